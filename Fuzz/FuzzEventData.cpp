@@ -6,15 +6,31 @@
 //
 // With VORUN_FUZZ_WRITE_CORPUS set to a folder, the target first writes its seed inputs there:
 // behaviours whose events hold stored calls of every mode, written by the same transfer.
-#include "Fuzz/FuzzManagedTransfer.h"
+#include "Fuzz/FuzzCheck.h"
 #include "Managed/EngineApi/core/CoreModuleStoredCalls.h"
 #include "Managed/EngineApi/core/CoreModuleTypedEvents.h"
 #include "Platform/Torvic/TorvicException.h"
+#include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Mono/ManagedFieldTransfer.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
+#include "Runtime/Scripting/CoreModuleClassDeclarations.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialize/Transfer/BinaryStreamRead.h"
+#include "Runtime/Serialize/Transfer/BinaryStreamWrite.h"
+#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Utilities/ConsoleOutput.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Managed::FuzzEvents
 {
@@ -84,7 +100,7 @@ TORVIC_CLASS(kAssembly, EventScript, System::Object, "Fuzz", "EventScript", kTor
 namespace
 {
 using namespace Managed::FuzzEvents;
-using FuzzManaged::Bytes;
+using Bytes = std::vector<uint8_t>;
 using Managed::VorunEngine::Events::StoredCall;
 using Managed::VorunEngine::Events::StoredCallMode;
 using Managed::VorunEngine::Events::VorunEventBase;
@@ -94,6 +110,10 @@ ScriptingClassPtr ScriptClass()
     return ScriptingClassFromName(torvic_image_loaded(kAssembly), "Fuzz", "EventScript");
 }
 
+bool SwallowConsole(int32_t, const char*, va_list) { return false; }
+
+// The runtime, a script manager that loads the engine's assemblies and this one, the script's
+// cache and the live target; never torn down, as the process ends after the last input.
 struct EventDataState
 {
     MonoScriptCacheHandle cache;
@@ -102,7 +122,25 @@ struct EventDataState
 
     EventDataState()
     {
-        FuzzManaged::StartScripting("Managed/FuzzEventData.dll");
+        RuntimeInitialize();
+        SetConsoleCallback(&SwallowConsole);
+        torvic_init("TORVIC Root Domain", "unused_application_configuration");
+        ScriptingThreadAttach(ScriptingDomainGet());
+        DeclareMissingCoreModuleClasses();
+        GetCoreScriptingClasses();
+        InitCoreScriptingClasses();
+        FUZZ_CHECK(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
+        auto* manager = static_cast<MonoManager*>(
+            Object::Produce(nullptr, MonoManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        dynamic_array<int32_t> kinds;
+        for (int32_t kind : {0, 2, 0})
+            kinds.push_back(kind);
+        manager->SetAssemblies({EngineString("VorunEngine.dll"), EngineString("VorunEngine.CoreModule.dll"),
+                                EngineString("Managed/FuzzEventData.dll")},
+                               std::move(kinds));
+        manager->OnCreatedOrLoaded(0);
+        // Freed before the table array itself goes, so that the leak check at exit finds nothing.
+        std::atexit(&DestroyManagedTransferHandlerTables);
         FUZZ_CHECK(ScriptClass() != nullptr);
         cache = CreateMonoScriptCache(ScriptClass());
         FUZZ_CHECK(GetManagedTransferCommands(cache.get(), kManagedBinaryRead, nullptr) != nullptr);
@@ -116,6 +154,49 @@ EventDataState& State()
 {
     static EventDataState state;
     return state;
+}
+
+Bytes Write(EventScript* script)
+{
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    BinaryStreamWrite write(0);
+    write.GetCachedWriter().InitWrite(blocks);
+    RunManagedFieldTransfer(write, reinterpret_cast<ScriptingObjectPtr>(script), ScriptClass(), State().cache.get());
+    write.GetCachedWriter().FinishWriting();
+    Bytes bytes;
+    const size_t size = blocks.GetWrittenSize();
+    for (size_t block = 0; bytes.size() < size; ++block)
+    {
+        const uint8_t* start = static_cast<const uint8_t*>(blocks.GetCacheBlocks()[block]);
+        bytes.insert(bytes.end(), start, start + std::min(BlockMemoryCacheWriter::kBlockSize, size - bytes.size()));
+    }
+    return bytes;
+}
+
+// The input in one block with room after it, as the reader's block source wants.
+void Read(const Bytes& input, EventScript* script, bool swapped)
+{
+    constexpr size_t kBlockSize = 4096;
+    std::vector<Bytes> storage;
+    std::vector<uint8_t*> blocks;
+    for (size_t offset = 0; offset <= input.size(); offset += kBlockSize)
+    {
+        Bytes& block = storage.emplace_back(kBlockSize, uint8_t{0});
+        std::copy(input.begin() + static_cast<std::ptrdiff_t>(offset),
+                  input.begin() + static_cast<std::ptrdiff_t>(std::min(input.size(), offset + kBlockSize)),
+                  block.begin());
+    }
+    for (Bytes& block : storage)
+        blocks.push_back(block.data());
+    MemoryCacherReadBlocks cacher(blocks.data(), input.size(), kBlockSize);
+    BinaryStreamRead read(0);
+    read.GetCachedReader().InitRead(cacher, 0, input.size());
+    auto* instance = reinterpret_cast<ScriptingObjectPtr>(script);
+    if (swapped)
+        RunManagedFieldTransferSwapped(read, instance, ScriptClass(), State().cache.get());
+    else
+        RunManagedFieldTransfer(read, instance, ScriptClass(), State().cache.get());
+    read.GetCachedReader().EndRead();
 }
 
 template <class Event> Event* NewEvent()
@@ -254,8 +335,7 @@ void WriteCorpus(const char* folder)
     {
         EventScript* script = NewScript();
         seed.fill(script);
-        const Bytes bytes =
-            FuzzManaged::WriteFields(reinterpret_cast<ScriptingObjectPtr>(script), ScriptClass(), State().cache.get());
+        const Bytes bytes = Write(script);
         const std::string path = std::string(folder) + "/" + seed.name;
         std::FILE* file = std::fopen(path.c_str(), "wb");
         FUZZ_CHECK(file != nullptr);
@@ -279,8 +359,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (bool swapped : {false, true})
     {
         EventScript* script = NewScript();
-        FuzzManaged::ReadFields(input, reinterpret_cast<ScriptingObjectPtr>(script), ScriptClass(), State().cache.get(),
-                                swapped);
+        Read(input, script, swapped);
         InvokeAll(script);
     }
     return 0;

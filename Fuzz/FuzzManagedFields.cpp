@@ -2,7 +2,7 @@
 // byte-swapped, and the read through a stored type tree of the script's layout, in either byte
 // order. Each read must stop cleanly on any input; what it read is written back and read again,
 // and the second write gives the bytes of the first (a read leaves the fields in a writable state).
-#include "Fuzz/FuzzManagedTransfer.h"
+#include "Fuzz/FuzzCheck.h"
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
@@ -147,7 +147,7 @@ TORVIC_CLASS(kAssembly, Script, System::Object, "Fuzz", "Script", kTorvicSeriali
 
 namespace
 {
-using FuzzManaged::Bytes;
+using Bytes = std::vector<uint8_t>;
 
 // The script's stored layout, as native records whose transfer names every field as the
 // script's type tree does; their tree is the stored one the checked read follows.
@@ -259,6 +259,8 @@ ScriptingClassPtr ScriptClass()
     return ScriptingClassFromName(torvic_image_loaded(Managed::FuzzFields::kAssembly), "Fuzz", "Script");
 }
 
+bool SwallowConsole(int32_t, const char*, va_list) { return false; }
+
 // The runtime, the manager that loads the assembly, the handler tables and the script's cache;
 // never torn down, as the process ends after the last input.
 struct ManagedFieldsState
@@ -269,7 +271,23 @@ struct ManagedFieldsState
 
     ManagedFieldsState()
     {
-        manager = FuzzManaged::StartScripting("Managed/FuzzManagedFields.dll");
+        RuntimeInitialize();
+        SetConsoleCallback(&SwallowConsole);
+        torvic_init("TORVIC Root Domain", "unused_application_configuration");
+        ScriptingThreadAttach(ScriptingDomainGet());
+        DeclareMissingCoreModuleClasses();
+        GetCoreScriptingClasses();
+        InitCoreScriptingClasses();
+        FUZZ_CHECK(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
+        manager = static_cast<MonoManager*>(
+            Object::Produce(nullptr, MonoManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        std::vector<EngineString> names = {EngineString("VorunEngine.dll"), EngineString("VorunEngine.CoreModule.dll"),
+                                           EngineString("Managed/FuzzManagedFields.dll")};
+        dynamic_array<int32_t> types;
+        for (int32_t type : {0, 2, 0})
+            types.push_back(type);
+        manager->SetAssemblies(std::move(names), std::move(types));
+        manager->OnCreatedOrLoaded(0);
         // Compiled code declares these fields as List<int> and VorunEngine.Object; those classes
         // exist only once the runtime runs.
         ScriptingClassPtr script = ScriptClass();
@@ -280,6 +298,9 @@ struct ManagedFieldsState
         ScriptingClassGetFieldByName(script, "target")->type = ScriptingClassGetType(engineObject);
         ScriptingClassGetFieldByName(script, "targets")->type =
             ScriptingClassGetType(ScriptingArrayClassOf(engineObject, 1));
+        // The manager's load sequence created the tables; free them before the table array itself
+        // goes, so that the leak check at exit finds nothing lost.
+        std::atexit(&DestroyManagedTransferHandlerTables);
         cache = CreateMonoScriptCache(script);
         FUZZ_CHECK(GetManagedTransferCommands(cache.get(), kManagedBinaryRead, nullptr) != nullptr);
         StoredLayout::Script stored;
@@ -296,19 +317,64 @@ ManagedFieldsState& State()
 
 Bytes WriteScript(ScriptingObjectPtr instance)
 {
-    return FuzzManaged::WriteFields(instance, ScriptClass(), State().cache.get());
+    BlockMemoryCacheWriter cache(kMemTempAlloc);
+    BinaryStreamWrite write(0);
+    write.GetCachedWriter().InitWrite(cache);
+    RunManagedFieldTransfer(write, instance, ScriptClass(), State().cache.get());
+    write.GetCachedWriter().FinishWriting();
+    Bytes bytes(cache.GetWrittenSize());
+    for (size_t offset = 0; offset < bytes.size(); offset += BlockMemoryCacheWriter::kBlockSize)
+        std::memcpy(bytes.data() + offset, cache.GetCacheBlocks()[offset / BlockMemoryCacheWriter::kBlockSize],
+                    std::min(BlockMemoryCacheWriter::kBlockSize, bytes.size() - offset));
+    return bytes;
 }
+
+// The bytes in small blocks, so that reads cross them.
+struct BlockSource
+{
+    static constexpr size_t kBlockSize = 64;
+    Bytes padded;
+    std::vector<uint8_t*> blocks;
+    MemoryCacherReadBlocks cacher;
+
+    explicit BlockSource(const Bytes& bytes)
+        : padded(Padded(bytes)), blocks(BlocksOf(padded)), cacher(blocks.data(), bytes.size(), kBlockSize)
+    {
+    }
+    static Bytes Padded(const Bytes& bytes)
+    {
+        Bytes padded(bytes);
+        padded.resize(bytes.size() + kBlockSize);
+        return padded;
+    }
+    static std::vector<uint8_t*> BlocksOf(Bytes& padded)
+    {
+        std::vector<uint8_t*> blocks;
+        for (size_t offset = 0; offset < padded.size(); offset += kBlockSize)
+            blocks.push_back(padded.data() + offset);
+        return blocks;
+    }
+};
 
 // Returns whether the read failed.
 bool ReadScript(const Bytes& bytes, ScriptingObjectPtr instance, bool swapped)
 {
-    return FuzzManaged::ReadFields(bytes, instance, ScriptClass(), State().cache.get(), swapped);
+    BlockSource source(bytes);
+    BinaryStreamRead read(0);
+    read.GetCachedReader().InitRead(source.cacher, 0, bytes.size());
+    if (swapped)
+        RunManagedFieldTransferSwapped(read, instance, ScriptClass(), State().cache.get());
+    else
+        RunManagedFieldTransfer(read, instance, ScriptClass(), State().cache.get());
+    const bool failed = read.HasFailed();
+    read.GetCachedReader().EndRead();
+    return failed;
 }
 
 // The bytes as the data of the script's stored layout.
 void ReadScriptChecked(const Bytes& bytes, ScriptingObjectPtr instance, uint32_t options)
 {
-    FuzzManaged::BlockSource source(bytes);
+    BlockSource source(bytes);
     TypeTreeCheckedRead read;
     read.Begin(State().storedTree, 0, static_cast<int64_t>(bytes.size()), options, kMemTempAlloc);
     read.GetCachedReader().InitRead(source.cacher, 0, bytes.size());
