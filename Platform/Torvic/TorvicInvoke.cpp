@@ -1,6 +1,7 @@
 // Calls into managed code, virtual dispatch and the travel of managed exceptions.
 #include "Platform/Torvic/TorvicInternal.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -11,9 +12,12 @@ bool Inherits(const TorvicClass* klass, const TorvicClass* declaring)
 {
     if (torvic_class_has_parent(klass, declaring))
         return true;
-    const TorvicClass* definition = declaring->isGenericDefinition ? declaring : declaring->genericDefinition;
-    if (definition == nullptr)
+    const bool open = declaring->isGenericDefinition ||
+                      std::any_of(declaring->genericArguments.begin(), declaring->genericArguments.end(),
+                                  [](const TorvicClass* argument) { return argument->isGenericParameter; });
+    if (!open)
         return false;
+    const TorvicClass* definition = declaring->isGenericDefinition ? declaring : declaring->genericDefinition;
     for (const TorvicClass* c = klass; c != nullptr; c = c->parent)
         if (c->genericDefinition == definition)
             return true;
