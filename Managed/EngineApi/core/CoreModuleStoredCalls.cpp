@@ -146,7 +146,12 @@ ListenerCallBase* StoredCall::BuildListenerCall(VorunEventBase* event)
             torvic_class_inflate(TorvicClassOf<CachedListenerCallOf<TorvicGenericParameter<0>*>>(), &string, 1),
             m_TargetObject, method, reinterpret_cast<TorvicGenericParameter<0>*>(m_FixedArguments->m_StringValue));
     }
-    case StoredCallMode::FixedBool: return NewFixedCall(m_TargetObject, method, m_FixedArguments->m_BoolValue);
+    case StoredCallMode::FixedBool:
+    {
+        // Stored data may hold any byte in the field; every byte but 0 is true.
+        const bool value = reinterpret_cast<const unsigned char&>(m_FixedArguments->m_BoolValue) != 0;
+        return NewFixedCall(m_TargetObject, method, value);
+    }
     }
     return nullptr;
 }

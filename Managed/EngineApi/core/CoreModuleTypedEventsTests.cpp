@@ -189,6 +189,12 @@ TEST_F(TypedEvents, AFloatEventReachesEachStoredModeWithItsOwnArgument)
          StoredCallMode::FixedBool,
          [](StoredCallArguments* a, TypedScript*, OtherScript*) { a->m_BoolValue = true; },
          {"bool true"}},
+        {"fixed bool stored as another nonzero byte",
+         "OnBool",
+         StoredCallMode::FixedBool,
+         [](StoredCallArguments* a, TypedScript*, OtherScript*)
+         { reinterpret_cast<unsigned char&>(a->m_BoolValue) = 114; },
+         {"bool true"}},
         {"fixed object, no type name",
          "OnObject",
          StoredCallMode::FixedObject,
