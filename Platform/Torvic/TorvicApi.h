@@ -152,8 +152,9 @@ int32_t torvic_stack_capture(void** addresses, int32_t capacity);
 // other code is left out, and a wrapper that called its own method's body adds no frame.
 int32_t torvic_stack_resolve(void* const* addresses, int32_t count, TorvicStackFrame* frames, int32_t capacity);
 // The runtime's text of managed frames, one line each, joined by "\n":
-// "  at Namespace.Class:Method(Param, Param) [0x0001a] in file:line", without " in ..." when
-// the file is unknown; parameters by their simple class names.
+// "  at Namespace.Class:Method(Param, Param) [0x0001a] in file:line" (the offset into the
+// compiled code), only "  at Namespace.Class:Method(Param, Param)" when the file is unknown;
+// parameters by their simple class names.
 TorvicString* torvic_stack_trace_text(const TorvicStackFrame* frames, int32_t count);
 
 // ---- collector and handles ---------------------------------------------------------------

@@ -156,11 +156,13 @@ TorvicString* torvic_stack_trace_text(const TorvicStackFrame* frames, int32_t co
                 text += ", ";
             text += SimpleTypeName(frame.method->parameters[p]);
         }
-        char offset[24];
-        std::snprintf(offset, sizeof(offset), ") [0x%05" PRIx32 "]", frame.nativeOffset);
-        text += offset;
+        text += ')';
         if (frame.file != nullptr)
-            text += std::string(" in ") + frame.file + ":" + std::to_string(frame.line);
+        {
+            char offset[24];
+            std::snprintf(offset, sizeof(offset), " [0x%05" PRIx32 "]", frame.nativeOffset);
+            text += std::string(offset) + " in " + frame.file + ":" + std::to_string(frame.line);
+        }
     }
     return torvic_string_new_utf8(text.data(), text.size());
 }
