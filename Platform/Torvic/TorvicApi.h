@@ -157,6 +157,16 @@ int32_t torvic_stack_resolve(void* const* addresses, int32_t count, TorvicStackF
 // parameters by their simple class names.
 TorvicString* torvic_stack_trace_text(const TorvicStackFrame* frames, int32_t count);
 
+// ---- monitors ---------------------------------------------------------------------------
+// Each object's re-entrant monitor lock, made on first use and kept for the life of the process.
+// The object must not be null.
+void torvic_monitor_enter(TorvicObject* object);
+// Waits at most timeoutMilliseconds (-1: without limit; 0: not at all); true when entered.
+bool torvic_monitor_try_enter(TorvicObject* object, int32_t timeoutMilliseconds);
+// False, and nothing changes, when the calling thread does not hold the lock.
+bool torvic_monitor_exit(TorvicObject* object);
+bool torvic_monitor_is_entered(TorvicObject* object);
+
 // ---- collector and handles ---------------------------------------------------------------
 void torvic_gc_collect();
 // Finalisers run on the runtime's finaliser thread; this waits until it has run every
