@@ -72,6 +72,8 @@ template <class R, class C, class... P> struct TorvicSignature<R (C::*)(P...) co
 const TorvicType* TorvicTypeOfClass(TorvicClass* klass, bool byRef);
 TorvicClass* TorvicIntPtrClass();
 TorvicClass* TorvicVoidClass();
+// System.Array: the type of an array reference whose element type the layout leaves open.
+TorvicClass* TorvicArrayBaseClass();
 template <class T> const TorvicType* TorvicTypeOf()
 {
     if constexpr (std::is_void_v<T>)
@@ -89,6 +91,11 @@ template <class T> const TorvicType* TorvicTypeOf()
             const TorvicType* element = TorvicTypeOf<typename TorvicIsArrayRef<Pointee>::Element>();
             return TorvicTypeOfClass(torvic_array_class_get(element->klass, 1), false);
         }
+        else if constexpr (std::is_same_v<Pointee, TorvicArray>)
+            return TorvicTypeOfClass(TorvicArrayBaseClass(), false);
+        else if constexpr (requires { Pointee::Class(); })
+            // A typed template of a generic class (List<T>, Dictionary<K, V>): its inflated class.
+            return TorvicTypeOfClass(Pointee::Class(), false);
         else
             return TorvicTypeOfClass(TorvicClassOf<Pointee>(), false);
     }

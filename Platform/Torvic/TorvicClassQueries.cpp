@@ -101,6 +101,9 @@ TorvicClass* torvic_array_class_get(TorvicClass* elementClass, uint32_t rank)
 
 TorvicClass* torvic_class_inflate(TorvicClass* definition, TorvicClass* const* arguments, size_t count)
 {
+    // A field of a class being described may name an instance of a definition described later.
+    if (definition != nullptr && !definition->isGenericDefinition)
+        TorvicEnsureClassDescribed(definition);
     if (definition == nullptr || !definition->isGenericDefinition)
         return nullptr;
     static std::map<std::vector<TorvicClass*>, TorvicClass*>* instances =
