@@ -173,3 +173,36 @@ TEST_F(ScriptEventsEndToEndTest, StoredCallsRunInOrderAndAnUpdateExceptionIsLogg
         << failure->strippedStacktrace;
 }
 } // namespace
+
+namespace
+{
+// The writer checks a script's described fields against the script's class.
+TEST(ScriptFieldsWriter, RefusesUnknownFieldsAndAFieldDescribedUnderTwoKeys)
+{
+    const struct
+    {
+        const char* fields;
+        const char* error;
+    } cases[] = {
+        {R"("nothing": 1)", "objects[0].fields.nothing: no such field in MonoBehaviour"},
+        {R"("onFrame": {"m_StoredCallGroup": {"m_Calls": []}})",
+         "objects[0].fields.onFrame.m_StoredCallGroup.m_Calls: no such field in StoredCallGroup"},
+        {R"("onFrame": {"m_StoredCallGroup": {}, "m_PersistentListeners": {}})",
+         "objects[0].fields.onFrame.m_PersistentListeners: described twice"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string description = std::string(R"({"scenes": [{"path": "Assets/Scenes/Bad.vorun",
+            "objects": [{"class": "MonoBehaviour", "id": 1, "fields": {"m_Script": {"file": "sharedassets0.assets",
+                "ref": 2}, )") + c.fields +
+                                        R"(}}],
+            "assets": [{"class": "MonoScript", "id": 2, "fields": {"m_Name": "EventSource",
+                "m_ClassName": "EventSource", "m_Namespace": "Game", "m_AssemblyName": "EventSceneTests.dll"}}]}]})";
+        ScopedTemporaryDirectory folder;
+        LoadableObjectIds written;
+        std::string error;
+        EXPECT_FALSE(WriteDescribedDataFolder(description, folder.Path(), written, error)) << c.fields;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+} // namespace
