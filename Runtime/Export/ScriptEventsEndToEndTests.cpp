@@ -7,7 +7,6 @@
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/core/CoreModuleStoredCalls.h"
 #include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/Files/PlatformFolders.h"
 #include "Runtime/Misc/PlayerLoop/DataFolderLoopTestFixture.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -85,7 +84,6 @@ class ScriptEventsEndToEndTest : public DataFolderLoopTest
     void SetUp() override
     {
         g_Lines.clear();
-        ASSERT_TRUE(SetPlatformHomeFolder(m_Home.Path().c_str()));
         DataFolderLoopTest::SetUp();
     }
 
@@ -134,8 +132,6 @@ class ScriptEventsEndToEndTest : public DataFolderLoopTest
     {
         return {kBuildSettings, kTimeManager, kDelayedCallManager};
     }
-
-    ScopedTemporaryDirectory m_Home;
 };
 
 TEST_F(ScriptEventsEndToEndTest, StoredCallsRunInOrderAndAnUpdateExceptionIsLoggedWithItsTrace)
