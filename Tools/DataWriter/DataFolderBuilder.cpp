@@ -1,5 +1,6 @@
 #include "Tools/DataWriter/DataFolderBuilder.h"
 
+#include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
@@ -160,7 +161,8 @@ class FolderBuilder
     {
         const auto script =
             fields != nullptr && fields->IsObject() ? fields->FindMember("m_Script") : JsonValue::ConstMemberIterator();
-        if (fields == nullptr || !fields->IsObject() || script == fields->MemberEnd() || !script->value.IsObject())
+        if (!torvic_is_initialized() || fields == nullptr || !fields->IsObject() || script == fields->MemberEnd() ||
+            !script->value.IsObject())
             return nullptr;
         const auto ref = script->value.FindMember("ref");
         const auto fileName = script->value.FindMember("file");

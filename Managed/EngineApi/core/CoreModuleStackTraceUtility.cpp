@@ -199,7 +199,9 @@ TorvicString* StackTraceUtility::FormatStackFrames(System::Diagnostics::StackTra
 
 bool StackTraceUtility::IsRuntimeInternalLine(System::Object* line)
 {
-    if (line != nullptr && line->klass != TorvicClassOf<TorvicString>())
+    if (line == nullptr)
+        TorvicRaiseNullReference();
+    if (line->klass != TorvicClassOf<TorvicString>())
         TorvicThrow(TorvicClassOf<System::InvalidCastException>(), nullptr);
     return IsRuntimeInternal(View(reinterpret_cast<TorvicString*>(line)));
 }

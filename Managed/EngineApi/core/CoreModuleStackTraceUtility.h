@@ -18,7 +18,8 @@ struct StackTraceUtility : System::Object
     static TorvicString* CaptureStackTrace();
     // System.NullReferenceException for a null trace or a frame method without a parameter array.
     static TorvicString* FormatStackFrames(System::Diagnostics::StackTrace* trace);
-    // System.InvalidCastException when the line is not a string.
+    // System.InvalidCastException when the line is not a string, System.NullReferenceException
+    // for null.
     static bool IsRuntimeInternalLine(System::Object* line);
     // System.ArgumentException for null and for an object that is not an exception.
     static void ExtractStringFromExceptionInternal(System::Object* exceptionObject, TorvicString*& message,

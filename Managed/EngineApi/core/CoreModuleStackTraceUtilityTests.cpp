@@ -148,6 +148,7 @@ TEST_F(StackTraceUtilityTest, RuntimeInternalLines)
     EXPECT_EQ(
         ThrownClass([] { StackTraceUtility::IsRuntimeInternalLine(reinterpret_cast<System::Object*>(Raised("x"))); }),
         "InvalidCastException");
+    EXPECT_EQ(ThrownClass([] { StackTraceUtility::IsRuntimeInternalLine(nullptr); }), "NullReferenceException");
 }
 
 TEST_F(StackTraceUtilityTest, ExceptionTextHasTheInnerTraceFirstAndTheInnermostMessage)
