@@ -12,6 +12,7 @@
 #include <atomic>
 #include <concepts>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -88,6 +89,8 @@ TorvicClass* TorvicIntPtrClass();
 TorvicClass* TorvicVoidClass();
 // The descriptor of the generic parameter at a position (element type Var), one per position.
 const TorvicType* TorvicGenericParameterType(int position);
+// System.Array: the type of an array reference whose element type the layout leaves open.
+TorvicClass* TorvicArrayBaseClass();
 template <class T> const TorvicType* TorvicTypeOf()
 {
     if constexpr (std::is_void_v<T>)
@@ -107,6 +110,8 @@ template <class T> const TorvicType* TorvicTypeOf()
         }
         else if constexpr (TorvicIsGenericParameter<Pointee>::value)
             return TorvicGenericParameterType(TorvicIsGenericParameter<Pointee>::kPosition);
+        else if constexpr (std::is_same_v<Pointee, TorvicArray>)
+            return TorvicTypeOfClass(TorvicArrayBaseClass(), false);
         // A typed template over a generic layout (List<T>) names its inflated class.
         else if constexpr (requires {
                                {
@@ -154,6 +159,9 @@ template <class R> TorvicObject* TorvicPackResult(R&& result)
     else
         return torvic_value_box(TorvicClassOf<V>(), &result);
 }
+
+// Makes the method's compiled function and call wrappers known to stack traces.
+void TorvicRegisterCompiledMethod(const TorvicMethod* method);
 
 template <auto F, class Sig> struct TorvicCompiled;
 template <auto F, class R, class... P> struct TorvicCompiled<F, R (*)(P...)>
@@ -427,6 +435,20 @@ template <class T> class TorvicClassBuilder : public TorvicClassBuilderBase
         return {TorvicTypeOf<P>()...};
     }
 
+    template <class Fn> static const void* CodeAddress(Fn function)
+    {
+        if constexpr (std::is_member_function_pointer_v<Fn>)
+        {
+            // Itanium C++ ABI: a non-virtual member pointer holds the code address first.
+            static_assert(sizeof(Fn) == 2 * sizeof(void*));
+            const void* address = nullptr;
+            std::memcpy(&address, &function, sizeof(address));
+            return address;
+        }
+        else
+            return reinterpret_cast<const void*>(function);
+    }
+
     template <auto F> TorvicMethod* Add(const char* name, uint16_t flags, int32_t slot)
     {
         using Sig = TorvicSignature<decltype(F)>;
@@ -435,6 +457,8 @@ template <class T> class TorvicClassBuilder : public TorvicClassBuilderBase
             flags |= kTorvicMethodStatic;
         TorvicMethod* method = AddMethod(name, TorvicTypeOf<typename Sig::Return>(), ParameterTypes(F), Sig::kInstance,
                                          flags, &Compiled::Invoke, reinterpret_cast<void*>(&Compiled::Direct), slot);
+        method->compiledBody = CodeAddress(F);
+        TorvicRegisterCompiledMethod(method);
         g_TorvicMethod<F> = method;
         return method;
     }

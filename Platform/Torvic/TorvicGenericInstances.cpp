@@ -182,6 +182,9 @@ void TorvicClassBuilderBase::SetGenericInstance(TorvicClass* definition, std::ve
 
 TorvicClass* torvic_class_inflate(TorvicClass* definition, TorvicClass* const* arguments, size_t count)
 {
+    // A field of a class being described may name an instance of a definition described later.
+    if (definition != nullptr && !definition->isGenericDefinition)
+        TorvicEnsureClassDescribed(definition);
     if (definition == nullptr || !definition->isGenericDefinition)
         return nullptr;
     const Arguments given(arguments, arguments + count);

@@ -149,6 +149,8 @@ struct TorvicMethod
     TorvicInvoker invoker;
     // The compiled body with the self pointer first (untyped); null for abstract methods.
     void* directCall;
+    // The method's own compiled function, for matching stack frames; null when unknown.
+    const void* compiledBody;
     bool isGenericDefinition;
     bool isGenericInstance;
     TorvicCustomAttributes attributes;
