@@ -2,8 +2,10 @@
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
+#include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 
 #include <atomic>
+#include <initializer_list>
 
 namespace Managed::VorunEngine::SceneManagement
 {
@@ -74,6 +76,96 @@ AsyncOperation* SceneManager::UnloadSceneAsync(TorvicString* name)
     return UnloadSceneNameIndexInternal(name, kByName, false, success);
 }
 
+namespace
+{
+// The event field becomes `change(current)` by compare-exchange against the value read, again
+// from the value found when another writer got in between.
+template <class D, class Change> void ChangeEvent(D*& field, Change change)
+{
+    std::atomic_ref<D*> event(field);
+    D* seen = event.load();
+    for (;;)
+    {
+        System::Delegate* result = change(seen);
+        if (result != nullptr && result->klass != D::Class())
+            TorvicThrow(TorvicClassOf<System::InvalidCastException>(), nullptr);
+        if (event.compare_exchange_weak(seen, static_cast<D*>(result)))
+            return;
+    }
+}
+
+template <class D> void AddTo(D*& field, D* value)
+{
+    ChangeEvent(field, [value](D* current) { return System::Delegate::Combine(current, value); });
+}
+
+template <class D> void RemoveFrom(D*& field, D* value)
+{
+    ChangeEvent(field, [value](D* current) { return System::Delegate::Remove(current, value); });
+}
+
+// The generic callback definitions the scene events' types are instances of; their members
+// come with the instances' own code.
+struct ListenerDelegate1 : System::MulticastDelegate
+{
+};
+struct ListenerDelegate2 : System::MulticastDelegate
+{
+};
+
+TorvicClass* Instance(TorvicClass* definition, std::initializer_list<TorvicClass*> arguments)
+{
+    return torvic_class_inflate(definition, arguments.begin(), arguments.size());
+}
+} // namespace
+
+TorvicClass* SceneLoadedCallback::Class()
+{
+    return Instance(TorvicClassOf<ListenerDelegate2>(), {TorvicClassOf<Scene>(), TorvicClassOf<LoadSceneMode>()});
+}
+
+TorvicClass* SceneClosedCallback::Class()
+{
+    return Instance(TorvicClassOf<ListenerDelegate1>(), {TorvicClassOf<Scene>()});
+}
+
+TorvicClass* ActiveSceneSwitchedCallback::Class()
+{
+    return Instance(TorvicClassOf<ListenerDelegate2>(), {TorvicClassOf<Scene>(), TorvicClassOf<Scene>()});
+}
+
+void SceneLoadedCallback::Invoke(Scene scene, LoadSceneMode mode) { System::TorvicInvokeDelegate(this, scene, mode); }
+void SceneClosedCallback::Invoke(Scene scene) { System::TorvicInvokeDelegate(this, scene); }
+
+void ActiveSceneSwitchedCallback::Invoke(Scene previous, Scene next)
+{
+    System::TorvicInvokeDelegate(this, previous, next);
+}
+
+void SceneManager::add_sceneLoaded(SceneLoadedCallback* value) { AddTo(s_SceneLoaded, value); }
+void SceneManager::remove_sceneLoaded(SceneLoadedCallback* value) { RemoveFrom(s_SceneLoaded, value); }
+void SceneManager::add_sceneClosed(SceneClosedCallback* value) { AddTo(s_SceneClosed, value); }
+void SceneManager::remove_sceneClosed(SceneClosedCallback* value) { RemoveFrom(s_SceneClosed, value); }
+
+void SceneManager::Internal_SceneLoaded(Scene scene, LoadSceneMode mode)
+{
+    if (SceneLoadedCallback* callback = std::atomic_ref<SceneLoadedCallback*>(s_SceneLoaded).load())
+        callback->Invoke(scene, mode);
+}
+
+void SceneManager::Internal_SceneUnloaded(Scene scene)
+{
+    if (SceneClosedCallback* callback = std::atomic_ref<SceneClosedCallback*>(s_SceneClosed).load())
+        callback->Invoke(scene);
+}
+
+void SceneManager::Internal_ActiveSceneChanged(Scene previousActiveScene, Scene newActiveScene)
+{
+    if (ActiveSceneSwitchedCallback* callback =
+            std::atomic_ref<ActiveSceneSwitchedCallback*>(s_ActiveSceneSwitched).load())
+        callback->Invoke(previousActiveScene, newActiveScene);
+}
+
 void SceneManager::INTERNAL_CALL_GetActiveScene(Scene& ret)
 {
     static std::atomic<void (*)(Scene*)> slot;
@@ -125,9 +217,31 @@ TORVIC_CLASS(kCoreModuleAssembly, Scene, System::ValueType, "VorunEngine.SceneMa
     Method<&Scene::GetIsLoadedInternal>("GetIsLoadedInternal", kTorvicMethodPrivate);
 }
 
+TORVIC_CLASS(kCoreModuleAssembly, ListenerDelegate1, System::MulticastDelegate, "VorunEngine.Events",
+             "ListenerDelegate`1", kCoreModuleClass | kTorvicTypeSealed)
+{
+    SetGenericDefinition();
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, ListenerDelegate2, System::MulticastDelegate, "VorunEngine.Events",
+             "ListenerDelegate`2", kCoreModuleClass | kTorvicTypeSealed)
+{
+    SetGenericDefinition();
+}
+
 TORVIC_CLASS(kCoreModuleAssembly, SceneManager, System::Object, "VorunEngine.SceneManagement", "SceneManager",
              kCoreModuleClass)
 {
+    StaticField("sceneLoaded", &SceneManager::s_SceneLoaded, kTorvicFieldPrivate);
+    StaticField("sceneClosed", &SceneManager::s_SceneClosed, kTorvicFieldPrivate);
+    StaticField("activeSceneSwitched", &SceneManager::s_ActiveSceneSwitched, kTorvicFieldPrivate);
+    Method<&SceneManager::add_sceneLoaded>("add_sceneLoaded", kCoreModuleAccessor);
+    Method<&SceneManager::remove_sceneLoaded>("remove_sceneLoaded", kCoreModuleAccessor);
+    Method<&SceneManager::add_sceneClosed>("add_sceneClosed", kCoreModuleAccessor);
+    Method<&SceneManager::remove_sceneClosed>("remove_sceneClosed", kCoreModuleAccessor);
+    Method<&SceneManager::Internal_SceneLoaded>("Internal_SceneLoaded", kTorvicMethodPrivate);
+    Method<&SceneManager::Internal_SceneUnloaded>("Internal_SceneUnloaded", kTorvicMethodPrivate);
+    Method<&SceneManager::Internal_ActiveSceneChanged>("Internal_ActiveSceneChanged", kTorvicMethodPrivate);
     Method<&SceneManager::GetActiveScene>("GetActiveScene");
     Method<&SceneManager::GetSceneByName>("GetSceneByName");
     Method<static_cast<void (*)(TorvicString*)>(&SceneManager::LoadScene)>("LoadScene");
