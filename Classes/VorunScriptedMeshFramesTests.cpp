@@ -120,16 +120,8 @@ layout(location = 0) out mediump vec4 SV_Target0;
 void main() { SV_Target0 = _Color; }
 #endif
 )";
-    std::string glsl;
-    for (const char c : program)
-        glsl += c == '\n' ? std::string("\\n") : std::string(1, c);
-    // The forward base pass is chosen with and without a directional light.
-    std::string variants;
-    for (const char* keywords : {"[]", R"(["DIRECTIONAL"])"})
-        variants +=
-            (variants.empty() ? "" : ", ") + std::string(R"({"keywords": )") + keywords +
-            R"(, "channels": [[0, 0]], "sourceMap": 1, "parameters": [{"name": "_Color", "index": 0}], "glsl": ")" +
-            glsl + R"("})";
+    const std::string variants = ForwardBaseVariantsJson(
+        R"("channels": [[0, 0]], "sourceMap": 1, "parameters": [{"name": "_Color", "index": 0}])", program);
     return R"json({
   "managers": [
     {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},

@@ -25,6 +25,12 @@ TorvicString* NamingMesh(const char* format, Mesh* mesh)
     return FormatUtility::Format(TextOf(format), args);
 }
 
+// Logs the fixed text with the mesh's name, without a context object.
+void LogNamingMesh(const char* format, Mesh* mesh)
+{
+    Debug::LogError(reinterpret_cast<System::Object*>(NamingMesh(format, mesh)));
+}
+
 [[noreturn]] void RaiseArgument(const char* message, const char* paramName)
 {
     auto* exception =
@@ -140,8 +146,7 @@ void Mesh::RecalculateBounds()
     if (get_canAccess())
         RecalculateBoundsImpl();
     else
-        Debug::LogError(reinterpret_cast<System::Object*>(
-            NamingMesh("Not allowed to call RecalculateBounds() on mesh '{0}'", this)));
+        LogNamingMesh("Not allowed to call RecalculateBounds() on mesh '{0}'", this);
 }
 
 void Mesh::RecalculateNormals()
@@ -149,8 +154,7 @@ void Mesh::RecalculateNormals()
     if (get_canAccess())
         RecalculateNormalsImpl();
     else
-        Debug::LogError(reinterpret_cast<System::Object*>(
-            NamingMesh("Not allowed to call RecalculateNormals() on mesh '{0}'", this)));
+        LogNamingMesh("Not allowed to call RecalculateNormals() on mesh '{0}'", this);
 }
 
 void Mesh::MarkDynamic()
@@ -226,10 +230,9 @@ bool Mesh::CheckSubmeshAccess(int32_t submesh, bool errorAboutTriangles)
 
 void Mesh::PrintErrorCantAccessIndexBuffer()
 {
-    Debug::LogError(reinterpret_cast<System::Object*>(NamingMesh(
-        "Not allowed to access triangles/indices on mesh '{0}' (isReadable is false; Read/Write must be enabled in "
-        "import settings)",
-        this)));
+    LogNamingMesh("Not allowed to access triangles/indices on mesh '{0}' (isReadable is false; Read/Write must be "
+                  "enabled in import settings)",
+                  this);
 }
 
 void Mesh::LogInvalidUVIndex()
