@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Managed::VorunEngine;
@@ -368,5 +371,44 @@ TEST_F(ManagedSceneEventsTest, ASubscribersExceptionReachesTheCallerAndStopsTheL
     auto* closed = Callback<SceneClosedCallback, &Subscribers::Closed>();
     EXPECT_NE(ThrownClass([&] { SceneManager::add_sceneLoaded(reinterpret_cast<SceneLoadedCallback*>(closed)); }), "");
     EXPECT_EQ(SceneManager::s_SceneLoaded, before);
+}
+
+// Two attached threads add, then remove, their own subscribers at the same time: no change is lost.
+TEST_F(ManagedSceneEventsTest, RacingAddsAndRemovesFromTwoThreadsAllTakeEffect)
+{
+    constexpr int kPerThread = 200;
+    std::latch start(2);
+    std::latch added(2);
+    std::atomic<int> addedTotal = 0;
+    auto subscriber = [&](bool firstHalf)
+    {
+        TorvicThread* attached = torvic_thread_attach(torvic_domain_get());
+        // A managed array on this thread's stack keeps the callbacks alive for the collector.
+        auto* mine = Managed::System::Collections::Generic::TorvicNewArrayOf<SceneClosedCallback*>(kPerThread);
+        for (int i = 0; i < kPerThread; ++i)
+        {
+            // A different target each, so that every subscription is a distinct part.
+            auto* callback = Callback<SceneClosedCallback, &Subscribers::Closed>();
+            callback->m_target =
+                reinterpret_cast<Managed::System::Object*>(torvic_object_new(TorvicClassOf<Subscribers>()));
+            TorvicArrayAt(mine, i) = callback;
+        }
+        start.arrive_and_wait();
+        for (int i = 0; i < kPerThread; ++i)
+            SceneManager::add_sceneClosed(TorvicArrayAt(mine, i));
+        addedTotal += kPerThread;
+        added.arrive_and_wait();
+        for (int i = firstHalf ? 0 : 1; i < kPerThread; i += 2)
+            SceneManager::remove_sceneClosed(TorvicArrayAt(mine, i));
+        torvic_thread_detach(attached);
+    };
+    std::thread first(subscriber, true);
+    std::thread second(subscriber, false);
+    first.join();
+    second.join();
+    ASSERT_EQ(addedTotal.load(), 2 * kPerThread);
+    // Each thread removed half of its own: the other half of each stays.
+    SceneManager::Internal_SceneUnloaded(Scene{9});
+    EXPECT_EQ(g_Seen, std::vector<std::string>(kPerThread, "closed 9"));
 }
 } // namespace
