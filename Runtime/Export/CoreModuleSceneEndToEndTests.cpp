@@ -97,7 +97,7 @@ TORVIC_CLASS(kTaggedSceneAssembly, SceneWatcher, System::Object, "Game", "SceneW
 
 template <class D, auto F> D* Callback()
 {
-    auto* callback = reinterpret_cast<D*>(torvic_object_new(D::Class()));
+    auto* callback = reinterpret_cast<D*>(torvic_object_new(TorvicClassOf<D>()));
     callback->method = TorvicMethodOf<F>();
     return callback;
 }

@@ -5,7 +5,6 @@
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 
 #include <atomic>
-#include <initializer_list>
 
 namespace Managed::VorunEngine::SceneManagement
 {
@@ -87,7 +86,7 @@ template <class D, class Change> void ChangeEvent(D*& field, Change change)
     for (;;)
     {
         System::Delegate* result = change(seen);
-        if (result != nullptr && result->klass != D::Class())
+        if (result != nullptr && result->klass != TorvicClassOf<D>())
             TorvicThrow(TorvicClassOf<System::InvalidCastException>(), nullptr);
         if (event.compare_exchange_weak(seen, static_cast<D*>(result)))
             return;
@@ -103,44 +102,7 @@ template <class D> void RemoveFrom(D*& field, D* value)
 {
     ChangeEvent(field, [value](D* current) { return System::Delegate::Remove(current, value); });
 }
-
-// The generic callback definitions the scene events' types are instances of; their members
-// come with the instances' own code.
-struct ListenerDelegate1 : System::MulticastDelegate
-{
-};
-struct ListenerDelegate2 : System::MulticastDelegate
-{
-};
-
-TorvicClass* Instance(TorvicClass* definition, std::initializer_list<TorvicClass*> arguments)
-{
-    return torvic_class_inflate(definition, arguments.begin(), arguments.size());
-}
 } // namespace
-
-TorvicClass* SceneLoadedCallback::Class()
-{
-    return Instance(TorvicClassOf<ListenerDelegate2>(), {TorvicClassOf<Scene>(), TorvicClassOf<LoadSceneMode>()});
-}
-
-TorvicClass* SceneClosedCallback::Class()
-{
-    return Instance(TorvicClassOf<ListenerDelegate1>(), {TorvicClassOf<Scene>()});
-}
-
-TorvicClass* ActiveSceneSwitchedCallback::Class()
-{
-    return Instance(TorvicClassOf<ListenerDelegate2>(), {TorvicClassOf<Scene>(), TorvicClassOf<Scene>()});
-}
-
-void SceneLoadedCallback::Invoke(Scene scene, LoadSceneMode mode) { System::TorvicInvokeDelegate(this, scene, mode); }
-void SceneClosedCallback::Invoke(Scene scene) { System::TorvicInvokeDelegate(this, scene); }
-
-void ActiveSceneSwitchedCallback::Invoke(Scene previous, Scene next)
-{
-    System::TorvicInvokeDelegate(this, previous, next);
-}
 
 void SceneManager::add_sceneLoaded(SceneLoadedCallback* value) { AddTo(s_SceneLoaded, value); }
 void SceneManager::remove_sceneLoaded(SceneLoadedCallback* value) { RemoveFrom(s_SceneLoaded, value); }
@@ -217,16 +179,25 @@ TORVIC_CLASS(kCoreModuleAssembly, Scene, System::ValueType, "VorunEngine.SceneMa
     Method<&Scene::GetIsLoadedInternal>("GetIsLoadedInternal", kTorvicMethodPrivate);
 }
 
-TORVIC_CLASS(kCoreModuleAssembly, ListenerDelegate1, System::MulticastDelegate, "VorunEngine.Events",
-             "ListenerDelegate`1", kCoreModuleClass | kTorvicTypeSealed)
-{
-    SetGenericDefinition();
-}
-
-TORVIC_CLASS(kCoreModuleAssembly, ListenerDelegate2, System::MulticastDelegate, "VorunEngine.Events",
+TORVIC_CLASS(kCoreModuleAssembly, SceneLoadedCallback, System::MulticastDelegate, "VorunEngine.Events",
              "ListenerDelegate`2", kCoreModuleClass | kTorvicTypeSealed)
 {
-    SetGenericDefinition();
+    GenericInstance<Events::GenericDefinitionOf<Events::ListenerDelegateOf, 2>, Scene, LoadSceneMode>();
+    Method<&SceneLoadedCallback::Invoke>("Invoke", kTorvicMethodPublic | kTorvicMethodVirtual);
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, SceneClosedCallback, System::MulticastDelegate, "VorunEngine.Events",
+             "ListenerDelegate`1", kCoreModuleClass | kTorvicTypeSealed)
+{
+    GenericInstance<Events::GenericDefinitionOf<Events::ListenerDelegateOf, 1>, Scene>();
+    Method<&SceneClosedCallback::Invoke>("Invoke", kTorvicMethodPublic | kTorvicMethodVirtual);
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, ActiveSceneSwitchedCallback, System::MulticastDelegate, "VorunEngine.Events",
+             "ListenerDelegate`2", kCoreModuleClass | kTorvicTypeSealed)
+{
+    GenericInstance<Events::GenericDefinitionOf<Events::ListenerDelegateOf, 2>, Scene, Scene>();
+    Method<&ActiveSceneSwitchedCallback::Invoke>("Invoke", kTorvicMethodPublic | kTorvicMethodVirtual);
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, SceneManager, System::Object, "VorunEngine.SceneManagement", "SceneManager",

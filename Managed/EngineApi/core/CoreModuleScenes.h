@@ -3,6 +3,7 @@
 // unloading them through the engine's scene manager, and the scene events, which the engine's
 // scene callbacks raise by name. Main thread.
 #include "Managed/EngineApi/core/CoreModuleAsyncOperation.h"
+#include "Managed/EngineApi/core/CoreModuleTypedEvents.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 #include <cstdint>
@@ -34,24 +35,11 @@ struct Scene
     static bool GetIsLoadedInternal(int32_t sceneHandle);
 };
 
-// The scene events' callback types, instances of the generic callbacks
-// VorunEngine.Events.ListenerDelegate`1 and `2: over a scene and its load mode, over a scene,
-// and over the previous and the new active scene. Class() is the instance.
-struct SceneLoadedCallback : System::MulticastDelegate
-{
-    static TorvicClass* Class();
-    void Invoke(Scene scene, LoadSceneMode mode);
-};
-struct SceneClosedCallback : System::MulticastDelegate
-{
-    static TorvicClass* Class();
-    void Invoke(Scene scene);
-};
-struct ActiveSceneSwitchedCallback : System::MulticastDelegate
-{
-    static TorvicClass* Class();
-    void Invoke(Scene previous, Scene next);
-};
+// The scene events' callback types, instances of VorunEngine.Events.ListenerDelegate`2 and `1:
+// over a scene and its load mode, over a scene, and over the previous and the new active scene.
+using SceneLoadedCallback = Events::ListenerDelegateOf<Scene, LoadSceneMode>;
+using SceneClosedCallback = Events::ListenerDelegateOf<Scene>;
+using ActiveSceneSwitchedCallback = Events::ListenerDelegateOf<Scene, Scene>;
 
 struct SceneManager : System::Object
 {

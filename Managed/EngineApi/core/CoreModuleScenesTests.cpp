@@ -306,7 +306,7 @@ using Managed::ScenesTests::Subscribers;
 
 template <class D, auto F> D* Callback()
 {
-    auto* callback = reinterpret_cast<D*>(torvic_object_new(D::Class()));
+    auto* callback = reinterpret_cast<D*>(torvic_object_new(TorvicClassOf<D>()));
     callback->method = TorvicMethodOf<F>();
     return callback;
 }
