@@ -28,10 +28,11 @@ template <class T> struct ComponentResultSlot
 };
 static_assert(sizeof(ComponentResultSlot<Component>) == 16);
 
-// The T[] cast of an array the general query returns.
-template <class T> TorvicArrayOf<T*>* CastToArrayOf(System::Array* array)
+// The E[] cast of an array an engine call returns (E a value or a reference type).
+template <class E> TorvicArrayOf<E>* CastToArrayOf(System::Array* array)
 {
-    return reinterpret_cast<TorvicArrayOf<T*>*>(CastToClass(array, torvic_array_class_get(TorvicClassOf<T>(), 1)));
+    TorvicClass* arrayClass = torvic_array_class_get(System::Collections::Generic::TorvicElementClass<E>(), 1);
+    return reinterpret_cast<TorvicArrayOf<E>*>(CastToClass(array, arrayClass));
 }
 
 struct GameObject : Object
@@ -80,11 +81,11 @@ struct GameObject : Object
     template <class T> T* GetComponentInParent() { return CastTo<T>(GetComponentInParent(TypeOf<T>())); }
     template <class T> TorvicArrayOf<T*>* GetComponents()
     {
-        return CastToArrayOf<T>(GetComponentsInternal(TypeOf<T>(), true, false, true, false, nullptr));
+        return CastToArrayOf<T*>(GetComponentsInternal(TypeOf<T>(), true, false, true, false, nullptr));
     }
     template <class T> TorvicArrayOf<T*>* GetComponentsInChildren(bool includeInactive = false)
     {
-        return CastToArrayOf<T>(GetComponentsInternal(TypeOf<T>(), true, true, includeInactive, false, nullptr));
+        return CastToArrayOf<T*>(GetComponentsInternal(TypeOf<T>(), true, true, includeInactive, false, nullptr));
     }
     // The list forms reuse the list's storage when it is large enough.
     template <class T> void GetComponents(System::Collections::Generic::List<T*>* results)
