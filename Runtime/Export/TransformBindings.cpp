@@ -1,6 +1,7 @@
 #include "Runtime/Export/TransformBindings.h"
 
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
 #include "Runtime/Export/Math/LookRotation.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
@@ -22,7 +23,12 @@ Transform* OptionalTransform(ScriptingObjectPtr wrapper)
 }
 } // namespace
 
-void TransformGetPosition(ScriptingObjectPtr self, Vector3f* value) { *value = Self(self).GetPosition(); }
+// One call deep, as Transform::GetPosition is for a native caller.
+void TransformGetPosition(ScriptingObjectPtr self, Vector3f* value)
+{
+    const TransformAccess access = Self(self).GetTransformAccess();
+    *value = CalculateGlobalPosition(*access.hierarchy, int32_t(access.index));
+}
 void TransformSetPosition(ScriptingObjectPtr self, const Vector3f* value) { Self(self).SetPosition(*value); }
 void TransformGetLocalPosition(ScriptingObjectPtr self, Vector3f* value) { *value = Self(self).GetLocalPosition(); }
 void TransformSetLocalPosition(ScriptingObjectPtr self, const Vector3f* value) { Self(self).SetLocalPosition(*value); }
