@@ -80,6 +80,7 @@ set(VORUN_THREADED_TESTS
   RuntimeRenderLoopsTests
   RuntimeRenderNodeQueueTests
   RuntimeRendererTests
+  RuntimeScreenManagerTests
   RuntimeScriptingTests
   RuntimeShadersTests
   RuntimeSkinnedMeshRendererTests

@@ -292,6 +292,9 @@ class TorvicClassBuilderBase
     void SetUnderlyingType(TorvicClass* underlying);
     void SetStaticConstructor(void (*constructor)()) { m_Class->staticConstructor = constructor; }
     TorvicMemberAttributes Attributes() { return {&m_Class->attributes}; }
+    // Maps the interfaces of a class defined at run time to the methods described since; the
+    // static declarations are finished by the runtime itself.
+    void FinishInterfaces();
 
   protected:
     TorvicClass* m_Class;
