@@ -5,6 +5,7 @@
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Managed::VorunEngine
@@ -49,7 +50,13 @@ struct GameObject : Object
     Component* AddComponent(System::Type* componentType) { return Internal_AddComponentWithType(componentType); }
     Component* Internal_AddComponentWithType(System::Type* componentType);
     Component* GetComponent(System::Type* type);
-    void GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue);
+    // Inline: a typed GetComponent is the slot's load and the call through it.
+    void GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue)
+    {
+        static std::atomic<void (*)(GameObject*, System::Type*, void*)> slot;
+        TorvicInternalCall(slot, "VorunEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)")(
+            this, type, oneFurtherThanResultValue);
+    }
     Component* GetComponentInChildren(System::Type* type, bool includeInactive);
     Component* GetComponentInParent(System::Type* type);
     // A new array when resultList is null; else fills the list and returns null.
@@ -116,7 +123,13 @@ struct Component : Object
 
     // The forwarding forms raise System.NullReferenceException when not attached.
     Component* GetComponent(System::Type* type) { return AttachedGameObject()->GetComponent(type); }
-    void GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue);
+    // Inline: a typed GetComponent is the slot's load and the call through it.
+    void GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue)
+    {
+        static std::atomic<void (*)(Component*, System::Type*, void*)> slot;
+        TorvicInternalCall(slot, "VorunEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)")(
+            this, type, oneFurtherThanResultValue);
+    }
     Component* GetComponentInChildren(System::Type* t, bool includeInactive)
     {
         return AttachedGameObject()->GetComponentInChildren(t, includeInactive);
