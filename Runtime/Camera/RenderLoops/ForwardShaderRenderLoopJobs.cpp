@@ -10,7 +10,6 @@
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
 #include "Runtime/Lighting/LightScissor.h"
@@ -275,12 +274,7 @@ void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScrat
     if (!state.probesWritten || !(probes == state.lastProbes))
     {
         batcher.Flush();
-        // Through the per-draw properties, which a draw that keeps the applied pass still uploads;
-        // a batch that carries them per instance reads the device block.
-        if (SuppliedPerInstance(batcher, kInstancingBuiltinSHAr, kInstancingBuiltinSHC))
-            SetProbeVectorsToDevice(batcher.GetDeviceBlock(), scratch.passContext, probes.values, probes.enabled);
-        else
-            SetProbeVectorsToSheet(batcher, scratch.passContext, probes.values, probes.enabled, false);
+        SetProbeVectorsForDraw(batcher, scratch.passContext, probes.values, probes.enabled);
         state.lastProbes = probes;
         state.probesWritten = true;
     }

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 
+#include "Runtime/Camera/RenderLoops/PerDrawShaderState.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
@@ -128,6 +129,15 @@ void SetProbeVectorsToSheet(RenderNodeBatcher& batcher, ShaderPassContext& passC
             continue;
         sheet.SetVector(BuiltinPropertyName(FastPropertyName::kBuiltinVectorTag, builtins.index[i]), vectors[i]);
     }
+}
+
+void SetProbeVectorsForDraw(RenderNodeBatcher& batcher, ShaderPassContext& passContext,
+                            const Vector4f vectors[kProbeVectorCount], bool enabled)
+{
+    if (SuppliedPerInstance(batcher, kInstancingBuiltinSHAr, kInstancingBuiltinSHC))
+        SetProbeVectorsToDevice(batcher.GetDeviceBlock(), passContext, vectors, enabled);
+    else
+        SetProbeVectorsToSheet(batcher, passContext, vectors, enabled, false);
 }
 
 void ProbeVectorState::GetDefaults(Vector4f out[kProbeVectorCount])

@@ -93,6 +93,11 @@ void SetProbeVectorsToSheet(RenderNodeBatcher& batcher, ShaderPassContext& passC
 // The keyword and the device block only.
 void SetProbeVectorsToDevice(BuiltinParamValues& block, ShaderPassContext& passContext,
                              const Vector4f vectors[kProbeVectorCount], bool enabled);
+// The probe vectors of the next draws: a draw that keeps the applied pass uploads only its per-draw
+// properties, so they go there too, unless the pending batch carries them per instance, which reads
+// the device block. The caller flushes first.
+void SetProbeVectorsForDraw(RenderNodeBatcher& batcher, ShaderPassContext& passContext,
+                            const Vector4f vectors[kProbeVectorCount], bool enabled);
 
 // The probe vectors a loop last gave its batcher; starts at the defaults (all zero but
 // "vorun_SHC" = (0, 0, 0, 1)), which the loops skip re-sending.
