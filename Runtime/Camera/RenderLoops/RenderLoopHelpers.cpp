@@ -10,6 +10,8 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr const char* kProbeVectorNames[kProbeVectorCount] = {"vorun_SHAr", "vorun_SHAg", "vorun_SHAb", "vorun_SHBr",
@@ -131,13 +133,17 @@ void SetProbeVectorsToSheet(RenderNodeBatcher& batcher, ShaderPassContext& passC
     }
 }
 
-void SetProbeVectorsForDraw(RenderNodeBatcher& batcher, ShaderPassContext& passContext,
-                            const Vector4f vectors[kProbeVectorCount], bool enabled)
+bool ProbeVectors::operator==(const ProbeVectors& other) const
+{
+    return enabled == other.enabled && std::memcmp(values, other.values, sizeof(values)) == 0;
+}
+
+void SetProbeVectorsForDraw(RenderNodeBatcher& batcher, ShaderPassContext& passContext, const ProbeVectors& vectors)
 {
     if (SuppliedPerInstance(batcher, kInstancingBuiltinSHAr, kInstancingBuiltinSHC))
-        SetProbeVectorsToDevice(batcher.GetDeviceBlock(), passContext, vectors, enabled);
+        SetProbeVectorsToDevice(batcher.GetDeviceBlock(), passContext, vectors.values, vectors.enabled);
     else
-        SetProbeVectorsToSheet(batcher, passContext, vectors, enabled, false);
+        SetProbeVectorsToSheet(batcher, passContext, vectors.values, vectors.enabled, false);
 }
 
 void ProbeVectorState::GetDefaults(Vector4f out[kProbeVectorCount])
