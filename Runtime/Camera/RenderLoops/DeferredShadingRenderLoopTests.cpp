@@ -220,6 +220,22 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
         return expected;
     }
 
+    // Draws the probe-lit objects; from draw `first` on, each reads its own "vorun_SHAr".
+    void ExpectEachDrawReadsItsOwnProbeLighting(SharedMaterialData& material, size_t first)
+    {
+        Camera& camera = MakeCamera();
+        const std::vector<Vector4f> expected = AddProbeLitObjects(material);
+        ASSERT_NE(expected[0], expected[1]);
+        RenderLoopContext& context = Prepare(camera);
+        EXPECT_TRUE(Run(context).empty());
+        ASSERT_EQ(DrawnSHAr().size(), first + 2);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            EXPECT_NEAR(DrawnSHAr()[first + i].w, expected[i].w, 1e-5f) << i;
+            EXPECT_NEAR(DrawnSHAr()[first + i].x, expected[i].x, 1e-5f) << i;
+        }
+    }
+
     // The stencil references the G-buffer draws set, in order.
     std::vector<std::string> StencilReferences() const
     {
@@ -368,17 +384,7 @@ TEST_F(DeferredShadingRenderLoopTest, GBufferDrawsWriteTheirStencilValueWithLaye
 
 TEST_F(DeferredShadingRenderLoopTest, EachGBufferDrawOfOneMaterialReadsItsOwnObjectsProbeLighting)
 {
-    Camera& camera = MakeCamera();
-    const std::vector<Vector4f> expected = AddProbeLitObjects(DeferredMaterial());
-    RenderLoopContext& context = Prepare(camera);
-    EXPECT_TRUE(Run(context).empty());
-    ASSERT_EQ(DrawnSHAr().size(), 2u);
-    EXPECT_NE(expected[0], expected[1]);
-    for (size_t i = 0; i < 2; ++i)
-    {
-        EXPECT_NEAR(DrawnSHAr()[i].w, expected[i].w, 1e-5f) << i;
-        EXPECT_NEAR(DrawnSHAr()[i].x, expected[i].x, 1e-5f) << i;
-    }
+    ExpectEachDrawReadsItsOwnProbeLighting(DeferredMaterial(), 0);
 }
 
 TEST_F(DeferredShadingRenderLoopTest, ClearFlagsNothingClearOnlyColourAndLDRCamerasGetTheFinalPass)
@@ -664,17 +670,8 @@ TEST_F(LightPrePassRenderLoopTest, ObjectsWithoutAPrePassSubShaderAreLeftOverAnd
 
 TEST_F(LightPrePassRenderLoopTest, EachFinalDrawOfOneMaterialReadsItsOwnObjectsProbeLighting)
 {
-    Camera& camera = MakeCamera();
-    const std::vector<Vector4f> expected = AddProbeLitObjects(PrePassMaterial());
-    RenderLoopContext& context = Prepare(camera);
-    EXPECT_TRUE(Run(context).empty());
-    // The base passes draw first and read no probe lighting.
-    ASSERT_EQ(DrawnSHAr().size(), 4u);
-    for (size_t i = 0; i < 2; ++i)
-    {
-        EXPECT_NEAR(DrawnSHAr()[2 + i].w, expected[i].w, 1e-5f) << i;
-        EXPECT_NEAR(DrawnSHAr()[2 + i].x, expected[i].x, 1e-5f) << i;
-    }
+    // The two base passes draw first and read no probe lighting.
+    ExpectEachDrawReadsItsOwnProbeLighting(PrePassMaterial(), 2);
 }
 
 TEST_F(LightPrePassRenderLoopTest, TheLightBufferIsClearedWhiteForLDRAndBlackForHDRAndReadByTheFinalPass)
