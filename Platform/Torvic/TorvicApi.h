@@ -52,6 +52,9 @@ bool torvic_class_is_assignable_from(const TorvicClass* to, const TorvicClass* f
 bool torvic_class_implements(const TorvicClass* klass, const TorvicClass* interface);
 TorvicClass* torvic_array_class_get(TorvicClass* elementClass, uint32_t rank);
 // The class of an instance of a generic definition with the given arguments, created on first use.
+// The generic parameters in the definition's fields, signatures and base become the arguments;
+// the code is that of the declared instance with these arguments, where reference-type arguments
+// may stand at its open positions, else the definition's.
 TorvicClass* torvic_class_inflate(TorvicClass* genericDefinition, TorvicClass* const* arguments, size_t count);
 TorvicField* torvic_class_get_field_from_name(const TorvicClass* klass, const char* name);
 // One System.Type object per class, created on first request under the type-object lock.
@@ -123,7 +126,8 @@ TorvicString* torvic_string_new_utf16(const char16_t* text, int32_t length);
 TorvicString* torvic_string_empty();
 
 // ---- exceptions -------------------------------------------------------------------------
-// Unwinds to the nearest managed handler (inside compiled code, a TorvicManagedException).
+// Unwinds to the nearest managed handler (inside compiled code, a TorvicManagedException). A
+// System.Exception keeps the return addresses of this throw for its stack trace.
 [[noreturn]] void torvic_raise_exception(TorvicObject* exception);
 // A new exception object of the named class with the message (UTF-8; may be null).
 TorvicObject* torvic_exception_from_name_msg(const TorvicImage* image, const char* namespaze, const char* name,
@@ -131,6 +135,40 @@ TorvicObject* torvic_exception_from_name_msg(const TorvicImage* image, const cha
 TorvicObject* torvic_get_argument_null_exception(const char* parameterName);
 TorvicObject* torvic_get_index_out_of_range_exception();
 TorvicObject* torvic_get_null_reference_exception(const char* message);
+
+// ---- stack traces -----------------------------------------------------------------------
+// A managed frame: the registered method whose compiled code holds a return address, the
+// address's offset into that code, and its source file and line where the debug information
+// has them (file null and line 0 otherwise). File texts live as long as the process.
+struct TorvicStackFrame
+{
+    const TorvicMethod* method;
+    uint32_t nativeOffset;
+    const char* file;
+    int32_t line;
+};
+// The calling thread's native return addresses, innermost first (glibc backtrace); at most
+// capacity. Cheap: nothing is resolved.
+int32_t torvic_stack_capture(void** addresses, int32_t capacity);
+// The managed frames among the addresses, innermost first: each is matched to the method whose
+// compiled function, or whose call wrapper, holds it (symbols, files and lines through libdw);
+// other code is left out, and a wrapper that called its own method's body adds no frame.
+int32_t torvic_stack_resolve(void* const* addresses, int32_t count, TorvicStackFrame* frames, int32_t capacity);
+// The runtime's text of managed frames, one line each, joined by "\n":
+// "  at Namespace.Class:Method(Param, Param) [0x0001a] in file:line" (the offset into the
+// compiled code), only "  at Namespace.Class:Method(Param, Param)" when the file is unknown;
+// parameters by their simple class names.
+TorvicString* torvic_stack_trace_text(const TorvicStackFrame* frames, int32_t count);
+
+// ---- monitors ---------------------------------------------------------------------------
+// Each object's re-entrant monitor lock, made on first use and kept for the life of the process.
+// The object must not be null.
+void torvic_monitor_enter(TorvicObject* object);
+// Waits at most timeoutMilliseconds (-1: without limit; 0: not at all); true when entered.
+bool torvic_monitor_try_enter(TorvicObject* object, int32_t timeoutMilliseconds);
+// False, and nothing changes, when the calling thread does not hold the lock.
+bool torvic_monitor_exit(TorvicObject* object);
+bool torvic_monitor_is_entered(TorvicObject* object);
 
 // ---- collector and handles ---------------------------------------------------------------
 void torvic_gc_collect();

@@ -10,7 +10,9 @@
 #include "Platform/Torvic/TorvicException.h"
 
 #include <atomic>
+#include <concepts>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -27,6 +29,20 @@ template <class T> struct TorvicIsArrayRef : std::false_type
 template <class T> struct TorvicIsArrayRef<TorvicArrayOf<T>> : std::true_type
 {
     using Element = T;
+};
+
+// The generic parameter at a position of the class being described, in signatures and fields:
+// `TorvicGenericParameter<0>*` is T0. Code written over it serves every reference-type argument
+// there; value-type arguments need instances of their own (TorvicClassBuilder::GenericInstance).
+template <int Position> struct TorvicGenericParameter : TorvicObject
+{
+};
+template <class T> struct TorvicIsGenericParameter : std::false_type
+{
+};
+template <int Position> struct TorvicIsGenericParameter<TorvicGenericParameter<Position>> : std::true_type
+{
+    static constexpr int kPosition = Position;
 };
 
 // Pointer types that are managed references (passed as the object itself).
@@ -71,6 +87,10 @@ template <class R, class C, class... P> struct TorvicSignature<R (C::*)(P...) co
 const TorvicType* TorvicTypeOfClass(TorvicClass* klass, bool byRef);
 TorvicClass* TorvicIntPtrClass();
 TorvicClass* TorvicVoidClass();
+// The descriptor of the generic parameter at a position (element type Var), one per position.
+const TorvicType* TorvicGenericParameterType(int position);
+// System.Array: the type of an array reference whose element type the layout leaves open.
+TorvicClass* TorvicArrayBaseClass();
 template <class T> const TorvicType* TorvicTypeOf()
 {
     if constexpr (std::is_void_v<T>)
@@ -88,6 +108,17 @@ template <class T> const TorvicType* TorvicTypeOf()
             const TorvicType* element = TorvicTypeOf<typename TorvicIsArrayRef<Pointee>::Element>();
             return TorvicTypeOfClass(torvic_array_class_get(element->klass, 1), false);
         }
+        else if constexpr (TorvicIsGenericParameter<Pointee>::value)
+            return TorvicGenericParameterType(TorvicIsGenericParameter<Pointee>::kPosition);
+        else if constexpr (std::is_same_v<Pointee, TorvicArray>)
+            return TorvicTypeOfClass(TorvicArrayBaseClass(), false);
+        // A typed template over a generic layout (List<T>) names its inflated class.
+        else if constexpr (requires {
+                               {
+                                   Pointee::Class()
+                                   } -> std::same_as<TorvicClass*>;
+                           })
+            return TorvicTypeOfClass(Pointee::Class(), false);
         else
             return TorvicTypeOfClass(TorvicClassOf<Pointee>(), false);
     }
@@ -128,6 +159,9 @@ template <class R> TorvicObject* TorvicPackResult(R&& result)
     else
         return torvic_value_box(TorvicClassOf<V>(), &result);
 }
+
+// Makes the method's compiled function and call wrappers known to stack traces.
+void TorvicRegisterCompiledMethod(const TorvicMethod* method);
 
 template <auto F, class Sig> struct TorvicCompiled;
 template <auto F, class R, class... P> struct TorvicCompiled<F, R (*)(P...)>
@@ -289,6 +323,10 @@ class TorvicClassBuilderBase
     void AddFlags(uint32_t flags) { m_Class->flags |= flags; }
     void SetElementType(TorvicElementType code);
     void SetGenericDefinition();
+    // Makes the class being described the instance of `definition` over `arguments`, with code of
+    // its own: torvic_class_inflate returns it for these arguments, and builds the instances that
+    // differ from them only in reference-type arguments at its generic-parameter positions from it.
+    void SetGenericInstance(TorvicClass* definition, std::vector<TorvicClass*> arguments);
     void SetUnderlyingType(TorvicClass* underlying);
     void SetStaticConstructor(void (*constructor)()) { m_Class->staticConstructor = constructor; }
     TorvicMemberAttributes Attributes() { return {&m_Class->attributes}; }
@@ -373,6 +411,12 @@ template <class T> class TorvicClassBuilder : public TorvicClassBuilderBase
     // Overrides System.Object.Finalize; instances are then finalised when collected.
     template <auto F> void Finalizer() { Add<F>("Finalize", kTorvicMethodVirtual, -2); }
     template <class I> void Implements() { AddInterface(TorvicClassOf<I>()); }
+    // This layout is the instance of Definition's class over the arguments' classes (a
+    // TorvicGenericParameter keeps its position open for reference types).
+    template <class Definition, class... Arguments> void GenericInstance()
+    {
+        SetGenericInstance(TorvicClassOf<Definition>(), {TorvicTypeOf<Arguments>()->klass...});
+    }
     template <class Outer> void NestedIn() { SetDeclaringType(TorvicClassOf<Outer>()); }
     template <class A, class Init> void Attribute(Init init) { Attributes().template Attribute<A>(init); }
     template <class A> void Attribute() { Attributes().template Attribute<A>(); }
@@ -391,6 +435,20 @@ template <class T> class TorvicClassBuilder : public TorvicClassBuilderBase
         return {TorvicTypeOf<P>()...};
     }
 
+    template <class Fn> static const void* CodeAddress(Fn function)
+    {
+        if constexpr (std::is_member_function_pointer_v<Fn>)
+        {
+            // Itanium C++ ABI: a non-virtual member pointer holds the code address first.
+            static_assert(sizeof(Fn) == 2 * sizeof(void*));
+            const void* address = nullptr;
+            std::memcpy(&address, &function, sizeof(address));
+            return address;
+        }
+        else
+            return reinterpret_cast<const void*>(function);
+    }
+
     template <auto F> TorvicMethod* Add(const char* name, uint16_t flags, int32_t slot)
     {
         using Sig = TorvicSignature<decltype(F)>;
@@ -399,6 +457,8 @@ template <class T> class TorvicClassBuilder : public TorvicClassBuilderBase
             flags |= kTorvicMethodStatic;
         TorvicMethod* method = AddMethod(name, TorvicTypeOf<typename Sig::Return>(), ParameterTypes(F), Sig::kInstance,
                                          flags, &Compiled::Invoke, reinterpret_cast<void*>(&Compiled::Direct), slot);
+        method->compiledBody = CodeAddress(F);
+        TorvicRegisterCompiledMethod(method);
         g_TorvicMethod<F> = method;
         return method;
     }

@@ -70,3 +70,5 @@ int32_t TorvicCoreFieldOffset(TorvicClass* klass, const char* name)
 TorvicClass* TorvicIntPtrClass() { return g_Core.intPtr; }
 
 TorvicClass* TorvicVoidClass() { return g_Core.voidType; }
+
+TorvicClass* TorvicArrayBaseClass() { return g_Core.array; }

@@ -1,7 +1,29 @@
 // Calls into managed code, virtual dispatch and the travel of managed exceptions.
 #include "Platform/Torvic/TorvicInternal.h"
 
+#include <algorithm>
 #include <cstring>
+
+namespace
+{
+// The class derives from the method's class; a method of a generic definition or of an instance
+// with open positions also reaches the instances whose code it is.
+bool Inherits(const TorvicClass* klass, const TorvicClass* declaring)
+{
+    if (torvic_class_has_parent(klass, declaring))
+        return true;
+    const bool open = declaring->isGenericDefinition ||
+                      std::any_of(declaring->genericArguments.begin(), declaring->genericArguments.end(),
+                                  [](const TorvicClass* argument) { return argument->isGenericParameter; });
+    if (!open)
+        return false;
+    const TorvicClass* definition = declaring->isGenericDefinition ? declaring : declaring->genericDefinition;
+    for (const TorvicClass* c = klass; c != nullptr; c = c->parent)
+        if (c->genericDefinition == definition)
+            return true;
+    return false;
+}
+} // namespace
 
 const TorvicMethod* torvic_object_get_virtual_method(const TorvicObject* object, const TorvicMethod* method)
 {
@@ -20,7 +42,7 @@ const TorvicMethod* torvic_object_get_virtual_method(const TorvicObject* object,
             }
         return method;
     }
-    if (static_cast<size_t>(method->slot) < klass->vtable.size() && torvic_class_has_parent(klass, declaring))
+    if (static_cast<size_t>(method->slot) < klass->vtable.size() && Inherits(klass, declaring))
         return klass->vtable[method->slot];
     return method;
 }
@@ -70,10 +92,32 @@ TorvicObject* torvic_runtime_invoke_array(const TorvicMethod* method, void* targ
     return torvic_runtime_invoke_api(method, target, slots, exception);
 }
 
+namespace
+{
+// A System.Exception keeps the native return addresses of its throw (its "trace_ips"); its
+// stack-trace text is made from them when first asked for.
+void RecordThrowStack(TorvicObject* exception)
+{
+    if (!torvic_class_has_parent(exception->klass, TorvicCore().exception))
+        return;
+    static const int32_t addressesOffset = TorvicCoreFieldOffset(TorvicCore().exception, "trace_ips");
+    static const int32_t textOffset = TorvicCoreFieldOffset(TorvicCore().exception, "_stackTraceString");
+    constexpr int32_t kMaxFrames = 128;
+    void* addresses[kMaxFrames];
+    const int32_t count = torvic_stack_capture(addresses, kMaxFrames);
+    TorvicArray* array = torvic_array_new(TorvicCore().intPtr, static_cast<uint64_t>(count));
+    if (array != nullptr)
+        std::memcpy(array->elements, addresses, sizeof(void*) * static_cast<size_t>(count));
+    TorvicFieldAt<TorvicArray*>(exception, addressesOffset) = array;
+    TorvicFieldAt<TorvicString*>(exception, textOffset) = nullptr;
+}
+} // namespace
+
 [[noreturn]] void torvic_raise_exception(TorvicObject* exception)
 {
     if (exception == nullptr)
         exception = torvic_get_null_reference_exception(nullptr);
+    RecordThrowStack(exception);
     throw TorvicManagedException(exception);
 }
 

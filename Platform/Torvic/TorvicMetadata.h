@@ -149,6 +149,8 @@ struct TorvicMethod
     TorvicInvoker invoker;
     // The compiled body with the self pointer first (untyped); null for abstract methods.
     void* directCall;
+    // The method's own compiled function, for matching stack frames; null when unknown.
+    const void* compiledBody;
     bool isGenericDefinition;
     bool isGenericInstance;
     TorvicCustomAttributes attributes;
@@ -192,6 +194,8 @@ struct TorvicClass
     bool enumType;
     bool isGenericDefinition;
     bool isGenericParameter;
+    // Generic parameters: the position among their class's parameters (T0 is 0).
+    uint8_t genericParameterPosition;
     // Instances hold no managed references (primitive arrays, strings): not scanned by the collector.
     bool pointerFree;
     // The class overrides Finalize: instances are registered for finalisation.

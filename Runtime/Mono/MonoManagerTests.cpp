@@ -1,7 +1,9 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
+#include "Managed/EngineApi/core/CoreModuleStackTraceUtility.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
+#include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -25,23 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <xxhash.h>
-
-namespace Managed::MonoManagerTests
-{
-// The core module's StackTraceUtility as compiled code declares it; the run-time declarations
-// add the methods it lacks.
-struct StackTraceUtility : System::Object
-{
-    static inline std::string s_ProjectFolder = "(not called)";
-    static void SetProjectFolder(TorvicString* folder) { s_ProjectFolder = ScriptingStringToCore(folder).c_str(); }
-};
-
-TORVIC_CLASS("VorunEngine.CoreModule.dll", StackTraceUtility, System::Object, "VorunEngine", "StackTraceUtility",
-             kTorvicTypePublic)
-{
-    Method<&StackTraceUtility::SetProjectFolder>("SetProjectFolder");
-}
-} // namespace Managed::MonoManagerTests
 
 namespace
 {
@@ -193,7 +178,7 @@ TEST_F(MonoManagerTest, TheLoadSequenceSetsUpEveryTableAndDestructionClearsThem)
     EXPECT_TRUE(g_AnnouncementSaw.backends);
     GetManagedTransferTableCallbacks().Unregister(addTables);
     const EngineString folder = GetCurrentDirectory();
-    EXPECT_EQ(Managed::MonoManagerTests::StackTraceUtility::s_ProjectFolder,
+    EXPECT_EQ(TorvicStringToUtf8(Managed::VorunEngine::StackTraceUtility::projectRoot),
               folder.empty() ? std::string() : std::string(folder.c_str()) + "/");
     GlobalCallbacks::Get().didLoadScriptingAssemblies.Unregister(announce);
 

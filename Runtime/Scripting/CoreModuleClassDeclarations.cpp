@@ -108,40 +108,6 @@ TorvicObject* WriteSupported(const TorvicMethod*, void*, void** args)
     return nullptr;
 }
 
-// (exception, out message, out stack trace): "Class: message"; the runtime keeps no stack traces.
-TorvicObject* ExtractExceptionText(const TorvicMethod*, void*, void** args)
-{
-    TorvicObject* exception = static_cast<TorvicObject*>(args[0]);
-    TorvicString** messageOut = static_cast<TorvicString**>(args[1]);
-    TorvicString** traceOut = static_cast<TorvicString**>(args[2]);
-    std::string text = exception != nullptr ? exception->klass->name : "";
-    TorvicClass* exceptionClass = CorlibClass("Exception");
-    TorvicField* messageField =
-        exceptionClass != nullptr ? torvic_class_get_field_from_name(exceptionClass, "_message") : nullptr;
-    if (exception != nullptr && messageField != nullptr &&
-        torvic_class_is_subclass_of(exception->klass, exceptionClass, false))
-    {
-        TorvicString* message =
-            *reinterpret_cast<TorvicString**>(reinterpret_cast<unsigned char*>(exception) + messageField->offset);
-        if (message != nullptr && message->length > 0)
-            text += std::string(": ") + ScriptingStringToCore(message).c_str();
-    }
-    *messageOut = torvic_string_new_utf8(text.data(), text.size());
-    *traceOut = torvic_string_empty();
-    return nullptr;
-}
-
-// (stack trace, strip flag) → the trace unchanged.
-TorvicObject* ReturnFirstArgument(const TorvicMethod*, void*, void** args)
-{
-    return static_cast<TorvicObject*>(args[0]);
-}
-
-TorvicObject* ReturnEmptyString(const TorvicMethod*, void*, void**)
-{
-    return reinterpret_cast<TorvicObject*>(torvic_string_empty());
-}
-
 struct MethodBody
 {
     const char* className;
@@ -153,14 +119,6 @@ struct MethodBody
 
 const MethodBody kBodies[] = {
     {"SupportedRenderingFeatures", "IsLightmapBakeTypeSupportedByRef", WriteSupported, "Void", {"Int32", "IntPtr"}},
-    {"StackTraceUtility",
-     "ExtractStringFromExceptionInternal",
-     ExtractExceptionText,
-     "Void",
-     {"Object", "String&", "String&"}},
-    {"StackTraceUtility", "PostprocessStacktrace", ReturnFirstArgument, "String", {"String", "Boolean"}},
-    {"StackTraceUtility", "ExtractStackTrace", ReturnEmptyString, "String", {}},
-    {"StackTraceUtility", "SetProjectFolder", ReturnNothing, "Void", {"String"}},
 };
 
 const TorvicType* CorlibType(const char* name)

@@ -100,10 +100,11 @@ TEST_F(ScriptingExceptionLogTest, LogEntriesGetTheManagedStackAndTheirPositionUn
     {
         int32_t mode;
         const char* trace;
+        const char* stripped;
     } cases[] = {
-        {0, "at Game.Update()\n[Game.cs line 12]"},
-        {0x4000, "at Game.Update()"},
-        {0x40000, ""},
+        {0, "at Game.Update()\n[Game.cs line 12]", "Game.Update()\n[Game.cs line 12]\n"},
+        {0x4000, "at Game.Update()", "Game.Update()\n"},
+        {0x40000, "", ""},
     };
     for (const auto& c : cases)
     {
@@ -113,7 +114,7 @@ TEST_F(ScriptingExceptionLogTest, LogEntriesGetTheManagedStackAndTheirPositionUn
         int32_t line = 12;
         ExtractStackTraceForLogEntry(EngineString("m"), stripped, trace, 0, file, line, c.mode, 0);
         EXPECT_STREQ(trace.c_str(), c.trace) << c.mode;
-        EXPECT_STREQ(stripped.c_str(), c.trace) << c.mode;
+        EXPECT_STREQ(stripped.c_str(), c.stripped) << c.mode;
     }
 }
 

@@ -27,7 +27,8 @@ void LogCapture::OnLogEntry(const void* userData, const LogEntry& entry, LogType
     LogCapture* capture = static_cast<LogCapture*>(const_cast<void*>(userData));
     std::lock_guard<std::mutex> lock(capture->m_Mutex);
     capture->m_Entries.push_back({entry.message != nullptr ? entry.message : "", entry.mode, entry.instanceID, type,
-                                  onMainThread, entry.file != nullptr ? entry.file : ""});
+                                  onMainThread, entry.file != nullptr ? entry.file : "",
+                                  entry.strippedStacktrace != nullptr ? entry.strippedStacktrace : ""});
 }
 
 std::vector<CapturedLogEntry> LogCapture::GetEntries() const

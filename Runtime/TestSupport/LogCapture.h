@@ -18,6 +18,8 @@ struct CapturedLogEntry
     bool onMainThread;
     // The source file the entry names ("" at most engine call sites).
     std::string file;
+    // The entry's cleaned stack trace ("" when it has none).
+    std::string strippedStacktrace;
 };
 
 class LogCapture

@@ -2,6 +2,9 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
 const ClassPrototype* ClassPrototypes::Find(const std::string& className, std::string& error)
@@ -41,4 +44,35 @@ const ClassPrototype* ClassPrototypes::Find(const RuntimeType& type, std::string
     prototype->defaults.assign(bytes.begin(), bytes.end());
     DestroySingleObject(object);
     return m_Prototypes.emplace(&type, std::move(prototype)).first->second.get();
+}
+
+const ClassPrototype* ClassPrototypes::FindScript(ScriptingClassPtr scriptClass, std::string& error)
+{
+    const auto found = m_ScriptPrototypes.find(scriptClass);
+    if (found != m_ScriptPrototypes.end())
+        return found->second.get();
+    const RuntimeType& type = *MonoBehaviour::GetClassType();
+    auto* behaviour = static_cast<MonoBehaviour*>(
+        Object::Produce(nullptr, &type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    if (behaviour == nullptr)
+    {
+        error = "MonoBehaviour cannot be created";
+        return nullptr;
+    }
+    behaviour->Reset();
+    behaviour->AssignScriptClass(scriptClass);
+    if (behaviour->GetInstance() == nullptr)
+    {
+        error = std::string("the script class ") + ScriptingClassGetName(scriptClass) + " cannot be instantiated";
+        DestroySingleObject(behaviour);
+        return nullptr;
+    }
+    auto prototype = std::make_unique<ClassPrototype>();
+    prototype->type = &type;
+    BuildTypeTreeForObject(*behaviour, prototype->tree, 0);
+    const TransferTest::Bytes bytes = SerializedFileWriter::WriteObjectData(*behaviour);
+    prototype->defaults.assign(bytes.begin(), bytes.end());
+    prototype->formerNames.AddScriptClass(scriptClass, GetCoreScriptingClasses()->MonoBehaviour);
+    DestroySingleObject(behaviour);
+    return m_ScriptPrototypes.emplace(scriptClass, std::move(prototype)).first->second.get();
 }

@@ -1,12 +1,15 @@
 #include "Tools/DataWriter/DataFolderBuilder.h"
 
+#include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tools/DataWriter/BuiltinResourceImages.h"
 #include "Tools/DataWriter/BuiltinResources.h"
 #include "Tools/DataWriter/DescribedFileWriter.h"
 #include "Tools/DataWriter/DescriptionPaths.h"
+#include "Tools/DataWriter/ScriptFieldSession.h"
 
 #include <cstring>
 #include <map>
@@ -73,6 +76,7 @@ class FolderBuilder
         const JsonValue* defaultResources = OptionalArray(project, "defaultResources", "", m_Error);
         if (!m_Error.empty())
             return false;
+        IndexDescribedObjects(globalAssets, scenes);
 
         if (!GlobalManagers(managers, scenes))
             return false;
@@ -121,6 +125,89 @@ class FolderBuilder
         return m_ElementPath;
     }
 
+    // The objects of the files a script reference may name, by file and local id; malformed
+    // entries are reported when their file is written.
+    void IndexList(const std::string& file, const JsonValue* objects)
+    {
+        if (objects == nullptr || !objects->IsArray())
+            return;
+        for (const JsonValue& entry : objects->GetArray())
+        {
+            const auto id = entry.IsObject() ? entry.FindMember("id") : entry.MemberEnd();
+            if (entry.IsObject() && id != entry.MemberEnd() && id->value.IsInt64())
+                m_Described.emplace(std::make_pair(file, id->value.GetInt64()), &entry);
+        }
+    }
+    void IndexDescribedObjects(const JsonValue* globalAssets, const JsonValue* scenes)
+    {
+        IndexList(kGlobalAssetsFileName, globalAssets);
+        if (scenes == nullptr)
+            return;
+        for (rapidjson::SizeType i = 0; i < scenes->Size(); ++i)
+        {
+            const JsonValue& scene = (*scenes)[i];
+            if (!scene.IsObject())
+                continue;
+            for (const char* key : {"objects", "assets"})
+                if (const auto list = scene.FindMember(key); list != scene.MemberEnd())
+                    IndexList(SceneFileName(std::strcmp(key, "objects") == 0 ? "level%d" : "sharedassets%d.assets", i),
+                              &list->value);
+        }
+    }
+
+    // The class of the script that a behaviour's "m_Script" names, when the description holds the
+    // script asset and its assembly is linked in; else null.
+    ScriptingClassPtr DescribedScriptClass(const DescribedFileWriter& file, const JsonValue* fields) const
+    {
+        const auto script =
+            fields != nullptr && fields->IsObject() ? fields->FindMember("m_Script") : JsonValue::ConstMemberIterator();
+        if (!torvic_is_initialized() || fields == nullptr || !fields->IsObject() || script == fields->MemberEnd() ||
+            !script->value.IsObject())
+            return nullptr;
+        const auto ref = script->value.FindMember("ref");
+        const auto fileName = script->value.FindMember("file");
+        if (ref == script->value.MemberEnd() || !ref->value.IsInt64())
+            return nullptr;
+        std::string target = file.Name();
+        if (fileName != script->value.MemberEnd() && fileName->value.IsString())
+            target = fileName->value.GetString();
+        const auto asset = m_Described.find({target, ref->value.GetInt64()});
+        if (asset == m_Described.end())
+            return nullptr;
+        const JsonValue& entry = *asset->second;
+        const auto className = entry.FindMember("class");
+        const auto assetFields = entry.FindMember("fields");
+        if (className == entry.MemberEnd() || !className->value.IsString() ||
+            std::strcmp(className->value.GetString(), "MonoScript") != 0 || assetFields == entry.MemberEnd() ||
+            !assetFields->value.IsObject())
+            return nullptr;
+        auto text = [&](const char* key)
+        {
+            const auto found = assetFields->value.FindMember(key);
+            return found != assetFields->value.MemberEnd() && found->value.IsString() ? found->value.GetString() : "";
+        };
+        return FindScriptingClassInAssembly(text("m_AssemblyName"), text("m_Namespace"), text("m_ClassName"));
+    }
+
+    // The assemblies the description's script assets name, each once.
+    std::vector<std::string> DescribedScriptAssemblies() const
+    {
+        std::set<std::string> assemblies;
+        for (const auto& [key, entry] : m_Described)
+        {
+            const auto className = entry->FindMember("class");
+            const auto fields = entry->FindMember("fields");
+            if (className == entry->MemberEnd() || !className->value.IsString() ||
+                std::strcmp(className->value.GetString(), "MonoScript") != 0 || fields == entry->MemberEnd() ||
+                !fields->value.IsObject())
+                continue;
+            const auto assembly = fields->value.FindMember("m_AssemblyName");
+            if (assembly != fields->value.MemberEnd() && assembly->value.IsString())
+                assemblies.insert(assembly->value.GetString());
+        }
+        return {assemblies.begin(), assemblies.end()};
+    }
+
     DescribedFileWriter& NewFile(const std::string& name)
     {
         m_Files.push_back(std::make_unique<DescribedFileWriter>(name));
@@ -159,7 +246,13 @@ class FolderBuilder
         const auto fields = entry.FindMember("fields");
         const JsonValue* described = fields != entry.MemberEnd() ? &fields->value : nullptr;
         std::string message;
-        const ClassPrototype* prototype = m_Prototypes.Find(className->value.GetString(), message);
+        const ScriptingClassPtr script = std::strcmp(className->value.GetString(), "MonoBehaviour") == 0
+                                             ? DescribedScriptClass(file, described)
+                                             : nullptr;
+        if (script != nullptr && m_ScriptFields == nullptr)
+            m_ScriptFields = std::make_unique<ScriptFieldSession>(DescribedScriptAssemblies());
+        const ClassPrototype* prototype = script != nullptr ? m_Prototypes.FindScript(script, message)
+                                                            : m_Prototypes.Find(className->value.GetString(), message);
         if (prototype == nullptr)
             return Fail(path + ".class: " + message);
         const auto built = builder != nullptr ? entry.FindMember(builder->key.c_str()) : entry.MemberEnd();
@@ -432,6 +525,9 @@ class FolderBuilder
     const DataFolderOptions& m_Options;
     std::string& m_Error;
     ClassPrototypes m_Prototypes;
+    // Made at the first script behaviour with a linked-in script class.
+    std::unique_ptr<ScriptFieldSession> m_ScriptFields;
+    std::map<std::pair<std::string, int64_t>, const JsonValue*> m_Described;
     std::vector<std::unique_ptr<ClassPrototype>> m_Layered;
     std::string m_ElementPath;
     std::vector<std::unique_ptr<DescribedFileWriter>> m_Files;

@@ -251,6 +251,12 @@ class FieldEncoder
         return Record(node, json, hasDefault, path);
     }
 
+    const std::vector<std::string>* FormerNames(const TypeTreeIterator& record, const TypeTreeIterator& child) const
+    {
+        return m_Context.formerNames != nullptr ? m_Context.formerNames->Find(record.GetType(), child.GetName())
+                                                : nullptr;
+    }
+
     bool Record(const TypeTreeIterator& node, const rapidjson::Value& json, bool hasDefault, const JsonPath& path)
     {
         rapidjson::SizeType matched = 0;
@@ -258,13 +264,20 @@ class FieldEncoder
         {
             const char* name = child.GetName();
             const rapidjson::Value* member = nullptr;
-            const auto found = json.FindMember(name);
+            const char* describedName = name;
+            auto found = json.FindMember(name);
+            if (const std::vector<std::string>* former = FormerNames(node, child))
+                for (size_t i = 0; i < former->size() && found == json.MemberEnd(); ++i)
+                {
+                    found = json.FindMember((*former)[i].c_str());
+                    describedName = (*former)[i].c_str();
+                }
             if (found != json.MemberEnd())
             {
                 member = &found->value;
                 ++matched;
             }
-            if (!Field(child, member, hasDefault, path.Member(name, std::strlen(name))))
+            if (!Field(child, member, hasDefault, path.Member(describedName, std::strlen(describedName))))
                 return false;
         }
         if (matched == json.MemberCount())
@@ -275,7 +288,17 @@ class FieldEncoder
             const JsonPath memberPath = path.Member(name, member->name.GetStringLength());
             bool known = false;
             for (TypeTreeIterator child = node.Children(); !child.IsNull() && !known; child = child.Next())
+            {
                 known = std::strcmp(child.GetName(), name) == 0;
+                if (const std::vector<std::string>* former = FormerNames(node, child); former != nullptr && !known)
+                {
+                    for (const std::string& formerName : *former)
+                        known = known || formerName == name;
+                    // Both the current and an older key describe the field.
+                    if (known && json.FindMember(child.GetName()) != json.MemberEnd())
+                        return Fail(memberPath, "described twice");
+                }
+            }
             if (!known)
                 return Fail(memberPath, std::string("no such field in ") + node.GetType());
             if (json.FindMember(name) != member)

@@ -6,9 +6,11 @@
 //
 // JSON numbers, booleans and strings map to the basic types (range-checked), arrays to arrays,
 // objects to records, {"ref": id} and {"file": NAME, "ref": id} to references, null to the null
-// reference, and converter objects (DataConverters.h) to byte arrays. Errors name the JSON path.
+// reference, and converter objects (DataConverters.h) to byte arrays. A script's field may also be
+// described under one of its older keys. Errors name the JSON path.
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Tools/DataWriter/DataConverters.h"
+#include "Tools/DataWriter/FormerFieldNames.h"
 
 #include <rapidjson/document.h>
 
@@ -31,6 +33,8 @@ struct FieldWriteContext
     ReferenceResolver& references;
     const DataConverterRegistry& converters;
     const PayloadFileLoader& loadFile;
+    // The older keys a script's fields may be described by; null for engine classes.
+    const FormerFieldNames* formerNames = nullptr;
 };
 
 // fields: the description's "fields" object, or null for the default object. path: the JSON path

@@ -17,14 +17,14 @@ bool DescribedFileWriter::AddObject(const ClassPrototype& prototype, int64_t loc
         error = path + ".id: " + std::to_string(localID) + " is already used in " + m_Name;
         return false;
     }
-    FieldWriteContext context{*this, converters, loadFile};
+    FieldWriteContext context{*this, converters, loadFile, &prototype.formerNames};
     WrittenObject object;
     object.localID = localID;
     m_FieldsPath.assign(path).append(".fields");
     if (!WriteDescribedFields(prototype.tree, defaults != nullptr ? *defaults : prototype.defaults, fields,
                               m_FieldsPath, context, object.data, error))
         return false;
-    auto [type, added] = m_TypeIndices.emplace(prototype.type, static_cast<uint32_t>(m_Writer.types.size()));
+    auto [type, added] = m_TypeIndices.emplace(&prototype, static_cast<uint32_t>(m_Writer.types.size()));
     if (added)
         m_Writer.types.push_back({prototype.type->persistentTypeID, &prototype.tree});
     object.typeIndex = type->second;

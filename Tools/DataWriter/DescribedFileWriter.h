@@ -50,7 +50,8 @@ class DescribedFileWriter : public ReferenceResolver
   private:
     std::string m_Name;
     SerializedFileWriter m_Writer;
-    std::map<const RuntimeType*, uint32_t> m_TypeIndices;
+    // One type entry per prototype: script behaviours of different classes have trees of their own.
+    std::map<const ClassPrototype*, uint32_t> m_TypeIndices;
     // Local ids in the order added; while they ascend (the usual case) they are searched there,
     // after the first one out of order in the set.
     std::vector<int64_t> m_AscendingIDs;

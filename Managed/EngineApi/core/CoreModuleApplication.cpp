@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleApplication.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleBeforeRenderQueue.h"
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 #include "Platform/Torvic/TorvicException.h"
@@ -154,6 +155,8 @@ void Application::Internal_ApplicationQuit()
         System::TorvicInvokeDelegate(handler);
 }
 
+void Application::InvokeOnBeforeRender() { BeforeRenderQueue::Invoke(); }
+
 TORVIC_CLASS(kCoreModuleAssembly, Application, System::Object, "VorunEngine", "Application", kCoreModuleStaticClass)
 {
     StaticField("memoryWarning", &Application::memoryWarning, kTorvicFieldPrivate);
@@ -177,6 +180,7 @@ TORVIC_CLASS(kCoreModuleAssembly, Application, System::Object, "VorunEngine", "A
     Method<&Application::CallLowMemory>("CallLowMemory", kTorvicMethodPrivate);
     Method<&Application::Internal_ApplicationWantsToQuit>("Internal_ApplicationWantsToQuit", kTorvicMethodPrivate);
     Method<&Application::Internal_ApplicationQuit>("Internal_ApplicationQuit", kTorvicMethodPrivate);
+    Method<&Application::InvokeOnBeforeRender>("InvokeOnBeforeRender", kTorvicMethodPrivate);
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, Application::LogMessageHandler, System::MulticastDelegate, "VorunEngine",

@@ -50,5 +50,7 @@ struct Application : System::Object
     // Asks each handler in order until one answers false; a raising one is logged and skipped.
     static bool Internal_ApplicationWantsToQuit();
     static void Internal_ApplicationQuit();
+    // Once per frame, before rendering: runs the before-render queue.
+    static void InvokeOnBeforeRender();
 };
 } // namespace Managed::VorunEngine

@@ -95,6 +95,7 @@ struct ParameterModifier
 {
     TorvicArrayOf<bool>* _byRef;
 };
+struct ParameterInfo;
 // A method record. Two records are equal when they stand for the same method.
 struct MethodInfo : Object
 {
@@ -102,8 +103,18 @@ struct MethodInfo : Object
 
     static MethodInfo* New(const TorvicMethod* method);
     TorvicString* get_Name();
+    Type* get_DeclaringType();
+    // A new array each call, in declaration order.
+    TorvicArrayOf<ParameterInfo*>* GetParameters();
     bool Equals(Object* other);
     int32_t GetHashCode();
+};
+struct ParameterInfo : Object
+{
+    Type* ClassImpl;
+    int32_t PositionImpl;
+    Type* get_ParameterType() { return ClassImpl; }
+    int32_t get_Position() { return PositionImpl; }
 };
 } // namespace Managed::System::Reflection
 
@@ -215,9 +226,13 @@ struct Exception : Object
     Exception* _innerException;
     TorvicString* _stackTraceString;
     int32_t _HResult;
+    // The native return addresses of the throw, recorded by the runtime when it raises the
+    // exception; null for an exception never thrown.
+    TorvicArrayOf<void*>* trace_ips;
 
     TorvicString* get_Message();
-    TorvicString* get_StackTrace() { return _stackTraceString; }
+    // The runtime's text of the managed frames of the throw, made once; null when never thrown.
+    TorvicString* get_StackTrace();
     Exception* get_InnerException() { return _innerException; }
     TorvicString* ToString();
 };

@@ -81,6 +81,7 @@ TORVIC_CLASS(kTorvicCorlib, Exception, Object, "System", "Exception", kException
     Field("_innerException", &Exception::_innerException, kTorvicFieldPrivate);
     Field("_stackTraceString", &Exception::_stackTraceString, kTorvicFieldPrivate);
     Field("_HResult", &Exception::_HResult, kTorvicFieldPrivate);
+    Field("trace_ips", &Exception::trace_ips, kTorvicFieldPrivate);
     Virtual<&Exception::get_Message>("get_Message");
     Virtual<&Exception::get_StackTrace>("get_StackTrace");
     Method<&Exception::get_InnerException>("get_InnerException");

@@ -1,6 +1,7 @@
 // System.Reflection.BindingFlags, Binder and MethodInfo, and System.Type's InvokeMember, method
 // lookup by parameter types, primitive test, base type and custom-attribute lookup.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <cstring>
@@ -134,6 +135,28 @@ Reflection::MethodInfo* Reflection::MethodInfo::New(const TorvicMethod* method)
 TorvicString* Reflection::MethodInfo::get_Name()
 {
     return torvic_string_new_utf8(_method->name, std::strlen(_method->name));
+}
+
+Type* Reflection::MethodInfo::get_DeclaringType()
+{
+    return reinterpret_cast<Type*>(torvic_class_get_system_type(_method->klass));
+}
+
+TorvicArrayOf<Reflection::ParameterInfo*>* Reflection::MethodInfo::GetParameters()
+{
+    const int32_t count = static_cast<int32_t>(_method->parameters.size());
+    TorvicArrayOf<ParameterInfo*>* parameters = Collections::Generic::TorvicNewArrayOf<ParameterInfo*>(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* parameter = reinterpret_cast<ParameterInfo*>(torvic_object_new(TorvicClassOf<ParameterInfo>()));
+        if (parameter == nullptr)
+            TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
+        parameter->ClassImpl = reinterpret_cast<Type*>(
+            torvic_class_get_system_type(torvic_class_from_type(_method->parameters[static_cast<size_t>(i)])));
+        parameter->PositionImpl = i;
+        TorvicArrayAt(parameters, i) = parameter;
+    }
+    return parameters;
 }
 
 bool Reflection::MethodInfo::Equals(Object* other)
@@ -273,6 +296,19 @@ TORVIC_CLASS(kTorvicCorlib, Reflection::MethodInfo, Object, "System.Reflection",
 {
     Field("_method", &Reflection::MethodInfo::_method, kTorvicFieldPrivate);
     Method<&Reflection::MethodInfo::get_Name>("get_Name", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&Reflection::MethodInfo::get_DeclaringType>("get_DeclaringType",
+                                                       kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&Reflection::MethodInfo::GetParameters>("GetParameters");
     Virtual<&Reflection::MethodInfo::Equals>("Equals");
     Virtual<&Reflection::MethodInfo::GetHashCode>("GetHashCode");
+}
+
+TORVIC_CLASS(kTorvicCorlib, Reflection::ParameterInfo, Object, "System.Reflection", "ParameterInfo",
+             kTorvicTypePublic | kTorvicTypeSerializable)
+{
+    Field("ClassImpl", &Reflection::ParameterInfo::ClassImpl, kTorvicFieldPrivate);
+    Field("PositionImpl", &Reflection::ParameterInfo::PositionImpl, kTorvicFieldPrivate);
+    Method<&Reflection::ParameterInfo::get_ParameterType>("get_ParameterType",
+                                                          kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&Reflection::ParameterInfo::get_Position>("get_Position", kTorvicMethodPublic | kTorvicMethodSpecialName);
 }

@@ -1,0 +1,168 @@
+// Managed stack traces: glibc backtrace for the return addresses, libdw for the function that
+// holds each one (its symbol's start) and for its source line. A libdw session is not
+// thread-safe, so one session serves the process under a mutex; it is made on first use.
+#include "Platform/Torvic/TorvicInternal.h"
+
+#include <elfutils/libdwfl.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+struct CodeEntry
+{
+    const TorvicMethod* method;
+    // A call wrapper (the invoker or the direct-call thunk) rather than the method's own body.
+    bool wrapper;
+};
+
+struct StackTraceState
+{
+    std::mutex mutex;
+    std::unordered_map<uintptr_t, CodeEntry> entries;
+    Dwfl* session = nullptr;
+    bool sessionTried = false;
+};
+
+StackTraceState& State()
+{
+    static StackTraceState* state = new StackTraceState();
+    return *state;
+}
+
+void AddEntry(StackTraceState& state, const void* address, const TorvicMethod* method, bool wrapper)
+{
+    if (address != nullptr)
+        state.entries.emplace(reinterpret_cast<uintptr_t>(address), CodeEntry{method, wrapper});
+}
+
+Dwfl* Session(StackTraceState& state)
+{
+    if (state.sessionTried)
+        return state.session;
+    state.sessionTried = true;
+    static const Dwfl_Callbacks callbacks = {dwfl_linux_proc_find_elf, dwfl_standard_find_debuginfo, nullptr, nullptr};
+    Dwfl* session = dwfl_begin(&callbacks);
+    if (session == nullptr)
+        return nullptr;
+    dwfl_report_begin(session);
+    const bool reported = dwfl_linux_proc_report(session, getpid()) == 0;
+    if (dwfl_report_end(session, nullptr, nullptr) != 0 || !reported)
+    {
+        dwfl_end(session);
+        return nullptr;
+    }
+    state.session = session;
+    return session;
+}
+
+const char* SimpleTypeName(const TorvicType* type)
+{
+    const TorvicClass* klass = type != nullptr ? torvic_class_from_type(type) : nullptr;
+    return klass != nullptr ? klass->name : "";
+}
+} // namespace
+
+void TorvicRegisterCompiledMethod(const TorvicMethod* method)
+{
+    StackTraceState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    AddEntry(state, method->compiledBody, method, false);
+    AddEntry(state, method->directCall, method, true);
+    AddEntry(state, reinterpret_cast<const void*>(method->invoker), method, true);
+}
+
+int32_t torvic_stack_capture(void** addresses, int32_t capacity)
+{
+    if (addresses == nullptr || capacity <= 0)
+        return 0;
+    return backtrace(addresses, capacity);
+}
+
+int32_t torvic_stack_resolve(void* const* addresses, int32_t count, TorvicStackFrame* frames, int32_t capacity)
+{
+    StackTraceState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Dwfl* session = Session(state);
+    if (session == nullptr || frames == nullptr)
+        return 0;
+    int32_t written = 0;
+    bool previousWasBody = false;
+    for (int32_t i = 0; i < count && written < capacity; ++i)
+    {
+        // A return address points after the call; the call itself is one byte earlier.
+        const Dwarf_Addr address = reinterpret_cast<uintptr_t>(addresses[i]) - 1;
+        Dwfl_Module* module = dwfl_addrmodule(session, address);
+        if (module == nullptr)
+            continue;
+        GElf_Off offset = 0;
+        GElf_Sym symbol;
+        if (dwfl_module_addrinfo(module, address, &offset, &symbol, nullptr, nullptr, nullptr) == nullptr)
+            continue;
+        const auto found = state.entries.find(static_cast<uintptr_t>(address - offset));
+        if (found == state.entries.end())
+            continue;
+        const CodeEntry& entry = found->second;
+        // The wrapper that called a method's own body (through native helpers of its own) adds
+        // no frame.
+        if (entry.wrapper && previousWasBody && written > 0 && frames[written - 1].method == entry.method)
+        {
+            previousWasBody = false;
+            continue;
+        }
+        TorvicStackFrame& frame = frames[written++];
+        frame.method = entry.method;
+        frame.nativeOffset = static_cast<uint32_t>(offset);
+        frame.file = nullptr;
+        frame.line = 0;
+        if (Dwfl_Line* line = dwfl_module_getsrc(module, address))
+        {
+            int lineNumber = 0;
+            const char* file = dwfl_lineinfo(line, nullptr, &lineNumber, nullptr, nullptr, nullptr);
+            if (file != nullptr)
+            {
+                frame.file = file;
+                frame.line = lineNumber;
+            }
+        }
+        previousWasBody = !entry.wrapper;
+    }
+    return written;
+}
+
+TorvicString* torvic_stack_trace_text(const TorvicStackFrame* frames, int32_t count)
+{
+    std::string text;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const TorvicStackFrame& frame = frames[i];
+        const TorvicClass* klass = frame.method->klass;
+        if (i != 0)
+            text += '\n';
+        text += "  at ";
+        if (klass->namespaze != nullptr && klass->namespaze[0] != '\0')
+            text += std::string(klass->namespaze) + ".";
+        text += std::string(klass->name) + ":" + frame.method->name + "(";
+        for (size_t p = 0; p < frame.method->parameters.size(); ++p)
+        {
+            if (p != 0)
+                text += ", ";
+            text += SimpleTypeName(frame.method->parameters[p]);
+        }
+        text += ')';
+        if (frame.file != nullptr)
+        {
+            char offset[24];
+            std::snprintf(offset, sizeof(offset), " [0x%05" PRIx32 "]", frame.nativeOffset);
+            text += std::string(offset) + " in " + frame.file + ":" + std::to_string(frame.line);
+        }
+    }
+    return torvic_string_new_utf8(text.data(), text.size());
+}
