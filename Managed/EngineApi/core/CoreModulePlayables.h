@@ -21,8 +21,16 @@ struct PlayableHandle
     bool Equals(System::Object* other);
     int32_t GetHashCode();
     bool IsValid();
+    // The type of the playable behind a valid handle; null for an invalid one.
+    System::Type* GetPlayableType() { return GetPlayableType_Injected(*this); }
+    // True when the playable's type is the very type object of T.
+    template <class T> bool HasPlayableType()
+    {
+        return GetPlayableType() == reinterpret_cast<System::Type*>(torvic_class_get_system_type(TorvicClassOf<T>()));
+    }
 
     static bool IsValid_Injected(PlayableHandle& self);
+    static System::Type* GetPlayableType_Injected(PlayableHandle& self);
 };
 
 struct Playable
