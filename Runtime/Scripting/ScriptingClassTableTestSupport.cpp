@@ -100,8 +100,8 @@ void ExpectScriptingClassTableResolvesItsAssembly(const ScriptingClassTableDescr
     EXPECT_EQ(log.GetCount(), 0u);
 }
 
-void ExpectScriptingClassTableResolvesItsCompiledAssembly(const ScriptingClassTableDescriptor& table,
-                                                          void* (*access)(), void (*init)())
+void ExpectScriptingClassTableResolvesItsCompiledAssembly(const ScriptingClassTableDescriptor& table, void* (*access)(),
+                                                          void (*init)())
 {
     EnsureTestScriptingRuntime();
     ASSERT_NE(torvic_image_loaded(table.assemblyName), nullptr) << table.assemblyName;

@@ -22,8 +22,8 @@ void ExpectScriptingClassTableResolvesItsAssembly(const ScriptingClassTableDescr
 
 // Builds the table over its compiled assembly, which the test executable links: every slot is
 // filled and nothing is logged.
-void ExpectScriptingClassTableResolvesItsCompiledAssembly(const ScriptingClassTableDescriptor& table,
-                                                          void* (*access)(), void (*init)());
+void ExpectScriptingClassTableResolvesItsCompiledAssembly(const ScriptingClassTableDescriptor& table, void* (*access)(),
+                                                          void (*init)());
 
 // Replaces slots of a built table for one test and puts the built ones back afterwards.
 template <class Record> class ScopedClassTableSlots
