@@ -90,14 +90,10 @@ TORVIC_CLASS(kAnimationModuleAssembly, StateInfoIndex, System::Enum, "VorunEngin
 TORVIC_CLASS(kAnimationModuleAssembly, AnimatorStateInfo, System::ValueType, "VorunEngine", "AnimatorStateInfo",
              kCoreModuleStruct)
 {
-    Field("m_Name", &AnimatorStateInfo::m_Name, kTorvicFieldPrivate);
-    Field("m_Path", &AnimatorStateInfo::m_Path, kTorvicFieldPrivate);
-    Field("m_FullPath", &AnimatorStateInfo::m_FullPath, kTorvicFieldPrivate);
+    Field("m_NameHash", &AnimatorStateInfo::m_NameHash, kTorvicFieldPrivate);
+    Field("m_PathHash", &AnimatorStateInfo::m_PathHash, kTorvicFieldPrivate);
+    Field("m_FullPathHash", &AnimatorStateInfo::m_FullPathHash, kTorvicFieldPrivate);
     Field("m_NormalizedTime", &AnimatorStateInfo::m_NormalizedTime, kTorvicFieldPrivate);
-    Field("m_Length", &AnimatorStateInfo::m_Length, kTorvicFieldPrivate);
-    Field("m_Speed", &AnimatorStateInfo::m_Speed, kTorvicFieldPrivate);
-    Field("m_SpeedMultiplier", &AnimatorStateInfo::m_SpeedMultiplier, kTorvicFieldPrivate);
-    Field("m_Tag", &AnimatorStateInfo::m_Tag, kTorvicFieldPrivate);
     Field("m_Loop", &AnimatorStateInfo::m_Loop, kTorvicFieldPrivate);
     Method<&AnimatorStateInfo::get_normalizedTime>("get_normalizedTime", kCoreModuleAccessor);
 }
@@ -112,14 +108,12 @@ TORVIC_CLASS(kAnimationModuleAssembly, AnimatorClipInfo, System::ValueType, "Vor
 TORVIC_CLASS(kAnimationModuleAssembly, AnimatorTransitionInfo, System::ValueType, "VorunEngine",
              "AnimatorTransitionInfo", kCoreModuleStruct)
 {
-    Field("m_FullPath", &AnimatorTransitionInfo::m_FullPath, kTorvicFieldPrivate);
-    Field("m_UserName", &AnimatorTransitionInfo::m_UserName, kTorvicFieldPrivate);
-    Field("m_Name", &AnimatorTransitionInfo::m_Name, kTorvicFieldPrivate);
-    Field("m_HasFixedDuration", &AnimatorTransitionInfo::m_HasFixedDuration, kTorvicFieldPrivate);
-    Field("m_Duration", &AnimatorTransitionInfo::m_Duration, kTorvicFieldPrivate);
+    Field("m_FullPathHash", &AnimatorTransitionInfo::m_FullPathHash, kTorvicFieldPrivate);
+    Field("m_NameHash", &AnimatorTransitionInfo::m_NameHash, kTorvicFieldPrivate);
+    Field("m_UserNameHash", &AnimatorTransitionInfo::m_UserNameHash, kTorvicFieldPrivate);
     Field("m_NormalizedTime", &AnimatorTransitionInfo::m_NormalizedTime, kTorvicFieldPrivate);
-    Field("m_AnyState", &AnimatorTransitionInfo::m_AnyState, kTorvicFieldPrivate);
-    Field("m_TransitionType", &AnimatorTransitionInfo::m_TransitionType, kTorvicFieldPrivate);
+    Field("m_Duration", &AnimatorTransitionInfo::m_Duration, kTorvicFieldPrivate);
+    Field("m_FromAnyState", &AnimatorTransitionInfo::m_FromAnyState, kTorvicFieldPrivate);
 }
 
 TORVIC_CLASS(kAnimationModuleAssembly, Animator, Behaviour, "VorunEngine", "Animator", kCoreModuleClass)

@@ -20,14 +20,12 @@ enum class StateInfoIndex : int32_t
 // Nine 32-bit values the animator writes; managed code reads only the normalized time.
 struct AnimatorStateInfo
 {
-    int32_t m_Name;
-    int32_t m_Path;
-    int32_t m_FullPath;
+    int32_t m_NameHash;
+    int32_t m_PathHash;
+    int32_t m_FullPathHash;
     float m_NormalizedTime;
-    float m_Length;
-    float m_Speed;
-    float m_SpeedMultiplier;
-    int32_t m_Tag;
+    // Written by the animator; not read here.
+    int32_t m_Values[4];
     int32_t m_Loop;
 
     float get_normalizedTime() { return m_NormalizedTime; }
@@ -42,14 +40,12 @@ struct AnimatorClipInfo
 
 struct AnimatorTransitionInfo
 {
-    int32_t m_FullPath;
-    int32_t m_UserName;
-    int32_t m_Name;
-    bool m_HasFixedDuration;
-    float m_Duration;
+    int32_t m_FullPathHash;
+    int32_t m_NameHash;
+    int32_t m_UserNameHash;
     float m_NormalizedTime;
-    bool m_AnyState;
-    int32_t m_TransitionType;
+    float m_Duration;
+    bool m_FromAnyState;
 };
 
 struct Animator : Behaviour

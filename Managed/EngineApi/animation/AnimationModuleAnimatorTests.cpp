@@ -59,11 +59,11 @@ bool g_RecordWasZeroed = false;
 int32_t g_Selector = -1;
 bool StateInfo(Animator*, int32_t layer, StateInfoIndex selector, AnimatorStateInfo* info)
 {
-    g_RecordWasZeroed = info->m_Name == 0 && info->m_NormalizedTime == 0.0f && info->m_Loop == 0;
+    g_RecordWasZeroed = info->m_NameHash == 0 && info->m_NormalizedTime == 0.0f && info->m_Loop == 0;
     g_Selector = static_cast<int32_t>(selector);
     if (layer != 0)
         return false;
-    info->m_Name = 42;
+    info->m_NameHash = 42;
     info->m_NormalizedTime = 0.75f;
     return true;
 }
@@ -113,11 +113,11 @@ TEST_F(ManagedAnimatorTest, CurrentStateInfoAsksForTheCurrentStateWithAZeroedRec
     EXPECT_TRUE(g_RecordWasZeroed);
     EXPECT_EQ(g_Selector, 0);
     EXPECT_EQ(found.get_normalizedTime(), 0.75f);
-    EXPECT_EQ(found.m_Name, 42);
+    EXPECT_EQ(found.m_NameHash, 42);
 
     AnimatorStateInfo missing = animator->GetCurrentStateInfo(3);
     EXPECT_EQ(missing.get_normalizedTime(), 0.0f);
-    EXPECT_EQ(missing.m_Name, 0);
+    EXPECT_EQ(missing.m_NameHash, 0);
 }
 
 TEST_F(ManagedAnimatorTest, CallsWithoutANativeRaiseMissingMethod)

@@ -9,56 +9,43 @@ namespace Managed::VorunEngine::Animations
 {
 using Playables::PlayableHandle;
 
-// The members every animation playable has: the handle and equality by pointer and version.
-template <class Self> struct AnimationPlayableBase
-{
-    PlayableHandle m_Handle;
-
-    PlayableHandle GetHandle() { return m_Handle; }
-    bool Equals(Self other) { return PlayableHandle::op_Equality(m_Handle, other.m_Handle); }
-};
-
-// A valid handle must hold a playable of Self's own type (System.InvalidCastException); an
-// invalid one is stored unchecked.
-template <class Self> PlayableHandle CheckedPlayableHandle(PlayableHandle handle)
-{
-    if (handle.IsValid() && !handle.HasPlayableType<Self>())
-        TorvicThrow(TorvicClassOf<System::InvalidCastException>(),
-                    "Can't set handle: the playable is not of the correct type.");
-    return handle;
-}
-
-struct AnimationClipPlayable : AnimationPlayableBase<AnimationClipPlayable>
+struct AnimationClipPlayable : Playables::TypedPlayable<AnimationClipPlayable>
 {
 };
 
-struct AnimationMixerPlayable : AnimationPlayableBase<AnimationMixerPlayable>
+struct AnimationMixerPlayable : Playables::TypedPlayable<AnimationMixerPlayable>
 {
 };
 
-struct AnimationMotionXToDeltaPlayable : AnimationPlayableBase<AnimationMotionXToDeltaPlayable>
+struct AnimationMotionXToDeltaPlayable : Playables::TypedPlayable<AnimationMotionXToDeltaPlayable>
 {
 };
 
-struct AnimationLayerMixerPlayable : AnimationPlayableBase<AnimationLayerMixerPlayable>
+struct AnimationLayerMixerPlayable : Playables::TypedPlayable<AnimationLayerMixerPlayable>
 {
     static AnimationLayerMixerPlayable s_NullPlayable;
 
     static void InitializeStatics();
     static AnimationLayerMixerPlayable get_Null();
-    void Construct(PlayableHandle handle) { m_Handle = CheckedPlayableHandle<AnimationLayerMixerPlayable>(handle); }
+    void Construct(PlayableHandle handle)
+    {
+        m_Handle = Playables::CheckedPlayableHandle<AnimationLayerMixerPlayable>(handle);
+    }
 };
 
-struct AnimationOffsetPlayable : AnimationPlayableBase<AnimationOffsetPlayable>
+struct AnimationOffsetPlayable : Playables::TypedPlayable<AnimationOffsetPlayable>
 {
     static AnimationOffsetPlayable s_NullPlayable;
 
     static void InitializeStatics();
     static AnimationOffsetPlayable get_Null();
-    void Construct(PlayableHandle handle) { m_Handle = CheckedPlayableHandle<AnimationOffsetPlayable>(handle); }
+    void Construct(PlayableHandle handle)
+    {
+        m_Handle = Playables::CheckedPlayableHandle<AnimationOffsetPlayable>(handle);
+    }
 };
 
-struct AnimatorControllerPlayable : AnimationPlayableBase<AnimatorControllerPlayable>
+struct AnimatorControllerPlayable : Playables::TypedPlayable<AnimatorControllerPlayable>
 {
     static AnimatorControllerPlayable s_NullPlayable;
 

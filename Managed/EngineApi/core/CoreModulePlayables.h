@@ -33,6 +33,26 @@ struct PlayableHandle
     static System::Type* GetPlayableType_Injected(PlayableHandle& self);
 };
 
+// The members of every typed playable over one handle: the handle and equality by pointer and
+// version.
+template <class Self> struct TypedPlayable
+{
+    PlayableHandle m_Handle;
+
+    PlayableHandle GetHandle() { return m_Handle; }
+    bool Equals(Self other) { return PlayableHandle::op_Equality(m_Handle, other.m_Handle); }
+};
+
+// A valid handle must hold a playable of Self's own type (System.InvalidCastException); an
+// invalid one is stored unchecked.
+template <class Self> PlayableHandle CheckedPlayableHandle(PlayableHandle handle)
+{
+    if (handle.IsValid() && !handle.HasPlayableType<Self>())
+        TorvicThrow(TorvicClassOf<System::InvalidCastException>(),
+                    "Can't set handle: the playable is not of the correct type.");
+    return handle;
+}
+
 struct Playable
 {
     PlayableHandle m_Handle;

@@ -29,19 +29,8 @@ TORVIC_CLASS(kParticleSystemModuleAssembly, ParticleSystemParticle, System::Valu
 {
     NestedIn<ParticleSystem>();
     Field("m_Position", &ParticleSystemParticle::m_Position, kTorvicFieldPrivate);
-    Field("m_Velocity", &ParticleSystemParticle::m_Velocity, kTorvicFieldPrivate);
-    Field("m_AnimatedVelocity", &ParticleSystemParticle::m_AnimatedVelocity, kTorvicFieldPrivate);
-    Field("m_InitialVelocity", &ParticleSystemParticle::m_InitialVelocity, kTorvicFieldPrivate);
-    Field("m_AxisOfRotation", &ParticleSystemParticle::m_AxisOfRotation, kTorvicFieldPrivate);
-    Field("m_Rotation", &ParticleSystemParticle::m_Rotation, kTorvicFieldPrivate);
-    Field("m_AngularVelocity", &ParticleSystemParticle::m_AngularVelocity, kTorvicFieldPrivate);
     Field("m_StartSize", &ParticleSystemParticle::m_StartSize, kTorvicFieldPrivate);
     Field("m_StartColor", &ParticleSystemParticle::m_StartColor, kTorvicFieldPrivate);
-    Field("m_RandomSeed", &ParticleSystemParticle::m_RandomSeed, kTorvicFieldPrivate);
-    Field("m_Lifetime", &ParticleSystemParticle::m_Lifetime, kTorvicFieldPrivate);
-    Field("m_StartLifetime", &ParticleSystemParticle::m_StartLifetime, kTorvicFieldPrivate);
-    Field("m_EmitAccumulator0", &ParticleSystemParticle::m_EmitAccumulator0, kTorvicFieldPrivate);
-    Field("m_EmitAccumulator1", &ParticleSystemParticle::m_EmitAccumulator1, kTorvicFieldPrivate);
     Method<&ParticleSystemParticle::set_position>("set_position", kCoreModuleAccessor);
     Method<&ParticleSystemParticle::set_startSize>("set_startSize", kCoreModuleAccessor);
     Method<&ParticleSystemParticle::set_startColor>("set_startColor", kCoreModuleAccessor);
@@ -52,7 +41,6 @@ TORVIC_CLASS(kParticleSystemModuleAssembly, ParticleCollisionEvent, System::Valu
 {
     Field("m_Intersection", &ParticleCollisionEvent::m_Intersection, kTorvicFieldPrivate);
     Field("m_Normal", &ParticleCollisionEvent::m_Normal, kTorvicFieldPrivate);
-    Field("m_Velocity", &ParticleCollisionEvent::m_Velocity, kTorvicFieldPrivate);
     Field("m_ColliderInstanceID", &ParticleCollisionEvent::m_ColliderInstanceID, kTorvicFieldPrivate);
 }
 

@@ -14,19 +14,11 @@ namespace Managed::VorunEngine
 struct ParticleSystemParticle
 {
     Vector3 m_Position;
-    Vector3 m_Velocity;
-    Vector3 m_AnimatedVelocity;
-    Vector3 m_InitialVelocity;
-    Vector3 m_AxisOfRotation;
-    Vector3 m_Rotation;
-    Vector3 m_AngularVelocity;
+    // The particle system's own state, in its layout; scripts never read or write it.
+    unsigned char m_MotionState[72];
     Vector3 m_StartSize;
     Color32 m_StartColor;
-    uint32_t m_RandomSeed;
-    float m_Lifetime;
-    float m_StartLifetime;
-    float m_EmitAccumulator0;
-    float m_EmitAccumulator1;
+    unsigned char m_LifeState[20];
 
     void set_position(Vector3 value) { m_Position = value; }
     // The same size on all three axes.
