@@ -66,6 +66,14 @@ template <class Owner> void ClearExtensionPropertiesCall(Owner* self, PropertyNa
     TorvicInternalCall(slot, ExtensionCalls<Owner>::kClear)(self, &name);
 }
 
+// Calls the by-reference form with a zeroed name and returns what it wrote.
+template <auto Call, class Owner> PropertyName ZeroedName(Owner* self, int32_t index)
+{
+    PropertyName value{0};
+    Call(self, index, value);
+    return value;
+}
+
 // The extension kept in `field`, else a new scriptable object of the type when it is an
 // Extension (else null), stored in the field.
 template <class Extension> Extension* CreateExtension(Extension*& field, System::Type* extensionType)
@@ -180,16 +188,12 @@ int32_t AudioSource::GetNumExtensionProperties() { return NumExtensionProperties
 
 PropertyName AudioSource::ReadExtensionName(int32_t sourceIndex)
 {
-    PropertyName value{0};
-    INTERNAL_CALL_ReadExtensionName(this, sourceIndex, value);
-    return value;
+    return ZeroedName<&AudioSource::INTERNAL_CALL_ReadExtensionName>(this, sourceIndex);
 }
 
 PropertyName AudioSource::ReadExtensionPropertyName(int32_t sourceIndex)
 {
-    PropertyName value{0};
-    INTERNAL_CALL_ReadExtensionPropertyName(this, sourceIndex, value);
-    return value;
+    return ZeroedName<&AudioSource::INTERNAL_CALL_ReadExtensionPropertyName>(this, sourceIndex);
 }
 
 float AudioSource::ReadExtensionPropertyValue(int32_t sourceIndex)
@@ -226,16 +230,12 @@ int32_t AudioListener::GetNumExtensionProperties() { return NumExtensionProperti
 
 PropertyName AudioListener::ReadExtensionName(int32_t listenerIndex)
 {
-    PropertyName value{0};
-    INTERNAL_CALL_ReadExtensionName(this, listenerIndex, value);
-    return value;
+    return ZeroedName<&AudioListener::INTERNAL_CALL_ReadExtensionName>(this, listenerIndex);
 }
 
 PropertyName AudioListener::ReadExtensionPropertyName(int32_t listenerIndex)
 {
-    PropertyName value{0};
-    INTERNAL_CALL_ReadExtensionPropertyName(this, listenerIndex, value);
-    return value;
+    return ZeroedName<&AudioListener::INTERNAL_CALL_ReadExtensionPropertyName>(this, listenerIndex);
 }
 
 float AudioListener::ReadExtensionPropertyValue(int32_t listenerIndex)
