@@ -25,11 +25,13 @@ class CorlibThreading : public ::testing::Test
     // Runs the body on a new thread attached to the runtime, and waits for it.
     template <class Body> static void OnAnotherThread(Body&& body)
     {
-        std::thread other([&] {
-            TorvicThread* attached = torvic_thread_attach(torvic_domain_get());
-            body();
-            torvic_thread_detach(attached);
-        });
+        std::thread other(
+            [&]
+            {
+                TorvicThread* attached = torvic_thread_attach(torvic_domain_get());
+                body();
+                torvic_thread_detach(attached);
+            });
         other.join();
     }
 };
@@ -59,16 +61,19 @@ TEST_F(CorlibThreading, EachThreadHasItsOwnIdAndItsOwnContext)
 {
     Thread* main = Thread::get_CurrentThread();
     EXPECT_EQ(Thread::get_CurrentThread(), main);
-    auto* context = reinterpret_cast<SynchronizationContext*>(torvic_object_new(TorvicClassOf<SynchronizationContext>()));
+    auto* context =
+        reinterpret_cast<SynchronizationContext*>(torvic_object_new(TorvicClassOf<SynchronizationContext>()));
     SynchronizationContext::SetSynchronizationContext(context);
     EXPECT_EQ(SynchronizationContext::get_Current(), context);
 
     int32_t otherId = 0;
     SynchronizationContext* otherContext = context;
-    OnAnotherThread([&] {
-        otherId = Thread::get_CurrentThread()->get_ManagedThreadId();
-        otherContext = SynchronizationContext::get_Current();
-    });
+    OnAnotherThread(
+        [&]
+        {
+            otherId = Thread::get_CurrentThread()->get_ManagedThreadId();
+            otherContext = SynchronizationContext::get_Current();
+        });
     EXPECT_NE(otherId, main->get_ManagedThreadId());
     EXPECT_GT(otherId, 0);
     EXPECT_EQ(otherContext, nullptr);
@@ -91,9 +96,9 @@ TEST_F(CorlibThreading, MonitorsAreReentrantAndOnlyTheirHolderMayExit)
     EXPECT_EQ(CorlibRaisedClassName([] { Monitor::Enter(nullptr); }), "ArgumentNullException");
 
     // The lock is released however the body leaves.
-    EXPECT_EQ(CorlibRaisedClassName([&] {
-                  TorvicLock(guarded, [] { TorvicThrow(TorvicClassOf<InvalidOperationException>(), "inside"); });
-              }),
+    EXPECT_EQ(CorlibRaisedClassName(
+                  [&]
+                  { TorvicLock(guarded, [] { TorvicThrow(TorvicClassOf<InvalidOperationException>(), "inside"); }); }),
               "InvalidOperationException");
     bool entered = false;
     OnAnotherThread([&] { TorvicLock(guarded, [&] { entered = true; }); });
@@ -105,11 +110,13 @@ TEST_F(CorlibThreading, AManualResetEventReleasesItsWaiterAndStaysSet)
     auto* event = reinterpret_cast<ManualResetEvent*>(torvic_object_new(TorvicClassOf<ManualResetEvent>()));
     event->Construct(false);
     bool woke = false;
-    std::thread waiter([&] {
-        TorvicThread* attached = torvic_thread_attach(torvic_domain_get());
-        woke = event->WaitOne();
-        torvic_thread_detach(attached);
-    });
+    std::thread waiter(
+        [&]
+        {
+            TorvicThread* attached = torvic_thread_attach(torvic_domain_get());
+            woke = event->WaitOne();
+            torvic_thread_detach(attached);
+        });
     event->Set();
     waiter.join();
     EXPECT_TRUE(woke);
