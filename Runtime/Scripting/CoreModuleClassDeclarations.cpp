@@ -99,15 +99,6 @@ TorvicClass* EnsureClass(TorvicImage* image, const char* nameSpace, const char* 
 
 TorvicObject* ReturnNothing(const TorvicMethod*, void*, void**) { return nullptr; }
 
-// (bake type, IntPtr to a bool): every bake type is supported.
-TorvicObject* WriteSupported(const TorvicMethod*, void*, void** args)
-{
-    bool* answer = *static_cast<bool**>(args[1]);
-    if (answer != nullptr)
-        *answer = true;
-    return nullptr;
-}
-
 // (exception, out message, out stack trace): "Class: message"; the runtime keeps no stack traces.
 TorvicObject* ExtractExceptionText(const TorvicMethod*, void*, void** args)
 {
@@ -152,7 +143,6 @@ struct MethodBody
 };
 
 const MethodBody kBodies[] = {
-    {"SupportedRenderingFeatures", "IsLightmapBakeTypeSupportedByRef", WriteSupported, "Void", {"Int32", "IntPtr"}},
     {"StackTraceUtility",
      "ExtractStringFromExceptionInternal",
      ExtractExceptionText,
