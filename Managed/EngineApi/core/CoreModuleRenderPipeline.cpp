@@ -1,7 +1,6 @@
 #include "Managed/EngineApi/core/CoreModuleRenderPipeline.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
-#include "Managed/EngineApi/core/CoreModuleCamera.h"
 
 namespace Managed::VorunEngine::Experimental::Rendering
 {

@@ -3,12 +3,8 @@
 // use. When the graphics settings name a pipeline asset, the engine's camera rendering hands the
 // render loop to DoRenderLoop_Internal, which keeps one pipeline per asset and renders the cameras
 // through it. Main thread.
+#include "Managed/EngineApi/core/CoreModuleCamera.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
-
-namespace Managed::VorunEngine
-{
-struct Camera;
-}
 
 namespace Managed::VorunEngine::Experimental::Rendering
 {

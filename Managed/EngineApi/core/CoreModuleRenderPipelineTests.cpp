@@ -1,4 +1,3 @@
-#include "Managed/EngineApi/core/CoreModuleCamera.h"
 #include "Managed/EngineApi/core/CoreModuleRenderPipeline.h"
 #include "Managed/EngineApi/core/CoreModuleSupportedRenderingFeatures.h"
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
