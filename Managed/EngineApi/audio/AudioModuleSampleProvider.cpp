@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/audio/AudioModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleFinalization.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGC.h"
 
@@ -66,16 +67,7 @@ void AudioSampleProvider::Dispose()
 
 void AudioSampleProvider::Finalize()
 {
-    try
-    {
-        Dispose();
-    }
-    catch (...)
-    {
-        System::Object::Finalize();
-        throw;
-    }
-    System::Object::Finalize();
+    FinalizeAfter(*this, [this] { Dispose(); });
 }
 
 void AudioSampleProvider::InternalSetScriptingPtr(uint32_t providerId, AudioSampleProvider* provider)
