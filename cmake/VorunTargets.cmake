@@ -81,6 +81,7 @@ set(VORUN_THREADED_TESTS
   RuntimeRenderLoopsTests
   RuntimeRenderNodeQueueTests
   RuntimeRendererTests
+  RuntimeScreenManagerTests
   RuntimeScriptingTests
   RuntimeShadersTests
   RuntimeSkinnedMeshRendererTests

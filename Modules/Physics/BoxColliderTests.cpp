@@ -202,4 +202,24 @@ TEST_F(BoxColliderTest, IgnoringIsSortedWithoutDuplicatesAndNeverOfItself)
     boxA.SetIgnoreCollision(boxB, false);
     EXPECT_FALSE(boxA.IsIgnoringCollision(boxB)) << "stored once, so one erase removes it";
 }
+
+TEST_F(BoxColliderTest, DestroyingEitherSideOfAOneWayIgnoreLeavesNoPointerBehind)
+{
+    // Under ASan a pointer left behind shows as a use after free when the survivor is destroyed.
+    for (const bool destroyIgnoringFirst : {false, true})
+    {
+        SCOPED_TRACE(destroyIgnoringFirst ? "ignoring collider first" : "ignored collider first");
+        BoxCollider& ignoring = AddBox(MakeObject("Ignoring", Vector3f(0.0f, 0.0f, 0.0f)));
+        BoxCollider& ignored = AddBox(MakeObject("Ignored", Vector3f(0.0f, 3.0f, 0.0f)));
+        BoxCollider& bystander = AddBox(MakeObject("Bystander", Vector3f(0.0f, 6.0f, 0.0f)));
+        ignoring.SetIgnoreCollision(ignored, true);
+        bystander.SetIgnoreCollision(ignoring, true);
+        bystander.SetIgnoreCollision(ignored, true);
+        DestroySingleObject(destroyIgnoringFirst ? &ignoring : &ignored);
+        BoxCollider& survivor = destroyIgnoringFirst ? ignored : ignoring;
+        EXPECT_TRUE(bystander.IsIgnoringCollision(survivor));
+        DestroySingleObject(&survivor);
+        DestroySingleObject(&bystander);
+    }
+}
 } // namespace

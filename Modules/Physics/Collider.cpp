@@ -55,6 +55,20 @@ void OnForceRecreateCollider(Object* receiver, int32_t, MessageData&)
 }
 
 void OnLayersChanged(Object* receiver, int32_t, MessageData&) { static_cast<Collider*>(receiver)->ApplyLayer(); }
+
+// Inserts or erases one pointer of a sorted list without duplicates; true when the list changed.
+bool SetSortedMembership(dynamic_array<Collider*>& list, Collider* item, bool member)
+{
+    Collider** position = std::lower_bound(list.begin(), list.end(), item);
+    const bool present = position != list.end() && *position == item;
+    if (member == present)
+        return false;
+    if (member)
+        list.insert(position, item);
+    else
+        list.erase(position);
+    return true;
+}
 } // namespace
 
 uint32_t ContactReportBits(uint32_t handledMessageMask)
@@ -143,11 +157,16 @@ void Collider::OnCreatedOrLoaded(int32_t mode)
 
 void Collider::CleanupOnMainThread()
 {
-    // Copied: each other collider's erase does not touch this list.
+    // Copied: each call below edits the lists being walked.
     const dynamic_array<Collider*> ignored = m_IgnoredColliders;
     for (Collider* other : ignored)
+    {
         other->SetIgnoreCollision(*this, false);
-    m_IgnoredColliders.clear();
+        SetIgnoreCollision(*other, false);
+    }
+    const dynamic_array<Collider*> ignoredBy = m_IgnoredBy;
+    for (Collider* other : ignoredBy)
+        other->SetIgnoreCollision(*this, false);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->RemoveTriggerPairsOfCollider(*this);
     ReleaseShape();
@@ -376,12 +395,8 @@ void Collider::SetIgnoreCollision(Collider& other, bool ignore)
         return;
     if (m_Shape != nullptr)
         m_Shape->setSimulationFilterData(m_Shape->getSimulationFilterData());
-    Collider** position = std::lower_bound(m_IgnoredColliders.begin(), m_IgnoredColliders.end(), &other);
-    const bool present = position != m_IgnoredColliders.end() && *position == &other;
-    if (ignore && !present)
-        m_IgnoredColliders.insert(position, &other);
-    else if (!ignore && present)
-        m_IgnoredColliders.erase(position);
+    if (SetSortedMembership(m_IgnoredColliders, &other, ignore))
+        SetSortedMembership(other.m_IgnoredBy, this, ignore);
 }
 
 bool Collider::IsIgnoringCollision(const Collider& other) const

@@ -109,6 +109,9 @@ class Collider : public Vorun::Component
     bool m_IsTrigger = false;
     bool m_Enabled = true;
     dynamic_array<Collider*> m_IgnoredColliders{kMemDynamicArray};
+    // Colliders whose ignore list holds this one, sorted: cleanup takes this one out of their lists too,
+    // so that a collider ignored in one direction leaves no dangling pointer behind.
+    dynamic_array<Collider*> m_IgnoredBy{kMemDynamicArray};
     float m_ContactOffset = 0.0f;
     bool m_Registered = false;
 };

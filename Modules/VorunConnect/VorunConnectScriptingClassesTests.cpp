@@ -77,8 +77,9 @@ TEST(VorunConnectScriptingClassesTest, InvokersPassTheirArgumentsInOrder)
     EXPECT_EQ(ConnectCalls::s_SessionId, 0x123456789);
     EXPECT_EQ(ConnectCalls::s_Elapsed, -5);
     EXPECT_TRUE(ConnectCalls::s_Changed);
+    const int32_t fetchesBefore = ConnectCalls::s_Fetches;
     InvokeRemoteSettingsBeforeFetchFromServer();
-    EXPECT_EQ(ConnectCalls::s_Fetches, 1);
+    EXPECT_EQ(ConnectCalls::s_Fetches, fetchesBefore + 1);
     InvokeRemoteSettingsUpdateCompleted(true, false, 304);
     EXPECT_TRUE(ConnectCalls::s_Changed);
     EXPECT_EQ(ConnectCalls::s_Response, 304);

@@ -52,6 +52,9 @@ bool torvic_class_is_assignable_from(const TorvicClass* to, const TorvicClass* f
 bool torvic_class_implements(const TorvicClass* klass, const TorvicClass* interface);
 TorvicClass* torvic_array_class_get(TorvicClass* elementClass, uint32_t rank);
 // The class of an instance of a generic definition with the given arguments, created on first use.
+// The generic parameters in the definition's fields, signatures and base become the arguments;
+// the code is that of the declared instance with these arguments, where reference-type arguments
+// may stand at its open positions, else the definition's.
 TorvicClass* torvic_class_inflate(TorvicClass* genericDefinition, TorvicClass* const* arguments, size_t count);
 TorvicField* torvic_class_get_field_from_name(const TorvicClass* klass, const char* name);
 // One System.Type object per class, created on first request under the type-object lock.

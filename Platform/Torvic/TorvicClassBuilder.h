@@ -10,6 +10,7 @@
 #include "Platform/Torvic/TorvicException.h"
 
 #include <atomic>
+#include <concepts>
 #include <cstddef>
 #include <type_traits>
 #include <utility>
@@ -27,6 +28,20 @@ template <class T> struct TorvicIsArrayRef : std::false_type
 template <class T> struct TorvicIsArrayRef<TorvicArrayOf<T>> : std::true_type
 {
     using Element = T;
+};
+
+// The generic parameter at a position of the class being described, in signatures and fields:
+// `TorvicGenericParameter<0>*` is T0. Code written over it serves every reference-type argument
+// there; value-type arguments need instances of their own (TorvicClassBuilder::GenericInstance).
+template <int Position> struct TorvicGenericParameter : TorvicObject
+{
+};
+template <class T> struct TorvicIsGenericParameter : std::false_type
+{
+};
+template <int Position> struct TorvicIsGenericParameter<TorvicGenericParameter<Position>> : std::true_type
+{
+    static constexpr int kPosition = Position;
 };
 
 // Pointer types that are managed references (passed as the object itself).
@@ -71,6 +86,8 @@ template <class R, class C, class... P> struct TorvicSignature<R (C::*)(P...) co
 const TorvicType* TorvicTypeOfClass(TorvicClass* klass, bool byRef);
 TorvicClass* TorvicIntPtrClass();
 TorvicClass* TorvicVoidClass();
+// The descriptor of the generic parameter at a position (element type Var), one per position.
+const TorvicType* TorvicGenericParameterType(int position);
 template <class T> const TorvicType* TorvicTypeOf()
 {
     if constexpr (std::is_void_v<T>)
@@ -88,6 +105,15 @@ template <class T> const TorvicType* TorvicTypeOf()
             const TorvicType* element = TorvicTypeOf<typename TorvicIsArrayRef<Pointee>::Element>();
             return TorvicTypeOfClass(torvic_array_class_get(element->klass, 1), false);
         }
+        else if constexpr (TorvicIsGenericParameter<Pointee>::value)
+            return TorvicGenericParameterType(TorvicIsGenericParameter<Pointee>::kPosition);
+        // A typed template over a generic layout (List<T>) names its inflated class.
+        else if constexpr (requires {
+                               {
+                                   Pointee::Class()
+                                   } -> std::same_as<TorvicClass*>;
+                           })
+            return TorvicTypeOfClass(Pointee::Class(), false);
         else
             return TorvicTypeOfClass(TorvicClassOf<Pointee>(), false);
     }
@@ -289,9 +315,16 @@ class TorvicClassBuilderBase
     void AddFlags(uint32_t flags) { m_Class->flags |= flags; }
     void SetElementType(TorvicElementType code);
     void SetGenericDefinition();
+    // Makes the class being described the instance of `definition` over `arguments`, with code of
+    // its own: torvic_class_inflate returns it for these arguments, and builds the instances that
+    // differ from them only in reference-type arguments at its generic-parameter positions from it.
+    void SetGenericInstance(TorvicClass* definition, std::vector<TorvicClass*> arguments);
     void SetUnderlyingType(TorvicClass* underlying);
     void SetStaticConstructor(void (*constructor)()) { m_Class->staticConstructor = constructor; }
     TorvicMemberAttributes Attributes() { return {&m_Class->attributes}; }
+    // Maps the interfaces of a class defined at run time to the methods described since; the
+    // static declarations are finished by the runtime itself.
+    void FinishInterfaces();
 
   protected:
     TorvicClass* m_Class;
@@ -370,6 +403,12 @@ template <class T> class TorvicClassBuilder : public TorvicClassBuilderBase
     // Overrides System.Object.Finalize; instances are then finalised when collected.
     template <auto F> void Finalizer() { Add<F>("Finalize", kTorvicMethodVirtual, -2); }
     template <class I> void Implements() { AddInterface(TorvicClassOf<I>()); }
+    // This layout is the instance of Definition's class over the arguments' classes (a
+    // TorvicGenericParameter keeps its position open for reference types).
+    template <class Definition, class... Arguments> void GenericInstance()
+    {
+        SetGenericInstance(TorvicClassOf<Definition>(), {TorvicTypeOf<Arguments>()->klass...});
+    }
     template <class Outer> void NestedIn() { SetDeclaringType(TorvicClassOf<Outer>()); }
     template <class A, class Init> void Attribute(Init init) { Attributes().template Attribute<A>(init); }
     template <class A> void Attribute() { Attributes().template Attribute<A>(); }

@@ -1,4 +1,4 @@
-// Questions about classes and types: hierarchy, arrays, generic instances, type objects, sizes.
+// Questions about classes and types: hierarchy, arrays, type objects, sizes.
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <cstring>
@@ -96,43 +96,6 @@ TorvicClass* torvic_array_class_get(TorvicClass* elementClass, uint32_t rank)
         elementClass->szArrayClass.store(klass, std::memory_order_release);
     else
         multi->emplace(std::make_pair(elementClass, rank), klass);
-    return klass;
-}
-
-TorvicClass* torvic_class_inflate(TorvicClass* definition, TorvicClass* const* arguments, size_t count)
-{
-    if (definition == nullptr || !definition->isGenericDefinition)
-        return nullptr;
-    static std::map<std::vector<TorvicClass*>, TorvicClass*>* instances =
-        new std::map<std::vector<TorvicClass*>, TorvicClass*>();
-    std::vector<TorvicClass*> key{definition};
-    key.insert(key.end(), arguments, arguments + count);
-    std::lock_guard lock(TorvicMetadataMutex());
-    if (auto it = instances->find(key); it != instances->end())
-        return it->second;
-    TorvicClass* klass = TorvicNewClassRecord(definition->image, definition->namespaze, definition->name,
-                                              definition->parent, definition->flags);
-    klass->genericDefinition = definition;
-    klass->genericArguments.assign(arguments, arguments + count);
-    klass->instanceSize = definition->instanceSize;
-    klass->valueType = definition->valueType;
-    klass->declaringType = definition->declaringType;
-    klass->declaration = definition->declaration;
-    TorvicBeginClass(klass);
-    klass->byValType.elementType = klass->thisArgType.elementType = kTorvicTypeGenericInst;
-    klass->vtable = definition->vtable;
-    klass->interfaces = definition->interfaces;
-    for (const TorvicField* field : definition->fields)
-    {
-        TorvicField* copy = new TorvicField(*field);
-        copy->parent = klass;
-        klass->fields.push_back(copy);
-    }
-    klass->methods = definition->methods;
-    klass->attributes = definition->attributes;
-    TorvicEndClass(klass);
-    TorvicAddClassToImage(klass);
-    instances->emplace(std::move(key), klass);
     return klass;
 }
 

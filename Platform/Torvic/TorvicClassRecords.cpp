@@ -173,6 +173,8 @@ void TorvicClassBuilderBase::SetElementType(TorvicElementType code)
     m_Class->thisArgType.elementType = code;
 }
 
+void TorvicClassBuilderBase::FinishInterfaces() { TorvicEndClass(m_Class); }
+
 void TorvicClassBuilderBase::SetGenericDefinition() { m_Class->isGenericDefinition = true; }
 
 void TorvicClassBuilderBase::SetUnderlyingType(TorvicClass* underlying) { m_Class->elementClass = underlying; }

@@ -1,7 +1,29 @@
 // Calls into managed code, virtual dispatch and the travel of managed exceptions.
 #include "Platform/Torvic/TorvicInternal.h"
 
+#include <algorithm>
 #include <cstring>
+
+namespace
+{
+// The class derives from the method's class; a method of a generic definition or of an instance
+// with open positions also reaches the instances whose code it is.
+bool Inherits(const TorvicClass* klass, const TorvicClass* declaring)
+{
+    if (torvic_class_has_parent(klass, declaring))
+        return true;
+    const bool open = declaring->isGenericDefinition ||
+                      std::any_of(declaring->genericArguments.begin(), declaring->genericArguments.end(),
+                                  [](const TorvicClass* argument) { return argument->isGenericParameter; });
+    if (!open)
+        return false;
+    const TorvicClass* definition = declaring->isGenericDefinition ? declaring : declaring->genericDefinition;
+    for (const TorvicClass* c = klass; c != nullptr; c = c->parent)
+        if (c->genericDefinition == definition)
+            return true;
+    return false;
+}
+} // namespace
 
 const TorvicMethod* torvic_object_get_virtual_method(const TorvicObject* object, const TorvicMethod* method)
 {
@@ -20,7 +42,7 @@ const TorvicMethod* torvic_object_get_virtual_method(const TorvicObject* object,
             }
         return method;
     }
-    if (static_cast<size_t>(method->slot) < klass->vtable.size() && torvic_class_has_parent(klass, declaring))
+    if (static_cast<size_t>(method->slot) < klass->vtable.size() && Inherits(klass, declaring))
         return klass->vtable[method->slot];
     return method;
 }

@@ -192,6 +192,8 @@ struct TorvicClass
     bool enumType;
     bool isGenericDefinition;
     bool isGenericParameter;
+    // Generic parameters: the position among their class's parameters (T0 is 0).
+    uint8_t genericParameterPosition;
     // Instances hold no managed references (primitive arrays, strings): not scanned by the collector.
     bool pointerFree;
     // The class overrides Finalize: instances are registered for finalisation.

@@ -28,12 +28,6 @@ RegisterRuntimeInitializeAndCleanup g_GUILayerBindingClasses(
 class GUILayerBindingsTest : public CameraBindingTest
 {
   protected:
-    void SetUp() override
-    {
-        CameraBindingTest::SetUp();
-        // The managed GUI classes arrive with the script API; until then they are declared here.
-        DeclareCoreModuleClasses({"GUILayer", "GUIElement"});
-    }
     void TearDown() override
     {
         for (GUITestElement* element : m_Elements)

@@ -1,12 +1,16 @@
 // The native side of the managed VorunEngine.RectTransform: the rectangle (16 bytes) and the
 // two-float layout values cross through pointers; a setter stores only a changed value and then
 // notifies the hierarchy. A null or destroyed transform raises System.NullReferenceException
-// with an empty message. Main thread.
+// with an empty message. The engine's reapply requests reach the managed event through the
+// core class table. Main thread.
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <iterator>
 
@@ -45,4 +49,21 @@ const InternalCallDefinition kRectTransformCalls[] = {
 };
 #undef RECTTRANSFORM_CALL
 const InternalCallTable g_RectTransformCalls(0, kRectTransformCalls, std::size(kRectTransformCalls));
+
+// Before the class table is built, or without the method in it, nothing is sent; a managed
+// exception is logged.
+void SendReapplyDrivenPropertiesToScripts(RectTransform& driven)
+{
+    const CoreScriptingClasses* classes = GetCoreScriptingClassesIfBuilt();
+    ScriptingMethodPtr method = classes != nullptr ? classes->RectTransform_SendReapplyDrivenProperties : nullptr;
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.arguments.AddObject(ScriptingWrapperForObject(&driven));
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+// Installed with the bindings, so every executable that can call the managed class sends.
+const bool g_ReapplySenderInstalled = (SetReapplyDrivenPropertiesSender(&SendReapplyDrivenPropertiesToScripts), true);
 } // namespace

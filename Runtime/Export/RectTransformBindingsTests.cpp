@@ -7,7 +7,31 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
+#include "Managed/EngineApi/core/CoreModuleRectTransform.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
+
+namespace Managed::RectTransformBindingsTests
+{
+// Notes the native object of each rect transform the engine asks to re-apply.
+struct ReapplyListener : System::Object
+{
+    static std::vector<void*>& Heard()
+    {
+        static std::vector<void*> heard;
+        return heard;
+    }
+    void OnReapply(VorunEngine::RectTransform* driven) { Heard().push_back(driven->m_CachedPtr); }
+};
+
+TORVIC_CLASS("RectTransformBindingsTests.dll", ReapplyListener, System::Object, "RectTransformBindingsTests",
+             "ReapplyListener", kTorvicTypePublic)
+{
+    Method<&ReapplyListener::OnReapply>("OnReapply");
+}
+} // namespace Managed::RectTransformBindingsTests
 
 namespace
 {
@@ -72,5 +96,43 @@ TEST_F(RectTransformBindingsTest, LayoutValuesCrossThroughTheirPointers)
                           self, &area);
                   })),
               "System.NullReferenceException");
+}
+
+TEST_F(RectTransformBindingsTest, CreationLoadingAndDeactivationAskTheManagedEventToReapply)
+{
+    using Managed::RectTransformBindingsTests::ReapplyListener;
+    using Managed::VorunEngine::RectTransformReapplyDrivenPropertiesHandler;
+    auto* handler = reinterpret_cast<RectTransformReapplyDrivenPropertiesHandler*>(
+        ScriptingObjectNew(TorvicClassOf<RectTransformReapplyDrivenPropertiesHandler>()));
+    handler->m_target =
+        reinterpret_cast<Managed::System::Object*>(ScriptingObjectNew(TorvicClassOf<ReapplyListener>()));
+    handler->method = TorvicMethodOf<&ReapplyListener::OnReapply>();
+    Managed::VorunEngine::RectTransform::add_reapplyDrivenProperties(handler);
+
+    const struct
+    {
+        const char* what;
+        int32_t mode;
+        size_t sent;
+    } cases[] = {
+        {"made in code", 0, 1},
+        {"loaded (mode 8)", 8, 1},
+        {"loaded by the persistent manager", 3, 0},
+    };
+    for (const auto& c : cases)
+    {
+        ReapplyListener::Heard().clear();
+        RectTransform& rect = Make<RectTransform>();
+        rect.OnCreatedOrLoaded(c.mode);
+        ASSERT_EQ(ReapplyListener::Heard().size(), c.sent) << c.what;
+        if (c.sent != 0)
+        {
+            EXPECT_EQ(ReapplyListener::Heard()[0], &rect) << c.what << ": with its own wrapper";
+        }
+        ReapplyListener::Heard().clear();
+        rect.Deactivate(0);
+        EXPECT_EQ(ReapplyListener::Heard().size(), 1u) << c.what << ", then deactivated";
+    }
+    Managed::VorunEngine::RectTransform::remove_reapplyDrivenProperties(handler);
 }
 } // namespace

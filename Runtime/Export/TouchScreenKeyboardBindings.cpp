@@ -1,8 +1,10 @@
 // The native side of the managed VorunEngine.TouchScreenKeyboard. The managed object owns a
 // keyboard record through its handle field; members answer their default without one. Hiding
-// the input and the selection act on the shell's one keyboard, record or not. Main thread.
-#include "Runtime/Allocator/MemoryManager.h"
+// the input and the selection act on the shell's one keyboard, record or not. Main thread, except
+// Destroy from the managed finaliser: the record closes the shell's view, so it is handed back to
+// the main thread, which destroys it before the next record opens and at the next frame's start.
 #include "Runtime/Graphics/ScreenManager/KeyboardRecord.h"
+#include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
@@ -36,7 +38,8 @@ void ConstructorHelper(ScriptingObjectPtr self, const ConstructorArguments* argu
         RaiseNullExceptionObject(self);
     ScriptingStringArgument textArgument(text);
     ScriptingStringArgument placeholderArgument(placeholder);
-    KeyboardRecord* record = VORUN_NEW(KeyboardRecord, kMemDefault)();
+    KeyboardRecord::DestroyQueuedRecords();
+    KeyboardRecord* record = KeyboardRecord::Create();
     record->Init(textArgument.ToUTF8().c_str(), arguments->keyboardType, arguments->autocorrection != 0,
                  arguments->multiline != 0, arguments->secure != 0, arguments->alert != 0,
                  placeholderArgument.ToUTF8().c_str(), arguments->characterLimit);
@@ -48,8 +51,12 @@ void Destroy(ScriptingObjectPtr self)
     KeyboardRecord* record = RecordOf(self);
     if (record == nullptr)
         return;
-    DeleteWithLabel(record, kMemDefault);
     ScriptingObjectSetCachedPtr(self, nullptr);
+    // Before start-up records the main thread, every caller counts as it.
+    if (GetMainThreadID() == 0 || CurrentThread::IsMainThread())
+        KeyboardRecord::Destroy(record);
+    else
+        KeyboardRecord::QueueDestruction(record);
 }
 
 ScriptingStringPtr GetText(ScriptingObjectPtr self)

@@ -1,13 +1,17 @@
 #include "Classes/Services/Keyboard.h"
+#include "Managed/EngineApi/core/CoreModuleTouchScreenKeyboard.h"
 #include "Platform/UIKit/UIKeyboardInput.h"
 #include "Runtime/Export/BindingTestFixture.h"
 #include "Runtime/Export/TouchScreenKeyboardTestSupport.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
+#include "Runtime/Input/InputPlayerLoop.h"
+#include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -112,5 +116,72 @@ TEST_F(TouchScreenKeyboardBindingsTest, TextAndLimitGoThroughTheRecord)
     // The keyboard goes down after the hide's delay.
     KeyboardDelegate::RunScheduledTasks();
     EXPECT_FALSE(VorunKeyboardIsActive());
+}
+// The managed keyboard over the records: after Destroy it answers done-like status 1 with done
+// false, and the selection still comes from the shell.
+TEST_F(TouchScreenKeyboardBindingsTest, TheManagedKeyboardAnswersThroughItsRecordUntilDestroyed)
+{
+    auto* keyboard = reinterpret_cast<Managed::VorunEngine::TouchScreenKeyboard*>(m_Keyboard);
+    Open("abc", 0);
+    VorunProcessPendingShellRequests();
+    EXPECT_TRUE(keyboard->get_active());
+    EXPECT_EQ(Text(keyboard->get_text()), "abc");
+    VorunKeyboardTextInputDone();
+    EXPECT_EQ(keyboard->get_status(), 1);
+    EXPECT_TRUE(keyboard->get_done());
+    VorunKeyboardTextInputCancel();
+    EXPECT_EQ(keyboard->get_status(), 2) << "cancelling replaces done";
+    EXPECT_TRUE(keyboard->get_wasCanceled());
+
+    keyboard->set_selection({1, 2});
+    keyboard->Destroy();
+    EXPECT_EQ(keyboard->nativeKeyboard, nullptr);
+    EXPECT_EQ(keyboard->get_status(), 1);
+    EXPECT_FALSE(keyboard->get_done());
+    EXPECT_FALSE(keyboard->get_wasCanceled());
+    EXPECT_FALSE(keyboard->get_active());
+    EXPECT_EQ(Text(keyboard->get_text()), "");
+    int32_t start = -1;
+    int32_t length = -1;
+    VorunKeyboardGetSelection(&start, &length);
+    const Managed::VorunEngine::IntRange selection = keyboard->get_selection();
+    EXPECT_EQ(selection.start, start);
+    EXPECT_EQ(selection.length, length);
+    keyboard->Destroy();
+}
+
+// A record the finaliser hands back closes the shell's keyboard only on the main thread: at the
+// next frame's text-field step, or before the next keyboard opens, so that it never closes a
+// later one.
+TEST_F(TouchScreenKeyboardBindingsTest, AKeyboardLeftToTheFinaliserIsDestroyedOnTheMainThread)
+{
+    const CurrentThread::ThreadID previousMainThread = GetMainThreadID();
+    SetMainThreadID(CurrentThread::GetID());
+    auto* keyboard = reinterpret_cast<Managed::VorunEngine::TouchScreenKeyboard*>(m_Keyboard);
+    auto finalise = [](Managed::VorunEngine::TouchScreenKeyboard* abandoned)
+    { std::thread([abandoned] { abandoned->Finalize(); }).join(); };
+
+    Open("first", 0);
+    VorunProcessPendingShellRequests();
+    finalise(keyboard);
+    EXPECT_EQ(keyboard->nativeKeyboard, nullptr);
+    KeyboardDelegate::RunScheduledTasks();
+    EXPECT_TRUE(VorunKeyboardIsActive()) << "the finaliser's thread left the shell's keyboard alone";
+    CheckTexFieldInput();
+    KeyboardDelegate::RunScheduledTasks();
+    EXPECT_FALSE(VorunKeyboardIsActive());
+
+    Open("second", 0);
+    VorunProcessPendingShellRequests();
+    finalise(keyboard);
+    ScriptingObjectPtr next = ScriptingObjectNew(ManagedKeyboardClass());
+    OpenManagedKeyboard(next, "third", 0);
+    VorunProcessPendingShellRequests();
+    CheckTexFieldInput();
+    KeyboardDelegate::RunScheduledTasks();
+    EXPECT_TRUE(VorunKeyboardIsActive()) << "the handed-back record went before the next one opened";
+    EXPECT_STREQ(VorunKeyboardGetText(), "third");
+    reinterpret_cast<Managed::VorunEngine::TouchScreenKeyboard*>(next)->Destroy();
+    SetMainThreadID(previousMainThread);
 }
 } // namespace

@@ -1,11 +1,11 @@
 #pragma once
-// Test-only: a managed keyboard class as the bindings expect it (the record's handle the first
-// field after the object header) and its opening through the engine object's constructor helper.
+// Test-only: the managed keyboard class and a keyboard's opening straight through the engine
+// object's constructor helper.
 #include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 
-// "VorunEngine.TouchScreenKeyboard", defined once per process.
+// "VorunEngine.TouchScreenKeyboard".
 ScriptingClassPtr ManagedKeyboardClass();
 // The constructor helper with keyboard type 1, autocorrection, one line, the text, the hint
 // "hint" and the character limit.

@@ -1,5 +1,6 @@
 #include "Runtime/Input/InputPlayerLoop.h"
 
+#include "Runtime/Graphics/ScreenManager/KeyboardRecord.h"
 #include "Runtime/Input/InputManager.h"
 
 void UpdateInputManager(float deltaTime)
@@ -11,6 +12,7 @@ void UpdateInputManager(float deltaTime)
 
 void CheckTexFieldInput()
 {
+    KeyboardRecord::DestroyQueuedRecords();
     if (InputManager* manager = GetInputManagerPtr())
         manager->RememberTextFieldInputAtFrameStart();
 }

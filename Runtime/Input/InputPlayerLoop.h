@@ -5,7 +5,8 @@
 // "EarlyUpdate/UpdateInputManager": while the world is playing, the joystick merge and every
 // axis, over the frame's delta time in seconds.
 void UpdateInputManager(float deltaTime);
-// "PreUpdate/CheckTexFieldInput": remembers whether a text field has the keyboard.
+// "PreUpdate/CheckTexFieldInput": destroys the keyboard records the finaliser handed back, and
+// remembers whether a text field has the keyboard.
 void CheckTexFieldInput();
 // "PostLateUpdate/InputEndFrame": clears the went-down and went-up keys and the mouse deltas.
 void InputEndFrame();

@@ -67,7 +67,7 @@ void AudioSampleProvider::Dispose()
 
 void AudioSampleProvider::Finalize()
 {
-    FinalizeAfter(*this, [this] { Dispose(); });
+    ReleaseThenFinalize(*this, [this] { Dispose(); });
 }
 
 void AudioSampleProvider::InternalSetScriptingPtr(uint32_t providerId, AudioSampleProvider* provider)

@@ -4,6 +4,7 @@
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/EngineApi/core/CoreModuleStoredCalls.h"
+#include "Managed/EngineApi/internals/SharedInternalsFormatUtility.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 
 #include <atomic>
@@ -45,6 +46,8 @@ namespace Managed::VorunEngine::Events
 {
 namespace
 {
+System::Type* TypeOf(TorvicClass* klass) { return static_cast<System::Type*>(torvic_class_get_system_type(klass)); }
+
 template <class T> T* New()
 {
     T* object = reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>()));
@@ -53,21 +56,6 @@ template <class T> T* New()
     return object;
 }
 
-// Replaces the callback by `change(current)` with compare-and-swap, again when another writer
-// got in between. A result of another class raises System.InvalidCastException.
-template <class Change> void SwapCallback(ListenerDelegate*& field, Change change)
-{
-    std::atomic_ref<ListenerDelegate*> slot(field);
-    ListenerDelegate* current = slot.load();
-    for (;;)
-    {
-        System::Delegate* next = change(current);
-        if (next != nullptr && next->klass != TorvicClassOf<ListenerDelegate>())
-            TorvicThrow(TorvicClassOf<System::InvalidCastException>(), nullptr);
-        if (slot.compare_exchange_weak(current, static_cast<ListenerDelegate*>(next)))
-            return;
-    }
-}
 } // namespace
 
 void ListenerDelegate::Invoke() { System::TorvicInvokeDelegate(this); }
@@ -78,6 +66,69 @@ void ListenerCallBase::Construct(System::Object* target, MethodInfo* method)
         TorvicRaiseArgumentNull("target");
     if (method == nullptr)
         TorvicRaiseArgumentNull("method");
+}
+
+void ListenerCallBase::CheckArgumentCount(CallArguments* arguments, int32_t count)
+{
+    if (arguments == nullptr)
+        TorvicRaiseNullReference();
+    if (TorvicArrayLength(arguments) != count)
+        TorvicThrow(TorvicClassOf<System::ArgumentException>(), "Passed argument count does not match the call.");
+}
+
+void ListenerCallBase::CheckArgumentType(TorvicClass* expected, System::Object* element)
+{
+    if (element == nullptr || torvic_class_is_assignable_from(expected, element->klass))
+        return;
+    auto* values = System::Collections::Generic::TorvicNewArrayOf<System::Object*>(2);
+    // A type's text is its full name.
+    TorvicArrayAt(values, 0) = reinterpret_cast<System::Object*>(TypeOf(element->klass)->get_FullName());
+    TorvicArrayAt(values, 1) = reinterpret_cast<System::Object*>(TypeOf(expected)->get_FullName());
+    static constexpr char kFormat[] = "Passed argument is of the wrong type. Type:{0} Expected:{1}";
+    TorvicString* message = FormatUtility::Format(torvic_string_new_utf8(kFormat, sizeof kFormat - 1), values);
+    auto* exception =
+        reinterpret_cast<System::Exception*>(torvic_object_new(TorvicClassOf<System::ArgumentException>()));
+    if (exception == nullptr)
+        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    exception->_message = message;
+    torvic_raise_exception(reinterpret_cast<TorvicObject*>(exception));
+}
+
+TorvicClass* ListenerCallBase::CallbackClassOf(TorvicClass* callClass)
+{
+    TorvicField* field = torvic_class_get_field_from_name(callClass, "m_Callback");
+    return field != nullptr ? torvic_class_from_type(field->type) : nullptr;
+}
+
+System::Delegate* ListenerCallBase::BindCallback(TorvicClass* callbackClass, System::Object* target, MethodInfo* method)
+{
+    auto* type = static_cast<System::Type*>(torvic_class_get_system_type(callbackClass));
+    return DelegateUtility::CreateDelegate(method, type, target);
+}
+
+void ListenerCallBase::SwapCallback(System::Delegate*& field, TorvicClass* callbackClass, System::Delegate* callback,
+                                    bool combine)
+{
+    std::atomic_ref<System::Delegate*> slot(field);
+    System::Delegate* current = slot.load();
+    for (;;)
+    {
+        System::Delegate* next =
+            combine ? System::Delegate::Combine(current, callback) : System::Delegate::Remove(current, callback);
+        if (next != nullptr && next->klass != callbackClass)
+            TorvicThrow(TorvicClassOf<System::InvalidCastException>(), nullptr);
+        if (slot.compare_exchange_weak(current, next))
+            return;
+    }
+}
+
+bool ListenerCallBase::CallbackMatches(System::Delegate* callback, System::Object* target, MethodInfo* method)
+{
+    if (callback == nullptr)
+        TorvicRaiseNullReference();
+    return callback->m_target == target && TorvicCallVirtual<&System::Object::Equals>(
+                                               static_cast<System::Object*>(DelegateUtility::GetMethodInfo(callback)),
+                                               static_cast<System::Object*>(method));
 }
 
 bool ListenerCallBase::TargetPermitsCall(System::Delegate* callback)
@@ -95,8 +146,7 @@ bool ListenerCallBase::TargetPermitsCall(System::Delegate* callback)
 void ListenerCall::Construct(System::Object* target, MethodInfo* method)
 {
     ListenerCallBase::Construct(target, method);
-    auto* type = static_cast<System::Type*>(torvic_class_get_system_type(TorvicClassOf<ListenerDelegate>()));
-    AddCallback(static_cast<ListenerDelegate*>(DelegateUtility::CreateDelegate(method, type, target)));
+    AddCallback(static_cast<ListenerDelegate*>(BindCallback(TorvicClassOf<ListenerDelegate>(), target, method)));
 }
 
 void ListenerCall::Construct(ListenerDelegate* callback)
@@ -107,14 +157,12 @@ void ListenerCall::Construct(ListenerDelegate* callback)
 
 void ListenerCall::AddCallback(ListenerDelegate* callback)
 {
-    SwapCallback(m_Callback,
-                 [callback](ListenerDelegate* current) { return System::Delegate::Combine(current, callback); });
+    SwapCallback(reinterpret_cast<System::Delegate*&>(m_Callback), TorvicClassOf<ListenerDelegate>(), callback, true);
 }
 
 void ListenerCall::RemoveCallback(ListenerDelegate* callback)
 {
-    SwapCallback(m_Callback,
-                 [callback](ListenerDelegate* current) { return System::Delegate::Remove(current, callback); });
+    SwapCallback(reinterpret_cast<System::Delegate*&>(m_Callback), TorvicClassOf<ListenerDelegate>(), callback, false);
 }
 
 void ListenerCall::Invoke()
@@ -125,12 +173,7 @@ void ListenerCall::Invoke()
 
 bool ListenerCall::Find(System::Object* target, MethodInfo* method)
 {
-    if (m_Callback == nullptr)
-        TorvicRaiseNullReference();
-    return m_Callback->m_target == target &&
-           TorvicCallVirtual<&System::Object::Equals>(
-               static_cast<System::Object*>(DelegateUtility::GetMethodInfo(m_Callback)),
-               static_cast<System::Object*>(method));
+    return CallbackMatches(m_Callback, target, method);
 }
 
 void ListenerCallList::Construct()
@@ -188,17 +231,19 @@ CallList* ListenerCallList::TakeInvokeSnapshot()
     return m_InvokeSnapshot;
 }
 
+TorvicArrayOf<System::Type*>* TypeListOf(TorvicClass* const* classes, size_t count)
+{
+    auto* types = System::Collections::Generic::TorvicNewArrayOf<System::Type*>(static_cast<int32_t>(count));
+    for (size_t i = 0; i < count; ++i)
+        TorvicArrayAt(types, static_cast<int64_t>(i)) = TypeOf(classes[i]);
+    return types;
+}
+
 namespace
 {
-System::Type* TypeOf(TorvicClass* klass) { return static_cast<System::Type*>(torvic_class_get_system_type(klass)); }
-
 TorvicArrayOf<System::Type*>* TypeList(std::initializer_list<TorvicClass*> classes)
 {
-    auto* types = System::Collections::Generic::TorvicNewArrayOf<System::Type*>(static_cast<int32_t>(classes.size()));
-    int32_t i = 0;
-    for (TorvicClass* klass : classes)
-        TorvicArrayAt(types, i++) = TypeOf(klass);
-    return types;
+    return TypeListOf(classes.begin(), classes.size());
 }
 } // namespace
 
@@ -238,10 +283,12 @@ void VorunEventBase::OnAfterDeserialize()
 
 MethodInfo* VorunEventBase::ResolveStoredCallMethod(StoredCall* call)
 {
-    // Only the fixed-object mode reads the argument type; until that mode is built it stays
-    // VorunEngine.Object.
-    return ResolveStoredCallMethod(call->m_FunctionName, call->m_TargetObject, call->m_CallMode,
-                                   TypeOf(TorvicClassOf<VorunEngine::Object>()));
+    // Resolved for every mode, though only the fixed-object mode reads it.
+    System::Type* argumentType = TypeOf(TorvicClassOf<VorunEngine::Object>());
+    if (call->m_FixedArguments != nullptr)
+        if (System::Type* resolved = ResolveObjectTypeName(call->m_FixedArguments->m_ObjectValueTypeName))
+            argumentType = resolved;
+    return ResolveStoredCallMethod(call->m_FunctionName, call->m_TargetObject, call->m_CallMode, argumentType);
 }
 
 MethodInfo* VorunEventBase::ResolveStoredCallMethod(TorvicString* name, System::Object* target, StoredCallMode mode,

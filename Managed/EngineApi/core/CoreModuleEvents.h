@@ -24,7 +24,30 @@ struct ListenerCallBase : System::Object
     // Whether the callback may run: a static method always, an engine object only while its
     // native object exists, any other target always. System.NullReferenceException for null.
     static bool TargetPermitsCall(System::Delegate* callback);
+    // System.ArgumentException unless the element is null or an instance of `expected`.
+    static void CheckArgumentType(TorvicClass* expected, System::Object* element);
+
+  protected:
+    // System.NullReferenceException for a null array, System.ArgumentException for another length.
+    static void CheckArgumentCount(CallArguments* arguments, int32_t count);
+    // The class of a call's m_Callback field.
+    static TorvicClass* CallbackClassOf(TorvicClass* callClass);
+    // A callback of that class for the method on the target; System.ArgumentException when the
+    // method does not fit it.
+    static System::Delegate* BindCallback(TorvicClass* callbackClass, System::Object* target,
+                                          System::Reflection::MethodInfo* method);
+    // Combines the callback into the field, or removes it, by compare-and-swap, again when another
+    // writer got in between. A result of another class raises System.InvalidCastException.
+    static void SwapCallback(System::Delegate*& field, TorvicClass* callbackClass, System::Delegate* callback,
+                             bool combine);
+    // The callback's target is this very object and its method record equals `method`.
+    // System.NullReferenceException for a null callback.
+    static bool CallbackMatches(System::Delegate* callback, System::Object* target,
+                                System::Reflection::MethodInfo* method);
 };
+
+// A System.Type array of these classes, in order.
+TorvicArrayOf<System::Type*>* TypeListOf(TorvicClass* const* classes, size_t count);
 
 // The runtime call of an argument-less callback.
 struct ListenerCall : ListenerCallBase

@@ -1,23 +1,21 @@
 #pragma once
-// The finaliser rule of the engine's wrappers: the base finaliser runs after the wrapper's own
-// step, also when the step raises; the exception is then raised again.
+// A finaliser that releases what its object holds before the base finaliser, which runs also
+// when the release raises; the exception is raised again after it.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
-
-#include <utility>
 
 namespace Managed::VorunEngine
 {
-template <class Step> void FinalizeAfter(System::Object& self, Step&& step)
+template <class Release> void ReleaseThenFinalize(System::Object& object, Release release)
 {
     try
     {
-        std::forward<Step>(step)();
+        release();
     }
     catch (...)
     {
-        self.System::Object::Finalize();
+        object.System::Object::Finalize();
         throw;
     }
-    self.System::Object::Finalize();
+    object.System::Object::Finalize();
 }
 } // namespace Managed::VorunEngine

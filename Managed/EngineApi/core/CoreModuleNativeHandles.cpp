@@ -1,6 +1,8 @@
 #include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/internals/SharedInternalsFormatUtility.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 #include <atomic>
 
@@ -116,6 +118,64 @@ void RectOffset::Finalize()
         System::Object::Finalize();
 }
 
+#define VORUN_RECT_OFFSET_MARGIN(name)                                                                                 \
+    int32_t RectOffset::get_##name()                                                                                   \
+    {                                                                                                                  \
+        static std::atomic<int32_t (*)(RectOffset*)> slot;                                                             \
+        return TorvicInternalCall(slot, "VorunEngine.RectOffset::get_" #name "()")(this);                              \
+    }                                                                                                                  \
+    void RectOffset::set_##name(int32_t value)                                                                         \
+    {                                                                                                                  \
+        static std::atomic<void (*)(RectOffset*, int32_t)> slot;                                                       \
+        TorvicInternalCall(slot, "VorunEngine.RectOffset::set_" #name "(System.Int32)")(this, value);                  \
+    }
+VORUN_RECT_OFFSET_MARGIN(left)
+VORUN_RECT_OFFSET_MARGIN(right)
+VORUN_RECT_OFFSET_MARGIN(top)
+VORUN_RECT_OFFSET_MARGIN(bottom)
+#undef VORUN_RECT_OFFSET_MARGIN
+
+int32_t RectOffset::get_horizontal()
+{
+    static std::atomic<int32_t (*)(RectOffset*)> slot;
+    return TorvicInternalCall(slot, "VorunEngine.RectOffset::get_horizontal()")(this);
+}
+
+int32_t RectOffset::get_vertical()
+{
+    static std::atomic<int32_t (*)(RectOffset*)> slot;
+    return TorvicInternalCall(slot, "VorunEngine.RectOffset::get_vertical()")(this);
+}
+
+Rect RectOffset::Add(Rect rect)
+{
+    static std::atomic<void (*)(RectOffset*, Rect*, Rect*)> slot;
+    Rect result{};
+    TorvicInternalCall(slot, "VorunEngine.RectOffset::INTERNAL_CALL_Add(VorunEngine.RectOffset,VorunEngine.Rect&,"
+                             "VorunEngine.Rect&)")(this, &rect, &result);
+    return result;
+}
+
+Rect RectOffset::Remove(Rect rect)
+{
+    static std::atomic<void (*)(RectOffset*, Rect*, Rect*)> slot;
+    Rect result{};
+    TorvicInternalCall(slot, "VorunEngine.RectOffset::INTERNAL_CALL_Remove(VorunEngine.RectOffset,VorunEngine.Rect&,"
+                             "VorunEngine.Rect&)")(this, &rect, &result);
+    return result;
+}
+
+TorvicString* RectOffset::ToString()
+{
+    static constexpr char kFormat[] = "RectOffset (l:{0} r:{1} t:{2} b:{3})";
+    const int32_t margins[] = {get_left(), get_right(), get_top(), get_bottom()};
+    auto* args = System::Collections::Generic::TorvicNewArrayOf<System::Object*>(4);
+    for (int64_t i = 0; i < 4; ++i)
+        TorvicArrayAt(args, i) =
+            reinterpret_cast<System::Object*>(torvic_value_box(TorvicClassOf<int32_t>(), &margins[i]));
+    return FormatUtility::Format(torvic_string_new_utf8(kFormat, sizeof(kFormat) - 1), args);
+}
+
 void BootConfigData::Construct(void* configuration)
 {
     if (configuration == nullptr)
@@ -178,6 +238,19 @@ TORVIC_CLASS(kCoreModuleAssembly, RectOffset, System::Object, "VorunEngine", "Re
     Method<&RectOffset::Init>("Init", kTorvicMethodPrivate);
     Method<&RectOffset::Cleanup>("Cleanup", kTorvicMethodPrivate);
     Finalizer<&RectOffset::Finalize>();
+    Method<&RectOffset::get_left>("get_left", kCoreModuleAccessor);
+    Method<&RectOffset::set_left>("set_left", kCoreModuleAccessor);
+    Method<&RectOffset::get_right>("get_right", kCoreModuleAccessor);
+    Method<&RectOffset::set_right>("set_right", kCoreModuleAccessor);
+    Method<&RectOffset::get_top>("get_top", kCoreModuleAccessor);
+    Method<&RectOffset::set_top>("set_top", kCoreModuleAccessor);
+    Method<&RectOffset::get_bottom>("get_bottom", kCoreModuleAccessor);
+    Method<&RectOffset::set_bottom>("set_bottom", kCoreModuleAccessor);
+    Method<&RectOffset::get_horizontal>("get_horizontal", kCoreModuleAccessor);
+    Method<&RectOffset::get_vertical>("get_vertical", kCoreModuleAccessor);
+    Method<&RectOffset::Add>("Add");
+    Method<&RectOffset::Remove>("Remove");
+    Virtual<&RectOffset::ToString>("ToString");
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, BootConfigData, System::Object, "VorunEngine", "BootConfigData", kCoreModuleClass)

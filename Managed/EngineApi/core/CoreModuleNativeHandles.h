@@ -2,6 +2,7 @@
 // Core module classes that hold a pointer to an engine record: the animation curve, the colour
 // gradient, the rect offset and the boot configuration. The constructors that create a record
 // call into the engine; the record lives until the engine frees it.
+#include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleSmallValues.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
@@ -72,6 +73,22 @@ struct RectOffset : System::Object
     void Cleanup();
     // Frees the record only when the offset owns it (no source style).
     void Finalize();
+
+    // One int32 of the record each; a zero record raises System.NullReferenceException "GetRef".
+    int32_t get_left();
+    void set_left(int32_t value);
+    int32_t get_right();
+    void set_right(int32_t value);
+    int32_t get_top();
+    void set_top(int32_t value);
+    int32_t get_bottom();
+    void set_bottom(int32_t value);
+    int32_t get_horizontal();
+    int32_t get_vertical();
+    // The rect grown by the margins (x - left, y - top, width + left + right, ...) and shrunk.
+    Rect Add(Rect rect);
+    Rect Remove(Rect rect);
+    TorvicString* ToString();
 };
 
 struct BootConfigData : System::Object

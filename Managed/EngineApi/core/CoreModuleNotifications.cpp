@@ -30,12 +30,12 @@ void LocalNotification::InitializeStatics() { s_ReferenceDateTicks = kReferenceD
 
 void LocalNotification::Finalize()
 {
-    FinalizeAfter(*this, [this] { NotificationHelper::DestroyLocal(notificationHandle); });
+    ReleaseThenFinalize(*this, [this] { NotificationHelper::DestroyLocal(notificationHandle); });
 }
 
 void RemoteNotification::Finalize()
 {
-    FinalizeAfter(*this, [this] { NotificationHelper::DestroyRemote(notificationHandle); });
+    ReleaseThenFinalize(*this, [this] { NotificationHelper::DestroyRemote(notificationHandle); });
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, NotificationHelper, System::Object, "VorunEngine.iOS", "NotificationHelper",

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -16,11 +17,12 @@ TEST(CoreModuleRegistrationTest, EachClassOfTheCoreModuleIsDescribedOnce)
     TorvicImage* image = torvic_image_create(Managed::VorunEngine::kCoreModuleAssembly);
     ASSERT_NE(image, nullptr);
     ASSERT_FALSE(image->classes.empty());
-    std::set<std::tuple<std::string, std::string, const TorvicClass*>> seen;
+    // Instances of a generic class share its name and differ in their arguments.
+    std::set<std::tuple<std::string, std::string, const TorvicClass*, std::vector<TorvicClass*>>> seen;
     for (const TorvicClass* klass : image->classes)
     {
         const auto key = std::make_tuple(std::string(klass->namespaze != nullptr ? klass->namespaze : ""),
-                                         std::string(klass->name), klass->declaringType);
+                                         std::string(klass->name), klass->declaringType, klass->genericArguments);
         EXPECT_TRUE(seen.insert(key).second) << std::get<0>(key) << "." << std::get<1>(key);
     }
 }

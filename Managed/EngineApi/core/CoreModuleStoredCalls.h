@@ -41,7 +41,16 @@ struct StoredCallArguments : System::Object
     bool m_BoolValue;
 
     void Construct() {}
+    // Drops the version, culture and key parts of the object type name, and names the core
+    // module where older data named the engine's single assembly.
+    void StripTypeNameQualifiers();
+    void OnBeforeSerialize() { StripTypeNameQualifiers(); }
+    void OnAfterDeserialize() { StripTypeNameQualifiers(); }
 };
+
+// The type an object type name stands for: looked up in the core module when the name carries no
+// assembly, then as it is; null when neither finds it or the name is null or empty.
+System::Type* ResolveObjectTypeName(TorvicString* name);
 
 struct StoredCall : System::Object
 {
@@ -57,6 +66,11 @@ struct StoredCall : System::Object
     bool IsValid();
     // Null when the event is null, the call is switched off, no method fits or the mode has no call.
     ListenerCallBase* BuildListenerCall(VorunEventBase* event);
+    // The fixed-argument call over the resolved object type (VorunEngine.Object when the name
+    // does not resolve); a stored object of another type is passed as null. Null for a value type
+    // without a fixed-argument call of its own.
+    static ListenerCallBase* BuildObjectValueCall(VorunEngine::Object* target, System::Reflection::MethodInfo* method,
+                                                  StoredCallArguments* arguments);
 };
 
 using StoredCallList = System::Collections::Generic::List<StoredCall*>;

@@ -10,7 +10,9 @@
 
 #include <bit>
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace CoreModuleValueTests
@@ -66,5 +68,12 @@ inline std::vector<std::string> g_LoggedExceptions;
 inline void RecordLoggedException(Managed::System::Exception* exception, Managed::VorunEngine::Object*)
 {
     g_LoggedExceptions.push_back(TorvicStringToUtf8(exception->_message));
+}
+
+// Registers the test's engine sides of internal calls, by name.
+inline void AddTestInternalCalls(std::initializer_list<std::pair<const char*, const void*>> calls)
+{
+    for (const auto& [name, function] : calls)
+        torvic_add_internal_call(name, function);
 }
 } // namespace CoreModuleValueTests

@@ -68,6 +68,9 @@ AudioClip::~AudioClip() = default;
 
 void AudioClip::CleanupOnMainThread()
 {
+    // A sound opened on the loading thread but never integrated joins the layer so that it is released.
+    if (m_LoadingThreadInstance)
+        IntegrateLoadingThreadSound();
     UnloadSound();
     SampleClip::CleanupOnMainThread();
 }
@@ -87,13 +90,16 @@ void AudioClip::OnCreatedOrLoaded(int32_t mode)
     if (!IsAudioEnabled())
         return;
     if ((mode & kLoadedOnLoadingThread) != 0 && m_LoadingThreadInstance)
-    {
-        m_Sound = GetSoundManager().IntegrateFMODSound(m_LoadingThreadInstance, m_Resource, NeedsInstancePerChannel(),
-                                                       m_SubsoundIndex, SoundHandle::kLoadingContainer);
-        m_LoadingThreadInstance = nullptr;
-    }
+        IntegrateLoadingThreadSound();
     else if (m_PreloadAudioData && m_LoadType != kStreaming)
         LoadSound();
+}
+
+void AudioClip::IntegrateLoadingThreadSound()
+{
+    m_Sound = GetSoundManager().IntegrateFMODSound(m_LoadingThreadInstance, m_Resource, NeedsInstancePerChannel(),
+                                                   m_SubsoundIndex, SoundHandle::kLoadingContainer);
+    m_LoadingThreadInstance = nullptr;
 }
 
 bool AudioClip::LoadSound()

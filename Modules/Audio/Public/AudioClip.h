@@ -29,6 +29,9 @@ class AudioClip : public SampleClip
   private:
     template <typename Transfer> friend void TransferAudioClipLayout(AudioClip& clip, Transfer& transfer);
 
+    // Hands the sound opened on the loading thread to the sound layer.
+    void IntegrateLoadingThreadSound();
+
     // Opened on the loading thread, not yet integrated.
     SoundHandle::Instance* m_LoadingThreadInstance = nullptr;
 };

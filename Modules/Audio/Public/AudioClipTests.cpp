@@ -212,6 +212,15 @@ TEST_F(AudioClipTest, APreloadingClipOpensOnTheLoadingThreadAndJoinsOnTheMainThr
     EXPECT_EQ(streamed.GetLoadState(), SoundHandle::kLoaded);
 }
 
+TEST_F(AudioClipTest, AClipCleanedUpBeforeItsIntegrationReleasesTheSoundOpenedForIt)
+{
+    AudioClip& clip = BankClip(0.25f);
+    clip.OnCreatedOrLoadedOnLoadingThread();
+    clip.CleanupOnMainThread();
+    EXPECT_EQ(Sounds().GetLoadingCount() + Sounds().GetLoadedCount() + Sounds().GetDisposedCount(), 0u)
+        << "released, not left open in the kit";
+}
+
 TEST_F(AudioClipTest, EncoderDelayedClipsLoopPastTheDelay)
 {
     AudioClip& clip = NewClip();

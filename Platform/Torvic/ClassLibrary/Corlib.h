@@ -199,6 +199,10 @@ struct Func_1 : MulticastDelegate
 struct Action : MulticastDelegate
 {
 };
+// System.Action`1; instances belong to its inflated classes.
+struct Action_1 : MulticastDelegate
+{
+};
 
 struct IDisposable : Object
 {

@@ -39,7 +39,14 @@ template <class T> int32_t TorvicHashCode(const T& value)
     }
 }
 
-template <class T> TorvicClass* TorvicElementClass() { return TorvicTypeOf<T>()->klass; }
+// A class template of this library (List<U>*, ...) by its inflated class, other types by theirs.
+template <class T> TorvicClass* TorvicElementClass()
+{
+    if constexpr (std::is_pointer_v<T> && requires { std::remove_pointer_t<T>::Class(); })
+        return std::remove_pointer_t<T>::Class();
+    else
+        return TorvicTypeOf<T>()->klass;
+}
 
 template <class T> TorvicArrayOf<T>* TorvicNewArrayOf(int32_t length)
 {

@@ -292,6 +292,10 @@ TORVIC_CLASS(kTorvicCorlib, Func_1, MulticastDelegate, "System", "Func`1", kPubl
     SetGenericDefinition();
 }
 TORVIC_CLASS(kTorvicCorlib, Action, MulticastDelegate, "System", "Action", kPublicClass | kTorvicTypeSealed) {}
+TORVIC_CLASS(kTorvicCorlib, Action_1, MulticastDelegate, "System", "Action`1", kPublicClass | kTorvicTypeSealed)
+{
+    SetGenericDefinition();
+}
 
 TORVIC_CLASS(kTorvicCorlib, IDisposable, void, "System", "IDisposable",
              kTorvicTypePublic | kTorvicTypeInterface | kTorvicTypeAbstract)

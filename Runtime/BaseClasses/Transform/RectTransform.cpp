@@ -28,6 +28,7 @@ int32_t g_RectSystem = -1;
 int32_t g_RectHierarchySystem = -1;
 // Above 1 a rect transform operation is already running; syncing then waits.
 int32_t g_UpdateDepth = 0;
+ReapplyDrivenPropertiesSender g_ReapplyDrivenPropertiesSender = nullptr;
 
 class UpdateDepthScope
 {
@@ -359,10 +360,16 @@ void RectTransform::Deactivate(int32_t operation)
     SendReapplyDrivenProperties();
 }
 
+void SetReapplyDrivenPropertiesSender(ReapplyDrivenPropertiesSender sender)
+{
+    g_ReapplyDrivenPropertiesSender = sender;
+}
+
 void RectTransform::SendReapplyDrivenProperties()
 {
-    // The managed "SendReapplyDrivenProperties" needs the scripting manager, which is absent
-    // until the scripting layer exists.
-    if (GetManagerPtrFromContext(kManagerContextScriptingManager) == nullptr)
+    // The managed side runs only while the scripting manager exists.
+    if (g_ReapplyDrivenPropertiesSender == nullptr ||
+        GetManagerPtrFromContext(kManagerContextScriptingManager) == nullptr)
         return;
+    g_ReapplyDrivenPropertiesSender(*this);
 }

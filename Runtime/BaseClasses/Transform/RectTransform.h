@@ -9,6 +9,12 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 
+class RectTransform;
+// The engine's call of the managed "SendReapplyDrivenProperties", installed by the scripting
+// bindings (main thread); without one, or without the scripting manager, nothing is sent.
+using ReapplyDrivenPropertiesSender = void (*)(RectTransform& driven);
+void SetReapplyDrivenPropertiesSender(ReapplyDrivenPropertiesSender sender);
+
 class RectTransform : public Transform
 {
     DECLARE_OBJECT_CLASS(RectTransform)

@@ -140,9 +140,10 @@ void ScriptRunDelayedFixedFrameRate()
 
 void ScriptRunDelayedTasks() { InvokeCoreMethod(&CoreScriptingClasses::VorunSynchronizationContext_ExecuteTasks); }
 
+// The sender reads the input manager's mouse; a data folder without one has no mouse.
 void SendMouseEvents()
 {
-    if (!IsWorldPlayingThisFrame())
+    if (!IsWorldPlayingThisFrame() || GetInputManagerPtr() == nullptr)
         return;
     const BuildSettings* buildSettings = GetBuildSettingsPtr();
     if (buildSettings == nullptr || !buildSettings->usesOnMouseEvents)

@@ -1,0 +1,36 @@
+#pragma once
+// The lock-free subscription step of the engine API's events: a delegate field replaced with
+// compare-and-swap, again when another writer got in between, so concurrent subscriptions are
+// never lost.
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+
+#include <atomic>
+
+namespace Managed::VorunEngine
+{
+// Stores `change(current)` in the field. A result of another class than Handler raises
+// System.InvalidCastException and leaves the field as it was.
+template <class Handler, class Change> void SwapDelegateField(Handler*& field, Change change)
+{
+    std::atomic_ref<Handler*> slot(field);
+    Handler* current = slot.load();
+    for (;;)
+    {
+        System::Delegate* next = change(current);
+        if (next != nullptr && next->klass != TorvicClassOf<Handler>())
+            TorvicThrow(TorvicClassOf<System::InvalidCastException>(), nullptr);
+        if (slot.compare_exchange_weak(current, static_cast<Handler*>(next)))
+            return;
+    }
+}
+
+template <class Handler> void CombineIntoDelegateField(Handler*& field, Handler* value)
+{
+    SwapDelegateField(field, [value](Handler* current) { return System::Delegate::Combine(current, value); });
+}
+
+template <class Handler> void RemoveFromDelegateField(Handler*& field, Handler* value)
+{
+    SwapDelegateField(field, [value](Handler* current) { return System::Delegate::Remove(current, value); });
+}
+} // namespace Managed::VorunEngine

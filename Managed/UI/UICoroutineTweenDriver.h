@@ -1,0 +1,163 @@
+#pragma once
+// VorunEngine.UI.CoroutineTweenDriver<T>: runs one tween of a tween record T over frames as a
+// coroutine of a host script component. T is a value type with IsTargetAlive, get_length,
+// get_useRealTime and ApplyAtProgress; each T has classes of its own. Main thread.
+#include "Managed/EngineApi/core/CoreModuleDebug.h"
+#include "Managed/EngineApi/core/CoreModuleMathf.h"
+#include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Managed/EngineApi/core/CoreModuleTime.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenericInterfaces.h"
+
+namespace Managed::VorunEngine::UI
+{
+// The generic definitions; their layouts start like every instance's.
+struct CoroutineTweenDriver_1 : System::Object
+{
+    MonoBehaviour* host;
+    System::Collections::IEnumerator* routine;
+
+    // Logs the warning of a tween begun without a live host.
+    static void ReportMissingHost();
+};
+struct CoroutineTweenDriverTweenRoutine : System::Object
+{
+    // System.NotSupportedException.
+    void Reset();
+};
+
+template <class T> struct CoroutineTweenDriver;
+
+// CoroutineTweenDriver<T>/TweenRoutine: state 0 not started, 1 waiting for the next frame, -1
+// finished. It always yields null (wait one frame).
+template <class T> struct TweenRoutine : CoroutineTweenDriverTweenRoutine
+{
+    T info;
+    float elapsed;
+    float progress;
+    System::Object* current;
+    bool disposing;
+    int32_t state;
+
+    static TorvicClass* Class();
+    static TweenRoutine* New(T record)
+    {
+        auto* routine = reinterpret_cast<TweenRoutine*>(torvic_object_new(Class()));
+        if (routine == nullptr)
+            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+        routine->info = record;
+        return routine;
+    }
+
+    // The first call applies a first step at once; the frame after elapsed reaches the length
+    // applies 1.0 a final time and ends. A length of 0 or less applies 1.0 and ends at once.
+    bool MoveNext()
+    {
+        const int32_t s = state;
+        state = -1;
+        if (s == 0)
+        {
+            if (!info.IsTargetAlive())
+                return false;
+            elapsed = 0.0f;
+        }
+        else if (s != 1)
+            return false;
+        if (!(elapsed < info.get_length()))
+        {
+            info.ApplyAtProgress(1.0f);
+            state = -1;
+            return false;
+        }
+        elapsed += info.get_useRealTime() ? Time::get_unscaledDeltaTime() : Time::get_deltaTime();
+        progress = Mathf::Clamp01(elapsed / info.get_length());
+        info.ApplyAtProgress(progress);
+        current = nullptr;
+        if (!disposing)
+            state = 1;
+        return true;
+    }
+    System::Object* get_Current() { return current; }
+    void Dispose()
+    {
+        disposing = true;
+        state = -1;
+    }
+};
+
+template <class T> struct CoroutineTweenDriver : CoroutineTweenDriver_1
+{
+    static TorvicClass* Class()
+    {
+        TorvicClass* argument = TorvicClassOf<T>();
+        return torvic_class_inflate(TorvicClassOf<CoroutineTweenDriver_1>(), &argument, 1);
+    }
+    static CoroutineTweenDriver* New()
+    {
+        auto* driver = reinterpret_cast<CoroutineTweenDriver*>(torvic_object_new(Class()));
+        if (driver == nullptr)
+            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+        return driver;
+    }
+
+    void SetHost(MonoBehaviour* value) { host = value; }
+    // Without a live host: a warning and no tween. On an inactive host the tween ends at once.
+    void BeginTween(T record)
+    {
+        if (VorunEngine::Object::op_Equality(host, nullptr))
+        {
+            ReportMissingHost();
+            return;
+        }
+        CancelTween();
+        if (!host->get_gameObject()->get_activeInHierarchy())
+        {
+            record.ApplyAtProgress(1.0f);
+            return;
+        }
+        routine = CreateRoutine(record);
+        host->StartCoroutine(routine);
+    }
+    // System.NullReferenceException when a routine runs and the host reference became null.
+    void CancelTween()
+    {
+        if (routine == nullptr)
+            return;
+        if (host == nullptr)
+            TorvicRaiseNullReference();
+        host->StopCoroutine(routine);
+        routine = nullptr;
+    }
+    static System::Collections::IEnumerator* CreateRoutine(T record)
+    {
+        return reinterpret_cast<System::Collections::IEnumerator*>(TweenRoutine<T>::New(record));
+    }
+};
+
+template <class T> TorvicClass* TweenRoutine<T>::Class()
+{
+    static TorvicClass* const s_Class = []
+    {
+        TorvicClass* klass =
+            torvic_class_define(TorvicClassOf<CoroutineTweenDriver_1>()->image, "", "TweenRoutine",
+                                TorvicClassOf<CoroutineTweenDriverTweenRoutine>(),
+                                kTorvicTypeNestedPrivate | kTorvicTypeSealed, CoroutineTweenDriver<T>::Class());
+        klass->instanceSize = static_cast<int32_t>(sizeof(TweenRoutine));
+        TorvicClassBuilder<TweenRoutine> builder(klass);
+        builder.template Implements<System::Collections::Generic::IEnumerator_1>();
+        builder.template Implements<System::Collections::IEnumerator>();
+        builder.template Implements<System::IDisposable>();
+        builder.Field("info", &TweenRoutine::info, kTorvicFieldPrivate);
+        builder.Field("elapsed", &TweenRoutine::elapsed, kTorvicFieldPrivate);
+        builder.Field("progress", &TweenRoutine::progress, kTorvicFieldPrivate);
+        builder.Field("current", &TweenRoutine::current, kTorvicFieldPrivate);
+        builder.Field("disposing", &TweenRoutine::disposing, kTorvicFieldPrivate);
+        builder.Field("state", &TweenRoutine::state, kTorvicFieldPrivate);
+        builder.template Virtual<&TweenRoutine::MoveNext>("MoveNext");
+        builder.template Virtual<&TweenRoutine::get_Current>("get_Current");
+        builder.template Virtual<&TweenRoutine::Dispose>("Dispose");
+        builder.FinishInterfaces();
+        return klass;
+    }();
+    return s_Class;
+}
+} // namespace Managed::VorunEngine::UI

@@ -1,0 +1,95 @@
+#pragma once
+// VorunEngine.UI.InstancePool<T>: a stack of reusable objects, the most recently given back on
+// top, with optional callbacks on handing out and on taking back. It never destroys an element.
+// Main thread; no locking.
+#include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
+#include "Platform/Torvic/ClassLibrary/CorlibStack.h"
+
+#include <type_traits>
+
+namespace Managed::VorunEngine::UI
+{
+// One layout for every T. The callbacks take one T and return nothing.
+struct InstancePool_1 : System::Object
+{
+    System::Collections::Generic::Stack_1* stack;
+    System::MulticastDelegate* onGet;
+    System::MulticastDelegate* onRelease;
+    int32_t totalCreated;
+
+    int32_t get_totalCreated() { return totalCreated; }
+    int32_t get_idleCount() { return stack->get_Count(); }
+    int32_t get_inUseCount() { return totalCreated - get_idleCount(); }
+    // Logs the error of an element given back twice in a row.
+    static void ReportRepeatedRelease();
+};
+
+// T: a pointer to a reference type with a parameterless constructor (New, else Construct).
+template <class T> struct InstancePool : InstancePool_1
+{
+    using Layout = std::remove_pointer_t<T>;
+    using Stack = System::Collections::Generic::Stack<T>;
+
+    static TorvicClass* Class()
+    {
+        TorvicClass* argument = System::Collections::Generic::TorvicElementClass<T>();
+        return torvic_class_inflate(TorvicClassOf<InstancePool_1>(), &argument, 1);
+    }
+    static InstancePool* New(System::MulticastDelegate* getCallback, System::MulticastDelegate* releaseCallback)
+    {
+        auto* pool = reinterpret_cast<InstancePool*>(torvic_object_new(Class()));
+        if (pool == nullptr)
+            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+        pool->Construct(getCallback, releaseCallback);
+        return pool;
+    }
+    // The stack comes first, as the field initialiser runs before the base constructor.
+    void Construct(System::MulticastDelegate* getCallback, System::MulticastDelegate* releaseCallback)
+    {
+        stack = Stack::New();
+        onGet = getCallback;
+        onRelease = releaseCallback;
+    }
+
+    T Get()
+    {
+        T element;
+        if (Elements()->get_Count() == 0)
+        {
+            element = NewElement();
+            ++totalCreated;
+        }
+        else
+            element = Elements()->Pop();
+        if (onGet != nullptr)
+            System::TorvicInvokeDelegate(onGet, element);
+        return element;
+    }
+    // Only an immediate repetition is caught: it is logged, and the element is still taken back.
+    void Release(T element)
+    {
+        if (Elements()->get_Count() > 0 && Elements()->Peek() == element)
+            ReportRepeatedRelease();
+        if (onRelease != nullptr)
+            System::TorvicInvokeDelegate(onRelease, element);
+        Elements()->Push(element);
+    }
+
+  private:
+    Stack* Elements() { return static_cast<Stack*>(stack); }
+    static T NewElement()
+    {
+        if constexpr (requires { Layout::New(); })
+            return Layout::New();
+        else
+        {
+            T element = reinterpret_cast<T>(torvic_object_new(System::Collections::Generic::TorvicElementClass<T>()));
+            if (element == nullptr)
+                TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+            if constexpr (requires { element->Construct(); })
+                element->Construct();
+            return element;
+        }
+    }
+};
+} // namespace Managed::VorunEngine::UI

@@ -1,0 +1,129 @@
+#include "Managed/UI/UIInstancePool.h"
+#include "Managed/UI/UIPooledLists.h"
+
+#include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
+#include "Platform/Torvic/TorvicInternal.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Managed::InstancePoolTests
+{
+// Counts its constructions; the callbacks note the elements they see.
+struct Pooled : System::Object
+{
+    int32_t constructed;
+    static inline int32_t s_Constructions = 0;
+    static inline std::vector<std::string> s_Seen;
+    void Construct() { constructed = ++s_Constructions; }
+    static void OnGet(Pooled* element) { s_Seen.push_back("get " + std::to_string(element->constructed)); }
+    static void OnRelease(Pooled* element) { s_Seen.push_back("release " + std::to_string(element->constructed)); }
+};
+
+TORVIC_CLASS("InstancePoolTests.dll", Pooled, System::Object, "InstancePoolTests", "Pooled", kTorvicTypePublic)
+{
+    Field("constructed", &Pooled::constructed);
+    Constructor<&Pooled::Construct>();
+    Method<&Pooled::OnGet>("OnGet");
+    Method<&Pooled::OnRelease>("OnRelease");
+}
+} // namespace Managed::InstancePoolTests
+
+namespace
+{
+using namespace Managed;
+using InstancePoolTests::Pooled;
+using Pool = VorunEngine::UI::InstancePool<Pooled*>;
+
+using CoreModuleValueTests::g_LoggedEntries;
+
+template <auto F> System::MulticastDelegate* Callback()
+{
+    auto* callback =
+        reinterpret_cast<System::MulticastDelegate*>(torvic_object_new(TorvicClassOf<System::MulticastDelegate>()));
+    callback->method = TorvicMethodOf<F>();
+    return callback;
+}
+
+class InstancePoolTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        EnsureTestScriptingRuntime();
+        torvic_add_internal_call("VorunEngine.DebugLogHandler::Internal_Log",
+                                 reinterpret_cast<const void*>(&CoreModuleValueTests::RecordLogEntry));
+        g_LoggedEntries.clear();
+        Pooled::s_Constructions = 0;
+        Pooled::s_Seen.clear();
+    }
+};
+
+TEST_F(InstancePoolTest, AGivenBackElementIsHandedOutAgainWithoutConstructingAnother)
+{
+    Pool* pool = Pool::New(Callback<&Pooled::OnGet>(), Callback<&Pooled::OnRelease>());
+    Pooled* first = pool->Get();
+    EXPECT_EQ(pool->get_totalCreated(), 1);
+    EXPECT_EQ(pool->get_inUseCount(), 1);
+    EXPECT_EQ(pool->get_idleCount(), 0);
+    pool->Release(first);
+    EXPECT_EQ(pool->get_idleCount(), 1);
+    EXPECT_EQ(pool->Get(), first);
+    EXPECT_EQ(pool->get_totalCreated(), 1);
+    EXPECT_EQ(Pooled::s_Constructions, 1);
+    const std::vector<std::string> seen = {"get 1", "release 1", "get 1"};
+    EXPECT_EQ(Pooled::s_Seen, seen);
+    EXPECT_TRUE(g_LoggedEntries.empty());
+
+    Pool* plain = Pool::New(nullptr, nullptr);
+    Pooled* a = plain->Get();
+    Pooled* b = plain->Get();
+    EXPECT_NE(a, b);
+    plain->Release(a);
+    plain->Release(b);
+    EXPECT_EQ(plain->Get(), b) << "the most recently given back comes first";
+}
+
+TEST_F(InstancePoolTest, AnElementGivenBackTwiceInARowIsLoggedOnceAndHandedOutTwice)
+{
+    Pool* pool = Pool::New(nullptr, Callback<&Pooled::OnRelease>());
+    Pooled* element = pool->Get();
+    pool->Release(element);
+    pool->Release(element);
+    ASSERT_EQ(g_LoggedEntries.size(), 1u);
+    EXPECT_EQ(g_LoggedEntries[0].substr(0, 2), "0 ") << "an error";
+    EXPECT_EQ(Pooled::s_Seen.size(), 2u) << "the release callback still runs";
+    EXPECT_EQ(pool->get_idleCount(), 2);
+    EXPECT_EQ(pool->Get(), element);
+    EXPECT_EQ(pool->Get(), element);
+    EXPECT_EQ(pool->get_totalCreated(), 1);
+}
+
+TEST_F(InstancePoolTest, PooledListsComeBackEmptyWithTheirCapacity)
+{
+    using Lists = VorunEngine::UI::PooledLists<int32_t>;
+    auto* list = Lists::Get();
+    EXPECT_EQ(list->get_Count(), 0);
+    for (int32_t i = 0; i < 10; ++i)
+        list->Add(i);
+    const int32_t capacity = list->get_Capacity();
+    Lists::Release(list);
+    EXPECT_EQ(list->get_Count(), 0) << "emptied when given back";
+    auto* again = Lists::Get();
+    EXPECT_EQ(again, list);
+    EXPECT_EQ(again->get_Capacity(), capacity);
+    Lists::Release(again);
+
+    using ObjectLists = VorunEngine::UI::PooledLists<System::Object*>;
+    auto* objects = ObjectLists::Get();
+    objects->Add(reinterpret_cast<System::Object*>(torvic_object_new(TorvicClassOf<System::Object>())));
+    ObjectLists::Release(objects);
+    EXPECT_EQ(TorvicArrayAt(objects->Items(), 0), nullptr) << "references are dropped";
+    EXPECT_EQ(CorlibRaisedClassName([] { VorunEngine::UI::PooledLists_1::ClearOnRelease(nullptr); }),
+              "NullReferenceException");
+}
+} // namespace

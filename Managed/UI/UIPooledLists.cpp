@@ -1,0 +1,40 @@
+#include "Managed/UI/UIPooledLists.h"
+
+#include "Managed/UI/UIAssembly.h"
+
+#include <cstring>
+
+namespace Managed::VorunEngine::UI
+{
+void PooledLists_1::ClearOnRelease(System::Collections::Generic::List_1* list)
+{
+    if (list == nullptr)
+        TorvicRaiseNullReference();
+    // The class library's clear: the used slots are zeroed, so references are dropped.
+    std::memset(list->_items->elements, 0,
+                static_cast<size_t>(list->_size) * static_cast<size_t>(list->_items->klass->arrayElementSize));
+    list->_size = 0;
+    ++list->_version;
+}
+
+System::MulticastDelegate* PooledLists_1::ClearCallback()
+{
+    static System::MulticastDelegate* const s_Callback = []
+    {
+        auto* callback =
+            reinterpret_cast<System::MulticastDelegate*>(torvic_object_new(TorvicClassOf<System::MulticastDelegate>()));
+        if (callback == nullptr)
+            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+        callback->method = TorvicMethodOf<&PooledLists_1::ClearOnRelease>();
+        return callback;
+    }();
+    return s_Callback;
+}
+
+TORVIC_CLASS(kUIAssembly, PooledLists_1, System::Object, "VorunEngine.UI", "PooledLists`1",
+             kUIClass | kTorvicTypeAbstract | kTorvicTypeSealed)
+{
+    SetGenericDefinition();
+    Method<&PooledLists_1::ClearOnRelease>("ClearOnRelease", kTorvicMethodPrivate);
+}
+} // namespace Managed::VorunEngine::UI
