@@ -1,7 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleDescriptiveAttributes.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
-#include "Managed/EngineApi/core/CoreModuleTransform.h"
+#include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 
 namespace Managed::VorunEngine
 {

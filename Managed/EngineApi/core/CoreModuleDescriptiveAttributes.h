@@ -9,7 +9,7 @@
 
 namespace Managed::VorunEngine
 {
-struct Transform;
+struct RectTransform;
 
 struct ComponentMenuAttribute : System::Attribute
 {
@@ -75,7 +75,7 @@ struct EngineVersionAttribute : System::Attribute
 // Kept by layout components; the player drives no properties, so both calls do nothing.
 struct DrivenRectTransformTracker
 {
-    void Add(Object* driver, Transform* rectTransform, int32_t drivenProperties) {}
+    void Add(Object* driver, RectTransform* rectTransform, int32_t drivenProperties) {}
     void Clear() {}
 };
 } // namespace Managed::VorunEngine
