@@ -1,6 +1,7 @@
 #include "Modules/Audio/AudioModule.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/IAudio.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
@@ -52,6 +53,23 @@ class AudioModule final : public IAudio
     {
         const FMOD_SOUND_TYPE type = GetSoundTypeFromExtension(path);
         return type != FMOD_SOUND_TYPE_UNKNOWN && type != FMOD_SOUND_TYPE_MPEG;
+    }
+    FMOD::DSP* GetOrCreateFilterDSP(AudioCustomFilter* filter) override
+    {
+        return filter ? filter->GetOrCreateDSP() : nullptr;
+    }
+    AudioCustomFilter* CreateCustomFilter(MonoBehaviour* owner) override
+    {
+        return VORUN_NEW(AudioCustomFilter, kMemAudio)(owner);
+    }
+    void DestroyCustomFilter(AudioCustomFilter* filter) override
+    {
+        if (filter)
+            DeleteWithLabel(filter, kMemAudio);
+    }
+    FMOD::DSP* GetFilterDSP(const AudioCustomFilter* filter) const override
+    {
+        return filter ? filter->GetDSP() : nullptr;
     }
     void SetDSPBypass(FMOD::DSP* dsp, bool bypass) override
     {

@@ -143,6 +143,7 @@ void AudioManager::CleanupOnMainThread()
         m_FMODSystem->release();
         m_FMODSystem = nullptr;
     }
+    DestroyFilterBuffer();
     GlobalGameManager::CleanupOnMainThread();
 }
 
@@ -263,6 +264,7 @@ void AudioManager::Update()
     mix.sampleRate = static_cast<uint32_t>(GetOutputSampleRate());
     mix.flags = 1u | (m_IsPausedByApplication ? 2u : 0u);
     m_FMODSystem->update();
+    FreeRetired();
     if (m_ResetRequested)
     {
         m_ResetRequested = false;

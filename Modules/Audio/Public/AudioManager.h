@@ -5,10 +5,14 @@
 // read callback, which the kit calls on its mixer thread.
 #include "Platform/FMOD/FMODTypes.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
+class AudioCustomFilter;
 class SoundManager;
 
 // What every plugin effect reads of the mix; the master DSP advances the clock on the mixer
@@ -99,6 +103,20 @@ class AudioManager : public GlobalGameManager
 
     static AudioMixState& GetMixState();
 
+    // Script filters. The samples buffer is a managed float array of the block length times the
+    // widest channel count, made on the main thread before the first filter DSP exists; the
+    // mixer thread uses it under GetFilterBufferMutex(). GetFilterBuffer shows `count` elements,
+    // null when the allocation is smaller or there is none.
+    void PrepareFilterBuffer();
+    std::mutex& GetFilterBufferMutex() { return m_FilterBufferMutex; }
+    ScriptingArrayPtr GetFilterBuffer(size_t count);
+    // Filters with a DSP; closing the kit cleans them up before their DSPs go.
+    void AddCustomFilter(AudioCustomFilter* filter);
+    void RemoveCustomFilter(AudioCustomFilter* filter);
+    // The mixer may use a released DSP's data until the kit's next update: freed after it (or
+    // when the kit closes).
+    void RetireAfterMix(void (*free)(void*), void* data);
+
     // The managed notifications, installed by the module: the configuration change (device
     // changed) and the per-frame update.
     using ConfigurationChangedHook = void (*)(bool deviceWasChanged);
@@ -109,6 +127,9 @@ class AudioManager : public GlobalGameManager
     // A start-up step's report in the kit's form; keeps the text and code as the last error.
     bool StartupFailed(FMOD_RESULT result, const char* step);
     void ReleaseGroups();
+    void ReleaseCustomFilters();
+    void FreeRetired();
+    void DestroyFilterBuffer();
 
     // Serialized.
     float m_Volume = 1.0f;
@@ -158,6 +179,16 @@ class AudioManager : public GlobalGameManager
     unsigned int m_RecorderPlugin = 0;
     FMOD::OutputRecorder* m_Recorder = nullptr;
     int m_RecorderSettings[2] = {1, 1};
+    std::mutex m_FilterBufferMutex;
+    ScriptingGCHandle m_FilterBuffer;
+    size_t m_FilterBufferCapacity = 0;
+    std::vector<AudioCustomFilter*> m_CustomFilters;
+    struct Retired
+    {
+        void (*free)(void*);
+        void* data;
+    };
+    std::vector<Retired> m_Retired;
 };
 
 // The manager of context slot 3; null when none is loaded.

@@ -344,9 +344,12 @@ void AudioManager::CloseSystem()
         DeleteWithLabel(m_SoundManager, kMemAudio);
         m_SoundManager = nullptr;
     }
+    ReleaseCustomFilters();
     ReleaseGroups();
     m_FMODSystem->close();
     m_Recorder = nullptr;
+    FreeRetired();
+    DestroyFilterBuffer();
 }
 
 void AudioManager::ReloadSystem(FMOD_OUTPUTTYPE* previousOutputOut)

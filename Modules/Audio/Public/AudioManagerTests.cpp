@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -31,6 +33,8 @@ class AudioObjectModel : public testing::Environment
         InitializeObjectModel(
             [](TypeRegistry& registry)
             {
+                RegisterMonoScriptClass(registry);
+                RegisterMonoBehaviourClass(registry);
                 REGISTER_CLASS(AudioManager);
                 REGISTER_CLASS(SampleClip);
                 REGISTER_CLASS(AudioClip);

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+class AudioCustomFilter;
+class MonoBehaviour;
+
 class IAudio
 {
   public:
@@ -21,6 +24,11 @@ class IAudio
     virtual int GetDSPBufferSize() const = 0;
     // The path's extension names a known audio type other than MPEG.
     virtual bool IsStreamableAudioType(const char* path) const = 0;
+    // A script behaviour's "OnAudioFilterRead" filter; no DSP while audio is disabled.
+    virtual FMOD::DSP* GetOrCreateFilterDSP(AudioCustomFilter* filter) = 0;
+    virtual AudioCustomFilter* CreateCustomFilter(MonoBehaviour* owner) = 0;
+    virtual void DestroyCustomFilter(AudioCustomFilter* filter) = 0;
+    virtual FMOD::DSP* GetFilterDSP(const AudioCustomFilter* filter) const = 0;
     virtual void SetDSPBypass(FMOD::DSP* dsp, bool bypass) = 0;
     // Applies changed settings: the audio manager's created-or-loaded step again.
     virtual void ReapplySettings(int32_t mode) = 0;
