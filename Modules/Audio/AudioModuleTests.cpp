@@ -1,13 +1,129 @@
 #include "Modules/Audio/AudioModule.h"
 
-#include "Modules/Audio/Public/IAudio.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Platform/FMOD/FMODDSP.h"
+#include "Platform/FMOD/FMODHost.h"
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Utilities/IAudio.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
 
+namespace Managed::AudioModuleTests
+{
+struct SilentFilter : System::Object
+{
+    void* m_CachedPtr;
+    void OnAudioFilterRead(TorvicArrayOf<float>*, int32_t) {}
+};
+} // namespace Managed::AudioModuleTests
+
 namespace
 {
+class AudioModuleObjectModel : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                RegisterMonoScriptClass(registry);
+                RegisterMonoBehaviourClass(registry);
+                REGISTER_CLASS(AudioManager);
+            });
+    }
+    void TearDown() override { CleanupObjectModel(); }
+};
+testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new AudioModuleObjectModel);
+
+template <typename T> T* Produce()
+{
+    return static_cast<T*>(
+        Object::Produce(T::GetClassType(), T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+}
+
+ScriptingClassPtr SilentFilterClass()
+{
+    using Managed::AudioModuleTests::SilentFilter;
+    ScriptingImagePtr image = torvic_image_create("AudioModuleTests.dll");
+    if (ScriptingClassPtr existing = ScriptingClassFromName(image, "Game", "SilentFilter"))
+        return existing;
+    ScriptingClassPtr klass =
+        torvic_class_define(image, "Game", "SilentFilter", GetCoreScriptingClasses()->MonoBehaviour, kTorvicTypePublic);
+    TorvicClassBuilder<SilentFilter> builder(klass);
+    builder.Method<&SilentFilter::OnAudioFilterRead>("OnAudioFilterRead");
+    klass->instanceSize = static_cast<int32_t>(sizeof(SilentFilter));
+    return klass;
+}
+
+bool Bypassed(FMOD::DSP* dsp)
+{
+    bool bypass = false;
+    EXPECT_EQ(dsp->getBypass(&bypass), FMOD_OK);
+    return bypass;
+}
+
+// A behaviour with "OnAudioFilterRead" gets its filter through the module as it is enabled; the
+// filter is bypassed while the behaviour is off and goes with the behaviour.
+TEST(AudioModule, ScriptFiltersFollowTheirBehaviour)
+{
+    EnsureTestScriptingRuntime();
+    SetMainThreadID(CurrentThread::GetID());
+    double seconds = 0;
+    FMOD::HostSettings host;
+    host.clock = [&seconds] { return seconds; };
+    FMOD::SetHostSettings(host);
+    InitializeAudioModule();
+    AudioManager* manager = Produce<AudioManager>();
+    manager->Reset();
+    SetManagerPtrInContext(kAudioManager, manager);
+    manager->OnCreatedOrLoaded(0);
+    ASSERT_NE(manager->GetFMODSystem(), nullptr);
+
+    GameObject* gameObject = Produce<GameObject>();
+    gameObject->OnCreatedOrLoaded(0);
+    Transform* transform = Produce<Transform>();
+    ASSERT_TRUE(AddComponent(*gameObject, *transform));
+    MonoBehaviour* behaviour = Produce<MonoBehaviour>();
+    behaviour->AssignScriptClass(SilentFilterClass());
+    ASSERT_TRUE(AddComponent(*gameObject, *behaviour));
+    EXPECT_EQ(behaviour->GetAudioFilterDSP(), nullptr); // not while the game object is inactive
+
+    gameObject->Activate();
+    FMOD::DSP* dsp = behaviour->GetAudioFilterDSP();
+    ASSERT_NE(dsp, nullptr);
+    EXPECT_FALSE(Bypassed(dsp));
+    EXPECT_EQ(behaviour->GetOrCreateAudioFilterDSP(), dsp);
+    behaviour->SetEnabled(false);
+    EXPECT_TRUE(Bypassed(dsp));
+    behaviour->SetEnabled(true);
+    EXPECT_FALSE(Bypassed(dsp));
+
+    DestroySingleObject(behaviour);
+    DestroySingleObject(transform);
+    DestroySingleObject(gameObject);
+    SetManagerPtrInContext(kAudioManager, nullptr);
+    manager->CleanupOnMainThread();
+    DestroySingleObject(manager);
+    CleanupAudioModule();
+    FMOD::SetHostSettings(FMOD::HostSettings());
+}
+
 TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)
 {
     PlayerLoopUpdateFunction* slots = GetPlayerLoopCallbacks().updateFunctions;

@@ -1,10 +1,12 @@
 #pragma once
 // What the core and other modules call of the audio module; the module publishes its object
 // through SetIAudio while it runs. Main thread.
-#include "Platform/FMOD/FMODTypes.h"
-
 #include <cstdint>
 
+namespace FMOD
+{
+class DSP;
+}
 class AudioCustomFilter;
 class MonoBehaviour;
 
