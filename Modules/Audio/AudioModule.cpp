@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Platform/FMOD/FMODDSP.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/IAudio.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
@@ -24,6 +25,11 @@ class AudioModule final : public IAudio
     {
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->SetApplicationPause(pause);
+    }
+    void FixedUpdate() override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->FixedUpdate();
     }
     void Update() override
     {
@@ -105,6 +111,12 @@ class AudioModule final : public IAudio
 
 AudioModule* g_Module = nullptr;
 
+void AudioFixedUpdate()
+{
+    if (IAudio* audio = GetIAudio(); audio != nullptr && IsWorldPlaying())
+        audio->FixedUpdate();
+}
+
 void UpdateAudio()
 {
     if (IAudio* audio = GetIAudio())
@@ -124,11 +136,13 @@ void InitializeAudioModule()
         return;
     g_Module = VORUN_NEW(AudioModule, kMemAudio)();
     SetIAudio(g_Module);
+    GetPlayerLoopCallbacks().updateFunctions[kFixedUpdateAudioFixedUpdate] = &AudioFixedUpdate;
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateAudio] = &UpdateAudio;
 }
 
 void CleanupAudioModule()
 {
+    GetPlayerLoopCallbacks().updateFunctions[kFixedUpdateAudioFixedUpdate] = nullptr;
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateAudio] = nullptr;
     SetIAudio(nullptr);
     if (g_Module)

@@ -1,6 +1,9 @@
 #include "Modules/Audio/AudioModule.h"
 
+#include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODDSP.h"
 #include "Platform/FMOD/FMODHost.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
@@ -45,6 +48,8 @@ class AudioModuleObjectModel : public testing::Environment
                 RegisterMonoScriptClass(registry);
                 RegisterMonoBehaviourClass(registry);
                 REGISTER_CLASS(AudioManager);
+                REGISTER_CLASS(AudioBehaviour);
+                REGISTER_CLASS(AudioListener);
             });
     }
     void TearDown() override { CleanupObjectModel(); }
@@ -114,6 +119,29 @@ TEST(AudioModule, ScriptFiltersFollowTheirBehaviour)
     behaviour->SetEnabled(true);
     EXPECT_FALSE(Bypassed(dsp));
 
+    // A listener joining routes the filter to the head of the listener effects.
+    int outputs = -1;
+    ASSERT_EQ(dsp->getNumOutputs(&outputs), FMOD_OK);
+    EXPECT_EQ(outputs, 0);
+    AudioListener* listener = Produce<AudioListener>();
+    ASSERT_TRUE(AddComponent(*gameObject, *listener));
+    listener->SetEnabled(false);
+    listener->SetEnabled(true);
+    EXPECT_EQ(manager->GetActiveListener(), listener);
+    EXPECT_EQ(behaviour->GetAudioCustomFilter()->GetListener(), listener);
+    ASSERT_EQ(dsp->getNumOutputs(&outputs), FMOD_OK);
+    EXPECT_EQ(outputs, 1);
+    FMOD::DSP* groupTop = nullptr;
+    ASSERT_EQ(manager->GetChannelGroup_FX_IgnoreVolume()->getDSPHead(&groupTop), FMOD_OK);
+    EXPECT_EQ(groupTop, dsp);
+    // The kit's reload takes the DSPs away; the listener routes a new one.
+    manager->ReloadSystem();
+    FMOD::DSP* reloaded = behaviour->GetAudioFilterDSP();
+    ASSERT_NE(reloaded, nullptr);
+    ASSERT_EQ(manager->GetChannelGroup_FX_IgnoreVolume()->getDSPHead(&groupTop), FMOD_OK);
+    EXPECT_EQ(groupTop, reloaded);
+
+    DestroySingleObject(listener);
     DestroySingleObject(behaviour);
     DestroySingleObject(transform);
     DestroySingleObject(gameObject);
@@ -131,6 +159,7 @@ TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)
     IAudio* audio = GetIAudio();
     ASSERT_NE(audio, nullptr);
     EXPECT_NE(slots[kPostLateUpdateUpdateAudio], nullptr);
+    EXPECT_NE(slots[kFixedUpdateAudioFixedUpdate], nullptr);
 
     // Without an audio manager the module answers as disabled and the frame hook does nothing.
     EXPECT_TRUE(audio->IsAudioDisabled());
@@ -139,6 +168,7 @@ TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)
     EXPECT_FALSE(audio->SelectOutputDevice(nullptr));
     audio->SetOutputDeviceId(nullptr);
     slots[kPostLateUpdateUpdateAudio]();
+    slots[kFixedUpdateAudioFixedUpdate]();
 
     struct Case
     {
@@ -155,5 +185,6 @@ TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)
     CleanupAudioModule();
     EXPECT_EQ(GetIAudio(), nullptr);
     EXPECT_EQ(slots[kPostLateUpdateUpdateAudio], nullptr);
+    EXPECT_EQ(slots[kFixedUpdateAudioFixedUpdate], nullptr);
 }
 } // namespace

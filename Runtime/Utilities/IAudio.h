@@ -18,6 +18,8 @@ class IAudio
     virtual void SetPause(bool pause) = 0;
     // The player calls it as the app pauses and resumes.
     virtual void SetApplicationPause(bool pause) = 0;
+    // Fixed step: the listeners that physics moves.
+    virtual void FixedUpdate() = 0;
     // Per frame: the audio manager, then the sound layer.
     virtual void Update() = 0;
     // 0 without a running kit.

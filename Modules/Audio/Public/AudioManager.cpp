@@ -2,6 +2,7 @@
 #include "Modules/Audio/Public/sound/SoundManager.h"
 
 #include "Modules/Audio/Public/AudioKitReport.h"
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODSystem.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -143,6 +144,7 @@ void AudioManager::CleanupOnMainThread()
         m_FMODSystem->release();
         m_FMODSystem = nullptr;
     }
+    m_Listeners.clear();
     DestroyFilterBuffer();
     GlobalGameManager::CleanupOnMainThread();
 }
@@ -260,6 +262,12 @@ void AudioManager::Update()
 {
     if (!m_FMODSystem)
         return;
+    {
+        // A listener may leave the list from its update.
+        const std::vector<AudioListener*> listeners = m_Listeners;
+        for (AudioListener* listener : listeners)
+            listener->Update();
+    }
     AudioMixState& mix = GetMixState();
     mix.sampleRate = static_cast<uint32_t>(GetOutputSampleRate());
     mix.flags = 1u | (m_IsPausedByApplication ? 2u : 0u);

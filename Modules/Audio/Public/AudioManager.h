@@ -5,6 +5,7 @@
 // read callback, which the kit calls on its mixer thread.
 #include "Platform/FMOD/FMODTypes.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 #include "Runtime/Utilities/EngineString.h"
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 class AudioCustomFilter;
+class AudioListener;
 class SoundManager;
 
 // What every plugin effect reads of the mix; the master DSP advances the clock on the mixer
@@ -51,6 +53,7 @@ class AudioManager : public GlobalGameManager
     // The module interface's entries.
     void SetPause(bool pause);
     void SetApplicationPause(bool pause);
+    void FixedUpdate();
     void Update();
     uint64_t GetDSPClock() const;
     int GetOutputSampleRate() const;
@@ -102,6 +105,16 @@ class AudioManager : public GlobalGameManager
     void SetOutputDeviceID(const unsigned char* id);
 
     static AudioMixState& GetMixState();
+
+    // Listeners, in the order they were enabled; the first is the active one.
+    void AddAudioListener(AudioListener* listener);
+    void RemoveAudioListener(AudioListener* listener);
+    AudioListener* GetActiveListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.front(); }
+    // The kit's listener 0 takes the attributes; the active listener's matrix is kept for
+    // spatializer effects.
+    void SetListenerAttributes(const FMOD_VECTOR& position, const FMOD_VECTOR& velocity, const FMOD_VECTOR& forward,
+                               const FMOD_VECTOR& up);
+    const Matrix4x4f& GetListenerMatrix() const { return m_ListenerMatrix; }
 
     // Script filters. The samples buffer is a managed float array of the block length times the
     // widest channel count, made on the main thread before the first filter DSP exists; the
@@ -179,6 +192,8 @@ class AudioManager : public GlobalGameManager
     unsigned int m_RecorderPlugin = 0;
     FMOD::OutputRecorder* m_Recorder = nullptr;
     int m_RecorderSettings[2] = {1, 1};
+    std::vector<AudioListener*> m_Listeners;
+    Matrix4x4f m_ListenerMatrix = Matrix4x4f::identity;
     std::mutex m_FilterBufferMutex;
     ScriptingGCHandle m_FilterBuffer;
     size_t m_FilterBufferCapacity = 0;

@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioListener.h"
 
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODDSP.h"
@@ -38,6 +39,8 @@ class AudioObjectModel : public testing::Environment
                 REGISTER_CLASS(AudioManager);
                 REGISTER_CLASS(SampleClip);
                 REGISTER_CLASS(AudioClip);
+                REGISTER_CLASS(AudioBehaviour);
+                REGISTER_CLASS(AudioListener);
             });
     }
     void TearDown() override { CleanupObjectModel(); }
