@@ -2,9 +2,9 @@
 #include "Modules/Audio/Public/sound/SoundManager.h"
 
 #include "Modules/Audio/Public/AudioKitReport.h"
-#include "Modules/Audio/Public/AudioListener.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODSystem.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -262,12 +262,7 @@ void AudioManager::Update()
 {
     if (!m_FMODSystem)
         return;
-    {
-        // A listener may leave the list from its update.
-        const std::vector<AudioListener*> listeners = m_Listeners;
-        for (AudioListener* listener : listeners)
-            listener->Update();
-    }
+    UpdateListeners(&Behaviour::Update);
     AudioMixState& mix = GetMixState();
     mix.sampleRate = static_cast<uint32_t>(GetOutputSampleRate());
     mix.flags = 1u | (m_IsPausedByApplication ? 2u : 0u);

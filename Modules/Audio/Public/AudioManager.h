@@ -15,6 +15,7 @@
 
 class AudioCustomFilter;
 class AudioListener;
+class Behaviour;
 class SoundManager;
 
 // What every plugin effect reads of the mix; the master DSP advances the clock on the mixer
@@ -141,6 +142,8 @@ class AudioManager : public GlobalGameManager
     bool StartupFailed(FMOD_RESULT result, const char* step);
     void ReleaseGroups();
     void ReleaseCustomFilters();
+    // Calls the update on every listener.
+    void UpdateListeners(void (Behaviour::*update)());
     void FreeRetired();
     void DestroyFilterBuffer();
 

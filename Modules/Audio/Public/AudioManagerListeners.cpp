@@ -27,12 +27,16 @@ void AudioManager::SetListenerAttributes(const FMOD_VECTOR& position, const FMOD
         m_ListenerMatrix = active->GetListenerMatrix();
 }
 
-void AudioManager::FixedUpdate()
+void AudioManager::UpdateListeners(void (Behaviour::*update)())
 {
-    if (!m_FMODSystem)
-        return;
     // A listener may leave the list from its update.
     const std::vector<AudioListener*> listeners = m_Listeners;
     for (AudioListener* listener : listeners)
-        listener->FixedUpdate();
+        (listener->*update)();
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (m_FMODSystem)
+        UpdateListeners(&Behaviour::FixedUpdate);
 }
