@@ -182,6 +182,11 @@ TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)
     for (const Case& c : cases)
         EXPECT_EQ(audio->IsStreamableAudioType(c.path), c.streamable) << (c.path ? c.path : "null");
 
+    const ModuleClassPairTable& table = GetAudioModuleClassPairTable();
+    ASSERT_EQ(table.count, 1u);
+    EXPECT_EQ(table.pairs[0].type, AudioListener::GetClassType());
+    EXPECT_EQ(table.pairs[0].requiredType, Transform::GetClassType());
+
     CleanupAudioModule();
     EXPECT_EQ(GetIAudio(), nullptr);
     EXPECT_EQ(slots[kPostLateUpdateUpdateAudio], nullptr);
