@@ -1,13 +1,12 @@
 #include "Modules/Audio/AudioModule.h"
 
 #include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioFilterTestScript.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODDSP.h"
 #include "Platform/FMOD/FMODHost.h"
-#include "Platform/Torvic/ClassLibrary/Corlib.h"
-#include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -25,15 +24,6 @@
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
-
-namespace Managed::AudioModuleTests
-{
-struct SilentFilter : System::Object
-{
-    void* m_CachedPtr;
-    void OnAudioFilterRead(TorvicArrayOf<float>*, int32_t) {}
-};
-} // namespace Managed::AudioModuleTests
 
 namespace
 {
@@ -60,20 +50,6 @@ template <typename T> T* Produce()
 {
     return static_cast<T*>(
         Object::Produce(T::GetClassType(), T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-}
-
-ScriptingClassPtr SilentFilterClass()
-{
-    using Managed::AudioModuleTests::SilentFilter;
-    ScriptingImagePtr image = torvic_image_create("AudioModuleTests.dll");
-    if (ScriptingClassPtr existing = ScriptingClassFromName(image, "Game", "SilentFilter"))
-        return existing;
-    ScriptingClassPtr klass =
-        torvic_class_define(image, "Game", "SilentFilter", GetCoreScriptingClasses()->MonoBehaviour, kTorvicTypePublic);
-    TorvicClassBuilder<SilentFilter> builder(klass);
-    builder.Method<&SilentFilter::OnAudioFilterRead>("OnAudioFilterRead");
-    klass->instanceSize = static_cast<int32_t>(sizeof(SilentFilter));
-    return klass;
 }
 
 bool Bypassed(FMOD::DSP* dsp)
@@ -105,7 +81,7 @@ TEST(AudioModule, ScriptFiltersFollowTheirBehaviour)
     Transform* transform = Produce<Transform>();
     ASSERT_TRUE(AddComponent(*gameObject, *transform));
     MonoBehaviour* behaviour = Produce<MonoBehaviour>();
-    behaviour->AssignScriptClass(SilentFilterClass());
+    behaviour->AssignScriptClass(FilterScriptClass());
     ASSERT_TRUE(AddComponent(*gameObject, *behaviour));
     EXPECT_EQ(behaviour->GetAudioFilterDSP(), nullptr); // not while the game object is inactive
 

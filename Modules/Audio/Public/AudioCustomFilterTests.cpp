@@ -1,12 +1,11 @@
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 
+#include "Modules/Audio/Public/AudioFilterTestScript.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/sound/SoundTestSupport.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODDSP.h"
 #include "Platform/FMOD/FMODSystem.h"
-#include "Platform/Torvic/ClassLibrary/Corlib.h"
-#include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -18,51 +17,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
 
-namespace Managed::AudioFilterTests
-{
-// Adds 0.25 to the left and 0.5 to the right samples; throws while s_Throw is set.
-struct FilterScript : System::Object
-{
-    void* m_CachedPtr;
-    static inline std::atomic<bool> s_Throw{false};
-    static inline std::atomic<int32_t> s_Calls{0};
-    static inline std::atomic<int32_t> s_Length{0};
-    static inline std::atomic<int32_t> s_Channels{0};
-
-    void OnAudioFilterRead(TorvicArrayOf<float>* data, int32_t channels)
-    {
-        ++s_Calls;
-        s_Length = static_cast<int32_t>(reinterpret_cast<TorvicArray*>(data)->length);
-        s_Channels = channels;
-        for (int64_t i = 0; i < s_Length; ++i)
-            TorvicArrayAt(data, i) += 0.25f * float(1 + i % channels);
-        if (s_Throw)
-            TorvicThrow(TorvicClassOf<System::InvalidOperationException>(), "filter failed");
-    }
-};
-} // namespace Managed::AudioFilterTests
-
 namespace
 {
 using Managed::AudioFilterTests::FilterScript;
-
-ScriptingClassPtr FilterScriptClass()
-{
-    ScriptingImagePtr image = torvic_image_create("AudioFilterTests.dll");
-    if (ScriptingClassPtr existing = ScriptingClassFromName(image, "Game", "FilterScript"))
-        return existing;
-    ScriptingClassPtr klass =
-        torvic_class_define(image, "Game", "FilterScript", GetCoreScriptingClasses()->MonoBehaviour, kTorvicTypePublic);
-    TorvicClassBuilder<FilterScript> builder(klass);
-    builder.Method<&FilterScript::OnAudioFilterRead>("OnAudioFilterRead");
-    klass->instanceSize = static_cast<int32_t>(sizeof(FilterScript));
-    return klass;
-}
 
 // Keeps what reaches the master group's head: the filter's output, as FX_IgnoreVol feeds it.
 struct Probe
