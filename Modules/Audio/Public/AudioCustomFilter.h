@@ -39,7 +39,6 @@ class AudioCustomFilter
     FMOD::DSP* m_DSP = nullptr;
     ScriptingDomainPtr m_Domain = nullptr;
     MonoBehaviour* m_Owner = nullptr;
-    void* m_Reserved = nullptr;
     AudioSource* m_Source = nullptr;
     AudioListener* m_Listener = nullptr;
 };
