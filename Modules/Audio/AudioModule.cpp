@@ -1,12 +1,16 @@
 #include "Modules/Audio/AudioModule.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
-#include "Modules/Audio/Public/IAudio.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Platform/FMOD/FMODDSP.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Utilities/IAudio.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 namespace
@@ -23,6 +27,11 @@ class AudioModule final : public IAudio
     {
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->SetApplicationPause(pause);
+    }
+    void FixedUpdate() override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->FixedUpdate();
     }
     void Update() override
     {
@@ -52,6 +61,23 @@ class AudioModule final : public IAudio
     {
         const FMOD_SOUND_TYPE type = GetSoundTypeFromExtension(path);
         return type != FMOD_SOUND_TYPE_UNKNOWN && type != FMOD_SOUND_TYPE_MPEG;
+    }
+    FMOD::DSP* GetOrCreateFilterDSP(AudioCustomFilter* filter) override
+    {
+        return filter ? filter->GetOrCreateDSP() : nullptr;
+    }
+    AudioCustomFilter* CreateCustomFilter(MonoBehaviour* owner) override
+    {
+        return VORUN_NEW(AudioCustomFilter, kMemAudio)(owner);
+    }
+    void DestroyCustomFilter(AudioCustomFilter* filter) override
+    {
+        if (filter)
+            DeleteWithLabel(filter, kMemAudio);
+    }
+    FMOD::DSP* GetFilterDSP(const AudioCustomFilter* filter) const override
+    {
+        return filter ? filter->GetDSP() : nullptr;
     }
     void SetDSPBypass(FMOD::DSP* dsp, bool bypass) override
     {
@@ -87,6 +113,12 @@ class AudioModule final : public IAudio
 
 AudioModule* g_Module = nullptr;
 
+void AudioFixedUpdate()
+{
+    if (IAudio* audio = GetIAudio(); audio != nullptr && IsWorldPlaying())
+        audio->FixedUpdate();
+}
+
 void UpdateAudio()
 {
     if (IAudio* audio = GetIAudio())
@@ -96,7 +128,9 @@ void UpdateAudio()
 
 const ModuleClassPairTable& GetAudioModuleClassPairTable()
 {
-    static constexpr ModuleClassPairTable s_Table{nullptr, 0};
+    // The listener hears from its transform.
+    static const ModuleClassPair s_Pairs[] = {{&AudioListener::s_RuntimeType, &Transform::s_RuntimeType}};
+    static const ModuleClassPairTable s_Table{s_Pairs, sizeof(s_Pairs) / sizeof(s_Pairs[0])};
     return s_Table;
 }
 
@@ -106,11 +140,13 @@ void InitializeAudioModule()
         return;
     g_Module = VORUN_NEW(AudioModule, kMemAudio)();
     SetIAudio(g_Module);
+    GetPlayerLoopCallbacks().updateFunctions[kFixedUpdateAudioFixedUpdate] = &AudioFixedUpdate;
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateAudio] = &UpdateAudio;
 }
 
 void CleanupAudioModule()
 {
+    GetPlayerLoopCallbacks().updateFunctions[kFixedUpdateAudioFixedUpdate] = nullptr;
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateAudio] = nullptr;
     SetIAudio(nullptr);
     if (g_Module)

@@ -1,13 +1,133 @@
 #include "Modules/Audio/AudioModule.h"
 
-#include "Modules/Audio/Public/IAudio.h"
+#include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioFilterTestScript.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Platform/FMOD/FMODChannelGroup.h"
+#include "Platform/FMOD/FMODDSP.h"
+#include "Platform/FMOD/FMODHost.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Utilities/IAudio.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+class AudioModuleObjectModel : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                RegisterMonoScriptClass(registry);
+                RegisterMonoBehaviourClass(registry);
+                REGISTER_CLASS(AudioManager);
+                REGISTER_CLASS(AudioBehaviour);
+                REGISTER_CLASS(AudioListener);
+            });
+    }
+    void TearDown() override { CleanupObjectModel(); }
+};
+testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new AudioModuleObjectModel);
+
+template <typename T> T* Produce()
+{
+    return static_cast<T*>(
+        Object::Produce(T::GetClassType(), T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+}
+
+bool Bypassed(FMOD::DSP* dsp)
+{
+    bool bypass = false;
+    EXPECT_EQ(dsp->getBypass(&bypass), FMOD_OK);
+    return bypass;
+}
+
+// A behaviour with "OnAudioFilterRead" gets its filter through the module as it is enabled; the
+// filter is bypassed while the behaviour is off and goes with the behaviour.
+TEST(AudioModule, ScriptFiltersFollowTheirBehaviour)
+{
+    EnsureTestScriptingRuntime();
+    SetMainThreadID(CurrentThread::GetID());
+    double seconds = 0;
+    FMOD::HostSettings host;
+    host.clock = [&seconds] { return seconds; };
+    FMOD::SetHostSettings(host);
+    InitializeAudioModule();
+    AudioManager* manager = Produce<AudioManager>();
+    manager->Reset();
+    SetManagerPtrInContext(kAudioManager, manager);
+    manager->OnCreatedOrLoaded(0);
+    ASSERT_NE(manager->GetFMODSystem(), nullptr);
+
+    GameObject* gameObject = Produce<GameObject>();
+    gameObject->OnCreatedOrLoaded(0);
+    Transform* transform = Produce<Transform>();
+    ASSERT_TRUE(AddComponent(*gameObject, *transform));
+    MonoBehaviour* behaviour = Produce<MonoBehaviour>();
+    behaviour->AssignScriptClass(FilterScriptClass());
+    ASSERT_TRUE(AddComponent(*gameObject, *behaviour));
+    EXPECT_EQ(behaviour->GetAudioFilterDSP(), nullptr); // not while the game object is inactive
+
+    gameObject->Activate();
+    FMOD::DSP* dsp = behaviour->GetAudioFilterDSP();
+    ASSERT_NE(dsp, nullptr);
+    EXPECT_FALSE(Bypassed(dsp));
+    EXPECT_EQ(behaviour->GetOrCreateAudioFilterDSP(), dsp);
+    behaviour->SetEnabled(false);
+    EXPECT_TRUE(Bypassed(dsp));
+    behaviour->SetEnabled(true);
+    EXPECT_FALSE(Bypassed(dsp));
+
+    // A listener joining routes the filter to the head of the listener effects.
+    int outputs = -1;
+    ASSERT_EQ(dsp->getNumOutputs(&outputs), FMOD_OK);
+    EXPECT_EQ(outputs, 0);
+    AudioListener* listener = Produce<AudioListener>();
+    ASSERT_TRUE(AddComponent(*gameObject, *listener));
+    listener->SetEnabled(false);
+    listener->SetEnabled(true);
+    EXPECT_EQ(manager->GetActiveListener(), listener);
+    EXPECT_EQ(behaviour->GetAudioCustomFilter()->GetListener(), listener);
+    ASSERT_EQ(dsp->getNumOutputs(&outputs), FMOD_OK);
+    EXPECT_EQ(outputs, 1);
+    FMOD::DSP* groupTop = nullptr;
+    ASSERT_EQ(manager->GetChannelGroup_FX_IgnoreVolume()->getDSPHead(&groupTop), FMOD_OK);
+    EXPECT_EQ(groupTop, dsp);
+    // The kit's reload takes the DSPs away; the listener routes a new one.
+    manager->ReloadSystem();
+    FMOD::DSP* reloaded = behaviour->GetAudioFilterDSP();
+    ASSERT_NE(reloaded, nullptr);
+    ASSERT_EQ(manager->GetChannelGroup_FX_IgnoreVolume()->getDSPHead(&groupTop), FMOD_OK);
+    EXPECT_EQ(groupTop, reloaded);
+
+    DestroySingleObject(listener);
+    DestroySingleObject(behaviour);
+    DestroySingleObject(transform);
+    DestroySingleObject(gameObject);
+    SetManagerPtrInContext(kAudioManager, nullptr);
+    manager->CleanupOnMainThread();
+    DestroySingleObject(manager);
+    CleanupAudioModule();
+    FMOD::SetHostSettings(FMOD::HostSettings());
+}
+
 TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)
 {
     PlayerLoopUpdateFunction* slots = GetPlayerLoopCallbacks().updateFunctions;
@@ -15,6 +135,7 @@ TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)
     IAudio* audio = GetIAudio();
     ASSERT_NE(audio, nullptr);
     EXPECT_NE(slots[kPostLateUpdateUpdateAudio], nullptr);
+    EXPECT_NE(slots[kFixedUpdateAudioFixedUpdate], nullptr);
 
     // Without an audio manager the module answers as disabled and the frame hook does nothing.
     EXPECT_TRUE(audio->IsAudioDisabled());
@@ -23,6 +144,7 @@ TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)
     EXPECT_FALSE(audio->SelectOutputDevice(nullptr));
     audio->SetOutputDeviceId(nullptr);
     slots[kPostLateUpdateUpdateAudio]();
+    slots[kFixedUpdateAudioFixedUpdate]();
 
     struct Case
     {
@@ -36,8 +158,14 @@ TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)
     for (const Case& c : cases)
         EXPECT_EQ(audio->IsStreamableAudioType(c.path), c.streamable) << (c.path ? c.path : "null");
 
+    const ModuleClassPairTable& table = GetAudioModuleClassPairTable();
+    ASSERT_EQ(table.count, 1u);
+    EXPECT_EQ(table.pairs[0].type, AudioListener::GetClassType());
+    EXPECT_EQ(table.pairs[0].requiredType, Transform::GetClassType());
+
     CleanupAudioModule();
     EXPECT_EQ(GetIAudio(), nullptr);
     EXPECT_EQ(slots[kPostLateUpdateUpdateAudio], nullptr);
+    EXPECT_EQ(slots[kFixedUpdateAudioFixedUpdate], nullptr);
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/IAudio.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -322,6 +323,9 @@ void MonoBehaviour::AddToManager()
     ScriptingMethodPtr onEnable = GetMethod(kScriptOnEnable);
     if (onEnable != nullptr && IsGameObjectActive())
         InvokeLogged(onEnable);
+    if (!IsInstanceAlive() || !GetEnabled())
+        return;
+    SetAudioFilterBypass(false);
 }
 
 namespace
@@ -382,6 +386,29 @@ void MonoBehaviour::RemoveFromManager()
     if (GetMethod(kScriptCoroutineStart) != nullptr || GetMethod(kScriptCoroutineMain) != nullptr)
         GetDelayedCallManager().CancelCallDelayed(GetInstanceID(), &MonoBehaviour::DelayedStartCallback, nullptr,
                                                   nullptr);
+    SetAudioFilterBypass(true);
+}
+
+FMOD::DSP* MonoBehaviour::GetOrCreateAudioFilterDSP()
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr)
+        return nullptr;
+    if (m_AudioCustomFilter == nullptr && GetMethod(kScriptOnAudioFilterRead) != nullptr && IsGameObjectActive())
+        m_AudioCustomFilter = audio->CreateCustomFilter(this);
+    return m_AudioCustomFilter != nullptr ? audio->GetOrCreateFilterDSP(m_AudioCustomFilter) : nullptr;
+}
+
+FMOD::DSP* MonoBehaviour::GetAudioFilterDSP() const
+{
+    IAudio* audio = GetIAudio();
+    return audio != nullptr && m_AudioCustomFilter != nullptr ? audio->GetFilterDSP(m_AudioCustomFilter) : nullptr;
+}
+
+void MonoBehaviour::SetAudioFilterBypass(bool bypass)
+{
+    if (FMOD::DSP* dsp = GetOrCreateAudioFilterDSP())
+        GetIAudio()->SetDSPBypass(dsp, bypass);
 }
 
 void MonoBehaviour::Deactivate(int32_t deactivationMode)
@@ -475,6 +502,12 @@ void MonoBehaviour::CleanupOnMainThread()
     // Records waiting for another coroutine or an operation would otherwise keep this owner.
     StopAllCoroutines();
     RemoveFromManagerLists();
+    if (m_AudioCustomFilter != nullptr)
+    {
+        if (IAudio* audio = GetIAudio())
+            audio->DestroyCustomFilter(m_AudioCustomFilter);
+        m_AudioCustomFilter = nullptr;
+    }
     ReleaseScriptCache();
 }
 

@@ -16,6 +16,11 @@
 
 #include <cstdint>
 
+namespace FMOD
+{
+class DSP;
+}
+class AudioCustomFilter;
 struct Coroutine;
 class MonoScript;
 class MonoScriptCache;
@@ -107,6 +112,12 @@ class MonoBehaviour : public Behaviour
     // Set once its destruction began (OnBeforeDestroy).
     bool IsBeingDestroyed() const { return m_BeingDestroyed; }
 
+    // The "OnAudioFilterRead" filter, made by the audio module on first use while the game object
+    // is active; null without the module or the method.
+    FMOD::DSP* GetOrCreateAudioFilterDSP();
+    FMOD::DSP* GetAudioFilterDSP() const;
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
+
     // Calling script methods.
     bool CallMethod(ScriptingMethodPtr method);
     bool CallMethodByName(const char* name);
@@ -195,6 +206,8 @@ class MonoBehaviour : public Behaviour
     BehaviourListNode m_LateUpdateNode{this};
     InstanceID m_Script = kInstanceIDNone;
     MonoScriptCache* m_ScriptCache = nullptr;
+    // Owned; destroyed through the audio module.
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
     EngineString m_Name;
     CoroutineListHead m_ActiveCoroutines;
     BehaviourListNode m_GUINode{this};

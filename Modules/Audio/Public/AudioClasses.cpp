@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/AudioClasses.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 
@@ -9,4 +10,6 @@ void RegisterAudioClasses(TypeRegistry& registry)
     REGISTER_CLASS(AudioManager);
     REGISTER_CLASS(SampleClip);
     REGISTER_CLASS(AudioClip);
+    REGISTER_CLASS(AudioBehaviour);
+    REGISTER_CLASS(AudioListener);
 }

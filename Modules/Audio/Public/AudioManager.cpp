@@ -4,6 +4,7 @@
 #include "Modules/Audio/Public/AudioKitReport.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODSystem.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -143,6 +144,8 @@ void AudioManager::CleanupOnMainThread()
         m_FMODSystem->release();
         m_FMODSystem = nullptr;
     }
+    m_Listeners.clear();
+    DestroyFilterBuffer();
     GlobalGameManager::CleanupOnMainThread();
 }
 
@@ -259,10 +262,12 @@ void AudioManager::Update()
 {
     if (!m_FMODSystem)
         return;
+    UpdateListeners(&Behaviour::Update);
     AudioMixState& mix = GetMixState();
     mix.sampleRate = static_cast<uint32_t>(GetOutputSampleRate());
     mix.flags = 1u | (m_IsPausedByApplication ? 2u : 0u);
     m_FMODSystem->update();
+    FreeRetired();
     if (m_ResetRequested)
     {
         m_ResetRequested = false;

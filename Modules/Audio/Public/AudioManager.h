@@ -5,10 +5,17 @@
 // read callback, which the kit calls on its mixer thread.
 #include "Platform/FMOD/FMODTypes.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
+class AudioCustomFilter;
+class AudioListener;
+class Behaviour;
 class SoundManager;
 
 // What every plugin effect reads of the mix; the master DSP advances the clock on the mixer
@@ -47,6 +54,7 @@ class AudioManager : public GlobalGameManager
     // The module interface's entries.
     void SetPause(bool pause);
     void SetApplicationPause(bool pause);
+    void FixedUpdate();
     void Update();
     uint64_t GetDSPClock() const;
     int GetOutputSampleRate() const;
@@ -99,6 +107,30 @@ class AudioManager : public GlobalGameManager
 
     static AudioMixState& GetMixState();
 
+    // Listeners, in the order they were enabled; the first is the active one.
+    void AddAudioListener(AudioListener* listener);
+    void RemoveAudioListener(AudioListener* listener);
+    AudioListener* GetActiveListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.front(); }
+    // The kit's listener 0 takes the attributes; the active listener's matrix is kept for
+    // spatializer effects.
+    void SetListenerAttributes(const FMOD_VECTOR& position, const FMOD_VECTOR& velocity, const FMOD_VECTOR& forward,
+                               const FMOD_VECTOR& up);
+    const Matrix4x4f& GetListenerMatrix() const { return m_ListenerMatrix; }
+
+    // Script filters. The samples buffer is a managed float array of the block length times the
+    // widest channel count, made on the main thread before the first filter DSP exists; the
+    // mixer thread uses it under GetFilterBufferMutex(). GetFilterBuffer shows `count` elements,
+    // null when the allocation is smaller or there is none.
+    void PrepareFilterBuffer();
+    std::mutex& GetFilterBufferMutex() { return m_FilterBufferMutex; }
+    ScriptingArrayPtr GetFilterBuffer(size_t count);
+    // Filters with a DSP; closing the kit cleans them up before their DSPs go.
+    void AddCustomFilter(AudioCustomFilter* filter);
+    void RemoveCustomFilter(AudioCustomFilter* filter);
+    // The mixer may use a released DSP's data until the kit's next update: freed after it (or
+    // when the kit closes).
+    void RetireAfterMix(void (*free)(void*), void* data);
+
     // The managed notifications, installed by the module: the configuration change (device
     // changed) and the per-frame update.
     using ConfigurationChangedHook = void (*)(bool deviceWasChanged);
@@ -109,6 +141,11 @@ class AudioManager : public GlobalGameManager
     // A start-up step's report in the kit's form; keeps the text and code as the last error.
     bool StartupFailed(FMOD_RESULT result, const char* step);
     void ReleaseGroups();
+    void ReleaseCustomFilters();
+    // Calls the update on every listener.
+    void UpdateListeners(void (Behaviour::*update)());
+    void FreeRetired();
+    void DestroyFilterBuffer();
 
     // Serialized.
     float m_Volume = 1.0f;
@@ -158,6 +195,18 @@ class AudioManager : public GlobalGameManager
     unsigned int m_RecorderPlugin = 0;
     FMOD::OutputRecorder* m_Recorder = nullptr;
     int m_RecorderSettings[2] = {1, 1};
+    std::vector<AudioListener*> m_Listeners;
+    Matrix4x4f m_ListenerMatrix = Matrix4x4f::identity;
+    std::mutex m_FilterBufferMutex;
+    ScriptingGCHandle m_FilterBuffer;
+    size_t m_FilterBufferCapacity = 0;
+    std::vector<AudioCustomFilter*> m_CustomFilters;
+    struct Retired
+    {
+        void (*free)(void*);
+        void* data;
+    };
+    std::vector<Retired> m_Retired;
 };
 
 // The manager of context slot 3; null when none is loaded.

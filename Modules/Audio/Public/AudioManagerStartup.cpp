@@ -1,6 +1,7 @@
 // The audio kit's start-up with its fall-backs, its shutdown and its reload.
 #include "Modules/Audio/Public/AudioKitCallbacks.h"
 #include "Modules/Audio/Public/AudioKitReport.h"
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
@@ -344,9 +345,12 @@ void AudioManager::CloseSystem()
         DeleteWithLabel(m_SoundManager, kMemAudio);
         m_SoundManager = nullptr;
     }
+    ReleaseCustomFilters();
     ReleaseGroups();
     m_FMODSystem->close();
     m_Recorder = nullptr;
+    FreeRetired();
+    DestroyFilterBuffer();
 }
 
 void AudioManager::ReloadSystem(FMOD_OUTPUTTYPE* previousOutputOut)
@@ -357,6 +361,9 @@ void AudioManager::ReloadSystem(FMOD_OUTPUTTYPE* previousOutputOut)
         VORUN_FMOD_CHECK(kSource, m_FMODSystem->getOutput(previousOutputOut), "m_FMODSystem->getOutput(previous)");
     CloseSystem();
     InitializeSystem(FMOD_OUTPUTTYPE_AUTODETECT);
+    // Closing took the script filters' DSPs away.
+    for (AudioListener* listener : m_Listeners)
+        listener->ApplyFilters();
     MarkConfigurationChanged(false);
     FireConfigurationChanged();
 }

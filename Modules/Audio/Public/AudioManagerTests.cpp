@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioListener.h"
 
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODDSP.h"
@@ -9,6 +10,8 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -31,9 +34,13 @@ class AudioObjectModel : public testing::Environment
         InitializeObjectModel(
             [](TypeRegistry& registry)
             {
+                RegisterMonoScriptClass(registry);
+                RegisterMonoBehaviourClass(registry);
                 REGISTER_CLASS(AudioManager);
                 REGISTER_CLASS(SampleClip);
                 REGISTER_CLASS(AudioClip);
+                REGISTER_CLASS(AudioBehaviour);
+                REGISTER_CLASS(AudioListener);
             });
     }
     void TearDown() override { CleanupObjectModel(); }

@@ -1,9 +1,14 @@
 #pragma once
 // What the core and other modules call of the audio module; the module publishes its object
 // through SetIAudio while it runs. Main thread.
-#include "Platform/FMOD/FMODTypes.h"
-
 #include <cstdint>
+
+namespace FMOD
+{
+class DSP;
+}
+class AudioCustomFilter;
+class MonoBehaviour;
 
 class IAudio
 {
@@ -13,6 +18,8 @@ class IAudio
     virtual void SetPause(bool pause) = 0;
     // The player calls it as the app pauses and resumes.
     virtual void SetApplicationPause(bool pause) = 0;
+    // Fixed step: the listeners that physics moves.
+    virtual void FixedUpdate() = 0;
     // Per frame: the audio manager, then the sound layer.
     virtual void Update() = 0;
     // 0 without a running kit.
@@ -21,6 +28,11 @@ class IAudio
     virtual int GetDSPBufferSize() const = 0;
     // The path's extension names a known audio type other than MPEG.
     virtual bool IsStreamableAudioType(const char* path) const = 0;
+    // A script behaviour's "OnAudioFilterRead" filter; no DSP while audio is disabled.
+    virtual FMOD::DSP* GetOrCreateFilterDSP(AudioCustomFilter* filter) = 0;
+    virtual AudioCustomFilter* CreateCustomFilter(MonoBehaviour* owner) = 0;
+    virtual void DestroyCustomFilter(AudioCustomFilter* filter) = 0;
+    virtual FMOD::DSP* GetFilterDSP(const AudioCustomFilter* filter) const = 0;
     virtual void SetDSPBypass(FMOD::DSP* dsp, bool bypass) = 0;
     // Applies changed settings: the audio manager's created-or-loaded step again.
     virtual void ReapplySettings(int32_t mode) = 0;

@@ -1,0 +1,42 @@
+// The audio manager's listener list and the kit's 3D listener.
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Platform/FMOD/FMODSystem.h"
+
+#include <algorithm>
+
+void AudioManager::AddAudioListener(AudioListener* listener)
+{
+    if (std::find(m_Listeners.begin(), m_Listeners.end(), listener) == m_Listeners.end())
+        m_Listeners.push_back(listener);
+}
+
+void AudioManager::RemoveAudioListener(AudioListener* listener)
+{
+    auto found = std::find(m_Listeners.begin(), m_Listeners.end(), listener);
+    if (found != m_Listeners.end())
+        m_Listeners.erase(found);
+}
+
+void AudioManager::SetListenerAttributes(const FMOD_VECTOR& position, const FMOD_VECTOR& velocity,
+                                         const FMOD_VECTOR& forward, const FMOD_VECTOR& up)
+{
+    if (m_FMODSystem)
+        m_FMODSystem->set3DListenerAttributes(0, &position, &velocity, &forward, &up);
+    if (AudioListener* active = GetActiveListener())
+        m_ListenerMatrix = active->GetListenerMatrix();
+}
+
+void AudioManager::UpdateListeners(void (Behaviour::*update)())
+{
+    // A listener may leave the list from its update.
+    const std::vector<AudioListener*> listeners = m_Listeners;
+    for (AudioListener* listener : listeners)
+        (listener->*update)();
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (m_FMODSystem)
+        UpdateListeners(&Behaviour::FixedUpdate);
+}
