@@ -10,6 +10,7 @@
 #include "Runtime/Misc/PlayerLoop/DataFolderLoopTestFixture.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,58 @@ TEST_F(ScriptEventsEndToEndTest, StoredCallsRunInOrderAndAnUpdateExceptionIsLogg
     EXPECT_NE(failure->strippedStacktrace.find("ScriptEventsEndToEndTests.cpp:"), std::string::npos)
         << failure->strippedStacktrace;
 }
+
+// The stored calls name a behaviour that the file holds after the event's own: the reference is
+// read while that behaviour is only produced, and must still reach it.
+class ScriptEventsForwardReferenceTest : public ScriptEventsEndToEndTest
+{
+  protected:
+    const char* Description() const override
+    {
+        return R"({
+            "scenes": [
+                {"path": "Assets/Scenes/Events.vorun",
+                 "objects": [
+                    {"class": "GameObject", "id": 1,
+                     "fields": {"m_Name": "Source", "m_IsActive": true,
+                                "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
+                    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},
+                    {"class": "MonoBehaviour", "id": 3,
+                     "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
+                                "m_Script": {"file": "sharedassets0.assets", "ref": 2},
+                                "onFrame": {"m_PersistentListeners": {"m_Listeners": [
+                                    {"instance": {"ref": 6}, "methodName": "Pong", "mode": 1, "m_RunState": 2},
+                                    {"instance": {"ref": 6}, "methodName": "Ping", "mode": 1, "m_RunState": 2}]}}}},
+                    {"class": "GameObject", "id": 4,
+                     "fields": {"m_Name": "Target", "m_IsActive": true,
+                                "m_Component": [{"component": {"ref": 5}}, {"component": {"ref": 6}}]}},
+                    {"class": "Transform", "id": 5, "fields": {"m_GameObject": {"ref": 4}}},
+                    {"class": "MonoBehaviour", "id": 6,
+                     "fields": {"m_GameObject": {"ref": 4}, "m_Enabled": 1,
+                                "m_Script": {"file": "sharedassets0.assets", "ref": 3}, "label": "target"}}],
+                 "assets": [
+                    {"class": "MonoScript", "id": 2,
+                     "fields": {"m_Name": "EventSource", "m_ClassName": "EventSource", "m_Namespace": "Game",
+                                "m_AssemblyName": "EventSceneTests.dll"}},
+                    {"class": "MonoScript", "id": 3,
+                     "fields": {"m_Name": "EventTarget", "m_ClassName": "EventTarget", "m_Namespace": "Game",
+                                "m_AssemblyName": "EventSceneTests.dll"}}]}
+            ]
+        })";
+    }
+};
+
+TEST_F(ScriptEventsForwardReferenceTest, StoredCallsReachABehaviourLaterInTheFile)
+{
+    GetTimeManager().ResetTime(true);
+    LoadSceneOperation* load = LoadFirstScene();
+    ASSERT_NE(load, nullptr);
+    for (int frame = 0; frame < 8 && g_Lines.empty(); ++frame)
+        RunFrame(0.02);
+    ASSERT_TRUE(load->IsDone());
+    load->Release();
+    EXPECT_EQ(g_Lines, (std::vector<std::string>{"target pong", "target ping"}));
+}
 } // namespace
 
 namespace
@@ -175,6 +228,8 @@ namespace
 // The writer checks a script's described fields against the script's class.
 TEST(ScriptFieldsWriter, RefusesUnknownFieldsAndAFieldDescribedUnderTwoKeys)
 {
+    // The writer finds script classes only in a started runtime; run alone, nothing else starts it.
+    EnsureTestScriptingRuntime();
     const struct
     {
         const char* fields;
