@@ -206,7 +206,7 @@ namespace
 // The writer checks a script's described fields against the script's class.
 TEST(ScriptFieldsWriter, RefusesUnknownFieldsAndAFieldDescribedUnderTwoKeys)
 {
-    // The writer finds script classes only in a started runtime; run alone, nothing else starts it.
+    // The writer finds script classes only in a running runtime, which no earlier test may have started.
     EnsureTestScriptingRuntime();
     const struct
     {
