@@ -2,19 +2,21 @@
 // VorunEngine.UI.InstancePool<T>: a stack of reusable objects, the most recently given back on
 // top, with optional callbacks on handing out and on taking back. It never destroys an element.
 // Main thread; no locking.
-#include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
+#include "Managed/EngineApi/core/CoreModuleTypedEvents.h"
 #include "Platform/Torvic/ClassLibrary/CorlibStack.h"
 
 #include <type_traits>
 
 namespace Managed::VorunEngine::UI
 {
-// One layout for every T. The callbacks take one T and return nothing.
+// One layout for every T. The callbacks are VorunEngine.Events.ListenerDelegate<T>.
 struct InstancePool_1 : System::Object
 {
+    using OpenCallback = Events::ListenerDelegateOf<TorvicGenericParameter<0>*>;
+
     System::Collections::Generic::Stack_1* stack;
-    System::MulticastDelegate* onGet;
-    System::MulticastDelegate* onRelease;
+    OpenCallback* onGet;
+    OpenCallback* onRelease;
     int32_t totalCreated;
 
     int32_t get_totalCreated() { return totalCreated; }
@@ -29,13 +31,20 @@ template <class T> struct InstancePool : InstancePool_1
 {
     using Layout = std::remove_pointer_t<T>;
     using Stack = System::Collections::Generic::Stack<T>;
+    using Callback = Events::ListenerDelegateOf<T>;
 
     static TorvicClass* Class()
     {
         TorvicClass* argument = System::Collections::Generic::TorvicElementClass<T>();
         return torvic_class_inflate(TorvicClassOf<InstancePool_1>(), &argument, 1);
     }
-    static InstancePool* New(System::MulticastDelegate* getCallback, System::MulticastDelegate* releaseCallback)
+    // VorunEngine.Events.ListenerDelegate<T>.
+    static TorvicClass* CallbackClass()
+    {
+        TorvicClass* argument = System::Collections::Generic::TorvicElementClass<T>();
+        return torvic_class_inflate(TorvicClassOf<OpenCallback>(), &argument, 1);
+    }
+    static InstancePool* New(Callback* getCallback, Callback* releaseCallback)
     {
         auto* pool = reinterpret_cast<InstancePool*>(torvic_object_new(Class()));
         if (pool == nullptr)
@@ -44,11 +53,11 @@ template <class T> struct InstancePool : InstancePool_1
         return pool;
     }
     // The stack comes first, as the field initialiser runs before the base constructor.
-    void Construct(System::MulticastDelegate* getCallback, System::MulticastDelegate* releaseCallback)
+    void Construct(Callback* getCallback, Callback* releaseCallback)
     {
         stack = Stack::New();
-        onGet = getCallback;
-        onRelease = releaseCallback;
+        onGet = reinterpret_cast<OpenCallback*>(getCallback);
+        onRelease = reinterpret_cast<OpenCallback*>(releaseCallback);
     }
 
     T Get()
@@ -62,7 +71,7 @@ template <class T> struct InstancePool : InstancePool_1
         else
             element = Elements()->Pop();
         if (onGet != nullptr)
-            System::TorvicInvokeDelegate(onGet, element);
+            reinterpret_cast<Callback*>(onGet)->Invoke(element);
         return element;
     }
     // Only an immediate repetition is caught: it is logged, and the element is still taken back.
@@ -71,7 +80,7 @@ template <class T> struct InstancePool : InstancePool_1
         if (Elements()->get_Count() > 0 && Elements()->Peek() == element)
             ReportRepeatedRelease();
         if (onRelease != nullptr)
-            System::TorvicInvokeDelegate(onRelease, element);
+            reinterpret_cast<Callback*>(onRelease)->Invoke(element);
         Elements()->Push(element);
     }
 

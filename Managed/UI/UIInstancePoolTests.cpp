@@ -41,12 +41,18 @@ using Pool = VorunEngine::UI::InstancePool<Pooled*>;
 
 using CoreModuleValueTests::g_LoggedEntries;
 
-template <auto F> System::MulticastDelegate* Callback()
+template <auto F> Pool::Callback* Callback()
 {
-    auto* callback =
-        reinterpret_cast<System::MulticastDelegate*>(torvic_object_new(TorvicClassOf<System::MulticastDelegate>()));
+    auto* callback = reinterpret_cast<Pool::Callback*>(torvic_object_new(Pool::CallbackClass()));
     callback->method = TorvicMethodOf<F>();
     return callback;
+}
+
+// The class of a pool field as its metadata declares it, in the pool's class.
+TorvicClass* FieldClass(TorvicClass* pool, const char* name)
+{
+    TorvicField* field = torvic_class_get_field_from_name(pool, name);
+    return field != nullptr ? torvic_class_from_type(field->type) : nullptr;
 }
 
 class InstancePoolTest : public testing::Test
@@ -125,5 +131,24 @@ TEST_F(InstancePoolTest, PooledListsComeBackEmptyWithTheirCapacity)
     EXPECT_EQ(TorvicArrayAt(objects->Items(), 0), nullptr) << "references are dropped";
     EXPECT_EQ(CorlibRaisedClassName([] { VorunEngine::UI::PooledLists_1::ClearOnRelease(nullptr); }),
               "NullReferenceException");
+}
+
+// The callbacks are the typed listener delegate over the element type, in the fields' metadata
+// and in the pooled lists' clear callback.
+TEST_F(InstancePoolTest, CallbacksAreListenerDelegatesOverTheElementType)
+{
+    TorvicClass* callbackClass = Pool::CallbackClass();
+    ASSERT_NE(callbackClass, nullptr);
+    EXPECT_STREQ(callbackClass->name, "ListenerDelegate`1");
+    ASSERT_EQ(callbackClass->genericArguments.size(), 1u);
+    EXPECT_EQ(callbackClass->genericArguments[0], TorvicClassOf<Pooled>());
+    for (const char* field : {"onGet", "onRelease"})
+        EXPECT_EQ(FieldClass(Pool::Class(), field), callbackClass) << field;
+
+    using Lists = VorunEngine::UI::PooledLists<int32_t>;
+    System::MulticastDelegate* clear = Lists::ThePool()->onRelease;
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->klass, Lists::Pool::CallbackClass());
+    EXPECT_EQ(Lists::Pool::CallbackClass()->genericArguments[0], Lists::ListOfT::Class());
 }
 } // namespace

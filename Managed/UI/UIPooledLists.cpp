@@ -17,18 +17,13 @@ void PooledLists_1::ClearOnRelease(System::Collections::Generic::List_1* list)
     ++list->_version;
 }
 
-System::MulticastDelegate* PooledLists_1::ClearCallback()
+System::MulticastDelegate* PooledLists_1::NewClearCallback(TorvicClass* callbackClass)
 {
-    static System::MulticastDelegate* const s_Callback = []
-    {
-        auto* callback =
-            reinterpret_cast<System::MulticastDelegate*>(torvic_object_new(TorvicClassOf<System::MulticastDelegate>()));
-        if (callback == nullptr)
-            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-        callback->method = TorvicMethodOf<&PooledLists_1::ClearOnRelease>();
-        return callback;
-    }();
-    return s_Callback;
+    auto* callback = reinterpret_cast<System::MulticastDelegate*>(torvic_object_new(callbackClass));
+    if (callback == nullptr)
+        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    callback->method = TorvicMethodOf<&PooledLists_1::ClearOnRelease>();
+    return callback;
 }
 
 TORVIC_CLASS(kUIAssembly, PooledLists_1, System::Object, "VorunEngine.UI", "PooledLists`1",

@@ -12,8 +12,8 @@ struct PooledLists_1 : System::Object
 {
     // Empties the list (any element type); System.NullReferenceException for null.
     static void ClearOnRelease(System::Collections::Generic::List_1* list);
-    // A callback over ClearOnRelease, made once.
-    static System::MulticastDelegate* ClearCallback();
+    // A new callback of the given delegate class over ClearOnRelease.
+    static System::MulticastDelegate* NewClearCallback(TorvicClass* callbackClass);
 };
 
 template <class T> struct PooledLists
@@ -27,7 +27,8 @@ template <class T> struct PooledLists
     // The class constructor's pool, made on first use.
     static Pool* ThePool()
     {
-        static Pool* const s_Pool = Pool::New(nullptr, PooledLists_1::ClearCallback());
+        static Pool* const s_Pool = Pool::New(
+            nullptr, static_cast<typename Pool::Callback*>(PooledLists_1::NewClearCallback(Pool::CallbackClass())));
         return s_Pool;
     }
 };

@@ -142,4 +142,46 @@ TEST_F(CoreModuleInputBindingsTest, MouseButtonsAreTheirKeyCodesAndThePositionHa
     EXPECT_TRUE(Api::Input::get_touchSupported());
     EXPECT_FALSE(Api::Input::get_mousePresent());
 }
+// A data folder without an input manager: scripts read idle input and their settings are dropped;
+// bad arguments still raise.
+TEST_F(CoreModuleInputBindingsTest, WithoutAnInputManagerScriptsReadIdleInput)
+{
+    m_Input->SetKeyState(static_cast<int32_t>(Api::KeyCode::Mouse0), true);
+    m_Input->SetMousePosition(Vector2f(12.0f, 34.0f));
+    SetManagerPtrInContext(kInputManager, nullptr);
+    TorvicString* horizontal = reinterpret_cast<TorvicString*>(ScriptingStringNew("Horizontal"));
+    const struct
+    {
+        const char* what;
+        bool (*read)(TorvicString*);
+    } idle[] = {
+        {"key", [](TorvicString*) { return Api::Input::GetKey(Api::KeyCode::Mouse0); }},
+        {"key down", [](TorvicString*) { return Api::Input::GetKeyDown(Api::KeyCode::Mouse0); }},
+        {"mouse button", [](TorvicString*) { return Api::Input::GetMouseButton(0); }},
+        {"mouse button down", [](TorvicString*) { return Api::Input::GetMouseButtonDown(0); }},
+        {"mouse button up", [](TorvicString*) { return Api::Input::GetMouseButtonUp(0); }},
+        {"button down", [](TorvicString* name) { return Api::Input::GetButtonDown(name); }},
+        {"axis", [](TorvicString* name) { return Api::Input::GetAxis(name) != 0.0f; }},
+        {"raw axis", [](TorvicString* name) { return Api::Input::GetAxisRaw(name) != 0.0f; }},
+        {"mouse position", [](TorvicString*) { return Api::Input::get_mousePosition().x != 0.0f; }},
+        {"scroll", [](TorvicString*) { return Api::Input::get_mouseScrollDelta().y != 0.0f; }},
+        {"composition mode", [](TorvicString*) { return static_cast<int>(Api::Input::get_imeCompositionMode()) != 0; }},
+        {"composition",
+         [](TorvicString*) { return !ScriptingStringToCore(Api::Input::get_compositionString()).empty(); }},
+        {"composition cursor", [](TorvicString*) { return Api::Input::get_compositionCursorPos().x != 0.0f; }},
+    };
+    for (const auto& c : idle)
+        EXPECT_FALSE(c.read(horizontal)) << c.what;
+    EXPECT_EQ(Raised(
+                  []
+                  {
+                      Api::Input::set_simulateMouseWithTouches(false);
+                      Api::Input::set_imeCompositionMode(static_cast<Api::IMECompositionMode>(1));
+                      Api::Input::set_compositionCursorPos({3.0f, 4.0f});
+                  }),
+              "");
+    EXPECT_EQ(Raised([] { Api::Input::GetKey(static_cast<Api::KeyCode>(670)); }),
+              "ArgumentException: Invalid KeyCode enum.");
+    EXPECT_EQ(Raised([] { Api::Input::GetMouseButton(7); }), "ArgumentException: Invalid mouse button index.");
+}
 } // namespace

@@ -34,31 +34,72 @@ int32_t MouseButtonKey(int32_t button)
     return kFirstMouseButtonKey + button;
 }
 
-bool GetKeyInt(int32_t code) { return CheckedKey(code) && GetInputManager().GetKey(code); }
-bool GetKeyDownInt(int32_t code) { return CheckedKey(code) && GetInputManager().GetKeyDown(code); }
-bool GetMouseButton(int32_t button) { return GetInputManager().GetKey(MouseButtonKey(button)); }
-bool GetMouseButtonDown(int32_t button) { return GetInputManager().GetKeyDown(MouseButtonKey(button)); }
-bool GetMouseButtonUp(int32_t button) { return GetInputManager().GetKeyUp(MouseButtonKey(button)); }
+// A data folder need not hold an input manager; without one scripts read idle input (no key or
+// button held, zero axes and positions, no composition) and what they set is dropped. Arguments
+// are still checked.
+template <class Read, class Result> Result ReadInput(Read read, Result idle)
+{
+    const InputManager* manager = GetInputManagerPtr();
+    return manager != nullptr ? read(*manager) : idle;
+}
 
-float GetAxis(ScriptingStringPtr name) { return GetInputManager().GetAxis(ScriptingStringArgument(name).ToUTF8()); }
+template <class Write> void WriteInput(Write write)
+{
+    if (InputManager* manager = GetInputManagerPtr())
+        write(*manager);
+}
+
+bool KeyHeld(int32_t key)
+{
+    return ReadInput([key](const InputManager& input) { return input.GetKey(key); }, false);
+}
+bool KeyDown(int32_t key)
+{
+    return ReadInput([key](const InputManager& input) { return input.GetKeyDown(key); }, false);
+}
+bool KeyUp(int32_t key)
+{
+    return ReadInput([key](const InputManager& input) { return input.GetKeyUp(key); }, false);
+}
+
+bool GetKeyInt(int32_t code) { return CheckedKey(code) && KeyHeld(code); }
+bool GetKeyDownInt(int32_t code) { return CheckedKey(code) && KeyDown(code); }
+bool GetMouseButton(int32_t button) { return KeyHeld(MouseButtonKey(button)); }
+bool GetMouseButtonDown(int32_t button) { return KeyDown(MouseButtonKey(button)); }
+bool GetMouseButtonUp(int32_t button) { return KeyUp(MouseButtonKey(button)); }
+
+float GetAxis(ScriptingStringPtr name)
+{
+    const EngineString axis = ScriptingStringArgument(name).ToUTF8();
+    return ReadInput([&axis](const InputManager& input) { return input.GetAxis(axis); }, 0.0f);
+}
 float GetAxisRaw(ScriptingStringPtr name)
 {
-    return GetInputManager().GetAxisRaw(ScriptingStringArgument(name).ToUTF8());
+    const EngineString axis = ScriptingStringArgument(name).ToUTF8();
+    return ReadInput([&axis](const InputManager& input) { return input.GetAxisRaw(axis); }, 0.0f);
 }
 bool GetButtonDown(ScriptingStringPtr name)
 {
-    return GetInputManager().GetButtonDown(ScriptingStringArgument(name).ToUTF8());
+    const EngineString axis = ScriptingStringArgument(name).ToUTF8();
+    return ReadInput([&axis](const InputManager& input) { return input.GetButtonDown(axis); }, false);
 }
 
 void GetMousePosition(Vector3f* position)
 {
-    const Vector2f& mouse = GetInputManager().GetMousePosition();
+    const Vector2f mouse =
+        ReadInput([](const InputManager& input) { return input.GetMousePosition(); }, Vector2f(0.0f, 0.0f));
     *position = Vector3f(mouse.x, mouse.y, 0.0f);
 }
-void GetMouseScrollDelta(Vector2f* delta) { *delta = GetInputManager().GetMouseScrollDelta(); }
+void GetMouseScrollDelta(Vector2f* delta)
+{
+    *delta = ReadInput([](const InputManager& input) { return input.GetMouseScrollDelta(); }, Vector2f(0.0f, 0.0f));
+}
 // The phone has no mouse.
 bool GetMousePresent() { return VorunIsMousePresent(); }
-void SetSimulateMouseWithTouches(bool value) { GetInputManager().SetSimulateMouseWithTouches(value); }
+void SetSimulateMouseWithTouches(bool value)
+{
+    WriteInput([value](InputManager& input) { input.SetSimulateMouseWithTouches(value); });
+}
 bool GetTouchSupported() { return true; }
 
 void GetTouchAt(int32_t index, void* touch)
@@ -70,15 +111,31 @@ void GetTouchAt(int32_t index, void* touch)
         RaiseEngineException("Internal error.");
     std::memcpy(touch, record, sizeof(record));
 }
-int32_t GetIMECompositionMode() { return GetInputManager().GetIMECompositionMode(); }
-void SetIMECompositionMode(int32_t mode) { GetInputManager().SetIMECompositionMode(mode); }
+int32_t GetIMECompositionMode()
+{
+    return ReadInput([](const InputManager& input) { return input.GetIMECompositionMode(); }, 0);
+}
+void SetIMECompositionMode(int32_t mode)
+{
+    WriteInput([mode](InputManager& input) { input.SetIMECompositionMode(mode); });
+}
 ScriptingStringPtr GetCompositionString()
 {
-    const EngineString& text = GetInputManager().GetCompositionString();
+    const InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
+        return ScriptingStringNewLength("", 0);
+    const EngineString& text = input->GetCompositionString();
     return ScriptingStringNewLength(text.c_str(), text.size());
 }
-void GetCompositionCursorPos(Vector2f* position) { *position = GetInputManager().GetCompositionCursorPos(); }
-void SetCompositionCursorPos(const Vector2f* position) { GetInputManager().SetCompositionCursorPos(*position); }
+void GetCompositionCursorPos(Vector2f* position)
+{
+    *position =
+        ReadInput([](const InputManager& input) { return input.GetCompositionCursorPos(); }, Vector2f(0.0f, 0.0f));
+}
+void SetCompositionCursorPos(const Vector2f* position)
+{
+    WriteInput([position](InputManager& input) { input.SetCompositionCursorPos(*position); });
+}
 
 #define INPUT_CALL(member, function)                                                                                   \
     {                                                                                                                  \

@@ -89,42 +89,49 @@ class ScriptEventsEndToEndTest : public DataFolderLoopTest
     }
 
     // "Source" invokes its event in its first Update; the event's stored calls, written under the
-    // older keys, name "Target"'s behaviour, which the file holds first. The third call is switched
-    // off.
+    // older keys, name "Target"'s behaviour, which the file holds first (or, where TargetFirst says
+    // so, after the event's own behaviour). The third call is switched off.
+    virtual bool TargetFirst() const { return true; }
     const char* Description() const override
     {
-        return R"({
-            "scenes": [
-                {"path": "Assets/Scenes/Events.vorun",
-                 "objects": [
-                    {"class": "GameObject", "id": 1,
-                     "fields": {"m_Name": "Target", "m_IsActive": true,
-                                "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
-                    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},
-                    {"class": "MonoBehaviour", "id": 3,
-                     "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
-                                "m_Script": {"file": "sharedassets0.assets", "ref": 3}, "label": "target"}},
-                    {"class": "GameObject", "id": 4,
-                     "fields": {"m_Name": "Source", "m_IsActive": true,
-                                "m_Component": [{"component": {"ref": 5}}, {"component": {"ref": 6}}]}},
-                    {"class": "Transform", "id": 5, "fields": {"m_GameObject": {"ref": 4}}},
-                    {"class": "MonoBehaviour", "id": 6,
-                     "fields": {"m_GameObject": {"ref": 4}, "m_Enabled": 1,
-                                "m_Script": {"file": "sharedassets0.assets", "ref": 2},
-                                "onFrame": {"m_PersistentListeners": {"m_Listeners": [
-                                    {"instance": {"ref": 3}, "methodName": "Pong", "mode": 1,
-                                     "arguments": {"floatArgument": 2.0}, "m_RunState": 2},
-                                    {"instance": {"ref": 3}, "methodName": "Ping", "mode": 1, "m_RunState": 2},
-                                    {"instance": {"ref": 3}, "methodName": "Ping", "mode": 1, "enabled": 0}]}}}}],
-                 "assets": [
-                    {"class": "MonoScript", "id": 2,
-                     "fields": {"m_Name": "EventSource", "m_ClassName": "EventSource", "m_Namespace": "Game",
-                                "m_AssemblyName": "EventSceneTests.dll"}},
-                    {"class": "MonoScript", "id": 3,
-                     "fields": {"m_Name": "EventTarget", "m_ClassName": "EventTarget", "m_Namespace": "Game",
-                                "m_AssemblyName": "EventSceneTests.dll"}}]}
-            ]
-        })";
+        const int target = TargetFirst() ? 1 : 4;
+        const std::string targetBehaviour = std::to_string(target + 2);
+        const std::string listeners = R"("onFrame": {"m_PersistentListeners": {"m_Listeners": [
+            {"instance": {"ref": )" + targetBehaviour +
+                                      R"(}, "methodName": "Pong", "mode": 1,
+             "arguments": {"floatArgument": 2.0}, "m_RunState": 2},
+            {"instance": {"ref": )" + targetBehaviour +
+                                      R"(}, "methodName": "Ping", "mode": 1, "m_RunState": 2},
+            {"instance": {"ref": )" + targetBehaviour +
+                                      R"(}, "methodName": "Ping", "mode": 1, "enabled": 0}]}})";
+        m_Description = R"({"scenes": [{"path": "Assets/Scenes/Events.vorun", "objects": [)" +
+                        BehaviourObjects("Target", target, 3, R"("label": "target")") + "," +
+                        BehaviourObjects("Source", 5 - target, 2, listeners) + R"(],
+            "assets": [
+                {"class": "MonoScript", "id": 2,
+                 "fields": {"m_Name": "EventSource", "m_ClassName": "EventSource", "m_Namespace": "Game",
+                            "m_AssemblyName": "EventSceneTests.dll"}},
+                {"class": "MonoScript", "id": 3,
+                 "fields": {"m_Name": "EventTarget", "m_ClassName": "EventTarget", "m_Namespace": "Game",
+                            "m_AssemblyName": "EventSceneTests.dll"}}]}]})";
+        return m_Description.c_str();
+    }
+    // A game object (local id `first`), its transform and its behaviour of the script with the
+    // given local id in the shared assets, with more fields of the behaviour.
+    static std::string BehaviourObjects(const char* name, int first, int script, const std::string& fields)
+    {
+        const std::string object = std::to_string(first);
+        const std::string transform = std::to_string(first + 1);
+        const std::string behaviour = std::to_string(first + 2);
+        return R"({"class": "GameObject", "id": )" + object + R"(, "fields": {"m_Name": ")" + name +
+               R"(", "m_IsActive": true, "m_Component": [{"component": {"ref": )" + transform +
+               R"(}}, {"component": {"ref": )" + behaviour + R"(}}]}},
+            {"class": "Transform", "id": )" +
+               transform + R"(, "fields": {"m_GameObject": {"ref": )" + object + R"(}}},
+            {"class": "MonoBehaviour", "id": )" +
+               behaviour + R"(, "fields": {"m_GameObject": {"ref": )" + object +
+               R"(}, "m_Enabled": 1, "m_Script": {"file": "sharedassets0.assets", "ref": )" + std::to_string(script) +
+               "}, " + fields + "}}";
     }
     const char* ScriptAssembly() const override { return kEventSceneAssembly; }
     // Compiled classes: declared with the program.
@@ -133,6 +140,9 @@ class ScriptEventsEndToEndTest : public DataFolderLoopTest
     {
         return {kBuildSettings, kTimeManager, kDelayedCallManager};
     }
+
+  private:
+    mutable std::string m_Description;
 };
 
 TEST_F(ScriptEventsEndToEndTest, StoredCallsRunInOrderAndAnUpdateExceptionIsLoggedWithItsTrace)
@@ -168,6 +178,26 @@ TEST_F(ScriptEventsEndToEndTest, StoredCallsRunInOrderAndAnUpdateExceptionIsLogg
         << failure->strippedStacktrace;
     EXPECT_NE(failure->strippedStacktrace.find("ScriptEventsEndToEndTests.cpp:"), std::string::npos)
         << failure->strippedStacktrace;
+}
+
+// The stored calls name a behaviour that the file holds after the event's own: the reference is
+// read while that behaviour is only produced, and must still reach it.
+class ScriptEventsForwardReferenceTest : public ScriptEventsEndToEndTest
+{
+  protected:
+    bool TargetFirst() const override { return false; }
+};
+
+TEST_F(ScriptEventsForwardReferenceTest, StoredCallsReachABehaviourLaterInTheFile)
+{
+    GetTimeManager().ResetTime(true);
+    LoadSceneOperation* load = LoadFirstScene();
+    ASSERT_NE(load, nullptr);
+    for (int frame = 0; frame < 8 && g_Lines.empty(); ++frame)
+        RunFrame(0.02);
+    ASSERT_TRUE(load->IsDone());
+    load->Release();
+    EXPECT_EQ(g_Lines, (std::vector<std::string>{"target pong", "target ping"}));
 }
 } // namespace
 

@@ -43,6 +43,7 @@ void AddFixedRuns(ManagedReadStepArray& steps)
             run.offset = steps[index].offset;
             run.size = static_cast<uint32_t>(steps[end - 1].offset - steps[index].offset) + steps[end - 1].size;
             run.alignAfter = steps[end - 1].size < 4 ? 1 : 0;
+            run.boolean = steps[end - 1].boolean;
             run.commandCount = static_cast<int32_t>(end - index);
             compiled.push_back(run);
         }
@@ -68,6 +69,7 @@ void CompileRange(const ManagedTransferCommand* first, const ManagedTransferComm
         step.kind = shape.kind;
         step.size = shape.size;
         step.offset = target.FieldOffset(at->offset);
+        step.boolean = shape.boolean ? 1 : 0;
         if (shape.kind == kManagedReadFixedArray)
             step.klass = at->elementClass;
         if (shape.kind == kManagedReadCommands)
@@ -99,8 +101,11 @@ void ReadFixedArray(const ManagedReadStep& step, BinaryStreamRead& transfer, uin
     if (value.count != count)
         ResizeManagedArrayValue(value, step.klass, count);
     BlockCachedReader& reader = transfer.GetCachedReader();
-    reader.ReadBytes(ScriptingArrayElementPtr(value.array, 0, step.size), step.size * static_cast<size_t>(count));
+    uint8_t* elements = static_cast<uint8_t*>(ScriptingArrayElementPtr(value.array, 0, step.size));
+    reader.ReadBytes(elements, step.size * static_cast<size_t>(count));
     reader.Align4();
+    if (step.boolean != 0 && count > 0)
+        NormaliseManagedBooleans(elements, static_cast<size_t>(count));
     std::memcpy(slot, &value.array, sizeof(value.array));
 }
 
@@ -148,6 +153,8 @@ void RunManagedReadSteps(const ManagedReadStepArray& steps, BinaryStreamRead& tr
                 reader.ReadBytes(base + step.offset, step.size);
                 if (step.alignAfter != 0)
                     reader.Align4();
+                if (step.boolean != 0)
+                    NormaliseManagedBooleans(base + step.offset + step.size - 1, 1);
                 at += step.commandCount;
             }
             break;
@@ -155,6 +162,8 @@ void RunManagedReadSteps(const ManagedReadStepArray& steps, BinaryStreamRead& tr
             reader.ReadBytes(base + step.offset, step.size);
             if (step.size < 4)
                 reader.Align4();
+            if (step.boolean != 0)
+                NormaliseManagedBooleans(base + step.offset, 1);
             break;
         case kManagedReadText: ReadManagedText<false>(transfer, base + step.offset); break;
         case kManagedReadFixedArray: ReadFixedArray(step, transfer, base + step.offset); break;

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace Managed::FieldTransferTests
 {
@@ -105,6 +107,22 @@ TORVIC_CLASS(kAssembly, PlainScript, System::Object, "Fields", "PlainScript", kT
     Field("numbers", &PlainScript::numbers);
     Field("outer", &PlainScript::outer);
     Field("target", &PlainScript::target);
+}
+// System.Boolean in each compiled form: the last value of a run, an array's elements, a value on
+// its own.
+struct BooleanScript : System::Object
+{
+    int32_t number;
+    bool on;
+    TorvicArrayOf<bool>* flags;
+    bool last;
+};
+TORVIC_CLASS(kAssembly, BooleanScript, System::Object, "Fields", "BooleanScript", kTorvicSerializableClass)
+{
+    Field("number", &BooleanScript::number);
+    Field("on", &BooleanScript::on);
+    Field("flags", &BooleanScript::flags);
+    Field("last", &BooleanScript::last);
 }
 } // namespace Managed::FieldTransferTests
 
@@ -308,5 +326,34 @@ TEST_F(ManagedBinaryFieldReaderTest, PlainFieldsAndStructsCompileWithoutInterpre
     // item (with its two fields and its callback), outers (with the struct's commands), names.
     EXPECT_GT(interpretedCommands, 0u);
     EXPECT_LT(interpretedCommands, GetManagedTransferCommands(mixed.get(), kManagedBinaryRead, nullptr)->size());
+}
+// A stored byte other than 0 and 1 reads as true, never as an invalid bool, in both reads.
+TEST_F(ManagedBinaryFieldReaderTest, StoredBooleanBytesReadAsZeroOrOne)
+{
+    const auto cache = CreateMonoScriptCache(TestClass("BooleanScript"));
+    // number 5; on; flags {114, 0, 1}; last; one-byte values padded to four.
+    const Bytes bytes = {5, 0, 0, 0, 114, 0, 0, 0, 3, 0, 0, 0, 114, 0, 1, 0, 255, 0, 0, 0};
+    for (const bool interpreted : {false, true})
+    {
+        auto* script = NewInstance<BooleanScript>("BooleanScript");
+        ASSERT_FALSE(Read(bytes, script, cache.get(), interpreted)) << interpreted;
+        // Inspected as bytes: a bool holding 114 is no value a read of it may rely on.
+        auto byteAt = [](const void* value)
+        {
+            uint8_t stored;
+            std::memcpy(&stored, value, 1);
+            return static_cast<int>(stored);
+        };
+        EXPECT_EQ(script->number, 5) << interpreted;
+        EXPECT_EQ(byteAt(&script->on), 1) << interpreted;
+        EXPECT_EQ(byteAt(&script->last), 1) << interpreted;
+        ScriptingArrayPtr flags = reinterpret_cast<ScriptingArrayPtr>(script->flags);
+        ASSERT_NE(flags, nullptr);
+        ASSERT_EQ(ScriptingArrayGetLength(flags), 3u);
+        std::vector<int> elements;
+        for (int index = 0; index < 3; ++index)
+            elements.push_back(byteAt(ScriptingArrayElementPtr(flags, index, 1)));
+        EXPECT_EQ(elements, (std::vector<int>{1, 0, 1})) << interpreted;
+    }
 }
 } // namespace

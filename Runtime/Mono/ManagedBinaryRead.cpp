@@ -131,6 +131,32 @@ template <bool Swapped> struct Kind
         }
     };
 
+    // System.Boolean: the one-byte handlers, each stored byte then made 0 or 1.
+    struct BooleanHandlers
+    {
+        using Bytes = FixedSizeHandlers<1, 1>;
+
+        static void Field(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
+        {
+            Bytes::Field(command, frame);
+            NormaliseManagedBooleans(static_cast<uint8_t*>(frame.target.FieldAddress(command.offset)), 1);
+        }
+        static void Array(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
+        {
+            Bytes::Array(command, frame);
+            const ManagedArrayValue& value = *static_cast<ManagedArrayFrame&>(frame).value;
+            if (value.count > 0)
+                NormaliseManagedBooleans(static_cast<uint8_t*>(ScriptingArrayElementPtr(value.array, 0, 1)),
+                                         static_cast<size_t>(value.count));
+        }
+        static void FixedBuffer(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
+        {
+            Bytes::FixedBuffer(command, frame);
+            NormaliseManagedBooleans(static_cast<uint8_t*>(frame.target.FieldAddress(command.offset)),
+                                     static_cast<size_t>(ScriptingClassArrayElementSize(command.klass)));
+        }
+    };
+
     static EngineString ReadText(const ManagedTransferFrame& frame)
     {
         const int32_t length = ReadCount<Swapped>(frame, 1);
@@ -332,6 +358,12 @@ uint32_t FixedSizeOf(ManagedFieldHandler handler, const ManagedFieldHandler (&ha
 ManagedReadShape DescribeManagedBinaryRead(const ManagedTransferCommand& command)
 {
     const FixedSizeHandlerSizes& sizes = GetFixedSizeHandlerSizes();
+    using Booleans = Plain::BooleanHandlers;
+    if (command.handler == &Booleans::Field)
+        return {kManagedReadFixed, 1, true};
+    if (command.handler == &Plain::ArrayCommand && command.elementHandler == &Booleans::Array &&
+        !ScriptingClassIsCorlibList(command.klass))
+        return {kManagedReadFixedArray, 1, true};
     if (const uint32_t size = FixedSizeOf(command.handler, sizes.field); size != 0)
         return {kManagedReadFixed, size};
     if (command.handler == &Plain::StringField)

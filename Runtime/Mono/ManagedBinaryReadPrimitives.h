@@ -24,6 +24,13 @@ inline void SwapManagedUnits(uint8_t* bytes, size_t size, size_t unit)
         std::reverse(bytes + start, bytes + start + unit);
 }
 
+// A System.Boolean holds 0 or 1 only: any other stored byte reads as true.
+inline void NormaliseManagedBooleans(uint8_t* values, size_t count)
+{
+    for (size_t index = 0; index < count; ++index)
+        values[index] = values[index] != 0 ? 1 : 0;
+}
+
 template <bool Swapped> void ReadManagedBytes(BlockCachedReader& reader, void* destination, size_t size, size_t unit)
 {
     reader.ReadBytes(destination, size);

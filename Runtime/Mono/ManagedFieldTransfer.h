@@ -175,6 +175,9 @@ struct ManagedReadStep
     uint8_t targetIsObject;
     // kManagedReadFixedRun: whether its last value is followed by alignment.
     uint8_t alignAfter;
+    // kManagedReadFixed and kManagedReadFixedArray: System.Boolean values, each made 0 or 1;
+    // kManagedReadFixedRun: its last value is one.
+    uint8_t boolean;
     uint32_t size;
     // From the start of the instance: the field's address, or for kManagedReadCommands on a struct
     // the struct's value offset.

@@ -357,10 +357,11 @@ TEST_F(ManagedFieldTransferTest, TheKindTablesListTheSameClassesAndShareHandlers
         ASSERT_EQ(table.entries.size(), write->entries.size());
         for (size_t index = 0; index < table.entries.size(); ++index)
             EXPECT_EQ(table.entries[index].klass, write->entries[index].klass);
-        // Boolean and Byte, Char and UInt16 store the same bytes.
+        // Boolean and Byte, Char and UInt16 store the same bytes; the reads make a Boolean 0 or 1.
         EXPECT_STREQ(ScriptingClassGetName(table.entries[1].klass), "Boolean");
-        EXPECT_EQ(table.entries[1].fieldHandler, table.entries[12].fieldHandler);
-        EXPECT_EQ(table.entries[1].arrayHandler, table.entries[12].arrayHandler);
+        const bool reads = kind == kManagedBinaryRead || kind == kManagedBinaryReadSwapped;
+        EXPECT_EQ(table.entries[1].fieldHandler == table.entries[12].fieldHandler, !reads);
+        EXPECT_EQ(table.entries[1].arrayHandler == table.entries[12].arrayHandler, !reads);
         EXPECT_EQ(table.entries[15].fieldHandler, table.entries[27].fieldHandler);
         EXPECT_EQ(table.entries[1].metaFlags, kManagedMetaBoolean);
         EXPECT_EQ(table.entries[15].metaFlags, kManagedMetaChar);

@@ -130,7 +130,7 @@ template <class Kind> void SetManagedTableLevelHandlers(ManagedKindHandlers& han
 }
 
 // A kind's handlers from a struct of static handlers: the table-level ones, StringField,
-// StringArray, the template FixedSizeHandlers, and the entries of the engine-backed classes
+// StringArray, the template FixedSizeHandlers, optionally BooleanHandlers, and the entries of the engine-backed classes
 // CurveHandlers, GradientHandlers, RectOffsetHandlers and StyleHandlers (each with Field and
 // Array).
 template <class Kind> ManagedKindHandlers MakeManagedKindHandlers()
@@ -146,6 +146,10 @@ template <class Kind> ManagedKindHandlers MakeManagedKindHandlers()
         handlers.guiStyle = EntryHandlersOf<typename Kind::StyleHandlers>();
     }
     FillFixedSizeEntryHandlers<Kind::template FixedSizeHandlers>(handlers.entries);
+    // A reading kind makes every stored System.Boolean 0 or 1.
+    if constexpr (requires { typename Kind::BooleanHandlers; })
+        handlers.entries[kManagedEntryBoolean] = {&Kind::BooleanHandlers::Field, &Kind::BooleanHandlers::Array,
+                                                  &Kind::BooleanHandlers::FixedBuffer};
     SetManagedTableLevelHandlers<Kind>(handlers);
     return handlers;
 }
@@ -163,6 +167,8 @@ struct ManagedReadShape
 {
     ManagedReadStepKind kind;
     uint32_t size;
+    // System.Boolean values (kManagedReadFixed, kManagedReadFixedArray): each made 0 or 1.
+    bool boolean = false;
 };
 ManagedReadShape DescribeManagedBinaryRead(const ManagedTransferCommand& command);
 void FillBinaryReadSwappedHandlerTable(ManagedTransferHandlerTable& table);

@@ -269,6 +269,14 @@ void MonoBehaviour::BindInstance(ScriptingClassPtr klass, ScriptingObjectPtr ins
             GetInstanceID());
 }
 
+void MonoBehaviour::BindProducedScript(InstanceID scriptID, MonoScript* script)
+{
+    if (script == nullptr || script->GetClass() == nullptr)
+        return;
+    m_Script = scriptID;
+    BindInstance(script->GetClass(), nullptr, script);
+}
+
 // ---- lifecycle -----------------------------------------------------------------------------
 
 void MonoBehaviour::RunMainAndStartOnce()

@@ -84,6 +84,9 @@ class MonoBehaviour : public Behaviour
     void WarnIfScriptMissing() const;
     void RebindInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, bool threaded = false);
     void BindInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script);
+    // While the behaviour is only produced (loading thread): takes the script and its new instance
+    // when the script's class is known, else leaves both to the read.
+    void BindProducedScript(InstanceID scriptID, MonoScript* script);
     void ReleaseInstance();
     void AcquireScriptCache(ScriptingClassPtr klass, MonoScript* script);
 

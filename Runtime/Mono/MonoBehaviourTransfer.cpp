@@ -7,8 +7,10 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptRenderObjectHooks.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Transfer/ConversionTable.h"
 #include "Runtime/Serialize/Transfer/ScriptTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
@@ -46,6 +48,15 @@ int32_t ScriptBehaviourExecutionOrder(const Object& object)
 void BindCloneToSourceScript(Object& copy, const Object& source)
 {
     MonoBehaviour::BindScriptOfSource(static_cast<MonoBehaviour&>(copy), static_cast<const MonoBehaviour&>(source));
+}
+
+void BindProducedBehaviourScript(Object& object, InstanceID scriptID, Object* script)
+{
+    if (!object.Is(MonoBehaviour::GetClassType()))
+        return;
+    MonoScript* monoScript =
+        script != nullptr && script->Is(MonoScript::GetClassType()) ? static_cast<MonoScript*>(script) : nullptr;
+    static_cast<MonoBehaviour&>(object).BindProducedScript(scriptID, monoScript);
 }
 } // namespace
 
@@ -91,10 +102,12 @@ void MonoBehaviour::InitializeClass()
     RegisterMonoBehaviourPropertyBinding();
     SetScriptExecutionOrderQuery(&ScriptBehaviourExecutionOrder);
     SetScriptBehaviourCloneBinder(&BindCloneToSourceScript);
+    SetProducedObjectScriptBinder(&BindProducedBehaviourScript);
 }
 
 void MonoBehaviour::CleanupClass()
 {
+    SetProducedObjectScriptBinder(nullptr);
     SetScriptBehaviourCloneBinder(nullptr);
     SetScriptExecutionOrderQuery(nullptr);
     UnregisterMonoBehaviourPropertyBinding();

@@ -28,6 +28,7 @@
 class Object;
 class PostLoadQueue;
 class SerializedFile;
+struct ScriptTypeReference;
 class TypeTree;
 struct RuntimeType;
 
@@ -71,6 +72,12 @@ struct FileSlot
     // A file that fails to open is tried again on every access; its problem is logged once.
     bool openProblemReported = false;
 };
+
+// Binds a produced object to the script its stored type names: the script's instance id and the
+// script object, pending (in any state) or loaded, or null. The scripting layer sets it; it runs
+// on the loading thread under the manager's mutexes.
+using ProducedObjectScriptBinder = void (*)(Object& object, InstanceID scriptID, Object* script);
+void SetProducedObjectScriptBinder(ProducedObjectScriptBinder binder);
 
 class PersistentManager
 {
@@ -232,7 +239,9 @@ class PersistentManager
                                     int32_t lockMask);
     LoadedObject ProducePendingObject(SerializedFile& file, const FileObjectKey& key, InstanceID id, bool requestLoad,
                                       int32_t lockMask);
-    Object* ProduceObject(SerializedFile& file, const FileObjectKey& key, InstanceID id);
+    Object* ProduceObject(SerializedFile& file, const FileObjectKey& key, InstanceID id, int32_t lockMask);
+    void BindProducedScript(Object& object, const FileObjectKey& key, const ScriptTypeReference& script,
+                            int32_t lockMask);
     void FinishPendingObject(InstanceID id, const TypeTree* typeTree, bool converted, int32_t lockMask);
     // An entry whose stored object went away after it was produced (its identity forgotten or
     // its file gone) keeps its unread object: a read object may already point at it.

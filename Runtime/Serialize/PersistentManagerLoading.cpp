@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -40,7 +41,14 @@ Object* LookUpRegisteredLocked(InstanceID id)
     UnlockObjectCreation();
     return object;
 }
+
+std::atomic<ProducedObjectScriptBinder> g_ProducedObjectScriptBinder{nullptr};
 } // namespace
+
+void SetProducedObjectScriptBinder(ProducedObjectScriptBinder binder)
+{
+    g_ProducedObjectScriptBinder.store(binder, std::memory_order_release);
+}
 
 void PersistentManager::DropAlreadyLoaded(InstanceID* ids, size_t count)
 {
@@ -206,7 +214,7 @@ PersistentManager::LoadedObject PersistentManager::ProducePendingObject(Serializ
             entry.loadRequested = 1;
         return {entry.object, newlyRequested};
     }
-    Object* object = ProduceObject(file, key, id);
+    Object* object = ProduceObject(file, key, id, lockMask);
     if (object == nullptr)
         return {};
     PendingObject entry;
@@ -216,7 +224,8 @@ PersistentManager::LoadedObject PersistentManager::ProducePendingObject(Serializ
     return {object, requestLoad};
 }
 
-Object* PersistentManager::ProduceObject(SerializedFile& file, const FileObjectKey& key, InstanceID id)
+Object* PersistentManager::ProduceObject(SerializedFile& file, const FileObjectKey& key, InstanceID id,
+                                         int32_t lockMask)
 {
     const RuntimeType* type = nullptr;
     ScriptTypeReference script;
@@ -226,7 +235,28 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, const FileObjectK
     Object* object = Object::Produce(Object::GetClassType(), type, id, label, kCreateObjectFromNonMainThread);
     if (object == nullptr)
         ReportUnproducibleClass(type);
+    else if (script.localID != 0)
+        BindProducedScript(*object, key, script, lockMask);
     return object;
+}
+
+// A behaviour referred to before it is read gets its script's instance now, so that the
+// reference resolves to it (its data is read into that instance later).
+void PersistentManager::BindProducedScript(Object& object, const FileObjectKey& key, const ScriptTypeReference& script,
+                                           int32_t lockMask)
+{
+    const ProducedObjectScriptBinder binder = g_ProducedObjectScriptBinder.load(std::memory_order_acquire);
+    if (binder == nullptr)
+        return;
+    LocalSerializedObjectIdentifier reference;
+    reference.localSerializedFileIndex = script.fileIndex;
+    reference.localIdentifierInFile = script.localID;
+    const InstanceID scriptID = ReferenceInFileToInstanceID(key.fileIndex, reference, lockMask);
+    if (scriptID == kInstanceIDNone)
+        return;
+    auto pending = m_Pending.find(scriptID);
+    Object* scriptObject = pending != m_Pending.end() ? pending->value.object : LookUpRegisteredLocked(scriptID);
+    binder(object, scriptID, scriptObject);
 }
 
 void PersistentManager::FinishPendingObject(InstanceID id, const TypeTree* typeTree, bool converted, int32_t lockMask)

@@ -1,6 +1,7 @@
 #include "Tools/DataWriter/DescribedFileWriter.h"
 
 #include <algorithm>
+#include <cstring>
 
 bool DescribedFileWriter::AddObject(const ClassPrototype& prototype, int64_t localID, const rapidjson::Value* fields,
                                     const std::string& path, const DataConverterRegistry& converters,
@@ -21,12 +22,15 @@ bool DescribedFileWriter::AddObject(const ClassPrototype& prototype, int64_t loc
     WrittenObject object;
     object.localID = localID;
     m_FieldsPath.assign(path).append(".fields");
+    const size_t firstReference = m_References.size();
     if (!WriteDescribedFields(prototype.tree, defaults != nullptr ? *defaults : prototype.defaults, fields,
                               m_FieldsPath, context, object.data, error))
         return false;
-    auto [type, added] = m_TypeIndices.emplace(&prototype, static_cast<uint32_t>(m_Writer.types.size()));
+    const int16_t scriptType = ScriptTypeOf(prototype, fields, firstReference);
+    auto [type, added] =
+        m_TypeIndices.emplace(std::make_pair(&prototype, scriptType), static_cast<uint32_t>(m_Writer.types.size()));
     if (added)
-        m_Writer.types.push_back({prototype.type->persistentTypeID, &prototype.tree});
+        m_Writer.types.push_back({prototype.type->persistentTypeID, &prototype.tree, scriptType});
     object.typeIndex = type->second;
     if (m_Ascending && !m_AscendingIDs.empty() && localID < m_AscendingIDs.back())
     {
@@ -39,6 +43,31 @@ bool DescribedFileWriter::AddObject(const ClassPrototype& prototype, int64_t loc
         m_UnorderedIDs.insert(localID);
     m_Writer.objects.push_back(std::move(object));
     return true;
+}
+
+int16_t DescribedFileWriter::ScriptTypeOf(const ClassPrototype& prototype, const rapidjson::Value* fields,
+                                          size_t firstReference)
+{
+    if (std::strcmp(prototype.type->className, "MonoBehaviour") != 0 || fields == nullptr || !fields->IsObject())
+        return -1;
+    const auto script = fields->FindMember("m_Script");
+    if (script == fields->MemberEnd())
+        return -1;
+    for (size_t index = firstReference; index < m_References.size(); ++index)
+    {
+        const DescribedReference& reference = m_References[index];
+        if (reference.request != &script->value)
+            continue;
+        const ScriptTypeReference written{reference.fileID, reference.localID};
+        std::vector<ScriptTypeReference>& scripts = m_Writer.scriptTypes;
+        auto found = std::find_if(scripts.begin(), scripts.end(),
+                                  [&written](const ScriptTypeReference& known)
+                                  { return known.fileIndex == written.fileIndex && known.localID == written.localID; });
+        if (found == scripts.end())
+            found = scripts.insert(scripts.end(), written);
+        return static_cast<int16_t>(found - scripts.begin());
+    }
+    return -1;
 }
 
 bool DescribedFileWriter::HasObject(int64_t localID) const

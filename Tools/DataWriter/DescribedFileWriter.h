@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The JSON value that asked for the reference names it in messages (DescriptionPaths.h).
@@ -50,8 +51,14 @@ class DescribedFileWriter : public ReferenceResolver
   private:
     std::string m_Name;
     SerializedFileWriter m_Writer;
-    // One type entry per prototype: script behaviours of different classes have trees of their own.
-    std::map<const ClassPrototype*, uint32_t> m_TypeIndices;
+    // The index in the file's script types of the script a behaviour's "m_Script" names (added on
+    // first use), so that the reader can bind the script when it produces the behaviour; -1 for
+    // other objects.
+    int16_t ScriptTypeOf(const ClassPrototype& prototype, const rapidjson::Value* fields, size_t firstReference);
+
+    // One type entry per prototype and script: script behaviours of different classes have trees of
+    // their own.
+    std::map<std::pair<const ClassPrototype*, int16_t>, uint32_t> m_TypeIndices;
     // Local ids in the order added; while they ascend (the usual case) they are searched there,
     // after the first one out of order in the set.
     std::vector<int64_t> m_AscendingIDs;

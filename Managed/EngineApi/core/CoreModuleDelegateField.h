@@ -8,20 +8,26 @@
 
 namespace Managed::VorunEngine
 {
-// Stores `change(current)` in the field. A result of another class than Handler raises
+// Stores `change(current)` in the field. A result of another class than `fieldClass` raises
 // System.InvalidCastException and leaves the field as it was.
-template <class Handler, class Change> void SwapDelegateField(Handler*& field, Change change)
+template <class Field, class Change> void SwapDelegateField(Field*& field, TorvicClass* fieldClass, Change change)
 {
-    std::atomic_ref<Handler*> slot(field);
-    Handler* current = slot.load();
+    std::atomic_ref<Field*> slot(field);
+    Field* current = slot.load();
     for (;;)
     {
         System::Delegate* next = change(current);
-        if (next != nullptr && next->klass != TorvicClassOf<Handler>())
+        if (next != nullptr && next->klass != fieldClass)
             TorvicThrow(TorvicClassOf<System::InvalidCastException>(), nullptr);
-        if (slot.compare_exchange_weak(current, static_cast<Handler*>(next)))
+        if (slot.compare_exchange_weak(current, static_cast<Field*>(next)))
             return;
     }
+}
+
+// A field of the delegate class Handler.
+template <class Handler, class Change> void SwapDelegateField(Handler*& field, Change change)
+{
+    SwapDelegateField(field, TorvicClassOf<Handler>(), change);
 }
 
 template <class Handler> void CombineIntoDelegateField(Handler*& field, Handler* value)

@@ -1,13 +1,13 @@
 #include "Managed/EngineApi/core/CoreModuleEvents.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleDelegateField.h"
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/EngineApi/core/CoreModuleStoredCalls.h"
 #include "Managed/EngineApi/internals/SharedInternalsFormatUtility.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 
-#include <atomic>
 #include <initializer_list>
 
 namespace Managed::VorunEngine
@@ -109,17 +109,11 @@ System::Delegate* ListenerCallBase::BindCallback(TorvicClass* callbackClass, Sys
 void ListenerCallBase::SwapCallback(System::Delegate*& field, TorvicClass* callbackClass, System::Delegate* callback,
                                     bool combine)
 {
-    std::atomic_ref<System::Delegate*> slot(field);
-    System::Delegate* current = slot.load();
-    for (;;)
-    {
-        System::Delegate* next =
-            combine ? System::Delegate::Combine(current, callback) : System::Delegate::Remove(current, callback);
-        if (next != nullptr && next->klass != callbackClass)
-            TorvicThrow(TorvicClassOf<System::InvalidCastException>(), nullptr);
-        if (slot.compare_exchange_weak(current, next))
-            return;
-    }
+    SwapDelegateField(field, callbackClass,
+                      [callback, combine](System::Delegate* current) {
+                          return combine ? System::Delegate::Combine(current, callback)
+                                         : System::Delegate::Remove(current, callback);
+                      });
 }
 
 bool ListenerCallBase::CallbackMatches(System::Delegate* callback, System::Object* target, MethodInfo* method)
