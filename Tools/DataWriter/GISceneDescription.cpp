@@ -128,6 +128,7 @@ class SceneGI
                 return false;
             renderer.resolution = int32_t(Number(&entry, "resolution", 8));
             renderer.system = int32_t(Number(&entry, "system", 0));
+            renderer.material = ToGeoGuid(InstanceHash(id->GetInt64()));
             bake.renderers.push_back(std::move(renderer));
             rendererIds.push_back(id->GetInt64());
         }
@@ -162,6 +163,12 @@ class SceneGI
     }
 
   private:
+    // A renderer's identity in its system: the material its points take.
+    Hash128 InstanceHash(int64_t renderer) const
+    {
+        return SceneHash(m_ScenePath, "renderer " + std::to_string(renderer));
+    }
+
     bool Fail(const std::string& at, const std::string& message)
     {
         m_Error = at + ": " + message;
@@ -434,8 +441,7 @@ class SceneGI
             entry.AddMember("renderer", ref, allocator);
             entry.AddMember("dynamicLightmapSTInSystem", Vector4Json(placed.scaleOffset, allocator), allocator);
             entry.AddMember("systemId", placed.system, allocator);
-            entry.AddMember("instanceHash",
-                            HashJson(SceneHash(m_ScenePath, "renderer " + std::to_string(id)), allocator), allocator);
+            entry.AddMember("instanceHash", HashJson(InstanceHash(id), allocator), allocator);
             renderers.PushBack(entry, allocator);
 
             // The renderer draws its square of the system's place in the atlas.

@@ -6,6 +6,7 @@
 #include "Runtime/GI/Enlighten/GIDataLoading.h"
 #include "Runtime/GI/Enlighten/GIDataStore.h"
 #include "Runtime/GI/Enlighten/GIDataTestFiles.h"
+#include "Runtime/GI/Enlighten/GIGuidConversion.h"
 #include "Tools/DataWriter/DataWriterTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -114,8 +115,9 @@ TEST_F(GISceneDescriptionTest, TheGIFolderHoldsEachSystemsAndProbeSetsFilesAsThe
 {
     std::vector<DataFolderFile> files;
     ASSERT_EQ(Build(RoomScene(kRoomGI), files), "");
-    const Hash128 system = StoredHash(
-        (*DumpedObject(Level(files), 1))["fields"]["m_EnlightenSceneMapping"]["m_Systems"][0]["inputSystemHash"]);
+    const rapidjson::Document level = Level(files);
+    const rapidjson::Value& mapping = (*DumpedObject(level, 1))["fields"]["m_EnlightenSceneMapping"];
+    const Hash128 system = StoredHash(mapping["m_Systems"][0]["inputSystemHash"]);
     std::set<std::string> giFiles;
     for (const DataFolderFile& file : files)
     {
@@ -159,6 +161,13 @@ TEST_F(GISceneDescriptionTest, TheGIFolderHoldsEachSystemsAndProbeSetsFilesAsThe
         EXPECT_LT(p.m_Position[2], 2.0f);
         EXPECT_EQ(p.m_Albedo[1], wall ? 0 : 255);
     }
+    // Each renderer's points take a material named by its instance hash.
+    Enlighten::MaterialsView materials;
+    ASSERT_TRUE(Enlighten::ViewMaterials(*store.FindSystemData(system)->materialData, points.m_Count, materials));
+    ASSERT_EQ(materials.m_MaterialCount, 2u);
+    for (uint32_t r = 0; r < 2; ++r)
+        EXPECT_EQ(ToHash128(materials.m_Materials[r]), StoredHash(mapping["m_Renderers"][r]["instanceHash"])) << r;
+    EXPECT_EQ(materials.m_PointMaterials[20], 1u);
     ASSERT_NE(store.FindProbeSetData(probeSet), nullptr);
     store.UnloadSystem(system);
     store.UnloadProbeSet(probeSet);

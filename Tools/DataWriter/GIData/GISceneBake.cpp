@@ -372,7 +372,9 @@ bool BakeGIScene(const GIBakeScene& scene, GIBakedScene& baked, std::string& err
                 d.points.push_back(point);
                 d.pointMaterials.push_back(uint32_t(local));
             }
-            d.materials.push_back(Geo::GeoGuid{d.id.m_A, uint64_t(local)});
+            d.materials.push_back(renderer.material != Geo::GeoGuid::Invalid()
+                                      ? renderer.material
+                                      : Geo::GeoGuid{d.id.m_A, uint64_t(local)});
             GIBakedRenderer placed;
             placed.renderer = int32_t(layout.renderers[local]);
             placed.system = int32_t(index);

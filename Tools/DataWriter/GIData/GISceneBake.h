@@ -29,6 +29,9 @@ struct GIBakeRenderer
     int32_t system = 0;
     // Whether the renderer takes part in GI (a system); false: it only blocks rays.
     bool contributes = true;
+    // The material its points take in the system's material table (the runtime changes a
+    // renderer's emission through it); invalid: made from the system and the renderer's place.
+    Geo::GeoGuid material = Geo::GeoGuid::Invalid();
 };
 
 struct GIBakeScene
