@@ -3,6 +3,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GI/Enlighten/GIDataPaths.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightRegistry.h"
@@ -107,6 +108,19 @@ bool GIRuntimeSceneAdapter::FindRendererInputSystemHash(int32_t rendererInstance
     if (renderer == nullptr)
         return false;
     inputSystemHash = mapping->GetRendererInputSystemHash(rendererInstanceID);
+    return true;
+}
+
+bool GIRuntimeSceneAdapter::FindRendererHashes(Renderer& renderer, RendererHashes& hashes)
+{
+    const EnlightenSceneMapping* mapping = CurrentMapping();
+    const EnlightenRendererInformation* information =
+        mapping != nullptr ? mapping->FindRendererInformation(renderer.GetInstanceID()) : nullptr;
+    if (information == nullptr || information->systemId < 0 ||
+        size_t(information->systemId) >= mapping->m_Systems.size())
+        return false;
+    const EnlightenSystemInformation& system = mapping->m_Systems[size_t(information->systemId)];
+    hashes = {system.inputSystemHash, system.radiositySystemHash, information->instanceHash};
     return true;
 }
 

@@ -69,6 +69,14 @@ class IGIRuntimeScene
     virtual bool FindPlacement(const Hash128& inputSystemHash, GISystemPlacement& placement) = 0;
     // False when the mapping holds no system for the renderer.
     virtual bool FindRendererInputSystemHash(int32_t rendererInstanceID, Hash128& inputSystemHash) = 0;
+    struct RendererHashes
+    {
+        Hash128 inputSystemHash;
+        Hash128 radiositySystemHash;
+        Hash128 instanceHash;
+    };
+    // The renderer's entry in the mapping and its system's hashes; false without one.
+    virtual bool FindRendererHashes(Renderer& renderer, RendererHashes& hashes) = 0;
     // Per atlas of the mapping, its first system.
     virtual std::vector<SystemHashes> GetAtlasFirstSystems() = 0;
     // The irradiance, directionality and RGBX texture ids per atlas (0 for a missing one).
@@ -170,6 +178,10 @@ class EnlightenRuntimeManager final : public IEnlighten
     size_t GetSystemCount() const { return m_Systems.size(); }
     size_t GetProbeSetCount() const { return m_ProbeSets.size(); }
     const std::vector<Hash128>& GetAlbedoRenderQueue() const { return m_AlbedoRenderQueue; }
+    const std::vector<Hash128>& GetAlbedoUpdateQueue() const { return m_AlbedoUpdateQueue; }
+    // Rebuilds the system's albedo and emissive buffers from its materials and queues them for
+    // the kit; false (logged) when its data or a buffer is missing.
+    bool ApplyAlbedo(const Hash128& systemGuid);
 
     // Whether every system's atlas outputs hold valid, uploaded data. Output 1 is skipped when
     // the lightmaps mode is non-directional.

@@ -98,6 +98,14 @@ class FakeScene : public IGIRuntimeScene
         hash = it->second;
         return true;
     }
+    bool FindRendererHashes(Renderer& renderer, RendererHashes& hashes) override
+    {
+        auto it = rendererHashes.find(&renderer);
+        if (it == rendererHashes.end())
+            return false;
+        hashes = it->second;
+        return true;
+    }
     std::vector<SystemHashes> GetAtlasFirstSystems() override { return atlasFirstSystems; }
     void SetRealtimeLightmapTextureIDs(const std::vector<std::array<int32_t, 3>>& ids) override { published = ids; }
     void GetGIScales(float& bounce, float& indirect, float& temporal) override
@@ -138,6 +146,7 @@ class FakeScene : public IGIRuntimeScene
     std::vector<Hash128> lightProbeSets;
     std::map<uint8_t, int32_t> offsets;
     std::map<int32_t, Hash128> renderers;
+    std::map<const Renderer*, RendererHashes> rendererHashes;
     std::vector<SystemHashes> atlasFirstSystems;
     std::vector<std::array<int32_t, 3>> published;
     int32_t lightmapsMode = 1;
