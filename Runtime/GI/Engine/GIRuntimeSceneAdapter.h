@@ -39,6 +39,8 @@ class GIRuntimeSceneAdapter final : public IGIRuntimeScene
 
     void CollectRealtimeGILights(std::vector<GILightDescription>& lights) override;
     bool IsRealtimeGIEnabled() override;
+    Hash128 HashGIEnvironment() override;
+    bool CaptureGIEnvironment(int32_t faceSize, float* texels) override;
     void LightProbesUpdated() override;
 
   private:

@@ -94,6 +94,7 @@ bool EnlightenRuntimeManager::CreateUpdateManager(int32_t threadCount, int32_t l
         return false;
     }
     m_WorkerProperties.Reset();
+    m_CachedEnvironmentHash = {0, 0};
     float bounceScale = 1.0f, indirectOutputScale = 1.0f, temporalCoherenceThreshold = 1.0f;
     m_Scene.GetGIScales(bounceScale, indirectOutputScale, temporalCoherenceThreshold);
     m_WorkerProperties.Send(*m_UpdateManager, true, bounceScale, indirectOutputScale, temporalCoherenceThreshold);
@@ -620,6 +621,25 @@ void EnlightenRuntimeManager::UpdateLights()
     }
 }
 
+void EnlightenRuntimeManager::UpdateEnvironment()
+{
+    constexpr int32_t kEnvironmentResolution = 8;
+    const Hash128 hash = m_Scene.HashGIEnvironment();
+    std::array<uint64_t, 2> words;
+    std::memcpy(words.data(), hash.bytes, sizeof(words));
+    if (words == m_CachedEnvironmentHash)
+        return;
+    m_EnvironmentTexels.assign(size_t(kEnvironmentResolution) * kEnvironmentResolution * 6 * 4, 0.0f);
+    const bool sent =
+        hash != Hash128() && m_Scene.CaptureGIEnvironment(kEnvironmentResolution, m_EnvironmentTexels.data()) &&
+        m_UpdateManager->QueueEnvironment(kEnvironmentGuid, kEnvironmentResolution, m_EnvironmentTexels.data());
+    // A failed capture removes the environment rather than leave a stale one.
+    if (!sent)
+        m_UpdateManager->QueueRemoveEnvironment(kEnvironmentGuid);
+    m_UpdateManager->QueueUpdateCounterForAll(-1);
+    m_CachedEnvironmentHash = words;
+}
+
 void EnlightenRuntimeManager::Update()
 {
     if (!m_Scene.IsRealtimeGIEnabled() || m_UpdateManager == nullptr)
@@ -628,6 +648,7 @@ void EnlightenRuntimeManager::Update()
         return;
     if (m_Suspended || m_UpdateManager->IsSaturated())
         return;
+    UpdateEnvironment();
     UpdateLights();
     // One albedo update a frame; a failed one stays at the front and is tried again.
     if (!m_AlbedoUpdateQueue.empty())

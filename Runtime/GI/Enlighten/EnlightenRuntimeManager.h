@@ -100,6 +100,12 @@ class IGIRuntimeScene
     virtual void CollectRealtimeGILights(std::vector<GILightDescription>& lights) = 0;
     // Whether the lightmap settings enable realtime GI.
     virtual bool IsRealtimeGIEnabled() = 0;
+    // The hash of what the environment capture depends on; zero when the environment lighting
+    // is not realtime.
+    virtual Hash128 HashGIEnvironment() = 0;
+    // Six faces (kCubemapFaceAxes order) of faceSize x faceSize linear RGBA float texels; false
+    // when the environment cannot be captured.
+    virtual bool CaptureGIEnvironment(int32_t faceSize, float* texels) = 0;
     // Runs the light probes' updated callbacks.
     virtual void LightProbesUpdated() = 0;
 };
@@ -166,6 +172,8 @@ class EnlightenRuntimeManager final : public IEnlighten
     void Update();
     // Removes the lights that went or changed from the kit and sends the new ones.
     void UpdateLights();
+    // Sends the captured environment to the kit when its hash changed, or removes it.
+    void UpdateEnvironment();
     size_t GetLightCount() { return m_Lights.Size(); }
 
     bool IsSuspended() const { return m_Suspended; }
@@ -241,6 +249,7 @@ class EnlightenRuntimeManager final : public IEnlighten
     std::vector<float> m_ProbeOutputBuffer;
     HashedGuidSet m_Lights; // identities the kit holds
     std::array<uint64_t, 2> m_CachedEnvironmentHash{0, 0};
+    std::vector<float> m_EnvironmentTexels;
     bool m_Suspended = false;
 };
 

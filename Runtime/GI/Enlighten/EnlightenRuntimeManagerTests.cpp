@@ -304,6 +304,45 @@ TEST(EnlightenRuntimeManager, AnAlbedoUpdateWithoutItsSystemsDataIsReported)
     EXPECT_TRUE(log.Contains("Failed to apply albedo. SystemCoreData 00000000000000000000000000000000 not found."));
 }
 
+TEST(EnlightenRuntimeManager, TheEnvironmentIsCapturedWhenItsHashChangesAndRemovedWhenItCannotBe)
+{
+    const Hash128 a = MakeHash(1);
+    Runtime runtime({{a, 1}});
+    EnlightenRuntimeManager& manager = runtime.manager;
+    FakeScene& scene = runtime.scene;
+    manager.SyncSystems({a}, true);
+    auto frames = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            manager.Update();
+            manager.GetUpdateManager()->Flush();
+        }
+    };
+    auto* system = static_cast<Enlighten::CpuSystem*>(manager.GetSystemByRadiosityHash(a));
+    ASSERT_NE(system, nullptr);
+
+    frames(2);
+    EXPECT_EQ(scene.environmentCaptures, 0) << "a zero hash needs no capture";
+    // A white sky fully seen lights the points.
+    scene.environmentHash = MakeHash(0xE1);
+    scene.environmentColour = {1, 1, 1, 1};
+    frames(3);
+    EXPECT_EQ(scene.environmentCaptures, 1) << "captured once for the new hash";
+    ASSERT_EQ(system->m_Indirect.size(), 2u);
+    EXPECT_GT(system->m_Indirect[0].r, 0.9f);
+    manager.InvalidateEnvironment();
+    frames(1);
+    EXPECT_EQ(scene.environmentCaptures, 2) << "invalidated: captured again";
+
+    // A capture that fails takes the sky away: what is left is the dying bounce.
+    scene.environmentHash = MakeHash(0xE2);
+    scene.environmentCaptured = false;
+    frames(8);
+    EXPECT_EQ(scene.environmentCaptures, 3);
+    EXPECT_LT(system->m_Indirect[0].r, 0.05f);
+}
+
 TEST(EnlightenRuntimeManager, LightsThatChangeAreSentAgainUnderANewIdentity)
 {
     Runtime runtime({});

@@ -135,10 +135,22 @@ class FakeScene : public IGIRuntimeScene
 
     void CollectRealtimeGILights(std::vector<GILightDescription>& out) override { out = lights; }
     bool IsRealtimeGIEnabled() override { return realtimeGI; }
+    Hash128 HashGIEnvironment() override { return environmentHash; }
+    bool CaptureGIEnvironment(int32_t faceSize, float* texels) override
+    {
+        ++environmentCaptures;
+        for (int32_t i = 0; i < faceSize * faceSize * 6; ++i)
+            std::copy(environmentColour.begin(), environmentColour.end(), texels + size_t(i) * 4);
+        return environmentCaptured;
+    }
     void LightProbesUpdated() override { ++lightProbesUpdated; }
 
     std::string folder;
     bool realtimeGI = true;
+    Hash128 environmentHash;
+    std::array<float, 4> environmentColour{0, 0, 0, 1};
+    bool environmentCaptured = true;
+    int environmentCaptures = 0;
     int lightProbesUpdated = 0;
     std::vector<GILightDescription> lights;
     std::vector<std::pair<int32_t, Hash128>> systems;
