@@ -10,6 +10,9 @@ namespace
 {
 constexpr float kPi = 3.14159265358979f;
 constexpr int kSkyRays = 64;
+// Form factors cost points^2 ray casts: these bound a system's work.
+constexpr int32_t kMaxResolution = 64;
+constexpr size_t kMaxSystemPoints = 4096;
 // How far a ray's ends are moved off the surfaces they start or end on.
 constexpr float kSurfaceOffset = 1e-3f;
 
@@ -168,9 +171,9 @@ bool CheckRenderer(const GIBakeRenderer& r, size_t index, std::string& error)
             return false;
         }
     }
-    if (r.contributes && (r.resolution < 1 || r.resolution > 4096))
+    if (r.contributes && (r.resolution < 1 || r.resolution > kMaxResolution))
     {
-        error = name + ": resolution must be 1 to 4096";
+        error = name + ": resolution must be 1 to " + std::to_string(kMaxResolution);
         return false;
     }
     return true;
@@ -385,6 +388,12 @@ bool BakeGIScene(const GIBakeScene& scene, GIBakedScene& baked, std::string& err
             offsetX += renderer.resolution;
         }
 
+        if (points.size() > kMaxSystemPoints)
+        {
+            error = "system " + std::to_string(index) + " has " + std::to_string(points.size()) +
+                    " input points; at most " + std::to_string(kMaxSystemPoints);
+            return false;
+        }
         // What point i receives from point j: cos_i cos_j A_j / (pi r^2 + A_j), when j is seen.
         d.formFactors.assign(points.size(), {});
         for (size_t i = 0; i < points.size(); ++i)

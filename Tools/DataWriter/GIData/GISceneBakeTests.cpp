@@ -202,6 +202,15 @@ TEST(GISceneBake, InconsistentInputIsRefusedWithTheRenderer)
         {"normals", [](GIBakeScene& s) { s.renderers[0].normals.clear(); }, "renderer 0: positions, normals"},
         {"resolution", [](GIBakeScene& s) { s.renderers[0].resolution = 0; }, "renderer 0: resolution must be"},
         {"atlas", [](GIBakeScene& s) { s.atlasSize = 2; }, "system 0 (4x4) does not fit an atlas of 2"},
+        {"resolution above the bound", [](GIBakeScene& s) { s.renderers[0].resolution = 65; },
+         "renderer 0: resolution must be 1 to 64"},
+        {"points above the bound",
+         [](GIBakeScene& s)
+         {
+             s.renderers[0].resolution = 64;
+             s.renderers.push_back(s.renderers[0]);
+         },
+         "system 0 has 8192 input points; at most 4096"},
     };
     for (const Case& c : cases)
     {
