@@ -2,9 +2,12 @@
 // world position through the resolved "INTERNAL_get_position", against Transform::GetPosition;
 // the game object's GetComponentFastPath for an engine type, and the managed GetComponent<T>
 // over it, against GameObject::QueryComponentByType; the type object to engine type step of that path, against a
-// plain load; position gets and sets through the managed Transform, against Transform::GetPosition and SetPosition.
+// plain load; position gets and sets through the managed Transform, against Transform::GetPosition and SetPosition;
+// a mesh's positions and UVs written through the managed list setters, against memcpy into the
+// mesh's vertex storage.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
+#include "Managed/EngineApi/core/CoreModuleMesh.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -12,6 +15,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -24,6 +28,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -40,6 +46,7 @@ struct ScriptApiState
     ScriptingObjectPtr transformType = nullptr;
     GetPositionCall* getPosition = nullptr;
     FastPathCall* fastPath = nullptr;
+    Managed::VorunEngine::Mesh* mesh = nullptr;
 };
 ScriptApiState g_State;
 
@@ -55,6 +62,7 @@ bool SetUpScriptApi()
         {
             RegisterMonoScriptClass(registry);
             RegisterMonoBehaviourClass(registry);
+            RegisterMeshClass(registry);
         });
     StartScriptingDomainForTests();
     // The legacy engine assembly, through which the class map reaches VorunEngine.Object.
@@ -98,6 +106,8 @@ bool SetUpScriptApi()
 
 void TearDownScriptApi()
 {
+    if (g_State.mesh != nullptr)
+        DestroySingleObject(static_cast<Object*>(g_State.mesh->m_CachedPtr));
     DestroySingleObject(g_State.transform);
     DestroySingleObject(g_State.gameObject);
     DestroySingleObject(g_State.manager);
@@ -226,6 +236,70 @@ void BM_NativeTypeFromRecords(benchmark::State& state)
         benchmark::DoNotOptimize(pointer->klass->type);
 }
 BENCHMARK(BM_NativeTypeFromRecords);
+// 10,000 vertices a write, as the UI and text packages fill their meshes each frame.
+constexpr int kMeshVertices = 10000;
+
+template <class T> Managed::System::Collections::Generic::List<T>* FilledList(T value)
+{
+    auto* list = Managed::System::Collections::Generic::List<T>::New(kMeshVertices);
+    for (int i = 0; i < kMeshVertices; ++i)
+        list->Add(value);
+    return list;
+}
+
+// `new Mesh()` made once; the lists are the script's own, handed over without a copy.
+Managed::VorunEngine::Mesh* BenchmarkMesh()
+{
+    if (g_State.mesh == nullptr)
+    {
+        g_State.mesh = reinterpret_cast<Managed::VorunEngine::Mesh*>(
+            torvic_object_new(TorvicClassOf<Managed::VorunEngine::Mesh>()));
+        g_State.mesh->Construct();
+    }
+    return g_State.mesh;
+}
+
+void BM_ManagedMeshWrite(benchmark::State& state)
+{
+    using Managed::VorunEngine::Vector2;
+    using Managed::VorunEngine::Vector3;
+    Managed::VorunEngine::Mesh* volatile mesh = BenchmarkMesh();
+    auto* positions = FilledList(Vector3{1.0f, 2.0f, 3.0f});
+    auto* uvs = FilledList(Vector2{0.25f, 0.75f});
+    for (auto _ : state)
+    {
+        mesh->SetVertices(positions);
+        mesh->SetUVs(0, uvs);
+    }
+    Mesh& native = *static_cast<Mesh*>(mesh->m_CachedPtr);
+    if (native.GetVertexCount() != kMeshVertices)
+        state.SkipWithError("the mesh did not take the vertices");
+    state.SetBytesProcessed(state.iterations() * kMeshVertices * int64_t(sizeof(Vector3) + sizeof(Vector2)));
+}
+BENCHMARK(BM_ManagedMeshWrite);
+
+// The same bytes copied into the storage of a mesh holding the two channels.
+void BM_MemcpyMeshWrite(benchmark::State& state)
+{
+    Mesh& mesh = *static_cast<Mesh*>(BenchmarkMesh()->m_CachedPtr);
+    const std::vector<Vector3f> positions(kMeshVertices, Vector3f(1.0f, 2.0f, 3.0f));
+    const std::vector<Vector2f> uvs(kMeshVertices, Vector2f(0.25f, 0.75f));
+    mesh.SetVertices(positions.data(), kMeshVertices);
+    mesh.SetUV(0, &uvs[0].x, 2, kMeshVertices);
+    uint8_t* volatile storage = mesh.GetVertexData().GetDataPtr();
+    const size_t positionBytes = positions.size() * sizeof(Vector3f);
+    const size_t uvBytes = uvs.size() * sizeof(Vector2f);
+    if (mesh.GetVertexData().GetDataSize() < positionBytes + uvBytes)
+        state.SkipWithError("the mesh's storage is smaller than the two channels");
+    for (auto _ : state)
+    {
+        std::memcpy(storage, positions.data(), positionBytes);
+        std::memcpy(storage + positionBytes, uvs.data(), uvBytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(positionBytes + uvBytes));
+}
+BENCHMARK(BM_MemcpyMeshWrite);
 } // namespace
 
 int main(int argc, char** argv) { return RunBenchmarksInRuntime(argc, argv, {&SetUpScriptApi, &TearDownScriptApi}); }

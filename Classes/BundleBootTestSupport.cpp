@@ -87,6 +87,18 @@ bool ReadThirdFrame(const BundleFramesRun& run, const std::string& pngFolder, st
     return false;
 }
 
+std::string ForwardBaseVariantsJson(const std::string& fields, const std::string& program)
+{
+    std::string quoted;
+    for (const char c : program)
+        quoted += c == '\n' ? std::string("\\n") : std::string(1, c);
+    std::string variants;
+    for (const char* keywords : {"[]", R"(["DIRECTIONAL"])"})
+        variants += (variants.empty() ? "" : ", ") + std::string(R"({"keywords": )") + keywords + ", " + fields +
+                    R"(, "glsl": ")" + quoted + R"("})";
+    return variants;
+}
+
 void StartRuntimeForBundle(const std::string& bundle)
 {
     dup2(STDERR_FILENO, STDOUT_FILENO);

@@ -44,6 +44,10 @@ void StartRuntimeForBundle(const std::string& bundle);
 // Starts the runtime for the bundle, then launches, starts the graphics on the GL ES device and
 // loads the first scene, as the shell does. The bundle's path must outlive the run.
 void BootBundleOnGLES(const std::string& bundle);
+// The variants of a forward base pass in a shader description, without and with a directional
+// light: each the fields given (channels, source map, parameters) and the GLSL program as a JSON
+// string.
+std::string ForwardBaseVariantsJson(const std::string& fields, const std::string& program);
 // The recording device reports no GL version: OpenGL ES 3.0 at level 2 is filled in.
 void FillOpenGLES3Caps();
 // The main device's built-in vector of that name; zero, with a problem added, when there is none.

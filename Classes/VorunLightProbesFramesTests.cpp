@@ -99,13 +99,7 @@ void main()
 }
 #endif
 )";
-    std::string quoted;
-    for (const char c : program)
-        quoted += c == '\n' ? std::string("\\n") : std::string(1, c);
-    std::string variants;
-    for (const char* keywords : {"[]", R"(["DIRECTIONAL"])"})
-        variants += (variants.empty() ? "" : ", ") + std::string(R"({"keywords": )") + keywords +
-                    R"(, "channels": [[0, 0], [1, 1]], "sourceMap": 3, "glsl": ")" + quoted + R"("})";
+    const std::string variants = ForwardBaseVariantsJson(R"("channels": [[0, 0], [1, 1]], "sourceMap": 3)", program);
     return R"({"name": "Test/Probe Lighting", "platforms": [9], "subShaders": [{"tags": {"RenderType": "Opaque"},
       "passes": [{"name": "FORWARD", "tags": {"LIGHTMODE": "FORWARDBASE"},
                   "state": {"zTest": 4, "zWrite": 1, "cull": 2, "colorMask": 15}, "variants": [)" +

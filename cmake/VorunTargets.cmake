@@ -42,6 +42,7 @@ endif()
 # The test executables whose tests run real threads: the tsan preset builds only these (target
 # "vorun-threaded-tests") and runs only their tests (label "threaded").
 set(VORUN_THREADED_TESTS
+  ManagedEngineApiAudioTests
   ManagedEngineApiCoreTests
   ModulesAudioPublicTests
   ModulesXRTests

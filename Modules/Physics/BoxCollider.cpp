@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/RendererBoundsAccess/RendererBoundsAccess.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 
@@ -76,9 +78,19 @@ void BoxCollider::Reset()
 
 void BoxCollider::ContextualReset()
 {
-    // No renderer bounds are consulted yet: the unit box at the origin.
-    SetSize(Vector3f(1.0f, 1.0f, 1.0f));
-    SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !GetRendererLocalBounds(GetGameObject(), bounds))
+    {
+        SetSize(Vector3f(1.0f, 1.0f, 1.0f));
+        SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
+        return;
+    }
+    SetSize(bounds.GetExtent() * 2.0f);
+    SetCenter(bounds.GetCenter());
+    m_StaticCombinedWarning.node.RemoveFromList();
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager != nullptr && GetShape() != nullptr && IsRendererStaticallyBatched(GetGameObject()))
+        manager->LinkPendingWarning(m_StaticCombinedWarning);
 }
 
 void BoxCollider::CleanupOnMainThread()

@@ -6,10 +6,13 @@
 #include "Platform/PhysX/PxRigidActor.h"
 #include "Platform/PhysX/PxScene.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/RendererBoundsAccess/RendererBoundsAccess.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -69,6 +72,63 @@ TEST_F(BoxColliderTest, VersionOneDataStoresHalfExtents)
     const StreamCopyResult result = CopyObjectThroughStream(read, copy);
     EXPECT_EQ(result.consumed, result.written);
     EXPECT_EQ(copy.GetSize(), Vector3f(1.0f, 2.0f, 4.0f));
+}
+
+// Stands in for the renderer class: bounds for one game object, optionally a static batch.
+struct FakeRendererBounds
+{
+    static inline GameObject* owner = nullptr;
+    static inline AABB bounds;
+    static inline bool staticBatch = false;
+    static bool Get(GameObject& gameObject, AABB& out)
+    {
+        out = bounds;
+        return &gameObject == owner;
+    }
+    static bool Batched(GameObject& gameObject) { return &gameObject == owner && staticBatch; }
+};
+
+TEST_F(BoxColliderTest, AContextualResetFitsTheRenderersLocalBounds)
+{
+    constexpr const char* kStaticCombined = "BoxColliders created at Runtime does not work well with Statically "
+                                            "Combined meshes.";
+    SetRendererBoundsAccess(RendererBoundsAccess{&FakeRendererBounds::Get, &FakeRendererBounds::Batched});
+    struct Case
+    {
+        bool rendered;
+        bool staticBatch;
+        Vector3f size;
+        Vector3f center;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {false, false, Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, 0.0f, 0.0f), 0},
+        {true, false, Vector3f(1.0f, 2.0f, 4.0f), Vector3f(1.0f, 2.0f, 3.0f), 0},
+        {true, true, Vector3f(1.0f, 2.0f, 4.0f), Vector3f(1.0f, 2.0f, 3.0f), 1},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& gameObject = MakeObject("Box", Vector3f(0.0f, 0.0f, 0.0f));
+        BoxCollider& box = AddBox(gameObject, Vector3f(7.0f, 7.0f, 7.0f));
+        box.SetCenter(Vector3f(5.0f, 5.0f, 5.0f));
+        FakeRendererBounds::owner = c.rendered ? &gameObject : nullptr;
+        FakeRendererBounds::bounds = AABB(Vector3f(1.0f, 2.0f, 3.0f), Vector3f(0.5f, 1.0f, 2.0f));
+        FakeRendererBounds::staticBatch = c.staticBatch;
+        box.ContextualReset();
+        EXPECT_EQ(box.GetSize(), c.size) << c.rendered << c.staticBatch;
+        EXPECT_EQ(box.GetCenter(), c.center) << c.rendered << c.staticBatch;
+        const physx::PxVec3 half = box.GetShape()->getBoxGeometry().halfExtents;
+        EXPECT_FLOAT_EQ(half.z, c.size.z * 0.5f) << "the kit shape follows";
+        box.ContextualReset();
+        LogCapture log;
+        Step(1);
+        size_t warnings = 0;
+        for (const CapturedLogEntry& entry : log.GetEntries())
+            warnings += std::strncmp(entry.message.c_str(), kStaticCombined, std::strlen(kStaticCombined)) == 0;
+        EXPECT_EQ(warnings, c.warnings) << "once however often it was reset";
+    }
+    FakeRendererBounds::owner = nullptr;
+    SetRendererBoundsAccess({});
 }
 
 TEST_F(BoxColliderTest, ShapeFlagsAndFilterWordsFollowTriggerLayerAndBody)

@@ -325,6 +325,7 @@ void PhysicsManager::SetRigidbodyTransformInterest(Rigidbody& body, bool interes
     SetChangeInterest(*transform, systems.rigidbodyPosition, interested);
     SetChangeInterest(*transform, systems.rigidbodyRotation, interested);
     SetChangeInterest(*transform, systems.rigidbodyDirectWrite, interested);
+    SetHierarchyInterest(*transform, systems.rigidbodyHierarchy, interested);
 }
 
 void PhysicsManager::SetRigidbodyDepth(RigidbodyOrderNode& node, int32_t depth)

@@ -290,6 +290,7 @@ struct PhysicsTransformSystems
     int32_t rigidbodyRotation = -1;
     int32_t rigidbodyDirectWrite = -1;
     int32_t hierarchy = -1;
+    int32_t rigidbodyHierarchy = -1;
 };
 const PhysicsTransformSystems& GetPhysicsTransformSystems();
 void RegisterPhysicsTransformSystems();

@@ -1,6 +1,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/CharacterControllerSupport.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsFilterShader.h"
@@ -38,7 +39,7 @@ struct PhysicsModuleState
 PhysicsModuleState g_Physics;
 
 // The engine's picking rays through the scene queries; a hit carries its collider's instance id.
-class PhysicsRaycast final : public IRaycast
+class PhysXRaycast final : public IRaycast
 {
   public:
     bool RaycastClosest(const Ray& ray, float distance, uint32_t layerMask, int32_t triggerMode, Hit& hit) override
@@ -63,7 +64,7 @@ class PhysicsRaycast final : public IRaycast
         return collider.GetGameObjectPtr();
     }
 };
-PhysicsRaycast g_Raycast;
+PhysXRaycast g_Raycast;
 
 constexpr float kFallbackFriction = 1.0f;
 constexpr float kFallbackRestitution = 0.01f;
@@ -127,6 +128,7 @@ void CreatePhysicsScene(const PhysicsSceneSettings& settings)
         for (uint32_t i = 0; i < count; ++i)
             g_Physics.scene->addBroadPhaseRegion(physx::PxBroadPhaseRegion{regions[i], nullptr});
     }
+    RecreateCharacterControllerManager(*g_Physics.scene);
     ConnectVisualDebugger();
     g_Physics.scene->setGravity(physx::PxVec3{0.0f, -9.81f, 0.0f});
     if (g_Physics.fallbackMaterial == nullptr)
@@ -178,6 +180,8 @@ void InitializePhysicsModule()
         params.areaTestEpsilon = 0.06f * params.scale.length * params.scale.length;
         g_Physics.cooking = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *g_Physics.foundation, params);
         CreatePhysicsScene(PhysicsSceneSettings());
+        if (g_Physics.scene != nullptr)
+            CreateCharacterControllerManager(*g_Physics.scene);
     }
     SetPhysicsPlayerLoopSystems(true);
     g_Physics.initialized = true;
@@ -198,6 +202,7 @@ void CleanupPhysicsModule()
         g_Physics = PhysicsModuleState();
         return;
     }
+    ReleaseCharacterControllerManager();
     ReleaseAllPhysicMaterialKitMaterials();
     if (g_Physics.scene != nullptr)
         g_Physics.scene->setSimulationEventCallback(nullptr);

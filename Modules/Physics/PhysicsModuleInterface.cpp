@@ -2,14 +2,19 @@
 
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/MemoryStream.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Platform/PhysX/PxPhysics.h"
+#include "Platform/PhysX/PxTriangleMesh.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Geometry/PhysicsRecords.h"
 #include "Runtime/Utilities/IPhysics.h"
 
+#include <cstdint>
 #include <new>
 
 namespace
@@ -119,9 +124,22 @@ class PhysicsModule final : public IPhysics
     }
 
     void* CookMeshForCollider(Mesh&, bool, int32_t, const Matrix4x4f&) override { return nullptr; }
-    void ReleaseTriangleMesh(void*) override {}
+    void ReleaseTriangleMesh(void* kitMesh) override
+    {
+        if (kitMesh != nullptr)
+            static_cast<physx::PxTriangleMesh*>(kitMesh)->release();
+    }
     void ReleaseConvexMesh(void*) override {}
-    void* CreateKitMeshFromBakedData(bool, const uint8_t*, size_t) override { return nullptr; }
+    // Triangle meshes only: the kit makes no convex meshes yet.
+    void* CreateKitMeshFromBakedData(bool convex, const uint8_t* bytes, size_t size) override
+    {
+        physx::PxPhysics* physics = GetPhysicsSDK();
+        if (convex || physics == nullptr || size > UINT32_MAX)
+            return nullptr;
+        // The stream only reads the caller's bytes.
+        MemoryStream stream(const_cast<uint8_t*>(bytes), static_cast<uint32_t>(size), kMemPhysics);
+        return physics->createTriangleMesh(stream);
+    }
 
     void FreeBakedData(uint8_t* bytes) override { ::operator delete(bytes); }
 

@@ -1,7 +1,13 @@
 #include "Modules/Physics/PhysicsModuleInterface.h"
 
+#include "Modules/Physics/MemoryStream.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsTestFixture.h"
+#include "Platform/PhysX/PxExtensions.h"
+#include "Platform/PhysX/PxPhysics.h"
+#include "Platform/PhysX/PxTriangleMesh.h"
 #include "Runtime/Geometry/PhysicsRecords.h"
+#include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/IPhysics.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
@@ -9,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -136,7 +144,7 @@ TEST_F(PhysicsModuleInterfaceTest, CollidersInChildrenLeaveOutDisabledOnesUnless
     }
 }
 
-TEST_F(PhysicsModuleInterfaceTest, WithoutKitMeshesCookingAndBakedDataAreRefused)
+TEST_F(PhysicsModuleInterfaceTest, CookingForCollidersAndBadOrConvexBakedDataAreRefused)
 {
     IPhysics& physics = GetPhysicsModuleInterface();
     const uint8_t bytes[4] = {1, 2, 3, 4};
@@ -144,5 +152,29 @@ TEST_F(PhysicsModuleInterfaceTest, WithoutKitMeshesCookingAndBakedDataAreRefused
     EXPECT_EQ(physics.CreateKitMeshFromBakedData(false, bytes, sizeof(bytes)), nullptr);
     physics.FreeBakedData(nullptr);
     physics.FreeBakedData(static_cast<uint8_t*>(::operator new(16)));
+}
+TEST_F(PhysicsModuleInterfaceTest, BakedTriangleMeshBytesMakeAKitMeshThatTheInterfaceReleases)
+{
+    const physx::PxVec3 points[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    const uint32_t triangles[] = {0, 1, 2, 2, 1, 3};
+    physx::PxTriangleMeshDesc desc;
+    desc.points = physx::PxBoundedData{points, sizeof(physx::PxVec3), 4};
+    desc.triangles = physx::PxBoundedData{triangles, 3 * sizeof(uint32_t), 2};
+    MemoryStream cooked(kMemPhysics);
+    ASSERT_TRUE(GetPhysicsCooking()->cookTriangleMesh(desc, cooked));
+    IPhysics& physics = GetPhysicsModuleInterface();
+    std::vector<uint8_t> bytes(cooked.GetData(), cooked.GetData() + cooked.GetWrittenSize());
+    void* mesh = physics.CreateKitMeshFromBakedData(false, bytes.data(), bytes.size());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(static_cast<physx::PxTriangleMesh*>(mesh)->getNbTriangles(), 2u);
+    EXPECT_EQ(GetPhysicsSDK()->getNbTriangleMeshes(), 1u);
+    physics.ReleaseTriangleMesh(mesh);
+    EXPECT_EQ(GetPhysicsSDK()->getNbTriangleMeshes(), 0u);
+    EXPECT_EQ(physics.CreateKitMeshFromBakedData(true, bytes.data(), bytes.size()), nullptr) << "no convex meshes";
+
+    bytes.pop_back();
+    LogCapture log;
+    EXPECT_EQ(physics.CreateKitMeshFromBakedData(false, bytes.data(), bytes.size()), nullptr);
+    EXPECT_EQ(log.GetEntries().size(), 1u) << "the kit's report of the short stream";
 }
 } // namespace

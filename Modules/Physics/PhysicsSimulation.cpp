@@ -64,6 +64,14 @@ void OnTransformHierarchyChanged(const TransformAccess* accesses, uint32_t count
     }
 }
 
+// A re-parented subtree changes depth: each body in it moves to its new ordering list.
+void OnRigidbodyHierarchyChanged(const TransformAccess* accesses, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (Rigidbody* body = TransformAt(accesses[i]).GetGameObject().QueryComponent<Rigidbody>())
+            body->RegisterTransformChanges();
+}
+
 Quaternionf InterpolateRotation(const Quaternionf& from, Quaternionf to, float fraction)
 {
     float dot = Dot(from, to);
@@ -120,6 +128,8 @@ void RegisterPhysicsTransformSystems()
     g_Systems.rigidbodyRotation = dispatch->RegisterSystem(kChangeWorldRotation);
     g_Systems.rigidbodyDirectWrite = dispatch->RegisterSystem(kChangeLocalValue);
     g_Systems.hierarchy = hierarchies->RegisterSystem(kHierarchyChangeReparented, &OnTransformHierarchyChanged);
+    g_Systems.rigidbodyHierarchy =
+        hierarchies->RegisterSystem(kHierarchyChangeReparented, &OnRigidbodyHierarchyChanged);
 }
 
 void UnregisterPhysicsTransformSystems()
@@ -133,7 +143,10 @@ void UnregisterPhysicsTransformSystems()
         dispatch->UnregisterSystem(g_Systems.rigidbodyDirectWrite);
     }
     if (TransformHierarchyChangeDispatch* hierarchies = GetTransformHierarchyChangeDispatchPtr())
+    {
         hierarchies->UnregisterSystem(g_Systems.hierarchy);
+        hierarchies->UnregisterSystem(g_Systems.rigidbodyHierarchy);
+    }
     g_Systems = PhysicsTransformSystems();
 }
 

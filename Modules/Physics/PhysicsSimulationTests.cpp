@@ -27,6 +27,16 @@ class PhysicsSimulationTest : public PhysicsTest
         AddBox(box);
         return AddBody(box, 1.0f);
     }
+    // A box at y = 5 with a body that slides along +x at 10 without gravity.
+    GameObject& MakeSlidingParent()
+    {
+        GameObject& parent = MakeObject("Parent", Vector3f(0.0f, 5.0f, 0.0f));
+        AddBox(parent);
+        Rigidbody& body = AddBody(parent);
+        body.SetUseGravity(false);
+        body.SetVelocity(Vector3f(10.0f, 0.0f, 0.0f));
+        return parent;
+    }
 };
 
 TEST_F(PhysicsSimulationTest, AFallingBoxFollowsSemiImplicitStepsAndComesToRestOnTheGround)
@@ -83,11 +93,7 @@ TEST_F(PhysicsSimulationTest, AutomaticSimulationOffLeavesTheFixedUpdateIdle)
 
 TEST_F(PhysicsSimulationTest, AChildBodyIsWrittenAfterItsParent)
 {
-    GameObject& parent = MakeObject("Parent", Vector3f(0.0f, 5.0f, 0.0f));
-    AddBox(parent);
-    Rigidbody& parentBody = AddBody(parent);
-    parentBody.SetUseGravity(false);
-    parentBody.SetVelocity(Vector3f(10.0f, 0.0f, 0.0f));
+    GameObject& parent = MakeSlidingParent();
     GameObject& child = MakeObject("Child", Vector3f(0.0f, 8.0f, 0.0f), &TransformOf(parent));
     AddBox(child);
     Rigidbody& childBody = AddBody(child);
@@ -98,6 +104,33 @@ TEST_F(PhysicsSimulationTest, AChildBodyIsWrittenAfterItsParent)
     EXPECT_NEAR(shown.y, kit.y, 1e-5f);
     EXPECT_NEAR(TransformOf(parent).GetPosition().x, 0.6f, 1e-4f);
     EXPECT_NEAR(shown.x, 0.0f, 1e-4f) << "the parent's motion does not carry the child";
+}
+
+TEST_F(PhysicsSimulationTest, AReparentedBodyIsRefiledUnderItsNewDepth)
+{
+    GameObject& parent = MakeSlidingParent();
+    // Made after the parent as a root, so it leads the root list until it is re-filed.
+    GameObject& child = MakeObject("Child", Vector3f(0.0f, 8.0f, 0.0f));
+    AddBox(child);
+    Rigidbody& childBody = AddBody(child);
+    childBody.SetUseGravity(false);
+    ASSERT_TRUE(TransformOf(child).SetParent(&TransformOf(parent)));
+    Step(3);
+    EXPECT_NEAR(TransformOf(child).GetPosition().x, childBody.GetPoseFromKit().position.x, 1e-5f)
+        << "written after the parent";
+
+    Transform* chain = nullptr;
+    for (int32_t depth = 0; depth < 63; ++depth)
+    {
+        GameObject& level = MakeObject("Level", Vector3f(0.0f, 0.0f, 0.0f), chain);
+        chain = &TransformOf(level);
+    }
+    LogCapture log;
+    ASSERT_TRUE(TransformOf(child).SetParent(chain));
+    EXPECT_EQ(log.CountMessage("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look "
+                               "strange"),
+              1u)
+        << "moved to depth 63";
 }
 
 TEST_F(PhysicsSimulationTest, BodiesDeeperThanTheOrderingListsAreFiledInTheLastOne)

@@ -22,19 +22,38 @@ PxVisualDebuggerConnection* createConnection(const char* host, int port, unsigne
 PxVisualDebuggerConnection* createConnection(const char* filename);
 } // namespace PxVisualDebuggerExt
 
+namespace PxMeshPreprocessingFlag
+{
+enum Enum : uint32_t
+{
+    eWELD_VERTICES = 1,
+    eDISABLE_CLEAN_MESH = 2
+};
+}
+
 struct PxCookingParams
 {
     explicit PxCookingParams(const PxTolerancesScale& scale) : scale(scale) {}
     PxTolerancesScale scale;
     float skinWidth = 0.025f;
     float areaTestEpsilon = 0.06f * 0.06f;
+    uint32_t meshPreprocessParams = 0;
+    float meshWeldTolerance = 0.0f;
 };
+
+struct PxTriangleMeshDesc;
+class PxOutputStream;
 
 class PxCooking
 {
   public:
     explicit PxCooking(const PxCookingParams& params) : mParams(params) {}
     const PxCookingParams& getParams() const { return mParams; }
+    void setParams(const PxCookingParams& params) { mParams = params; }
+    // False with a code-4 report for a bad description (null data, counts of zero or past the
+    // stream's limits, short strides, a non-finite point, an index out of range) or when nothing
+    // is left after cleaning (PxTriangleMeshCooking.cpp).
+    bool cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream& stream) const;
     void release();
 
   private:

@@ -4,6 +4,7 @@
 #include "Platform/PhysX/PxMaterial.h"
 #include "Platform/PhysX/PxRigidActor.h"
 #include "Platform/PhysX/PxScene.h"
+#include "Platform/PhysX/PxTriangleMesh.h"
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
@@ -33,6 +34,21 @@ PxPhysics::~PxPhysics()
         mActors.back()->release();
     for (PxMaterial* material : mMaterials)
         PxDelete(material);
+    while (!mTriangleMeshes.empty())
+        mTriangleMeshes.back()->release();
+}
+
+PxTriangleMesh* PxPhysics::createTriangleMesh(PxInputStream& stream)
+{
+    PxTriangleMesh* mesh = PxTriangleMesh::read(*this, stream);
+    if (mesh != nullptr)
+        mTriangleMeshes.push_back(mesh);
+    return mesh;
+}
+
+void PxPhysics::releaseTriangleMesh(PxTriangleMesh& mesh)
+{
+    mTriangleMeshes.erase(std::find(mTriangleMeshes.begin(), mTriangleMeshes.end(), &mesh));
 }
 
 PxScene* PxPhysics::createScene(const PxSceneDesc& desc)

@@ -13,7 +13,9 @@ class PxMaterial;
 class PxRigidActor;
 class PxRigidDynamic;
 class PxRigidStatic;
+class PxInputStream;
 class PxScene;
+class PxTriangleMesh;
 struct PxSceneDesc;
 
 struct PxTolerancesScale
@@ -51,12 +53,17 @@ class PxPhysics
     PxRigidStatic* createRigidStatic(const PxTransform& pose);
     PxRigidDynamic* createRigidDynamic(const PxTransform& pose);
 
+    // Null with a code-4 report for a stream that is not a cooked triangle mesh of this version.
+    PxTriangleMesh* createTriangleMesh(PxInputStream& stream);
+    uint32_t getNbTriangleMeshes() const { return static_cast<uint32_t>(mTriangleMeshes.size()); }
+
     void release();
 
     // Internal: called by the objects' release; whatever is left is freed with the physics object.
     void releaseMaterial(PxMaterial& material);
     void releaseActor(PxRigidActor& actor);
     void releaseScene(PxScene& scene);
+    void releaseTriangleMesh(PxTriangleMesh& mesh);
     void shapesAdded(int32_t delta) { mShapeCount = static_cast<uint32_t>(static_cast<int32_t>(mShapeCount) + delta); }
 
     PxPhysics(PxFoundation& foundation, const PxTolerancesScale& scale);
@@ -68,6 +75,7 @@ class PxPhysics
     std::vector<PxScene*> mScenes;
     std::vector<PxRigidActor*> mActors;
     std::vector<PxMaterial*> mMaterials;
+    std::vector<PxTriangleMesh*> mTriangleMeshes;
     std::vector<uint16_t> mFreeMaterialIndices;
     uint32_t mMaterialCount = 0;
     uint32_t mShapeCount = 0;

@@ -3,6 +3,7 @@
 #include "Platform/PhysX/PxActorKinds.h"
 #include "Platform/PhysX/PxAllocation.h"
 #include "Platform/PhysX/PxBulletConvert.h"
+#include "Platform/PhysX/PxJoint.h"
 #include "Platform/PhysX/PxMaterial.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxRigidActor.h"
@@ -97,6 +98,8 @@ PxScene::PxScene(PxPhysics& physics, const PxSceneDesc& desc)
 PxScene::~PxScene()
 {
     mEventCallback = nullptr;
+    while (!mJoints.empty())
+        removeJoint(*mJoints.back());
     while (!mActors.empty())
         removeActor(*mActors.back());
     PxDelete(mCollision);
@@ -140,6 +143,14 @@ void PxScene::removeActor(PxRigidActor& actor)
         mDynamics.erase(std::find(mDynamics.begin(), mDynamics.end(), static_cast<PxRigidDynamic*>(&actor)));
     else
         --mStaticCount;
+    for (size_t i = mJoints.size(); i-- > 0;)
+    {
+        PxRigidActor* actor0 = nullptr;
+        PxRigidActor* actor1 = nullptr;
+        mJoints[i]->getActors(actor0, actor1);
+        if (actor0 == &actor || actor1 == &actor)
+            removeJoint(*mJoints[i]);
+    }
     mCollision->world.removeRigidBody(actor.getBody());
     for (uint32_t i = 0; i < actor.getNbShapes(); ++i)
         shapeRemoved(*actor.getShape(i), true);
@@ -281,6 +292,8 @@ bool PxScene::simulate(float elapsedTime, PxBaseTask* completionTask)
         iterations = std::max(iterations, body->getPositionIterationCount());
     }
     mCollision->world.getSolverInfo().m_numIterations = static_cast<int>(iterations);
+    for (PxFixedJoint* joint : mJoints)
+        joint->prepareStep(elapsedTime);
     mStepLength = elapsedTime;
     mSimulating = true;
     {
@@ -293,6 +306,22 @@ bool PxScene::simulate(float elapsedTime, PxBaseTask* completionTask)
 }
 
 // On the dispatcher's worker: one step of the given length, no substeps.
+void PxScene::addJoint(PxFixedJoint& joint)
+{
+    mJoints.push_back(&joint);
+    mCollision->world.addConstraint(&joint.getConstraint(), true);
+}
+
+void PxScene::removeJoint(PxFixedJoint& joint)
+{
+    const auto it = std::find(mJoints.begin(), mJoints.end(), &joint);
+    if (it == mJoints.end())
+        return;
+    mJoints.erase(it);
+    mCollision->world.removeConstraint(&joint.getConstraint());
+    joint.sceneRemoved();
+}
+
 void PxScene::runStep()
 {
     mCollision->world.stepSimulation(mStepLength, 0, mStepLength);

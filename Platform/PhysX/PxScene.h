@@ -25,6 +25,7 @@ class PxRigidActor;
 class PxRigidDynamic;
 class PxSimulationEventCallback;
 class PxCollisionWorld;
+class PxFixedJoint;
 
 struct PxBounds3
 {
@@ -108,11 +109,15 @@ class PxScene
     void actorFilteringChanged(PxRigidActor& actor);
     bool pairNeedsCollision(PxRigidActor& a, PxRigidActor& b);
     btDiscreteDynamicsWorld& getWorld() const;
+    PxPhysics& getPhysics() const { return mPhysics; }
     void runStep();
     void stepFinished();
     // Pairs of a shape that goes away: touching ones are reported lost with the removed flags at
     // the next fetch.
     void shapeRemoved(PxShape& shape, bool actorRemoved);
+    // Joints step with the scene; an actor leaving the scene takes its joints out of the step.
+    void addJoint(PxFixedJoint& joint);
+    void removeJoint(PxFixedJoint& joint);
 
     PxScene(PxPhysics& physics, const PxSceneDesc& desc);
     ~PxScene();
@@ -173,6 +178,7 @@ class PxScene
     void reportEvents();
     void reportContacts();
     void reportTriggers();
+    void reportBrokenJoints();
     // The pair's new status (found, lost or 0).
     // The actors with scene-query shapes outside their compound, which the broadphase does not
     // know (PxSceneQuery.cpp).
@@ -189,6 +195,7 @@ class PxScene
     PxCpuDispatcher* mDispatcher;
     std::vector<PxRigidActor*> mActors;
     std::vector<PxRigidDynamic*> mDynamics;
+    std::vector<PxFixedJoint*> mJoints;
     uint32_t mStaticCount = 0;
     std::vector<PxBroadPhaseRegion> mRegions;
     std::unordered_map<std::pair<uint64_t, uint64_t>, PairState, PairKeyHash> mPairs;

@@ -4,6 +4,7 @@
 #include "Platform/PhysX/PxActorKinds.h"
 #include "Platform/PhysX/PxBulletConvert.h"
 #include "Platform/PhysX/PxGeometryQuery.h"
+#include "Platform/PhysX/PxJoint.h"
 #include "Platform/PhysX/PxScene.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -113,6 +114,17 @@ void PxScene::reportEvents()
     mRemovedContacts.clear();
     reportContacts();
     reportTriggers();
+    reportBrokenJoints();
+}
+
+void PxScene::reportBrokenJoints()
+{
+    std::vector<PxConstraintInfo> broken;
+    for (PxFixedJoint* joint : mJoints)
+        if (joint->takeBreak())
+            broken.push_back(PxConstraintInfo{joint, joint->userData, PxJointConcreteType::eFIXED});
+    if (!broken.empty() && mEventCallback != nullptr)
+        mEventCallback->onConstraintBreak(broken.data(), static_cast<uint32_t>(broken.size()));
 }
 
 // A pair touches while its manifolds hold points. Reports are made first and sent after, so the

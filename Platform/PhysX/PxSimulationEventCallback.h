@@ -9,6 +9,7 @@ namespace physx
 {
 class PxRigidActor;
 class PxShape;
+struct PxConstraintInfo;
 
 namespace PxContactPairFlag
 {
@@ -86,5 +87,7 @@ class PxSimulationEventCallback
     virtual void onTrigger(PxTriggerPair* pairs, uint32_t count) = 0;
     virtual void onWake(PxRigidActor** actors, uint32_t count) = 0;
     virtual void onSleep(PxRigidActor** actors, uint32_t count) = 0;
+    // Joints that broke in the step.
+    virtual void onConstraintBreak(PxConstraintInfo* constraints, uint32_t count) {}
 };
 } // namespace physx

@@ -313,6 +313,12 @@ void torvic_gc_collect() { GC_gcollect(); }
 
 void torvic_gc_wait_for_pending_finalizers() { Finalizers().WaitForPending(); }
 
+void torvic_gc_suppress_finalize(TorvicObject* object)
+{
+    if (object != nullptr && object->klass->hasFinalizer)
+        GC_REGISTER_FINALIZER_NO_ORDER(object, nullptr, nullptr, nullptr, nullptr);
+}
+
 int64_t torvic_gc_get_heap_size() { return static_cast<int64_t>(GC_get_heap_size()); }
 
 // Handle values: slot index shifted left by one, the low bit set for weak handles, plus one

@@ -41,38 +41,10 @@ class BaseBehaviourManager
             BehaviourPassCursor cursor;
             cursor.Begin(*entry.second.mainList);
             while (BehaviourListNode* node = cursor.Next())
-            {
-                PrefetchAhead(cursor);
                 (node->GetBehaviour()->*Call)();
-            }
         }
     }
 
   private:
-    // A call reads its node, its behaviour's header and its game object's active state, each on a
-    // line of its own, and the list gives the next address only once a node is loaded. The loads
-    // are started in a pipeline while the current call runs, far enough ahead to cover a miss to
-    // memory: the node kPrefetchDistance ahead, the behaviour before it, the game object before
-    // that. The nodes in between were prefetched by earlier steps. Reads only what the cursor
-    // still holds.
-    static constexpr int kPrefetchDistance = 3;
-    static void PrefetchAhead(const BehaviourPassCursor& cursor)
-    {
-        const BehaviourListNode* ahead[kPrefetchDistance] = {};
-        const BehaviourListNode* node = cursor.Peek();
-        for (int step = 0; step < kPrefetchDistance && node != nullptr; ++step)
-        {
-            ahead[step] = node;
-            node = cursor.After(*node);
-        }
-        if (const BehaviourListNode* last = ahead[kPrefetchDistance - 1])
-            __builtin_prefetch(last);
-        if (const BehaviourListNode* behind = ahead[kPrefetchDistance - 2])
-            __builtin_prefetch(behind->GetBehaviour());
-        if (const BehaviourListNode* owner = ahead[kPrefetchDistance - 3])
-            if (const GameObject* gameObject = owner->GetBehaviour()->GetGameObjectPtr())
-                GameObject::PrefetchActiveState(*gameObject);
-    }
-
     std::map<int32_t, BehaviourListPair> m_Lists;
 };

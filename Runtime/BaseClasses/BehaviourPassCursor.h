@@ -25,18 +25,6 @@ class BehaviourPassCursor
         return node;
     }
 
-    // The node Next hands back next, or null; the list is not changed.
-    BehaviourListNode* Peek() const
-    {
-        return m_Head.IsEmptyList() ? nullptr : static_cast<BehaviourListNode*>(m_Head.next);
-    }
-
-    // The node handed back after `node`, which the cursor still holds, or null.
-    BehaviourListNode* After(const BehaviourListNode& node) const
-    {
-        return node.next == &m_Head ? nullptr : static_cast<BehaviourListNode*>(node.next);
-    }
-
   private:
     BehaviourListLink m_Head;
     BehaviourListLink* m_Source = nullptr;

@@ -106,8 +106,6 @@ class GameObject : public EditorExtension
         return gameObject.ComputeIsActive();
     }
     bool IsActive() const { return IsActive(*this); }
-    // Starts loading what IsActive reads, for a caller about to ask it.
-    static void PrefetchActiveState(const GameObject& gameObject) { __builtin_prefetch(&gameObject.m_IsActiveCached); }
     bool IsSelfActive() const { return m_IsActive != 0; }
     void Activate();
     void Deactivate(int32_t deactivationMode);

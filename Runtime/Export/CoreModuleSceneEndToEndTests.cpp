@@ -4,14 +4,17 @@
 // object model is set up by ScriptedSceneEndToEndTests.cpp.
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModulePlayerPrefs.h"
+#include "Managed/EngineApi/core/CoreModuleScenes.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform/SceneRecord.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Files/PlatformFolders.h"
 #include "Runtime/Misc/PlayerLoop/DataFolderLoopTestFixture.h"
 #include "Runtime/Misc/PlayerPrefs/PlayerPrefs.h"
+#include "Runtime/Misc/PreloadManager/PreloadManagerOperation.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -20,6 +23,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -70,6 +74,34 @@ struct Seeker : Behaviour
     }
 };
 
+// Subscribes to the scene events as a script does and notes each call as "<event> <handles> <mode>".
+struct SceneWatcher : System::Object
+{
+    static void Loaded(SceneManagement::Scene scene, SceneManagement::LoadSceneMode mode)
+    {
+        g_Lines.push_back("loaded " + std::to_string(scene.handle) + " " + std::to_string(int32_t(mode)));
+    }
+    static void Closed(SceneManagement::Scene scene) { g_Lines.push_back("closed " + std::to_string(scene.handle)); }
+    static void Switched(SceneManagement::Scene previous, SceneManagement::Scene next)
+    {
+        g_Lines.push_back("switched " + std::to_string(previous.handle) + " " + std::to_string(next.handle));
+    }
+};
+
+TORVIC_CLASS(kTaggedSceneAssembly, SceneWatcher, System::Object, "Game", "SceneWatcher", kTorvicTypePublic)
+{
+    Method<&SceneWatcher::Loaded>("Loaded");
+    Method<&SceneWatcher::Closed>("Closed");
+    Method<&SceneWatcher::Switched>("Switched");
+}
+
+template <class D, auto F> D* Callback()
+{
+    auto* callback = reinterpret_cast<D*>(torvic_object_new(TorvicClassOf<D>()));
+    callback->method = TorvicMethodOf<F>();
+    return callback;
+}
+
 // Script classes derive from the engine's MonoBehaviour, defined at run time; the classes made
 // here stand for the layouts above in compiled code.
 void DefineTaggedSceneClasses()
@@ -101,7 +133,7 @@ class CoreModuleSceneEndToEndTest : public DataFolderLoopTest
     }
 
     // "Player" carries the seeker; "Target" (tagged, with a marker) and "Scout" are enemies;
-    // "Bystander" is untagged.
+    // "Bystander" is untagged. The second scene, "Extra", holds one game object.
     const char* Description() const override
     {
         return R"({
@@ -137,7 +169,12 @@ class CoreModuleSceneEndToEndTest : public DataFolderLoopTest
                                 "m_AssemblyName": "TaggedSceneTests.dll"}},
                     {"class": "MonoScript", "id": 3,
                      "fields": {"m_Name": "Marker", "m_ClassName": "Marker", "m_Namespace": "Game",
-                                "m_AssemblyName": "TaggedSceneTests.dll"}}]}
+                                "m_AssemblyName": "TaggedSceneTests.dll"}}]},
+                {"path": "Assets/Scenes/Extra.vorun",
+                 "objects": [
+                    {"class": "GameObject", "id": 1,
+                     "fields": {"m_Name": "Extra", "m_IsActive": true, "m_Component": [{"component": {"ref": 2}}]}},
+                    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}}]}
             ]
         })";
     }
@@ -181,5 +218,61 @@ TEST_F(CoreModuleSceneEndToEndTest, ABehaviourFindsTaggedObjectsAndComponentsOve
     EXPECT_NE(marker.GetInstanceID(), 0);
     EXPECT_EQ(Managed::TaggedScene::Seeker::s_MarkerId, marker.GetInstanceID());
     EXPECT_EQ(PlayerPrefs::GetInt(EngineString("updates"), 0), 3);
+}
+
+TEST_F(CoreModuleSceneEndToEndTest, TheSceneEventsReachTheirSubscribersAsTheEngineLoadsAndUnloads)
+{
+    using namespace Managed::VorunEngine::SceneManagement;
+    using Managed::TaggedScene::Callback;
+    using Managed::TaggedScene::SceneWatcher;
+    SceneManager::add_sceneLoaded(Callback<SceneLoadedCallback, &SceneWatcher::Loaded>());
+    SceneManager::add_sceneClosed(Callback<SceneClosedCallback, &SceneWatcher::Closed>());
+    SceneManager::s_ActiveSceneSwitched = Callback<ActiveSceneSwitchedCallback, &SceneWatcher::Switched>();
+
+    GetTimeManager().ResetTime(true);
+    LoadSceneOperation* load = LoadFirstScene();
+    ASSERT_NE(load, nullptr);
+    const int32_t handle = load->GetScene().GetHandle();
+    for (int frame = 0; frame < 8 && !load->IsDone(); ++frame)
+        RunFrame(0.02);
+    ASSERT_TRUE(load->IsDone());
+    load->Release();
+    auto events = []
+    {
+        std::vector<std::string> seen;
+        for (const std::string& line : g_Lines)
+            if (!line.starts_with("Update"))
+                seen.push_back(line);
+        return seen;
+    };
+    const std::string id = std::to_string(handle);
+    EXPECT_EQ(events(), (std::vector<std::string>{"switched 0 " + id, "loaded " + id + " 0"}));
+
+    // The additive load reports its mode; unloading it reports the scene closed.
+    Managed::VorunEngine::AsyncOperation* extraLoad =
+        SceneManager::LoadSceneAsync(Text("Extra"), LoadSceneMode::Additive);
+    ASSERT_NE(extraLoad, nullptr);
+    // The loading thread reads the scene once the frames have finished the operations queued
+    // before it; the frames then integrate it. However many frames that takes.
+    auto* extraOperation = static_cast<PreloadManagerOperation*>(extraLoad->nativeOperation);
+    while (!extraLoad->get_isDone())
+    {
+        RunFrame(0.02);
+        if (extraOperation->GetState() != PreloadManagerOperation::kPerformed)
+            std::this_thread::yield();
+    }
+    // What the operation's finaliser does, now rather than when the collector finds it.
+    extraLoad->InternalDestroy();
+    const std::vector<std::string> afterLoad = events();
+    ASSERT_EQ(afterLoad.size(), 3u);
+    ASSERT_TRUE(afterLoad.back().starts_with("loaded ")) << afterLoad.back();
+    const std::string extra = afterLoad.back().substr(7, afterLoad.back().size() - 9);
+    EXPECT_NE(extra, id);
+    EXPECT_EQ(afterLoad.back(), "loaded " + extra + " 1");
+    EXPECT_TRUE(SceneManager::UnloadScene(Text("Extra")));
+    EXPECT_EQ(events().back(), "closed " + extra);
+    SceneManager::s_SceneLoaded = nullptr;
+    SceneManager::s_SceneClosed = nullptr;
+    SceneManager::s_ActiveSceneSwitched = nullptr;
 }
 } // namespace

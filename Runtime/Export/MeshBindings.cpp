@@ -121,7 +121,8 @@ ScriptingArrayPtr GetIndicesImpl(ScriptingObjectPtr self, int32_t subMesh, bool 
     return array;
 }
 
-void SetIndicesImpl(ScriptingObjectPtr self, int32_t subMesh, int32_t topology, ScriptingArrayPtr indices,
+// Whether the mesh took the indices; a refusal is logged by the mesh.
+bool SetIndicesImpl(ScriptingObjectPtr self, int32_t subMesh, int32_t topology, ScriptingArrayPtr indices,
                     int32_t count, bool calculateBounds, int32_t baseVertex)
 {
     Mesh& mesh = Self(self);
@@ -132,8 +133,8 @@ void SetIndicesImpl(ScriptingObjectPtr self, int32_t subMesh, int32_t topology, 
     }
     const void* data = indices != nullptr ? ScriptingArrayElementPtr(indices, 0, sizeof(int32_t)) : nullptr;
     const uint32_t options = kSetIndices32Bit | (calculateBounds ? 0u : kSetIndicesDontRecalculateBounds);
-    mesh.SetIndices(data, count > 0 ? static_cast<uint32_t>(count) : 0, static_cast<uint32_t>(subMesh), topology,
-                    options, static_cast<uint32_t>(baseVertex));
+    return mesh.SetIndices(data, count > 0 ? static_cast<uint32_t>(count) : 0, static_cast<uint32_t>(subMesh), topology,
+                           options, static_cast<uint32_t>(baseVertex));
 }
 
 int32_t GetSubMeshCount(ScriptingObjectPtr self) { return static_cast<int32_t>(Self(self).GetSubMeshCount()); }

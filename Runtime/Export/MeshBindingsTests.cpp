@@ -24,7 +24,7 @@ constexpr const char kSetIndices[] = "VorunEngine.Mesh::SetIndicesImpl(System.In
 constexpr const char kGetIndices[] = "VorunEngine.Mesh::GetIndicesImpl(System.Int32,System.Boolean)";
 using SetArrayFunction = void(Obj, int32_t, int32_t, int32_t, Array, int32_t);
 using GetArrayFunction = Array(Obj, int32_t, int32_t, int32_t);
-using SetIndicesFunction = void(Obj, int32_t, int32_t, Array, int32_t, bool, int32_t);
+using SetIndicesFunction = bool(Obj, int32_t, int32_t, Array, int32_t, bool, int32_t);
 using GetIndicesFunction = Array(Obj, int32_t, bool);
 
 constexpr int32_t kFloat = 0;
@@ -33,16 +33,6 @@ constexpr int32_t kColor32 = 2;
 class MeshBindingsTest : public BindingTest
 {
   protected:
-    void SetUp() override
-    {
-        BindingTest::SetUp();
-        // The managed mesh class arrives with the script API; until then it is declared here.
-        TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
-        if (torvic_class_from_name(image, "VorunEngine", "Mesh") == nullptr)
-            torvic_class_define(image, "VorunEngine", "Mesh", GetCoreScriptingClasses()->Object, kTorvicTypePublic);
-        m_Manager->RebuildClassIDToScriptingClass();
-    }
-
     Mesh& MakeMesh(const char* name = "crate")
     {
         Mesh& mesh = Make<Mesh>();
@@ -216,14 +206,21 @@ TEST_F(MeshBindingsTest, IndicesComeBackAsIntArraysWithOrWithoutTheBaseVertex)
     EXPECT_EQ(Elements<int32_t>(stored), (std::vector<int32_t>{0, 1, 2, 0, 2, 3}));
 
     mesh.SetSubMeshCount(2, true);
-    setIndices(self, 1, 0, ArrayOf(Int32Class(), std::vector<int32_t>{0, 1, 2}), 3, true, 1);
+    EXPECT_TRUE(setIndices(self, 1, 0, ArrayOf(Int32Class(), std::vector<int32_t>{0, 1, 2}), 3, true, 1));
     EXPECT_EQ(Elements<int32_t>(getIndices(self, 1, false)), (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(Elements<int32_t>(getIndices(self, 1, true)), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(mesh.GetSubMesh(1).baseVertex, 1u);
     EXPECT_EQ(Icall<int32_t(Obj)>("VorunEngine.Mesh::get_subMeshCount()")(self), 2);
 
     // Only the given count of the array's elements is taken.
-    setIndices(self, 0, 0, ArrayOf(Int32Class(), std::vector<int32_t>{3, 2, 1, 0, 0, 0}), 3, false, 0);
+    EXPECT_TRUE(setIndices(self, 0, 0, ArrayOf(Int32Class(), std::vector<int32_t>{3, 2, 1, 0, 0, 0}), 3, false, 0));
+    EXPECT_EQ(Elements<int32_t>(getIndices(self, 0, false)), (std::vector<int32_t>{3, 2, 1}));
+
+    // A refusal answers false and keeps the stored indices.
+    LogCapture log;
+    EXPECT_FALSE(setIndices(self, 0, 0, ArrayOf(Int32Class(), std::vector<int32_t>{0, 1, 4}), 3, true, 0));
+    EXPECT_FALSE(setIndices(self, 2, 0, ArrayOf(Int32Class(), std::vector<int32_t>{0, 1, 2}), 3, true, 0));
+    EXPECT_EQ(log.GetCount(), 2u);
     EXPECT_EQ(Elements<int32_t>(getIndices(self, 0, false)), (std::vector<int32_t>{3, 2, 1}));
 }
 

@@ -26,22 +26,8 @@ class RendererBindingsTest : public BindingTest
     void SetUp() override
     {
         BindingTest::SetUp();
-        // The managed classes arrive with the script API; until then they are declared here.
-        TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
-        const CoreScriptingClasses& core = *GetCoreScriptingClasses();
-        const auto declare = [&](const char* name, ScriptingClassPtr base)
-        {
-            TorvicClass* klass = torvic_class_from_name(image, "VorunEngine", name);
-            return klass != nullptr ? klass : torvic_class_define(image, "VorunEngine", name, base, kTorvicTypePublic);
-        };
-        declare("Material", core.Object);
-        declare("Mesh", core.Object);
-        declare("MeshFilter", core.Component);
-        ScriptingClassPtr renderer = declare("Renderer", core.Component);
-        declare("MeshRenderer", renderer);
-        // A plain class whose first field is the native sheet, as the managed block keeps it.
-        m_BlockClass = declare("MaterialPropertyBlock", core.Object);
-        m_Manager->RebuildClassIDToScriptingClass();
+        m_BlockClass = torvic_class_from_name(torvic_image_create("VorunEngine.CoreModule.dll"), "VorunEngine",
+                                              "MaterialPropertyBlock");
     }
 
     template <typename T> T& AddTo(GameObject& gameObject)

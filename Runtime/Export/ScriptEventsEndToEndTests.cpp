@@ -10,6 +10,7 @@
 #include "Runtime/Misc/PlayerLoop/DataFolderLoopTestFixture.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,8 @@ namespace
 // The writer checks a script's described fields against the script's class.
 TEST(ScriptFieldsWriter, RefusesUnknownFieldsAndAFieldDescribedUnderTwoKeys)
 {
+    // The writer finds script classes only in a running runtime, which no earlier test may have started.
+    EnsureTestScriptingRuntime();
     const struct
     {
         const char* fields;

@@ -1,6 +1,7 @@
 #include "Runtime/Export/TransformBindings.h"
 
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
 #include "Runtime/Export/Math/LookRotation.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
@@ -22,8 +23,19 @@ Transform* OptionalTransform(ScriptingObjectPtr wrapper)
 }
 } // namespace
 
-void TransformGetPosition(ScriptingObjectPtr self, Vector3f* value) { *value = Self(self).GetPosition(); }
-void TransformSetPosition(ScriptingObjectPtr self, const Vector3f* value) { Self(self).SetPosition(*value); }
+// One call deep, as Transform::GetPosition is for a native caller.
+void TransformGetPosition(ScriptingObjectPtr self, Vector3f* value)
+{
+    const TransformAccess access = Self(self).GetTransformAccess();
+    *value = CalculateGlobalPosition(*access.hierarchy, int32_t(access.index));
+}
+// Transform::SetPosition's two steps, called from here for the same depth.
+void TransformSetPosition(ScriptingObjectPtr self, const Vector3f* value)
+{
+    Transform& transform = Self(self);
+    transform.SetPositionWithoutQueue(*value);
+    transform.QueueChanges();
+}
 void TransformGetLocalPosition(ScriptingObjectPtr self, Vector3f* value) { *value = Self(self).GetLocalPosition(); }
 void TransformSetLocalPosition(ScriptingObjectPtr self, const Vector3f* value) { Self(self).SetLocalPosition(*value); }
 void TransformGetRotation(ScriptingObjectPtr self, Quaternionf* value) { *value = Self(self).GetRotation(); }

@@ -99,36 +99,7 @@ TorvicClass* EnsureClass(TorvicImage* image, const char* nameSpace, const char* 
 
 TorvicObject* ReturnNothing(const TorvicMethod*, void*, void**) { return nullptr; }
 
-// (bake type, IntPtr to a bool): every bake type is supported.
-TorvicObject* WriteSupported(const TorvicMethod*, void*, void** args)
-{
-    bool* answer = *static_cast<bool**>(args[1]);
-    if (answer != nullptr)
-        *answer = true;
-    return nullptr;
-}
-
-struct MethodBody
-{
-    const char* className;
-    const char* methodName;
-    TorvicInvoker invoker;
-    const char* returnClass;
-    const char* parameterClasses[3];
-};
-
-const MethodBody kBodies[] = {
-    {"SupportedRenderingFeatures", "IsLightmapBakeTypeSupportedByRef", WriteSupported, "Void", {"Int32", "IntPtr"}},
-};
-
-const TorvicType* CorlibType(const char* name)
-{
-    const size_t length = std::strlen(name);
-    const bool byRef = name[length - 1] == '&';
-    const std::string bare(name, byRef ? length - 1 : length);
-    return TorvicTypeOfClass(CorlibClass(bare.c_str()), byRef);
-}
-
+// A stand-in that does nothing, for a table method no compiled class provides.
 void EnsureStaticMethod(TorvicClass* klass, const char* name)
 {
     for (const TorvicMethod* method : klass->methods)
@@ -136,24 +107,8 @@ void EnsureStaticMethod(TorvicClass* klass, const char* name)
         if (std::strcmp(method->name, name) == 0)
             return;
     }
-    const MethodBody* body = nullptr;
-    for (const MethodBody& candidate : kBodies)
-    {
-        if (std::strcmp(candidate.className, klass->name) == 0 && std::strcmp(candidate.methodName, name) == 0)
-            body = &candidate;
-    }
-    std::vector<const TorvicType*> parameters;
-    if (body != nullptr)
-    {
-        for (const char* parameter : body->parameterClasses)
-        {
-            if (parameter != nullptr)
-                parameters.push_back(CorlibType(parameter));
-        }
-    }
-    TorvicClassBuilderBase(klass).AddMethod(name, CorlibType(body != nullptr ? body->returnClass : "Void"),
-                                            std::move(parameters), false, kTorvicMethodPublic | kTorvicMethodStatic,
-                                            body != nullptr ? body->invoker : ReturnNothing, nullptr, -1);
+    TorvicClassBuilderBase(klass).AddMethod(name, TorvicTypeOfClass(CorlibClass("Void"), false), {}, false,
+                                            kTorvicMethodPublic | kTorvicMethodStatic, ReturnNothing, nullptr, -1);
 }
 } // namespace
 

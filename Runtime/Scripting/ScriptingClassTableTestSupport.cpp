@@ -100,6 +100,23 @@ void ExpectScriptingClassTableResolvesItsAssembly(const ScriptingClassTableDescr
     EXPECT_EQ(log.GetCount(), 0u);
 }
 
+void ExpectScriptingClassTableResolvesItsCompiledAssembly(const ScriptingClassTableDescriptor& table, void* (*access)(),
+                                                          void (*init)())
+{
+    EnsureTestScriptingRuntime();
+    ASSERT_NE(torvic_image_loaded(table.assemblyName), nullptr) << table.assemblyName;
+    LogCapture log;
+    init();
+    void* const* slots = static_cast<void* const*>(access());
+    for (uint32_t i = 0; i < table.count; ++i)
+    {
+        const ScriptingClassTableEntry& entry = table.entries[i];
+        EXPECT_NE(slots[i], nullptr) << entry.nameSpace << "." << entry.className << " "
+                                     << (entry.methodName != nullptr ? entry.methodName : "");
+    }
+    EXPECT_EQ(log.GetCount(), 0u);
+}
+
 ScriptingMethodPtr ModuleInvokerTestMethod(const char* className, const char* methodName)
 {
     return FindScriptingMethod(kModuleInvokerTestAssembly, "Tests", className, methodName);

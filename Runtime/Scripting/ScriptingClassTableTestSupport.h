@@ -20,6 +20,11 @@ std::string MissingScriptingClassTableEntryMessage(const ScriptingClassTableDesc
 void ExpectScriptingClassTableResolvesItsAssembly(const ScriptingClassTableDescriptor& table, void* (*access)(),
                                                   void (*init)());
 
+// Builds the table over its compiled assembly, which the test executable links: every slot is
+// filled and nothing is logged.
+void ExpectScriptingClassTableResolvesItsCompiledAssembly(const ScriptingClassTableDescriptor& table, void* (*access)(),
+                                                          void (*init)());
+
 // Replaces slots of a built table for one test and puts the built ones back afterwards.
 template <class Record> class ScopedClassTableSlots
 {

@@ -238,6 +238,7 @@ class PersistentManager
     // its file gone) keeps its unread object: a read object may already point at it.
     void FinishUnreadablePendingObject(InstanceID id, int32_t lockMask);
     Object* TakeCompletedPendingObject(InstanceID id);
+    // Main thread: moves every read pending object into the queue and registers it.
     void TakeAllPendingObjects(PostLoadQueue& queue, int32_t lockMask);
     void RunLoadCallbacks(ObjectLoadProgress* progress, const LoadedObject& loaded);
 

@@ -333,13 +333,16 @@ void PersistentManager::TakeAllPendingObjects(PostLoadQueue& queue, int32_t lock
     // Gives the deleted buckets back to the budget of the next load.
     if (m_Pending.empty())
         m_Pending.clear();
+    // Registered before the integration mutex is released: a search on a loading thread
+    // (GetOrProduceObject) holds it across both tables and must find each object in one of them,
+    // or it would produce a second object for the id.
+    queue.RegisterObjects();
 }
 
 void PersistentManager::IntegrateAllPendingObjects(int32_t lockMask)
 {
     PostLoadQueue queue(kMemTempAlloc);
     TakeAllPendingObjects(queue, lockMask);
-    queue.RegisterObjects();
     for (int32_t bucket = 0; bucket < PostLoadQueue::kBucketCount; ++bucket)
         queue.RunBucket(bucket, kLoadedByPersistentManager);
 }

@@ -39,13 +39,6 @@ Component* GameObject::GetComponent(System::Type* type)
     return TorvicInternalCall(slot, "VorunEngine.GameObject::GetComponent(System.Type)")(this, type);
 }
 
-void GameObject::GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue)
-{
-    static std::atomic<void (*)(GameObject*, System::Type*, void*)> slot;
-    TorvicInternalCall(slot, "VorunEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)")(
-        this, type, oneFurtherThanResultValue);
-}
-
 Component* GameObject::GetComponentInChildren(System::Type* type, bool includeInactive)
 {
     static std::atomic<Component* (*)(GameObject*, System::Type*, bool)> slot;
@@ -143,13 +136,6 @@ GameObject* Component::AttachedGameObject()
     if (gameObject == nullptr)
         TorvicRaiseNullReference();
     return gameObject;
-}
-
-void Component::GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue)
-{
-    static std::atomic<void (*)(Component*, System::Type*, void*)> slot;
-    TorvicInternalCall(slot, "VorunEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)")(
-        this, type, oneFurtherThanResultValue);
 }
 
 void Component::GetComponentsForListInternal(System::Type* searchType, System::Object* resultList)

@@ -5,6 +5,7 @@
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Managed::VorunEngine
@@ -28,10 +29,11 @@ template <class T> struct ComponentResultSlot
 };
 static_assert(sizeof(ComponentResultSlot<Component>) == 16);
 
-// The T[] cast of an array the general query returns.
-template <class T> TorvicArrayOf<T*>* CastToArrayOf(System::Array* array)
+// The E[] cast of an array an engine call returns (E a value or a reference type).
+template <class E> TorvicArrayOf<E>* CastToArrayOf(System::Array* array)
 {
-    return reinterpret_cast<TorvicArrayOf<T*>*>(CastToClass(array, torvic_array_class_get(TorvicClassOf<T>(), 1)));
+    TorvicClass* arrayClass = torvic_array_class_get(System::Collections::Generic::TorvicElementClass<E>(), 1);
+    return reinterpret_cast<TorvicArrayOf<E>*>(CastToClass(array, arrayClass));
 }
 
 struct GameObject : Object
@@ -48,7 +50,13 @@ struct GameObject : Object
     Component* AddComponent(System::Type* componentType) { return Internal_AddComponentWithType(componentType); }
     Component* Internal_AddComponentWithType(System::Type* componentType);
     Component* GetComponent(System::Type* type);
-    void GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue);
+    // Inline: a typed GetComponent is the slot's load and the call through it.
+    void GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue)
+    {
+        static std::atomic<void (*)(GameObject*, System::Type*, void*)> slot;
+        TorvicInternalCall(slot, "VorunEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)")(
+            this, type, oneFurtherThanResultValue);
+    }
     Component* GetComponentInChildren(System::Type* type, bool includeInactive);
     Component* GetComponentInParent(System::Type* type);
     // A new array when resultList is null; else fills the list and returns null.
@@ -80,11 +88,11 @@ struct GameObject : Object
     template <class T> T* GetComponentInParent() { return CastTo<T>(GetComponentInParent(TypeOf<T>())); }
     template <class T> TorvicArrayOf<T*>* GetComponents()
     {
-        return CastToArrayOf<T>(GetComponentsInternal(TypeOf<T>(), true, false, true, false, nullptr));
+        return CastToArrayOf<T*>(GetComponentsInternal(TypeOf<T>(), true, false, true, false, nullptr));
     }
     template <class T> TorvicArrayOf<T*>* GetComponentsInChildren(bool includeInactive = false)
     {
-        return CastToArrayOf<T>(GetComponentsInternal(TypeOf<T>(), true, true, includeInactive, false, nullptr));
+        return CastToArrayOf<T*>(GetComponentsInternal(TypeOf<T>(), true, true, includeInactive, false, nullptr));
     }
     // The list forms reuse the list's storage when it is large enough.
     template <class T> void GetComponents(System::Collections::Generic::List<T*>* results)
@@ -115,7 +123,13 @@ struct Component : Object
 
     // The forwarding forms raise System.NullReferenceException when not attached.
     Component* GetComponent(System::Type* type) { return AttachedGameObject()->GetComponent(type); }
-    void GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue);
+    // Inline: a typed GetComponent is the slot's load and the call through it.
+    void GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue)
+    {
+        static std::atomic<void (*)(Component*, System::Type*, void*)> slot;
+        TorvicInternalCall(slot, "VorunEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)")(
+            this, type, oneFurtherThanResultValue);
+    }
     Component* GetComponentInChildren(System::Type* t, bool includeInactive)
     {
         return AttachedGameObject()->GetComponentInChildren(t, includeInactive);

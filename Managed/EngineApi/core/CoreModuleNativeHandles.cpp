@@ -44,6 +44,36 @@ void AnimationCurve::Cleanup()
 
 void AnimationCurve::Finalize() { CleanupThenFinalize(*this); }
 
+float AnimationCurve::Evaluate(float time)
+{
+    static std::atomic<float (*)(AnimationCurve*, float)> slot;
+    return TorvicInternalCall(slot, "VorunEngine.AnimationCurve::Evaluate(System.Single)")(this, time);
+}
+
+TorvicArrayOf<Keyframe>* AnimationCurve::GetKeys()
+{
+    static std::atomic<TorvicArrayOf<Keyframe>* (*)(AnimationCurve*)> slot;
+    return TorvicInternalCall(slot, "VorunEngine.AnimationCurve::GetKeys()")(this);
+}
+
+void AnimationCurve::SetKeys(TorvicArrayOf<Keyframe>* keys)
+{
+    static std::atomic<void (*)(AnimationCurve*, TorvicArrayOf<Keyframe>*)> slot;
+    TorvicInternalCall(slot, "VorunEngine.AnimationCurve::SetKeys(VorunEngine.Keyframe[])")(this, keys);
+}
+
+void AnimationCurve::set_preWrapMode(WrapMode value)
+{
+    static std::atomic<void (*)(AnimationCurve*, WrapMode)> slot;
+    TorvicInternalCall(slot, "VorunEngine.AnimationCurve::set_preWrapMode(VorunEngine.WrapMode)")(this, value);
+}
+
+void AnimationCurve::set_postWrapMode(WrapMode value)
+{
+    static std::atomic<void (*)(AnimationCurve*, WrapMode)> slot;
+    TorvicInternalCall(slot, "VorunEngine.AnimationCurve::set_postWrapMode(VorunEngine.WrapMode)")(this, value);
+}
+
 void Gradient::Construct() { Init(); }
 
 void Gradient::Init()
@@ -169,6 +199,23 @@ TORVIC_CLASS(kCoreModuleAssembly, AnimationCurve, System::Object, "VorunEngine",
     Method<&AnimationCurve::Init>("Init", kTorvicMethodPrivate);
     Method<&AnimationCurve::Cleanup>("Cleanup", kTorvicMethodPrivate);
     Finalizer<&AnimationCurve::Finalize>();
+    Method<&AnimationCurve::Evaluate>("Evaluate");
+    Method<&AnimationCurve::get_keys>("get_keys", kCoreModuleAccessor);
+    Method<&AnimationCurve::set_keys>("set_keys", kCoreModuleAccessor);
+    Method<&AnimationCurve::GetKeys>("GetKeys", kTorvicMethodPrivate);
+    Method<&AnimationCurve::SetKeys>("SetKeys", kTorvicMethodPrivate);
+    Method<&AnimationCurve::set_preWrapMode>("set_preWrapMode", kCoreModuleAccessor);
+    Method<&AnimationCurve::set_postWrapMode>("set_postWrapMode", kCoreModuleAccessor);
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, WrapMode, System::Enum, "VorunEngine", "WrapMode",
+             kCoreModuleClass | kTorvicTypeSealed)
+{
+    Value("Default", WrapMode::Default);
+    Value("Once", WrapMode::Once);
+    Value("Loop", WrapMode::Loop);
+    Value("PingPong", WrapMode::PingPong);
+    Value("ClampForever", WrapMode::ClampForever);
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, Gradient, System::Object, "VorunEngine", "Gradient",

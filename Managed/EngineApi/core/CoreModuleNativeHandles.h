@@ -8,6 +8,16 @@
 
 namespace Managed::VorunEngine
 {
+// How a curve continues before its first and after its last key.
+enum class WrapMode : int32_t
+{
+    Default = 0,
+    Once = 1,
+    Loop = 2,
+    PingPong = 4,
+    ClampForever = 8,
+};
+
 struct AnimationCurve : System::Object
 {
     // The engine's curve record; the object is marshalled to native code as this pointer.
@@ -21,6 +31,17 @@ struct AnimationCurve : System::Object
     void Cleanup();
     // Cleanup, then the base finaliser, which runs even when Cleanup raises.
     void Finalize();
+
+    // 0 without keys, the key's value with one; the wrap settings outside the keys' range.
+    float Evaluate(float time);
+    // A new copy of the keys; empty without keys.
+    TorvicArrayOf<Keyframe>* get_keys() { return GetKeys(); }
+    // The engine copies the keys and sorts them by time.
+    void set_keys(TorvicArrayOf<Keyframe>* value) { SetKeys(value); }
+    TorvicArrayOf<Keyframe>* GetKeys();
+    void SetKeys(TorvicArrayOf<Keyframe>* keys);
+    void set_preWrapMode(WrapMode value);
+    void set_postWrapMode(WrapMode value);
 };
 
 struct Gradient : System::Object

@@ -123,6 +123,14 @@ struct Resources : System::Object
     static VorunEngine::Object* GetBuiltinResource(System::Type* type, TorvicString* path);
     static ResourceRequest* LoadAsyncInternal(TorvicString* path, System::Type* type);
 
+    // The typed forms: the type of T, and the result cast to T (null stays null).
+    template <class T> static T* Load(TorvicString* path) { return CastTo<T>(Load(path, TypeOf<T>())); }
+    template <class T> static ResourceRequest* LoadAsync(TorvicString* path) { return LoadAsync(path, TypeOf<T>()); }
+    template <class T> static T* GetBuiltinResource(TorvicString* path)
+    {
+        return CastTo<T>(GetBuiltinResource(TypeOf<T>(), path));
+    }
+
     // A T array of the same length, each element cast to T; null for null.
     template <class T> static TorvicArrayOf<T*>* ConvertObjects(TorvicArrayOf<VorunEngine::Object*>* rawObjects)
     {

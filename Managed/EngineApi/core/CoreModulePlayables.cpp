@@ -45,6 +45,14 @@ bool PlayableHandle::IsValid_Injected(PlayableHandle& self)
         slot, "VorunEngine.Playables.PlayableHandle::IsValid_Injected(VorunEngine.Playables.PlayableHandle&)")(&self);
 }
 
+System::Type* PlayableHandle::GetPlayableType_Injected(PlayableHandle& self)
+{
+    static std::atomic<System::Type* (*)(PlayableHandle*)> slot;
+    return TorvicInternalCall(
+        slot,
+        "VorunEngine.Playables.PlayableHandle::GetPlayableType_Injected(VorunEngine.Playables.PlayableHandle&)")(&self);
+}
+
 void Playable::InitializeStatics() { s_NullPlayable.m_Handle = PlayableHandle::get_Null(); }
 
 Playable Playable::get_Null()
@@ -81,6 +89,8 @@ TORVIC_CLASS(kCoreModuleAssembly, PlayableHandle, System::ValueType, "VorunEngin
     Virtual<&PlayableHandle::GetHashCode>("GetHashCode");
     Method<&PlayableHandle::IsValid>("IsValid");
     Method<&PlayableHandle::IsValid_Injected>("IsValid_Injected", kTorvicMethodPrivate);
+    Method<&PlayableHandle::GetPlayableType>("GetPlayableType");
+    Method<&PlayableHandle::GetPlayableType_Injected>("GetPlayableType_Injected", kTorvicMethodPrivate);
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, Playable, System::ValueType, "VorunEngine.Playables", "Playable", kCoreModuleStruct)

@@ -21,9 +21,37 @@ struct PlayableHandle
     bool Equals(System::Object* other);
     int32_t GetHashCode();
     bool IsValid();
+    // The type of the playable behind a valid handle; null for an invalid one.
+    System::Type* GetPlayableType() { return GetPlayableType_Injected(*this); }
+    // True when the playable's type is the very type object of T.
+    template <class T> bool HasPlayableType()
+    {
+        return GetPlayableType() == reinterpret_cast<System::Type*>(torvic_class_get_system_type(TorvicClassOf<T>()));
+    }
 
     static bool IsValid_Injected(PlayableHandle& self);
+    static System::Type* GetPlayableType_Injected(PlayableHandle& self);
 };
+
+// The members of every typed playable over one handle: the handle and equality by pointer and
+// version.
+template <class Self> struct TypedPlayable
+{
+    PlayableHandle m_Handle;
+
+    PlayableHandle GetHandle() { return m_Handle; }
+    bool Equals(Self other) { return PlayableHandle::op_Equality(m_Handle, other.m_Handle); }
+};
+
+// A valid handle must hold a playable of Self's own type (System.InvalidCastException); an
+// invalid one is stored unchecked.
+template <class Self> PlayableHandle CheckedPlayableHandle(PlayableHandle handle)
+{
+    if (handle.IsValid() && !handle.HasPlayableType<Self>())
+        TorvicThrow(TorvicClassOf<System::InvalidCastException>(),
+                    "Can't set handle: the playable is not of the correct type.");
+    return handle;
+}
 
 struct Playable
 {

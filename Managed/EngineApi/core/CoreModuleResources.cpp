@@ -68,12 +68,13 @@ TORVIC_CLASS(kCoreModuleAssembly, Resources, System::Object, "VorunEngine", "Res
     Method<static_cast<ResourceRequest* (*)(TorvicString*)>(&Resources::LoadAsync)>("LoadAsync");
     Method<static_cast<ResourceRequest* (*)(TorvicString*, System::Type*)>(&Resources::LoadAsync)>("LoadAsync");
     Method<&Resources::LoadAll>("LoadAll");
-    Method<&Resources::GetBuiltinResource>("GetBuiltinResource");
+    Method<static_cast<Object* (*)(System::Type*, TorvicString*)>(&Resources::GetBuiltinResource)>(
+        "GetBuiltinResource");
     Method<&Resources::LoadAsyncInternal>("LoadAsyncInternal", kTorvicMethodPrivate);
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, JsonUtility, System::Object, "VorunEngine", "JsonUtility", kCoreModuleStaticClass)
 {
-    Method<&JsonUtility::FromJson>("FromJson");
+    Method<static_cast<System::Object* (*)(TorvicString*, System::Type*)>(&JsonUtility::FromJson)>("FromJson");
 }
 } // namespace Managed::VorunEngine

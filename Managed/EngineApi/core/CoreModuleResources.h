@@ -22,5 +22,6 @@ struct JsonUtility : System::Object
 {
     // The engine's answer, unchanged.
     static System::Object* FromJson(TorvicString* json, System::Type* type);
+    template <class T> static T* FromJson(TorvicString* json) { return CastTo<T>(FromJson(json, TypeOf<T>())); }
 };
 } // namespace Managed::VorunEngine

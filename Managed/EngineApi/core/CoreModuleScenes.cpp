@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
+#include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 
 #include <atomic>
 
@@ -74,6 +75,59 @@ AsyncOperation* SceneManager::UnloadSceneAsync(TorvicString* name)
     return UnloadSceneNameIndexInternal(name, kByName, false, success);
 }
 
+namespace
+{
+// The event field becomes `change(current)` by compare-exchange against the value read, again
+// from the value found when another writer got in between.
+template <class D, class Change> void ChangeEvent(D*& field, Change change)
+{
+    std::atomic_ref<D*> event(field);
+    D* seen = event.load();
+    for (;;)
+    {
+        System::Delegate* result = change(seen);
+        if (result != nullptr && result->klass != TorvicClassOf<D>())
+            TorvicThrow(TorvicClassOf<System::InvalidCastException>(), nullptr);
+        if (event.compare_exchange_weak(seen, static_cast<D*>(result)))
+            return;
+    }
+}
+
+template <class D> void AddTo(D*& field, D* value)
+{
+    ChangeEvent(field, [value](D* current) { return System::Delegate::Combine(current, value); });
+}
+
+template <class D> void RemoveFrom(D*& field, D* value)
+{
+    ChangeEvent(field, [value](D* current) { return System::Delegate::Remove(current, value); });
+}
+} // namespace
+
+void SceneManager::add_sceneLoaded(SceneLoadedCallback* value) { AddTo(s_SceneLoaded, value); }
+void SceneManager::remove_sceneLoaded(SceneLoadedCallback* value) { RemoveFrom(s_SceneLoaded, value); }
+void SceneManager::add_sceneClosed(SceneClosedCallback* value) { AddTo(s_SceneClosed, value); }
+void SceneManager::remove_sceneClosed(SceneClosedCallback* value) { RemoveFrom(s_SceneClosed, value); }
+
+void SceneManager::Internal_SceneLoaded(Scene scene, LoadSceneMode mode)
+{
+    if (SceneLoadedCallback* callback = std::atomic_ref<SceneLoadedCallback*>(s_SceneLoaded).load())
+        callback->Invoke(scene, mode);
+}
+
+void SceneManager::Internal_SceneUnloaded(Scene scene)
+{
+    if (SceneClosedCallback* callback = std::atomic_ref<SceneClosedCallback*>(s_SceneClosed).load())
+        callback->Invoke(scene);
+}
+
+void SceneManager::Internal_ActiveSceneChanged(Scene previousActiveScene, Scene newActiveScene)
+{
+    if (ActiveSceneSwitchedCallback* callback =
+            std::atomic_ref<ActiveSceneSwitchedCallback*>(s_ActiveSceneSwitched).load())
+        callback->Invoke(previousActiveScene, newActiveScene);
+}
+
 void SceneManager::INTERNAL_CALL_GetActiveScene(Scene& ret)
 {
     static std::atomic<void (*)(Scene*)> slot;
@@ -125,9 +179,40 @@ TORVIC_CLASS(kCoreModuleAssembly, Scene, System::ValueType, "VorunEngine.SceneMa
     Method<&Scene::GetIsLoadedInternal>("GetIsLoadedInternal", kTorvicMethodPrivate);
 }
 
+TORVIC_CLASS(kCoreModuleAssembly, SceneLoadedCallback, System::MulticastDelegate, "VorunEngine.Events",
+             "ListenerDelegate`2", kCoreModuleClass | kTorvicTypeSealed)
+{
+    GenericInstance<Events::GenericDefinitionOf<Events::ListenerDelegateOf, 2>, Scene, LoadSceneMode>();
+    Method<&SceneLoadedCallback::Invoke>("Invoke", kTorvicMethodPublic | kTorvicMethodVirtual);
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, SceneClosedCallback, System::MulticastDelegate, "VorunEngine.Events",
+             "ListenerDelegate`1", kCoreModuleClass | kTorvicTypeSealed)
+{
+    GenericInstance<Events::GenericDefinitionOf<Events::ListenerDelegateOf, 1>, Scene>();
+    Method<&SceneClosedCallback::Invoke>("Invoke", kTorvicMethodPublic | kTorvicMethodVirtual);
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, ActiveSceneSwitchedCallback, System::MulticastDelegate, "VorunEngine.Events",
+             "ListenerDelegate`2", kCoreModuleClass | kTorvicTypeSealed)
+{
+    GenericInstance<Events::GenericDefinitionOf<Events::ListenerDelegateOf, 2>, Scene, Scene>();
+    Method<&ActiveSceneSwitchedCallback::Invoke>("Invoke", kTorvicMethodPublic | kTorvicMethodVirtual);
+}
+
 TORVIC_CLASS(kCoreModuleAssembly, SceneManager, System::Object, "VorunEngine.SceneManagement", "SceneManager",
              kCoreModuleClass)
 {
+    StaticField("sceneLoaded", &SceneManager::s_SceneLoaded, kTorvicFieldPrivate);
+    StaticField("sceneClosed", &SceneManager::s_SceneClosed, kTorvicFieldPrivate);
+    StaticField("activeSceneSwitched", &SceneManager::s_ActiveSceneSwitched, kTorvicFieldPrivate);
+    Method<&SceneManager::add_sceneLoaded>("add_sceneLoaded", kCoreModuleAccessor);
+    Method<&SceneManager::remove_sceneLoaded>("remove_sceneLoaded", kCoreModuleAccessor);
+    Method<&SceneManager::add_sceneClosed>("add_sceneClosed", kCoreModuleAccessor);
+    Method<&SceneManager::remove_sceneClosed>("remove_sceneClosed", kCoreModuleAccessor);
+    Method<&SceneManager::Internal_SceneLoaded>("Internal_SceneLoaded", kTorvicMethodPrivate);
+    Method<&SceneManager::Internal_SceneUnloaded>("Internal_SceneUnloaded", kTorvicMethodPrivate);
+    Method<&SceneManager::Internal_ActiveSceneChanged>("Internal_ActiveSceneChanged", kTorvicMethodPrivate);
     Method<&SceneManager::GetActiveScene>("GetActiveScene");
     Method<&SceneManager::GetSceneByName>("GetSceneByName");
     Method<static_cast<void (*)(TorvicString*)>(&SceneManager::LoadScene)>("LoadScene");

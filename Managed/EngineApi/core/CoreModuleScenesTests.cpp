@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Managed::VorunEngine;
@@ -258,5 +261,154 @@ TEST(ManagedJsonUtilityTest, FromJsonIsTheEnginesAnswerOnceItsNativeExists)
     torvic_add_internal_call("VorunEngine.JsonUtility::FromJson", reinterpret_cast<const void*>(&AnswerJson));
     JsonAnswer() = Box(int32_t(3));
     EXPECT_EQ(JsonUtility::FromJson(TorvicStringFromUtf8("{}"), TypeOf<Object>()), JsonAnswer());
+}
+} // namespace
+
+namespace Managed::ScenesTests
+{
+using namespace Managed::VorunEngine::SceneManagement;
+
+// What the subscribers saw, as "<subscriber> <handle> <mode or second handle>".
+inline std::vector<std::string> g_Seen;
+
+struct Subscribers : System::Object
+{
+    static void First(Scene scene, LoadSceneMode mode)
+    {
+        g_Seen.push_back("first " + std::to_string(scene.handle) + " " + std::to_string(int32_t(mode)));
+    }
+    static void Second(Scene scene, LoadSceneMode mode)
+    {
+        g_Seen.push_back("second " + std::to_string(scene.handle) + " " + std::to_string(int32_t(mode)));
+    }
+    static void Failing(Scene, LoadSceneMode) { TorvicThrow(TorvicClassOf<System::InvalidOperationException>(), "no"); }
+    static void Closed(Scene scene) { g_Seen.push_back("closed " + std::to_string(scene.handle)); }
+    static void Switched(Scene previous, Scene next)
+    {
+        g_Seen.push_back("switched " + std::to_string(previous.handle) + " " + std::to_string(next.handle));
+    }
+};
+
+TORVIC_CLASS("CoreModuleScenesTests.dll", Subscribers, System::Object, "ScenesTests", "Subscribers", kTorvicTypePublic)
+{
+    Method<&Subscribers::First>("First");
+    Method<&Subscribers::Second>("Second");
+    Method<&Subscribers::Failing>("Failing");
+    Method<&Subscribers::Closed>("Closed");
+    Method<&Subscribers::Switched>("Switched");
+}
+} // namespace Managed::ScenesTests
+
+namespace
+{
+using Managed::ScenesTests::g_Seen;
+using Managed::ScenesTests::Subscribers;
+
+template <class D, auto F> D* Callback()
+{
+    auto* callback = reinterpret_cast<D*>(torvic_object_new(TorvicClassOf<D>()));
+    callback->method = TorvicMethodOf<F>();
+    return callback;
+}
+
+class ManagedSceneEventsTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        EnsureTestScriptingRuntime();
+        g_Seen.clear();
+    }
+    void TearDown() override
+    {
+        SceneManager::s_SceneLoaded = nullptr;
+        SceneManager::s_SceneClosed = nullptr;
+        SceneManager::s_ActiveSceneSwitched = nullptr;
+    }
+};
+
+TEST_F(ManagedSceneEventsTest, SubscribersRunInSubscriptionOrderUntilRemoved)
+{
+    SceneManager::Internal_SceneLoaded(Scene{3}, LoadSceneMode::Single);
+    EXPECT_TRUE(g_Seen.empty()) << "no subscriber";
+
+    auto* first = Callback<SceneLoadedCallback, &Subscribers::First>();
+    auto* second = Callback<SceneLoadedCallback, &Subscribers::Second>();
+    SceneManager::add_sceneLoaded(second);
+    SceneManager::add_sceneLoaded(first);
+    SceneManager::add_sceneLoaded(second);
+    SceneManager::Internal_SceneLoaded(Scene{3}, LoadSceneMode::Additive);
+    EXPECT_EQ(g_Seen, (std::vector<std::string>{"second 3 1", "first 3 1", "second 3 1"}));
+
+    g_Seen.clear();
+    SceneManager::remove_sceneLoaded(second);
+    SceneManager::Internal_SceneLoaded(Scene{4}, LoadSceneMode::Single);
+    EXPECT_EQ(g_Seen, (std::vector<std::string>{"second 4 0", "first 4 0"})) << "the last subscription went";
+    SceneManager::remove_sceneLoaded(first);
+    SceneManager::remove_sceneLoaded(second);
+    EXPECT_EQ(SceneManager::s_SceneLoaded, nullptr);
+    SceneManager::remove_sceneLoaded(first);
+    EXPECT_EQ(SceneManager::s_SceneLoaded, nullptr) << "removing from nothing";
+
+    SceneManager::add_sceneClosed(Callback<SceneClosedCallback, &Subscribers::Closed>());
+    SceneManager::Internal_SceneUnloaded(Scene{5});
+    SceneManager::s_ActiveSceneSwitched = Callback<ActiveSceneSwitchedCallback, &Subscribers::Switched>();
+    SceneManager::Internal_ActiveSceneChanged(Scene{0}, Scene{6});
+    EXPECT_EQ(g_Seen, (std::vector<std::string>{"second 4 0", "first 4 0", "closed 5", "switched 0 6"}));
+}
+
+TEST_F(ManagedSceneEventsTest, ASubscribersExceptionReachesTheCallerAndStopsTheLaterOnes)
+{
+    SceneManager::add_sceneLoaded(Callback<SceneLoadedCallback, &Subscribers::First>());
+    SceneManager::add_sceneLoaded(Callback<SceneLoadedCallback, &Subscribers::Failing>());
+    SceneManager::add_sceneLoaded(Callback<SceneLoadedCallback, &Subscribers::Second>());
+    EXPECT_EQ(ThrownClass([] { SceneManager::Internal_SceneLoaded(Scene{1}, LoadSceneMode::Single); }),
+              "InvalidOperationException");
+    EXPECT_EQ(g_Seen, (std::vector<std::string>{"first 1 0"}));
+
+    // A delegate of another class is refused and the field keeps its subscribers.
+    SceneLoadedCallback* before = SceneManager::s_SceneLoaded;
+    auto* closed = Callback<SceneClosedCallback, &Subscribers::Closed>();
+    EXPECT_NE(ThrownClass([&] { SceneManager::add_sceneLoaded(reinterpret_cast<SceneLoadedCallback*>(closed)); }), "");
+    EXPECT_EQ(SceneManager::s_SceneLoaded, before);
+}
+
+// Two attached threads add, then remove, their own subscribers at the same time: no change is lost.
+TEST_F(ManagedSceneEventsTest, RacingAddsAndRemovesFromTwoThreadsAllTakeEffect)
+{
+    constexpr int kPerThread = 200;
+    std::latch start(2);
+    std::latch added(2);
+    std::atomic<int> addedTotal = 0;
+    auto subscriber = [&](bool firstHalf)
+    {
+        TorvicThread* attached = torvic_thread_attach(torvic_domain_get());
+        // A managed array on this thread's stack keeps the callbacks alive for the collector.
+        auto* mine = Managed::System::Collections::Generic::TorvicNewArrayOf<SceneClosedCallback*>(kPerThread);
+        for (int i = 0; i < kPerThread; ++i)
+        {
+            // A different target each, so that every subscription is a distinct part.
+            auto* callback = Callback<SceneClosedCallback, &Subscribers::Closed>();
+            callback->m_target =
+                reinterpret_cast<Managed::System::Object*>(torvic_object_new(TorvicClassOf<Subscribers>()));
+            TorvicArrayAt(mine, i) = callback;
+        }
+        start.arrive_and_wait();
+        for (int i = 0; i < kPerThread; ++i)
+            SceneManager::add_sceneClosed(TorvicArrayAt(mine, i));
+        addedTotal += kPerThread;
+        added.arrive_and_wait();
+        for (int i = firstHalf ? 0 : 1; i < kPerThread; i += 2)
+            SceneManager::remove_sceneClosed(TorvicArrayAt(mine, i));
+        torvic_thread_detach(attached);
+    };
+    std::thread first(subscriber, true);
+    std::thread second(subscriber, false);
+    first.join();
+    second.join();
+    ASSERT_EQ(addedTotal.load(), 2 * kPerThread);
+    // Each thread removed half of its own: the other half of each stays.
+    SceneManager::Internal_SceneUnloaded(Scene{9});
+    EXPECT_EQ(g_Seen, std::vector<std::string>(kPerThread, "closed 9"));
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleSmallValues.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Runtime/Math/Keyframe.h"
 
 #include <atomic>
@@ -32,6 +33,21 @@ void PropertyName::Construct(int32_t inId) { id = inId; }
 
 void PropertyName::ConstructFromName(TorvicString* name) { id = PropertyNameUtils::PropertyNameFromString(name).id; }
 
+PropertyName PropertyName::op_Implicit(TorvicString* name) { return PropertyNameUtils::PropertyNameFromString(name); }
+
+bool PropertyName::Equals(System::Object* other)
+{
+    const PropertyName* name = UnboxedValue<PropertyName>(other);
+    return name != nullptr && name->id == id;
+}
+
+TorvicString* PropertyName::ToString()
+{
+    return System::StringMethods::Format(
+        torvic_string_new_utf8("{0}", 3),
+        reinterpret_cast<System::Object*>(torvic_value_box(TorvicClassOf<int32_t>(), &id)));
+}
+
 PropertyName PropertyNameUtils::PropertyNameFromString(TorvicString* name)
 {
     PropertyName result = {0};
@@ -56,18 +72,30 @@ TORVIC_CLASS(kCoreModuleAssembly, Keyframe, System::ValueType, "VorunEngine", "K
     Field("inWeight", &Keyframe::inWeight);
     Field("outWeight", &Keyframe::outWeight);
     Constructor<&Keyframe::Construct>();
+    Method<&Keyframe::get_value>("get_value", kCoreModuleAccessor);
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, LayerMask, System::ValueType, "VorunEngine", "LayerMask", kCoreModuleStruct)
 {
     Field("mask", &LayerMask::mask);
+    Method<static_cast<LayerMask (*)(int32_t)>(&LayerMask::op_Implicit)>("op_Implicit", kCoreModuleAccessor);
+    Method<static_cast<int32_t (*)(LayerMask)>(&LayerMask::op_Implicit)>("op_Implicit", kCoreModuleAccessor);
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, PropertyName, System::ValueType, "VorunEngine", "PropertyName", kCoreModuleStruct)
 {
     Field("id", &PropertyName::id);
     Constructor<&PropertyName::Construct>();
+    Constructor<&PropertyName::ConstructFromPropertyName>();
     Constructor<&PropertyName::ConstructFromName>();
+    Method<static_cast<PropertyName (*)(TorvicString*)>(&PropertyName::op_Implicit)>("op_Implicit",
+                                                                                     kCoreModuleAccessor);
+    Method<static_cast<PropertyName (*)(int32_t)>(&PropertyName::op_Implicit)>("op_Implicit", kCoreModuleAccessor);
+    Method<&PropertyName::op_Equality>("op_Equality", kCoreModuleAccessor);
+    Method<&PropertyName::op_Inequality>("op_Inequality", kCoreModuleAccessor);
+    Virtual<&PropertyName::Equals>("Equals");
+    Virtual<&PropertyName::GetHashCode>("GetHashCode");
+    Virtual<&PropertyName::ToString>("ToString");
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, PropertyNameUtils, System::Object, "VorunEngine", "PropertyNameUtils",

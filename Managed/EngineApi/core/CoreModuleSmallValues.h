@@ -20,11 +20,15 @@ struct Keyframe
 
     // Every other field 0, the weights included.
     void Construct(float inTime, float inValue);
+    float get_value() { return value; }
 };
 
 struct LayerMask
 {
     int32_t mask;
+
+    static LayerMask op_Implicit(int32_t intVal) { return LayerMask{intVal}; }
+    static int32_t op_Implicit(LayerMask mask) { return mask.mask; }
 };
 
 struct PropertyName
@@ -33,8 +37,17 @@ struct PropertyName
     int32_t id;
 
     void Construct(int32_t inId);
+    void ConstructFromPropertyName(PropertyName other) { id = other.id; }
     // The id that PropertyNameUtils gives the name.
     void ConstructFromName(TorvicString* name);
+    static PropertyName op_Implicit(TorvicString* name);
+    static PropertyName op_Implicit(int32_t inId) { return PropertyName{inId}; }
+    static bool op_Equality(PropertyName lhs, PropertyName rhs) { return lhs.id == rhs.id; }
+    static bool op_Inequality(PropertyName lhs, PropertyName rhs) { return lhs.id != rhs.id; }
+    // Only a boxed PropertyName of the same id is equal; a boxed integer is not.
+    bool Equals(System::Object* other);
+    int32_t GetHashCode() { return id; }
+    TorvicString* ToString();
 };
 
 struct PropertyNameUtils : System::Object

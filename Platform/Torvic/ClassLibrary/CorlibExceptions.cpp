@@ -33,6 +33,8 @@ constexpr DefaultMessage kDefaultMessages[] = {
     {"MemberAccessException", "Cannot access member."},
     {"SystemException", "System error."},
     {"KeyNotFoundException", "The given key was not present in the dictionary."},
+    {"OverflowException", "Arithmetic operation resulted in an overflow."},
+    {"ArithmeticException", "Overflow or underflow in the arithmetic operation."},
 };
 
 std::string DefaultMessageOf(const TorvicClass* klass)

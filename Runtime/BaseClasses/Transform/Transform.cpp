@@ -94,12 +94,6 @@ void Transform::CompleteOwnFenceSlow()
     CompleteFence(m_Access.hierarchy->fence);
 }
 
-TransformAccess Transform::GetTransformAccess()
-{
-    CompleteOwnFence();
-    return m_Access;
-}
-
 void Transform::QueueChanges()
 {
     if (m_Access.hierarchy != nullptr)

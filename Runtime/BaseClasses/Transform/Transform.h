@@ -36,8 +36,12 @@ class Transform : public Vorun::Component
     static void PostInitializeClass();
     static void CleanupClass();
 
-    // Access.
-    TransformAccess GetTransformAccess();
+    // Access. Inline: the script API's world reads go through it straight to the hierarchy.
+    TransformAccess GetTransformAccess()
+    {
+        CompleteOwnFence();
+        return m_Access;
+    }
     TransformAccess GetTransformAccessUnsynced() const { return m_Access; }
     void SetTransformAccessInternal(const TransformAccess& access) { m_Access = access; }
     bool HasHierarchy() const { return m_Access.hierarchy != nullptr; }

@@ -3,8 +3,10 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 
@@ -26,6 +28,8 @@ class CameraRenderingEnvironment : public testing::Environment
                 REGISTER_CLASS(GraphicsSettings);
                 RegisterShaderClasses(registry);
                 RegisterMaterialClasses(registry);
+                RegisterLightmapSettingsClasses(registry);
+                RegisterLightProbesClasses(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }

@@ -119,7 +119,7 @@ void DrawObject(const DeferredRenderLoop& loop, DeferredRenderLoopScratch& scrat
     if (!state.probesWritten || !(vectors == state.lastProbes))
     {
         batcher.Flush();
-        SetProbeVectorsToDevice(batcher.GetDeviceBlock(), scratch.passContext, vectors.values, vectors.enabled);
+        SetProbeVectorsForDraw(batcher, scratch.passContext, vectors);
         state.lastProbes = vectors;
         state.probesWritten = true;
     }

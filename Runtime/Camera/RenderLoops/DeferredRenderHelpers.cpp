@@ -24,7 +24,6 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <algorithm>
-#include <cstring>
 
 RenderSurfaceHandle ColorSurfaceOf(const RenderTexture* texture)
 {
@@ -147,11 +146,6 @@ bool IsPassDisabled(const SharedMaterialData& material, int32_t passType)
     const int32_t tag = GetLightModeTagID(passType);
     return std::find(material.disabledPasses.begin(), material.disabledPasses.end(), tag) !=
            material.disabledPasses.end();
-}
-
-bool ProbeVectors::operator==(const ProbeVectors& other) const
-{
-    return enabled == other.enabled && std::memcmp(values, other.values, sizeof(values)) == 0;
 }
 
 bool SampleObjectProbes(const ObjectLightingContext& lighting, const RenderNode& node, int32_t probeMode,

@@ -62,20 +62,13 @@ bool IsPassDisabled(const SharedMaterialData& material, int32_t passType);
 // The node's custom property sheet for the material slot, or null.
 const ShaderPropertySheet* CustomSheetOf(const RenderNode& node, uint32_t materialIndex);
 
-// The spherical-harmonics vectors an object is drawn with, by probe mode: the interpolated probes
-// (2-4), the renderer's custom data (5), the ambient constants (1), else zero.
-struct ProbeVectors
-{
-    Vector4f values[kProbeVectorCount];
-    bool enabled;
-
-    bool operator==(const ProbeVectors& other) const;
-};
 // The node's place among the light probes, for probe modes 2-4, at its probe anchor (else its
 // bounds centre) from the cell its renderer kept; false otherwise or without probes. A renderer
 // of light-probe usage 1 or 2 keeps the cell found for its next frame.
 bool SampleObjectProbes(const ObjectLightingContext& lighting, const RenderNode& node, int32_t probeMode,
                         LightProbeSampleResult& sample);
+// The spherical-harmonics vectors an object is drawn with, by probe mode: the interpolated probes
+// (2-4), the renderer's custom data (5), the ambient constants (1), else zero.
 ProbeVectors ProbeVectorsFor(const ObjectLightingContext& lighting, const RenderNode& node, int32_t probeMode,
                              const ShaderPropertySheet* customSheet, const LightProbeSampleResult* sample);
 

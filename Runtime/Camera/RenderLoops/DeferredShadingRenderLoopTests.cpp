@@ -11,13 +11,18 @@
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/LightDataTestSupport.h"
 #include "Runtime/Lighting/ReflectionProbeData.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -39,6 +44,19 @@ std::vector<uint32_t>& Drawn()
 
 void RecordDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t) { Drawn().push_back(nodeIndex); }
 
+// "vorun_SHAr" as the bound program reads it at each draw.
+std::vector<Vector4f>& DrawnSHAr()
+{
+    static std::vector<Vector4f> s_DrawnSHAr;
+    return s_DrawnSHAr;
+}
+
+void RecordProbeLitDraw(const RenderNodeQueue&, uint32_t, uint32_t, int32_t)
+{
+    DrawnSHAr().push_back(
+        static_cast<RecordingGfxDevice&>(GetGfxDevice()).GetBoundBuiltinVector(GetProbeVectorBuiltin(0)));
+}
+
 class DeferredShadingRenderLoopTest : public RenderLoopTest
 {
   protected:
@@ -46,6 +64,7 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
     {
         RenderLoopTest::SetUp();
         Drawn().clear();
+        DrawnSHAr().clear();
         Tier().renderingPath = 3;
         GetGraphicsCaps().maxRenderTargets = 8;
         using namespace ShaderTest;
@@ -60,6 +79,7 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
     }
     void TearDown() override
     {
+        SetManagerPtrInContext(kLightmapSettings, nullptr);
         EndStack();
         for (int32_t type : {kBuiltinShaderDeferred, kBuiltinShaderDeferredReflections, kBuiltinShaderLegacyDeferred})
         {
@@ -153,6 +173,67 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
         m_Stack.emplace(camera);
         MakeContext(camera);
         RunCameraRenderLoop(*m_Holder, path, *m_Results, nullptr, 0);
+    }
+
+    // Two objects of one material lit by the light probes of a unit cell (probe i has a red
+    // constant term of i + 1), at different places in it; returns the "vorun_SHAr" each object is
+    // expected to draw with, nearest first.
+    std::vector<Vector4f> AddProbeLitObjects(SharedMaterialData& material)
+    {
+        LightProbes& probes = Produce<LightProbes>();
+        LightProbeData& data = probes.GetMutableData();
+        Tetrahedron cell;
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            data.m_Positions.push_back(i < 3 ? Vector3f(i == 0, i == 1, i == 2) : Vector3f(0.0f, 0.0f, 0.0f));
+            data.m_Tetrahedralization.m_HullRays.push_back(Vector3f(0.0f, 0.0f, 1.0f));
+            SphericalHarmonicsL2 sh{};
+            sh.GetCoefficient(0, 0) = float(i + 1);
+            probes.GetMutableBakedCoefficients().push_back(sh);
+            cell.indices[i] = i;
+            cell.neighbors[i] = 0;
+        }
+        for (int32_t i = 0; i < 3; ++i)
+            cell.matrix.Get(i, i) = 1.0f;
+        data.m_Tetrahedralization.m_Tetrahedra.push_back(cell);
+        LightmapSettings& lightmaps = Produce<LightmapSettings>();
+        lightmaps.SetLightProbesID(probes.GetInstanceID());
+        SetManagerPtrInContext(kLightmapSettings, &lightmaps);
+
+        std::vector<Vector4f> expected;
+        const Vector3f anchors[2] = {Vector3f(0.1f, 0.2f, 0.3f), Vector3f(0.3f, 0.2f, 0.1f)};
+        for (int32_t k = 0; k < 2; ++k)
+        {
+            RenderNode& node = AddDrawnNode(material, 0xFFFF, 0, -3.0f - float(k));
+            node.drawCallback = &RecordProbeLitDraw;
+            node.rendererFlags = uint32_t(kLightProbeUsageBlendProbes) << kRendererLightProbeShift;
+            node.probes.probeBounds = AABB(anchors[k], Vector3f(0.05f, 0.05f, 0.05f));
+            node.probes.tetrahedronIndex = 0;
+            // Corner weights x, y, z and 1 - x - y - z.
+            const Vector3f& p = anchors[k];
+            SphericalHarmonicsL2 blended{};
+            blended.GetCoefficient(0, 0) = p.x * 1.0f + p.y * 2.0f + p.z * 3.0f + (1.0f - p.x - p.y - p.z) * 4.0f;
+            Vector4f constants[SphericalHarmonicsL2::kShaderConstantCount];
+            blended.GetShaderConstants(constants);
+            expected.push_back(constants[0]);
+        }
+        return expected;
+    }
+
+    // Draws the probe-lit objects; from draw `first` on, each reads its own "vorun_SHAr".
+    void ExpectEachDrawReadsItsOwnProbeLighting(SharedMaterialData& material, size_t first)
+    {
+        Camera& camera = MakeCamera();
+        const std::vector<Vector4f> expected = AddProbeLitObjects(material);
+        ASSERT_NE(expected[0], expected[1]);
+        RenderLoopContext& context = Prepare(camera);
+        EXPECT_TRUE(Run(context).empty());
+        ASSERT_EQ(DrawnSHAr().size(), first + 2);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            EXPECT_NEAR(DrawnSHAr()[first + i].w, expected[i].w, 1e-5f) << i;
+            EXPECT_NEAR(DrawnSHAr()[first + i].x, expected[i].x, 1e-5f) << i;
+        }
     }
 
     // The stencil references the G-buffer draws set, in order.
@@ -299,6 +380,11 @@ TEST_F(DeferredShadingRenderLoopTest, GBufferDrawsWriteTheirStencilValueWithLaye
     // Layer 3 gets bit 3, 8 bit 2 and 9 bit 1; the lightmapped object has no 64.
     for (const char* expected : {"ptr,200", "ptr,132", "ptr,192", "ptr,194"})
         EXPECT_NE(std::find(references.begin(), references.end(), expected), references.end()) << expected;
+}
+
+TEST_F(DeferredShadingRenderLoopTest, EachGBufferDrawOfOneMaterialReadsItsOwnObjectsProbeLighting)
+{
+    ExpectEachDrawReadsItsOwnProbeLighting(DeferredMaterial(), 0);
 }
 
 TEST_F(DeferredShadingRenderLoopTest, ClearFlagsNothingClearOnlyColourAndLDRCamerasGetTheFinalPass)
@@ -580,6 +666,12 @@ TEST_F(LightPrePassRenderLoopTest, ObjectsWithoutAPrePassSubShaderAreLeftOverAnd
     EXPECT_EQ(normals->GetColorFormat(), 0);
     EXPECT_EQ(m_Output.depthTexture, normals);
     EXPECT_EQ(RenderTexture::GetActive(0), camera.GetCurrentTargetTexture()) << "the loop ends on the camera target";
+}
+
+TEST_F(LightPrePassRenderLoopTest, EachFinalDrawOfOneMaterialReadsItsOwnObjectsProbeLighting)
+{
+    // The two base passes draw first and read no probe lighting.
+    ExpectEachDrawReadsItsOwnProbeLighting(PrePassMaterial(), 2);
 }
 
 TEST_F(LightPrePassRenderLoopTest, TheLightBufferIsClearedWhiteForLDRAndBlackForHDRAndReadByTheFinalPass)

@@ -10,7 +10,6 @@
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
 #include "Runtime/Lighting/LightScissor.h"
@@ -84,26 +83,6 @@ DrawKey MakeDrawKey(const RenderObjectData& object, const RenderNode& node, cons
 }
 
 // The spherical harmonics a pass reads: the object's for the base pass, zero for the others.
-struct ProbeVectors
-{
-    Vector4f values[kProbeVectorCount];
-    bool enabled;
-
-    bool operator==(const ProbeVectors& other) const
-    {
-        if (enabled != other.enabled)
-            return false;
-        for (int32_t i = 0; i < kProbeVectorCount; ++i)
-        {
-            const Vector4f& a = values[i];
-            const Vector4f& b = other.values[i];
-            if (a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w)
-                return false;
-        }
-        return true;
-    }
-};
-
 ProbeVectors ProbeVectorsFor(const ForwardLightsBlock& lights, int32_t passType)
 {
     ProbeVectors vectors{};
@@ -275,12 +254,7 @@ void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScrat
     if (!state.probesWritten || !(probes == state.lastProbes))
     {
         batcher.Flush();
-        // Through the per-draw properties, which a draw that keeps the applied pass still uploads;
-        // a batch that carries them per instance reads the device block.
-        if (SuppliedPerInstance(batcher, kInstancingBuiltinSHAr, kInstancingBuiltinSHC))
-            SetProbeVectorsToDevice(batcher.GetDeviceBlock(), scratch.passContext, probes.values, probes.enabled);
-        else
-            SetProbeVectorsToSheet(batcher, scratch.passContext, probes.values, probes.enabled, false);
+        SetProbeVectorsForDraw(batcher, scratch.passContext, probes);
         state.lastProbes = probes;
         state.probesWritten = true;
     }

@@ -262,7 +262,7 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
         if (!probesWritten || !(vectors == lastProbes))
         {
             batcher.Flush();
-            SetProbeVectorsToDevice(batcher.GetDeviceBlock(), shared, vectors.values, vectors.enabled);
+            SetProbeVectorsForDraw(batcher, shared, vectors);
             lastProbes = vectors;
             probesWritten = true;
         }

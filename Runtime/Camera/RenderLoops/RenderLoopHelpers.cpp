@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 
+#include "Runtime/Camera/RenderLoops/PerDrawShaderState.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
@@ -8,6 +9,8 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <cstring>
 
 namespace
 {
@@ -128,6 +131,19 @@ void SetProbeVectorsToSheet(RenderNodeBatcher& batcher, ShaderPassContext& passC
             continue;
         sheet.SetVector(BuiltinPropertyName(FastPropertyName::kBuiltinVectorTag, builtins.index[i]), vectors[i]);
     }
+}
+
+bool ProbeVectors::operator==(const ProbeVectors& other) const
+{
+    return enabled == other.enabled && std::memcmp(values, other.values, sizeof(values)) == 0;
+}
+
+void SetProbeVectorsForDraw(RenderNodeBatcher& batcher, ShaderPassContext& passContext, const ProbeVectors& vectors)
+{
+    if (SuppliedPerInstance(batcher, kInstancingBuiltinSHAr, kInstancingBuiltinSHC))
+        SetProbeVectorsToDevice(batcher.GetDeviceBlock(), passContext, vectors.values, vectors.enabled);
+    else
+        SetProbeVectorsToSheet(batcher, passContext, vectors.values, vectors.enabled, false);
 }
 
 void ProbeVectorState::GetDefaults(Vector4f out[kProbeVectorCount])

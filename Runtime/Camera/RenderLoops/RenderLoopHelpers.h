@@ -94,6 +94,19 @@ void SetProbeVectorsToSheet(RenderNodeBatcher& batcher, ShaderPassContext& passC
 void SetProbeVectorsToDevice(BuiltinParamValues& block, ShaderPassContext& passContext,
                              const Vector4f vectors[kProbeVectorCount], bool enabled);
 
+// The spherical-harmonics vectors a draw reads, with the LIGHTPROBE_SH keyword's state.
+struct ProbeVectors
+{
+    Vector4f values[kProbeVectorCount];
+    bool enabled;
+
+    bool operator==(const ProbeVectors& other) const;
+};
+// The probe vectors of the next draws: a draw that keeps the applied pass uploads only its per-draw
+// properties, so they go there too, unless the pending batch carries them per instance, which reads
+// the device block. The caller flushes first.
+void SetProbeVectorsForDraw(RenderNodeBatcher& batcher, ShaderPassContext& passContext, const ProbeVectors& vectors);
+
 // The probe vectors a loop last gave its batcher; starts at the defaults (all zero but
 // "vorun_SHC" = (0, 0, 0, 1)), which the loops skip re-sending.
 struct ProbeVectorState

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 
 namespace
@@ -63,5 +64,76 @@ TEST_F(AnimationCurveBindingsTest, TheParameterlessConstructorMakesAnEmptyCurve)
     curve->Cleanup();
     EXPECT_EQ(curve->nativeCurve, nullptr);
     curve->Cleanup();
+}
+
+using ManagedKeys = TorvicArrayOf<Managed::VorunEngine::Keyframe>;
+
+ManagedKeys* Keys(std::initializer_list<Keyframe> keys)
+{
+    ScriptingArrayPtr array =
+        ScriptingArrayNew(TorvicClassOf<Managed::VorunEngine::Keyframe>(), sizeof(Keyframe), keys.size());
+    uint32_t index = 0;
+    for (const Keyframe& key : keys)
+        std::memcpy(ScriptingArrayElementPtr(array, index++, sizeof(Keyframe)), &key, sizeof(Keyframe));
+    return reinterpret_cast<ManagedKeys*>(array);
+}
+
+TEST_F(AnimationCurveBindingsTest, EvaluationAndKeysGoThroughTheEnginesCurve)
+{
+    ManagedCurve* curve = NewCurve();
+    curve->Construct();
+    EXPECT_EQ(curve->Evaluate(-3.0f), 0.0f) << "no keys";
+    EXPECT_EQ(TorvicArrayLength(curve->get_keys()), 0) << "an empty array, not null";
+
+    curve->set_keys(Keys({Keyframe(4.0f, 7.0f)}));
+    for (const float time : {-100.0f, 4.0f, 250.0f})
+        EXPECT_EQ(curve->Evaluate(time), 7.0f) << "one key holds everywhere, at " << time;
+
+    curve->set_keys(Keys({Keyframe(2.0f, 20.0f), Keyframe(0.0f, 0.0f), Keyframe(1.0f, 10.0f)}));
+    ManagedKeys* copy = curve->get_keys();
+    ASSERT_EQ(TorvicArrayLength(copy), 3);
+    for (int64_t i = 0; i < 3; ++i)
+        EXPECT_EQ(TorvicArrayAt(copy, i).time, static_cast<float>(i)) << "sorted by time";
+    TorvicArrayAt(copy, 0).value = 99.0f;
+    EXPECT_EQ(RecordOf(curve).GetKey(0).value, 0.0f) << "the copy is independent of the curve";
+    curve->Cleanup();
+}
+
+TEST_F(AnimationCurveBindingsTest, WrapModesMapThroughTheWrapTable)
+{
+    ManagedCurve* curve = NewCurve();
+    curve->Construct();
+    const struct
+    {
+        int32_t wrapMode;
+        int32_t code;
+    } table[] = {{0, 3}, {1, 2}, {2, 1}, {3, 2}, {4, 0}, {8, 2}, {-1, 2}};
+    for (const auto& entry : table)
+    {
+        curve->set_preWrapMode(static_cast<Managed::VorunEngine::WrapMode>(entry.wrapMode));
+        curve->set_postWrapMode(static_cast<Managed::VorunEngine::WrapMode>(entry.wrapMode));
+        EXPECT_EQ(RecordOf(curve).GetPreInfinityCode(), entry.code) << entry.wrapMode;
+        EXPECT_EQ(RecordOf(curve).GetPostInfinityCode(), entry.code) << entry.wrapMode;
+    }
+    curve->Cleanup();
+}
+
+TEST_F(AnimationCurveBindingsTest, ACurveWithoutItsRecordRaisesGetRef)
+{
+    ManagedCurve* curve = NewCurve();
+    const std::function<void()> calls[] = {
+        [&] { curve->Evaluate(0.0f); },
+        [&] { curve->get_keys(); },
+        [&] { curve->set_keys(Keys({})); },
+        [&] { curve->set_preWrapMode(Managed::VorunEngine::WrapMode::Loop); },
+        [&] { curve->set_postWrapMode(Managed::VorunEngine::WrapMode::Loop); },
+    };
+    for (const auto& call : calls)
+    {
+        ScriptingObjectPtr exception = ExceptionRaisedBy(call);
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(ManagedExceptionClassName(exception), "System.NullReferenceException");
+        EXPECT_EQ(ManagedExceptionMessage(exception), "GetRef");
+    }
 }
 } // namespace

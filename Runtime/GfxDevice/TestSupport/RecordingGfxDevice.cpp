@@ -190,6 +190,17 @@ void RecordingGfxDevice::AppendArgument(std::string& out, const ShaderPropertySh
     out += "},";
 }
 
+void RecordingGfxDevice::KeepPerDrawBuiltinVectors(const ShaderPropertySheet& sheet) const
+{
+    for (int32_t i = sheet.GetTypeBound(kShaderPropVector); i < sheet.GetTypeBound(kShaderPropMatrix); ++i)
+    {
+        const int32_t name = sheet.GetNameId(i);
+        const int32_t index = name & ~FastPropertyName::kBuiltinVectorTag;
+        if ((name & FastPropertyName::kTagMask) == FastPropertyName::kBuiltinVectorTag && index < kBuiltinVectorCount)
+            std::memcpy(&m_BoundBuiltinVectors[index], sheet.GetValueBytes(i), sizeof(Vector4f));
+    }
+}
+
 bool RecordingGfxDevice::IsValidState()
 {
     Record("IsValidState", std::tie());
@@ -417,6 +428,8 @@ void RecordingGfxDevice::SetShadersThreadable(const GpuProgram* const* programs,
     }
     const char* text = stages.c_str();
     Record("SetShadersThreadable", std::tie(text));
+    std::copy(std::begin(GetBuiltinParamValues().vectors), std::end(GetBuiltinParamValues().vectors),
+              std::begin(m_BoundBuiltinVectors));
 }
 
 void RecordingGfxDevice::CreateComputeConstantBuffers(int32_t count, const uint32_t*, int32_t* outBufferIds)

@@ -235,6 +235,9 @@ class RecordingGfxDevice : public GfxThreadableDevice
     size_t CountCalls(const char* name) const;
     void ClearCalls() { m_Calls.clear(); }
     const std::vector<ConstantBufferUpload>& GetConstantBufferUploads() const { return m_ConstantBufferUploads; }
+    // The built-in vector `index` as a bound program reads it: the device block's value when the
+    // programs were last bound, or a per-draw value SetShaderPropertiesCopied gave since.
+    const Vector4f& GetBoundBuiltinVector(int32_t index) const { return m_BoundBuiltinVectors[index]; }
     // Every range DrawBuffers was given, with the stream-0 buffer and stride of its draw.
     struct DrawnRange
     {
@@ -322,12 +325,15 @@ class RecordingGfxDevice : public GfxThreadableDevice
     }
 
     template <typename State> const State* FindOrCreateState(const void* descriptor, size_t size) const;
+    // Takes the sheet's built-in vectors into m_BoundBuiltinVectors.
+    void KeepPerDrawBuiltinVectors(const ShaderPropertySheet& sheet) const;
 
     // The behaviour of each abstract operation beyond logging; the rest answer a default value.
     template <typename Result, GfxOperation Operation, typename Tuple> Result Answer(Tuple arguments) const;
 
     mutable std::vector<Call> m_Calls;
     std::vector<ConstantBufferUpload> m_ConstantBufferUploads;
+    mutable Vector4f m_BoundBuiltinVectors[kBuiltinVectorCount] = {};
     std::vector<DrawnRange> m_DrawnRanges;
     mutable std::map<std::string, std::unique_ptr<uint8_t[]>> m_StateObjects;
     mutable RecordingDynamicVBO m_DynamicVBO;
@@ -405,6 +411,8 @@ Result RecordingGfxDevice::Answer(Tuple arguments) const
     else if constexpr (kOp == GfxOperation::SetShadersMainThread)
         self->GfxThreadableDevice::SetShadersMainThread(std::get<0>(arguments), std::get<1>(arguments),
                                                         std::get<2>(arguments));
+    else if constexpr (kOp == GfxOperation::SetShaderPropertiesCopied)
+        KeepPerDrawBuiltinVectors(std::get<0>(arguments));
     else if constexpr (kOp == GfxOperation::IsShaderActive)
         return m_ShaderActive[std::get<0>(arguments) & 7];
     else if constexpr (kOp == GfxOperation::CreateBuffer)

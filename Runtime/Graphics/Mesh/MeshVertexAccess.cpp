@@ -40,6 +40,38 @@ struct Bounds
     AABB Box() const { return AABB((lowest + highest) * 0.5f, (highest - lowest) * 0.5f); }
 };
 
+// One element a vertex into an interleaved stream; the element size is a constant where it can be,
+// so that each copy is a few moves rather than a call.
+template <size_t N> void CopyStrided(uint8_t* target, uint32_t stride, const uint8_t* source, uint32_t count)
+{
+    for (uint32_t v = 0; v < count; ++v)
+        std::memcpy(target + static_cast<size_t>(v) * stride, source + static_cast<size_t>(v) * N, N);
+}
+
+// Writes `count` packed elements into a channel: one block copy when its elements lie back to
+// back (a stream of its own), else one copy a vertex.
+void CopyIntoChannel(const StrideIterator& it, const void* data, uint32_t count, size_t elementSize)
+{
+    if (it.pointer == nullptr || count == 0)
+        return;
+    const auto* source = static_cast<const uint8_t*>(data);
+    if (it.stride == elementSize)
+    {
+        std::memcpy(it.pointer, source, static_cast<size_t>(count) * elementSize);
+        return;
+    }
+    switch (elementSize)
+    {
+    case 4: CopyStrided<4>(it.pointer, it.stride, source, count); break;
+    case 8: CopyStrided<8>(it.pointer, it.stride, source, count); break;
+    case 12: CopyStrided<12>(it.pointer, it.stride, source, count); break;
+    case 16: CopyStrided<16>(it.pointer, it.stride, source, count); break;
+    default:
+        for (uint32_t v = 0; v < count; ++v)
+            std::memcpy(it.pointer + static_cast<size_t>(v) * it.stride, source + v * elementSize, elementSize);
+    }
+}
+
 Vector3f LoadVector3(const uint8_t* p)
 {
     Vector3f v;
@@ -67,12 +99,7 @@ void Mesh::SetVertices(const Vector3f* data, uint32_t count)
             Writable().vertexData.FillChannels(old, count - old, channels & ~1u);
     }
     AddChannelWithFormat(kVertexChannelPosition, kFloat3);
-    const StrideIterator it = m_SharedData->vertexData.MakeStrideIterator(kVertexChannelPosition);
-    if (it.pointer != nullptr)
-    {
-        for (uint32_t v = 0; v < count; ++v)
-            std::memcpy(it.pointer + static_cast<size_t>(v) * it.stride, data + v, sizeof(Vector3f));
-    }
+    CopyIntoChannel(m_SharedData->vertexData.MakeStrideIterator(kVertexChannelPosition), data, count, sizeof(Vector3f));
     m_StateFlags |= kMeshVertexDataDirty;
     InvalidateCollisionData(m_CollisionData);
     m_CachedBonesAABB.clear();
@@ -96,13 +123,7 @@ void Mesh::SetChannelData(int channel, VertexChannelFormatDimension format, cons
             return;
         }
         AddChannelWithFormat(channel, format);
-        const StrideIterator it = m_SharedData->vertexData.MakeStrideIterator(channel);
-        if (it.pointer != nullptr)
-        {
-            const auto* source = static_cast<const uint8_t*>(data);
-            for (uint32_t v = 0; v < count; ++v)
-                std::memcpy(it.pointer + static_cast<size_t>(v) * it.stride, source + v * elementSize, elementSize);
-        }
+        CopyIntoChannel(m_SharedData->vertexData.MakeStrideIterator(channel), data, count, elementSize);
     }
     else
         RemoveChannel(channel);

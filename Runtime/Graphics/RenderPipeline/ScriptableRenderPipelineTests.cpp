@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/RenderPipeline/ScriptableRenderPipeline.h"
 
+#include "Managed/EngineApi/core/CoreModuleRenderPipeline.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Mono/ScriptManagerTestSetup.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -15,6 +17,9 @@
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -31,6 +36,7 @@ class PipelineEnvironment : public testing::Environment
                 RegisterTextureClasses(registry);
                 RegisterRenderTextureClasses(registry);
                 RegisterCameraClass(registry);
+                RegisterScriptManagerClasses(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }
@@ -73,6 +79,54 @@ ScriptingClassPtr PipelineAssetClass()
     return s_Class;
 }
 
+} // namespace
+
+namespace Managed::PipelineTests
+{
+using namespace VorunEngine::Experimental::Rendering;
+
+// The contexts and camera counts the hand-over rendered with.
+std::vector<std::pair<void*, int64_t>> g_Rendered;
+
+struct HandOverPipeline : System::Object
+{
+    bool IsDisposed() { return false; }
+    void RenderCameras(ScriptableRenderContext context, TorvicArrayOf<VorunEngine::Camera*>* cameras)
+    {
+        g_Rendered.emplace_back(context.m_Ptr, cameras != nullptr ? TorvicArrayLength(cameras) : -1);
+    }
+};
+
+// A pipeline asset as a project would write one: an engine object that makes pipelines.
+struct HandOverAsset : VorunEngine::Object
+{
+    int32_t made;
+    void ReleasePipelines() {}
+    IPipeline* NewPipeline()
+    {
+        ++made;
+        return reinterpret_cast<IPipeline*>(torvic_object_new(TorvicClassOf<HandOverPipeline>()));
+    }
+};
+
+TORVIC_CLASS("PipelineTests.dll", HandOverPipeline, System::Object, "Game", "HandOverPipeline", kTorvicTypePublic)
+{
+    Implements<IPipeline>();
+    Virtual<&HandOverPipeline::IsDisposed>("IsDisposed");
+    Virtual<&HandOverPipeline::RenderCameras>("RenderCameras");
+}
+
+TORVIC_CLASS("PipelineTests.dll", HandOverAsset, VorunEngine::Object, "Game", "HandOverAsset", kTorvicTypePublic)
+{
+    Implements<IPipelineAsset>();
+    Field("made", &HandOverAsset::made);
+    Virtual<&HandOverAsset::ReleasePipelines>("ReleasePipelines");
+    Virtual<&HandOverAsset::NewPipeline>("NewPipeline");
+}
+} // namespace Managed::PipelineTests
+
+namespace
+{
 InstanceID g_Asset = kInstanceIDNone;
 InstanceID QueryAsset() { return g_Asset; }
 
@@ -212,5 +266,34 @@ TEST_F(ScriptableRenderPipelineTest, CamerasThatCanGiveNoCullingParametersAreRef
             << c.viewport.x << " " << c.viewport.width << " " << c.nearClip << " " << c.extent;
     }
     DestroySingleObject(camera);
+}
+
+TEST_F(ScriptableRenderPipelineTest, TheRenderLoopHandOverRendersThroughTheAssetsPipeline)
+{
+    using Managed::PipelineTests::HandOverAsset;
+    MonoManager* manager = nullptr;
+    {
+        LogCapture quiet;
+        manager = CreateLoadedScriptManager("PipelineTests.dll");
+    }
+    ASSERT_NE(manager, nullptr);
+    Material* assetObject = Material::CreateMaterial(nullptr, 0);
+    auto* asset =
+        reinterpret_cast<HandOverAsset*>(ScriptingObjectNewForObject(TorvicClassOf<HandOverAsset>(), assetObject));
+    g_Asset = assetObject->GetInstanceID();
+    EXPECT_TRUE(IsScriptableRenderPipelineActive());
+
+    Managed::PipelineTests::g_Rendered.clear();
+    RenderScriptableRenderPipeline(nullptr, 0, nullptr, nullptr);
+    RenderScriptableRenderPipeline(nullptr, 0, nullptr, nullptr);
+    ASSERT_EQ(Managed::PipelineTests::g_Rendered.size(), 2u);
+    EXPECT_NE(Managed::PipelineTests::g_Rendered[0].first, nullptr) << "the run's render context";
+    EXPECT_EQ(Managed::PipelineTests::g_Rendered[0].second, 0);
+    EXPECT_EQ(asset->made, 1) << "one pipeline for the asset";
+
+    Managed::VorunEngine::Experimental::Rendering::RenderPipelineManager::CleanupRenderPipeline();
+    assetObject->CleanupOnMainThread();
+    DestroySingleObject(assetObject);
+    DestroySingleObject(manager);
 }
 } // namespace

@@ -12,9 +12,11 @@
 #include "Runtime/Camera/RendererScene/ProbeAnchorCache.h"
 #include "Runtime/Camera/RendererScene/ProbeVolumeManager.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
+#include "Runtime/Geometry/AABBTransform.h"
 #include "Runtime/Graphics/Renderer/LODGroup.h"
 #include "Runtime/Graphics/Renderer/RendererSortingGroup.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
+#include "Runtime/Graphics/RendererBoundsAccess/RendererBoundsAccess.h"
 #include "Runtime/Graphics/RendererLightmapIndexAccess/RendererLightmapIndexAccess.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/PPtrArrayTransfer.h"
@@ -47,6 +49,27 @@ InstanceID g_IdentityTransformObject = kInstanceIDNone;
 using RendererCountMap = EngineHashMap<InstanceID, int32_t>;
 RendererCountMap* g_RenderersPerGameObject = nullptr;
 int32_t g_HierarchySystem = -1;
+
+// The renderer's bounds in its game object's local space: its own local bounds, or for one drawn
+// through another transform (a static batch) its world bounds brought back into that space.
+bool GetLocalBoundsOfRenderer(GameObject& gameObject, AABB& bounds)
+{
+    Renderer* renderer = gameObject.QueryComponent<Renderer>();
+    Transform* transform = gameObject.QueryTransform();
+    if (renderer == nullptr || transform == nullptr)
+        return false;
+    if (&renderer->GetRenderingTransform() == transform)
+        bounds = renderer->GetLocalAABB();
+    else
+        TransformAABB(renderer->GetWorldAABB(), transform->GetWorldToLocalMatrix(), bounds);
+    return bounds.GetExtent() != Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+bool DrawsStaticBatch(GameObject& gameObject)
+{
+    const Renderer* renderer = gameObject.QueryComponent<Renderer>();
+    return renderer != nullptr && renderer->GetStaticBatchRoot() != kInstanceIDNone;
+}
 
 template <typename Transfer>
 void TransferFlagBits(Transfer& transfer, const char* name, uint32_t& flags, uint32_t shift, uint32_t bitCount,
@@ -228,6 +251,7 @@ void Renderer::InitializeClass()
     lightmapAccess.getIndices = &GetPackedLightmapIndices;
     lightmapAccess.setIndices = &SetPackedLightmapIndices;
     SetRendererLightmapIndexAccess(lightmapAccess);
+    SetRendererBoundsAccess(RendererBoundsAccess{&GetLocalBoundsOfRenderer, &DrawsStaticBatch});
     g_RenderersPerGameObject = VORUN_NEW(RendererCountMap, kMemHashMap)();
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr())
         g_HierarchySystem = dispatch->RegisterSystem(kHierarchyChangeReparented, &OnHierarchyChanged);
@@ -240,6 +264,7 @@ void Renderer::CleanupClass()
     RendererUpdateManager::Destroy();
     DestroyAnimationBindings();
     SetRendererLightmapIndexAccess({});
+    SetRendererBoundsAccess({});
     SetRendererSceneRefreshFunction(nullptr);
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr();
         dispatch != nullptr && g_HierarchySystem != -1)

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Renderer/LODGroup.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Graphics/RendererBoundsAccess/RendererBoundsAccess.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
@@ -224,6 +225,39 @@ TEST_F(RendererTest, FillRenderNodeCarriesSheetsLODMaskAndMaterials)
     }
     renderer.SetLODGroup(nullptr, 0, 0);
     own->Release();
+}
+
+TEST_F(RendererTest, TheBoundsHookGivesLocalBoundsInTheGameObjectsSpace)
+{
+    AABB bounds;
+    GameObject& bare = objects.MakeGameObject("bare");
+    EXPECT_FALSE(GetRendererLocalBounds(bare, bounds)) << "no renderer";
+
+    GameObject* gameObject;
+    PlainTestRenderer& renderer = MakeRenderer(gameObject);
+    gameObject->QueryTransform()->SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    renderer.SetLocalBounds(AABB::zero);
+    renderer.BoundsChanged();
+    EXPECT_FALSE(GetRendererLocalBounds(*gameObject, bounds)) << "empty bounds";
+
+    const AABB local(Vector3f(1.0f, 2.0f, 3.0f), Vector3f(0.5f, 1.0f, 2.0f));
+    renderer.SetLocalBounds(local);
+    renderer.BoundsChanged();
+    ASSERT_TRUE(GetRendererLocalBounds(*gameObject, bounds));
+    EXPECT_EQ(bounds.GetCenter(), local.GetCenter());
+    EXPECT_EQ(bounds.GetExtent(), local.GetExtent());
+    EXPECT_FALSE(IsRendererStaticallyBatched(*gameObject));
+
+    // Drawn through a batch root, its world bounds are brought into the game object's space (no
+    // update callback runs for this renderer type here, so the world data is set directly).
+    GameObject& root = objects.MakeGameObject("root");
+    renderer.SetMaterialCount(1);
+    renderer.SetStaticBatchInfo(0, 1, root.QueryTransform()->GetInstanceID());
+    renderer.SetWorldData(Matrix4x4f::identity, 0, AABB(Vector3f(10.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f)));
+    ASSERT_TRUE(GetRendererLocalBounds(*gameObject, bounds));
+    EXPECT_TRUE(CompareApproximately(bounds.GetCenter(), Vector3f(0.0f, 0.0f, 0.0f), 1e-5f));
+    EXPECT_TRUE(CompareApproximately(bounds.GetExtent(), Vector3f(1.0f, 1.0f, 1.0f), 1e-5f));
+    EXPECT_TRUE(IsRendererStaticallyBatched(*gameObject));
 }
 
 TEST_F(RendererTest, ProbeAnchorsAreCountedWhileInTheScene)

@@ -1,0 +1,219 @@
+// A quad built by a script in a written scene: the scene holds a camera and a game object with an
+// empty mesh filter, a mesh renderer without materials and a behaviour. In Start the behaviour
+// builds the quad through the managed mesh's list setters, hands it to the filter and gives the
+// renderer a material made from a written shader found by name (the script mapper lists it), its
+// colour set by name; a camera post-render subscriber reads the target back into a texture.
+// Booted by the application controller on the OpenGL ES device over Mesa in a child process (a
+// death test): the third frame shows the quad in that colour on the clear colour, and the
+// read-back texture holds the same.
+#include "Classes/BundleBootTestSupport.h"
+#include "Managed/EngineApi/core/CoreModuleCamera.h"
+#include "Managed/EngineApi/core/CoreModuleMaterials.h"
+#include "Managed/EngineApi/core/CoreModuleMesh.h"
+#include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Managed/EngineApi/core/CoreModuleRenderers.h"
+#include "Managed/EngineApi/core/CoreModuleTextures.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr char kScriptAssembly[] = "ScriptedMeshTests.dll";
+constexpr int32_t kWidth = 160;
+constexpr int32_t kHeight = 240;
+// The quad's colour, exact in eight bits: (0, 128, 255).
+constexpr float kQuadColor[4] = {0.0f, 128.0f / 255.0f, 1.0f, 1.0f};
+// The camera's clear colour: (26, 26, 26).
+constexpr float kClearColor = 26.0f / 255.0f;
+constexpr int kTolerance = 2;
+
+// The centre pixel of each read-back, in the order the frames rendered.
+std::vector<Managed::VorunEngine::Color> g_ReadBack;
+bool g_Started = false;
+} // namespace
+
+namespace Managed::ScriptedMesh
+{
+using namespace Managed::VorunEngine;
+template <class T> using List = System::Collections::Generic::List<T>;
+
+TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
+
+struct QuadBuilder : MonoBehaviour
+{
+    void Start()
+    {
+        auto* mesh = reinterpret_cast<Mesh*>(torvic_object_new(TorvicClassOf<Mesh>()));
+        mesh->Construct();
+        List<Vector3>* positions = List<Vector3>::New(4);
+        List<Vector2>* uvs = List<Vector2>::New(4);
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& corner : corners)
+        {
+            positions->Add(Vector3{corner[0], corner[1], 0.0f});
+            uvs->Add(Vector2{0.5f * (corner[0] + 1.0f), 0.5f * (corner[1] + 1.0f)});
+        }
+        mesh->SetVertices(positions);
+        mesh->SetUVs(0, uvs);
+        List<int32_t>* triangles = List<int32_t>::New(6);
+        for (const int32_t index : {0, 2, 1, 0, 3, 2})
+            triangles->Add(index);
+        if (!mesh->SetTriangles(triangles, 0))
+            return;
+        GetComponent<MeshFilter>()->set_mesh(mesh);
+
+        auto* material = reinterpret_cast<Material*>(torvic_object_new(TorvicClassOf<Material>()));
+        material->Construct(Shader::Find(Text("Test/ScriptedQuad")));
+        material->SetColor(Text("_Color"), Color{kQuadColor[0], kQuadColor[1], kQuadColor[2], kQuadColor[3]});
+        GetComponent<Renderer>()->set_material(material);
+
+        auto* readBack =
+            reinterpret_cast<CameraRenderStageCallback*>(torvic_object_new(TorvicClassOf<CameraRenderStageCallback>()));
+        readBack->method = TorvicMethodOf<&QuadBuilder::ReadBack>();
+        Camera::s_OnPostRender =
+            static_cast<System::MulticastDelegate*>(System::Delegate::Combine(Camera::s_OnPostRender, readBack));
+        g_Started = true;
+    }
+
+    static void ReadBack(Camera*)
+    {
+        auto* texture = reinterpret_cast<Texture2D*>(torvic_object_new(TorvicClassOf<Texture2D>()));
+        texture->Construct(kWidth, kHeight);
+        Rect whole{};
+        whole.Construct(0.0f, 0.0f, float(kWidth), float(kHeight));
+        texture->ReadPixels(whole, 0, 0);
+        g_ReadBack.push_back(texture->GetPixel(kWidth / 2, kHeight / 2));
+        Object::DestroyImmediate(texture);
+    }
+};
+
+TORVIC_CLASS(kScriptAssembly, QuadBuilder, MonoBehaviour, "Game", "QuadBuilder", kTorvicTypePublic)
+{
+    Method<&QuadBuilder::Start>("Start", kTorvicMethodPrivate);
+    Method<&QuadBuilder::ReadBack>("ReadBack", kTorvicMethodPrivate);
+}
+} // namespace Managed::ScriptedMesh
+
+namespace
+{
+std::string Project()
+{
+    const std::string program = R"(#version 300 es
+#ifdef VERTEX
+uniform highp mat4 vorun_ObjectToWorld;
+uniform highp mat4 vorun_MatrixVP;
+in highp vec3 in_POSITION0;
+void main() { gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0, 1.0)); }
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main() { SV_Target0 = _Color; }
+#endif
+)";
+    const std::string variants = ForwardBaseVariantsJson(
+        R"("channels": [[0, 0]], "sourceMap": 1, "parameters": [{"name": "_Color", "index": 0}])", program);
+    return R"json({
+  "managers": [
+    {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
+    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
+    {"class": "ScriptMapper", "fields": {"m_Shaders": {"m_ObjectToName": [
+      {"first": {"file": "sharedassets0.assets", "ref": 2}, "second": "Test/ScriptedQuad"}]}}},
+    {"class": "MonoManager", "fields": {
+      "m_AssemblyNames": ["VorunEngine.dll", "VorunEngine.CoreModule.dll", "ScriptedMeshTests.dll"],
+      "m_AssemblyTypes": [0, 2, 0]}}
+  ],
+  "scenes": [{
+    "path": "Assets/Scenes/ScriptedQuad.vorun",
+    "objects": [
+      {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
+      {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1},
+        "m_LocalPosition": {"x": 0, "y": 0, "z": -5}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
+        "m_LocalScale": {"x": 1, "y": 1, "z": 1}}},
+      {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_ClearFlags": 2,
+        "m_BackGroundColor": {"r": )json" +
+           std::to_string(kClearColor) + R"json(, "g": )json" + std::to_string(kClearColor) + R"json(, "b": )json" +
+           std::to_string(kClearColor) + R"json(, "a": 1},
+        "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false, "near clip plane": 0.3, "far clip plane": 100}},
+      {"class": "GameObject", "id": 4, "fields": {"m_Name": "Quad", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 5}}, {"component": {"ref": 6}}, {"component": {"ref": 7}},
+                        {"component": {"ref": 8}}]}},
+      {"class": "Transform", "id": 5, "fields": {"m_GameObject": {"ref": 4}}},
+      {"class": "MeshFilter", "id": 6, "fields": {"m_GameObject": {"ref": 4}}},
+      {"class": "MeshRenderer", "id": 7, "fields": {"m_GameObject": {"ref": 4}, "m_Enabled": true,
+        "m_CastShadows": 0, "m_ReceiveShadows": 0}},
+      {"class": "MonoBehaviour", "id": 8, "fields": {"m_GameObject": {"ref": 4}, "m_Enabled": 1,
+        "m_Script": {"file": "sharedassets0.assets", "ref": 3}}},
+      {"class": "PreloadData", "id": 9, "fields": {"m_Name": "Quad assets",
+        "m_Assets": [{"file": "sharedassets0.assets", "ref": 2}]}}
+    ],
+    "assets": [
+      {"class": "Shader", "id": 2, "shader": {"name": "Test/ScriptedQuad", "platforms": [9],
+        "properties": [{"name": "_Color", "type": "Color", "default": [1, 1, 1, 1]}],
+        "subShaders": [{"tags": {"RenderType": "Opaque"}, "passes": [{"name": "FORWARD",
+          "tags": {"LIGHTMODE": "FORWARDBASE"}, "state": {"zTest": 4, "zWrite": 1, "cull": 0, "colorMask": 15},
+          "variants": [)json" +
+           variants + R"json(]}]}]}},
+      {"class": "MonoScript", "id": 3, "fields": {"m_Name": "QuadBuilder", "m_ClassName": "QuadBuilder",
+        "m_Namespace": "Game", "m_AssemblyName": "ScriptedMeshTests.dll"}}
+    ]
+  }]
+})json";
+}
+
+bool Near(int actual, float expected) { return std::abs(actual - int(std::lround(expected * 255.0f))) <= kTolerance; }
+
+std::string Text(const uint8_t* rgba)
+{
+    return std::to_string(rgba[0]) + ", " + std::to_string(rgba[1]) + ", " + std::to_string(rgba[2]);
+}
+
+void RunScriptedMeshFrames()
+{
+    ScopedTemporaryDirectory folder;
+    const std::string bundle = WriteProjectBundleOrExit(folder, Project());
+    const std::filesystem::path frames = folder / "png";
+    std::filesystem::create_directories(frames);
+    const BundleFramesRun run = RunBundleFramesOnGLES(bundle, frames.string(), 3);
+    std::vector<std::string> problems;
+    if (!g_Started)
+        problems.push_back("the behaviour's Start did not finish");
+    std::string third;
+    std::vector<uint8_t> pixels;
+    if (ReadThirdFrame(run, frames.string(), third, pixels, problems))
+    {
+        const uint8_t* centre = &pixels[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
+        const uint8_t* corner = &pixels[(size_t(4) * kWidth + 4) * 4];
+        if (!(Near(centre[0], kQuadColor[0]) && Near(centre[1], kQuadColor[1]) && Near(centre[2], kQuadColor[2])))
+            problems.push_back("the quad is not in its colour: " + Text(centre));
+        if (!(Near(corner[0], kClearColor) && Near(corner[1], kClearColor) && Near(corner[2], kClearColor)))
+            problems.push_back("the corner is not the clear colour: " + Text(corner));
+        if (g_ReadBack.empty())
+            problems.push_back("the post-render subscriber never ran");
+        else
+        {
+            const Managed::VorunEngine::Color read = g_ReadBack.back();
+            if (!(Near(centre[0], read.r) && Near(centre[1], read.g) && Near(centre[2], read.b)))
+                problems.push_back("the read-back centre " + std::to_string(read.r) + ", " + std::to_string(read.g) +
+                                   ", " + std::to_string(read.b) + " is not the frame's " + Text(centre));
+        }
+    }
+    ReportProblemsAndExit(problems, "scripted mesh frames checked");
+}
+
+TEST(VorunScriptedMeshFrames, AQuadBuiltByAScriptShowsInItsMaterialsColourAndReadsBack)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunScriptedMeshFrames(), testing::ExitedWithCode(0), "scripted mesh frames checked\n$");
+}
+} // namespace
