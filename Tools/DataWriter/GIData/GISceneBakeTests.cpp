@@ -1,5 +1,8 @@
 #include "Tools/DataWriter/GIData/GISceneBake.h"
 
+#include "Platform/Enlighten/EnlightenSolver.h"
+#include "Platform/Enlighten/EnlightenTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,6 +138,41 @@ TEST(GISceneBake, FormFactorsFollowVisibilityBetweenAFloorAndAWall)
         EXPECT_LT(d.skyVisibility[0], 1.0f);
         EXPECT_GT(d.skyVisibility[0], 0.3f);
     }
+}
+
+TEST(GISceneBake, ABakedRoomBouncesTheRedWallsLightOntoTheFloorBesideIt)
+{
+    GIBakeScene scene;
+    // A 2 x 2 floor between a red wall at x = 0 (facing +x) and a white one at x = 2 (facing -x).
+    GIBakeRenderer floor = Square({0, 0, 0}, {0, 0, 2}, {2, 0, 0}, 8);
+    GIBakeRenderer red = Square({0, 0, 0}, {0, 2, 0}, {0, 0, 2}, 8);
+    red.albedo = {255, 0, 0, 255};
+    GIBakeRenderer white = Square({2, 0, 0}, {0, 0, 2}, {0, 2, 0}, 8);
+    scene.renderers = {floor, red, white};
+    const GIBakedScene baked = Bake(scene);
+    ASSERT_EQ(baked.systems.size(), 1u);
+    const SystemDescription& d = baked.systems[0].description;
+    ASSERT_EQ(d.points.size(), 3u * 64u);
+
+    Enlighten::Testing::ScopedKitAllocator allocator;
+    const SystemRecords records(d);
+    Enlighten::SystemViews views;
+    ASSERT_TRUE(Enlighten::ViewSystemInputs(records.Inputs(), views));
+    Enlighten::CpuSystem system({1, 2}, views, 0);
+    // Light falls down towards -x: on the floor and the red wall, not on the white wall.
+    Enlighten::StoredLight sun;
+    sun.m_Kind = Enlighten::kLightDirectional;
+    sun.m_Directional = Enlighten::DirectionalLight{
+        {Enlighten::kLightDirectional, 0, {}, 0}, {-0.7071068f, -0.7071068f, 0, 0}, {1, 1, 1, 1}, -1, {}};
+    for (int pass = 0; pass < 4; ++pass)
+        Enlighten::SolveSystem(system, {sun}, nullptr, Enlighten::SolveSettings{});
+    // Floor texel (u, v) = (3, 0) lies at x = 0.125 beside the red wall, (3, 7) at x = 1.875.
+    const ColorRGBAf nearRed = system.m_Indirect[size_t(d.outputTexels[0 * 24 + 3])];
+    const ColorRGBAf nearWhite = system.m_Indirect[size_t(d.outputTexels[7 * 24 + 3])];
+    EXPECT_GT(nearRed.r, 0.05f);
+    EXPECT_GT(nearRed.r, 2.0f * nearRed.g) << "the red wall's bounce";
+    EXPECT_GT(nearRed.r / nearRed.g, nearWhite.r / nearWhite.g);
+    EXPECT_FLOAT_EQ(nearRed.g, nearRed.b);
 }
 
 TEST(GISceneBake, RenderersOfOneSystemSitSideBySideAndSystemsShareAtlasesByShelf)
