@@ -1,5 +1,10 @@
 #include "Tools/DataWriter/GIData/GISceneBake.h"
 
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/MinMaxAABB.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Math/Vector3.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -16,65 +21,24 @@ constexpr size_t kMaxSystemPoints = 4096;
 // How far a ray's ends are moved off the surfaces they start or end on.
 constexpr float kSurfaceOffset = 1e-3f;
 
-struct Vec3
-{
-    float x, y, z;
-};
-
-Vec3 Load(const float* v) { return {v[0], v[1], v[2]}; }
-Vec3 Sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 Add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 Scale(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
-Vec3 Normalized(Vec3 a)
-{
-    const float l = Length(a);
-    return l > 0.0f ? Scale(a, 1.0f / l) : Vec3{0, 1, 0};
-}
+Vector3f Load(const float* v) { return Vector3f(v[0], v[1], v[2]); }
 
 // Segment origin + t * delta, t in (tMin, tMax), against one triangle (both faces).
-bool SegmentHitsTriangle(Vec3 origin, Vec3 delta, Vec3 a, Vec3 b, Vec3 c, float tMin, float tMax)
+bool SegmentHitsTriangle(const Vector3f& origin, const Vector3f& delta, const Vector3f& a, const Vector3f& b,
+                         const Vector3f& c, float tMin, float tMax)
 {
-    const Vec3 e1 = Sub(b, a);
-    const Vec3 e2 = Sub(c, a);
-    const Vec3 p = Cross(delta, e2);
-    const float det = Dot(e1, p);
-    if (std::fabs(det) < 1e-12f)
-        return false;
-    const float inv = 1.0f / det;
-    const Vec3 s = Sub(origin, a);
-    const float u = Dot(s, p) * inv;
-    if (u < 0.0f || u > 1.0f)
-        return false;
-    const Vec3 q = Cross(s, e1);
-    const float v = Dot(delta, q) * inv;
-    if (v < 0.0f || u + v > 1.0f)
-        return false;
-    const float t = Dot(e2, q) * inv;
-    return t > tMin && t < tMax;
+    float t = 0.0f;
+    return IntersectRayTriangle(Ray(origin, delta), a, b, c, t) && t > tMin && t < tMax;
 }
 
-struct Bounds
-{
-    Vec3 min{1e30f, 1e30f, 1e30f};
-    Vec3 max{-1e30f, -1e30f, -1e30f};
-    void Add(Vec3 p)
-    {
-        min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
-        max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
-    }
-};
-
 // Slab test of the segment's parameter range against a box.
-bool SegmentMayHitBounds(Vec3 origin, Vec3 delta, const Bounds& b)
+bool SegmentMayHitBounds(Vector3f origin, Vector3f delta, const MinMaxAABB& b)
 {
     float t0 = 0.0f, t1 = 1.0f;
     const float o[3] = {origin.x, origin.y, origin.z};
     const float d[3] = {delta.x, delta.y, delta.z};
-    const float lo[3] = {b.min.x, b.min.y, b.min.z};
-    const float hi[3] = {b.max.x, b.max.y, b.max.z};
+    const float lo[3] = {b.m_Min.x, b.m_Min.y, b.m_Min.z};
+    const float hi[3] = {b.m_Max.x, b.m_Max.y, b.m_Max.z};
     for (int axis = 0; axis < 3; ++axis)
     {
         if (std::fabs(d[axis]) < 1e-12f)
@@ -95,18 +59,18 @@ bool SegmentMayHitBounds(Vec3 origin, Vec3 delta, const Bounds& b)
     return true;
 }
 
-Bounds RendererBounds(const GIBakeRenderer& r)
+MinMaxAABB RendererBounds(const GIBakeRenderer& r)
 {
-    Bounds b;
+    MinMaxAABB b;
     for (size_t i = 0; i + 2 < r.positions.size(); i += 3)
-        b.Add(Load(&r.positions[i]));
+        b.Encapsulate(Load(&r.positions[i]));
     return b;
 }
 
-bool Blocked(const GIBakeScene& scene, const std::vector<Bounds>& bounds, Vec3 origin, Vec3 target)
+bool Blocked(const GIBakeScene& scene, const std::vector<MinMaxAABB>& bounds, Vector3f origin, Vector3f target)
 {
-    const Vec3 delta = Sub(target, origin);
-    const float length = Length(delta);
+    const Vector3f delta = (target - origin);
+    const float length = Magnitude(delta);
     if (length <= 0.0f)
         return false;
     const float slack = std::min(0.49f, kSurfaceOffset / length);
@@ -117,9 +81,9 @@ bool Blocked(const GIBakeScene& scene, const std::vector<Bounds>& bounds, Vec3 o
             continue;
         for (size_t t = 0; t + 2 < renderer.indices.size(); t += 3)
         {
-            const Vec3 a = Load(&renderer.positions[size_t(renderer.indices[t]) * 3]);
-            const Vec3 b = Load(&renderer.positions[size_t(renderer.indices[t + 1]) * 3]);
-            const Vec3 c = Load(&renderer.positions[size_t(renderer.indices[t + 2]) * 3]);
+            const Vector3f a = Load(&renderer.positions[size_t(renderer.indices[t]) * 3]);
+            const Vector3f b = Load(&renderer.positions[size_t(renderer.indices[t + 1]) * 3]);
+            const Vector3f c = Load(&renderer.positions[size_t(renderer.indices[t + 2]) * 3]);
             if (SegmentHitsTriangle(origin, delta, a, b, c, slack, 1.0f - slack))
                 return true;
         }
@@ -128,9 +92,9 @@ bool Blocked(const GIBakeScene& scene, const std::vector<Bounds>& bounds, Vec3 o
 }
 
 // Directions over the unit sphere (Fibonacci spiral), the same for every call.
-std::vector<Vec3> SphereDirections(int count)
+std::vector<Vector3f> SphereDirections(int count)
 {
-    std::vector<Vec3> directions;
+    std::vector<Vector3f> directions;
     const float golden = kPi * (3.0f - std::sqrt(5.0f));
     for (int i = 0; i < count; ++i)
     {
@@ -144,8 +108,8 @@ std::vector<Vec3> SphereDirections(int count)
 
 struct BakePoint
 {
-    Vec3 position;
-    Vec3 normal;
+    Vector3f position;
+    Vector3f normal;
     float area;
 };
 
@@ -206,16 +170,16 @@ void RasteriseRenderer(const GIBakeRenderer& r, std::vector<BakePoint>& points, 
                 const float w0 = 1.0f - w1 - w2;
                 if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f)
                     continue;
-                const Vec3 p0 = Load(&r.positions[size_t(i0) * 3]);
-                const Vec3 p1 = Load(&r.positions[size_t(i1) * 3]);
-                const Vec3 p2 = Load(&r.positions[size_t(i2) * 3]);
-                const Vec3 n =
-                    Add(Add(Scale(Load(&r.normals[size_t(i0) * 3]), w0), Scale(Load(&r.normals[size_t(i1) * 3]), w1)),
-                        Scale(Load(&r.normals[size_t(i2) * 3]), w2));
-                const float worldArea = 0.5f * Length(Cross(Sub(p1, p0), Sub(p2, p0)));
+                const Vector3f p0 = Load(&r.positions[size_t(i0) * 3]);
+                const Vector3f p1 = Load(&r.positions[size_t(i1) * 3]);
+                const Vector3f p2 = Load(&r.positions[size_t(i2) * 3]);
+                const Vector3f n =
+                    (((Load(&r.normals[size_t(i0) * 3]) * w0) + (Load(&r.normals[size_t(i1) * 3]) * w1)) +
+                     (Load(&r.normals[size_t(i2) * 3]) * w2));
+                const float worldArea = 0.5f * Magnitude(Cross((p1 - p0), (p2 - p0)));
                 BakePoint point;
-                point.position = Add(Add(Scale(p0, w0), Scale(p1, w1)), Scale(p2, w2));
-                point.normal = Normalized(n);
+                point.position = (((p0 * w0) + (p1 * w1)) + (p2 * w2));
+                point.normal = NormalizeSafe(n, Vector3f(0, 1, 0));
                 point.area = worldArea * texelArea / (0.5f * std::fabs(uvArea));
                 texels[size_t(y) * size_t(res) + size_t(x)] = int32_t(points.size());
                 points.push_back(point);
@@ -225,34 +189,34 @@ void RasteriseRenderer(const GIBakeRenderer& r, std::vector<BakePoint>& points, 
     }
 }
 
-Vec3 Offset(const BakePoint& p) { return Add(p.position, Scale(p.normal, kSurfaceOffset)); }
+Vector3f Offset(const BakePoint& p) { return (p.position + (p.normal * kSurfaceOffset)); }
 
-float SceneExtent(const std::vector<Bounds>& bounds)
+float SceneExtent(const std::vector<MinMaxAABB>& bounds)
 {
-    Bounds all;
-    for (const Bounds& b : bounds)
+    MinMaxAABB all;
+    for (const MinMaxAABB& b : bounds)
     {
-        if (b.min.x <= b.max.x)
+        if (b.m_Min.x <= b.m_Max.x)
         {
-            all.Add(b.min);
-            all.Add(b.max);
+            all.Encapsulate(b.m_Min);
+            all.Encapsulate(b.m_Max);
         }
     }
-    return all.min.x <= all.max.x ? std::max(1.0f, Length(Sub(all.max, all.min))) : 1.0f;
+    return all.m_Min.x <= all.m_Max.x ? std::max(1.0f, Magnitude(all.m_Max - all.m_Min)) : 1.0f;
 }
 
 // The share of the sphere's directions (the hemisphere's around normal, when given) that leave
 // the scene unblocked.
-float SkyVisibility(const GIBakeScene& scene, const std::vector<Bounds>& bounds, Vec3 origin, const Vec3* normal,
-                    float extent, const std::vector<Vec3>& directions)
+float SkyVisibility(const GIBakeScene& scene, const std::vector<MinMaxAABB>& bounds, Vector3f origin,
+                    const Vector3f* normal, float extent, const std::vector<Vector3f>& directions)
 {
     int total = 0, open = 0;
-    for (const Vec3& d : directions)
+    for (const Vector3f& d : directions)
     {
         if (normal != nullptr && Dot(d, *normal) <= 0.0f)
             continue;
         ++total;
-        if (!Blocked(scene, bounds, origin, Add(origin, Scale(d, 2.0f * extent))))
+        if (!Blocked(scene, bounds, origin, (origin + (d * 2.0f * extent))))
             ++open;
     }
     return total > 0 ? float(open) / float(total) : 0.0f;
@@ -305,7 +269,7 @@ bool PackAtlases(std::vector<GIBakedSystem>& systems, int32_t atlasSize, std::ve
 
 bool SegmentBlocked(const GIBakeScene& scene, const float origin[3], const float target[3])
 {
-    std::vector<Bounds> bounds;
+    std::vector<MinMaxAABB> bounds;
     for (const GIBakeRenderer& r : scene.renderers)
         bounds.push_back(RendererBounds(r));
     return Blocked(scene, bounds, Load(origin), Load(target));
@@ -319,7 +283,7 @@ bool BakeGIScene(const GIBakeScene& scene, GIBakedScene& baked, std::string& err
         error = "the atlas size must be positive";
         return false;
     }
-    std::vector<Bounds> bounds;
+    std::vector<MinMaxAABB> bounds;
     for (size_t r = 0; r < scene.renderers.size(); ++r)
     {
         if (!CheckRenderer(scene.renderers[r], r, error))
@@ -327,7 +291,7 @@ bool BakeGIScene(const GIBakeScene& scene, GIBakedScene& baked, std::string& err
         bounds.push_back(RendererBounds(scene.renderers[r]));
     }
     const float extent = SceneExtent(bounds);
-    const std::vector<Vec3> directions = SphereDirections(kSkyRays * 2);
+    const std::vector<Vector3f> directions = SphereDirections(kSkyRays * 2);
 
     std::map<int32_t, SystemLayout> layouts;
     for (size_t r = 0; r < scene.renderers.size(); ++r)
@@ -404,7 +368,7 @@ bool BakeGIScene(const GIBakeScene& scene, GIBakedScene& baked, std::string& err
                 if (i == j)
                     continue;
                 const BakePoint& sender = points[j];
-                const Vec3 r = Sub(sender.position, receiver.position);
+                const Vector3f r = (sender.position - receiver.position);
                 const float distance2 = Dot(r, r);
                 if (distance2 <= 1e-12f)
                     continue;
@@ -434,14 +398,14 @@ bool BakeGIScene(const GIBakeScene& scene, GIBakedScene& baked, std::string& err
         probeSet.systems.push_back(baked.systems[s].description.id);
     for (const std::array<float, 3>& probe : scene.probes)
     {
-        const Vec3 origin{probe[0], probe[1], probe[2]};
+        const Vector3f origin{probe[0], probe[1], probe[2]};
         std::vector<Enlighten::ProbeGatherEntry> gather;
         for (size_t s = 0; s < slots; ++s)
         {
             for (size_t j = 0; j < systemPoints[s].size(); ++j)
             {
                 const BakePoint& point = systemPoints[s][j];
-                const Vec3 r = Sub(point.position, origin);
+                const Vector3f r = (point.position - origin);
                 const float distance2 = Dot(r, r);
                 if (distance2 <= 1e-12f)
                     continue;
