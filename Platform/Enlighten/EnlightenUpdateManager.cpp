@@ -261,6 +261,11 @@ bool MultithreadCpuUpdateManager::QueueEnvironment(const Geo::GeoGuid& id, int32
     return true;
 }
 
+void MultithreadCpuUpdateManager::QueueRemoveEnvironment(const Geo::GeoGuid& id)
+{
+    Enqueue(*this, [id](CpuWorker& worker) { worker.RemoveEnvironment(id); });
+}
+
 void MultithreadCpuUpdateManager::QueueSystemEnvironment(const Geo::GeoGuid& system, const Geo::GeoGuid& environment)
 {
     Enqueue(*this,

@@ -62,6 +62,8 @@ class MultithreadCpuUpdateManager
     void QueueRemoveLight(const Geo::GeoGuid& identity);
     // False when the cube is refused (see BuildEnvironment).
     bool QueueEnvironment(const Geo::GeoGuid& id, int32_t resolution, const float* rgba);
+    // Systems and probe sets naming the environment then see no sky.
+    void QueueRemoveEnvironment(const Geo::GeoGuid& id);
     void QueueSystemEnvironment(const Geo::GeoGuid& system, const Geo::GeoGuid& environment);
     void QueueProbeSetEnvironment(const Geo::GeoGuid& probeSet, const Geo::GeoGuid& environment);
     // The buffers are copied now; false when they do not fit the system.

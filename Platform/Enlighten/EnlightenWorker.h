@@ -30,6 +30,7 @@ class CpuWorker
     void RemoveLight(const Geo::GeoGuid& identity);
     size_t GetLightCount() const { return m_Lights.size(); }
     void SetEnvironment(Environment&& environment);
+    void RemoveEnvironment(const Geo::GeoGuid& id) { m_Environments.erase(id); }
     void SetProperties(const UpdateManagerWorkerProperties& properties) { m_Properties = properties; }
     const UpdateManagerWorkerProperties& GetProperties() const { return m_Properties; }
     void SetUpdateCounterForAll(int32_t counter);

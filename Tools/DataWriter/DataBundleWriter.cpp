@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,6 +102,9 @@ bool WriteInto(const std::string& folder, const std::vector<DataFolderFile>& fil
             archivedObjects += file.objectCount;
             continue;
         }
+        // GI data files lie in folders below the data folder.
+        std::error_code made;
+        std::filesystem::create_directories(std::filesystem::path(data + "/" + file.name).parent_path(), made);
         if (!WriteBytes(data + "/" + file.name, file.bytes, error))
             return false;
         written.push_back({"Data/" + file.name, file.bytes.size(), file.objectCount});

@@ -9,9 +9,11 @@
 #include "Tools/DataWriter/BuiltinResources.h"
 #include "Tools/DataWriter/DescribedFileWriter.h"
 #include "Tools/DataWriter/DescriptionPaths.h"
+#include "Tools/DataWriter/GISceneDescription.h"
 #include "Tools/DataWriter/ScriptFieldSession.h"
 
 #include <cstring>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -77,6 +79,7 @@ class FolderBuilder
         if (!m_Error.empty())
             return false;
         IndexDescribedObjects(globalAssets, scenes);
+        m_GlobalAssets = globalAssets;
 
         if (!GlobalManagers(managers, scenes))
             return false;
@@ -107,6 +110,8 @@ class FolderBuilder
             if (stream != m_Streams.end() && !stream->second.bytes.empty())
                 files.push_back({stream->second.name, std::move(stream->second.bytes), -1});
         }
+        for (DataFolderFile& file : m_GIFiles)
+            files.push_back(std::move(file));
         files.push_back({kBootConfigFileName, std::vector<uint8_t>(bootConfig.begin(), bootConfig.end()), -1});
         return true;
     }
@@ -311,12 +316,26 @@ class FolderBuilder
         const std::string path = "scenes[" + std::to_string(index) + "]";
         if (!scene.IsObject())
             return Fail(path + ": expected an object {\"path\": ..., \"objects\": [...], \"assets\": [...]}");
-        if (!OnlyKeys(scene, {"path", "objects", "assets"}, path, "a scene description", m_Error))
+        if (!OnlyKeys(scene, {"path", "objects", "assets", "realtimeGI"}, path, "a scene description", m_Error))
             return false;
         const JsonValue* objects = OptionalArray(scene, "objects", path, m_Error);
         const JsonValue* assets = OptionalArray(scene, "assets", path, m_Error);
         if (!m_Error.empty())
             return false;
+        // With realtime GI the level is written from a copy of its objects that carries the GI
+        // fields.
+        if (scene.HasMember("realtimeGI"))
+        {
+            rapidjson::Document& withGI = m_GIObjects.emplace_back();
+            const SceneGIInput input{scene, m_GlobalAssets, SceneFileName("sharedassets%d.assets", index),
+                                     kGlobalAssetsFileName};
+            std::vector<SceneGIFile> files;
+            if (!DescribeSceneGI(input, withGI, files, m_Error))
+                return Fail(path + "." + m_Error);
+            for (SceneGIFile& file : files)
+                m_GIFiles.push_back({std::move(file.name), std::move(file.bytes), -1});
+            objects = &withGI;
+        }
         static const JsonValue kNoObjects(rapidjson::kArrayType);
         return ObjectsFile(SceneFileName("level%d", index), objects != nullptr ? *objects : kNoObjects,
                            path + ".objects") &&
@@ -535,6 +554,10 @@ class FolderBuilder
     std::map<std::string, ResourceStreamFile> m_Streams;
     // Owns the values the builder makes (preload lists, build settings).
     rapidjson::Document m_Scratch;
+    // The levels' objects with their GI fields, and the scenes' GI data files.
+    std::list<rapidjson::Document> m_GIObjects;
+    std::vector<DataFolderFile> m_GIFiles;
+    const JsonValue* m_GlobalAssets = nullptr;
 };
 } // namespace
 

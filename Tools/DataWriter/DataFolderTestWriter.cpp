@@ -7,6 +7,8 @@
 #include "Tools/DataWriter/DescriptionDocument.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
+#include <filesystem>
+
 bool WriteDescribedDataFolder(const std::string& description, const std::string& folder, LoadableObjectIds& loadable,
                               std::string& error)
 {
@@ -18,6 +20,8 @@ bool WriteDescribedDataFolder(const std::string& description, const std::string&
         return false;
     for (const DataFolderFile& file : files)
     {
+        std::error_code made;
+        std::filesystem::create_directories(std::filesystem::path(folder + "/" + file.name).parent_path(), made);
         if (!SerializedFileWriter::WriteFile(folder + "/" + file.name, file.bytes))
         {
             error = "cannot write " + file.name;

@@ -8,6 +8,8 @@
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/Light.h"
@@ -28,6 +30,8 @@ class DataWriterObjectModel : public testing::Environment
             {
                 RegisterGlobalSettingsClasses(registry);
                 RegisterMeshClass(registry);
+                RegisterMeshFilterClass(registry);
+                RegisterMeshRendererClass(registry);
                 RegisterSpriteClass(registry);
                 RegisterLightmapSettingsClasses(registry);
                 RegisterCameraClass(registry);

@@ -55,22 +55,6 @@ bool HexDigit(char c, uint8_t& out)
     return true;
 }
 
-// 32 hexadecimal digits, the bytes in memory order.
-bool ReadHash(const JsonValue& value, const std::string& key, Hash128& hash, std::string& error)
-{
-    if (!value.IsString() || value.GetStringLength() != 32)
-        return Fail(error, key, "expected 32 hexadecimal digits");
-    const char* text = value.GetString();
-    for (int i = 0; i < 16; ++i)
-    {
-        uint8_t high = 0, low = 0;
-        if (!HexDigit(text[2 * i], high) || !HexDigit(text[2 * i + 1], low))
-            return Fail(error, key, "expected 32 hexadecimal digits");
-        hash.bytes[i] = uint8_t(high << 4 | low);
-    }
-    return true;
-}
-
 bool OnlyKeys(const JsonValue& value, const std::string& key, std::initializer_list<const char*> keys,
               std::string& error)
 {
@@ -212,7 +196,7 @@ bool ReadProbeSets(const JsonValue& description, LightProbes& probes, std::strin
         const auto size = entry.FindMember("size");
         if (hash == entry.MemberEnd())
             return Fail(error, at + ".hash", "expected 32 hexadecimal digits");
-        if (!ReadHash(hash->value, at + ".hash", set.m_Hash, error))
+        if (!ReadDescribedHash(hash->value, at + ".hash", set.m_Hash, error))
             return false;
         if (offset == entry.MemberEnd() || size == entry.MemberEnd() || !offset->value.IsInt64() ||
             !size->value.IsInt64() || offset->value.GetInt64() < 0 || size->value.GetInt64() < 0 ||
@@ -230,6 +214,21 @@ struct ObjectDestroyer
     void operator()(LightProbes* probes) const { DestroySingleObject(probes); }
 };
 } // namespace
+
+bool ReadDescribedHash(const JsonValue& value, const std::string& key, Hash128& hash, std::string& error)
+{
+    if (!value.IsString() || value.GetStringLength() != 32)
+        return Fail(error, key, "expected 32 hexadecimal digits");
+    const char* text = value.GetString();
+    for (int i = 0; i < 16; ++i)
+    {
+        uint8_t high = 0, low = 0;
+        if (!HexDigit(text[2 * i], high) || !HexDigit(text[2 * i + 1], low))
+            return Fail(error, key, "expected 32 hexadecimal digits");
+        hash.bytes[i] = uint8_t(high << 4 | low);
+    }
+    return true;
+}
 
 bool ReadDescribedLightProbes(const JsonValue& description, LightProbes& probes, std::string& error)
 {

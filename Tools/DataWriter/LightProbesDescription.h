@@ -13,6 +13,10 @@
 #include <vector>
 
 class LightProbes;
+struct Hash128;
+
+// 32 hexadecimal digits, the bytes in memory order; false with a message that names the key.
+bool ReadDescribedHash(const rapidjson::Value& value, const std::string& key, Hash128& hash, std::string& error);
 
 // Fills probes from the description; false with a message that names the JSON key.
 bool ReadDescribedLightProbes(const rapidjson::Value& description, LightProbes& probes, std::string& error);

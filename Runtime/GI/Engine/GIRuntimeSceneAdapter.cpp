@@ -1,13 +1,18 @@
 #include "Runtime/GI/Engine/GIRuntimeSceneAdapter.h"
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/GI/Enlighten/GIDataPaths.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightRegistry.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Utilities/SpookyHash.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -107,6 +112,118 @@ bool GIRuntimeSceneAdapter::FindRendererInputSystemHash(int32_t rendererInstance
     if (renderer == nullptr)
         return false;
     inputSystemHash = mapping->GetRendererInputSystemHash(rendererInstanceID);
+    return true;
+}
+
+namespace
+{
+constexpr int32_t kAmbientSkybox = 0;
+constexpr int32_t kAmbientTrilight = 1;
+
+ColorRGBAf LinearColour(const ColorRGBAf& c)
+{
+    return ColorRGBAf(GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a);
+}
+
+// A trilight face colour as the 8-bit texel it is rendered to, then in linear space.
+ColorRGBAf TrilightFace(const ColorRGBAf& c)
+{
+    auto channel = [](float v)
+    { return GammaToLinearSpace(float(int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f)) / 255.0f); };
+    return ColorRGBAf(channel(c.r), channel(c.g), channel(c.b), 1.0f);
+}
+
+void HashItem(uint64_t (&hash)[2], const void* bytes, size_t size)
+{
+    SpookyHash::Hash128(bytes, size, &hash[0], &hash[1]);
+}
+} // namespace
+
+Hash128 GIRuntimeSceneAdapter::HashGIEnvironment()
+{
+    LightmapSettings* lightmaps = GetLightmapSettings();
+    RenderSettings* render = GetRenderSettings();
+    // Environment lighting mode 0 is realtime.
+    if (lightmaps == nullptr || render == nullptr || lightmaps->GetGISettings().m_EnvironmentLightingMode != 0)
+        return Hash128();
+    uint64_t hash[2] = {0, 0};
+    const int32_t mode = render->GetAmbientMode();
+    if (mode == kAmbientSkybox && render->GetSkyboxMaterialID() != kInstanceIDNone)
+    {
+        const float intensity = render->GetAmbientIntensity();
+        HashItem(hash, &intensity, sizeof(intensity));
+    }
+    else if (mode == kAmbientTrilight)
+    {
+        for (const ColorRGBAf& c :
+             {render->GetAmbientSkyColor(), render->GetAmbientEquatorColor(), render->GetAmbientGroundColor()})
+        {
+            const ColorRGBAf linear = LinearColour(c);
+            HashItem(hash, &linear, sizeof(linear));
+        }
+    }
+    else
+    {
+        const ColorRGBAf linear = LinearColour(render->GetAmbientSkyColor());
+        if (linear.r != 0.0f || linear.g != 0.0f || linear.b != 0.0f)
+            HashItem(hash, &linear, sizeof(linear));
+    }
+    const int32_t trailer[2] = {mode, 201512230};
+    HashItem(hash, trailer, sizeof(trailer));
+    Hash128 result;
+    std::memcpy(result.bytes, hash, sizeof(result.bytes));
+    return result;
+}
+
+bool GIRuntimeSceneAdapter::CaptureGIEnvironment(int32_t faceSize, float* texels)
+{
+    RenderSettings* render = GetRenderSettings();
+    if (render == nullptr || faceSize < 1)
+        return false;
+    const int32_t mode = render->GetAmbientMode();
+    // The sky is not rendered into a cube here: a skybox environment cannot be captured.
+    if (mode == kAmbientSkybox && render->GetSkyboxMaterialID() != kInstanceIDNone)
+        return false;
+    ColorRGBAf faces[6];
+    if (mode == kAmbientTrilight)
+    {
+        const ColorRGBAf equator = TrilightFace(render->GetAmbientEquatorColor());
+        // +X, -X, +Y, -Y, +Z, -Z.
+        faces[0] = faces[1] = faces[4] = faces[5] = equator;
+        faces[2] = TrilightFace(render->GetAmbientSkyColor());
+        faces[3] = TrilightFace(render->GetAmbientGroundColor());
+    }
+    else
+    {
+        const ColorRGBAf sky = LinearColour(render->GetAmbientSkyColor());
+        for (ColorRGBAf& face : faces)
+            face = sky;
+    }
+    const size_t perFace = size_t(faceSize) * size_t(faceSize);
+    for (size_t f = 0; f < 6; ++f)
+    {
+        for (size_t t = 0; t < perFace; ++t)
+        {
+            float* texel = texels + (f * perFace + t) * 4;
+            texel[0] = faces[f].r;
+            texel[1] = faces[f].g;
+            texel[2] = faces[f].b;
+            texel[3] = mode == kAmbientTrilight ? 1.0f : faces[f].a;
+        }
+    }
+    return true;
+}
+
+bool GIRuntimeSceneAdapter::FindRendererHashes(Renderer& renderer, RendererHashes& hashes)
+{
+    const EnlightenSceneMapping* mapping = CurrentMapping();
+    const EnlightenRendererInformation* information =
+        mapping != nullptr ? mapping->FindRendererInformation(renderer.GetInstanceID()) : nullptr;
+    if (information == nullptr || information->systemId < 0 ||
+        size_t(information->systemId) >= mapping->m_Systems.size())
+        return false;
+    const EnlightenSystemInformation& system = mapping->m_Systems[size_t(information->systemId)];
+    hashes = {system.inputSystemHash, system.radiositySystemHash, information->instanceHash};
     return true;
 }
 

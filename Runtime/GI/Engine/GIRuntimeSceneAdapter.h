@@ -25,6 +25,7 @@ class GIRuntimeSceneAdapter final : public IGIRuntimeScene
                            std::vector<Hash128>& probeSets) override;
     bool FindPlacement(const Hash128& inputSystemHash, GISystemPlacement& placement) override;
     bool FindRendererInputSystemHash(int32_t rendererInstanceID, Hash128& inputSystemHash) override;
+    bool FindRendererHashes(Renderer& renderer, RendererHashes& hashes) override;
     std::vector<SystemHashes> GetAtlasFirstSystems() override;
     void SetRealtimeLightmapTextureIDs(const std::vector<std::array<int32_t, 3>>& ids) override;
     void GetGIScales(float& bounceScale, float& indirectOutputScale, float& temporalCoherenceThreshold) override;
@@ -38,6 +39,8 @@ class GIRuntimeSceneAdapter final : public IGIRuntimeScene
 
     void CollectRealtimeGILights(std::vector<GILightDescription>& lights) override;
     bool IsRealtimeGIEnabled() override;
+    Hash128 HashGIEnvironment() override;
+    bool CaptureGIEnvironment(int32_t faceSize, float* texels) override;
     void LightProbesUpdated() override;
 
   private:

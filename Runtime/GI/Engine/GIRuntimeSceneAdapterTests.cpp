@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/Light.h"
@@ -29,6 +30,7 @@ class GIEngineEnvironment : public testing::Environment
                 RegisterLightmapSettingsClasses(registry);
                 RegisterLightProbesClasses(registry);
                 RegisterLightClass(registry);
+                RegisterMeshRendererClass(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }
@@ -167,6 +169,24 @@ TEST_F(GIRuntimeSceneAdapterTest, TheMappingAnswersByScenePlacementAndAtlas)
     EXPECT_EQ(firsts[0].radiosityHash, MakeHash(0x41));
     EXPECT_EQ(firsts[0].inputSystemHash, MakeHash(1));
     EXPECT_EQ(firsts[1].radiosityHash, MakeHash(0x43));
+}
+
+TEST_F(GIRuntimeSceneAdapterTest, ARenderersHashesComeFromItsEntryAndItsSystem)
+{
+    LightmapSettings& settings = TwoScenes();
+    MeshRenderer& mapped = Make<MeshRenderer>();
+    MeshRenderer& other = Make<MeshRenderer>();
+    EnlightenSceneMapping& mapping = settings.GetEnlightenSceneMapping();
+    mapping.m_Renderers[0].renderer = mapped.GetInstanceID();
+    mapping.RebuildRendererLookup();
+    IGIRuntimeScene::RendererHashes hashes;
+    ASSERT_TRUE(m_Scene.FindRendererHashes(mapped, hashes));
+    EXPECT_EQ(hashes.inputSystemHash, MakeHash(2));
+    EXPECT_EQ(hashes.radiositySystemHash, MakeHash(0x42));
+    EXPECT_EQ(hashes.instanceHash, MakeHash(0x11));
+    EXPECT_FALSE(m_Scene.FindRendererHashes(other, hashes));
+    mapping.m_Renderers[0].systemId = 7;
+    EXPECT_FALSE(m_Scene.FindRendererHashes(mapped, hashes)) << "a system index out of range";
 }
 
 TEST_F(GIRuntimeSceneAdapterTest, WithoutSettingsNothingIsFoundAndTheScalesAreOne)

@@ -7,6 +7,8 @@
 #include "Runtime/GI/Enlighten/GIGuidConversion.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 #include "Runtime/GI/Enlighten/VorunGPUTexture.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -92,6 +94,7 @@ bool EnlightenRuntimeManager::CreateUpdateManager(int32_t threadCount, int32_t l
         return false;
     }
     m_WorkerProperties.Reset();
+    m_CachedEnvironmentHash = {0, 0};
     float bounceScale = 1.0f, indirectOutputScale = 1.0f, temporalCoherenceThreshold = 1.0f;
     m_Scene.GetGIScales(bounceScale, indirectOutputScale, temporalCoherenceThreshold);
     m_WorkerProperties.Send(*m_UpdateManager, true, bounceScale, indirectOutputScale, temporalCoherenceThreshold);
@@ -387,7 +390,61 @@ std::vector<Hash128> SortedUnique(std::vector<Hash128> hashes)
 GIHashSet ToSet(const std::vector<Hash128>& hashes) { return GIHashSet(hashes.begin(), hashes.end()); }
 } // namespace
 
-bool EnlightenRuntimeManager::SetRendererEmissiveColour(Renderer&, const ColorRGBAf&) { return false; }
+bool EnlightenRuntimeManager::SetRendererEmissiveColour(Renderer& renderer, const ColorRGBAf& colour)
+{
+    IGIRuntimeScene::RendererHashes hashes;
+    if (!m_Scene.FindRendererHashes(renderer, hashes))
+        return false;
+    RadiosityData* data = m_DataStore.FindSystemData(hashes.radiositySystemHash);
+    if (data == nullptr)
+        return false;
+    Enlighten::DynamicMaterialWorkspace* materials = data->GetDynamicMaterialWorkspace();
+    const uint16_t* emission = data->GetEmissiveTextureData();
+    Enlighten::EmissiveBuffer* buffer = data->GetEmissiveBuffer();
+    int32_t width = 0, height = 0;
+    if (materials == nullptr || emission == nullptr || buffer == nullptr || data->materialData == nullptr ||
+        !data->GetTextureSize(width, height))
+        return false;
+    const float linear[3] = {GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b)};
+    const Geo::GeoGuid material = ToGeoGuid(hashes.instanceHash);
+    if (!Enlighten::InitialiseMaterialEmissiveAsDynamic(materials, material) ||
+        !Enlighten::SetMaterialEmissiveColour(materials, material, linear))
+        return false;
+    const bool rebuilt =
+        Enlighten::InitialiseEmissiveBufferFromTexture(data->inputWorkspace, emission, width, height, buffer);
+    // The new colour reaches the kit with the system's next albedo update.
+    if (rebuilt && std::find(m_AlbedoUpdateQueue.begin(), m_AlbedoUpdateQueue.end(), hashes.inputSystemHash) ==
+                       m_AlbedoUpdateQueue.end())
+        m_AlbedoUpdateQueue.push_back(hashes.inputSystemHash);
+    return rebuilt;
+}
+
+bool EnlightenRuntimeManager::ApplyAlbedo(const Hash128& systemGuid)
+{
+    const auto it = m_RadiosityHashByGuid.find(systemGuid);
+    const Hash128 radiosityHash = it != m_RadiosityHashByGuid.end() ? it->second : Hash128();
+    RadiosityData* data = it != m_RadiosityHashByGuid.end() ? m_DataStore.FindSystemData(radiosityHash) : nullptr;
+    if (data == nullptr)
+    {
+        ErrorString(("Failed to apply albedo. SystemCoreData " + Hex(radiosityHash) + " not found.").c_str());
+        return false;
+    }
+    Enlighten::AlbedoBuffer* albedo = data->GetAlbedoBuffer();
+    Enlighten::EmissiveBuffer* emissive = data->GetEmissiveBuffer();
+    Enlighten::DynamicMaterialWorkspace* materials = data->GetDynamicMaterialWorkspace();
+    if (albedo == nullptr || emissive == nullptr || materials == nullptr || data->materialData == nullptr ||
+        m_UpdateManager == nullptr)
+    {
+        ErrorString(FormatString("ApplyAlbedo: missing buffer... albedo:%p emissive:%p materialWS:%p materialData:%p.",
+                                 static_cast<void*>(albedo), static_cast<void*>(emissive),
+                                 static_cast<void*>(materials), static_cast<void*>(data->materialData))
+                        .c_str());
+        return false;
+    }
+    Enlighten::UpdateAlbedoBuffer(data->inputWorkspace, data->materialData, materials, albedo);
+    Enlighten::UpdateEmissiveBuffer(data->inputWorkspace, data->materialData, materials, emissive);
+    return m_UpdateManager->QueueAlbedoData(ToGeoGuid(systemGuid), albedo, emissive);
+}
 
 int32_t EnlightenRuntimeManager::QueueRendererAlbedoUpdate(int32_t rendererInstanceID)
 {
@@ -564,6 +621,25 @@ void EnlightenRuntimeManager::UpdateLights()
     }
 }
 
+void EnlightenRuntimeManager::UpdateEnvironment()
+{
+    constexpr int32_t kEnvironmentResolution = 8;
+    const Hash128 hash = m_Scene.HashGIEnvironment();
+    std::array<uint64_t, 2> words;
+    std::memcpy(words.data(), hash.bytes, sizeof(words));
+    if (words == m_CachedEnvironmentHash)
+        return;
+    m_EnvironmentTexels.assign(size_t(kEnvironmentResolution) * kEnvironmentResolution * 6 * 4, 0.0f);
+    const bool sent =
+        hash != Hash128() && m_Scene.CaptureGIEnvironment(kEnvironmentResolution, m_EnvironmentTexels.data()) &&
+        m_UpdateManager->QueueEnvironment(kEnvironmentGuid, kEnvironmentResolution, m_EnvironmentTexels.data());
+    // A failed capture removes the environment rather than leave a stale one.
+    if (!sent)
+        m_UpdateManager->QueueRemoveEnvironment(kEnvironmentGuid);
+    m_UpdateManager->QueueUpdateCounterForAll(-1);
+    m_CachedEnvironmentHash = words;
+}
+
 void EnlightenRuntimeManager::Update()
 {
     if (!m_Scene.IsRealtimeGIEnabled() || m_UpdateManager == nullptr)
@@ -572,7 +648,16 @@ void EnlightenRuntimeManager::Update()
         return;
     if (m_Suspended || m_UpdateManager->IsSaturated())
         return;
+    UpdateEnvironment();
     UpdateLights();
+    // One albedo update a frame; a failed one stays at the front and is tried again.
+    if (!m_AlbedoUpdateQueue.empty())
+    {
+        if (ApplyAlbedo(m_AlbedoUpdateQueue.front()))
+            m_AlbedoUpdateQueue.erase(m_AlbedoUpdateQueue.begin());
+        else
+            ErrorString("Failed to issue albedo update.");
+    }
     float bounceScale = 1.0f, indirectOutputScale = 1.0f, temporalCoherenceThreshold = 1.0f;
     m_Scene.GetGIScales(bounceScale, indirectOutputScale, temporalCoherenceThreshold);
     m_WorkerProperties.Send(*m_UpdateManager, false, bounceScale, indirectOutputScale, temporalCoherenceThreshold);

@@ -69,6 +69,14 @@ class IGIRuntimeScene
     virtual bool FindPlacement(const Hash128& inputSystemHash, GISystemPlacement& placement) = 0;
     // False when the mapping holds no system for the renderer.
     virtual bool FindRendererInputSystemHash(int32_t rendererInstanceID, Hash128& inputSystemHash) = 0;
+    struct RendererHashes
+    {
+        Hash128 inputSystemHash;
+        Hash128 radiositySystemHash;
+        Hash128 instanceHash;
+    };
+    // The renderer's entry in the mapping and its system's hashes; false without one.
+    virtual bool FindRendererHashes(Renderer& renderer, RendererHashes& hashes) = 0;
     // Per atlas of the mapping, its first system.
     virtual std::vector<SystemHashes> GetAtlasFirstSystems() = 0;
     // The irradiance, directionality and RGBX texture ids per atlas (0 for a missing one).
@@ -92,6 +100,12 @@ class IGIRuntimeScene
     virtual void CollectRealtimeGILights(std::vector<GILightDescription>& lights) = 0;
     // Whether the lightmap settings enable realtime GI.
     virtual bool IsRealtimeGIEnabled() = 0;
+    // The hash of what the environment capture depends on; zero when the environment lighting
+    // is not realtime.
+    virtual Hash128 HashGIEnvironment() = 0;
+    // Six faces (kCubemapFaceAxes order) of faceSize x faceSize linear RGBA float texels; false
+    // when the environment cannot be captured.
+    virtual bool CaptureGIEnvironment(int32_t faceSize, float* texels) = 0;
     // Runs the light probes' updated callbacks.
     virtual void LightProbesUpdated() = 0;
 };
@@ -158,6 +172,8 @@ class EnlightenRuntimeManager final : public IEnlighten
     void Update();
     // Removes the lights that went or changed from the kit and sends the new ones.
     void UpdateLights();
+    // Sends the captured environment to the kit when its hash changed, or removes it.
+    void UpdateEnvironment();
     size_t GetLightCount() { return m_Lights.Size(); }
 
     bool IsSuspended() const { return m_Suspended; }
@@ -170,6 +186,10 @@ class EnlightenRuntimeManager final : public IEnlighten
     size_t GetSystemCount() const { return m_Systems.size(); }
     size_t GetProbeSetCount() const { return m_ProbeSets.size(); }
     const std::vector<Hash128>& GetAlbedoRenderQueue() const { return m_AlbedoRenderQueue; }
+    const std::vector<Hash128>& GetAlbedoUpdateQueue() const { return m_AlbedoUpdateQueue; }
+    // Rebuilds the system's albedo and emissive buffers from its materials and queues them for
+    // the kit; false (logged) when its data or a buffer is missing.
+    bool ApplyAlbedo(const Hash128& systemGuid);
 
     // Whether every system's atlas outputs hold valid, uploaded data. Output 1 is skipped when
     // the lightmaps mode is non-directional.
@@ -229,6 +249,7 @@ class EnlightenRuntimeManager final : public IEnlighten
     std::vector<float> m_ProbeOutputBuffer;
     HashedGuidSet m_Lights; // identities the kit holds
     std::array<uint64_t, 2> m_CachedEnvironmentHash{0, 0};
+    std::vector<float> m_EnvironmentTexels;
     bool m_Suspended = false;
 };
 

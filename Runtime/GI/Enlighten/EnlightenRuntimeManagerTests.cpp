@@ -4,6 +4,7 @@
 #include "Runtime/GI/Enlighten/GIDataTestFiles.h"
 #include "Runtime/GI/Enlighten/GIGuidConversion.h"
 #include "Runtime/GI/Enlighten/GIRuntimeTestScene.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,95 @@ TEST(EnlightenRuntimeManager, AlbedoRendersAreQueuedOncePerSystem)
     EXPECT_EQ(manager.QueueRendererAlbedoUpdate(9), 0) << "not in the mapping";
     manager.QueueAllAlbedoUpdates();
     EXPECT_EQ(manager.GetAlbedoRenderQueue(), (std::vector<Hash128>{GuidHash(1), GuidHash(5)}));
+}
+
+TEST(EnlightenRuntimeManager, ARenderersEmissiveColourReachesTheKitWithoutAnAlbedoRender)
+{
+    const Hash128 a = MakeHash(1);
+    Runtime runtime({{a, 1}});
+    EnlightenRuntimeManager& manager = runtime.manager;
+    manager.SyncSystems({a}, true);
+    // The scene side knows renderers by address only; these never become engine objects.
+    alignas(16) unsigned char wallStorage[16] = {}, otherStorage[16] = {};
+    Renderer& wall = *reinterpret_cast<Renderer*>(wallStorage);
+    Renderer& other = *reinterpret_cast<Renderer*>(otherStorage);
+    const ColorRGBAf colour(0.5f, 1.0f, 0.0f, 1.0f);
+    EXPECT_FALSE(manager.SetRendererEmissiveColour(other, colour)) << "not in the mapping";
+    runtime.scene.rendererHashes[&other] = {GuidHash(1), a, ToHash128(Geo::GeoGuid{8, 8})};
+    EXPECT_FALSE(manager.SetRendererEmissiveColour(other, colour)) << "its material is not the system's";
+    runtime.scene.rendererHashes[&other] = {GuidHash(1), MakeHash(7), ToHash128(Geo::GeoGuid{7, 7})};
+    EXPECT_FALSE(manager.SetRendererEmissiveColour(other, colour)) << "its system's data is not loaded";
+    EXPECT_TRUE(manager.GetAlbedoUpdateQueue().empty());
+
+    runtime.scene.rendererHashes[&wall] = {GuidHash(1), a, ToHash128(Geo::GeoGuid{7, 7})};
+    const std::vector<Hash128> renders = manager.GetAlbedoRenderQueue();
+    EXPECT_TRUE(manager.SetRendererEmissiveColour(wall, colour));
+    EXPECT_EQ(manager.GetAlbedoUpdateQueue(), (std::vector<Hash128>{GuidHash(1)})) << "queued before returning";
+    EXPECT_TRUE(manager.SetRendererEmissiveColour(wall, colour));
+    EXPECT_EQ(manager.GetAlbedoUpdateQueue().size(), 1u) << "queued once";
+    EXPECT_EQ(manager.GetAlbedoRenderQueue(), renders) << "no render is asked for";
+
+    // The next frame hands the rebuilt buffers to the kit, which lights both points with the
+    // colour in linear space.
+    manager.Update();
+    manager.GetUpdateManager()->Flush();
+    EXPECT_TRUE(manager.GetAlbedoUpdateQueue().empty());
+    auto* system = static_cast<Enlighten::CpuSystem*>(manager.GetSystemByRadiosityHash(a));
+    ASSERT_NE(system, nullptr);
+    ASSERT_EQ(system->m_Emission.size(), 2u);
+    for (const ColorRGBAf& e : system->m_Emission)
+    {
+        EXPECT_NEAR(e.r, GammaToLinearSpace(0.5f), 1e-3f);
+        EXPECT_NEAR(e.g, 1.0f, 1e-3f);
+        EXPECT_NEAR(e.b, 0.0f, 1e-3f);
+    }
+}
+
+TEST(EnlightenRuntimeManager, AnAlbedoUpdateWithoutItsSystemsDataIsReported)
+{
+    Runtime runtime({});
+    LogCapture log;
+    EXPECT_FALSE(runtime.manager.ApplyAlbedo(GuidHash(5)));
+    EXPECT_TRUE(log.Contains("Failed to apply albedo. SystemCoreData 00000000000000000000000000000000 not found."));
+}
+
+TEST(EnlightenRuntimeManager, TheEnvironmentIsCapturedWhenItsHashChangesAndRemovedWhenItCannotBe)
+{
+    const Hash128 a = MakeHash(1);
+    Runtime runtime({{a, 1}});
+    EnlightenRuntimeManager& manager = runtime.manager;
+    FakeScene& scene = runtime.scene;
+    manager.SyncSystems({a}, true);
+    auto frames = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            manager.Update();
+            manager.GetUpdateManager()->Flush();
+        }
+    };
+    auto* system = static_cast<Enlighten::CpuSystem*>(manager.GetSystemByRadiosityHash(a));
+    ASSERT_NE(system, nullptr);
+
+    frames(2);
+    EXPECT_EQ(scene.environmentCaptures, 0) << "a zero hash needs no capture";
+    // A white sky fully seen lights the points.
+    scene.environmentHash = MakeHash(0xE1);
+    scene.environmentColour = {1, 1, 1, 1};
+    frames(3);
+    EXPECT_EQ(scene.environmentCaptures, 1) << "captured once for the new hash";
+    ASSERT_EQ(system->m_Indirect.size(), 2u);
+    EXPECT_GT(system->m_Indirect[0].r, 0.9f);
+    manager.InvalidateEnvironment();
+    frames(1);
+    EXPECT_EQ(scene.environmentCaptures, 2) << "invalidated: captured again";
+
+    // A capture that fails takes the sky away: what is left is the dying bounce.
+    scene.environmentHash = MakeHash(0xE2);
+    scene.environmentCaptured = false;
+    frames(8);
+    EXPECT_EQ(scene.environmentCaptures, 3);
+    EXPECT_LT(system->m_Indirect[0].r, 0.05f);
 }
 
 TEST(EnlightenRuntimeManager, LightsThatChangeAreSentAgainUnderANewIdentity)

@@ -67,7 +67,7 @@ inline void WriteSystemFiles(const std::string& folder, const Hash128& id,
                              const GIDataFileWriter::SystemDescription& description,
                              const std::vector<std::string>& skip = {})
 {
-    GIDataFileWriter::SystemRecords records(description);
+    const GIDataFileWriter::SystemChunks chunks = GIDataFileWriter::WriteSystemChunks(description);
     auto wanted = [&](const char* tag)
     {
         for (const std::string& s : skip)
@@ -77,33 +77,17 @@ inline void WriteSystemFiles(const std::string& folder, const Hash128& id,
         }
         return true;
     };
-    GIDataFileWriter::Bytes bytes;
     if (wanted(kGIChunkInputWorkspace))
-    {
-        GIDataFileWriter::WriteInputWorkspace(records.m_Workspace, bytes);
-        Write(folder, id, kGIChunkInputWorkspace, true, bytes);
-    }
+        Write(folder, id, kGIChunkInputWorkspace, true, chunks.inputWorkspace);
     if (wanted(kGIChunkVisibility))
-    {
-        bytes.clear();
-        GIDataFileWriter::WriteVisibilityData(records.m_Visibility, bytes);
-        Write(folder, id, kGIChunkVisibility, false, bytes);
-    }
+        Write(folder, id, kGIChunkVisibility, false, chunks.visibility);
     if (wanted(kGIChunkSystemCore))
-    {
-        bytes.clear();
-        GIDataFileWriter::WriteRadSystemCore(records.m_Core, bytes);
-        Write(folder, id, kGIChunkSystemCore, true, bytes);
-    }
+        Write(folder, id, kGIChunkSystemCore, true, chunks.core);
     if (wanted(kGIChunkMaterialData))
-    {
-        bytes.clear();
-        GIDataFileWriter::WriteClusterAlbedoWorkspaceMaterialData(records.m_Materials, bytes);
-        Write(folder, id, kGIChunkMaterialData, false, bytes);
-    }
+        Write(folder, id, kGIChunkMaterialData, false, chunks.materials);
+    GIDataFileWriter::Bytes bytes;
     if (wanted(kGIChunkRgbxTexture))
     {
-        bytes.clear();
         const uint8_t texels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
         const int32_t values[2] = {11, 12};
         GIDataFileWriter::WriteRgbxTexture(2, 1, values, texels, bytes);

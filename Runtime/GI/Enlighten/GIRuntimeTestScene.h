@@ -98,6 +98,14 @@ class FakeScene : public IGIRuntimeScene
         hash = it->second;
         return true;
     }
+    bool FindRendererHashes(Renderer& renderer, RendererHashes& hashes) override
+    {
+        auto it = rendererHashes.find(&renderer);
+        if (it == rendererHashes.end())
+            return false;
+        hashes = it->second;
+        return true;
+    }
     std::vector<SystemHashes> GetAtlasFirstSystems() override { return atlasFirstSystems; }
     void SetRealtimeLightmapTextureIDs(const std::vector<std::array<int32_t, 3>>& ids) override { published = ids; }
     void GetGIScales(float& bounce, float& indirect, float& temporal) override
@@ -127,10 +135,22 @@ class FakeScene : public IGIRuntimeScene
 
     void CollectRealtimeGILights(std::vector<GILightDescription>& out) override { out = lights; }
     bool IsRealtimeGIEnabled() override { return realtimeGI; }
+    Hash128 HashGIEnvironment() override { return environmentHash; }
+    bool CaptureGIEnvironment(int32_t faceSize, float* texels) override
+    {
+        ++environmentCaptures;
+        for (int32_t i = 0; i < faceSize * faceSize * 6; ++i)
+            std::copy(environmentColour.begin(), environmentColour.end(), texels + size_t(i) * 4);
+        return environmentCaptured;
+    }
     void LightProbesUpdated() override { ++lightProbesUpdated; }
 
     std::string folder;
     bool realtimeGI = true;
+    Hash128 environmentHash;
+    std::array<float, 4> environmentColour{0, 0, 0, 1};
+    bool environmentCaptured = true;
+    int environmentCaptures = 0;
     int lightProbesUpdated = 0;
     std::vector<GILightDescription> lights;
     std::vector<std::pair<int32_t, Hash128>> systems;
@@ -138,6 +158,7 @@ class FakeScene : public IGIRuntimeScene
     std::vector<Hash128> lightProbeSets;
     std::map<uint8_t, int32_t> offsets;
     std::map<int32_t, Hash128> renderers;
+    std::map<const Renderer*, RendererHashes> rendererHashes;
     std::vector<SystemHashes> atlasFirstSystems;
     std::vector<std::array<int32_t, 3>> published;
     int32_t lightmapsMode = 1;

@@ -165,6 +165,26 @@ class SystemRecords
     Enlighten::ClusterAlbedoWorkspaceMaterialData m_Materials;
 };
 
+// The bytes of a system's four record files, as the runtime reads them.
+struct SystemChunks
+{
+    Bytes inputWorkspace;
+    Bytes visibility;
+    Bytes core;
+    Bytes materials;
+};
+
+inline SystemChunks WriteSystemChunks(const SystemDescription& d)
+{
+    const SystemRecords records(d);
+    SystemChunks chunks;
+    WriteInputWorkspace(records.m_Workspace, chunks.inputWorkspace);
+    WriteVisibilityData(records.m_Visibility, chunks.visibility);
+    WriteRadSystemCore(records.m_Core, chunks.core);
+    WriteClusterAlbedoWorkspaceMaterialData(records.m_Materials, chunks.materials);
+    return chunks;
+}
+
 struct ProbeSetDescription
 {
     Geo::GeoGuid id{9, 9};
