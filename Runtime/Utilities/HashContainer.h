@@ -31,6 +31,7 @@ template <typename Bucket, typename Key, typename Policy, typename Projection> c
 
     iterator find(const Key& key) const { return at(m_Table.find(key)); }
     bool contains(const Key& key) const { return m_Table.find(key) != m_Table.end_bucket(); }
+    void prefetch(const Key& key) const { m_Table.prefetch(key); }
 
     size_t erase(const Key& key)
     {

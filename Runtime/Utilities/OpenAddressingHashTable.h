@@ -103,6 +103,12 @@ template <typename Bucket, typename Key, typename Policy> class OpenAddressingHa
         }
     }
 
+    // Starts loading the key's first bucket, for a find that follows a little later.
+    void prefetch(const Key& key) const
+    {
+        __builtin_prefetch(&m_Buckets[(HashWord(key) >> Policy::kStartShift) & m_BucketMask]);
+    }
+
     // The bucket of the key and whether it is new. A new bucket has its key constructed; the
     // caller constructs the rest of the entry.
     std::pair<Bucket*, bool> insert_key(const Key& key)

@@ -373,9 +373,15 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(uint64_t mask, Col
     // The automatic split for the workers of the queue the jobs run on, with no more jobs than
     // there are runs of kMinTransformsPerJob transforms: smaller jobs cost more to wake a worker
     // for than they save.
+    // One walk over the queue counts the transforms and finds whether any hierarchy waits on a
+    // job; in the common case of none, the per-job fence walks below are skipped.
     uint64_t transformCount = 0;
+    bool anyFence = false;
     for (const TransformHierarchy* hierarchy : m_ChangedHierarchies)
+    {
         transformCount += hierarchy->subtreeSize[0];
+        anyFence |= !hierarchy->fence.IsEmpty();
+    }
     const int32_t workers = m_JobQueue != nullptr ? m_JobQueue->GetWorkerCount() : GetJobWorkerCount();
     const int32_t worthwhile = int32_t(std::min<uint64_t>(kMaxJobsPerSplit, transformCount / kMinTransformsPerJob + 1));
     JobRange split[kMaxJobsPerSplit];
@@ -400,7 +406,7 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(uint64_t mask, Col
             record->ranges[job] =
                 CollectionRecord::Range{uint32_t(split[job].startIndex), uint32_t(split[job].itemCount), 0};
             uint32_t fenceCount = 0;
-            for (size_t i = 0; i < split[job].itemCount; ++i)
+            for (size_t i = 0; anyFence && i < split[job].itemCount; ++i)
             {
                 TransformHierarchy& h = *m_ChangedHierarchies[split[job].startIndex + i];
                 if (h.fence.IsEmpty())

@@ -196,6 +196,29 @@ TEST_F(TransformChangeDispatchTest, CollectionOverManyHierarchiesReportsEachChan
     EXPECT_FALSE(dispatch.AnyChangedAndClear(system.Bit()));
 }
 
+// A hierarchy that a job still holds among unfenced ones: the collection waits for that job
+// and takes its fence over, leaving the others' alone.
+TEST_F(TransformChangeDispatchTest, CollectionWaitsForAndTakesOverAHierarchysFence)
+{
+    ScopedChangeSystem system(kChangeWorldPosition);
+    Transform& free = MakeNode("free");
+    Transform& held = MakeNode("held");
+    system.Collect();
+    free.SetLocalPosition(Vector3f(1, 0, 0));
+    held.SetLocalPosition(Vector3f(2, 0, 0));
+    std::atomic<int> ran{0};
+    TransformHierarchy& h = *held.GetTransformAccess().hierarchy;
+    h.fence = ScheduleJobReturnFence([](void* flag) { static_cast<std::atomic<int>*>(flag)->store(1); }, &ran,
+                                     kJobScheduleImmediately);
+    const JobFence job = h.fence;
+    EXPECT_TRUE(GetTransformChangeDispatch().AnyChangedAndClear(system.Bit()));
+    EXPECT_TRUE(h.fence.IsEmpty());
+    EXPECT_TRUE(free.GetTransformAccess().hierarchy->fence.IsEmpty());
+    EXPECT_EQ(ran.load(), 1);
+    JobFence done = job;
+    CompleteFence(done);
+}
+
 TEST_F(TransformChangeDispatchTest, JobRangesNeverSplitARunOfOneHierarchy)
 {
     TransformHierarchy* a = reinterpret_cast<TransformHierarchy*>(0x10);

@@ -129,8 +129,8 @@ class Renderer : public Vorun::Component, public BaseRenderer
     // The renderer update manager's frame stamp; -1 when the renderer entered the scene.
     int32_t GetUpdateStamp() const { return m_UpdateStamp; }
     void SetUpdateStamp(int32_t stamp) { m_UpdateStamp = stamp; }
-    // Asks for the cache lines a transform update writes (matrices, bounds, the stamp), so an
-    // update loop can fetch them a few renderers ahead.
+    // Asks for the cache lines a transform update reads and writes (matrices, bounds, the scene
+    // handle, the stamp), so an update loop can fetch them a few renderers ahead.
     void PrefetchWorldData() const
     {
         const char* world = reinterpret_cast<const char*>(&m_WorldMatrix);
@@ -138,6 +138,7 @@ class Renderer : public Vorun::Component, public BaseRenderer
         __builtin_prefetch(world + 64, 1);
         __builtin_prefetch(world + 128, 1);
         __builtin_prefetch(&m_LocalBounds, 1);
+        __builtin_prefetch(&m_SceneHandle);
         __builtin_prefetch(&m_UpdateStamp, 1);
     }
     // The transform the renderer update manager filed the renderer under while it is in the

@@ -116,16 +116,28 @@ MeshRenderer* CheckedRenderer(const FoundRenderer& found)
     return FirstMeshRendererOf(found.gameObject);
 }
 
-// Transforms and renderers are separate objects: each transform is fetched a few items ahead of
-// the look-up of its renderer, and each renderer a few items ahead of its update, so the loads
-// overlap.
+// Transforms, the renderers' table and renderers are separate memory: the slot of each
+// transform's pointer is fetched well ahead, then the transform and its table bucket, then the
+// renderer a few items before its update, so the loads overlap instead of queueing.
+constexpr uint32_t kSlotLookAhead = 16;
 constexpr uint32_t kTransformLookAhead = 8;
 constexpr uint32_t kRendererLookAhead = 4;
 
-void PrefetchTransform(const TransformAccess* accesses, uint32_t at, uint32_t count)
+void PrefetchTransformSlot(const TransformAccess* accesses, uint32_t at, uint32_t count)
 {
     if (at < count)
-        __builtin_prefetch(accesses[at].hierarchy->transforms[accesses[at].index]);
+        __builtin_prefetch(&accesses[at].hierarchy->transforms[accesses[at].index]);
+}
+
+void PrefetchTransform(const TransformAccess* accesses, uint32_t at, uint32_t count,
+                       const RenderersByTransform* renderers)
+{
+    if (at >= count)
+        return;
+    const Transform* transform = accesses[at].hierarchy->transforms[accesses[at].index];
+    __builtin_prefetch(transform);
+    if (renderers != nullptr)
+        renderers->prefetch(transform);
 }
 
 FoundRenderer FindAndPrefetch(const TransformAccess* accesses, uint32_t at, uint32_t count,
@@ -147,13 +159,16 @@ void UpdateMeshRenderers(RendererUpdateJobData& base, const TransformAccess* acc
 {
     auto& data = static_cast<MeshRendererJobData&>(base);
     FoundRenderer ahead[kRendererLookAhead];
+    for (uint32_t i = 0; i < kSlotLookAhead; ++i)
+        PrefetchTransformSlot(accesses, i, count);
     for (uint32_t i = 0; i < kTransformLookAhead; ++i)
-        PrefetchTransform(accesses, i, count);
+        PrefetchTransform(accesses, i, count, data.renderers);
     for (uint32_t i = 0; i < kRendererLookAhead; ++i)
         ahead[i] = FindAndPrefetch(accesses, i, count, data.renderers);
     for (uint32_t i = 0; i < count; ++i)
     {
-        PrefetchTransform(accesses, i + kTransformLookAhead, count);
+        PrefetchTransformSlot(accesses, i + kSlotLookAhead, count);
+        PrefetchTransform(accesses, i + kTransformLookAhead, count, data.renderers);
         const FoundRenderer found = ahead[i % kRendererLookAhead];
         ahead[i % kRendererLookAhead] = FindAndPrefetch(accesses, i + kRendererLookAhead, count, data.renderers);
         if (found.renderer == nullptr)

@@ -207,6 +207,32 @@ TEST_F(MeshRendererTest, MovingTheTransformUpdatesWorldDataInTheNextUpdate)
     EXPECT_EQ(MeshRenderer::GetSceneMeshRendererCount(), 1);
 }
 
+// More renderers than one collection batch and the update's look-ahead, with some left in
+// place: each moved renderer must take its own transform's matrix and bounds.
+TEST_F(MeshRendererTest, EveryMovedRendererTakesItsOwnTransformsWorldData)
+{
+    Mesh& mesh = MakeMesh();
+    constexpr int kCount = 75;
+    std::vector<Drawn> drawn;
+    for (int i = 0; i < kCount; ++i)
+        drawn.push_back(MakeDrawn(&mesh));
+    UpdateAll();
+    for (int i = 0; i < kCount; ++i)
+    {
+        if (i % 7 != 3)
+            drawn[i].gameObject->QueryTransform()->SetPosition(Vector3f(float(i), 2.0f * float(i), 0));
+    }
+    UpdateAll();
+    const AABB* sceneBounds = GetRendererScene().GetBounds();
+    for (int i = 0; i < kCount; ++i)
+    {
+        const float x = i % 7 != 3 ? float(i) : 0.0f;
+        const MeshRenderer& renderer = *drawn[i].renderer;
+        EXPECT_FLOAT_EQ(renderer.GetWorldMatrix().GetPosition().x, x) << i;
+        EXPECT_FLOAT_EQ(sceneBounds[renderer.GetSceneHandle()].m_Center.x, x + mesh.GetBounds().m_Center.x) << i;
+    }
+}
+
 TEST_F(MeshRendererTest, ARendererWhoseTransformWasReplacedStillFollowsIt)
 {
     Mesh& mesh = MakeMesh();
