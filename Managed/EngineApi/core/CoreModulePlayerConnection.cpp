@@ -4,6 +4,7 @@
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Platform/Torvic/ClassLibrary/CorlibOverflowException.h"
 
+#include <climits>
 #include <cstring>
 
 namespace Managed::VorunEngine::Networking::PlayerConnection
@@ -254,14 +255,13 @@ void PlayerConnection::MessageCallbackInternal(void* data, uint64_t size, uint64
     TorvicArrayOf<uint8_t>* bytes = nullptr;
     if (size != 0)
     {
-        if (size >= (uint64_t{1} << 63))
+        // A size past an array's length raises rather than keeping only its low 32 bits, which
+        // would hand the listeners a cut message.
+        if (size > static_cast<uint64_t>(INT32_MAX))
             TorvicThrow(TorvicClassOf<System::OverflowException>(), "Arithmetic operation resulted in an overflow.");
-        const auto length = static_cast<uint32_t>(size);
-        if (length >= (uint32_t{1} << 31))
-            TorvicThrow(TorvicClassOf<System::OverflowException>(), "Arithmetic operation resulted in an overflow.");
-        bytes = System::Collections::Generic::TorvicNewArrayOf<uint8_t>(static_cast<int32_t>(length));
-        if (length != 0)
-            std::memcpy(&TorvicArrayAt(bytes, 0), data, length);
+        const auto length = static_cast<int32_t>(size);
+        bytes = System::Collections::Generic::TorvicNewArrayOf<uint8_t>(length);
+        std::memcpy(&TorvicArrayAt(bytes, 0), data, static_cast<size_t>(length));
     }
     const Guid id = Guid::Parse(messageId);
     get_shared()->m_Events->DispatchMessage(id, bytes, static_cast<int32_t>(playerId));

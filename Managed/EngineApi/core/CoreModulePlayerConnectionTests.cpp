@@ -190,7 +190,8 @@ TEST_F(PlayerConnectionTest, MessagesCarryTheirBytesAndUnheardOnesLogOneError)
     EXPECT_EQ(CoreModuleValueTests::g_LoggedEntries,
               (Lines{"0 No actions found for messageId: 11111111-2222-3333-4444-555555555555"}));
 
-    const uint64_t tooLong[] = {uint64_t{1} << 63, uint64_t{1} << 31};
+    // 2^32 + 3 would keep 3 bytes if only the low half were read.
+    const uint64_t tooLong[] = {uint64_t{1} << 63, uint64_t{1} << 31, (uint64_t{1} << 32) + 3};
     for (const uint64_t size : tooLong)
         EXPECT_EQ(CoreModuleValueTests::ThrownClass(
                       [&] { PlayerConnection::MessageCallbackInternal(bytes, size, 1, id.ToString()); }),
