@@ -11,7 +11,39 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
   target_compile_options(VorunWarnings INTERFACE -mcx16)
 endif()
 
-option(VORUN_PRECOMPILE_TEST_HEADERS "Precompile GoogleTest's header once for the test executables" ON)
+# Precompiled headers: GoogleTest's header for the test executables, the widest standard headers
+# for the libraries. Clang writes the checkout's absolute paths into a precompiled header and
+# ccache hashes it, so under clang with ccache on, no other checkout's cache could serve a source
+# that uses one: there each source parses its headers, and checkouts share the cache. A cold build
+# (ccache off) and gcc precompile them.
+string(TOLOWER "$ENV{CCACHE_DISABLE}" vorun_ccache_disable)
+set(VORUN_PRECOMPILE_HEADERS ON)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache"
+   AND (NOT DEFINED ENV{CCACHE_DISABLE} OR vorun_ccache_disable MATCHES "^(0|false|disable|no)$"))
+  set(VORUN_PRECOMPILE_HEADERS OFF)
+endif()
+
+# Parsing these is most of a library source's compile time at -O0; sources still include what
+# they use. PlatformSystem precompiles them, since it links no library of ours and so every other
+# library may wait for it; the others reuse its copy, built with the same flags.
+set(VORUN_STANDARD_HEADERS
+  <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
+  <limits> <map> <memory> <mutex> <new> <string> <string_view> <tuple> <type_traits> <unordered_map>
+  <utility> <vector>)
+set(VORUN_STANDARD_HEADERS_OWNER PlatformSystem)
+
+function(vorun_precompile_standard_headers name)
+  if(NOT VORUN_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  if(name STREQUAL VORUN_STANDARD_HEADERS_OWNER)
+    target_precompile_headers(${name} PRIVATE ${VORUN_STANDARD_HEADERS})
+  else()
+    # Deferred as for the test executables: the owner may be defined after this target.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL
+      set_target_properties [[${name}]] PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM [[${VORUN_STANDARD_HEADERS_OWNER}]])")
+  endif()
+endfunction()
 
 if(VORUN_SANITIZE)
   add_compile_options(-fsanitize=${VORUN_SANITIZE} -fno-omit-frame-pointer)
@@ -104,6 +136,7 @@ function(vorun_add_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE VorunWarnings)
+  vorun_precompile_standard_headers(${name})
 endfunction()
 
 # vorun_add_self_registering_library(NAME SOURCES ... [DEPS ...])
@@ -116,6 +149,7 @@ function(vorun_add_self_registering_library name)
   add_library(${name}Objects OBJECT ${ARG_SOURCES})
   target_include_directories(${name}Objects PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name}Objects PRIVATE ${ARG_DEPS} VorunWarnings)
+  vorun_precompile_standard_headers(${name}Objects)
   add_library(${name} INTERFACE)
   target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} INTERFACE ${ARG_DEPS})
@@ -132,7 +166,7 @@ function(vorun_add_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} VorunTestSupport GTest::gtest VorunWarnings)
-  if(VORUN_PRECOMPILE_TEST_HEADERS)
+  if(VORUN_PRECOMPILE_HEADERS)
     # GoogleTest's header is most of a test source's compile time; the copy precompiled for
     # VorunTestSupport serves every test executable. Set once the whole tree is read, since that
     # target may be defined after this one; a deferred call reads its variables when it runs, so

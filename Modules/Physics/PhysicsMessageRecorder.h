@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct MessageIdentifier;
+class MessageIdentifier;
 
 // A message a recorder received: its receiver's game object, the collider argument of a trigger
 // message or a copy of the collision (with the side it was sent for).

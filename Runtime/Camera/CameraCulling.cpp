@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
 #include "Runtime/Camera/RendererScene/ProbeAnchorCache.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
+#include "Runtime/Culling/CameraCullingSnapshotFromCamera.h"
 #include "Runtime/Culling/CameraRenderData.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RendererCallbackCollection.h"
@@ -32,14 +33,6 @@
 namespace
 {
 CameraCullingQualityQuery g_CullingQualityQuery = nullptr;
-
-// The backward axis of the camera's transform, zero when degenerate.
-Vector3f GetBackwardAxis(Camera& camera)
-{
-    const Vector3f axis = camera.GetCameraToWorldMatrix().GetAxisZ();
-    const float length = Magnitude(axis);
-    return length > 1e-5f ? axis / length : Vector3f(0.0f, 0.0f, 0.0f);
-}
 
 Vector3f GetCameraPosition(const Camera& camera)
 {
@@ -147,48 +140,6 @@ bool AreShadowsEnabled(bool checkDistance)
     return !checkDistance || quality.shadowDistance > 0.0f;
 }
 
-CameraCullingSnapshot CameraCullingSnapshot::FromCamera(Camera& camera, bool)
-{
-    CameraCullingSnapshot snapshot;
-    SceneCullingParameters parameters;
-    Camera::CalculateCullingParameters(camera, parameters);
-    snapshot.cameraToWorld = camera.GetCameraToWorldMatrix();
-    snapshot.worldToCamera = camera.GetWorldToCameraMatrix();
-    snapshot.projection = camera.GetProjectionMatrix();
-    snapshot.worldToClip = camera.GetWorldToClipMatrix();
-    InvertMatrix4x4General(snapshot.worldToClip, snapshot.clipToWorld);
-    snapshot.cullingMatrix = parameters.cullingMatrix;
-    snapshot.velocity = camera.GetVelocity();
-    snapshot.farPlaneWorldSpaceLength = camera.CalculateFarPlaneWorldSpaceLength();
-    for (int i = 0; i < kFrustumPlaneCount; ++i)
-        snapshot.frustumPlanes[i] = parameters.cullingPlanes[i];
-    ExtractProjectionPlanes(snapshot.worldToClip, snapshot.shadowFrustumPlanes);
-    snapshot.position = parameters.position;
-    snapshot.viewDirection = -GetBackwardAxis(camera);
-    snapshot.projectionNear = snapshot.nearClip = camera.GetNear();
-    snapshot.projectionFar = snapshot.farClip = camera.GetFar();
-    snapshot.fieldOfView = camera.GetFov();
-    snapshot.viewingPlaneOffset = parameters.cullingPlanes[kCullingFarPlane].m_Distance - camera.GetFar();
-    snapshot.orthographic = camera.GetOrthographic();
-    snapshot.cullingMask = camera.GetCullingMask();
-    std::copy(camera.GetLayerCullDistances(), camera.GetLayerCullDistances() + kLayerCount,
-              snapshot.layerCullDistances);
-    snapshot.layerCullSpherical = camera.GetLayerCullSpherical();
-    return snapshot;
-}
-
-void CameraRenderData::FromCamera(CameraRenderData& out, Camera& camera, const Matrix4x4f& worldToClip)
-{
-    out.cameraType = camera.GetCameraType();
-    out.worldToCamera = camera.GetWorldToCameraMatrix();
-    out.orthographic = camera.GetOrthographic();
-    out.farPlaneWorldSpaceLength = camera.CalculateFarPlaneWorldSpaceLength();
-    out.farPlane = camera.GetFar();
-    out.velocity = camera.GetVelocity();
-    out.worldToClip = worldToClip;
-    out.cullingMatrix = camera.GetCullingMatrix();
-}
-
 void Camera::CalculateCullingParameters(Camera& camera, SceneCullingParameters& parameters)
 {
     parameters.cullingMatrix = camera.GetCullingMatrix();
@@ -202,7 +153,7 @@ void Camera::CalculateCullingParameters(Camera& camera, SceneCullingParameters& 
     }
     else
     {
-        const Vector3f n = GetBackwardAxis(camera);
+        const Vector3f n = GetCameraBackwardAxis(camera);
         planes[kFrustumNear] = Plane(-n, -Dot(parameters.position, -n) - camera.m_NearClip);
         planes[kFrustumFar] = Plane(n, -Dot(parameters.position, n));
         base = planes[kFrustumFar].m_Distance;

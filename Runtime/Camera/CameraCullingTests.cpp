@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CameraSceneTestFixture.h"
 #include "Runtime/Camera/RendererScene/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
+#include "Runtime/Culling/CameraCullingSnapshotFromCamera.h"
 #include "Runtime/Culling/CameraRenderData.h"
 #include "Runtime/Culling/RendererVisibility.h"
 #include "Runtime/Shaders/GraphicsCaps.h"

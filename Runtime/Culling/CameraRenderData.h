@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-class Camera;
 struct ShadowCullData;
 
 struct CameraRenderData
@@ -20,8 +19,21 @@ struct CameraRenderData
     float farPlane = 0.0f;
     bool orthographic = false;
 
-    // Defined with the camera's culling (RuntimeCamera).
-    static void FromCamera(CameraRenderData& out, Camera& camera, const Matrix4x4f& worldToClip);
+    // Read through the camera's getters where it is instantiated for Camera, whose library lies
+    // above this one. In this order: type, world-to-camera, orthographic, far-plane width, far
+    // plane, velocity; then the given world-to-clip matrix and the culling matrix.
+    template <class CameraType>
+    static void FromCamera(CameraRenderData& out, CameraType& camera, const Matrix4x4f& worldToClip)
+    {
+        out.cameraType = camera.GetCameraType();
+        out.worldToCamera = camera.GetWorldToCameraMatrix();
+        out.orthographic = camera.GetOrthographic();
+        out.farPlaneWorldSpaceLength = camera.CalculateFarPlaneWorldSpaceLength();
+        out.farPlane = camera.GetFar();
+        out.velocity = camera.GetVelocity();
+        out.worldToClip = worldToClip;
+        out.cullingMatrix = camera.GetCullingMatrix();
+    }
     // Camera type 1; the values of the camera the shadow data was taken from.
     static void FromShadowCulling(CameraRenderData& out, const ShadowCullData& shadow, const Matrix4x4f& worldToClip);
 };

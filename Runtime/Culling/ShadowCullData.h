@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-class Camera;
 class Shader;
 
 enum FrustumPlaneIndex : int32_t
@@ -25,9 +24,9 @@ enum FrustumPlaneIndex : int32_t
 // What culling keeps of a camera for one pass.
 struct CameraCullingSnapshot
 {
-    // Defined with the camera's culling (RuntimeCamera). No stereo source exists, so the eyes
-    // are never combined.
-    static CameraCullingSnapshot FromCamera(Camera& camera, bool combineStereo);
+    // Defined in CameraCullingSnapshotFromCamera.h. No stereo source exists, so the eyes are
+    // never combined.
+    template <class CameraType> static CameraCullingSnapshot FromCamera(CameraType& camera, bool combineStereo);
 
     Matrix4x4f cameraToWorld;
     Matrix4x4f worldToCamera;

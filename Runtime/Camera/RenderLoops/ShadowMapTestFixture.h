@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
+#include "Runtime/Culling/CameraCullingSnapshotFromCamera.h"
 #include "Runtime/Culling/ShadowCullingParameters.h"
 #include "Runtime/Culling/VisibleLights.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderLoops/ShadowMapPreparation.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
+#include "Runtime/Culling/CameraCullingSnapshotFromCamera.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/ShadowCullingParameters.h"
 #include "Runtime/Culling/VisibleLights.h"

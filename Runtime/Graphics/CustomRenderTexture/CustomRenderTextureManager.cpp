@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTexture.h"
-#include "Runtime/Graphics/ImageFilterList/ImageFilters.h"
+#include "Runtime/Graphics/ImageFilters/ImageFilters.h"
 #include "Runtime/Graphics/Texture/CopyTexture.h"
 #include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"

@@ -3,7 +3,7 @@
 // (null: the back buffer) through a material's passes, with the device's matrices, wireframe
 // flag, stereo mode and the pass context's keywords saved around it. The built-in copy materials
 // are made on first request from their shaders and kept until ClearBlitMaterials. Main thread.
-#include "Runtime/Graphics/ImageFilterList/ImageFilters.h"
+#include "Runtime/Graphics/ImageFilters/ImageFilters.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // render-loop dispatch calls the opaque chain after opaque geometry and the final chain at the end
 // of the camera's rendering, and records the returned texture as the camera's current target.
 // Main thread.
-#include "Runtime/Graphics/ImageFilterList/ImageFilters.h"
+#include "Runtime/Graphics/ImageFilters/ImageFilters.h"
 
 // source = destination = the stack's current target; returns the camera stack's target.
 RenderTexture* RenderOpaqueImageFilters(ImageFilters& filters);

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/ImageFilterList/ImageFilters.h"
+#include "Runtime/Graphics/ImageFilters/ImageFilters.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraRendering/CameraRenderingTestFixture.h"

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Culling/CameraCullingSnapshotFromCamera.h"
 #include "Runtime/Culling/ShadowCullingParameters.h"
 #include "Runtime/Graphics/RenderPipeline/ScriptableRenderPipeline.h"
 #include "Runtime/Math/MatrixKernels.h"

@@ -2,9 +2,8 @@
 // A camera's image-filter chain: the post-processing callbacks that script behaviours register,
 // kept in two lists ordered by kind and then by the component's place on its game object. The
 // opaque list runs after opaque geometry, the main list at the end of the camera's rendering; each
-// filter reads the previous result and writes the next. The lists live in RuntimeImageFilterList
-// (below the camera, which holds them); the blits and the chain itself are compiled in
-// RuntimeImageFilters, above the render textures and camera stacks. Main thread.
+// filter reads the previous result and writes the next. The render-loop context holds the lists.
+// Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Math/Vector2.h"
 
