@@ -1,4 +1,6 @@
+#include "Managed/EngineApi/core/CoreModuleGUIObjectStack.h"
 #include "Managed/EngineApi/core/CoreModuleMaterials.h"
+#include "Managed/EngineApi/core/CoreModuleObjectBytesSerialization.h"
 #include "Managed/EngineApi/core/CoreModuleResources.h"
 #include "Managed/EngineApi/core/CoreModuleTextures.h"
 #include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
@@ -44,6 +46,7 @@ namespace
 {
 using namespace Managed::VorunEngine;
 using CoreModuleValueTests::ThrownClass;
+using Managed::ObjectBytesSerialization;
 
 // The engine's side of the built-in loads: a texture for "texture", a material for "material",
 // else null. (Other tests of this executable own the plain load and the JSON call.)
@@ -103,5 +106,21 @@ TEST_F(TypedHelpersTest, TheFirstAttributeLookupReadsInheritedAttributes)
     EXPECT_EQ(TorvicStringToUtf8(rule->ToString()), "SecondArgumentType");
     rule->Construct(static_cast<TypeInferenceRules>(-7));
     EXPECT_EQ(TorvicStringToUtf8(rule->ToString()), "-7") << "a value of no member: its number";
+}
+
+TEST_F(TypedHelpersTest, TheGUIObjectStackStartsWithSixteenSlots)
+{
+    auto* stack = reinterpret_cast<GUIObjectStack*>(torvic_object_new(TorvicClassOf<GUIObjectStack>()));
+    stack->Construct();
+    EXPECT_EQ(stack->Capacity(), 16);
+    EXPECT_EQ(stack->get_Count(), 0);
+}
+
+TEST_F(TypedHelpersTest, DeserializingBytesRefusesUntilGraphsCanBeReadAndNullGivesNull)
+{
+    EXPECT_EQ(ObjectBytesSerialization::Deserialize<Managed::System::Object>(nullptr), nullptr);
+    auto* bytes = Managed::System::Collections::Generic::TorvicNewArrayOf<uint8_t>(4);
+    EXPECT_EQ(ThrownClass([&] { ObjectBytesSerialization::Deserialize<Managed::System::Object>(bytes); }),
+              "NotSupportedException");
 }
 } // namespace
