@@ -106,16 +106,6 @@ System::Delegate* ListenerCallBase::BindCallback(TorvicClass* callbackClass, Sys
     return DelegateUtility::CreateDelegate(method, type, target);
 }
 
-void ListenerCallBase::SwapCallback(System::Delegate*& field, TorvicClass* callbackClass, System::Delegate* callback,
-                                    bool combine)
-{
-    SwapDelegateField(field, callbackClass,
-                      [callback, combine](System::Delegate* current) {
-                          return combine ? System::Delegate::Combine(current, callback)
-                                         : System::Delegate::Remove(current, callback);
-                      });
-}
-
 bool ListenerCallBase::CallbackMatches(System::Delegate* callback, System::Object* target, MethodInfo* method)
 {
     if (callback == nullptr)
@@ -151,12 +141,12 @@ void ListenerCall::Construct(ListenerDelegate* callback)
 
 void ListenerCall::AddCallback(ListenerDelegate* callback)
 {
-    SwapCallback(reinterpret_cast<System::Delegate*&>(m_Callback), TorvicClassOf<ListenerDelegate>(), callback, true);
+    SwapCallback(m_Callback, TorvicClassOf<ListenerDelegate>(), callback, true);
 }
 
 void ListenerCall::RemoveCallback(ListenerDelegate* callback)
 {
-    SwapCallback(reinterpret_cast<System::Delegate*&>(m_Callback), TorvicClassOf<ListenerDelegate>(), callback, false);
+    SwapCallback(m_Callback, TorvicClassOf<ListenerDelegate>(), callback, false);
 }
 
 void ListenerCall::Invoke()

@@ -2,6 +2,7 @@
 // Serializable events and their listener calls (namespace VorunEngine.Events). Events are made,
 // changed and invoked on the main thread; nothing here locks. The one atomic step is the
 // compare-and-swap that replaces a call's callback.
+#include "Managed/EngineApi/core/CoreModuleDelegateField.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 namespace Managed::VorunEngine::Events
@@ -38,8 +39,15 @@ struct ListenerCallBase : System::Object
                                           System::Reflection::MethodInfo* method);
     // Combines the callback into the field, or removes it, by compare-and-swap, again when another
     // writer got in between. A result of another class raises System.InvalidCastException.
-    static void SwapCallback(System::Delegate*& field, TorvicClass* callbackClass, System::Delegate* callback,
-                             bool combine);
+    template <class Field>
+    static void SwapCallback(Field*& field, TorvicClass* callbackClass, System::Delegate* callback, bool combine)
+    {
+        SwapDelegateField(field, callbackClass,
+                          [callback, combine](Field* current) {
+                              return combine ? System::Delegate::Combine(current, callback)
+                                             : System::Delegate::Remove(current, callback);
+                          });
+    }
     // The callback's target is this very object and its method record equals `method`.
     // System.NullReferenceException for a null callback.
     static bool CallbackMatches(System::Delegate* callback, System::Object* target,

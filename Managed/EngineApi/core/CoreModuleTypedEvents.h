@@ -72,8 +72,8 @@ template <class... T> struct ListenerCallOf : ListenerCallBase
         ListenerCallBase::Construct();
         AddCallback(callback);
     }
-    void AddCallback(Callback* callback) { SwapCallback(Slot(), CallbackClassOf(klass), callback, true); }
-    void RemoveCallback(Callback* callback) { SwapCallback(Slot(), CallbackClassOf(klass), callback, false); }
+    void AddCallback(Callback* callback) { SwapCallback(m_Callback, CallbackClassOf(klass), callback, true); }
+    void RemoveCallback(Callback* callback) { SwapCallback(m_Callback, CallbackClassOf(klass), callback, false); }
     // The untyped path: the array's length and element types are checked, in argument order,
     // before the liveness test.
     void Invoke(CallArguments* arguments)
@@ -94,7 +94,6 @@ template <class... T> struct ListenerCallOf : ListenerCallBase
     }
 
   private:
-    System::Delegate*& Slot() { return reinterpret_cast<System::Delegate*&>(m_Callback); }
     // The class of argument I: a value type is its own; a reference type is this instance's.
     template <size_t I> TorvicClass* ArgumentClass()
     {

@@ -187,12 +187,18 @@ TEST(EnlightenRuntimeManager, TheFrameUpdateUploadsSolvedOutputsAndCopiesProbeRe
         runtime.textures.applied.clear();
         const int probeUpdatesBefore = scene.lightProbesUpdated;
         const size_t lightsBefore = manager.GetLightCount();
-        // One frame queues a solve pass; once the worker has run it the next frame takes it.
+        // One frame queues a solve pass; once the worker has run it the next frame takes it. The
+        // worker may also finish a pass within the frame that queued it, so that frame can see
+        // new probe results too.
         manager.Update();
         manager.GetUpdateManager()->Flush();
         manager.Update();
         EXPECT_EQ(manager.GetLightCount() - lightsBefore, c.updates ? 1u : 0u) << c.state;
-        EXPECT_EQ(scene.lightProbesUpdated - probeUpdatesBefore, c.updates ? 1 : 0) << c.state;
+        const int probeUpdates = scene.lightProbesUpdated - probeUpdatesBefore;
+        if (c.updates)
+            EXPECT_GE(probeUpdates, 1) << c.state;
+        else
+            EXPECT_EQ(probeUpdates, 0) << c.state;
         EXPECT_EQ(runtime.textures.applied.empty(), !c.updates) << c.state;
         if (!c.updates)
             continue;
