@@ -6,6 +6,7 @@
 #include "Managed/EngineApi/core/CoreModuleEvents.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/core/CoreModuleStoredCalls.h"
+#include "Managed/EngineApi/core/CoreModuleTypedEvents.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop/DataFolderLoopTestFixture.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -35,19 +36,24 @@ struct EventTarget : MonoBehaviour
 
     std::string Label() { return label != nullptr ? ScriptingStringToCore(label).c_str() : "<null>"; }
     void Ping() { g_Lines.push_back(Label() + " ping"); }
-    void Pong() { g_Lines.push_back(Label() + " pong"); }
+    void Pong(float value) { g_Lines.push_back(Label() + " pong " + std::to_string(int(value * 10.0f))); }
+};
+
+// The behaviour's own event class over VorunEvent<System.Single>, as stored event fields are declared.
+struct FrameEvent : Events::VorunEventOf<float>
+{
 };
 
 struct EventSource : MonoBehaviour
 {
-    Events::VorunEvent* onFrame;
+    FrameEvent* onFrame;
     int32_t m_Frames;
 
     static inline EventSource* s_Source = nullptr;
 
     void Construct()
     {
-        onFrame = reinterpret_cast<Events::VorunEvent*>(torvic_object_new(TorvicClassOf<Events::VorunEvent>()));
+        onFrame = reinterpret_cast<FrameEvent*>(torvic_object_new(TorvicClassOf<FrameEvent>()));
         onFrame->Construct();
     }
     [[gnu::noinline]] void Update()
@@ -55,7 +61,7 @@ struct EventSource : MonoBehaviour
         ++m_Frames;
         s_Source = this;
         if (m_Frames == 1)
-            onFrame->Invoke();
+            onFrame->Invoke(0.5f);
         else if (m_Frames == 2)
             TorvicThrow(TorvicClassOf<System::InvalidOperationException>(), "the second frame fails");
     }
@@ -66,6 +72,11 @@ TORVIC_CLASS(kEventSceneAssembly, EventTarget, MonoBehaviour, "Game", "EventTarg
     Field("label", &EventTarget::label);
     Method<&EventTarget::Ping>("Ping");
     Method<&EventTarget::Pong>("Pong");
+}
+
+TORVIC_CLASS(kEventSceneAssembly, FrameEvent, Events::VorunEventOf<float>, "Game", "FrameEvent",
+             kTorvicSerializableClass)
+{
 }
 
 TORVIC_CLASS(kEventSceneAssembly, EventSource, MonoBehaviour, "Game", "EventSource", kTorvicTypePublic)
@@ -90,7 +101,7 @@ class ScriptEventsEndToEndTest : public DataFolderLoopTest
 
     // "Source" invokes its event in its first Update; the event's stored calls, written under the
     // older keys, name "Target"'s behaviour, which the file holds first (or, where TargetFirst says
-    // so, after the event's own behaviour). The third call is switched off.
+    // so, after the event's own behaviour). The last call is switched off.
     virtual bool TargetFirst() const { return true; }
     const char* Description() const override
     {
@@ -98,8 +109,10 @@ class ScriptEventsEndToEndTest : public DataFolderLoopTest
         const std::string targetBehaviour = std::to_string(target + 2);
         const std::string listeners = R"("onFrame": {"m_PersistentListeners": {"m_Listeners": [
             {"instance": {"ref": )" + targetBehaviour +
-                                      R"(}, "methodName": "Pong", "mode": 1,
+                                      R"(}, "methodName": "Pong", "mode": 4,
              "arguments": {"floatArgument": 2.0}, "m_RunState": 2},
+            {"instance": {"ref": )" + targetBehaviour +
+                                      R"(}, "methodName": "Pong", "mode": 0, "m_RunState": 2},
             {"instance": {"ref": )" + targetBehaviour +
                                       R"(}, "methodName": "Ping", "mode": 1, "m_RunState": 2},
             {"instance": {"ref": )" + targetBehaviour +
@@ -157,15 +170,16 @@ TEST_F(ScriptEventsEndToEndTest, StoredCallsRunInOrderAndAnUpdateExceptionIsLogg
     ASSERT_TRUE(load->IsDone());
     load->Release();
     // The stored order; the switched-off call is skipped.
-    EXPECT_EQ(g_Lines, (std::vector<std::string>{"target pong", "target ping"}));
+    // The fixed argument 2 reaches the first call, the invoke's own 0.5 the event-defined one.
+    EXPECT_EQ(g_Lines, (std::vector<std::string>{"target pong 20", "target pong 5", "target ping"}));
     // The values written under the older keys were read into the current fields.
     using Managed::EventScene::EventSource;
     ASSERT_NE(EventSource::s_Source, nullptr);
     Managed::VorunEngine::Events::StoredCallList* calls =
         EventSource::s_Source->onFrame->m_StoredCallGroup->m_StoredCalls;
-    ASSERT_EQ(calls->get_Count(), 3);
+    ASSERT_EQ(calls->get_Count(), 4);
     EXPECT_EQ(calls->get_Item(0)->m_FixedArguments->m_FloatValue, 2.0f);
-    EXPECT_EQ(calls->get_Item(2)->m_RunState, 0);
+    EXPECT_EQ(calls->get_Item(3)->m_RunState, 0);
 
     RunFrame(kFrameSeconds);
     const CapturedLogEntry* failure = nullptr;
@@ -197,7 +211,8 @@ TEST_F(ScriptEventsForwardReferenceTest, StoredCallsReachABehaviourLaterInTheFil
         RunFrame(0.02);
     ASSERT_TRUE(load->IsDone());
     load->Release();
-    EXPECT_EQ(g_Lines, (std::vector<std::string>{"target pong", "target ping"}));
+    // The fixed argument 2 reaches the first call, the invoke's own 0.5 the event-defined one.
+    EXPECT_EQ(g_Lines, (std::vector<std::string>{"target pong 20", "target pong 5", "target ping"}));
 }
 } // namespace
 
