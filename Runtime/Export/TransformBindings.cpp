@@ -29,13 +29,7 @@ void TransformGetPosition(ScriptingObjectPtr self, Vector3f* value)
     const TransformAccess access = Self(self).GetTransformAccess();
     *value = CalculateGlobalPosition(*access.hierarchy, int32_t(access.index));
 }
-// Transform::SetPosition's two steps, called from here for the same depth.
-void TransformSetPosition(ScriptingObjectPtr self, const Vector3f* value)
-{
-    Transform& transform = Self(self);
-    transform.SetPositionWithoutQueue(*value);
-    transform.QueueChanges();
-}
+void TransformSetPosition(ScriptingObjectPtr self, const Vector3f* value) { Self(self).SetPosition(*value); }
 void TransformGetLocalPosition(ScriptingObjectPtr self, Vector3f* value) { *value = Self(self).GetLocalPosition(); }
 void TransformSetLocalPosition(ScriptingObjectPtr self, const Vector3f* value) { Self(self).SetLocalPosition(*value); }
 void TransformGetRotation(ScriptingObjectPtr self, Quaternionf* value) { *value = Self(self).GetRotation(); }
