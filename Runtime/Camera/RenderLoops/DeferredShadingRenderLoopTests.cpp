@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
@@ -51,10 +52,18 @@ std::vector<Vector4f>& DrawnSHAr()
     return s_DrawnSHAr;
 }
 
+// "vorun_ProbesOcclusion" as the bound program reads it at each draw.
+std::vector<Vector4f>& DrawnOcclusion()
+{
+    static std::vector<Vector4f> s_DrawnOcclusion;
+    return s_DrawnOcclusion;
+}
+
 void RecordProbeLitDraw(const RenderNodeQueue&, uint32_t, uint32_t, int32_t)
 {
-    DrawnSHAr().push_back(
-        static_cast<RecordingGfxDevice&>(GetGfxDevice()).GetBoundBuiltinVector(GetProbeVectorBuiltin(0)));
+    const RecordingGfxDevice& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
+    DrawnSHAr().push_back(device.GetBoundBuiltinVector(GetProbeVectorBuiltin(0)));
+    DrawnOcclusion().push_back(device.GetBoundBuiltinVector(BuiltinVectorIndex("vorun_ProbesOcclusion")));
 }
 
 class DeferredShadingRenderLoopTest : public RenderLoopTest
@@ -65,6 +74,7 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
         RenderLoopTest::SetUp();
         Drawn().clear();
         DrawnSHAr().clear();
+        DrawnOcclusion().clear();
         Tier().renderingPath = 3;
         GetGraphicsCaps().maxRenderTargets = 8;
         using namespace ShaderTest;
@@ -176,9 +186,10 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
     }
 
     // Two objects of one material lit by the light probes of a unit cell (probe i has a red
-    // constant term of i + 1), at different places in it; returns the "vorun_SHAr" each object is
-    // expected to draw with, nearest first.
-    std::vector<Vector4f> AddProbeLitObjects(SharedMaterialData& material)
+    // constant term of i + 1 and an occlusion of (i + 1) / 8 in shadow-mask channel 1), at
+    // different places in it; returns the "vorun_SHAr" each object is expected to draw with, nearest
+    // first, and their blended occlusions.
+    std::vector<Vector4f> AddProbeLitObjects(SharedMaterialData& material, std::vector<Vector4f>* occlusions = nullptr)
     {
         LightProbes& probes = Produce<LightProbes>();
         LightProbeData& data = probes.GetMutableData();
@@ -190,6 +201,11 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
             SphericalHarmonicsL2 sh{};
             sh.GetCoefficient(0, 0) = float(i + 1);
             probes.GetMutableBakedCoefficients().push_back(sh);
+            LightProbeOcclusion occlusion;
+            occlusion.probeOcclusionLightIndex[0] = 0;
+            occlusion.occlusion[0] = float(i + 1) / 8.0f;
+            occlusion.occlusionMaskChannel[0] = 1;
+            probes.GetMutableBakedLightOcclusion().push_back(occlusion);
             cell.indices[i] = i;
             cell.neighbors[i] = 0;
         }
@@ -216,6 +232,9 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
             Vector4f constants[SphericalHarmonicsL2::kShaderConstantCount];
             blended.GetShaderConstants(constants);
             expected.push_back(constants[0]);
+            if (occlusions != nullptr)
+                occlusions->push_back(Vector4f(
+                    1.0f, (p.x * 1.0f + p.y * 2.0f + p.z * 3.0f + (1.0f - p.x - p.y - p.z) * 4.0f) / 8.0f, 1.0f, 1.0f));
         }
         return expected;
     }
@@ -672,6 +691,30 @@ TEST_F(LightPrePassRenderLoopTest, EachFinalDrawOfOneMaterialReadsItsOwnObjectsP
 {
     // The two base passes draw first and read no probe lighting.
     ExpectEachDrawReadsItsOwnProbeLighting(PrePassMaterial(), 2);
+}
+
+// A mixed light makes the final draws read their probes' occlusion; without one they read none.
+TEST_F(LightPrePassRenderLoopTest, WithAMixedLightEachFinalDrawReadsItsOwnObjectsProbeOcclusion)
+{
+    Camera& camera = MakeCamera();
+    std::vector<Vector4f> expected;
+    AddProbeLitObjects(PrePassMaterial(), &expected);
+    for (bool mixed : {true, false})
+    {
+        Data().visibleLights.directionalMixed = mixed;
+        RenderLoopContext& context = Prepare(camera);
+        DrawnOcclusion().clear();
+        EXPECT_TRUE(Run(context).empty());
+        // The two base passes draw first.
+        ASSERT_EQ(DrawnOcclusion().size(), 4u);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            const Vector4f want = mixed ? expected[i] : Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
+            for (int32_t c = 0; c < 4; ++c)
+                EXPECT_NEAR(DrawnOcclusion()[2 + i][c], want[c], 1e-5f) << "mixed " << mixed << " draw " << i;
+        }
+        EndStack();
+    }
 }
 
 TEST_F(LightPrePassRenderLoopTest, TheLightBufferIsClearedWhiteForLDRAndBlackForHDRAndReadByTheFinalPass)

@@ -237,6 +237,11 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
     LightmapScaleOffsetState lightmapScaleOffsets;
     lightmapScaleOffsets.Init(&batcher, &batcher.GetDeviceBlock(), nullptr);
     LODFadeCache lodFade(batcher);
+    ProbesOcclusionCache occlusion(batcher);
+    // Without a shadowmask target the final pass reads the probes' occlusion whenever a mixed
+    // light is visible.
+    const VisibleLights& lights = context.renderNodeData->visibleLights;
+    const bool shadowmask = lights.directionalMixed || lights.spotPointMixed;
     DrawKey lastKey;
     PropertyBlockBatchState blockState;
     ProbeVectors lastProbes{};
@@ -256,9 +261,9 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
         const int32_t probeMode = GetObjectAmbientMode(state.lighting, node, true, 0);
         LightProbeSampleResult sample;
         const bool sampled = SampleObjectProbes(state.lighting, node, probeMode, sample);
+        const ShaderPropertySheet* customSheet = CustomSheetOf(node, uint32_t(object.materialIndex));
         const ProbeVectors vectors =
-            ProbeVectorsFor(state.lighting, node, probeMode, CustomSheetOf(node, uint32_t(object.materialIndex)),
-                            sampled ? &sample : nullptr);
+            ProbeVectorsFor(state.lighting, node, probeMode, customSheet, sampled ? &sample : nullptr);
         if (!probesWritten || !(vectors == lastProbes))
         {
             batcher.Flush();
@@ -266,6 +271,8 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
             lastProbes = vectors;
             probesWritten = true;
         }
+        occlusion.Set(
+            ProbeOcclusionFor(state.lighting, node, probeMode, customSheet, sampled ? &sample : nullptr, shadowmask));
         for (size_t i = 0; i < sub->m_Passes.size(); ++i)
         {
             Qarn::Pass& pass = *sub->m_Passes[i];
