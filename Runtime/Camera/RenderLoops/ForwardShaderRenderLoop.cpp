@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
+#include "Runtime/Lighting/ProbeVolumes/ProbeVolumeManager.h"
 #include "Runtime/Lighting/ShadowKeywords.h"
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -289,6 +290,9 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     float fade[4];
     GetShadowFadeCenterAndType(context.shadowCullData, fade, loop->shadowDistance, loop->shadowFadeDistance);
     FillObjectLightingContext(loop->lightingContext, GetLightmapSettings(), GetRenderSettings());
+    loop->proxyVolumes.Init(MemLabelId(kMemTempJobAlloc));
+    if (const ProbeVolumeManager* volumes = GetProbeVolumeManager())
+        loop->proxyVolumes.Assign(volumes->GetFrameData());
 
     const ObjectLightingInputs inputs = GatherLightingInputs(context);
     PerNodeLighting& perNode = *context.perNodeLighting;

@@ -98,7 +98,7 @@ ProbeVectors ProbeVectorsFor(const ForwardLightsBlock& lights, int32_t passType)
 struct ForwardJobState
 {
     explicit ForwardJobState(RenderNodeBatcher& batcher)
-        : lodFade(batcher), mainLightColor(batcher), reflectionProbes(batcher, nullptr)
+        : lodFade(batcher), mainLightColor(batcher), reflectionProbes(batcher, nullptr), proxyVolume(batcher, nullptr)
     {
         lightmapScaleOffsets.Init(&batcher, &batcher.GetDeviceBlock(), nullptr);
         if (const ReflectionProbeManager* manager = GetReflectionProbeManagerPtr())
@@ -110,6 +110,7 @@ struct ForwardJobState
     LODFadeCache lodFade;
     MainLightColorCache mainLightColor;
     ReflectionProbeCache reflectionProbes;
+    LightProbeProxyVolumeCache proxyVolume;
     LightmapScaleOffsetState lightmapScaleOffsets;
     ProbeSampleData defaultReflection;
     DrawKey lastKey;
@@ -241,6 +242,7 @@ void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScrat
     state.lightmapScaleOffsets.Apply(node);
     state.lodFade.Set(node.lodFade);
     ApplyReflectionProbes(state, *scratch.context, node, uint32_t(object.nodeIndex));
+    state.proxyVolume.Set(loop.proxyVolumes, int16_t(node.proxyVolumeIndex), lights.ambientMode);
 
     if (entry.IsReadyGrabPass())
     {

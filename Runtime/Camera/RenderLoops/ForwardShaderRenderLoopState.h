@@ -8,6 +8,7 @@
 #include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/LightProbeSampling.h"
+#include "Runtime/Lighting/ProbeVolumes/LightProbeProxyVolumeSample.h"
 #include "Runtime/Lighting/TextureBindingInfo.h"
 #include "Runtime/Shaders/GrabPass/GrabPass.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -96,6 +97,8 @@ class ForwardShaderRenderLoop : public ForwardRenderArg
     // copies into them at the pass's turn.
     mutable GrabTextureMap grabTextures{MemLabelId(kMemTempJobAlloc)};
     ObjectLightingContext lightingContext;
+    // The probe-volume manager's samples as the loop began.
+    LightProbeProxyVolumeSampleTable proxyVolumes;
     uint32_t flags = 0;
 };
 

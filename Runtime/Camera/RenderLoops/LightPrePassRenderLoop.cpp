@@ -31,6 +31,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
 #include "Runtime/Lighting/LightmapBindings.h"
+#include "Runtime/Lighting/ProbeVolumes/ProbeVolumeManager.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/MaterialPassApplication.h"
@@ -238,6 +239,9 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
     lightmapScaleOffsets.Init(&batcher, &batcher.GetDeviceBlock(), nullptr);
     LODFadeCache lodFade(batcher);
     ProbesOcclusionCache occlusion(batcher);
+    LightProbeProxyVolumeCache proxyVolume(batcher, nullptr);
+    const ProbeVolumeManager* volumes = GetProbeVolumeManager();
+    const LightProbeProxyVolumeSampleTable noVolumes;
     // Without a shadowmask target the final pass reads the probes' occlusion whenever a mixed
     // light is visible.
     const VisibleLights& lights = context.renderNodeData->visibleLights;
@@ -273,6 +277,8 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
         }
         occlusion.Set(
             ProbeOcclusionFor(state.lighting, node, probeMode, customSheet, sampled ? &sample : nullptr, shadowmask));
+        proxyVolume.Set(volumes != nullptr ? volumes->GetFrameData() : noVolumes, int16_t(node.proxyVolumeIndex),
+                        probeMode);
         for (size_t i = 0; i < sub->m_Passes.size(); ++i)
         {
             Qarn::Pass& pass = *sub->m_Passes[i];

@@ -5,9 +5,9 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/BaseClasses/PostLoadQueue.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/RendererScene/LightProbeProxyVolumeLookup.h"
 #include "Runtime/Camera/RendererScene/OcclusionCullingInterface.h"
 #include "Runtime/Camera/RendererScene/ProbeAnchorCache.h"
-#include "Runtime/Camera/RendererScene/ProbeVolumeManager.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Renderer/LODGroup.h"
@@ -195,10 +195,8 @@ TEST_F(RendererTest, FillRenderNodeCarriesSheetsLODMaskAndMaterials)
     renderer.SetPerMaterialPropertySheet(1, own);
     LODGroup group;
     renderer.SetLODGroup(&group, 3, 0b100);
-    // A proxy volume is asked for, but the probe-volume manager has none.
+    // A proxy volume is asked for, but no volume lookup is installed.
     renderer.SetLightProbeUsage(kLightProbeUsageProxyVolume);
-    ASSERT_NE(GetProbeVolumeManager(), nullptr);
-    EXPECT_FALSE(GetProbeVolumeManager()->HasVolumes());
     // The cell kept from the last frame is where the node's probe search starts.
     renderer.KeepLightProbeCell(5);
     {
