@@ -3,13 +3,19 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopState.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/LightDataTestSupport.h"
+#include "Runtime/Lighting/ProbeVolumes/ProbeProxyVolume.h"
+#include "Runtime/Lighting/ProbeVolumes/ProbeVolumeManager.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -325,5 +331,76 @@ TEST_F(ForwardShaderRenderLoopTest, OpaqueSortModeZeroGoesFrontToBackOnlyWithout
     EXPECT_FALSE(IsForwardOpaqueFrontToBack(0));
     EXPECT_TRUE(IsForwardOpaqueFrontToBack(1));
     caps.hasHiddenSurfaceRemoval = false;
+}
+} // namespace
+
+namespace
+{
+// "vorun_ProbeVolumeParams" and "vorun_ProbeVolumeMin" as the bound program reads them at each
+// draw, with the node drawn.
+struct VolumeDraw
+{
+    uint32_t node;
+    Vector4f params;
+    Vector4f min;
+};
+
+std::vector<VolumeDraw>& VolumeDraws()
+{
+    static std::vector<VolumeDraw> s_Draws;
+    return s_Draws;
+}
+
+void RecordVolumeDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t)
+{
+    const RecordingGfxDevice& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
+    VolumeDraws().push_back(VolumeDraw{nodeIndex,
+                                       device.GetBoundBuiltinVector(BuiltinVectorIndex("vorun_ProbeVolumeParams")),
+                                       device.GetBoundBuiltinVector(BuiltinVectorIndex("vorun_ProbeVolumeMin"))});
+}
+
+// A node whose proxy volume the manager sampled this frame draws with that volume's sample on the
+// Metal device; a node without one, drawn after it with the same material, with the default.
+TEST_F(ForwardShaderRenderLoopTest, ANodeWithAProxyVolumeDrawsWithItsVolumesSample)
+{
+    m_Device->SetRendererKind(kGfxRendererMetal);
+    GetGraphicsCaps().has3DTextures = true;
+    Tier().enableLPPV = true;
+    LightProbes& probes = Produce<LightProbes>();
+    probes.GetMutableData().m_Positions.push_back(Vector3f(0.0f, 0.0f, 0.0f));
+    LightmapSettings& lightmaps = Produce<LightmapSettings>();
+    lightmaps.SetLightProbesID(probes.GetInstanceID());
+    SetManagerPtrInContext(kLightmapSettings, &lightmaps);
+
+    Camera& camera = MakeCamera();
+    ProbeProxyVolume volume(camera.GetGameObject());
+    volume.SetBoundsMode(ProbeProxyVolume::kBoundsAutomaticWorld);
+    ProbeVolumeManager::Create();
+    ProbeVolumeManager& manager = *GetProbeVolumeManager();
+    manager.AddVolume(volume);
+    PrepareSceneForRendering();
+    EXPECT_TRUE(manager.IsEnabledThisFrame());
+
+    SharedMaterialData& material = MakeMaterial(MakePassShader({{"FORWARDBASE"}}));
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        RenderNode& node = AddDrawnNode(material, Vector3f(0.0f, 0.0f, -3.0f - 3.0f * float(i)));
+        node.drawCallback = &RecordVolumeDraw;
+        node.proxyVolumeIndex = i == 0 ? uint16_t(volume.GetIndex()) : uint16_t(0xFFFF);
+    }
+    VolumeDraws().clear();
+    RenderLoopContext& context = Prepare(camera);
+    Run(context, true);
+    manager.RemoveVolume(volume);
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
+
+    ASSERT_EQ(VolumeDraws().size(), 2u);
+    const float infinity = std::numeric_limits<float>::infinity();
+    // A world-space unit box around the camera, one probe: texel size 1 / 4.
+    EXPECT_EQ(VolumeDraws()[0].node, 0u);
+    EXPECT_EQ(VolumeDraws()[0].params, Vector4f(1.0f, 0.0f, 0.25f, 0.0f));
+    EXPECT_EQ(VolumeDraws()[0].min, Vector4f(-0.5f, -0.5f, -0.5f, 0.0f));
+    EXPECT_EQ(VolumeDraws()[1].params, Vector4f(0.0f, 1.0f, 1.0f, 0.0f));
+    EXPECT_EQ(VolumeDraws()[1].min, Vector4f(-infinity, -infinity, -infinity, 0.0f));
 }
 } // namespace
