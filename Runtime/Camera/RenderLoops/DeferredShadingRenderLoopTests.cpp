@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/LightProbes/LightProbes.h"
+#include "Runtime/LightProbes/LightProbesTestSupport.h"
 #include "Runtime/Lighting/LightDataTestSupport.h"
 #include "Runtime/Lighting/ReflectionProbeData.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -185,33 +186,13 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
         RunCameraRenderLoop(*m_Holder, path, *m_Results, nullptr, 0);
     }
 
-    // Two objects of one material lit by the light probes of a unit cell (probe i has a red
-    // constant term of i + 1 and an occlusion of (i + 1) / 8 in shadow-mask channel 1), at
-    // different places in it; returns the "vorun_SHAr" each object is expected to draw with, nearest
+    // Two objects of one material lit by the light probes of a unit cell, at different places in
+    // it; returns the "vorun_SHAr" each object is expected to draw with, nearest
     // first, and their blended occlusions.
     std::vector<Vector4f> AddProbeLitObjects(SharedMaterialData& material, std::vector<Vector4f>* occlusions = nullptr)
     {
         LightProbes& probes = Produce<LightProbes>();
-        LightProbeData& data = probes.GetMutableData();
-        Tetrahedron cell;
-        for (int32_t i = 0; i < 4; ++i)
-        {
-            data.m_Positions.push_back(i < 3 ? Vector3f(i == 0, i == 1, i == 2) : Vector3f(0.0f, 0.0f, 0.0f));
-            data.m_Tetrahedralization.m_HullRays.push_back(Vector3f(0.0f, 0.0f, 1.0f));
-            SphericalHarmonicsL2 sh{};
-            sh.GetCoefficient(0, 0) = float(i + 1);
-            probes.GetMutableBakedCoefficients().push_back(sh);
-            LightProbeOcclusion occlusion;
-            occlusion.probeOcclusionLightIndex[0] = 0;
-            occlusion.occlusion[0] = float(i + 1) / 8.0f;
-            occlusion.occlusionMaskChannel[0] = 1;
-            probes.GetMutableBakedLightOcclusion().push_back(occlusion);
-            cell.indices[i] = i;
-            cell.neighbors[i] = 0;
-        }
-        for (int32_t i = 0; i < 3; ++i)
-            cell.matrix.Get(i, i) = 1.0f;
-        data.m_Tetrahedralization.m_Tetrahedra.push_back(cell);
+        LightProbesTestSupport::FillUnitCell(probes);
         LightmapSettings& lightmaps = Produce<LightmapSettings>();
         lightmaps.SetLightProbesID(probes.GetInstanceID());
         SetManagerPtrInContext(kLightmapSettings, &lightmaps);
@@ -225,16 +206,13 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
             node.rendererFlags = uint32_t(kLightProbeUsageBlendProbes) << kRendererLightProbeShift;
             node.probes.probeBounds = AABB(anchors[k], Vector3f(0.05f, 0.05f, 0.05f));
             node.probes.tetrahedronIndex = 0;
-            // Corner weights x, y, z and 1 - x - y - z.
-            const Vector3f& p = anchors[k];
             SphericalHarmonicsL2 blended{};
-            blended.GetCoefficient(0, 0) = p.x * 1.0f + p.y * 2.0f + p.z * 3.0f + (1.0f - p.x - p.y - p.z) * 4.0f;
+            blended.GetCoefficient(0, 0) = LightProbesTestSupport::RedAt(anchors[k]);
             Vector4f constants[SphericalHarmonicsL2::kShaderConstantCount];
             blended.GetShaderConstants(constants);
             expected.push_back(constants[0]);
             if (occlusions != nullptr)
-                occlusions->push_back(Vector4f(
-                    1.0f, (p.x * 1.0f + p.y * 2.0f + p.z * 3.0f + (1.0f - p.x - p.y - p.z) * 4.0f) / 8.0f, 1.0f, 1.0f));
+                occlusions->push_back(Vector4f(1.0f, LightProbesTestSupport::RedAt(anchors[k]) / 8.0f, 1.0f, 1.0f));
         }
         return expected;
     }

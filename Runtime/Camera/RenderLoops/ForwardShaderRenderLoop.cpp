@@ -163,10 +163,15 @@ void AddObjectPasses(ForwardShaderRenderLoop& loop, const ObjectLightingInputs& 
     LightProbeSampleResult sample;
     const bool sampled = SampleObjectProbes(loop.lightingContext, node, probeMode, sample);
     const ForwardLightProbeInputs probes{&loop.lightingContext, sampled ? &sample : nullptr};
+    const ShaderPropertySheet* customSheet = CustomSheetOf(node, uint32_t(object.materialIndex));
+    const VisibleLights& visibleLights = context.renderNodeData->visibleLights;
     const size_t offset =
-        ComputeForwardLightsBlock(loop.lightBuffer, lights, lightCount, context.renderNodeData->visibleLights, node,
-                                  probes, CustomSheetOf(node, uint32_t(object.materialIndex)), offScreen, selection,
-                                  RealtimeShadowFade(inputs, context, node));
+        ComputeForwardLightsBlock(loop.lightBuffer, lights, lightCount, visibleLights, node, probes, customSheet,
+                                  offScreen, selection, RealtimeShadowFade(inputs, context, node));
+    // The probes' occlusion matters to the shader's own mixing of mixed lights.
+    loop.probeOcclusions[size_t(objectIndex)] =
+        ProbeOcclusionFor(loop.lightingContext, node, probeMode, customSheet, sampled ? &sample : nullptr,
+                          visibleLights.directionalMixed || visibleLights.spotPointMixed);
     loop.lightOffsets[size_t(objectIndex)] = uint32_t(offset);
     const bool additional = loop.GetLights(objectIndex).additionalLightCount > 0;
 
@@ -283,6 +288,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     loop->lightmapData = context.renderNodeData->sharedLightmapData;
     loop->objects.assign(objects.begin(), objects.end());
     loop->lightOffsets.resize_initialized(objects.size(), 0u);
+    loop->probeOcclusions.resize_initialized(objects.size(), Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
     loop->lightBuffer.reserve(objects.size() * ForwardLightsBlock::GetBlockSize(kReservedLightsPerObject));
     if (const QualitySettings* quality = GetQualitySettingsIfExists())
         loop->shadowProjection = quality->GetCurrent().shadowProjection;
@@ -292,7 +298,10 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     FillObjectLightingContext(loop->lightingContext, GetLightmapSettings(), GetRenderSettings());
     loop->proxyVolumes.Init(MemLabelId(kMemTempJobAlloc));
     if (const ProbeVolumeManager* volumes = GetProbeVolumeManager())
+    {
         loop->proxyVolumes.Assign(volumes->GetFrameData());
+        loop->proxyVolumes.enabled = volumes->IsEnabledThisFrame();
+    }
 
     const ObjectLightingInputs inputs = GatherLightingInputs(context);
     PerNodeLighting& perNode = *context.perNodeLighting;

@@ -89,6 +89,8 @@ class ForwardShaderRenderLoop : public ForwardRenderArg
     // Byte offset of each object's forward lights in the light buffer.
     dynamic_array<uint32_t> lightOffsets{MemLabelId(kMemTempJobAlloc)};
     dynamic_array<uint8_t> lightBuffer{MemLabelId(kMemTempJobAlloc)};
+    // Each object's "vorun_ProbesOcclusion" for its base pass.
+    dynamic_array<Vector4f> probeOcclusions{MemLabelId(kMemTempJobAlloc)};
     dynamic_array<ForwardPassEntry> passes{MemLabelId(kMemTempJobAlloc)};
     float shadowDistance = 0.0f;
     float shadowFadeDistance = 0.0f;

@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/LightProbes/LightProbes.h"
+#include "Runtime/LightProbes/LightProbesTestSupport.h"
 #include "Runtime/Lighting/ProbeVolumes/ProbeVolumeManager.h"
 #include "Runtime/Lighting/ProbeVolumes/ProbeVolumeSupport.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -78,32 +79,11 @@ class ProbeProxyVolumeTest : public testing::Test
         return gameObject;
     }
 
-    // One cell over probes (1, 0, 0), (0, 1, 0), (0, 0, 1) and the origin; probe i has a red
-    // constant term of i + 1 and an occlusion of (i + 1) / 8 in shadow-mask channel 1, so at a
-    // point p inside the cell the blend is 4 - 3 p.x - 2 p.y - p.z, and an eighth of it.
+    // The unit cell of the test support as the level's light probes.
     void AddProbes()
     {
         LightProbes& probes = m_Objects.MakeObject<LightProbes>();
-        LightProbeData& data = probes.GetMutableData();
-        Tetrahedron cell;
-        for (int32_t i = 0; i < 4; ++i)
-        {
-            data.m_Positions.push_back(i < 3 ? Vector3f(i == 0, i == 1, i == 2) : Vector3f(0.0f, 0.0f, 0.0f));
-            data.m_Tetrahedralization.m_HullRays.push_back(Vector3f(0.0f, 0.0f, 1.0f));
-            SphericalHarmonicsL2 sh{};
-            sh.GetCoefficient(0, 0) = float(i + 1);
-            probes.GetMutableBakedCoefficients().push_back(sh);
-            LightProbeOcclusion occlusion;
-            occlusion.probeOcclusionLightIndex[0] = 0;
-            occlusion.occlusion[0] = float(i + 1) / 8.0f;
-            occlusion.occlusionMaskChannel[0] = 1;
-            probes.GetMutableBakedLightOcclusion().push_back(occlusion);
-            cell.indices[i] = i;
-            cell.neighbors[i] = 0;
-        }
-        for (int32_t i = 0; i < 3; ++i)
-            cell.matrix.Get(i, i) = 1.0f;
-        data.m_Tetrahedralization.m_Tetrahedra.push_back(cell);
+        LightProbesTestSupport::FillUnitCell(probes);
         LightmapSettings& lightmaps = m_Objects.MakeObject<LightmapSettings>();
         lightmaps.SetLightProbesID(probes.GetInstanceID());
         SetManagerPtrInContext(kLightmapSettings, &lightmaps);
@@ -238,7 +218,8 @@ TEST_F(ProbeProxyVolumeTest, ProbesSampleTheLightProbesAtTheirPlacesIntoPackedTe
         ASSERT_NE(texture, nullptr);
         ASSERT_EQ(texture->GetDataWidth(), 8);
         // Probes at x = 0.1 and 0.3 on the faces, y = z = 0.2 at the centre.
-        const float expected[2] = {4.0f - 0.3f - 0.4f - 0.2f, 4.0f - 0.9f - 0.4f - 0.2f};
+        const float expected[2] = {LightProbesTestSupport::RedAt(Vector3f(0.1f, 0.2f, 0.2f)),
+                                   LightProbesTestSupport::RedAt(Vector3f(0.3f, 0.2f, 0.2f))};
         for (int32_t x = 0; x < 2; ++x)
         {
             const Vector4f red = Texel(*texture, x);
