@@ -7,6 +7,7 @@
 #include "Runtime/Geometry/AABBTransform.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/LightProbeSampling.h"
@@ -397,6 +398,7 @@ void ProbeProxyVolume::CreateTexture(int32_t slot, const char* name)
     }
     Texture3D& texture = *static_cast<Texture3D*>(object);
     texture.Reset();
+    texture.OnCreatedOrLoaded(kTextureCreatedFromCode);
     texture.SetHideFlags(kHideFlagsProbeVolumeTexture);
     // A failed initialisation leaves the texture without pixel data, so nothing is computed into it.
     texture.InitTexture(int32_t(4 * m_Resolution[0]), int32_t(m_Resolution[1]), int32_t(m_Resolution[2]),

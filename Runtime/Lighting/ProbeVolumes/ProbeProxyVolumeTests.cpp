@@ -20,6 +20,7 @@
 #include "Runtime/Lighting/ProbeVolumes/ProbeVolumeManager.h"
 #include "Runtime/Lighting/ProbeVolumes/ProbeVolumeSupport.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -269,6 +270,34 @@ TEST_F(ProbeProxyVolumeTest, FortyCubedIsClampedToThirtyTwoCubedInFiveHundredTwe
     EXPECT_EQ(volume.GetTexture(1), last);
     EXPECT_EQ(volume.FillShaderData().shTextures[0], TextureOf(volume, 0)->GetTextureID());
     EXPECT_EQ(Uploads(), 2u);
+}
+
+// A texture the device cannot make computes nothing and is tried again at the next update.
+TEST_F(ProbeProxyVolumeTest, ATextureThatFailsToInitialiseComputesNothingAndIsTriedAgain)
+{
+    AddProbes();
+    GetGraphicsCaps().npotTextureSupport = 0;
+    ProbeProxyVolume volume(MakeGameObject());
+    volume.SetResolutionMode(1);
+    volume.SetCustomResolution(3, 1, 1);
+    volume.SetRefreshMode(ProbeProxyVolume::kRefreshOnRequest);
+    volume.SetDirty();
+    {
+        LogCapture log;
+        volume.UpdateVolume(0, true);
+        ASSERT_GE(log.GetCount(), 1u);
+        EXPECT_EQ(log.GetEntries()[0].message, "NPOT Texture3D is not supported (12x1x1)");
+    }
+    EXPECT_EQ(Uploads(), 0u);
+    EXPECT_TRUE(volume.IsDirty());
+
+    GetGraphicsCaps().npotTextureSupport = 2;
+    const InstanceID failed = volume.GetTexture(1);
+    volume.UpdateVolume(0, true);
+    EXPECT_NE(volume.GetTexture(1), failed);
+    EXPECT_EQ(Uploads(), 1u);
+    EXPECT_FALSE(volume.IsDirty());
+    EXPECT_EQ(volume.FillShaderData().texelSize, 1.0f / 12.0f);
 }
 
 TEST_F(ProbeProxyVolumeTest, RefreshModesDecideWhenProbesAreRecomputed)
