@@ -11,6 +11,8 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene/LightProbeProxyVolumeLookup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Graphics/LOD/LODGroupDefinition.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -19,6 +21,7 @@
 #include "Runtime/LightProbes/LightProbesTestSupport.h"
 #include "Runtime/Lighting/ProbeVolumes/ProbeVolumeManager.h"
 #include "Runtime/Lighting/ProbeVolumes/ProbeVolumeSupport.h"
+#include "Runtime/Shaders/DefaultTextures.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -270,6 +273,79 @@ TEST_F(ProbeProxyVolumeTest, FortyCubedIsClampedToThirtyTwoCubedInFiveHundredTwe
     EXPECT_EQ(volume.GetTexture(1), last);
     EXPECT_EQ(volume.FillShaderData().shTextures[0], TextureOf(volume, 0)->GetTextureID());
     EXPECT_EQ(Uploads(), 2u);
+}
+
+// The realtime-coefficient textures exist only while realtime probe volumes are active (realtime
+// GI on and a LOD group registered) and hold the realtime blend alone; the combined ones hold both.
+// A change of that state recomputes even a volume that refreshes only on request.
+TEST_F(ProbeProxyVolumeTest, RealtimeTexturesFollowTheRealtimeStateAndHoldTheRealtimeBlend)
+{
+    AddProbes();
+    LightProbes& probes = *GetCurrentLightProbes();
+    dynamic_array<SphericalHarmonicsL2> realtime(kMemTempAlloc);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        SphericalHarmonicsL2& sh = realtime.emplace_back();
+        sh.SetZero();
+        sh.GetCoefficient(0, 0) = 10.0f;
+    }
+    probes.SetRealtimeCoefficients(&realtime);
+    LODGroupManager::Create();
+    LODGroupManager& lods = *GetLODGroupManager();
+    LODGroupDefinition group;
+
+    ProbeProxyVolume volume(MakeGameObject(Vector3f(0.2f, 0.2f, 0.2f)));
+    volume.SetBoundsMode(ProbeProxyVolume::kBoundsCustom);
+    volume.SetCustomSize(Vector3f(0.2f, 0.2f, 0.2f));
+    volume.SetRefreshMode(ProbeProxyVolume::kRefreshOnRequest);
+    volume.SetDirty();
+    // The combined blend adds the realtime coefficients whenever they are attached.
+    const float both = LightProbesTestSupport::RedAt(Vector3f(0.2f, 0.2f, 0.2f)) + 10.0f;
+    LightmapSettings* lightmaps = GetLightmapSettings();
+    struct Step
+    {
+        const char* what;
+        bool realtimeExpected;
+        size_t uploads;
+        float combined;
+    };
+    const Step steps[] = {{"no LOD group", false, 1, both},
+                          {"a LOD group", true, 2, both},
+                          {"nothing changed", true, 0, both},
+                          {"no lightmap settings", false, 1, 0.0f}};
+    for (const Step& step : steps)
+    {
+        if (step.realtimeExpected && group.recordIndex == 0)
+            lods.AddLODGroup(group);
+        if (step.combined == 0.0f)
+            SetManagerPtrInContext(kLightmapSettings, nullptr);
+        EXPECT_EQ(IsRealtimeProbeVolumeActive(), step.realtimeExpected) << step.what;
+        const size_t before = Uploads();
+        volume.UpdateVolume(0, true);
+        EXPECT_EQ(Uploads() - before, step.uploads) << step.what;
+        const int32_t buffer = int32_t(volume.GetCurrentBuffer());
+        Texture3D* combined = TextureOf(volume, buffer);
+        ASSERT_NE(combined, nullptr);
+        EXPECT_NEAR(Texel(*combined, 0).w, step.combined, 1e-4f) << step.what;
+        Texture3D* realtimeTexture = TextureOf(volume, 2 + buffer);
+        ASSERT_EQ(realtimeTexture != nullptr, step.realtimeExpected) << step.what;
+        const int32_t second = volume.FillShaderData().shTextures[1];
+        if (realtimeTexture == nullptr)
+        {
+            EXPECT_EQ(second, GetDefaultTexEnv(3, false).textureID) << step.what;
+            EXPECT_EQ(volume.GetTexture(2 + (1 - buffer)), kInstanceIDNone) << step.what;
+            continue;
+        }
+        EXPECT_STREQ(realtimeTexture->GetName(), "LPPV_RealtimeSHCoefficients");
+        EXPECT_NEAR(Texel(*realtimeTexture, 0).w, 10.0f, 1e-4f);
+        EXPECT_EQ(second, realtimeTexture->GetTextureID());
+    }
+    // A removed group keeps its record: a fresh manager leaves the next tests without realtime.
+    lods.RemoveLODGroup(group);
+    LODGroupManager::Destroy();
+    LODGroupManager::Create();
+    SetManagerPtrInContext(kLightmapSettings, lightmaps);
+    probes.SetRealtimeCoefficients(nullptr);
 }
 
 // A texture the device cannot make computes nothing and is tried again at the next update.
