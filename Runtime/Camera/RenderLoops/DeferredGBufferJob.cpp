@@ -30,13 +30,15 @@ namespace
 
 struct GBufferJobState
 {
-    explicit GBufferJobState(RenderNodeBatcher& batcher) : lodFade(batcher), occlusion(batcher)
+    explicit GBufferJobState(RenderNodeBatcher& batcher)
+        : lodFade(batcher), occlusion(batcher), proxyVolume(batcher, nullptr)
     {
         lightmapScaleOffsets.Init(&batcher, &batcher.GetDeviceBlock(), nullptr);
     }
 
     LODFadeCache lodFade;
     ProbesOcclusionCache occlusion;
+    LightProbeProxyVolumeCache proxyVolume;
     LightmapScaleOffsetState lightmapScaleOffsets;
     PropertyBlockBatchState blockState;
     DrawKey lastKey;
@@ -104,6 +106,7 @@ void DrawObject(const DeferredRenderLoop& loop, DeferredRenderLoopScratch& scrat
         state.lastProbes = vectors;
         state.probesWritten = true;
     }
+    state.proxyVolume.Set(loop.proxyVolumes, int16_t(node.proxyVolumeIndex), probeMode);
     state.occlusion.Set(ProbeOcclusionFor(loop.lightingContext, node, probeMode, customSheet,
                                           sampled ? &sample : nullptr, scratch.shadowmaskMode == 1));
     if (probes != nullptr)

@@ -26,6 +26,7 @@
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/LightProbes/LightProbesTestSupport.h"
 #include "Runtime/Lighting/LightDataTestSupport.h"
+#include "Runtime/Lighting/ProbeVolumes/ProbeProxyVolume.h"
 #include "Runtime/Lighting/ReflectionProbeData.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
@@ -60,11 +61,19 @@ std::vector<Vector4f>& DrawnOcclusion()
     return s_DrawnOcclusion;
 }
 
+// "vorun_ProbeVolumeParams" as the bound program reads it at each draw.
+std::vector<Vector4f>& DrawnVolumeParams()
+{
+    static std::vector<Vector4f> s_DrawnVolumeParams;
+    return s_DrawnVolumeParams;
+}
+
 void RecordProbeLitDraw(const RenderNodeQueue&, uint32_t, uint32_t, int32_t)
 {
     const RecordingGfxDevice& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
     DrawnSHAr().push_back(device.GetBoundBuiltinVector(GetProbeVectorBuiltin(0)));
     DrawnOcclusion().push_back(device.GetBoundBuiltinVector(BuiltinVectorIndex("vorun_ProbesOcclusion")));
+    DrawnVolumeParams().push_back(device.GetBoundBuiltinVector(BuiltinVectorIndex("vorun_ProbeVolumeParams")));
 }
 
 class DeferredShadingRenderLoopTest : public RenderLoopTest
@@ -76,6 +85,7 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
         Drawn().clear();
         DrawnSHAr().clear();
         DrawnOcclusion().clear();
+        DrawnVolumeParams().clear();
         Tier().renderingPath = 3;
         GetGraphicsCaps().maxRenderTargets = 8;
         using namespace ShaderTest;
@@ -233,6 +243,24 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
         }
     }
 
+    // The nearer probe-lit object has the proxy volume the manager sampled this frame (a world box
+    // of one probe around the camera); from draw `first` on, it reads that volume's sample and the
+    // other object the default one.
+    void ExpectTheVolumesNodeReadsItsSample(SharedMaterialData& material, size_t first)
+    {
+        Camera& camera = MakeCamera();
+        AddProbeLitObjects(material);
+        ProbeProxyVolume volume(camera.GetGameObject());
+        volume.SetBoundsMode(ProbeProxyVolume::kBoundsAutomaticWorld);
+        UseProbeVolume(volume);
+        Data().queue.GetNode(0).proxyVolumeIndex = uint16_t(volume.GetIndex());
+        RenderLoopContext& context = Prepare(camera);
+        EXPECT_TRUE(Run(context).empty());
+        ASSERT_EQ(DrawnVolumeParams().size(), first + 2);
+        EXPECT_EQ(DrawnVolumeParams()[first], Vector4f(1.0f, 0.0f, 0.25f, 0.0f));
+        EXPECT_EQ(DrawnVolumeParams()[first + 1], Vector4f(0.0f, 1.0f, 1.0f, 0.0f));
+    }
+
     // The stencil references the G-buffer draws set, in order.
     std::vector<std::string> StencilReferences() const
     {
@@ -382,6 +410,11 @@ TEST_F(DeferredShadingRenderLoopTest, GBufferDrawsWriteTheirStencilValueWithLaye
 TEST_F(DeferredShadingRenderLoopTest, EachGBufferDrawOfOneMaterialReadsItsOwnObjectsProbeLighting)
 {
     ExpectEachDrawReadsItsOwnProbeLighting(DeferredMaterial(), 0);
+}
+
+TEST_F(DeferredShadingRenderLoopTest, TheGBufferDrawOfANodeWithAProxyVolumeReadsItsSample)
+{
+    ExpectTheVolumesNodeReadsItsSample(DeferredMaterial(), 0);
 }
 
 TEST_F(DeferredShadingRenderLoopTest, ClearFlagsNothingClearOnlyColourAndLDRCamerasGetTheFinalPass)
@@ -669,6 +702,11 @@ TEST_F(LightPrePassRenderLoopTest, EachFinalDrawOfOneMaterialReadsItsOwnObjectsP
 {
     // The two base passes draw first and read no probe lighting.
     ExpectEachDrawReadsItsOwnProbeLighting(PrePassMaterial(), 2);
+}
+
+TEST_F(LightPrePassRenderLoopTest, TheFinalDrawOfANodeWithAProxyVolumeReadsItsSample)
+{
+    ExpectTheVolumesNodeReadsItsSample(PrePassMaterial(), 2);
 }
 
 // A mixed light makes the final draws read their probes' occlusion; without one they read none.

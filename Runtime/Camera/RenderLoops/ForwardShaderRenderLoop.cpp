@@ -296,12 +296,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     float fade[4];
     GetShadowFadeCenterAndType(context.shadowCullData, fade, loop->shadowDistance, loop->shadowFadeDistance);
     FillObjectLightingContext(loop->lightingContext, GetLightmapSettings(), GetRenderSettings());
-    loop->proxyVolumes.Init(MemLabelId(kMemTempJobAlloc));
-    if (const ProbeVolumeManager* volumes = GetProbeVolumeManager())
-    {
-        loop->proxyVolumes.Assign(volumes->GetFrameData());
-        loop->proxyVolumes.enabled = volumes->IsEnabledThisFrame();
-    }
+    CopyLightProbeProxyVolumeSamples(loop->proxyVolumes, MemLabelId(kMemTempJobAlloc));
 
     const ObjectLightingInputs inputs = GatherLightingInputs(context);
     PerNodeLighting& perNode = *context.perNodeLighting;

@@ -13,7 +13,6 @@
 #include "Runtime/LightProbes/LightProbesTestSupport.h"
 #include "Runtime/Lighting/LightDataTestSupport.h"
 #include "Runtime/Lighting/ProbeVolumes/ProbeProxyVolume.h"
-#include "Runtime/Lighting/ProbeVolumes/ProbeVolumeManager.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <limits>
@@ -415,9 +414,6 @@ TEST_F(ForwardShaderRenderLoopTest, BaseDrawsReadTheirObjectsProbeOcclusionWhile
 // Metal device; a node without one, drawn after it with the same material, with the default.
 TEST_F(ForwardShaderRenderLoopTest, ANodeWithAProxyVolumeDrawsWithItsVolumesSample)
 {
-    m_Device->SetRendererKind(kGfxRendererMetal);
-    GetGraphicsCaps().has3DTextures = true;
-    Tier().enableLPPV = true;
     LightProbes& probes = Produce<LightProbes>();
     probes.GetMutableData().m_Positions.push_back(Vector3f(0.0f, 0.0f, 0.0f));
     LightmapSettings& lightmaps = Produce<LightmapSettings>();
@@ -427,23 +423,19 @@ TEST_F(ForwardShaderRenderLoopTest, ANodeWithAProxyVolumeDrawsWithItsVolumesSamp
     Camera& camera = MakeCamera();
     ProbeProxyVolume volume(camera.GetGameObject());
     volume.SetBoundsMode(ProbeProxyVolume::kBoundsAutomaticWorld);
-    ProbeVolumeManager::Create();
-    ProbeVolumeManager& manager = *GetProbeVolumeManager();
-    manager.AddVolume(volume);
-    PrepareSceneForRendering();
-    EXPECT_TRUE(manager.IsEnabledThisFrame());
+    UseProbeVolume(volume);
 
     SharedMaterialData& material = MakeMaterial(MakePassShader({{"FORWARDBASE"}}));
     for (int32_t i = 0; i < 2; ++i)
     {
         RenderNode& node = AddDrawnNode(material, Vector3f(0.0f, 0.0f, -3.0f - 3.0f * float(i)));
         node.drawCallback = &RecordVolumeDraw;
-        node.proxyVolumeIndex = i == 0 ? uint16_t(volume.GetIndex()) : uint16_t(0xFFFF);
+        if (i == 0)
+            node.proxyVolumeIndex = uint16_t(volume.GetIndex());
     }
     VolumeDraws().clear();
     RenderLoopContext& context = Prepare(camera);
     Run(context, true);
-    manager.RemoveVolume(volume);
     SetManagerPtrInContext(kLightmapSettings, nullptr);
 
     ASSERT_EQ(VolumeDraws().size(), 2u);

@@ -240,8 +240,8 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
     LODFadeCache lodFade(batcher);
     ProbesOcclusionCache occlusion(batcher);
     LightProbeProxyVolumeCache proxyVolume(batcher, nullptr);
-    const ProbeVolumeManager* volumes = GetProbeVolumeManager();
-    const LightProbeProxyVolumeSampleTable noVolumes;
+    LightProbeProxyVolumeSampleTable volumes;
+    CopyLightProbeProxyVolumeSamples(volumes, MemLabelId(kMemTempAlloc));
     // Without a shadowmask target the final pass reads the probes' occlusion whenever a mixed
     // light is visible.
     const VisibleLights& lights = context.renderNodeData->visibleLights;
@@ -277,8 +277,7 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
         }
         occlusion.Set(
             ProbeOcclusionFor(state.lighting, node, probeMode, customSheet, sampled ? &sample : nullptr, shadowmask));
-        proxyVolume.Set(volumes != nullptr ? volumes->GetFrameData() : noVolumes, int16_t(node.proxyVolumeIndex),
-                        probeMode);
+        proxyVolume.Set(volumes, int16_t(node.proxyVolumeIndex), probeMode);
         for (size_t i = 0; i < sub->m_Passes.size(); ++i)
         {
             Qarn::Pass& pass = *sub->m_Passes[i];

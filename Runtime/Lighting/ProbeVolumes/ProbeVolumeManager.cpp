@@ -30,6 +30,15 @@ void UpdateVolumes()
 
 ProbeVolumeManager* GetProbeVolumeManager() { return g_ProbeVolumeManager; }
 
+void CopyLightProbeProxyVolumeSamples(LightProbeProxyVolumeSampleTable& out, MemLabelId label)
+{
+    out.Init(label);
+    if (g_ProbeVolumeManager == nullptr)
+        return;
+    out.Assign(g_ProbeVolumeManager->GetFrameData());
+    out.enabled = g_ProbeVolumeManager->IsEnabledThisFrame();
+}
+
 void ProbeVolumeManager::Create()
 {
     if (g_ProbeVolumeManager != nullptr)

@@ -45,3 +45,7 @@ class ProbeVolumeManager
 
 // Null before start-up and after shutdown.
 ProbeVolumeManager* GetProbeVolumeManager();
+
+// This frame's samples and whether they are in use, for a render loop and its jobs; empty and off
+// without a manager.
+void CopyLightProbeProxyVolumeSamples(LightProbeProxyVolumeSampleTable& out, MemLabelId label);
