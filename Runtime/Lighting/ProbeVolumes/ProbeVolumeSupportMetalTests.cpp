@@ -11,18 +11,12 @@
 namespace
 {
 // The player's Metal device, made as the main device in direct mode.
-class ProbeVolumeSupportMetalTest : public ::testing::Test
+class ProbeVolumeSupportMetalTest : public MetalDevice
 {
   protected:
     void SetUp() override
     {
-        ResetMetalSystemConfiguration();
-        MetalResetValidationErrors();
-        ResetShellMetalObjects();
-        CleanupGraphicsCaps();
-        DisplayConnection& display = DisplayManager::Instance().mainDisplay();
-        display.systemWidth = 8;
-        display.systemHeight = 8;
+        MetalDevice::SetUp();
         InstallMetalGfxDeviceCreator();
         GetBootConfigData().Set("force-gfx-direct", "");
         ShellSetPresentCallback(&PresentMetalDisplays);
@@ -34,14 +28,9 @@ class ProbeVolumeSupportMetalTest : public ::testing::Test
     {
         DestroyMainMetalSurfaceHandles();
         DestroyGfxDevice();
-        ShellSetPresentCallback(nullptr);
         SetRealGfxDeviceCreator(kGfxRendererMetal, nullptr);
         GetBootConfigData().Clear();
-        MetalCompletionThread::Resume();
-        MetalCompletionThread::WaitIdle();
-        ResetShellMetalObjects();
-        CleanupGraphicsCaps();
-        EXPECT_EQ(MetalValidationErrorCount(), 0) << MetalLastValidationError();
+        MetalDevice::TearDown();
     }
 };
 
