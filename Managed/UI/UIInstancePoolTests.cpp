@@ -55,6 +55,22 @@ TorvicClass* FieldClass(TorvicClass* pool, const char* name)
     return field != nullptr ? torvic_class_from_type(field->type) : nullptr;
 }
 
+const TorvicMethod* MethodNamed(TorvicClass* klass, const char* name, uint8_t parameterCount)
+{
+    for (const TorvicMethod* method : klass->methods)
+        if (std::string(method->name) == name && method->parameterCount == parameterCount)
+            return method;
+    return nullptr;
+}
+
+TorvicObject* Invoke(const TorvicMethod* method, TorvicObject* target, std::vector<void*> args = {})
+{
+    TorvicObject* exception = nullptr;
+    TorvicObject* result = torvic_runtime_invoke_api(method, target, args.data(), &exception);
+    EXPECT_EQ(exception, nullptr) << method->name;
+    return result;
+}
+
 class InstancePoolTest : public testing::Test
 {
   protected:
@@ -131,6 +147,37 @@ TEST_F(InstancePoolTest, PooledListsComeBackEmptyWithTheirCapacity)
     EXPECT_EQ(TorvicArrayAt(objects->Items(), 0), nullptr) << "references are dropped";
     EXPECT_EQ(CorlibRaisedClassName([] { VorunEngine::UI::PooledLists_1::ClearOnRelease(nullptr); }),
               "NullReferenceException");
+}
+
+// What a caller through reflection finds: the pool's constructor, Get and Release over the element
+// type, served by the code every reference type shares, which makes elements by their constructor.
+TEST_F(InstancePoolTest, ThroughItsMetadataAPoolMakesAndReusesElementsOfItsTypeArgument)
+{
+    TorvicClass* poolClass = Pool::Class();
+    const TorvicMethod* constructor = MethodNamed(poolClass, ".ctor", 2);
+    const TorvicMethod* get = MethodNamed(poolClass, "Get", 0);
+    const TorvicMethod* release = MethodNamed(poolClass, "Release", 1);
+    ASSERT_NE(constructor, nullptr);
+    ASSERT_NE(get, nullptr);
+    ASSERT_NE(release, nullptr);
+    EXPECT_EQ(torvic_class_from_type(constructor->parameters[0]), Pool::CallbackClass());
+    EXPECT_EQ(torvic_class_from_type(get->returnType), TorvicClassOf<Pooled>());
+    EXPECT_EQ(torvic_class_from_type(release->parameters[0]), TorvicClassOf<Pooled>());
+
+    TorvicObject* pool = torvic_object_new(poolClass);
+    Invoke(constructor, pool, {Callback<&Pooled::OnGet>(), Callback<&Pooled::OnRelease>()});
+    TorvicObject* first = Invoke(get, pool);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->klass, TorvicClassOf<Pooled>());
+    EXPECT_EQ(reinterpret_cast<Pooled*>(first)->constructed, 1) << "made by its constructor";
+    Invoke(release, pool, {first});
+    EXPECT_EQ(Invoke(get, pool), first);
+    auto* typed = reinterpret_cast<Pool*>(pool);
+    EXPECT_EQ(typed->get_totalCreated(), 1);
+    EXPECT_EQ(typed->get_inUseCount(), 1);
+    const std::vector<std::string> seen = {"get 1", "release 1", "get 1"};
+    EXPECT_EQ(Pooled::s_Seen, seen);
+    EXPECT_TRUE(g_LoggedEntries.empty());
 }
 
 // The callbacks are the typed listener delegate over the element type, in the fields' metadata
