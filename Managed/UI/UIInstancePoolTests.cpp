@@ -2,6 +2,7 @@
 #include "Managed/UI/UIPooledLists.h"
 
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
+#include "Managed/EngineApi/textrendering/TextRenderingResultRecords.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -178,6 +179,49 @@ TEST_F(InstancePoolTest, ThroughItsMetadataAPoolMakesAndReusesElementsOfItsTypeA
     const std::vector<std::string> seen = {"get 1", "release 1", "get 1"};
     EXPECT_EQ(Pooled::s_Seen, seen);
     EXPECT_TRUE(g_LoggedEntries.empty());
+}
+
+// Each value type the UI system pools lists of has an instance class of its own, whose Get and
+// Release reach that type's pool.
+TEST_F(InstancePoolTest, PooledListsOfValueTypesAreDeclaredInstancesWithTheirOwnPools)
+{
+    using namespace VorunEngine;
+    const struct
+    {
+        TorvicClass* element;
+        TorvicClass* list;
+    } instances[] = {
+        {TorvicClassOf<int32_t>(), System::Collections::Generic::List<int32_t>::Class()},
+        {TorvicClassOf<Color32>(), System::Collections::Generic::List<Color32>::Class()},
+        {TorvicClassOf<Vector2>(), System::Collections::Generic::List<Vector2>::Class()},
+        {TorvicClassOf<Vector3>(), System::Collections::Generic::List<Vector3>::Class()},
+        {TorvicClassOf<Vector4>(), System::Collections::Generic::List<Vector4>::Class()},
+        {TorvicClassOf<UIVertex>(), System::Collections::Generic::List<UIVertex>::Class()},
+    };
+    TorvicClass* definition = TorvicClassOf<UI::PooledLists_1>();
+    for (const auto& instance : instances)
+    {
+        SCOPED_TRACE(instance.element->name);
+        TorvicClass* lists = torvic_class_inflate(definition, &instance.element, 1);
+        ASSERT_NE(lists, nullptr);
+        EXPECT_NE(lists, definition);
+        const TorvicMethod* get = MethodNamed(lists, "Get", 0);
+        const TorvicMethod* release = MethodNamed(lists, "Release", 1);
+        ASSERT_NE(get, nullptr);
+        ASSERT_NE(release, nullptr);
+        EXPECT_EQ(torvic_class_from_type(get->returnType), instance.list);
+        EXPECT_EQ(torvic_class_from_type(release->parameters[0]), instance.list);
+    }
+
+    TorvicClass* intClass = TorvicClassOf<int32_t>();
+    TorvicClass* ofInt = torvic_class_inflate(definition, &intClass, 1);
+    auto* list = reinterpret_cast<UI::PooledLists<int32_t>::ListOfT*>(Invoke(MethodNamed(ofInt, "Get", 0), nullptr));
+    ASSERT_NE(list, nullptr);
+    list->Add(7);
+    Invoke(MethodNamed(ofInt, "Release", 1), nullptr, {list});
+    EXPECT_EQ(list->get_Count(), 0);
+    EXPECT_EQ(UI::PooledLists<int32_t>::Get(), list) << "the compiled callers' pool";
+    UI::PooledLists<int32_t>::Release(list);
 }
 
 // The callbacks are the typed listener delegate over the element type, in the fields' metadata
