@@ -25,8 +25,8 @@ template <class T> struct PooledLists : PooledLists_1
     using ListOfT = System::Collections::Generic::List<T>;
     using Pool = InstancePool<ListOfT*>;
 
-    static inline typename Pool::Callback* clearCallback = nullptr;
-    static inline Pool* pool = nullptr;
+    static inline typename Pool::Callback* s_ClearCallback = nullptr;
+    static inline Pool* s_Pool = nullptr;
 
     static ListOfT* Get() { return ThePool()->Get(); }
     static void Release(ListOfT* list) { ThePool()->Release(list); }
@@ -34,17 +34,17 @@ template <class T> struct PooledLists : PooledLists_1
     // The class constructor: the clear callback once, then the pool; the first use runs it.
     static void StaticConstruct()
     {
-        if (pool != nullptr)
+        if (s_Pool != nullptr)
             return;
-        if (clearCallback == nullptr)
-            clearCallback =
+        if (s_ClearCallback == nullptr)
+            s_ClearCallback =
                 static_cast<typename Pool::Callback*>(PooledLists_1::NewClearCallback(Pool::CallbackClass()));
-        pool = Pool::New(nullptr, clearCallback);
+        s_Pool = Pool::New(nullptr, s_ClearCallback);
     }
     static Pool* ThePool()
     {
         StaticConstruct();
-        return pool;
+        return s_Pool;
     }
 };
 
@@ -52,8 +52,8 @@ template <class Builder> void DescribePooledLists(Builder& b)
 {
     using L = typename Builder::Self;
     b.template GenericInstance<PooledLists_1, typename L::Element>();
-    b.StaticField("pool", &L::pool, kTorvicFieldPrivate);
-    b.StaticField("clearCallback", &L::clearCallback, kTorvicFieldPrivate);
+    b.StaticField("pool", &L::s_Pool, kTorvicFieldPrivate);
+    b.StaticField("clearCallback", &L::s_ClearCallback, kTorvicFieldPrivate);
     b.template Method<&L::Get>("Get");
     b.template Method<&L::Release>("Release");
     b.template Method<&PooledLists_1::ClearOnRelease>("ClearOnRelease", kTorvicMethodPrivate);
