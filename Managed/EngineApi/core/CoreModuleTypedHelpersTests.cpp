@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleGUIObjectStack.h"
 #include "Managed/EngineApi/core/CoreModuleMaterials.h"
 #include "Managed/EngineApi/core/CoreModuleObjectBytesSerialization.h"
+#include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 #include "Managed/EngineApi/core/CoreModuleResources.h"
 #include "Managed/EngineApi/core/CoreModuleTextures.h"
 #include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
@@ -106,6 +107,25 @@ TEST_F(TypedHelpersTest, TheFirstAttributeLookupReadsInheritedAttributes)
     EXPECT_EQ(TorvicStringToUtf8(rule->ToString()), "SecondArgumentType");
     rule->Construct(static_cast<TypeInferenceRules>(-7));
     EXPECT_EQ(TorvicStringToUtf8(rule->ToString()), "-7") << "a value of no member: its number";
+}
+
+TEST_F(TypedHelpersTest, EngineClassesNameTheirNativeClass)
+{
+    const struct
+    {
+        Managed::System::Type* type;
+        const char* nativeName;
+    } cases[] = {
+        {TypeOf<Component>(), "Vorun::Component"},
+        {TypeOf<Transform>(), "Vorun::Component"},
+        {TypeOf<RectTransform>(), "UI::RectTransform"},
+    };
+    for (const auto& c : cases)
+    {
+        auto* named = ScriptAttributeQuery::FirstAttribute<NativeTypeNameAttribute>(c.type);
+        ASSERT_NE(named, nullptr) << c.nativeName;
+        EXPECT_EQ(TorvicStringToUtf8(named->nativeName), c.nativeName);
+    }
 }
 
 TEST_F(TypedHelpersTest, TheGUIObjectStackStartsWithSixteenSlots)

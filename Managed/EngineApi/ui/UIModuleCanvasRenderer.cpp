@@ -1,5 +1,6 @@
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
 
+#include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
 #include "Managed/EngineApi/ui/UIModuleAssembly.h"
 
 #include <algorithm>
@@ -139,6 +140,7 @@ void CanvasRenderer::CreateUIVertexStream(StreamList* vertices, StreamList* posi
 TORVIC_CLASS(kUIModuleAssembly, CanvasRenderer, Component, "VorunEngine", "CanvasRenderer",
              kUIModuleClass | kTorvicTypeSealed)
 {
+    Attribute<NativeTypeNameAttribute>(NativeTypeNamed("UI::CanvasRenderer"));
     Method<&CanvasRenderer::SetColor>("SetColor");
     Method<&CanvasRenderer::GetColor>("GetColor");
     Method<&CanvasRenderer::EnableRectClipping>("EnableRectClipping");

@@ -1,6 +1,7 @@
 // The UI module's canvas classes over recording internal calls: the will-render event and the
 // engine's class table entry for it, the convenience material call, the hit filter of canvas
 // groups and the order in which the stream conversions hand their lists over.
+#include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasGroup.h"
@@ -248,5 +249,19 @@ TEST_F(UIModuleCanvasTest, StreamConversionsHandTheirListsOverInOrder)
                                          lists[8], lists[9]);
     EXPECT_EQ(g_Calls, std::vector<std::string>{"create"});
     EXPECT_EQ(g_Passed, std::vector<StreamList*>(lists, lists + 10));
+}
+TEST_F(UIModuleCanvasTest, TheCanvasClassesNameTheirNativeClass)
+{
+    const std::pair<Managed::System::Type*, const char*> cases[] = {
+        {TypeOf<Canvas>(), "UI::Canvas"},
+        {TypeOf<CanvasGroup>(), "UI::CanvasGroup"},
+        {TypeOf<CanvasRenderer>(), "UI::CanvasRenderer"},
+    };
+    for (const auto& [type, nativeName] : cases)
+    {
+        auto* named = ScriptAttributeQuery::FirstAttribute<NativeTypeNameAttribute>(type);
+        ASSERT_NE(named, nullptr) << nativeName;
+        EXPECT_EQ(TorvicStringToUtf8(named->nativeName), nativeName);
+    }
 }
 } // namespace
