@@ -111,21 +111,15 @@ TEST_F(TypedHelpersTest, TheFirstAttributeLookupReadsInheritedAttributes)
 
 TEST_F(TypedHelpersTest, EngineClassesNameTheirNativeClass)
 {
-    const struct
-    {
-        Managed::System::Type* type;
-        const char* nativeName;
-    } cases[] = {
+    // A derived class reads its base's unless it has its own.
+    const std::pair<Managed::System::Type*, const char*> cases[] = {
         {TypeOf<Component>(), "Vorun::Component"},
         {TypeOf<Transform>(), "Vorun::Component"},
         {TypeOf<RectTransform>(), "UI::RectTransform"},
+        {TypeOf<Texture2D>(), "(none)"},
     };
-    for (const auto& c : cases)
-    {
-        auto* named = ScriptAttributeQuery::FirstAttribute<NativeTypeNameAttribute>(c.type);
-        ASSERT_NE(named, nullptr) << c.nativeName;
-        EXPECT_EQ(TorvicStringToUtf8(named->nativeName), c.nativeName);
-    }
+    for (const auto& [type, nativeName] : cases)
+        EXPECT_EQ(CoreModuleValueTests::NativeTypeNameOf(type), nativeName) << nativeName;
 }
 
 TEST_F(TypedHelpersTest, TheGUIObjectStackStartsWithSixteenSlots)

@@ -1,12 +1,11 @@
 // The font's rebuild notifications: the process-wide event with its compare-and-swap accessors
 // and the font's own callback, as the engine fires them; and the module's class table.
-#include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
+#include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
 #include "Managed/EngineApi/textrendering/TextRenderingFont.h"
 #include "Managed/EngineApi/textrendering/TextRenderingTestNatives.h"
 #include "Managed/EngineApi/textrendering/TextRenderingTextMesh.h"
 #include "Modules/TextRendering/TextRenderingScriptingClasses.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
-#include "Platform/Torvic/TorvicInternal.h"
 
 #include <gtest/gtest.h>
 
@@ -131,10 +130,6 @@ TEST_F(FontTest, TheFontAndTheTextMeshNameTheirNativeClass)
         {TypeOf<TextMesh>(), "TextRenderingPrivate::TextMesh"},
     };
     for (const auto& [type, nativeName] : cases)
-    {
-        auto* named = ScriptAttributeQuery::FirstAttribute<NativeTypeNameAttribute>(type);
-        ASSERT_NE(named, nullptr) << nativeName;
-        EXPECT_EQ(TorvicStringToUtf8(named->nativeName), nativeName);
-    }
+        EXPECT_EQ(CoreModuleValueTests::NativeTypeNameOf(type), nativeName);
 }
 } // namespace

@@ -1,7 +1,6 @@
 // The UI module's canvas classes over recording internal calls: the will-render event and the
 // engine's class table entry for it, the convenience material call, the hit filter of canvas
 // groups and the order in which the stream conversions hand their lists over.
-#include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasGroup.h"
@@ -258,10 +257,6 @@ TEST_F(UIModuleCanvasTest, TheCanvasClassesNameTheirNativeClass)
         {TypeOf<CanvasRenderer>(), "UI::CanvasRenderer"},
     };
     for (const auto& [type, nativeName] : cases)
-    {
-        auto* named = ScriptAttributeQuery::FirstAttribute<NativeTypeNameAttribute>(type);
-        ASSERT_NE(named, nullptr) << nativeName;
-        EXPECT_EQ(TorvicStringToUtf8(named->nativeName), nativeName);
-    }
+        EXPECT_EQ(CoreModuleValueTests::NativeTypeNameOf(type), nativeName);
 }
 } // namespace
