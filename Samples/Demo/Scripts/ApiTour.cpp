@@ -132,7 +132,7 @@ void ApiTour::BuildMarkerMesh(GameObject* marker)
 // degrees about the view axis.
 void ApiTour::Update()
 {
-    if (m_Marker == nullptr)
+    if (Object::op_Equality(m_Marker, nullptr))
         return;
     const int32_t count = Input::get_touchCount();
     for (int32_t i = 0; i < count; ++i)
