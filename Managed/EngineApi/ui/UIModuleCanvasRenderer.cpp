@@ -1,5 +1,6 @@
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
 
+#include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
 #include "Managed/EngineApi/ui/UIModuleAssembly.h"
 
 #include <algorithm>
@@ -154,6 +155,7 @@ void CanvasRenderer::CreateUIVertexStream(ListOf<UIVertex>* vertices, ListOf<Vec
 TORVIC_CLASS(kUIModuleAssembly, CanvasRenderer, Component, "VorunEngine", "CanvasRenderer",
              kUIModuleClass | kTorvicTypeSealed)
 {
+    Attribute<NativeTypeNameAttribute>(NativeTypeNamed("UI::CanvasRenderer"));
     Method<&CanvasRenderer::SetColor>("SetColor");
     Method<&CanvasRenderer::GetColor>("GetColor");
     Method<&CanvasRenderer::EnableRectClipping>("EnableRectClipping");

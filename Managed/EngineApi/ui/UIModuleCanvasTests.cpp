@@ -293,4 +293,14 @@ TEST_F(UIModuleCanvasTest, TheRendererDeclaresTheManagedMeshAndTypedStreamLists)
     EXPECT_EQ(parameterClasses("CreateUIVertexStream"), Overloads{withIndices});
     EXPECT_EQ(parameterClasses("SplitUIVertexStreamsWithoutIndices"), Overloads{channels});
 }
+TEST_F(UIModuleCanvasTest, TheCanvasClassesNameTheirNativeClass)
+{
+    const std::pair<Managed::System::Type*, const char*> cases[] = {
+        {TypeOf<Canvas>(), "UI::Canvas"},
+        {TypeOf<CanvasGroup>(), "UI::CanvasGroup"},
+        {TypeOf<CanvasRenderer>(), "UI::CanvasRenderer"},
+    };
+    for (const auto& [type, nativeName] : cases)
+        EXPECT_EQ(CoreModuleValueTests::NativeTypeNameOf(type), nativeName);
+}
 } // namespace
