@@ -134,10 +134,18 @@ void SortingGroupManager::RemoveGroup(SortingGroup& group)
 {
     if (group.index >= m_Groups.size() || m_Groups[group.index] != &group)
         return;
+    const size_t removed = group.index;
+    const size_t lastIndex = m_Groups.size() - 1;
     SortingGroup* last = m_Groups.back();
-    m_Groups[group.index] = last;
+    m_Groups[removed] = last;
     last->index = group.index;
     m_Groups.pop_back();
+    // Records keep the groups' indices, so a camera never copies the record of a group that is gone.
+    if (lastIndex < m_Records.size())
+    {
+        m_Records[removed] = m_Records[lastIndex];
+        m_Records.resize_uninitialized(lastIndex);
+    }
     group.index = kSortingGroupNone;
     group.RemoveFromList();
 }

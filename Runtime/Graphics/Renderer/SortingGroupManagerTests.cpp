@@ -126,6 +126,25 @@ TEST_F(SortingGroupManagerTest, MarkDirtyMovesGroupsToTheFrontAndTheUpdateWrites
     EXPECT_EQ(records[child.index].sortKey, 0u);
 }
 
+TEST_F(SortingGroupManagerTest, ARemovedGroupTakesItsRecordAlongAndTheLastGroupKeepsItsOwn)
+{
+    AddGroups();
+    other.packedSorting = Pack(7, 9);
+    Manager().Update();
+    Manager().RemoveGroup(root);
+    dynamic_array<SortingGroupSortRecord> records{MemLabelId(kMemTempAlloc)};
+    Manager().CopyRecords(records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(other.index, 0u);
+    EXPECT_EQ(records[other.index].sortKey, SortingGroupManager::SortKeyOf(Pack(7, 9)));
+
+    Manager().RemoveGroup(child);
+    Manager().RemoveGroup(other);
+    Manager().Update();
+    Manager().CopyRecords(records);
+    EXPECT_TRUE(records.empty());
+}
+
 TEST_F(SortingGroupManagerTest, ARenderersChangedSortingReachesItsGroupOrTheNearestEnclosingOne)
 {
     AddGroups();
