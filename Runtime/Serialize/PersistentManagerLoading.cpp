@@ -34,8 +34,11 @@ void ReportUnproducibleClass(const RuntimeType* type)
                     .c_str());
 }
 
+// The main thread, the only one that changes the registry, reads it without the lock.
 Object* LookUpRegisteredLocked(InstanceID id)
 {
+    if (CurrentThread::IsMainThread())
+        return LookUpRegistered(id);
     LockObjectCreation();
     Object* object = LookUpRegistered(id);
     UnlockObjectCreation();
@@ -192,8 +195,14 @@ PersistentManager::LoadedObject PersistentManager::LoadObjectFromFile(InstanceID
     const TypeTree* typeTree = nullptr;
     bool converted = false;
     const int32_t previousReadFile = m_ReadFileIndex;
+    const CurrentThread::ThreadID previousReader =
+        m_ReadingThread.exchange(CurrentThread::GetID(), std::memory_order_relaxed);
+    const int32_t previousLocks = m_ReadingLocks;
     m_ReadFileIndex = key.fileIndex;
+    m_ReadingLocks = lockMask;
     file->ReadObjectData(key.localID, kReadModePersistentManager, persistent, &typeTree, &converted, *produced.object);
+    m_ReadingLocks = previousLocks;
+    m_ReadingThread.store(previousReader, std::memory_order_relaxed);
     m_ReadFileIndex = previousReadFile;
     FinishPendingObject(id, typeTree, converted, lockMask);
     return produced;
