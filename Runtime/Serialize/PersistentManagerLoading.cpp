@@ -19,6 +19,8 @@ constexpr const char* kRecursiveSerializationMessage =
 
 // The persistent manager's read of an object's data.
 constexpr int32_t kReadModePersistentManager = 1;
+// How many ids ahead a loop over ids starts loading the table bucket it will look at.
+constexpr size_t kLookUpAhead = 8;
 
 void ReportUnproducibleClass(const RuntimeType* type)
 {
@@ -58,8 +60,12 @@ void PersistentManager::DropAlreadyLoaded(InstanceID* ids, size_t count)
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
         for (size_t i = 0; i < count; ++i)
+        {
+            if (i + kLookUpAhead < count)
+                m_Pending.prefetch(ids[i + kLookUpAhead]);
             if (ids[i] != kInstanceIDNone && m_Pending.contains(ids[i]))
                 ids[i] = kInstanceIDNone;
+        }
     }
     Object::ClearLoadedInstanceIDs(ids, count);
 }
@@ -362,8 +368,18 @@ size_t PersistentManager::GetPendingObjectCount()
 void PersistentManager::TakeAllPendingObjects(PostLoadQueue& queue, int32_t lockMask)
 {
     ScopedLock lock(*this, lockMask, kLockIntegration);
+    // The objects a few entries ahead are loaded while the queue takes the current one (erasing
+    // an entry moves no other).
+    auto ahead = m_Pending.begin();
+    for (size_t skipped = 0; skipped < kLookUpAhead && ahead != m_Pending.end(); ++skipped)
+        ++ahead;
     for (auto it = m_Pending.begin(); it != m_Pending.end(); ++it)
     {
+        if (ahead != m_Pending.end())
+        {
+            __builtin_prefetch(ahead->value.object);
+            ++ahead;
+        }
         if (!it->value.readComplete)
             continue;
         queue.Add(*it->value.object);
