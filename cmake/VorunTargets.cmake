@@ -109,6 +109,7 @@ set(VORUN_THREADED_TESTS
   RuntimeMonoTests
   RuntimeNativeMessagesTests
   RuntimeObjectLifetimeTests
+  RuntimePreloadManagerTests
   RuntimeProbeAnchorCacheTests
   RuntimeProbeVolumesTests
   RuntimeRenderLoopsTests

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <sched.h>
 #include <string>
@@ -13,8 +14,9 @@
 namespace
 {
 // Milliseconds that pass only when the test says so.
-uint64_t g_FakeNow = 0;
-uint64_t FakeNow() { return g_FakeNow; }
+// Read by the loading thread as well.
+std::atomic<uint64_t> g_FakeNow = 0;
+uint64_t FakeNow() { return g_FakeNow.load(); }
 void AdvanceMilliseconds(uint64_t ms) { g_FakeNow += ms * 1000000ull; }
 // Waiting between synchronous steps only gives the loading thread the processor.
 void YieldInsteadOfSleeping(double) { sched_yield(); }
