@@ -216,7 +216,8 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distanc
     }
     const auto test = [&](const PxShape& shape, float maxDistance, PxRaycastHit& hit)
     {
-        if (!PxGeometryQuery::raycast(origin, unitDir, shape.getBoxGeometry(), ShapeWorldPose(shape), maxDistance, hit))
+        if (!PxGeometryQuery::raycast(origin, unitDir, shape.getGeometry(), ShapeWorldPose(shape), maxDistance, hit,
+                                      hitFlags))
             return false;
         hit.flags = hitFlags;
         return true;
@@ -261,7 +262,7 @@ bool PxScene::overlap(const PxBoxGeometry& geometry, const PxTransform& pose, Px
         return false;
     }
     const auto test = [&](const PxShape& shape, float, PxOverlapHit&)
-    { return PxGeometryQuery::overlap(geometry, pose, shape.getBoxGeometry(), ShapeWorldPose(shape)); };
+    { return PxGeometryQuery::overlap(geometry, pose, shape.getGeometry(), ShapeWorldPose(shape)); };
     QueryRun<PxOverlapHit, decltype(test)> run(0.0f, hits, filterData, filterCall, test);
     for (PxRigidActor* actor : mActors)
         run.visitActor(*actor, [](const PxShape&) { return true; });
