@@ -3,10 +3,12 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/CharacterControllerSupport.h"
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsFilterShader.h"
 #include "Modules/Physics/PhysicsKitAdapters.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsMeshCooking.h"
 #include "Modules/Physics/PhysicsModuleInterface.h"
 #include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/PhysicsVisualDebugger.h"
@@ -179,6 +181,7 @@ void InitializePhysicsModule()
         params.skinWidth = 0.025f * params.scale.length;
         params.areaTestEpsilon = 0.06f * params.scale.length * params.scale.length;
         g_Physics.cooking = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *g_Physics.foundation, params);
+        ApplyFastCookerParameters();
         CreatePhysicsScene(PhysicsSceneSettings());
         if (g_Physics.scene != nullptr)
             CreateCharacterControllerManager(*g_Physics.scene);
@@ -224,6 +227,7 @@ void RegisterPhysicsClasses(TypeRegistry& registry)
     RegisterPhysicMaterialClass(registry);
     RegisterColliderClass(registry);
     RegisterBoxColliderClass(registry);
+    RegisterMeshColliderClass(registry);
     RegisterRigidbodyClass(registry);
 }
 

@@ -3,10 +3,13 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/MemoryStream.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsMeshCooking.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Platform/PhysX/PxConvexMesh.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxTriangleMesh.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -46,8 +49,6 @@ void CollectColliders(Transform& transform, bool includeInactive, dynamic_array<
         CollectColliders(transform.GetChild(i), includeInactive, colliders);
 }
 
-// The kit has no collision meshes yet: cooking and baked data are refused, so there is never a
-// kit mesh to release.
 class PhysicsModule final : public IPhysics
 {
   public:
@@ -123,21 +124,30 @@ class PhysicsModule final : public IPhysics
         return static_cast<int32_t>(collider.GetMaterial());
     }
 
-    void* CookMeshForCollider(Mesh&, bool, int32_t, const Matrix4x4f&) override { return nullptr; }
+    // The mesh's own cooks: identity matrix, transform type 0, skin width 0.
+    void* CookMeshForCollider(Mesh& mesh, bool convex, int32_t options, const Matrix4x4f& transform) override
+    {
+        return CreatePhysicsMesh(mesh, convex, options, transform, 0, 0.0f);
+    }
     void ReleaseTriangleMesh(void* kitMesh) override
     {
         if (kitMesh != nullptr)
             static_cast<physx::PxTriangleMesh*>(kitMesh)->release();
     }
-    void ReleaseConvexMesh(void*) override {}
-    // Triangle meshes only: the kit makes no convex meshes yet.
+    void ReleaseConvexMesh(void* kitMesh) override
+    {
+        if (kitMesh != nullptr)
+            static_cast<physx::PxConvexMesh*>(kitMesh)->release();
+    }
     void* CreateKitMeshFromBakedData(bool convex, const uint8_t* bytes, size_t size) override
     {
         physx::PxPhysics* physics = GetPhysicsSDK();
-        if (convex || physics == nullptr || size > UINT32_MAX)
+        if (physics == nullptr || size > UINT32_MAX)
             return nullptr;
         // The stream only reads the caller's bytes.
         MemoryStream stream(const_cast<uint8_t*>(bytes), static_cast<uint32_t>(size), kMemPhysics);
+        if (convex)
+            return physics->createConvexMesh(stream);
         return physics->createTriangleMesh(stream);
     }
 

@@ -236,7 +236,9 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distanc
     float end = run.limit();
     if (!run.done() && ClipToBounds(from, direction, minimum, maximum, end))
     {
-        const btVector3 to = from + direction * end;
+        // A unit past the clipped end: the broadphase counts a box whose face lies at the ray's end
+        // (a flat mesh's bounds) as missed. The shapes are still tested against the query's limit.
+        const btVector3 to = from + direction * (end + 1.0f);
         const auto visit = [&run](PxRigidActor& actor) { run.visitActor(actor, InCompound); };
         if (std::isfinite(to.x()) && std::isfinite(to.y()) && std::isfinite(to.z()))
         {
