@@ -1,14 +1,16 @@
 // Feeds arbitrary bytes to collision-mesh creation. Input: a mode byte. Bit 0 set: the rest is a
-// cooked triangle-mesh stream handed to the module interface's CreateKitMeshFromBakedData (and,
-// as bit 1 asks, with the convex flag). Bit 0 clear: bits 1-4 choose flipped winding, 16-bit
-// indices, welding and no cleaning; the next byte is the weld tolerance in hundredths; then a
-// little-endian 16-bit point count, that many points (three floats each) and the rest as
-// indices, cooked by the module's cooker. Checks: a cooked mesh is read back through the
-// interface; its triangles and vertices are no more than given, its indices are in range and its
-// remap table rises strictly through the given triangles; every mesh made is released.
+// cooked stream handed to the module interface's CreateKitMeshFromBakedData, a convex one when
+// bit 1 is set. Bit 0 clear: bits 1-4 choose flipped winding, 16-bit indices, welding and no
+// cleaning; the next byte is the weld tolerance in hundredths; then a little-endian 16-bit point
+// count, that many points (three floats each) and the rest as indices, cooked by the module's
+// cooker, and the points also cooked as a hull (inflated when bit 5 is set). Checks: a cooked
+// mesh is read back through the interface; its triangles and vertices are no more than given, its
+// indices are in range and its remap table rises strictly through the given triangles; a hull has
+// 4 to 256 finite vertices and unit face planes; every mesh made is released.
 #include "Fuzz/FuzzCheck.h"
 #include "Modules/Physics/MemoryStream.h"
 #include "Modules/Physics/PhysicsModule.h"
+#include "Platform/PhysX/PxConvexMesh.h"
 #include "Platform/PhysX/PxExtensions.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxTriangleMesh.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Utilities/IPhysics.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -36,6 +39,35 @@ void CheckMesh(const physx::PxTriangleMesh& mesh, uint32_t givenPoints, uint32_t
         FUZZ_CHECK(mesh.getTrianglesRemap()[t] < givenTriangles);
         FUZZ_CHECK(t == 0 || mesh.getTrianglesRemap()[t] > mesh.getTrianglesRemap()[t - 1]);
     }
+}
+
+void CheckHull(const physx::PxConvexMesh& hull)
+{
+    FUZZ_CHECK(hull.getNbVertices() >= 4 && hull.getNbVertices() <= physx::kMaxConvexMeshVertices);
+    for (uint32_t i = 0; i < hull.getNbVertices(); ++i)
+        FUZZ_CHECK(hull.getVertices()[i].isFinite());
+    for (uint32_t i = 0; i < hull.getNbPolygons(); ++i)
+    {
+        const physx::PxVec3& n = hull.getPlanes()[i].n;
+        FUZZ_CHECK(std::fabs(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z) - 1.0f) < 1e-3f);
+    }
+}
+
+void CookHull(const std::vector<physx::PxVec3>& points, bool inflate)
+{
+    physx::PxConvexMeshDesc desc;
+    desc.pointsData = points.data();
+    desc.pointsStride = sizeof(physx::PxVec3);
+    desc.pointsCount = static_cast<uint32_t>(points.size());
+    desc.flags = physx::PxConvexFlag::eCOMPUTE_CONVEX | (inflate ? physx::PxConvexFlag::eINFLATE_CONVEX : 0u);
+    MemoryStream cooked(kMemPhysics);
+    if (!GetPhysicsCooking()->cookConvexMesh(desc, cooked))
+        return;
+    std::vector<uint8_t> bytes(cooked.GetData(), cooked.GetData() + cooked.GetWrittenSize());
+    void* hull = GetIPhysics()->CreateKitMeshFromBakedData(true, bytes.data(), bytes.size());
+    FUZZ_CHECK(hull != nullptr);
+    CheckHull(*static_cast<physx::PxConvexMesh*>(hull));
+    GetIPhysics()->ReleaseConvexMesh(hull);
 }
 
 void Cook(const uint8_t* data, size_t size, uint8_t mode)
@@ -71,6 +103,7 @@ void Cook(const uint8_t* data, size_t size, uint8_t mode)
     MemoryStream cooked(kMemPhysics);
     const bool ok = cooking.cookTriangleMesh(desc, cooked);
     cooking.setParams(saved);
+    CookHull(points, (mode & 32) != 0);
     if (!ok)
         return;
     std::vector<uint8_t> bytes(cooked.GetData(), cooked.GetData() + cooked.GetWrittenSize());
@@ -100,8 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t mode = data[0];
     if ((mode & 1) != 0)
     {
-        void* mesh = GetIPhysics()->CreateKitMeshFromBakedData((mode & 2) != 0, data + 1, size - 1);
-        if (mesh != nullptr)
+        const bool convex = (mode & 2) != 0;
+        void* mesh = GetIPhysics()->CreateKitMeshFromBakedData(convex, data + 1, size - 1);
+        if (mesh != nullptr && convex)
+        {
+            CheckHull(*static_cast<physx::PxConvexMesh*>(mesh));
+            GetIPhysics()->ReleaseConvexMesh(mesh);
+        }
+        else if (mesh != nullptr)
         {
             const auto& triangleMesh = *static_cast<physx::PxTriangleMesh*>(mesh);
             for (uint32_t i = 0; i < triangleMesh.getNbTriangles() * 3; ++i)
@@ -113,6 +152,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         Cook(data + 1, size - 1, mode);
     }
-    FUZZ_CHECK(GetPhysicsSDK()->getNbTriangleMeshes() == 0);
+    FUZZ_CHECK(GetPhysicsSDK()->getNbTriangleMeshes() == 0 && GetPhysicsSDK()->getNbConvexMeshes() == 0);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "Modules/Physics/PhysicsMeshCooking.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsQuery.h"
+#include "Modules/Physics/PhysicsScriptingCollision.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysX/PxConvexMesh.h"
 #include "Platform/PhysX/PxPhysics.h"
@@ -119,9 +120,43 @@ class PhysicsModule final : public IPhysics
 
     bool IsRigidbodyKinematic(Rigidbody& body) override { return body.GetIsKinematic(); }
 
+    void SetCapsuleColliderHeight(Collider&, float) override {}
+
+    TorvicObject* CreateScriptingCollision(Collision& collision) override
+    {
+        return ::CreateScriptingCollision(collision);
+    }
+
     int32_t GetColliderMaterialInstanceID(Collider& collider) override
     {
         return static_cast<int32_t>(collider.GetMaterial());
+    }
+
+    int32_t GetMeshColliderMeshInstanceID(Collider& collider) override
+    {
+        if (!collider.Is(MeshCollider::GetClassType()))
+            return 0;
+        return static_cast<int32_t>(static_cast<MeshCollider&>(collider).GetMeshInstanceID());
+    }
+
+    bool CookMeshIntoBuffer(Mesh& mesh, bool convex, bool inflate, bool platformFlag,
+                            dynamic_array<uint8_t>& bytes) override
+    {
+        return CookPhysicsMeshToBuffer(mesh, convex, inflate, platformFlag, bytes);
+    }
+
+    void ReleaseKitObject(void* kitObject) override
+    {
+        if (kitObject != nullptr)
+            static_cast<physx::PxBase*>(kitObject)->release();
+    }
+
+    uint32_t GetKitMeshCount(bool convex) override
+    {
+        const physx::PxPhysics* physics = GetPhysicsSDK();
+        if (physics == nullptr)
+            return 0;
+        return convex ? physics->getNbConvexMeshes() : physics->getNbTriangleMeshes();
     }
 
     // The mesh's own cooks: identity matrix, transform type 0, skin width 0.
@@ -146,9 +181,10 @@ class PhysicsModule final : public IPhysics
             return nullptr;
         // The stream only reads the caller's bytes.
         MemoryStream stream(const_cast<uint8_t*>(bytes), static_cast<uint32_t>(size), kMemPhysics);
+        // Handed out as the kit's base, so that ReleaseKitObject finds the object.
         if (convex)
-            return physics->createConvexMesh(stream);
-        return physics->createTriangleMesh(stream);
+            return static_cast<physx::PxBase*>(physics->createConvexMesh(stream));
+        return static_cast<physx::PxBase*>(physics->createTriangleMesh(stream));
     }
 
     void FreeBakedData(uint8_t* bytes) override { ::operator delete(bytes); }

@@ -3,6 +3,7 @@
 // and made from such a stream by PxPhysics::createConvexMesh. A mesh keeps its hull vertices and
 // the planes of its faces (outward normals). Meshes belong to the physics object; release drops
 // the caller's reference, shapes keep their own.
+#include "Platform/PhysX/PxBase.h"
 #include "Platform/PhysX/PxMath.h"
 
 #include <cstdint>
@@ -52,11 +53,9 @@ constexpr uint32_t kMaxConvexMeshVertices = 256;
 // A hull of n vertices has at most 2n - 4 faces.
 constexpr uint32_t kMaxConvexMeshPlanes = 2 * kMaxConvexMeshVertices;
 
-class PxConvexMesh
+class PxConvexMesh : public PxBase
 {
   public:
-    PxConvexMesh(const PxConvexMesh&) = delete;
-    PxConvexMesh& operator=(const PxConvexMesh&) = delete;
 
     uint32_t getNbVertices() const { return static_cast<uint32_t>(mVertices.size()); }
     const PxVec3* getVertices() const { return mVertices.data(); }
@@ -65,7 +64,7 @@ class PxConvexMesh
     uint32_t getReferenceCount() const { return mReferences; }
 
     // Drops one reference; the last one frees the mesh.
-    void release();
+    void release() override;
 
     // Internal: references held by shapes, the stream's contents, checked (null with a code-4
     // report when bad), and the writer cooking uses.

@@ -4,6 +4,7 @@
 // triangle indices and the remap table from each cooked triangle to the triangle of the
 // description it came from. Meshes belong to the physics object; release drops the caller's
 // reference, shapes keep their own.
+#include "Platform/PhysX/PxBase.h"
 #include "Platform/PhysX/PxMath.h"
 
 #include <cstdint>
@@ -50,11 +51,9 @@ constexpr uint32_t kTriangleMeshStreamVersion = 1;
 constexpr uint32_t kMaxTriangleMeshVertices = 1u << 22;
 constexpr uint32_t kMaxTriangleMeshTriangles = 1u << 22;
 
-class PxTriangleMesh
+class PxTriangleMesh : public PxBase
 {
   public:
-    PxTriangleMesh(const PxTriangleMesh&) = delete;
-    PxTriangleMesh& operator=(const PxTriangleMesh&) = delete;
 
     uint32_t getNbVertices() const { return static_cast<uint32_t>(mVertices.size()); }
     const PxVec3* getVertices() const { return mVertices.data(); }
@@ -64,7 +63,7 @@ class PxTriangleMesh
 
     uint32_t getReferenceCount() const { return mReferences; }
     // Drops one reference; the last one frees the mesh.
-    void release();
+    void release() override;
 
     // Internal: references held by shapes, the library's tree over the triangles (built on first
     // use, shared by the shapes), the stream's contents, checked (null with a code-4 report when bad), and the
