@@ -88,12 +88,6 @@ void SetPhysicsPlayerLoopSystems(bool installed)
         installed ? &PhysicsResetInterpolatedTransformPosition : nullptr;
 }
 
-const ModuleClassPairTable& GetPhysicsModuleClassPairTable()
-{
-    static constexpr ModuleClassPairTable s_Table{nullptr, 0};
-    return s_Table;
-}
-
 void RegisterPhysicsModule()
 {
     ModuleRegistry& registry = GetModuleRegistry();

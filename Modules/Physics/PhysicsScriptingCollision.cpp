@@ -40,8 +40,13 @@ int32_t OffsetOf(ScriptingClassPtr klass, const char* name)
     return field != nullptr ? ScriptingFieldGetOffset(field) : -1;
 }
 
+// A value type's field offsets count from where it would sit boxed: only their distances from the
+// first field are compared.
 bool ContactLayoutMatches(ScriptingClassPtr contactClass)
 {
+    const int32_t first = OffsetOf(contactClass, "m_Point");
+    if (first < 0)
+        return false;
     const std::pair<const char*, size_t> fields[] = {
         {"m_Point", offsetof(ManagedContactPoint, point)},
         {"m_Normal", offsetof(ManagedContactPoint, normal)},
@@ -49,7 +54,7 @@ bool ContactLayoutMatches(ScriptingClassPtr contactClass)
         {"m_OtherColliderInstanceID", offsetof(ManagedContactPoint, otherColliderInstanceID)},
         {"m_Separation", offsetof(ManagedContactPoint, separation)}};
     for (const auto& [name, offset] : fields)
-        if (OffsetOf(contactClass, name) != static_cast<int32_t>(offset))
+        if (OffsetOf(contactClass, name) - first != static_cast<int32_t>(offset))
             return false;
     return ScriptingClassArrayElementSize(contactClass) == static_cast<int32_t>(sizeof(ManagedContactPoint));
 }
@@ -112,8 +117,7 @@ ScriptingObjectPtr CreateScriptingCollision(const Collision& collision)
         const CollisionContactPoint& point = collision.points[i];
         // The stored normal points from collider 1 to collider 0: towards the side-0 receiver.
         const ManagedContactPoint element{point.point, own == 1 ? -point.normal : point.normal,
-                                          IdOf(point.colliders[own]), IdOf(point.colliders[other]),
-                                          point.separation};
+                                          IdOf(point.colliders[own]), IdOf(point.colliders[other]), point.separation};
         std::memcpy(ScriptingArrayElementPtr(contacts, i, sizeof(ManagedContactPoint)), &element, sizeof(element));
     }
     Store(managed, layout.contacts, contacts);

@@ -56,7 +56,6 @@ constexpr uint32_t kMaxConvexMeshPlanes = 2 * kMaxConvexMeshVertices;
 class PxConvexMesh : public PxBase
 {
   public:
-
     uint32_t getNbVertices() const { return static_cast<uint32_t>(mVertices.size()); }
     const PxVec3* getVertices() const { return mVertices.data(); }
     uint32_t getNbPolygons() const { return static_cast<uint32_t>(mPlanes.size()); }

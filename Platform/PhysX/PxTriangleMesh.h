@@ -54,7 +54,6 @@ constexpr uint32_t kMaxTriangleMeshTriangles = 1u << 22;
 class PxTriangleMesh : public PxBase
 {
   public:
-
     uint32_t getNbVertices() const { return static_cast<uint32_t>(mVertices.size()); }
     const PxVec3* getVertices() const { return mVertices.data(); }
     uint32_t getNbTriangles() const { return static_cast<uint32_t>(mIndices.size() / 3); }
