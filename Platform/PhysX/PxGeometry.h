@@ -37,6 +37,13 @@ struct PxBoxGeometry
     }
 };
 
+struct PxSphereGeometry
+{
+    float radius = 0.0f;
+
+    bool isValid() const { return std::isfinite(radius) && radius > 0.0f; }
+};
+
 // A scale along the mesh's own axes. The rotation of the scale frame must be the identity: the
 // kit scales along the shape's axes only.
 struct PxMeshScale

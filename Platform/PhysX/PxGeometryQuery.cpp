@@ -7,6 +7,7 @@
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
@@ -292,7 +293,143 @@ bool ConvexOverlapsTriangles(const btConvexShape& convex, const btTransform& con
     }
     return false;
 }
+// The signed distance between two convex shapes (negative: penetration depth) and the normal on
+// shape 1 pointing towards shape 0; false when the library finds no answer.
+bool SignedDistance(const btConvexShape& shape0, const btTransform& pose0, const btConvexShape& shape1,
+                    const btTransform& pose1, btScalar& distance, btVector3& normal)
+{
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver depth;
+    btGjkPairDetector detector(&shape0, &shape1, &simplex, &depth);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = pose0;
+    input.m_transformB = pose1;
+    btPointCollector output;
+    detector.getClosestPoints(input, output, nullptr);
+    if (!output.m_hasResult)
+        return false;
+    distance = output.m_distance;
+    normal = output.m_normalOnBInWorld;
+    return true;
+}
+
+constexpr btScalar kContactGap = 1e-4f;
+constexpr int kMaxAdvances = 64;
+
+// Conservative advancement of the sphere along the direction: the gap is a safe step, since the
+// sphere only translates. The earliest contact within the limit, or false.
+bool SweepSphereAgainst(const btSphereShape& sphere, const btVector3& start, const btVector3& direction, btScalar limit,
+                        const btConvexShape& target, const btTransform& targetPose, uint32_t hitFlags, PxSweepHit& hit)
+{
+    btTransform at(btQuaternion::getIdentity(), start);
+    btScalar gap = 0.0f;
+    btVector3 normal;
+    if (!SignedDistance(sphere, at, target, targetPose, gap, normal))
+        return false;
+    if (gap <= kContactGap)
+    {
+        const bool mtd = (hitFlags & PxHitFlag::eMTD) != 0 && gap < 0.0f;
+        hit.distance = mtd ? gap : 0.0f;
+        hit.normal = mtd ? ToPx(normal) : ToPx(-direction);
+        hit.position = ToPx(start - normal * (sphere.getRadius() + std::min(gap, btScalar(0.0f))));
+        return true;
+    }
+    btScalar travelled = 0.0f;
+    for (int i = 0; i < kMaxAdvances; ++i)
+    {
+        travelled += gap;
+        if (travelled > limit)
+            return false;
+        at.setOrigin(start + direction * travelled);
+        if (!SignedDistance(sphere, at, target, targetPose, gap, normal))
+            return false;
+        if (gap <= kContactGap)
+            break;
+    }
+    if (gap > kContactGap * 100.0f)
+        return false;
+    hit.distance = travelled;
+    hit.normal = ToPx(normal);
+    hit.position = ToPx(at.getOrigin() - normal * sphere.getRadius());
+    return true;
+}
 } // namespace
+
+bool PxGeometryQuery::sweep(const PxVec3& unitDir, float distance, const PxSphereGeometry& sphere,
+                            const PxTransform& spherePose, const PxGeometryHolder& geometry, const PxTransform& pose,
+                            PxSweepHit& hit, uint32_t hitFlags)
+{
+    if (!sphere.isValid() || !spherePose.isValid() || !unitDir.isFinite() || !(distance >= 0.0f))
+        return false;
+    const btSphereShape ball(sphere.radius);
+    const btVector3 start = ToBullet(spherePose.p);
+    const btVector3 direction = ToBullet(unitDir);
+    const float limit = std::isfinite(distance) ? distance : std::numeric_limits<float>::max();
+    hit.flags = hitFlags;
+    if (geometry.getType() != PxGeometryType::eTRIANGLEMESH)
+    {
+        const std::unique_ptr<btCollisionShape, ShapeDeleter> shape(CreateBulletShape(geometry));
+        if (shape == nullptr || !shape->isConvex())
+            return false;
+        return SweepSphereAgainst(ball, start, direction, limit, static_cast<const btConvexShape&>(*shape),
+                                  ToBullet(pose), hitFlags, hit);
+    }
+    // Triangle by triangle, the earliest (or, overlapping, the deepest) contact kept; triangles
+    // off the swept box are skipped.
+    const PxTriangleMeshGeometry& mesh = geometry.triangleMesh();
+    const btTransform meshPose = ToBullet(pose);
+    const btVector3 end = start + direction * std::min(limit, 1e6f);
+    btVector3 sweptMin = start;
+    btVector3 sweptMax = start;
+    sweptMin.setMin(end);
+    sweptMax.setMax(end);
+    const btVector3 reach(sphere.radius, sphere.radius, sphere.radius);
+    sweptMin -= reach;
+    sweptMax += reach;
+    const btVector3 scale = ToBullet(mesh.scale.scale);
+    const PxVec3* vertices = mesh.triangleMesh->getVertices();
+    const uint32_t* indices = mesh.triangleMesh->getTriangles();
+    bool found = false;
+    for (uint32_t t = 0; t < mesh.triangleMesh->getNbTriangles(); ++t)
+    {
+        btVector3 corners[3];
+        btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        btVector3 high(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+        for (int k = 0; k < 3; ++k)
+        {
+            corners[k] = meshPose(ToBullet(vertices[indices[3 * t + k]]) * scale);
+            low.setMin(corners[k]);
+            high.setMax(corners[k]);
+        }
+        if (low.x() > sweptMax.x() || low.y() > sweptMax.y() || low.z() > sweptMax.z() || high.x() < sweptMin.x() ||
+            high.y() < sweptMin.y() || high.z() < sweptMin.z())
+            continue;
+        btTriangleShape triangle(corners[0], corners[1], corners[2]);
+        triangle.setMargin(0.0f);
+        PxSweepHit candidate;
+        if (!SweepSphereAgainst(ball, start, direction, limit, triangle, btTransform::getIdentity(), hitFlags,
+                                candidate))
+            continue;
+        if (!found || candidate.distance < hit.distance)
+        {
+            const uint32_t flags = hit.flags;
+            static_cast<PxSweepHit&>(hit) = candidate;
+            hit.flags = flags;
+            hit.faceIndex = mesh.triangleMesh->getTrianglesRemap()[t];
+            found = true;
+        }
+    }
+    return found;
+}
+
+PxBounds3 PxGeometryQuery::getWorldBounds(const PxGeometryHolder& geometry, const PxTransform& pose, float inflation)
+{
+    const btVector3 half = ToBullet(LocalHalfExtents(geometry)) * inflation;
+    const btMatrix3x3 basis = ToBullet(pose).getBasis().absolute();
+    const btVector3 extent(basis.getRow(0).dot(half), basis.getRow(1).dot(half), basis.getRow(2).dot(half));
+    const btVector3 center = ToBullet(pose.p);
+    return PxBounds3{ToPx(center - extent), ToPx(center + extent)};
+}
 
 bool PxGeometryQuery::overlap(const PxGeometryHolder& geometry0, const PxTransform& pose0,
                               const PxGeometryHolder& geometry1, const PxTransform& pose1)

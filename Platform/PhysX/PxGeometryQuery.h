@@ -4,6 +4,7 @@
 // triangle by triangle. Two triangle meshes never overlap.
 #include "Platform/PhysX/PxMath.h"
 #include "Platform/PhysX/PxQueryReport.h"
+#include "Platform/PhysX/PxScene.h"
 #include "Platform/PhysX/PxShape.h"
 
 namespace physx
@@ -22,5 +23,14 @@ class PxGeometryQuery
     static bool raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometryHolder& geometry,
                         const PxTransform& pose, float maxDistance, PxRaycastHit& hit,
                         uint32_t hitFlags = PxHitFlag::eDEFAULT);
+    // The first contact of the sphere moved from its pose along the unit direction within the
+    // distance. A sphere that starts in contact hits at distance 0 with the normal against the
+    // direction, or with eMTD at minus the penetration depth with the separating normal. False for
+    // an invalid sphere and against two triangle meshes' worth of nothing.
+    static bool sweep(const PxVec3& unitDir, float distance, const PxSphereGeometry& sphere,
+                      const PxTransform& spherePose, const PxGeometryHolder& geometry, const PxTransform& pose,
+                      PxSweepHit& hit, uint32_t hitFlags = PxHitFlag::eDEFAULT);
+    // The box around the geometry at the pose, its extents scaled by the inflation.
+    static PxBounds3 getWorldBounds(const PxGeometryHolder& geometry, const PxTransform& pose, float inflation = 1.01f);
 };
 } // namespace physx

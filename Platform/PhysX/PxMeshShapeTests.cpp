@@ -365,5 +365,65 @@ TEST_F(PxMeshShapeTest, ShapesKeepTheirMeshesUntilTheyGo)
     hull->release();
     actor->release();
 }
+TEST_F(PxMeshShapeTest, SpheresSweptAgainstBoxesHullsAndMeshesStopAtTheFirstContact)
+{
+    PxConvexMesh* hull = convexMesh(CenteredCube());
+    // A quad at z = 0 facing -z; triangle 0 of the description is cleaned away.
+    const std::vector<PxVec3> points = {{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}};
+    PxTriangleMesh* quad = triangleMesh(points, {0, 0, 1, 0, 1, 2, 1, 3, 2});
+    ASSERT_NE(hull, nullptr);
+    ASSERT_NE(quad, nullptr);
+    const PxGeometryHolder box = PxBoxGeometry{PxVec3{1.0f, 1.0f, 1.0f}};
+    const PxGeometryHolder convex = PxConvexMeshGeometry{PxMeshScale{}, hull};
+    const PxGeometryHolder mesh = PxTriangleMeshGeometry{PxMeshScale{}, 0, quad};
+    const PxSphereGeometry ball{0.5f};
+    struct Case
+    {
+        const char* name;
+        const PxGeometryHolder* target;
+        PxVec3 start;
+        float limit;
+        uint32_t flags;
+        bool hits;
+        float distance;
+        float normalZ;
+    };
+    const uint32_t mtd = PxHitFlag::eDEFAULT | PxHitFlag::eMTD;
+    const Case cases[] = {
+        {"box ahead", &box, {0.2f, 0.3f, -5.0f}, 10.0f, PxHitFlag::eDEFAULT, true, 3.5f, -1.0f},
+        {"hull ahead", &convex, {0.2f, 0.3f, -5.0f}, 10.0f, PxHitFlag::eDEFAULT, true, 3.5f, -1.0f},
+        {"mesh ahead", &mesh, {0.2f, 0.3f, -5.0f}, 10.0f, PxHitFlag::eDEFAULT, true, 4.5f, -1.0f},
+        {"box beyond the limit", &box, {0.2f, 0.3f, -5.0f}, 3.0f, PxHitFlag::eDEFAULT, false, 0.0f, 0.0f},
+        {"box passed by", &box, {2.0f, 0.0f, -5.0f}, 10.0f, PxHitFlag::eDEFAULT, false, 0.0f, 0.0f},
+        {"box overlapped", &box, {0.0f, 0.0f, -1.3f}, 10.0f, PxHitFlag::eDEFAULT, true, 0.0f, -1.0f},
+        {"box overlapped, depth", &box, {0.0f, 0.0f, -1.3f}, 10.0f, mtd, true, -0.2f, -1.0f},
+        {"mesh overlapped, depth", &mesh, {0.0f, 0.0f, -0.3f}, 10.0f, mtd, true, -0.2f, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PxSweepHit hit;
+        const bool hits =
+            PxGeometryQuery::sweep(PxVec3{0.0f, 0.0f, 1.0f}, c.limit, ball, PxTransform{c.start, PxQuat{}}, *c.target,
+                                   PxTransform{}, hit, c.flags);
+        ASSERT_EQ(hits, c.hits);
+        if (!hits)
+            continue;
+        EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+        EXPECT_NEAR(hit.normal.z, c.normalZ, 2e-3f);
+        if (c.target == &mesh)
+        {
+            EXPECT_TRUE(hit.faceIndex == 1u || hit.faceIndex == 2u) << hit.faceIndex;
+        }
+    }
+
+    const PxBounds3 bounds = PxGeometryQuery::getWorldBounds(
+        box, PxTransform{PxVec3{1.0f, 2.0f, 3.0f}, PxQuat{0.0f, 0.0f, 0.38268343f, 0.92387953f}}, 1.0f);
+    EXPECT_NEAR(bounds.maximum.x - 1.0f, std::sqrt(2.0f), 1e-4f);
+    EXPECT_NEAR(bounds.minimum.z, 2.0f, 1e-4f);
+    hull->release();
+    quad->release();
+}
+
 } // namespace
 } // namespace physx::test
