@@ -22,13 +22,13 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Geometry/IRaycast.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Misc/PlayerLoop/DataFolderLoopTestFixture.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
@@ -301,8 +301,8 @@ TEST_F(PhysicsEndToEndTest, TheBoxIsToldOfTheLandingOnceAndTheCameraRayHitsItAtR
     const Ray ray(camera.GetPosition(), camera.TransformDirection(Vector3f(0.0f, 0.0f, 1.0f)));
     IRaycast* raycast = GetRaycastInterface();
     ASSERT_NE(raycast, nullptr);
-    IRaycast::Hit hit;
-    ASSERT_TRUE(raycast->RaycastClosest(ray, 100.0f, ~0u, 0, hit));
+    RaycastHit hit;
+    ASSERT_TRUE(raycast->Raycast(ray.GetOrigin(), ray.GetDirection(), hit, 100.0f, -1, 0));
     EXPECT_NEAR(hit.distance, 9.5f, 0.02f);
     EXPECT_EQ(raycast->GetHitGameObject(hit), &body->GetGameObject());
 }

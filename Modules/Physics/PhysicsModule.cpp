@@ -4,6 +4,7 @@
 #include "Modules/Physics/CharacterControllerSupport.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/MeshCollider.h"
+#include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsFilterShader.h"
 #include "Modules/Physics/PhysicsKitAdapters.h"
@@ -17,9 +18,7 @@
 #include "Platform/PhysX/PxMaterial.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxScene.h"
-#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
-#include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -39,34 +38,6 @@ struct PhysicsModuleState
 };
 
 PhysicsModuleState g_Physics;
-
-// The engine's picking rays through the scene queries; a hit carries its collider's instance id.
-class PhysXRaycast final : public IRaycast
-{
-  public:
-    bool RaycastClosest(const Ray& ray, float distance, uint32_t layerMask, int32_t triggerMode, Hit& hit) override
-    {
-        RaycastHit found;
-        if (!Raycast(ray.GetOrigin(), ray.GetDirection(), found, distance, static_cast<int32_t>(layerMask),
-                     triggerMode))
-            return false;
-        hit.collider = reinterpret_cast<void*>(static_cast<intptr_t>(found.collider));
-        hit.distance = found.distance;
-        return true;
-    }
-    // The collider's body's game object, or the collider's own; null when the collider is gone.
-    GameObject* GetHitGameObject(const Hit& hit) override
-    {
-        Object* object = LookUpRegistered(static_cast<InstanceID>(reinterpret_cast<intptr_t>(hit.collider)));
-        if (object == nullptr || !object->Is(Collider::GetClassType()))
-            return nullptr;
-        Collider& collider = *static_cast<Collider*>(object);
-        if (Rigidbody* body = collider.GetRigidbody())
-            return body->GetGameObjectPtr();
-        return collider.GetGameObjectPtr();
-    }
-};
-PhysXRaycast g_Raycast;
 
 constexpr float kFallbackFriction = 1.0f;
 constexpr float kFallbackRestitution = 0.01f;
@@ -149,7 +120,7 @@ void InitializePhysicsModule()
 {
     if (g_Physics.initialized)
         return;
-    SetRaycastInterface(&g_Raycast);
+    SetRaycastInterface(&GetPhysXRaycast());
     SetIPhysics(&GetPhysicsModuleInterface());
     g_Physics.foundation =
         physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, GetNovodexAllocator(), GetPhysicsErrorStream());
@@ -188,7 +159,7 @@ void CleanupPhysicsModule()
 {
     g_Physics.initialized = false;
     SetPhysicsPlayerLoopSystems(false);
-    if (GetRaycastInterface() == &g_Raycast)
+    if (GetRaycastInterface() == &GetPhysXRaycast())
         SetRaycastInterface(nullptr);
     if (GetIPhysics() == &GetPhysicsModuleInterface())
         SetIPhysics(nullptr);
