@@ -47,25 +47,48 @@ Vector3f EndOf(const ParticleCollisionBlock& block, int lane)
     return Vector3f(block.endX[lane], block.endY[lane], block.endZ[lane]);
 }
 
-// The lanes' swept boxes, with their radius around; false when no lane is in use.
+Box Union(const Box& a, const Box& b)
+{
+    return Box{Vector3f(std::min(a.minimum.x, b.minimum.x), std::min(a.minimum.y, b.minimum.y),
+                        std::min(a.minimum.z, b.minimum.z)),
+               Vector3f(std::max(a.maximum.x, b.maximum.x), std::max(a.maximum.y, b.maximum.y),
+                        std::max(a.maximum.z, b.maximum.z))};
+}
+
+// The box a particle sweeps from start to end, grown by the reach.
+Box LaneBox(const Vector3f& start, const Vector3f& end, float reach)
+{
+    const Box swept{start, start};
+    const Box grown = Union(swept, Box{end, end});
+    const Vector3f margin(reach, reach, reach);
+    return Box{grown.minimum - margin, grown.maximum + margin};
+}
+
+// The lanes' swept boxes, grown by `grow` (by each lane's radius when negative); false when no
+// lane is in use.
 bool SweptBox(const ParticleCollisionBlock& block, int32_t firstIndex, int32_t particleCount, float grow, Box& box)
 {
     bool any = false;
     for (int lane = 0; lane < 4 && firstIndex + lane < particleCount; ++lane)
     {
-        const float reach = grow >= 0.0f ? grow : block.radius[lane];
-        const Vector3f start = StartOf(block, lane);
-        const Vector3f end = EndOf(block, lane);
-        const Vector3f low = Vector3f(std::min(start.x, end.x), std::min(start.y, end.y), std::min(start.z, end.z)) -
-                             Vector3f(reach, reach, reach);
-        const Vector3f high = Vector3f(std::max(start.x, end.x), std::max(start.y, end.y), std::max(start.z, end.z)) +
-                              Vector3f(reach, reach, reach);
-        if (!any)
-            box = Box{low, high};
-        box.minimum =
-            Vector3f(std::min(box.minimum.x, low.x), std::min(box.minimum.y, low.y), std::min(box.minimum.z, low.z));
-        box.maximum =
-            Vector3f(std::max(box.maximum.x, high.x), std::max(box.maximum.y, high.y), std::max(box.maximum.z, high.z));
+        const Box laneBox = LaneBox(StartOf(block, lane), EndOf(block, lane), grow >= 0.0f ? grow : block.radius[lane]);
+        box = any ? Union(box, laneBox) : laneBox;
+        any = true;
+    }
+    return any;
+}
+
+// The box of every block's lanes; false when no lane is in use.
+template <typename BlockOf>
+bool AllParticlesBox(int32_t blockCount, int32_t particleCount, float grow, BlockOf blockOf, Box& all)
+{
+    bool any = false;
+    for (int32_t b = 0; b < blockCount; ++b)
+    {
+        Box box;
+        if (!SweptBox(blockOf(b), b * 4, particleCount, grow, box))
+            continue;
+        all = any ? Union(all, box) : box;
         any = true;
     }
     return any;
@@ -125,24 +148,13 @@ class PhysXRaycast final : public IRaycast
             return;
         const int32_t blockCount = (particleCount + 3) / 4;
         Box all;
-        bool any = false;
-        float largestRadius = 0.0f;
-        for (int32_t b = 0; b < blockCount; ++b)
-        {
-            Box box;
-            if (!SweptBox(blocks[b], b * 4, particleCount, 0.0f, box))
-                continue;
-            all = any ? Box{Vector3f(std::min(all.minimum.x, box.minimum.x), std::min(all.minimum.y, box.minimum.y),
-                                     std::min(all.minimum.z, box.minimum.z)),
-                            Vector3f(std::max(all.maximum.x, box.maximum.x), std::max(all.maximum.y, box.maximum.y),
-                                     std::max(all.maximum.z, box.maximum.z))}
-                      : box;
-            any = true;
-            for (int lane = 0; lane < 4 && b * 4 + lane < particleCount; ++lane)
-                largestRadius = std::max(largestRadius, blocks[b].radius[lane]);
-        }
-        if (!any)
+        if (!AllParticlesBox(
+                blockCount, particleCount, 0.0f,
+                [blocks](int32_t b) -> const ParticleCollisionBlock& { return blocks[b]; }, all))
             return;
+        float largestRadius = 0.0f;
+        for (int32_t i = 0; i < particleCount; ++i)
+            largestRadius = std::max(largestRadius, blocks[i / 4].radius[i % 4]);
         const Vector3f grow(largestRadius, largestRadius, largestRadius);
         all.minimum -= grow;
         all.maximum += grow;
@@ -200,20 +212,9 @@ class PhysXRaycast final : public IRaycast
         for (int32_t b = 0; b < blockCount; ++b)
             std::fill(std::begin(blocks[b].result), std::end(blocks[b].result), 0);
         Box all;
-        bool any = false;
-        for (int32_t b = 0; b < blockCount; ++b)
-        {
-            Box box;
-            if (!SweptBox(blocks[b].particles, b * 4, particleCount, -1.0f, box))
-                continue;
-            all = any ? Box{Vector3f(std::min(all.minimum.x, box.minimum.x), std::min(all.minimum.y, box.minimum.y),
-                                     std::min(all.minimum.z, box.minimum.z)),
-                            Vector3f(std::max(all.maximum.x, box.maximum.x), std::max(all.maximum.y, box.maximum.y),
-                                     std::max(all.maximum.z, box.maximum.z))}
-                      : box;
-            any = true;
-        }
-        if (!any)
+        if (!AllParticlesBox(
+                blockCount, particleCount, -1.0f,
+                [blocks](int32_t b) -> const ParticleCollisionBlock& { return blocks[b].particles; }, all))
             return;
         std::vector<Candidate> kept;
         for (int32_t i = 0; i < colliderCount; ++i)
@@ -274,14 +275,6 @@ class PhysXRaycast final : public IRaycast
             return false;
         unit = travel / length;
         return true;
-    }
-
-    static Box LaneBox(const Vector3f& start, const Vector3f& end, float reach)
-    {
-        return Box{Vector3f(std::min(start.x, end.x), std::min(start.y, end.y), std::min(start.z, end.z)) -
-                       Vector3f(reach, reach, reach),
-                   Vector3f(std::max(start.x, end.x), std::max(start.y, end.y), std::max(start.z, end.z)) +
-                       Vector3f(reach, reach, reach)};
     }
 
     static void CollideParticle(const ParticleCollisionBlock& block, int lane, const std::vector<Candidate>& candidates,

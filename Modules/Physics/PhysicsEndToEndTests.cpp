@@ -207,19 +207,25 @@ class PhysicsEndToEndTest : public DataFolderLoopTest
     {
         return {kBuildSettings, kTimeManager, kDelayedCallManager, kPhysicsManager};
     }
+
+    // Loads the scene from a fresh clock and runs the frames, the load done by the end.
+    void LoadAndRun(int frames)
+    {
+        GetTimeManager().ResetTime(true);
+        LoadSceneOperation* load = LoadFirstScene();
+        ASSERT_NE(load, nullptr);
+        for (int frame = 0; frame < frames; ++frame)
+            RunFrame(0.02);
+        ASSERT_TRUE(load->IsDone());
+        load->Release();
+    }
 };
 
 TEST_F(PhysicsEndToEndTest, AWrittenBoxFallsOntoTheWrittenGroundAndSleeps)
 {
-    GetTimeManager().ResetTime(true);
     EXPECT_FLOAT_EQ(GetTimeManager().GetFixedDeltaTime(), 0.02f);
     ASSERT_NE(GetPhysicsManagerPtr(), nullptr);
-    LoadSceneOperation* load = LoadFirstScene();
-    ASSERT_NE(load, nullptr);
-    for (int frame = 0; frame < 150; ++frame)
-        RunFrame(0.02);
-    ASSERT_TRUE(load->IsDone());
-    load->Release();
+    LoadAndRun(150);
 
     ASSERT_GE(g_Heights.size(), 140u) << "the scene's fixed steps";
     EXPECT_NEAR(g_Heights[24], 5.0f - 9.81f * 0.02f * 0.02f * 25.0f * 26.0f / 2.0f, 0.001f) << "after 25 steps";
@@ -309,14 +315,8 @@ TEST_F(PhysicsEndToEndTest, TheBoxIsToldOfTheLandingOnceAndTheCameraRayHitsItAtR
 
 TEST_F(PhysicsEndToEndTest, TheBoxsScriptHearsOfTheLandingAndItsRayMeetsTheBoxAtRest)
 {
-    GetTimeManager().ResetTime(true);
     Managed::Game::g_ScriptLog.clear();
-    LoadSceneOperation* load = LoadFirstScene();
-    ASSERT_NE(load, nullptr);
-    for (int frame = 0; frame < 150; ++frame)
-        RunFrame(0.02);
-    ASSERT_TRUE(load->IsDone());
-    load->Release();
+    LoadAndRun(150);
     ASSERT_EQ(Managed::Game::g_ScriptLog.size(), 1u);
     const std::string& landing = Managed::Game::g_ScriptLog[0];
     ASSERT_EQ(landing.rfind("OnCollisionEnter Ground ", 0), 0u) << landing;

@@ -247,52 +247,6 @@ struct ShapeDeleter
     void operator()(btCollisionShape* shape) const { DestroyBulletShape(shape); }
 };
 
-// The library's distance test between two convex shapes; within a hair counts as touching.
-bool ConvexShapesOverlap(const btConvexShape& shape0, const btTransform& pose0, const btConvexShape& shape1,
-                         const btTransform& pose1)
-{
-    btVoronoiSimplexSolver simplex;
-    btGjkEpaPenetrationDepthSolver depth;
-    btGjkPairDetector detector(&shape0, &shape1, &simplex, &depth);
-    btGjkPairDetector::ClosestPointInput input;
-    input.m_transformA = pose0;
-    input.m_transformB = pose1;
-    btPointCollector output;
-    detector.getClosestPoints(input, output, nullptr);
-    return !output.m_hasResult || output.m_distance <= 1e-5f;
-}
-
-bool ConvexOverlapsTriangles(const btConvexShape& convex, const btTransform& convexPose,
-                             const PxTriangleMeshGeometry& geometry, const btTransform& meshPose)
-{
-    btVector3 convexMin;
-    btVector3 convexMax;
-    convex.getAabb(convexPose, convexMin, convexMax);
-    const btVector3 scale = ToBullet(geometry.scale.scale);
-    const PxTriangleMesh& mesh = *geometry.triangleMesh;
-    const PxVec3* vertices = mesh.getVertices();
-    const uint32_t* indices = mesh.getTriangles();
-    for (uint32_t t = 0; t < mesh.getNbTriangles(); ++t)
-    {
-        btVector3 corners[3];
-        btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-        btVector3 high(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
-        for (int k = 0; k < 3; ++k)
-        {
-            corners[k] = meshPose(ToBullet(vertices[indices[3 * t + k]]) * scale);
-            low.setMin(corners[k]);
-            high.setMax(corners[k]);
-        }
-        if (low.x() > convexMax.x() || low.y() > convexMax.y() || low.z() > convexMax.z() || high.x() < convexMin.x() ||
-            high.y() < convexMin.y() || high.z() < convexMin.z())
-            continue;
-        btTriangleShape triangle(corners[0], corners[1], corners[2]);
-        triangle.setMargin(0.0f);
-        if (ConvexShapesOverlap(convex, convexPose, triangle, btTransform::getIdentity()))
-            return true;
-    }
-    return false;
-}
 // The signed distance between two convex shapes (negative: penetration depth) and the normal on
 // shape 1 pointing towards shape 0; false when the library finds no answer.
 bool SignedDistance(const btConvexShape& shape0, const btTransform& pose0, const btConvexShape& shape1,
@@ -311,6 +265,59 @@ bool SignedDistance(const btConvexShape& shape0, const btTransform& pose0, const
     distance = output.m_distance;
     normal = output.m_normalOnBInWorld;
     return true;
+}
+
+// Within a hair counts as touching; no answer from the library counts as overlapping.
+bool ConvexShapesOverlap(const btConvexShape& shape0, const btTransform& pose0, const btConvexShape& shape1,
+                         const btTransform& pose1)
+{
+    btScalar distance = 0.0f;
+    btVector3 normal;
+    return !SignedDistance(shape0, pose0, shape1, pose1, distance, normal) || distance <= 1e-5f;
+}
+
+// Hands each triangle of the mesh (at its pose and scale) whose bounds meet the box to `visit`
+// as a shape without margin, until `visit` returns true; true when it did.
+template <typename Visit>
+bool VisitTrianglesInBox(const PxTriangleMeshGeometry& geometry, const btTransform& meshPose, const btVector3& boxMin,
+                         const btVector3& boxMax, Visit visit)
+{
+    const btVector3 scale = ToBullet(geometry.scale.scale);
+    const PxTriangleMesh& mesh = *geometry.triangleMesh;
+    const PxVec3* vertices = mesh.getVertices();
+    const uint32_t* indices = mesh.getTriangles();
+    for (uint32_t t = 0; t < mesh.getNbTriangles(); ++t)
+    {
+        btVector3 corners[3];
+        btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        btVector3 high(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+        for (int k = 0; k < 3; ++k)
+        {
+            corners[k] = meshPose(ToBullet(vertices[indices[3 * t + k]]) * scale);
+            low.setMin(corners[k]);
+            high.setMax(corners[k]);
+        }
+        if (low.x() > boxMax.x() || low.y() > boxMax.y() || low.z() > boxMax.z() || high.x() < boxMin.x() ||
+            high.y() < boxMin.y() || high.z() < boxMin.z())
+            continue;
+        btTriangleShape triangle(corners[0], corners[1], corners[2]);
+        triangle.setMargin(0.0f);
+        if (visit(t, triangle))
+            return true;
+    }
+    return false;
+}
+
+bool ConvexOverlapsTriangles(const btConvexShape& convex, const btTransform& convexPose,
+                             const PxTriangleMeshGeometry& geometry, const btTransform& meshPose)
+{
+    btVector3 convexMin;
+    btVector3 convexMax;
+    convex.getAabb(convexPose, convexMin, convexMax);
+    return VisitTrianglesInBox(geometry, meshPose, convexMin, convexMax,
+                               [&](uint32_t, const btTriangleShape& triangle) {
+                                   return ConvexShapesOverlap(convex, convexPose, triangle, btTransform::getIdentity());
+                               });
 }
 
 constexpr btScalar kContactGap = 1e-4f;
@@ -386,39 +393,24 @@ bool PxGeometryQuery::sweep(const PxVec3& unitDir, float distance, const PxSpher
     const btVector3 reach(sphere.radius, sphere.radius, sphere.radius);
     sweptMin -= reach;
     sweptMax += reach;
-    const btVector3 scale = ToBullet(mesh.scale.scale);
-    const PxVec3* vertices = mesh.triangleMesh->getVertices();
-    const uint32_t* indices = mesh.triangleMesh->getTriangles();
     bool found = false;
-    for (uint32_t t = 0; t < mesh.triangleMesh->getNbTriangles(); ++t)
-    {
-        btVector3 corners[3];
-        btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-        btVector3 high(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
-        for (int k = 0; k < 3; ++k)
-        {
-            corners[k] = meshPose(ToBullet(vertices[indices[3 * t + k]]) * scale);
-            low.setMin(corners[k]);
-            high.setMax(corners[k]);
-        }
-        if (low.x() > sweptMax.x() || low.y() > sweptMax.y() || low.z() > sweptMax.z() || high.x() < sweptMin.x() ||
-            high.y() < sweptMin.y() || high.z() < sweptMin.z())
-            continue;
-        btTriangleShape triangle(corners[0], corners[1], corners[2]);
-        triangle.setMargin(0.0f);
-        PxSweepHit candidate;
-        if (!SweepSphereAgainst(ball, start, direction, limit, triangle, btTransform::getIdentity(), hitFlags,
-                                candidate))
-            continue;
-        if (!found || candidate.distance < hit.distance)
-        {
-            const uint32_t flags = hit.flags;
-            static_cast<PxSweepHit&>(hit) = candidate;
-            hit.flags = flags;
-            hit.faceIndex = mesh.triangleMesh->getTrianglesRemap()[t];
-            found = true;
-        }
-    }
+    VisitTrianglesInBox(mesh, meshPose, sweptMin, sweptMax,
+                        [&](uint32_t t, const btTriangleShape& triangle)
+                        {
+                            PxSweepHit candidate;
+                            if (!SweepSphereAgainst(ball, start, direction, limit, triangle, btTransform::getIdentity(),
+                                                    hitFlags, candidate))
+                                return false;
+                            if (!found || candidate.distance < hit.distance)
+                            {
+                                const uint32_t flags = hit.flags;
+                                static_cast<PxSweepHit&>(hit) = candidate;
+                                hit.flags = flags;
+                                hit.faceIndex = mesh.triangleMesh->getTrianglesRemap()[t];
+                                found = true;
+                            }
+                            return false;
+                        });
     return found;
 }
 
