@@ -224,6 +224,21 @@ TEST_F(MeshColliderTest, AMirroredColliderFlipsTheWindingSoRaysStillMeetItsFront
     }
 }
 
+TEST_F(MeshColliderTest, RaysFromInsideAClosedMeshHitItsFarSideOnlyWithBackfaceQueries)
+{
+    MeshCollider& room = AddMeshCollider(MakeObject("Room", Vector3f(0.0f, 0.0f, 0.0f)), MakeCube());
+    ASSERT_NE(room.GetShape(), nullptr);
+    RaycastHit hit;
+    EXPECT_FALSE(Raycast(Vector3f(0.1f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f), hit, 10.0f, -1, 0));
+    Manager().SetQueriesHitBackfaces(true);
+    ASSERT_TRUE(Raycast(Vector3f(0.1f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f), hit, 10.0f, -1, 0));
+    EXPECT_NEAR(hit.distance, 0.5f, 1e-5f);
+    EXPECT_EQ(hit.collider, room.GetInstanceID());
+    // The cube's z = 0.5 side is its third and fourth triangles.
+    EXPECT_EQ(hit.faceID / 2, 1);
+    Manager().SetQueriesHitBackfaces(false);
+}
+
 TEST_F(MeshColliderTest, ABoxFallsOntoAMeshGroundAndRests)
 {
     AddMeshCollider(MakeObject("Ground", Vector3f(0.0f, 0.0f, 0.0f)), MakeGround());
