@@ -1,6 +1,7 @@
 #include "Modules/Physics/MeshCollider.h"
 
 #include "Modules/Physics/PhysicsModule.h"
+#include "Modules/Physics/PhysicsModuleInterface.h"
 #include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/PhysicsTestFixture.h"
 #include "Platform/PhysX/PxConvexMesh.h"
@@ -8,10 +9,12 @@
 #include "Platform/PhysX/PxRigidActor.h"
 #include "Platform/PhysX/PxTriangleMesh.h"
 #include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/Geometry/PhysicsRecords.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/IPhysics.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +240,48 @@ TEST_F(MeshColliderTest, RaysFromInsideAClosedMeshHitItsFarSideOnlyWithBackfaceQ
     // The cube's z = 0.5 side is its third and fourth triangles.
     EXPECT_EQ(hit.faceID / 2, 1);
     Manager().SetQueriesHitBackfaces(false);
+}
+
+TEST_F(MeshColliderTest, TheModuleInterfaceDescribesAMeshColliderByItsTransform)
+{
+    Mesh& cube = MakeCube();
+    GameObject& object = MakeObject("Rock", Vector3f(1.0f, 2.0f, 3.0f));
+    TransformOf(object).SetLocalScale(Vector3f(2.0f, 3.0f, 4.0f));
+    MeshCollider& collider = AddMeshCollider(object, cube);
+    PhysicsColliderShape shape;
+    ASSERT_TRUE(GetPhysicsModuleInterface().DescribeColliderShape(collider, shape));
+    EXPECT_EQ(shape.kind, PhysicsColliderShape::kMesh);
+    EXPECT_EQ(shape.collider, &collider);
+    EXPECT_EQ(shape.center, Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(shape.size, Vector3f(2.0f, 3.0f, 4.0f));
+    EXPECT_EQ(shape.mesh, &cube);
+    EXPECT_EQ(GetPhysicsModuleInterface().GetMeshColliderMeshInstanceID(collider), cube.GetInstanceID());
+
+    collider.SetSharedMesh(kInstanceIDNone);
+    EXPECT_FALSE(GetPhysicsModuleInterface().DescribeColliderShape(collider, shape));
+}
+
+TEST_F(MeshColliderTest, MeshesCookIntoBytesThatMakeKitMeshesTheInterfaceCountsAndReleases)
+{
+    IPhysics& physics = GetPhysicsModuleInterface();
+    Mesh& cube = MakeCube();
+    for (const bool convex : {true, false})
+    {
+        SCOPED_TRACE(convex);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        ASSERT_TRUE(physics.CookMeshIntoBuffer(cube, convex, false, true, bytes));
+        const uint32_t before = physics.GetKitMeshCount(convex);
+        void* kitMesh = physics.CreateKitMeshFromBakedData(convex, bytes.data(), bytes.size());
+        ASSERT_NE(kitMesh, nullptr);
+        EXPECT_EQ(physics.GetKitMeshCount(convex), before + 1);
+        physics.ReleaseKitObject(kitMesh);
+        EXPECT_EQ(physics.GetKitMeshCount(convex), before);
+    }
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.push_back(7);
+    LogCapture log;
+    EXPECT_FALSE(physics.CookMeshIntoBuffer(MakeGround(), true, false, false, bytes));
+    EXPECT_TRUE(bytes.empty());
 }
 
 TEST_F(MeshColliderTest, ABoxFallsOntoAMeshGroundAndRests)

@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Geometry/PhysicsRecords.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Utilities/IPhysics.h"
 
 #include <cstdint>
@@ -50,6 +51,20 @@ void CollectColliders(Transform& transform, bool includeInactive, dynamic_array<
         CollectColliders(transform.GetChild(i), includeInactive, colliders);
 }
 
+// Kind 0 at the transform's world pose, sized by its lossy scale; false without a mesh.
+bool DescribeMeshCollider(MeshCollider& collider, Transform& transform, PhysicsColliderShape& shape)
+{
+    Object* mesh = ResolvePPtr(collider.GetMeshInstanceID());
+    if (mesh == nullptr || !mesh->Is(Mesh::GetClassType()))
+        return false;
+    shape.collider = &collider;
+    shape.kind = PhysicsColliderShape::kMesh;
+    transform.GetPositionAndRotation(shape.center, shape.rotation);
+    shape.size = transform.GetWorldScaleLossy();
+    shape.mesh = static_cast<Mesh*>(mesh);
+    return true;
+}
+
 class PhysicsModule final : public IPhysics
 {
   public:
@@ -62,7 +77,11 @@ class PhysicsModule final : public IPhysics
     bool DescribeColliderShape(Collider& collider, PhysicsColliderShape& shape) override
     {
         GameObject* gameObject = collider.GetGameObjectPtr();
-        if (gameObject == nullptr || !collider.Is(BoxCollider::GetClassType()))
+        if (gameObject == nullptr)
+            return false;
+        if (collider.Is(MeshCollider::GetClassType()))
+            return DescribeMeshCollider(static_cast<MeshCollider&>(collider), *gameObject->QueryTransform(), shape);
+        if (!collider.Is(BoxCollider::GetClassType()))
             return false;
         const BoxCollider& box = static_cast<const BoxCollider&>(collider);
         shape.collider = &collider;
