@@ -7,12 +7,14 @@
 #include "Managed/EngineApi/physics/PhysicsModuleCollision.h"
 #include "Managed/EngineApi/physics/PhysicsModuleRaycast.h"
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsMessageRecorder.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysX/PxMaterial.h"
+#include "Platform/PhysX/PxShape.h"
 #include "Platform/Torvic/TorvicApi.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -24,6 +26,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Geometry/IRaycast.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/PlayerLoop/DataFolderLoopTestFixture.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -101,6 +104,7 @@ namespace
 void RegisterClasses(TypeRegistry& registry)
 {
     RegisterCameraClass(registry);
+    RegisterMeshClass(registry);
     RegisterPhysicsClasses(registry);
     REGISTER_CLASS(PhysicsMessageRecorder);
 }
@@ -328,5 +332,62 @@ TEST_F(PhysicsEndToEndTest, TheBoxsScriptHearsOfTheLandingAndItsRayMeetsTheBoxAt
     const std::string& cast = Managed::Game::g_ScriptLog[1];
     ASSERT_EQ(cast.rfind("Raycast hit ", 0), 0u) << cast;
     EXPECT_NEAR(std::stof(cast.substr(12)), 9.5f, 0.02f) << cast;
+}
+
+// The written ground is a mesh collider over a quad whose collision flags (4) have the loader
+// cook its triangle mesh before the scene starts.
+class MeshGroundEndToEndTest : public PhysicsEndToEndTest
+{
+  protected:
+    const char* Description() const override
+    {
+        return R"({
+            "managers": [{"class": "TimeManager", "fields": {"Fixed Timestep": 0.02}},
+                         {"class": "PhysicsManager", "fields": {"m_Gravity": {"x": 0, "y": -9.81, "z": 0}}}],
+            "scenes": [
+                {"path": "Assets/Scenes/MeshGround.vorun",
+                 "objects": [
+                    {"class": "GameObject", "id": 1,
+                     "fields": {"m_Name": "Ground", "m_IsActive": true, "m_Component": [{"component": {"ref": 2}},
+                                                                                       {"component": {"ref": 3}}]}},
+                    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},
+                    {"class": "MeshCollider", "id": 3,
+                     "fields": {"m_GameObject": {"ref": 1}, "m_Mesh": {"file": "sharedassets0.assets", "ref": 2}}},
+                    {"class": "GameObject", "id": 4,
+                     "fields": {"m_Name": "Box", "m_IsActive": true,
+                                "m_Component": [{"component": {"ref": 5}}, {"component": {"ref": 6}},
+                                                {"component": {"ref": 7}}]}},
+                    {"class": "Transform", "id": 5,
+                     "fields": {"m_GameObject": {"ref": 4}, "m_LocalPosition": {"x": 1, "y": 3, "z": -1}}},
+                    {"class": "BoxCollider", "id": 6, "fields": {"m_GameObject": {"ref": 4}}},
+                    {"class": "Rigidbody", "id": 7, "fields": {"m_GameObject": {"ref": 4}, "m_Mass": 1}}],
+                 "assets": [
+                    {"class": "Mesh", "id": 2, "fields": {"m_Name": "Floor", "m_MeshUsageFlags": 4},
+                     "mesh": {"vertices": [[-10, 0, -10], [10, 0, -10], [10, 0, 10], [-10, 0, 10]],
+                              "subMeshes": [{"indices": [0, 2, 1, 0, 3, 2]}]}}]}
+            ]
+        })";
+    }
+};
+
+TEST_F(MeshGroundEndToEndTest, AWrittenMeshColliderUsesThePrecookedMeshAndTheBoxRestsOnIt)
+{
+    LoadAndRun(150);
+    dynamic_array<Object*> colliders(kMemTempAlloc);
+    Object::FindObjectsOfType(MeshCollider::GetClassType(), colliders, false);
+    ASSERT_EQ(colliders.size(), 1u);
+    const auto& ground = *static_cast<MeshCollider*>(colliders[0]);
+    ASSERT_NE(ground.GetShape(), nullptr);
+    EXPECT_TRUE(ground.IsShared());
+    const auto* mesh = dynamic_cast<const Mesh*>(ResolvePPtr(ground.GetMeshInstanceID()));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetMeshUsageFlags(), 4u);
+    physx::PxTriangleMeshGeometry geometry;
+    ASSERT_TRUE(ground.GetShape()->getTriangleMeshGeometry(geometry));
+    EXPECT_EQ(geometry.triangleMesh, mesh->GetCollisionData().triangleMesh);
+
+    Rigidbody* body = FindBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_NEAR(body->GetPosition().y, 0.5f, 0.01f);
 }
 } // namespace
