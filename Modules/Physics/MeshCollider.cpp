@@ -102,7 +102,7 @@ void RegisterMeshColliderClass(TypeRegistry& registry) { REGISTER_CLASS(MeshColl
 void MeshCollider::InitializeClass()
 {
     MessageHandler& handler = GetMessageHandler();
-    handler.SetMessageCallback(GetClassType(), kOnDidModifyMeshDelete, &OnDidModifyMeshDelete, nullptr);
+    handler.SetMessageCallback(GetClassType(), kOnDidModifyMeshDelete, &OnDidModifyMeshDelete, Mesh::GetClassType());
     handler.SetMessageCallback(GetClassType(), kOnDidModifyMesh, &OnDidModifyMesh, nullptr);
 }
 

@@ -284,6 +284,23 @@ TEST_F(MeshColliderTest, MeshesCookIntoBytesThatMakeKitMeshesTheInterfaceCountsA
     EXPECT_TRUE(bytes.empty());
 }
 
+TEST_F(MeshColliderTest, TheMeshsChangesReachItsColliders)
+{
+    Mesh& cube = MakeCube();
+    MeshCollider& collider = AddMeshCollider(MakeObject("Crate", Vector3f(0.0f, 0.0f, 0.0f)), cube);
+    ASSERT_NE(collider.GetShape(), nullptr);
+    // Changed positions leave the shared cook stale: the next shape is the collider's own.
+    const Vector3f moved[8] = {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},
+                               {-1, -1, 1},  {1, -1, 1},  {-1, 1, 1},  {1, 1, 1}};
+    cube.SetVertices(moved, 8);
+    collider.SetSharedMesh(cube.GetInstanceID());
+    ASSERT_NE(collider.GetShape(), nullptr);
+    EXPECT_FALSE(collider.IsShared());
+    // A mesh going away takes the shape with it.
+    DestroySingleObject(&cube);
+    EXPECT_EQ(collider.GetShape(), nullptr);
+}
+
 TEST_F(MeshColliderTest, ABoxFallsOntoAMeshGroundAndRests)
 {
     AddMeshCollider(MakeObject("Ground", Vector3f(0.0f, 0.0f, 0.0f)), MakeGround());
