@@ -1,25 +1,34 @@
 // Feeds arbitrary bytes to collision-mesh creation. Input: a mode byte. Bit 0 set: the rest is a
-// cooked triangle-mesh stream handed to the module interface's CreateKitMeshFromBakedData (and,
-// as bit 1 asks, with the convex flag). Bit 0 clear: bits 1-4 choose flipped winding, 16-bit
-// indices, welding and no cleaning; the next byte is the weld tolerance in hundredths; then a
-// little-endian 16-bit point count, that many points (three floats each) and the rest as
-// indices, cooked by the module's cooker. Checks: a cooked mesh is read back through the
-// interface; its triangles and vertices are no more than given, its indices are in range and its
-// remap table rises strictly through the given triangles; every mesh made is released.
+// cooked stream handed to the module interface's CreateKitMeshFromBakedData, a convex one when
+// bit 1 is set. Bit 0 clear: bits 1-4 choose flipped winding, 16-bit indices, welding and no
+// cleaning; the next byte is the weld tolerance in hundredths; then a little-endian 16-bit point
+// count, that many points (three floats each) and the rest as indices, cooked by the module's
+// cooker, and the points also cooked as a hull (inflated when bit 5 is set) and, as an engine
+// mesh, through the module's CreatePhysicsMesh with the weld byte's low nibble as cooking options
+// (mirrored on x when bit 6 is set). Checks: a cooked
+// mesh is read back through the interface; its triangles and vertices are no more than given, its
+// indices are in range and its remap table rises strictly through the given triangles; a hull has
+// 4 to 256 finite vertices and unit face planes; every mesh made is released.
 #include "Fuzz/FuzzCheck.h"
 #include "Modules/Physics/MemoryStream.h"
+#include "Modules/Physics/PhysicsMeshCooking.h"
 #include "Modules/Physics/PhysicsModule.h"
+#include "Platform/PhysX/PxConvexMesh.h"
 #include "Platform/PhysX/PxExtensions.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxTriangleMesh.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/IPhysics.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -36,6 +45,68 @@ void CheckMesh(const physx::PxTriangleMesh& mesh, uint32_t givenPoints, uint32_t
         FUZZ_CHECK(mesh.getTrianglesRemap()[t] < givenTriangles);
         FUZZ_CHECK(t == 0 || mesh.getTrianglesRemap()[t] > mesh.getTrianglesRemap()[t - 1]);
     }
+}
+
+void CheckHull(const physx::PxConvexMesh& hull)
+{
+    FUZZ_CHECK(hull.getNbVertices() >= 4 && hull.getNbVertices() <= physx::kMaxConvexMeshVertices);
+    for (uint32_t i = 0; i < hull.getNbVertices(); ++i)
+        FUZZ_CHECK(hull.getVertices()[i].isFinite());
+    for (uint32_t i = 0; i < hull.getNbPolygons(); ++i)
+    {
+        const physx::PxVec3& n = hull.getPlanes()[i].n;
+        FUZZ_CHECK(std::fabs(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z) - 1.0f) < 1e-3f);
+    }
+}
+
+void CookHull(const std::vector<physx::PxVec3>& points, bool inflate)
+{
+    physx::PxConvexMeshDesc desc;
+    desc.pointsData = points.data();
+    desc.pointsStride = sizeof(physx::PxVec3);
+    desc.pointsCount = static_cast<uint32_t>(points.size());
+    desc.flags = physx::PxConvexFlag::eCOMPUTE_CONVEX | (inflate ? physx::PxConvexFlag::eINFLATE_CONVEX : 0u);
+    MemoryStream cooked(kMemPhysics);
+    if (!GetPhysicsCooking()->cookConvexMesh(desc, cooked))
+        return;
+    std::vector<uint8_t> bytes(cooked.GetData(), cooked.GetData() + cooked.GetWrittenSize());
+    void* hull = GetIPhysics()->CreateKitMeshFromBakedData(true, bytes.data(), bytes.size());
+    FUZZ_CHECK(hull != nullptr);
+    CheckHull(*static_cast<physx::PxConvexMesh*>(hull));
+    GetIPhysics()->ReleaseConvexMesh(hull);
+}
+
+// The points and 32-bit indices as an engine mesh, through the module's cooking with the option
+// bits (the low nibble of `options`), as a hull and as a triangle mesh, mirrored on x when asked.
+void CookThroughTheModule(const std::vector<physx::PxVec3>& points, const std::vector<uint32_t>& indices,
+                          uint8_t options, bool mirrored)
+{
+    if (points.empty() || indices.empty())
+        return;
+    auto* mesh = static_cast<Mesh*>(
+        Object::Produce(Mesh::GetClassType(), Mesh::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    static_assert(sizeof(physx::PxVec3) == sizeof(Vector3f));
+    mesh->SetVertices(reinterpret_cast<const Vector3f*>(points.data()), static_cast<uint32_t>(points.size()));
+    if (mesh->SetIndices(indices.data(), static_cast<uint32_t>(indices.size()), 0, kPrimitiveTriangles,
+                         kSetIndices32Bit, 0))
+    {
+        Matrix4x4f matrix;
+        matrix.SetIdentity();
+        if (mirrored)
+            matrix.Get(0, 0) = -1.0f;
+        const int32_t transformType = mirrored ? 6 : 0;
+        for (const bool convex : {true, false})
+        {
+            void* kitMesh = CreatePhysicsMesh(*mesh, convex, options & 15, matrix, transformType, 0.01f);
+            if (kitMesh != nullptr && convex)
+                CheckHull(*static_cast<physx::PxConvexMesh*>(kitMesh));
+            else if (kitMesh != nullptr)
+                CheckMesh(*static_cast<physx::PxTriangleMesh*>(kitMesh), static_cast<uint32_t>(points.size()),
+                          static_cast<uint32_t>(indices.size() / 3));
+            GetIPhysics()->ReleaseKitObject(kitMesh);
+        }
+    }
+    DestroySingleObject(mesh);
 }
 
 void Cook(const uint8_t* data, size_t size, uint8_t mode)
@@ -71,6 +142,21 @@ void Cook(const uint8_t* data, size_t size, uint8_t mode)
     MemoryStream cooked(kMemPhysics);
     const bool ok = cooking.cookTriangleMesh(desc, cooked);
     cooking.setParams(saved);
+    CookHull(points, (mode & 32) != 0);
+    std::vector<uint32_t> wide(triangleCount * 3);
+    for (size_t i = 0; i < wide.size(); ++i)
+    {
+        if (shortIndices)
+        {
+            uint16_t value = 0;
+            std::memcpy(&value, triangles.data() + i * 2, sizeof(value));
+            wide[i] = value;
+        }
+        else
+            std::memcpy(&wide[i], triangles.data() + i * 4, sizeof(uint32_t));
+    }
+    // The weld byte, read before the counts, lends its low nibble as the cooking options.
+    CookThroughTheModule(points, wide, data[-3], (mode & 64) != 0);
     if (!ok)
         return;
     std::vector<uint8_t> bytes(cooked.GetData(), cooked.GetData() + cooked.GetWrittenSize());
@@ -87,7 +173,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetConsoleCallback([](int32_t, const char*, va_list) { return false; });
     RuntimeInitialize();
     InitializeJobSystem();
-    InitializeObjectModel(&RegisterPhysicsClasses);
+    InitializeObjectModel(
+        [](TypeRegistry& registry)
+        {
+            RegisterPhysicsClasses(registry);
+            RegisterMeshClass(registry);
+        });
     InitializeManagerContext();
     InitializePhysicsModule();
     return 0;
@@ -100,8 +191,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t mode = data[0];
     if ((mode & 1) != 0)
     {
-        void* mesh = GetIPhysics()->CreateKitMeshFromBakedData((mode & 2) != 0, data + 1, size - 1);
-        if (mesh != nullptr)
+        const bool convex = (mode & 2) != 0;
+        void* mesh = GetIPhysics()->CreateKitMeshFromBakedData(convex, data + 1, size - 1);
+        if (mesh != nullptr && convex)
+        {
+            CheckHull(*static_cast<physx::PxConvexMesh*>(mesh));
+            GetIPhysics()->ReleaseConvexMesh(mesh);
+        }
+        else if (mesh != nullptr)
         {
             const auto& triangleMesh = *static_cast<physx::PxTriangleMesh*>(mesh);
             for (uint32_t i = 0; i < triangleMesh.getNbTriangles() * 3; ++i)
@@ -113,6 +210,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         Cook(data + 1, size - 1, mode);
     }
-    FUZZ_CHECK(GetPhysicsSDK()->getNbTriangleMeshes() == 0);
+    FUZZ_CHECK(GetPhysicsSDK()->getNbTriangleMeshes() == 0 && GetPhysicsSDK()->getNbConvexMeshes() == 0);
     return 0;
 }

@@ -171,22 +171,7 @@ void BoxCollider::ScaleChanged()
     UpdateAttachedBodyMass();
 }
 
-void BoxCollider::TransformChanged(int32_t flags)
-{
-    if (GetShape() == nullptr)
-        return;
-    Rigidbody* body = GetRigidbody();
-    if (body == nullptr)
-    {
-        UpdateStaticActorPose();
-        return;
-    }
-    PhysicsPose localPose;
-    if (CalculateLocalPoseInBody(*body->GetGameObject().QueryTransform(), localPose))
-        ApplyLocalPose(localPose);
-    if (body->GetGameObjectPtr() != GetGameObjectPtr() || flags != 0)
-        UpdateAttachedBodyMass();
-}
+void BoxCollider::TransformChanged(int32_t flags) { ApplyTransformChange(flags); }
 
 PhysicsPose BoxCollider::CalculateWorldPose(Transform& transform)
 {

@@ -285,7 +285,7 @@ uint32_t Collider::NonTriggerFlags(uint32_t flags) const
            ~static_cast<uint32_t>(physx::PxShapeFlag::eTRIGGER_SHAPE);
 }
 
-void Collider::CreateShape(const physx::PxBoxGeometry& geometry, Rigidbody* ignoredBody)
+void Collider::CreateShape(const physx::PxGeometryHolder& geometry, Rigidbody* ignoredBody)
 {
     physx::PxPhysics* physics = GetPhysicsSDK();
     physx::PxScene* scene = GetPhysicsScene();
@@ -329,7 +329,7 @@ void Collider::CreateShape(const physx::PxBoxGeometry& geometry, Rigidbody* igno
     OnHandledMessagesChanged(GetGameObject().GetSupportedMessages());
 }
 
-void Collider::SetupShape(const physx::PxBoxGeometry& geometry, physx::PxRigidActor& actor,
+void Collider::SetupShape(const physx::PxGeometryHolder& geometry, physx::PxRigidActor& actor,
                           int32_t collisionDetectionMode, bool collisionsDisabled)
 {
     physx::PxMaterial* material = ResolveKitMaterial();
@@ -356,6 +356,23 @@ void Collider::SetupShape(const physx::PxBoxGeometry& geometry, physx::PxRigidAc
     m_Shape->setFlags(flags);
     ApplyDetectCollisions(collisionsDisabled);
     ApplyCollisionDetectionMode(collisionDetectionMode);
+}
+
+void Collider::ApplyTransformChange(int32_t flags)
+{
+    if (m_Shape == nullptr)
+        return;
+    Rigidbody* body = GetRigidbody();
+    if (body == nullptr)
+    {
+        UpdateStaticActorPose();
+        return;
+    }
+    PhysicsPose localPose;
+    if (CalculateLocalPoseInBody(*body->GetGameObject().QueryTransform(), localPose))
+        ApplyLocalPose(localPose);
+    if (body->GetGameObjectPtr() != GetGameObjectPtr() || flags != 0)
+        UpdateAttachedBodyMass();
 }
 
 void Collider::OnHandledMessagesChanged(uint32_t mask)

@@ -9,11 +9,20 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Utilities/ListElement.h"
 
 #include <cstdint>
 
+class Collider;
 class Rigidbody;
 class Transform;
+
+// A collider's place in a list kept elsewhere (a body's concave colliders).
+struct ColliderListNode
+{
+    ListElement node;
+    Collider* owner = nullptr;
+};
 
 namespace physx
 {
@@ -69,8 +78,8 @@ class Collider : public Vorun::Component
     virtual PhysicsPose CalculateWorldPose(Transform& transform);
     virtual void UpdateStaticActorPose();
 
-    void CreateShape(const physx::PxBoxGeometry& geometry, Rigidbody* ignoredBody);
-    void SetupShape(const physx::PxBoxGeometry& geometry, physx::PxRigidActor& actor, int32_t collisionDetectionMode,
+    void CreateShape(const physx::PxGeometryHolder& geometry, Rigidbody* ignoredBody);
+    void SetupShape(const physx::PxGeometryHolder& geometry, physx::PxRigidActor& actor, int32_t collisionDetectionMode,
                     bool collisionsDisabled);
     Rigidbody* FindNewAttachedRigidbody(Rigidbody* ignoredBody) const;
 
@@ -91,6 +100,9 @@ class Collider : public Vorun::Component
     bool IsTransformInterestRegistered() const { return m_Registered; }
 
   protected:
+    // With a shape: a static actor takes the pose, a shape on a body its local pose in the body;
+    // the body's mass follows when the body sits elsewhere or the flags are not zero.
+    void ApplyTransformChange(int32_t flags);
     virtual bool SupportsMaterial() const { return true; }
     virtual bool SupportsIsTrigger() const { return true; }
     // Flags for a non-trigger: scene query on, trigger off, simulation except for concave

@@ -86,10 +86,17 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
         OnContactReport(header, pairs, count);
     }
     void onTrigger(physx::PxTriggerPair* pairs, uint32_t count) override { OnTriggerReport(pairs, count); }
+    void onConstraintBreak(physx::PxConstraintInfo* constraints, uint32_t count) override
+    {
+        OnConstraintBreakReport(constraints, count);
+    }
     void onWake(physx::PxRigidActor**, uint32_t) override {}
     void onSleep(physx::PxRigidActor**, uint32_t) override {}
     void OnContactReport(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs, uint32_t count);
     void OnTriggerReport(const physx::PxTriggerPair* pairs, uint32_t count);
+    // A joint's external reference is the instance id of the engine object that owns it; broken
+    // joints whose object is alive are recorded with the force they last applied.
+    void OnConstraintBreakReport(const physx::PxConstraintInfo* constraints, uint32_t count);
 
     // The script messages of the recorded reports, with immediate destruction refused.
     void ProcessRecordedReports();
@@ -256,6 +263,12 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     PhysicsQueryScratch m_QueryScratch;
     std::vector<TriggerReport> m_TriggerReports;
     std::vector<Collision> m_ContactReports;
+    struct BrokenJointReport
+    {
+        InstanceID joint = kInstanceIDNone;
+        float force = 0.0f;
+    };
+    std::vector<BrokenJointReport> m_BrokenJointReports;
     TriggerPairMap m_TriggerStayPairs;
     TriggerPairMap m_QuietTriggerPairs;
     dynamic_array<TriggerPairKey> m_RemovedStayPairs{kMemPhysics};

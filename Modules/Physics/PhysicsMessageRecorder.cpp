@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 
+#include <cstring>
+
 IMPLEMENT_OBJECT_CLASS_FULL(PhysicsMessageRecorder, Vorun::Component, "PhysicsMessageRecorder", "", "Physics", 910001,
                             kClassFlagsNone,
                             (TypeCallbacks{&PhysicsMessageRecorder::InitializeClass, nullptr, nullptr}))
@@ -49,6 +51,11 @@ void PhysicsMessageRecorder::InitializeClass()
                 record.collision = *data.GetData<Collision*>();
             else if (data.type == Collider::GetClassType())
                 record.collider = data.GetData<Collider*>();
+            else if (data.type == &BuiltinType::Float)
+            {
+                const uint32_t bits = static_cast<uint32_t>(data.data);
+                std::memcpy(&record.value, &bits, sizeof(bits));
+            }
             Received().push_back(record);
             if (recorder.onMessage)
                 recorder.onMessage(Received().back());

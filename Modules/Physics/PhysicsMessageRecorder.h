@@ -10,13 +10,15 @@
 class MessageIdentifier;
 
 // A message a recorder received: its receiver's game object, the collider argument of a trigger
-// message or a copy of the collision (with the side it was sent for).
+// message, a copy of the collision (with the side it was sent for) or a float argument.
 struct RecordedPhysicsMessage
 {
     const MessageIdentifier* message = nullptr;
     std::string receiver;
     Collider* collider = nullptr;
     Collision collision;
+    // The float argument ("OnJointBreak").
+    float value = 0.0f;
 };
 
 // Test-only: a component that handles the listed messages and records them, in one list for all

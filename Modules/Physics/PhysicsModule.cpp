@@ -3,10 +3,13 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/CharacterControllerSupport.h"
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/MeshCollider.h"
+#include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsFilterShader.h"
 #include "Modules/Physics/PhysicsKitAdapters.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsMeshCooking.h"
 #include "Modules/Physics/PhysicsModuleInterface.h"
 #include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/PhysicsVisualDebugger.h"
@@ -15,9 +18,7 @@
 #include "Platform/PhysX/PxMaterial.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxScene.h"
-#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
-#include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -38,34 +39,6 @@ struct PhysicsModuleState
 
 PhysicsModuleState g_Physics;
 
-// The engine's picking rays through the scene queries; a hit carries its collider's instance id.
-class PhysXRaycast final : public IRaycast
-{
-  public:
-    bool RaycastClosest(const Ray& ray, float distance, uint32_t layerMask, int32_t triggerMode, Hit& hit) override
-    {
-        RaycastHit found;
-        if (!Raycast(ray.GetOrigin(), ray.GetDirection(), found, distance, static_cast<int32_t>(layerMask),
-                     triggerMode))
-            return false;
-        hit.collider = reinterpret_cast<void*>(static_cast<intptr_t>(found.collider));
-        hit.distance = found.distance;
-        return true;
-    }
-    // The collider's body's game object, or the collider's own; null when the collider is gone.
-    GameObject* GetHitGameObject(const Hit& hit) override
-    {
-        Object* object = LookUpRegistered(static_cast<InstanceID>(reinterpret_cast<intptr_t>(hit.collider)));
-        if (object == nullptr || !object->Is(Collider::GetClassType()))
-            return nullptr;
-        Collider& collider = *static_cast<Collider*>(object);
-        if (Rigidbody* body = collider.GetRigidbody())
-            return body->GetGameObjectPtr();
-        return collider.GetGameObjectPtr();
-    }
-};
-PhysXRaycast g_Raycast;
-
 constexpr float kFallbackFriction = 1.0f;
 constexpr float kFallbackRestitution = 0.01f;
 
@@ -84,12 +57,6 @@ void SetPhysicsPlayerLoopSystems(bool installed)
     slots[kPreUpdatePhysicsUpdate] = installed ? &PhysicsUpdate : nullptr;
     slots[kEarlyUpdatePhysicsResetInterpolatedTransformPosition] =
         installed ? &PhysicsResetInterpolatedTransformPosition : nullptr;
-}
-
-const ModuleClassPairTable& GetPhysicsModuleClassPairTable()
-{
-    static constexpr ModuleClassPairTable s_Table{nullptr, 0};
-    return s_Table;
 }
 
 void RegisterPhysicsModule()
@@ -153,7 +120,7 @@ void InitializePhysicsModule()
 {
     if (g_Physics.initialized)
         return;
-    SetRaycastInterface(&g_Raycast);
+    SetRaycastInterface(&GetPhysXRaycast());
     SetIPhysics(&GetPhysicsModuleInterface());
     g_Physics.foundation =
         physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, GetNovodexAllocator(), GetPhysicsErrorStream());
@@ -179,6 +146,7 @@ void InitializePhysicsModule()
         params.skinWidth = 0.025f * params.scale.length;
         params.areaTestEpsilon = 0.06f * params.scale.length * params.scale.length;
         g_Physics.cooking = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *g_Physics.foundation, params);
+        ApplyFastCookerParameters();
         CreatePhysicsScene(PhysicsSceneSettings());
         if (g_Physics.scene != nullptr)
             CreateCharacterControllerManager(*g_Physics.scene);
@@ -191,7 +159,7 @@ void CleanupPhysicsModule()
 {
     g_Physics.initialized = false;
     SetPhysicsPlayerLoopSystems(false);
-    if (GetRaycastInterface() == &g_Raycast)
+    if (GetRaycastInterface() == &GetPhysXRaycast())
         SetRaycastInterface(nullptr);
     if (GetIPhysics() == &GetPhysicsModuleInterface())
         SetIPhysics(nullptr);
@@ -224,6 +192,7 @@ void RegisterPhysicsClasses(TypeRegistry& registry)
     RegisterPhysicMaterialClass(registry);
     RegisterColliderClass(registry);
     RegisterBoxColliderClass(registry);
+    RegisterMeshColliderClass(registry);
     RegisterRigidbodyClass(registry);
 }
 

@@ -19,6 +19,8 @@ class TypeRegistry;
 void RegisterPhysicsModule();
 // The module's classes: the settings manager, materials, colliders and bodies.
 void RegisterPhysicsClasses(TypeRegistry& registry);
+// The module's class pairs, defined with its internal calls (PhysicsModuleBindings.cpp), so that
+// registering the module links them in.
 const ModuleClassPairTable& GetPhysicsModuleClassPairTable();
 
 // Module start-up and shutdown (the registry's initialise and clean-up callbacks).

@@ -3,15 +3,20 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/MemoryStream.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsMeshCooking.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsQuery.h"
+#include "Modules/Physics/PhysicsScriptingCollision.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Platform/PhysX/PxConvexMesh.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxTriangleMesh.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Geometry/PhysicsRecords.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Utilities/IPhysics.h"
 
 #include <cstdint>
@@ -46,8 +51,20 @@ void CollectColliders(Transform& transform, bool includeInactive, dynamic_array<
         CollectColliders(transform.GetChild(i), includeInactive, colliders);
 }
 
-// The kit has no collision meshes yet: cooking and baked data are refused, so there is never a
-// kit mesh to release.
+// Kind 0 at the transform's world pose, sized by its lossy scale; false without a mesh.
+bool DescribeMeshCollider(MeshCollider& collider, Transform& transform, PhysicsColliderShape& shape)
+{
+    Object* mesh = ResolvePPtr(collider.GetMeshInstanceID());
+    if (mesh == nullptr || !mesh->Is(Mesh::GetClassType()))
+        return false;
+    shape.collider = &collider;
+    shape.kind = PhysicsColliderShape::kMesh;
+    transform.GetPositionAndRotation(shape.center, shape.rotation);
+    shape.size = transform.GetWorldScaleLossy();
+    shape.mesh = static_cast<Mesh*>(mesh);
+    return true;
+}
+
 class PhysicsModule final : public IPhysics
 {
   public:
@@ -60,7 +77,11 @@ class PhysicsModule final : public IPhysics
     bool DescribeColliderShape(Collider& collider, PhysicsColliderShape& shape) override
     {
         GameObject* gameObject = collider.GetGameObjectPtr();
-        if (gameObject == nullptr || !collider.Is(BoxCollider::GetClassType()))
+        if (gameObject == nullptr)
+            return false;
+        if (collider.Is(MeshCollider::GetClassType()))
+            return DescribeMeshCollider(static_cast<MeshCollider&>(collider), *gameObject->QueryTransform(), shape);
+        if (!collider.Is(BoxCollider::GetClassType()))
             return false;
         const BoxCollider& box = static_cast<const BoxCollider&>(collider);
         shape.collider = &collider;
@@ -118,27 +139,71 @@ class PhysicsModule final : public IPhysics
 
     bool IsRigidbodyKinematic(Rigidbody& body) override { return body.GetIsKinematic(); }
 
+    void SetCapsuleColliderHeight(Collider&, float) override {}
+
+    TorvicObject* CreateScriptingCollision(Collision& collision) override
+    {
+        return ::CreateScriptingCollision(collision);
+    }
+
     int32_t GetColliderMaterialInstanceID(Collider& collider) override
     {
         return static_cast<int32_t>(collider.GetMaterial());
     }
 
-    void* CookMeshForCollider(Mesh&, bool, int32_t, const Matrix4x4f&) override { return nullptr; }
+    int32_t GetMeshColliderMeshInstanceID(Collider& collider) override
+    {
+        if (!collider.Is(MeshCollider::GetClassType()))
+            return 0;
+        return static_cast<int32_t>(static_cast<MeshCollider&>(collider).GetMeshInstanceID());
+    }
+
+    bool CookMeshIntoBuffer(Mesh& mesh, bool convex, bool inflate, bool platformFlag,
+                            dynamic_array<uint8_t>& bytes) override
+    {
+        return CookPhysicsMeshToBuffer(mesh, convex, inflate, platformFlag, bytes);
+    }
+
+    void ReleaseKitObject(void* kitObject) override
+    {
+        if (kitObject != nullptr)
+            static_cast<physx::PxBase*>(kitObject)->release();
+    }
+
+    uint32_t GetKitMeshCount(bool convex) override
+    {
+        const physx::PxPhysics* physics = GetPhysicsSDK();
+        if (physics == nullptr)
+            return 0;
+        return convex ? physics->getNbConvexMeshes() : physics->getNbTriangleMeshes();
+    }
+
+    // The mesh's own cooks: identity matrix, transform type 0, skin width 0.
+    void* CookMeshForCollider(Mesh& mesh, bool convex, int32_t options, const Matrix4x4f& transform) override
+    {
+        return CreatePhysicsMesh(mesh, convex, options, transform, 0, 0.0f);
+    }
     void ReleaseTriangleMesh(void* kitMesh) override
     {
         if (kitMesh != nullptr)
             static_cast<physx::PxTriangleMesh*>(kitMesh)->release();
     }
-    void ReleaseConvexMesh(void*) override {}
-    // Triangle meshes only: the kit makes no convex meshes yet.
+    void ReleaseConvexMesh(void* kitMesh) override
+    {
+        if (kitMesh != nullptr)
+            static_cast<physx::PxConvexMesh*>(kitMesh)->release();
+    }
     void* CreateKitMeshFromBakedData(bool convex, const uint8_t* bytes, size_t size) override
     {
         physx::PxPhysics* physics = GetPhysicsSDK();
-        if (convex || physics == nullptr || size > UINT32_MAX)
+        if (physics == nullptr || size > UINT32_MAX)
             return nullptr;
         // The stream only reads the caller's bytes.
         MemoryStream stream(const_cast<uint8_t*>(bytes), static_cast<uint32_t>(size), kMemPhysics);
-        return physics->createTriangleMesh(stream);
+        // Handed out as the kit's base, so that ReleaseKitObject finds the object.
+        if (convex)
+            return static_cast<physx::PxBase*>(physics->createConvexMesh(stream));
+        return static_cast<physx::PxBase*>(physics->createTriangleMesh(stream));
     }
 
     void FreeBakedData(uint8_t* bytes) override { ::operator delete(bytes); }

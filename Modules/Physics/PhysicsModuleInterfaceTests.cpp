@@ -170,7 +170,8 @@ TEST_F(PhysicsModuleInterfaceTest, BakedTriangleMeshBytesMakeAKitMeshThatTheInte
     EXPECT_EQ(GetPhysicsSDK()->getNbTriangleMeshes(), 1u);
     physics.ReleaseTriangleMesh(mesh);
     EXPECT_EQ(GetPhysicsSDK()->getNbTriangleMeshes(), 0u);
-    EXPECT_EQ(physics.CreateKitMeshFromBakedData(true, bytes.data(), bytes.size()), nullptr) << "no convex meshes";
+    EXPECT_EQ(physics.CreateKitMeshFromBakedData(true, bytes.data(), bytes.size()), nullptr)
+        << "a triangle stream is no convex mesh";
 
     bytes.pop_back();
     LogCapture log;

@@ -6,6 +6,7 @@
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxRigidActor.h"
 #include "Platform/PhysX/PxScene.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
@@ -103,5 +104,13 @@ TEST(PhysicsModuleRegistrationTest, RegistrationAddsTheTableAndBothCallbacks)
     RegisterPhysicsModule();
     ASSERT_EQ(registry.classTables.size(), tables + 1);
     EXPECT_EQ(registry.classTables[tables], &GetPhysicsModuleClassPairTable());
+    // Every component class this build registers needs a transform.
+    const ModuleClassPairTable& pairs = GetPhysicsModuleClassPairTable();
+    ASSERT_EQ(pairs.count, 4u);
+    for (size_t i = 0; i < pairs.count; ++i)
+    {
+        EXPECT_EQ(pairs.pairs[i].requiredType, Transform::GetClassType());
+        EXPECT_TRUE(RuntimeType::IsDerivedFrom(pairs.pairs[i].type, Vorun::Component::GetClassType()));
+    }
 }
 } // namespace

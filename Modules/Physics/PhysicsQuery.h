@@ -5,6 +5,7 @@
 // Main thread.
 #include "Platform/PhysX/PxQueryReport.h"
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Geometry/PhysicsRecords.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -13,19 +14,6 @@
 #include <cstdint>
 
 class Collider;
-
-// The engine's hit record; the managed hit has the same layout.
-struct RaycastHit
-{
-    Vector3f point{0.0f, 0.0f, 0.0f};
-    Vector3f normal{0.0f, 0.0f, 0.0f};
-    // The source mesh's triangle for mesh shapes, -1 for others.
-    int32_t faceID = -1;
-    float distance = 0.0f;
-    Vector2f uv{0.0f, 0.0f};
-    // Instance id of the hit collider, 0 when none.
-    int32_t collider = 0;
-};
 
 // The engine's query filter: the layer mask and the trigger choice before the test, and hits at
 // distance 0 (a ray starting inside a shape) rejected after it.

@@ -1,8 +1,8 @@
 #include "Modules/Physics/PhysicsQuery.h"
 
 #include "Modules/Physics/PhysicsTestFixture.h"
+#include "Runtime/Geometry/IRaycast.h"
 #include "Runtime/Geometry/Ray.h"
-#include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
@@ -131,16 +131,16 @@ TEST_F(PhysicsQueryTest, ThePickingRayFindsTheBodysGameObjectForAChildCollider)
     AddBox(loose);
     IRaycast* raycast = GetRaycastInterface();
     ASSERT_NE(raycast, nullptr);
-    IRaycast::Hit hit;
-    ASSERT_TRUE(raycast->RaycastClosest(Ray(Vector3f(0.0f, 0.0f, 0.0f), kForward), 100.0f, ~0u, 0, hit));
+    RaycastHit hit;
+    ASSERT_TRUE(raycast->Raycast(Vector3f(0.0f, 0.0f, 0.0f), kForward, hit, 100.0f, -1, 0));
     EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
     EXPECT_EQ(raycast->GetHitGameObject(hit), &body);
-    ASSERT_TRUE(raycast->RaycastClosest(Ray(Vector3f(3.0f, 0.0f, 0.0f), kForward), 100.0f, ~0u, 0, hit));
+    ASSERT_TRUE(raycast->Raycast(Vector3f(3.0f, 0.0f, 0.0f), kForward, hit, 100.0f, -1, 0));
     EXPECT_EQ(raycast->GetHitGameObject(hit), &loose);
     // A hit whose collider is gone belongs to no game object, and the ray no longer finds it.
-    ASSERT_TRUE(raycast->RaycastClosest(Ray(Vector3f(0.0f, 0.0f, 0.0f), kForward), 100.0f, ~0u, 0, hit));
+    ASSERT_TRUE(raycast->Raycast(Vector3f(0.0f, 0.0f, 0.0f), kForward, hit, 100.0f, -1, 0));
     DestroySingleObject(&childBox);
     EXPECT_EQ(raycast->GetHitGameObject(hit), nullptr);
-    EXPECT_FALSE(raycast->RaycastClosest(Ray(Vector3f(0.0f, 0.0f, 0.0f), kForward), 100.0f, ~0u, 0, hit));
+    EXPECT_FALSE(raycast->Raycast(Vector3f(0.0f, 0.0f, 0.0f), kForward, hit, 100.0f, -1, 0));
 }
 } // namespace

@@ -6,11 +6,14 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysX/PxFiltering.h"
+#include "Platform/PhysX/PxJoint.h"
 #include "Platform/PhysX/PxRigidActor.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameObject.h"
+
+#include <cstring>
 
 namespace
 {
@@ -262,6 +265,20 @@ void PhysicsManager::OnContactReport(const physx::PxContactPairHeader& header, c
     }
 }
 
+void PhysicsManager::OnConstraintBreakReport(const physx::PxConstraintInfo* constraints, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const InstanceID id = static_cast<InstanceID>(reinterpret_cast<intptr_t>(constraints[i].externalReference));
+        if (id == kInstanceIDNone || ResolvePPtr(id) == nullptr || constraints[i].constraint == nullptr)
+            continue;
+        physx::PxVec3 force;
+        physx::PxVec3 torque;
+        constraints[i].constraint->getForce(force, torque);
+        m_BrokenJointReports.push_back(BrokenJointReport{id, Magnitude(FromPx(force))});
+    }
+}
+
 void PhysicsManager::ProcessRecordedReports()
 {
     RestrictionScope restriction(kExecutionRestrictionNoImmediateDestroy);
@@ -338,6 +355,24 @@ void PhysicsManager::ProcessRecordedReports()
             if ((static_cast<uint32_t>(contact.events) & bit) != 0)
                 SendCollisionMessage(contact, parties[i], *message);
     }
+
+    // Broken joints: the owners still alive and active are told with the force. The owner is not
+    // destroyed here: the engine's high-level destroy sits above the physics module.
+    const std::vector<BrokenJointReport> broken = std::move(m_BrokenJointReports);
+    m_BrokenJointReports.clear();
+    for (const BrokenJointReport& report : broken)
+    {
+        Object* object = LookUpRegistered(report.joint);
+        auto* component = dynamic_cast<Vorun::Component*>(object);
+        if (component == nullptr || component->GetGameObjectPtr() == nullptr || !component->GetGameObject().IsActive())
+            continue;
+        MessageData data;
+        data.type = &BuiltinType::Float;
+        uint32_t bits = 0;
+        std::memcpy(&bits, &report.force, sizeof(bits));
+        data.data = static_cast<intptr_t>(bits);
+        GameObject::SendMessageAny(component->GetGameObject(), kOnJointBreak, data);
+    }
 }
 
 void PhysicsManager::PurgeRemovedTriggerPairs()
@@ -401,6 +436,7 @@ void PhysicsManager::ClearReports()
 {
     m_TriggerReports.clear();
     m_ContactReports.clear();
+    m_BrokenJointReports.clear();
     m_TriggerStayPairs.clear();
     m_QuietTriggerPairs.clear();
     m_RemovedStayPairs.clear();

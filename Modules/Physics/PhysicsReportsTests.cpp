@@ -1,5 +1,8 @@
 #include "Modules/Physics/PhysicsFilterShader.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsTestFixture.h"
+#include "Platform/PhysX/PxJoint.h"
+#include "Platform/PhysX/PxRigidActor.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 
 #include <gtest/gtest.h>
@@ -250,5 +253,46 @@ TEST_F(PhysicsReportsTest, TheFilterSuppressesDisabledIgnoredAndMatrixPairsAndSe
                   c.filterFlags);
         EXPECT_EQ(pairFlags, c.pairFlags);
     }
+}
+} // namespace
+
+namespace
+{
+// The design makes no joints: a test joins a body to the world with a kit joint whose external
+// reference is the owning component's instance id.
+TEST_F(PhysicsReportsTest, ABrokenJointsOwnerGetsOnJointBreakWithTheForceOnce)
+{
+    GameObject& hanging = MakeObject("Hanging", Vector3f(0.0f, 5.0f, 0.0f));
+    AddBox(hanging);
+    Rigidbody& body = AddBody(hanging, 2.0f);
+    PhysicsMessageRecorder& owner = AddRecorder(hanging, {&kOnJointBreak});
+    GameObject& other = MakeObject("Other", Vector3f(10.0f, 5.0f, 0.0f));
+    AddBox(other);
+    Rigidbody& idleBody = AddBody(other);
+    // The second joint's owner sits on an inactive object of its own.
+    GameObject& idle = MakeObject("Idle", Vector3f(0.0f, 0.0f, 0.0f));
+    PhysicsMessageRecorder& inactive = AddRecorder(idle, {&kOnJointBreak});
+    physx::PxFixedJoint* joints[2] = {};
+    PhysicsMessageRecorder* owners[2] = {&owner, &inactive};
+    Rigidbody* bodies[2] = {&body, &idleBody};
+    for (int i = 0; i < 2; ++i)
+    {
+        joints[i] = physx::PxFixedJointCreate(*GetPhysicsSDK(), bodies[i]->GetActor(), physx::PxTransform{}, nullptr,
+                                              bodies[i]->GetActor()->getGlobalPose());
+        ASSERT_NE(joints[i], nullptr);
+        // Gravity alone pulls harder than the joint may hold.
+        joints[i]->setBreakForce(5.0f, 5.0f);
+        joints[i]->userData = reinterpret_cast<void*>(static_cast<intptr_t>(owners[i]->GetInstanceID()));
+    }
+    idle.Deactivate(0);
+    Step(5);
+    const auto& received = PhysicsMessageRecorder::Received();
+    ASSERT_EQ(received.size(), 1u) << "only the active owner, once";
+    EXPECT_LT(idleBody.GetPosition().y, 5.0f) << "the second joint broke too";
+    EXPECT_EQ(received[0].message, &kOnJointBreak);
+    EXPECT_EQ(received[0].receiver, "Hanging");
+    EXPECT_GT(received[0].value, 5.0f * 0.02f) << "past the break impulse of the step";
+    for (physx::PxFixedJoint* joint : joints)
+        joint->release();
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Jobs/JobSystem.h"
 
 namespace
@@ -19,6 +20,7 @@ class PhysicsEnvironment : public testing::Environment
             [](TypeRegistry& registry)
             {
                 RegisterPhysicsClasses(registry);
+                RegisterMeshClass(registry);
                 REGISTER_CLASS(PhysicsMessageRecorder);
             });
         InitializeManagerContext();

@@ -1,6 +1,7 @@
 #include "Modules/Physics/Rigidbody.h"
 
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxRigidActor.h"
@@ -83,10 +84,21 @@ IMPLEMENT_TRANSFER_FIELDS(Rigidbody, Vorun::Component, TransferRigidbodyLayout)
 
 void RegisterRigidbodyClass(TypeRegistry& registry) { REGISTER_CLASS(Rigidbody); }
 
-Rigidbody::Rigidbody(MemLabelId label) : Vorun::Component(label) { m_OrderNode.body = this; }
+Rigidbody::Rigidbody(MemLabelId label) : Vorun::Component(label)
+{
+    m_OrderNode.body = this;
+    m_ConcaveColliders.MakeEmptyHead();
+}
 
 Rigidbody::~Rigidbody()
 {
+    // The colliders forget this body; their nodes leave the list.
+    while (m_ConcaveColliders.GetNext() != &m_ConcaveColliders)
+    {
+        ColliderListNode& node = *reinterpret_cast<ColliderListNode*>(m_ConcaveColliders.GetNext());
+        node.node.RemoveFromList();
+        static_cast<MeshCollider*>(node.owner)->ClearConcaveBody();
+    }
     m_OrderNode.node.RemoveFromList();
     VORUN_DELETE(m_InterpolationRecord, kMemPhysics);
 }
@@ -327,6 +339,33 @@ void Rigidbody::SetIsKinematic(bool kinematic)
     m_KinematicTargetPending = kinematic;
     if (!kinematic)
         WakeUpActor(*m_Actor);
+    RecreateConcaveColliders();
+}
+
+void Rigidbody::LinkConcaveCollider(MeshCollider& collider)
+{
+    m_ConcaveColliders.InsertBefore(collider.m_ConcaveNode.node);
+}
+
+void Rigidbody::UnlinkConcaveCollider(MeshCollider& collider) { collider.m_ConcaveNode.node.RemoveFromList(); }
+
+size_t Rigidbody::CountConcaveColliders() const
+{
+    size_t count = 0;
+    for (const ListElement* at = m_ConcaveColliders.GetNext(); at != &m_ConcaveColliders; at = at->GetNext())
+        ++count;
+    return count;
+}
+
+void Rigidbody::RecreateConcaveColliders()
+{
+    // Creating a collider relinks it: the list is copied first.
+    std::vector<Collider*> colliders;
+    for (const ListElement* at = m_ConcaveColliders.GetNext(); at != &m_ConcaveColliders; at = at->GetNext())
+        colliders.push_back(reinterpret_cast<const ColliderListNode*>(at)->owner);
+    for (Collider* collider : colliders)
+        if (collider->GetGameObjectPtr() != nullptr && collider->GetGameObject().IsActive() && collider->GetEnabled())
+            collider->Create(nullptr);
 }
 
 void Rigidbody::SetUseGravity(bool useGravity)

@@ -30,6 +30,8 @@ struct KitForce
 };
 KitForce ConvertForceMode(const Vector3f& force, int32_t managedMode, float mass);
 
+class MeshCollider;
+
 class Rigidbody : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(Rigidbody)
@@ -115,7 +117,15 @@ class Rigidbody : public Vorun::Component
     void AddForce(const Vector3f& force, int32_t managedMode);
     void ApplyConstraints();
 
+    // The concave mesh colliders under this body: made anew whenever the body turns kinematic or
+    // back, since only a kinematic body carries their shapes.
+    void LinkConcaveCollider(MeshCollider& collider);
+    void UnlinkConcaveCollider(MeshCollider& collider);
+    size_t CountConcaveColliders() const;
+
   private:
+    void RecreateConcaveColliders();
+
     template <typename TransferFunction> friend void TransferRigidbodyLayout(Rigidbody&, TransferFunction&);
 
     PhysicsPose GetTransformPose() const;
@@ -130,6 +140,7 @@ class Rigidbody : public Vorun::Component
     bool IsActorKinematic() const;
 
     RigidbodyOrderNode m_OrderNode;
+    ListElement m_ConcaveColliders;
     physx::PxRigidDynamic* m_Actor = nullptr;
     float m_Mass = 1.0f;
     float m_Drag = 0.0f;

@@ -5,6 +5,7 @@
 #include "Platform/PhysX/PxScene.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace physx
 {
@@ -35,13 +36,21 @@ struct PxCookingParams
 {
     explicit PxCookingParams(const PxTolerancesScale& scale) : scale(scale) {}
     PxTolerancesScale scale;
+    // Recorded for the cooked data's platform; the stream is the same on every platform.
+    uint32_t targetPlatform = 0;
     float skinWidth = 0.025f;
     float areaTestEpsilon = 0.06f * 0.06f;
+    bool suppressTriangleMeshRemapTable = false;
+    bool buildTriangleAdjacencies = false;
     uint32_t meshPreprocessParams = 0;
+    // 0 favours simulation speed, 1 cooking speed; recorded, both cook the same mesh.
+    uint32_t meshCookingHint = 0;
     float meshWeldTolerance = 0.0f;
+    float meshSizePerformanceTradeOff = 0.55f;
 };
 
 struct PxTriangleMeshDesc;
+struct PxConvexMeshDesc;
 class PxOutputStream;
 
 class PxCooking
@@ -54,9 +63,20 @@ class PxCooking
     // stream's limits, short strides, a non-finite point, an index out of range) or when nothing
     // is left after cleaning (PxTriangleMeshCooking.cpp).
     bool cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream& stream) const;
+    // The same checks and steps, the mesh handed to the physics object at once without a stream;
+    // null when cooking fails.
+    PxTriangleMesh* createTriangleMesh(const PxTriangleMeshDesc& desc,
+                                       PxPhysicsInsertionCallback& insertionCallback) const;
+    // The hull of the points (eCOMPUTE_CONVEX required), inflated by the skin width with
+    // eINFLATE_CONVEX; false with a code-4 report for a bad description, points that span no
+    // volume or a hull past the vertex limit (PxConvexMeshCooking.cpp).
+    bool cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& stream) const;
     void release();
 
   private:
+    bool cookTriangles(const PxTriangleMeshDesc& desc, std::vector<PxVec3>& points, std::vector<uint32_t>& indices,
+                       std::vector<uint32_t>& remap) const;
+
     PxCookingParams mParams;
 };
 

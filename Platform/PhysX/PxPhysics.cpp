@@ -1,6 +1,7 @@
 #include "Platform/PhysX/PxPhysics.h"
 
 #include "Platform/PhysX/PxAllocation.h"
+#include "Platform/PhysX/PxConvexMesh.h"
 #include "Platform/PhysX/PxMaterial.h"
 #include "Platform/PhysX/PxRigidActor.h"
 #include "Platform/PhysX/PxScene.h"
@@ -34,8 +35,11 @@ PxPhysics::~PxPhysics()
         mActors.back()->release();
     for (PxMaterial* material : mMaterials)
         PxDelete(material);
+    // Whatever references are left, the meshes go with the physics object.
     while (!mTriangleMeshes.empty())
-        mTriangleMeshes.back()->release();
+        mTriangleMeshes.back()->destroy();
+    while (!mConvexMeshes.empty())
+        mConvexMeshes.back()->destroy();
 }
 
 PxTriangleMesh* PxPhysics::createTriangleMesh(PxInputStream& stream)
@@ -49,6 +53,28 @@ PxTriangleMesh* PxPhysics::createTriangleMesh(PxInputStream& stream)
 void PxPhysics::releaseTriangleMesh(PxTriangleMesh& mesh)
 {
     mTriangleMeshes.erase(std::find(mTriangleMeshes.begin(), mTriangleMeshes.end(), &mesh));
+}
+
+PxTriangleMesh* PxPhysics::insertTriangleMesh(std::vector<PxVec3> vertices, std::vector<uint32_t> indices,
+                                              std::vector<uint32_t> remap)
+{
+    PxTriangleMesh* mesh = PxNew<PxTriangleMesh>(*this, std::move(vertices), std::move(indices), std::move(remap));
+    if (mesh != nullptr)
+        mTriangleMeshes.push_back(mesh);
+    return mesh;
+}
+
+PxConvexMesh* PxPhysics::createConvexMesh(PxInputStream& stream)
+{
+    PxConvexMesh* mesh = PxConvexMesh::read(*this, stream);
+    if (mesh != nullptr)
+        mConvexMeshes.push_back(mesh);
+    return mesh;
+}
+
+void PxPhysics::releaseConvexMesh(PxConvexMesh& mesh)
+{
+    mConvexMeshes.erase(std::find(mConvexMeshes.begin(), mConvexMeshes.end(), &mesh));
 }
 
 PxScene* PxPhysics::createScene(const PxSceneDesc& desc)

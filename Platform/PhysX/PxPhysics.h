@@ -16,7 +16,9 @@ class PxRigidStatic;
 class PxInputStream;
 class PxScene;
 class PxTriangleMesh;
+class PxConvexMesh;
 struct PxSceneDesc;
+struct PxVec3;
 
 struct PxTolerancesScale
 {
@@ -27,7 +29,16 @@ struct PxTolerancesScale
     bool isValid() const { return length > 0.0f && mass > 0.0f && speed > 0.0f; }
 };
 
-class PxPhysics
+// Takes meshes that cooking made without a stream.
+class PxPhysicsInsertionCallback
+{
+  public:
+    virtual ~PxPhysicsInsertionCallback() = default;
+    virtual PxTriangleMesh* insertTriangleMesh(std::vector<PxVec3> vertices, std::vector<uint32_t> indices,
+                                               std::vector<uint32_t> remap) = 0;
+};
+
+class PxPhysics : private PxPhysicsInsertionCallback
 {
   public:
     PxPhysics(const PxPhysics&) = delete;
@@ -56,6 +67,10 @@ class PxPhysics
     // Null with a code-4 report for a stream that is not a cooked triangle mesh of this version.
     PxTriangleMesh* createTriangleMesh(PxInputStream& stream);
     uint32_t getNbTriangleMeshes() const { return static_cast<uint32_t>(mTriangleMeshes.size()); }
+    // Null with a code-4 report for a stream that is not a cooked convex mesh of this version.
+    PxConvexMesh* createConvexMesh(PxInputStream& stream);
+    uint32_t getNbConvexMeshes() const { return static_cast<uint32_t>(mConvexMeshes.size()); }
+    PxPhysicsInsertionCallback& getPhysicsInsertionCallback() { return *this; }
 
     void release();
 
@@ -64,18 +79,23 @@ class PxPhysics
     void releaseActor(PxRigidActor& actor);
     void releaseScene(PxScene& scene);
     void releaseTriangleMesh(PxTriangleMesh& mesh);
+    void releaseConvexMesh(PxConvexMesh& mesh);
     void shapesAdded(int32_t delta) { mShapeCount = static_cast<uint32_t>(static_cast<int32_t>(mShapeCount) + delta); }
 
     PxPhysics(PxFoundation& foundation, const PxTolerancesScale& scale);
     ~PxPhysics();
 
   private:
+    PxTriangleMesh* insertTriangleMesh(std::vector<PxVec3> vertices, std::vector<uint32_t> indices,
+                                       std::vector<uint32_t> remap) override;
+
     PxFoundation* mFoundation;
     PxTolerancesScale mScale;
     std::vector<PxScene*> mScenes;
     std::vector<PxRigidActor*> mActors;
     std::vector<PxMaterial*> mMaterials;
     std::vector<PxTriangleMesh*> mTriangleMeshes;
+    std::vector<PxConvexMesh*> mConvexMeshes;
     std::vector<uint16_t> mFreeMaterialIndices;
     uint32_t mMaterialCount = 0;
     uint32_t mShapeCount = 0;

@@ -18,6 +18,9 @@ enum Enum : uint32_t
     eDISTANCE = 4,
     eUV = 8,
     eMESH_BOTH_SIDES = 0x80,
+    // A sweep that starts in contact reports the penetration: a negative distance and the normal
+    // that separates the shapes.
+    eMTD = 0x200,
     eDEFAULT = ePOSITION | eNORMAL | eDISTANCE
 };
 }
@@ -68,6 +71,16 @@ struct PxRaycastHit : PxQueryHit
 
 struct PxOverlapHit : PxQueryHit
 {
+};
+
+// A sweep's hit: the first contact along the sweep, its normal from the hit shape towards the
+// swept one and the distance travelled (negative with eMTD for an initial overlap).
+struct PxSweepHit : PxQueryHit
+{
+    uint32_t flags = 0;
+    PxVec3 position;
+    PxVec3 normal;
+    float distance = 0.0f;
 };
 
 struct PxQueryFilterData

@@ -2,10 +2,10 @@
 
 #include "Platform/PhysX/PxAllocation.h"
 #include "Platform/PhysX/PxBulletConvert.h"
+#include "Platform/PhysX/PxBulletShapes.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxScene.h"
 
-#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
@@ -53,8 +53,8 @@ PxRigidActor::~PxRigidActor()
         mPhysics->shapesAdded(-static_cast<int32_t>(mShapes.size()));
     for (PxShape* shape : mShapes)
         PxDelete(shape);
-    for (btBoxShape* box : mBoxes)
-        PxDelete(box);
+    for (btCollisionShape* child : mChildShapes)
+        DestroyBulletShape(child);
     PxDelete(mBody);
     PxDelete(mCompound);
 }
@@ -106,11 +106,11 @@ void PxRigidActor::applyGravityFlag()
     }
 }
 
-PxShape* PxRigidActor::createShape(const PxBoxGeometry& geometry, PxMaterial& material, uint32_t flags)
+PxShape* PxRigidActor::createShape(const PxGeometryHolder& geometry, PxMaterial& material, uint32_t flags)
 {
     if (!geometry.isValid())
     {
-        ReportInvalid("PxRigidActor::createShape: invalid box geometry");
+        ReportInvalid("PxRigidActor::createShape: invalid geometry");
         return nullptr;
     }
     PxShape* shape = PxNew<PxShape>(*this, geometry, material, flags);
@@ -168,9 +168,9 @@ void PxRigidActor::rebuildCompound()
 {
     const btTransform pose = mBody->getWorldTransform() * ToBullet(mCMassLocalPose).inverse();
     const bool wasLone = mBody->getCollisionShape() != mCompound;
-    for (btBoxShape* box : mBoxes)
-        PxDelete(box);
-    mBoxes.clear();
+    for (btCollisionShape* child : mChildShapes)
+        DestroyBulletShape(child);
+    mChildShapes.clear();
     mCompoundShapes.clear();
     btCompoundShape* compound = PxNew<btCompoundShape>();
     const btTransform toMassFrame = ToBullet(mCMassLocalPose).inverse();
@@ -178,15 +178,18 @@ void PxRigidActor::rebuildCompound()
     {
         if (!IsCompoundShape(*shape))
             continue;
-        btBoxShape* box = PxNew<btBoxShape>(ToBullet(shape->getBoxGeometry().halfExtents));
-        compound->addChildShape(toMassFrame * ToBullet(shape->getLocalPose()), box);
-        mBoxes.push_back(box);
+        btCollisionShape* child = CreateBulletShape(shape->getGeometry());
+        if (child == nullptr)
+            continue;
+        compound->addChildShape(toMassFrame * ToBullet(shape->getLocalPose()), child);
+        mChildShapes.push_back(child);
         mCompoundShapes.push_back(shape);
     }
     // A lone box at the mass frame's origin collides as a plain box: the library's box pair tests
     // are much cheaper than its compound ones.
-    const bool lone = mBoxes.size() == 1 && IsIdentity(compound->getChildTransform(0));
-    mBody->setCollisionShape(lone ? static_cast<btCollisionShape*>(mBoxes[0]) : compound);
+    const bool lone = mChildShapes.size() == 1 && mCompoundShapes[0]->getGeometryType() == PxGeometryType::eBOX &&
+                      IsIdentity(compound->getChildTransform(0));
+    mBody->setCollisionShape(lone ? mChildShapes[0] : compound);
     PxDelete(mCompound);
     mCompound = compound;
     mBody->setCenterOfMassTransform(pose * ToBullet(mCMassLocalPose));

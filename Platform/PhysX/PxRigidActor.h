@@ -12,7 +12,7 @@
 
 class btRigidBody;
 class btCompoundShape;
-class btBoxShape;
+class btCollisionShape;
 
 namespace physx
 {
@@ -88,7 +88,7 @@ class PxRigidActor
 
     // The shape takes the actor's scene filtering; the material is kept by pointer. Null with a
     // code-4 report for invalid geometry.
-    PxShape* createShape(const PxBoxGeometry& geometry, PxMaterial& material,
+    PxShape* createShape(const PxGeometryHolder& geometry, PxMaterial& material,
                          uint32_t flags = PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE |
                                           PxShapeFlag::eVISUALIZATION);
     uint32_t getNbShapes() const { return static_cast<uint32_t>(mShapes.size()); }
@@ -128,7 +128,7 @@ class PxRigidActor
     PxPhysics* mPhysics = nullptr;
     std::vector<PxShape*> mShapes;
     std::vector<PxShape*> mCompoundShapes;
-    std::vector<btBoxShape*> mBoxes;
+    std::vector<btCollisionShape*> mChildShapes;
     btCompoundShape* mCompound = nullptr;
     btRigidBody* mBody = nullptr;
     PxTransform mCMassLocalPose;

@@ -1,6 +1,7 @@
 #include "Platform/PhysX/PxRigidBodyExt.h"
 
 #include "Platform/PhysX/PxBulletConvert.h"
+#include "Platform/PhysX/PxBulletShapes.h"
 #include "Platform/PhysX/PxFoundation.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -15,15 +16,20 @@ namespace PxRigidBodyExt
 {
 namespace
 {
+// Triangle meshes have no volume and take no mass.
 bool IsSimulationBox(const PxShape& shape)
 {
     return (shape.getFlags() & PxShapeFlag::eSIMULATION_SHAPE) != 0 &&
-           (shape.getFlags() & PxShapeFlag::eTRIGGER_SHAPE) == 0;
+           (shape.getFlags() & PxShapeFlag::eTRIGGER_SHAPE) == 0 &&
+           shape.getGeometryType() != PxGeometryType::eTRIANGLEMESH;
 }
+
+// A convex mesh weighs as the box of its bounds.
+PxVec3 HalfExtentsOf(const PxShape& shape) { return LocalHalfExtents(shape.getGeometry()); }
 
 float VolumeOf(const PxShape& shape)
 {
-    const PxVec3 h = shape.getBoxGeometry().halfExtents;
+    const PxVec3 h = HalfExtentsOf(shape);
     return 8.0f * h.x * h.y * h.z;
 }
 
@@ -43,7 +49,7 @@ void Apply(PxRigidDynamic& body, float mass)
         const PxShape& shape = *body.getShape(i);
         if (!IsSimulationBox(shape))
             continue;
-        boxes.emplace_back(ToBullet(shape.getBoxGeometry().halfExtents));
+        boxes.emplace_back(ToBullet(HalfExtentsOf(shape)));
         compound.addChildShape(ToBullet(shape.getLocalPose()), &boxes.back());
         masses.push_back(volume > 0.0f ? mass * VolumeOf(shape) / volume : 0.0f);
     }

@@ -1,4 +1,5 @@
 #include "Platform/PhysX/PxBulletConvert.h"
+#include "Platform/PhysX/PxBulletShapes.h"
 #include "Platform/PhysX/PxFoundation.h"
 #include "Platform/PhysX/PxRigidActor.h"
 #include "Platform/PhysX/PxScene.h"
@@ -259,7 +260,7 @@ void PxRigidDynamic::setRigidBodyFlags(uint32_t flags)
         float smallest = 0.5f;
         for (const PxShape* shape : mCompoundShapes)
         {
-            const PxVec3 h = shape->getBoxGeometry().halfExtents;
+            const PxVec3 h = LocalHalfExtents(shape->getGeometry());
             smallest = std::min({smallest, h.x, h.y, h.z});
         }
         mBody->setCcdMotionThreshold(smallest);

@@ -12,6 +12,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
@@ -23,6 +24,30 @@ namespace physx
 {
 namespace
 {
+// The compound child and the mesh triangle a contact belongs to, from the chain of the library's
+// wrappers: the wrapper under the actor's compound carries the child index, the wrapper under a
+// mesh the triangle index (-1 for each when there is none).
+struct ContactPart
+{
+    int child = -1;
+    int triangle = -1;
+};
+
+ContactPart PartOf(const btCollisionObjectWrapper* wrapper)
+{
+    ContactPart part;
+    const btCollisionShape* top = wrapper->getCollisionObject()->getCollisionShape();
+    for (const btCollisionObjectWrapper* at = wrapper; at->m_parent != nullptr; at = at->m_parent)
+    {
+        const btCollisionShape* parentShape = at->m_parent->getCollisionShape();
+        if (parentShape == top && top->isCompound())
+            part.child = at->m_index;
+        else if (parentShape->isConcave() && part.triangle < 0)
+            part.triangle = at->m_index;
+    }
+    return part;
+}
+
 PxMaterial* MaterialAt(const btCollisionObjectWrapper* wrapper, int childIndex)
 {
     const auto* actor = static_cast<const PxRigidActor*>(wrapper->getCollisionObject()->getUserPointer());
@@ -30,12 +55,19 @@ PxMaterial* MaterialAt(const btCollisionObjectWrapper* wrapper, int childIndex)
     return shape != nullptr ? shape->getMaterial() : nullptr;
 }
 
-// Combines the two shapes' materials for each new contact point.
-bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
-                      const btCollisionObjectWrapper* wrap1, int, int index1)
+// For each new or refreshed contact point: the point's index fields take the compound child
+// (index) and the mesh triangle (part), and the two shapes' materials are combined.
+bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int,
+                      const btCollisionObjectWrapper* wrap1, int, int)
 {
-    const PxMaterial* m0 = MaterialAt(wrap0, index0);
-    const PxMaterial* m1 = MaterialAt(wrap1, index1);
+    const ContactPart part0 = PartOf(wrap0);
+    const ContactPart part1 = PartOf(wrap1);
+    point.m_index0 = part0.child;
+    point.m_partId0 = part0.triangle;
+    point.m_index1 = part1.child;
+    point.m_partId1 = part1.triangle;
+    const PxMaterial* m0 = MaterialAt(wrap0, part0.child);
+    const PxMaterial* m1 = MaterialAt(wrap1, part1.child);
     if (m0 == nullptr || m1 == nullptr)
         return false;
     point.m_combinedFriction = PxCombine(m0->getDynamicFriction(), m0->getFrictionCombineMode(),

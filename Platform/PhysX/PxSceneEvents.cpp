@@ -6,6 +6,7 @@
 #include "Platform/PhysX/PxGeometryQuery.h"
 #include "Platform/PhysX/PxJoint.h"
 #include "Platform/PhysX/PxScene.h"
+#include "Platform/PhysX/PxTriangleMesh.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
@@ -26,6 +27,16 @@ uint32_t TouchEvent(bool wasTouching, bool touching)
     if (touching)
         return wasTouching ? PxPairFlag::eNOTIFY_TOUCH_PERSISTS : PxPairFlag::eNOTIFY_TOUCH_FOUND;
     return wasTouching ? PxPairFlag::eNOTIFY_TOUCH_LOST : 0u;
+}
+
+// The cooked description's triangle of a mesh shape's contact; none for other shapes.
+uint32_t FaceOf(const PxShape& shape, int triangle)
+{
+    PxTriangleMeshGeometry geometry;
+    if (triangle < 0 || !shape.getTriangleMeshGeometry(geometry) ||
+        static_cast<uint32_t>(triangle) >= geometry.triangleMesh->getNbTriangles())
+        return 0xFFFFFFFFu;
+    return geometry.triangleMesh->getTrianglesRemap()[triangle];
 }
 
 struct ContactReport
@@ -156,6 +167,10 @@ void PxScene::reportContacts()
             point.separation = contact.getDistance();
             point.normal = ToPx(normal);
             point.impulse = ToPx(normal * contact.getAppliedImpulse());
+            const uint32_t face0 = FaceOf(*shape0, contact.m_partId0);
+            const uint32_t face1 = FaceOf(*shape1, contact.m_partId1);
+            point.internalFaceIndex0 = swap ? face1 : face0;
+            point.internalFaceIndex1 = swap ? face0 : face1;
             const ShapePairKey key =
                 swap ? ShapePairKey{shape1->getId(), shape0->getId()} : ShapePairKey{shape0->getId(), shape1->getId()};
             const auto state = mContactPairs.find(key);
@@ -255,9 +270,9 @@ uint32_t PxScene::updateTriggerPair(PxRigidActor& triggerActor, PxShape& trigger
         state.pairFlags = filterShapePair(triggerActor, trigger, otherActor, other);
     }
     state.visited = true;
-    const bool now = (state.pairFlags & kTouchBits) != 0 &&
-                     PxGeometryQuery::overlap(trigger.getBoxGeometry(), ShapeWorldPose(trigger), other.getBoxGeometry(),
-                                              ShapeWorldPose(other));
+    const bool now =
+        (state.pairFlags & kTouchBits) != 0 && PxGeometryQuery::overlap(trigger.getGeometry(), ShapeWorldPose(trigger),
+                                                                        other.getGeometry(), ShapeWorldPose(other));
     const uint32_t status = TouchEvent(state.touching, now) &
                             (PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_LOST) & state.pairFlags;
     state.touching = now;

@@ -216,7 +216,8 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distanc
     }
     const auto test = [&](const PxShape& shape, float maxDistance, PxRaycastHit& hit)
     {
-        if (!PxGeometryQuery::raycast(origin, unitDir, shape.getBoxGeometry(), ShapeWorldPose(shape), maxDistance, hit))
+        if (!PxGeometryQuery::raycast(origin, unitDir, shape.getGeometry(), ShapeWorldPose(shape), maxDistance, hit,
+                                      hitFlags))
             return false;
         hit.flags = hitFlags;
         return true;
@@ -235,7 +236,9 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distanc
     float end = run.limit();
     if (!run.done() && ClipToBounds(from, direction, minimum, maximum, end))
     {
-        const btVector3 to = from + direction * end;
+        // A unit past the clipped end: the broadphase counts a box whose face lies at the ray's end
+        // (a flat mesh's bounds) as missed. The shapes are still tested against the query's limit.
+        const btVector3 to = from + direction * (end + 1.0f);
         const auto visit = [&run](PxRigidActor& actor) { run.visitActor(actor, InCompound); };
         if (std::isfinite(to.x()) && std::isfinite(to.y()) && std::isfinite(to.z()))
         {
@@ -261,7 +264,7 @@ bool PxScene::overlap(const PxBoxGeometry& geometry, const PxTransform& pose, Px
         return false;
     }
     const auto test = [&](const PxShape& shape, float, PxOverlapHit&)
-    { return PxGeometryQuery::overlap(geometry, pose, shape.getBoxGeometry(), ShapeWorldPose(shape)); };
+    { return PxGeometryQuery::overlap(geometry, pose, shape.getGeometry(), ShapeWorldPose(shape)); };
     QueryRun<PxOverlapHit, decltype(test)> run(0.0f, hits, filterData, filterCall, test);
     for (PxRigidActor* actor : mActors)
         run.visitActor(*actor, [](const PxShape&) { return true; });

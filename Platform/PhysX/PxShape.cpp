@@ -1,7 +1,9 @@
 #include "Platform/PhysX/PxShape.h"
 
+#include "Platform/PhysX/PxConvexMesh.h"
 #include "Platform/PhysX/PxFoundation.h"
 #include "Platform/PhysX/PxRigidActor.h"
+#include "Platform/PhysX/PxTriangleMesh.h"
 
 #include <atomic>
 
@@ -10,23 +12,68 @@ namespace physx
 namespace
 {
 std::atomic<uint64_t> gNextShapeId{1};
+
+void Acquire(const PxGeometryHolder& geometry)
+{
+    if (geometry.getType() == PxGeometryType::eCONVEXMESH)
+        geometry.convexMesh().convexMesh->acquireReference();
+    else if (geometry.getType() == PxGeometryType::eTRIANGLEMESH)
+        geometry.triangleMesh().triangleMesh->acquireReference();
 }
 
-PxShape::PxShape(PxRigidActor& actor, const PxBoxGeometry& geometry, PxMaterial& material, uint32_t flags)
+void Release(const PxGeometryHolder& geometry)
+{
+    if (geometry.getType() == PxGeometryType::eCONVEXMESH)
+        geometry.convexMesh().convexMesh->release();
+    else if (geometry.getType() == PxGeometryType::eTRIANGLEMESH)
+        geometry.triangleMesh().triangleMesh->release();
+}
+} // namespace
+
+PxShape::PxShape(PxRigidActor& actor, const PxGeometryHolder& geometry, PxMaterial& material, uint32_t flags)
     : mActor(&actor), mId(gNextShapeId.fetch_add(1)), mGeometry(geometry), mFlags(flags), mMaterial(&material)
 {
+    Acquire(mGeometry);
 }
 
-void PxShape::setGeometry(const PxBoxGeometry& geometry)
+PxShape::~PxShape() { Release(mGeometry); }
+
+void PxShape::setGeometry(const PxGeometryHolder& geometry)
 {
-    if (!geometry.isValid())
+    if (!geometry.isValid() || geometry.getType() != mGeometry.getType())
     {
         PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
-                      "PxShape::setGeometry: invalid box geometry");
+                      "PxShape::setGeometry: invalid geometry or a geometry of another kind");
         return;
     }
+    Acquire(geometry);
+    Release(mGeometry);
     mGeometry = geometry;
     mActor->shapesChanged();
+}
+
+bool PxShape::getBoxGeometry(PxBoxGeometry& geometry) const
+{
+    if (mGeometry.getType() != PxGeometryType::eBOX)
+        return false;
+    geometry = mGeometry.box();
+    return true;
+}
+
+bool PxShape::getConvexMeshGeometry(PxConvexMeshGeometry& geometry) const
+{
+    if (mGeometry.getType() != PxGeometryType::eCONVEXMESH)
+        return false;
+    geometry = mGeometry.convexMesh();
+    return true;
+}
+
+bool PxShape::getTriangleMeshGeometry(PxTriangleMeshGeometry& geometry) const
+{
+    if (mGeometry.getType() != PxGeometryType::eTRIANGLEMESH)
+        return false;
+    geometry = mGeometry.triangleMesh();
+    return true;
 }
 
 void PxShape::setLocalPose(const PxTransform& pose)

@@ -1,6 +1,8 @@
 #pragma once
-// Box shapes of rigid actors: local pose, half extents, flags, simulation and query filter data
-// and one material. A shape belongs to the actor that made it.
+// Shapes of rigid actors: a geometry (box, convex mesh or triangle mesh), local pose, flags,
+// simulation and query filter data and one material. A shape belongs to the actor that made it
+// and keeps a reference on its mesh.
+#include "Platform/PhysX/PxGeometry.h"
 #include "Platform/PhysX/PxMath.h"
 
 #include <cstdint>
@@ -21,20 +23,6 @@ enum Enum : uint32_t
 };
 }
 
-namespace PxGeometryType
-{
-enum Enum : int32_t
-{
-    eSPHERE = 0,
-    ePLANE = 1,
-    eCAPSULE = 2,
-    eBOX = 3,
-    eCONVEXMESH = 4,
-    eTRIANGLEMESH = 5,
-    eHEIGHTFIELD = 6
-};
-}
-
 struct PxFilterData
 {
     uint32_t word0 = 0;
@@ -43,27 +31,23 @@ struct PxFilterData
     uint32_t word3 = 0;
 };
 
-struct PxBoxGeometry
-{
-    PxVec3 halfExtents;
-
-    // Finite and every extent above zero.
-    bool isValid() const
-    {
-        return halfExtents.isFinite() && halfExtents.x > 0.0f && halfExtents.y > 0.0f && halfExtents.z > 0.0f;
-    }
-};
-
 class PxShape
 {
   public:
     PxShape(const PxShape&) = delete;
     PxShape& operator=(const PxShape&) = delete;
 
-    PxGeometryType::Enum getGeometryType() const { return PxGeometryType::eBOX; }
-    // Invalid geometry or pose is reported with code 4 and ignored.
-    void setGeometry(const PxBoxGeometry& geometry);
-    PxBoxGeometry getBoxGeometry() const { return mGeometry; }
+    PxGeometryType::Enum getGeometryType() const { return mGeometry.getType(); }
+    // Invalid geometry, a geometry of another kind or an invalid pose is reported with code 4 and
+    // ignored.
+    void setGeometry(const PxGeometryHolder& geometry);
+    const PxGeometryHolder& getGeometry() const { return mGeometry; }
+    // The geometry of the kind; false (the argument untouched) for a shape of another kind.
+    bool getBoxGeometry(PxBoxGeometry& geometry) const;
+    bool getConvexMeshGeometry(PxConvexMeshGeometry& geometry) const;
+    bool getTriangleMeshGeometry(PxTriangleMeshGeometry& geometry) const;
+    // The box's geometry; zero extents for a shape of another kind.
+    PxBoxGeometry getBoxGeometry() const { return mGeometry.box(); }
     void setLocalPose(const PxTransform& pose);
     PxTransform getLocalPose() const { return mLocalPose; }
 
@@ -88,12 +72,13 @@ class PxShape
     void* userData = nullptr;
 
     // Made by PxRigidActor::createShape.
-    PxShape(PxRigidActor& actor, const PxBoxGeometry& geometry, PxMaterial& material, uint32_t flags);
+    PxShape(PxRigidActor& actor, const PxGeometryHolder& geometry, PxMaterial& material, uint32_t flags);
+    ~PxShape();
 
   private:
     PxRigidActor* mActor;
     uint64_t mId;
-    PxBoxGeometry mGeometry;
+    PxGeometryHolder mGeometry;
     PxTransform mLocalPose;
     uint32_t mFlags;
     PxFilterData mSimulationFilterData;

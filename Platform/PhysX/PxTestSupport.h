@@ -1,8 +1,10 @@
 #pragma once
 // The kit's tests: an allocator that counts and checks its blocks, an error callback that keeps
-// its reports, dispatchers that run tasks at once or on request, and a fixture with a scene.
+// its reports, dispatchers that run tasks at once or on request, a byte stream, a unit cube and a
+// fixture with a scene.
 #include "Platform/PhysX/PxExtensions.h"
 #include "Platform/PhysX/PxFoundation.h"
+#include "Platform/PhysX/PxIO.h"
 #include "Platform/PhysX/PxMaterial.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxRigidActor.h"
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -79,6 +83,36 @@ class QueueDispatcher : public PxCpuDispatcher
     }
     std::deque<PxBaseTask*> queue;
 };
+
+// An in-memory stream for cooked bytes.
+class ByteStream : public PxOutputStream, public PxInputStream
+{
+  public:
+    uint32_t write(const void* source, uint32_t count) override
+    {
+        const auto* from = static_cast<const uint8_t*>(source);
+        if (count > 0)
+            bytes.insert(bytes.end(), from, from + count);
+        return count;
+    }
+    uint32_t read(void* destination, uint32_t count) override
+    {
+        const uint32_t left = static_cast<uint32_t>(bytes.size() - position);
+        const uint32_t taken = count < left ? count : left;
+        if (taken > 0)
+            std::memcpy(destination, bytes.data() + position, taken);
+        position += taken;
+        return taken;
+    }
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+};
+
+// A unit cube's corners and its twelve outward triangles.
+inline const std::vector<PxVec3> kCube = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                                          {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+inline const std::vector<uint32_t> kCubeTriangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                                     2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
 
 class KitTest : public testing::Test
 {

@@ -4,6 +4,9 @@
 #include "Platform/PhysX/PxIO.h"
 #include "Platform/PhysX/PxPhysics.h"
 
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -51,8 +54,29 @@ PxTriangleMesh::PxTriangleMesh(PxPhysics& physics, std::vector<PxVec3> vertices,
 
 void PxTriangleMesh::release()
 {
+    if (--mReferences == 0)
+        destroy();
+}
+
+void PxTriangleMesh::destroy()
+{
     mPhysics.releaseTriangleMesh(*this);
+    PxDelete(mBulletShape);
+    PxDelete(mBulletArray);
     PxDelete(this);
+}
+
+btBvhTriangleMeshShape* PxTriangleMesh::getBulletShape()
+{
+    if (mBulletShape != nullptr)
+        return mBulletShape;
+    static_assert(sizeof(PxVec3) == 3 * sizeof(btScalar), "the library reads the vertices in place");
+    mBulletArray = PxNew<btTriangleIndexVertexArray>(
+        static_cast<int>(getNbTriangles()), reinterpret_cast<int*>(mIndices.data()),
+        3 * static_cast<int>(sizeof(uint32_t)), static_cast<int>(mVertices.size()),
+        reinterpret_cast<btScalar*>(mVertices.data()), static_cast<int>(sizeof(PxVec3)));
+    mBulletShape = PxNew<btBvhTriangleMeshShape>(mBulletArray, true);
+    return mBulletShape;
 }
 
 bool PxTriangleMesh::write(PxOutputStream& stream, const std::vector<PxVec3>& vertices,

@@ -2,11 +2,16 @@
 // Triangle meshes: cooked by PxCooking::cookTriangleMesh into a stream of the kit's own format and
 // made from such a stream by PxPhysics::createTriangleMesh. A mesh keeps its vertices, 32-bit
 // triangle indices and the remap table from each cooked triangle to the triangle of the
-// description it came from. Meshes belong to the physics object; release frees one.
+// description it came from. Meshes belong to the physics object; release drops the caller's
+// reference, shapes keep their own.
+#include "Platform/PhysX/PxBase.h"
 #include "Platform/PhysX/PxMath.h"
 
 #include <cstdint>
 #include <vector>
+
+class btBvhTriangleMeshShape;
+class btTriangleIndexVertexArray;
 
 namespace physx
 {
@@ -46,31 +51,38 @@ constexpr uint32_t kTriangleMeshStreamVersion = 1;
 constexpr uint32_t kMaxTriangleMeshVertices = 1u << 22;
 constexpr uint32_t kMaxTriangleMeshTriangles = 1u << 22;
 
-class PxTriangleMesh
+class PxTriangleMesh : public PxBase
 {
   public:
-    PxTriangleMesh(const PxTriangleMesh&) = delete;
-    PxTriangleMesh& operator=(const PxTriangleMesh&) = delete;
-
     uint32_t getNbVertices() const { return static_cast<uint32_t>(mVertices.size()); }
     const PxVec3* getVertices() const { return mVertices.data(); }
     uint32_t getNbTriangles() const { return static_cast<uint32_t>(mIndices.size() / 3); }
     const uint32_t* getTriangles() const { return mIndices.data(); }
     const uint32_t* getTrianglesRemap() const { return mRemap.data(); }
 
-    void release();
+    uint32_t getReferenceCount() const { return mReferences; }
+    // Drops one reference; the last one frees the mesh.
+    void release() override;
 
-    // Internal: the stream's contents, checked (null with a code-4 report when bad), and the
+    // Internal: references held by shapes, the library's tree over the triangles (built on first
+    // use, shared by the shapes), the stream's contents, checked (null with a code-4 report when bad), and the
     // writer cooking uses.
     static PxTriangleMesh* read(PxPhysics& physics, PxInputStream& stream);
     static bool write(PxOutputStream& stream, const std::vector<PxVec3>& vertices, const std::vector<uint32_t>& indices,
                       const std::vector<uint32_t>& remap);
+
+    void acquireReference() { ++mReferences; }
+    btBvhTriangleMeshShape* getBulletShape();
+    void destroy();
 
     PxTriangleMesh(PxPhysics& physics, std::vector<PxVec3> vertices, std::vector<uint32_t> indices,
                    std::vector<uint32_t> remap);
 
   private:
     PxPhysics& mPhysics;
+    uint32_t mReferences = 1;
+    btTriangleIndexVertexArray* mBulletArray = nullptr;
+    btBvhTriangleMeshShape* mBulletShape = nullptr;
     std::vector<PxVec3> mVertices;
     std::vector<uint32_t> mIndices;
     std::vector<uint32_t> mRemap;

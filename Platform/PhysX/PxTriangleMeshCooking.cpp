@@ -1,7 +1,7 @@
 // Triangle-mesh cooking: checks the description, welds vertices closer than the weld tolerance
 // (when asked), cleans the mesh (exact duplicate vertices merged, degenerate and repeated
 // triangles dropped, unused vertices removed) unless cleaning is disabled, flips the winding when
-// asked and writes the cooked stream with the remap table.
+// asked and writes the cooked stream with the remap table, or inserts the mesh at once.
 #include "Platform/PhysX/PxExtensions.h"
 #include "Platform/PhysX/PxFoundation.h"
 #include "Platform/PhysX/PxIO.h"
@@ -76,7 +76,8 @@ std::vector<uint32_t> MergeVertices(const std::vector<PxVec3>& points, float tol
 }
 } // namespace
 
-bool PxCooking::cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream& stream) const
+bool PxCooking::cookTriangles(const PxTriangleMeshDesc& desc, std::vector<PxVec3>& cookedPoints,
+                              std::vector<uint32_t>& cookedIndices, std::vector<uint32_t>& remap) const
 {
     const bool shortIndices = (desc.flags & PxMeshFlag::e16_BIT_INDICES) != 0;
     const uint32_t indexSize = shortIndices ? 2u : 4u;
@@ -133,8 +134,8 @@ bool PxCooking::cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream&
     if (weld || clean)
         target = MergeVertices(points, weld ? mParams.meshWeldTolerance : 0.0f);
 
-    std::vector<uint32_t> cookedIndices;
-    std::vector<uint32_t> remap;
+    cookedIndices.clear();
+    remap.clear();
     std::set<std::array<uint32_t, 3>> seen;
     for (uint32_t t = 0; t < desc.triangles.count; ++t)
     {
@@ -165,7 +166,7 @@ bool PxCooking::cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream&
 
     // Only the vertices the triangles use, in their first order.
     std::vector<uint32_t> compact(points.size(), UINT32_MAX);
-    std::vector<PxVec3> cookedPoints;
+    cookedPoints.clear();
     for (uint32_t& index : cookedIndices)
     {
         if (compact[index] == UINT32_MAX)
@@ -175,6 +176,25 @@ bool PxCooking::cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream&
         }
         index = compact[index];
     }
-    return PxTriangleMesh::write(stream, cookedPoints, cookedIndices, remap);
+    return true;
+}
+
+bool PxCooking::cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream& stream) const
+{
+    std::vector<PxVec3> points;
+    std::vector<uint32_t> indices;
+    std::vector<uint32_t> remap;
+    return cookTriangles(desc, points, indices, remap) && PxTriangleMesh::write(stream, points, indices, remap);
+}
+
+PxTriangleMesh* PxCooking::createTriangleMesh(const PxTriangleMeshDesc& desc,
+                                              PxPhysicsInsertionCallback& insertionCallback) const
+{
+    std::vector<PxVec3> points;
+    std::vector<uint32_t> indices;
+    std::vector<uint32_t> remap;
+    if (!cookTriangles(desc, points, indices, remap))
+        return nullptr;
+    return insertionCallback.insertTriangleMesh(std::move(points), std::move(indices), std::move(remap));
 }
 } // namespace physx

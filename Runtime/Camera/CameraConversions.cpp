@@ -5,10 +5,11 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Geometry/IRaycast.h"
+#include "Runtime/Geometry/PhysicsRecords.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/FormatString.h"
-#include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -254,10 +255,9 @@ GameObject* Camera::RaycastTry(const Ray& ray, float distance, int32_t)
     const float length = Magnitude(ray.m_Direction);
     if (length <= 1e-5f)
         return nullptr;
-    const Ray unit(ray.m_Origin, ray.m_Direction / length);
     const uint32_t mask = m_CullingMask & m_EventMask & ~(1u << kIgnoreRaycastLayer);
-    IRaycast::Hit hit;
-    if (!raycast->RaycastClosest(unit, distance, mask, 0, hit))
+    RaycastHit hit;
+    if (!raycast->Raycast(ray.m_Origin, ray.m_Direction / length, hit, distance, static_cast<int32_t>(mask), 0))
         return nullptr;
     return raycast->GetHitGameObject(hit);
 }

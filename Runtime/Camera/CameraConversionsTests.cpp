@@ -1,7 +1,7 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 
+#include "Runtime/Geometry/NullRaycast.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <cmath>
@@ -154,20 +154,20 @@ TEST_F(CameraConversionTest, DepthRangeVariantsKeepTheCameraFar)
     EXPECT_EQ(camera.GetProjectionMatrixForRendering(), expected);
 }
 
-class FakeRaycast : public IRaycast
+class FakeRaycast : public NullRaycast
 {
   public:
-    bool RaycastClosest(const Ray& ray, float distance, uint32_t layerMask, int32_t triggerMode, Hit& hit) override
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, RaycastHit& hit, float distance, int32_t layerMask,
+                 int32_t triggerMode) override
     {
         ++queries;
-        lastRay = ray;
-        lastMask = layerMask;
+        lastRay = Ray(origin, direction);
+        lastMask = static_cast<uint32_t>(layerMask);
         lastTriggerMode = triggerMode;
-        hit.collider = this;
         hit.distance = distance;
         return answer != nullptr;
     }
-    GameObject* GetHitGameObject(const Hit&) override { return answer; }
+    GameObject* GetHitGameObject(const RaycastHit&) override { return answer; }
 
     int queries = 0;
     Ray lastRay;

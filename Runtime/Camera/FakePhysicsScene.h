@@ -3,8 +3,8 @@
 // layers answer raycasts, and the automatic transform synchronisation is a switch whose calls are
 // logged. Installed into the module slots for the fixture's lifetime.
 #include "Runtime/Geometry/NullPhysics.h"
+#include "Runtime/Geometry/NullRaycast.h"
 #include "Runtime/Geometry/Ray.h"
-#include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class FakePhysicsScene : public NullPhysics, public IRaycast
+class FakePhysicsScene : public NullPhysics, public NullRaycast
 {
   public:
     struct Shape
@@ -55,8 +55,11 @@ class FakePhysicsScene : public NullPhysics, public IRaycast
     }
 
     // Job threads cast while the switch is off; the count is checked after they are done.
-    bool RaycastClosest(const Ray& ray, float distance, uint32_t layerMask, int32_t, Hit& hit) override
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, RaycastHit& hit, float distance, int32_t mask,
+                 int32_t) override
     {
+        const Ray ray(origin, direction);
+        const uint32_t layerMask = static_cast<uint32_t>(mask);
         ++raycasts;
         if (autoSync)
             ++raycastsWithAutoSync;
@@ -69,15 +72,11 @@ class FakePhysicsScene : public NullPhysics, public IRaycast
             if (!(shape.box ? HitBox(ray, shape, t) : HitSphere(ray, shape, t)) || t > distance)
                 continue;
             if (!found || t < hit.distance)
-            {
-                hit.collider = const_cast<Shape*>(&shape);
                 hit.distance = t;
-            }
             found = true;
         }
         return found;
     }
-    GameObject* GetHitGameObject(const Hit&) override { return nullptr; }
 
     std::vector<Shape> shapes;
     bool autoSync = true;

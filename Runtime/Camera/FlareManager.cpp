@@ -7,11 +7,12 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Geometry/IRaycast.h"
+#include "Runtime/Geometry/PhysicsRecords.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Utilities/IPhysics.h"
-#include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
@@ -69,9 +70,9 @@ bool IsLightVisible(const FlareJob& job, const FlareJobItem& item)
         length = Magnitude(toLight);
         direction = NormalizeSafe(toLight);
     }
-    IRaycast::Hit hit;
-    return !raycast->RaycastClosest(Ray(job.cameraPosition, direction), length, ~entry.ignoreLayers,
-                                    kProjectTriggerMode, hit);
+    RaycastHit hit;
+    return !raycast->Raycast(job.cameraPosition, direction, hit, length, static_cast<int32_t>(~entry.ignoreLayers),
+                             kProjectTriggerMode);
 }
 
 void RunFlareJob(void* userData)

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Export/CameraBindingTestFixture.h"
+#include "Runtime/Geometry/NullRaycast.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
@@ -17,7 +18,6 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
@@ -32,11 +32,11 @@ using RayFunction = void(Obj, const Vector2f*, Ray*);
 using RaycastFunction = Obj(Obj, const Ray*, float, int32_t);
 using CommandBufferFunction = void(Obj, int32_t, Obj);
 
-class HitEverything : public IRaycast
+class HitEverything : public NullRaycast
 {
   public:
-    bool RaycastClosest(const Ray&, float, uint32_t, int32_t, Hit&) override { return true; }
-    GameObject* GetHitGameObject(const Hit&) override { return target; }
+    bool Raycast(const Vector3f&, const Vector3f&, RaycastHit&, float, int32_t, int32_t) override { return true; }
+    GameObject* GetHitGameObject(const RaycastHit&) override { return target; }
     GameObject* target = nullptr;
 };
 

@@ -8,13 +8,13 @@
 #include "Runtime/Camera/GUITestElement.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Export/CameraBindingTestFixture.h"
+#include "Runtime/Geometry/NullRaycast.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/Mono/BehaviourTestScripts.h"
 #include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gc/gc.h>
@@ -76,21 +76,26 @@ ScriptingClassPtr CursorScriptClass()
 
 // The physics ray casts: each camera, told apart by its ray's origin x, sees the object set for
 // it, or nothing.
-struct TableRaycast : IRaycast
+struct TableRaycast : NullRaycast
 {
     std::map<int, GameObject*> hits;
     int casts = 0;
 
-    bool RaycastClosest(const Ray& ray, float, uint32_t, int32_t, Hit& hit) override
+    // The hit's collider field carries the camera's key.
+    bool Raycast(const Vector3f& origin, const Vector3f&, RaycastHit& hit, float, int32_t, int32_t) override
     {
         ++casts;
-        auto found = hits.find(static_cast<int>(std::lround(ray.GetOrigin().x)));
+        auto found = hits.find(static_cast<int>(std::lround(origin.x)));
         if (found == hits.end() || found->second == nullptr)
             return false;
-        hit.collider = found->second;
+        hit.collider = found->first;
         return true;
     }
-    GameObject* GetHitGameObject(const Hit& hit) override { return static_cast<GameObject*>(hit.collider); }
+    GameObject* GetHitGameObject(const RaycastHit& hit) override
+    {
+        auto found = hits.find(hit.collider);
+        return found != hits.end() ? found->second : nullptr;
+    }
 };
 
 // An 800 × 400 screen; cameras render to it unless a test says otherwise.

@@ -18,8 +18,18 @@ class NullPhysics : public IPhysics
     Vector3f GetRigidbodyVelocity(Rigidbody&) override { return Vector3f(0.0f, 0.0f, 0.0f); }
     Vector3f GetGravity() override { return Vector3f(0.0f, 0.0f, 0.0f); }
     bool IsRigidbodyKinematic(Rigidbody&) override { return false; }
+    void SetCapsuleColliderHeight(Collider&, float) override {}
+    TorvicObject* CreateScriptingCollision(Collision&) override { return nullptr; }
     int32_t GetColliderMaterialInstanceID(Collider&) override { return 0; }
+    int32_t GetMeshColliderMeshInstanceID(Collider&) override { return 0; }
     void* CookMeshForCollider(Mesh&, bool, int32_t, const Matrix4x4f&) override { return nullptr; }
+    bool CookMeshIntoBuffer(Mesh&, bool, bool, bool, dynamic_array<uint8_t>& bytes) override
+    {
+        bytes.clear_dealloc();
+        return false;
+    }
+    void ReleaseKitObject(void*) override {}
+    uint32_t GetKitMeshCount(bool) override { return 0; }
     void ReleaseTriangleMesh(void*) override {}
     void ReleaseConvexMesh(void*) override {}
     void* CreateKitMeshFromBakedData(bool, const uint8_t*, size_t) override { return nullptr; }

@@ -114,7 +114,7 @@ ScriptingObjectPtr NewWaitForSeconds(float seconds)
 
 ScriptingObjectPtr NewCoreObject(ScriptingClassPtr klass) { return ScriptingObjectNew(klass); }
 
-CoroutineTestScope::CoroutineTestScope(const char* extraAssembly)
+CoroutineTestScope::CoroutineTestScope(const char* extraAssembly, const std::vector<const char*>& moduleAssemblies)
 {
     EnsureTestScriptingRuntime();
     InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
@@ -124,6 +124,11 @@ CoroutineTestScope::CoroutineTestScope(const char* extraAssembly)
     dynamic_array<int32_t> types;
     types.push_back(0);
     types.push_back(2);
+    for (const char* module : moduleAssemblies)
+    {
+        names.emplace_back(module);
+        types.push_back(2);
+    }
     if (extraAssembly != nullptr)
     {
         names.emplace_back(extraAssembly);

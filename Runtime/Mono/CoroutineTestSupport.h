@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <functional>
+#include <vector>
 
 class MonoManager;
 
@@ -38,8 +39,10 @@ ScriptingObjectPtr NewCoreObject(ScriptingClassPtr klass);
 class CoroutineTestScope
 {
   public:
-    // The scope's script manager loads the engine's assemblies and, when named, one more.
-    explicit CoroutineTestScope(const char* extraAssembly = nullptr);
+    // The scope's script manager loads the engine's assemblies, the named engine module
+    // assemblies and, when named, one more.
+    explicit CoroutineTestScope(const char* extraAssembly = nullptr,
+                                const std::vector<const char*>& moduleAssemblies = {});
     ~CoroutineTestScope();
     CoroutineTestScope(const CoroutineTestScope&) = delete;
     CoroutineTestScope& operator=(const CoroutineTestScope&) = delete;

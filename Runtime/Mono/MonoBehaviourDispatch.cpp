@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/IPhysics.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -125,8 +126,18 @@ bool AddMessageArgument(ScriptingInvocation& invocation, const MessageData& data
     }
     else if (type == &BuiltinType::Bool)
         invocation.arguments.AddBoolean(data.data != 0);
-    else if (type == &BuiltinType::Collision || type == &BuiltinType::Collision2D)
-        // No physics module converts native collisions in this build.
+    else if (type == &BuiltinType::Collision)
+    {
+        // The physics module builds the managed collision; without it the method is not called.
+        IPhysics* physics = GetIPhysics();
+        ScriptingObjectPtr collision =
+            physics != nullptr ? physics->CreateScriptingCollision(*data.GetData<Collision*>()) : nullptr;
+        if (collision == nullptr)
+            return false;
+        invocation.arguments.AddObject(collision);
+    }
+    else if (type == &BuiltinType::Collision2D)
+        // No 2D physics module converts native collisions in this build.
         return false;
     else if (type == &BuiltinType::MonoObject)
     {

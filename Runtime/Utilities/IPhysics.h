@@ -1,8 +1,9 @@
 #pragma once
 // The physics module's interface (GetIPhysics, InterfaceSlots.h), so that code outside the module
-// never includes physics classes: box overlaps, collider and rigid-body state, gravity, kit meshes
-// cooked from a mesh or created from baked bytes and released again, and the automatic
-// synchronisation of transform changes into the physics scene. Kit pointers are the kit's own;
+// never includes physics classes: box overlaps, collider and rigid-body state, gravity, the
+// managed argument of the collision messages, kit meshes cooked from a mesh or created from baked
+// bytes and released again, and the automatic synchronisation of transform changes into the
+// physics scene. Kit pointers are the kit's own;
 // callers only keep and hand them back. Main thread, except cooking on the loading thread.
 #include "Runtime/Allocator/dynamic_array.h"
 
@@ -11,6 +12,8 @@
 
 class Collider;
 class GameObject;
+struct Collision;
+struct TorvicObject;
 class Matrix4x4f;
 class Mesh;
 class Rigidbody;
@@ -51,9 +54,23 @@ class IPhysics
     virtual Vector3f GetRigidbodyVelocity(Rigidbody& body) = 0;
     virtual Vector3f GetGravity() = 0;
     virtual bool IsRigidbodyKinematic(Rigidbody& body) = 0;
+    // For capsule colliders, which this system does not have: does nothing.
+    virtual void SetCapsuleColliderHeight(Collider& collider, float height) = 0;
+    // The managed VorunEngine.Collision of a contact report as its side byte's receiver sees it;
+    // null when the managed class is missing.
+    virtual TorvicObject* CreateScriptingCollision(Collision& collision) = 0;
     virtual int32_t GetColliderMaterialInstanceID(Collider& collider) = 0;
+    // The mesh reference of a mesh collider; 0 for other colliders.
+    virtual int32_t GetMeshColliderMeshInstanceID(Collider& collider) = 0;
     // A convex or triangle kit mesh cooked from the mesh's geometry; null when refused.
     virtual void* CookMeshForCollider(Mesh& mesh, bool convex, int32_t options, const Matrix4x4f& transform) = 0;
+    // The mesh's cooked stream in the bytes; false with the bytes cleared and freed on failure.
+    virtual bool CookMeshIntoBuffer(Mesh& mesh, bool convex, bool inflate, bool platformFlag,
+                                    dynamic_array<uint8_t>& bytes) = 0;
+    // Any kit mesh this interface handed out, through the kit's own release.
+    virtual void ReleaseKitObject(void* kitObject) = 0;
+    // The kit's live convex (flag set) or triangle meshes.
+    virtual uint32_t GetKitMeshCount(bool convex) = 0;
     virtual void ReleaseTriangleMesh(void* kitMesh) = 0;
     virtual void ReleaseConvexMesh(void* kitMesh) = 0;
     // A convex (flag set) or triangle kit mesh from pre-cooked bytes; null when refused.

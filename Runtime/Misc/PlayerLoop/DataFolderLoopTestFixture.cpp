@@ -84,7 +84,7 @@ void DataFolderLoopTest::SetUp()
     WriteDataFolder();
     // The script's assembly exists before the script manager looks for it.
     DefineScriptClasses();
-    m_Coroutines = std::make_unique<CoroutineTestScope>(ScriptAssembly());
+    m_Coroutines = std::make_unique<CoroutineTestScope>(ScriptAssembly(), ModuleAssemblies());
     if (GetBehaviourManagerPtr() == nullptr)
     {
         CreateBehaviourManagers();

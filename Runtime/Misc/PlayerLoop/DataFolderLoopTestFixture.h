@@ -49,6 +49,8 @@ class DataFolderLoopTest : public testing::Test
     // looks for them.
     virtual const char* ScriptAssembly() const = 0;
     virtual void DefineScriptClasses() = 0;
+    // Engine module assemblies the script manager loads besides the core ones.
+    virtual std::vector<const char*> ModuleAssemblies() const { return {}; }
     // The global managers loaded from the folder and made current.
     virtual std::vector<ManagerContextSlot> LoadedManagers() const;
 

@@ -1,0 +1,26 @@
+#pragma once
+// Kit collision meshes from engine meshes: the fast cooker's parameters swapped for each cook
+// under one lock (meshes may pre-cook on the loading thread while the main thread cooks), convex
+// hulls through a cooked stream, triangle meshes inserted directly, and cooking into bytes.
+#include "Runtime/Allocator/dynamic_array.h"
+
+#include <cstdint>
+
+class Matrix4x4f;
+class Mesh;
+
+// Cooking options: 1 inflate the hull, 2 favour simulation speed, 4 clean the mesh, 8 keep the
+// vertices as they are (no merging of identical positions).
+constexpr int32_t kDefaultCookingOptions = 14;
+
+// The fast cooker's parameters for this kit: platform 3, skin width 0.025, area test 0.06,
+// remap table kept, no adjacencies, no preprocessing, cooking hint 1, weld 0, trade-off 0.55.
+void ApplyFastCookerParameters();
+
+// A kit convex mesh (physx::PxConvexMesh) or triangle mesh (physx::PxTriangleMesh), or null. With
+// a transform type other than 0 the matrix is baked into the vertices; bit 4 of the type (odd
+// negative scale axes) flips the triangles.
+void* CreatePhysicsMesh(Mesh& mesh, bool convex, int32_t options, const Matrix4x4f& matrix, int32_t transformType,
+                        float skinWidth);
+// The cooked stream of the mesh in its own space; false with the bytes cleared on failure.
+bool CookPhysicsMeshToBuffer(Mesh& mesh, bool convex, bool inflate, bool platformFlag, dynamic_array<uint8_t>& bytes);
