@@ -541,6 +541,8 @@ bool EnlightenRuntimeManager::ProcessAlbedoRenderQueue(int32_t budgetMs)
 void EnlightenRuntimeManager::LoadSceneGI(int32_t sceneHandle, int32_t loadMode)
 {
     LoadGIData(sceneHandle, (loadMode & ~4) == 1, m_Scene.GetSceneGIFolder(sceneHandle));
+    // The load is over, also for a scene without lightmap settings, whose GI nothing preloads.
+    m_Suspended.store(false, std::memory_order_relaxed);
 }
 
 bool EnlightenRuntimeManager::PreloadSceneGI(int32_t budgetMs, int32_t sceneHandle, LightmapSettings& settings, int32_t)
@@ -551,7 +553,7 @@ bool EnlightenRuntimeManager::PreloadSceneGI(int32_t budgetMs, int32_t sceneHand
     const int left = LoadSystemsData(m_DataStore, folder, ToSet(systems), budgetMs);
     if (left <= 0 || LoadProbeSetsData(m_DataStore, folder, ToSet(probeSets), left) <= 0)
         return false;
-    m_Suspended = false;
+    m_Suspended.store(false, std::memory_order_relaxed);
     return true;
 }
 
@@ -719,7 +721,7 @@ void EnlightenRuntimeManager::Update()
         return;
     if (NeedsRecreate() && !CreateUpdateManager(ComputeThreadCount(), m_Scene.GetLightmapsMode()))
         return;
-    if (m_Suspended || m_UpdateManager->IsSaturated())
+    if (IsSuspended() || m_UpdateManager->IsSaturated())
         return;
     // While the albedo renders overrun their budget and the backlog shrinks, the rest waits; a
     // backlog that does not shrink lets it through every fifth overrun.

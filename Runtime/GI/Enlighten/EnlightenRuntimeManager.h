@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/IEnlighten.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -200,7 +201,8 @@ class EnlightenRuntimeManager final : public IEnlighten
     bool PreloadSceneGI(int32_t budgetMs, int32_t sceneHandle, LightmapSettings& settings, int32_t loadMode) override;
     void QueueAllAlbedoUpdates() override;
     void InvalidateEnvironment() override { m_CachedEnvironmentHash = {~0ull, ~0ull}; }
-    void SuspendForSceneLoad() override { m_Suspended = true; }
+    // Called from the loading thread as a load begins.
+    void SuspendForSceneLoad() override { m_Suspended.store(true, std::memory_order_relaxed); }
     void ReservedSlot() override {}
 
     // The frame update: lights and worker properties sent, a solve pass queued, changed atlas
@@ -213,7 +215,7 @@ class EnlightenRuntimeManager final : public IEnlighten
     void UpdateEnvironment();
     size_t GetLightCount() { return m_Lights.Size(); }
 
-    bool IsSuspended() const { return m_Suspended; }
+    bool IsSuspended() const { return m_Suspended.load(std::memory_order_relaxed); }
     const std::vector<float>& GetProbeOutputBuffer() const { return m_ProbeOutputBuffer; }
 
     Enlighten::BaseSystem* GetSystemByRadiosityHash(const Hash128& radiosityHash) const;
@@ -302,7 +304,7 @@ class EnlightenRuntimeManager final : public IEnlighten
     HashedGuidSet m_Lights; // identities the kit holds
     std::array<uint64_t, 2> m_CachedEnvironmentHash{0, 0};
     std::vector<float> m_EnvironmentTexels;
-    bool m_Suspended = false;
+    std::atomic<bool> m_Suspended{false};
     int32_t m_PreviousAlbedoRenderQueueLength = 0;
     int32_t m_AlbedoOverruns = 0;
     Clock m_Clock;

@@ -541,3 +541,18 @@ TEST(EnlightenRuntimeManager, AnOverrunningAlbedoQueueHoldsTheUpdateBackUntilIts
     EXPECT_TRUE(manager.GetAlbedoRenderQueue().empty());
 }
 } // namespace
+
+namespace
+{
+using namespace GIDataTesting;
+
+TEST(EnlightenRuntimeManager, AFinishedSceneLoadEndsTheSuspensionEvenWithoutGIToPreload)
+{
+    Runtime runtime({});
+    EnlightenRuntimeManager& manager = runtime.manager;
+    manager.SuspendForSceneLoad();
+    EXPECT_TRUE(manager.IsSuspended());
+    manager.LoadSceneGI(3, 0);
+    EXPECT_FALSE(manager.IsSuspended());
+}
+} // namespace
