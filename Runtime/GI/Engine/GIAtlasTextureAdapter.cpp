@@ -3,6 +3,8 @@
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 
+#include <algorithm>
+
 int32_t GIAtlasTextureAdapter::BuildSystemTexture(int32_t, int32_t size, int32_t format)
 {
     if (size <= 0)
@@ -15,6 +17,11 @@ int32_t GIAtlasTextureAdapter::BuildSystemTexture(int32_t, int32_t size, int32_t
         DestroySingleObject(texture);
         return 0;
     }
+    // Texels no system covers are sampled beside the covered ones: they start black, not as
+    // whatever the allocation held.
+    SharedTextureData* pixels = texture->GetWritableTextureData();
+    std::fill(pixels->data.begin(), pixels->data.end(), uint8_t(0));
+    texture->Apply(false, false);
     return texture->GetInstanceID();
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/GI/Enlighten/GIDataPaths.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightRegistry.h"
@@ -161,10 +162,17 @@ void GIRuntimeSceneAdapter::SetRealtimeLightmapTextureIDs(const std::vector<std:
     LightmapSettings* settings = GetLightmapSettings();
     if (settings == nullptr)
         return;
+    // The lightmap bindings bind device texture ids, as they do for baked lightmaps.
+    const auto deviceID = [](int32_t instanceID)
+    {
+        Object* object = instanceID != kInstanceIDNone ? LookUpRegistered(instanceID) : nullptr;
+        return object != nullptr && object->Is(Texture::GetClassType()) ? static_cast<Texture*>(object)->GetTextureID()
+                                                                        : 0;
+    };
     std::vector<LightmapTextureIDs> entries;
     entries.reserve(ids.size());
     for (const std::array<int32_t, 3>& atlas : ids)
-        entries.push_back({atlas[0], atlas[1], atlas[2]});
+        entries.push_back({deviceID(atlas[0]), deviceID(atlas[1]), deviceID(atlas[2])});
     settings->SetRealtimeLightmapTextureIDs(entries.data(), int32_t(entries.size()));
 }
 
