@@ -5,7 +5,8 @@
 // application controller on the OpenGL ES device over Mesa in a child process (a death test);
 // the GI frame update is followed frame by frame. Checked: the outputs become ready, the meta
 // pass rendered the red wall's albedo, the sphere's probe light is red, a lit frame matches the
-// golden TestImages/realtime-gi-lit.png; the light then turns off the red wall and a later frame,
+// golden TestImages/realtime-gi-lit.png, the system's debug views show its albedo, irradiance and
+// input points; the light then turns off the red wall and a later frame,
 // whose floor has lost the red bounce, matches TestImages/realtime-gi-turned.png; last, an
 // emissive colour on the white wall brightens the floor without a new albedo render. Lighting
 // converges within tens of solve passes and the worker runs at most two behind the frames, so
@@ -15,9 +16,12 @@
 #include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/GI/Engine/GIDebugTextures.h"
+#include "Runtime/GI/Engine/GISystemTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
@@ -290,6 +294,42 @@ bool HasRedAlbedo(EnlightenRuntimeManager& manager)
     return false;
 }
 
+// The system's debug views: the albedo the meta pass rendered, the irradiance from the atlas and
+// the input points' light, named and sized by their types.
+void CheckDebugTextures(EnlightenRuntimeManager& manager)
+{
+    LightmapSettings* settings = GetLightmapSettings();
+    if (settings == nullptr || settings->GetEnlightenSceneMapping().m_Systems.empty())
+    {
+        g_Log.problems.push_back("no GI system for the debug views");
+        return;
+    }
+    const Hash128 system = settings->GetEnlightenSceneMapping().m_Systems[0].inputSystemHash;
+    for (const int32_t type : {kGITextureAlbedo, kGITextureIrradiance, kGITextureInputWorkspace})
+    {
+        int32_t width = 0, height = 0;
+        const bool sized = GetDebugTextureSize(manager, system, type, width, height);
+        Object* object = LookUpRegistered(CreateDebugTexture(manager, system, type));
+        Texture2D* texture =
+            object != nullptr && object->Is(Texture2D::GetClassType()) ? static_cast<Texture2D*>(object) : nullptr;
+        const std::string name = "Vorun GI (" + std::to_string(width) + "x" + std::to_string(height) + ")" +
+                                 GetGITextureTypeInfo(type, manager.IsIrradianceRGB9E5()).nameSuffix;
+        if (!sized || texture == nullptr || name != texture->GetName() || texture->GetDataWidth() != width)
+        {
+            g_Log.problems.push_back("no debug view of type " + std::to_string(type) + " named " + name);
+            continue;
+        }
+        // Somewhere in each view there is light or colour.
+        bool lit = false;
+        for (int32_t y = 0; y < height && !lit; ++y)
+            for (int32_t x = 0; x < width && !lit; ++x)
+                lit = texture->GetPixel(0, x, y).r > 0.05f;
+        if (!lit)
+            g_Log.problems.push_back("the debug view " + name + " is black");
+        DestroySingleObject(texture);
+    }
+}
+
 // Runs after the GI frame update of every frame.
 void FollowGIFrame()
 {
@@ -310,6 +350,7 @@ void FollowGIFrame()
         for (size_t p = 0; p < count; ++p)
             for (size_t c = 0; c < 3; ++c)
                 g_Log.probeLight[c] += probes[p * EnlightenRuntimeManager::kFloatsPerProbe + c * 9] / float(count);
+        CheckDebugTextures(*manager);
         Transform* sun = FindTransform("Sun");
         if (sun == nullptr)
             g_Log.problems.push_back("no sun to turn");

@@ -1,28 +1,13 @@
 #include "Runtime/GI/Engine/GIAtlasTextureAdapter.h"
 
+#include "Runtime/GI/Engine/GISystemTextures.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 
-#include <algorithm>
-
-int32_t GIAtlasTextureAdapter::BuildSystemTexture(int32_t, int32_t size, int32_t format)
+int32_t GIAtlasTextureAdapter::BuildSystemTexture(int32_t type, int32_t size, int32_t format)
 {
-    if (size <= 0)
-        return 0;
-    Texture2D* texture = NewTexture2DObject(kTextureCreatedFromCode, kMemGI);
-    if (texture == nullptr)
-        return 0;
-    if (!texture->InitTexture(size, size, TextureFormat(format), 0) || texture->GetTextureData() == nullptr)
-    {
-        DestroySingleObject(texture);
-        return 0;
-    }
-    // Texels no system covers are sampled beside the covered ones: they start black, not as
-    // whatever the allocation held.
-    SharedTextureData* pixels = texture->GetWritableTextureData();
-    std::fill(pixels->data.begin(), pixels->data.end(), uint8_t(0));
-    texture->Apply(false, false);
-    return texture->GetInstanceID();
+    Texture2D* texture = ::BuildSystemTexture(size, size, type, format == EnlightenRuntimeManager::kFormatRGB9e5);
+    return texture != nullptr ? texture->GetInstanceID() : 0;
 }
 
 Texture2D* GIAtlasTextureAdapter::FindTexture(int32_t instanceID)
