@@ -6,7 +6,7 @@
 // the GI frame update is followed frame by frame. Checked: the outputs become ready, the meta
 // pass rendered the red wall's albedo, the sphere's probe light is red, a lit frame matches the
 // golden TestImages/realtime-gi-lit.png, the system's debug views show its albedo, irradiance and
-// input points; the light then turns off the red wall and a later frame,
+// input points, a six-pass skybox is captured; the light then turns off the red wall and a later frame,
 // whose floor has lost the red bounce, matches TestImages/realtime-gi-turned.png; last, an
 // emissive colour on the white wall brightens the floor without a new albedo render. Lighting
 // converges within tens of solve passes and the worker runs at most two behind the frames, so
@@ -16,15 +16,19 @@
 #include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/GI/Engine/GIDebugTextures.h"
+#include "Runtime/GI/Engine/GIEnvironmentCapture.h"
 #include "Runtime/GI/Engine/GISystemTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +172,31 @@ void main()
            quote(meta) + R"("}]}]}]})";
 }
 
+// A six-sided skybox whose pass k draws the flat red (k + 1) / 8, so that a captured face shows
+// which pass drew it.
+std::string SixPassSkyboxShaderJson()
+{
+    std::string passes;
+    for (int pass = 0; pass < 6; ++pass)
+    {
+        // JSON text: the program's line breaks are escaped.
+        const std::string program = "#version 300 es\\n#ifdef VERTEX\\nuniform highp mat4 vorun_ObjectToWorld;\\n"
+                                    "uniform highp mat4 vorun_MatrixVP;\\nin highp vec3 in_POSITION0;\\n"
+                                    "void main() { gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * "
+                                    "vec4(in_POSITION0, 1.0)); }\\n#endif\\n#ifdef FRAGMENT\\n"
+                                    "layout(location = 0) out mediump vec4 SV_Target0;\\n"
+                                    "void main() { SV_Target0 = vec4(" +
+                                    JsonNumber(float(pass + 1) / 8.0f) + ", 0.0, 0.0, 1.0); }\\n#endif\\n";
+        passes += (passes.empty() ? "" : ", ") +
+                  std::string(R"({"state": {"zTest": 8, "zWrite": 0, "cull": 0, "colorMask": 15},
+         "variants": [{"keywords": [], "channels": [[0, 0]], "sourceMap": 1, "glsl": ")") +
+                  program + R"("}]})";
+    }
+    return R"({"name": "Test/Six Sided Sky", "platforms": [9], "subShaders": [{"tags": {"RenderType": "Background"},
+      "passes": [)" +
+           passes + "]}]}";
+}
+
 std::string ProjectJson()
 {
     const std::string none = R"({"x": 0, "y": 0, "z": 0, "w": 1})";
@@ -212,7 +241,8 @@ std::string ProjectJson()
         {"file": "sharedassets0.assets", "ref": 3}, {"file": "sharedassets0.assets", "ref": 4},
         {"file": "sharedassets0.assets", "ref": 5}, {"file": "sharedassets0.assets", "ref": 6},
         {"file": "sharedassets0.assets", "ref": 7}, {"file": "sharedassets0.assets", "ref": 8},
-        {"file": "sharedassets0.assets", "ref": 9}, {"file": "sharedassets0.assets", "ref": 10}]}}
+        {"file": "sharedassets0.assets", "ref": 9}, {"file": "sharedassets0.assets", "ref": 10},
+        {"file": "sharedassets0.assets", "ref": 11}, {"file": "sharedassets0.assets", "ref": 12}]}}
     ],
     "assets": [
       {"class": "Mesh", "id": 3, "fields": {"m_Name": "Quad"}, "mesh": {"vertices": [[0, 0, 0], [2, 0, 0], [2, 0, 2], [0, 0, 2]],
@@ -233,7 +263,10 @@ std::string ProjectJson()
       {"class": "Shader", "id": 9, "shader": )" +
            GILitShaderJson() + R"(},
       {"class": "Shader", "id": 10, "shader": )" +
-           ProbeLightingShaderJson() + R"(}
+           ProbeLightingShaderJson() + R"(},
+      {"class": "Material", "id": 11, "fields": {"m_Name": "Six Sided Sky", "m_Shader": {"ref": 12}}},
+      {"class": "Shader", "id": 12, "shader": )" +
+           SixPassSkyboxShaderJson() + R"(}
     ],
     "realtimeGI": {"atlasSize": 32, "bounceScale": 1, "renderers": [{"renderer": 23, "resolution": 8},
       {"renderer": 33, "resolution": 8}, {"renderer": 43, "resolution": 8}]}
@@ -330,6 +363,37 @@ void CheckDebugTextures(EnlightenRuntimeManager& manager)
     }
 }
 
+// The environment captured from a six-pass skybox, whose +X face pass 2 draws, and the environment
+// hash following the skybox. The scene's flat ambient is put back before the next frame.
+void CheckSkyboxCapture()
+{
+    RenderSettings* render = GetRenderSettings();
+    Material* sky = FindLoadedObject<Material>("Six Sided Sky");
+    if (render == nullptr || sky == nullptr)
+    {
+        g_Log.problems.push_back("no render settings or skybox material");
+        return;
+    }
+    const Hash128 flat = HashGIEnvironment();
+    const int32_t mode = render->GetAmbientMode();
+    render->SetAmbientMode(0);
+    render->SetSkyboxMaterialID(sky->GetInstanceID());
+    std::vector<float> texels(8 * 8 * 6 * 4, -1.0f);
+    const bool captured = CaptureGIEnvironment(8, texels.data());
+    const Hash128 skybox = HashGIEnvironment();
+    render->SetSkyboxMaterialID(kInstanceIDNone);
+    render->SetAmbientMode(mode);
+    if (!captured || skybox == flat || skybox == Hash128())
+    {
+        g_Log.problems.push_back("the skybox was not captured or its hash did not change");
+        return;
+    }
+    // The first face, +X, is drawn by pass 2.
+    const float red = texels[(4 * 8 + 4) * 4];
+    if (std::fabs(red - GammaToLinearSpace(3.0f / 8.0f)) > 0.02f)
+        g_Log.problems.push_back("the skybox's +X face has red " + std::to_string(red) + ", not that of pass 2");
+}
+
 // Runs after the GI frame update of every frame.
 void FollowGIFrame()
 {
@@ -351,6 +415,7 @@ void FollowGIFrame()
             for (size_t c = 0; c < 3; ++c)
                 g_Log.probeLight[c] += probes[p * EnlightenRuntimeManager::kFloatsPerProbe + c * 9] / float(count);
         CheckDebugTextures(*manager);
+        CheckSkyboxCapture();
         Transform* sun = FindTransform("Sun");
         if (sun == nullptr)
             g_Log.problems.push_back("no sun to turn");
