@@ -6,7 +6,11 @@
 
 int32_t GIAtlasTextureAdapter::BuildSystemTexture(int32_t type, int32_t size, int32_t format)
 {
-    Texture2D* texture = ::BuildSystemTexture(size, size, type, format == EnlightenRuntimeManager::kFormatRGB9e5);
+    // The format asked for must be the type's: for the irradiance, the irradiance format.
+    const bool rgb9e5 = format == EnlightenRuntimeManager::kFormatRGB9e5;
+    if (int32_t(GetGITextureTypeInfo(type, rgb9e5).format) != format)
+        return 0;
+    Texture2D* texture = ::BuildSystemTexture(size, size, type, rgb9e5);
     return texture != nullptr ? texture->GetInstanceID() : 0;
 }
 
