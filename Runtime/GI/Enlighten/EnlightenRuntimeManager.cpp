@@ -540,7 +540,12 @@ bool EnlightenRuntimeManager::ProcessAlbedoRenderQueue(int32_t budgetMs)
 
 void EnlightenRuntimeManager::LoadSceneGI(int32_t sceneHandle, int32_t loadMode)
 {
-    LoadGIData(sceneHandle, (loadMode & ~4) == 1, m_Scene.GetSceneGIFolder(sceneHandle));
+    // Without GI in the scenes or in the runtime there is nothing to load or drop, and no worker
+    // threads are started for it.
+    const bool none = m_Systems.empty() && m_ProbeSets.empty() && m_Scene.GetRadiosityHashes(-1).empty() &&
+                      m_Scene.GetProbeSetHashes().empty();
+    if (!none)
+        LoadGIData(sceneHandle, (loadMode & ~4) == 1, m_Scene.GetSceneGIFolder(sceneHandle));
     // The load is over, also for a scene without lightmap settings, whose GI nothing preloads.
     m_Suspended.store(false, std::memory_order_relaxed);
 }

@@ -548,11 +548,22 @@ using namespace GIDataTesting;
 
 TEST(EnlightenRuntimeManager, AFinishedSceneLoadEndsTheSuspensionEvenWithoutGIToPreload)
 {
-    Runtime runtime({});
+    const Hash128 a = MakeHash(1);
+    Runtime runtime({{a, 1}}, false);
     EnlightenRuntimeManager& manager = runtime.manager;
     manager.SuspendForSceneLoad();
     EXPECT_TRUE(manager.IsSuspended());
     manager.LoadSceneGI(3, 0);
     EXPECT_FALSE(manager.IsSuspended());
+    EXPECT_EQ(manager.GetUpdateManager(), nullptr) << "no worker for scenes without GI";
+
+    // A scene with GI starts the worker; a single load of one without GI then drops its system.
+    runtime.scene.systems = {{4, a}};
+    manager.LoadSceneGI(4, 0);
+    EXPECT_NE(manager.GetUpdateManager(), nullptr);
+    EXPECT_EQ(manager.GetSystemCount(), 1u);
+    runtime.scene.systems = {};
+    manager.LoadSceneGI(5, 0);
+    EXPECT_EQ(manager.GetSystemCount(), 0u);
 }
 } // namespace
