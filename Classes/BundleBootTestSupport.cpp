@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -97,6 +98,113 @@ std::string ForwardBaseVariantsJson(const std::string& fields, const std::string
         variants += (variants.empty() ? "" : ", ") + std::string(R"({"keywords": )") + keywords + ", " + fields +
                     R"(, "glsl": ")" + quoted + R"("})";
     return variants;
+}
+
+std::string JsonNumber(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.5g", double(std::fabs(value) < 1e-6f ? 0.0f : value));
+    return text;
+}
+
+std::string RendererObjectsJson(int id, const char* name, const std::string& position, const std::string& rotation,
+                                float scale, int mesh, int material, int lightProbeUsage)
+{
+    const std::string ref = R"({"ref": )" + std::to_string(id) + "}";
+    const std::string s = JsonNumber(scale);
+    return R"({"class": "GameObject", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
+           R"(", "m_IsActive": true, "m_Component": [{"component": {"ref": )" + std::to_string(id + 1) +
+           R"(}}, {"component": {"ref": )" + std::to_string(id + 2) + R"(}}, {"component": {"ref": )" +
+           std::to_string(id + 3) + R"(}}]}},
+      {"class": "Transform", "id": )" +
+           std::to_string(id + 1) + R"(, "fields": {"m_GameObject": )" + ref + R"(, "m_LocalPosition": )" + position +
+           R"(, "m_LocalRotation": )" + rotation + R"(, "m_LocalScale": {"x": )" + s + R"(, "y": )" + s + R"(, "z": )" +
+           s + R"(}}},
+      {"class": "MeshFilter", "id": )" +
+           std::to_string(id + 2) + R"(, "fields": {"m_GameObject": )" + ref +
+           R"(, "m_Mesh": {"file": "sharedassets0.assets", "ref": )" + std::to_string(mesh) + R"(}}},
+      {"class": "MeshRenderer", "id": )" +
+           std::to_string(id + 3) + R"(, "fields": {"m_GameObject": )" + ref +
+           R"(, "m_Enabled": true, "m_CastShadows": 0, "m_ReceiveShadows": 0, "m_LightProbeUsage": )" +
+           std::to_string(lightProbeUsage) + R"(, "m_Materials": [{"file": "sharedassets0.assets", "ref": )" +
+           std::to_string(material) + "}]}}";
+}
+
+std::string SphereMeshJson()
+{
+    constexpr int kSegments = 24;
+    constexpr int kRings = 16;
+    std::string vertices;
+    std::string normals;
+    for (int ring = 0; ring <= kRings; ++ring)
+    {
+        const float theta = 3.14159265f * float(ring) / float(kRings);
+        for (int segment = 0; segment <= kSegments; ++segment)
+        {
+            const float phi = 6.28318531f * float(segment) / float(kSegments);
+            const float x = std::sin(theta) * std::cos(phi), y = std::cos(theta), z = std::sin(theta) * std::sin(phi);
+            const std::string sep = vertices.empty() ? "" : ", ";
+            vertices +=
+                sep + "[" + JsonNumber(0.5f * x) + ", " + JsonNumber(0.5f * y) + ", " + JsonNumber(0.5f * z) + "]";
+            normals += sep + "[" + JsonNumber(x) + ", " + JsonNumber(y) + ", " + JsonNumber(z) + "]";
+        }
+    }
+    std::string indices;
+    for (int ring = 0; ring < kRings; ++ring)
+    {
+        for (int segment = 0; segment < kSegments; ++segment)
+        {
+            const int a = ring * (kSegments + 1) + segment, b = a + kSegments + 1;
+            for (const int i : {a, a + 1, b, b, a + 1, b + 1})
+                indices += (indices.empty() ? "" : ", ") + std::to_string(i);
+        }
+    }
+    return R"({"vertices": [)" + vertices + R"(], "normals": [)" + normals + R"(], "subMeshes": [{"indices": [)" +
+           indices + "]}]}";
+}
+
+std::string ProbeLightingShaderJson()
+{
+    const std::string program = R"(#version 300 es
+#ifdef VERTEX
+uniform highp mat4 vorun_ObjectToWorld;
+uniform highp mat4 vorun_WorldToObject;
+uniform highp mat4 vorun_MatrixVP;
+in highp vec3 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out mediump vec3 vs_NORMAL;
+void main()
+{
+    vs_NORMAL = normalize((vec4(in_NORMAL0, 0.0) * vorun_WorldToObject).xyz);
+    gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0, 1.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 vorun_SHAr;
+uniform mediump vec4 vorun_SHAg;
+uniform mediump vec4 vorun_SHAb;
+uniform mediump vec4 vorun_SHBr;
+uniform mediump vec4 vorun_SHBg;
+uniform mediump vec4 vorun_SHBb;
+uniform mediump vec4 vorun_SHC;
+in mediump vec3 vs_NORMAL;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    mediump vec4 n = vec4(normalize(vs_NORMAL), 1.0);
+    mediump vec3 sh = vec3(dot(vorun_SHAr, n), dot(vorun_SHAg, n), dot(vorun_SHAb, n));
+    mediump vec4 b = n.xyzz * n.yzzx;
+    sh += vec3(dot(vorun_SHBr, b), dot(vorun_SHBg, b), dot(vorun_SHBb, b));
+    sh += vorun_SHC.rgb * (n.x * n.x - n.y * n.y);
+    SV_Target0 = vec4(max(sh, vec3(0.0)), 1.0);
+}
+#endif
+)";
+    const std::string variants = ForwardBaseVariantsJson(R"("channels": [[0, 0], [1, 1]], "sourceMap": 3)", program);
+    return R"({"name": "Test/Probe Lighting", "platforms": [9], "subShaders": [{"tags": {"RenderType": "Opaque"},
+      "passes": [{"name": "FORWARD", "tags": {"LIGHTMODE": "FORWARDBASE"},
+                  "state": {"zTest": 4, "zWrite": 1, "cull": 2, "colorMask": 15}, "variants": [)" +
+           variants + "]}]}]}";
 }
 
 void StartRuntimeForBundle(const std::string& bundle)

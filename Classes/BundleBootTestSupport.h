@@ -48,6 +48,18 @@ void BootBundleOnGLES(const std::string& bundle);
 // light: each the fields given (channels, source map, parameters) and the GLSL program as a JSON
 // string.
 std::string ForwardBaseVariantsJson(const std::string& fields, const std::string& program);
+// A number as description text: five significant digits, tiny values as 0.
+std::string JsonNumber(float value);
+// A game object with a transform, a mesh filter and a mesh renderer (ids id to id + 3) in the
+// description's "objects" form: position and rotation as JSON objects, a uniform scale, the mesh
+// and material by id in "sharedassets0.assets", and the renderer's light-probe usage.
+std::string RendererObjectsJson(int id, const char* name, const std::string& position, const std::string& rotation,
+                                float scale, int mesh, int material, int lightProbeUsage);
+// A sphere of radius 0.5 in the description's "mesh" form: positions, normals, triangles.
+std::string SphereMeshJson();
+// The shader "Test/Probe Lighting": its forward base pass shows only the spherical harmonics of
+// the object's normal that the light probes give.
+std::string ProbeLightingShaderJson();
 // The recording device reports no GL version: OpenGL ES 3.0 at level 2 is filled in.
 void FillOpenGLES3Caps();
 // The main device's built-in vector of that name; zero, with a problem added, when there is none.

@@ -21,110 +21,11 @@ namespace
 {
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/light-probes-frame3.png";
 
-std::string Number(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.5g", double(std::fabs(value) < 1e-6f ? 0.0f : value));
-    return text;
-}
-
-// A sphere of radius 0.5 in the description's "mesh" form: positions, normals, triangles.
-std::string SphereMeshJson()
-{
-    constexpr int kSegments = 24;
-    constexpr int kRings = 16;
-    std::string vertices;
-    std::string normals;
-    for (int ring = 0; ring <= kRings; ++ring)
-    {
-        const float theta = 3.14159265f * float(ring) / float(kRings);
-        for (int segment = 0; segment <= kSegments; ++segment)
-        {
-            const float phi = 6.28318531f * float(segment) / float(kSegments);
-            const float x = std::sin(theta) * std::cos(phi), y = std::cos(theta), z = std::sin(theta) * std::sin(phi);
-            const std::string sep = vertices.empty() ? "" : ", ";
-            vertices += sep + "[" + Number(0.5f * x) + ", " + Number(0.5f * y) + ", " + Number(0.5f * z) + "]";
-            normals += sep + "[" + Number(x) + ", " + Number(y) + ", " + Number(z) + "]";
-        }
-    }
-    std::string indices;
-    for (int ring = 0; ring < kRings; ++ring)
-    {
-        for (int segment = 0; segment < kSegments; ++segment)
-        {
-            const int a = ring * (kSegments + 1) + segment, b = a + kSegments + 1;
-            for (const int i : {a, a + 1, b, b, a + 1, b + 1})
-                indices += (indices.empty() ? "" : ", ") + std::to_string(i);
-        }
-    }
-    return R"({"vertices": [)" + vertices + R"(], "normals": [)" + normals + R"(], "subMeshes": [{"indices": [)" +
-           indices + "]}]}";
-}
-
-// The base pass writes the spherical harmonics of the object's normal, nothing else.
-std::string ProbeShaderJson()
-{
-    const std::string program = R"(#version 300 es
-#ifdef VERTEX
-uniform highp mat4 vorun_ObjectToWorld;
-uniform highp mat4 vorun_WorldToObject;
-uniform highp mat4 vorun_MatrixVP;
-in highp vec3 in_POSITION0;
-in highp vec3 in_NORMAL0;
-out mediump vec3 vs_NORMAL;
-void main()
-{
-    vs_NORMAL = normalize((vec4(in_NORMAL0, 0.0) * vorun_WorldToObject).xyz);
-    gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0, 1.0));
-}
-#endif
-#ifdef FRAGMENT
-uniform mediump vec4 vorun_SHAr;
-uniform mediump vec4 vorun_SHAg;
-uniform mediump vec4 vorun_SHAb;
-uniform mediump vec4 vorun_SHBr;
-uniform mediump vec4 vorun_SHBg;
-uniform mediump vec4 vorun_SHBb;
-uniform mediump vec4 vorun_SHC;
-in mediump vec3 vs_NORMAL;
-layout(location = 0) out mediump vec4 SV_Target0;
-void main()
-{
-    mediump vec4 n = vec4(normalize(vs_NORMAL), 1.0);
-    mediump vec3 sh = vec3(dot(vorun_SHAr, n), dot(vorun_SHAg, n), dot(vorun_SHAb, n));
-    mediump vec4 b = n.xyzz * n.yzzx;
-    sh += vec3(dot(vorun_SHBr, b), dot(vorun_SHBg, b), dot(vorun_SHBb, b));
-    sh += vorun_SHC.rgb * (n.x * n.x - n.y * n.y);
-    SV_Target0 = vec4(max(sh, vec3(0.0)), 1.0);
-}
-#endif
-)";
-    const std::string variants = ForwardBaseVariantsJson(R"("channels": [[0, 0], [1, 1]], "sourceMap": 3)", program);
-    return R"({"name": "Test/Probe Lighting", "platforms": [9], "subShaders": [{"tags": {"RenderType": "Opaque"},
-      "passes": [{"name": "FORWARD", "tags": {"LIGHTMODE": "FORWARDBASE"},
-                  "state": {"zTest": 4, "zWrite": 1, "cull": 2, "colorMask": 15}, "variants": [)" +
-           variants + "]}]}]}";
-}
-
-// One sphere: game object id, transform id + 1, filter + 2, renderer + 3.
+// One sphere of the probe box, at x.
 std::string SphereObjectsJson(int id, const char* name, float x, int lightProbeUsage)
 {
-    const std::string ref = R"({"ref": )" + std::to_string(id) + "}";
-    return R"({"class": "GameObject", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
-           R"(", "m_IsActive": true, "m_Component": [{"component": {"ref": )" + std::to_string(id + 1) +
-           R"(}}, {"component": {"ref": )" + std::to_string(id + 2) + R"(}}, {"component": {"ref": )" +
-           std::to_string(id + 3) + R"(}}]}},
-        {"class": "Transform", "id": )" +
-           std::to_string(id + 1) + R"(, "fields": {"m_GameObject": )" + ref + R"(, "m_LocalPosition": {"x": )" +
-           Number(x) + R"(, "y": 0, "z": 0}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
-          "m_LocalScale": {"x": 0.9, "y": 0.9, "z": 0.9}}},
-        {"class": "MeshFilter", "id": )" +
-           std::to_string(id + 2) + R"(, "fields": {"m_GameObject": )" + ref +
-           R"(, "m_Mesh": {"file": "sharedassets0.assets", "ref": 4}}},
-        {"class": "MeshRenderer", "id": )" +
-           std::to_string(id + 3) + R"(, "fields": {"m_GameObject": )" + ref +
-           R"(, "m_Enabled": true, "m_CastShadows": 0, "m_ReceiveShadows": 0, "m_LightProbeUsage": )" +
-           std::to_string(lightProbeUsage) + R"(, "m_Materials": [{"file": "sharedassets0.assets", "ref": 3}]}})";
+    return RendererObjectsJson(id, name, R"({"x": )" + JsonNumber(x) + R"(, "y": 0, "z": 0})",
+                               R"({"x": 0, "y": 0, "z": 0, "w": 1})", 0.9f, 4, 3, lightProbeUsage);
 }
 
 std::string ProjectJson()
@@ -165,7 +66,7 @@ std::string ProjectJson()
         "positions": [[-3, -2, -2], [3, -2, -2], [-3, 2, -2], [3, 2, -2], [-3, -2, 2], [3, -2, 2], [-3, 2, 2], [3, 2, 2]],
         "colors": [[1, 0, 0], [0, 0, 1], [1, 0, 0], [0, 0, 1], [1, 0, 0], [0, 0, 1], [1, 0, 0], [0, 0, 1]]}},
       {"class": "Shader", "id": 6, "shader": )" +
-           ProbeShaderJson() + R"(}
+           ProbeLightingShaderJson() + R"(}
     ]
   }]
 })";

@@ -12,6 +12,8 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/IEnlighten.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <set>
@@ -20,6 +22,21 @@ namespace
 {
 // Hide flag 4 (flags-word bit 15): set on what survives a single load while the rest goes.
 constexpr int32_t kKeepDuringUnloadHideFlag = 4;
+
+// The scene's own lightmap settings among its game managers, or null. That class lies above this
+// layer: it is found by name and, deriving from Object alone, has the object's address.
+LightmapSettings* FindLoadedLightmapSettings(const PostLoadQueue& queue)
+{
+    static const RuntimeType* const s_Type = RuntimeType::FindTypeByName("LightmapSettings");
+    if (s_Type == nullptr)
+        return nullptr;
+    for (const PostLoadItem& item : queue.GetBucket(PostLoadQueue::kGameManagerBucket))
+    {
+        if (item.object != nullptr && item.object->Is(s_Type))
+            return reinterpret_cast<LightmapSettings*>(item.object);
+    }
+    return nullptr;
+}
 } // namespace
 
 LoadSceneOperation::LoadSceneOperation(MemLabelId label, PersistentManager& manager, SceneRecord& scene,
@@ -67,6 +84,8 @@ void LoadSceneOperation::PushPendingForIntegration()
 
 void LoadSceneOperation::Perform()
 {
+    if (IEnlighten* gi = GetIEnlighten())
+        gi->SuspendForSceneLoad();
     PersistentManager& manager = GetPersistentManager();
     dynamic_array<InstanceID> preload(kMemTempAlloc);
     CollectPreloadList(preload);
@@ -154,6 +173,11 @@ bool LoadSceneOperation::IntegrateTimeSliced(int32_t budgetMs)
         m_ActivationDelayed = 1;
         return false;
     }
+    // The realtime GI data the scene's lightmap settings name is read within the budget first.
+    IEnlighten* gi = GetIEnlighten();
+    LightmapSettings* settings = gi != nullptr ? FindLoadedLightmapSettings(m_PostLoadQueue) : nullptr;
+    if (settings != nullptr && !gi->PreloadSceneGI(budgetMs, m_Scene.GetHandle(), *settings, m_Mode))
+        return false;
     return true;
 }
 
@@ -168,6 +192,9 @@ void LoadSceneOperation::IntegrateMainThread()
     case kSceneLoadAdditive: IntegrateAdditive(); break;
     case kSceneLoadFirstScene: IntegrateFirstScene(); break;
     }
+    // The scene's lightmap settings are in place: its GI systems follow them.
+    if (IEnlighten* gi = GetIEnlighten())
+        gi->LoadSceneGI(m_Scene.GetHandle(), m_Mode);
     scenes.FinishSceneLoad(m_Scene, m_Mode);
     m_PostLoadQueue.Clear();
     SetProgress(1.0f);

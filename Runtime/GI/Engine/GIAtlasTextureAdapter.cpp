@@ -1,21 +1,17 @@
 #include "Runtime/GI/Engine/GIAtlasTextureAdapter.h"
 
+#include "Runtime/GI/Engine/GISystemTextures.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 
-int32_t GIAtlasTextureAdapter::BuildSystemTexture(int32_t, int32_t size, int32_t format)
+int32_t GIAtlasTextureAdapter::BuildSystemTexture(int32_t type, int32_t size, int32_t format)
 {
-    if (size <= 0)
+    // The format asked for must be the type's: for the irradiance, the irradiance format.
+    const bool rgb9e5 = format == EnlightenRuntimeManager::kFormatRGB9e5;
+    if (int32_t(GetGITextureTypeInfo(type, rgb9e5).format) != format)
         return 0;
-    Texture2D* texture = NewTexture2DObject(kTextureCreatedFromCode, kMemGI);
-    if (texture == nullptr)
-        return 0;
-    if (!texture->InitTexture(size, size, TextureFormat(format), 0) || texture->GetTextureData() == nullptr)
-    {
-        DestroySingleObject(texture);
-        return 0;
-    }
-    return texture->GetInstanceID();
+    Texture2D* texture = ::BuildSystemTexture(size, size, type, rgb9e5);
+    return texture != nullptr ? texture->GetInstanceID() : 0;
 }
 
 Texture2D* GIAtlasTextureAdapter::FindTexture(int32_t instanceID)

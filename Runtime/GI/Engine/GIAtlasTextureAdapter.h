@@ -1,5 +1,5 @@
 #pragma once
-// The GI runtime's atlas textures as engine textures: readable Texture2D objects without mipmaps,
+// The GI runtime's atlas textures as engine textures: the GI system textures (GISystemTextures.h),
 // named by instance id, whose CPU pixels the solver writes before they are applied. Main thread.
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 

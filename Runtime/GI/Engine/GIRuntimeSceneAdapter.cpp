@@ -2,9 +2,12 @@
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
+#include "Runtime/GI/Engine/GIEnvironmentCapture.h"
+#include "Runtime/GI/Engine/GIMetaPass.h"
 #include "Runtime/GI/Enlighten/GIDataPaths.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightRegistry.h"
@@ -115,103 +118,11 @@ bool GIRuntimeSceneAdapter::FindRendererInputSystemHash(int32_t rendererInstance
     return true;
 }
 
-namespace
-{
-constexpr int32_t kAmbientSkybox = 0;
-constexpr int32_t kAmbientTrilight = 1;
-
-ColorRGBAf LinearColour(const ColorRGBAf& c)
-{
-    return ColorRGBAf(GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a);
-}
-
-// A trilight face colour as the 8-bit texel it is rendered to, then in linear space.
-ColorRGBAf TrilightFace(const ColorRGBAf& c)
-{
-    auto channel = [](float v)
-    { return GammaToLinearSpace(float(int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f)) / 255.0f); };
-    return ColorRGBAf(channel(c.r), channel(c.g), channel(c.b), 1.0f);
-}
-
-void HashItem(uint64_t (&hash)[2], const void* bytes, size_t size)
-{
-    SpookyHash::Hash128(bytes, size, &hash[0], &hash[1]);
-}
-} // namespace
-
-Hash128 GIRuntimeSceneAdapter::HashGIEnvironment()
-{
-    LightmapSettings* lightmaps = GetLightmapSettings();
-    RenderSettings* render = GetRenderSettings();
-    // Environment lighting mode 0 is realtime.
-    if (lightmaps == nullptr || render == nullptr || lightmaps->GetGISettings().m_EnvironmentLightingMode != 0)
-        return Hash128();
-    uint64_t hash[2] = {0, 0};
-    const int32_t mode = render->GetAmbientMode();
-    if (mode == kAmbientSkybox && render->GetSkyboxMaterialID() != kInstanceIDNone)
-    {
-        const float intensity = render->GetAmbientIntensity();
-        HashItem(hash, &intensity, sizeof(intensity));
-    }
-    else if (mode == kAmbientTrilight)
-    {
-        for (const ColorRGBAf& c :
-             {render->GetAmbientSkyColor(), render->GetAmbientEquatorColor(), render->GetAmbientGroundColor()})
-        {
-            const ColorRGBAf linear = LinearColour(c);
-            HashItem(hash, &linear, sizeof(linear));
-        }
-    }
-    else
-    {
-        const ColorRGBAf linear = LinearColour(render->GetAmbientSkyColor());
-        if (linear.r != 0.0f || linear.g != 0.0f || linear.b != 0.0f)
-            HashItem(hash, &linear, sizeof(linear));
-    }
-    const int32_t trailer[2] = {mode, 201512230};
-    HashItem(hash, trailer, sizeof(trailer));
-    Hash128 result;
-    std::memcpy(result.bytes, hash, sizeof(result.bytes));
-    return result;
-}
+Hash128 GIRuntimeSceneAdapter::HashGIEnvironment() { return ::HashGIEnvironment(); }
 
 bool GIRuntimeSceneAdapter::CaptureGIEnvironment(int32_t faceSize, float* texels)
 {
-    RenderSettings* render = GetRenderSettings();
-    if (render == nullptr || faceSize < 1)
-        return false;
-    const int32_t mode = render->GetAmbientMode();
-    // The sky is not rendered into a cube here: a skybox environment cannot be captured.
-    if (mode == kAmbientSkybox && render->GetSkyboxMaterialID() != kInstanceIDNone)
-        return false;
-    ColorRGBAf faces[6];
-    if (mode == kAmbientTrilight)
-    {
-        const ColorRGBAf equator = TrilightFace(render->GetAmbientEquatorColor());
-        // +X, -X, +Y, -Y, +Z, -Z.
-        faces[0] = faces[1] = faces[4] = faces[5] = equator;
-        faces[2] = TrilightFace(render->GetAmbientSkyColor());
-        faces[3] = TrilightFace(render->GetAmbientGroundColor());
-    }
-    else
-    {
-        const ColorRGBAf sky = LinearColour(render->GetAmbientSkyColor());
-        for (ColorRGBAf& face : faces)
-            face = sky;
-    }
-    const size_t perFace = size_t(faceSize) * size_t(faceSize);
-    for (size_t f = 0; f < 6; ++f)
-    {
-        for (size_t t = 0; t < perFace; ++t)
-        {
-            float* texel = texels + (f * perFace + t) * 4;
-            texel[0] = faces[f].r;
-            texel[1] = faces[f].g;
-            texel[2] = faces[f].b;
-            texel[3] = mode == kAmbientTrilight ? 1.0f : faces[f].a;
-        }
-    }
-    return true;
+    return ::CaptureGIEnvironment(faceSize, texels);
 }
 
 bool GIRuntimeSceneAdapter::FindRendererHashes(Renderer& renderer, RendererHashes& hashes)
@@ -251,10 +162,17 @@ void GIRuntimeSceneAdapter::SetRealtimeLightmapTextureIDs(const std::vector<std:
     LightmapSettings* settings = GetLightmapSettings();
     if (settings == nullptr)
         return;
+    // The lightmap bindings bind device texture ids, as they do for baked lightmaps.
+    const auto deviceID = [](int32_t instanceID)
+    {
+        Object* object = instanceID != kInstanceIDNone ? LookUpRegistered(instanceID) : nullptr;
+        return object != nullptr && object->Is(Texture::GetClassType()) ? static_cast<Texture*>(object)->GetTextureID()
+                                                                        : 0;
+    };
     std::vector<LightmapTextureIDs> entries;
     entries.reserve(ids.size());
     for (const std::array<int32_t, 3>& atlas : ids)
-        entries.push_back({atlas[0], atlas[1], atlas[2]});
+        entries.push_back({deviceID(atlas[0]), deviceID(atlas[1]), deviceID(atlas[2])});
     settings->SetRealtimeLightmapTextureIDs(entries.data(), int32_t(entries.size()));
 }
 
@@ -392,3 +310,38 @@ bool GIRuntimeSceneAdapter::IsRealtimeGIEnabled()
 }
 
 void GIRuntimeSceneAdapter::LightProbesUpdated() { PublishCoefficients(); }
+
+bool GIRuntimeSceneAdapter::GetSystemMetaObjects(const Hash128& inputSystemHash, std::vector<GIMetaObject>& objects)
+{
+    objects.clear();
+    const EnlightenSceneMapping* mapping = CurrentMapping();
+    const EnlightenSystemInformation* system =
+        mapping != nullptr ? mapping->FindSystemByHash(inputSystemHash) : nullptr;
+    if (system == nullptr)
+        return false;
+    for (uint32_t i = system->rendererIndex; i < system->rendererIndex + system->rendererSize; ++i)
+    {
+        if (i >= mapping->m_Renderers.size())
+            break;
+        const EnlightenRendererInformation& renderer = mapping->m_Renderers[i];
+        GIMetaObject object;
+        object.instanceID = renderer.renderer;
+        const Vector4f& st = renderer.dynamicLightmapSTInSystem;
+        object.atlasRect[0] = st.x;
+        object.atlasRect[1] = st.y;
+        object.atlasRect[2] = st.z;
+        object.atlasRect[3] = st.w;
+        objects.push_back(object);
+    }
+    return true;
+}
+
+bool GIRuntimeSceneAdapter::RenderGIAlbedo(const GIMetaRequest& request, uint8_t* destination)
+{
+    return ::RenderGIAlbedo(request, destination);
+}
+
+bool GIRuntimeSceneAdapter::RenderGIEmission(const GIMetaRequest& request, uint16_t* destination)
+{
+    return ::RenderGIEmission(request, destination);
+}

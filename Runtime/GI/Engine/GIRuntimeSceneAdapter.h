@@ -43,6 +43,10 @@ class GIRuntimeSceneAdapter final : public IGIRuntimeScene
     bool CaptureGIEnvironment(int32_t faceSize, float* texels) override;
     void LightProbesUpdated() override;
 
+    bool GetSystemMetaObjects(const Hash128& inputSystemHash, std::vector<GIMetaObject>& objects) override;
+    bool RenderGIAlbedo(const GIMetaRequest& request, uint8_t* destination) override;
+    bool RenderGIEmission(const GIMetaRequest& request, uint16_t* destination) override;
+
   private:
     // Copies the runtime's buffer into the array no render job reads and hands it to the light
     // probes, which wait for the jobs reading the other one.

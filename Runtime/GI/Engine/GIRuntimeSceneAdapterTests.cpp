@@ -206,17 +206,24 @@ TEST_F(GIRuntimeSceneAdapterTest, WithoutSettingsNothingIsFoundAndTheScalesAreOn
     EXPECT_EQ(m_Scene.FindProbeSetOffset(MakeHash(7)), -1);
 }
 
-TEST_F(GIRuntimeSceneAdapterTest, PublishedAtlasIdsReachTheSettingsInOrder)
+TEST_F(GIRuntimeSceneAdapterTest, PublishedAtlasesReachTheSettingsInOrderAsDeviceTextureIds)
 {
     LightmapSettings& settings = TwoScenes();
-    m_Scene.SetRealtimeLightmapTextureIDs({{5, 6, 7}, {8, 0, 0}});
+    Texture2D* textures[4];
+    for (Texture2D*& texture : textures)
+        texture = &Make<Texture2D>();
+    const auto id = [&](int i) { return textures[i]->GetInstanceID(); };
+    // An id that names no texture publishes as none.
+    m_Scene.SetRealtimeLightmapTextureIDs({{id(0), id(1), id(2)}, {id(3), 0, 123456}});
     const dynamic_array<LightmapTextureIDs>& ids = settings.GetSharedData().realtimeIDs;
     ASSERT_EQ(ids.size(), 2u);
-    EXPECT_EQ(ids[0].lightmap, 5);
-    EXPECT_EQ(ids[0].directional, 6);
-    EXPECT_EQ(ids[0].shadowMask, 7);
-    EXPECT_EQ(ids[1].lightmap, 8);
+    EXPECT_EQ(ids[0].lightmap, textures[0]->GetTextureID());
+    EXPECT_EQ(ids[0].directional, textures[1]->GetTextureID());
+    EXPECT_EQ(ids[0].shadowMask, textures[2]->GetTextureID());
+    EXPECT_NE(ids[0].lightmap, id(0)) << "a device id, not the instance id";
+    EXPECT_EQ(ids[1].lightmap, textures[3]->GetTextureID());
     EXPECT_EQ(ids[1].directional, 0);
+    EXPECT_EQ(ids[1].shadowMask, 0);
     EXPECT_TRUE(m_Scene.IsRealtimeGIEnabled());
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -22,6 +23,22 @@ constexpr int32_t kBytesPerTexel = 4;
 constexpr Geo::GeoGuid kEnvironmentGuid{0, 8};
 
 std::string Hex(const Hash128& hash) { return Hash128ToString(hash).c_str(); }
+
+int64_t MonotonicMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+constexpr int32_t kAlbedoBudgetMs = 8;
+// Frames an albedo render queue that is not shrinking may hold back the rest of the update.
+constexpr int32_t kAlbedoOverrunFrames = 5;
+
+void QueueOnce(std::vector<Hash128>& queue, const Hash128& guid)
+{
+    if (std::find(queue.begin(), queue.end(), guid) == queue.end())
+        queue.push_back(guid);
+}
 
 void LogSystemError(const Hash128& hash, const char* what)
 {
@@ -49,7 +66,7 @@ template <class Entry> void EraseEntry(std::vector<Entry>& entries, const Hash12
 
 EnlightenRuntimeManager::EnlightenRuntimeManager(IGIAtlasTextures& textures, IGIRuntimeScene& scene)
     : m_Textures(textures), m_Scene(scene), m_Atlases([&textures](int32_t id) { textures.DestroyTexture(id); }),
-      m_ProcessorCount(GetProcessorCount())
+      m_ProcessorCount(GetProcessorCount()), m_Clock(&MonotonicMilliseconds)
 {
 }
 
@@ -413,9 +430,8 @@ bool EnlightenRuntimeManager::SetRendererEmissiveColour(Renderer& renderer, cons
     const bool rebuilt =
         Enlighten::InitialiseEmissiveBufferFromTexture(data->inputWorkspace, emission, width, height, buffer);
     // The new colour reaches the kit with the system's next albedo update.
-    if (rebuilt && std::find(m_AlbedoUpdateQueue.begin(), m_AlbedoUpdateQueue.end(), hashes.inputSystemHash) ==
-                       m_AlbedoUpdateQueue.end())
-        m_AlbedoUpdateQueue.push_back(hashes.inputSystemHash);
+    if (rebuilt)
+        QueueOnce(m_AlbedoUpdateQueue, hashes.inputSystemHash);
     return rebuilt;
 }
 
@@ -451,23 +467,87 @@ int32_t EnlightenRuntimeManager::QueueRendererAlbedoUpdate(int32_t rendererInsta
     Hash128 inputSystemHash;
     if (!m_Scene.FindRendererInputSystemHash(rendererInstanceID, inputSystemHash))
         return 0;
-    if (std::find(m_AlbedoRenderQueue.begin(), m_AlbedoRenderQueue.end(), inputSystemHash) == m_AlbedoRenderQueue.end())
-        m_AlbedoRenderQueue.push_back(inputSystemHash);
+    QueueOnce(m_AlbedoRenderQueue, inputSystemHash);
     return 1;
 }
 
 void EnlightenRuntimeManager::QueueAllAlbedoUpdates()
 {
     for (const auto& [guid, system] : m_SystemByGuid)
+        QueueOnce(m_AlbedoRenderQueue, guid);
+}
+
+bool EnlightenRuntimeManager::RenderSystemAlbedo(const Hash128& systemGuid)
+{
+    const auto it = m_RadiosityHashByGuid.find(systemGuid);
+    RadiosityData* data = it != m_RadiosityHashByGuid.end() ? m_DataStore.FindSystemData(it->second) : nullptr;
+    int32_t width = 0, height = 0;
+    if (data == nullptr || !data->GetTextureSize(width, height) || width <= 0 || height <= 0)
+        return false;
+    uint8_t* albedoTexture = data->GetAlbedoTextureData();
+    uint16_t* emissionTexture = data->GetEmissiveTextureData();
+    Enlighten::AlbedoBuffer* albedo = data->GetAlbedoBuffer();
+    Enlighten::EmissiveBuffer* emissive = data->GetEmissiveBuffer();
+    if (albedoTexture == nullptr || emissionTexture == nullptr || albedo == nullptr || emissive == nullptr ||
+        data->GetDynamicMaterialWorkspace() == nullptr || data->materialData == nullptr)
+        return false;
+    std::vector<GIMetaObject> objects;
+    if (!m_Scene.GetSystemMetaObjects(systemGuid, objects))
+        return false;
+    const size_t texels = size_t(width) * size_t(height);
+    GIMetaRequest request;
+    request.width = width * 2;
+    request.height = height * 2;
+    request.objects = &objects;
+    request.downsampleSteps = 1;
+    request.dilationPasses = 1;
+    request.postProcess = true;
+    request.flags = kGIMetaAlbedo;
+    std::vector<uint8_t> albedoImage(texels * 4);
+    if (!m_Scene.RenderGIAlbedo(request, albedoImage.data()))
+        return false;
+    std::memcpy(albedoTexture, albedoImage.data(), albedoImage.size());
+    if (m_Scene.IsRealtimeGIEnabled())
     {
-        if (std::find(m_AlbedoRenderQueue.begin(), m_AlbedoRenderQueue.end(), guid) == m_AlbedoRenderQueue.end())
-            m_AlbedoRenderQueue.push_back(guid);
+        request.flags = kGIMetaRealtimeEmission;
+        std::vector<uint16_t> emissionImage(texels * 4);
+        if (!m_Scene.RenderGIEmission(request, emissionImage.data()))
+            return false;
+        std::memcpy(emissionTexture, emissionImage.data(), emissionImage.size() * sizeof(uint16_t));
     }
+    else
+        std::memset(emissionTexture, 0, texels * 4 * sizeof(uint16_t));
+    if (!Enlighten::InitialiseAlbedoBufferFromTexture(data->inputWorkspace, albedoTexture, width, height, albedo))
+        return false;
+    return Enlighten::InitialiseEmissiveBufferFromTexture(data->inputWorkspace, emissionTexture, width, height,
+                                                          emissive);
+}
+
+bool EnlightenRuntimeManager::ProcessAlbedoRenderQueue(int32_t budgetMs)
+{
+    const int64_t start = m_Clock();
+    while (!m_AlbedoRenderQueue.empty())
+    {
+        const Hash128 guid = m_AlbedoRenderQueue.front();
+        if (RenderSystemAlbedo(guid))
+            QueueOnce(m_AlbedoUpdateQueue, guid);
+        m_AlbedoRenderQueue.erase(m_AlbedoRenderQueue.begin());
+        if (m_Clock() - start >= int64_t(budgetMs))
+            break;
+    }
+    return m_AlbedoRenderQueue.empty();
 }
 
 void EnlightenRuntimeManager::LoadSceneGI(int32_t sceneHandle, int32_t loadMode)
 {
-    LoadGIData(sceneHandle, (loadMode & ~4) == 1, m_Scene.GetSceneGIFolder(sceneHandle));
+    // Without GI in the scenes or in the runtime there is nothing to load or drop, and no worker
+    // threads are started for it.
+    const bool none = m_Systems.empty() && m_ProbeSets.empty() && m_Scene.GetRadiosityHashes(-1).empty() &&
+                      m_Scene.GetProbeSetHashes().empty();
+    if (!none)
+        LoadGIData(sceneHandle, (loadMode & ~4) == 1, m_Scene.GetSceneGIFolder(sceneHandle));
+    // The load is over, also for a scene without lightmap settings, whose GI nothing preloads.
+    m_Suspended.store(false, std::memory_order_relaxed);
 }
 
 bool EnlightenRuntimeManager::PreloadSceneGI(int32_t budgetMs, int32_t sceneHandle, LightmapSettings& settings, int32_t)
@@ -478,7 +558,7 @@ bool EnlightenRuntimeManager::PreloadSceneGI(int32_t budgetMs, int32_t sceneHand
     const int left = LoadSystemsData(m_DataStore, folder, ToSet(systems), budgetMs);
     if (left <= 0 || LoadProbeSetsData(m_DataStore, folder, ToSet(probeSets), left) <= 0)
         return false;
-    m_Suspended = false;
+    m_Suspended.store(false, std::memory_order_relaxed);
     return true;
 }
 
@@ -646,21 +726,44 @@ void EnlightenRuntimeManager::Update()
         return;
     if (NeedsRecreate() && !CreateUpdateManager(ComputeThreadCount(), m_Scene.GetLightmapsMode()))
         return;
-    if (m_Suspended || m_UpdateManager->IsSaturated())
+    if (IsSuspended() || m_UpdateManager->IsSaturated())
         return;
+    // While the albedo renders overrun their budget and the backlog shrinks, the rest waits; a
+    // backlog that does not shrink lets it through every fifth overrun.
+    const int32_t queued = int32_t(m_AlbedoRenderQueue.size());
+    const int32_t previous = m_PreviousAlbedoRenderQueueLength;
+    m_PreviousAlbedoRenderQueueLength = queued;
+    if (!ProcessAlbedoRenderQueue(kAlbedoBudgetMs))
+    {
+        ++m_AlbedoOverruns;
+        if (queued < previous || m_AlbedoOverruns < kAlbedoOverrunFrames)
+            return;
+        m_AlbedoOverruns = 0;
+    }
     UpdateEnvironment();
     UpdateLights();
-    // One albedo update a frame; a failed one stays at the front and is tried again.
-    if (!m_AlbedoUpdateQueue.empty())
-    {
-        if (ApplyAlbedo(m_AlbedoUpdateQueue.front()))
-            m_AlbedoUpdateQueue.erase(m_AlbedoUpdateQueue.begin());
-        else
-            ErrorString("Failed to issue albedo update.");
-    }
     float bounceScale = 1.0f, indirectOutputScale = 1.0f, temporalCoherenceThreshold = 1.0f;
     m_Scene.GetGIScales(bounceScale, indirectOutputScale, temporalCoherenceThreshold);
     m_WorkerProperties.Send(*m_UpdateManager, false, bounceScale, indirectOutputScale, temporalCoherenceThreshold);
+    if (!m_AlbedoUpdateQueue.empty())
+    {
+        // A failed update stays at the front for the next frame: trying it again at once could
+        // only fail again and fill the log until the budget ran out.
+        const int64_t start = m_Clock();
+        while (!m_AlbedoUpdateQueue.empty())
+        {
+            if (!ApplyAlbedo(m_AlbedoUpdateQueue.front()))
+            {
+                ErrorString("Failed to issue albedo update.");
+                break;
+            }
+            m_AlbedoUpdateQueue.erase(m_AlbedoUpdateQueue.begin());
+            if (m_Clock() - start >= kAlbedoBudgetMs)
+                break;
+        }
+        if (m_AlbedoUpdateQueue.empty())
+            m_UpdateManager->QueueUpdateCounterForAll(-1);
+    }
     m_UpdateManager->Update();
 
     // The worker may be writing the atlas pixels for the pass just queued: every system of an

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/IEnlighten.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -24,6 +25,35 @@ struct GISystemPlacement
     int32_t atlasSize = 0;
     int32_t atlasOffsetX = 0;
     int32_t atlasOffsetY = 0;
+};
+
+// A renderer the meta pass draws into its system's lightmap space: its instance id and its
+// scale-offset there; the second rectangle is carried along unread.
+struct GIMetaObject
+{
+    int32_t instanceID = 0;
+    float atlasRect[4] = {1, 1, 0, 0};
+    float secondRect[4] = {1, 1, 0, 0};
+};
+
+// Bits of a meta-pass request's flags.
+inline constexpr uint32_t kGIMetaAlbedo = 1;
+inline constexpr uint32_t kGIMetaRealtimeEmission = 2;
+inline constexpr uint32_t kGIMetaBakedEmission = 4;
+inline constexpr uint32_t kGIMetaFirstUVSet = 8;
+
+// A meta-pass render of width x height texels; with postProcess the image is dilated, then
+// halved, before it reaches the destination.
+struct GIMetaRequest
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    const std::vector<GIMetaObject>* objects = nullptr;
+    int32_t downsampleSteps = 0;
+    int32_t dilationPasses = 0;
+    uint32_t flags = 0;
+    bool postProcess = false;
+    const int32_t* chartIds = nullptr;
 };
 
 // The atlas textures: square, four bytes per texel, with CPU pixels the solver writes into.
@@ -108,6 +138,14 @@ class IGIRuntimeScene
     virtual bool CaptureGIEnvironment(int32_t faceSize, float* texels) = 0;
     // Runs the light probes' updated callbacks.
     virtual void LightProbesUpdated() = 0;
+
+    // The system's renderers with their scale-offsets in its lightmap space; false when the
+    // mapping holds no such system.
+    virtual bool GetSystemMetaObjects(const Hash128& inputSystemHash, std::vector<GIMetaObject>& objects) = 0;
+    // The objects' meta passes rendered as RGBA8 albedo or RGBA half-float emission into the
+    // destination (the request's size, halved as it asks); false when nothing was rendered.
+    virtual bool RenderGIAlbedo(const GIMetaRequest& request, uint8_t* destination) = 0;
+    virtual bool RenderGIEmission(const GIMetaRequest& request, uint16_t* destination) = 0;
 };
 
 class EnlightenRuntimeManager final : public IEnlighten
@@ -154,7 +192,7 @@ class EnlightenRuntimeManager final : public IEnlighten
     // Hands every atlas's texture ids to the lightmap settings.
     void PublishOutputTextures();
 
-    // IEnlighten. Emission colours are not taken yet.
+    // IEnlighten.
     bool SetRendererEmissiveColour(Renderer& renderer, const ColorRGBAf& colour) override;
     int32_t QueueRendererAlbedoUpdate(int32_t rendererInstanceID) override;
     void LoadSceneGI(int32_t sceneHandle, int32_t loadMode) override;
@@ -163,7 +201,8 @@ class EnlightenRuntimeManager final : public IEnlighten
     bool PreloadSceneGI(int32_t budgetMs, int32_t sceneHandle, LightmapSettings& settings, int32_t loadMode) override;
     void QueueAllAlbedoUpdates() override;
     void InvalidateEnvironment() override { m_CachedEnvironmentHash = {~0ull, ~0ull}; }
-    void SuspendForSceneLoad() override { m_Suspended = true; }
+    // Called from the loading thread as a load begins.
+    void SuspendForSceneLoad() override { m_Suspended.store(true, std::memory_order_relaxed); }
     void ReservedSlot() override {}
 
     // The frame update: lights and worker properties sent, a solve pass queued, changed atlas
@@ -176,7 +215,7 @@ class EnlightenRuntimeManager final : public IEnlighten
     void UpdateEnvironment();
     size_t GetLightCount() { return m_Lights.Size(); }
 
-    bool IsSuspended() const { return m_Suspended; }
+    bool IsSuspended() const { return m_Suspended.load(std::memory_order_relaxed); }
     const std::vector<float>& GetProbeOutputBuffer() const { return m_ProbeOutputBuffer; }
 
     Enlighten::BaseSystem* GetSystemByRadiosityHash(const Hash128& radiosityHash) const;
@@ -190,6 +229,21 @@ class EnlightenRuntimeManager final : public IEnlighten
     // Rebuilds the system's albedo and emissive buffers from its materials and queues them for
     // the kit; false (logged) when its data or a buffer is missing.
     bool ApplyAlbedo(const Hash128& systemGuid);
+
+    // Renders the queued systems' albedo and emission from the front, queueing each rendered one
+    // for its albedo update; a failed one is dropped. Stops once budgetMs have passed (after one
+    // system at least). True when the queue is empty.
+    bool ProcessAlbedoRenderQueue(int32_t budgetMs);
+    // The system's meta passes rendered at twice its output size, dilated and halved into its
+    // albedo and emission textures (emission cleared without realtime GI), then its albedo and
+    // emissive buffers filled from them.
+    bool RenderSystemAlbedo(const Hash128& systemGuid);
+    // The frames whose albedo renders overran their budget since the rest of the frame update last
+    // ran through such a frame.
+    int32_t GetAlbedoOverrunCount() const { return m_AlbedoOverruns; }
+    // The monotonic clock, in milliseconds, that the frame update's budgets read.
+    using Clock = int64_t (*)();
+    void SetClock(Clock clock) { m_Clock = clock; }
 
     // Whether every system's atlas outputs hold valid, uploaded data. Output 1 is skipped when
     // the lightmaps mode is non-directional.
@@ -250,7 +304,10 @@ class EnlightenRuntimeManager final : public IEnlighten
     HashedGuidSet m_Lights; // identities the kit holds
     std::array<uint64_t, 2> m_CachedEnvironmentHash{0, 0};
     std::vector<float> m_EnvironmentTexels;
-    bool m_Suspended = false;
+    std::atomic<bool> m_Suspended{false};
+    int32_t m_PreviousAlbedoRenderQueueLength = 0;
+    int32_t m_AlbedoOverruns = 0;
+    Clock m_Clock;
 };
 
 // The one runtime: null before the GI module's start-up and after its shutdown, which set it.

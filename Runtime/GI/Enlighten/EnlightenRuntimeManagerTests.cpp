@@ -5,6 +5,7 @@
 #include "Runtime/GI/Enlighten/GIGuidConversion.h"
 #include "Runtime/GI/Enlighten/GIRuntimeTestScene.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -419,3 +420,150 @@ TEST(EnlightenRuntimeManager, TheFrameUpdateRecreatesTheUpdateManagerWhenItsProp
         EXPECT_EQ(manager.GetSystemCount(), 1u) << c.change << ": the systems come back";
     }
 }
+
+namespace
+{
+using namespace GIDataTesting;
+
+TEST(EnlightenRuntimeManager, ASystemsAlbedoIsRenderedAtTwiceItsOutputSizeAndReachesTheKit)
+{
+    const Hash128 a = MakeHash(1);
+    for (const bool realtime : {true, false})
+    {
+        Runtime runtime({{a, 1}});
+        EnlightenRuntimeManager& manager = runtime.manager;
+        manager.SyncSystems({a}, true);
+        FakeScene& scene = runtime.scene;
+        scene.realtimeGI = realtime;
+        EXPECT_FALSE(manager.RenderSystemAlbedo(GuidHash(1))) << "the mapping has no renderers for it";
+        scene.metaObjects[1] = {GIMetaObject{31, {0.5f, 1, 0, 0}}, GIMetaObject{32, {0.5f, 1, 0.5f, 0}}};
+        scene.albedoRenders.clear();
+        scene.albedoColour = {51, 102, 204, 255};
+        scene.emissionColour = {FloatToHalf(2.0f), FloatToHalf(0.5f), 0, FloatToHalf(1.0f)};
+        ASSERT_TRUE(manager.RenderSystemAlbedo(GuidHash(1)));
+
+        using Render = FakeScene::RecordedRender;
+        // The 2 x 1 output rendered at 4 x 2, dilated once and halved once.
+        EXPECT_EQ(scene.albedoRenders, (std::vector<Render>{{4, 2, 1, 1, kGIMetaAlbedo, true, 2}}));
+        const std::vector<Render> emissionRenders = {{4, 2, 1, 1, kGIMetaRealtimeEmission, true, 2}};
+        EXPECT_EQ(scene.emissionRenders, realtime ? emissionRenders : std::vector<Render>{});
+        RadiosityData* data = manager.GetDataStore().FindSystemData(a);
+        ASSERT_NE(data, nullptr);
+        const uint8_t* albedo = data->PeekAlbedoTextureData();
+        EXPECT_EQ(std::vector<uint8_t>(albedo, albedo + 8),
+                  (std::vector<uint8_t>{51, 102, 204, 255, 51, 102, 204, 255}));
+        const float* colours = data->GetAlbedoBuffer()->Colours();
+        EXPECT_NEAR(colours[0], 0.2f, 1e-6f);
+        EXPECT_NEAR(colours[2], 0.8f, 1e-6f);
+        const float* emission = data->GetEmissiveBuffer()->Colours();
+        EXPECT_EQ(emission[0], realtime ? 2.0f : 0.0f) << "emission cleared without realtime GI";
+        EXPECT_EQ(emission[1], realtime ? 0.5f : 0.0f);
+    }
+}
+
+TEST(EnlightenRuntimeManager, TheAlbedoRenderQueueQueuesRenderedSystemsForUpdateAndDropsFailedOnes)
+{
+    Runtime runtime({{MakeHash(1), 1}, {MakeHash(2), 2}, {MakeHash(3), 3}});
+    EnlightenRuntimeManager& manager = runtime.manager;
+    manager.SyncSystems({MakeHash(1), MakeHash(2), MakeHash(3)}, true);
+    FakeScene& scene = runtime.scene;
+    scene.metaObjects[1] = {GIMetaObject{31}};
+    scene.metaObjects[3] = {GIMetaObject{33}};
+    ASSERT_EQ(manager.GetAlbedoRenderQueue(), (std::vector<Hash128>{GuidHash(1), GuidHash(2), GuidHash(3)}));
+
+    // A 0 ms budget renders exactly one system a call; the clock is read after it.
+    EXPECT_FALSE(manager.ProcessAlbedoRenderQueue(0));
+    EXPECT_EQ(manager.GetAlbedoUpdateQueue(), (std::vector<Hash128>{GuidHash(1)}));
+    EXPECT_FALSE(manager.ProcessAlbedoRenderQueue(0));
+    EXPECT_EQ(manager.GetAlbedoRenderQueue(), (std::vector<Hash128>{GuidHash(3)})) << "the failed one is dropped";
+    EXPECT_EQ(manager.GetAlbedoUpdateQueue(), (std::vector<Hash128>{GuidHash(1)})) << "and not applied";
+    EXPECT_TRUE(manager.ProcessAlbedoRenderQueue(0)) << "the last one empties the queue";
+    EXPECT_EQ(manager.GetAlbedoUpdateQueue(), (std::vector<Hash128>{GuidHash(1), GuidHash(3)}));
+
+    // The clock moves 1 ms a read: a 2 ms budget takes two systems.
+    manager.QueueAllAlbedoUpdates();
+    EXPECT_FALSE(manager.ProcessAlbedoRenderQueue(2));
+    EXPECT_EQ(manager.GetAlbedoRenderQueue(), (std::vector<Hash128>{GuidHash(3)}));
+    EXPECT_EQ(manager.GetAlbedoUpdateQueue().size(), 2u) << "each system is queued once";
+}
+
+// A clock that runs 100 ms a read: every albedo render overruns its budget.
+int64_t RushingClock()
+{
+    static int64_t now = 0;
+    return now += 100;
+}
+
+TEST(EnlightenRuntimeManager, AnOverrunningAlbedoQueueHoldsTheUpdateBackUntilItsFifthFrameUnlessItShrinks)
+{
+    std::vector<std::pair<Hash128, uint64_t>> written;
+    std::vector<Hash128> hashes;
+    for (uint8_t i = 1; i <= 4; ++i)
+    {
+        written.push_back({MakeHash(i), i});
+        hashes.push_back(MakeHash(i));
+    }
+    Runtime runtime(written);
+    EnlightenRuntimeManager& manager = runtime.manager;
+    manager.SyncSystems(hashes, true);
+    manager.SetClock(&RushingClock);
+    runtime.scene.environmentHash = MakeHash(9);
+
+    // Each frame renders one system of the queue; whether the rest of the update ran shows in
+    // an environment capture (the stored hash is invalidated before every frame).
+    struct Frame
+    {
+        bool refill; // every system queued again before the frame
+        bool runs;
+        int overruns;
+    };
+    const std::vector<Frame> frames = {
+        {false, false, 1}, // 4 queued, none before: not shrinking
+        {false, false, 2}, // 3 after 4: shrinking
+        {true, false, 3},  // 4 after 3
+        {true, false, 4},  // 4 after 4
+        {true, true, 0},   // the fifth overrun without shrinking lets the update through
+        {false, false, 1}, // 3 after 4
+        {false, false, 2}, // 2 after 3
+        {false, true, 2},  // the last system empties the queue: no overrun
+    };
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        if (frames[i].refill)
+            manager.QueueAllAlbedoUpdates();
+        manager.InvalidateEnvironment();
+        const int before = runtime.scene.environmentCaptures;
+        manager.Update();
+        manager.GetUpdateManager()->Flush();
+        EXPECT_EQ(runtime.scene.environmentCaptures - before, frames[i].runs ? 1 : 0) << "frame " << i;
+        EXPECT_EQ(manager.GetAlbedoOverrunCount(), frames[i].overruns) << "frame " << i;
+    }
+    EXPECT_TRUE(manager.GetAlbedoRenderQueue().empty());
+}
+} // namespace
+
+namespace
+{
+using namespace GIDataTesting;
+
+TEST(EnlightenRuntimeManager, AFinishedSceneLoadEndsTheSuspensionEvenWithoutGIToPreload)
+{
+    const Hash128 a = MakeHash(1);
+    Runtime runtime({{a, 1}}, false);
+    EnlightenRuntimeManager& manager = runtime.manager;
+    manager.SuspendForSceneLoad();
+    EXPECT_TRUE(manager.IsSuspended());
+    manager.LoadSceneGI(3, 0);
+    EXPECT_FALSE(manager.IsSuspended());
+    EXPECT_EQ(manager.GetUpdateManager(), nullptr) << "no worker for scenes without GI";
+
+    // A scene with GI starts the worker; a single load of one without GI then drops its system.
+    runtime.scene.systems = {{4, a}};
+    manager.LoadSceneGI(4, 0);
+    EXPECT_NE(manager.GetUpdateManager(), nullptr);
+    EXPECT_EQ(manager.GetSystemCount(), 1u);
+    runtime.scene.systems = {};
+    manager.LoadSceneGI(5, 0);
+    EXPECT_EQ(manager.GetSystemCount(), 0u);
+}
+} // namespace

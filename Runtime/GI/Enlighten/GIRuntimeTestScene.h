@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
@@ -145,6 +146,56 @@ class FakeScene : public IGIRuntimeScene
     }
     void LightProbesUpdated() override { ++lightProbesUpdated; }
 
+    bool GetSystemMetaObjects(const Hash128& guid, std::vector<GIMetaObject>& objects) override
+    {
+        auto it = metaObjects.find(guid.bytes[0]);
+        if (it == metaObjects.end())
+            return false;
+        objects = it->second;
+        return true;
+    }
+    // Each render fills the halved request size with one colour, unless told to fail.
+    bool RenderGIAlbedo(const GIMetaRequest& request, uint8_t* destination) override
+    {
+        albedoRenders.push_back(Recorded(request));
+        return Fill(request, albedoRenderFails, albedoColour, destination);
+    }
+    bool RenderGIEmission(const GIMetaRequest& request, uint16_t* destination) override
+    {
+        emissionRenders.push_back(Recorded(request));
+        return Fill(request, emissionRenderFails, emissionColour, destination);
+    }
+
+    struct RecordedRender
+    {
+        int32_t width, height, downsampleSteps, dilationPasses;
+        uint32_t flags;
+        bool postProcess;
+        size_t objects;
+        bool operator==(const RecordedRender&) const = default;
+    };
+    static RecordedRender Recorded(const GIMetaRequest& r)
+    {
+        return {r.width,
+                r.height,
+                r.downsampleSteps,
+                r.dilationPasses,
+                r.flags,
+                r.postProcess,
+                r.objects != nullptr ? r.objects->size() : 0};
+    }
+    template <class T, size_t N>
+    static bool Fill(const GIMetaRequest& r, bool fails, const std::array<T, N>& colour, T* destination)
+    {
+        if (fails)
+            return false;
+        const int32_t shift = r.postProcess ? r.downsampleSteps : 0;
+        const size_t texels = size_t(r.width >> shift) * size_t(r.height >> shift);
+        for (size_t i = 0; i < texels; ++i)
+            std::copy(colour.begin(), colour.end(), destination + i * N);
+        return true;
+    }
+
     std::string folder;
     bool realtimeGI = true;
     Hash128 environmentHash;
@@ -165,7 +216,21 @@ class FakeScene : public IGIRuntimeScene
     int32_t cpuUsage = 0;
     const float* coefficients = nullptr;
     int32_t probeCount = -1;
+    std::map<uint8_t, std::vector<GIMetaObject>> metaObjects;
+    std::vector<RecordedRender> albedoRenders;
+    std::vector<RecordedRender> emissionRenders;
+    bool albedoRenderFails = false;
+    bool emissionRenderFails = false;
+    std::array<uint8_t, 4> albedoColour{255, 255, 255, 255};
+    std::array<uint16_t, 4> emissionColour{0, 0, 0, 0};
 };
+
+// A clock for the frame update's budgets that moves 1 ms each time it is read.
+inline int64_t SteppingClock()
+{
+    static int64_t now = 0;
+    return ++now;
+}
 
 // Written systems (id: the kit identifier's halves) loaded into the runtime's store and the
 // update manager made; with load off only written.
@@ -174,6 +239,7 @@ struct Runtime
     explicit Runtime(const std::vector<std::pair<Hash128, uint64_t>>& written, bool load = true)
         : manager(textures, scene)
     {
+        manager.SetClock(&SteppingClock);
         scene.folder = directory.Path();
         GIHashSet hashes;
         for (const auto& [hash, id] : written)

@@ -1,0 +1,18 @@
+#pragma once
+// Debug views of one realtime GI system as textures (GISystemTextures.h types): its rendered
+// albedo (1) and emission (2), its irradiance (3, and 0 as 3) and directionality (4) read from
+// its atlas, and the light of its input points (7). Main thread.
+#include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Utilities/Hash128.h"
+
+#include <cstdint>
+
+class EnlightenRuntimeManager;
+
+// The input-point view of n points: max(1, floor(sqrt(n))) wide, floor(n / width + 1) high.
+void GetInputPointsTextureSize(int32_t pointCount, int32_t& width, int32_t& height);
+// False for a type without a view, or a system the mapping or the data store lacks.
+bool GetDebugTextureSize(EnlightenRuntimeManager& manager, const Hash128& inputSystemHash, int32_t type, int32_t& width,
+                         int32_t& height);
+// The instance id of a new, filled debug texture; 0 when the system's data is missing.
+InstanceID CreateDebugTexture(EnlightenRuntimeManager& manager, const Hash128& inputSystemHash, int32_t type);
