@@ -5,6 +5,7 @@
 #include "Modules/Audio/AudioScriptingClasses.h"
 #include "Modules/GI/GIModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsScriptingClasses.h"
 #include "Modules/TextRendering/TextRenderingScriptingClasses.h"
 #include "Modules/UI/UIScriptingClasses.h"
@@ -66,14 +67,15 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
               19u);
     EXPECT_EQ(registry.classTables.back(), &GetGIModuleClassPairTable());
-    // Only the core and audio modules' tables name classes of this system: the light (listed
-    // twice), the renderers, the mesh filter and the camera, each requiring a transform, then the
-    // flare layer (a camera), the GUI element (a transform) and the GUI layer (a camera); the
-    // audio listener (a transform).
+    // Only the core, audio and physics modules' tables name classes of this system: the light
+    // (listed twice), the renderers, the mesh filter and the camera, each requiring a transform,
+    // then the flare layer (a camera), the GUI element (a transform) and the GUI layer (a camera);
+    // the audio listener (a transform); four physics components (a transform each).
     for (const ModuleClassPairTable* table : registry.classTables)
-        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable()    ? 10u
-                                : table == &GetAudioModuleClassPairTable() ? 1u
-                                                                           : 0u);
+        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable()      ? 10u
+                                : table == &GetAudioModuleClassPairTable()   ? 1u
+                                : table == &GetPhysicsModuleClassPairTable() ? 4u
+                                                                             : 0u);
     const ModuleClassPairTable& core = GetCoreModuleClassPairTable();
     const RuntimeType* const coreClasses[] = {Light::GetClassType(),        Light::GetClassType(),
                                               Renderer::GetClassType(),     MeshFilter::GetClassType(),
