@@ -4,6 +4,7 @@
 #include <sndfile.h>
 #include <vorbis/vorbisfile.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -272,6 +273,39 @@ TEST_F(FMODSoundTests, PlaysUserStreamsFedByTheirCallback)
     for (float v : left)
         ASSERT_EQ(v, 0.5f);
     EXPECT_GE(s_Reads, int(2 * kBlock / 100));
+}
+
+// The mixer may be mixing a playing stream up to the last update's clock when it is released: no
+// read callback runs once release has returned, so the caller may free what its user data names.
+TEST_F(FMODSoundTests, NoCallbackOfAReleasedStreamRunsAfterTheRelease)
+{
+    Start();
+    static std::atomic<int> s_Reads{0};
+    s_Reads = 0;
+    FMOD_CREATESOUNDEXINFO ex = {};
+    ex.cbsize = sizeof(ex);
+    ex.numchannels = 1;
+    ex.defaultfrequency = kRate;
+    ex.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    ex.length = kRate * 4;
+    ex.decodebuffersize = 16;
+    ex.pcmreadcallback = [](FMOD_SOUND*, void* data, unsigned int bytes)
+    {
+        std::memset(data, 0, bytes);
+        ++s_Reads;
+        return FMOD_OK;
+    };
+    Sound* sound = nullptr;
+    ASSERT_EQ(m_System->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM, &ex, &sound), FMOD_OK);
+    ASSERT_EQ(m_System->playSound(FMOD_CHANNEL_FREE, sound, false, nullptr), FMOD_OK);
+    m_Seconds += 64.0 * kBlock / kRate;
+    ASSERT_EQ(m_System->update(), FMOD_OK);
+    // The mixer now mixes 64 blocks of it, reading 16 frames at a time.
+    ASSERT_EQ(sound->release(), FMOD_OK);
+    const int reads = s_Reads;
+    EXPECT_GE(reads, int(64 * kBlock / 16)) << "the span up to the update's clock was mixed first";
+    Advance(4);
+    EXPECT_EQ(s_Reads.load(), reads);
 }
 
 TEST_F(FMODSoundTests, SoundsMayBeCreatedOnAnotherThreadWhileTheMainThreadCreatesAndReleases)
