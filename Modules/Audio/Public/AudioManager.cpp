@@ -145,7 +145,7 @@ void AudioManager::CleanupOnMainThread()
         m_FMODSystem = nullptr;
     }
     m_Listeners.clear();
-    DestroyFilterBuffer();
+    DestroyScriptingBuffers();
     GlobalGameManager::CleanupOnMainThread();
 }
 

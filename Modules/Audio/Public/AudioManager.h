@@ -3,6 +3,7 @@
 // starts, configures, reloads and closes the kit, builds the channel-group tree every sound plays
 // into, and keeps the pause accounting of the output clock. Main thread, except the master DSP's
 // read callback, which the kit calls on its mixer thread.
+#include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Platform/FMOD/FMODTypes.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -13,10 +14,10 @@
 #include <mutex>
 #include <vector>
 
+class AudioClip;
 class AudioCustomFilter;
 class AudioListener;
 class Behaviour;
-class SoundManager;
 
 // What every plugin effect reads of the mix; the master DSP advances the clock on the mixer
 // thread, the manager's update sets the rest.
@@ -107,6 +108,13 @@ class AudioManager : public GlobalGameManager
 
     static AudioMixState& GetMixState();
 
+    // Sounds that do not come from a resource, opened through the sound layer for the clip; null
+    // on failure, the kit's text and code kept as the last error. The clip's data provider streams
+    // through the kit's file callbacks; a movie's PCM through the clip's queue.
+    SoundHandle::Instance* CreateSoundFromData(FMOD_SOUND_TYPE soundType, FMOD_SOUND_FORMAT format, int frequency,
+                                               int channels, bool stream, bool compressed, AudioClip* clip);
+    SoundHandle::Instance* CreateSoundFromMovie(AudioClip* clip);
+
     // Listeners, in the order they were enabled; the first is the active one.
     void AddAudioListener(AudioListener* listener);
     void RemoveAudioListener(AudioListener* listener);
@@ -117,13 +125,18 @@ class AudioManager : public GlobalGameManager
                                const FMOD_VECTOR& up);
     const Matrix4x4f& GetListenerMatrix() const { return m_ListenerMatrix; }
 
-    // Script filters. The samples buffer is a managed float array of the block length times the
-    // widest channel count, made on the main thread before the first filter DSP exists; the
-    // mixer thread uses it under GetFilterBufferMutex(). GetFilterBuffer shows `count` elements,
-    // null when the allocation is smaller or there is none.
-    void PrepareFilterBuffer();
+    // Script callbacks' samples buffers, managed float arrays made together on the main thread
+    // before the first script DSP or sound exists: the filter buffer of the block length times
+    // the widest channel count, and the reader buffer of GetReaderBufferLength() floats. The
+    // mixer and stream threads use each under its mutex (the reader's first when both are
+    // taken). The getters show `count` elements, null when the allocation is smaller or there
+    // is none.
+    void PrepareScriptingBuffers();
     std::mutex& GetFilterBufferMutex() { return m_FilterBufferMutex; }
     ScriptingArrayPtr GetFilterBuffer(size_t count);
+    std::mutex& GetReaderBufferMutex() { return m_ReaderBufferMutex; }
+    ScriptingArrayPtr GetReaderBuffer(size_t count);
+    static size_t GetReaderBufferLength();
     // Filters with a DSP; closing the kit cleans them up before their DSPs go.
     void AddCustomFilter(AudioCustomFilter* filter);
     void RemoveCustomFilter(AudioCustomFilter* filter);
@@ -145,7 +158,7 @@ class AudioManager : public GlobalGameManager
     // Calls the update on every listener.
     void UpdateListeners(void (Behaviour::*update)());
     void FreeRetired();
-    void DestroyFilterBuffer();
+    void DestroyScriptingBuffers();
 
     // Serialized.
     float m_Volume = 1.0f;
@@ -197,6 +210,8 @@ class AudioManager : public GlobalGameManager
     int m_RecorderSettings[2] = {1, 1};
     std::vector<AudioListener*> m_Listeners;
     Matrix4x4f m_ListenerMatrix = Matrix4x4f::identity;
+    std::mutex m_ReaderBufferMutex;
+    ScriptingGCHandle m_ReaderBuffer;
     std::mutex m_FilterBufferMutex;
     ScriptingGCHandle m_FilterBuffer;
     size_t m_FilterBufferCapacity = 0;

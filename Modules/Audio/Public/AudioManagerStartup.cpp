@@ -350,7 +350,7 @@ void AudioManager::CloseSystem()
     m_FMODSystem->close();
     m_Recorder = nullptr;
     FreeRetired();
-    DestroyFilterBuffer();
+    DestroyScriptingBuffers();
 }
 
 void AudioManager::ReloadSystem(FMOD_OUTPUTTYPE* previousOutputOut)
