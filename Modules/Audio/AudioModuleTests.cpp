@@ -1,9 +1,12 @@
 #include "Modules/Audio/AudioModule.h"
 
+#include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioDataProvider.h"
 #include "Modules/Audio/Public/AudioFilterTestScript.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/VideoRegistry.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODDSP.h"
 #include "Platform/FMOD/FMODHost.h"
@@ -38,6 +41,8 @@ class AudioModuleObjectModel : public testing::Environment
                 RegisterMonoScriptClass(registry);
                 RegisterMonoBehaviourClass(registry);
                 REGISTER_CLASS(AudioManager);
+                REGISTER_CLASS(SampleClip);
+                REGISTER_CLASS(AudioClip);
                 REGISTER_CLASS(AudioBehaviour);
                 REGISTER_CLASS(AudioListener);
             });
@@ -167,5 +172,116 @@ TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)
     EXPECT_EQ(GetIAudio(), nullptr);
     EXPECT_EQ(slots[kPostLateUpdateUpdateAudio], nullptr);
     EXPECT_EQ(slots[kFixedUpdateAudioFixedUpdate], nullptr);
+}
+// A provider whose download is complete: a few bytes of an Ogg file's start are enough to be
+// refused by the kit.
+class ByteProvider final : public AudioDataProvider
+{
+  public:
+    void AddRef() override { ++references; }
+    void Release() override { --references; }
+    bool IsDownloadComplete() const override { return true; }
+    void Lock() override {}
+    void Unlock() override {}
+    const uint8_t* GetData() const override { return bytes; }
+    size_t GetReceivedSize() const override { return sizeof(bytes); }
+    size_t GetTotalSize() const override { return sizeof(bytes); }
+
+    uint8_t bytes[4] = {'O', 'g', 'g', 'S'};
+    int references = 0;
+};
+
+size_t CountClips()
+{
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    Object::FindObjectsOfType(AudioClip::GetClassType(), clips, false);
+    return clips.size();
+}
+
+TEST(AudioModule, ClipsFromProvidersAreCreatedOrRefused)
+{
+    SetMainThreadID(CurrentThread::GetID());
+    InitializeAudioModule();
+    IAudio* audio = GetIAudio();
+    ByteProvider provider;
+    {
+        // Without an audio manager: a clip without sound.
+        AudioClip* clip = audio->CreateAudioClipFromProvider(&provider, "http://host/a.ogg", true, false, 0);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_NE(clip->GetInstanceID(), kInstanceIDNone);
+        EXPECT_TRUE(clip->HasLegacyData());
+        EXPECT_EQ(clip->GetSound().GetInstance(), nullptr);
+        EXPECT_EQ(clip->GetDataProvider(), &provider);
+        DestroySingleObject(clip);
+        EXPECT_EQ(provider.references, 0);
+    }
+    const size_t clips = CountClips();
+    EXPECT_EQ(audio->CreateAudioClipFromProvider(&provider, "http://host/noextension", true, false, 0), nullptr);
+    EXPECT_EQ(audio->CreateAudioClipFromProvider(&provider, "tune.mod", true, false, 0), nullptr);
+    EXPECT_EQ(CountClips(), clips) << "refused clips are destroyed";
+    EXPECT_EQ(provider.references, 0);
+    AudioClip* typed = audio->CreateAudioClipFromProvider(&provider, "noextension", false, false, FMOD_SOUND_TYPE_WAV);
+    EXPECT_NE(typed, nullptr) << "the given type needs no extension";
+    DestroySingleObject(typed);
+    CleanupAudioModule();
+}
+
+// Records the hooks the registry's visits call.
+class RecordingVideo final : public VideoRegistryEntry
+{
+  public:
+    explicit RecordingVideo(std::string& calls, Texture* texture = nullptr) : m_Calls(calls), m_Texture(texture) {}
+    void PrepareFrame() override { m_Calls += "prepare "; }
+    bool IsFrameReady() override { return m_Texture != nullptr; }
+    void PresentFrame(bool ready) override { m_Calls += ready ? "present(ready) " : "present "; }
+    Texture* GetTexture() const override { return m_Texture; }
+    void UpdateTexture() override { m_Calls += "texture "; }
+    void Pause() override { m_Calls += "pause "; }
+    void Resume() override { m_Calls += "resume "; }
+    void Stop() override { m_Calls += "stop "; }
+
+  private:
+    std::string& m_Calls;
+    Texture* m_Texture;
+};
+
+TEST(AudioModule, VideoOperationsVisitTheRegistryInOrder)
+{
+    InitializeAudioModule();
+    IAudio* audio = GetIAudio();
+    audio->UpdateVideos();
+    audio->UpdateVideoTextures();
+    std::string calls;
+    RecordingVideo plain(calls);
+    RecordingVideo textured(calls, reinterpret_cast<Texture*>(&calls));
+    AddVideoRegistryEntry(&plain);
+    AddVideoRegistryEntry(&textured);
+    AddVideoRegistryEntry(&plain);
+    textured.SetTextureUpdatePending(true);
+    struct Case
+    {
+        void (IAudio::*operation)();
+        const char* calls;
+    };
+    const Case cases[] = {
+        {&IAudio::UpdateVideos, "prepare present prepare present(ready) "},
+        {&IAudio::UpdateVideoTextures, "texture "},
+        {&IAudio::PauseVideos, "pause pause "},
+        {&IAudio::ResumeVideos, "resume resume "},
+        {&IAudio::StopVideos, "stop stop "},
+    };
+    for (const Case& c : cases)
+    {
+        calls.clear();
+        (audio->*c.operation)();
+        EXPECT_EQ(calls, c.calls);
+    }
+    EXPECT_FALSE(textured.IsTextureUpdatePending());
+    RemoveVideoRegistryEntry(&plain);
+    RemoveVideoRegistryEntry(&textured);
+    calls.clear();
+    audio->StopVideos();
+    EXPECT_EQ(calls, "");
+    CleanupAudioModule();
 }
 } // namespace
