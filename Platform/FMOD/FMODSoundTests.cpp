@@ -2,7 +2,6 @@
 #include "Platform/FMOD/FMODTestSupport.h"
 
 #include <sndfile.h>
-#include <vorbis/vorbisfile.h>
 
 #include <atomic>
 #include <cmath>
@@ -332,46 +331,6 @@ TEST_F(FMODSoundTests, SoundsMayBeCreatedOnAnotherThreadWhileTheMainThreadCreate
         ASSERT_NE(sound, nullptr);
         EXPECT_EQ(sound->release(), FMOD_OK);
     }
-}
-} // namespace
-} // namespace FMOD::test
-
-namespace FMOD::test
-{
-namespace
-{
-// What libvorbisfile itself decodes from the bytes: the left channel.
-std::vector<float> VorbisfileLeft(const std::vector<unsigned char>& bytes)
-{
-    struct Cursor
-    {
-        const std::vector<unsigned char>* bytes;
-        size_t at;
-    } cursor{&bytes, 0};
-    ov_callbacks callbacks = {[](void* out, size_t size, size_t count, void* user) -> size_t
-                              {
-                                  auto* c = static_cast<Cursor*>(user);
-                                  size_t n = std::min(size * count, c->bytes->size() - c->at);
-                                  std::memcpy(out, c->bytes->data() + c->at, n);
-                                  c->at += n;
-                                  return n / size;
-                              },
-                              nullptr, nullptr, nullptr};
-    OggVorbis_File file;
-    std::vector<float> left;
-    if (ov_open_callbacks(&cursor, &file, nullptr, 0, callbacks) != 0)
-        return left;
-    for (;;)
-    {
-        float** pcm = nullptr;
-        int section = 0;
-        long n = ov_read_float(&file, &pcm, 1024, &section);
-        if (n <= 0)
-            break;
-        left.insert(left.end(), pcm[0], pcm[0] + n);
-    }
-    ov_clear(&file);
-    return left;
 }
 
 // A compressed Vorbis sample played at half volume, hard left, from the first block after the
