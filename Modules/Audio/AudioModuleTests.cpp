@@ -6,7 +6,9 @@
 #include "Modules/Audio/Public/AudioFilterTestScript.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/VideoRegistry.h"
+#include "Platform/FMOD/FMODChannel.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODDSP.h"
 #include "Platform/FMOD/FMODHost.h"
@@ -45,6 +47,7 @@ class AudioModuleObjectModel : public testing::Environment
                 REGISTER_CLASS(AudioClip);
                 REGISTER_CLASS(AudioBehaviour);
                 REGISTER_CLASS(AudioListener);
+                REGISTER_CLASS(AudioSource);
             });
     }
     void TearDown() override { CleanupObjectModel(); }
@@ -123,6 +126,55 @@ TEST(AudioModule, ScriptFiltersFollowTheirBehaviour)
     EXPECT_EQ(groupTop, reloaded);
 
     DestroySingleObject(listener);
+    DestroySingleObject(behaviour);
+    DestroySingleObject(transform);
+    DestroySingleObject(gameObject);
+    SetManagerPtrInContext(kAudioManager, nullptr);
+    manager->CleanupOnMainThread();
+    DestroySingleObject(manager);
+    CleanupAudioModule();
+    FMOD::SetHostSettings(FMOD::HostSettings());
+}
+
+// A source without clip plays the script filter of its game object as its sound.
+TEST(AudioModule, ASourceWithoutClipPlaysItsFirstScriptFilter)
+{
+    EnsureTestScriptingRuntime();
+    SetMainThreadID(CurrentThread::GetID());
+    double seconds = 0;
+    FMOD::HostSettings host;
+    host.clock = [&seconds] { return seconds; };
+    FMOD::SetHostSettings(host);
+    InitializeAudioModule();
+    AudioManager* manager = Produce<AudioManager>();
+    manager->Reset();
+    SetManagerPtrInContext(kAudioManager, manager);
+    manager->OnCreatedOrLoaded(0);
+
+    GameObject* gameObject = Produce<GameObject>();
+    gameObject->OnCreatedOrLoaded(0);
+    Transform* transform = Produce<Transform>();
+    ASSERT_TRUE(AddComponent(*gameObject, *transform));
+    MonoBehaviour* behaviour = Produce<MonoBehaviour>();
+    behaviour->AssignScriptClass(FilterScriptClass());
+    ASSERT_TRUE(AddComponent(*gameObject, *behaviour));
+    AudioSource* source = Produce<AudioSource>();
+    source->Reset();
+    source->SetPlayOnAwake(false);
+    ASSERT_TRUE(AddComponent(*gameObject, *source));
+    gameObject->Activate();
+    source->Play();
+    ASSERT_TRUE(source->GetChannel());
+    EXPECT_EQ(behaviour->GetAudioCustomFilter()->GetSource(), source);
+    manager->Update();
+    EXPECT_TRUE(source->IsPlaying()) << "the filter plays as the channel's sound";
+    source->Stop(true);
+    EXPECT_EQ(behaviour->GetAudioCustomFilter()->GetSource(), nullptr);
+    EXPECT_FALSE(source->IsPlaying());
+    // The stopped channel's end reaches the sound layer in the kit's update.
+    manager->Update();
+
+    DestroySingleObject(source);
     DestroySingleObject(behaviour);
     DestroySingleObject(transform);
     DestroySingleObject(gameObject);

@@ -87,39 +87,40 @@ void AudioListener::ApplyFilters()
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || manager->GetChannelGroup_FX_IgnoreVolume() == nullptr)
         return;
-    ForEachScriptBehaviour(*this,
-                  [&](MonoBehaviour& behaviour)
-                  {
-                      FMOD::DSP* dsp = behaviour.GetOrCreateAudioFilterDSP();
-                      AudioCustomFilter* filter = behaviour.GetAudioCustomFilter();
-                      if (dsp == nullptr || filter == nullptr)
-                          return;
-                      if (filter->GetSource() != nullptr)
-                      {
-                          WarningStringObject(
-                              "GameObject has both an AudioSource and an AudioListener attached. While built-in "
-                              "filters like lowpass are instantiated separately, the custom script DSP filter "
-                              "components may only be used by either the AudioSource or AudioListener at a time. In "
-                              "this case it was attached to the AudioSource firstly, so it remains connected to "
-                              "that.",
-                              GetInstanceID());
-                          return;
-                      }
-                      filter->SetListener(this);
-                      VORUN_FMOD_CHECK(kSource, dsp->remove(), "dsp->remove()");
-                      VORUN_FMOD_CHECK(kSource, manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, nullptr),
-                                       "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
-                  });
+    ForEachScriptBehaviour(
+        *this,
+        [&](MonoBehaviour& behaviour)
+        {
+            FMOD::DSP* dsp = behaviour.GetOrCreateAudioFilterDSP();
+            AudioCustomFilter* filter = behaviour.GetAudioCustomFilter();
+            if (dsp == nullptr || filter == nullptr)
+                return;
+            if (filter->GetSource() != nullptr)
+            {
+                WarningStringObject(
+                    "GameObject has both an AudioSource and an AudioListener attached. While built-in "
+                    "filters like lowpass are instantiated separately, the custom script DSP filter "
+                    "components may only be used by either the AudioSource or AudioListener at a time. In "
+                    "this case it was attached to the AudioSource firstly, so it remains connected to "
+                    "that.",
+                    GetInstanceID());
+                return;
+            }
+            filter->SetListener(this);
+            VORUN_FMOD_CHECK(kSource, dsp->remove(), "dsp->remove()");
+            VORUN_FMOD_CHECK(kSource, manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, nullptr),
+                             "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
+        });
 }
 
 void AudioListener::ReleaseFilters()
 {
     ForEachScriptBehaviour(*this,
-                  [](MonoBehaviour& behaviour)
-                  {
-                      if (AudioCustomFilter* filter = behaviour.GetAudioCustomFilter())
-                          filter->Cleanup();
-                  });
+                           [](MonoBehaviour& behaviour)
+                           {
+                               if (AudioCustomFilter* filter = behaviour.GetAudioCustomFilter())
+                                   filter->Cleanup();
+                           });
 }
 
 const AudioListener::ExtensionProperty* AudioListener::ExtensionAt(int32_t index) const

@@ -2,6 +2,7 @@
 #include "Modules/Audio/Public/sound/SoundManager.h"
 
 #include "Modules/Audio/Public/AudioKitReport.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODSystem.h"
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -145,6 +146,8 @@ void AudioManager::CleanupOnMainThread()
         m_FMODSystem = nullptr;
     }
     m_Listeners.clear();
+    m_ActiveSources.clear();
+    m_ScheduledSources.clear();
     DestroyScriptingBuffers();
     GlobalGameManager::CleanupOnMainThread();
 }
@@ -230,6 +233,7 @@ void AudioManager::UpdatePauseState()
         m_PausedClockTotal += GetDSPClock() - m_PauseStartClock;
         m_PauseStartClock = 0;
     }
+    UpdateSources(&AudioSource::UpdatePauseState);
 }
 
 void AudioManager::MarkConfigurationChanged(bool deviceChanged)
@@ -262,7 +266,9 @@ void AudioManager::Update()
 {
     if (!m_FMODSystem)
         return;
+    StartScheduledSources();
     UpdateListeners(&Behaviour::Update);
+    UpdateSources(&Behaviour::Update);
     AudioMixState& mix = GetMixState();
     mix.sampleRate = static_cast<uint32_t>(GetOutputSampleRate());
     mix.flags = 1u | (m_IsPausedByApplication ? 2u : 0u);

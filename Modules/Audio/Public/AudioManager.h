@@ -17,6 +17,7 @@
 class AudioClip;
 class AudioCustomFilter;
 class AudioListener;
+class AudioSource;
 class Behaviour;
 
 // What every plugin effect reads of the mix; the master DSP advances the clock on the mixer
@@ -115,6 +116,17 @@ class AudioManager : public GlobalGameManager
                                                int channels, bool stream, bool compressed, AudioClip* clip);
     SoundHandle::Instance* CreateSoundFromMovie(AudioClip* clip);
 
+    // Sources: the active ones are updated each frame and each fixed step; a scheduled one starts
+    // at the next update (time > 0: at that many seconds of output, not counting pauses; < 0:
+    // that many seconds after the update's clock; 0: at once) and becomes active.
+    void AddActiveSource(AudioSource* source);
+    void RemoveSource(AudioSource* source);
+    void ScheduleSource(AudioSource* source, double time);
+    // Leaves the scheduled list only.
+    void UnscheduleSource(AudioSource* source);
+    bool IsSourceActive(const AudioSource* source) const;
+    bool IsSourceScheduled(const AudioSource* source) const;
+
     // Listeners, in the order they were enabled; the first is the active one.
     void AddAudioListener(AudioListener* listener);
     void RemoveAudioListener(AudioListener* listener);
@@ -157,6 +169,8 @@ class AudioManager : public GlobalGameManager
     void ReleaseCustomFilters();
     // Calls the update on every listener.
     void UpdateListeners(void (Behaviour::*update)());
+    void UpdateSources(void (AudioSource::*update)());
+    void StartScheduledSources();
     void FreeRetired();
     void DestroyScriptingBuffers();
 
@@ -209,6 +223,8 @@ class AudioManager : public GlobalGameManager
     FMOD::OutputRecorder* m_Recorder = nullptr;
     int m_RecorderSettings[2] = {1, 1};
     std::vector<AudioListener*> m_Listeners;
+    std::vector<AudioSource*> m_ActiveSources;
+    std::vector<AudioSource*> m_ScheduledSources;
     Matrix4x4f m_ListenerMatrix = Matrix4x4f::identity;
     std::mutex m_ReaderBufferMutex;
     ScriptingGCHandle m_ReaderBuffer;
