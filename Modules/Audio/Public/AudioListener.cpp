@@ -25,7 +25,7 @@ AudioListener::AudioListener(MemLabelId label) : AudioBehaviour(label), m_Listen
 void AudioListener::Reset()
 {
     AudioBehaviour::Reset();
-    m_ExtensionProperties.clear();
+    m_ExtensionProperties.ClearAll();
 }
 
 void AudioListener::DecideVelocityUpdateMode()
@@ -121,38 +121,4 @@ void AudioListener::ReleaseFilters()
                                if (AudioCustomFilter* filter = behaviour.GetAudioCustomFilter())
                                    filter->Cleanup();
                            });
-}
-
-const AudioListener::ExtensionProperty* AudioListener::ExtensionAt(int32_t index) const
-{
-    return index >= 0 && static_cast<size_t>(index) < m_ExtensionProperties.size() ? &m_ExtensionProperties[index]
-                                                                                   : nullptr;
-}
-
-int32_t AudioListener::ReadExtensionName(int32_t index) const
-{
-    const ExtensionProperty* property = ExtensionAt(index);
-    return property != nullptr ? property->extensionName : 0;
-}
-
-int32_t AudioListener::ReadExtensionPropertyName(int32_t index) const
-{
-    const ExtensionProperty* property = ExtensionAt(index);
-    return property != nullptr ? property->propertyName : 0;
-}
-
-float AudioListener::ReadExtensionPropertyValue(int32_t index) const
-{
-    const ExtensionProperty* property = ExtensionAt(index);
-    return property != nullptr ? property->value : 0.0f;
-}
-
-void AudioListener::ClearExtensionProperties(int32_t extensionName)
-{
-    for (size_t i = m_ExtensionProperties.size(); i-- > 0;)
-        if (m_ExtensionProperties[i].extensionName == extensionName)
-        {
-            m_ExtensionProperties[i] = m_ExtensionProperties.back();
-            m_ExtensionProperties.pop_back();
-        }
 }

@@ -166,6 +166,7 @@ void AudioSource::Reset()
     for (AnimationCurve* curve :
          {&m_RolloffCustomCurve, &m_PanLevelCustomCurve, &m_SpreadCustomCurve, &m_ReverbZoneMixCustomCurve})
         curve->Assign(nullptr, nullptr);
+    m_ExtensionProperties.ClearAll();
     m_Cache = {};
     CheckConsistency();
 }

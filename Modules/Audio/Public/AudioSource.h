@@ -6,6 +6,7 @@
 // default groups. Each frame the source works out its spatial parameters (AudioSourceSpatial.h)
 // and pushes them to its channels. Main thread.
 #include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Modules/Audio/Public/AudioExtensionProperties.h"
 #include "Modules/Audio/Public/AudioSourceSpatial.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -99,6 +100,9 @@ class AudioSource : public AudioBehaviour
     size_t GetOneShotCount() const { return m_OneShots.size(); }
     const SoundChannel& GetOneShot(size_t index) const { return m_OneShots[index]; }
     bool IsLegacyUpgradePending() const { return m_LegacyUpgradePending; }
+    // The managed API's extension properties.
+    AudioExtensionProperties& GetExtensionProperties() { return m_ExtensionProperties; }
+    const AudioExtensionProperties& GetExtensionProperties() const { return m_ExtensionProperties; }
 
     // Recomputes the spatial parameters (position, distance, curves, attenuation, Doppler).
     void RefreshParameterCache();
@@ -155,6 +159,7 @@ class AudioSource : public AudioBehaviour
     SoundChannel m_Channel;
     FMOD::ChannelGroup* m_DryGroup = nullptr;
     FMOD::ChannelGroup* m_WetGroup = nullptr;
+    AudioExtensionProperties m_ExtensionProperties;
     // Selects the member of the default group pair; 0 follows the listener volume.
     uint8_t m_Route = 0;
     bool m_PlayOnAwakePending = false;
