@@ -1,9 +1,12 @@
 #include "Modules/Audio/AudioModule.h"
 
+#include "Modules/Audio/AudioScriptBindings.h"
+
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Modules/Audio/VideoRegistry.h"
 #include "Platform/FMOD/FMODDSP.h"
@@ -181,8 +184,9 @@ void UpdateAudio()
 
 const ModuleClassPairTable& GetAudioModuleClassPairTable()
 {
-    // The listener hears from its transform.
-    static const ModuleClassPair s_Pairs[] = {{&AudioListener::s_RuntimeType, &Transform::s_RuntimeType}};
+    // The listener hears and the source plays from its transform.
+    static const ModuleClassPair s_Pairs[] = {{&AudioListener::s_RuntimeType, &Transform::s_RuntimeType},
+                                              {&AudioSource::s_RuntimeType, &Transform::s_RuntimeType}};
     static const ModuleClassPairTable s_Table{s_Pairs, sizeof(s_Pairs) / sizeof(s_Pairs[0])};
     return s_Table;
 }
@@ -212,6 +216,7 @@ void CleanupAudioModule()
 void RegisterAudioModule()
 {
     ModuleRegistry& registry = GetModuleRegistry();
+    RegisterAudioInternalCalls();
     registry.classTables.push_back(&GetAudioModuleClassPairTable());
     registry.initialize.Register(&InitializeAudioModule);
     registry.cleanup.Register(&CleanupAudioModule);

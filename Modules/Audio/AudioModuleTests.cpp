@@ -216,9 +216,11 @@ TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)
         EXPECT_EQ(audio->IsStreamableAudioType(c.path), c.streamable) << (c.path ? c.path : "null");
 
     const ModuleClassPairTable& table = GetAudioModuleClassPairTable();
-    ASSERT_EQ(table.count, 1u);
+    ASSERT_EQ(table.count, 2u);
     EXPECT_EQ(table.pairs[0].type, AudioListener::GetClassType());
     EXPECT_EQ(table.pairs[0].requiredType, Transform::GetClassType());
+    EXPECT_EQ(table.pairs[1].type, AudioSource::GetClassType());
+    EXPECT_EQ(table.pairs[1].requiredType, Transform::GetClassType());
 
     CleanupAudioModule();
     EXPECT_EQ(GetIAudio(), nullptr);

@@ -146,6 +146,8 @@ void AudioManager::CleanupOnMainThread()
         m_FMODSystem = nullptr;
     }
     m_Listeners.clear();
+    m_PluginEffectDefinitions.clear();
+    m_PluginEffectDefinitions.shrink_to_fit();
     m_ActiveSources.clear();
     m_ScheduledSources.clear();
     DestroyScriptingBuffers();

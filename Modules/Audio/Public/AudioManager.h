@@ -20,6 +20,13 @@ class AudioListener;
 class AudioSource;
 class Behaviour;
 
+// An effect a native plugin registers: its kind (2 spatializer, 4 ambisonic decoder) and name.
+struct AudioPluginEffectDefinition
+{
+    int32_t kind = 0;
+    EngineString name;
+};
+
 // What every plugin effect reads of the mix; the master DSP advances the clock on the mixer
 // thread, the manager's update sets the rest.
 struct AudioMixState
@@ -127,6 +134,18 @@ class AudioManager : public GlobalGameManager
     bool IsSourceActive(const AudioSource* source) const;
     bool IsSourceScheduled(const AudioSource* source) const;
 
+    // Plugin effect definitions, in the order they were registered. The spatializer and the
+    // ambisonic decoder are the first definitions of their kind named by the settings; the names
+    // are "" when the setting is empty or names no registered effect.
+    void RegisterPluginEffectDefinition(int32_t kind, const char* name);
+    const AudioPluginEffectDefinition* FindSpatializerDefinition() const;
+    const AudioPluginEffectDefinition* FindAmbisonicDecoderDefinition(int32_t kind) const;
+    const EngineString& GetCurrentSpatializerName();
+    const EngineString& GetCurrentAmbisonicDecoderName(int32_t kind);
+    bool HasSpatializerPlugin() const { return !m_SpatializerPlugin.empty(); }
+    void SetSpatializerPlugin(const char* name) { m_SpatializerPlugin = name; }
+    void SetAmbisonicDecoderPlugin(const char* name) { m_AmbisonicDecoderPlugin = name; }
+
     // Listeners, in the order they were enabled; the first is the active one.
     void AddAudioListener(AudioListener* listener);
     void RemoveAudioListener(AudioListener* listener);
@@ -223,6 +242,9 @@ class AudioManager : public GlobalGameManager
     FMOD::OutputRecorder* m_Recorder = nullptr;
     int m_RecorderSettings[2] = {1, 1};
     std::vector<AudioListener*> m_Listeners;
+    std::vector<AudioPluginEffectDefinition> m_PluginEffectDefinitions;
+    EngineString m_CachedSpatializerName;
+    EngineString m_CachedAmbisonicDecoderName;
     std::vector<AudioSource*> m_ActiveSources;
     std::vector<AudioSource*> m_ScheduledSources;
     Matrix4x4f m_ListenerMatrix = Matrix4x4f::identity;
