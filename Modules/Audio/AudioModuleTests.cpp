@@ -1,5 +1,7 @@
 #include "Modules/Audio/AudioModule.h"
 
+#include "Modules/Audio/RunningAudioTest.h"
+
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioDataProvider.h"
@@ -30,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 class AudioModuleObjectModel : public testing::Environment
@@ -54,12 +58,6 @@ class AudioModuleObjectModel : public testing::Environment
 };
 testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new AudioModuleObjectModel);
 
-template <typename T> T* Produce()
-{
-    return static_cast<T*>(
-        Object::Produce(T::GetClassType(), T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-}
-
 bool Bypassed(FMOD::DSP* dsp)
 {
     bool bypass = false;
@@ -67,33 +65,40 @@ bool Bypassed(FMOD::DSP* dsp)
     return bypass;
 }
 
+// A game object with a transform and a behaviour with "OnAudioFilterRead".
+class RunningAudioModuleTest : public RunningAudioTest
+{
+  protected:
+    void SetUp() override
+    {
+        RunningAudioTest::SetUp();
+        m_GameObject = &Make<GameObject>();
+        m_GameObject->OnCreatedOrLoaded(0);
+        ASSERT_TRUE(AddComponent(*m_GameObject, Make<Transform>()));
+        m_Behaviour = &Make<MonoBehaviour>();
+        m_Behaviour->AssignScriptClass(FilterScriptClass());
+        ASSERT_TRUE(AddComponent(*m_GameObject, *m_Behaviour));
+    }
+    template <typename T> T& AddToGameObject()
+    {
+        T& component = Make<T>();
+        EXPECT_TRUE(AddComponent(*m_GameObject, component));
+        return component;
+    }
+
+    GameObject* m_GameObject = nullptr;
+    MonoBehaviour* m_Behaviour = nullptr;
+};
+
 // A behaviour with "OnAudioFilterRead" gets its filter through the module as it is enabled; the
 // filter is bypassed while the behaviour is off and goes with the behaviour.
-TEST(AudioModule, ScriptFiltersFollowTheirBehaviour)
+TEST_F(RunningAudioModuleTest, ScriptFiltersFollowTheirBehaviour)
 {
-    EnsureTestScriptingRuntime();
-    SetMainThreadID(CurrentThread::GetID());
-    double seconds = 0;
-    FMOD::HostSettings host;
-    host.clock = [&seconds] { return seconds; };
-    FMOD::SetHostSettings(host);
-    InitializeAudioModule();
-    AudioManager* manager = Produce<AudioManager>();
-    manager->Reset();
-    SetManagerPtrInContext(kAudioManager, manager);
-    manager->OnCreatedOrLoaded(0);
-    ASSERT_NE(manager->GetFMODSystem(), nullptr);
-
-    GameObject* gameObject = Produce<GameObject>();
-    gameObject->OnCreatedOrLoaded(0);
-    Transform* transform = Produce<Transform>();
-    ASSERT_TRUE(AddComponent(*gameObject, *transform));
-    MonoBehaviour* behaviour = Produce<MonoBehaviour>();
-    behaviour->AssignScriptClass(FilterScriptClass());
-    ASSERT_TRUE(AddComponent(*gameObject, *behaviour));
+    AudioManager* manager = m_Manager;
+    MonoBehaviour* behaviour = m_Behaviour;
     EXPECT_EQ(behaviour->GetAudioFilterDSP(), nullptr); // not while the game object is inactive
 
-    gameObject->Activate();
+    m_GameObject->Activate();
     FMOD::DSP* dsp = behaviour->GetAudioFilterDSP();
     ASSERT_NE(dsp, nullptr);
     EXPECT_FALSE(Bypassed(dsp));
@@ -107,8 +112,7 @@ TEST(AudioModule, ScriptFiltersFollowTheirBehaviour)
     int outputs = -1;
     ASSERT_EQ(dsp->getNumOutputs(&outputs), FMOD_OK);
     EXPECT_EQ(outputs, 0);
-    AudioListener* listener = Produce<AudioListener>();
-    ASSERT_TRUE(AddComponent(*gameObject, *listener));
+    AudioListener* listener = &AddToGameObject<AudioListener>();
     listener->SetEnabled(false);
     listener->SetEnabled(true);
     EXPECT_EQ(manager->GetActiveListener(), listener);
@@ -124,65 +128,25 @@ TEST(AudioModule, ScriptFiltersFollowTheirBehaviour)
     ASSERT_NE(reloaded, nullptr);
     ASSERT_EQ(manager->GetChannelGroup_FX_IgnoreVolume()->getDSPHead(&groupTop), FMOD_OK);
     EXPECT_EQ(groupTop, reloaded);
-
-    DestroySingleObject(listener);
-    DestroySingleObject(behaviour);
-    DestroySingleObject(transform);
-    DestroySingleObject(gameObject);
-    SetManagerPtrInContext(kAudioManager, nullptr);
-    manager->CleanupOnMainThread();
-    DestroySingleObject(manager);
-    CleanupAudioModule();
-    FMOD::SetHostSettings(FMOD::HostSettings());
 }
 
 // A source without clip plays the script filter of its game object as its sound.
-TEST(AudioModule, ASourceWithoutClipPlaysItsFirstScriptFilter)
+TEST_F(RunningAudioModuleTest, ASourceWithoutClipPlaysItsFirstScriptFilter)
 {
-    EnsureTestScriptingRuntime();
-    SetMainThreadID(CurrentThread::GetID());
-    double seconds = 0;
-    FMOD::HostSettings host;
-    host.clock = [&seconds] { return seconds; };
-    FMOD::SetHostSettings(host);
-    InitializeAudioModule();
-    AudioManager* manager = Produce<AudioManager>();
-    manager->Reset();
-    SetManagerPtrInContext(kAudioManager, manager);
-    manager->OnCreatedOrLoaded(0);
-
-    GameObject* gameObject = Produce<GameObject>();
-    gameObject->OnCreatedOrLoaded(0);
-    Transform* transform = Produce<Transform>();
-    ASSERT_TRUE(AddComponent(*gameObject, *transform));
-    MonoBehaviour* behaviour = Produce<MonoBehaviour>();
-    behaviour->AssignScriptClass(FilterScriptClass());
-    ASSERT_TRUE(AddComponent(*gameObject, *behaviour));
-    AudioSource* source = Produce<AudioSource>();
-    source->Reset();
-    source->SetPlayOnAwake(false);
-    ASSERT_TRUE(AddComponent(*gameObject, *source));
-    gameObject->Activate();
-    source->Play();
-    ASSERT_TRUE(source->GetChannel());
-    EXPECT_EQ(behaviour->GetAudioCustomFilter()->GetSource(), source);
-    manager->Update();
-    EXPECT_TRUE(source->IsPlaying()) << "the filter plays as the channel's sound";
-    source->Stop(true);
-    EXPECT_EQ(behaviour->GetAudioCustomFilter()->GetSource(), nullptr);
-    EXPECT_FALSE(source->IsPlaying());
+    AudioSource& source = AddToGameObject<AudioSource>();
+    source.Reset();
+    source.SetPlayOnAwake(false);
+    m_GameObject->Activate();
+    source.Play();
+    ASSERT_TRUE(source.GetChannel());
+    EXPECT_EQ(m_Behaviour->GetAudioCustomFilter()->GetSource(), &source);
+    m_Manager->Update();
+    EXPECT_TRUE(source.IsPlaying()) << "the filter plays as the channel's sound";
+    source.Stop(true);
+    EXPECT_EQ(m_Behaviour->GetAudioCustomFilter()->GetSource(), nullptr);
+    EXPECT_FALSE(source.IsPlaying());
     // The stopped channel's end reaches the sound layer in the kit's update.
-    manager->Update();
-
-    DestroySingleObject(source);
-    DestroySingleObject(behaviour);
-    DestroySingleObject(transform);
-    DestroySingleObject(gameObject);
-    SetManagerPtrInContext(kAudioManager, nullptr);
-    manager->CleanupOnMainThread();
-    DestroySingleObject(manager);
-    CleanupAudioModule();
-    FMOD::SetHostSettings(FMOD::HostSettings());
+    m_Manager->Update();
 }
 
 TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)

@@ -2,6 +2,8 @@
 // resolves them, over an audio manager on the kit's no-sound clock.
 #include "Modules/Audio/AudioScriptBindings.h"
 
+#include "Modules/Audio/RunningAudioTest.h"
+
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
@@ -28,49 +30,22 @@
 
 namespace
 {
-template <typename T> T* Produce()
-{
-    return static_cast<T*>(
-        Object::Produce(T::GetClassType(), T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-}
-
-class AudioScriptBindingsTest : public testing::Test
+class AudioScriptBindingsTest : public RunningAudioTest
 {
   protected:
     static void SetUpTestSuite() { RegisterAudioInternalCalls(); }
     void SetUp() override
     {
-        EnsureTestScriptingRuntime();
-        SetMainThreadID(CurrentThread::GetID());
-        FMOD::HostSettings host;
-        host.clock = [this] { return m_Seconds; };
-        FMOD::SetHostSettings(host);
-        m_Manager = Produce<AudioManager>();
-        m_Manager->Reset();
-        SetManagerPtrInContext(kAudioManager, m_Manager);
-        m_Manager->OnCreatedOrLoaded(0);
-
-        m_GameObject = Produce<GameObject>();
+        RunningAudioTest::SetUp();
+        m_GameObject = &Make<GameObject>();
         m_GameObject->OnCreatedOrLoaded(0);
-        m_Transform = Produce<Transform>();
-        ASSERT_TRUE(AddComponent(*m_GameObject, *m_Transform));
-        m_Source = Produce<AudioSource>();
+        ASSERT_TRUE(AddComponent(*m_GameObject, Make<Transform>()));
+        m_Source = &Make<AudioSource>();
         m_Source->Reset();
         m_Source->SetPlayOnAwake(false);
         ASSERT_TRUE(AddComponent(*m_GameObject, *m_Source));
         m_GameObject->Activate();
         m_Wrapper = Wrap(m_Source);
-    }
-    void TearDown() override
-    {
-        DestroySingleObject(m_Source);
-        DestroySingleObject(m_Transform);
-        DestroySingleObject(m_GameObject);
-        // The sound layer goes with the kit, while the manager is still reachable.
-        m_Manager->CleanupOnMainThread();
-        SetManagerPtrInContext(kAudioManager, nullptr);
-        DestroySingleObject(m_Manager);
-        FMOD::SetHostSettings(FMOD::HostSettings());
     }
 
     // A managed object bound to the native one.
@@ -80,10 +55,7 @@ class AudioScriptBindingsTest : public testing::Test
     }
     static std::string Text(ScriptingStringPtr string) { return ScriptingStringToCore(string).c_str(); }
 
-    double m_Seconds = 0;
-    AudioManager* m_Manager = nullptr;
     GameObject* m_GameObject = nullptr;
-    Transform* m_Transform = nullptr;
     AudioSource* m_Source = nullptr;
     ScriptingObjectPtr m_Wrapper = nullptr;
 };
@@ -139,7 +111,7 @@ TEST_F(AudioScriptBindingsTest, SettersGoThroughTheSourcesChecks)
     EXPECT_TRUE(m_Source->GetPlayOnAwake());
     EXPECT_FALSE(Icall<bool(ScriptingObjectPtr)>(SOURCE "get_spatializeInternal()")(m_Wrapper));
 
-    AudioClip* clip = Produce<AudioClip>();
+    AudioClip* clip = ProduceAudioTestObject<AudioClip>();
     clip->Reset();
     ScriptingObjectPtr clipWrapper = Wrap(clip);
     EXPECT_EQ(Icall<ScriptingObjectPtr(ScriptingObjectPtr)>(SOURCE "get_clip()")(m_Wrapper), nullptr);
@@ -164,7 +136,7 @@ TEST_F(AudioScriptBindingsTest, SettersGoThroughTheSourcesChecks)
 TEST_F(AudioScriptBindingsTest, DelaysBecomeRelativeStartTimes)
 {
     // A silent script-fed stream: channels without a resource.
-    AudioClip* clip = Produce<AudioClip>();
+    AudioClip* clip = ProduceAudioTestObject<AudioClip>();
     clip->Reset();
     clip->SetFormat(48000, 1, 32, 1.0f, 0);
     clip->InitUserSound(48000, true, nullptr, nullptr);
@@ -207,7 +179,7 @@ TEST_F(AudioScriptBindingsTest, DelaysBecomeRelativeStartTimes)
 
 TEST_F(AudioScriptBindingsTest, ExtensionPropertiesOfSourcesAndListeners)
 {
-    AudioListener* listener = Produce<AudioListener>();
+    AudioListener* listener = ProduceAudioTestObject<AudioListener>();
     ASSERT_TRUE(AddComponent(*m_GameObject, *listener));
     ScriptingObjectPtr listenerWrapper = Wrap(listener);
     for (const auto& [owner, properties] :
@@ -260,7 +232,7 @@ TEST_F(AudioScriptBindingsTest, PluginNamesAndTheActiveListener)
 
     const char* listenerCall = "VorunEngine.AudioExtensionManager::GetAudioListener()";
     EXPECT_EQ(Icall<ScriptingObjectPtr()>(listenerCall)(), nullptr);
-    AudioListener* listener = Produce<AudioListener>();
+    AudioListener* listener = ProduceAudioTestObject<AudioListener>();
     ASSERT_TRUE(AddComponent(*m_GameObject, *listener));
     ScriptingObjectPtr wrapper = Wrap(listener);
     ASSERT_EQ(m_Manager->GetActiveListener(), listener);
