@@ -1,17 +1,21 @@
-// Audio over a written bundle: the audio manager at 48000 Hz stereo in blocks of 1024 frames, a
-// preloaded 1 s Vorbis clip the test encodes with libvorbisenc and a streamed WAV clip, booted by
-// the application controller on the scripted clock for 60 frames with the kit's automatic output
-// writing a 32-bit float WAV file, as the player's -audio-out does. A tenth of a second in, the Vorbis
-// clip plays into "FX_UseVol" at 3D pan level 0, volume 0.5, pan -1 and loop off: from the clock
-// of the call on, the file's left channel is libvorbisfile's decode of the bytes times 0.5 and the
-// right one is silent. Runs in a child process (a death test), as every boot does.
+// Audio over written bundles, booted by the application controller on the scripted clock for 60
+// frames with the kit's automatic output writing a 32-bit float WAV file, as the player's
+// -audio-out does; the audio manager runs at 48000 Hz stereo in blocks of 1024 frames. One bundle
+// has a preloaded 1 s Vorbis clip the test encodes with libvorbisenc and a streamed WAV clip: a
+// tenth of a second in, the Vorbis clip plays into "FX_UseVol" at 3D pan level 0, volume 0.5, pan
+// -1 and loop off, and from the clock of the call on the file's left channel is libvorbisfile's
+// decode of the bytes times 0.5 and the right one is silent. The other has a listener and two
+// sources that play on awake. Each boot runs in a child process (a death test).
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/VorunAppController.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/FMOD/FMODHost.h"
+#include "Platform/FMOD/FMODPanning.h"
 #include "Platform/FMOD/FMODTestSupport.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/IAudio.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
@@ -226,6 +230,168 @@ void RunAudioFrames()
         }
     }
     ReportProblemsAndExit(problems, "audio frames checked");
+}
+
+// A listener at the origin facing +z; a 3D source (pan-level curve one key of 1, Doppler level 0,
+// logarithmic rolloff from MinDistance 1) at (2, 0, 0) playing a 1 kHz WAV clip on awake, and a 2D
+// source at volume 0.8 and pan -0.5 playing a 500 Hz one. From their start the file holds the
+// clips times the distance gain, the kit's pan law and the volumes; the 3D source moved to
+// (4, 0, 0) has half its gain from the clock of the move.
+std::string SourcesProjectJson()
+{
+    return R"({
+  "managers": [
+    {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
+    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
+    {"class": "AudioManager", "fields": {"m_SampleRate": 48000, "m_DSPBufferSize": 1024, "Default Speaker Mode": 2}}
+  ],
+  "scenes": [{
+    "path": "Assets/Scenes/Sources.vorun",
+    "objects": [
+      {"class": "GameObject", "id": 10, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 11}}, {"component": {"ref": 12}}, {"component": {"ref": 13}}]}},
+      {"class": "Transform", "id": 11, "fields": {"m_GameObject": {"ref": 10}}},
+      {"class": "Camera", "id": 12, "fields": {"m_GameObject": {"ref": 10}, "m_ClearFlags": 2}},
+      {"class": "AudioListener", "id": 13, "fields": {"m_GameObject": {"ref": 10}}},
+      {"class": "GameObject", "id": 20, "fields": {"m_Name": "Spatial", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 21}}, {"component": {"ref": 22}}]}},
+      {"class": "Transform", "id": 21, "fields": {"m_GameObject": {"ref": 20}, "m_LocalPosition": {"x": 2, "y": 0, "z": 0}}},
+      {"class": "AudioSource", "id": 22, "fields": {"m_GameObject": {"ref": 20},
+        "m_audioClip": {"file": "sharedassets0.assets", "ref": 3}, "DopplerLevel": 0, "MinDistance": 1,
+        "rolloffMode": 0, "panLevelCustomCurve": {"m_Curve": [{"time": 0, "value": 1, "inSlope": 0,
+          "outSlope": 0, "weightedMode": 0, "inWeight": 0.33333334, "outWeight": 0.33333334}]}}},
+      {"class": "GameObject", "id": 30, "fields": {"m_Name": "Flat", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 31}}, {"component": {"ref": 32}}]}},
+      {"class": "Transform", "id": 31, "fields": {"m_GameObject": {"ref": 30}}},
+      {"class": "AudioSource", "id": 32, "fields": {"m_GameObject": {"ref": 30},
+        "m_audioClip": {"file": "sharedassets0.assets", "ref": 4}, "m_Volume": 0.8, "Pan2D": -0.5}}
+    ],
+    "assets": [
+      {"class": "AudioClip", "id": 3, "fields": {"m_Name": "High"}, "audio": {"file": "high.wav"}},
+      {"class": "AudioClip", "id": 4, "fields": {"m_Name": "Low"}, "audio": {"file": "low.wav"}}
+    ]
+  }]
+})";
+}
+
+// The clip's samples as the kit decodes its WAV file: libsndfile's floats.
+std::vector<float> DecodeWav(const std::vector<unsigned char>& bytes, const std::filesystem::path& path)
+{
+    WriteFile(path, bytes);
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    std::vector<float> samples(file ? size_t(info.frames) : 0);
+    if (file)
+    {
+        sf_readf_float(file, samples.data(), info.frames);
+        sf_close(file);
+    }
+    return samples;
+}
+
+struct SourcesRun
+{
+    uint64_t moveClock = 0;
+    bool moved = false;
+};
+SourcesRun g_Sources;
+
+void RunSourceFrames()
+{
+    ScopedTemporaryDirectory folder;
+    const std::vector<unsigned char> highWav =
+        FMOD::test::EncodeWav(Tone(kRate / 2, 1000.0f, 0.5f), 1, kRate, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::vector<unsigned char> lowWav =
+        FMOD::test::EncodeWav(Tone(kRate / 2, 500.0f, 0.5f), 1, kRate, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    WriteFile(folder / "high.wav", highWav);
+    WriteFile(folder / "low.wav", lowWav);
+    const std::vector<float> high = DecodeWav(highWav, folder / "high-copy.wav");
+    const std::vector<float> low = DecodeWav(lowWav, folder / "low-copy.wav");
+    const std::string bundle = WriteProjectBundleOrExit(folder, SourcesProjectJson());
+    const std::filesystem::path frames = folder / "png";
+    std::filesystem::create_directories(frames);
+    const std::string mix = folder / "mix.wav";
+
+    std::vector<std::string> problems;
+    const BundleFramesRun run = RunBundleFramesOnGLES(
+        bundle, frames.string(), 60,
+        [&](VorunAppController&)
+        {
+            RunLoop& loop = UIApplication::Shared()->MainRunLoop();
+            ShellClock& clock = loop.GetClock();
+            FMOD::HostSettings host = FMOD::GetHostSettings();
+            host.outputFile = mix;
+            host.clock = [&clock] { return clock.Now(); };
+            FMOD::SetHostSettings(host);
+            loop.PerformAfterDelay(0.2,
+                                   [&]
+                                   {
+                                       AudioSource* spatial = nullptr;
+                                       dynamic_array<Object*> sources(kMemTempAlloc);
+                                       Object::FindObjectsOfType(AudioSource::GetClassType(), sources, false);
+                                       for (Object* object : sources)
+                                           if (static_cast<AudioSource*>(object)->GetPan2D() == 0.0f)
+                                               spatial = static_cast<AudioSource*>(object);
+                                       if (!spatial || !spatial->IsPlaying())
+                                       {
+                                           problems.push_back("the 3D source is not playing");
+                                           return;
+                                       }
+                                       spatial->GetGameObject().QueryTransform()->SetPosition(Vector3f(4, 0, 0));
+                                       g_Sources.moveClock = GetIAudio()->GetDSPClock();
+                                       g_Sources.moved = true;
+                                   });
+        });
+    if (!run.succeeded)
+        problems.push_back("the run ended with a failure");
+    std::vector<float> samples;
+    if (g_Sources.moved && ReadMix(mix, samples, problems))
+    {
+        // The kit's pan law: the 3D source straight to the right, the 2D one at -0.5.
+        FMOD::ChannelGains spatialGains, flatGains;
+        FMOD::PanSettings spatialPan;
+        spatialPan.level3D = 1.0f;
+        spatialPan.direction = {1, 0, 0};
+        FMOD::ComputePanGains(spatialPan, spatialGains);
+        FMOD::PanSettings flatPan;
+        flatPan.pan = -0.5f;
+        FMOD::ComputePanGains(flatPan, flatGains);
+        // The tones start at 0: the first sound is in the block they start in.
+        size_t start = 0;
+        while (start < samples.size() / 2 && samples[2 * start] == 0.0f && samples[2 * start + 1] == 0.0f)
+            ++start;
+        start -= start % kBlock;
+        if (start >= g_Sources.moveClock)
+            problems.push_back("the sources started at " + std::to_string(start) + ", moved at " +
+                               std::to_string(g_Sources.moveClock));
+        size_t wrong = 0;
+        const size_t end = std::min(samples.size() / 2, start + high.size());
+        for (size_t frame = start; frame < end; ++frame)
+        {
+            const float distanceGain = frame < g_Sources.moveClock ? 0.5f : 0.25f;
+            const size_t i = frame - start;
+            for (int side = 0; side < 2; ++side)
+            {
+                const float expected =
+                    high[i] * distanceGain * spatialGains[0][side] + low[i] * 0.8f * flatGains[0][side];
+                if (std::fabs(samples[2 * frame + size_t(side)] - expected) > 1e-4f && wrong++ == 0)
+                    problems.push_back("frame " + std::to_string(frame) + " side " + std::to_string(side) + ": " +
+                                       std::to_string(samples[2 * frame + size_t(side)]) + " instead of " +
+                                       std::to_string(expected));
+            }
+        }
+        if (wrong)
+            problems.push_back(std::to_string(wrong) + " samples differ");
+        if (end - start < high.size() / 2)
+            problems.push_back("only " + std::to_string(end - start) + " frames were compared");
+    }
+    ReportProblemsAndExit(problems, "audio source frames checked");
+}
+
+TEST(VorunAudioFrames, WrittenSourcesAreHeardWithTheirDistancePanAndVolume)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunSourceFrames(), testing::ExitedWithCode(0), "audio source frames checked\n$");
 }
 
 TEST(VorunAudioFrames, AWrittenVorbisClipIsMixedIntoTheOutputFileAsLibvorbisfileDecodesIt)
