@@ -133,6 +133,8 @@ class AudioManager : public GlobalGameManager
     void UnscheduleSource(AudioSource* source);
     bool IsSourceActive(const AudioSource* source) const;
     bool IsSourceScheduled(const AudioSource* source) const;
+    // Sources holding kit groups; closing the kit makes them let go of their channels and groups.
+    void TrackSourceGroups(AudioSource* source, bool hasGroups);
 
     // Plugin effect definitions, in the order they were registered. The spatializer and the
     // ambisonic decoder are the first definitions of their kind named by the settings; the names
@@ -247,6 +249,7 @@ class AudioManager : public GlobalGameManager
     EngineString m_CachedAmbisonicDecoderName;
     std::vector<AudioSource*> m_ActiveSources;
     std::vector<AudioSource*> m_ScheduledSources;
+    std::vector<AudioSource*> m_SourcesWithGroups;
     Matrix4x4f m_ListenerMatrix = Matrix4x4f::identity;
     std::mutex m_ReaderBufferMutex;
     ScriptingGCHandle m_ReaderBuffer;

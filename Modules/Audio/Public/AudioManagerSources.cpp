@@ -42,6 +42,13 @@ void AudioManager::ScheduleSource(AudioSource* source, double time)
     m_ScheduledSources.push_back(source);
 }
 
+void AudioManager::TrackSourceGroups(AudioSource* source, bool hasGroups)
+{
+    Erase(m_SourcesWithGroups, source);
+    if (hasGroups)
+        m_SourcesWithGroups.push_back(source);
+}
+
 void AudioManager::UnscheduleSource(AudioSource* source) { Erase(m_ScheduledSources, source); }
 
 bool AudioManager::IsSourceActive(const AudioSource* source) const { return Contains(m_ActiveSources, source); }

@@ -236,6 +236,7 @@ void AudioSource::SetupGroups()
     if (!m_WetGroup)
         VORUN_FMOD_CHECK(kSource, system->createChannelGroup("ASrcWetGroup", &m_WetGroup),
                          "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)");
+    manager.TrackSourceGroups(this, m_DryGroup || m_WetGroup);
     Reparent();
 }
 
@@ -285,8 +286,16 @@ void AudioSource::ApplyFilters()
         VORUN_FMOD_CHECK(kSource, dsp->setActive(!m_BypassEffects), "dsp->setActive(active)");
 }
 
+void AudioSource::ReleaseKitObjects()
+{
+    Stop(true);
+    ReleaseGroups();
+}
+
 void AudioSource::ReleaseGroups()
 {
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->TrackSourceGroups(this, false);
     for (FMOD::ChannelGroup** group : {&m_DryGroup, &m_WetGroup})
         if (*group)
         {
@@ -786,7 +795,6 @@ void AudioSource::CleanupOnMainThread()
     Stop(true);
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->RemoveSource(this);
-    if (IsAudioRunning())
-        ReleaseGroups();
+    ReleaseGroups();
     AudioBehaviour::CleanupOnMainThread();
 }

@@ -110,6 +110,8 @@ class AudioSource : public AudioBehaviour
     void ApplyProperties();
     // The game object's script filters into the wet group.
     void ApplyFilters();
+    // The kit closes: the source stops and releases its groups.
+    void ReleaseKitObjects();
 
   private:
     void SetupGroups();

@@ -313,6 +313,27 @@ TEST_F(AudioSourceTest, ChannelsGoThroughTheSourcesGroupsUnderTheDefaultGroupThe
     }
 }
 
+// A reload closes the kit under a playing source: it lets go of its channel and groups first and
+// makes new ones when it plays again.
+TEST_F(AudioSourceTest, AReloadOfTheKitStopsSourcesAndTheyPlayAgainAfterwards)
+{
+    AudioClip& clip = MakeClip(0.5f);
+    AudioSource& source = MakeSource(Vector3f::zero, &clip);
+    source.Play();
+    Frame();
+    ASSERT_TRUE(source.GetChannel());
+    Audio().ReloadSystem();
+    EXPECT_FALSE(source.GetChannel());
+    EXPECT_EQ(source.GetDryGroup(), nullptr);
+    EXPECT_EQ(source.GetWetGroup(), nullptr);
+    EXPECT_FALSE(source.IsPlaying());
+    clip.LoadAudioData();
+    source.Play();
+    Frame();
+    EXPECT_TRUE(Started(source.GetChannel()));
+    EXPECT_EQ(ParentOf(source.GetWetGroup()), Audio().GetChannelGroup_FX_UseVolume());
+}
+
 TEST_F(AudioSourceTest, PlayResumesAPausedSourceAndRestartsAPlayingOneWhileOneShotsGoOn)
 {
     AudioClip& clip = MakeClip(1.0f);
