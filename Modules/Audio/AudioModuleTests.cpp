@@ -27,6 +27,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/IAudio.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
@@ -146,6 +147,42 @@ TEST_F(RunningAudioModuleTest, ASourceWithoutClipPlaysItsFirstScriptFilter)
     EXPECT_EQ(m_Behaviour->GetAudioCustomFilter()->GetSource(), nullptr);
     EXPECT_FALSE(source.IsPlaying());
     // The stopped channel's end reaches the sound layer in the kit's update.
+    m_Manager->Update();
+}
+
+// A script filter routed to a source stays with it when a listener joins the same game object.
+TEST_F(RunningAudioModuleTest, AFilterOfASourceIsNotTakenByAListener)
+{
+    // A silent script-fed stream, so that the filter is an effect, not the sound.
+    AudioClip& clip = Make<AudioClip>();
+    clip.Reset();
+    clip.SetFormat(48000, 1, 32, 1.0f, 0);
+    clip.InitUserSound(48000, true, nullptr, nullptr);
+    ASSERT_TRUE(clip.LoadSound());
+    AudioSource& source = AddToGameObject<AudioSource>();
+    source.Reset();
+    source.SetPlayOnAwake(false);
+    source.SetAudioClip(&clip);
+    m_GameObject->Activate();
+    source.Play();
+    ASSERT_EQ(m_Behaviour->GetAudioCustomFilter()->GetSource(), &source);
+    FMOD::DSP* head = nullptr;
+    ASSERT_EQ(source.GetWetGroup()->getDSPHead(&head), FMOD_OK);
+    EXPECT_EQ(head, m_Behaviour->GetAudioFilterDSP()) << "at the head of the source's wet group";
+    LogCapture log;
+    AudioListener& listener = AddToGameObject<AudioListener>();
+    listener.SetEnabled(false);
+    listener.SetEnabled(true);
+    EXPECT_TRUE(log.Contains("GameObject has both an AudioSource and an AudioListener attached. While built-in "
+                             "filters like lowpass are instantiated separately, the custom script DSP filter "
+                             "components may only be used by either the AudioSource or AudioListener at a time. In "
+                             "this case it was attached to the AudioSource firstly, so it remains connected to "
+                             "that."));
+    EXPECT_EQ(m_Behaviour->GetAudioCustomFilter()->GetListener(), nullptr);
+    ASSERT_EQ(source.GetWetGroup()->getDSPHead(&head), FMOD_OK);
+    EXPECT_EQ(head, m_Behaviour->GetAudioFilterDSP());
+    source.Stop(true);
+    source.SetAudioClip(nullptr);
     m_Manager->Update();
 }
 

@@ -104,8 +104,8 @@ TEST_F(AudioScriptBindingsTest, SettersGoThroughTheSourcesChecks)
         LogCapture log;
         Icall<void(ScriptingObjectPtr, float)>(SOURCE "set_pitch(System.Single)")(m_Wrapper, c.pitch);
         EXPECT_EQ(Icall<float(ScriptingObjectPtr)>(SOURCE "get_pitch()")(m_Wrapper), c.stored) << c.pitch;
-        EXPECT_EQ(log.Contains(c.warning ? c.warning : "Attempt"), c.warning != nullptr) << c.pitch;
-        EXPECT_FALSE(log.Contains("AudioSource::SetPitch")) << "the script's own message only";
+        EXPECT_EQ(log.GetCount(), c.warning ? 1u : 0u) << c.pitch;
+        EXPECT_TRUE(c.warning == nullptr || log.Contains(c.warning)) << c.pitch;
     }
     Icall<void(ScriptingObjectPtr, bool)>(SOURCE "set_playOnAwake(System.Boolean)")(m_Wrapper, true);
     EXPECT_TRUE(m_Source->GetPlayOnAwake());

@@ -192,7 +192,8 @@ TEST_F(AudioClipLegacyTest, StreamsNeedATypeTheyCanStream)
         LogCapture log;
         EXPECT_EQ(clip.InitStream(&provider, c.url, nullptr, c.stream, false, FMOD_SOUND_TYPE_UNKNOWN), c.accepted)
             << c.url;
-        EXPECT_EQ(log.Contains(c.error ? c.error : "Unable"), c.error != nullptr) << c.url;
+        EXPECT_EQ(log.GetCount(), c.error ? 1u : 0u) << c.url;
+        EXPECT_TRUE(c.error == nullptr || log.Contains(c.error)) << c.url;
         EXPECT_GE(provider.References(), c.accepted ? 1 : 0) << c.url;
         clip.CleanupOnMainThread();
         // The sound layer frees the disposed sound in one update, the kit releases it in the next.

@@ -424,7 +424,8 @@ TEST_F(AudioSourceTest, PitchesThatCannotBePlayedAreRefused)
         LogCapture log;
         source.SetPitch(c.pitch);
         EXPECT_EQ(source.GetPitch(), c.stored) << c.pitch;
-        EXPECT_EQ(log.Contains(c.warning ? c.warning : "Attempt"), c.warning != nullptr) << c.pitch;
+        EXPECT_EQ(log.GetCount(), c.warning ? 1u : 0u) << c.pitch;
+        EXPECT_TRUE(c.warning == nullptr || log.Contains(c.warning)) << c.pitch;
     }
 }
 
