@@ -2,6 +2,7 @@
 #include "Modules/Audio/Public/sound/SoundManager.h"
 
 #include "Modules/Audio/Public/AudioKitReport.h"
+#include "Modules/Audio/Public/AudioSettingClamp.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODSystem.h"
@@ -95,11 +96,9 @@ void AudioManager::Reset()
 void AudioManager::CheckConsistency()
 {
     GlobalGameManager::CheckConsistency();
-    // Written so that values that are not numbers land on the lower bound.
-    auto clampFloat = [](float& v, float low, float high) { v = !(v >= low) ? low : std::min(v, high); };
-    clampFloat(m_Volume, 0.0f, 1.0f);
-    clampFloat(m_RolloffScale, 0.0f, 10.0f);
-    clampFloat(m_DopplerFactor, 0.0f, 10.0f);
+    m_Volume = ClampAudioSetting(m_Volume, 0.0f, 1.0f);
+    m_RolloffScale = ClampAudioSetting(m_RolloffScale, 0.0f, 10.0f);
+    m_DopplerFactor = ClampAudioSetting(m_DopplerFactor, 0.0f, 10.0f);
     m_DefaultSpeakerMode = std::clamp(m_DefaultSpeakerMode, 1, 7);
     m_SampleRate = std::clamp(m_SampleRate, 0, 96000);
     m_DSPBufferSize = std::clamp(m_DSPBufferSize, 0, 8192);

@@ -5,6 +5,7 @@
 #include "Modules/Audio/Public/AudioKitReport.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSettingClamp.h"
 #include "Platform/FMOD/FMODChannel.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODDSP.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace
@@ -48,7 +50,7 @@ void ClampOneKey(AnimationCurve& curve, float high)
     if (curve.GetKeyCount() == 1)
     {
         KeyframeTpl<float> key = curve.GetKey(0);
-        key.value = std::clamp(key.value, 0.0f, high);
+        key.value = ClampAudioSetting(key.value, 0.0f, high);
         curve.Assign(&key, &key + 1);
     }
 }
@@ -174,12 +176,13 @@ void AudioSource::Reset()
 void AudioSource::CheckConsistency()
 {
     AudioBehaviour::CheckConsistency();
-    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    constexpr float kUnbounded = std::numeric_limits<float>::max();
+    m_Volume = ClampAudioSetting(m_Volume, 0.0f, 1.0f);
     m_Priority = std::clamp(m_Priority, 0, 256);
-    m_Pitch = std::clamp(m_Pitch, -3.0f, 3.0f);
-    m_DopplerLevel = std::clamp(m_DopplerLevel, 0.0f, 5.0f);
-    m_MinDistance = std::max(m_MinDistance, 0.0f);
-    m_MaxDistance = std::max(m_MaxDistance, m_MinDistance + 0.000001f);
+    m_Pitch = ClampAudioSetting(m_Pitch, -3.0f, 3.0f);
+    m_DopplerLevel = ClampAudioSetting(m_DopplerLevel, 0.0f, 5.0f);
+    m_MinDistance = ClampAudioSetting(m_MinDistance, 0.0f, kUnbounded);
+    m_MaxDistance = ClampAudioSetting(m_MaxDistance, m_MinDistance + 0.000001f, kUnbounded);
     if (m_RolloffCustomCurve.GetKeyCount() == 0)
     {
         const KeyframeTpl<float> keys[] = {Key(0.0f, 1.0f), Key(1.0f, 0.0f)};
@@ -566,7 +569,7 @@ void AudioSource::SetPitch(float pitch)
             channel->SetPitch(pitch);
 }
 
-void AudioSource::SetVolume(float volume) { m_Volume = std::clamp(volume, 0.0f, 1.0f); }
+void AudioSource::SetVolume(float volume) { m_Volume = ClampAudioSetting(volume, 0.0f, 1.0f); }
 
 void AudioSource::SetLoop(bool loop)
 {
@@ -595,13 +598,13 @@ void AudioSource::ApplyProperties()
         return;
     if (m_WetGroup)
         Reparent();
-    m_DopplerLevel = std::clamp(m_DopplerLevel, 0.0f, 5.0f);
+    m_DopplerLevel = ClampAudioSetting(m_DopplerLevel, 0.0f, 5.0f);
     SetPitch(m_Pitch);
     m_Priority = std::clamp(m_Priority, 0, 256);
-    m_MinDistance = std::max(m_MinDistance, 0.0f);
-    m_MaxDistance = std::max(m_MaxDistance, m_MinDistance);
-    m_Pan2D = std::clamp(m_Pan2D, -1.0f, 1.0f);
-    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    m_MinDistance = ClampAudioSetting(m_MinDistance, 0.0f, std::numeric_limits<float>::max());
+    m_MaxDistance = ClampAudioSetting(m_MaxDistance, m_MinDistance, std::numeric_limits<float>::max());
+    m_Pan2D = ClampAudioSetting(m_Pan2D, -1.0f, 1.0f);
+    m_Volume = ClampAudioSetting(m_Volume, 0.0f, 1.0f);
     SetLoop(m_Loop);
     SetSpatialize(m_Spatialize);
     RefreshParameterCache();
@@ -639,16 +642,18 @@ void AudioSource::RefreshParameterCache()
     cache.velocity = velocity;
 
     cache.spatialBlendLevel =
-        std::clamp(EvaluateDistanceCurve(m_PanLevelCustomCurve, cache.distance, m_MaxDistance), 0.0f, 1.0f);
+        ClampAudioSetting(EvaluateDistanceCurve(m_PanLevelCustomCurve, cache.distance, m_MaxDistance), 0.0f, 1.0f);
     cache.spread =
-        std::clamp(EvaluateDistanceCurve(m_SpreadCustomCurve, cache.distance, m_MaxDistance), 0.0f, 1.0f) * 360.0f;
-    cache.stereoPan = std::clamp(m_Pan2D, -1.0f, 1.0f);
+        ClampAudioSetting(EvaluateDistanceCurve(m_SpreadCustomCurve, cache.distance, m_MaxDistance), 0.0f, 1.0f) *
+        360.0f;
+    cache.stereoPan = ClampAudioSetting(m_Pan2D, -1.0f, 1.0f);
     cache.minDistance = m_MinDistance;
     cache.maxDistance = m_MaxDistance;
     cache.reverbZoneMix =
         m_BypassReverbZones
             ? 0.0f
-            : std::clamp(EvaluateDistanceCurve(m_ReverbZoneMixCustomCurve, cache.distance, m_MaxDistance), 0.0f, 1.1f);
+            : ClampAudioSetting(EvaluateDistanceCurve(m_ReverbZoneMixCustomCurve, cache.distance, m_MaxDistance), 0.0f,
+                                1.1f);
     cache.reverbRoomLevel = CalculateReverbRoomLevel(cache.reverbZoneMix);
     cache.dopplerPitch = CalculateDopplerPitch(cache.relativePosition, cache.relativeVelocity,
                                                manager->GetDopplerFactor(), m_DopplerLevel, cache.spatialBlendLevel);

@@ -1,5 +1,7 @@
 #include "Modules/Audio/Public/AudioSourceSpatial.h"
 
+#include "Modules/Audio/Public/AudioSettingClamp.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,7 +42,7 @@ float CalculateDistanceAttenuation(int32_t mode, float distance, float minDistan
         break;
     default: break;
     }
-    return std::clamp(gain, 0.0f, 1.0f);
+    return ClampAudioSetting(gain, 0.0f, 1.0f);
 }
 
 int32_t CalculateReverbRoomLevel(float reverbZoneMix)

@@ -248,6 +248,21 @@ TEST_F(AudioSourceTest, ResetAndConsistencyKeepTheSettingsInRange)
     EXPECT_FLOAT_EQ(source.GetMaxDistance(), 0.000001f);
     EXPECT_EQ(source.GetPanLevelCurve().GetKey(0).value, 0.0f) << "an empty pan-level curve is filled";
     EXPECT_FLOAT_EQ(source.GetReverbZoneMixCurve().GetKey(0).value, 1.1f) << "a one-key mix is clamped";
+
+    // Values that are not numbers land on their lower bounds: none reaches the mix.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    StoredOutOfRange notNumbers;
+    notNumbers.volume = notNumbers.pitch = notNumbers.doppler = notNumbers.minDistance = notNumbers.maxDistance = nan;
+    TransferTest::ReadCheckedOf(TransferTest::BuildTree(notNumbers), TransferTest::WriteStream(notNumbers),
+                                ObjectRoot{source}, 0, nullptr);
+    source.CheckConsistency();
+    EXPECT_EQ(source.GetVolume(), 0.0f);
+    EXPECT_EQ(source.GetPitch(), -3.0f);
+    EXPECT_EQ(source.GetDopplerLevel(), 0.0f);
+    EXPECT_EQ(source.GetMinDistance(), 0.0f);
+    EXPECT_FLOAT_EQ(source.GetMaxDistance(), 0.000001f);
+    source.SetVolume(nan);
+    EXPECT_EQ(source.GetVolume(), 0.0f);
 }
 
 TEST_F(AudioSourceTest, OlderStoredVersionsAreConverted)
