@@ -4,6 +4,7 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Video/AudioSampleProvider.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -126,6 +127,12 @@ void SourcePlayOneShotHelper(ScriptingObjectPtr self, ScriptingObjectPtr clip, f
 void SourceSetPlayOnAwake(ScriptingObjectPtr self, bool playOnAwake) { Source(self)->SetPlayOnAwake(playOnAwake); }
 bool SourceGetSpatializeInternal(ScriptingObjectPtr self) { return Source(self)->GetSpatialize(); }
 
+// An id without provider does nothing.
+void SampleProviderSetScriptingPtr(uint32_t providerId, ScriptingObjectPtr provider)
+{
+    SetAudioSampleProviderScriptingObject(providerId, provider);
+}
+
 #define AUDIO_CALL(name, function)                                                                                     \
     {                                                                                                                  \
         name, reinterpret_cast<const void*>(&(function))                                                               \
@@ -164,9 +171,11 @@ const InternalCallDefinition kAudioCalls[] = {
     AUDIO_CALL("VorunEngine.AudioSource::ReadExtensionPropertyValue", ReadExtensionPropertyValue<AudioSource>),
     AUDIO_CALL("VorunEngine.AudioSource::INTERNAL_CALL_ClearExtensionProperties",
                ClearExtensionProperties<AudioSource>),
+    AUDIO_CALL("VorunEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr",
+               SampleProviderSetScriptingPtr),
 };
 #undef AUDIO_CALL
-static_assert(std::size(kAudioCalls) == 29);
+static_assert(std::size(kAudioCalls) == 30);
 } // namespace
 
 void RegisterAudioInternalCalls() { RegisterInternalCalls(kAudioCalls, std::size(kAudioCalls)); }

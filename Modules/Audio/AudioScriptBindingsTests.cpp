@@ -8,6 +8,7 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Video/AudioSampleProvider.h"
 #include "Platform/FMOD/FMODHost.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/TorvicException.h"
@@ -238,6 +239,23 @@ TEST_F(AudioScriptBindingsTest, PluginNamesAndTheActiveListener)
     ASSERT_EQ(m_Manager->GetActiveListener(), listener);
     EXPECT_EQ(Icall<ScriptingObjectPtr()>(listenerCall)(), wrapper);
     DestroySingleObject(listener);
+}
+TEST_F(AudioScriptBindingsTest, SampleProvidersKeepTheirManagedObject)
+{
+    using SetCall = void(uint32_t, ScriptingObjectPtr);
+    const char* call = "VorunEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr(System.UInt32,"
+                       "VorunEngine.Experimental.Audio.AudioSampleProvider)";
+    const uint32_t id = CreateAudioSampleProvider(2, 48000);
+    AudioSampleProviderHandle provider;
+    ASSERT_TRUE(AcquireAudioSampleProvider(id, provider));
+    ScriptingObjectPtr managed = ScriptingObjectNew(GetCoreScriptingClasses()->Object);
+    Icall<SetCall>(call)(id, managed);
+    EXPECT_EQ(GetAudioSampleProviderScriptingObject(id), managed);
+    Icall<SetCall>(call)(id + 1000, managed); // no such provider: nothing happens
+    EXPECT_EQ(GetAudioSampleProviderScriptingObject(id + 1000), nullptr);
+    Icall<SetCall>(call)(id, nullptr);
+    EXPECT_EQ(GetAudioSampleProviderScriptingObject(id), nullptr);
+    ReleaseAudioSampleProvider(provider);
 }
 #undef SOURCE
 } // namespace
