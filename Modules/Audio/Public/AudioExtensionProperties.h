@@ -1,6 +1,7 @@
 #pragma once
 // The extension properties of an audio listener or source, as the managed extension API reads
 // and clears them: records {extension name id, property name id, value}. Main thread.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
