@@ -44,6 +44,23 @@ void SetOneKey(AnimationCurve& curve, float value)
     curve.Assign(&key, &key + 1);
 }
 
+// Keys read from data may be out of order or not numbers: the curve keeps the valid ones in time
+// order, one per time.
+void SanitizeCurve(AnimationCurve& curve)
+{
+    std::vector<KeyframeTpl<float>> keys(curve.GetKeys().begin(), curve.GetKeys().end());
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                              [](const KeyframeTpl<float>& key)
+                              { return !std::isfinite(key.time) || !std::isfinite(key.value); }),
+               keys.end());
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const KeyframeTpl<float>& a, const KeyframeTpl<float>& b) { return a.time < b.time; });
+    keys.erase(std::unique(keys.begin(), keys.end(),
+                           [](const KeyframeTpl<float>& a, const KeyframeTpl<float>& b) { return a.time == b.time; }),
+               keys.end());
+    curve.Assign(keys.data(), keys.data() + keys.size());
+}
+
 // A one-key curve keeps its value within the range.
 void ClampOneKey(AnimationCurve& curve, float high)
 {
@@ -183,6 +200,9 @@ void AudioSource::CheckConsistency()
     m_DopplerLevel = ClampAudioSetting(m_DopplerLevel, 0.0f, 5.0f);
     m_MinDistance = ClampAudioSetting(m_MinDistance, 0.0f, kUnbounded);
     m_MaxDistance = ClampAudioSetting(m_MaxDistance, m_MinDistance + 0.000001f, kUnbounded);
+    for (AnimationCurve* curve :
+         {&m_RolloffCustomCurve, &m_PanLevelCustomCurve, &m_SpreadCustomCurve, &m_ReverbZoneMixCustomCurve})
+        SanitizeCurve(*curve);
     if (m_RolloffCustomCurve.GetKeyCount() == 0)
     {
         const KeyframeTpl<float> keys[] = {Key(0.0f, 1.0f), Key(1.0f, 0.0f)};
