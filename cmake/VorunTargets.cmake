@@ -110,6 +110,7 @@ set(VORUN_THREADED_TESTS
   RuntimeNativeMessagesTests
   RuntimeObjectLifetimeTests
   RuntimeProbeAnchorCacheTests
+  RuntimeProbeVolumesTests
   RuntimeRenderLoopsTests
   RuntimeRenderNodeQueueTests
   RuntimeRendererTests

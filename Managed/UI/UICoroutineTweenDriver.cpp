@@ -12,13 +12,21 @@ void CoroutineTweenDriver_1::ReportMissingHost()
     Debug::LogWarning(s_Message);
 }
 
+void CoroutineTweenDriver_1::CancelTween()
+{
+    if (routine == nullptr)
+        return;
+    if (host == nullptr)
+        TorvicRaiseNullReference();
+    host->StopCoroutine(routine);
+    routine = nullptr;
+}
+
 void CoroutineTweenDriverTweenRoutine::Reset() { TorvicThrow(TorvicClassOf<System::NotSupportedException>(), nullptr); }
 
 TORVIC_CLASS(kUIAssembly, CoroutineTweenDriver_1, System::Object, "VorunEngine.UI", "CoroutineTweenDriver`1", kUIClass)
 {
-    SetGenericDefinition();
-    Field("host", &CoroutineTweenDriver_1::host, kTorvicFieldPrivate);
-    Field("routine", &CoroutineTweenDriver_1::routine, kTorvicFieldPrivate);
+    DescribeCoroutineTweenDriver(*this);
 }
 
 // The base of every instance's routine: Reset is the same for all of them.

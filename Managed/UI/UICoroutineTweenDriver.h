@@ -1,12 +1,15 @@
 #pragma once
 // VorunEngine.UI.CoroutineTweenDriver<T>: runs one tween of a tween record T over frames as a
 // coroutine of a host script component. T is a value type with IsTargetAlive, get_length,
-// get_useRealTime and ApplyAtProgress; each T has classes of its own. Main thread.
+// get_useRealTime and ApplyAtProgress; each T has classes of its own, and whoever declares T
+// declares its driver instance with DescribeCoroutineTweenDriver. Main thread.
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenericInterfaces.h"
+
+#include <type_traits>
 
 namespace Managed::VorunEngine::UI
 {
@@ -16,6 +19,11 @@ struct CoroutineTweenDriver_1 : System::Object
     MonoBehaviour* host;
     System::Collections::IEnumerator* routine;
 
+    // The constructor does no work.
+    void Construct() {}
+    void SetHost(MonoBehaviour* value) { host = value; }
+    // System.NullReferenceException when a routine runs and the host reference became null.
+    void CancelTween();
     // Logs the warning of a tween begun without a live host.
     static void ReportMissingHost();
 };
@@ -86,6 +94,8 @@ template <class T> struct TweenRoutine : CoroutineTweenDriverTweenRoutine
 
 template <class T> struct CoroutineTweenDriver : CoroutineTweenDriver_1
 {
+    using Record = T;
+
     static TorvicClass* Class()
     {
         TorvicClass* argument = TorvicClassOf<T>();
@@ -99,7 +109,6 @@ template <class T> struct CoroutineTweenDriver : CoroutineTweenDriver_1
         return driver;
     }
 
-    void SetHost(MonoBehaviour* value) { host = value; }
     // Without a live host: a warning and no tween. On an inactive host the tween ends at once.
     void BeginTween(T record)
     {
@@ -117,21 +126,33 @@ template <class T> struct CoroutineTweenDriver : CoroutineTweenDriver_1
         routine = CreateRoutine(record);
         host->StartCoroutine(routine);
     }
-    // System.NullReferenceException when a routine runs and the host reference became null.
-    void CancelTween()
-    {
-        if (routine == nullptr)
-            return;
-        if (host == nullptr)
-            TorvicRaiseNullReference();
-        host->StopCoroutine(routine);
-        routine = nullptr;
-    }
     static System::Collections::IEnumerator* CreateRoutine(T record)
     {
         return reinterpret_cast<System::Collections::IEnumerator*>(TweenRoutine<T>::New(record));
     }
 };
+
+// The driver's members. The definition (Self CoroutineTweenDriver_1) has those that do not take
+// the record; an instance over T, whose TORVIC_CLASS over CoroutineTweenDriver<T> calls this in
+// its body, also has BeginTween and CreateRoutine.
+template <class Builder> void DescribeCoroutineTweenDriver(Builder& b)
+{
+    using L = typename Builder::Self;
+    constexpr bool kDefinition = std::is_same_v<L, CoroutineTweenDriver_1>;
+    if constexpr (kDefinition)
+        b.SetGenericDefinition();
+    else
+        b.template GenericInstance<CoroutineTweenDriver_1, typename L::Record>();
+    b.Field("host", &CoroutineTweenDriver_1::host, kTorvicFieldPrivate);
+    b.Field("routine", &CoroutineTweenDriver_1::routine, kTorvicFieldPrivate);
+    b.template Constructor<&CoroutineTweenDriver_1::Construct>();
+    b.template Method<&CoroutineTweenDriver_1::SetHost>("SetHost");
+    if constexpr (!kDefinition)
+        b.template Method<&L::BeginTween>("BeginTween");
+    b.template Method<&CoroutineTweenDriver_1::CancelTween>("CancelTween");
+    if constexpr (!kDefinition)
+        b.template Method<&L::CreateRoutine>("CreateRoutine");
+}
 
 template <class T> TorvicClass* TweenRoutine<T>::Class()
 {

@@ -3,6 +3,7 @@
 #include "Managed/UI/UICoroutineTweenDriver.h"
 
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
+#include "Managed/UI/UIAssembly.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -37,6 +38,16 @@ TORVIC_CLASS("TweenTests.dll", TestTween, System::ValueType, "TweenTests", "Test
 }
 } // namespace Managed::TweenTests
 
+namespace Managed::VorunEngine::UI
+{
+// The driver instance over the test record, declared as the owner of a record declares its own.
+TORVIC_CLASS(kUIAssembly, CoroutineTweenDriver<TweenTests::TestTween>, System::Object, "VorunEngine.UI",
+             "CoroutineTweenDriver`1", kUIClass)
+{
+    DescribeCoroutineTweenDriver(*this);
+}
+} // namespace Managed::VorunEngine::UI
+
 namespace
 {
 using namespace Managed;
@@ -64,6 +75,26 @@ VorunEngine::Coroutine* Start(VorunEngine::MonoBehaviour*, System::Collections::
 void Stop(VorunEngine::MonoBehaviour*, System::Collections::IEnumerator* routine) { g_Host.stopped.push_back(routine); }
 float DeltaTime() { return 0.25f; }
 float UnscaledDeltaTime() { return 0.5f; }
+
+const TorvicMethod* MethodNamed(TorvicClass* klass, const char* name)
+{
+    for (const TorvicMethod* method : klass->methods)
+        if (std::string(method->name) == name)
+            return method;
+    return nullptr;
+}
+
+TorvicObject* Invoke(TorvicClass* klass, const char* name, TorvicObject* target, std::vector<void*> args = {})
+{
+    const TorvicMethod* method = MethodNamed(klass, name);
+    EXPECT_NE(method, nullptr) << name;
+    if (method == nullptr)
+        return nullptr;
+    TorvicObject* exception = nullptr;
+    TorvicObject* result = torvic_runtime_invoke_api(method, target, args.data(), &exception);
+    EXPECT_EQ(exception, nullptr) << name;
+    return result;
+}
 
 class CoroutineTweenDriverTest : public testing::Test
 {
@@ -168,5 +199,33 @@ TEST_F(CoroutineTweenDriverTest, ADisposedRoutineEndsAfterItsStepAndResetIsRefus
     EXPECT_TRUE(TestTween::s_Applied.empty());
     EXPECT_EQ(CorlibRaisedClassName([&] { TorvicCallVirtual<&System::Collections::IEnumerator::Reset>(routine); }),
               "NotSupportedException");
+}
+// Through the metadata: the definition has the members that do not take the record, the
+// declared instance all of them, and a tween begun and cancelled through it reaches the host.
+TEST_F(CoroutineTweenDriverTest, TheDeclaredInstanceRunsATweenThroughItsMetadata)
+{
+    TorvicClass* definition = TorvicClassOf<VorunEngine::UI::CoroutineTweenDriver_1>();
+    TorvicClass* instance = Driver::Class();
+    ASSERT_EQ(instance, TorvicClassOf<Driver>());
+    EXPECT_EQ(instance->genericDefinition, definition);
+    for (const char* name : {".ctor", "SetHost", "CancelTween"})
+        EXPECT_NE(MethodNamed(definition, name), nullptr) << name;
+    for (const char* name : {"BeginTween", "CreateRoutine"})
+        EXPECT_EQ(MethodNamed(definition, name), nullptr) << name << " takes the record";
+    ASSERT_NE(MethodNamed(instance, "BeginTween"), nullptr);
+    EXPECT_EQ(torvic_class_from_type(MethodNamed(instance, "BeginTween")->parameters[0]), TorvicClassOf<TestTween>());
+    EXPECT_EQ(torvic_class_from_type(MethodNamed(instance, "CreateRoutine")->returnType),
+              TorvicClassOf<System::Collections::IEnumerator>());
+
+    TorvicObject* driver = torvic_object_new(instance);
+    Invoke(instance, ".ctor", driver);
+    Invoke(instance, "SetHost", driver, {m_Host});
+    TestTween record{true, false, 1.0f};
+    Invoke(instance, "BeginTween", driver, {&record});
+    ASSERT_EQ(g_Host.started.size(), 1u);
+    EXPECT_EQ(g_Host.started[0]->klass->declaringType, instance) << "the routine is nested in the instance";
+    Invoke(instance, "CancelTween", driver);
+    EXPECT_EQ(g_Host.stopped, g_Host.started);
+    EXPECT_EQ(reinterpret_cast<Driver*>(driver)->routine, nullptr);
 }
 } // namespace

@@ -24,14 +24,23 @@ struct InstancePool_1 : System::Object
     int32_t get_inUseCount() { return totalCreated - get_idleCount(); }
     // Logs the error of an element given back twice in a row.
     static void ReportRepeatedRelease();
+
+  protected:
+    // The shared code's element: the type argument of this pool's class, and a new object of it
+    // run through its (or its nearest base's) parameterless constructor.
+    TorvicClass* SharedElementClass();
+    static System::Object* NewSharedElement(TorvicClass* elementClass);
 };
 
-// T: a pointer to a reference type with a parameterless constructor (New, else Construct).
+// T: a pointer to a reference type with a parameterless constructor (New, else Construct). Over
+// TorvicGenericParameter<0>* it is the code every reference-type instance shares: the element
+// class then comes from the pool's own class, and elements are made by their ".ctor".
 template <class T> struct InstancePool : InstancePool_1
 {
     using Layout = std::remove_pointer_t<T>;
     using Stack = System::Collections::Generic::Stack<T>;
     using Callback = Events::ListenerDelegateOf<T>;
+    static constexpr bool kShared = TorvicIsGenericParameter<Layout>::value;
 
     static TorvicClass* Class()
     {
@@ -55,7 +64,7 @@ template <class T> struct InstancePool : InstancePool_1
     // The stack comes first, as the field initialiser runs before the base constructor.
     void Construct(Callback* getCallback, Callback* releaseCallback)
     {
-        stack = Stack::New();
+        stack = Stack::New(ElementClass());
         onGet = reinterpret_cast<OpenCallback*>(getCallback);
         onRelease = reinterpret_cast<OpenCallback*>(releaseCallback);
     }
@@ -86,13 +95,22 @@ template <class T> struct InstancePool : InstancePool_1
 
   private:
     Stack* Elements() { return static_cast<Stack*>(stack); }
-    static T NewElement()
+    TorvicClass* ElementClass()
     {
-        if constexpr (requires { Layout::New(); })
+        if constexpr (kShared)
+            return SharedElementClass();
+        else
+            return System::Collections::Generic::TorvicElementClass<T>();
+    }
+    T NewElement()
+    {
+        if constexpr (kShared)
+            return reinterpret_cast<T>(NewSharedElement(ElementClass()));
+        else if constexpr (requires { Layout::New(); })
             return Layout::New();
         else
         {
-            T element = reinterpret_cast<T>(torvic_object_new(System::Collections::Generic::TorvicElementClass<T>()));
+            T element = reinterpret_cast<T>(torvic_object_new(ElementClass()));
             if (element == nullptr)
                 TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
             if constexpr (requires { element->Construct(); })

@@ -2,6 +2,7 @@
 #include "Managed/UI/UIPooledLists.h"
 
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
+#include "Managed/EngineApi/textrendering/TextRenderingResultRecords.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -53,6 +54,22 @@ TorvicClass* FieldClass(TorvicClass* pool, const char* name)
 {
     TorvicField* field = torvic_class_get_field_from_name(pool, name);
     return field != nullptr ? torvic_class_from_type(field->type) : nullptr;
+}
+
+const TorvicMethod* MethodNamed(TorvicClass* klass, const char* name, uint8_t parameterCount)
+{
+    for (const TorvicMethod* method : klass->methods)
+        if (std::string(method->name) == name && method->parameterCount == parameterCount)
+            return method;
+    return nullptr;
+}
+
+TorvicObject* Invoke(const TorvicMethod* method, TorvicObject* target, std::vector<void*> args = {})
+{
+    TorvicObject* exception = nullptr;
+    TorvicObject* result = torvic_runtime_invoke_api(method, target, args.data(), &exception);
+    EXPECT_EQ(exception, nullptr) << method->name;
+    return result;
 }
 
 class InstancePoolTest : public testing::Test
@@ -131,6 +148,80 @@ TEST_F(InstancePoolTest, PooledListsComeBackEmptyWithTheirCapacity)
     EXPECT_EQ(TorvicArrayAt(objects->Items(), 0), nullptr) << "references are dropped";
     EXPECT_EQ(CorlibRaisedClassName([] { VorunEngine::UI::PooledLists_1::ClearOnRelease(nullptr); }),
               "NullReferenceException");
+}
+
+// What a caller through reflection finds: the pool's constructor, Get and Release over the element
+// type, served by the code every reference type shares, which makes elements by their constructor.
+TEST_F(InstancePoolTest, ThroughItsMetadataAPoolMakesAndReusesElementsOfItsTypeArgument)
+{
+    TorvicClass* poolClass = Pool::Class();
+    const TorvicMethod* constructor = MethodNamed(poolClass, ".ctor", 2);
+    const TorvicMethod* get = MethodNamed(poolClass, "Get", 0);
+    const TorvicMethod* release = MethodNamed(poolClass, "Release", 1);
+    ASSERT_NE(constructor, nullptr);
+    ASSERT_NE(get, nullptr);
+    ASSERT_NE(release, nullptr);
+    EXPECT_EQ(torvic_class_from_type(constructor->parameters[0]), Pool::CallbackClass());
+    EXPECT_EQ(torvic_class_from_type(get->returnType), TorvicClassOf<Pooled>());
+    EXPECT_EQ(torvic_class_from_type(release->parameters[0]), TorvicClassOf<Pooled>());
+
+    TorvicObject* pool = torvic_object_new(poolClass);
+    Invoke(constructor, pool, {Callback<&Pooled::OnGet>(), Callback<&Pooled::OnRelease>()});
+    TorvicObject* first = Invoke(get, pool);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->klass, TorvicClassOf<Pooled>());
+    EXPECT_EQ(reinterpret_cast<Pooled*>(first)->constructed, 1) << "made by its constructor";
+    Invoke(release, pool, {first});
+    EXPECT_EQ(Invoke(get, pool), first);
+    auto* typed = reinterpret_cast<Pool*>(pool);
+    EXPECT_EQ(typed->get_totalCreated(), 1);
+    EXPECT_EQ(typed->get_inUseCount(), 1);
+    const std::vector<std::string> seen = {"get 1", "release 1", "get 1"};
+    EXPECT_EQ(Pooled::s_Seen, seen);
+    EXPECT_TRUE(g_LoggedEntries.empty());
+}
+
+// Each value type the UI system pools lists of has an instance class of its own, whose Get and
+// Release reach that type's pool.
+TEST_F(InstancePoolTest, PooledListsOfValueTypesAreDeclaredInstancesWithTheirOwnPools)
+{
+    using namespace VorunEngine;
+    const struct
+    {
+        TorvicClass* element;
+        TorvicClass* list;
+    } instances[] = {
+        {TorvicClassOf<int32_t>(), System::Collections::Generic::List<int32_t>::Class()},
+        {TorvicClassOf<Color32>(), System::Collections::Generic::List<Color32>::Class()},
+        {TorvicClassOf<Vector2>(), System::Collections::Generic::List<Vector2>::Class()},
+        {TorvicClassOf<Vector3>(), System::Collections::Generic::List<Vector3>::Class()},
+        {TorvicClassOf<Vector4>(), System::Collections::Generic::List<Vector4>::Class()},
+        {TorvicClassOf<UIVertex>(), System::Collections::Generic::List<UIVertex>::Class()},
+    };
+    TorvicClass* definition = TorvicClassOf<UI::PooledLists_1>();
+    for (const auto& instance : instances)
+    {
+        SCOPED_TRACE(instance.element->name);
+        TorvicClass* lists = torvic_class_inflate(definition, &instance.element, 1);
+        ASSERT_NE(lists, nullptr);
+        EXPECT_NE(lists, definition);
+        const TorvicMethod* get = MethodNamed(lists, "Get", 0);
+        const TorvicMethod* release = MethodNamed(lists, "Release", 1);
+        ASSERT_NE(get, nullptr);
+        ASSERT_NE(release, nullptr);
+        EXPECT_EQ(torvic_class_from_type(get->returnType), instance.list);
+        EXPECT_EQ(torvic_class_from_type(release->parameters[0]), instance.list);
+    }
+
+    TorvicClass* intClass = TorvicClassOf<int32_t>();
+    TorvicClass* ofInt = torvic_class_inflate(definition, &intClass, 1);
+    auto* list = reinterpret_cast<UI::PooledLists<int32_t>::ListOfT*>(Invoke(MethodNamed(ofInt, "Get", 0), nullptr));
+    ASSERT_NE(list, nullptr);
+    list->Add(7);
+    Invoke(MethodNamed(ofInt, "Release", 1), nullptr, {list});
+    EXPECT_EQ(list->get_Count(), 0);
+    EXPECT_EQ(UI::PooledLists<int32_t>::Get(), list) << "the compiled callers' pool";
+    UI::PooledLists<int32_t>::Release(list);
 }
 
 // The callbacks are the typed listener delegate over the element type, in the fields' metadata

@@ -1,5 +1,8 @@
 #include "Managed/UI/UIPooledLists.h"
 
+#include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
+#include "Managed/EngineApi/textrendering/TextRenderingResultRecords.h"
 #include "Managed/UI/UIAssembly.h"
 
 #include <cstring>
@@ -32,4 +35,18 @@ TORVIC_CLASS(kUIAssembly, PooledLists_1, System::Object, "VorunEngine.UI", "Pool
     SetGenericDefinition();
     Method<&PooledLists_1::ClearOnRelease>("ClearOnRelease", kTorvicMethodPrivate);
 }
+
+#define VORUN_POOLED_LISTS_INSTANCE(T)                                                                                 \
+    TORVIC_CLASS(kUIAssembly, PooledLists<T>, PooledLists_1, "VorunEngine.UI", "PooledLists`1",                        \
+                 kUIClass | kTorvicTypeAbstract | kTorvicTypeSealed)                                                   \
+    {                                                                                                                  \
+        DescribePooledLists(*this);                                                                                    \
+    }
+VORUN_POOLED_LISTS_INSTANCE(int32_t)
+VORUN_POOLED_LISTS_INSTANCE(Color32)
+VORUN_POOLED_LISTS_INSTANCE(Vector2)
+VORUN_POOLED_LISTS_INSTANCE(Vector3)
+VORUN_POOLED_LISTS_INSTANCE(Vector4)
+VORUN_POOLED_LISTS_INSTANCE(UIVertex)
+#undef VORUN_POOLED_LISTS_INSTANCE
 } // namespace Managed::VorunEngine::UI

@@ -16,20 +16,47 @@ struct PooledLists_1 : System::Object
     static System::MulticastDelegate* NewClearCallback(TorvicClass* callbackClass);
 };
 
-template <class T> struct PooledLists
+// Each value-type T the UI system uses has its instance class, with its own statics and code:
+// int32, Color32, Vector2, Vector3, Vector4 and UIVertex. Lists of references are only reached
+// through the template, as static members of shared code could not tell the closed types apart.
+template <class T> struct PooledLists : PooledLists_1
 {
+    using Element = T;
     using ListOfT = System::Collections::Generic::List<T>;
     using Pool = InstancePool<ListOfT*>;
+
+    static inline typename Pool::Callback* s_ClearCallback = nullptr;
+    static inline Pool* s_Pool = nullptr;
 
     static ListOfT* Get() { return ThePool()->Get(); }
     static void Release(ListOfT* list) { ThePool()->Release(list); }
 
-    // The class constructor's pool, made on first use.
+    // The class constructor: the clear callback once, then the pool; the first use runs it.
+    static void StaticConstruct()
+    {
+        if (s_Pool != nullptr)
+            return;
+        if (s_ClearCallback == nullptr)
+            s_ClearCallback =
+                static_cast<typename Pool::Callback*>(PooledLists_1::NewClearCallback(Pool::CallbackClass()));
+        s_Pool = Pool::New(nullptr, s_ClearCallback);
+    }
     static Pool* ThePool()
     {
-        static Pool* const s_Pool = Pool::New(
-            nullptr, static_cast<typename Pool::Callback*>(PooledLists_1::NewClearCallback(Pool::CallbackClass())));
+        StaticConstruct();
         return s_Pool;
     }
 };
+
+template <class Builder> void DescribePooledLists(Builder& b)
+{
+    using L = typename Builder::Self;
+    b.template GenericInstance<PooledLists_1, typename L::Element>();
+    b.StaticField("pool", &L::s_Pool, kTorvicFieldPrivate);
+    b.StaticField("clearCallback", &L::s_ClearCallback, kTorvicFieldPrivate);
+    b.template Method<&L::Get>("Get");
+    b.template Method<&L::Release>("Release");
+    b.template Method<&PooledLists_1::ClearOnRelease>("ClearOnRelease", kTorvicMethodPrivate);
+    b.template StaticConstructor<&L::StaticConstruct>();
+}
 } // namespace Managed::VorunEngine::UI

@@ -6,10 +6,10 @@
 
 namespace
 {
-// First in this executable: the assembly is absent until it defines it.
-TEST(AnimationScriptingClassesTest, RequiredMissesAreLoggedAndADefinedAssemblyResolvesEverySlot)
+// The table's library brings its compiled assembly, so no test defines it.
+TEST(AnimationScriptingClassesTest, EverySlotResolvesToTheCompiledAssemblyWithNothingLogged)
 {
-    ExpectScriptingClassTableResolvesItsAssembly(
+    ExpectScriptingClassTableResolvesItsCompiledAssembly(
         GetAnimationScriptingClassesDescriptor(), [] { return static_cast<void*>(GetAnimationScriptingClasses()); },
         InitAnimationScriptingClasses);
 }

@@ -10,10 +10,10 @@
 
 namespace
 {
-// First in this executable: the assembly is absent until it defines it.
-TEST(AudioScriptingClassesTest, RequiredMissesAreLoggedAndADefinedAssemblyResolvesEverySlot)
+// The table's library brings its compiled assembly, so no test defines it.
+TEST(AudioScriptingClassesTest, EverySlotResolvesToTheCompiledAssemblyWithNothingLogged)
 {
-    ExpectScriptingClassTableResolvesItsAssembly(
+    ExpectScriptingClassTableResolvesItsCompiledAssembly(
         GetAudioScriptingClassesDescriptor(), [] { return static_cast<void*>(GetAudioScriptingClasses()); },
         InitAudioScriptingClasses);
 }

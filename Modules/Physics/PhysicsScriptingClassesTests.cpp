@@ -6,10 +6,10 @@
 
 namespace
 {
-// First in this executable: the assembly is absent until it defines it.
-TEST(PhysicsScriptingClassesTest, RequiredMissesAreLoggedAndADefinedAssemblyResolvesEverySlot)
+// The table's library brings its compiled assembly, so no test defines it.
+TEST(PhysicsScriptingClassesTest, EverySlotResolvesToTheCompiledAssemblyWithNothingLogged)
 {
-    ExpectScriptingClassTableResolvesItsAssembly(
+    ExpectScriptingClassTableResolvesItsCompiledAssembly(
         GetPhysicsScriptingClassesDescriptor(), [] { return static_cast<void*>(GetPhysicsScriptingClasses()); },
         InitPhysicsScriptingClasses);
 }

@@ -6,11 +6,13 @@
 
 namespace
 {
-// First in this executable: the assembly is absent until it defines it.
-TEST(TextRenderingScriptingClassesTest, RequiredMissesAreLoggedAndADefinedAssemblyResolvesEverySlot)
+// The table's library brings its compiled assembly, so no test defines it. The assembly has no
+// CharacterInfo class: that optional slot stays null, silently.
+TEST(TextRenderingScriptingClassesTest, TheCompiledAssemblyFillsEverySlotButTheOptionalCharacterInfo)
 {
-    ExpectScriptingClassTableResolvesItsAssembly(
+    ExpectScriptingClassTableResolvesItsCompiledAssembly(
         GetTextRenderingScriptingClassesDescriptor(),
-        [] { return static_cast<void*>(GetTextRenderingScriptingClasses()); }, InitTextRenderingScriptingClasses);
+        [] { return static_cast<void*>(GetTextRenderingScriptingClasses()); }, InitTextRenderingScriptingClasses,
+        {"CharacterInfo"});
 }
 } // namespace

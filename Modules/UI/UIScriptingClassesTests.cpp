@@ -6,10 +6,10 @@
 
 namespace
 {
-// First in this executable: the assembly is absent until it defines it.
-TEST(UIScriptingClassesTest, RequiredMissesAreLoggedAndADefinedAssemblyResolvesEverySlot)
+// The table's library brings its compiled assembly, so no test defines it.
+TEST(UIScriptingClassesTest, EverySlotResolvesToTheCompiledAssemblyWithNothingLogged)
 {
-    ExpectScriptingClassTableResolvesItsAssembly(
+    ExpectScriptingClassTableResolvesItsCompiledAssembly(
         GetUIScriptingClassesDescriptor(), [] { return static_cast<void*>(GetUIScriptingClasses()); },
         InitUIScriptingClasses);
 }

@@ -464,20 +464,45 @@ template <class T> class TorvicClassBuilder : public TorvicClassBuilderBase
     }
 };
 
+// The base of a class that derives from an instance of a generic definition: the definition's
+// layout and the arguments as in GenericInstance (`MessageArgs*` for a reference type). Named
+// through an alias, as TORVIC_CLASS takes the base as one macro argument:
+//   using MessageArgsEventBase = TorvicInstanceBase<VorunEventOf<TorvicGenericParameter<0>*>, MessageArgs*>;
+// The layout itself derives from the definition's layout, which every instance shares.
+template <class Definition, class... Arguments> struct TorvicInstanceBase
+{
+    static TorvicClass* Inflate()
+    {
+        TorvicClass* arguments[] = {TorvicTypeOf<Arguments>()->klass...};
+        return torvic_class_inflate(TorvicClassOf<Definition>(), arguments, sizeof...(Arguments));
+    }
+};
+// The function that makes a declaration's base when it is an instance; null for a plain base.
+template <class Base> constexpr TorvicClass* (*TorvicInflatedBaseOf())()
+{
+    if constexpr (requires { Base::Inflate(); })
+        return &Base::Inflate;
+    else
+        return nullptr;
+}
+
 // One registered class declaration; TORVIC_CLASS creates them as program statics.
 struct TorvicClassDeclaration
 {
     TorvicClassDeclaration(const char* assembly, const char* namespaze, const char* name, uint32_t flags,
                            TorvicClass** slot, TorvicClass** parentSlot, int32_t instanceSize, bool valueType,
-                           void (*describe)(TorvicClass*));
+                           void (*describe)(TorvicClass*), TorvicClass* (*inflateParent)() = nullptr);
 
     const char* assembly;
     const char* namespaze;
     const char* name;
     uint32_t flags;
     TorvicClass** slot;
-    // Null for System.Object.
+    // Null for System.Object and for an instance base.
     TorvicClass** parentSlot;
+    // An instance base, inflated when the class is described (its definition and arguments are
+    // declared classes too).
+    TorvicClass* (*inflateParent)();
     int32_t instanceSize;
     bool valueType;
     void (*describe)(TorvicClass*);
@@ -511,6 +536,7 @@ template <class T> constexpr int32_t TorvicInstanceSize()
     const TorvicClassDeclaration TORVIC_CAT(g_TorvicDeclaration, __LINE__)(                                            \
         Assembly, Namespace, Name, Flags, &g_TorvicClass<Type>, &g_TorvicClass<Base>, TorvicInstanceSize<Type>(),      \
         !(std::is_base_of_v<TorvicObject, Type> || std::is_same_v<Type, TorvicString>),                                \
-        [](TorvicClass* klass) { TORVIC_CAT(TorvicDescribe, __LINE__){klass}.Describe(); });                           \
+        [](TorvicClass* klass) { TORVIC_CAT(TorvicDescribe, __LINE__){klass}.Describe(); },                            \
+        TorvicInflatedBaseOf<Base>());                                                                                 \
     }                                                                                                                  \
     void TORVIC_CAT(TorvicDescribe, __LINE__)::Describe()

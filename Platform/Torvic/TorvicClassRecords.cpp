@@ -47,7 +47,9 @@ void TorvicBeginClass(TorvicClass* klass)
     klass->depth = static_cast<uint16_t>(klass->ancestors.size() - 1);
     const TorvicCoreClasses& core = TorvicCore();
     klass->enumType = parent != nullptr && parent == core.enumBase;
-    if (parent != nullptr && (parent->valueType || parent == core.valueType || klass->enumType))
+    // System.Enum itself is a class; the enumerations under it are values.
+    const bool isEnumBase = klass == core.enumBase;
+    if (parent != nullptr && !isEnumBase && (parent->valueType || parent == core.valueType || klass->enumType))
         klass->valueType = true;
     if (klass->valueType)
         klass->byValType.elementType = klass->thisArgType.elementType = kTorvicTypeValueType;

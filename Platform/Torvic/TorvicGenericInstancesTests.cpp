@@ -97,6 +97,20 @@ TORVIC_CLASS("Tests.dll", Shelf, Object, "Torvic.Tests", "Shelf", kTorvicTypePub
     Method<&Shelf::Store>("Store");
 }
 
+// A plain class over the instance of a definition for a reference type: its layout shares the
+// definition's, its base is the instance.
+struct StringBox : Box<T0>
+{
+    int32_t m_Reads;
+    int32_t Describe(TorvicString*) { return 3; }
+};
+using StringBoxBase = TorvicInstanceBase<Box<T0>, TorvicString*>;
+TORVIC_CLASS("Tests.dll", StringBox, StringBoxBase, "Torvic.Tests", "StringBox", kTorvicTypePublic)
+{
+    Field("m_Reads", &StringBox::m_Reads);
+    Virtual<&StringBox::Describe>("Describe");
+}
+
 TORVIC_CLASS("Tests.dll", PairDefinition, Object, "Torvic.Tests", "Pair`2", kTorvicTypePublic)
 {
     SetGenericDefinition();
@@ -209,6 +223,35 @@ TEST_F(TorvicGenerics, DerivedInstanceStandsOnItsBasesInstanceAndKeepsItsOverrid
     TorvicObject* exception = nullptr;
     TorvicObject* result = torvic_runtime_invoke_api(called, box, args, &exception);
     EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(result)), 2);
+}
+
+TEST_F(TorvicGenerics, DeclaredClassDerivesFromAnInstanceAndOverridesItsSlot)
+{
+    TorvicClass* definition = TorvicClassOf<Box<T0>>();
+    TorvicClass* base = Inflate(definition, String());
+    TorvicClass* klass = TorvicClassOf<StringBox>();
+    ASSERT_EQ(klass->parent, base);
+    EXPECT_TRUE(torvic_class_has_parent(klass, base));
+    EXPECT_FALSE(torvic_class_has_parent(klass, definition));
+
+    TorvicObject* box = torvic_object_new(klass);
+    const TorvicMethod* describe = torvic_object_get_virtual_method(box, MethodNamed(base, "Describe"));
+    ASSERT_NE(describe, nullptr);
+    EXPECT_EQ(describe->klass, klass);
+    // Compiled code calls through the definition's record.
+    EXPECT_EQ(torvic_object_get_virtual_method(box, MethodNamed(definition, "Describe")), describe);
+
+    // The inherited members take the argument and run the definition's code.
+    const TorvicMethod* set = MethodNamed(base, "Set");
+    EXPECT_EQ(torvic_class_from_type(set->parameters[0]), String());
+    TorvicString* text = torvic_string_new_utf8("kept", 4);
+    void* args[] = {text};
+    TorvicObject* exception = nullptr;
+    g_CodeThatRan = 0;
+    torvic_runtime_invoke_api(set, box, args, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(g_CodeThatRan, 1);
+    EXPECT_EQ(reinterpret_cast<StringBox*>(box)->m_Value, reinterpret_cast<T0>(text));
 }
 
 TEST_F(TorvicGenerics, TypedTemplatesNameTheirInflatedClass)

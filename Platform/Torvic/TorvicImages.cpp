@@ -61,6 +61,9 @@ void Describe(TorvicClass* klass)
     Images& images = GetImages();
     if (!images.described.insert(klass).second)
         return;
+    // Every declared class has its record by now, so the instance's definition and arguments do.
+    if (klass->declaration->inflateParent != nullptr)
+        klass->parent = klass->declaration->inflateParent();
     if (klass->parent != nullptr)
         EnsureDescribed(klass->parent);
     TorvicBeginClass(klass);

@@ -44,6 +44,8 @@ Object* LookUpRegistered(InstanceID id)
     return found == g_ObjectTables->idToObject.end() ? nullptr : found->value;
 }
 
+void PrefetchLookUp(InstanceID id) { g_ObjectTables->idToObject.prefetch(id); }
+
 RuntimeType Object::s_RuntimeType;
 
 Object* Object::ProduceInstance(MemLabelId, ObjectCreationMode) { return nullptr; }
@@ -143,6 +145,15 @@ void Object::RegisterInstanceIDLocked(Object* object)
     RegisterInstanceID(object);
 }
 
+void Object::PrefetchRegistration(const Object* object, InstanceID id, const RuntimeType* type)
+{
+    __builtin_prefetch(object);
+    g_ObjectTables->idToObject.prefetch(id);
+    const RuntimeTypeIndex typeIndex = type->runtimeTypeIndex;
+    if (typeIndex < kMaxRuntimeTypeIndexForObjectSets)
+        g_ObjectTables->objectsOfType[typeIndex].prefetch(const_cast<Object*>(object));
+}
+
 void Object::UpdateTypeIndexAndRegister(Object* object)
 {
     object->SetTypeIndexFromDescriptor();
@@ -240,9 +251,14 @@ bool IsInstanceIDAvailable(InstanceID id)
 void Object::ClearLoadedInstanceIDs(InstanceID* ids, size_t count)
 {
     Mutex::AutoLock lock(g_ObjectCreationMutex);
+    constexpr size_t kLookUpAhead = 8;
     for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kLookUpAhead < count)
+            g_ObjectTables->idToObject.prefetch(ids[i + kLookUpAhead]);
         if (ids[i] != kInstanceIDNone && g_ObjectTables->idToObject.contains(ids[i]))
             ids[i] = kInstanceIDNone;
+    }
 }
 
 void Object::FindObjectsOfType(const RuntimeType* type, dynamic_array<Object*>& out, bool sortByInstanceID)

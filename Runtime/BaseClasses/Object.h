@@ -94,6 +94,10 @@ class Object
     static void RegisterInstanceID(Object* object);
     static void RegisterInstanceIDLocked(Object* object);
     static void UpdateTypeIndexAndRegister(Object* object);
+    // Changes nothing: starts loading what registering the object of this id touches (its id's
+    // table bucket, its class's set bucket and the object's first line), for a loop a few objects
+    // ahead of its registrations.
+    static void PrefetchRegistration(const Object* object, InstanceID id, const RuntimeType* type);
     // For a loader that stores a known id before handing the object over.
     void SetInstanceIDAndTypeIndex(InstanceID id);
     static void SetIsPersistent(Object* object, bool persistent);
@@ -149,6 +153,8 @@ int64_t AllocateNextInstanceID();
 Object* ResolvePPtr(InstanceID id);
 // Main thread, without locking: the registered object or null; nothing is loaded.
 Object* LookUpRegistered(InstanceID id);
+// Changes nothing: starts loading the table bucket a look-up of the id reads first.
+void PrefetchLookUp(InstanceID id);
 // Ids <= 0 give null: a run-time object that is gone stays gone.
 Object* ReadObjectFromPersistentStorage(InstanceID id);
 bool IsInstanceIDAvailable(InstanceID id);

@@ -32,6 +32,9 @@ const ClassesFoundByName& GetClassesFoundByName()
     return s_Classes;
 }
 
+// How many objects ahead the loops over a bucket start loading the table buckets they will touch.
+constexpr size_t kLoadAhead = 8;
+
 bool IsExactly(const RuntimeType* type, const RuntimeType* candidate)
 {
     return candidate != nullptr && type == candidate;
@@ -111,8 +114,15 @@ void PostLoadQueue::RegisterObjects()
     LockObjectCreation();
     for (dynamic_array<PostLoadItem>& bucket : m_Buckets)
     {
-        for (const PostLoadItem& item : bucket)
-            Object::UpdateTypeIndexAndRegister(item.object);
+        for (size_t i = 0; i < bucket.size(); ++i)
+        {
+            if (i + kLoadAhead < bucket.size())
+            {
+                const PostLoadItem& ahead = bucket[i + kLoadAhead];
+                Object::PrefetchRegistration(ahead.object, ahead.instanceID, ahead.type);
+            }
+            Object::UpdateTypeIndexAndRegister(bucket[i].object);
+        }
     }
     UnlockObjectCreation();
 }
@@ -125,9 +135,11 @@ void PostLoadQueue::RunBucket(int32_t bucket, int32_t mode)
               [](const PostLoadItem& a, const PostLoadItem& b) { return a.instanceID < b.instanceID; });
     const bool restricted = bucket == kGameObjectBucket;
     const uint32_t previous = restricted ? SetExecutionRestrictions(kExecutionRestrictionSendMessageWarns) : 0;
-    for (const PostLoadItem& item : items)
+    for (size_t i = 0; i < items.size(); ++i)
     {
-        if (Object* object = ResolvePPtr(item.instanceID))
+        if (i + kLoadAhead < items.size())
+            PrefetchLookUp(items[i + kLoadAhead].instanceID);
+        if (Object* object = ResolvePPtr(items[i].instanceID))
             object->OnCreatedOrLoaded(mode);
     }
     if (restricted)

@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Mono/ManagedBinaryReadPrimitives.h"
 #include "Runtime/Mono/ManagedNativeValueCopy.h"
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -96,6 +97,29 @@ template <typename T> struct PrimitiveForm
         void operator()(Value* elements, int32_t count) const
         {
             reader.TransferBasicElements(kDataName, elements, count);
+        }
+    };
+};
+
+// A System.Boolean is stored as a byte and holds 0 or 1 only: any other stored byte reads as true.
+struct BooleanForm
+{
+    using Value = uint8_t;
+    static constexpr bool kIsPrimitive = true;
+    static bool Read(TypeTreeCheckedRead& reader, const char* name, Value& value)
+    {
+        if (!PrimitiveForm<uint8_t>::Read(reader, name, value))
+            return false;
+        NormaliseManagedBooleans(&value, 1);
+        return true;
+    }
+    struct ReadElements
+    {
+        TypeTreeCheckedRead& reader;
+        void operator()(Value* elements, int32_t count) const
+        {
+            PrimitiveForm<uint8_t>::ReadElements{reader}(elements, count);
+            NormaliseManagedBooleans(elements, static_cast<size_t>(count));
         }
     };
 };
@@ -448,9 +472,9 @@ ManagedKindHandlers MakeTypeTreeCheckedReadHandlers()
 {
     ManagedKindHandlers handlers = {};
     ManagedEntryHandlers(&entries)[kManagedEntryCount] = handlers.entries;
-    // Boolean and Byte, Char and UInt16 read the same stored values.
+    // Char and UInt16 read the same stored values.
     entries[kManagedEntryInt32] = FormHandlers<PrimitiveForm<int32_t>>::Entry();
-    entries[kManagedEntryBoolean] = FormHandlers<PrimitiveForm<uint8_t>>::Entry();
+    entries[kManagedEntryBoolean] = FormHandlers<BooleanForm>::Entry();
     entries[kManagedEntrySingle] = FormHandlers<PrimitiveForm<float>>::Entry();
     entries[kManagedEntryString] = {&Kind::StringField, &Kind::StringArray, nullptr};
     entries[kManagedEntryVector3] = FormHandlers<Vector3Form>::Entry();

@@ -16,6 +16,7 @@
 #include "Runtime/Utilities/ByteSwap.h"
 
 #include <cstring>
+#include <vector>
 
 namespace Managed::CheckedReadTests
 {
@@ -147,6 +148,17 @@ TORVIC_CLASS(kAssembly, Script, System::Object, "Checked", "Script", kTorvicSeri
     Field("empties", &Script::empties);
     Field("target", &Script::target);
     Field("targets", &Script::targets);
+}
+// System.Boolean fields, alone and in an array.
+struct Switches : System::Object
+{
+    bool on;
+    TorvicArrayOf<bool>* many;
+};
+TORVIC_CLASS(kAssembly, Switches, System::Object, "Checked", "Switches", kTorvicSerializableClass)
+{
+    Field("on", &Switches::on);
+    Field("many", &Switches::many);
 }
 } // namespace Managed::CheckedReadTests
 
@@ -323,7 +335,8 @@ class ManagedTypeTreeCheckedReadTest : public ManagedFieldTransferFixture
 
     // Reads the instance from the data of a stored tree whose root is the script's node.
     // Returns whether the reader met a corrupt count.
-    bool Read(const TypeTree& stored, const Bytes& bytes, ScriptingObjectPtr instance, uint32_t options = 0)
+    bool Read(const TypeTree& stored, const Bytes& bytes, ScriptingObjectPtr instance, const MonoScriptCache* cache,
+              uint32_t options = 0)
     {
         bool failed = false;
         TransferTest::ReadCheckedOf(
@@ -331,7 +344,7 @@ class ManagedTypeTreeCheckedReadTest : public ManagedFieldTransferFixture
             [&](TypeTreeCheckedRead& read)
             {
                 ASSERT_NE(read.BeginTransfer("Base", "MonoBehaviour", nullptr, true), 0);
-                RunManagedFieldTransfer("Script", read, instance, ScriptingObjectGetClass(instance), m_Cache.get());
+                RunManagedFieldTransfer("Script", read, instance, ScriptingObjectGetClass(instance), cache);
                 read.EndTransfer();
             },
             options, &failed);
@@ -340,6 +353,10 @@ class ManagedTypeTreeCheckedReadTest : public ManagedFieldTransferFixture
     template <typename Stored> bool Read(Stored& stored, ScriptingObjectPtr instance, uint32_t options = 0)
     {
         return Read(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored), instance, options);
+    }
+    bool Read(const TypeTree& stored, const Bytes& bytes, ScriptingObjectPtr instance, uint32_t options = 0)
+    {
+        return Read(stored, bytes, instance, m_Cache.get(), options);
     }
 
     MonoScriptCacheHandle m_Cache;
@@ -361,7 +378,6 @@ TEST_F(ManagedTypeTreeCheckedReadTest, TheTableListsTheBinaryKindsClassesWithHan
         EXPECT_NE(entry.arrayHandler, nullptr);
         EXPECT_EQ(entry.fixedBufferHandler != nullptr, kManagedEntryLayouts[index].isPrimitive);
     }
-    EXPECT_EQ(table->entries[kManagedEntryBoolean].fieldHandler, table->entries[kManagedEntryByte].fieldHandler);
     EXPECT_EQ(table->entries[kManagedEntryChar].arrayHandler, table->entries[kManagedEntryUInt16].arrayHandler);
     EXPECT_NE(table->entries[kManagedEntryInt32].fieldHandler, table->entries[kManagedEntryUInt32].fieldHandler);
     EXPECT_EQ(table->engineObjectEntry.holdsReferences, 1);
@@ -680,5 +696,40 @@ TEST_F(ManagedTypeTreeCheckedReadTest, CountsAreCheckedAgainstTheBytesLeftAndEmp
         else
             EXPECT_EQ(TextOf(script->text), "");
     }
+}
+// The stored form of Switches: bytes that may hold any value.
+struct StoredSwitches
+{
+    uint8_t on = 0;
+    dynamic_array<uint8_t> many{MemLabelId(kMemTempAlloc)};
+
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("on", on);
+        transfer.Align();
+        transfer.Transfer("many", many);
+    }
+};
+
+// A bool holding another byte is no value a read of it may rely on: stored bytes other than 0
+// and 1 read as true.
+TEST_F(ManagedTypeTreeCheckedReadTest, StoredBooleanBytesReadAsZeroOrOne)
+{
+    StoredSwitches stored;
+    stored.on = 114;
+    for (uint8_t value : {0, 1, 255})
+        stored.many.push_back(value);
+    const auto cache = CreateMonoScriptCache(TestClass("Switches"));
+    auto* switches = NewInstance<Switches>("Switches");
+    EXPECT_FALSE(Read(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored),
+                      reinterpret_cast<ScriptingObjectPtr>(switches), cache.get()));
+    uint8_t on;
+    std::memcpy(&on, &switches->on, 1);
+    EXPECT_EQ(on, 1);
+    ASSERT_EQ(LengthOf(switches->many), 3u);
+    const std::vector<uint8_t> many = {ElementAt<uint8_t>(switches->many, 0), ElementAt<uint8_t>(switches->many, 1),
+                                       ElementAt<uint8_t>(switches->many, 2)};
+    EXPECT_EQ(many, (std::vector<uint8_t>{0, 1, 1}));
 }
 } // namespace

@@ -76,10 +76,12 @@ int32_t MonoBehaviour::GetExecutionOrder() const
     return m_ScriptCache != nullptr ? m_ScriptCache->GetExecutionOrder() : 0;
 }
 
+// The script is resolved before the object-creation lock is taken: resolving may load it, and
+// loading takes the persistent manager's locks, which come before that lock everywhere.
 EngineString MonoBehaviour::GetScriptClassName() const
 {
-    LockObjectCreation();
     MonoScript* script = GetScript();
+    LockObjectCreation();
     EngineString name = script != nullptr ? script->GetScriptClassName() : EngineString();
     UnlockObjectCreation();
     if (script == nullptr && GetClass() != nullptr)
@@ -89,8 +91,8 @@ EngineString MonoBehaviour::GetScriptClassName() const
 
 EngineString MonoBehaviour::GetScriptFullClassName() const
 {
-    LockObjectCreation();
     MonoScript* script = GetScript();
+    LockObjectCreation();
     EngineString name = script != nullptr ? script->GetScriptFullClassName() : EngineString();
     UnlockObjectCreation();
     if (script != nullptr || GetClass() == nullptr)

@@ -247,4 +247,63 @@ TEST_F(MonoBehaviourTransferTest, AMissingScriptWarnsAndSkipsTheManagedFields)
     ASSERT_EQ(log.GetEntries().size(), 1u);
     EXPECT_EQ(log.GetEntries()[0].message, "The referenced script (Enemy) on this Behaviour is missing!");
 }
+
+// Each query loads the script again once it is gone from memory. The first load runs with no lock
+// held and the later ones inside the name queries, so under TSan they pin one lock order: the
+// persistent manager's locks before the object-creation lock.
+TEST_F(MonoBehaviourTransferTest, AScriptGoneFromMemoryIsLoadedAgainByTheBehavioursQueries)
+{
+    const std::string path = m_Directory / "scripts";
+    const int32_t index = m_Persistence->PathNameToFileIndex(path.c_str(), true);
+    MonoScript& script = MakeAt<MonoScript>(path, 1);
+    script.SetNames("LoggingScript", "LoggingScript", kBehaviourTestNamespace, kBehaviourTestAssembly, false);
+    script.OnCreatedOrLoaded(kAddedComponentToGameObject);
+    const InstanceID scriptID = script.GetInstanceID();
+    TypeTree tree = SerializedFileWriter::BuildTree(script);
+    SerializedFileWriter writer;
+    writer.types.push_back({script.GetTypeDescriptor()->persistentTypeID, &tree});
+    SerializedFile collected(kMemSerialization);
+    m_Persistence->SetWriteFile(index, &collected);
+    writer.objects.push_back({1, 0, SerializedFileWriter::WriteObjectData(script)});
+    m_Persistence->SetWriteFile(-1, nullptr);
+    ASSERT_TRUE(SerializedFileWriter::WriteFile(path, writer.Build()));
+
+    GameObject& gameObject = MakeGameObject(false);
+    MonoBehaviour& behaviour = Make<MonoBehaviour>();
+    GameObject::AppendComponentUnattached(gameObject, behaviour);
+    behaviour.AssignScript(scriptID);
+    ASSERT_EQ(behaviour.GetScript(), &script);
+
+    const struct
+    {
+        const char* name;
+        std::string (*query)(const MonoBehaviour&);
+        const char* expected;
+    } cases[] = {
+        {"script", [](const MonoBehaviour& b) { return std::string(b.GetScript() != nullptr ? "found" : ""); },
+         "found"},
+        {"class name", [](const MonoBehaviour& b) { return std::string(b.GetScriptClassName().c_str()); },
+         "LoggingScript"},
+        {"full class name", [](const MonoBehaviour& b) { return std::string(b.GetScriptFullClassName().c_str()); },
+         "Game.LoggingScript"},
+    };
+    LogCapture log;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Left in its file: only the object in memory goes.
+        Object* live = LookUpRegistered(scriptID);
+        ASSERT_NE(live, nullptr);
+        Object::SetIsPersistent(live, false);
+        DestroySingleObject(live);
+        ASSERT_EQ(LookUpRegistered(scriptID), nullptr);
+
+        EXPECT_EQ(c.query(behaviour), c.expected);
+        Object* loaded = LookUpRegistered(scriptID);
+        ASSERT_NE(loaded, nullptr) << "the query loads the script";
+        EXPECT_EQ(behaviour.GetScript(), loaded);
+    }
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        ADD_FAILURE() << entry.message;
+}
 } // namespace

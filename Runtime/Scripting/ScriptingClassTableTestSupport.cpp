@@ -101,7 +101,8 @@ void ExpectScriptingClassTableResolvesItsAssembly(const ScriptingClassTableDescr
 }
 
 void ExpectScriptingClassTableResolvesItsCompiledAssembly(const ScriptingClassTableDescriptor& table, void* (*access)(),
-                                                          void (*init)())
+                                                          void (*init)(),
+                                                          std::initializer_list<const char*> optionalClassesLeftOut)
 {
     EnsureTestScriptingRuntime();
     ASSERT_NE(torvic_image_loaded(table.assemblyName), nullptr) << table.assemblyName;
@@ -111,8 +112,11 @@ void ExpectScriptingClassTableResolvesItsCompiledAssembly(const ScriptingClassTa
     for (uint32_t i = 0; i < table.count; ++i)
     {
         const ScriptingClassTableEntry& entry = table.entries[i];
-        EXPECT_NE(slots[i], nullptr) << entry.nameSpace << "." << entry.className << " "
-                                     << (entry.methodName != nullptr ? entry.methodName : "");
+        const bool leftOut = std::any_of(optionalClassesLeftOut.begin(), optionalClassesLeftOut.end(),
+                                         [&](const char* name) { return std::strcmp(name, entry.className) == 0; });
+        ASSERT_FALSE(leftOut && entry.required) << entry.className << " is required";
+        EXPECT_EQ(slots[i] == nullptr, leftOut) << entry.nameSpace << "." << entry.className << " "
+                                                << (entry.methodName != nullptr ? entry.methodName : "");
     }
     EXPECT_EQ(log.GetCount(), 0u);
 }

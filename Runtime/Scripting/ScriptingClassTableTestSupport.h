@@ -1,8 +1,9 @@
 #pragma once
-// Test-only: checks of a module's class table against its assembly, which the tests define at
-// run time (the module assemblies are not part of the player yet).
+// Test-only: checks of a module's class table against its assembly, compiled in or, for the
+// modules whose assemblies are not written yet, defined by the tests at run time.
 #include "Runtime/Scripting/ScriptingClassTable.h"
 
+#include <initializer_list>
 #include <string>
 
 // Defines in the table's assembly every class its entries name, and every method entry as a
@@ -21,9 +22,10 @@ void ExpectScriptingClassTableResolvesItsAssembly(const ScriptingClassTableDescr
                                                   void (*init)());
 
 // Builds the table over its compiled assembly, which the test executable links: every slot is
-// filled and nothing is logged.
-void ExpectScriptingClassTableResolvesItsCompiledAssembly(const ScriptingClassTableDescriptor& table, void* (*access)(),
-                                                          void (*init)());
+// filled but those of the optional classes the assembly does not define, and nothing is logged.
+void ExpectScriptingClassTableResolvesItsCompiledAssembly(
+    const ScriptingClassTableDescriptor& table, void* (*access)(), void (*init)(),
+    std::initializer_list<const char*> optionalClassesLeftOut = {});
 
 // Replaces slots of a built table for one test and puts the built ones back afterwards.
 template <class Record> class ScopedClassTableSlots

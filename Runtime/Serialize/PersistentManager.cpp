@@ -33,13 +33,16 @@ class PersistentManagerPersistence final : public ObjectPersistence
     }
     InstanceID LocalIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier) override
     {
-        return m_Manager.FileReferenceToInstanceID(identifier);
+        return m_Manager.FileReferenceToInstanceID(identifier, m_Manager.LocksHeldForRead());
     }
     void MakeObjectUnpersistent(InstanceID id, int32_t mode) override { m_Manager.MakeObjectUnpersistent(id, mode); }
     Object* LoadObject(InstanceID id) override { return m_Manager.ReadObject(id); }
     // A reference resolved during a read on any thread gets the object pending or produced; the
     // load call that runs reads it before it ends.
-    Object* LoadObjectThreadSafe(InstanceID id) override { return m_Manager.GetOrProduceObject(id); }
+    Object* LoadObjectThreadSafe(InstanceID id) override
+    {
+        return m_Manager.GetOrProduceObject(id, m_Manager.LocksHeldForRead());
+    }
     Object* FindObjectBeingLoaded(InstanceID id) override { return m_Manager.FindPendingObject(id); }
     bool CanProduceObject(InstanceID id) override { return m_Manager.IsObjectAvailable(id); }
 

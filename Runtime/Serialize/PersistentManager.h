@@ -11,6 +11,7 @@
 // waits in the pending table) and integrate (main thread: entered in the instance-id map, then
 // OnCreatedOrLoaded in mode 3 in the post-load queue's order).
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Serialize/InstanceIdentityMap.h"
 #include "Runtime/Serialize/ObjectLoadProgress.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/GUID.h"
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -119,6 +121,12 @@ class PersistentManager
     // file that collects its externals; -1 for none.
     void SetReadFileIndex(int32_t index) { m_ReadFileIndex = index; }
     int32_t GetReadFileIndex() const { return m_ReadFileIndex; }
+    // The locks the calling thread holds while it reads an object's data for a load: the
+    // references it resolves then take only the others. None for any other thread.
+    int32_t LocksHeldForRead() const
+    {
+        return m_ReadingThread.load(std::memory_order_relaxed) == CurrentThread::GetID() ? m_ReadingLocks : kLockNone;
+    }
     void SetWriteFile(int32_t index, SerializedFile* written);
 
     // Files. The caller of GetFileSlot holds the main mutex.
@@ -261,6 +269,10 @@ class PersistentManager
     EngineHashMap<InstanceID, PendingObject> m_Pending;
     std::vector<std::pair<EngineString, EngineString>> m_PathRemap;
     int32_t m_ReadFileIndex = -1;
+    // Set and cleared under the main mutex by the thread reading; read by any thread, which
+    // takes the mask only when it finds its own id.
+    std::atomic<CurrentThread::ThreadID> m_ReadingThread{0};
+    int32_t m_ReadingLocks = kLockNone;
     int32_t m_WriteFileIndex = -1;
     SerializedFile* m_WrittenFile = nullptr;
     Mutex m_MainMutex;

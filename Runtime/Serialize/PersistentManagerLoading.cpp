@@ -19,6 +19,8 @@ constexpr const char* kRecursiveSerializationMessage =
 
 // The persistent manager's read of an object's data.
 constexpr int32_t kReadModePersistentManager = 1;
+// How many ids ahead a loop over ids starts loading the table bucket it will look at.
+constexpr size_t kLookUpAhead = 8;
 
 void ReportUnproducibleClass(const RuntimeType* type)
 {
@@ -34,8 +36,11 @@ void ReportUnproducibleClass(const RuntimeType* type)
                     .c_str());
 }
 
+// The main thread, the only one that changes the registry, reads it without the lock.
 Object* LookUpRegisteredLocked(InstanceID id)
 {
+    if (CurrentThread::IsMainThread())
+        return LookUpRegistered(id);
     LockObjectCreation();
     Object* object = LookUpRegistered(id);
     UnlockObjectCreation();
@@ -55,8 +60,12 @@ void PersistentManager::DropAlreadyLoaded(InstanceID* ids, size_t count)
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
         for (size_t i = 0; i < count; ++i)
+        {
+            if (i + kLookUpAhead < count)
+                m_Pending.prefetch(ids[i + kLookUpAhead]);
             if (ids[i] != kInstanceIDNone && m_Pending.contains(ids[i]))
                 ids[i] = kInstanceIDNone;
+        }
     }
     Object::ClearLoadedInstanceIDs(ids, count);
 }
@@ -192,8 +201,14 @@ PersistentManager::LoadedObject PersistentManager::LoadObjectFromFile(InstanceID
     const TypeTree* typeTree = nullptr;
     bool converted = false;
     const int32_t previousReadFile = m_ReadFileIndex;
+    const CurrentThread::ThreadID previousReader =
+        m_ReadingThread.exchange(CurrentThread::GetID(), std::memory_order_relaxed);
+    const int32_t previousLocks = m_ReadingLocks;
     m_ReadFileIndex = key.fileIndex;
+    m_ReadingLocks = lockMask;
     file->ReadObjectData(key.localID, kReadModePersistentManager, persistent, &typeTree, &converted, *produced.object);
+    m_ReadingLocks = previousLocks;
+    m_ReadingThread.store(previousReader, std::memory_order_relaxed);
     m_ReadFileIndex = previousReadFile;
     FinishPendingObject(id, typeTree, converted, lockMask);
     return produced;
@@ -353,8 +368,18 @@ size_t PersistentManager::GetPendingObjectCount()
 void PersistentManager::TakeAllPendingObjects(PostLoadQueue& queue, int32_t lockMask)
 {
     ScopedLock lock(*this, lockMask, kLockIntegration);
+    // The objects a few entries ahead are loaded while the queue takes the current one (erasing
+    // an entry moves no other).
+    auto ahead = m_Pending.begin();
+    for (size_t skipped = 0; skipped < kLookUpAhead && ahead != m_Pending.end(); ++skipped)
+        ++ahead;
     for (auto it = m_Pending.begin(); it != m_Pending.end(); ++it)
     {
+        if (ahead != m_Pending.end())
+        {
+            __builtin_prefetch(ahead->value.object);
+            ++ahead;
+        }
         if (!it->value.readComplete)
             continue;
         queue.Add(*it->value.object);

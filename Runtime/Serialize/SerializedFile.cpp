@@ -284,6 +284,15 @@ void SerializedFile::ApplyClassReplacements()
 
 const SerializedObjectEntry* SerializedFile::FindObject(int64_t localID) const
 {
+    // Written files mostly number their objects 1, 2, 3…: the entry at the id's distance from the
+    // first is tried before the search, and taken when it is the first entry of that id.
+    if (!m_Objects.empty())
+    {
+        const uint64_t guess = static_cast<uint64_t>(localID) - static_cast<uint64_t>(m_Objects[0].localID);
+        if (guess < m_Objects.size() && m_Objects[guess].localID == localID &&
+            (guess == 0 || m_Objects[guess - 1].localID < localID))
+            return &m_Objects[guess];
+    }
     const SerializedObjectEntry* found =
         std::lower_bound(m_Objects.begin(), m_Objects.end(), localID,
                          [](const SerializedObjectEntry& entry, int64_t id) { return entry.localID < id; });

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,41 @@ TEST_F(SerializedFileTest, EverySupportedVersionOpensAndReadsItsObjectsInBothByt
             }
             EXPECT_EQ(log.GetCount(), 0u);
         }
+}
+
+// Each stored id finds its own entry and no other id finds one, whether the ids run in a row
+// from the first or not.
+TEST_F(SerializedFileTest, ObjectsAreFoundByTheirLocalIDs)
+{
+    constexpr int64_t kLowest = std::numeric_limits<int64_t>::min();
+    constexpr int64_t kHighest = std::numeric_limits<int64_t>::max();
+    const struct
+    {
+        const char* name;
+        std::vector<int64_t> stored;
+        std::vector<int64_t> absent;
+    } cases[] = {
+        {"in a row", {1, 2, 3, 4, 5}, {0, 6, -1, kLowest, kHighest}},
+        {"in a row below zero", {-2, -1, 0, 1}, {-3, 2, kLowest, kHighest}},
+        {"gaps after a run", {5, 6, 7, 100, 101, 1000}, {4, 8, 99, 102, 999, 1001, -5}},
+        {"a gap before a run", {1, 3, 4, 5}, {2, 6, 0}},
+        {"extremes", {kLowest, -1, kHighest}, {kLowest + 1, 0, kHighest - 1}},
+    };
+    const AssetValues asset = {1, 1.0f, "a", {}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SerializedFileWriter writer = Writer(17, false, {});
+        for (int64_t localID : c.stored)
+            writer.objects.push_back({localID, 0, AssetData(asset, false)});
+        SerializedFile* file;
+        ASSERT_EQ(Open(writer.Build(), file), SerializedFile::kOpenSucceeded);
+        ASSERT_EQ(file->GetObjects().size(), c.stored.size());
+        for (size_t i = 0; i < c.stored.size(); ++i)
+            EXPECT_EQ(file->FindObject(c.stored[i]), &file->GetObjects()[i]) << c.stored[i];
+        for (int64_t localID : c.absent)
+            EXPECT_EQ(file->FindObject(localID), nullptr) << localID;
+    }
 }
 
 TEST_F(SerializedFileTest, MalformedHeadersAndMetadataAreRejected)

@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
+#include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
 
 #include <atomic>
 
@@ -199,6 +200,7 @@ TORVIC_CLASS(kCoreModuleAssembly, GameObject, Object, "VorunEngine", "GameObject
 
 TORVIC_CLASS(kCoreModuleAssembly, Component, Object, "VorunEngine", "Component", kCoreModuleClass)
 {
+    Attribute<NativeTypeNameAttribute>(NativeTypeNamed("Vorun::Component"));
     Method<&Component::get_transform>("get_transform", kCoreModuleAccessor);
     Method<&Component::get_gameObject>("get_gameObject", kCoreModuleAccessor);
     Method<static_cast<Component* (Component::*)(System::Type*)>(&Component::GetComponent)>("GetComponent");

@@ -290,7 +290,10 @@ TORVIC_CLASS(kCoreModuleAssembly, PlayerIdEvent, Events::VorunEventOf<int32_t>,
 {
 }
 
-TORVIC_CLASS(kCoreModuleAssembly, MessageArgsEvent, Events::VorunEventOf<G0>, "VorunEngine.Networking.PlayerConnection",
+// The layout is the shared one of every reference-type instance; the class derives from the
+// instance over MessageArgs.
+using MessageArgsEventBase = TorvicInstanceBase<Events::VorunEventOf<G0>, MessageArgs*>;
+TORVIC_CLASS(kCoreModuleAssembly, MessageArgsEvent, MessageArgsEventBase, "VorunEngine.Networking.PlayerConnection",
              "MessageArgsEvent", kCoreModuleClass)
 {
 }

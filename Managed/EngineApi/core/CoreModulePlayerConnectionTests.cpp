@@ -178,6 +178,19 @@ TEST_F(PlayerConnectionTest, TheEmptyIdRaisesBeforeAnythingChanges)
     EXPECT_EQ(g_Calls, (Lines{"send 0f8fad5bd9cb469fa16570867728950e 4 0"}));
 }
 
+TEST_F(PlayerConnectionTest, AMessagesListenersAreTheTypedEventOfMessageArgs)
+{
+    TorvicClass* definition = TorvicClassOf<VorunEngine::Events::VorunEventOf<TorvicGenericParameter<0>*>>();
+    TorvicClass* argument = TorvicClassOf<MessageArgs>();
+    TorvicClass* instance = torvic_class_inflate(definition, &argument, 1);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(TorvicClassOf<MessageArgsEvent>()->parent, instance);
+    connection->Subscribe(id, OnMessage("listener"));
+    ASSERT_EQ(connection->m_Events->m_Subscribers->get_Count(), 1);
+    MessageArgsEvent* listeners = connection->m_Events->m_Subscribers->get_Item(0)->m_Listeners;
+    EXPECT_TRUE(torvic_class_has_parent(listeners->klass, instance));
+}
+
 TEST_F(PlayerConnectionTest, MessagesCarryTheirBytesAndUnheardOnesLogOneError)
 {
     connection->Subscribe(id, OnMessage("listener"));

@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Managed/EngineApi/core/CoreModuleDelegateField.h"
+#include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 
 #include <atomic>
@@ -190,6 +191,7 @@ void RectTransform::SendReapplyDrivenProperties(RectTransform* driven)
 
 TORVIC_CLASS(kCoreModuleAssembly, RectTransform, Transform, "VorunEngine", "RectTransform", kCoreModuleClass)
 {
+    Attribute<NativeTypeNameAttribute>(NativeTypeNamed("UI::RectTransform"));
     StaticField("reapplyDrivenProperties", &RectTransform::reapplyDrivenProperties, kTorvicFieldPrivate);
     Method<&RectTransform::get_rect>("get_rect", kCoreModuleAccessor);
     Method<&RectTransform::get_anchorMin>("get_anchorMin", kCoreModuleAccessor);

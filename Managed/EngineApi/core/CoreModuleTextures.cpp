@@ -103,7 +103,7 @@ void Texture2D::Internal_Create(Texture2D* mono, int32_t width, int32_t height, 
                                 bool linear, void* nativeTex)
 {
     if (!Internal_CreateImpl(mono, width, height, format, mipmap, linear, nativeTex))
-        throw TorvicManagedException(reinterpret_cast<TorvicObject*>(
+        torvic_raise_exception(reinterpret_cast<TorvicObject*>(
             NewEngineException(TextOf("Failed to create texture because of invalid parameters."))));
 }
 
@@ -148,7 +148,7 @@ bool Texture2D::IsReadable()
 void Texture2D::RequireReadable()
 {
     if (!IsReadable())
-        throw TorvicManagedException(reinterpret_cast<TorvicObject*>(MakeNotReadableException(this)));
+        torvic_raise_exception(reinterpret_cast<TorvicObject*>(MakeNotReadableException(this)));
 }
 
 void Texture2D::SetPixel(int32_t x, int32_t y, Color color)

@@ -99,6 +99,18 @@ TEST_F(ManagedTextureTest, TheShortConstructorAsksForFormatFourWithMipmaps)
     EXPECT_EQ(Engine().createArguments, (std::vector<int32_t>{4, 2, 4, true, false, false}));
     Engine().creates = false;
     EXPECT_EQ(ThrownClass([] { NewTexture(); }), "VorunException");
+    // Raised through the runtime, so the exception keeps where it was thrown.
+    try
+    {
+        NewTexture();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const TorvicManagedException& raised)
+    {
+        auto* exception = reinterpret_cast<Managed::System::Exception*>(raised.GetObject());
+        const TorvicString* trace = exception->get_StackTrace();
+        EXPECT_TRUE(trace != nullptr && trace->length > 0);
+    }
     EXPECT_EQ(ThrownClass([] { Texture2D::WrapNativeTexture(4, 2, TextureFormat(4), false, false, nullptr); }),
               "ArgumentException");
 }

@@ -6,6 +6,7 @@
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Managed::VorunEngine
 {
@@ -16,6 +17,14 @@ struct NativeTypeNameAttribute : System::Attribute
     void Construct(TorvicString* name) { nativeName = name; }
     void set_Name(TorvicString* value) { nativeName = value; }
 };
+
+// The initialiser of the attribute naming that native class, for a class's description:
+//   Attribute<NativeTypeNameAttribute>(NativeTypeNamed("UI::Canvas"));
+inline auto NativeTypeNamed(const char* name)
+{
+    return [name](NativeTypeNameAttribute* attribute)
+    { attribute->Construct(torvic_string_new_utf8(name, std::strlen(name))); };
+}
 
 enum class TypeInferenceRules : int32_t
 {

@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleGUIObjectStack.h"
 #include "Managed/EngineApi/core/CoreModuleMaterials.h"
 #include "Managed/EngineApi/core/CoreModuleObjectBytesSerialization.h"
+#include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 #include "Managed/EngineApi/core/CoreModuleResources.h"
 #include "Managed/EngineApi/core/CoreModuleTextures.h"
 #include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
@@ -106,6 +107,19 @@ TEST_F(TypedHelpersTest, TheFirstAttributeLookupReadsInheritedAttributes)
     EXPECT_EQ(TorvicStringToUtf8(rule->ToString()), "SecondArgumentType");
     rule->Construct(static_cast<TypeInferenceRules>(-7));
     EXPECT_EQ(TorvicStringToUtf8(rule->ToString()), "-7") << "a value of no member: its number";
+}
+
+TEST_F(TypedHelpersTest, EngineClassesNameTheirNativeClass)
+{
+    // A derived class reads its base's unless it has its own.
+    const std::pair<Managed::System::Type*, const char*> cases[] = {
+        {TypeOf<Component>(), "Vorun::Component"},
+        {TypeOf<Transform>(), "Vorun::Component"},
+        {TypeOf<RectTransform>(), "UI::RectTransform"},
+        {TypeOf<Texture2D>(), "(none)"},
+    };
+    for (const auto& [type, nativeName] : cases)
+        EXPECT_EQ(CoreModuleValueTests::NativeTypeNameOf(type), nativeName) << nativeName;
 }
 
 TEST_F(TypedHelpersTest, TheGUIObjectStackStartsWithSixteenSlots)

@@ -3,6 +3,7 @@
 // and ToString of a boxed value, and the class of a managed exception a call raises.
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
+#include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
@@ -75,5 +76,13 @@ inline void AddTestInternalCalls(std::initializer_list<std::pair<const char*, co
 {
     for (const auto& [name, function] : calls)
         torvic_add_internal_call(name, function);
+}
+
+// The native class name a class's first NativeTypeNameAttribute gives; "(none)" without one.
+inline std::string NativeTypeNameOf(Managed::System::Type* type)
+{
+    using Managed::VorunEngine::NativeTypeNameAttribute;
+    auto* named = Managed::VorunEngine::ScriptAttributeQuery::FirstAttribute<NativeTypeNameAttribute>(type);
+    return named != nullptr ? TorvicStringToUtf8(named->nativeName) : "(none)";
 }
 } // namespace CoreModuleValueTests

@@ -1,5 +1,6 @@
 #include "Managed/EngineApi/textrendering/TextRenderingFont.h"
 
+#include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
 #include "Managed/EngineApi/textrendering/TextRenderingAssembly.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 
@@ -95,6 +96,7 @@ TORVIC_CLASS(kTextRenderingAssembly, FontStyle, System::Enum, "VorunEngine", "Fo
 
 TORVIC_CLASS(kTextRenderingAssembly, Font, Object, "VorunEngine", "Font", kTextRenderingClass | kTorvicTypeSealed)
 {
+    Attribute<NativeTypeNameAttribute>(NativeTypeNamed("TextRendering::Font"));
     Field("textureRebuildCallback", &Font::textureRebuildCallback, kTorvicFieldPrivate);
     StaticField("fontTextureRebuilt", &Font::s_FontTextureRebuilt, kTorvicFieldPrivate);
     Constructor<&Font::Construct>();

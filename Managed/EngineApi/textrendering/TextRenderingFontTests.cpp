@@ -1,7 +1,9 @@
 // The font's rebuild notifications: the process-wide event with its compare-and-swap accessors
 // and the font's own callback, as the engine fires them; and the module's class table.
+#include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
 #include "Managed/EngineApi/textrendering/TextRenderingFont.h"
 #include "Managed/EngineApi/textrendering/TextRenderingTestNatives.h"
+#include "Managed/EngineApi/textrendering/TextRenderingTextMesh.h"
 #include "Modules/TextRendering/TextRenderingScriptingClasses.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 
@@ -120,5 +122,14 @@ TEST_F(FontTest, TheModulesClassTableResolvesToTheseClasses)
     EXPECT_EQ(table->UICharInfo, TorvicClassOf<UICharInfo>());
     EXPECT_EQ(table->UILineInfo, TorvicClassOf<UILineInfo>());
     EXPECT_EQ(table->Font_InvokeTextureRebuilt_Internal, TorvicMethodOf<&Font::InvokeTextureRebuilt_Internal>());
+}
+TEST_F(FontTest, TheFontAndTheTextMeshNameTheirNativeClass)
+{
+    const std::pair<Managed::System::Type*, const char*> cases[] = {
+        {TypeOf<Font>(), "TextRendering::Font"},
+        {TypeOf<TextMesh>(), "TextRenderingPrivate::TextMesh"},
+    };
+    for (const auto& [type, nativeName] : cases)
+        EXPECT_EQ(CoreModuleValueTests::NativeTypeNameOf(type), nativeName);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Managed/EngineApi/textrendering/TextRenderingTextMesh.h"
 
+#include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
 #include "Managed/EngineApi/textrendering/TextRenderingAssembly.h"
 
 #include <atomic>
@@ -60,6 +61,7 @@ void TextMesh::INTERNAL_set_color(Color& value)
 TORVIC_CLASS(kTextRenderingAssembly, TextMesh, Component, "VorunEngine", "TextMesh",
              kTextRenderingClass | kTorvicTypeSealed)
 {
+    Attribute<NativeTypeNameAttribute>(NativeTypeNamed("TextRenderingPrivate::TextMesh"));
     Method<&TextMesh::set_text>("set_text", kTextRenderingAccessor);
     Method<&TextMesh::get_font>("get_font", kTextRenderingAccessor);
     Method<&TextMesh::set_font>("set_font", kTextRenderingAccessor);

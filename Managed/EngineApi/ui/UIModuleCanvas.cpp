@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 
 #include "Managed/EngineApi/core/CoreModuleDelegateField.h"
+#include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
 #include "Managed/EngineApi/ui/UIModuleAssembly.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 
@@ -86,6 +87,7 @@ TORVIC_CLASS(kUIModuleAssembly, AdditionalCanvasShaderChannels, System::Enum, "V
 
 TORVIC_CLASS(kUIModuleAssembly, Canvas, Behaviour, "VorunEngine", "Canvas", kUIModuleClass | kTorvicTypeSealed)
 {
+    Attribute<NativeTypeNameAttribute>(NativeTypeNamed("UI::Canvas"));
     StaticField("preRenderCanvases", &Canvas::preRenderCanvases, kTorvicFieldPrivate);
     Method<&Canvas::get_renderMode>("get_renderMode", kUIModuleAccessor);
     Method<&Canvas::get_isRootCanvas>("get_isRootCanvas", kUIModuleAccessor);

@@ -1,5 +1,6 @@
 #include "Managed/EngineApi/ui/UIModuleCanvasGroup.h"
 
+#include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
 #include "Managed/EngineApi/ui/UIModuleAssembly.h"
 
 #include <atomic>
@@ -33,6 +34,7 @@ TORVIC_CLASS(kUIModuleAssembly, ICanvasHitFilter, void, "VorunEngine", "ICanvasH
 TORVIC_CLASS(kUIModuleAssembly, CanvasGroup, Behaviour, "VorunEngine", "CanvasGroup",
              kUIModuleClass | kTorvicTypeSealed)
 {
+    Attribute<NativeTypeNameAttribute>(NativeTypeNamed("UI::CanvasGroup"));
     Implements<ICanvasHitFilter>();
     Method<&CanvasGroup::get_alpha>("get_alpha", kUIModuleAccessor);
     Method<&CanvasGroup::set_alpha>("set_alpha", kUIModuleAccessor);

@@ -1,5 +1,6 @@
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
 
+#include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
 #include "Managed/EngineApi/ui/UIModuleAssembly.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ VORUN_RENDERER_SETTER(int32_t, set_materialCount, "System.Int32")
 VORUN_RENDERER_SETTER(int32_t, set_popMaterialCount, "System.Int32")
 VORUN_RENDERER_SETTER(Texture*, SetTexture, "VorunEngine.Texture")
 VORUN_RENDERER_SETTER(Texture*, SetAlphaTexture, "VorunEngine.Texture")
-VORUN_RENDERER_SETTER(Object*, SetMesh, "VorunEngine.Mesh")
+VORUN_RENDERER_SETTER(Mesh*, SetMesh, "VorunEngine.Mesh")
 VORUN_RENDERER_GETTER(bool, get_cull)
 VORUN_RENDERER_SETTER(bool, set_cull, "System.Boolean")
 VORUN_RENDERER_GETTER(int32_t, get_absoluteDepth)
@@ -101,37 +102,52 @@ void CanvasRenderer::SetPopMaterial(Material* material, int32_t index)
     "System.Object,System.Object,System.Object,System.Object,System.Object,System.Object,System.Object,System.Object," \
     "System.Object"
 
-void CanvasRenderer::SplitUIVertexStreamsWithoutIndices(StreamList* vertices, StreamList* positions, StreamList* colors,
-                                                        StreamList* uv0S, StreamList* uv1S, StreamList* uv2S,
-                                                        StreamList* uv3S, StreamList* normals, StreamList* tangents)
+namespace
 {
-    using Split = void (*)(StreamList*, StreamList*, StreamList*, StreamList*, StreamList*, StreamList*, StreamList*,
-                           StreamList*, StreamList*);
+using StreamObject = System::Object*;
+template <class T> StreamObject AsObject(System::Collections::Generic::List<T>* list)
+{
+    return reinterpret_cast<StreamObject>(list);
+}
+} // namespace
+
+void CanvasRenderer::SplitUIVertexStreamsWithoutIndices(ListOf<UIVertex>* vertices, ListOf<Vector3>* positions,
+                                                        ListOf<Color32>* colors, ListOf<Vector2>* uv0S,
+                                                        ListOf<Vector2>* uv1S, ListOf<Vector2>* uv2S,
+                                                        ListOf<Vector2>* uv3S, ListOf<Vector3>* normals,
+                                                        ListOf<Vector4>* tangents)
+{
+    using Split = void (*)(StreamObject, StreamObject, StreamObject, StreamObject, StreamObject, StreamObject,
+                           StreamObject, StreamObject, StreamObject);
     static std::atomic<Split> slot;
     TorvicInternalCall(slot, VORUN_RENDERER_SIGNATURE("SplitUIVertexStreamsInternal", VORUN_OBJECTS_9))(
-        vertices, positions, colors, uv0S, uv1S, uv2S, uv3S, normals, tangents);
+        AsObject(vertices), AsObject(positions), AsObject(colors), AsObject(uv0S), AsObject(uv1S), AsObject(uv2S),
+        AsObject(uv3S), AsObject(normals), AsObject(tangents));
 }
 
-void CanvasRenderer::SplitUIVertexStreams(StreamList* vertices, StreamList* positions, StreamList* colors,
-                                          StreamList* uv0S, StreamList* uv1S, StreamList* uv2S, StreamList* uv3S,
-                                          StreamList* normals, StreamList* tangents, StreamList* indices)
+void CanvasRenderer::SplitUIVertexStreams(ListOf<UIVertex>* vertices, ListOf<Vector3>* positions,
+                                          ListOf<Color32>* colors, ListOf<Vector2>* uv0S, ListOf<Vector2>* uv1S,
+                                          ListOf<Vector2>* uv2S, ListOf<Vector2>* uv3S, ListOf<Vector3>* normals,
+                                          ListOf<Vector4>* tangents, ListOf<int32_t>* indices)
 {
     SplitUIVertexStreamsWithoutIndices(vertices, positions, colors, uv0S, uv1S, uv2S, uv3S, normals, tangents);
-    static std::atomic<void (*)(StreamList*, StreamList*)> slot;
+    static std::atomic<void (*)(StreamObject, StreamObject)> slot;
     TorvicInternalCall(slot, VORUN_RENDERER_SIGNATURE("SplitIndicesStreamsInternal", "System.Object,System.Object"))(
-        vertices, indices);
+        AsObject(vertices), AsObject(indices));
 }
 
-void CanvasRenderer::CreateUIVertexStream(StreamList* vertices, StreamList* positions, StreamList* colors,
-                                          StreamList* uv0S, StreamList* uv1S, StreamList* uv2S, StreamList* uv3S,
-                                          StreamList* normals, StreamList* tangents, StreamList* indices)
+void CanvasRenderer::CreateUIVertexStream(ListOf<UIVertex>* vertices, ListOf<Vector3>* positions,
+                                          ListOf<Color32>* colors, ListOf<Vector2>* uv0S, ListOf<Vector2>* uv1S,
+                                          ListOf<Vector2>* uv2S, ListOf<Vector2>* uv3S, ListOf<Vector3>* normals,
+                                          ListOf<Vector4>* tangents, ListOf<int32_t>* indices)
 {
-    using Create = void (*)(StreamList*, StreamList*, StreamList*, StreamList*, StreamList*, StreamList*, StreamList*,
-                            StreamList*, StreamList*, StreamList*);
+    using Create = void (*)(StreamObject, StreamObject, StreamObject, StreamObject, StreamObject, StreamObject,
+                            StreamObject, StreamObject, StreamObject, StreamObject);
     static std::atomic<Create> slot;
     TorvicInternalCall(slot,
                        VORUN_RENDERER_SIGNATURE("CreateUIVertexStreamInternal", VORUN_OBJECTS_9 ",System.Object"))(
-        vertices, positions, colors, uv0S, uv1S, uv2S, uv3S, normals, tangents, indices);
+        AsObject(vertices), AsObject(positions), AsObject(colors), AsObject(uv0S), AsObject(uv1S), AsObject(uv2S),
+        AsObject(uv3S), AsObject(normals), AsObject(tangents), AsObject(indices));
 }
 #undef VORUN_OBJECTS_9
 #undef VORUN_RENDERER_SIGNATURE
@@ -139,6 +155,7 @@ void CanvasRenderer::CreateUIVertexStream(StreamList* vertices, StreamList* posi
 TORVIC_CLASS(kUIModuleAssembly, CanvasRenderer, Component, "VorunEngine", "CanvasRenderer",
              kUIModuleClass | kTorvicTypeSealed)
 {
+    Attribute<NativeTypeNameAttribute>(NativeTypeNamed("UI::CanvasRenderer"));
     Method<&CanvasRenderer::SetColor>("SetColor");
     Method<&CanvasRenderer::GetColor>("GetColor");
     Method<&CanvasRenderer::EnableRectClipping>("EnableRectClipping");

@@ -1,19 +1,22 @@
 #pragma once
 // VorunEngine.CanvasRenderer: the handle of the engine's canvas renderer. Members forward to the
 // canvas module's internal calls; the two-argument SetMaterial and the stream conversions call
-// them in the order given here. The stream lists cross as untyped objects whose storage the
-// engine writes directly. Main thread.
+// them in the order given here. The stream conversions take typed lists, which cross to the
+// engine as untyped objects whose storage it writes directly. Main thread.
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleMaterials.h"
+#include "Managed/EngineApi/core/CoreModuleMesh.h"
 #include "Managed/EngineApi/core/CoreModuleTextures.h"
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
+#include "Managed/EngineApi/textrendering/TextRenderingResultRecords.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 namespace Managed::VorunEngine
 {
 struct CanvasRenderer : Component
 {
-    using StreamList = System::Collections::Generic::List_1;
+    template <class T> using ListOf = System::Collections::Generic::List<T>;
 
     void SetColor(Color color);
     Color GetColor();
@@ -31,22 +34,25 @@ struct CanvasRenderer : Component
     void SetPopMaterial(Material* material, int32_t index);
     void SetTexture(Texture* texture);
     void SetAlphaTexture(Texture* texture);
-    // The engine's mesh object (null clears it).
-    void SetMesh(Object* mesh);
+    // Null clears the geometry.
+    void SetMesh(Mesh* mesh);
     void Clear();
     bool get_cull();
     void set_cull(bool value);
     int32_t get_absoluteDepth();
     bool get_hasMoved();
 
-    static void SplitUIVertexStreams(StreamList* vertices, StreamList* positions, StreamList* colors, StreamList* uv0S,
-                                     StreamList* uv1S, StreamList* uv2S, StreamList* uv3S, StreamList* normals,
-                                     StreamList* tangents, StreamList* indices);
-    static void SplitUIVertexStreamsWithoutIndices(StreamList* vertices, StreamList* positions, StreamList* colors,
-                                                   StreamList* uv0S, StreamList* uv1S, StreamList* uv2S,
-                                                   StreamList* uv3S, StreamList* normals, StreamList* tangents);
-    static void CreateUIVertexStream(StreamList* vertices, StreamList* positions, StreamList* colors, StreamList* uv0S,
-                                     StreamList* uv1S, StreamList* uv2S, StreamList* uv3S, StreamList* normals,
-                                     StreamList* tangents, StreamList* indices);
+    static void SplitUIVertexStreams(ListOf<UIVertex>* vertices, ListOf<Vector3>* positions, ListOf<Color32>* colors,
+                                     ListOf<Vector2>* uv0S, ListOf<Vector2>* uv1S, ListOf<Vector2>* uv2S,
+                                     ListOf<Vector2>* uv3S, ListOf<Vector3>* normals, ListOf<Vector4>* tangents,
+                                     ListOf<int32_t>* indices);
+    static void SplitUIVertexStreamsWithoutIndices(ListOf<UIVertex>* vertices, ListOf<Vector3>* positions,
+                                                   ListOf<Color32>* colors, ListOf<Vector2>* uv0S,
+                                                   ListOf<Vector2>* uv1S, ListOf<Vector2>* uv2S, ListOf<Vector2>* uv3S,
+                                                   ListOf<Vector3>* normals, ListOf<Vector4>* tangents);
+    static void CreateUIVertexStream(ListOf<UIVertex>* vertices, ListOf<Vector3>* positions, ListOf<Color32>* colors,
+                                     ListOf<Vector2>* uv0S, ListOf<Vector2>* uv1S, ListOf<Vector2>* uv2S,
+                                     ListOf<Vector2>* uv3S, ListOf<Vector3>* normals, ListOf<Vector4>* tangents,
+                                     ListOf<int32_t>* indices);
 };
 } // namespace Managed::VorunEngine

@@ -1,6 +1,7 @@
 // The UI module's canvas classes over recording internal calls: the will-render event and the
 // engine's class table entry for it, the convenience material call, the hit filter of canvas
-// groups and the order in which the stream conversions hand their lists over.
+// groups, the order in which the stream conversions hand their lists over and the types the
+// renderer's mesh and stream members declare.
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasGroup.h"
@@ -46,7 +47,8 @@ namespace
 using namespace Managed::VorunEngine;
 using CoreModuleValueTests::ThrownClass;
 using Managed::CanvasTests::RenderListener;
-using StreamList = CanvasRenderer::StreamList;
+using StreamObject = Managed::System::Object*;
+template <class T> using ListOf = CanvasRenderer::ListOf<T>;
 
 // What the engine keeps of one renderer or group.
 struct FakeRenderer
@@ -56,7 +58,7 @@ struct FakeRenderer
     bool blocksRaycasts = false;
 };
 std::vector<std::string> g_Calls;
-std::vector<StreamList*> g_Passed;
+std::vector<StreamObject> g_Passed;
 
 FakeRenderer& Fake(Object* self) { return *static_cast<FakeRenderer*>(self->m_CachedPtr); }
 int32_t GetMaterialCount(CanvasRenderer* self)
@@ -85,19 +87,19 @@ void SetTexture(CanvasRenderer* self, Texture* texture)
     Fake(self).texture = texture;
 }
 bool GetBlocksRaycasts(CanvasGroup* self) { return Fake(self).blocksRaycasts; }
-template <size_t N> void RecordLists(std::string name, StreamList* const (&lists)[N])
+template <size_t N> void RecordLists(std::string name, const StreamObject (&lists)[N])
 {
     g_Calls.push_back(name);
     g_Passed.insert(g_Passed.end(), lists, lists + N);
 }
-void SplitStreams(StreamList* a, StreamList* b, StreamList* c, StreamList* d, StreamList* e, StreamList* f,
-                  StreamList* g, StreamList* h, StreamList* i)
+void SplitStreams(StreamObject a, StreamObject b, StreamObject c, StreamObject d, StreamObject e, StreamObject f,
+                  StreamObject g, StreamObject h, StreamObject i)
 {
     RecordLists("split", {a, b, c, d, e, f, g, h, i});
 }
-void SplitIndices(StreamList* a, StreamList* b) { RecordLists("indices", {a, b}); }
-void CreateStream(StreamList* a, StreamList* b, StreamList* c, StreamList* d, StreamList* e, StreamList* f,
-                  StreamList* g, StreamList* h, StreamList* i, StreamList* j)
+void SplitIndices(StreamObject a, StreamObject b) { RecordLists("indices", {a, b}); }
+void CreateStream(StreamObject a, StreamObject b, StreamObject c, StreamObject d, StreamObject e, StreamObject f,
+                  StreamObject g, StreamObject h, StreamObject i, StreamObject j)
 {
     RecordLists("create", {a, b, c, d, e, f, g, h, i, j});
 }
@@ -223,30 +225,82 @@ TEST_F(UIModuleCanvasTest, ACanvasGroupFiltersHitsByItsBlocksRaycastsFlag)
 
 TEST_F(UIModuleCanvasTest, StreamConversionsHandTheirListsOverInOrder)
 {
-    StreamList* lists[10];
-    for (StreamList*& list : lists)
-        list = Managed::System::Collections::Generic::List<int32_t>::New();
-    const std::vector<StreamList*> nine(lists, lists + 9);
+    auto* vertices = ListOf<UIVertex>::New();
+    auto* positions = ListOf<Vector3>::New();
+    auto* colors = ListOf<Color32>::New();
+    ListOf<Vector2>* uvs[] = {ListOf<Vector2>::New(), ListOf<Vector2>::New(), ListOf<Vector2>::New(),
+                              ListOf<Vector2>::New()};
+    auto* normals = ListOf<Vector3>::New();
+    auto* tangents = ListOf<Vector4>::New();
+    auto* indices = ListOf<int32_t>::New();
+    const auto object = [](auto* list) { return reinterpret_cast<StreamObject>(list); };
+    const std::vector<StreamObject> nine = {object(vertices), object(positions), object(colors),
+                                            object(uvs[0]),   object(uvs[1]),    object(uvs[2]),
+                                            object(uvs[3]),   object(normals),   object(tangents)};
 
-    CanvasRenderer::SplitUIVertexStreams(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5], lists[6], lists[7],
-                                         lists[8], lists[9]);
-    std::vector<StreamList*> expected = nine;
-    expected.insert(expected.end(), {lists[0], lists[9]});
+    CanvasRenderer::SplitUIVertexStreams(vertices, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents,
+                                         indices);
+    std::vector<StreamObject> expected = nine;
+    expected.insert(expected.end(), {object(vertices), object(indices)});
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"split", "indices"}));
     EXPECT_EQ(g_Passed, expected) << "the nine lists, then the vertices and the indices";
 
     g_Calls.clear();
     g_Passed.clear();
-    CanvasRenderer::SplitUIVertexStreamsWithoutIndices(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5],
-                                                       lists[6], lists[7], lists[8]);
+    CanvasRenderer::SplitUIVertexStreamsWithoutIndices(vertices, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3],
+                                                       normals, tangents);
     EXPECT_EQ(g_Calls, std::vector<std::string>{"split"});
     EXPECT_EQ(g_Passed, nine);
 
     g_Calls.clear();
     g_Passed.clear();
-    CanvasRenderer::CreateUIVertexStream(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5], lists[6], lists[7],
-                                         lists[8], lists[9]);
+    CanvasRenderer::CreateUIVertexStream(vertices, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents,
+                                         indices);
+    expected = nine;
+    expected.push_back(object(indices));
     EXPECT_EQ(g_Calls, std::vector<std::string>{"create"});
-    EXPECT_EQ(g_Passed, std::vector<StreamList*>(lists, lists + 10));
+    EXPECT_EQ(g_Passed, expected);
+}
+
+// What scripts see: the mesh setter takes the managed mesh and each stream conversion its typed
+// lists, the colours as packed bytes and the indices as 32-bit integers.
+TEST_F(UIModuleCanvasTest, TheRendererDeclaresTheManagedMeshAndTypedStreamLists)
+{
+    const auto parameterClasses = [](const char* name)
+    {
+        std::vector<std::vector<TorvicClass*>> overloads;
+        for (const TorvicMethod* method : TorvicClassOf<CanvasRenderer>()->methods)
+        {
+            if (std::string(method->name) != name)
+                continue;
+            std::vector<TorvicClass*> classes;
+            for (const TorvicType* parameter : method->parameters)
+                classes.push_back(torvic_class_from_type(parameter));
+            overloads.push_back(classes);
+        }
+        return overloads;
+    };
+    using Overloads = std::vector<std::vector<TorvicClass*>>;
+    EXPECT_EQ(parameterClasses("SetMesh"), (Overloads{{TorvicClassOf<Mesh>()}}));
+
+    TorvicClass* const uv = ListOf<Vector2>::Class();
+    const std::vector<TorvicClass*> channels = {
+        ListOf<UIVertex>::Class(), ListOf<Vector3>::Class(), ListOf<Color32>::Class(), uv, uv, uv, uv,
+        ListOf<Vector3>::Class(),  ListOf<Vector4>::Class()};
+    std::vector<TorvicClass*> withIndices = channels;
+    withIndices.push_back(ListOf<int32_t>::Class());
+    EXPECT_EQ(parameterClasses("SplitUIVertexStreams"), Overloads{withIndices});
+    EXPECT_EQ(parameterClasses("CreateUIVertexStream"), Overloads{withIndices});
+    EXPECT_EQ(parameterClasses("SplitUIVertexStreamsWithoutIndices"), Overloads{channels});
+}
+TEST_F(UIModuleCanvasTest, TheCanvasClassesNameTheirNativeClass)
+{
+    const std::pair<Managed::System::Type*, const char*> cases[] = {
+        {TypeOf<Canvas>(), "UI::Canvas"},
+        {TypeOf<CanvasGroup>(), "UI::CanvasGroup"},
+        {TypeOf<CanvasRenderer>(), "UI::CanvasRenderer"},
+    };
+    for (const auto& [type, nativeName] : cases)
+        EXPECT_EQ(CoreModuleValueTests::NativeTypeNameOf(type), nativeName);
 }
 } // namespace

@@ -31,6 +31,8 @@ struct Enum : ValueType
     // no member.
     static Object* Parse(Type* enumType, TorvicString* value, bool ignoreCase);
     static Object* Parse(Type* enumType, TorvicString* value) { return Parse(enumType, value, false); }
+    // The name of the member holding the value; a value no member holds prints as its number.
+    TorvicString* ToString();
 };
 struct Void
 {

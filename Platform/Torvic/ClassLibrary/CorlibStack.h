@@ -20,12 +20,16 @@ template <class T> struct Stack : Stack_1
         TorvicClass* argument = TorvicElementClass<T>();
         return torvic_class_inflate(TorvicClassOf<Stack_1>(), &argument, 1);
     }
-    static Stack* New()
+    static Stack* New() { return New(TorvicElementClass<T>()); }
+    // For code shared by reference types, which learns the element class at run time.
+    static Stack* New(TorvicClass* elementClass)
     {
-        Stack* stack = reinterpret_cast<Stack*>(torvic_object_new(Class()));
-        if (stack == nullptr)
+        Stack* stack = reinterpret_cast<Stack*>(
+            torvic_object_new(torvic_class_inflate(TorvicClassOf<Stack_1>(), &elementClass, 1)));
+        TorvicArray* array = stack != nullptr ? torvic_array_new(elementClass, 0) : nullptr;
+        if (array == nullptr)
             TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
-        stack->_array = reinterpret_cast<TorvicArray*>(TorvicNewArrayOf<T>(0));
+        stack->_array = array;
         return stack;
     }
 

@@ -254,6 +254,22 @@ TEST_F(Corlib, EnumParsingReadsNamesListsAndNumbers)
         EXPECT_EQ(Raised([&] { Enum::Parse(c.type, text, c.ignoreCase); }), c.raised) << c.what;
     }
 }
+
+TEST_F(Corlib, ABoxedEnumPrintsItsMembersNameOrItsNumber)
+{
+    using Managed::System::Reflection::BindingFlags;
+    const struct
+    {
+        int32_t value;
+        const char* text;
+    } cases[] = {{16, "Public"}, {0, "Default"}, {20, "20"}, {-3, "-3"}};
+    for (const auto& c : cases)
+    {
+        TorvicObject* boxed = torvic_value_box(TorvicClassOf<BindingFlags>(), &c.value);
+        TorvicString* text = TorvicCallVirtual<&Object::ToString>(reinterpret_cast<Object*>(boxed));
+        EXPECT_TRUE(TorvicCallVirtual<&Object::Equals>(reinterpret_cast<Object*>(text), Text(c.text))) << c.value;
+    }
+}
 } // namespace
 
 namespace

@@ -148,6 +148,7 @@ TORVIC_CLASS(kTorvicCorlib, Enum, ValueType, "System", "Enum", kPublicClass | kT
 {
     Method<static_cast<Object* (*)(Type*, TorvicString*, bool)>(&Enum::Parse)>("Parse");
     Method<static_cast<Object* (*)(Type*, TorvicString*)>(&Enum::Parse)>("Parse");
+    Virtual<&Enum::ToString>("ToString");
 }
 TORVIC_CLASS(kTorvicCorlib, Void, ValueType, "System", "Void", kPublicStruct) { SetElementType(kTorvicTypeVoid); }
 

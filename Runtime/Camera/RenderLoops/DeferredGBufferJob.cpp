@@ -27,19 +27,18 @@
 
 namespace
 {
-constexpr uint16_t kNoLightmap = 0xFFFF;
-constexpr int32_t kProbeModeCustom = 5;
-constexpr int32_t kFirstProbeMode = 2;
 
 struct GBufferJobState
 {
-    explicit GBufferJobState(RenderNodeBatcher& batcher) : lodFade(batcher), occlusion(batcher)
+    explicit GBufferJobState(RenderNodeBatcher& batcher)
+        : lodFade(batcher), occlusion(batcher), proxyVolume(batcher, nullptr)
     {
         lightmapScaleOffsets.Init(&batcher, &batcher.GetDeviceBlock(), nullptr);
     }
 
     LODFadeCache lodFade;
     ProbesOcclusionCache occlusion;
+    LightProbeProxyVolumeCache proxyVolume;
     LightmapScaleOffsetState lightmapScaleOffsets;
     PropertyBlockBatchState blockState;
     DrawKey lastKey;
@@ -77,22 +76,6 @@ void ApplyNodeReflectionProbes(ReflectionProbeCache& cache, const ProbeSampleDat
     cache.Set(sample);
 }
 
-Vector4f ProbeOcclusionFor(const DeferredRenderLoop& loop, const DeferredRenderLoopScratch& scratch,
-                           const RenderNode& node, int32_t probeMode, const ShaderPropertySheet* customSheet,
-                           const LightProbeSampleResult* sample)
-{
-    const Vector4f none(1.0f, 1.0f, 1.0f, 1.0f);
-    if (scratch.shadowmaskMode != 1 || node.lightmapIndex != kNoLightmap || probeMode < kFirstProbeMode)
-        return none;
-    if (probeMode == kProbeModeCustom && customSheet != nullptr)
-    {
-        const int32_t index = customSheet->FindVector(FastPropertyName("vorun_ProbesOcclusion"));
-        if (index >= 0)
-            return customSheet->GetVector(index);
-    }
-    return sample != nullptr ? BlendLightProbeOcclusion(loop.lightingContext, *sample) : none;
-}
-
 void DrawObject(const DeferredRenderLoop& loop, DeferredRenderLoopScratch& scratch, RenderNodeBatcher& batcher,
                 GBufferJobState& state, ReflectionProbeCache* probes, const ProbeSampleData& defaults, uint32_t i)
 {
@@ -123,7 +106,9 @@ void DrawObject(const DeferredRenderLoop& loop, DeferredRenderLoopScratch& scrat
         state.lastProbes = vectors;
         state.probesWritten = true;
     }
-    state.occlusion.Set(ProbeOcclusionFor(loop, scratch, node, probeMode, customSheet, sampled ? &sample : nullptr));
+    state.proxyVolume.Set(loop.proxyVolumes, int16_t(node.proxyVolumeIndex), probeMode);
+    state.occlusion.Set(ProbeOcclusionFor(loop.lightingContext, node, probeMode, customSheet,
+                                          sampled ? &sample : nullptr, scratch.shadowmaskMode == 1));
     if (probes != nullptr)
         ApplyNodeReflectionProbes(*probes, defaults, context, node, nodeIndex);
 

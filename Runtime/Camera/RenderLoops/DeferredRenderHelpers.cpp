@@ -16,6 +16,7 @@
 #include "Runtime/Lighting/ForwardLightSelection.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Material/SharedMaterialData.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
@@ -184,6 +185,22 @@ ProbeVectors ProbeVectorsFor(const ObjectLightingContext& lighting, const Render
         sh.GetShaderConstants(vectors.values);
     }
     return vectors;
+}
+
+Vector4f ProbeOcclusionFor(const ObjectLightingContext& lighting, const RenderNode& node, int32_t probeMode,
+                           const ShaderPropertySheet* customSheet, const LightProbeSampleResult* sample,
+                           bool shadowmask)
+{
+    const Vector4f none(1.0f, 1.0f, 1.0f, 1.0f);
+    if (!shadowmask || node.lightmapIndex != 0xFFFF || probeMode < kForwardAmbientProbesBaked)
+        return none;
+    if (probeMode == kForwardAmbientCustomSH && customSheet != nullptr)
+    {
+        const int32_t index = customSheet->FindVector(FastPropertyName("vorun_ProbesOcclusion"));
+        if (index >= 0)
+            return customSheet->GetVector(index);
+    }
+    return sample != nullptr ? BlendLightProbeOcclusion(lighting, *sample) : none;
 }
 
 const ShaderPropertySheet* CustomSheetOf(const RenderNode& node, uint32_t materialIndex)

@@ -72,5 +72,11 @@ bool SampleObjectProbes(const ObjectLightingContext& lighting, const RenderNode&
 ProbeVectors ProbeVectorsFor(const ObjectLightingContext& lighting, const RenderNode& node, int32_t probeMode,
                              const ShaderPropertySheet* customSheet, const LightProbeSampleResult* sample);
 
+// "vorun_ProbesOcclusion" of a draw: with a shadowmask and no lightmap, the probes' blended
+// occlusion for probe modes 2-4 and the custom sheet's value for mode 5; else (1, 1, 1, 1).
+Vector4f ProbeOcclusionFor(const ObjectLightingContext& lighting, const RenderNode& node, int32_t probeMode,
+                           const ShaderPropertySheet* customSheet, const LightProbeSampleResult* sample,
+                           bool shadowmask);
+
 // The render settings' ambient sky colour, linear in a linear project.
 Vector4f AmbientForShaders();

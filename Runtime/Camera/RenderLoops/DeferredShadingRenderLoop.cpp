@@ -35,6 +35,7 @@
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Lighting/ProbeVolumes/ProbeVolumeManager.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -326,6 +327,7 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const RenderObjectL
     loop->leftovers = &leftovers;
     loop->frontToBack = IsForwardOpaqueFrontToBack(camera.GetOpaqueSortMode());
     FillObjectLightingContext(loop->lightingContext, GetLightmapSettings(), GetRenderSettings());
+    CopyLightProbeProxyVolumeSamples(loop->proxyVolumes, MemLabelId(kMemTempJobAlloc));
 
     loop->mainLightMixed = lights.mainLightFlag != 0 && !lights.lights.empty() && lights.lights[0].bakeKind == 1;
     loop->shadowmaskMode = ChooseDeferredShadowmaskMode(lights, GetGraphicsCaps().maxRenderTargets);

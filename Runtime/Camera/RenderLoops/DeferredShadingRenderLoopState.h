@@ -46,6 +46,8 @@ class DeferredRenderLoop : public ForwardRenderArg
     LightLayerStencilTable lightLayers;
     Vector4f lightmapDecode[2] = {};
     ObjectLightingContext lightingContext;
+    // The probe-volume manager's samples as the loop began.
+    LightProbeProxyVolumeSampleTable proxyVolumes;
     uint32_t flags = 0;
 
     // The classification's inputs, filled before it is scheduled.

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
@@ -23,7 +24,9 @@
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/LightProbes/LightProbes.h"
+#include "Runtime/LightProbes/LightProbesTestSupport.h"
 #include "Runtime/Lighting/LightDataTestSupport.h"
+#include "Runtime/Lighting/ProbeVolumes/ProbeProxyVolume.h"
 #include "Runtime/Lighting/ReflectionProbeData.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
@@ -51,10 +54,26 @@ std::vector<Vector4f>& DrawnSHAr()
     return s_DrawnSHAr;
 }
 
+// "vorun_ProbesOcclusion" as the bound program reads it at each draw.
+std::vector<Vector4f>& DrawnOcclusion()
+{
+    static std::vector<Vector4f> s_DrawnOcclusion;
+    return s_DrawnOcclusion;
+}
+
+// "vorun_ProbeVolumeParams" as the bound program reads it at each draw.
+std::vector<Vector4f>& DrawnVolumeParams()
+{
+    static std::vector<Vector4f> s_DrawnVolumeParams;
+    return s_DrawnVolumeParams;
+}
+
 void RecordProbeLitDraw(const RenderNodeQueue&, uint32_t, uint32_t, int32_t)
 {
-    DrawnSHAr().push_back(
-        static_cast<RecordingGfxDevice&>(GetGfxDevice()).GetBoundBuiltinVector(GetProbeVectorBuiltin(0)));
+    const RecordingGfxDevice& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
+    DrawnSHAr().push_back(device.GetBoundBuiltinVector(GetProbeVectorBuiltin(0)));
+    DrawnOcclusion().push_back(device.GetBoundBuiltinVector(BuiltinVectorIndex("vorun_ProbesOcclusion")));
+    DrawnVolumeParams().push_back(device.GetBoundBuiltinVector(BuiltinVectorIndex("vorun_ProbeVolumeParams")));
 }
 
 class DeferredShadingRenderLoopTest : public RenderLoopTest
@@ -65,6 +84,8 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
         RenderLoopTest::SetUp();
         Drawn().clear();
         DrawnSHAr().clear();
+        DrawnOcclusion().clear();
+        DrawnVolumeParams().clear();
         Tier().renderingPath = 3;
         GetGraphicsCaps().maxRenderTargets = 8;
         using namespace ShaderTest;
@@ -175,27 +196,13 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
         RunCameraRenderLoop(*m_Holder, path, *m_Results, nullptr, 0);
     }
 
-    // Two objects of one material lit by the light probes of a unit cell (probe i has a red
-    // constant term of i + 1), at different places in it; returns the "vorun_SHAr" each object is
-    // expected to draw with, nearest first.
-    std::vector<Vector4f> AddProbeLitObjects(SharedMaterialData& material)
+    // Two objects of one material lit by the light probes of a unit cell, at different places in
+    // it; returns the "vorun_SHAr" each object is expected to draw with, nearest
+    // first, and their blended occlusions.
+    std::vector<Vector4f> AddProbeLitObjects(SharedMaterialData& material, std::vector<Vector4f>* occlusions = nullptr)
     {
         LightProbes& probes = Produce<LightProbes>();
-        LightProbeData& data = probes.GetMutableData();
-        Tetrahedron cell;
-        for (int32_t i = 0; i < 4; ++i)
-        {
-            data.m_Positions.push_back(i < 3 ? Vector3f(i == 0, i == 1, i == 2) : Vector3f(0.0f, 0.0f, 0.0f));
-            data.m_Tetrahedralization.m_HullRays.push_back(Vector3f(0.0f, 0.0f, 1.0f));
-            SphericalHarmonicsL2 sh{};
-            sh.GetCoefficient(0, 0) = float(i + 1);
-            probes.GetMutableBakedCoefficients().push_back(sh);
-            cell.indices[i] = i;
-            cell.neighbors[i] = 0;
-        }
-        for (int32_t i = 0; i < 3; ++i)
-            cell.matrix.Get(i, i) = 1.0f;
-        data.m_Tetrahedralization.m_Tetrahedra.push_back(cell);
+        LightProbesTestSupport::FillUnitCell(probes);
         LightmapSettings& lightmaps = Produce<LightmapSettings>();
         lightmaps.SetLightProbesID(probes.GetInstanceID());
         SetManagerPtrInContext(kLightmapSettings, &lightmaps);
@@ -209,13 +216,13 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
             node.rendererFlags = uint32_t(kLightProbeUsageBlendProbes) << kRendererLightProbeShift;
             node.probes.probeBounds = AABB(anchors[k], Vector3f(0.05f, 0.05f, 0.05f));
             node.probes.tetrahedronIndex = 0;
-            // Corner weights x, y, z and 1 - x - y - z.
-            const Vector3f& p = anchors[k];
             SphericalHarmonicsL2 blended{};
-            blended.GetCoefficient(0, 0) = p.x * 1.0f + p.y * 2.0f + p.z * 3.0f + (1.0f - p.x - p.y - p.z) * 4.0f;
+            blended.GetCoefficient(0, 0) = LightProbesTestSupport::RedAt(anchors[k]);
             Vector4f constants[SphericalHarmonicsL2::kShaderConstantCount];
             blended.GetShaderConstants(constants);
             expected.push_back(constants[0]);
+            if (occlusions != nullptr)
+                occlusions->push_back(Vector4f(1.0f, LightProbesTestSupport::RedAt(anchors[k]) / 8.0f, 1.0f, 1.0f));
         }
         return expected;
     }
@@ -234,6 +241,24 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
             EXPECT_NEAR(DrawnSHAr()[first + i].w, expected[i].w, 1e-5f) << i;
             EXPECT_NEAR(DrawnSHAr()[first + i].x, expected[i].x, 1e-5f) << i;
         }
+    }
+
+    // The nearer probe-lit object has the proxy volume the manager sampled this frame (a world box
+    // of one probe around the camera); from draw `first` on, it reads that volume's sample and the
+    // other object the default one.
+    void ExpectTheVolumesNodeReadsItsSample(SharedMaterialData& material, size_t first)
+    {
+        Camera& camera = MakeCamera();
+        AddProbeLitObjects(material);
+        ProbeProxyVolume volume(camera.GetGameObject());
+        volume.SetBoundsMode(ProbeProxyVolume::kBoundsAutomaticWorld);
+        UseProbeVolume(volume);
+        Data().queue.GetNode(0).proxyVolumeIndex = uint16_t(volume.GetIndex());
+        RenderLoopContext& context = Prepare(camera);
+        EXPECT_TRUE(Run(context).empty());
+        ASSERT_EQ(DrawnVolumeParams().size(), first + 2);
+        EXPECT_EQ(DrawnVolumeParams()[first], Vector4f(1.0f, 0.0f, 0.25f, 0.0f));
+        EXPECT_EQ(DrawnVolumeParams()[first + 1], Vector4f(0.0f, 1.0f, 1.0f, 0.0f));
     }
 
     // The stencil references the G-buffer draws set, in order.
@@ -385,6 +410,11 @@ TEST_F(DeferredShadingRenderLoopTest, GBufferDrawsWriteTheirStencilValueWithLaye
 TEST_F(DeferredShadingRenderLoopTest, EachGBufferDrawOfOneMaterialReadsItsOwnObjectsProbeLighting)
 {
     ExpectEachDrawReadsItsOwnProbeLighting(DeferredMaterial(), 0);
+}
+
+TEST_F(DeferredShadingRenderLoopTest, TheGBufferDrawOfANodeWithAProxyVolumeReadsItsSample)
+{
+    ExpectTheVolumesNodeReadsItsSample(DeferredMaterial(), 0);
 }
 
 TEST_F(DeferredShadingRenderLoopTest, ClearFlagsNothingClearOnlyColourAndLDRCamerasGetTheFinalPass)
@@ -672,6 +702,35 @@ TEST_F(LightPrePassRenderLoopTest, EachFinalDrawOfOneMaterialReadsItsOwnObjectsP
 {
     // The two base passes draw first and read no probe lighting.
     ExpectEachDrawReadsItsOwnProbeLighting(PrePassMaterial(), 2);
+}
+
+TEST_F(LightPrePassRenderLoopTest, TheFinalDrawOfANodeWithAProxyVolumeReadsItsSample)
+{
+    ExpectTheVolumesNodeReadsItsSample(PrePassMaterial(), 2);
+}
+
+// A mixed light makes the final draws read their probes' occlusion; without one they read none.
+TEST_F(LightPrePassRenderLoopTest, WithAMixedLightEachFinalDrawReadsItsOwnObjectsProbeOcclusion)
+{
+    Camera& camera = MakeCamera();
+    std::vector<Vector4f> expected;
+    AddProbeLitObjects(PrePassMaterial(), &expected);
+    for (bool mixed : {true, false})
+    {
+        Data().visibleLights.directionalMixed = mixed;
+        RenderLoopContext& context = Prepare(camera);
+        DrawnOcclusion().clear();
+        EXPECT_TRUE(Run(context).empty());
+        // The two base passes draw first.
+        ASSERT_EQ(DrawnOcclusion().size(), 4u);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            const Vector4f want = mixed ? expected[i] : Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
+            for (int32_t c = 0; c < 4; ++c)
+                EXPECT_NEAR(DrawnOcclusion()[2 + i][c], want[c], 1e-5f) << "mixed " << mixed << " draw " << i;
+        }
+        EndStack();
+    }
 }
 
 TEST_F(LightPrePassRenderLoopTest, TheLightBufferIsClearedWhiteForLDRAndBlackForHDRAndReadByTheFinalPass)

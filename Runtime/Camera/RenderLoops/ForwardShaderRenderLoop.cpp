@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
+#include "Runtime/Lighting/ProbeVolumes/ProbeVolumeManager.h"
 #include "Runtime/Lighting/ShadowKeywords.h"
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -162,10 +163,15 @@ void AddObjectPasses(ForwardShaderRenderLoop& loop, const ObjectLightingInputs& 
     LightProbeSampleResult sample;
     const bool sampled = SampleObjectProbes(loop.lightingContext, node, probeMode, sample);
     const ForwardLightProbeInputs probes{&loop.lightingContext, sampled ? &sample : nullptr};
+    const ShaderPropertySheet* customSheet = CustomSheetOf(node, uint32_t(object.materialIndex));
+    const VisibleLights& visibleLights = context.renderNodeData->visibleLights;
     const size_t offset =
-        ComputeForwardLightsBlock(loop.lightBuffer, lights, lightCount, context.renderNodeData->visibleLights, node,
-                                  probes, CustomSheetOf(node, uint32_t(object.materialIndex)), offScreen, selection,
-                                  RealtimeShadowFade(inputs, context, node));
+        ComputeForwardLightsBlock(loop.lightBuffer, lights, lightCount, visibleLights, node, probes, customSheet,
+                                  offScreen, selection, RealtimeShadowFade(inputs, context, node));
+    // The probes' occlusion matters to the shader's own mixing of mixed lights.
+    loop.probeOcclusions[size_t(objectIndex)] =
+        ProbeOcclusionFor(loop.lightingContext, node, probeMode, customSheet, sampled ? &sample : nullptr,
+                          visibleLights.directionalMixed || visibleLights.spotPointMixed);
     loop.lightOffsets[size_t(objectIndex)] = uint32_t(offset);
     const bool additional = loop.GetLights(objectIndex).additionalLightCount > 0;
 
@@ -282,6 +288,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     loop->lightmapData = context.renderNodeData->sharedLightmapData;
     loop->objects.assign(objects.begin(), objects.end());
     loop->lightOffsets.resize_initialized(objects.size(), 0u);
+    loop->probeOcclusions.resize_initialized(objects.size(), Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
     loop->lightBuffer.reserve(objects.size() * ForwardLightsBlock::GetBlockSize(kReservedLightsPerObject));
     if (const QualitySettings* quality = GetQualitySettingsIfExists())
         loop->shadowProjection = quality->GetCurrent().shadowProjection;
@@ -289,6 +296,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     float fade[4];
     GetShadowFadeCenterAndType(context.shadowCullData, fade, loop->shadowDistance, loop->shadowFadeDistance);
     FillObjectLightingContext(loop->lightingContext, GetLightmapSettings(), GetRenderSettings());
+    CopyLightProbeProxyVolumeSamples(loop->proxyVolumes, MemLabelId(kMemTempJobAlloc));
 
     const ObjectLightingInputs inputs = GatherLightingInputs(context);
     PerNodeLighting& perNode = *context.perNodeLighting;

@@ -98,7 +98,8 @@ ProbeVectors ProbeVectorsFor(const ForwardLightsBlock& lights, int32_t passType)
 struct ForwardJobState
 {
     explicit ForwardJobState(RenderNodeBatcher& batcher)
-        : lodFade(batcher), mainLightColor(batcher), reflectionProbes(batcher, nullptr)
+        : lodFade(batcher), occlusion(batcher), mainLightColor(batcher), reflectionProbes(batcher, nullptr),
+          proxyVolume(batcher, nullptr)
     {
         lightmapScaleOffsets.Init(&batcher, &batcher.GetDeviceBlock(), nullptr);
         if (const ReflectionProbeManager* manager = GetReflectionProbeManagerPtr())
@@ -108,8 +109,10 @@ struct ForwardJobState
     }
 
     LODFadeCache lodFade;
+    ProbesOcclusionCache occlusion;
     MainLightColorCache mainLightColor;
     ReflectionProbeCache reflectionProbes;
+    LightProbeProxyVolumeCache proxyVolume;
     LightmapScaleOffsetState lightmapScaleOffsets;
     ProbeSampleData defaultReflection;
     DrawKey lastKey;
@@ -241,6 +244,8 @@ void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScrat
     state.lightmapScaleOffsets.Apply(node);
     state.lodFade.Set(node.lodFade);
     ApplyReflectionProbes(state, *scratch.context, node, uint32_t(object.nodeIndex));
+    if (loop.proxyVolumes.enabled)
+        state.proxyVolume.Set(loop.proxyVolumes, int16_t(node.proxyVolumeIndex), lights.ambientMode);
 
     if (entry.IsReadyGrabPass())
     {
@@ -258,6 +263,8 @@ void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScrat
         state.lastProbes = probes;
         state.probesWritten = true;
     }
+    if (passType == kForwardPassForwardBase)
+        state.occlusion.Set(loop.probeOcclusions[size_t(entry.objectIndex)]);
 
     if (additive)
     {

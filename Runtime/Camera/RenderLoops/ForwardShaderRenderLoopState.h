@@ -8,6 +8,7 @@
 #include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/LightProbeSampling.h"
+#include "Runtime/Lighting/ProbeVolumes/LightProbeProxyVolumeSample.h"
 #include "Runtime/Lighting/TextureBindingInfo.h"
 #include "Runtime/Shaders/GrabPass/GrabPass.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -88,6 +89,8 @@ class ForwardShaderRenderLoop : public ForwardRenderArg
     // Byte offset of each object's forward lights in the light buffer.
     dynamic_array<uint32_t> lightOffsets{MemLabelId(kMemTempJobAlloc)};
     dynamic_array<uint8_t> lightBuffer{MemLabelId(kMemTempJobAlloc)};
+    // Each object's "vorun_ProbesOcclusion" for its base pass.
+    dynamic_array<Vector4f> probeOcclusions{MemLabelId(kMemTempJobAlloc)};
     dynamic_array<ForwardPassEntry> passes{MemLabelId(kMemTempJobAlloc)};
     float shadowDistance = 0.0f;
     float shadowFadeDistance = 0.0f;
@@ -96,6 +99,8 @@ class ForwardShaderRenderLoop : public ForwardRenderArg
     // copies into them at the pass's turn.
     mutable GrabTextureMap grabTextures{MemLabelId(kMemTempJobAlloc)};
     ObjectLightingContext lightingContext;
+    // The probe-volume manager's samples as the loop began.
+    LightProbeProxyVolumeSampleTable proxyVolumes;
     uint32_t flags = 0;
 };
 

@@ -3,13 +3,19 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopState.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/LightProbes/LightProbes.h"
+#include "Runtime/LightProbes/LightProbesTestSupport.h"
 #include "Runtime/Lighting/LightDataTestSupport.h"
+#include "Runtime/Lighting/ProbeVolumes/ProbeProxyVolume.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -325,5 +331,120 @@ TEST_F(ForwardShaderRenderLoopTest, OpaqueSortModeZeroGoesFrontToBackOnlyWithout
     EXPECT_FALSE(IsForwardOpaqueFrontToBack(0));
     EXPECT_TRUE(IsForwardOpaqueFrontToBack(1));
     caps.hasHiddenSurfaceRemoval = false;
+}
+} // namespace
+
+namespace
+{
+// "vorun_ProbeVolumeParams" and "vorun_ProbeVolumeMin" as the bound program reads them at each
+// draw, with the node drawn.
+struct VolumeDraw
+{
+    uint32_t node;
+    Vector4f params;
+    Vector4f min;
+};
+
+std::vector<VolumeDraw>& VolumeDraws()
+{
+    static std::vector<VolumeDraw> s_Draws;
+    return s_Draws;
+}
+
+void RecordVolumeDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t)
+{
+    const RecordingGfxDevice& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
+    VolumeDraws().push_back(VolumeDraw{nodeIndex,
+                                       device.GetBoundBuiltinVector(BuiltinVectorIndex("vorun_ProbeVolumeParams")),
+                                       device.GetBoundBuiltinVector(BuiltinVectorIndex("vorun_ProbeVolumeMin"))});
+}
+
+// "vorun_ProbesOcclusion" as the bound program reads it at each draw, by node.
+std::vector<std::pair<uint32_t, Vector4f>>& OcclusionDraws()
+{
+    static std::vector<std::pair<uint32_t, Vector4f>> s_Draws;
+    return s_Draws;
+}
+
+void RecordOcclusionDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t)
+{
+    const RecordingGfxDevice& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
+    OcclusionDraws().emplace_back(nodeIndex, device.GetBoundBuiltinVector(BuiltinVectorIndex("vorun_ProbesOcclusion")));
+}
+
+// Base draws of one material read their own object's blended probe occlusion while a mixed light
+// is visible, and none without one.
+TEST_F(ForwardShaderRenderLoopTest, BaseDrawsReadTheirObjectsProbeOcclusionWhileAMixedLightIsVisible)
+{
+    LightProbes& probes = Produce<LightProbes>();
+    LightProbesTestSupport::FillUnitCell(probes);
+    LightmapSettings& lightmaps = Produce<LightmapSettings>();
+    lightmaps.SetLightProbesID(probes.GetInstanceID());
+    SetManagerPtrInContext(kLightmapSettings, &lightmaps);
+
+    Camera& camera = MakeCamera();
+    SharedMaterialData& material = MakeMaterial(MakePassShader({{"FORWARDBASE"}}));
+    const Vector3f anchors[2] = {Vector3f(0.1f, 0.2f, 0.3f), Vector3f(0.3f, 0.2f, 0.1f)};
+    for (const Vector3f& anchor : anchors)
+    {
+        RenderNode& node = AddDrawnNode(material, Vector3f(0.0f, 0.0f, -3.0f - anchor.x * 10.0f));
+        node.drawCallback = &RecordOcclusionDraw;
+        node.rendererFlags = uint32_t(kLightProbeUsageBlendProbes) << kRendererLightProbeShift;
+        node.probes.probeBounds = AABB(anchor, Vector3f(0.05f, 0.05f, 0.05f));
+        node.probes.tetrahedronIndex = 0;
+    }
+    for (bool mixed : {true, false})
+    {
+        Data().visibleLights.directionalMixed = mixed;
+        OcclusionDraws().clear();
+        RenderLoopContext& context = Prepare(camera);
+        Run(context, true);
+        ASSERT_EQ(OcclusionDraws().size(), 2u);
+        for (const auto& [nodeIndex, occlusion] : OcclusionDraws())
+        {
+            const float channel1 = mixed ? LightProbesTestSupport::RedAt(anchors[nodeIndex]) / 8.0f : 1.0f;
+            EXPECT_NEAR(occlusion.y, channel1, 1e-5f) << "mixed " << mixed << " node " << nodeIndex;
+            EXPECT_EQ(occlusion.x, 1.0f) << "no probe writes channel 0";
+        }
+    }
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
+}
+
+// A node whose proxy volume the manager sampled this frame draws with that volume's sample on the
+// Metal device; a node without one, drawn after it with the same material, with the default.
+TEST_F(ForwardShaderRenderLoopTest, ANodeWithAProxyVolumeDrawsWithItsVolumesSample)
+{
+    LightProbes& probes = Produce<LightProbes>();
+    probes.GetMutableData().m_Positions.push_back(Vector3f(0.0f, 0.0f, 0.0f));
+    LightmapSettings& lightmaps = Produce<LightmapSettings>();
+    lightmaps.SetLightProbesID(probes.GetInstanceID());
+    SetManagerPtrInContext(kLightmapSettings, &lightmaps);
+
+    Camera& camera = MakeCamera();
+    ProbeProxyVolume volume(camera.GetGameObject());
+    volume.SetBoundsMode(ProbeProxyVolume::kBoundsAutomaticWorld);
+    UseProbeVolume(volume);
+
+    SharedMaterialData& material = MakeMaterial(MakePassShader({{"FORWARDBASE"}}));
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        RenderNode& node = AddDrawnNode(material, Vector3f(0.0f, 0.0f, -3.0f - 3.0f * float(i)));
+        node.drawCallback = &RecordVolumeDraw;
+        if (i == 0)
+            node.proxyVolumeIndex = uint16_t(volume.GetIndex());
+    }
+    VolumeDraws().clear();
+    RenderLoopContext& context = Prepare(camera);
+    Run(context, true);
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
+
+    ASSERT_EQ(VolumeDraws().size(), 2u);
+    const float infinity = std::numeric_limits<float>::infinity();
+    // A world-space unit box around the camera, one probe: texel size 1 / 4.
+    EXPECT_EQ(VolumeDraws()[0].node, 0u);
+    EXPECT_EQ(VolumeDraws()[0].params, Vector4f(1.0f, 0.0f, 0.25f, 0.0f));
+    EXPECT_EQ(VolumeDraws()[0].min, Vector4f(-0.5f, -0.5f, -0.5f, 0.0f));
+    EXPECT_EQ(VolumeDraws()[1].params, Vector4f(0.0f, 1.0f, 1.0f, 0.0f));
+    EXPECT_EQ(VolumeDraws()[1].min, Vector4f(-infinity, -infinity, -infinity, 0.0f));
 }
 } // namespace

@@ -31,6 +31,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
 #include "Runtime/Lighting/LightmapBindings.h"
+#include "Runtime/Lighting/ProbeVolumes/ProbeVolumeManager.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/MaterialPassApplication.h"
@@ -237,6 +238,14 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
     LightmapScaleOffsetState lightmapScaleOffsets;
     lightmapScaleOffsets.Init(&batcher, &batcher.GetDeviceBlock(), nullptr);
     LODFadeCache lodFade(batcher);
+    ProbesOcclusionCache occlusion(batcher);
+    LightProbeProxyVolumeCache proxyVolume(batcher, nullptr);
+    LightProbeProxyVolumeSampleTable volumes;
+    CopyLightProbeProxyVolumeSamples(volumes, MemLabelId(kMemTempAlloc));
+    // Without a shadowmask target the final pass reads the probes' occlusion whenever a mixed
+    // light is visible.
+    const VisibleLights& lights = context.renderNodeData->visibleLights;
+    const bool shadowmask = lights.directionalMixed || lights.spotPointMixed;
     DrawKey lastKey;
     PropertyBlockBatchState blockState;
     ProbeVectors lastProbes{};
@@ -256,9 +265,9 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
         const int32_t probeMode = GetObjectAmbientMode(state.lighting, node, true, 0);
         LightProbeSampleResult sample;
         const bool sampled = SampleObjectProbes(state.lighting, node, probeMode, sample);
+        const ShaderPropertySheet* customSheet = CustomSheetOf(node, uint32_t(object.materialIndex));
         const ProbeVectors vectors =
-            ProbeVectorsFor(state.lighting, node, probeMode, CustomSheetOf(node, uint32_t(object.materialIndex)),
-                            sampled ? &sample : nullptr);
+            ProbeVectorsFor(state.lighting, node, probeMode, customSheet, sampled ? &sample : nullptr);
         if (!probesWritten || !(vectors == lastProbes))
         {
             batcher.Flush();
@@ -266,6 +275,9 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
             lastProbes = vectors;
             probesWritten = true;
         }
+        occlusion.Set(
+            ProbeOcclusionFor(state.lighting, node, probeMode, customSheet, sampled ? &sample : nullptr, shadowmask));
+        proxyVolume.Set(volumes, int16_t(node.proxyVolumeIndex), probeMode);
         for (size_t i = 0; i < sub->m_Passes.size(); ++i)
         {
             Qarn::Pass& pass = *sub->m_Passes[i];

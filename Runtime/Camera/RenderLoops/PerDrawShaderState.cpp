@@ -1,6 +1,5 @@
 #include "Runtime/Camera/RenderLoops/PerDrawShaderState.h"
 
-#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
@@ -8,7 +7,6 @@
 #include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
 #include "Runtime/Lighting/SharedLightData.h"
-#include "Runtime/Shaders/DefaultTextures.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -16,7 +14,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace
 {
@@ -114,9 +111,6 @@ Vector4f MainLightColor(const ForwardLightsBlock& lights, float factor)
     return lights.mainLight->light->m_GPUData.color * factor;
 }
 
-// No light-probe set class exists in this system, so no set the lightmap settings name holds
-// probes.
-bool LightProbeSetHasProbes() { return false; }
 } // namespace
 
 bool SuppliedPerInstance(const RenderNodeBatcher& context, int32_t first, int32_t last)
@@ -290,48 +284,6 @@ void ReflectionProbeCache::Set(const ProbeSampleData& sample)
         return;
     ApplyReflectionProbeSample(m_Context, sample);
     std::memcpy(&m_Last, &sample, sizeof(ProbeSampleData));
-}
-
-LightProbeProxyVolumeSample LightProbeProxyVolumeSample::Default()
-{
-    const int32_t texture = GetDefaultTexEnv(kTextureDimension3D, false).textureID;
-    const float infinity = std::numeric_limits<float>::infinity();
-    LightProbeProxyVolumeSample sample;
-    sample.shTextures[0] = texture;
-    sample.shTextures[1] = texture;
-    sample.texelSize = 1.0f;
-    sample.bounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(infinity, infinity, infinity));
-    sample.worldToObject = Matrix4x4f::identity;
-    sample.localSpace = true;
-    return sample;
-}
-
-void LightProbeProxyVolumeSampleTable::Init(MemLabelId label)
-{
-    entries = dynamic_array<LightProbeProxyVolumeSample>(label);
-    enabled = false;
-}
-
-void LightProbeProxyVolumeSampleTable::Assign(const LightProbeProxyVolumeSampleTable& other)
-{
-    entries.assign(other.entries.begin(), other.entries.end());
-}
-
-void LightProbeProxyVolumeSampleTable::BeginFrame()
-{
-    entries.clear();
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    enabled = LightProbeSetHasProbes() && GetGraphicsCaps().has3DTextures && settings != nullptr &&
-              settings->GetCurrentTierSettings().enableLPPV;
-}
-
-void GetLightProbeProxyVolumeSample(const LightProbeProxyVolumeSampleTable& samples, int16_t index,
-                                    LightProbeProxyVolumeSample& out)
-{
-    if (index < 0 || size_t(index) >= samples.entries.size())
-        out = LightProbeProxyVolumeSample::Default();
-    else
-        out = samples.entries[size_t(index)];
 }
 
 void ApplyLightProbeProxyVolume(RenderNodeBatcher& context, const LightProbeProxyVolumeSample& sample,

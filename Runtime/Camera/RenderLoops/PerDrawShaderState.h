@@ -7,6 +7,7 @@
 // instance goes into the device block only. One set of caches per loop or job, on its thread.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Lighting/ProbeVolumes/LightProbeProxyVolumeSample.h"
 #include "Runtime/Lighting/ReflectionProbeData.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
@@ -94,41 +95,6 @@ class ReflectionProbeCache
     RenderNodeBatcher& m_Context;
 };
 
-// One light-probe proxy volume as the render loops read it.
-struct LightProbeProxyVolumeSample
-{
-    // Texture ids of the volume's 3D spherical-harmonics textures; the second serves objects of
-    // probe mode 3.
-    int32_t shTextures[2];
-    float texelSize;
-    AABB bounds;
-    Matrix4x4f worldToObject;
-    bool localSpace;
-
-    // The sample of renderers without a volume: default 3D textures, texel size 1, an infinite
-    // box around the origin, identity, local space.
-    static LightProbeProxyVolumeSample Default();
-};
-
-// This frame's samples; a render node's proxy-volume index indexes it.
-struct LightProbeProxyVolumeSampleTable
-{
-    dynamic_array<LightProbeProxyVolumeSample> entries{MemLabelId(kMemDefault)};
-    // Proxy volumes are in use this frame.
-    bool enabled = false;
-
-    // Empty, allocating under the label.
-    void Init(MemLabelId label);
-    void Assign(const LightProbeProxyVolumeSampleTable& other);
-    // Empties the table; it is enabled only when, tested in this order, the lightmap settings hold
-    // a light-probe set with probes, the device has 3D textures and the current tier enables
-    // proxy volumes.
-    void BeginFrame();
-};
-
-// Index -1 gives the default sample, else a copy of the entry.
-void GetLightProbeProxyVolumeSample(const LightProbeProxyVolumeSampleTable& samples, int16_t index,
-                                    LightProbeProxyVolumeSample& out);
 void ApplyLightProbeProxyVolume(RenderNodeBatcher& context, const LightProbeProxyVolumeSample& sample,
                                 int32_t probeMode, bool enabled);
 

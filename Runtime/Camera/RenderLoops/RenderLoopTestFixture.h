@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RenderNodeData.h"
+#include "Runtime/Lighting/ProbeVolumes/ProbeVolumeManager.h"
 #include "Runtime/Shaders/Material/SharedMaterialData.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
@@ -29,6 +30,8 @@ class RenderLoopTest : public CameraRenderingTest
     }
     void TearDown() override
     {
+        if (m_Volume != nullptr)
+            GetProbeVolumeManager()->RemoveVolume(*m_Volume);
         if (m_Holder != nullptr)
             RenderLoopHolder::Destroy(m_Holder);
         m_Results.reset();
@@ -98,7 +101,24 @@ class RenderLoopTest : public CameraRenderingTest
         node.materials = stored.data();
         node.materialCount = uint32_t(stored.size());
         node.sortingGroupWord = 0xFFFFFu;
+        // No proxy volume, as renderers fill it.
+        node.proxyVolumeIndex = 0xFFFF;
         return node;
+    }
+
+    // This frame uses light-probe proxy volumes: a Metal device with 3D textures and the tier's
+    // switch on (the caller gives the level light probes); the manager samples `volume` as the
+    // scene is prepared and lets it go again at the end of the test.
+    void UseProbeVolume(ProbeProxyVolume& volume)
+    {
+        m_Device->SetRendererKind(kGfxRendererMetal);
+        GetGraphicsCaps().has3DTextures = true;
+        Tier().enableLPPV = true;
+        ProbeVolumeManager::Create();
+        GetProbeVolumeManager()->AddVolume(volume);
+        m_Volume = &volume;
+        PrepareSceneForRendering();
+        EXPECT_TRUE(GetProbeVolumeManager()->IsEnabledThisFrame());
     }
 
     RenderLoopContext& MakeContext(Camera& camera)
@@ -109,6 +129,7 @@ class RenderLoopTest : public CameraRenderingTest
     }
 
     bool m_OwnsPassContext = false;
+    ProbeProxyVolume* m_Volume = nullptr;
     RenderLoopHolder* m_Holder = nullptr;
     std::unique_ptr<CullResults> m_Results;
     std::vector<SharedMaterialData*> m_Materials;

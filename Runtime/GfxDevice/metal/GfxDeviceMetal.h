@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/MetalTextureBinding.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Threads/CappedSemaphore.h"
 
 #include <map>
@@ -253,6 +254,9 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
     void CreateTextureFromData(TextureID id, int32_t dimension, int32_t format, const uint8_t* data,
                                int32_t sliceStride, int32_t width, int32_t height, int32_t depth, int32_t mipCount,
                                bool sRGB);
+    // Writes a rectangle of one mip level in the texture format given.
+    void UpdateTextureRegion(TextureID id, const uint8_t* data, int32_t mipLevel, const RectInt& rect,
+                             TextureFormat format);
     RectInt FullTargetRect() const;
     void MakeSurfaceTextures(RenderSurfaceMetal& surface, MTLPixelFormat format, MetalRef<MTLTextureDescriptor>& out);
     MetalRef<MTLTexture> MakeResolveTexture(RenderSurfaceMetal& surface, const MTLTextureDescriptor& descriptor);

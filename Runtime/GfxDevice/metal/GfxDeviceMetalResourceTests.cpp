@@ -168,7 +168,7 @@ TEST_F(MetalDevice, TexturesAreMadeFromDataWithTheirLevelLimits)
     upload.data = pvrtc.data();
     upload.dataSize = static_cast<int32_t>(pvrtc.size());
     upload.width = upload.height = 256;
-    upload.format = kTexFormatPVRTC_RGB4;
+    upload.format = GraphicsFormatOf(kTexFormatPVRTC_RGB4);
     upload.mipCount = 9;
     device->UploadTexture2D(TextureID(1), upload);
     MTLTexture* texture = GetNativeTextureForId(TextureID(1));
@@ -182,7 +182,7 @@ TEST_F(MetalDevice, TexturesAreMadeFromDataWithTheirLevelLimits)
     cubeUpload.data = cube.data();
     cubeUpload.dataSize = static_cast<int32_t>(cube.size());
     cubeUpload.width = cubeUpload.height = 4;
-    cubeUpload.format = kTexFormatRGBA32;
+    cubeUpload.format = GraphicsFormatOf(kTexFormatRGBA32);
     device->UploadTextureCube(TextureID(2), cubeUpload);
     MTLTexture* cubeTexture = GetNativeTextureForId(TextureID(2));
     ASSERT_NE(cubeTexture, nullptr);
@@ -203,6 +203,52 @@ TEST_F(MetalDevice, TexturesAreMadeFromDataWithTheirLevelLimits)
     EXPECT_EQ(GetMetalTextureRecord(TextureID(1)), nullptr);
 }
 
+// The engine hands the upload slots graphics formats; each becomes the texture format and the
+// sRGB flag of its row.
+TEST_F(MetalDevice, UploadSlotsReadTheirFormatAsAGraphicsFormat)
+{
+    Create();
+    std::vector<uint8_t> pixels(4 * 4 * 8, 0x3C);
+    const struct
+    {
+        TextureFormat format;
+        int32_t colorSpace;
+        int32_t depth;
+        MTLPixelFormat expected;
+    } cases[] = {
+        {kTexFormatRGBA32, 0, 1, MTLPixelFormatRGBA8Unorm},
+        {kTexFormatRGBA32, 1, 1, MTLPixelFormatRGBA8Unorm_sRGB},
+        {kTexFormatRGBAHalf, 0, 2, MTLPixelFormatRGBA16Float},
+    };
+    int32_t id = 1;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(id);
+        TextureUploadDesc upload;
+        upload.data = pixels.data();
+        upload.dataSize = static_cast<int32_t>(pixels.size());
+        upload.width = upload.height = 2;
+        upload.depth = c.depth;
+        upload.format = GraphicsFormatOf(c.format, c.colorSpace);
+        if (c.depth > 1)
+            device->UploadTexture3D(TextureID(id), upload);
+        else
+            device->UploadTexture2D(TextureID(id), upload);
+        MTLTexture* texture = GetNativeTextureForId(TextureID(id));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->pixelFormat(), c.expected);
+        device->DeleteTexture(TextureID(id));
+        ++id;
+    }
+    // A number past the graphics formats makes nothing and says so.
+    ConsoleCapture console;
+    TextureUploadDesc bad = FlatRGBAUpload(pixels, 2);
+    bad.format = static_cast<int32_t>(kGfxPixelFormatCount);
+    device->UploadTexture2D(TextureID(9), bad);
+    EXPECT_EQ(GetNativeTextureForId(TextureID(9)), nullptr);
+    EXPECT_NE(console.GetText().find("Metal: texture format is not supported by this device"), std::string::npos);
+}
+
 TEST_F(MetalDevice, UnsampleableAndConvertedFormatsAreUploadedInTheDataFormat)
 {
     // A device without the ASTC feature set gets ASTC decompressed into RGBA8, with a warning.
@@ -216,7 +262,7 @@ TEST_F(MetalDevice, UnsampleableAndConvertedFormatsAreUploadedInTheDataFormat)
     upload.data = block;
     upload.dataSize = 16;
     upload.width = upload.height = 4;
-    upload.format = kTexFormatASTC_RGB_4x4;
+    upload.format = GraphicsFormatOf(kTexFormatASTC_RGB_4x4);
     upload.mipCount = 1;
     ConsoleCapture console;
     device->UploadTexture2D(TextureID(1), upload);
@@ -242,7 +288,7 @@ TEST_F(MetalDevice, UnsampleableAndConvertedFormatsAreUploadedInTheDataFormat)
     rgbUpload.dataSize = 6;
     rgbUpload.width = 2;
     rgbUpload.height = 1;
-    rgbUpload.format = kTexFormatRGB24;
+    rgbUpload.format = GraphicsFormatOf(kTexFormatRGB24);
     rgbUpload.mipCount = 1;
     device->UploadTexture2D(TextureID(2), rgbUpload);
     MTLTexture* rgbTexture = GetNativeTextureForId(TextureID(2));
@@ -263,7 +309,7 @@ TEST_F(MetalDevice, TextureBindingSkipsUnchangedSlotsAndStandsInForMissingTextur
     upload.data = pixels.data();
     upload.dataSize = 64;
     upload.width = upload.height = 4;
-    upload.format = kTexFormatRGBA32;
+    upload.format = GraphicsFormatOf(kTexFormatRGBA32);
     device->UploadTexture2D(TextureID(5), upload);
     device->UploadTexture2D(TextureID(6), upload);
     device->SetTextureParams(TextureID(5), GfxTextureSamplingParams{2, 1, 0, 0, 0, 0, 0.0f, false, 0, 0});

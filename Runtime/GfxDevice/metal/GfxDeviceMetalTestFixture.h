@@ -8,6 +8,7 @@
 #include "Classes/Services/VorunMetalShell.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 #include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
@@ -29,13 +30,19 @@ inline GfxRenderTargetSetup MetalTargets(RenderSurfaceBase* color, RenderSurface
 }
 
 // A mip-less upload of square `pixels` in RGBA32.
+// The graphics format the engine hands the upload slots for a texture format.
+inline int32_t GraphicsFormatOf(TextureFormat format, int32_t colorSpace = 0)
+{
+    return static_cast<int32_t>(GetGfxPixelFormatForTextureFormat(format, colorSpace));
+}
+
 inline TextureUploadDesc FlatRGBAUpload(const std::vector<uint8_t>& pixels, int32_t size)
 {
     TextureUploadDesc upload;
     upload.data = pixels.data();
     upload.dataSize = static_cast<int32_t>(pixels.size());
     upload.width = upload.height = size;
-    upload.format = kTexFormatRGBA32;
+    upload.format = GraphicsFormatOf(kTexFormatRGBA32);
     upload.mipCount = 1;
     return upload;
 }

@@ -30,7 +30,7 @@ class MetalTextureCopies : public MetalDevice
         upload.data = data.data();
         upload.dataSize = static_cast<int32_t>(data.size());
         upload.width = upload.height = size;
-        upload.format = format;
+        upload.format = GraphicsFormatOf(static_cast<TextureFormat>(format));
         upload.mipCount = mips;
         upload.depth = slices;
         if (cube)
@@ -47,6 +47,7 @@ class MetalTextureCopies : public MetalDevice
     {
         const std::vector<uint8_t>& zeros = m_Data.emplace_back(size_t(size) * size * 4, 0);
         TextureUploadDesc upload = FlatRGBAUpload(zeros, size);
+        upload.format = GraphicsFormatOf(kTexFormatRGBA32, 1);
         upload.colorSpace = 1;
         device->UploadTexture2D(TextureID(id), upload);
     }
@@ -155,6 +156,7 @@ TEST_F(MetalTextureCopies, ConvertingCopiesDrawEachElementAndMip)
     Upload(1, kTexFormatRGBA32, 8, 2, 0x40, 2);
     const std::vector<uint8_t>& zeros = m_Data.emplace_back(size_t(8) * 8 * 4 * 2 * 2, 0);
     TextureUploadDesc upload = FlatRGBAUpload(zeros, 8);
+    upload.format = GraphicsFormatOf(kTexFormatRGBA32, 1);
     upload.colorSpace = 1;
     upload.depth = 2;
     upload.mipCount = 2;

@@ -72,8 +72,8 @@ void GfxDeviceMetalBase::UpdateTextureFromCallback(VorunRenderingEventAndData ca
     callback(7, params);
     // Over the whole texture; the sRGB variant of the format has the same bytes.
     if (params->texData != nullptr)
-        UploadTextureSubData2D(params->textureID, static_cast<const uint8_t*>(params->texData), 0,
-                               RectInt(0, 0, static_cast<int32_t>(params->width), static_cast<int32_t>(params->height)),
-                               format);
+        UpdateTextureRegion(params->textureID, static_cast<const uint8_t*>(params->texData), 0,
+                            RectInt(0, 0, static_cast<int32_t>(params->width), static_cast<int32_t>(params->height)),
+                            format);
     callback(8, params);
 }

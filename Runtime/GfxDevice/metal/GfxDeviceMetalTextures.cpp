@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 #include "Runtime/Graphics/TextureSettings/TextureDecompressionSupport.h"
 #include "Runtime/Image/GfxPixelFormatConversion.h"
 #include "Runtime/Image/TextureDecompression.h"
@@ -168,49 +169,93 @@ void GfxDeviceMetalBase::CreateTextureFromData(TextureID id, int32_t dimension, 
     }
 }
 
+namespace
+{
+// The upload slots receive graphics formats; the texture records work in texture formats.
+struct UploadFormat
+{
+    int32_t format = 0;
+    bool sRGB = false;
+};
+bool ToUploadFormat(int32_t graphicsFormat, UploadFormat& out)
+{
+    if (graphicsFormat <= 0 || graphicsFormat >= static_cast<int32_t>(kGfxPixelFormatCount))
+    {
+        ErrorString("Metal: texture format is not supported by this device");
+        return false;
+    }
+    const GfxPixelFormat format = GfxPixelFormat(graphicsFormat);
+    out.format = static_cast<int32_t>(GetGfxPixelFormatTextureFormat(format));
+    out.sRGB = IsGfxPixelFormatSRGB(format);
+    return true;
+}
+} // namespace
+
 void GfxDeviceMetalBase::UploadTexture2D(TextureID texture, const TextureUploadDesc& upload)
 {
-    if (upload.width == 0 || upload.height == 0)
+    UploadFormat format;
+    if (upload.width == 0 || upload.height == 0 || !ToUploadFormat(upload.format, format))
         return;
-    CreateTextureFromData(texture, 2, upload.format, upload.data, 0, upload.width, upload.height, 1, upload.mipCount,
-                          upload.colorSpace == 1);
+    CreateTextureFromData(texture, 2, format.format, upload.data, 0, upload.width, upload.height, 1, upload.mipCount,
+                          format.sRGB);
 }
 
 void GfxDeviceMetalBase::UploadTextureCube(TextureID texture, const TextureUploadDesc& upload)
 {
+    UploadFormat format;
+    if (!ToUploadFormat(upload.format, format))
+        return;
     const int32_t faceSize = upload.dataSize / 6;
-    CreateTextureFromData(texture, 4, upload.format, upload.data, faceSize, upload.width, upload.width, 1,
-                          upload.mipCount, upload.colorSpace == 1);
+    CreateTextureFromData(texture, 4, format.format, upload.data, faceSize, upload.width, upload.width, 1,
+                          upload.mipCount, format.sRGB);
 }
 
 void GfxDeviceMetalBase::UploadTexture3D(TextureID texture, const TextureUploadDesc& upload)
 {
-    CreateTextureFromData(texture, 3, upload.format, upload.data, 0, upload.width, upload.height, upload.depth,
+    // Volume textures take the format alone.
+    UploadFormat format;
+    if (!ToUploadFormat(upload.format, format))
+        return;
+    CreateTextureFromData(texture, 3, format.format, upload.data, 0, upload.width, upload.height, upload.depth,
                           upload.mipCount, false);
 }
 
 void GfxDeviceMetalBase::UploadTexture2DArray(TextureID texture, const TextureUploadDesc& upload)
 {
+    UploadFormat format;
+    if (!ToUploadFormat(upload.format, format))
+        return;
     const int32_t sliceSize = upload.depth > 0 ? upload.dataSize / upload.depth : 0;
-    CreateTextureFromData(texture, 5, upload.format, upload.data, sliceSize, upload.width, upload.height, upload.depth,
-                          upload.mipCount, upload.colorSpace == 1);
+    CreateTextureFromData(texture, 5, format.format, upload.data, sliceSize, upload.width, upload.height, upload.depth,
+                          upload.mipCount, format.sRGB);
 }
 
 void GfxDeviceMetalBase::UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload)
 {
+    UploadFormat format;
+    if (!ToUploadFormat(upload.format, format))
+        return;
     const int32_t sliceSize = upload.depth > 0 ? upload.dataSize / (6 * upload.depth) : 0;
-    CreateTextureFromData(texture, 6, upload.format, upload.data, sliceSize, upload.width, upload.width, upload.depth,
-                          upload.mipCount, upload.colorSpace == 1);
+    CreateTextureFromData(texture, 6, format.format, upload.data, sliceSize, upload.width, upload.width, upload.depth,
+                          upload.mipCount, format.sRGB);
 }
 
 void GfxDeviceMetalBase::UploadTextureSubData2D(TextureID texture, const uint8_t* source, int32_t mipLevel,
                                                 const RectInt& rect, int32_t format)
 {
+    UploadFormat upload;
+    if (ToUploadFormat(format, upload))
+        UpdateTextureRegion(texture, source, mipLevel, rect, static_cast<TextureFormat>(upload.format));
+}
+
+void GfxDeviceMetalBase::UpdateTextureRegion(TextureID texture, const uint8_t* source, int32_t mipLevel,
+                                             const RectInt& rect, TextureFormat format)
+{
     MTLTexture* target = GetNativeTextureForId(texture);
     if (target == nullptr || source == nullptr)
         return;
     TextureFormat dataFormat;
-    const MTLPixelFormat pixelFormat = TextureFormatToMetal(static_cast<TextureFormat>(format), false, dataFormat);
+    const MTLPixelFormat pixelFormat = TextureFormatToMetal(format, false, dataFormat);
     target->replaceRegion(MTLRegionMake2D(static_cast<uint64_t>(rect.x), static_cast<uint64_t>(rect.y),
                                           static_cast<uint64_t>(rect.width), static_cast<uint64_t>(rect.height)),
                           static_cast<uint64_t>(std::max(mipLevel, 0)), source,

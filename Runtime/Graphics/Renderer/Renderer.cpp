@@ -9,8 +9,8 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Camera/RendererScene/LightProbeProxyVolumeLookup.h"
 #include "Runtime/Camera/RendererScene/ProbeAnchorCache.h"
-#include "Runtime/Camera/RendererScene/ProbeVolumeManager.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Geometry/AABBTransform.h"
 #include "Runtime/Graphics/Renderer/LODGroup.h"
@@ -753,15 +753,15 @@ bool Renderer::FillRendererPartOfNode(RenderNodeFrameAllocator& frame, RenderNod
 
 uint16_t Renderer::GetProxyVolumeIndex() const
 {
-    const ProbeVolumeManager* volumes = GetProbeVolumeManager();
-    if (volumes == nullptr || !volumes->HasVolumes() || GetLightProbeUsage() != kLightProbeUsageProxyVolume)
+    if (GetLightProbeUsage() != kLightProbeUsageProxyVolume)
         return 0xFFFF;
+    // An override id without a live object gives none; nothing is loaded for it.
     Object* overrideObject =
-        m_LightProbeVolumeOverride != kInstanceIDNone ? ResolvePPtr(m_LightProbeVolumeOverride) : nullptr;
+        m_LightProbeVolumeOverride != kInstanceIDNone ? LookUpRegistered(m_LightProbeVolumeOverride) : nullptr;
     const GameObject* overrideGameObject = overrideObject != nullptr && overrideObject->Is(GameObject::GetClassType())
                                                ? static_cast<const GameObject*>(overrideObject)
                                                : nullptr;
-    const int32_t index = GetLightProbeProxyVolumeIndex(*volumes, GetGameObjectPtr(), overrideGameObject);
+    const int32_t index = GetLightProbeProxyVolumeIndex(GetGameObjectPtr(), overrideGameObject);
     return index >= 0 ? static_cast<uint16_t>(index) : uint16_t(0xFFFF);
 }
 

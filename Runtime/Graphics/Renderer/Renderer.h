@@ -108,6 +108,7 @@ class Renderer : public Vorun::Component, public BaseRenderer
     void SetProbeAnchor(InstanceID anchor);
     InstanceID GetStaticBatchRoot() const { return m_StaticBatchRoot; }
     InstanceID GetLightProbeVolumeOverride() const { return m_LightProbeVolumeOverride; }
+    void SetLightProbeVolumeOverride(InstanceID gameObject) { m_LightProbeVolumeOverride = gameObject; }
 
     // Static batching.
     void SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount, InstanceID root);

@@ -5,9 +5,9 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/BaseClasses/PostLoadQueue.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/RendererScene/LightProbeProxyVolumeLookup.h"
 #include "Runtime/Camera/RendererScene/OcclusionCullingInterface.h"
 #include "Runtime/Camera/RendererScene/ProbeAnchorCache.h"
-#include "Runtime/Camera/RendererScene/ProbeVolumeManager.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Renderer/LODGroup.h"
@@ -195,10 +195,8 @@ TEST_F(RendererTest, FillRenderNodeCarriesSheetsLODMaskAndMaterials)
     renderer.SetPerMaterialPropertySheet(1, own);
     LODGroup group;
     renderer.SetLODGroup(&group, 3, 0b100);
-    // A proxy volume is asked for, but the probe-volume manager has none.
+    // A proxy volume is asked for, but no volume lookup is installed.
     renderer.SetLightProbeUsage(kLightProbeUsageProxyVolume);
-    ASSERT_NE(GetProbeVolumeManager(), nullptr);
-    EXPECT_FALSE(GetProbeVolumeManager()->HasVolumes());
     // The cell kept from the last frame is where the node's probe search starts.
     renderer.KeepLightProbeCell(5);
     {
@@ -225,6 +223,56 @@ TEST_F(RendererTest, FillRenderNodeCarriesSheetsLODMaskAndMaterials)
     }
     renderer.SetLODGroup(nullptr, 0, 0);
     own->Release();
+}
+
+namespace
+{
+const GameObject* g_VolumeOwner = nullptr;
+
+// The volume lookup of a scene with one volume, index 3, on g_VolumeOwner.
+int32_t FindTestVolume(const GameObject* gameObject, const GameObject* overrideObject)
+{
+    return gameObject == g_VolumeOwner || overrideObject == g_VolumeOwner ? 3 : -1;
+}
+} // namespace
+
+// A renderer of light-probe usage 2 takes the index the installed lookup finds for its own game
+// object or its override; without one it blends probes, as other usages never look.
+TEST_F(RendererTest, AProxyVolumeRendererTakesTheVolumeOfItsObjectOrOfItsOverride)
+{
+    GameObject* gameObject;
+    PlainTestRenderer& renderer = MakeRenderer(gameObject);
+    GameObject& owner = objects.MakeGameObject("volume");
+    SetLightProbeProxyVolumeLookup(&FindTestVolume);
+    struct Case
+    {
+        const char* what;
+        uint32_t usage;
+        const GameObject* volumeOwner;
+        InstanceID overrideObject;
+        uint16_t index;
+        uint32_t drawnUsage;
+    };
+    const Case cases[] = {
+        {"own object", kLightProbeUsageProxyVolume, gameObject, kInstanceIDNone, 3, kLightProbeUsageProxyVolume},
+        {"override", kLightProbeUsageProxyVolume, &owner, owner.GetInstanceID(), 3, kLightProbeUsageProxyVolume},
+        {"no volume", kLightProbeUsageProxyVolume, &owner, kInstanceIDNone, 0xFFFF, kLightProbeUsageBlendProbes},
+        {"dead override", kLightProbeUsageProxyVolume, &owner, 987654, 0xFFFF, kLightProbeUsageBlendProbes},
+        {"blend probes", kLightProbeUsageBlendProbes, gameObject, kInstanceIDNone, 0xFFFF, kLightProbeUsageBlendProbes},
+    };
+    for (const Case& c : cases)
+    {
+        g_VolumeOwner = c.volumeOwner;
+        renderer.SetLightProbeUsage(c.usage);
+        renderer.SetLightProbeVolumeOverride(c.overrideObject);
+        RenderNodeQueue queue(kMemRenderer);
+        renderer.FillRenderNode(queue);
+        const RenderNode& node = queue.GetNode(0);
+        EXPECT_EQ(node.proxyVolumeIndex, c.index) << c.what;
+        EXPECT_EQ((node.rendererFlags & kRendererLightProbeMask) >> kRendererLightProbeShift, c.drawnUsage) << c.what;
+    }
+    SetLightProbeProxyVolumeLookup(nullptr);
+    g_VolumeOwner = nullptr;
 }
 
 TEST_F(RendererTest, TheBoundsHookGivesLocalBoundsInTheGameObjectsSpace)

@@ -1,8 +1,13 @@
 #include "Runtime/Misc/ModuleRegistration/RegisterModules.h"
 
+#include "Modules/Animation/AnimationScriptingClasses.h"
 #include "Modules/Audio/AudioModule.h"
+#include "Modules/Audio/AudioScriptingClasses.h"
 #include "Modules/GI/GIModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
+#include "Modules/Physics/PhysicsScriptingClasses.h"
+#include "Modules/TextRendering/TextRenderingScriptingClasses.h"
+#include "Modules/UI/UIScriptingClasses.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FlareLayer.h"
@@ -15,6 +20,7 @@
 #include "Runtime/Misc/AssetBundle/AssetBundleInterfaceImpl.h"
 #include "Runtime/Misc/AssetBundle/AssetBundleModule.h"
 #include "Runtime/Misc/ModuleRegistration/CoreModule.h"
+#include "Runtime/Scripting/ScriptingClassTableTestSupport.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
@@ -102,5 +108,37 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     ExpectOnlyTheBuiltInterfacesCanBeSet(true);
     registry.cleanup.Invoke();
     ExpectOnlyTheBuiltInterfacesCanBeSet(false);
+}
+
+// The player links the module sequence; with it come the module class tables and the assemblies
+// they describe, so every slot resolves without a test defining anything (but the text-rendering
+// assembly's CharacterInfo, an optional class it does not define).
+TEST(RegisterModules, TheLinkedModulesClassTablesResolveToTheirCompiledAssemblies)
+{
+    const struct
+    {
+        const ScriptingClassTableDescriptor& table;
+        void* (*access)();
+        void (*init)();
+        std::initializer_list<const char*> leftOut = {};
+    } modules[] = {
+        {GetAnimationScriptingClassesDescriptor(), [] { return static_cast<void*>(GetAnimationScriptingClasses()); },
+         InitAnimationScriptingClasses},
+        {GetAudioScriptingClassesDescriptor(), [] { return static_cast<void*>(GetAudioScriptingClasses()); },
+         InitAudioScriptingClasses},
+        {GetPhysicsScriptingClassesDescriptor(), [] { return static_cast<void*>(GetPhysicsScriptingClasses()); },
+         InitPhysicsScriptingClasses},
+        {GetTextRenderingScriptingClassesDescriptor(),
+         [] { return static_cast<void*>(GetTextRenderingScriptingClasses()); },
+         InitTextRenderingScriptingClasses,
+         {"CharacterInfo"}},
+        {GetUIScriptingClassesDescriptor(), [] { return static_cast<void*>(GetUIScriptingClasses()); },
+         InitUIScriptingClasses},
+    };
+    for (const auto& module : modules)
+    {
+        SCOPED_TRACE(module.table.assemblyName);
+        ExpectScriptingClassTableResolvesItsCompiledAssembly(module.table, module.access, module.init, module.leftOut);
+    }
 }
 } // namespace

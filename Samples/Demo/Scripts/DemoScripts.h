@@ -4,6 +4,9 @@
 // OnApplicationPause and OnApplicationQuit it receives ("LifecycleLogger: OnApplicationPause(True)")
 // to the console; "Demo.TouchLogger" prints every frame's touches, read through
 // VorunEngine.Input, the mouse buttons 0 and 1 and the mouse position
-// ("TouchLogger: 0B(32,48 d0,0) mouse 10 at 32,48"). Main thread.
+// ("TouchLogger: 0B(32,48 d0,0) mouse 10 at 32,48"); "Demo.ApiTour" finds the marker by name and
+// by tag, gives it a quad mesh and a material of a shader found by name, moves it under every
+// touch that begins and turns it by 45 degrees, and logs through VorunEngine.Debug, also from a
+// coroutine that waits a quarter of a second. Main thread.
 
 inline constexpr char kDemoScriptAssembly[] = "Assembly-CSharp.dll";
