@@ -29,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -156,6 +157,26 @@ bool ReadMix(const std::string& path, std::vector<float>& samples, std::vector<s
     return floatWav && info.channels == 2;
 }
 
+// Boots the bundle for 60 frames with the automatic output writing the mix file on the shell's
+// clock; `step` runs on the main run loop `delay` seconds in.
+BundleFramesRun RunWithAudioOut(const ScopedTemporaryDirectory& folder, const std::string& bundle,
+                                const std::string& mix, double delay, const std::function<void()>& step)
+{
+    const std::filesystem::path frames = folder / "png";
+    std::filesystem::create_directories(frames);
+    return RunBundleFramesOnGLES(bundle, frames.string(), 60,
+                                 [&](VorunAppController&)
+                                 {
+                                     RunLoop& loop = UIApplication::Shared()->MainRunLoop();
+                                     ShellClock& clock = loop.GetClock();
+                                     FMOD::HostSettings host = FMOD::GetHostSettings();
+                                     host.outputFile = mix;
+                                     host.clock = [&clock] { return clock.Now(); };
+                                     FMOD::SetHostSettings(host);
+                                     loop.PerformAfterDelay(delay, step);
+                                 });
+}
+
 void RunAudioFrames()
 {
     ScopedTemporaryDirectory folder;
@@ -165,31 +186,19 @@ void RunAudioFrames()
     WriteFile(folder / "music.wav",
               FMOD::test::EncodeWav(Tone(kRate / 2, 220.0f, 0.25f), 1, kRate, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     const std::string bundle = WriteProjectBundleOrExit(folder, ProjectJson());
-    const std::filesystem::path frames = folder / "png";
-    std::filesystem::create_directories(frames);
     const std::string mix = folder / "mix.wav";
 
     std::vector<std::string> problems;
-    const BundleFramesRun run = RunBundleFramesOnGLES(
-        bundle, frames.string(), 60,
-        [&](VorunAppController&)
-        {
-            RunLoop& loop = UIApplication::Shared()->MainRunLoop();
-            ShellClock& clock = loop.GetClock();
-            FMOD::HostSettings host = FMOD::GetHostSettings();
-            host.outputFile = mix;
-            host.clock = [&clock] { return clock.Now(); };
-            FMOD::SetHostSettings(host);
-            loop.PerformAfterDelay(0.1,
-                                   [&]
-                                   {
-                                       PlayerLoopUpdateFunction& slot =
-                                           GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateAudio];
-                                       g_Run.updateAudio = slot;
-                                       slot = &RecordedUpdateAudio;
-                                       PlayTone(problems);
-                                   });
-        });
+    const BundleFramesRun run =
+        RunWithAudioOut(folder, bundle, mix, 0.1,
+                        [&]
+                        {
+                            PlayerLoopUpdateFunction& slot =
+                                GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateAudio];
+                            g_Run.updateAudio = slot;
+                            slot = &RecordedUpdateAudio;
+                            PlayTone(problems);
+                        });
     if (!run.succeeded)
         problems.push_back("the run ended with a failure");
     if (!g_Run.started)
@@ -308,40 +317,28 @@ void RunSourceFrames()
     const std::vector<float> high = DecodeWav(highWav, folder / "high-copy.wav");
     const std::vector<float> low = DecodeWav(lowWav, folder / "low-copy.wav");
     const std::string bundle = WriteProjectBundleOrExit(folder, SourcesProjectJson());
-    const std::filesystem::path frames = folder / "png";
-    std::filesystem::create_directories(frames);
     const std::string mix = folder / "mix.wav";
 
     std::vector<std::string> problems;
-    const BundleFramesRun run = RunBundleFramesOnGLES(
-        bundle, frames.string(), 60,
-        [&](VorunAppController&)
-        {
-            RunLoop& loop = UIApplication::Shared()->MainRunLoop();
-            ShellClock& clock = loop.GetClock();
-            FMOD::HostSettings host = FMOD::GetHostSettings();
-            host.outputFile = mix;
-            host.clock = [&clock] { return clock.Now(); };
-            FMOD::SetHostSettings(host);
-            loop.PerformAfterDelay(0.2,
-                                   [&]
-                                   {
-                                       AudioSource* spatial = nullptr;
-                                       dynamic_array<Object*> sources(kMemTempAlloc);
-                                       Object::FindObjectsOfType(AudioSource::GetClassType(), sources, false);
-                                       for (Object* object : sources)
-                                           if (static_cast<AudioSource*>(object)->GetPan2D() == 0.0f)
-                                               spatial = static_cast<AudioSource*>(object);
-                                       if (!spatial || !spatial->IsPlaying())
-                                       {
-                                           problems.push_back("the 3D source is not playing");
-                                           return;
-                                       }
-                                       spatial->GetGameObject().QueryTransform()->SetPosition(Vector3f(4, 0, 0));
-                                       g_Sources.moveClock = GetIAudio()->GetDSPClock();
-                                       g_Sources.moved = true;
-                                   });
-        });
+    const BundleFramesRun run =
+        RunWithAudioOut(folder, bundle, mix, 0.2,
+                        [&]
+                        {
+                            AudioSource* spatial = nullptr;
+                            dynamic_array<Object*> sources(kMemTempAlloc);
+                            Object::FindObjectsOfType(AudioSource::GetClassType(), sources, false);
+                            for (Object* object : sources)
+                                if (static_cast<AudioSource*>(object)->GetPan2D() == 0.0f)
+                                    spatial = static_cast<AudioSource*>(object);
+                            if (!spatial || !spatial->IsPlaying())
+                            {
+                                problems.push_back("the 3D source is not playing");
+                                return;
+                            }
+                            spatial->GetGameObject().QueryTransform()->SetPosition(Vector3f(4, 0, 0));
+                            g_Sources.moveClock = GetIAudio()->GetDSPClock();
+                            g_Sources.moved = true;
+                        });
     if (!run.succeeded)
         problems.push_back("the run ended with a failure");
     std::vector<float> samples;
