@@ -53,14 +53,18 @@ void WriteFile(const std::filesystem::path& path, const std::vector<unsigned cha
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::string ProjectJson()
-{
-    return R"({
+// Both bundles' managers: no splash screen, the OpenGL ES device, and the audio manager at 48000 Hz
+// stereo in blocks of 1024 frames.
+constexpr const char* kManagersJson = R"(
   "managers": [
     {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
     {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
     {"class": "AudioManager", "fields": {"m_SampleRate": 48000, "m_DSPBufferSize": 1024, "Default Speaker Mode": 2}}
-  ],
+  ],)";
+
+std::string ProjectJson()
+{
+    return std::string("{") + kManagersJson + R"(
   "scenes": [{
     "path": "Assets/Scenes/Audio.vorun",
     "objects": [
@@ -248,12 +252,7 @@ void RunAudioFrames()
 // (4, 0, 0) has half its gain from the clock of the move.
 std::string SourcesProjectJson()
 {
-    return R"({
-  "managers": [
-    {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
-    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
-    {"class": "AudioManager", "fields": {"m_SampleRate": 48000, "m_DSPBufferSize": 1024, "Default Speaker Mode": 2}}
-  ],
+    return std::string("{") + kManagersJson + R"(
   "scenes": [{
     "path": "Assets/Scenes/Sources.vorun",
     "objects": [
