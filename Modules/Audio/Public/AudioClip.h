@@ -46,7 +46,6 @@ class AudioClip : public SampleClip
     bool GetQueuedAudioData(void** buffer, unsigned int size);
     bool HasLegacyData() const { return m_Legacy != nullptr; }
     AudioDataProvider* GetDataProvider() const;
-    void* GetMovie() const;
 
     // The live clip whose sound-layer instance the kit user data names; null for anything else.
     static AudioClip* FromSoundUserData(void* userData);

@@ -50,8 +50,6 @@ void AudioClip::DropDataProvider()
 
 AudioDataProvider* AudioClip::GetDataProvider() const { return m_Legacy ? m_Legacy->provider : nullptr; }
 
-void* AudioClip::GetMovie() const { return m_Legacy ? m_Legacy->movie : nullptr; }
-
 bool AudioClip::InitStream(AudioDataProvider* provider, const char* url, void* movie, bool stream, bool compressed,
                            FMOD_SOUND_TYPE audioType)
 {
