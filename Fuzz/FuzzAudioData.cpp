@@ -1,9 +1,12 @@
-// Audio data through the audio kit's sound creation and a full decode, and audio manager settings
-// through their transfer. The first byte picks what the rest is: bits 0-2 the suggested type
-// (unknown, sample bank, WAV, Ogg Vorbis, MPEG, raw, or the audio manager's settings), bits 3-4
-// the mode (sample, compressed sample, stream).
+// Audio data through the audio kit's sound creation and a full decode, and the audio objects of
+// data files through their transfer. The first byte picks what the rest is: bits 0-2 the
+// suggested type (unknown, sample bank, WAV, Ogg Vorbis, MPEG, raw), the audio manager's settings
+// (6), or an audio object (7: bit 3 an audio clip or an audio source); bits 3-4 the mode of a
+// sound (sample, compressed sample, stream).
 #include "Fuzz/FuzzCheck.h"
+#include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/FMOD/FMODChannel.h"
 #include "Platform/FMOD/FMODHost.h"
 #include "Platform/FMOD/FMODSound.h"
@@ -117,13 +120,66 @@ void FuzzManagerSettings(const uint8_t* data, size_t size)
     manager->CleanupOnMainThread();
     DestroySingleObject(manager);
 }
+template <typename T> T* ReadObject(const uint8_t* data, size_t size)
+{
+    auto* object = static_cast<T*>(
+        Object::Produce(T::GetClassType(), T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    object->Reset();
+    TransferTest::Bytes bytes(data, data + size);
+    bool failed = false;
+    TransferTest::ReadStreamOf(
+        bytes, [&](auto& transfer) { TransferObjectRoot(*object, transfer); }, 0, &failed);
+    object->CheckConsistency();
+    return object;
+}
+
+// A clip as a loaded file gives it, with no audio running: its kit mode and length.
+void FuzzClip(const uint8_t* data, size_t size)
+{
+    AudioClip* clip = ReadObject<AudioClip>(data, size);
+    const FMOD_MODE mode = clip->CalculateFMODMode();
+    FUZZ_CHECK((mode & (FMOD_CREATESTREAM | FMOD_CREATESAMPLE | FMOD_CREATECOMPRESSEDSAMPLE)) != 0);
+    clip->NeedsInstancePerChannel();
+    clip->GetLengthSeconds();
+    FUZZ_CHECK(clip->GetLoadState() == 0);
+    clip->CleanupOnMainThread();
+    DestroySingleObject(clip);
+}
+
+// A source as a loaded file gives it: every setting within its range and a number afterwards.
+void FuzzSource(const uint8_t* data, size_t size)
+{
+    AudioSource* source = ReadObject<AudioSource>(data, size);
+    FUZZ_CHECK(source->GetVolume() >= 0.0f && source->GetVolume() <= 1.0f);
+    FUZZ_CHECK(source->GetPitch() >= -3.0f && source->GetPitch() <= 3.0f);
+    FUZZ_CHECK(source->GetPriority() >= 0 && source->GetPriority() <= 256);
+    FUZZ_CHECK(source->GetDopplerLevel() >= 0.0f && source->GetDopplerLevel() <= 5.0f);
+    FUZZ_CHECK(source->GetMinDistance() >= 0.0f && source->GetMaxDistance() >= source->GetMinDistance());
+    for (const AnimationCurve* curve : {&source->GetRolloffCurve(), &source->GetPanLevelCurve(),
+                                        &source->GetSpreadCurve(), &source->GetReverbZoneMixCurve()})
+    {
+        FUZZ_CHECK(curve->GetKeyCount() >= 1);
+        const float value = EvaluateDistanceCurve(*curve, 0.5f * source->GetMaxDistance(), source->GetMaxDistance());
+        (void)value;
+    }
+    source->CleanupOnMainThread();
+    DestroySingleObject(source);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     RuntimeInitialize();
     SetConsoleCallback(&SwallowConsole);
-    InitializeObjectModel([](TypeRegistry& registry) { REGISTER_CLASS(AudioManager); });
+    InitializeObjectModel(
+        [](TypeRegistry& registry)
+        {
+            REGISTER_CLASS(AudioManager);
+            REGISTER_CLASS(SampleClip);
+            REGISTER_CLASS(AudioClip);
+            REGISTER_CLASS(AudioBehaviour);
+            REGISTER_CLASS(AudioSource);
+        });
     FMOD::HostSettings host;
     // The clock stands still: the mixer thread stays idle and the target mixes on its own thread.
     host.clock = [] { return 0.0; };
@@ -141,8 +197,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t selector = data[0];
     const unsigned int kind = selector & 7u;
-    if (kind >= 6)
+    if (kind == 6)
         FuzzManagerSettings(data + 1, size - 1);
+    else if (kind == 7)
+        (selector & 8u) ? FuzzSource(data + 1, size - 1) : FuzzClip(data + 1, size - 1);
     else if (size > 1)
         FuzzSound(data + 1, size - 1, kTypes[kind], kModes[(selector >> 3) & 3u]);
     return 0;

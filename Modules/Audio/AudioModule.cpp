@@ -1,10 +1,14 @@
 #include "Modules/Audio/AudioModule.h"
 
+#include "Modules/Audio/AudioScriptBindings.h"
+
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Modules/Audio/VideoRegistry.h"
 #include "Platform/FMOD/FMODDSP.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -15,6 +19,14 @@
 
 namespace
 {
+// Visits a copy: an entry may leave the registry meanwhile.
+template <typename Visit> void VisitVideos(Visit&& visit)
+{
+    const std::vector<VideoRegistryEntry*> entries = GetVideoRegistryEntries();
+    for (VideoRegistryEntry* entry : entries)
+        visit(*entry);
+}
+
 class AudioModule final : public IAudio
 {
   public:
@@ -56,6 +68,50 @@ class AudioModule final : public IAudio
     {
         const AudioManager* manager = GetAudioManagerPtr();
         return manager ? manager->GetDSPBufferLength() : 0;
+    }
+    void UpdateVideos() override
+    {
+        VisitVideos(
+            [](VideoRegistryEntry& entry)
+            {
+                entry.PrepareFrame();
+                entry.PresentFrame(entry.IsFrameReady());
+            });
+    }
+    void UpdateVideoTextures() override
+    {
+        VisitVideos(
+            [](VideoRegistryEntry& entry)
+            {
+                entry.SetTextureUpdatePending(false);
+                if (entry.GetTexture())
+                    entry.UpdateTexture();
+            });
+    }
+    void PauseVideos() override
+    {
+        VisitVideos([](VideoRegistryEntry& entry) { entry.Pause(); });
+    }
+    void ResumeVideos() override
+    {
+        VisitVideos([](VideoRegistryEntry& entry) { entry.Resume(); });
+    }
+    void StopVideos() override
+    {
+        VisitVideos([](VideoRegistryEntry& entry) { entry.Stop(); });
+    }
+    AudioClip* CreateAudioClipFromProvider(AudioDataProvider* provider, const char* url, bool stream, bool compressed,
+                                           int audioType) override
+    {
+        auto* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetClassType(), AudioClip::GetClassType(),
+                                                             kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        clip->Reset();
+        if (!clip->InitStream(provider, url, nullptr, stream, compressed, static_cast<FMOD_SOUND_TYPE>(audioType)))
+        {
+            DestroySingleObject(clip);
+            return nullptr;
+        }
+        return clip;
     }
     bool IsStreamableAudioType(const char* path) const override
     {
@@ -128,8 +184,9 @@ void UpdateAudio()
 
 const ModuleClassPairTable& GetAudioModuleClassPairTable()
 {
-    // The listener hears from its transform.
-    static const ModuleClassPair s_Pairs[] = {{&AudioListener::s_RuntimeType, &Transform::s_RuntimeType}};
+    // The listener hears and the source plays from its transform.
+    static const ModuleClassPair s_Pairs[] = {{&AudioListener::s_RuntimeType, &Transform::s_RuntimeType},
+                                              {&AudioSource::s_RuntimeType, &Transform::s_RuntimeType}};
     static const ModuleClassPairTable s_Table{s_Pairs, sizeof(s_Pairs) / sizeof(s_Pairs[0])};
     return s_Table;
 }
@@ -159,6 +216,7 @@ void CleanupAudioModule()
 void RegisterAudioModule()
 {
     ModuleRegistry& registry = GetModuleRegistry();
+    RegisterAudioInternalCalls();
     registry.classTables.push_back(&GetAudioModuleClassPairTable());
     registry.initialize.Register(&InitializeAudioModule);
     registry.cleanup.Register(&CleanupAudioModule);

@@ -1,9 +1,16 @@
 #include "Modules/Audio/AudioModule.h"
 
+#include "Modules/Audio/RunningAudioTest.h"
+
+#include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioDataProvider.h"
 #include "Modules/Audio/Public/AudioFilterTestScript.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/VideoRegistry.h"
+#include "Platform/FMOD/FMODChannel.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODDSP.h"
 #include "Platform/FMOD/FMODHost.h"
@@ -20,10 +27,13 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/IAudio.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -38,19 +48,16 @@ class AudioModuleObjectModel : public testing::Environment
                 RegisterMonoScriptClass(registry);
                 RegisterMonoBehaviourClass(registry);
                 REGISTER_CLASS(AudioManager);
+                REGISTER_CLASS(SampleClip);
+                REGISTER_CLASS(AudioClip);
                 REGISTER_CLASS(AudioBehaviour);
                 REGISTER_CLASS(AudioListener);
+                REGISTER_CLASS(AudioSource);
             });
     }
     void TearDown() override { CleanupObjectModel(); }
 };
 testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new AudioModuleObjectModel);
-
-template <typename T> T* Produce()
-{
-    return static_cast<T*>(
-        Object::Produce(T::GetClassType(), T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-}
 
 bool Bypassed(FMOD::DSP* dsp)
 {
@@ -59,33 +66,40 @@ bool Bypassed(FMOD::DSP* dsp)
     return bypass;
 }
 
+// A game object with a transform and a behaviour with "OnAudioFilterRead".
+class RunningAudioModuleTest : public RunningAudioTest
+{
+  protected:
+    void SetUp() override
+    {
+        RunningAudioTest::SetUp();
+        m_GameObject = &Make<GameObject>();
+        m_GameObject->OnCreatedOrLoaded(0);
+        ASSERT_TRUE(AddComponent(*m_GameObject, Make<Transform>()));
+        m_Behaviour = &Make<MonoBehaviour>();
+        m_Behaviour->AssignScriptClass(FilterScriptClass());
+        ASSERT_TRUE(AddComponent(*m_GameObject, *m_Behaviour));
+    }
+    template <typename T> T& AddToGameObject()
+    {
+        T& component = Make<T>();
+        EXPECT_TRUE(AddComponent(*m_GameObject, component));
+        return component;
+    }
+
+    GameObject* m_GameObject = nullptr;
+    MonoBehaviour* m_Behaviour = nullptr;
+};
+
 // A behaviour with "OnAudioFilterRead" gets its filter through the module as it is enabled; the
 // filter is bypassed while the behaviour is off and goes with the behaviour.
-TEST(AudioModule, ScriptFiltersFollowTheirBehaviour)
+TEST_F(RunningAudioModuleTest, ScriptFiltersFollowTheirBehaviour)
 {
-    EnsureTestScriptingRuntime();
-    SetMainThreadID(CurrentThread::GetID());
-    double seconds = 0;
-    FMOD::HostSettings host;
-    host.clock = [&seconds] { return seconds; };
-    FMOD::SetHostSettings(host);
-    InitializeAudioModule();
-    AudioManager* manager = Produce<AudioManager>();
-    manager->Reset();
-    SetManagerPtrInContext(kAudioManager, manager);
-    manager->OnCreatedOrLoaded(0);
-    ASSERT_NE(manager->GetFMODSystem(), nullptr);
-
-    GameObject* gameObject = Produce<GameObject>();
-    gameObject->OnCreatedOrLoaded(0);
-    Transform* transform = Produce<Transform>();
-    ASSERT_TRUE(AddComponent(*gameObject, *transform));
-    MonoBehaviour* behaviour = Produce<MonoBehaviour>();
-    behaviour->AssignScriptClass(FilterScriptClass());
-    ASSERT_TRUE(AddComponent(*gameObject, *behaviour));
+    AudioManager* manager = m_Manager;
+    MonoBehaviour* behaviour = m_Behaviour;
     EXPECT_EQ(behaviour->GetAudioFilterDSP(), nullptr); // not while the game object is inactive
 
-    gameObject->Activate();
+    m_GameObject->Activate();
     FMOD::DSP* dsp = behaviour->GetAudioFilterDSP();
     ASSERT_NE(dsp, nullptr);
     EXPECT_FALSE(Bypassed(dsp));
@@ -99,8 +113,7 @@ TEST(AudioModule, ScriptFiltersFollowTheirBehaviour)
     int outputs = -1;
     ASSERT_EQ(dsp->getNumOutputs(&outputs), FMOD_OK);
     EXPECT_EQ(outputs, 0);
-    AudioListener* listener = Produce<AudioListener>();
-    ASSERT_TRUE(AddComponent(*gameObject, *listener));
+    AudioListener* listener = &AddToGameObject<AudioListener>();
     listener->SetEnabled(false);
     listener->SetEnabled(true);
     EXPECT_EQ(manager->GetActiveListener(), listener);
@@ -116,16 +129,61 @@ TEST(AudioModule, ScriptFiltersFollowTheirBehaviour)
     ASSERT_NE(reloaded, nullptr);
     ASSERT_EQ(manager->GetChannelGroup_FX_IgnoreVolume()->getDSPHead(&groupTop), FMOD_OK);
     EXPECT_EQ(groupTop, reloaded);
+}
 
-    DestroySingleObject(listener);
-    DestroySingleObject(behaviour);
-    DestroySingleObject(transform);
-    DestroySingleObject(gameObject);
-    SetManagerPtrInContext(kAudioManager, nullptr);
-    manager->CleanupOnMainThread();
-    DestroySingleObject(manager);
-    CleanupAudioModule();
-    FMOD::SetHostSettings(FMOD::HostSettings());
+// A source without clip plays the script filter of its game object as its sound.
+TEST_F(RunningAudioModuleTest, ASourceWithoutClipPlaysItsFirstScriptFilter)
+{
+    AudioSource& source = AddToGameObject<AudioSource>();
+    source.Reset();
+    source.SetPlayOnAwake(false);
+    m_GameObject->Activate();
+    source.Play();
+    ASSERT_TRUE(source.GetChannel());
+    EXPECT_EQ(m_Behaviour->GetAudioCustomFilter()->GetSource(), &source);
+    m_Manager->Update();
+    EXPECT_TRUE(source.IsPlaying()) << "the filter plays as the channel's sound";
+    source.Stop(true);
+    EXPECT_EQ(m_Behaviour->GetAudioCustomFilter()->GetSource(), nullptr);
+    EXPECT_FALSE(source.IsPlaying());
+    // The stopped channel's end reaches the sound layer in the kit's update.
+    m_Manager->Update();
+}
+
+// A script filter routed to a source stays with it when a listener joins the same game object.
+TEST_F(RunningAudioModuleTest, AFilterOfASourceIsNotTakenByAListener)
+{
+    // A silent script-fed stream, so that the filter is an effect, not the sound.
+    AudioClip& clip = Make<AudioClip>();
+    clip.Reset();
+    clip.SetFormat(48000, 1, 32, 1.0f, 0);
+    clip.InitUserSound(48000, true, nullptr, nullptr);
+    ASSERT_TRUE(clip.LoadSound());
+    AudioSource& source = AddToGameObject<AudioSource>();
+    source.Reset();
+    source.SetPlayOnAwake(false);
+    source.SetAudioClip(&clip);
+    m_GameObject->Activate();
+    source.Play();
+    ASSERT_EQ(m_Behaviour->GetAudioCustomFilter()->GetSource(), &source);
+    FMOD::DSP* head = nullptr;
+    ASSERT_EQ(source.GetWetGroup()->getDSPHead(&head), FMOD_OK);
+    EXPECT_EQ(head, m_Behaviour->GetAudioFilterDSP()) << "at the head of the source's wet group";
+    LogCapture log;
+    AudioListener& listener = AddToGameObject<AudioListener>();
+    listener.SetEnabled(false);
+    listener.SetEnabled(true);
+    EXPECT_TRUE(log.Contains("GameObject has both an AudioSource and an AudioListener attached. While built-in "
+                             "filters like lowpass are instantiated separately, the custom script DSP filter "
+                             "components may only be used by either the AudioSource or AudioListener at a time. In "
+                             "this case it was attached to the AudioSource firstly, so it remains connected to "
+                             "that."));
+    EXPECT_EQ(m_Behaviour->GetAudioCustomFilter()->GetListener(), nullptr);
+    ASSERT_EQ(source.GetWetGroup()->getDSPHead(&head), FMOD_OK);
+    EXPECT_EQ(head, m_Behaviour->GetAudioFilterDSP());
+    source.Stop(true);
+    source.SetAudioClip(nullptr);
+    m_Manager->Update();
 }
 
 TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)
@@ -159,13 +217,126 @@ TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)
         EXPECT_EQ(audio->IsStreamableAudioType(c.path), c.streamable) << (c.path ? c.path : "null");
 
     const ModuleClassPairTable& table = GetAudioModuleClassPairTable();
-    ASSERT_EQ(table.count, 1u);
+    ASSERT_EQ(table.count, 2u);
     EXPECT_EQ(table.pairs[0].type, AudioListener::GetClassType());
     EXPECT_EQ(table.pairs[0].requiredType, Transform::GetClassType());
+    EXPECT_EQ(table.pairs[1].type, AudioSource::GetClassType());
+    EXPECT_EQ(table.pairs[1].requiredType, Transform::GetClassType());
 
     CleanupAudioModule();
     EXPECT_EQ(GetIAudio(), nullptr);
     EXPECT_EQ(slots[kPostLateUpdateUpdateAudio], nullptr);
     EXPECT_EQ(slots[kFixedUpdateAudioFixedUpdate], nullptr);
+}
+// A provider whose download is complete: a few bytes of an Ogg file's start are enough to be
+// refused by the kit.
+class ByteProvider final : public AudioDataProvider
+{
+  public:
+    void AddRef() override { ++references; }
+    void Release() override { --references; }
+    bool IsDownloadComplete() const override { return true; }
+    void Lock() override {}
+    void Unlock() override {}
+    const uint8_t* GetData() const override { return bytes; }
+    size_t GetReceivedSize() const override { return sizeof(bytes); }
+    size_t GetTotalSize() const override { return sizeof(bytes); }
+
+    uint8_t bytes[4] = {'O', 'g', 'g', 'S'};
+    int references = 0;
+};
+
+size_t CountClips()
+{
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    Object::FindObjectsOfType(AudioClip::GetClassType(), clips, false);
+    return clips.size();
+}
+
+TEST(AudioModule, ClipsFromProvidersAreCreatedOrRefused)
+{
+    SetMainThreadID(CurrentThread::GetID());
+    InitializeAudioModule();
+    IAudio* audio = GetIAudio();
+    ByteProvider provider;
+    {
+        // Without an audio manager: a clip without sound.
+        AudioClip* clip = audio->CreateAudioClipFromProvider(&provider, "http://host/a.ogg", true, false, 0);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_NE(clip->GetInstanceID(), kInstanceIDNone);
+        EXPECT_TRUE(clip->HasLegacyData());
+        EXPECT_EQ(clip->GetSound().GetInstance(), nullptr);
+        EXPECT_EQ(clip->GetDataProvider(), &provider);
+        DestroySingleObject(clip);
+        EXPECT_EQ(provider.references, 0);
+    }
+    const size_t clips = CountClips();
+    EXPECT_EQ(audio->CreateAudioClipFromProvider(&provider, "http://host/noextension", true, false, 0), nullptr);
+    EXPECT_EQ(audio->CreateAudioClipFromProvider(&provider, "tune.mod", true, false, 0), nullptr);
+    EXPECT_EQ(CountClips(), clips) << "refused clips are destroyed";
+    EXPECT_EQ(provider.references, 0);
+    AudioClip* typed = audio->CreateAudioClipFromProvider(&provider, "noextension", false, false, FMOD_SOUND_TYPE_WAV);
+    EXPECT_NE(typed, nullptr) << "the given type needs no extension";
+    DestroySingleObject(typed);
+    CleanupAudioModule();
+}
+
+// Records the hooks the registry's visits call.
+class RecordingVideo final : public VideoRegistryEntry
+{
+  public:
+    explicit RecordingVideo(std::string& calls, Texture* texture = nullptr) : m_Calls(calls), m_Texture(texture) {}
+    void PrepareFrame() override { m_Calls += "prepare "; }
+    bool IsFrameReady() override { return m_Texture != nullptr; }
+    void PresentFrame(bool ready) override { m_Calls += ready ? "present(ready) " : "present "; }
+    Texture* GetTexture() const override { return m_Texture; }
+    void UpdateTexture() override { m_Calls += "texture "; }
+    void Pause() override { m_Calls += "pause "; }
+    void Resume() override { m_Calls += "resume "; }
+    void Stop() override { m_Calls += "stop "; }
+
+  private:
+    std::string& m_Calls;
+    Texture* m_Texture;
+};
+
+TEST(AudioModule, VideoOperationsVisitTheRegistryInOrder)
+{
+    InitializeAudioModule();
+    IAudio* audio = GetIAudio();
+    audio->UpdateVideos();
+    audio->UpdateVideoTextures();
+    std::string calls;
+    RecordingVideo plain(calls);
+    RecordingVideo textured(calls, reinterpret_cast<Texture*>(&calls));
+    AddVideoRegistryEntry(&plain);
+    AddVideoRegistryEntry(&textured);
+    AddVideoRegistryEntry(&plain);
+    textured.SetTextureUpdatePending(true);
+    struct Case
+    {
+        void (IAudio::*operation)();
+        const char* calls;
+    };
+    const Case cases[] = {
+        {&IAudio::UpdateVideos, "prepare present prepare present(ready) "},
+        {&IAudio::UpdateVideoTextures, "texture "},
+        {&IAudio::PauseVideos, "pause pause "},
+        {&IAudio::ResumeVideos, "resume resume "},
+        {&IAudio::StopVideos, "stop stop "},
+    };
+    for (const Case& c : cases)
+    {
+        calls.clear();
+        (audio->*c.operation)();
+        EXPECT_EQ(calls, c.calls);
+    }
+    EXPECT_FALSE(textured.IsTextureUpdatePending());
+    RemoveVideoRegistryEntry(&plain);
+    RemoveVideoRegistryEntry(&textured);
+    calls.clear();
+    audio->StopVideos();
+    EXPECT_EQ(calls, "");
+    CleanupAudioModule();
 }
 } // namespace

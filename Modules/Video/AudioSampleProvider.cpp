@@ -65,6 +65,29 @@ void ReleaseAudioSampleProvider(AudioSampleProviderHandle& slot)
         table.providers.erase(found);
 }
 
+bool SetAudioSampleProviderScriptingObject(uint32_t id, ScriptingObjectPtr object)
+{
+    ProviderTable& table = Table();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    const auto found = table.providers.find(id);
+    const AudioSampleProviderHandle provider = found != table.providers.end() ? found->second.lock() : nullptr;
+    if (!provider)
+        return false;
+    provider->scriptingObject.Release();
+    if (object)
+        provider->scriptingObject.AcquireWeak(object);
+    return true;
+}
+
+ScriptingObjectPtr GetAudioSampleProviderScriptingObject(uint32_t id)
+{
+    ProviderTable& table = Table();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    const auto found = table.providers.find(id);
+    const AudioSampleProviderHandle provider = found != table.providers.end() ? found->second.lock() : nullptr;
+    return provider ? provider->scriptingObject.Resolve() : nullptr;
+}
+
 void SetVideoAudioEnabled(bool enabled) { g_AudioEnabled = enabled; }
 
 std::unique_ptr<VideoAudioData> CreateVideoAudioData(InstanceID source, uint32_t providerId)

@@ -3,6 +3,7 @@
 // count and a sample rate, registered by id in a process-wide table, with the buffered bytes and
 // the 64-bit frame counter the backend advances; and the link that feeds a provider's samples to an
 // audio source. Any thread (the table takes its lock).
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 #include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <atomic>
@@ -18,6 +19,10 @@ struct AudioSampleProvider
     uint32_t frameSize = 0;
     uint64_t bufferedBytes = 0;
     std::atomic<uint64_t> frameCounter{0};
+    // The managed provider object (weak), which scripts' events go to; set under the table's lock.
+    ScriptingGCHandle scriptingObject;
+
+    ~AudioSampleProvider() { scriptingObject.Release(); }
 };
 
 using AudioSampleProviderHandle = std::shared_ptr<AudioSampleProvider>;
@@ -28,6 +33,10 @@ uint32_t CreateAudioSampleProvider(uint16_t channelCount, uint32_t sampleRate);
 bool AcquireAudioSampleProvider(uint32_t id, AudioSampleProviderHandle& slot);
 // Drops the slot's reference; the provider leaves the table with its last reference.
 void ReleaseAudioSampleProvider(AudioSampleProviderHandle& slot);
+// Stores the managed object (null forgets it) in the provider of the id; false when there is none.
+bool SetAudioSampleProviderScriptingObject(uint32_t id, ScriptingObjectPtr object);
+// The provider's managed object, or null.
+ScriptingObjectPtr GetAudioSampleProviderScriptingObject(uint32_t id);
 
 // The link between an audio source and a provider; null while audio is disabled.
 struct VideoAudioData

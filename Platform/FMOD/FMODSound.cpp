@@ -35,6 +35,7 @@ FMOD_RESULT Sound::release()
         return FMOD_ERR_SUBSOUNDS;
     if (m_OpenState.load(std::memory_order_acquire) == FMOD_OPENSTATE_LOADING)
         return FMOD_ERR_NOTREADY;
+    bool wasPlaying = false;
     for (Channel* channel : m_System->m_ChannelPool)
     {
         if (!channel->m_InUse)
@@ -44,8 +45,13 @@ FMOD_RESULT Sound::release()
         {
             channel->stop();
             channel->m_Params.sound = nullptr;
+            wasPlaying = true;
         }
     }
+    // The mixer may still be playing it up to the last update's clock, calling its read callbacks
+    // with its user data; none runs once release has returned.
+    if (wasPlaying)
+        m_System->WaitMixerIdle();
     {
         std::lock_guard<std::mutex> soundsLock(m_System->m_SoundsMutex);
         auto& all = m_System->m_Sounds;

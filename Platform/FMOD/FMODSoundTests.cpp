@@ -2,8 +2,8 @@
 #include "Platform/FMOD/FMODTestSupport.h"
 
 #include <sndfile.h>
-#include <vorbis/vorbisfile.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -274,6 +274,39 @@ TEST_F(FMODSoundTests, PlaysUserStreamsFedByTheirCallback)
     EXPECT_GE(s_Reads, int(2 * kBlock / 100));
 }
 
+// The mixer may be mixing a playing stream up to the last update's clock when it is released: no
+// read callback runs once release has returned, so the caller may free what its user data names.
+TEST_F(FMODSoundTests, NoCallbackOfAReleasedStreamRunsAfterTheRelease)
+{
+    Start();
+    static std::atomic<int> s_Reads{0};
+    s_Reads = 0;
+    FMOD_CREATESOUNDEXINFO ex = {};
+    ex.cbsize = sizeof(ex);
+    ex.numchannels = 1;
+    ex.defaultfrequency = kRate;
+    ex.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    ex.length = kRate * 4;
+    ex.decodebuffersize = 16;
+    ex.pcmreadcallback = [](FMOD_SOUND*, void* data, unsigned int bytes)
+    {
+        std::memset(data, 0, bytes);
+        ++s_Reads;
+        return FMOD_OK;
+    };
+    Sound* sound = nullptr;
+    ASSERT_EQ(m_System->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM, &ex, &sound), FMOD_OK);
+    ASSERT_EQ(m_System->playSound(FMOD_CHANNEL_FREE, sound, false, nullptr), FMOD_OK);
+    m_Seconds += 64.0 * kBlock / kRate;
+    ASSERT_EQ(m_System->update(), FMOD_OK);
+    // The mixer now mixes 64 blocks of it, reading 16 frames at a time.
+    ASSERT_EQ(sound->release(), FMOD_OK);
+    const int reads = s_Reads;
+    EXPECT_GE(reads, int(64 * kBlock / 16)) << "the span up to the update's clock was mixed first";
+    Advance(4);
+    EXPECT_EQ(s_Reads.load(), reads);
+}
+
 TEST_F(FMODSoundTests, SoundsMayBeCreatedOnAnotherThreadWhileTheMainThreadCreatesAndReleases)
 {
     Start();
@@ -298,46 +331,6 @@ TEST_F(FMODSoundTests, SoundsMayBeCreatedOnAnotherThreadWhileTheMainThreadCreate
         ASSERT_NE(sound, nullptr);
         EXPECT_EQ(sound->release(), FMOD_OK);
     }
-}
-} // namespace
-} // namespace FMOD::test
-
-namespace FMOD::test
-{
-namespace
-{
-// What libvorbisfile itself decodes from the bytes: the left channel.
-std::vector<float> VorbisfileLeft(const std::vector<unsigned char>& bytes)
-{
-    struct Cursor
-    {
-        const std::vector<unsigned char>* bytes;
-        size_t at;
-    } cursor{&bytes, 0};
-    ov_callbacks callbacks = {[](void* out, size_t size, size_t count, void* user) -> size_t
-                              {
-                                  auto* c = static_cast<Cursor*>(user);
-                                  size_t n = std::min(size * count, c->bytes->size() - c->at);
-                                  std::memcpy(out, c->bytes->data() + c->at, n);
-                                  c->at += n;
-                                  return n / size;
-                              },
-                              nullptr, nullptr, nullptr};
-    OggVorbis_File file;
-    std::vector<float> left;
-    if (ov_open_callbacks(&cursor, &file, nullptr, 0, callbacks) != 0)
-        return left;
-    for (;;)
-    {
-        float** pcm = nullptr;
-        int section = 0;
-        long n = ov_read_float(&file, &pcm, 1024, &section);
-        if (n <= 0)
-            break;
-        left.insert(left.end(), pcm[0], pcm[0] + n);
-    }
-    ov_clear(&file);
-    return left;
 }
 
 // A compressed Vorbis sample played at half volume, hard left, from the first block after the

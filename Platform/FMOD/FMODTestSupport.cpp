@@ -2,7 +2,9 @@
 
 #include <sndfile.h>
 #include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -214,5 +216,37 @@ std::vector<unsigned char> EncodeVorbis(const std::vector<float>& frames, int ch
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
     return out;
+}
+std::vector<float> VorbisfileLeft(const std::vector<unsigned char>& bytes)
+{
+    struct Cursor
+    {
+        const std::vector<unsigned char>* bytes;
+        size_t at;
+    } cursor{&bytes, 0};
+    ov_callbacks callbacks = {[](void* out, size_t size, size_t count, void* user) -> size_t
+                              {
+                                  auto* c = static_cast<Cursor*>(user);
+                                  size_t n = std::min(size * count, c->bytes->size() - c->at);
+                                  std::memcpy(out, c->bytes->data() + c->at, n);
+                                  c->at += n;
+                                  return n / size;
+                              },
+                              nullptr, nullptr, nullptr};
+    OggVorbis_File file;
+    std::vector<float> left;
+    if (ov_open_callbacks(&cursor, &file, nullptr, 0, callbacks) != 0)
+        return left;
+    for (;;)
+    {
+        float** pcm = nullptr;
+        int section = 0;
+        long n = ov_read_float(&file, &pcm, 1024, &section);
+        if (n <= 0)
+            break;
+        left.insert(left.end(), pcm[0], pcm[0] + n);
+    }
+    ov_clear(&file);
+    return left;
 }
 } // namespace FMOD::test

@@ -1,6 +1,7 @@
 #pragma once
 // The kit's tests: a scripted clock, a recorder plugin that keeps every mixed block, and audio
-// data made here (float PCM, WAV and MP3 through libsndfile, Ogg Vorbis through libvorbisenc).
+// data made here (float PCM, WAV and MP3 through libsndfile, Ogg Vorbis through libvorbisenc)
+// with libvorbisfile's own decode to compare with.
 #include "Platform/FMOD/FMODChannel.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODDSP.h"
@@ -46,5 +47,7 @@ class KitFixture : public ::testing::Test
 std::vector<float> Ramp(size_t frames, int channels, float scale = 1.0f / 4096.0f);
 std::vector<unsigned char> EncodeWav(const std::vector<float>& frames, int channels, int rate, int format);
 std::vector<unsigned char> EncodeVorbis(const std::vector<float>& frames, int channels, int rate);
+// What libvorbisfile itself decodes from the bytes: the left (or only) channel.
+std::vector<float> VorbisfileLeft(const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> EncodeMp3(const std::vector<float>& frames, int channels, int rate);
 } // namespace FMOD::test

@@ -7,7 +7,9 @@ namespace FMOD
 {
 class DSP;
 }
+class AudioClip;
 class AudioCustomFilter;
+class AudioDataProvider;
 class MonoBehaviour;
 
 class IAudio
@@ -26,6 +28,17 @@ class IAudio
     virtual uint64_t GetDSPClock() const = 0;
     virtual int GetOutputSampleRate() const = 0;
     virtual int GetDSPBufferSize() const = 0;
+    // The module's video registry, visited entry by entry: the frame update, the texture
+    // update, then pause, resume and stop.
+    virtual void UpdateVideos() = 0;
+    virtual void UpdateVideoTextures() = 0;
+    virtual void PauseVideos() = 0;
+    virtual void ResumeVideos() = 0;
+    virtual void StopVideos() = 0;
+    // A new clip streaming the provider's data (audioType 0: the URL's extension tells); null,
+    // with the error logged, when the clip cannot stream it.
+    virtual AudioClip* CreateAudioClipFromProvider(AudioDataProvider* provider, const char* url, bool stream,
+                                                   bool compressed, int audioType) = 0;
     // The path's extension names a known audio type other than MPEG.
     virtual bool IsStreamableAudioType(const char* path) const = 0;
     // A script behaviour's "OnAudioFilterRead" filter; no DSP while audio is disabled.

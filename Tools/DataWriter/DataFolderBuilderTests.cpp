@@ -268,3 +268,45 @@ TEST_F(DataFolderBuilderTest, CamerasAreWrittenWithTheirFields)
     EXPECT_EQ(fields["m_TargetEye"].GetInt(), 3);
 }
 } // namespace
+
+namespace
+{
+TEST_F(DataFolderBuilderTest, AudioSourcesAndListenersAreWrittenWithTheirFields)
+{
+    constexpr const char* kAudioScene = R"({"scenes": [{"path": "Assets/Scenes/Heard.vorun", "objects": [
+        {"class": "GameObject", "id": 1, "fields": {"m_Name": "Ear", "m_Component": [{"component": {"ref": 2}},
+                                                                             {"component": {"ref": 3}}]}},
+        {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},
+        {"class": "AudioListener", "id": 3, "fields": {"m_GameObject": {"ref": 1}}},
+        {"class": "GameObject", "id": 4, "fields": {"m_Name": "Voice", "m_Component": [{"component": {"ref": 5}},
+                                                                               {"component": {"ref": 6}}]}},
+        {"class": "Transform", "id": 5, "fields": {"m_GameObject": {"ref": 4}}},
+        {"class": "AudioSource", "id": 6, "fields": {"m_GameObject": {"ref": 4}, "m_Volume": 0.8, "Pan2D": -0.5,
+            "MinDistance": 2, "rolloffMode": 1, "DopplerLevel": 0,
+            "panLevelCustomCurve": {"m_Curve": [{"time": 0, "value": 1, "inSlope": 0, "outSlope": 0,
+                                                 "weightedMode": 0, "inWeight": 0.33333334, "outWeight": 0.33333334}]}}}
+    ]}]})";
+    std::vector<DataFolderFile> files;
+    ASSERT_EQ(Build(kAudioScene, files), "");
+    const rapidjson::Document level = Dump(files, "level0");
+    const rapidjson::Value* listener = DumpedObject(level, 3);
+    ASSERT_NE(listener, nullptr);
+    EXPECT_STREQ((*listener)["class"].GetString(), "AudioListener");
+    const rapidjson::Value* source = DumpedObject(level, 6);
+    ASSERT_NE(source, nullptr);
+    EXPECT_STREQ((*source)["class"].GetString(), "AudioSource");
+    const rapidjson::Value& fields = (*source)["fields"];
+    EXPECT_FLOAT_EQ(float(fields["m_Volume"].GetDouble()), 0.8f);
+    EXPECT_EQ(fields["Pan2D"].GetDouble(), -0.5);
+    EXPECT_EQ(fields["MinDistance"].GetDouble(), 2.0);
+    EXPECT_EQ(fields["rolloffMode"].GetInt(), 1);
+    EXPECT_EQ(fields["DopplerLevel"].GetDouble(), 0.0);
+    ASSERT_EQ(fields["panLevelCustomCurve"]["m_Curve"].Size(), 1u);
+    EXPECT_EQ(fields["panLevelCustomCurve"]["m_Curve"][0]["value"].GetDouble(), 1.0);
+    // Fields the description leaves out keep the reset source's values.
+    EXPECT_TRUE(fields["m_PlayOnAwake"].GetBool());
+    EXPECT_EQ(fields["MaxDistance"].GetDouble(), 500.0);
+    EXPECT_EQ(fields["Priority"].GetInt(), 128);
+    EXPECT_EQ(fields["rolloffCustomCurve"]["m_Curve"].Size(), 2u);
+}
+} // namespace

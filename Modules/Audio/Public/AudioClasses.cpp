@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 
 void RegisterAudioClasses(TypeRegistry& registry)
@@ -12,4 +13,5 @@ void RegisterAudioClasses(TypeRegistry& registry)
     REGISTER_CLASS(AudioClip);
     REGISTER_CLASS(AudioBehaviour);
     REGISTER_CLASS(AudioListener);
+    REGISTER_CLASS(AudioSource);
 }

@@ -1,5 +1,6 @@
 #include "Modules/Audio/Public/AudioClip.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <cctype>
@@ -64,7 +65,11 @@ IMPLEMENT_TRANSFER_FIELDS(AudioClip, SampleClip, TransferAudioClipLayout)
 
 AudioClip::AudioClip(MemLabelId label) : SampleClip(label) {}
 
-AudioClip::~AudioClip() = default;
+AudioClip::~AudioClip()
+{
+    if (m_Legacy)
+        DeleteWithLabel(m_Legacy, kMemAudio);
+}
 
 void AudioClip::CleanupOnMainThread()
 {
@@ -72,6 +77,7 @@ void AudioClip::CleanupOnMainThread()
     if (m_LoadingThreadInstance)
         IntegrateLoadingThreadSound();
     UnloadSound();
+    DropDataProvider();
     SampleClip::CleanupOnMainThread();
 }
 
@@ -108,24 +114,33 @@ bool AudioClip::LoadSound()
         return false;
     UnloadSound();
     m_Sound = CreateSound();
-    return m_Sound.GetInstance() != nullptr;
+    if (!m_Sound.GetInstance())
+        return false;
+    if (m_Legacy)
+        m_Legacy->state = 0;
+    return true;
 }
 
 void AudioClip::UnloadSound()
 {
     if (!IsAudioEnabled())
         return;
+    // A sound not from the resource is the clip's alone: it goes now, with its channels, so the
+    // kit lets go of its provider or callbacks.
+    if (m_Legacy && m_Sound.GetInstance() && m_Resource.m_Source.empty())
+        m_Sound.GetInstance()->Dispose();
     m_Sound.Release();
     if (!m_Resource.m_Source.empty())
         GetSoundManager().UnloadClip(this);
+    if (m_Legacy)
+        m_Legacy->unloadedState = 0;
 }
 
-SoundHandle AudioClip::CreateSound()
+float AudioClip::GetLengthSeconds() const
 {
-    if (!IsAudioEnabled())
-        return SoundHandle();
-    LoadFromResource();
-    return m_Sound;
+    if (!IsAudioEnabled() || !m_Legacy)
+        return m_Length;
+    if (m_Legacy->movie)
+        return 0.0f;
+    return m_Sound->GetLengthMS() * 0.001f;
 }
-
-float AudioClip::GetLengthSeconds() const { return m_Length; }

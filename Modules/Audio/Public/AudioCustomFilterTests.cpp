@@ -25,20 +25,6 @@ namespace
 {
 using Managed::AudioFilterTests::FilterScript;
 
-// Keeps what reaches the master group's head: the filter's output, as FX_IgnoreVol feeds it.
-struct Probe
-{
-    std::vector<float> samples;
-    static FMOD_RESULT Read(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int, int channels)
-    {
-        const size_t count = size_t(length) * size_t(channels);
-        std::memcpy(out, in, count * sizeof(float));
-        auto* probe = static_cast<Probe*>(state->plugindata);
-        probe->samples.insert(probe->samples.end(), in, in + count);
-        return FMOD_OK;
-    }
-};
-
 class AudioCustomFilterTest : public soundtest::SoundLayerTest
 {
   protected:
@@ -47,11 +33,8 @@ class AudioCustomFilterTest : public soundtest::SoundLayerTest
         EnsureTestScriptingRuntime();
         FilterScript::s_Throw = false;
         FilterScript::s_Calls = 0;
-        FMOD_DSP_DESCRIPTION description = {};
-        description.read = &Probe::Read;
-        description.userdata = &m_Probe;
-        ASSERT_EQ(Kit().createDSP(&description, &m_ProbeDSP), FMOD_OK);
-        ASSERT_EQ(Audio().GetChannelGroup_FMODMaster()->addDSP(m_ProbeDSP, nullptr), FMOD_OK);
+        // What reaches the master group's head: the filter's output, as FX_IgnoreVol feeds it.
+        ASSERT_TRUE(m_Probe.Attach(Kit(), *Audio().GetChannelGroup_FMODMaster()));
 
         m_GameObject = static_cast<GameObject*>(Object::Produce(GameObject::GetClassType(), GameObject::GetClassType(),
                                                                 kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
@@ -72,8 +55,7 @@ class AudioCustomFilterTest : public soundtest::SoundLayerTest
         DestroySingleObject(m_Behaviour);
         DestroySingleObject(m_Transform);
         DestroySingleObject(m_GameObject);
-        if (m_ProbeDSP)
-            m_ProbeDSP->release();
+        m_Probe.Release();
         Frame();
     }
     template <typename T> T* Produce()
@@ -105,8 +87,7 @@ class AudioCustomFilterTest : public soundtest::SoundLayerTest
         return {m_Probe.samples.begin() + static_cast<std::ptrdiff_t>(from), m_Probe.samples.end()};
     }
 
-    Probe m_Probe;
-    FMOD::DSP* m_ProbeDSP = nullptr;
+    soundtest::MixProbe m_Probe;
     GameObject* m_GameObject = nullptr;
     Transform* m_Transform = nullptr;
     MonoBehaviour* m_Behaviour = nullptr;
@@ -169,7 +150,7 @@ TEST_F(AudioCustomFilterTest, CleanupWhileMixingStopsTheCallsAndClosingTheKitCle
     ASSERT_NE(m_Filter->GetOrCreateDSP(), nullptr);
     Audio().ReloadSystem();
     EXPECT_EQ(m_Filter->GetDSP(), nullptr);
-    m_ProbeDSP = nullptr;
+    m_Probe.dsp = nullptr;
 }
 
 TEST_F(AudioCustomFilterTest, NoDSPWhileAudioIsDisabled)

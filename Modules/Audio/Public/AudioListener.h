@@ -4,11 +4,11 @@
 // moves by physics) and routes its game object's script filters into the listener effects.
 // Main thread.
 #include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Modules/Audio/Public/AudioExtensionProperties.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
-#include <vector>
 
 class AudioListener : public AudioBehaviour
 {
@@ -21,13 +21,6 @@ class AudioListener : public AudioBehaviour
         kVelocityUndecided = 0,
         kVelocityFixed = 1,
         kVelocityDynamic = 2,
-    };
-
-    struct ExtensionProperty
-    {
-        int32_t extensionName;
-        int32_t propertyName;
-        float value;
     };
 
     explicit AudioListener(MemLabelId label);
@@ -47,22 +40,17 @@ class AudioListener : public AudioBehaviour
     const Vector3f& GetVelocity() const { return m_Velocity; }
     const Matrix4x4f& GetListenerMatrix() const { return m_ListenerMatrix; }
 
-    // The managed API's extension properties; an index outside the list reads 0.
-    int32_t GetNumExtensionProperties() const { return static_cast<int32_t>(m_ExtensionProperties.size()); }
-    int32_t ReadExtensionName(int32_t index) const;
-    int32_t ReadExtensionPropertyName(int32_t index) const;
-    float ReadExtensionPropertyValue(int32_t index) const;
-    void AddExtensionProperty(const ExtensionProperty& property) { m_ExtensionProperties.push_back(property); }
-    void ClearExtensionProperties(int32_t extensionName);
+    // The managed API's extension properties.
+    AudioExtensionProperties& GetExtensionProperties() { return m_ExtensionProperties; }
+    const AudioExtensionProperties& GetExtensionProperties() const { return m_ExtensionProperties; }
 
   private:
     void DecideVelocityUpdateMode();
     void Refresh3DAttributes();
-    const ExtensionProperty* ExtensionAt(int32_t index) const;
 
     Vector3f m_LastPosition = Vector3f::zero;
     Vector3f m_Velocity = Vector3f::zero;
     int32_t m_VelocityUpdateMode = kVelocityUndecided;
     Matrix4x4f m_ListenerMatrix;
-    std::vector<ExtensionProperty> m_ExtensionProperties;
+    AudioExtensionProperties m_ExtensionProperties;
 };

@@ -99,27 +99,28 @@ TEST_F(AudioListenerTest, TheFirstEnabledListenerIsTheActiveOne)
 TEST(AudioListenerExtensionProperties, ReadByIndexAndClearByExtensionName)
 {
     AudioListener& listener = *Produce<AudioListener>();
-    for (const AudioListener::ExtensionProperty& property :
-         {AudioListener::ExtensionProperty{7, 1, 0.5f}, {9, 2, 1.5f}, {7, 3, 2.5f}, {7, 4, 3.5f}, {9, 5, 4.5f}})
-        listener.AddExtensionProperty(property);
-    ASSERT_EQ(listener.GetNumExtensionProperties(), 5);
-    EXPECT_EQ(listener.ReadExtensionName(1), 9);
-    EXPECT_EQ(listener.ReadExtensionPropertyName(1), 2);
-    EXPECT_EQ(listener.ReadExtensionPropertyValue(1), 1.5f);
+    AudioExtensionProperties& properties = listener.GetExtensionProperties();
+    for (const AudioExtensionProperties::Property& property :
+         {AudioExtensionProperties::Property{7, 1, 0.5f}, {9, 2, 1.5f}, {7, 3, 2.5f}, {7, 4, 3.5f}, {9, 5, 4.5f}})
+        properties.Add(property);
+    ASSERT_EQ(properties.GetCount(), 5);
+    EXPECT_EQ(properties.ReadExtensionName(1), 9);
+    EXPECT_EQ(properties.ReadPropertyName(1), 2);
+    EXPECT_EQ(properties.ReadValue(1), 1.5f);
     for (int32_t outside : {-1, 5})
     {
-        EXPECT_EQ(listener.ReadExtensionName(outside), 0);
-        EXPECT_EQ(listener.ReadExtensionPropertyName(outside), 0);
-        EXPECT_EQ(listener.ReadExtensionPropertyValue(outside), 0.0f);
+        EXPECT_EQ(properties.ReadExtensionName(outside), 0);
+        EXPECT_EQ(properties.ReadPropertyName(outside), 0);
+        EXPECT_EQ(properties.ReadValue(outside), 0.0f);
     }
 
     // From the last entry down, the last entry filling each removed place.
-    listener.ClearExtensionProperties(7);
-    ASSERT_EQ(listener.GetNumExtensionProperties(), 2);
-    EXPECT_EQ(listener.ReadExtensionPropertyName(0), 5);
-    EXPECT_EQ(listener.ReadExtensionPropertyName(1), 2);
+    properties.Clear(7);
+    ASSERT_EQ(properties.GetCount(), 2);
+    EXPECT_EQ(properties.ReadPropertyName(0), 5);
+    EXPECT_EQ(properties.ReadPropertyName(1), 2);
     listener.Reset();
-    EXPECT_EQ(listener.GetNumExtensionProperties(), 0);
+    EXPECT_EQ(properties.GetCount(), 0);
     DestroySingleObject(&listener);
 }
 } // namespace

@@ -2,6 +2,8 @@
 #include "Modules/Audio/Public/sound/SoundManager.h"
 
 #include "Modules/Audio/Public/AudioKitReport.h"
+#include "Modules/Audio/Public/AudioSettingClamp.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODSystem.h"
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -94,11 +96,9 @@ void AudioManager::Reset()
 void AudioManager::CheckConsistency()
 {
     GlobalGameManager::CheckConsistency();
-    // Written so that values that are not numbers land on the lower bound.
-    auto clampFloat = [](float& v, float low, float high) { v = !(v >= low) ? low : std::min(v, high); };
-    clampFloat(m_Volume, 0.0f, 1.0f);
-    clampFloat(m_RolloffScale, 0.0f, 10.0f);
-    clampFloat(m_DopplerFactor, 0.0f, 10.0f);
+    m_Volume = ClampAudioSetting(m_Volume, 0.0f, 1.0f);
+    m_RolloffScale = ClampAudioSetting(m_RolloffScale, 0.0f, 10.0f);
+    m_DopplerFactor = ClampAudioSetting(m_DopplerFactor, 0.0f, 10.0f);
     m_DefaultSpeakerMode = std::clamp(m_DefaultSpeakerMode, 1, 7);
     m_SampleRate = std::clamp(m_SampleRate, 0, 96000);
     m_DSPBufferSize = std::clamp(m_DSPBufferSize, 0, 8192);
@@ -145,7 +145,11 @@ void AudioManager::CleanupOnMainThread()
         m_FMODSystem = nullptr;
     }
     m_Listeners.clear();
-    DestroyFilterBuffer();
+    m_PluginEffectDefinitions.clear();
+    m_PluginEffectDefinitions.shrink_to_fit();
+    m_ActiveSources.clear();
+    m_ScheduledSources.clear();
+    DestroyScriptingBuffers();
     GlobalGameManager::CleanupOnMainThread();
 }
 
@@ -230,6 +234,7 @@ void AudioManager::UpdatePauseState()
         m_PausedClockTotal += GetDSPClock() - m_PauseStartClock;
         m_PauseStartClock = 0;
     }
+    UpdateSources(&AudioSource::UpdatePauseState);
 }
 
 void AudioManager::MarkConfigurationChanged(bool deviceChanged)
@@ -262,7 +267,9 @@ void AudioManager::Update()
 {
     if (!m_FMODSystem)
         return;
+    StartScheduledSources();
     UpdateListeners(&Behaviour::Update);
+    UpdateSources(&Behaviour::Update);
     AudioMixState& mix = GetMixState();
     mix.sampleRate = static_cast<uint32_t>(GetOutputSampleRate());
     mix.flags = 1u | (m_IsPausedByApplication ? 2u : 0u);

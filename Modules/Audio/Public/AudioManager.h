@@ -3,6 +3,7 @@
 // starts, configures, reloads and closes the kit, builds the channel-group tree every sound plays
 // into, and keeps the pause accounting of the output clock. Main thread, except the master DSP's
 // read callback, which the kit calls on its mixer thread.
+#include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Platform/FMOD/FMODTypes.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -13,10 +14,18 @@
 #include <mutex>
 #include <vector>
 
+class AudioClip;
 class AudioCustomFilter;
 class AudioListener;
+class AudioSource;
 class Behaviour;
-class SoundManager;
+
+// An effect a native plugin registers: its kind (2 spatializer, 4 ambisonic decoder) and name.
+struct AudioPluginEffectDefinition
+{
+    int32_t kind = 0;
+    EngineString name;
+};
 
 // What every plugin effect reads of the mix; the master DSP advances the clock on the mixer
 // thread, the manager's update sets the rest.
@@ -107,6 +116,38 @@ class AudioManager : public GlobalGameManager
 
     static AudioMixState& GetMixState();
 
+    // Sounds that do not come from a resource, opened through the sound layer for the clip; null
+    // on failure, the kit's text and code kept as the last error. The clip's data provider streams
+    // through the kit's file callbacks; a movie's PCM through the clip's queue.
+    SoundHandle::Instance* CreateSoundFromData(FMOD_SOUND_TYPE soundType, FMOD_SOUND_FORMAT format, int frequency,
+                                               int channels, bool stream, bool compressed, AudioClip* clip);
+    SoundHandle::Instance* CreateSoundFromMovie(AudioClip* clip);
+
+    // Sources: the active ones are updated each frame and each fixed step; a scheduled one starts
+    // at the next update (time > 0: at that many seconds of output, not counting pauses; < 0:
+    // that many seconds after the update's clock; 0: at once) and becomes active.
+    void AddActiveSource(AudioSource* source);
+    void RemoveSource(AudioSource* source);
+    void ScheduleSource(AudioSource* source, double time);
+    // Leaves the scheduled list only.
+    void UnscheduleSource(AudioSource* source);
+    bool IsSourceActive(const AudioSource* source) const;
+    bool IsSourceScheduled(const AudioSource* source) const;
+    // Sources holding kit groups; closing the kit makes them let go of their channels and groups.
+    void TrackSourceGroups(AudioSource* source, bool hasGroups);
+
+    // Plugin effect definitions, in the order they were registered. The spatializer and the
+    // ambisonic decoder are the first definitions of their kind named by the settings; the names
+    // are "" when the setting is empty or names no registered effect.
+    void RegisterPluginEffectDefinition(int32_t kind, const char* name);
+    const AudioPluginEffectDefinition* FindSpatializerDefinition() const;
+    const AudioPluginEffectDefinition* FindAmbisonicDecoderDefinition(int32_t kind) const;
+    const EngineString& GetCurrentSpatializerName();
+    const EngineString& GetCurrentAmbisonicDecoderName(int32_t kind);
+    bool HasSpatializerPlugin() const { return !m_SpatializerPlugin.empty(); }
+    void SetSpatializerPlugin(const char* name) { m_SpatializerPlugin = name; }
+    void SetAmbisonicDecoderPlugin(const char* name) { m_AmbisonicDecoderPlugin = name; }
+
     // Listeners, in the order they were enabled; the first is the active one.
     void AddAudioListener(AudioListener* listener);
     void RemoveAudioListener(AudioListener* listener);
@@ -117,13 +158,18 @@ class AudioManager : public GlobalGameManager
                                const FMOD_VECTOR& up);
     const Matrix4x4f& GetListenerMatrix() const { return m_ListenerMatrix; }
 
-    // Script filters. The samples buffer is a managed float array of the block length times the
-    // widest channel count, made on the main thread before the first filter DSP exists; the
-    // mixer thread uses it under GetFilterBufferMutex(). GetFilterBuffer shows `count` elements,
-    // null when the allocation is smaller or there is none.
-    void PrepareFilterBuffer();
+    // Script callbacks' samples buffers, managed float arrays made together on the main thread
+    // before the first script DSP or sound exists: the filter buffer of the block length times
+    // the widest channel count, and the reader buffer of GetReaderBufferLength() floats. The
+    // mixer and stream threads use each under its mutex (the reader's first when both are
+    // taken). The getters show `count` elements, null when the allocation is smaller or there
+    // is none.
+    void PrepareScriptingBuffers();
     std::mutex& GetFilterBufferMutex() { return m_FilterBufferMutex; }
     ScriptingArrayPtr GetFilterBuffer(size_t count);
+    std::mutex& GetReaderBufferMutex() { return m_ReaderBufferMutex; }
+    ScriptingArrayPtr GetReaderBuffer(size_t count);
+    static size_t GetReaderBufferLength();
     // Filters with a DSP; closing the kit cleans them up before their DSPs go.
     void AddCustomFilter(AudioCustomFilter* filter);
     void RemoveCustomFilter(AudioCustomFilter* filter);
@@ -144,8 +190,10 @@ class AudioManager : public GlobalGameManager
     void ReleaseCustomFilters();
     // Calls the update on every listener.
     void UpdateListeners(void (Behaviour::*update)());
+    void UpdateSources(void (AudioSource::*update)());
+    void StartScheduledSources();
     void FreeRetired();
-    void DestroyFilterBuffer();
+    void DestroyScriptingBuffers();
 
     // Serialized.
     float m_Volume = 1.0f;
@@ -196,7 +244,15 @@ class AudioManager : public GlobalGameManager
     FMOD::OutputRecorder* m_Recorder = nullptr;
     int m_RecorderSettings[2] = {1, 1};
     std::vector<AudioListener*> m_Listeners;
+    std::vector<AudioPluginEffectDefinition> m_PluginEffectDefinitions;
+    EngineString m_CachedSpatializerName;
+    EngineString m_CachedAmbisonicDecoderName;
+    std::vector<AudioSource*> m_ActiveSources;
+    std::vector<AudioSource*> m_ScheduledSources;
+    std::vector<AudioSource*> m_SourcesWithGroups;
     Matrix4x4f m_ListenerMatrix = Matrix4x4f::identity;
+    std::mutex m_ReaderBufferMutex;
+    ScriptingGCHandle m_ReaderBuffer;
     std::mutex m_FilterBufferMutex;
     ScriptingGCHandle m_FilterBuffer;
     size_t m_FilterBufferCapacity = 0;

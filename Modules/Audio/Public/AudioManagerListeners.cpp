@@ -1,6 +1,7 @@
 // The audio manager's listener list and the kit's 3D listener.
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/FMOD/FMODSystem.h"
 
 #include <algorithm>
@@ -37,6 +38,8 @@ void AudioManager::UpdateListeners(void (Behaviour::*update)())
 
 void AudioManager::FixedUpdate()
 {
-    if (m_FMODSystem)
-        UpdateListeners(&Behaviour::FixedUpdate);
+    if (!m_FMODSystem)
+        return;
+    UpdateListeners(&Behaviour::FixedUpdate);
+    UpdateSources(&Behaviour::FixedUpdate);
 }

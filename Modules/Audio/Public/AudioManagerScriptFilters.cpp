@@ -1,5 +1,5 @@
-// The audio manager's side of the script filters: their samples buffer, the live filters and
-// the records retired until the mixer is done with them.
+// The audio manager's side of the script callbacks: their samples buffers (script filters and PCM
+// readers), the live filters and the records retired until the mixer is done with them.
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Platform/FMOD/FMODSystem.h"
@@ -7,7 +7,15 @@
 
 #include <algorithm>
 
-void AudioManager::PrepareFilterBuffer()
+namespace
+{
+// What one script PCM read callback may take at a time.
+constexpr size_t kReaderBufferLength = 4096;
+} // namespace
+
+size_t AudioManager::GetReaderBufferLength() { return kReaderBufferLength; }
+
+void AudioManager::PrepareScriptingBuffers()
 {
     if (!m_FMODSystem || m_FilterBuffer.HasTarget() || !ScriptingGetCorlib())
         return;
@@ -19,26 +27,43 @@ void AudioManager::PrepareFilterBuffer()
     m_FMODSystem->getSoftwareFormat(nullptr, nullptr, &outputChannels, &maxInputChannels, nullptr, nullptr);
     const size_t capacity =
         size_t(std::max(GetDSPBufferLength(), 0)) * size_t(std::max({outputChannels, maxInputChannels, 0}));
-    std::lock_guard<std::mutex> lock(m_FilterBufferMutex);
-    ScriptingArrayPtr array = ScriptingArrayNew(single, sizeof(float), capacity);
-    if (!array)
+    // Always the reader's mutex first.
+    std::scoped_lock lock(m_ReaderBufferMutex, m_FilterBufferMutex);
+    ScriptingArrayPtr reader = ScriptingArrayNew(single, sizeof(float), kReaderBufferLength);
+    ScriptingArrayPtr filter = ScriptingArrayNew(single, sizeof(float), capacity);
+    if (!reader || !filter)
         return;
-    m_FilterBuffer.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(array));
+    m_ReaderBuffer.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(reader));
+    m_FilterBuffer.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(filter));
     m_FilterBufferCapacity = capacity;
 }
 
-ScriptingArrayPtr AudioManager::GetFilterBuffer(size_t count)
+namespace
 {
-    if (!m_FilterBuffer.HasTarget() || count > m_FilterBufferCapacity)
+ScriptingArrayPtr ShowElements(const ScriptingGCHandle& handle, size_t capacity, size_t count)
+{
+    if (!handle.HasTarget() || count > capacity)
         return nullptr;
-    ScriptingArrayPtr array = reinterpret_cast<ScriptingArrayPtr>(m_FilterBuffer.Resolve());
+    ScriptingArrayPtr array = reinterpret_cast<ScriptingArrayPtr>(handle.Resolve());
     array->length = count;
     return array;
 }
+} // namespace
 
-void AudioManager::DestroyFilterBuffer()
+ScriptingArrayPtr AudioManager::GetFilterBuffer(size_t count)
 {
-    std::lock_guard<std::mutex> lock(m_FilterBufferMutex);
+    return ShowElements(m_FilterBuffer, m_FilterBufferCapacity, count);
+}
+
+ScriptingArrayPtr AudioManager::GetReaderBuffer(size_t count)
+{
+    return ShowElements(m_ReaderBuffer, kReaderBufferLength, count);
+}
+
+void AudioManager::DestroyScriptingBuffers()
+{
+    std::scoped_lock lock(m_ReaderBufferMutex, m_FilterBufferMutex);
+    m_ReaderBuffer.Release();
     m_FilterBuffer.Release();
     m_FilterBufferCapacity = 0;
 }

@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/AudioKitReport.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODDSP.h"
@@ -339,7 +340,11 @@ void AudioManager::CloseSystem()
 {
     if (!m_FMODSystem)
         return;
-    // Sounds and channels go before the kit objects they use.
+    // Sources let go of their channels and groups, and sounds and channels go, before the kit
+    // objects they use.
+    const std::vector<AudioSource*> sources = m_SourcesWithGroups;
+    for (AudioSource* source : sources)
+        source->ReleaseKitObjects();
     if (m_SoundManager)
     {
         DeleteWithLabel(m_SoundManager, kMemAudio);
@@ -350,7 +355,7 @@ void AudioManager::CloseSystem()
     m_FMODSystem->close();
     m_Recorder = nullptr;
     FreeRetired();
-    DestroyFilterBuffer();
+    DestroyScriptingBuffers();
 }
 
 void AudioManager::ReloadSystem(FMOD_OUTPUTTYPE* previousOutputOut)

@@ -1,4 +1,5 @@
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
@@ -41,6 +42,7 @@ class AudioObjectModel : public testing::Environment
                 REGISTER_CLASS(AudioClip);
                 REGISTER_CLASS(AudioBehaviour);
                 REGISTER_CLASS(AudioListener);
+                REGISTER_CLASS(AudioSource);
             });
     }
     void TearDown() override { CleanupObjectModel(); }

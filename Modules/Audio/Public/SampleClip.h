@@ -48,6 +48,8 @@ class SampleClip : public NamedObject
     int GetLoadType() const { return m_LoadType; }
     int GetCompressionFormat() const { return m_CompressionFormat; }
     bool GetPreloadAudioData() const { return m_PreloadAudioData; }
+    bool IsAmbisonic() const { return m_Ambisonic; }
+    bool IsLegacy3D() const { return m_Legacy3D; }
     // Set by the data writer and by tests.
     void SetFormat(int frequency, int channels, int bitsPerSample, float lengthSeconds, int compressionFormat);
     void SetLoading(LoadType loadType, bool preload, bool inBackground);

@@ -70,10 +70,11 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     // Only the core, audio and physics modules' tables name classes of this system: the light
     // (listed twice), the renderers, the mesh filter and the camera, each requiring a transform,
     // then the flare layer (a camera), the GUI element (a transform) and the GUI layer (a camera);
-    // the audio listener (a transform); four physics components (a transform each).
+    // the audio listener and the audio source (each a transform); four physics components (a
+    // transform each).
     for (const ModuleClassPairTable* table : registry.classTables)
         EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable()      ? 10u
-                                : table == &GetAudioModuleClassPairTable()   ? 1u
+                                : table == &GetAudioModuleClassPairTable()   ? 2u
                                 : table == &GetPhysicsModuleClassPairTable() ? 4u
                                                                              : 0u);
     const ModuleClassPairTable& core = GetCoreModuleClassPairTable();

@@ -100,6 +100,8 @@ class SoundChannelInstance
     void SetDopplerPitch(float pitch);
     void SetPaused(bool paused);
     bool GetPaused() const { return m_Paused; }
+    // Waits in its sound's list for the sound to load.
+    bool IsPending() const { return m_PendingNode.IsInList(); }
 
   private:
     friend class SoundManager;

@@ -117,6 +117,8 @@ class SoundHandle::Instance : public SoundHandleAPI
     WeakPtr<Instance>::SharedData* m_WeakData = nullptr;
 };
 
+template <> const char* SoundUserDataGeneric::GetUserDataString<SoundHandle::Instance>();
+
 // Opens a kit sound for a new instance. Without extended info a zeroed one with the length and
 // offset is used, suggesting the sample-bank container unless the open does not block; an
 // unsupported format with that suggestion is retried once without it.

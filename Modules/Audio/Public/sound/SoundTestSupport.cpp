@@ -1,6 +1,8 @@
 #include "Modules/Audio/Public/sound/SoundTestSupport.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Platform/FMOD/FMODChannelGroup.h"
+#include "Platform/FMOD/FMODDSP.h"
 #include "Platform/FMOD/FMODHost.h"
 #include "Platform/FMOD/FMODSampleBank.h"
 #include "Platform/FMOD/FMODSystem.h"
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace soundtest
@@ -29,6 +32,30 @@ std::vector<unsigned char> Pcm16(uint32_t frames)
     return data;
 }
 } // namespace
+
+bool MixProbe::Attach(FMOD::System& kit, FMOD::ChannelGroup& group)
+{
+    FMOD_DSP_DESCRIPTION description = {};
+    description.read = &MixProbe::Read;
+    description.userdata = this;
+    return kit.createDSP(&description, &dsp) == FMOD_OK && group.addDSP(dsp, nullptr) == FMOD_OK;
+}
+
+void MixProbe::Release()
+{
+    if (dsp)
+        dsp->release();
+    dsp = nullptr;
+}
+
+FMOD_RESULT MixProbe::Read(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int, int channels)
+{
+    const size_t count = size_t(length) * size_t(channels);
+    std::memcpy(out, in, count * sizeof(float));
+    auto* probe = static_cast<MixProbe*>(state->plugindata);
+    probe->samples.insert(probe->samples.end(), in, in + count);
+    return FMOD_OK;
+}
 
 SoundLayerTest::SoundLayerTest()
 {
@@ -92,7 +119,7 @@ StreamedResource SoundLayerTest::WriteBank(int subSounds, uint32_t frames)
     return WriteBytes(FMOD::WriteSampleBank(sounds), ".vsb");
 }
 
-StreamedResource SoundLayerTest::WriteWav(uint32_t frames)
+std::vector<unsigned char> WavBytes(uint32_t frames)
 {
     const std::vector<unsigned char> data = Pcm16(frames);
     std::vector<unsigned char> bytes = {'R', 'I', 'F', 'F'};
@@ -102,16 +129,18 @@ StreamedResource SoundLayerTest::WriteWav(uint32_t frames)
     PutLE(bytes, 16, 4);
     PutLE(bytes, 1, 2); // PCM
     PutLE(bytes, 1, 2); // mono
-    PutLE(bytes, kRate, 4);
-    PutLE(bytes, kRate * 2, 4);
+    PutLE(bytes, kTestRate, 4);
+    PutLE(bytes, kTestRate * 2, 4);
     PutLE(bytes, 2, 2);
     PutLE(bytes, 16, 2);
     for (char c : std::string("data"))
         bytes.push_back(static_cast<unsigned char>(c));
     PutLE(bytes, static_cast<uint32_t>(data.size()), 4);
     bytes.insert(bytes.end(), data.begin(), data.end());
-    return WriteBytes(bytes, ".wav");
+    return bytes;
 }
+
+StreamedResource SoundLayerTest::WriteWav(uint32_t frames) { return WriteBytes(WavBytes(frames), ".wav"); }
 
 void SoundLayerTest::Frame()
 {

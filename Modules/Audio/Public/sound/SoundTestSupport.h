@@ -12,10 +12,26 @@ class AudioManager;
 
 namespace soundtest
 {
+// The kit's mix rate in these tests, and the rate of the files written here.
+constexpr int kTestRate = 48000;
+
+// A DSP at the head of a channel group that passes its input on and keeps it (mixer thread;
+// read on the main thread after the kit's update has waited for the mixer).
+struct MixProbe
+{
+    std::vector<float> samples;
+    FMOD::DSP* dsp = nullptr;
+
+    // Adds the probe's DSP at the head of the group.
+    bool Attach(FMOD::System& kit, FMOD::ChannelGroup& group);
+    void Release();
+    static FMOD_RESULT Read(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int, int channels);
+};
+
 class SoundLayerTest : public testing::Test
 {
   protected:
-    static constexpr int kRate = 48000;
+    static constexpr int kRate = kTestRate;
 
     SoundLayerTest();
     ~SoundLayerTest() override;
@@ -25,7 +41,7 @@ class SoundLayerTest : public testing::Test
     FMOD::System& Kit();
     // A sample bank of 16-bit mono sub-sounds of `frames` frames each, as a resource of its file.
     StreamedResource WriteBank(int subSounds, uint32_t frames);
-    // A 16-bit mono WAV file of `frames` frames.
+    // A 16-bit mono WAV file of `frames` frames (WavBytes).
     StreamedResource WriteWav(uint32_t frames);
     StreamedResource WriteBytes(const std::vector<unsigned char>& bytes, const char* suffix);
     // One frame: the clock moves a block, then the audio manager and the sound layer update.
@@ -38,6 +54,9 @@ class SoundLayerTest : public testing::Test
     double m_Seconds = 0;
     std::vector<std::string> m_Files;
 };
+
+// A 16-bit mono WAV file's bytes at kTestRate; frame i holds (i % 64) * 256.
+std::vector<unsigned char> WavBytes(uint32_t frames);
 
 constexpr FMOD_MODE kBlocking = FMOD_SOFTWARE | FMOD_LOOP_OFF;
 constexpr FMOD_MODE kNonBlocking = kBlocking | FMOD_NONBLOCKING;

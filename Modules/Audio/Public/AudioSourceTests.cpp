@@ -1,0 +1,497 @@
+#include "Modules/Audio/Public/AudioSource.h"
+
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/sound/SoundTestSupport.h"
+#include "Platform/FMOD/FMODChannel.h"
+#include "Platform/FMOD/FMODChannelGroup.h"
+#include "Platform/FMOD/FMODSystem.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Serialize/ObjectStreamTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+template <typename T> T* Produce()
+{
+    return static_cast<T*>(
+        Object::Produce(T::GetClassType(), T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+}
+
+uint64_t DelayOf(const SoundChannel& channel, FMOD_DELAYTYPE type = FMOD_DELAYTYPE_DSPCLOCK_START)
+{
+    unsigned int high = 0, low = 0;
+    channel->GetFMODChannel()->getDelay(type, &high, &low);
+    return (uint64_t(high) << 32) | low;
+}
+
+FMOD::ChannelGroup* ParentOf(FMOD::ChannelGroup* group)
+{
+    FMOD::ChannelGroup* parent = nullptr;
+    return group && group->getParentGroup(&parent) == FMOD_OK ? parent : nullptr;
+}
+
+FMOD::ChannelGroup* GroupOf(const SoundChannel& channel)
+{
+    FMOD::ChannelGroup* group = nullptr;
+    return channel && channel->GetFMODChannel() && channel->GetFMODChannel()->getChannelGroup(&group) == FMOD_OK
+               ? group
+               : nullptr;
+}
+
+// Values outside their ranges, as a file may hold them.
+struct StoredOutOfRange
+{
+    float volume = 3.0f, pitch = -7.0f, doppler = 9.0f, minDistance = -2.0f, maxDistance = -5.0f;
+    int32_t priority = 999;
+    static const char* GetTypeString() { return "AudioSource"; }
+    template <typename Kind> void Transfer(Kind& transfer)
+    {
+        transfer.SetVersion(4);
+        transfer.Transfer("m_Volume", volume);
+        transfer.Transfer("m_Pitch", pitch);
+        transfer.Transfer("Priority", priority);
+        transfer.Transfer("DopplerLevel", doppler);
+        transfer.Transfer("MinDistance", minDistance);
+        transfer.Transfer("MaxDistance", maxDistance);
+    }
+};
+
+// Version 1 kept a rolloff factor and volume limits, version 2 curves over plain distance.
+struct StoredVersion1
+{
+    float volume = 0.8f, minVolume = 0.1f, maxVolume = 0.9f, rolloff = 1.0f;
+    bool loop = true;
+    static const char* GetTypeString() { return "AudioSource"; }
+    template <typename Kind> void Transfer(Kind& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer("m_Volume", volume);
+        transfer.Transfer("m_MinVolume", minVolume);
+        transfer.Transfer("m_MaxVolume", maxVolume);
+        transfer.Transfer("m_RolloffFactor", rolloff);
+        transfer.Transfer("Loop", loop);
+    }
+};
+
+struct StoredVersion2
+{
+    float maxDistance = 100.0f;
+    AnimationCurve panLevel;
+    static const char* GetTypeString() { return "AudioSource"; }
+    template <typename Kind> void Transfer(Kind& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer("MaxDistance", maxDistance);
+        transfer.Transfer("panLevelCustomCurve", panLevel);
+    }
+};
+
+class AudioSourceTest : public soundtest::SoundLayerTest
+{
+  protected:
+    ~AudioSourceTest() override
+    {
+        for (auto object = m_Made.rbegin(); object != m_Made.rend(); ++object)
+            DestroySingleObject(*object);
+    }
+
+    GameObject& MakeGameObject(const Vector3f& position)
+    {
+        GameObject* gameObject = Produce<GameObject>();
+        gameObject->OnCreatedOrLoaded(0);
+        Transform* transform = Produce<Transform>();
+        EXPECT_TRUE(AddComponent(*gameObject, *transform));
+        transform->SetLocalPosition(position);
+        m_Made.insert(m_Made.end(), {gameObject, transform});
+        return *gameObject;
+    }
+
+    // A source on a new active game object at the position; play on awake off unless asked.
+    AudioSource& MakeSource(const Vector3f& position, AudioClip* clip, bool playOnAwake = false)
+    {
+        GameObject& gameObject = MakeGameObject(position);
+        AudioSource* source = Produce<AudioSource>();
+        source->Reset();
+        source->SetPlayOnAwake(playOnAwake);
+        source->SetAudioClip(clip);
+        EXPECT_TRUE(AddComponent(gameObject, *source));
+        m_Made.push_back(source);
+        gameObject.Activate();
+        return *source;
+    }
+
+    AudioListener& MakeListener(const Vector3f& position)
+    {
+        GameObject& gameObject = MakeGameObject(position);
+        AudioListener* listener = Produce<AudioListener>();
+        EXPECT_TRUE(AddComponent(gameObject, *listener));
+        m_Made.push_back(listener);
+        gameObject.Activate();
+        return *listener;
+    }
+
+    // A preloaded mono 16-bit clip of `seconds`.
+    AudioClip& MakeClip(float seconds)
+    {
+        AudioClip* clip = Produce<AudioClip>();
+        clip->Reset();
+        clip->SetFormat(kRate, 1, 16, seconds, 0);
+        clip->SetResource(WriteBank(1, static_cast<uint32_t>(seconds * kRate)));
+        clip->OnCreatedOrLoaded(0);
+        m_Made.insert(m_Made.begin(), clip);
+        return *clip;
+    }
+
+    bool Started(const SoundChannel& channel)
+    {
+        bool paused = true;
+        return channel && channel->GetFMODChannel() && channel->GetFMODChannel()->getPaused(&paused) == FMOD_OK &&
+               !paused;
+    }
+
+    std::vector<Object*> m_Made;
+};
+
+TEST_F(AudioSourceTest, TheStoredFormIsVersionFourInItsOrder)
+{
+    AudioSource& source = *Produce<AudioSource>();
+    m_Made.push_back(&source);
+    TypeTree tree;
+    BuildTypeTreeForObject(source, tree, 0);
+    const std::string described = TransferTest::DescribeTypeTree(tree.Root());
+    EXPECT_NE(described.find(":v4\n"), std::string::npos) << described;
+    size_t at = 0;
+    for (const char* key : {"m_Enabled",
+                            "OutputAudioMixerGroup",
+                            "m_audioClip",
+                            "m_PlayOnAwake",
+                            "m_Volume",
+                            "m_Pitch",
+                            "Loop",
+                            "Mute",
+                            "Spatialize",
+                            "SpatializePostEffects",
+                            "Priority",
+                            "DopplerLevel",
+                            "MinDistance",
+                            "MaxDistance",
+                            "Pan2D",
+                            "rolloffMode",
+                            "BypassEffects",
+                            "BypassListenerEffects",
+                            "BypassReverbZones",
+                            "rolloffCustomCurve",
+                            "panLevelCustomCurve",
+                            "spreadCustomCurve",
+                            "reverbZoneMixCustomCurve"})
+    {
+        const size_t found = described.find(std::string(" ") + key + ":", at);
+        ASSERT_NE(found, std::string::npos) << key << " in\n" << described;
+        at = found;
+    }
+
+    source.SetVolume(0.25f);
+    source.SetMinDistance(2.0f);
+    source.SetRolloffMode(kRolloffLinear);
+    AudioSource& copy = *Produce<AudioSource>();
+    m_Made.push_back(&copy);
+    CopyObjectThroughStream(source, copy);
+    EXPECT_EQ(copy.GetVolume(), 0.25f);
+    EXPECT_EQ(copy.GetMinDistance(), 2.0f);
+    EXPECT_EQ(copy.GetPanLevelCurve().GetKeyCount(), 1);
+    EXPECT_EQ(copy.GetPanLevelCurve().GetKey(0).value, 1.0f) << "one key of 1 as constructed";
+}
+
+TEST_F(AudioSourceTest, ResetAndConsistencyKeepTheSettingsInRange)
+{
+    AudioSource& source = *Produce<AudioSource>();
+    m_Made.push_back(&source);
+    source.Reset();
+    EXPECT_EQ(source.GetPanLevelCurve().GetKeyCount(), 1);
+    EXPECT_EQ(source.GetPanLevelCurve().GetKey(0).value, 0.0f) << "Reset: 2D";
+    ASSERT_EQ(source.GetRolloffCurve().GetKeyCount(), 2);
+    EXPECT_EQ(source.GetRolloffCurve().GetKey(0).value, 1.0f);
+    EXPECT_EQ(source.GetRolloffCurve().GetKey(1).time, 1.0f);
+    EXPECT_EQ(source.GetRolloffCurve().GetKey(1).value, 0.0f);
+    EXPECT_EQ(source.GetReverbZoneMixCurve().GetKey(0).value, 1.0f);
+    EXPECT_TRUE(source.GetPlayOnAwake());
+    EXPECT_EQ(source.GetPriority(), 128);
+    EXPECT_EQ(source.GetMaxDistance(), 500.0f);
+
+    // Stored values outside their ranges, as a file may hold them.
+    StoredOutOfRange stored;
+    const TypeTree tree = TransferTest::BuildTree(stored);
+    const TransferTest::Bytes bytes = TransferTest::WriteStream(stored);
+    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{source}, 0, nullptr);
+    source.GetCustomCurve(1).Assign(nullptr, nullptr);
+    KeyframeTpl<float> loud{};
+    loud.value = 2.0f;
+    source.GetCustomCurve(3).Assign(&loud, &loud + 1);
+    source.CheckConsistency();
+    EXPECT_EQ(source.GetVolume(), 1.0f);
+    EXPECT_EQ(source.GetPitch(), -3.0f);
+    EXPECT_EQ(source.GetPriority(), 256);
+    EXPECT_EQ(source.GetDopplerLevel(), 5.0f);
+    EXPECT_EQ(source.GetMinDistance(), 0.0f);
+    EXPECT_FLOAT_EQ(source.GetMaxDistance(), 0.000001f);
+    EXPECT_EQ(source.GetPanLevelCurve().GetKey(0).value, 0.0f) << "an empty pan-level curve is filled";
+    EXPECT_FLOAT_EQ(source.GetReverbZoneMixCurve().GetKey(0).value, 1.1f) << "a one-key mix is clamped";
+
+    // Values that are not numbers land on their lower bounds: none reaches the mix.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    StoredOutOfRange notNumbers;
+    notNumbers.volume = notNumbers.pitch = notNumbers.doppler = notNumbers.minDistance = notNumbers.maxDistance = nan;
+    TransferTest::ReadCheckedOf(TransferTest::BuildTree(notNumbers), TransferTest::WriteStream(notNumbers),
+                                ObjectRoot{source}, 0, nullptr);
+    source.CheckConsistency();
+    EXPECT_EQ(source.GetVolume(), 0.0f);
+    EXPECT_EQ(source.GetPitch(), -3.0f);
+    EXPECT_EQ(source.GetDopplerLevel(), 0.0f);
+    EXPECT_EQ(source.GetMinDistance(), 0.0f);
+    EXPECT_FLOAT_EQ(source.GetMaxDistance(), 0.000001f);
+    source.SetVolume(nan);
+    EXPECT_EQ(source.GetVolume(), 0.0f);
+}
+
+TEST_F(AudioSourceTest, OlderStoredVersionsAreConverted)
+{
+    StoredVersion1 version1;
+    AudioSource& first = *Produce<AudioSource>();
+    m_Made.push_back(&first);
+    first.Reset();
+    TransferTest::ReadCheckedOf(TransferTest::BuildTree(version1), TransferTest::WriteStream(version1),
+                                ObjectRoot{first}, 0, nullptr);
+    EXPECT_TRUE(first.IsLegacyUpgradePending());
+    EXPECT_TRUE(first.GetLoop());
+    const AnimationCurve& rolloff = first.GetRolloffCurve();
+    // h(t) = max(min(0.9, 0.8 / t), 0.1) at 0, 0.1, 0.2 … 409.6, and at MaxDistance 500.
+    ASSERT_EQ(rolloff.GetKeyCount(), 15);
+    EXPECT_FLOAT_EQ(rolloff.GetKey(0).value, 0.8f) << "q = 0 at t = 0: the volume";
+    EXPECT_FLOAT_EQ(rolloff.GetKey(1).time, 0.1f);
+    EXPECT_FLOAT_EQ(rolloff.GetKey(1).value, 0.9f);
+    EXPECT_FLOAT_EQ(rolloff.GetKey(5).time, 1.6f);
+    EXPECT_FLOAT_EQ(rolloff.GetKey(5).value, 0.5f);
+    EXPECT_FLOAT_EQ(rolloff.GetKey(14).time, 500.0f);
+    EXPECT_FLOAT_EQ(rolloff.GetKey(14).value, 0.1f);
+
+    StoredVersion2 version2;
+    KeyframeTpl<float> keys[2] = {};
+    keys[1].time = 50.0f;
+    keys[1].value = 1.0f;
+    keys[0].outSlope = keys[1].inSlope = 0.02f;
+    version2.panLevel.Assign(keys, keys + 2);
+    AudioSource& second = *Produce<AudioSource>();
+    m_Made.push_back(&second);
+    TransferTest::ReadCheckedOf(TransferTest::BuildTree(version2), TransferTest::WriteStream(version2),
+                                ObjectRoot{second}, 0, nullptr);
+    ASSERT_EQ(second.GetPanLevelCurve().GetKeyCount(), 2);
+    EXPECT_FLOAT_EQ(second.GetPanLevelCurve().GetKey(1).time, 0.5f);
+    EXPECT_FLOAT_EQ(second.GetPanLevelCurve().GetKey(1).inSlope, 2.0f);
+}
+
+TEST_F(AudioSourceTest, ChannelsGoThroughTheSourcesGroupsUnderTheDefaultGroupTheBypassFlagsChoose)
+{
+    AudioClip& clip = MakeClip(0.5f);
+    struct Case
+    {
+        bool bypassEffects, bypassListenerEffects;
+        FMOD::ChannelGroup* target;
+    };
+    const Case cases[] = {
+        {false, false, Audio().GetChannelGroup_FX_UseVolume()},
+        {true, false, Audio().GetChannelGroup_FX_UseVolume()},
+        {false, true, Audio().GetChannelGroup_NoFX_UseVolume()},
+    };
+    for (const Case& c : cases)
+    {
+        AudioSource& source = MakeSource(Vector3f::zero, &clip);
+        source.SetBypassEffects(c.bypassEffects);
+        source.SetBypassListenerEffects(c.bypassListenerEffects);
+        source.Play();
+        ASSERT_TRUE(source.GetChannel());
+        EXPECT_EQ(GroupOf(source.GetChannel()), source.GetDryGroup());
+        EXPECT_EQ(ParentOf(source.GetWetGroup()), c.target);
+        EXPECT_EQ(ParentOf(source.GetDryGroup()), c.bypassEffects ? c.target : source.GetWetGroup());
+        source.Stop(true);
+    }
+}
+
+// A reload closes the kit under a playing source: it lets go of its channel and groups first and
+// makes new ones when it plays again.
+TEST_F(AudioSourceTest, AReloadOfTheKitStopsSourcesAndTheyPlayAgainAfterwards)
+{
+    AudioClip& clip = MakeClip(0.5f);
+    AudioSource& source = MakeSource(Vector3f::zero, &clip);
+    source.Play();
+    Frame();
+    ASSERT_TRUE(source.GetChannel());
+    Audio().ReloadSystem();
+    EXPECT_FALSE(source.GetChannel());
+    EXPECT_EQ(source.GetDryGroup(), nullptr);
+    EXPECT_EQ(source.GetWetGroup(), nullptr);
+    EXPECT_FALSE(source.IsPlaying());
+    clip.LoadAudioData();
+    source.Play();
+    Frame();
+    EXPECT_TRUE(Started(source.GetChannel()));
+    EXPECT_EQ(ParentOf(source.GetWetGroup()), Audio().GetChannelGroup_FX_UseVolume());
+}
+
+TEST_F(AudioSourceTest, PlayResumesAPausedSourceAndRestartsAPlayingOneWhileOneShotsGoOn)
+{
+    AudioClip& clip = MakeClip(1.0f);
+    AudioClip& shot = MakeClip(1.0f);
+    AudioSource& source = MakeSource(Vector3f::zero, &clip);
+    EXPECT_FALSE(source.IsPlaying());
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying()) << "scheduled";
+    Frame();
+    EXPECT_TRUE(Audio().IsSourceActive(&source));
+    EXPECT_TRUE(Started(source.GetChannel()));
+    source.SetLoop(true);
+    source.PlayOneShot(shot, 0.5f);
+    ASSERT_EQ(source.GetOneShotCount(), 1u);
+    const SoundChannel oneShot = source.GetOneShot(0);
+    EXPECT_FALSE(oneShot->GetParameterBuffer().loop) << "one-shots never loop";
+    Frame();
+
+    SoundChannelInstance* first = source.GetChannel().Get();
+    source.Pause();
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_TRUE(first->GetPaused());
+    Frame();
+    source.Play();
+    EXPECT_EQ(source.GetChannel().Get(), first) << "resumed";
+    EXPECT_FALSE(first->GetPaused());
+    Frame();
+    source.Play();
+    EXPECT_NE(source.GetChannel().Get(), first) << "restarted with a new channel";
+    ASSERT_TRUE(oneShot) << "the one-shot goes on";
+    Frame();
+    EXPECT_TRUE(Started(oneShot));
+    EXPECT_TRUE(source.IsPlaying());
+    source.Stop(true);
+    EXPECT_FALSE(source.IsPlaying());
+    Frame();
+    EXPECT_FALSE(oneShot);
+    EXPECT_FALSE(Audio().IsSourceActive(&source)) << "idle";
+}
+
+TEST_F(AudioSourceTest, DelayedPlayStartsAfterTheNextUpdatesClockAndAPauseMovesTheStart)
+{
+    AudioClip& clip = MakeClip(1.0f);
+    AudioSource& source = MakeSource(Vector3f::zero, &clip);
+    Frame();
+    source.Play(-0.5);
+    const uint64_t clock = Audio().GetDSPClock();
+    Frame();
+    ASSERT_TRUE(source.GetChannel());
+    EXPECT_EQ(DelayOf(source.GetChannel()), clock + kRate / 2);
+
+    // A global pause of 2 s (of output clock) moves the start by as much.
+    const uint64_t pauseStart = Audio().GetDSPClock();
+    Audio().SetPause(true);
+    for (int i = 0; i < 2 * kRate / 1024; ++i)
+        Frame();
+    const uint64_t paused = Audio().GetDSPClock() - pauseStart;
+    EXPECT_GE(paused, uint64_t(2 * kRate) - 1024);
+    Audio().SetPause(false);
+    EXPECT_EQ(DelayOf(source.GetChannel()), clock + kRate / 2 + paused);
+}
+
+TEST_F(AudioSourceTest, PitchesThatCannotBePlayedAreRefused)
+{
+    AudioClip& compressed = MakeClip(0.5f);
+    compressed.SetFormat(kRate, 1, 16, 0.5f, 2);
+    compressed.SetLoading(SampleClip::kCompressedInMemory, true, false);
+    AudioSource& source = MakeSource(Vector3f::zero, &compressed);
+    struct Case
+    {
+        float pitch;
+        float stored;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {1e30f, 1e30f, nullptr},
+        {std::numeric_limits<float>::infinity(), 1e30f,
+         "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!"},
+        {std::numeric_limits<float>::quiet_NaN(), 1e30f,
+         "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!"},
+        {-1.0f, 1e30f,
+         "Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for "
+         "AudioClips which are stored in an uncompressed format or will be decompressed at load time."},
+        {2.0f, 2.0f, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        source.SetPitch(c.pitch);
+        EXPECT_EQ(source.GetPitch(), c.stored) << c.pitch;
+        EXPECT_EQ(log.GetCount(), c.warning ? 1u : 0u) << c.pitch;
+        EXPECT_TRUE(c.warning == nullptr || log.Contains(c.warning)) << c.pitch;
+    }
+}
+
+TEST_F(AudioSourceTest, PlayOnAwakeWaitsForAListenerAndDisabledSourcesDoNotPlay)
+{
+    AudioClip& clip = MakeClip(0.5f);
+    AudioSource& early = MakeSource(Vector3f::zero, &clip, true);
+    EXPECT_FALSE(early.GetChannel()) << "no listener yet: it plays in its first update";
+    EXPECT_TRUE(Audio().IsSourceActive(&early));
+    Frame();
+    EXPECT_TRUE(early.GetChannel());
+
+    MakeListener(Vector3f::zero);
+    AudioSource& late = MakeSource(Vector3f::zero, &clip, true);
+    EXPECT_TRUE(late.GetChannel()) << "at once with a listener";
+
+    late.SetEnabled(false);
+    LogCapture log;
+    late.Play();
+    EXPECT_TRUE(log.Contains("Can not play a disabled audio source"));
+    EXPECT_FALSE(late.GetChannel());
+}
+
+TEST_F(AudioSourceTest, TheParametersFollowTheListener)
+{
+    AudioClip& clip = MakeClip(0.5f);
+    AudioSource& alone = MakeSource(Vector3f(2, 0, 0), &clip);
+    alone.RefreshParameterCache();
+    const SourceParameterCache& lonely = alone.GetParameterCache();
+    EXPECT_EQ(lonely.distance, 0.0f);
+    EXPECT_EQ(lonely.dopplerPitch, 1.0f);
+    EXPECT_EQ(lonely.listenerMatrix, lonely.sourceMatrix);
+
+    MakeListener(Vector3f::zero);
+    AudioSource& source = MakeSource(Vector3f(2, 0, 0), &clip);
+    KeyframeTpl<float> full{};
+    full.value = 1.0f;
+    source.GetCustomCurve(1).Assign(&full, &full + 1);
+    source.RefreshParameterCache();
+    const SourceParameterCache& cache = source.GetParameterCache();
+    EXPECT_FLOAT_EQ(cache.distance, 2.0f);
+    EXPECT_FLOAT_EQ(cache.distanceAttenuation, 0.5f);
+    EXPECT_EQ(cache.spatialBlendLevel, 1.0f);
+    EXPECT_EQ(cache.reverbRoomLevel, 0);
+    EXPECT_EQ(cache.speakerChannelCount, 2);
+    source.Play();
+    Frame();
+    const SoundChannelInstance& channel = *source.GetChannel().Get();
+    EXPECT_EQ(channel.GetParameterBuffer().panLevel3D, 1.0f);
+    float volume = 0.0f;
+    ASSERT_EQ(channel.GetFMODChannel()->getVolume(&volume), FMOD_OK);
+    EXPECT_FLOAT_EQ(volume, 0.5f) << "attenuated by distance";
+}
+} // namespace
