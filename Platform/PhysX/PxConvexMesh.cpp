@@ -26,6 +26,18 @@ bool IsUnitPlane(const PxPlane& plane)
     const float length = std::sqrt(plane.n.x * plane.n.x + plane.n.y * plane.n.y + plane.n.z * plane.n.z);
     return plane.n.isFinite() && std::isfinite(plane.d) && std::fabs(length - 1.0f) < 1e-3f;
 }
+
+// What a stream may hold: the reader refuses anything else, so the writer never writes it.
+bool HasValidCounts(size_t vertexCount, size_t planeCount)
+{
+    return vertexCount >= 4 && planeCount >= 4 && vertexCount <= kMaxConvexMeshVertices &&
+           planeCount <= kMaxConvexMeshPlanes;
+}
+bool HasValidValues(const std::vector<PxVec3>& vertices, const std::vector<PxPlane>& planes)
+{
+    return std::all_of(vertices.begin(), vertices.end(), [](const PxVec3& v) { return v.isFinite(); }) &&
+           std::all_of(planes.begin(), planes.end(), IsUnitPlane);
+}
 } // namespace
 
 PxConvexMesh::PxConvexMesh(PxPhysics& physics, std::vector<PxVec3> vertices, std::vector<PxPlane> planes)
@@ -48,6 +60,11 @@ void PxConvexMesh::destroy()
 bool PxConvexMesh::write(PxOutputStream& stream, const std::vector<PxVec3>& vertices,
                          const std::vector<PxPlane>& planes)
 {
+    if (!HasValidCounts(vertices.size(), planes.size()) || !HasValidValues(vertices, planes))
+    {
+        ReportBad("PxConvexMesh::write: the hull is degenerate or out of range");
+        return false;
+    }
     const uint32_t header[3] = {kConvexMeshStreamVersion, static_cast<uint32_t>(vertices.size()),
                                 static_cast<uint32_t>(planes.size())};
     return WriteExact(stream, kMagic, sizeof(kMagic)) && WriteExact(stream, header, sizeof(header)) &&
@@ -67,7 +84,7 @@ PxConvexMesh* PxConvexMesh::read(PxPhysics& physics, PxInputStream& stream)
     }
     const uint32_t vertexCount = header[1];
     const uint32_t planeCount = header[2];
-    if (vertexCount < 4 || planeCount < 4 || vertexCount > kMaxConvexMeshVertices || planeCount > kMaxConvexMeshPlanes)
+    if (!HasValidCounts(vertexCount, planeCount))
     {
         ReportBad("PxPhysics::createConvexMesh: bad vertex or plane count");
         return nullptr;
@@ -82,8 +99,7 @@ PxConvexMesh* PxConvexMesh::read(PxPhysics& physics, PxInputStream& stream)
         ReportBad("PxPhysics::createConvexMesh: the stream ends early");
         return nullptr;
     }
-    const bool finite = std::all_of(vertices.begin(), vertices.end(), [](const PxVec3& v) { return v.isFinite(); });
-    if (!finite || !std::all_of(planes.begin(), planes.end(), IsUnitPlane))
+    if (!HasValidValues(vertices, planes))
     {
         ReportBad("PxPhysics::createConvexMesh: a vertex is not finite or a plane is not a unit plane");
         return nullptr;

@@ -191,6 +191,27 @@ TEST_F(PxMeshShapeTest, ABadConvexStreamGivesNullAndACode4Report)
     }
 }
 
+// Points so large that the face normals overflow: the cooker refuses them rather than write a
+// stream its reader refuses.
+TEST_F(PxMeshShapeTest, AHullWhosePlanesOverflowIsNotCooked)
+{
+    PxCooking cooker = cooking();
+    std::vector<PxVec3> points = CenteredCube();
+    for (PxVec3& point : points)
+        point = PxVec3{point.x * 3e37f, point.y * 3e37f, point.z * 3e37f};
+    PxConvexMeshDesc desc;
+    desc.pointsData = points.data();
+    desc.pointsStride = sizeof(PxVec3);
+    desc.pointsCount = static_cast<uint32_t>(points.size());
+    desc.flags = PxConvexFlag::eCOMPUTE_CONVEX;
+    ByteStream stream;
+    const size_t reports = errors.codes.size();
+    EXPECT_FALSE(cooker.cookConvexMesh(desc, stream));
+    EXPECT_TRUE(stream.bytes.empty());
+    ASSERT_EQ(errors.codes.size(), reports + 1);
+    EXPECT_EQ(errors.codes.back(), PxErrorCode::eINVALID_PARAMETER);
+}
+
 TEST_F(PxMeshShapeTest, ABoxRestsOnATriangleMeshAndItsContactsNameTheDescriptionsTriangles)
 {
     // A 20 x 20 quad at y = 0; triangle 0 is degenerate and cleaned away, so the quad's two
