@@ -31,6 +31,15 @@ float TwiceArea(const PxVec3& a, const PxVec3& b, const PxVec3& c)
     return std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
 }
 
+// A point's grid coordinate on one axis. Far points are clamped, which keeps the conversion
+// defined; they only share cells with more points to compare by distance.
+int64_t CellCoordinate(float value, float size)
+{
+    constexpr double kLimit = 4.0e18;
+    const double cell = std::floor(double(value) / double(size));
+    return static_cast<int64_t>(std::clamp(cell, -kLimit, kLimit));
+}
+
 // For each vertex, the first vertex within the tolerance (itself when none); tolerance 0 merges
 // exact copies only. Grid cells of the tolerance's size, neighbours searched.
 std::vector<uint32_t> MergeVertices(const std::vector<PxVec3>& points, float tolerance)
@@ -39,10 +48,8 @@ std::vector<uint32_t> MergeVertices(const std::vector<PxVec3>& points, float tol
     using Cell = std::array<int64_t, 3>;
     std::map<Cell, std::vector<uint32_t>> grid;
     const float size = tolerance > 0.0f ? tolerance : 1.0f;
-    auto cellOf = [size](const PxVec3& p)
-    {
-        return Cell{static_cast<int64_t>(std::floor(p.x / size)), static_cast<int64_t>(std::floor(p.y / size)),
-                    static_cast<int64_t>(std::floor(p.z / size))};
+    auto cellOf = [size](const PxVec3& p) {
+        return Cell{CellCoordinate(p.x, size), CellCoordinate(p.y, size), CellCoordinate(p.z, size)};
     };
     for (uint32_t i = 0; i < points.size(); ++i)
     {

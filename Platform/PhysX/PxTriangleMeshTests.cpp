@@ -90,6 +90,13 @@ TEST_F(PxTriangleMeshTest, WeldingMergesNearVerticesAndFlippingReversesTheWindin
         EXPECT_EQ(mesh->getNbVertices(), c.vertices) << c.preprocess << " " << c.tolerance;
         mesh->release();
     }
+    // Points far past the weld grid's range still weld by their distance.
+    const std::vector<PxVec3> far = {{3e38f, 0, 0}, {-3e38f, 1, 0}, {0, -3e38f, 1}, {3e38f, 0, 0}};
+    PxTriangleMesh* welded = cook(far, {0, 1, 2, 3, 2, 1}, 0, PxMeshPreprocessingFlag::eWELD_VERTICES, 0.01f);
+    ASSERT_NE(welded, nullptr);
+    EXPECT_EQ(welded->getNbVertices(), 3u);
+    welded->release();
+
     PxTriangleMesh* plain = cook(points, triangles);
     PxTriangleMesh* flipped = cook(points, triangles, PxMeshFlag::eFLIPNORMALS);
     ASSERT_NE(plain, nullptr);
