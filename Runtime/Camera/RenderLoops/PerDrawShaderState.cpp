@@ -261,8 +261,7 @@ void ApplyReflectionProbeSample(RenderNodeBatcher& context, const ProbeSampleDat
         WriteTexture(context, builtins.probes[i].texture, sample.probes[i].textureID, kTextureDimensionCube);
 }
 
-ReflectionProbeCache::ReflectionProbeCache(RenderNodeBatcher& context, void* data)
-    : m_Last(), m_Data(data), m_Context(context)
+ReflectionProbeCache::ReflectionProbeCache(RenderNodeBatcher& context, void*) : m_Last(), m_Context(context)
 {
     std::memset(&m_Last, 0, sizeof(m_Last));
     const PerDrawBuiltins& builtins = GetPerDrawBuiltins();
@@ -304,8 +303,7 @@ void ApplyLightProbeProxyVolume(RenderNodeBatcher& context, const LightProbeProx
     WriteTexture(context, builtins.volumeSH, texture, kTextureDimension3D);
 }
 
-LightProbeProxyVolumeCache::LightProbeProxyVolumeCache(RenderNodeBatcher& context, void* data)
-    : m_Context(context), m_Data(data)
+LightProbeProxyVolumeCache::LightProbeProxyVolumeCache(RenderNodeBatcher& context, void*) : m_Context(context)
 {
     const PerDrawBuiltins& builtins = GetPerDrawBuiltins();
     const LightProbeProxyVolumeSample sample = LightProbeProxyVolumeSample::Default();

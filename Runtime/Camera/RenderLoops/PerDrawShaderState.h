@@ -91,7 +91,6 @@ class ReflectionProbeCache
 
   private:
     ProbeSampleData m_Last;
-    void* m_Data;
     RenderNodeBatcher& m_Context;
 };
 
@@ -109,5 +108,4 @@ class LightProbeProxyVolumeCache
     int16_t m_LastIndex = -1;
     int32_t m_LastMode = 4;
     RenderNodeBatcher& m_Context;
-    void* m_Data;
 };
