@@ -7,5 +7,6 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/check-format.sh
 bash scripts/build.sh ci
-ctest --preset ci -j "$(nproc)"
+# Two tests a core: each is a process of its own, and start-up and waits leave a core idle otherwise.
+ctest --preset ci -j "$((2 * $(nproc)))"
 bash scripts/run-thread-tests.sh

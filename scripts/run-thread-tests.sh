@@ -3,4 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh tsan
-ctest --preset tsan -j "$(nproc)"
+# Two tests a core: under TSan they spend much of their time waiting on their own threads.
+ctest --preset tsan -j "$((2 * $(nproc)))"

@@ -3,10 +3,12 @@
 // thread-safe, so one session serves the process under a mutex; it is made on first use.
 #include "Platform/Torvic/TorvicInternal.h"
 
+#include <elfutils/libdw.h>
 #include <elfutils/libdwfl.h>
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <mutex>
@@ -23,12 +25,22 @@ struct CodeEntry
     bool wrapper;
 };
 
+// One address range of a compile unit's code, as the unit's own DW_AT_ranges give it.
+struct UnitRange
+{
+    Dwarf_Addr begin;
+    Dwarf_Addr end;
+    Dwarf_Off unit;
+};
+
 struct StackTraceState
 {
     std::mutex mutex;
     std::unordered_map<uintptr_t, CodeEntry> entries;
     Dwfl* session = nullptr;
     bool sessionTried = false;
+    // Per module, sorted by begin; made on the first lookup that needs it.
+    std::unordered_map<Dwfl_Module*, std::vector<UnitRange>> unitRanges;
 };
 
 StackTraceState& State()
@@ -61,6 +73,62 @@ Dwfl* Session(StackTraceState& state)
     }
     state.session = session;
     return session;
+}
+
+const std::vector<UnitRange>& UnitRanges(StackTraceState& state, Dwfl_Module* module)
+{
+    const auto found = state.unitRanges.find(module);
+    if (found != state.unitRanges.end())
+        return found->second;
+    std::vector<UnitRange>& ranges = state.unitRanges[module];
+    Dwarf_Addr bias = 0;
+    for (Dwarf_Die* unit = dwfl_module_nextcu(module, nullptr, &bias); unit != nullptr;
+         unit = dwfl_module_nextcu(module, unit, &bias))
+    {
+        Dwarf_Addr base = 0;
+        Dwarf_Addr begin = 0;
+        Dwarf_Addr end = 0;
+        for (ptrdiff_t next = dwarf_ranges(unit, 0, &base, &begin, &end); next > 0;
+             next = dwarf_ranges(unit, next, &base, &begin, &end))
+        {
+            // Code of a discarded duplicate keeps its range at address 0.
+            if (begin != 0 && begin < end)
+                ranges.push_back(UnitRange{begin, end, dwarf_dieoffset(unit)});
+        }
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const UnitRange& a, const UnitRange& b) { return a.begin < b.begin; });
+    return ranges;
+}
+
+// The source line of a code address. libdw finds the compile unit through .debug_aranges, which
+// clang writes for only part of a unit's code, and by default not at all; the units' own ranges,
+// which every compiler writes, find it when that fails.
+bool SourceLine(StackTraceState& state, Dwfl_Module* module, Dwarf_Addr address, const char*& file, int& line)
+{
+    if (Dwfl_Line* found = dwfl_module_getsrc(module, address))
+    {
+        file = dwfl_lineinfo(found, nullptr, &line, nullptr, nullptr, nullptr);
+        if (file != nullptr)
+            return true;
+    }
+    Dwarf_Addr bias = 0;
+    Dwarf* dwarf = dwfl_module_getdwarf(module, &bias);
+    if (dwarf == nullptr)
+        return false;
+    const Dwarf_Addr target = address - bias;
+    const std::vector<UnitRange>& ranges = UnitRanges(state, module);
+    auto range = std::upper_bound(ranges.begin(), ranges.end(), target,
+                                  [](Dwarf_Addr value, const UnitRange& r) { return value < r.begin; });
+    if (range == ranges.begin() || target >= (--range)->end)
+        return false;
+    Dwarf_Die unit;
+    if (dwarf_offdie(dwarf, range->unit, &unit) == nullptr)
+        return false;
+    Dwarf_Line* found = dwarf_getsrc_die(&unit, target);
+    if (found == nullptr || dwarf_lineno(found, &line) != 0)
+        return false;
+    file = dwarf_linesrc(found, nullptr, nullptr);
+    return file != nullptr;
 }
 
 const char* SimpleTypeName(const TorvicType* type)
@@ -122,15 +190,12 @@ int32_t torvic_stack_resolve(void* const* addresses, int32_t count, TorvicStackF
         frame.nativeOffset = static_cast<uint32_t>(offset);
         frame.file = nullptr;
         frame.line = 0;
-        if (Dwfl_Line* line = dwfl_module_getsrc(module, address))
+        const char* file = nullptr;
+        int lineNumber = 0;
+        if (SourceLine(state, module, address, file, lineNumber))
         {
-            int lineNumber = 0;
-            const char* file = dwfl_lineinfo(line, nullptr, &lineNumber, nullptr, nullptr, nullptr);
-            if (file != nullptr)
-            {
-                frame.file = file;
-                frame.line = lineNumber;
-            }
+            frame.file = file;
+            frame.line = lineNumber;
         }
         previousWasBody = !entry.wrapper;
     }

@@ -79,9 +79,8 @@ JsonValue Vector4Json(const std::array<float, 4>& v, Allocator& allocator)
 // Replaces or adds a member.
 void SetMember(JsonValue& object, const char* key, JsonValue value, Allocator& allocator)
 {
-    const auto it = object.FindMember(key);
-    if (it != object.MemberEnd())
-        it->value = std::move(value);
+    if (object.HasMember(key))
+        object[key] = std::move(value);
     else
         object.AddMember(JsonValue(key, allocator), std::move(value), allocator);
 }
