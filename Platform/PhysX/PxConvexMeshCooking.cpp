@@ -9,6 +9,7 @@
 #include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -26,9 +27,14 @@ struct Hull
     std::vector<std::vector<btVector3>> vertexNormals;
 };
 
-// False for fewer than four points off one plane.
+bool IsFinite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+// False for fewer than four points off one plane, for a point that is not finite (inflated ones
+// can overflow) and for a face too small to have a unit normal in floats.
 bool ComputeHull(const std::vector<btVector3>& points, Hull& hull)
 {
+    if (!std::all_of(points.begin(), points.end(), IsFinite))
+        return false;
     btConvexHullComputer computer;
     computer.compute(points.data()->m_floats, static_cast<int>(sizeof(btVector3)), static_cast<int>(points.size()),
                      0.0f, 0.0f);
@@ -52,9 +58,11 @@ bool ComputeHull(const std::vector<btVector3>& points, Hull& hull)
             normal += (b - a).cross(c - a);
             edge = edge->getNextEdgeOfFace();
         } while (edge != first);
-        if (normal.length2() <= 0.0f)
+        if (!(normal.length2() > 0.0f) || !IsFinite(normal))
             return false;
         normal.normalize();
+        if (!IsFinite(normal) || std::fabs(normal.length() - 1.0f) >= 1e-3f)
+            return false;
         hull.planes.push_back(PxPlane{ToPx(normal), -normal.dot(a)});
         for (int corner : corners)
             hull.vertexNormals[static_cast<size_t>(corner)].push_back(normal);
