@@ -1,5 +1,6 @@
 #include "Modules/Audio/AudioModule.h"
 
+#include "Modules/Audio/Public/AudioClasses.h"
 #include "Modules/Audio/RunningAudioTest.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
@@ -47,12 +48,7 @@ class AudioModuleObjectModel : public testing::Environment
             {
                 RegisterMonoScriptClass(registry);
                 RegisterMonoBehaviourClass(registry);
-                REGISTER_CLASS(AudioManager);
-                REGISTER_CLASS(SampleClip);
-                REGISTER_CLASS(AudioClip);
-                REGISTER_CLASS(AudioBehaviour);
-                REGISTER_CLASS(AudioListener);
-                REGISTER_CLASS(AudioSource);
+                RegisterAudioClasses(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }

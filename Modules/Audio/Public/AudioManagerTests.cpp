@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
 
+#include "Modules/Audio/Public/AudioClasses.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
 
@@ -37,12 +38,7 @@ class AudioObjectModel : public testing::Environment
             {
                 RegisterMonoScriptClass(registry);
                 RegisterMonoBehaviourClass(registry);
-                REGISTER_CLASS(AudioManager);
-                REGISTER_CLASS(SampleClip);
-                REGISTER_CLASS(AudioClip);
-                REGISTER_CLASS(AudioBehaviour);
-                REGISTER_CLASS(AudioListener);
-                REGISTER_CLASS(AudioSource);
+                RegisterAudioClasses(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }
