@@ -245,17 +245,18 @@ TEST_F(AudioScriptBindingsTest, SampleProvidersKeepTheirManagedObject)
     using SetCall = void(uint32_t, ScriptingObjectPtr);
     const char* call = "VorunEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr(System.UInt32,"
                        "VorunEngine.Experimental.Audio.AudioSampleProvider)";
-    const uint32_t id = CreateAudioSampleProvider(2, 48000);
+    const uint32_t id = AudioSampleProvider::Create(2, 48000);
     AudioSampleProviderHandle provider;
-    ASSERT_TRUE(AcquireAudioSampleProvider(id, provider));
+    ASSERT_TRUE(AudioSampleProvider::Acquire(id, provider));
     ScriptingObjectPtr managed = ScriptingObjectNew(GetCoreScriptingClasses()->Object);
     Icall<SetCall>(call)(id, managed);
-    EXPECT_EQ(GetAudioSampleProviderScriptingObject(id), managed);
+    EXPECT_EQ(provider->GetScriptingObject(), managed);
     Icall<SetCall>(call)(id + 1000, managed); // no such provider: nothing happens
-    EXPECT_EQ(GetAudioSampleProviderScriptingObject(id + 1000), nullptr);
+    AudioSampleProviderHandle unknown;
+    EXPECT_FALSE(AudioSampleProvider::Acquire(id + 1000, unknown));
     Icall<SetCall>(call)(id, nullptr);
-    EXPECT_EQ(GetAudioSampleProviderScriptingObject(id), nullptr);
-    ReleaseAudioSampleProvider(provider);
+    EXPECT_EQ(provider->GetScriptingObject(), nullptr);
+    AudioSampleProvider::Release(provider);
 }
 #undef SOURCE
 } // namespace
