@@ -239,7 +239,7 @@ void ClearAudioPluginList()
 
 int32_t RefreshAudioPluginList(AudioPluginWrapperHandle** list)
 {
-    const AudioManager* manager = GetAudioManagerPtr();
+    AudioManager* manager = GetAudioManagerPtr();
     if (!manager || manager->IsAudioDisabled() || !manager->GetFMODSystem())
     {
         *list = nullptr;
@@ -273,6 +273,10 @@ int32_t RefreshAudioPluginList(AudioPluginWrapperHandle** list)
                 continue;
             }
             plugins.push_back({wrapper, false, true, 0});
+            // The manager's settings name spatializers and ambisonic decoders among these.
+            for (const uint32_t kind : {kAudioEffectSpatializer, kAudioEffectAmbisonicDecoder})
+                if (definition.flags & kind)
+                    manager->RegisterPluginEffectDefinition(int32_t(kind), wrapper->GetName());
         }
     }
     for (size_t i = 0; i < plugins.size();)
