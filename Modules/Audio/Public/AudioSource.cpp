@@ -277,8 +277,8 @@ void AudioSource::CreateSpatializer(AudioManager& manager)
     AudioPluginWrapper* plugin = name.empty() ? nullptr : FindAudioPluginWrapper(kAudioEffectSpatializer, name.c_str());
     if (!plugin)
     {
-        WarningStringObject("Audio source failed to initialize audio spatializer. An audio spatializer is specified in "
-                            "the audio project settings, but the associated plugin was not found or initialized "
+        WarningStringObject("Audio source failed to initialize audio spatializer. An audio spatializer is specified "
+                            "in the audio project settings, but the associated plugin was not found or initialized "
                             "properly. Please make sure that the selected spatializer is compatible with the target.",
                             GetInstanceID());
         return;

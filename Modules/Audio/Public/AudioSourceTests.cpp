@@ -590,8 +590,9 @@ TEST_F(AudioSourceSpatializerTest, AMissingOrFailingPluginWarnsAndTheSourcePlays
     };
     const Case cases[] = {
         {"NoSuchPlugin", 0,
-         "Audio source failed to initialize audio spatializer. An audio spatializer is specified in the audio project "
-         "settings, but the associated plugin was not found or initialized properly. Please make sure that the "
+         "Audio source failed to initialize audio spatializer. An audio spatializer is specified "
+         "in the audio project settings, but the associated plugin was not found or initialized properly. Please make "
+         "sure that the "
          "selected spatializer is compatible with the target."},
         {"TestSpatializer", 3,
          "Audio source failed to initialize audio spatializer. Please check that the project audio settings and make "
