@@ -51,24 +51,30 @@ void Retire(AudioEffectState* state)
         FreeEffectState(state);
 }
 
+// The kit's sample rate and block length into the state.
+void ReadKitFormat(AudioEffectState& state)
+{
+    int rate = 0;
+    unsigned int blockLength = 0;
+    int blocks = 0;
+    state.system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    state.system->getDSPBufferSize(&blockLength, &blocks);
+    state.sampleRate = uint32_t(rate);
+    state.dspBufferSize = blockLength;
+}
+
 FMOD_RESULT HostCreate(FMOD_DSP_STATE* dspState)
 {
     AudioEffectState* state = nullptr;
     if (FMOD_RESULT result = ReadState(dspState, state))
         return result;
-    int rate = 0;
-    unsigned int blockLength = 0;
-    int blocks = 0;
-    state->system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
-    state->system->getDSPBufferSize(&blockLength, &blocks);
-    state->sampleRate = uint32_t(rate);
-    state->dspBufferSize = blockLength;
+    ReadKitFormat(*state);
     const AudioEffectDefinition& definition = state->wrapper->GetDefinition();
     if (definition.flags & kAudioEffectSideChainTarget)
     {
         state->flags |= kAudioEffectStateSideChainTarget;
         // Room for a block of the widest mix.
-        state->sideChainCapacity = blockLength * 8u;
+        state->sideChainCapacity = state->dspBufferSize * 8u;
         state->sideChainBuffer = static_cast<float*>(VORUN_MALLOC(kMemAudio, state->sideChainCapacity * sizeof(float)));
         std::memset(state->sideChainBuffer, 0, state->sideChainCapacity * sizeof(float));
     }
@@ -111,13 +117,7 @@ FMOD_RESULT HostProcess(FMOD_DSP_STATE* dspState, float* in, float* out, unsigne
     AudioEffectState* state = nullptr;
     if (FMOD_RESULT result = ReadState(dspState, state))
         return result;
-    int rate = 0;
-    unsigned int blockLength = 0;
-    int blocks = 0;
-    state->system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
-    state->system->getDSPBufferSize(&blockLength, &blocks);
-    state->sampleRate = uint32_t(rate);
-    state->dspBufferSize = blockLength;
+    ReadKitFormat(*state);
     const AudioEffectDefinition& definition = state->wrapper->GetDefinition();
     // A side-chain target's buffer is cleared once per DSP tick: before the call at the tick's
     // first block, after it otherwise.
