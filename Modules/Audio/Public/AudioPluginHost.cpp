@@ -33,7 +33,6 @@ FMOD_RESULT ReadState(FMOD_DSP_STATE* dspState, AudioEffectState*& state)
     return state ? FMOD_OK : kMissingEffectState;
 }
 
-// Frees what the mixer may still read until the kit's next update.
 void FreeEffectState(void* data)
 {
     auto* state = static_cast<AudioEffectState*>(data);
@@ -43,12 +42,16 @@ void FreeEffectState(void* data)
     DeleteWithLabel(state, kMemAudio);
 }
 
-void Retire(AudioEffectState* state)
+// The mixer may run a released unit's callbacks until the kit's next update: the plugin's release
+// and everything its process reads wait until then.
+void ReleaseEffectState(void* data)
 {
-    if (AudioManager* manager = GetAudioManagerPtr())
-        manager->RetireAfterMix(&FreeEffectState, state);
-    else
-        FreeEffectState(state);
+    auto* state = static_cast<AudioEffectState*>(data);
+    AudioPluginWrapper* wrapper = state->wrapper;
+    if (wrapper->GetDefinition().release)
+        wrapper->GetDefinition().release(state);
+    FreeEffectState(state);
+    wrapper->Release();
 }
 
 // The kit's sample rate and block length into the state.
@@ -93,13 +96,13 @@ FMOD_RESULT HostRelease(FMOD_DSP_STATE* dspState)
     AudioEffectState* state = nullptr;
     if (FMOD_RESULT result = ReadState(dspState, state))
         return result;
+    // From here on the mixer's calls find no state.
     reinterpret_cast<FMOD::DSP*>(dspState->instance)->setUserData(nullptr);
-    const AudioEffectDefinition& definition = state->wrapper->GetDefinition();
-    const FMOD_RESULT result = definition.release ? PluginResult(definition.release(state)) : FMOD_OK;
-    state->wrapper->Release();
-    state->wrapper = nullptr;
-    Retire(state);
-    return result;
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RetireAfterMix(&ReleaseEffectState, state);
+    else
+        ReleaseEffectState(state);
+    return FMOD_OK;
 }
 
 FMOD_RESULT HostReset(FMOD_DSP_STATE* dspState)

@@ -235,8 +235,10 @@ TEST_F(AudioPluginHostTest, InstancesGetAStateOfTheCurrentApiAndTheKitSeesThePar
     const int createsBefore = g_Log.creates;
     for (FMOD::DSP* dsp : {space, withData, ear, echo})
         EXPECT_EQ(dsp->release(), FMOD_OK);
+    EXPECT_EQ(g_Log.releases, 0) << "the mixer may still run them until the kit's update";
+    EXPECT_EQ(GetAudioEffectState(echo), nullptr);
+    Frame();
     EXPECT_EQ(g_Log.releases, createsBefore);
-    Frame(); // the states go after the mixer's last use
 }
 
 TEST_F(AudioPluginHostTest, FailuresOfThePluginAndMissingStatesGiveTheKitsResults)

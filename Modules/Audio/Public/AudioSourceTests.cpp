@@ -638,8 +638,8 @@ TEST_F(AudioSourceSpatializerTest, TheEffectGetsTheSourcesSpatialValuesAndTakesO
 
     source.SetSpatialize(false);
     EXPECT_EQ(source.GetSpatializerDSP(), nullptr);
-    EXPECT_EQ(TestSpatializer::s_Releases, 1);
     Frame();
+    EXPECT_EQ(TestSpatializer::s_Releases, 1);
     EXPECT_FLOAT_EQ(ChannelVolume(source), 0.4f) << "unspatialized again";
 }
 
