@@ -153,7 +153,7 @@ AudioSource::AudioSource(MemLabelId label) : AudioBehaviour(label)
     SetOneKey(m_ReverbZoneMixCustomCurve, 1.0f);
 }
 
-AudioSource::~AudioSource() = default;
+AudioSource::~AudioSource() { ReleaseAmbisonicData(); }
 
 AudioClip* AudioSource::GetAudioClip() const { return dynamic_cast<AudioClip*>(ResolvePPtr(m_AudioClip)); }
 
@@ -291,6 +291,54 @@ void AudioSource::CreateSpatializer(AudioManager& manager)
                             "settings and make sure that the selected spatializer is compatible with the target.",
                             GetInstanceID());
     }
+}
+
+void AudioSource::SetupAmbisonicDecoder(SoundChannelInstance& channel)
+{
+    AudioManager& manager = GetAudioManager();
+    if (!m_AmbisonicData)
+        m_AmbisonicData = VORUN_NEW(AmbisonicData, kMemAudio)(
+            AmbisonicData{Matrix4x4f::identity, Matrix4x4f::identity, 0, 0, 0, 0, nullptr, 0, 1.0f, {}});
+    AudioPluginWrapperHandle* list = nullptr;
+    RefreshAudioPluginList(&list);
+    const EngineString& name = manager.GetCurrentAmbisonicDecoderName(int32_t(kAudioEffectAmbisonicDecoder));
+    const AudioPluginWrapper* decoder =
+        name.empty() ? nullptr : FindAudioPluginWrapper(kAudioEffectAmbisonicDecoder, name.c_str());
+    std::vector<float>& parameters = m_AmbisonicData->parameters;
+    if (decoder && parameters.size() != decoder->GetDefinition().parameterCount)
+        parameters.assign(decoder->GetDefinition().parameterCount, std::numeric_limits<float>::infinity());
+    if (channel.GetFMODChannel() && !channel.GetSpatializerEffect())
+        // The decoder reads the record's leading fields as its spatial data.
+        channel.AttachSpatializer(kAudioEffectAmbisonicDecoder, reinterpret_cast<SpatializerData*>(m_AmbisonicData));
+    FMOD::DSP* effect = channel.GetSpatializerEffect();
+    if (!effect)
+    {
+        WarningStringObject("Audio source is playing an ambisonic audio clip, but an ambisonic decoder could not be "
+                            "created successfully. Make sure an ambisonic decoder is selected in the audio settings.",
+                            GetInstanceID());
+        return;
+    }
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        if (std::isfinite(parameters[i]))
+            VORUN_FMOD_CHECK(kSource, effect->setParameter(int(i), parameters[i]),
+                             "ambisonicDecoder->setParameter(i, value)");
+        else if (float value = 0.0f; effect->getParameter(int(i), &value, nullptr, 0) == FMOD_OK)
+            parameters[i] = value;
+    }
+}
+
+void AudioSource::ReleaseAmbisonicData()
+{
+    // A released decoder's state may still reach it from the mixer until the kit's next update.
+    AmbisonicData* data = std::exchange(m_AmbisonicData, nullptr);
+    if (!data)
+        return;
+    const auto free = [](void* record) { DeleteWithLabel(static_cast<AmbisonicData*>(record), kMemAudio); };
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RetireAfterMix(free, data);
+    else
+        free(data);
 }
 
 void AudioSource::ReleaseSpatializer()
@@ -466,6 +514,8 @@ void AudioSource::Play(double time)
     SoundChannelInstance* channel = m_Channel.Get();
     if (!channel)
         return;
+    if (clip && clip->IsAmbisonic())
+        SetupAmbisonicDecoder(*channel);
     StartChannel(*channel);
     if (clip)
         channel->SetPositionPCM(m_StartPosition);
@@ -495,6 +545,8 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
         return;
     channel->SetOneShotScale(volumeScale, true);
     channel->SetLoop(false);
+    if (clip.IsAmbisonic())
+        SetupAmbisonicDecoder(*channel);
     ApplyFilters();
     channel->setChannelGroup(m_DryGroup);
     if (Transform* transform = GetAudioComponentTransform(*this))
@@ -780,22 +832,39 @@ void AudioSource::ApplySpatializerGain(float& audibility)
 
 void AudioSource::CopyMatrices()
 {
-    if (!m_SpatializerData)
-        return;
-    m_SpatializerData->listenerMatrix = m_Cache.listenerMatrix;
-    m_SpatializerData->sourceMatrix = m_Cache.sourceMatrix;
+    if (m_SpatializerData)
+    {
+        m_SpatializerData->listenerMatrix = m_Cache.listenerMatrix;
+        m_SpatializerData->sourceMatrix = m_Cache.sourceMatrix;
+    }
+    if (m_AmbisonicData)
+    {
+        m_AmbisonicData->listenerMatrix = m_Cache.listenerMatrix;
+        m_AmbisonicData->sourceMatrix = m_Cache.sourceMatrix;
+        m_AmbisonicData->outputChannelCount = m_Cache.speakerChannelCount;
+    }
 }
 
 bool AudioSource::PushParameters(SoundChannelInstance& channel)
 {
     const SourceParameterCache& cache = m_Cache;
     SpatializerData* spatializer = m_SpatializerDSP ? m_SpatializerData : nullptr;
-    channel.SetSpatialAttenuation(
-        spatializer ? 1.0f : cache.distanceAttenuation * cache.spatialBlendLevel + (1.0f - cache.spatialBlendLevel));
+    AmbisonicData* ambisonic = channel.GetSpatializerEffect() ? m_AmbisonicData : nullptr;
+    channel.SetSpatialAttenuation(spatializer || ambisonic ? 1.0f
+                                                           : cache.distanceAttenuation * cache.spatialBlendLevel +
+                                                                 (1.0f - cache.spatialBlendLevel));
+    if (ambisonic)
+    {
+        float attenuation = cache.distanceAttenuation;
+        AudioEffectState* state = GetAudioEffectState(channel.GetSpatializerEffect());
+        if (ambisonic->distanceAttenuationCallback && state)
+            ambisonic->distanceAttenuationCallback(state, cache.distance, cache.distanceAttenuation, &attenuation);
+        channel.SetSpatializerVolume((attenuation - 1.0f) * ambisonic->spatialBlend + 1.0f);
+    }
     const FMOD_VECTOR position = ToFMODVector(cache.position);
     const FMOD_VECTOR velocity = ToFMODVector(cache.velocity);
     channel.set3DAttributes(&position, &velocity);
-    if (m_SpatializerDSP)
+    if (m_SpatializerDSP || ambisonic)
     {
         // The effect pans; the kit only mixes.
         channel.set3DPanLevel(0.0f);
@@ -810,7 +879,15 @@ bool AudioSource::PushParameters(SoundChannelInstance& channel)
     channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance);
     FMOD_REVERB_CHANNELPROPERTIES reverb = {};
     channel.getReverbProperties(&reverb);
-    reverb.room = spatializer ? -10000 : cache.reverbRoomLevel;
+    reverb.room = spatializer || ambisonic ? -10000 : cache.reverbRoomLevel;
+    if (ambisonic)
+    {
+        ambisonic->spatialBlend = cache.spatialBlendLevel;
+        ambisonic->spread = cache.spread;
+        ambisonic->stereoPan = cache.stereoPan;
+        ambisonic->reverbZoneMix = cache.reverbZoneMix;
+        ambisonic->volume = cache.mute ? 0.0f : cache.effectiveVolume;
+    }
     if (spatializer)
     {
         spatializer->spatialBlend = cache.spatialBlendLevel;
@@ -822,7 +899,7 @@ bool AudioSource::PushParameters(SoundChannelInstance& channel)
     }
     channel.setReverbProperties(&reverb);
     channel.SetDopplerPitch(cache.dopplerPitch);
-    channel.SetSourceVolume(cache.effectiveVolume);
+    channel.SetSourceVolume(ambisonic ? cache.effectiveVolume * channel.GetSpatializerVolume() : cache.effectiveVolume);
     channel.setMute(cache.mute);
     channel.setPriority(cache.priority);
     bool isVirtual = true;
@@ -913,6 +990,7 @@ void AudioSource::RemoveFromManager()
                                    filter->Cleanup();
                            });
     ReleaseSpatializer();
+    ReleaseAmbisonicData();
     ReleaseGroups();
     ReleaseIfIdle();
 }
@@ -938,6 +1016,7 @@ void AudioSource::CleanupOnMainThread()
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->RemoveSource(this);
     ReleaseSpatializer();
+    ReleaseAmbisonicData();
     ReleaseGroups();
     AudioBehaviour::CleanupOnMainThread();
 }

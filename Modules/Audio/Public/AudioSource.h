@@ -100,6 +100,8 @@ class AudioSource : public AudioBehaviour
     // The spatializer effect that Spatialize asks for and the data it reads; null without one.
     FMOD::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
     const SpatializerData* GetSpatializerData() const { return m_SpatializerData; }
+    // Made when an ambisonic clip first plays; null before.
+    const AmbisonicData* GetAmbisonicData() const { return m_AmbisonicData; }
     FMOD::ChannelGroup* GetWetGroup() const { return m_WetGroup; }
     const SourceParameterCache& GetParameterCache() const { return m_Cache; }
     size_t GetOneShotCount() const { return m_OneShots.size(); }
@@ -125,8 +127,11 @@ class AudioSource : public AudioBehaviour
     void ReleaseSpatializer();
     // The spatializer's distance rule, audibility and input gain (with a spatializer DSP).
     void ApplySpatializerGain(float& volume);
-    // Both matrices of the cache to the spatializer data.
+    // Both matrices of the cache to the spatializer and ambisonic data.
     void CopyMatrices();
+    // The ambisonic decoder on the channel of an ambisonic clip, its parameters synchronised.
+    void SetupAmbisonicDecoder(SoundChannelInstance& channel);
+    void ReleaseAmbisonicData();
     void Reparent();
     // Puts the group under the parent unless it is there already.
     void PlaceGroupUnder(FMOD::ChannelGroup* group, FMOD::ChannelGroup* parent);
@@ -187,5 +192,6 @@ class AudioSource : public AudioBehaviour
     AudioCustomFilter* m_PlayedFilter = nullptr;
     FMOD::DSP* m_SpatializerDSP = nullptr;
     SpatializerData* m_SpatializerData = nullptr;
+    AmbisonicData* m_AmbisonicData = nullptr;
     bool m_LegacyUpgradePending = false;
 };

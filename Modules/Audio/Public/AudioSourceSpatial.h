@@ -2,11 +2,14 @@
 // What an audio source works out each frame from its settings, its curves and where it is
 // relative to the active listener, and then hands to every channel it plays. The functions
 // below are the formulas, free of the source so they can be checked one by one. Main thread.
+#include "Modules/Audio/Public/AudioEffectPlugin.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct SourceParameterCache
 {
@@ -32,6 +35,25 @@ struct SourceParameterCache
     bool mute;
     int32_t priority;
 };
+
+// What a source hands the ambisonic decoder of an ambisonic clip's channel. The decoder reads the
+// fields up to the volume (as its spatial data); the parameter values are the source's, one per
+// decoder parameter, +infinity for one not yet read from the decoder.
+struct AmbisonicData
+{
+    Matrix4x4f listenerMatrix;
+    Matrix4x4f sourceMatrix;
+    float spatialBlend;
+    float reverbZoneMix;
+    float spread;
+    float stereoPan;
+    AudioEffectDistanceAttenuationCallback distanceAttenuationCallback;
+    int32_t outputChannelCount;
+    float volume;
+    std::vector<float> parameters;
+};
+static_assert(offsetof(AmbisonicData, distanceAttenuationCallback) ==
+              offsetof(SpatializerData, distanceAttenuationCallback));
 
 enum AudioRolloffMode : int32_t
 {

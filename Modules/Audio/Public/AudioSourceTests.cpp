@@ -652,4 +652,67 @@ TEST_F(AudioSourceSpatializerTest, AnEffectsDistanceRuleReplacesTheSourcesAttenu
     EXPECT_FLOAT_EQ(source.GetParameterCache().distanceAttenuation, 0.25f);
     EXPECT_FLOAT_EQ(ChannelVolume(source), 0.8f * 0.25f);
 }
+
+// An ambisonic decoder plugin of two parameters.
+AudioEffectParameterDefinition g_DecoderParameters[2] = {
+    {"Order", "", nullptr, 1.0f, 3.0f, 1.0f, 1.0f, 1.0f, 0},
+    {"Width", "", nullptr, 0.0f, 2.0f, 0.5f, 1.0f, 1.0f, 0},
+};
+
+TEST_F(AudioSourceSpatializerTest, AmbisonicClipsPlayThroughTheDecoderWhichGetsTheSourcesValues)
+{
+    AudioEffectDefinition decoder = {};
+    std::strncpy(decoder.name, "TestDecoder", sizeof(decoder.name));
+    decoder.apiVersion = kAudioPluginAPIVersion;
+    decoder.flags = kAudioEffectAmbisonicDecoder;
+    decoder.parameterCount = 2;
+    decoder.parameters = g_DecoderParameters;
+    const AudioEffectDefinition* definitions[] = {&decoder};
+    const uint32_t plugin = RegisterNativePlugin(definitions, 1);
+
+    m_Listener = &MakeListener(Vector3f::zero);
+    AudioClip& clip = MakeClip(0.5f);
+    clip.SetAmbisonic(true);
+    struct Case
+    {
+        const char* decoder;
+        bool decoded;
+    };
+    for (const Case& c : {Case{"", false}, Case{"TestDecoder", true}})
+    {
+        Audio().SetAmbisonicDecoderPlugin(c.decoder);
+        AudioSource& source = MakeSource(Vector3f(2, 0, 0), &clip);
+        KeyframeTpl<float> full{};
+        full.value = 1.0f;
+        source.GetCustomCurve(1).Assign(&full, &full + 1);
+        source.SetVolume(0.8f);
+        LogCapture log;
+        source.Play();
+        Frame();
+        EXPECT_EQ(log.CountMessage("Audio source is playing an ambisonic audio clip, but an ambisonic decoder could "
+                                   "not be created successfully. Make sure an ambisonic decoder is selected in the "
+                                   "audio settings."),
+                  c.decoded ? 0u : 1u)
+            << c.decoder;
+        const SoundChannelInstance& channel = *source.GetChannel().Get();
+        ASSERT_EQ(channel.GetSpatializerEffect() != nullptr, c.decoded) << c.decoder;
+        const AmbisonicData* data = source.GetAmbisonicData();
+        ASSERT_NE(data, nullptr);
+        if (!c.decoded)
+        {
+            EXPECT_FLOAT_EQ(ChannelVolume(source), 0.4f) << "the kit attenuates";
+            continue;
+        }
+        EXPECT_EQ(data->parameters, (std::vector<float>{1.0f, 0.5f})) << "read from the decoder";
+        EXPECT_EQ(channel.GetParameterBuffer().panLevel3D, 0.0f);
+        EXPECT_FLOAT_EQ(channel.GetSpatializerVolume(), 0.5f) << "distance 2, blend 1";
+        EXPECT_FLOAT_EQ(ChannelVolume(source), 0.8f * 0.5f);
+        EXPECT_EQ(data->volume, 0.8f);
+        EXPECT_EQ(data->spatialBlend, 1.0f);
+        EXPECT_EQ(data->outputChannelCount, 2);
+        EXPECT_EQ(data->sourceMatrix, source.GetParameterCache().sourceMatrix);
+        EXPECT_EQ(data->listenerMatrix, m_Listener->GetListenerMatrix());
+    }
+    UnregisterNativePlugin(plugin);
+}
 } // namespace
