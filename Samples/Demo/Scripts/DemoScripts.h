@@ -10,4 +10,14 @@
 // coroutine that waits a quarter of a second; "Demo.PhysicsDrop" logs the collisions its body
 // begins and what the main camera's ray through each touch that begins hits. Main thread.
 
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
+
+#include <vector>
+
 inline constexpr char kDemoScriptAssembly[] = "Assembly-CSharp.dll";
+
+namespace Managed::Demo
+{
+// The screen positions of this frame's touches that begin, in the input's order.
+std::vector<VorunEngine::Vector2> BeganTouchPositions();
+} // namespace Managed::Demo

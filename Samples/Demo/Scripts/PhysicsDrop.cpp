@@ -4,7 +4,6 @@
 
 #include "Managed/EngineApi/core/CoreModuleCamera.h"
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
-#include "Managed/EngineApi/core/CoreModuleInput.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Managed/EngineApi/physics/PhysicsModuleColliders.h"
@@ -49,13 +48,8 @@ void PhysicsDrop::OnCollisionEnter(Collision* collision)
 
 void PhysicsDrop::Update()
 {
-    const int32_t count = Input::get_touchCount();
-    for (int32_t i = 0; i < count; ++i)
+    for (const Vector2& screen : BeganTouchPositions())
     {
-        Touch touch = Input::GetTouch(i);
-        if (touch.get_phase() != 0)
-            continue;
-        const Vector2 screen = touch.get_position();
         // The touch's ray from the camera's own position rather than from its near plane.
         Camera* camera = Camera::get_main();
         const Ray ray = camera->ScreenPointToRay(screen);
