@@ -77,9 +77,9 @@ struct AudioEffectDefinition
 };
 static_assert(sizeof(AudioEffectDefinition) == 136);
 
-// What a spatializer instance reads of its source (or of the listener): the matrices, the
-// source's spatial values and the distance rule it may take over.
-struct SpatializerData
+// What spatializers and ambisonic decoders read of their source (or of the listener) first: the
+// matrices, the source's spatial values and the distance rule the effect may take over.
+struct AudioEffectSpatialValues
 {
     Matrix4x4f listenerMatrix;
     Matrix4x4f sourceMatrix;
@@ -88,6 +88,14 @@ struct SpatializerData
     float spread;
     float stereoPan;
     AudioEffectDistanceAttenuationCallback distanceAttenuationCallback;
+};
+static_assert(sizeof(AudioEffectSpatialValues) == 152);
+constexpr AudioEffectSpatialValues kIdentitySpatialValues = {
+    Matrix4x4f::identity, Matrix4x4f::identity, 0, 0, 0, 0, nullptr};
+
+// A spatializer's record: the spatial values and the source's distance range.
+struct SpatializerData : AudioEffectSpatialValues
+{
     float minDistance;
     float maxDistance;
 };

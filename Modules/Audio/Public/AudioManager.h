@@ -257,7 +257,7 @@ class AudioManager : public GlobalGameManager
     std::vector<AudioSource*> m_UpdatingSources;
     std::vector<AudioSource*> m_ScheduledSources;
     std::vector<AudioSource*> m_SourcesWithGroups;
-    SpatializerData m_PluginSpatialData = {Matrix4x4f::identity, Matrix4x4f::identity, 0, 0, 0, 0, nullptr, 0, 0};
+    SpatializerData m_PluginSpatialData = {kIdentitySpatialValues, 0, 0};
     std::mutex m_ReaderBufferMutex;
     ScriptingGCHandle m_ReaderBuffer;
     std::mutex m_FilterBufferMutex;

@@ -84,7 +84,7 @@ FMOD_RESULT HostCreate(FMOD_DSP_STATE* dspState)
     if ((definition.flags & kAudioEffectSpatializer) && !state->spatializerData)
     {
         auto* data = static_cast<SpatializerData*>(VORUN_MALLOC(kMemAudio, sizeof(SpatializerData)));
-        *data = SpatializerData{Matrix4x4f::identity, Matrix4x4f::identity, 0, 0, 0, 0, nullptr, 0, 0};
+        *data = SpatializerData{kIdentitySpatialValues, 0, 0};
         state->spatializerData = data;
         state->ownsSpatializerData = true;
     }

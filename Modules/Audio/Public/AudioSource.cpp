@@ -297,8 +297,7 @@ void AudioSource::SetupAmbisonicDecoder(SoundChannelInstance& channel)
 {
     AudioManager& manager = GetAudioManager();
     if (!m_AmbisonicData)
-        m_AmbisonicData = VORUN_NEW(AmbisonicData, kMemAudio)(
-            AmbisonicData{Matrix4x4f::identity, Matrix4x4f::identity, 0, 0, 0, 0, nullptr, 0, 1.0f, {}});
+        m_AmbisonicData = VORUN_NEW(AmbisonicData, kMemAudio)(AmbisonicData{kIdentitySpatialValues, 0, 1.0f, {}});
     AudioPluginWrapperHandle* list = nullptr;
     RefreshAudioPluginList(&list);
     const EngineString& name = manager.GetCurrentAmbisonicDecoderName(int32_t(kAudioEffectAmbisonicDecoder));

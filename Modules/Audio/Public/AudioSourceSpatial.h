@@ -7,7 +7,6 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,21 +38,12 @@ struct SourceParameterCache
 // What a source hands the ambisonic decoder of an ambisonic clip's channel. The decoder reads the
 // fields up to the volume (as its spatial data); the parameter values are the source's, one per
 // decoder parameter, +infinity for one not yet read from the decoder.
-struct AmbisonicData
+struct AmbisonicData : AudioEffectSpatialValues
 {
-    Matrix4x4f listenerMatrix;
-    Matrix4x4f sourceMatrix;
-    float spatialBlend;
-    float reverbZoneMix;
-    float spread;
-    float stereoPan;
-    AudioEffectDistanceAttenuationCallback distanceAttenuationCallback;
     int32_t outputChannelCount;
     float volume;
     std::vector<float> parameters;
 };
-static_assert(offsetof(AmbisonicData, distanceAttenuationCallback) ==
-              offsetof(SpatializerData, distanceAttenuationCallback));
 
 enum AudioRolloffMode : int32_t
 {
