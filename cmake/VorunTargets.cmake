@@ -77,6 +77,8 @@ set(VORUN_THREADED_TESTS
   ManagedEngineApiAudioTests
   ManagedEngineApiCoreTests
   ModulesAudioPublicTests
+  ModulesAudioTests
+  ModulesVideoTests
   ModulesXRTests
   PlatformASTCKitTests
   PlatformAVFoundationTests
