@@ -6,11 +6,12 @@
 // the GI frame update is followed frame by frame. Checked: the outputs become ready, the meta
 // pass rendered the red wall's albedo, the sphere's probe light is red, a lit frame matches the
 // golden TestImages/realtime-gi-lit.png, the system's debug views show its albedo, irradiance and
-// input points, a six-pass skybox is captured; the light then turns off the red wall and a later frame,
-// whose floor has lost the red bounce, matches TestImages/realtime-gi-turned.png; last, an
-// emissive colour on the white wall brightens the floor without a new albedo render. Lighting
-// converges within tens of solve passes and the worker runs at most two behind the frames, so
-// the compared frames come long after. VORUN_REWRITE_GOLDEN=1 accepts new images.
+// input points, a six-pass skybox is captured with each face from its own pass; the light then
+// turns off the red wall and a later frame, whose floor has lost the red bounce, matches
+// TestImages/realtime-gi-turned.png; last, an emissive colour on the white wall brightens the
+// floor without a new albedo render. Lighting converges within tens of solve passes and the worker
+// runs at most two behind the frames, so the compared frames come long after.
+// VORUN_REWRITE_GOLDEN=1 accepts new images.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
 #include "Platform/QuartzCore/GL/PNGFrameWriter.h"
@@ -363,8 +364,8 @@ void CheckDebugTextures(EnlightenRuntimeManager& manager)
     }
 }
 
-// The environment captured from a six-pass skybox, whose +X face pass 2 draws, and the environment
-// hash following the skybox. The scene's flat ambient is put back before the next frame.
+// The environment captured from a six-pass skybox, each face drawn by its own pass, and the
+// environment hash following the skybox. The scene's flat ambient is put back before the next frame.
 void CheckSkyboxCapture()
 {
     RenderSettings* render = GetRenderSettings();
@@ -388,10 +389,24 @@ void CheckSkyboxCapture()
         g_Log.problems.push_back("the skybox was not captured or its hash did not change");
         return;
     }
-    // The first face, +X, is drawn by pass 2.
-    const float red = texels[(4 * 8 + 4) * 4];
-    if (std::fabs(red - GammaToLinearSpace(3.0f / 8.0f)) > 0.02f)
-        g_Log.problems.push_back("the skybox's +X face has red " + std::to_string(red) + ", not that of pass 2");
+    // Faces +X, -X, +Y, -Y, +Z, -Z are drawn by passes 2, 3, 4, 5, 0, 1; every texel of a face,
+    // corners included, shows its pass.
+    constexpr int kFacePass[6] = {2, 3, 4, 5, 0, 1};
+    for (int face = 0; face < 6; ++face)
+    {
+        const float expected = GammaToLinearSpace(float(kFacePass[face] + 1) / 8.0f);
+        for (int texel = 0; texel < 8 * 8; ++texel)
+        {
+            const float* rgba = &texels[size_t(face * 8 * 8 + texel) * 4];
+            if (std::fabs(rgba[0] - expected) > 0.02f || rgba[1] > 0.02f || rgba[2] > 0.02f)
+            {
+                g_Log.problems.push_back("the skybox's face " + std::to_string(face) + " has red " +
+                                         std::to_string(rgba[0]) + " at texel " + std::to_string(texel) +
+                                         ", not that of pass " + std::to_string(kFacePass[face]));
+                break;
+            }
+        }
+    }
 }
 
 // Runs after the GI frame update of every frame.
