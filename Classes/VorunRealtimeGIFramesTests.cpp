@@ -9,8 +9,8 @@
 // input points, a six-pass skybox is captured with each face from its own pass; the light then
 // turns off the red wall and a later frame, whose floor has lost the red bounce, matches
 // TestImages/realtime-gi-turned.png; last, an emissive colour on the white wall brightens the
-// floor without a new albedo render. Lighting converges within tens of solve passes and the worker
-// runs at most two behind the frames, so the compared frames come long after.
+// floor without a new albedo render. Lighting converges within tens of solve passes and each
+// frame's update waits for the pass the frame before queued, so the compared frames come long after.
 // VORUN_REWRITE_GOLDEN=1 accepts new images.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
@@ -29,6 +29,7 @@
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Primitives/Sanitizers.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
@@ -409,11 +410,17 @@ void CheckSkyboxCapture()
     }
 }
 
-// Runs after the GI frame update of every frame.
+// Runs in place of the GI frame update of every frame, around it.
 void FollowGIFrame()
 {
-    g_GIUpdate();
     EnlightenRuntimeManager* manager = GetRealtimeGIManager();
+    // The solve pass the last update queued, which ran beside the rest of that frame, is finished
+    // before this update queues the next: one pass a frame however fast the worker runs, so that
+    // the frames compared come out the same on a loaded machine.
+    if (manager != nullptr && manager->GetUpdateManager() != nullptr)
+        manager->GetUpdateManager()->Flush();
+    g_GIUpdate();
+    manager = GetRealtimeGIManager();
     if (manager == nullptr)
         return;
     const int frame = ++g_Log.frames;
@@ -556,6 +563,10 @@ TEST(VorunRealtimeGIFrames, BounceLightFollowsTheSunAndTheEmissiveWallAndMatches
     const bool rewriting = rewrite != nullptr && std::string(rewrite) == "1";
     if (!rewriting && !(std::filesystem::exists(kLitGolden) && std::filesystem::exists(kTurnedGolden)))
         GTEST_SKIP() << "no golden images: run with VORUN_REWRITE_GOLDEN=1 to write them";
+    // Mesa is not instrumented, and TSan cannot see the order llvmpipe's rasteriser threads keep
+    // among themselves: under TSan the child draws without them.
+    if (VORUN_THREAD_SANITIZER)
+        setenv("LP_NUM_THREADS", "0", 1);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunRealtimeGIFrames(), testing::ExitedWithCode(0), "realtime GI frames checked\n$");
 }

@@ -123,6 +123,7 @@ set(VORUN_THREADED_TESTS
   RuntimeThreadsTests
   RuntimeUtilitiesTests
   ToolsDataWriterTests
+  VorunRealtimeGISessionTests
   VorunShellThreadTests
   VorunShellVideoTests
   VorunShellWebRequestsTests
