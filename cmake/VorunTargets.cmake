@@ -125,6 +125,7 @@ set(VORUN_THREADED_TESTS
   RuntimeThreadsTests
   RuntimeUtilitiesTests
   ToolsDataWriterTests
+  VorunRealtimeGISessionTests
   VorunShellThreadTests
   VorunShellVideoTests
   VorunShellWebRequestsTests
