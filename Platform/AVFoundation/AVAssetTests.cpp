@@ -29,7 +29,7 @@ class AVAssetTest : public testing::Test
     // Three 2 x 1 frames at 0, 0.5 and 1 s, frame i's pixels all of value i.
     std::string WriteThreeFrames(const char* name)
     {
-        const AVMovieHeader header{2, 1, 3, 1.5};
+        const AVMovieHeader header{2, 1, 3, 1.5, {}};
         std::vector<AVMovieFrame> frames;
         for (int i = 0; i < 3; ++i)
             frames.push_back({i * 0.5, std::vector<uint8_t>(8, static_cast<uint8_t>(i))});
@@ -117,7 +117,7 @@ TEST_F(AVAssetTest, OnlyWholeMovieFilesBehindFileURLsLoad)
 TEST_F(AVAssetTest, TheWriterRefusesFramesThatDoNotFitTheHeader)
 {
     const std::string path = (m_Folder / "bad.vmov").string();
-    const AVMovieHeader header{2, 1, 2, 1.0};
+    const AVMovieHeader header{2, 1, 2, 1.0, {}};
     const std::vector<uint8_t> pixels(8, 0);
     EXPECT_FALSE(WriteAVMovieFile(path, header, {{0.0, pixels}})) << "one frame of two";
     EXPECT_FALSE(WriteAVMovieFile(path, header, {{0.5, pixels}, {0.25, pixels}})) << "out of order";

@@ -21,7 +21,7 @@ class AVPlayerTest : public testing::Test
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         const std::string path = (m_Folder / "movie.vmov").string();
-        ASSERT_TRUE(WriteAVMovieFile(path, {1, 1, 2, 2.0}, {{0.0, {1, 2, 3, 4}}, {1.0, {5, 6, 7, 8}}}));
+        ASSERT_TRUE(WriteAVMovieFile(path, {1, 1, 2, 2.0, {}}, {{0.0, {1, 2, 3, 4}}, {1.0, {5, 6, 7, 8}}}));
         m_Asset = Loaded("file://" + path);
     }
     void TearDown() override { std::filesystem::remove_all(m_Folder); }
