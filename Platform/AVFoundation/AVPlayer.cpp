@@ -204,6 +204,12 @@ void AVPlayer::Seek(CMTime time, CMTime, CMTime, SeekCompletion completion)
     m_PendingSeek = completion ? std::move(completion) : [](bool) {};
 }
 
+void AVPlayer::RestartAudio()
+{
+    m_AudioRestart = true;
+    m_AudioRestartTime = CurrentTime();
+}
+
 void AVPlayer::WaitForAudio()
 {
     if (m_Audio)
@@ -227,17 +233,22 @@ void AVPlayer::SubmitAudio()
     AVAudioRenderJob job;
     job.asset = item->Asset();
     const double assetSeconds = item->AssetSeconds(CurrentTime());
+    const double restartSeconds = item->AssetSeconds(m_AudioRestartTime);
     const std::shared_ptr<const AVAudioMix>& mix = item->AudioMix();
     for (const AVPlayerItemTrack& track : item->Tracks())
     {
         if (track.assetTrack.mediaType != AVMediaTypeAudio || track.assetTrack.formatDescriptions.empty())
             continue;
         const AVFormatDescription& format = track.assetTrack.formatDescriptions.front();
-        const double frames = std::floor(std::max(assetSeconds, 0.0) * format.sampleRate);
-        const uint32_t target = frames < 4294967295.0 ? static_cast<uint32_t>(frames) : 4294967295u;
+        const auto frameAt = [&format](double seconds)
+        {
+            const double frames = std::floor(std::max(seconds, 0.0) * format.sampleRate);
+            return frames < 4294967295.0 ? static_cast<uint32_t>(frames) : 4294967295u;
+        };
+        const uint32_t target = frameAt(assetSeconds);
         uint32_t& position = m_AudioFrames[track.assetTrack.trackID];
         if (restart)
-            position = target;
+            position = frameAt(restartSeconds);
         AVAudioRenderTrack render;
         render.trackID = track.assetTrack.trackID;
         render.audioIndex = track.assetTrack.audioIndex;

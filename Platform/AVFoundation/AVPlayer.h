@@ -153,7 +153,8 @@ class AVPlayer
     bool IsAudioThread() const { return m_Audio && m_Audio->IsAudioThread(); }
 
   private:
-    void RestartAudio() { m_AudioRestart = true; }
+    // The audio starts over from the current time at the next update.
+    void RestartAudio();
     void SubmitAudio();
 
     double m_TimeAtRateChange = 0.0;
@@ -168,6 +169,7 @@ class AVPlayer
     SeekCompletion m_PendingSeek;
     bool m_EndReported = false;
     bool m_AudioRestart = true;
+    double m_AudioRestartTime = 0.0;
     std::map<int32_t, uint32_t> m_AudioFrames;
     std::unique_ptr<AVAudioRenderer> m_Audio;
 };
