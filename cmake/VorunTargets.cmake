@@ -77,9 +77,11 @@ set(VORUN_THREADED_TESTS
   ManagedEngineApiAudioTests
   ManagedEngineApiCoreTests
   ModulesAudioPublicTests
+  ModulesVideoAVFoundationTests
   ModulesXRTests
   PlatformASTCKitTests
   PlatformAVFoundationTests
+  PlatformDispatchTests
   PlatformFMODTests
   PlatformEnlightenTests
   PlatformFoundationTests

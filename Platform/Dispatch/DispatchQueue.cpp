@@ -57,6 +57,7 @@ class GlobalQueue final : public DispatchQueue
             m_Stopping = true;
         }
         m_Wake.notify_one();
+        m_Done.notify_all();
         if (m_Thread.joinable())
             m_Thread.join();
     }
@@ -64,12 +65,20 @@ class GlobalQueue final : public DispatchQueue
     void Async(Block block) override
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        if (m_Stopping)
+        Push(std::move(block));
+    }
+
+    // Waits until the block has run and is destroyed, so nothing of it outlives the call.
+    void Sync(const Block& block) override
+    {
+        if (IsCurrent())
+        {
+            block();
             return;
-        m_Blocks.push_back(std::move(block));
-        if (!m_Thread.joinable())
-            m_Thread = std::thread([this] { Work(); });
-        m_Wake.notify_one();
+        }
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        const uint64_t ticket = Push([&block] { block(); });
+        m_Done.wait(lock, [&] { return m_Stopping || m_Completed >= ticket; });
     }
 
     bool IsCurrent() const override
@@ -80,6 +89,18 @@ class GlobalQueue final : public DispatchQueue
     const char* Label() const override { return m_Label; }
 
   private:
+    // The block's ticket; under the lock.
+    uint64_t Push(Block block)
+    {
+        if (m_Stopping)
+            return 0;
+        m_Blocks.push_back(std::move(block));
+        if (!m_Thread.joinable())
+            m_Thread = std::thread([this] { Work(); });
+        m_Wake.notify_one();
+        return ++m_Submitted;
+    }
+
     void Work()
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
@@ -93,14 +114,20 @@ class GlobalQueue final : public DispatchQueue
             m_Blocks.pop_front();
             lock.unlock();
             block();
+            block = nullptr;
             lock.lock();
+            ++m_Completed;
+            m_Done.notify_all();
         }
     }
 
     const char* m_Label;
     mutable std::mutex m_Mutex;
     std::condition_variable m_Wake;
+    std::condition_variable m_Done;
     std::deque<Block> m_Blocks;
+    uint64_t m_Submitted = 0;
+    uint64_t m_Completed = 0;
     std::thread m_Thread;
     bool m_Stopping = false;
 };

@@ -31,7 +31,7 @@ class DispatchQueue
     virtual void Async(Block block) = 0;
     // Runs the block on the queue and waits for it; a block for the queue the caller is already
     // running on (the main queue from the main thread, a global queue from its thread) runs at once.
-    void Sync(const Block& block);
+    virtual void Sync(const Block& block);
     // True on the thread that runs this queue's blocks.
     virtual bool IsCurrent() const = 0;
     virtual const char* Label() const = 0;
