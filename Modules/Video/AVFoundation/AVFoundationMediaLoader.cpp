@@ -1,5 +1,6 @@
 #include "Modules/Video/AVFoundation/AVFoundationMediaLoader.h"
 
+#include "Modules/Video/AVFoundation/VideoReadBufferPool.h"
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/MediaToolbox/MTAudioProcessingTap.h"
 #include "Runtime/Utilities/FileUtilities/FileUtilities.h"
@@ -725,44 +726,46 @@ CMTime AVFoundationMediaLoader::GetCurrentTime() const
     return CMTimeMultiplyByFloat64(m_PlayerItem->CurrentTime(), m_CompositionRateMultiplier);
 }
 
-EngineString AVFoundationMediaLoader::GetAudioLanguageCode(uint32_t track) const
+bool AVFoundationMediaLoader::GetAudioTrack(uint32_t track, AVAssetTrack& out) const
 {
     if (!m_Asset)
-        return EngineString(MemLabelId(kMemVideo));
-    const std::vector<AVAssetTrack> tracks = m_Asset->TracksWithMediaType(AVMediaTypeAudio);
+        return false;
+    std::vector<AVAssetTrack> tracks = m_Asset->TracksWithMediaType(AVMediaTypeAudio);
     if (track >= tracks.size())
-        return EngineString(MemLabelId(kMemVideo));
-    return EngineString(tracks[track].languageCode.c_str(), MemLabelId(kMemVideo));
+        return false;
+    out = std::move(tracks[track]);
+    return true;
+}
+
+EngineString AVFoundationMediaLoader::GetAudioLanguageCode(uint32_t track) const
+{
+    AVAssetTrack audio;
+    return EngineString(GetAudioTrack(track, audio) ? audio.languageCode.c_str() : "", MemLabelId(kMemVideo));
 }
 
 uint16_t AVFoundationMediaLoader::GetNumAudioChannels(uint32_t track) const
 {
-    if (!m_Asset)
-        return 0;
-    const std::vector<AVAssetTrack> tracks = m_Asset->TracksWithMediaType(AVMediaTypeAudio);
-    if (track >= tracks.size())
-        return 0;
+    AVAssetTrack audio;
     uint32_t channels = 0;
-    for (const AVFormatDescription& format : tracks[track].formatDescriptions)
-        channels = std::max(channels, format.channels);
+    if (GetAudioTrack(track, audio))
+        for (const AVFormatDescription& format : audio.formatDescriptions)
+            channels = std::max(channels, format.channels);
     return static_cast<uint16_t>(channels);
 }
 
 void AVFoundationMediaLoader::ApplyDirectAudio(uint32_t track)
 {
-    if (!m_PlayerItem || !m_Asset)
-        return;
-    const std::vector<AVAssetTrack> tracks = m_Asset->TracksWithMediaType(AVMediaTypeAudio);
-    if (track >= tracks.size())
+    AVAssetTrack audio;
+    if (!m_PlayerItem || !GetAudioTrack(track, audio))
         return;
     const DirectAudioInfo& info = m_DirectAudioInfos[track];
     // The new mix keeps the other tracks' parameters, so tapped tracks stay tapped.
     auto mix = std::make_shared<AVAudioMix>();
     if (m_PlayerItem->AudioMix())
         for (const AVAudioMixInputParameters& parameters : m_PlayerItem->AudioMix()->inputParameters)
-            if (parameters.trackID != tracks[track].trackID)
+            if (parameters.trackID != audio.trackID)
                 mix->inputParameters.push_back(parameters);
-    mix->inputParameters.push_back({tracks[track].trackID, info.mute != 0.0f ? 0.0f : info.volume, nullptr});
+    mix->inputParameters.push_back({audio.trackID, info.mute != 0.0f ? 0.0f : info.volume, nullptr});
     m_PlayerItem->SetAudioMix(mix);
 }
 
@@ -916,8 +919,13 @@ bool AVFoundationMediaLoader::ShouldWaitForLoadingOfRequestedResource(
         {
             const uint64_t remaining = data->requestedLength - delivered;
             const uint64_t count = std::min(chunk, remaining);
-            // Freed when the response lets the data go.
-            std::shared_ptr<uint8_t> buffer(new uint8_t[count], std::default_delete<uint8_t[]>());
+            // Back to the pool when the response lets the data go.
+            VideoReadBufferPool* pool = GetVideoReadBufferPool();
+            std::shared_ptr<uint8_t> buffer;
+            if (pool != nullptr)
+                buffer.reset(pool->Take(count), [pool, count](uint8_t* bytes) { pool->Return(bytes, count); });
+            else
+                buffer.reset(new uint8_t[count], std::default_delete<uint8_t[]>());
             uint64_t read = 0;
             {
                 SimpleLock::AutoLock lock(m_DataProviderLock);

@@ -175,6 +175,8 @@ class AVFoundationMediaLoader : public AVAssetResourceLoaderDelegate
     void PostToMainQueue(void (AVFoundationMediaLoader::*method)());
     void ScaleComposition(CMTime duration);
     void ApplyDirectAudio(uint32_t track);
+    // The asset's audio track of the index; false out of range.
+    bool GetAudioTrack(uint32_t track, AVAssetTrack& out) const;
     void RemoveObservers();
     void ItemBecameReady();
     void CallReachedEndCallback();
