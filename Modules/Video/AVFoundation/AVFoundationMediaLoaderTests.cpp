@@ -440,4 +440,18 @@ TEST_F(AVFoundationMediaLoaderTest, BlocksPostedForALoaderThatStoppedItsOutputAr
     m_Loader->ReportError("here %d", 1);
     EXPECT_EQ(m_Playback.errors, std::vector<std::string>{"here 1"});
 }
+// A seek's completion and the ready notification are queued; the loader goes before they run.
+TEST_F(AVFoundationMediaLoaderTest, BlocksQueuedForALoaderThatIsGoneAreDropped)
+{
+    Listen();
+    ASSERT_TRUE(m_Loader->OpenWithURL(WriteMovie("gone.vmov", {}).c_str()));
+    RunUntilReady();
+    ASSERT_TRUE(m_Loader->IsReady());
+    m_Loader->SeekTo(CMTimeMake(1, 5), true, OnSeek, &m_Playback, kCMTimeZero, kCMTimeZero);
+    m_Loader->Update();
+    ASSERT_TRUE(DispatchQueue::MainQueueHasBlocks());
+    m_Loader.reset();
+    DispatchQueue::RunMainQueue();
+    EXPECT_EQ(m_Playback.seeks, 0);
+}
 } // namespace
