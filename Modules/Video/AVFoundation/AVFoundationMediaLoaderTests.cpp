@@ -454,4 +454,29 @@ TEST_F(AVFoundationMediaLoaderTest, BlocksQueuedForALoaderThatIsGoneAreDropped)
     DispatchQueue::RunMainQueue();
     EXPECT_EQ(m_Playback.seeks, 0);
 }
+// Closing while the asset may still be loading: nothing of that load reaches the owner, and the
+// loader opens again afterwards.
+TEST_F(AVFoundationMediaLoaderTest, ClosingDuringTheLoadTellsTheOwnerNothingAndTheLoaderOpensAgain)
+{
+    Listen();
+    const std::string path = WriteMovie("closing.vmov", {64, 64, 50, {{2, 48000, 96000, "eng"}}});
+    for (int i = 0; i < 5; ++i)
+    {
+        ASSERT_TRUE(m_Loader->OpenWithFile(path.c_str(), 0, 0));
+        m_Loader->Close();
+        EXPECT_FALSE(m_Loader->IsReady());
+    }
+    Listen();
+    for (int i = 0; i < 5; ++i)
+        DispatchQueue::RunMainQueue();
+    EXPECT_EQ(m_Playback.ready, 0);
+    EXPECT_TRUE(m_Playback.errors.empty());
+
+    ASSERT_TRUE(m_Loader->OpenWithFile(path.c_str(), 0, 0));
+    RunUntilReady();
+    ASSERT_TRUE(m_Loader->IsReady()) << "the loader opens again";
+    EXPECT_TRUE(m_Loader->CanStep());
+    m_Loader->StepForwards();
+    EXPECT_DOUBLE_EQ(CMTimeGetSeconds(m_Loader->GetCurrentTime()), 0.04) << "one frame at 25 a second";
+}
 } // namespace
