@@ -79,9 +79,11 @@ set(VORUN_THREADED_TESTS
   ModulesAudioPublicTests
   ModulesAudioTests
   ModulesVideoTests
+  ModulesVideoAVFoundationTests
   ModulesXRTests
   PlatformASTCKitTests
   PlatformAVFoundationTests
+  PlatformDispatchTests
   PlatformFMODTests
   PlatformEnlightenTests
   PlatformFoundationTests
