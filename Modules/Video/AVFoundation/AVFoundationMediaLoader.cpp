@@ -95,7 +95,7 @@ void TapInit(MTAudioProcessingTap*, void* clientInfo, void** tapStorageOut)
     if (client->playerPriv != nullptr && client->playerPriv->playback != nullptr)
     {
         const VideoAudioTrackTable& table = client->playerPriv->playback->GetAudioTrackOutputs();
-        AcquireAudioSampleProvider(TrackSampleProviderId(table, client->trackIndex), storage->provider);
+        AudioSampleProvider::Acquire(TrackSampleProviderId(table, client->trackIndex), storage->provider);
     }
     *tapStorageOut = storage;
 }
@@ -103,7 +103,7 @@ void TapInit(MTAudioProcessingTap*, void* clientInfo, void** tapStorageOut)
 void TapFinalize(MTAudioProcessingTap* tap)
 {
     TapStorage* storage = static_cast<TapStorage*>(MTAudioProcessingTapGetStorage(tap));
-    ReleaseAudioSampleProvider(storage->provider);
+    AudioSampleProvider::Release(storage->provider);
     delete storage;
 }
 
@@ -152,8 +152,7 @@ void TapProcess(MTAudioProcessingTap* tap, CMItemCount numberFrames, MTAudioProc
     *numberFramesOut = 0;
     if (table == nullptr || !IsTrackEnabled(*table, storage->trackIndex) || !storage->provider)
         return;
-    AudioSampleProvider& provider = *storage->provider;
-    provider.bufferedBytes += static_cast<uint64_t>(frames) * provider.frameSize;
+    storage->provider->QueueSampleFrames(storage->interleaved.data(), static_cast<uint32_t>(frames));
 }
 } // namespace
 

@@ -374,8 +374,8 @@ TEST_F(AVFoundationMediaLoaderTest, TappedTracksFeedTheirProvidersAndDirectTrack
     }
     const AudioSampleProviderHandle& provider = TrackSampleProviderSlot(m_Playback.table, 0);
     ASSERT_TRUE(provider);
-    EXPECT_EQ(provider->channelCount, 2);
-    EXPECT_EQ(provider->sampleRate, 48000u);
+    EXPECT_EQ(provider->GetChannelCount(), 2);
+    EXPECT_EQ(provider->GetSampleRate(), 48000u);
 
     AVPlayer& player = *m_Loader->GetPlayer();
     m_Loader->Play();
@@ -383,7 +383,7 @@ TEST_F(AVFoundationMediaLoaderTest, TappedTracksFeedTheirProvidersAndDirectTrack
     m_Now += 0.25;
     m_Loader->Update();
     player.WaitForAudio();
-    EXPECT_EQ(provider->bufferedBytes, 12000u * 8) << "a quarter second of stereo frames";
+    EXPECT_EQ(provider->GetQueuedFrames(), 12000u) << "a quarter second of stereo frames";
     EXPECT_EQ(player.AudioOutputLevel(2).frames, 0u) << "a tapped track is silent on the player";
     EXPECT_EQ(player.AudioOutputLevel(3).frames, 5512u);
     EXPECT_NEAR(player.AudioOutputLevel(3).peak, 0.5f, 1e-3);
@@ -402,23 +402,23 @@ TEST_F(AVFoundationMediaLoaderTest, TappedTracksFeedTheirProvidersAndDirectTrack
     m_Loader->Update();
     player.WaitForAudio();
     EXPECT_EQ(player.AudioOutputLevel(3).peak, 0.0f) << "muted";
-    EXPECT_EQ(provider->bufferedBytes, 36000u * 8);
+    EXPECT_EQ(provider->GetQueuedFrames(), 36000u);
     EXPECT_EQ(player.AudioOutputLevel(2).frames, 0u);
 
     // A seek flushes: the queued frames are marked for skipping.
     m_Loader->SeekTo(CMTimeMake(1, 10));
     m_Loader->Update();
     player.WaitForAudio();
-    EXPECT_EQ(provider->frameCounter.load(), 36000u);
+    EXPECT_EQ(provider->GetFramesToSkip(), 36000u);
 
     // Once the output stops, the taps feed nothing.
     m_Loader->StopOutput();
     EXPECT_TRUE(m_Loader->IsTerminated());
-    const uint64_t before = provider->bufferedBytes;
+    const uint32_t before = provider->GetQueuedFrames();
     m_Now += 0.25;
     m_Loader->Update();
     player.WaitForAudio();
-    EXPECT_EQ(provider->bufferedBytes, before);
+    EXPECT_EQ(provider->GetQueuedFrames(), before);
 }
 
 TEST_F(AVFoundationMediaLoaderTest, BlocksPostedForALoaderThatStoppedItsOutputAreDropped)
