@@ -73,7 +73,11 @@ void Mixer::UpdateGains(Channel& c)
         for (int o = 0; o < m_OutputChannels; ++o)
             c.m_MixGains[s][o] *= base;
     float frequency = sound ? c.m_Mix.frequency : static_cast<float>(m_Rate);
-    c.m_MixStep = static_cast<double>(frequency) * c.m_MixGroupPitch * pitch / m_Rate;
+    // Group pitches multiply without bound (a zero times an overflowed product is no number);
+    // past this many source frames per output frame the frame counts of a block would not fit.
+    constexpr double kMaxStep = 256.0;
+    const double step = static_cast<double>(frequency) * c.m_MixGroupPitch * pitch / m_Rate;
+    c.m_MixStep = std::isnan(step) ? 0.0 : std::min(step, kMaxStep);
     c.m_MixAudibility = base * c.m_MixGroupAudibility;
 }
 
