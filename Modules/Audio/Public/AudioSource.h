@@ -112,10 +112,11 @@ class AudioSource : public AudioBehaviour
     void ApplyFilters();
     // The kit closes: the source stops and releases its groups.
     void ReleaseKitObjects();
+    // Puts the source's groups under the default group its bypass flags choose.
+    void Reparent();
 
   private:
     void SetupGroups();
-    void Reparent();
     // Puts the group under the parent unless it is there already.
     void PlaceGroupUnder(FMOD::ChannelGroup* group, FMOD::ChannelGroup* parent);
     // Returns whether the channel is real (not virtual).
