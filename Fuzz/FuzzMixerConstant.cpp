@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FMOD::System_Create(&g_System);
     g_System->setOutput(FMOD_OUTPUTTYPE_NOSOUND);
     g_System->setDSPBufferSize(kBlock, 2);
-    g_System->init(kMaxPlayed, 0, nullptr);
+    g_System->init(int(kMaxPlayed), 0, nullptr);
     static std::vector<float> s_Frames(size_t(kBlock) * 2 * 4, 0.5f);
     FMOD_CREATESOUNDEXINFO ex = {};
     ex.cbsize = sizeof(ex);
