@@ -73,6 +73,15 @@ void Exercise(const AudioMixerConstant& constant, int startSnapshot, uint32_t fl
             Mix(1);
         }
     }
+    std::vector<float> targets(constant.ParameterCount());
+    for (uint32_t p = 0; p < constant.ParameterCount(); ++p)
+        targets[p] = constant.GetSnapshotValue(constant.SnapshotCount() - 1, p) * 0.5f;
+    AudioMixerRuntime::BlendToValues(constant, instance, targets.data(), 0.03f);
+    for (int step = 0; step < 2; ++step)
+    {
+        AudioMixerRuntime::Update(constant, instance, g_System, 0.02f, 1e-8f);
+        Mix(1);
+    }
     for (uint32_t g = 0; g < constant.GroupCount() && g < kMaxPlayed; ++g)
         AudioMixerRuntime::SetGroupMuted(constant, instance, g, g % 2 == 1);
     AudioMixerRuntime::ApplyBypass(constant, instance);

@@ -645,6 +645,17 @@ void TransitionToSnapshot(const AudioMixerConstant& constant, Instance* instance
     instance->transitionTime = seconds > 0.0f ? seconds : 0.0f;
 }
 
+void BlendToValues(const AudioMixerConstant&, Instance* instance, const float* targets, float seconds)
+{
+    if (!instance || !targets)
+        return;
+    std::copy(instance->current, instance->current + instance->parameterCount, instance->from);
+    std::copy(targets, targets + instance->parameterCount, instance->blendTargets);
+    instance->weightedBlend = true;
+    instance->progress = 0.0f;
+    instance->transitionTime = seconds > 0.0f ? seconds : 0.0f;
+}
+
 void SetExposedParameter(const AudioMixerConstant&, Instance* instance, uint32_t exposed, float value)
 {
     if (instance && exposed < instance->exposedCount)

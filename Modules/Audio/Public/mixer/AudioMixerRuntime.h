@@ -49,6 +49,9 @@ bool IsSuspended(const Instance* instance);
 // Starts a transition from the current values to a snapshot over some seconds (0: at the next
 // update), by the snapshot's transition types.
 void TransitionToSnapshot(const AudioMixerConstant& constant, Instance* instance, uint32_t snapshot, float seconds);
+// Starts a linear blend from the current values to one value per parameter (weighted
+// snapshots blended by the caller) over some seconds.
+void BlendToValues(const AudioMixerConstant& constant, Instance* instance, const float* targets, float seconds);
 // Sets an exposed parameter's value; -infinity gives the parameter back to the snapshots.
 void SetExposedParameter(const AudioMixerConstant& constant, Instance* instance, uint32_t exposed, float value);
 float GetCurrentValue(const Instance* instance, uint32_t parameter);

@@ -145,6 +145,15 @@ TEST_F(AudioMixerRuntimeTests, SnapshotTransitionsBlendByType)
         AudioMixerRuntime::TransitionToSnapshot(m_Constant, m_Instance, 0, 0.0f);
         AudioMixerRuntime::Update(m_Constant, m_Instance, m_System, 0.0f, 0.0f);
         EXPECT_EQ(AudioMixerRuntime::GetCurrentValue(m_Instance, q), from) << "type " << c.type;
+        // A weighted blend is linear whatever the snapshot's type.
+        std::vector<float> targets = mixer.snapshots[0].values;
+        targets[p] = 30.0f;
+        AudioMixerRuntime::BlendToValues(m_Constant, m_Instance, targets.data(), 2.0f);
+        AudioMixerRuntime::Update(m_Constant, m_Instance, m_System, 0.5f, 0.0f);
+        EXPECT_FLOAT_EQ(AudioMixerRuntime::GetCurrentValue(m_Instance, p), 15.0f) << "type " << c.type;
+        EXPECT_EQ(AudioMixerRuntime::GetCurrentValue(m_Instance, q), from) << "type " << c.type;
+        AudioMixerRuntime::Update(m_Constant, m_Instance, m_System, 5.0f, 0.0f);
+        EXPECT_EQ(AudioMixerRuntime::GetCurrentValue(m_Instance, p), 30.0f) << "type " << c.type;
         AudioMixerRuntime::Destroy(m_Instance, m_Constant, m_System, Allocator());
         m_Instance = nullptr;
     }
