@@ -437,3 +437,26 @@ TEST_F(AudioMixerHooksTest, ReverbZonesAddTheirTailByDistance)
         m_Manager->RemoveReverbZone(&zone);
     }
 }
+
+// The manager's frame update prepares and updates the listed mixers; closing the kit releases
+// their runtimes and the zones' reverbs, and a reload gives the zones new reverbs.
+TEST_F(AudioMixerHooksTest, TheManagerDrivesItsListsThroughUpdatesAndReloads)
+{
+    StartKit();
+    TestMixer& mixer = Add(Tree());
+    AudioReverbZone zone;
+    m_Manager->AddReverbZone(&zone);
+    m_Manager->CreateReverbZoneReverb(zone);
+    ASSERT_NE(zone.reverb, nullptr);
+    m_Manager->Update();
+    ASSERT_NE(mixer.m_Runtime, nullptr);
+    m_Manager->ReloadSystem();
+    EXPECT_EQ(mixer.m_Runtime, nullptr);
+    EXPECT_NE(zone.reverb, nullptr);
+    m_Manager->Update();
+    EXPECT_NE(mixer.m_Runtime, nullptr);
+    EXPECT_EQ(mixer.m_Created, 2);
+    m_Manager->CloseSystem();
+    EXPECT_EQ(zone.reverb, nullptr);
+    m_Manager->RemoveReverbZone(&zone);
+}
