@@ -89,7 +89,7 @@ class DSP
     DSP(System* system, DSPKind kind, const char* name);
     ~DSP();
     bool Reaches(const DSP* target) const;
-    // Puts this custom unit above below, taking over its outputs and their levels.
+    // Puts this custom or plain unit above below, taking over its outputs and their levels.
     FMOD_RESULT InsertAbove(DSP* below, DSPConnection** connection);
     void Disconnect(DSPConnection* connection);
 

@@ -287,6 +287,7 @@ struct FMOD_DSP_STATE
 enum FMOD_DSP_TYPE : int
 {
     FMOD_DSP_TYPE_MIXER = 1,
+    FMOD_DSP_TYPE_SFXREVERB = 24, // "SFX Reverb" (FMODReverb.h)
 };
 
 // An output plugin: it reports its drivers and receives every mixed block (32-bit float,

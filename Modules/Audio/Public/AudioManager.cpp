@@ -269,6 +269,7 @@ void AudioManager::Update()
 {
     if (!m_FMODSystem)
         return;
+    UpdateMixers();
     StartScheduledSources();
     UpdateListeners(&Behaviour::Update);
     UpdateSources(&Behaviour::Update);

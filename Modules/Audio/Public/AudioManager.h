@@ -18,8 +18,11 @@
 class AudioClip;
 class AudioCustomFilter;
 class AudioListener;
+class AudioMixer;
 class AudioSource;
 class Behaviour;
+struct AudioMixerGUID;
+struct AudioReverbZone;
 
 // An effect a native plugin registers: its kind (2 spatializer, 4 ambisonic decoder) and name.
 struct AudioPluginEffectDefinition
@@ -182,6 +185,26 @@ class AudioManager : public GlobalGameManager
     // when the kit closes).
     void RetireAfterMix(void (*free)(void*), void* data);
 
+    // Mixers and reverb zones (AudioMixer.h), not owned: whoever makes them adds them and
+    // removes them (after ReleaseMixer or ReleaseReverbZoneReverb). The hooks (AudioMixer.cpp) do
+    // nothing while audio is disabled; those that need a mixer's runtime make it on demand and
+    // log "Mixer is not initialized" when that fails.
+    void AddMixer(AudioMixer* mixer);
+    void RemoveMixer(AudioMixer* mixer);
+    void AddReverbZone(AudioReverbZone* zone);
+    void RemoveReverbZone(AudioReverbZone* zone);
+    bool EnsureMixerRuntime(AudioMixer& mixer);
+    void UpdateMixer(AudioMixer& mixer, float deltaTime);
+    void RouteMixerOutput(AudioMixer& mixer);
+    // Null: every active source and every mixer; else the mixers that output into that one.
+    void RerouteIntoMixer(AudioMixer* mixer);
+    void InitializeMixerRouting(AudioMixer& mixer);
+    FMOD::ChannelGroup* GetMixerGroupChannelGroup(AudioMixer& mixer, const AudioMixerGUID& guid);
+    void WakeMixerChain(AudioMixer& mixer);
+    void ReleaseMixer(AudioMixer& mixer);
+    void CreateReverbZoneReverb(AudioReverbZone& zone);
+    void ReleaseReverbZoneReverb(AudioReverbZone& zone);
+
     // The managed notifications, installed by the module: the configuration change (device
     // changed) and the per-frame update.
     using ConfigurationChangedHook = void (*)(bool deviceWasChanged);
@@ -199,6 +222,12 @@ class AudioManager : public GlobalGameManager
     void StartScheduledSources();
     void FreeRetired();
     void DestroyScriptingBuffers();
+    bool RequireMixerRuntime(AudioMixer& mixer);
+    void ApplyMixerMuteAndSolo(AudioMixer& mixer);
+    // Drops the sinks whose owner is gone and gives the others their DSP.
+    void PrepareMixerSinks(AudioMixer& mixer);
+    // Every mixer, by the frame's delta or, in real-time mode, the real one.
+    void UpdateMixers();
 
     // Serialized.
     float m_Volume = 1.0f;
@@ -270,6 +299,9 @@ class AudioManager : public GlobalGameManager
         void* data;
     };
     std::vector<Retired> m_Retired;
+    std::vector<AudioMixer*> m_Mixers;
+    std::vector<AudioReverbZone*> m_ReverbZones;
+    double m_LastMixerRealtime = -1.0;
 };
 
 // The manager of context slot 3; null when none is loaded.

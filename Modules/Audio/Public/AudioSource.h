@@ -119,6 +119,8 @@ class AudioSource : public AudioBehaviour
     void ApplyFilters();
     // The kit closes: the source stops and releases its groups.
     void ReleaseKitObjects();
+    // Puts the source's groups under the default group its bypass flags choose.
+    void Reparent();
 
   private:
     void SetupGroups();
@@ -132,7 +134,6 @@ class AudioSource : public AudioBehaviour
     // The ambisonic decoder on the channel of an ambisonic clip, its parameters synchronised.
     void SetupAmbisonicDecoder(SoundChannelInstance& channel);
     void ReleaseAmbisonicData();
-    void Reparent();
     // Puts the group under the parent unless it is there already.
     void PlaceGroupUnder(FMOD::ChannelGroup* group, FMOD::ChannelGroup* parent);
     // Returns whether the channel is real (not virtual).
