@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClientCommandWriter.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -86,8 +87,7 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
     auto* client = reinterpret_cast<const ClientDeviceBlendState*>(state);
     if (!m_Serialize)
         return m_RealDevice->SetBlendState(client != nullptr ? client->realState : nullptr);
-    WriteCommand(kGfxCmd_SetBlendState);
-    Write(Stream(), client);
+    WriteCommandValues(kGfxCmd_SetBlendState, client);
 }
 
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
@@ -95,8 +95,7 @@ void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
     auto* client = reinterpret_cast<const ClientDeviceDepthState*>(state);
     if (!m_Serialize)
         return m_RealDevice->SetDepthState(client != nullptr ? client->realState : nullptr);
-    WriteCommand(kGfxCmd_SetDepthState);
-    Write(Stream(), client);
+    WriteCommandValues(kGfxCmd_SetDepthState, client);
 }
 
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
@@ -104,8 +103,7 @@ void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
     auto* client = reinterpret_cast<const ClientDeviceRasterState*>(state);
     if (!m_Serialize)
         return m_RealDevice->SetRasterState(client != nullptr ? client->realState : nullptr);
-    WriteCommand(kGfxCmd_SetRasterState);
-    Write(Stream(), client);
+    WriteCommandValues(kGfxCmd_SetRasterState, client);
 }
 
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
@@ -113,8 +111,7 @@ void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int32_t s
     auto* client = reinterpret_cast<const ClientDeviceStencilState*>(state);
     if (!m_Serialize)
         return m_RealDevice->SetStencilState(client != nullptr ? client->realState : nullptr, stencilRef);
-    WriteCommand(kGfxCmd_SetStencilState);
-    Write(Stream(), client);
+    WriteCommandValues(kGfxCmd_SetStencilState, client);
     Write<uint32_t>(Stream(), static_cast<uint32_t>(stencilRef));
 }
 
@@ -172,8 +169,7 @@ void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
     GfxDevice::SetWorldMatrix(matrix);
     if (!m_Serialize)
         return m_RealDevice->SetWorldMatrix(matrix);
-    WriteCommand(kGfxCmd_SetWorldMatrix);
-    Write(Stream(), matrix);
+    WriteCommandValues(kGfxCmd_SetWorldMatrix, matrix);
 }
 
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
@@ -304,10 +300,23 @@ void GfxDeviceClient::SetTextures(int32_t shaderStage, int32_t count, const GfxT
 {
     if (!m_Serialize)
         return m_RealDevice->SetTextures(shaderStage, count, textures);
+    const uint32_t elements = count < 0 ? 0 : static_cast<uint32_t>(count);
+    if (elements <= kFramedArrayLimit)
+    {
+        GfxCommandStream::FrameWriter frame(nullptr);
+        if (BeginCommandFrame(kGfxCmd_SetTextures, 8 + elements * uint32_t(sizeof(GfxTextureBinding)), frame))
+        {
+            frame.Put<int32_t>(shaderStage);
+            frame.Put<int32_t>(count);
+            frame.PutArray(textures, elements);
+            EndCommandFrame(frame);
+        }
+        return;
+    }
     WriteCommand(kGfxCmd_SetTextures);
     Write<int32_t>(Stream(), shaderStage);
     Write<int32_t>(Stream(), count);
-    WriteArray(Stream(), textures, count < 0 ? 0 : count);
+    WriteArray(Stream(), textures, elements);
 }
 
 void GfxDeviceClient::SetStageResourceHandles(int32_t shaderStage, int32_t count, const uint64_t* handles)

@@ -302,6 +302,47 @@ TEST_F(GfxDeviceClientTest, SmallCommandsReachTheWorkerInBlocksAndAWaitPublishes
     Resume();
 }
 
+TEST_F(GfxDeviceClientTest, ABatchSeveralTimesTheRingReachesTheWorkerWholeAndInOrder)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    // Sizes on both sides of the limit of data written in one piece with its command, so commands
+    // of both forms meet the ring's end at many different places.
+    const uint32_t sizes[] = {4,
+                              64,
+                              GfxDeviceClient::kFramedBlockLimit - 4,
+                              GfxDeviceClient::kFramedBlockLimit,
+                              GfxDeviceClient::kFramedBlockLimit + 4,
+                              3000};
+    std::vector<uint8_t> bytes(3000);
+    uint64_t written = 0;
+    int32_t count = 0;
+    Matrix4x4f world = Matrix4x4f::identity;
+    while (written < 3ull * GfxDeviceClient::kRingSize)
+    {
+        const uint32_t size = sizes[count % 6];
+        for (uint32_t j = 0; j < size; ++j)
+            bytes[j] = static_cast<uint8_t>(count * 7 + j);
+        device.UpdateConstantBuffer(count, bytes.data(), static_cast<int32_t>(size));
+        world.m_Data[12] = static_cast<float>(count);
+        device.SetWorldMatrix(world);
+        written += size + 96;
+        ++count;
+    }
+    Drain();
+    const auto& uploads = Real().GetConstantBufferUploads();
+    ASSERT_EQ(uploads.size(), static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ASSERT_EQ(uploads[i].bufferId, i);
+        const uint32_t size = sizes[i % 6];
+        ASSERT_EQ(uploads[i].bytes.size(), size) << i;
+        for (uint32_t j = 0; j < size; ++j)
+            ASSERT_EQ(uploads[i].bytes[j], static_cast<uint8_t>(i * 7 + j)) << i << " byte " << j;
+    }
+    EXPECT_EQ(Real().GetWorldMatrix().m_Data[12], static_cast<float>(count - 1));
+    Resume();
+}
+
 TEST(GfxDeviceClientStream, APropertySheetLargerThanTheInlineLimitIsRefused)
 {
     GfxDeviceClient client(kMemGfxDevice, 0, 4096, true);
