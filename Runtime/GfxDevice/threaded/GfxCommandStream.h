@@ -66,9 +66,11 @@ class FrameWriter
         std::memcpy(m_At, &value, sizeof(T));
         m_At += (sizeof(T) + 3) & ~size_t(3);
     }
-    // The elements of an inline array (see WriteArray).
-    template <typename T> void PutArray(const T* elements, uint32_t count)
+    // The elements of an inline array (see WriteArray), 8-aligned when asked (also when empty).
+    template <typename T> void PutArray(const T* elements, uint32_t count, bool aligned8 = false)
     {
+        if (aligned8)
+            Align8();
         const size_t bytes = size_t(count) * sizeof(T);
         if (bytes != 0)
             std::memcpy(m_At, elements, bytes);

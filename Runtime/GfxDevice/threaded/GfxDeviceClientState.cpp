@@ -46,8 +46,7 @@ void GfxDeviceClient::SetMaxFramesInFlight(int32_t count)
     m_MaxFramesInFlight = count;
     if (!m_Serialize)
         return m_RealDevice->SetMaxFramesInFlight(count);
-    WriteCommand(kGfxCmd_SetMaxFramesInFlight);
-    Write<int32_t>(Stream(), count);
+    WriteCommandValues(kGfxCmd_SetMaxFramesInFlight, static_cast<int32_t>(count));
 }
 
 void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
@@ -57,8 +56,7 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
     GfxDevice::SetInvertProjectionMatrix(enable);
     if (!m_Serialize)
         return m_RealDevice->SetInvertProjectionMatrix(enable);
-    WriteCommand(kGfxCmd_SetInvertProjectionMatrix);
-    Write<int32_t>(Stream(), enable ? 1 : 0);
+    WriteCommandValues(kGfxCmd_SetInvertProjectionMatrix, static_cast<int32_t>(enable ? 1 : 0));
 }
 
 DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
@@ -126,8 +124,7 @@ void GfxDeviceClient::SetSRGBWrite(bool enable)
     m_SRGBWrite = enable;
     if (!m_Serialize)
         return m_RealDevice->SetSRGBWrite(enable);
-    WriteCommand(kGfxCmd_SetSRGBWrite);
-    Write<int32_t>(Stream(), enable ? 1 : 0);
+    WriteCommandValues(kGfxCmd_SetSRGBWrite, static_cast<int32_t>(enable ? 1 : 0));
 }
 
 void GfxDeviceClient::SetUserBackfaceMode(bool enable)
@@ -136,8 +133,7 @@ void GfxDeviceClient::SetUserBackfaceMode(bool enable)
     MarkStateDirty();
     if (!m_Serialize)
         return m_RealDevice->SetUserBackfaceMode(enable);
-    WriteCommand(kGfxCmd_SetUserBackfaceMode);
-    Write<int32_t>(Stream(), enable ? 1 : 0);
+    WriteCommandValues(kGfxCmd_SetUserBackfaceMode, static_cast<int32_t>(enable ? 1 : 0));
 }
 
 void GfxDeviceClient::SetForceCullMode(int32_t cullMode)
@@ -146,8 +142,7 @@ void GfxDeviceClient::SetForceCullMode(int32_t cullMode)
     MarkStateDirty();
     if (!m_Serialize)
         return m_RealDevice->SetForceCullMode(cullMode);
-    WriteCommand(kGfxCmd_SetForceCullMode);
-    Write<int32_t>(Stream(), cullMode);
+    WriteCommandValues(kGfxCmd_SetForceCullMode, static_cast<int32_t>(cullMode));
 }
 
 void GfxDeviceClient::SetWireframe(bool enable)
@@ -155,8 +150,7 @@ void GfxDeviceClient::SetWireframe(bool enable)
     m_Wireframe = enable;
     if (!m_Serialize)
         return m_RealDevice->SetWireframe(enable);
-    WriteCommand(kGfxCmd_SetWireframe);
-    Write<int32_t>(Stream(), enable ? 1 : 0);
+    WriteCommandValues(kGfxCmd_SetWireframe, static_cast<int32_t>(enable ? 1 : 0));
 }
 
 void GfxDeviceClient::SetWorldMatrixAndType(const Matrix4x4f& matrix, int32_t transformType)
@@ -177,8 +171,7 @@ void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
     GfxDevice::SetViewMatrix(matrix);
     if (!m_Serialize)
         return m_RealDevice->SetViewMatrix(matrix);
-    WriteCommand(kGfxCmd_SetViewMatrix);
-    Write(Stream(), matrix);
+    WriteCommandValues(kGfxCmd_SetViewMatrix, matrix);
 }
 
 void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -186,8 +179,7 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
     GfxDevice::SetProjectionMatrix(matrix);
     if (!m_Serialize)
         return m_RealDevice->SetProjectionMatrix(matrix);
-    WriteCommand(kGfxCmd_SetProjectionMatrix);
-    Write(Stream(), matrix);
+    WriteCommandValues(kGfxCmd_SetProjectionMatrix, matrix);
 }
 
 void GfxDeviceClient::UpdateViewProjectionMatrix()
@@ -203,8 +195,7 @@ void GfxDeviceClient::UpdateStereoViewProjectionMatrix(int32_t eye)
     GfxDevice::UpdateStereoViewProjectionMatrix(eye);
     if (!m_Serialize)
         return m_RealDevice->UpdateStereoViewProjectionMatrix(eye);
-    WriteCommand(kGfxCmd_UpdateStereoViewProjectionMatrix);
-    Write<int32_t>(Stream(), eye);
+    WriteCommandValues(kGfxCmd_UpdateStereoViewProjectionMatrix, static_cast<int32_t>(eye));
 }
 
 void GfxDeviceClient::SetStereoMatrix(int32_t eye, int32_t kind, const Matrix4x4f& matrix)
@@ -212,10 +203,7 @@ void GfxDeviceClient::SetStereoMatrix(int32_t eye, int32_t kind, const Matrix4x4
     GfxDevice::SetStereoMatrix(eye, kind, matrix);
     if (!m_Serialize)
         return m_RealDevice->SetStereoMatrix(eye, kind, matrix);
-    WriteCommand(kGfxCmd_SetStereoMatrix);
-    Write<int32_t>(Stream(), eye);
-    Write<int32_t>(Stream(), kind);
-    Write(Stream(), matrix);
+    WriteCommandValues(kGfxCmd_SetStereoMatrix, static_cast<int32_t>(eye), static_cast<int32_t>(kind), matrix);
 }
 
 void GfxDeviceClient::GetStereoMatrix(int32_t eye, int32_t kind, Matrix4x4f& outMatrix) const
@@ -228,9 +216,7 @@ void GfxDeviceClient::SetStereoViewport(int32_t eye, const RectInt& rect)
     GfxDevice::SetStereoViewport(eye, rect);
     if (!m_Serialize)
         return m_RealDevice->SetStereoViewport(eye, rect);
-    WriteCommand(kGfxCmd_SetStereoViewport);
-    Write<int32_t>(Stream(), eye);
-    Write(Stream(), rect);
+    WriteCommandValues(kGfxCmd_SetStereoViewport, static_cast<int32_t>(eye), rect);
 }
 
 void GfxDeviceClient::SetStereoScissorRects(const RectInt* rects)
@@ -246,8 +232,8 @@ void GfxDeviceClient::LinkStereoConstantBuffers(int32_t leftNameId, int32_t righ
 {
     if (!m_Serialize)
         return m_RealDevice->LinkStereoConstantBuffers(leftNameId, rightNameId, combinedNameId, size);
-    WriteCommand(kGfxCmd_LinkStereoConstantBuffers);
-    Write(Stream(), LinkStereoArgs{leftNameId, rightNameId, combinedNameId, static_cast<uint64_t>(size)});
+    WriteCommandValues(kGfxCmd_LinkStereoConstantBuffers,
+                       LinkStereoArgs{leftNameId, rightNameId, combinedNameId, static_cast<uint64_t>(size)});
 }
 
 void GfxDeviceClient::SetStereoEyeMask(int32_t mask)
@@ -257,8 +243,7 @@ void GfxDeviceClient::SetStereoEyeMask(int32_t mask)
     GfxDevice::SetStereoEyeMask(mask);
     if (!m_Serialize)
         return m_RealDevice->SetStereoEyeMask(mask);
-    WriteCommand(kGfxCmd_SetStereoEyeMask);
-    Write<int32_t>(Stream(), mask);
+    WriteCommandValues(kGfxCmd_SetStereoEyeMask, static_cast<int32_t>(mask));
 }
 
 void GfxDeviceClient::SetBackfaceMode(bool backface)
@@ -274,8 +259,7 @@ void GfxDeviceClient::SetViewport(const RectInt& rect)
     m_Viewport = rect;
     if (!m_Serialize)
         return m_RealDevice->SetViewport(rect);
-    WriteCommand(kGfxCmd_SetViewport);
-    Write(Stream(), rect);
+    WriteCommandValues(kGfxCmd_SetViewport, rect);
 }
 
 void GfxDeviceClient::SetScissorRect(const RectInt& rect)
@@ -284,8 +268,7 @@ void GfxDeviceClient::SetScissorRect(const RectInt& rect)
     m_ScissorState = 1;
     if (!m_Serialize)
         return m_RealDevice->SetScissorRect(rect);
-    WriteCommand(kGfxCmd_SetScissorRect);
-    Write(Stream(), m_ScissorRect);
+    WriteCommandValues(kGfxCmd_SetScissorRect, m_ScissorRect);
 }
 
 void GfxDeviceClient::DisableScissor()
@@ -334,9 +317,7 @@ void GfxDeviceClient::SetTextureParams(TextureID texture, const GfxTextureSampli
     // Stays on the stream while the main thread owns the device: textures are made there.
     if (!m_Threaded && !m_Serialize)
         return m_RealDevice->SetTextureParams(texture, params);
-    WriteCommand(kGfxCmd_SetTextureParams);
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(texture.m_ID));
-    Write(Stream(), params);
+    WriteCommandValues(kGfxCmd_SetTextureParams, static_cast<uint32_t>(texture.m_ID), params);
     SubmitCommands();
 }
 
@@ -356,8 +337,7 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& prope
                         .c_str());
         return;
     }
-    WriteCommand(kGfxCmd_SetShaderPropertiesCopied);
-    Write<uint64_t>(Stream(), size);
+    WriteCommandValues(kGfxCmd_SetShaderPropertiesCopied, static_cast<uint64_t>(size));
     if (void* block = Stream().GetWriteDataPointer(static_cast<uint32_t>(size), 4))
         properties.Flatten(block);
 }
@@ -391,6 +371,5 @@ void GfxDeviceClient::RestoreTransformState(const GfxTransformState& state)
     GfxDevice::RestoreTransformState(state);
     if (!m_Serialize)
         return m_RealDevice->RestoreTransformState(state);
-    WriteCommand(kGfxCmd_RestoreTransformState);
-    Write(Stream(), state);
+    WriteCommandValues(kGfxCmd_RestoreTransformState, state);
 }

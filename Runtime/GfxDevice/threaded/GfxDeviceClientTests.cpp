@@ -317,6 +317,7 @@ TEST_F(GfxDeviceClientTest, ABatchSeveralTimesTheRingReachesTheWorkerWholeAndInO
     uint64_t written = 0;
     int32_t count = 0;
     Matrix4x4f world = Matrix4x4f::identity;
+    const GfxVertexStream stream{nullptr, 16, 0};
     while (written < 3ull * GfxDeviceClient::kRingSize)
     {
         const uint32_t size = sizes[count % 6];
@@ -325,7 +326,10 @@ TEST_F(GfxDeviceClientTest, ABatchSeveralTimesTheRingReachesTheWorkerWholeAndInO
         device.UpdateConstantBuffer(count, bytes.data(), static_cast<int32_t>(size));
         world.m_Data[12] = static_cast<float>(count);
         device.SetWorldMatrix(world);
-        written += size + 96;
+        GfxDrawRange range{};
+        range.vertexCount = static_cast<uint32_t>(count);
+        device.DrawBuffers(nullptr, 2, &stream, 1, &range, 1, nullptr);
+        written += size + 160;
         ++count;
     }
     Drain();
@@ -339,6 +343,10 @@ TEST_F(GfxDeviceClientTest, ABatchSeveralTimesTheRingReachesTheWorkerWholeAndInO
         for (uint32_t j = 0; j < size; ++j)
             ASSERT_EQ(uploads[i].bytes[j], static_cast<uint8_t>(i * 7 + j)) << i << " byte " << j;
     }
+    const auto& draws = Real().GetDrawnRanges();
+    ASSERT_EQ(draws.size(), static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        ASSERT_EQ(draws[i].range.vertexCount, static_cast<uint32_t>(i));
     EXPECT_EQ(Real().GetWorldMatrix().m_Data[12], static_cast<float>(count - 1));
     Resume();
 }
