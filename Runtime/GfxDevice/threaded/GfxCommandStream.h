@@ -5,6 +5,7 @@
 // count written separately; a name is a 32-bit length counting the terminating zero, then the
 // characters and the zero. The writer and the reader call the same helpers in the same order.
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Utilities/CopyShortBytes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -72,44 +73,18 @@ class FrameWriter
         if (aligned8)
             Align8();
         const size_t bytes = size_t(count) * sizeof(T);
-        CopyShort(m_At, elements, bytes);
+        CopyShortBytes(m_At, reinterpret_cast<const uint8_t*>(elements), bytes);
         m_At += (bytes + 3) & ~size_t(3);
     }
     // An inline data block (see ThreadedStreamBuffer::WriteDataBlock).
     void PutBytes(const void* data, uint32_t size)
     {
-        CopyShort(m_At, data, size);
+        CopyShortBytes(m_At, static_cast<const uint8_t*>(data), size);
         m_At += (size_t(size) + 3) & ~size_t(3);
     }
     const uint8_t* End() const { return m_At; }
 
   private:
-    // Frames carry short arrays and blocks, where a copy of variable length costs more to start
-    // than to run: up to 64 bytes go as two fixed-size copies that may overlap.
-    static void CopyShort(uint8_t* to, const void* data, size_t bytes)
-    {
-        const auto* from = static_cast<const uint8_t*>(data);
-        if (bytes > 64)
-            std::memcpy(to, from, bytes);
-        else if (bytes >= 32)
-            CopyEnds<32>(to, from, bytes);
-        else if (bytes >= 16)
-            CopyEnds<16>(to, from, bytes);
-        else if (bytes >= 8)
-            CopyEnds<8>(to, from, bytes);
-        else if (bytes >= 4)
-            CopyEnds<4>(to, from, bytes);
-        else
-        {
-            for (size_t i = 0; i < bytes; ++i)
-                to[i] = from[i];
-        }
-    }
-    template <size_t Piece> static void CopyEnds(uint8_t* to, const uint8_t* from, size_t bytes)
-    {
-        std::memcpy(to, from, Piece);
-        std::memcpy(to + bytes - Piece, from + bytes - Piece, Piece);
-    }
     // The stream's block is 64-aligned, so the address aligns as the position does.
     void Align8() { m_At += reinterpret_cast<uintptr_t>(m_At) & 4; }
     uint8_t* m_At;
