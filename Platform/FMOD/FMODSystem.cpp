@@ -685,6 +685,8 @@ FMOD_RESULT System::createDSP(const FMOD_DSP_DESCRIPTION* description, DSP** dsp
     unit->m_Description = *description;
     unit->m_Description.name[sizeof(unit->m_Description.name) - 1] = '\0';
     unit->m_State.plugindata = description->userdata;
+    // The unit's user data starts as the description's, so its create callback can read it.
+    unit->m_UserData.store(description->userdata);
     for (int i = 0; i < description->numparameters; ++i)
         unit->m_Parameters.push_back(description->paramdesc[i].defaultval);
     if (description->create)

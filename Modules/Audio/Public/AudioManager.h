@@ -3,6 +3,7 @@
 // starts, configures, reloads and closes the kit, builds the channel-group tree every sound plays
 // into, and keeps the pause accounting of the output clock. Main thread, except the master DSP's
 // read callback, which the kit calls on its mixer thread.
+#include "Modules/Audio/Public/AudioEffectPlugin.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Platform/FMOD/FMODTypes.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -101,6 +102,8 @@ class AudioManager : public GlobalGameManager
     int GetDSPBufferSize() const { return m_DSPBufferSize; }
     void SetDSPBufferSize(int frames) { m_DSPBufferSize = frames; }
     int GetVirtualVoiceCount() const { return m_VirtualVoiceCount; }
+    // Taken at the next start of the kit.
+    void SetVirtualVoiceCount(int count) { m_VirtualVoiceCount = count; }
     int GetRealVoiceCount() const { return m_RealVoiceCount; }
     bool IsAudioDisabled() const { return m_DisableAudio; }
     void SetDisableAudio(bool disable) { m_DisableAudio = disable; }
@@ -156,7 +159,9 @@ class AudioManager : public GlobalGameManager
     // spatializer effects.
     void SetListenerAttributes(const FMOD_VECTOR& position, const FMOD_VECTOR& velocity, const FMOD_VECTOR& forward,
                                const FMOD_VECTOR& up);
-    const Matrix4x4f& GetListenerMatrix() const { return m_ListenerMatrix; }
+    const Matrix4x4f& GetListenerMatrix() const { return m_PluginSpatialData.listenerMatrix; }
+    // What plugin effects without spatial data of their own read: the listener matrix above.
+    SpatializerData& GetPluginSpatialData() { return m_PluginSpatialData; }
 
     // Script callbacks' samples buffers, managed float arrays made together on the main thread
     // before the first script DSP or sound exists: the filter buffer of the block length times
@@ -248,9 +253,11 @@ class AudioManager : public GlobalGameManager
     EngineString m_CachedSpatializerName;
     EngineString m_CachedAmbisonicDecoderName;
     std::vector<AudioSource*> m_ActiveSources;
+    // The active sources as the running sources' update found them; RemoveSource clears entries.
+    std::vector<AudioSource*> m_UpdatingSources;
     std::vector<AudioSource*> m_ScheduledSources;
     std::vector<AudioSource*> m_SourcesWithGroups;
-    Matrix4x4f m_ListenerMatrix = Matrix4x4f::identity;
+    SpatializerData m_PluginSpatialData = {kIdentitySpatialValues, 0, 0};
     std::mutex m_ReaderBufferMutex;
     ScriptingGCHandle m_ReaderBuffer;
     std::mutex m_FilterBufferMutex;
