@@ -6,6 +6,9 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 
+#include <cstddef>
+#include <cstring>
+
 class StackAllocator final : public BaseAllocator
 {
   public:
@@ -114,13 +117,19 @@ inline void* StackAllocator::Place(char* block, size_t size)
 {
     BlockHeader* header = HeaderOf(block);
     header->previousTop = m_Top;
-    header->sizeAndFreed = static_cast<uint32_t>(size << 1);
-    header->gapBefore = static_cast<uint32_t>(reinterpret_cast<char*>(header) - m_FreeStart);
+    // The size word and the gap in one store (little-endian: the size word first).
+    const uint64_t sizeAndGap =
+        uint64_t(size << 1) | uint64_t(static_cast<uint32_t>(reinterpret_cast<char*>(header) - m_FreeStart)) << 32;
+    static_assert(offsetof(BlockHeader, gapBefore) == offsetof(BlockHeader, sizeAndFreed) + 4);
+    std::memcpy(reinterpret_cast<char*>(header) + offsetof(BlockHeader, sizeAndFreed), &sizeAndGap, sizeof(sizeAndGap));
     m_Top = block;
     m_FreeStart = AlignUp(block + size, kHeaderSize);
     m_UsedBytes += size;
     ++m_NumAllocations;
-    m_PeakUsedBytes = m_UsedBytes > m_PeakUsedBytes ? m_UsedBytes : m_PeakUsedBytes;
+    // A branch rather than a select: past the first frames the peak is rarely raised, and an
+    // unconditional store would cost one more store on every allocation.
+    if (m_UsedBytes > m_PeakUsedBytes) [[unlikely]]
+        m_PeakUsedBytes = m_UsedBytes;
     return block;
 }
 
