@@ -53,14 +53,16 @@ class ThreadPoolCache
     {
         if (!m_Head)
         {
+            // Not counted: walking a long chain that other threads wrote would miss the cache
+            // once per entry in a row. The count only has to bound what this thread returned.
             m_Head = m_Pool->PopAll();
             if (!m_Head)
                 return nullptr;
-            m_Count = CountChain(m_Head);
         }
         AtomicNode* node = m_Head;
         m_Head = node->next.load(std::memory_order_acquire);
-        --m_Count;
+        if (m_Count > 0)
+            --m_Count;
         return node;
     }
 
@@ -77,7 +79,7 @@ class ThreadPoolCache
         if (!m_Head)
             return;
         if (m_Pool)
-            Flush(m_Count);
+            m_Pool->PushAll(m_Head, LastOfChain(m_Head));
         else
             FreeChain(m_Head, m_Free);
         m_Head = nullptr;
@@ -85,14 +87,14 @@ class ThreadPoolCache
     }
 
   private:
-    static uint32_t CountChain(AtomicNode* node)
+    static AtomicNode* LastOfChain(AtomicNode* node)
     {
-        uint32_t count = 0;
-        for (; node; node = node->next.load(std::memory_order_acquire))
-            ++count;
-        return count;
+        while (AtomicNode* next = node->next.load(std::memory_order_acquire))
+            node = next;
+        return node;
     }
 
+    // Hands back `count` entries from the head; the chain holds at least m_Count.
     void Flush(uint32_t count)
     {
         AtomicNode* first = m_Head;

@@ -38,6 +38,16 @@ void NoOpJob(void*, uint32_t) {}
 
 void SignalWaiter(void* semaphore) { static_cast<Semaphore*>(semaphore)->Signal(); }
 
+// The queue whose worker the calling thread is, and its index there.
+struct WorkerOf
+{
+    JobQueue* queue = nullptr;
+    int32_t index = 0;
+};
+constinit thread_local WorkerOf t_WorkerOf;
+// Where a thread that is no worker of the queue pushes and looks next.
+constinit thread_local uint32_t t_NextStack = 0;
+
 int32_t GetCachedProcessorCount()
 {
     static const int32_t s_Count = Platform::GetProcessorCount();
@@ -50,6 +60,15 @@ JobNode* NextNode(const JobNode* node) { return static_cast<JobNode*>(node->next
 bool IsPending(const JobFence& fence) { return fence.group && !IsJobGroupComplete(fence.group, fence.tag); }
 } // namespace
 
+// The pending job count is kept in parts beside the stacks: a thread adds to and takes from the
+// part of the stack it pushes to next (a worker, its own), whose line it mostly holds already.
+// Only the sum means anything.
+struct alignas(64) JobQueue::JobStackLine
+{
+    AtomicStack stack;
+    std::atomic<int32_t> pendingJobs{0};
+};
+
 int32_t JobQueue::ComputeWorkerCount(int32_t requested, int32_t processorCount)
 {
     const int32_t count = requested < 0 ? processorCount - 1 : requested;
@@ -61,7 +80,10 @@ JobQueue::JobQueue(const char* queueName, const char* threadName, int32_t worker
       m_QueueName(queueName), m_ThreadName(threadName)
 {
     JobPools::Acquire();
-    m_JobStack = CreateAtomicStack();
+    m_JobStacks = static_cast<JobStackLine*>(
+        VORUN_MALLOC_ALIGNED(kMemThread, sizeof(JobStackLine) * size_t(m_WorkerCount), alignof(JobStackLine)));
+    for (int32_t i = 0; i < m_WorkerCount; ++i)
+        new (&m_JobStacks[i]) JobStackLine();
     m_PendingGroups = CreateAtomicQueue(kMemThread);
 
     // A group without jobs whose fence is complete from the start.
@@ -107,7 +129,9 @@ JobQueue::~JobQueue()
     FreeWithLabel(m_Workers, kMemNewDelete);
     JobPools::ReturnGroup(m_EmptyGroup);
     DestroyAtomicQueue(m_PendingGroups);
-    DestroyAtomicStack(m_JobStack);
+    for (int32_t i = m_WorkerCount - 1; i >= 0; --i)
+        m_JobStacks[i].~JobStackLine();
+    VORUN_FREE(kMemThread, m_JobStacks);
     JobPools::Release();
 }
 
@@ -174,7 +198,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, uint16_t mode)
     const JobFence fence{group, static_cast<uint32_t>(generation + 2)};
     const uint32_t jobCount = group->jobCount;
     group->mode = mode;
-    m_PendingJobCount.fetch_add(static_cast<int32_t>(jobCount), std::memory_order_acq_rel);
+    AddPendingJobs(static_cast<int32_t>(jobCount));
 
     if (mode == kJobGroupModeDeferred)
     {
@@ -195,7 +219,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, uint16_t mode)
 
 void JobQueue::EnqueueDeferredGroups(JobGroup* first, JobGroup* last, uint32_t jobCount)
 {
-    m_PendingJobCount.fetch_add(static_cast<int32_t>(jobCount), std::memory_order_acq_rel);
+    AddPendingJobs(static_cast<int32_t>(jobCount));
     m_PendingGroups->EnqueueAll(first->queueNode, last->queueNode);
     SignalWorkers(jobCount);
 }
@@ -278,7 +302,7 @@ JobFence JobQueue::CombineFences(const JobFence* fences, uint32_t count)
 
     const uint64_t generation = group->header.GetTag();
     JobNode* node = static_cast<JobNode*>(group->header.GetList());
-    m_PendingJobCount.fetch_add(static_cast<int32_t>(count), std::memory_order_acq_rel);
+    AddPendingJobs(static_cast<int32_t>(count));
     group->header.SetUnshared(nullptr, generation + 1);
 
     // Inputs already complete become runnable together; the others wait behind their fence.
@@ -313,9 +337,48 @@ void JobQueue::SignalWorkers(uint32_t runnableJobs)
     m_WorkerSemaphore.Signal(static_cast<int32_t>(std::min<uint32_t>(runnableJobs, uint32_t(m_WorkerCount))));
 }
 
+uint32_t JobQueue::HomeStackIndex() const
+{
+    return t_WorkerOf.queue == this ? uint32_t(t_WorkerOf.index) : t_NextStack % uint32_t(m_WorkerCount);
+}
+
+AtomicStack& JobQueue::StackForPush()
+{
+    const uint32_t index = HomeStackIndex();
+    if (t_WorkerOf.queue != this)
+        ++t_NextStack;
+    return m_JobStacks[index].stack;
+}
+
+void JobQueue::AddPendingJobs(int32_t count)
+{
+    m_JobStacks[HomeStackIndex()].pendingJobs.fetch_add(count, std::memory_order_acq_rel);
+}
+
+int32_t JobQueue::GetPendingJobCount() const
+{
+    int32_t count = 0;
+    for (int32_t i = 0; i < m_WorkerCount; ++i)
+        count += m_JobStacks[i].pendingJobs.load(std::memory_order_acquire);
+    return count;
+}
+
+JobNode* JobQueue::PopRunnable()
+{
+    const uint32_t count = uint32_t(m_WorkerCount);
+    const uint32_t first = HomeStackIndex();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t index = first + i < count ? first + i : first + i - count;
+        if (AtomicNode* node = m_JobStacks[index].stack.Pop())
+            return static_cast<JobNode*>(node);
+    }
+    return nullptr;
+}
+
 void JobQueue::PushRunnable(JobNode* first, JobNode* last, uint32_t jobCount)
 {
-    m_JobStack->PushAll(first, last);
+    StackForPush().PushAll(first, last);
     SignalWorkers(jobCount);
 }
 
@@ -363,7 +426,7 @@ void JobQueue::ChainBehindFence(JobNode* first, JobNode* last, uint32_t jobCount
 
 bool JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decrement)
 {
-    m_PendingJobCount.fetch_sub(1, std::memory_order_acq_rel);
+    AddPendingJobs(-1);
     JobGroup* group = node->group;
     const uint32_t flags = node->indexAndFlags;
     const uint32_t index = flags & kJobNodeIndexMask;
@@ -496,7 +559,7 @@ void JobQueue::RunPendingGroup(AtomicQueueNode* queueNode)
 
 bool JobQueue::ExecuteOneJob()
 {
-    if (JobNode* node = static_cast<JobNode*>(m_JobStack->Pop()))
+    if (JobNode* node = PopRunnable())
     {
         ExecuteJob(node, node->group->header.GetTag() + 1, 1);
         return true;
@@ -517,6 +580,7 @@ void* JobQueue::WorkerEntry(void* queue)
 
 void JobQueue::WorkerLoop()
 {
+    t_WorkerOf = {this, m_StartedWorkerCount.fetch_add(1, std::memory_order_relaxed)};
     m_AwakeWorkerCount.fetch_add(1, std::memory_order_acq_rel);
     m_WorkerStarted.Signal();
     int idlePasses = 0;
@@ -531,8 +595,7 @@ void JobQueue::WorkerLoop()
         }
         if (m_QuitMode.load(std::memory_order_acquire) == kStopWhenIdle)
             break;
-        if (idlePasses < kIdleSpinPasses &&
-            m_PendingJobCount.load(std::memory_order_acquire) >= m_AwakeWorkerCount.load(std::memory_order_acquire))
+        if (idlePasses < kIdleSpinPasses && GetPendingJobCount() >= m_AwakeWorkerCount.load(std::memory_order_acquire))
         {
             Thread::Sleep(0);
             ++idlePasses;
@@ -581,7 +644,7 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint32_t tag, bool maySleep)
         if (state != tag - 1)
             return;
 
-        if (JobNode* node = static_cast<JobNode*>(m_JobStack->Pop()))
+        if (JobNode* node = PopRunnable())
         {
             JobGroup* nodeGroup = node->group;
             if (ExecuteJob(node, nodeGroup->header.GetTag() + 1, 1) && nodeGroup == group)

@@ -4,6 +4,11 @@
 // unfinished group is parked on it and released by the thread that finishes it, all without
 // locks. A waiting thread runs queued jobs itself; only the main thread ever sleeps.
 //
+// Runnable jobs sit on one lock-free job stack per worker: a worker pushes onto its own and pops
+// from it first, other threads spread their pushes over the stacks in turn, and a thread that
+// finds its stack empty takes from the others. So the scheduling thread and the workers do not
+// all fight over one stack head.
+//
 // Construction, Shutdown and destruction happen on the main thread; everything else on any.
 #include "Runtime/Jobs/JobGroup.h"
 #include "Runtime/Threads/CappedSemaphore.h"
@@ -77,7 +82,8 @@ class JobQueue
     const char* GetName() const { return m_QueueName; }
     const char* GetThreadName() const { return m_ThreadName; }
     Thread& GetWorker(int32_t index) { return m_Workers[index]; }
-    int32_t GetPendingJobCount() const { return m_PendingJobCount.load(std::memory_order_acquire); }
+    // Jobs scheduled and not yet started.
+    int32_t GetPendingJobCount() const;
 
   private:
     static void* WorkerEntry(void* queue);
@@ -98,19 +104,31 @@ class JobQueue
     bool HelpOtherQueueDependency(JobGroup* group, uint32_t tag, bool maySleep);
     bool AddSemaphoreWaiter(JobGroup* group, uint32_t tag, Semaphore& semaphore);
     void SignalWorkers(uint32_t runnableJobs);
+    // A worker's own stack; for any other thread the stack its next push goes to.
+    uint32_t HomeStackIndex() const;
+    // The calling thread's home stack, after which another thread moves on to the next.
+    AtomicStack& StackForPush();
+    void AddPendingJobs(int32_t count);
+    // From the calling worker's own stack first, then from every other; null when all are empty.
+    JobNode* PopRunnable();
 
-    AtomicStack* m_JobStack;
+    // One job stack per worker, each on a cache line of its own.
+    struct JobStackLine;
+    JobStackLine* m_JobStacks;
     AtomicQueue* m_PendingGroups;
     JobGroup* m_EmptyGroup;
     JobFence m_DefaultDependency;
     int32_t m_WorkerCount;
     Thread* m_Workers;
-    CappedSemaphore m_WorkerSemaphore;
+    // The counters each get a cache line: every signal reads the semaphore and idle workers poll
+    // the quit mode; on one line each would stall the others.
+    alignas(64) CappedSemaphore m_WorkerSemaphore;
     // Each worker signals once it is set up (temp stack, name), before it takes any job.
     Semaphore m_WorkerStarted;
-    std::atomic<int32_t> m_PendingJobCount{0};
-    std::atomic<int32_t> m_AwakeWorkerCount{0};
-    std::atomic<int32_t> m_QuitMode{kRunning};
+    alignas(64) std::atomic<int32_t> m_AwakeWorkerCount{0};
+    // Hands each worker its index, which picks its own job stack.
+    std::atomic<int32_t> m_StartedWorkerCount{0};
+    alignas(64) std::atomic<int32_t> m_QuitMode{kRunning};
     const char* m_QueueName;
     const char* m_ThreadName;
 };
