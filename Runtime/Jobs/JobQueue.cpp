@@ -60,13 +60,18 @@ JobNode* NextNode(const JobNode* node) { return static_cast<JobNode*>(node->next
 bool IsPending(const JobFence& fence) { return fence.group && !IsJobGroupComplete(fence.group, fence.tag); }
 } // namespace
 
-// The pending job count is kept in parts beside the stacks: a thread adds to and takes from the
-// part of the stack it pushes to next (a worker, its own), whose line it mostly holds already.
-// Only the sum means anything.
 struct alignas(64) JobQueue::JobStackLine
 {
     AtomicStack stack;
-    std::atomic<int32_t> pendingJobs{0};
+};
+
+// The pending job count is kept in parts, one per worker and one for every other thread, each
+// on a line of its own that stays with the thread that changes it (idle workers read them only
+// for a few passes). A job may be added to one part and taken from another: only the sum means
+// anything.
+struct alignas(64) JobQueue::PendingCountLine
+{
+    std::atomic<int32_t> count{0};
 };
 
 int32_t JobQueue::ComputeWorkerCount(int32_t requested, int32_t processorCount)
@@ -84,6 +89,10 @@ JobQueue::JobQueue(const char* queueName, const char* threadName, int32_t worker
         VORUN_MALLOC_ALIGNED(kMemThread, sizeof(JobStackLine) * size_t(m_WorkerCount), alignof(JobStackLine)));
     for (int32_t i = 0; i < m_WorkerCount; ++i)
         new (&m_JobStacks[i]) JobStackLine();
+    m_PendingCounts = static_cast<PendingCountLine*>(VORUN_MALLOC_ALIGNED(
+        kMemThread, sizeof(PendingCountLine) * size_t(m_WorkerCount + 1), alignof(PendingCountLine)));
+    for (int32_t i = 0; i <= m_WorkerCount; ++i)
+        new (&m_PendingCounts[i]) PendingCountLine();
     m_PendingGroups = CreateAtomicQueue(kMemThread);
 
     // A group without jobs whose fence is complete from the start.
@@ -132,6 +141,9 @@ JobQueue::~JobQueue()
     for (int32_t i = m_WorkerCount - 1; i >= 0; --i)
         m_JobStacks[i].~JobStackLine();
     VORUN_FREE(kMemThread, m_JobStacks);
+    for (int32_t i = m_WorkerCount; i >= 0; --i)
+        m_PendingCounts[i].~PendingCountLine();
+    VORUN_FREE(kMemThread, m_PendingCounts);
     JobPools::Release();
 }
 
@@ -352,14 +364,15 @@ AtomicStack& JobQueue::StackForPush()
 
 void JobQueue::AddPendingJobs(int32_t count)
 {
-    m_JobStacks[HomeStackIndex()].pendingJobs.fetch_add(count, std::memory_order_acq_rel);
+    const int32_t part = t_WorkerOf.queue == this ? t_WorkerOf.index : m_WorkerCount;
+    m_PendingCounts[part].count.fetch_add(count, std::memory_order_acq_rel);
 }
 
 int32_t JobQueue::GetPendingJobCount() const
 {
     int32_t count = 0;
-    for (int32_t i = 0; i < m_WorkerCount; ++i)
-        count += m_JobStacks[i].pendingJobs.load(std::memory_order_acquire);
+    for (int32_t i = 0; i <= m_WorkerCount; ++i)
+        count += m_PendingCounts[i].count.load(std::memory_order_acquire);
     return count;
 }
 

@@ -115,6 +115,9 @@ class JobQueue
     // One job stack per worker, each on a cache line of its own.
     struct JobStackLine;
     JobStackLine* m_JobStacks;
+    // The pending job count in parts: one per worker, the last for every other thread.
+    struct PendingCountLine;
+    PendingCountLine* m_PendingCounts;
     AtomicQueue* m_PendingGroups;
     JobGroup* m_EmptyGroup;
     JobFence m_DefaultDependency;
