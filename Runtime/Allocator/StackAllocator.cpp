@@ -49,8 +49,9 @@ void StackAllocator::FreeBelowTop(void* ptr)
         FreeOverflow(ptr);
         return;
     }
+    // A popped block (a second free of it) lies at or above the free start.
     BlockHeader* header = HeaderOf(ptr);
-    if (header->sizeAndFreed & kFreedFlag)
+    if (static_cast<char*>(ptr) >= m_FreeStart || (header->sizeAndFreed & kFreedFlag))
         return;
     // Below the top: it stays reserved until everything above it is freed.
     header->sizeAndFreed |= kFreedFlag;

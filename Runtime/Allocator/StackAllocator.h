@@ -140,10 +140,10 @@ inline void StackAllocator::Free(void* ptr)
         FreeBelowTop(ptr);
         return;
     }
-    // Marked too, so a second free of a popped block is recognised.
+    // Not marked: a popped block lies at or above the free start, which is how a second free of
+    // it is recognised (FreeBelowTop).
     BlockHeader* header = HeaderOf(ptr);
     const uint32_t sizeAndFreed = header->sizeAndFreed;
-    header->sizeAndFreed = sizeAndFreed | kFreedFlag;
     m_UsedBytes -= sizeAndFreed >> 1;
     --m_NumAllocations;
     if (m_FreedBelowTop == 0)
