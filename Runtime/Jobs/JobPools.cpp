@@ -61,10 +61,21 @@ class ThreadPoolCache
         }
         AtomicNode* node = m_Head;
         m_Head = node->next.load(std::memory_order_acquire);
+        // Entries usually come back from the threads that ran the jobs: fetching the one after
+        // next now hides that miss behind this job's scheduling (the next one was fetched last
+        // time).
+        if (m_Head)
+        {
+            if (AtomicNode* afterNext = m_Head->next.load(std::memory_order_acquire))
+                __builtin_prefetch(afterNext, 1);
+        }
         if (m_Count > 0)
             --m_Count;
         return node;
     }
+
+    // The entry the next Take returns, or null.
+    AtomicNode* PeekNext() const { return m_Head; }
 
     void Return(AtomicNode* node)
     {
@@ -149,6 +160,9 @@ JobGroup* TakeGroup()
     {
         JobGroup* group = static_cast<JobGroup*>(queueNode->GetData(0));
         group->queueNode = queueNode;
+        // The next group's queue node was fetched by the previous take; its group is next.
+        if (AtomicNode* next = t_GroupCache.PeekNext())
+            __builtin_prefetch(static_cast<AtomicQueueNode*>(next)->GetData(0), 1);
         return group;
     }
     void* nodeStorage = VORUN_MALLOC_ALIGNED(kMemThread, sizeof(AtomicQueueNode), alignof(AtomicQueueNode));

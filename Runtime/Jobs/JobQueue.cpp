@@ -380,6 +380,18 @@ JobNode* JobQueue::PopRunnable()
 {
     const uint32_t count = uint32_t(m_WorkerCount);
     const uint32_t first = HomeStackIndex();
+    // One attempt per stack first: a stack that another thread is changing is passed over for
+    // the next instead of waited on; only when every stack was empty or contended is a
+    // contended one retried.
+    bool contended = false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t index = first + i < count ? first + i : first + i - count;
+        if (AtomicNode* node = m_JobStacks[index].stack.TryPop(contended))
+            return static_cast<JobNode*>(node);
+    }
+    if (!contended)
+        return nullptr;
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint32_t index = first + i < count ? first + i : first + i - count;
@@ -598,17 +610,29 @@ void JobQueue::WorkerLoop()
     m_WorkerStarted.Signal();
     int idlePasses = 0;
     int pollPasses = 0;
+    // Whether the queue had at least as much pending work as awake workers when this run of idle
+    // passes began. Read once per run: the pending count's parts sit on the lines the scheduling
+    // threads change for every job, and reading them on every pass would take those lines away
+    // from them each time.
+    bool idleRunStarted = false;
+    bool queueBusy = false;
     while (m_QuitMode.load(std::memory_order_acquire) != kStopAtOnce)
     {
         if (ExecuteOneJob())
         {
             idlePasses = 0;
             pollPasses = 0;
+            idleRunStarted = false;
             continue;
         }
         if (m_QuitMode.load(std::memory_order_acquire) == kStopWhenIdle)
             break;
-        if (idlePasses < kIdleSpinPasses && GetPendingJobCount() >= m_AwakeWorkerCount.load(std::memory_order_acquire))
+        if (!idleRunStarted)
+        {
+            idleRunStarted = true;
+            queueBusy = GetPendingJobCount() >= m_AwakeWorkerCount.load(std::memory_order_acquire);
+        }
+        if (idlePasses < kIdleSpinPasses && queueBusy)
         {
             Thread::Sleep(0);
             ++idlePasses;
@@ -624,6 +648,7 @@ void JobQueue::WorkerLoop()
         m_WorkerSemaphore.Wait();
         m_AwakeWorkerCount.fetch_add(1, std::memory_order_acq_rel);
         pollPasses = 0;
+        idleRunStarted = false;
     }
     m_AwakeWorkerCount.fetch_sub(1, std::memory_order_acq_rel);
 }

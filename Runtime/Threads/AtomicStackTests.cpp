@@ -44,6 +44,20 @@ TEST_F(AtomicStackTest, PopsInReverseOrderOfPushes)
     EXPECT_EQ(stack->Pop(), nullptr);
 }
 
+TEST_F(AtomicStackTest, TryPopTakesTheTopOrSaysWhyItDidNot)
+{
+    bool contended = false;
+    EXPECT_EQ(stack->TryPop(contended), nullptr);
+    EXPECT_FALSE(contended) << "an empty stack is not contended";
+    CountedNode nodes[2];
+    for (CountedNode& node : nodes)
+        stack->Push(&node);
+    EXPECT_EQ(stack->TryPop(contended), &nodes[1]);
+    EXPECT_EQ(stack->TryPop(contended), &nodes[0]);
+    EXPECT_EQ(stack->TryPop(contended), nullptr);
+    EXPECT_FALSE(contended);
+}
+
 TEST_F(AtomicStackTest, PushAllKeepsTheChainAndPopAllTakesEverything)
 {
     CountedNode bottom;
@@ -143,6 +157,8 @@ struct ProducerConsumerRun
     std::vector<CountedNode>* nodes;
     std::atomic<int> nextProducer{0};
     std::atomic<int> consumed{0};
+    // Consumers take with TryPop instead of Pop.
+    bool singleAttempts = false;
     std::vector<std::atomic<int>> seen = std::vector<std::atomic<int>>(kProducers * kNodesPerProducer);
 };
 
@@ -161,7 +177,9 @@ void* ConsumeNodes(void* userData)
     const int total = ProducerConsumerRun::kProducers * ProducerConsumerRun::kNodesPerProducer;
     while (run.consumed.load(std::memory_order_acquire) < total)
     {
-        if (CountedNode* node = static_cast<CountedNode*>(run.stack->Pop()))
+        bool contended = false;
+        AtomicNode* popped = run.singleAttempts ? run.stack->TryPop(contended) : run.stack->Pop();
+        if (CountedNode* node = static_cast<CountedNode*>(popped))
         {
             run.seen[node->id].fetch_add(1);
             run.consumed.fetch_add(1, std::memory_order_acq_rel);
@@ -169,9 +187,8 @@ void* ConsumeNodes(void* userData)
     }
     return nullptr;
 }
-} // namespace
 
-TEST_F(AtomicStackTest, FourProducersAndFourConsumersDeliverEveryNodeOnce)
+void DeliverEveryNodeOnce(AtomicStack* stack, bool singleAttempts)
 {
     std::vector<CountedNode> nodes(ProducerConsumerRun::kProducers * ProducerConsumerRun::kNodesPerProducer);
     for (size_t i = 0; i < nodes.size(); ++i)
@@ -179,6 +196,7 @@ TEST_F(AtomicStackTest, FourProducersAndFourConsumersDeliverEveryNodeOnce)
     ProducerConsumerRun run;
     run.stack = stack;
     run.nodes = &nodes;
+    run.singleAttempts = singleAttempts;
     Thread producers[ProducerConsumerRun::kProducers];
     Thread consumers[4];
     for (Thread& thread : consumers)
@@ -200,4 +218,14 @@ TEST_F(AtomicStackTest, FourProducersAndFourConsumersDeliverEveryNodeOnce)
     }
     EXPECT_EQ(missing, 0);
     EXPECT_EQ(duplicated, 0);
+}
+} // namespace
+
+TEST_F(AtomicStackTest, FourProducersAndFourConsumersDeliverEveryNodeOnce)
+{
+    for (const bool singleAttempts : {false, true})
+    {
+        SCOPED_TRACE(singleAttempts ? "TryPop" : "Pop");
+        DeliverEveryNodeOnce(stack, singleAttempts);
+    }
 }
