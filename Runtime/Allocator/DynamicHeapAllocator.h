@@ -225,11 +225,12 @@ template <class SystemMemory> DynamicHeapAllocator<SystemMemory>::~DynamicHeapAl
     for (ThreadCache* cache = m_Caches; cache; cache = cache->nextInHeap)
     {
         for (ThreadCache::Bin& bin : cache->bins)
-            bin = ThreadCache::Bin();
+        {
+            bin.head = nullptr;
+            bin.SetCount(0);
+        }
         for (ThreadCache::PoolSlot& slot : cache->pools)
             slot = ThreadCache::PoolSlot();
-        cache->cachedBytes.store(0, std::memory_order_relaxed);
-        cache->cachedCount.store(0, std::memory_order_relaxed);
         cache->owner.store(nullptr, std::memory_order_relaxed);
     }
     m_Caches = nullptr;
@@ -466,7 +467,7 @@ template <class SystemMemory> bool DynamicHeapAllocator<SystemMemory>::Free(void
             if (blockSize != 0 && IsCacheableBlock(blockSize) &&
                 LiveCount(static_cast<const PoolRecord*>(pool.record)) != pool.cached + 1)
             {
-                if (cache->bins[blockSize / ThreadCache::kBinGranularity].count < BinLimit(blockSize))
+                if (cache->bins[blockSize / ThreadCache::kBinGranularity].Count() < BinLimit(blockSize))
                     CacheBlock(*cache, slot, ptr, blockSize);
                 else
                     CacheOverflowingBlock(*cache, slot, ptr, blockSize);
@@ -498,7 +499,7 @@ template <class SystemMemory> bool DynamicHeapAllocator<SystemMemory>::FreeUncac
             if (CacheHoldsRestOfPool(cache, record, live - 1))
                 FlushCacheLocked(*cache);
             else if (cache && IsCacheableBlock(blockSize) &&
-                     cache->bins[blockSize / ThreadCache::kBinGranularity].count < BinLimit(blockSize))
+                     cache->bins[blockSize / ThreadCache::kBinGranularity].Count() < BinLimit(blockSize))
             {
                 // Cached unless it is the pool's last block.
                 const int slot = FindOrAssignPoolSlot(*cache, record);
@@ -598,13 +599,10 @@ void* DynamicHeapAllocator<SystemMemory>::AllocateFromCache(ThreadCache& cache, 
     ThreadCache::Bin& bin = cache.bins[binIndex];
     void* ptr = bin.head;
     bin.head = *static_cast<void**>(ptr);
-    --bin.count;
+    bin.SetCount(bin.Count() - 1);
     const uintptr_t mark = MarkWord(ptr).load(std::memory_order_relaxed);
     MarkWord(ptr).store(0, std::memory_order_relaxed);
     --cache.pools[mark & 15].cached;
-    const size_t blockSize = binIndex * ThreadCache::kBinGranularity;
-    cache.cachedBytes.store(cache.cachedBytes.load(std::memory_order_relaxed) - blockSize, std::memory_order_relaxed);
-    cache.cachedCount.store(cache.cachedCount.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     return ptr;
 }
 
@@ -615,10 +613,8 @@ void DynamicHeapAllocator<SystemMemory>::CacheBlock(ThreadCache& cache, int slot
     *static_cast<void**>(ptr) = bin.head;
     MarkWord(ptr).store(MarkOf(ptr) | uintptr_t(slot), std::memory_order_relaxed);
     bin.head = ptr;
-    ++bin.count;
+    bin.SetCount(bin.Count() + 1);
     ++cache.pools[slot].cached;
-    cache.cachedBytes.store(cache.cachedBytes.load(std::memory_order_relaxed) + blockSize, std::memory_order_relaxed);
-    cache.cachedCount.store(cache.cachedCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 template <class SystemMemory> void DynamicHeapAllocator<SystemMemory>::AttachCache()
@@ -653,7 +649,7 @@ void DynamicHeapAllocator<SystemMemory>::CacheOverflowingBlock(ThreadCache& cach
     ThreadCache::Bin& bin = cache.bins[blockSize / ThreadCache::kBinGranularity];
     {
         AllocatorLock::AutoLock lock(m_Mutex);
-        FlushBinLocked(cache, bin, bin.count / 2);
+        FlushBinLocked(cache, bin, bin.Count() / 2);
     }
     CacheBlock(cache, slot, ptr, blockSize);
 }
@@ -689,19 +685,15 @@ template <class SystemMemory> void DynamicHeapAllocator<SystemMemory>::FreeToPoo
 template <class SystemMemory>
 void DynamicHeapAllocator<SystemMemory>::FlushBinLocked(ThreadCache& cache, ThreadCache::Bin& bin, uint32_t count)
 {
-    const size_t blockSize = static_cast<size_t>(&bin - cache.bins) * ThreadCache::kBinGranularity;
     for (uint32_t i = 0; i < count && bin.head; ++i)
     {
         void* ptr = bin.head;
         bin.head = *static_cast<void**>(ptr);
-        --bin.count;
+        bin.SetCount(bin.Count() - 1);
         ThreadCache::PoolSlot& slot = cache.pools[MarkWord(ptr).load(std::memory_order_relaxed) & 15];
         // Cleared first: a later block at this address must not look cached.
         MarkWord(ptr).store(0, std::memory_order_relaxed);
         --slot.cached;
-        cache.cachedBytes.store(cache.cachedBytes.load(std::memory_order_relaxed) - blockSize,
-                                std::memory_order_relaxed);
-        cache.cachedCount.store(cache.cachedCount.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
         PoolRecord* record = static_cast<PoolRecord*>(slot.record);
         FreeToPoolLocked(record, ptr);
     }
@@ -710,7 +702,7 @@ void DynamicHeapAllocator<SystemMemory>::FlushBinLocked(ThreadCache& cache, Thre
 template <class SystemMemory> void DynamicHeapAllocator<SystemMemory>::FlushCacheLocked(ThreadCache& cache)
 {
     for (ThreadCache::Bin& bin : cache.bins)
-        FlushBinLocked(cache, bin, bin.count);
+        FlushBinLocked(cache, bin, bin.Count());
     for (ThreadCache::PoolSlot& slot : cache.pools)
         slot = ThreadCache::PoolSlot();
 }
@@ -749,7 +741,7 @@ template <class SystemMemory> uint64_t DynamicHeapAllocator<SystemMemory>::Cache
 {
     uint64_t bytes = 0;
     for (const ThreadCache* cache = m_Caches; cache; cache = cache->nextInHeap)
-        bytes += cache->cachedBytes.load(std::memory_order_relaxed);
+        bytes += cache->GetCachedBytes();
     return bytes;
 }
 
@@ -757,7 +749,7 @@ template <class SystemMemory> int32_t DynamicHeapAllocator<SystemMemory>::Cached
 {
     int32_t count = 0;
     for (const ThreadCache* cache = m_Caches; cache; cache = cache->nextInHeap)
-        count += cache->cachedCount.load(std::memory_order_relaxed);
+        count += cache->GetCachedCount();
     return count;
 }
 

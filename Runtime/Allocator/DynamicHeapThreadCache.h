@@ -30,7 +30,11 @@ class DynamicHeapThreadCache
     {
         // Blocks linked through their first payload word.
         void* head = nullptr;
-        uint32_t count = 0;
+        // Written by the owning thread only (plain moves); read by the heap's reports too.
+        std::atomic<uint32_t> count{0};
+
+        uint32_t Count() const { return count.load(std::memory_order_relaxed); }
+        void SetCount(uint32_t value) { count.store(value, std::memory_order_relaxed); }
     };
     struct PoolSlot
     {
@@ -49,6 +53,22 @@ class DynamicHeapThreadCache
     // Guards attaching and detaching caches against a heap's destruction; taken before any
     // heap's lock.
     static std::mutex& GetRegistryMutex();
+
+    // What the cache holds, for the heap's reports.
+    uint64_t GetCachedBytes() const
+    {
+        uint64_t bytes = 0;
+        for (int i = 1; i < kBinCount; ++i)
+            bytes += uint64_t(bins[i].Count()) * uint64_t(i) * kBinGranularity;
+        return bytes;
+    }
+    int32_t GetCachedCount() const
+    {
+        int32_t count = 0;
+        for (const Bin& bin : bins)
+            count += int32_t(bin.Count());
+        return count;
+    }
 
     // -1 when `ptr` lies in none of the cache's pools.
     int FindPoolSlot(const void* ptr) const
@@ -70,9 +90,6 @@ class DynamicHeapThreadCache
     uint64_t epoch = 0;
     Bin bins[kBinCount];
     PoolSlot pools[kPoolSlotCount];
-    // Read by the heap's reports from other threads; written by the owning thread only.
-    std::atomic<uint64_t> cachedBytes{0};
-    std::atomic<int32_t> cachedCount{0};
     // The heap's list of attached caches, under its lock.
     DynamicHeapThreadCache* previousInHeap = nullptr;
     DynamicHeapThreadCache* nextInHeap = nullptr;
