@@ -45,8 +45,6 @@ struct WorkerOf
     int32_t index = 0;
 };
 constinit thread_local WorkerOf t_WorkerOf;
-// Where a thread that is no worker of the queue pushes and looks next.
-constinit thread_local uint32_t t_NextStack = 0;
 
 int32_t GetCachedProcessorCount()
 {
@@ -59,11 +57,6 @@ JobNode* NextNode(const JobNode* node) { return static_cast<JobNode*>(node->next
 // Whether jobs behind this fence must wait for it.
 bool IsPending(const JobFence& fence) { return fence.group && !IsJobGroupComplete(fence.group, fence.tag); }
 } // namespace
-
-struct alignas(64) JobQueue::JobStackLine
-{
-    AtomicStack stack;
-};
 
 // The pending job count is kept in parts, one per worker and one for every other thread, each
 // on a line of its own that stays with the thread that changes it (idle workers read them only
@@ -85,10 +78,7 @@ JobQueue::JobQueue(const char* queueName, const char* threadName, int32_t worker
       m_QueueName(queueName), m_ThreadName(threadName)
 {
     JobPools::Acquire();
-    m_JobStacks = static_cast<JobStackLine*>(
-        VORUN_MALLOC_ALIGNED(kMemThread, sizeof(JobStackLine) * size_t(m_WorkerCount), alignof(JobStackLine)));
-    for (int32_t i = 0; i < m_WorkerCount; ++i)
-        new (&m_JobStacks[i]) JobStackLine();
+    m_JobStack = CreateAtomicStack();
     m_PendingCounts = static_cast<PendingCountLine*>(VORUN_MALLOC_ALIGNED(
         kMemThread, sizeof(PendingCountLine) * size_t(m_WorkerCount + 1), alignof(PendingCountLine)));
     for (int32_t i = 0; i <= m_WorkerCount; ++i)
@@ -138,9 +128,7 @@ JobQueue::~JobQueue()
     FreeWithLabel(m_Workers, kMemNewDelete);
     JobPools::ReturnGroup(m_EmptyGroup);
     DestroyAtomicQueue(m_PendingGroups);
-    for (int32_t i = m_WorkerCount - 1; i >= 0; --i)
-        m_JobStacks[i].~JobStackLine();
-    VORUN_FREE(kMemThread, m_JobStacks);
+    DestroyAtomicStack(m_JobStack);
     for (int32_t i = m_WorkerCount; i >= 0; --i)
         m_PendingCounts[i].~PendingCountLine();
     VORUN_FREE(kMemThread, m_PendingCounts);
@@ -349,19 +337,6 @@ void JobQueue::SignalWorkers(uint32_t runnableJobs)
     m_WorkerSemaphore.Signal(static_cast<int32_t>(std::min<uint32_t>(runnableJobs, uint32_t(m_WorkerCount))));
 }
 
-uint32_t JobQueue::HomeStackIndex() const
-{
-    return t_WorkerOf.queue == this ? uint32_t(t_WorkerOf.index) : t_NextStack % uint32_t(m_WorkerCount);
-}
-
-AtomicStack& JobQueue::StackForPush()
-{
-    const uint32_t index = HomeStackIndex();
-    if (t_WorkerOf.queue != this)
-        ++t_NextStack;
-    return m_JobStacks[index].stack;
-}
-
 void JobQueue::AddPendingJobs(int32_t count)
 {
     const int32_t part = t_WorkerOf.queue == this ? t_WorkerOf.index : m_WorkerCount;
@@ -376,34 +351,9 @@ int32_t JobQueue::GetPendingJobCount() const
     return count;
 }
 
-JobNode* JobQueue::PopRunnable()
-{
-    const uint32_t count = uint32_t(m_WorkerCount);
-    const uint32_t first = HomeStackIndex();
-    // One attempt per stack first: a stack that another thread is changing is passed over for
-    // the next instead of waited on; only when every stack was empty or contended is a
-    // contended one retried.
-    bool contended = false;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const uint32_t index = first + i < count ? first + i : first + i - count;
-        if (AtomicNode* node = m_JobStacks[index].stack.TryPop(contended))
-            return static_cast<JobNode*>(node);
-    }
-    if (!contended)
-        return nullptr;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const uint32_t index = first + i < count ? first + i : first + i - count;
-        if (AtomicNode* node = m_JobStacks[index].stack.Pop())
-            return static_cast<JobNode*>(node);
-    }
-    return nullptr;
-}
-
 void JobQueue::PushRunnable(JobNode* first, JobNode* last, uint32_t jobCount)
 {
-    StackForPush().PushAll(first, last);
+    m_JobStack->PushAll(first, last);
     SignalWorkers(jobCount);
 }
 
@@ -584,7 +534,7 @@ void JobQueue::RunPendingGroup(AtomicQueueNode* queueNode)
 
 bool JobQueue::ExecuteOneJob()
 {
-    if (JobNode* node = PopRunnable())
+    if (JobNode* node = static_cast<JobNode*>(m_JobStack->Pop()))
     {
         ExecuteJob(node, node->group->header.GetTag() + 1, 1);
         return true;
@@ -682,7 +632,7 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint32_t tag, bool maySleep)
         if (state != tag - 1)
             return;
 
-        if (JobNode* node = PopRunnable())
+        if (JobNode* node = static_cast<JobNode*>(m_JobStack->Pop()))
         {
             JobGroup* nodeGroup = node->group;
             if (ExecuteJob(node, nodeGroup->header.GetTag() + 1, 1) && nodeGroup == group)

@@ -4,11 +4,6 @@
 // unfinished group is parked on it and released by the thread that finishes it, all without
 // locks. A waiting thread runs queued jobs itself; only the main thread ever sleeps.
 //
-// Runnable jobs sit on one lock-free job stack per worker: a worker pushes onto its own and pops
-// from it first, other threads spread their pushes over the stacks in turn, and a thread that
-// finds its stack empty takes from the others. So the scheduling thread and the workers do not
-// all fight over one stack head.
-//
 // Construction, Shutdown and destruction happen on the main thread; everything else on any.
 #include "Runtime/Jobs/JobGroup.h"
 #include "Runtime/Threads/CappedSemaphore.h"
@@ -104,17 +99,10 @@ class JobQueue
     bool HelpOtherQueueDependency(JobGroup* group, uint32_t tag, bool maySleep);
     bool AddSemaphoreWaiter(JobGroup* group, uint32_t tag, Semaphore& semaphore);
     void SignalWorkers(uint32_t runnableJobs);
-    // A worker's own stack; for any other thread the stack its next push goes to.
-    uint32_t HomeStackIndex() const;
-    // The calling thread's home stack, after which another thread moves on to the next.
-    AtomicStack& StackForPush();
+    // Into the calling thread's part of the pending job count.
     void AddPendingJobs(int32_t count);
-    // From the calling worker's own stack first, then from every other; null when all are empty.
-    JobNode* PopRunnable();
 
-    // One job stack per worker, each on a cache line of its own.
-    struct JobStackLine;
-    JobStackLine* m_JobStacks;
+    AtomicStack* m_JobStack;
     // The pending job count in parts: one per worker, the last for every other thread.
     struct PendingCountLine;
     PendingCountLine* m_PendingCounts;
@@ -129,7 +117,7 @@ class JobQueue
     // Each worker signals once it is set up (temp stack, name), before it takes any job.
     Semaphore m_WorkerStarted;
     alignas(64) std::atomic<int32_t> m_AwakeWorkerCount{0};
-    // Hands each worker its index, which picks its own job stack.
+    // Hands each worker its index, which picks its part of the pending job count.
     std::atomic<int32_t> m_StartedWorkerCount{0};
     alignas(64) std::atomic<int32_t> m_QuitMode{kRunning};
     const char* m_QueueName;

@@ -345,8 +345,8 @@ TEST(JobQueue, WorkerWaitingInsideAJobRunsTheQueuedJobsItself)
 
 namespace
 {
-// A job that schedules a child onto its worker's own stack and then stays busy without helping,
-// so only another thread can run the child.
+// A job that schedules a child and then stays busy without helping, so only another thread can
+// run the child.
 struct StrandedChild
 {
     JobQueue* queue = nullptr;
@@ -362,7 +362,7 @@ void ScheduleChildThenSpin(void* userData)
 }
 } // namespace
 
-TEST(JobQueue, AJobLeftOnABusyWorkersStackIsTakenByAnotherThread)
+TEST(JobQueue, AJobScheduledByABusyWorkerIsRunByAnotherThread)
 {
     // Taken by the other worker while the main thread only watches, or by the waiting main thread.
     for (const bool mainThreadHelps : {false, true})

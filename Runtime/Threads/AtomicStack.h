@@ -45,21 +45,6 @@ class alignas(16) AtomicStack
         }
     }
 
-    // One attempt: null when empty, and also when another thread changed the head first (then
-    // `contended` is set), so a caller with other stacks to try can move on.
-    AtomicNode* TryPop(bool& contended)
-    {
-        AtomicDoubleWord expected = AtomicLoadDoubleWordConsistent(m_Top);
-        AtomicNode* top = static_cast<AtomicNode*>(expected.pointer);
-        if (!top)
-            return nullptr;
-        AtomicNode* next = top->next.load(std::memory_order_acquire);
-        if (AtomicCompareExchangeDoubleWord(m_Top, expected, {next, expected.tag + 1}))
-            return top;
-        contended = true;
-        return nullptr;
-    }
-
     // Takes every node at once: the old top with its whole chain, or null.
     AtomicNode* PopAll()
     {

@@ -44,20 +44,6 @@ TEST_F(AtomicStackTest, PopsInReverseOrderOfPushes)
     EXPECT_EQ(stack->Pop(), nullptr);
 }
 
-TEST_F(AtomicStackTest, TryPopTakesTheTopOrSaysWhyItDidNot)
-{
-    bool contended = false;
-    EXPECT_EQ(stack->TryPop(contended), nullptr);
-    EXPECT_FALSE(contended) << "an empty stack is not contended";
-    CountedNode nodes[2];
-    for (CountedNode& node : nodes)
-        stack->Push(&node);
-    EXPECT_EQ(stack->TryPop(contended), &nodes[1]);
-    EXPECT_EQ(stack->TryPop(contended), &nodes[0]);
-    EXPECT_EQ(stack->TryPop(contended), nullptr);
-    EXPECT_FALSE(contended);
-}
-
 TEST_F(AtomicStackTest, PushAllKeepsTheChainAndPopAllTakesEverything)
 {
     CountedNode bottom;
@@ -157,8 +143,6 @@ struct ProducerConsumerRun
     std::vector<CountedNode>* nodes;
     std::atomic<int> nextProducer{0};
     std::atomic<int> consumed{0};
-    // Consumers take with TryPop instead of Pop.
-    bool singleAttempts = false;
     std::vector<std::atomic<int>> seen = std::vector<std::atomic<int>>(kProducers * kNodesPerProducer);
 };
 
@@ -177,9 +161,7 @@ void* ConsumeNodes(void* userData)
     const int total = ProducerConsumerRun::kProducers * ProducerConsumerRun::kNodesPerProducer;
     while (run.consumed.load(std::memory_order_acquire) < total)
     {
-        bool contended = false;
-        AtomicNode* popped = run.singleAttempts ? run.stack->TryPop(contended) : run.stack->Pop();
-        if (CountedNode* node = static_cast<CountedNode*>(popped))
+        if (CountedNode* node = static_cast<CountedNode*>(run.stack->Pop()))
         {
             run.seen[node->id].fetch_add(1);
             run.consumed.fetch_add(1, std::memory_order_acq_rel);
@@ -187,8 +169,9 @@ void* ConsumeNodes(void* userData)
     }
     return nullptr;
 }
+} // namespace
 
-void DeliverEveryNodeOnce(AtomicStack* stack, bool singleAttempts)
+TEST_F(AtomicStackTest, FourProducersAndFourConsumersDeliverEveryNodeOnce)
 {
     std::vector<CountedNode> nodes(ProducerConsumerRun::kProducers * ProducerConsumerRun::kNodesPerProducer);
     for (size_t i = 0; i < nodes.size(); ++i)
@@ -196,7 +179,6 @@ void DeliverEveryNodeOnce(AtomicStack* stack, bool singleAttempts)
     ProducerConsumerRun run;
     run.stack = stack;
     run.nodes = &nodes;
-    run.singleAttempts = singleAttempts;
     Thread producers[ProducerConsumerRun::kProducers];
     Thread consumers[4];
     for (Thread& thread : consumers)
@@ -218,14 +200,4 @@ void DeliverEveryNodeOnce(AtomicStack* stack, bool singleAttempts)
     }
     EXPECT_EQ(missing, 0);
     EXPECT_EQ(duplicated, 0);
-}
-} // namespace
-
-TEST_F(AtomicStackTest, FourProducersAndFourConsumersDeliverEveryNodeOnce)
-{
-    for (const bool singleAttempts : {false, true})
-    {
-        SCOPED_TRACE(singleAttempts ? "TryPop" : "Pop");
-        DeliverEveryNodeOnce(stack, singleAttempts);
-    }
 }
