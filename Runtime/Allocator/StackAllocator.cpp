@@ -37,7 +37,7 @@ void* StackAllocator::AllocateSlow(size_t size, size_t align)
     const uintptr_t bufferEnd = reinterpret_cast<uintptr_t>(m_BufferEnd);
     if (size > kMaxBlockSize || block > bufferEnd || size > bufferEnd - block)
         return AllocateOverflow(size, align);
-    return Place(reinterpret_cast<char*>(block), size);
+    return Place(reinterpret_cast<char*>(block), size, AlignUp(reinterpret_cast<char*>(block) + size, kHeaderSize));
 }
 
 void StackAllocator::FreeBelowTop(void* ptr)
