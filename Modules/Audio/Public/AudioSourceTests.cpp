@@ -21,10 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -508,7 +510,12 @@ class AudioSourceVideoAudioTest : public AudioSourceTest
 {
   protected:
     AudioSourceVideoAudioTest() { m_Probe.Attach(Kit(), *Audio().GetChannelGroup_FX_UseVolume()); }
-    ~AudioSourceVideoAudioTest() override { m_Probe.Release(); }
+    // The update waits for a mix that may still run the probe, and takes it out of the graph.
+    ~AudioSourceVideoAudioTest() override
+    {
+        m_Probe.Release();
+        Kit().update();
+    }
 
     // One frame, then an update at the same clock, which waits for the mixer: the probe holds
     // everything mixed so far, and what changes now is heard from the next frame's first sample.
@@ -621,6 +628,51 @@ TEST_F(AudioSourceVideoAudioTest, ATrackPlaysItsProviderThroughTheSourceAtTheMix
         EXPECT_EQ(log.GetCount(), 0u) << (log.GetCount() ? log.GetEntries()[0].message : "");
         AudioSampleProvider::Release(provider);
     }
+}
+
+// The producer queues on its own thread while the mixer thread consumes between the main thread's
+// updates; however they interleave, every frame queued is played (the ring holds them all), none
+// louder than the source lets it be, and the source goes while the mixer may be reading.
+TEST_F(AudioSourceVideoAudioTest, AProducerThreadFeedsATrackThatTheMixerThreadPlays)
+{
+    constexpr uint32_t kChunk = 480;
+    constexpr uint32_t kChunks = 50;
+    AudioSampleProviderHandle provider;
+    ASSERT_TRUE(AudioSampleProvider::Acquire(AudioSampleProvider::Create(2, kRate), provider));
+    ASSERT_GT(provider->GetCapacity() / provider->GetFrameSize(), kChunk * kChunks);
+    AudioSource& source = MakeSource(Vector3f::zero, nullptr);
+    source.SetVolume(0.5f);
+    ASSERT_NE(source.CreateVideoAudioTrack(provider->GetId()), nullptr);
+    LogCapture log;
+    std::atomic<bool> produced{false};
+    std::thread producer(
+        [&]
+        {
+            std::vector<float> chunk(size_t(kChunk) * 2);
+            for (uint32_t c = 0; c < kChunks; ++c)
+            {
+                for (uint32_t i = 0; i < kChunk; ++i)
+                    chunk[2 * i] = chunk[2 * i + 1] = 0.5f * std::sin(0.01f * float(c * kChunk + i));
+                provider->QueueSampleFrames(chunk.data(), kChunk);
+            }
+            produced = true;
+        });
+    size_t checked = 0;
+    while (!produced || provider->GetQueuedFrames() > 0)
+    {
+        MixFrames(1);
+        for (; checked < m_Probe.samples.size(); ++checked)
+            ASSERT_LE(std::fabs(m_Probe.samples[checked]), 0.25f + 1e-6f) << "sample " << checked;
+    }
+    producer.join();
+    EXPECT_EQ(provider->GetFramesToSkip(), 0u);
+    EXPECT_EQ(log.CountMessage("AudioSampleProvider buffer overflow."), 0u);
+    // Gone while the mixer runs the frame's blocks.
+    Frame();
+    m_Made.erase(std::find(m_Made.begin(), m_Made.end(), &source));
+    DestroySingleObject(&source);
+    MixFrames(1);
+    AudioSampleProvider::Release(provider);
 }
 
 TEST_F(AudioSourceVideoAudioTest, NoTrackForAnUnknownProviderOrWhileAudioIsDisabled)
