@@ -671,7 +671,7 @@ TEST_F(AudioSourceVideoAudioTest, AProducerThreadFeedsATrackThatTheMixerThreadPl
     Frame();
     m_Made.erase(std::find(m_Made.begin(), m_Made.end(), &source));
     DestroySingleObject(&source);
-    MixFrames(1);
+    Kit().update();
     AudioSampleProvider::Release(provider);
 }
 
