@@ -36,11 +36,12 @@ inline GameObject& MakeBox(const Vector3f& position, const Vector3f& size, bool 
     return gameObject;
 }
 
-// False when the kit has no scene.
-inline bool StartPhysicsBenchmarks()
+// False when the kit has no scene. `registerClasses` registers the physics classes and any others
+// a benchmark makes.
+inline bool StartPhysicsBenchmarksWith(ExtraClassRegistration registerClasses)
 {
     InitializeJobSystem();
-    InitializeObjectModel(&RegisterPhysicsClasses);
+    InitializeObjectModel(registerClasses);
     InitializeManagerContext();
     InitializePhysicsModule();
     PhysicsManager& manager = Produce<PhysicsManager>();
@@ -48,3 +49,5 @@ inline bool StartPhysicsBenchmarks()
     manager.OnCreatedOrLoaded(0);
     return GetPhysicsScene() != nullptr;
 }
+
+inline bool StartPhysicsBenchmarks() { return StartPhysicsBenchmarksWith(&RegisterPhysicsClasses); }

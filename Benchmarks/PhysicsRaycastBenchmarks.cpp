@@ -1,15 +1,18 @@
-// 10,000 closest-hit rays of length 100 into 1,000 static unit boxes (a 10 x 10 x 10 grid, 3 apart),
-// the same rays each run:
+// 10,000 closest-hit rays of length 100 into 1,000 static unit boxes (a 10 x 10 x 10 grid, 3 apart)
+// and, behind them, a static mesh collider (a rippled wall of 64 x 64 quads, 8,192 triangles) that
+// takes most of the rays the boxes let through; the same rays each run:
 // - through the engine's Raycast (transform sync, the engine's filter, the kit's scene query);
-// - raw Bullet on the same boxes: btCollisionWorld::rayTest with a closest-hit callback over a
-//   DBVT broadphase.
+// - raw Bullet on the same boxes and triangles: btCollisionWorld::rayTest with a closest-hit
+//   callback over a DBVT broadphase, the wall a BVH triangle mesh.
 #include "Benchmarks/PhysicsBenchmarkObjects.h"
 #include "Benchmarks/RuntimeBenchmarkMain.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsQuery.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Jobs/JobSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +20,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -32,6 +36,46 @@ Vector3f BoxPosition(int index)
     return Vector3f(kSpacing * static_cast<float>(index % kSide),
                     kSpacing * static_cast<float>((index / kSide) % kSide),
                     kSpacing * static_cast<float>(index / (kSide * kSide)));
+}
+
+// The wall: (kWallQuads + 1)^2 vertices over x and y from -30 to 60 at z = 40, rippled by a unit
+// in z.
+constexpr int kWallQuads = 64;
+constexpr float kWallFrom = -30.0f;
+constexpr float kWallSpan = 90.0f;
+constexpr float kWallDepth = 40.0f;
+
+struct WallMesh
+{
+    std::vector<Vector3f> vertices;
+    std::vector<uint32_t> indices;
+};
+
+const WallMesh& Wall()
+{
+    static const WallMesh s_Wall = []
+    {
+        WallMesh wall;
+        constexpr int kRow = kWallQuads + 1;
+        for (int y = 0; y < kRow; ++y)
+            for (int x = 0; x < kRow; ++x)
+            {
+                const float u = static_cast<float>(x) / kWallQuads;
+                const float v = static_cast<float>(y) / kWallQuads;
+                wall.vertices.emplace_back(kWallFrom + u * kWallSpan, kWallFrom + v * kWallSpan,
+                                           kWallDepth + std::sin(u * 17.0f) * std::cos(v * 13.0f));
+            }
+        for (int y = 0; y < kWallQuads; ++y)
+            for (int x = 0; x < kWallQuads; ++x)
+            {
+                const uint32_t corner = static_cast<uint32_t>(y * kRow + x);
+                const uint32_t quad[6] = {corner,     corner + kRow, corner + 1,
+                                          corner + 1, corner + kRow, corner + kRow + 1};
+                wall.indices.insert(wall.indices.end(), quad, quad + 6);
+            }
+        return wall;
+    }();
+    return s_Wall;
 }
 
 struct TestRay
@@ -65,20 +109,32 @@ const std::vector<TestRay>& Rays()
     return s_Rays;
 }
 
-void EnsureEngineBoxes()
+void EnsureEngineWorld()
 {
     static const bool s_Made = []
     {
         for (int i = 0; i < kSide * kSide * kSide; ++i)
             MakeBox(BoxPosition(i), Vector3f(1.0f, 1.0f, 1.0f), false);
-        return true;
+        Mesh& mesh = Produce<Mesh>();
+        mesh.SetVertices(Wall().vertices.data(), static_cast<uint32_t>(Wall().vertices.size()));
+        mesh.SetIndices(Wall().indices.data(), static_cast<uint32_t>(Wall().indices.size()), 0, kPrimitiveTriangles,
+                        kSetIndices32Bit, 0);
+        GameObject& gameObject = Produce<GameObject>();
+        gameObject.OnCreatedOrLoaded(0);
+        AddComponent(gameObject, Produce<Transform>());
+        gameObject.Activate();
+        MeshCollider& collider = Produce<MeshCollider>();
+        collider.SetSharedMesh(mesh.GetInstanceID());
+        AddComponent(gameObject, collider);
+        return collider.GetShape() != nullptr;
     }();
-    (void)s_Made;
+    if (!s_Made)
+        std::abort();
 }
 
 void BM_PhysicsRaycastEngine(benchmark::State& state)
 {
-    EnsureEngineBoxes();
+    EnsureEngineWorld();
     int64_t hits = 0;
     for (auto _ : state)
     {
@@ -95,7 +151,12 @@ void BM_PhysicsRaycastEngine(benchmark::State& state)
 struct RawWorld
 {
     RawWorld()
-        : dispatcher(&configuration), world(&dispatcher, &broadphase, &configuration), box(btVector3(0.5f, 0.5f, 0.5f))
+        : dispatcher(&configuration), world(&dispatcher, &broadphase, &configuration), box(btVector3(0.5f, 0.5f, 0.5f)),
+          wallTriangles(static_cast<int>(Wall().indices.size() / 3),
+                        reinterpret_cast<int*>(const_cast<uint32_t*>(Wall().indices.data())), 3 * sizeof(uint32_t),
+                        static_cast<int>(Wall().vertices.size()), const_cast<btScalar*>(&Wall().vertices[0].x),
+                        sizeof(Vector3f)),
+          wallShape(&wallTriangles, true)
     {
         for (int i = 0; i < kSide * kSide * kSide; ++i)
         {
@@ -106,6 +167,10 @@ struct RawWorld
             world.addCollisionObject(object.get());
             objects.push_back(std::move(object));
         }
+        auto wall = std::make_unique<btCollisionObject>();
+        wall->setCollisionShape(&wallShape);
+        world.addCollisionObject(wall.get());
+        objects.push_back(std::move(wall));
         world.updateAabbs();
     }
     ~RawWorld()
@@ -118,6 +183,8 @@ struct RawWorld
     btDbvtBroadphase broadphase;
     btCollisionWorld world;
     btBoxShape box;
+    btTriangleIndexVertexArray wallTriangles;
+    btBvhTriangleMeshShape wallShape;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
 };
 
@@ -146,5 +213,15 @@ BENCHMARK(BM_PhysicsRaycastRawBullet)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksInRuntime(argc, argv, {&StartPhysicsBenchmarks, [] {}});
+    return RunBenchmarksInRuntime(argc, argv,
+                                  {[]
+                                   {
+                                       return StartPhysicsBenchmarksWith(
+                                           [](TypeRegistry& registry)
+                                           {
+                                               RegisterPhysicsClasses(registry);
+                                               RegisterMeshClass(registry);
+                                           });
+                                   },
+                                   [] {}});
 }

@@ -98,8 +98,13 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     // joints whose object is alive are recorded with the force they last applied.
     void OnConstraintBreakReport(const physx::PxConstraintInfo* constraints, uint32_t count);
 
-    // The script messages of the recorded reports, with immediate destruction refused.
+    // The script messages of the recorded reports, with immediate destruction refused; then the
+    // broken joints told of their break are destroyed.
     void ProcessRecordedReports();
+    // The engine's high-level destroy sits above this module: start-up installs it here, and
+    // broken joints are destroyed through it. Without one they are told and stay.
+    using DestroyFunction = void (*)(Object* object, bool forceDestroy);
+    static void SetBrokenJointDestroyFunction(DestroyFunction destroy);
     // Erases the trigger pairs marked removed.
     void PurgeRemovedTriggerPairs();
     // Overlapping pairs of the object that do not get "OnTriggerStay" yet are copied to those that do.
@@ -196,6 +201,8 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     PhysicsQueryScratch& GetQueryScratch() { return m_QueryScratch; }
 
   private:
+    // The messages, under the restriction; the joints told of their break go to `brokenJoints`.
+    void DispatchRecordedReports(std::vector<InstanceID>& brokenJoints);
     // Keyed by (trigger shape, other shape); a marked entry waits on the removal list.
     struct TriggerPairEntry
     {

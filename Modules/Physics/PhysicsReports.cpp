@@ -132,6 +132,8 @@ void SendCollisionMessage(Collision& collision, const CollisionParties& parties,
     }
 }
 
+PhysicsManager::DestroyFunction g_BrokenJointDestroyFunction = nullptr;
+
 // Restores the restriction word on every way out.
 class RestrictionScope
 {
@@ -279,7 +281,20 @@ void PhysicsManager::OnConstraintBreakReport(const physx::PxConstraintInfo* cons
     }
 }
 
+void PhysicsManager::SetBrokenJointDestroyFunction(DestroyFunction destroy) { g_BrokenJointDestroyFunction = destroy; }
+
 void PhysicsManager::ProcessRecordedReports()
+{
+    // The joints told of their break, destroyed once the restriction is lifted.
+    std::vector<InstanceID> brokenJoints;
+    DispatchRecordedReports(brokenJoints);
+    if (g_BrokenJointDestroyFunction == nullptr)
+        return;
+    for (InstanceID id : brokenJoints)
+        g_BrokenJointDestroyFunction(LookUpRegistered(id), false);
+}
+
+void PhysicsManager::DispatchRecordedReports(std::vector<InstanceID>& brokenJoints)
 {
     RestrictionScope restriction(kExecutionRestrictionNoImmediateDestroy);
 
@@ -356,8 +371,7 @@ void PhysicsManager::ProcessRecordedReports()
                 SendCollisionMessage(contact, parties[i], *message);
     }
 
-    // Broken joints: the owners still alive and active are told with the force. The owner is not
-    // destroyed here: the engine's high-level destroy sits above the physics module.
+    // Broken joints: the owners still alive and active are told with the force.
     const std::vector<BrokenJointReport> broken = std::move(m_BrokenJointReports);
     m_BrokenJointReports.clear();
     for (const BrokenJointReport& report : broken)
@@ -372,6 +386,7 @@ void PhysicsManager::ProcessRecordedReports()
         std::memcpy(&bits, &report.force, sizeof(bits));
         data.data = static_cast<intptr_t>(bits);
         GameObject::SendMessageAny(component->GetGameObject(), kOnJointBreak, data);
+        brokenJoints.push_back(report.joint);
     }
 }
 

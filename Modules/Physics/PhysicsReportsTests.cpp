@@ -4,6 +4,8 @@
 #include "Platform/PhysX/PxJoint.h"
 #include "Platform/PhysX/PxRigidActor.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
+#include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -260,8 +262,9 @@ namespace
 {
 // The design makes no joints: a test joins a body to the world with a kit joint whose external
 // reference is the owning component's instance id.
-TEST_F(PhysicsReportsTest, ABrokenJointsOwnerGetsOnJointBreakWithTheForceOnce)
+TEST_F(PhysicsReportsTest, ABrokenJointsOwnerGetsOnJointBreakWithTheForceOnceAndIsDestroyed)
 {
+    PhysicsManager::SetBrokenJointDestroyFunction(&DestroyObjectHighLevel);
     GameObject& hanging = MakeObject("Hanging", Vector3f(0.0f, 5.0f, 0.0f));
     AddBox(hanging);
     Rigidbody& body = AddBody(hanging, 2.0f);
@@ -285,13 +288,22 @@ TEST_F(PhysicsReportsTest, ABrokenJointsOwnerGetsOnJointBreakWithTheForceOnce)
         joints[i]->userData = reinterpret_cast<void*>(static_cast<intptr_t>(owners[i]->GetInstanceID()));
     }
     idle.Deactivate(0);
+    const InstanceID ownerID = owner.GetInstanceID();
+    const InstanceID inactiveID = inactive.GetInstanceID();
+    LogCapture log;
     Step(5);
+    PhysicsManager::SetBrokenJointDestroyFunction(nullptr);
     const auto& received = PhysicsMessageRecorder::Received();
     ASSERT_EQ(received.size(), 1u) << "only the active owner, once";
     EXPECT_LT(idleBody.GetPosition().y, 5.0f) << "the second joint broke too";
     EXPECT_EQ(received[0].message, &kOnJointBreak);
     EXPECT_EQ(received[0].receiver, "Hanging");
     EXPECT_GT(received[0].value, 5.0f * 0.02f) << "past the break impulse of the step";
+    // Destroyed once the messages are over, not refused as an immediate destroy inside them.
+    EXPECT_EQ(LookUpRegistered(ownerID), nullptr);
+    EXPECT_NE(LookUpRegistered(inactiveID), nullptr);
+    EXPECT_EQ(hanging.GetComponentCount(), 3u) << "the transform, the box and the body stay";
+    EXPECT_EQ(log.GetCount(), 0u) << "nothing refused";
     for (physx::PxFixedJoint* joint : joints)
         joint->release();
 }

@@ -1,5 +1,7 @@
 #include "Modules/Physics/PhysicsScriptingTestFixture.h"
 
+#include "Managed/EngineApi/core/CoreModuleGameObject.h"
+#include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Managed/EngineApi/physics/PhysicsModuleColliders.h"
 #include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsScriptingClasses.h"
@@ -21,6 +23,10 @@ ScriptingClassPtr ManagedClassOf(const RuntimeType* type)
         return TorvicClassOf<Api::MeshCollider>();
     if (type == Collider::GetClassType())
         return TorvicClassOf<Api::Collider>();
+    if (type == Transform::GetClassType())
+        return TorvicClassOf<Api::Transform>();
+    if (type == GameObject::GetClassType())
+        return TorvicClassOf<Api::GameObject>();
     return nullptr;
 }
 } // namespace

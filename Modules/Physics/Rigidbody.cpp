@@ -1,5 +1,6 @@
 #include "Modules/Physics/Rigidbody.h"
 
+#include "Modules/Animation/RootMotionData.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsModule.h"
@@ -8,10 +9,13 @@
 #include "Platform/PhysX/PxRigidBodyExt.h"
 #include "Platform/PhysX/PxScene.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -79,10 +83,26 @@ template <typename TransferFunction> void TransferRigidbodyLayout(Rigidbody& bod
     }
 }
 
-IMPLEMENT_OBJECT_CLASS(Rigidbody, Vorun::Component, "Physics", Rigidbody::kClassID, kClassFlagsNone)
+IMPLEMENT_OBJECT_CLASS_FULL(Rigidbody, Vorun::Component, "Rigidbody", "", "Physics", Rigidbody::kClassID,
+                            kClassFlagsNone, (TypeCallbacks{&Rigidbody::InitializeClass, nullptr, nullptr}))
 IMPLEMENT_TRANSFER_FIELDS(Rigidbody, Vorun::Component, TransferRigidbodyLayout)
 
 void RegisterRigidbodyClass(TypeRegistry& registry) { REGISTER_CLASS(Rigidbody); }
+
+namespace
+{
+void OnAnimatorMoveBuiltin(Object* receiver, int32_t, MessageData& data)
+{
+    VORUN_ASSERT(data.data != 0, "the root-motion message carries its record");
+    static_cast<Rigidbody*>(receiver)->ApplyAnimatorMove(*reinterpret_cast<RootMotionData*>(data.data));
+}
+} // namespace
+
+void Rigidbody::InitializeClass()
+{
+    GetMessageHandler().SetMessageCallback(GetClassType(), kOnAnimatorMoveBuiltin, &OnAnimatorMoveBuiltin,
+                                           &BuiltinType::RootMotionData);
+}
 
 Rigidbody::Rigidbody(MemLabelId label) : Vorun::Component(label)
 {

@@ -31,6 +31,7 @@ struct KitForce
 KitForce ConvertForceMode(const Vector3f& force, int32_t managedMode, float mass);
 
 class MeshCollider;
+struct RootMotionData;
 
 class Rigidbody : public Vorun::Component
 {
@@ -44,6 +45,9 @@ class Rigidbody : public Vorun::Component
     explicit Rigidbody(MemLabelId label);
     ~Rigidbody() override;
     DECLARE_TRANSFER_FIELDS();
+
+    // Class initialisation: the root-motion message.
+    static void InitializeClass();
 
     void CleanupOnMainThread() override;
     void OnCreatedOrLoaded(int32_t mode) override;
@@ -114,6 +118,11 @@ class Rigidbody : public Vorun::Component
     void SyncPositionToKit();
     void SyncRotationToKit();
     static bool PoseEqualsTransform(const PhysicsPose& transformPose, const PhysicsPose& pose);
+    // The animator's root motion ("OnAnimatorMoveBuiltin"), unless already consumed: a kinematic
+    // body moves by the delta and turns to the target; a dynamic one takes the delta over the
+    // frame as its velocity, its vertical speed kept by the gravity weight and the rest of gravity
+    // cancelled, and turns to the target. Marks the record consumed.
+    void ApplyAnimatorMove(RootMotionData& motion);
     void AddForce(const Vector3f& force, int32_t managedMode);
     void ApplyConstraints();
 

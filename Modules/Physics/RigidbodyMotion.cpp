@@ -1,9 +1,11 @@
-// Moving a rigid body, its kinematic targets, forces, freeze constraints and the exchange of its
-// pose with its transform.
+// Moving a rigid body, its kinematic targets, forces, the animator's root motion, freeze
+// constraints and the exchange of its pose with its transform.
+#include "Modules/Animation/RootMotionData.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysX/PxRigidActor.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -236,6 +238,34 @@ void Rigidbody::AddForce(const Vector3f& force, int32_t managedMode)
         return;
     const KitForce kit = ConvertForceMode(force, managedMode, m_Mass);
     m_Actor->addForce(ToPx(kit.force), static_cast<physx::PxForceMode::Enum>(kit.mode));
+}
+
+void Rigidbody::ApplyAnimatorMove(RootMotionData& motion)
+{
+    if (m_Actor == nullptr || motion.consumed)
+        return;
+    if (IsActorKinematic())
+    {
+        SetPositionInternal(GetPosition() + motion.deltaPosition, true);
+        SetRotationInternal(motion.targetRotation, true);
+    }
+    else
+    {
+        const Quaternionf rotation = GetPoseFromKit().rotation;
+        const Quaternionf inverse = Inverse(rotation);
+        const TimeManager* time = GetTimeManagerIfExists();
+        const float inverseStep = time != nullptr ? time->GetActiveTime().invDeltaTime : 0.0f;
+        const Vector3f animated = RotateVectorByQuat(inverse, motion.deltaPosition * inverseStep);
+        const Vector3f current = RotateVectorByQuat(inverse, FromPx(m_Actor->getLinearVelocity()));
+        const float weight = motion.gravityWeight;
+        const Vector3f blended(animated.x, current.y * weight + animated.y * (1.0f - weight), animated.z);
+        const PhysicsManager* manager = GetPhysicsManagerPtr();
+        if (manager != nullptr && (m_Actor->getActorFlags() & physx::PxActorFlag::eDISABLE_GRAVITY) == 0)
+            AddForce(manager->GetGravity() * -(1.0f - weight), 0);
+        SetVelocity(RotateVectorByQuat(rotation, blended));
+        MoveRotation(motion.targetRotation);
+    }
+    motion.consumed = true;
 }
 
 void Rigidbody::ApplyConstraints()

@@ -1,7 +1,12 @@
 #include "Modules/Physics/Rigidbody.h"
 
+#include "Modules/Animation/RootMotionData.h"
 #include "Modules/Physics/PhysicsTestFixture.h"
 #include "Platform/PhysX/PxRigidActor.h"
+#include "Runtime/BaseClasses/BuiltinTypes.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -219,5 +224,71 @@ TEST_F(RigidbodyTest, SolverIterationsAreClamped)
         body.SetSolverIterations(c.given);
         EXPECT_EQ(body.GetActor()->getPositionIterationCount(), c.kit) << c.given;
     }
+}
+// The animator's record reaches the body through its message. The time manager's frame clock runs
+// at 0.02 s a frame just after a reset, so a delta of d over the frame is a velocity of 50 d.
+TEST_F(RigidbodyTest, RootMotionMovesKinematicBodiesAndSteersDynamicOnesOnce)
+{
+    TimeManager& time = Produce<TimeManager>();
+    time.Reset();
+    time.OnCreatedOrLoaded(0);
+    time.ResetTime(true);
+    SetManagerPtrInContext(kTimeManager, &time);
+    const Quaternionf quarterTurn(0.0f, 0.70710677f, 0.0f, 0.70710677f);
+    struct Case
+    {
+        const char* name;
+        bool kinematic;
+        bool gravity;
+        float weight;
+        bool consumed;
+        // Kinematic: the position at once; dynamic: the velocity after one step of 0.02 s.
+        Vector3f expected;
+    };
+    const Case cases[] = {
+        {"kinematic", true, true, 0.0f, false, {1.0f, 1.0f, 2.0f}},
+        {"kinematic, consumed", true, true, 0.0f, true, {0.0f, 1.0f, 0.0f}},
+        // Vertical: half of -3 and half of the animation's 1; half of gravity is cancelled.
+        {"dynamic, half weight", false, true, 0.5f, false, {5.0f, -1.0f - 0.5f * 9.81f * 0.02f, 0.0f}},
+        {"dynamic, full weight", false, true, 1.0f, false, {5.0f, -3.0f - 9.81f * 0.02f, 0.0f}},
+        {"dynamic, no gravity", false, false, 0.5f, false, {5.0f, -1.0f, 0.0f}},
+        {"dynamic, consumed", false, false, 0.5f, true, {0.0f, -3.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& gameObject = MakeObject("Body", Vector3f(0.0f, 1.0f, 0.0f));
+        Rigidbody& body = AddBody(gameObject);
+        body.SetIsKinematic(c.kinematic);
+        body.SetUseGravity(c.gravity);
+        if (!c.kinematic)
+            body.SetVelocity(Vector3f(0.0f, -3.0f, 0.0f));
+        RootMotionData motion;
+        motion.deltaPosition = c.kinematic ? Vector3f(1.0f, 0.0f, 2.0f) : Vector3f(0.1f, 0.02f, 0.0f);
+        motion.targetRotation = quarterTurn;
+        motion.gravityWeight = c.weight;
+        motion.consumed = c.consumed;
+        MessageData data;
+        data.type = &BuiltinType::RootMotionData;
+        data.data = reinterpret_cast<intptr_t>(&motion);
+        GameObject::SendMessageAny(gameObject, kOnAnimatorMoveBuiltin, data);
+        EXPECT_TRUE(motion.consumed);
+        const bool moved = !c.consumed;
+        EXPECT_EQ(CompareApproximately(body.GetRotation(), quarterTurn, 1e-5f), moved);
+        if (c.kinematic)
+        {
+            const Vector3f position = body.GetPosition();
+            EXPECT_NEAR(position.x, c.expected.x, 1e-5f);
+            EXPECT_NEAR(position.y, c.expected.y, 1e-5f);
+            EXPECT_NEAR(position.z, c.expected.z, 1e-5f);
+            continue;
+        }
+        Step(1);
+        const Vector3f velocity = body.GetVelocity();
+        EXPECT_NEAR(velocity.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(velocity.y, c.expected.y, 1e-3f);
+        EXPECT_NEAR(velocity.z, c.expected.z, 1e-3f);
+    }
+    SetManagerPtrInContext(kTimeManager, nullptr);
 }
 } // namespace

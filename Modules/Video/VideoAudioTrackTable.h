@@ -30,5 +30,5 @@ bool IsTrackEnabled(const VideoAudioTrackTable& table, uint32_t index);
 const AudioSampleProviderHandle& TrackSampleProviderSlot(const VideoAudioTrackTable& table, uint32_t index);
 uint32_t TrackSampleProviderId(const VideoAudioTrackTable& table, uint32_t index);
 bool ConfigureTrackAudioOutput(VideoAudioTrackTable& table, uint32_t index, uint16_t channelCount, uint32_t sampleRate);
-// Adds each provider's buffered frames to its frame counter (playback back at time zero).
+// Playback is back at time zero: every provider drops the frames it holds.
 void FlushTrackSampleProviders(VideoAudioTrackTable& table);

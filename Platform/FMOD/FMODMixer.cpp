@@ -73,7 +73,11 @@ void Mixer::UpdateGains(Channel& c)
         for (int o = 0; o < m_OutputChannels; ++o)
             c.m_MixGains[s][o] *= base;
     float frequency = sound ? c.m_Mix.frequency : static_cast<float>(m_Rate);
-    c.m_MixStep = static_cast<double>(frequency) * c.m_MixGroupPitch * pitch / m_Rate;
+    // Group pitches multiply without bound (a zero times an overflowed product is no number);
+    // past this many source frames per output frame the frame counts of a block would not fit.
+    constexpr double kMaxStep = 256.0;
+    const double step = static_cast<double>(frequency) * c.m_MixGroupPitch * pitch / m_Rate;
+    c.m_MixStep = std::isnan(step) ? 0.0 : std::min(step, kMaxStep);
     c.m_MixAudibility = base * c.m_MixGroupAudibility;
 }
 
@@ -399,10 +403,15 @@ const float* Mixer::Evaluate(DSP* dsp)
     if (!dsp->m_MixActive)
         return buffer;
     if (dsp->m_Kind == DSPKind::ChannelHead)
+    {
         RenderChannel(*dsp->m_Channel, buffer, 1.0f);
+        if (m_ReverbSend)
+            SendToReverb(*dsp->m_Channel, buffer);
+    }
     for (const DSP::MixInput& input : dsp->m_MixInputs)
     {
-        if (input.dsp->m_Kind == DSPKind::ChannelHead && input.dsp->m_MixOutputs == 1 && input.dsp->m_MixActive)
+        if (input.dsp->m_Kind == DSPKind::ChannelHead && input.dsp->m_MixOutputs == 1 && input.dsp->m_MixActive &&
+            !m_ReverbSend)
         {
             // A channel with one way out mixes straight into it.
             input.dsp->m_MixStamp = m_Stamp;
@@ -429,9 +438,29 @@ const float* Mixer::Evaluate(DSP* dsp)
     return buffer;
 }
 
+void Mixer::SendToReverb(const Channel& channel, const float* rendered)
+{
+    // The room level in millibels, as the channel's reverb properties give it.
+    const float room = static_cast<float>(channel.m_Mix.reverb.room);
+    if (room <= -10000.0f)
+        return;
+    const float gain = std::pow(10.0f, room / 2000.0f);
+    std::vector<float>& send = m_ReverbSends[m_ReverbCurrent];
+    for (size_t i = 0; i < send.size(); ++i)
+        send[i] += rendered[i] * gain;
+}
+
 void Mixer::MixBlock(float* out)
 {
     ++m_Stamp;
+    if (m_ReverbSend)
+    {
+        const size_t samples = size_t(m_Frames) * size_t(m_OutputChannels);
+        m_ReverbCurrent = 1 - m_ReverbCurrent;
+        for (std::vector<float>& send : m_ReverbSends)
+            send.resize(samples, 0.0f);
+        std::fill(m_ReverbSends[m_ReverbCurrent].begin(), m_ReverbSends[m_ReverbCurrent].end(), 0.0f);
+    }
     PrepareChannels();
     const float* mixed = Evaluate(m_System.m_Soundcard);
     std::memcpy(out, mixed, size_t(m_Frames) * size_t(m_OutputChannels) * sizeof(float));

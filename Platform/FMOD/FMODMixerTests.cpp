@@ -115,6 +115,44 @@ TEST_F(FMODMixerTests, ResamplesAndStartsAtTheDelayClock)
     }
 }
 
+// Nested group pitches multiply: a product far beyond any rate plays the sound through at the
+// fastest step instead of overflowing the block's frame counts.
+TEST_F(FMODMixerTests, PlaysThroughAtTheFastestStepUnderHugeGroupPitches)
+{
+    Start();
+    ChannelGroup* outer = nullptr;
+    ChannelGroup* inner = nullptr;
+    ASSERT_EQ(m_System->createChannelGroup("outer", &outer), FMOD_OK);
+    ASSERT_EQ(m_System->createChannelGroup("inner", &inner), FMOD_OK);
+    ASSERT_EQ(outer->addGroup(inner), FMOD_OK);
+    ASSERT_EQ(outer->setPitch(1e20f), FMOD_OK);
+    ASSERT_EQ(inner->setPitch(1e20f), FMOD_OK);
+    Sound* sound = MakePcmSound(std::vector<float>(kBlock * 128, 0.5f), 1);
+    Channel* channel = nullptr;
+    ASSERT_EQ(m_System->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_OK);
+    ASSERT_EQ(channel->setChannelGroup(inner), FMOD_OK);
+    Advance(1);
+    Mixed();
+    Advance(0);
+    bool playing = true;
+    channel->isPlaying(&playing);
+    EXPECT_FALSE(playing);
+    // A zero pitch times the overflowed product holds the channel where it is.
+    ASSERT_EQ(outer->setPitch(1e38f), FMOD_OK);
+    ASSERT_EQ(inner->setPitch(1e38f), FMOD_OK);
+    ChannelGroup* halted = nullptr;
+    ASSERT_EQ(m_System->createChannelGroup("halted", &halted), FMOD_OK);
+    ASSERT_EQ(inner->addGroup(halted), FMOD_OK);
+    ASSERT_EQ(halted->setPitch(0.0f), FMOD_OK);
+    ASSERT_EQ(m_System->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_OK);
+    ASSERT_EQ(channel->setChannelGroup(halted), FMOD_OK);
+    Advance(2);
+    Mixed();
+    unsigned int position = 1;
+    ASSERT_EQ(channel->getPosition(&position, FMOD_TIMEUNIT_PCM), FMOD_OK);
+    EXPECT_EQ(position, 0u);
+}
+
 // A sound that loops between its loop points goes on past its end; one that does not ends,
 // its end callback runs inside update and its channel is free again.
 TEST_F(FMODMixerTests, LoopsBetweenLoopPointsAndEndsWithACallbackInUpdate)

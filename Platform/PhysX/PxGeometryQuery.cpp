@@ -6,6 +6,7 @@
 #include "Platform/PhysX/PxTriangleMesh.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
@@ -14,10 +15,10 @@
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
-#include <memory>
-
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace physx
 {
@@ -182,7 +183,19 @@ bool RaycastConvex(const PxVec3& origin, const PxVec3& unitDir, const PxConvexMe
     return true;
 }
 
-// Every triangle, nearest first-side hit kept (Moller-Trumbore).
+// Hands each triangle index of the tree's leaves that a segment crosses to a function.
+template <typename Visit> class TriangleIndexVisitor final : public btTriangleCallback
+{
+  public:
+    explicit TriangleIndexVisitor(Visit& visit) : m_Visit(visit) {}
+    void processTriangle(btVector3*, int, int triangleIndex) override { m_Visit(static_cast<uint32_t>(triangleIndex)); }
+
+  private:
+    Visit& m_Visit;
+};
+
+// The triangles the mesh's tree finds along the ray, nearest first-side hit kept (Moller-Trumbore);
+// of equal distances the lowest triangle.
 bool RaycastTriangles(const PxVec3& origin, const PxVec3& unitDir, const PxTriangleMeshGeometry& geometry,
                       const PxTransform& pose, float maxDistance, uint32_t hitFlags, PxRaycastHit& hit)
 {
@@ -194,12 +207,15 @@ bool RaycastTriangles(const PxVec3& origin, const PxVec3& unitDir, const PxTrian
         (hitFlags & PxHitFlag::eMESH_BOTH_SIDES) != 0 || (geometry.meshFlags & PxMeshGeometryFlag::eDOUBLE_SIDED) != 0;
     // An odd number of negative scale axes turns the triangles' fronts around.
     const bool mirrored = scale.x() * scale.y() * scale.z() < 0.0f;
-    const PxTriangleMesh& mesh = *geometry.triangleMesh;
+    PxTriangleMesh& mesh = *geometry.triangleMesh;
+    if (mesh.getNbTriangles() == 0)
+        return false;
     const PxVec3* vertices = mesh.getVertices();
     const uint32_t* indices = mesh.getTriangles();
     float best = maxDistance;
     bool found = false;
-    for (uint32_t t = 0; t < mesh.getNbTriangles(); ++t)
+    uint32_t bestTriangle = 0;
+    const auto test = [&](uint32_t t)
     {
         const btVector3 a = ToBullet(vertices[indices[3 * t]]) * scale;
         const btVector3 b = ToBullet(vertices[indices[3 * t + 1]]) * scale;
@@ -211,25 +227,26 @@ bool RaycastTriangles(const PxVec3& origin, const PxVec3& unitDir, const PxTrian
             normal = -normal;
         const bool front = normal.dot(d) < 0.0f;
         if (!front && !bothSides)
-            continue;
+            return;
         const btVector3 p = d.cross(e2);
         const btScalar det = e1.dot(p);
         if (std::fabs(det) < 1e-12f)
-            continue;
+            return;
         const btScalar inverse = 1.0f / det;
         const btVector3 s = o - a;
         const btScalar u = s.dot(p) * inverse;
         if (u < 0.0f || u > 1.0f)
-            continue;
+            return;
         const btVector3 q = s.cross(e1);
         const btScalar v = d.dot(q) * inverse;
         if (v < 0.0f || u + v > 1.0f)
-            continue;
+            return;
         const btScalar distance = e2.dot(q) * inverse;
-        if (distance < 0.0f || distance > best || (found && distance == best))
-            continue;
+        if (distance < 0.0f || distance > best || (found && distance == best && t > bestTriangle))
+            return;
         best = distance;
         found = true;
+        bestTriangle = t;
         hit.distance = distance;
         hit.position = ToPx(ToBullet(origin) + ToBullet(unitDir) * distance);
         // The normal faces the ray's origin.
@@ -238,7 +255,24 @@ bool RaycastTriangles(const PxVec3& origin, const PxVec3& unitDir, const PxTrian
         hit.u = u;
         hit.v = v;
         hit.faceIndex = mesh.getTrianglesRemap()[t];
-    }
+    };
+
+    // The segment in the tree's unscaled space, cut where it leaves the sphere around the scaled
+    // bounds: an unbounded ray would reach no finite end.
+    btBvhTriangleMeshShape* tree = mesh.getBulletShape();
+    if (tree == nullptr)
+        return false;
+    const btVector3 cornerA = tree->getLocalAabbMin() * scale;
+    const btVector3 cornerB = tree->getLocalAabbMax() * scale;
+    const btVector3 center = (cornerA + cornerB) * 0.5f;
+    const btScalar reach = (o - center).length() + (cornerB - cornerA).length() * 0.5f;
+    const btScalar length = std::min(best, reach);
+    const btVector3 source = o / scale;
+    const btVector3 target = (o + d * length) / scale;
+    if (!std::isfinite(target.x()) || !std::isfinite(target.y()) || !std::isfinite(target.z()))
+        return false;
+    TriangleIndexVisitor<decltype(test)> visitor(test);
+    tree->performRaycast(&visitor, source, target);
     return found;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace physx::test
@@ -306,6 +307,76 @@ TEST_F(PxMeshShapeTest, RaysHitMeshFrontsAndBackFacesOnlyWhenAsked)
     }
     closed->release();
     hull->release();
+}
+
+// A plane of 40 x 40 unit quads at z = 0, two triangles each facing -z: the rays find the triangle
+// under them among 3,200, however the mesh is scaled and however long the ray.
+TEST_F(PxMeshShapeTest, RaysIntoAManyTriangleMeshFindTheTriangleUnderThemAtAnyScaleAndLength)
+{
+    constexpr uint32_t kQuads = 40;
+    constexpr uint32_t kRow = kQuads + 1;
+    std::vector<PxVec3> points;
+    for (uint32_t y = 0; y < kRow; ++y)
+        for (uint32_t x = 0; x < kRow; ++x)
+            points.push_back(PxVec3{static_cast<float>(x), static_cast<float>(y), 0.0f});
+    std::vector<uint32_t> triangles;
+    for (uint32_t y = 0; y < kQuads; ++y)
+        for (uint32_t x = 0; x < kQuads; ++x)
+        {
+            const uint32_t c = y * kRow + x;
+            triangles.insert(triangles.end(), {c, c + kRow, c + 1, c + 1, c + kRow, c + kRow + 1});
+        }
+    PxTriangleMesh* plane = triangleMesh(points, triangles);
+    ASSERT_NE(plane, nullptr);
+    const PxTransform pose{PxVec3{0.0f, 0.0f, 20.0f}, PxQuat{}};
+    const float unbounded = std::numeric_limits<float>::max();
+    struct Case
+    {
+        const char* name;
+        PxVec3 scale;
+        // The point on the unscaled plane the ray passes through, and where it starts in z.
+        float x, y, fromZ;
+        float maxDistance;
+        uint32_t flags;
+        bool hits;
+        uint32_t face;
+    };
+    // Quad (x, y) holds triangles 2 (40 y + x) (below its diagonal) and that + 1.
+    const Case cases[] = {
+        {"lower triangle", {1, 1, 1}, 12.3f, 27.6f, 0.0f, 100.0f, PxHitFlag::eDEFAULT, true, 2 * (27 * 40 + 12)},
+        {"upper triangle", {1, 1, 1}, 12.7f, 27.6f, 0.0f, 100.0f, PxHitFlag::eDEFAULT, true, 2 * (27 * 40 + 12) + 1},
+        {"unbounded", {1, 1, 1}, 0.2f, 39.5f, 0.0f, unbounded, PxHitFlag::eDEFAULT, true, 2 * (39 * 40)},
+        {"short of the plane", {1, 1, 1}, 12.3f, 27.6f, 0.0f, 19.0f, PxHitFlag::eDEFAULT, false, 0},
+        {"beside the plane", {1, 1, 1}, 40.5f, 20.0f, 0.0f, unbounded, PxHitFlag::eDEFAULT, false, 0},
+        {"scaled", {2.0f, 0.5f, 3.0f}, 5.4f, 33.2f, 0.0f, unbounded, PxHitFlag::eDEFAULT, true, 2 * (33 * 40 + 5)},
+        {"mirrored", {-1.0f, 1.0f, 1.0f}, 30.9f, 1.5f, 0.0f, 100.0f, PxHitFlag::eDEFAULT, true, 2 * (1 * 40 + 30) + 1},
+        {"from behind", {1, 1, 1}, 12.3f, 27.6f, 40.0f, unbounded, PxHitFlag::eDEFAULT, false, 0},
+        {"from behind, both sides",
+         {1, 1, 1},
+         12.3f,
+         27.6f,
+         40.0f,
+         unbounded,
+         PxHitFlag::eDEFAULT | PxHitFlag::eMESH_BOTH_SIDES,
+         true,
+         2 * (27 * 40 + 12)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PxGeometryHolder geometry = PxTriangleMeshGeometry{PxMeshScale{c.scale, PxQuat{}}, 0, plane};
+        const PxVec3 origin{c.x * c.scale.x, c.y * c.scale.y, c.fromZ};
+        const PxVec3 direction{0.0f, 0.0f, c.fromZ < 20.0f ? 1.0f : -1.0f};
+        PxRaycastHit hit;
+        const bool hits = PxGeometryQuery::raycast(origin, direction, geometry, pose, c.maxDistance, hit, c.flags);
+        ASSERT_EQ(hits, c.hits);
+        if (!hits)
+            continue;
+        EXPECT_NEAR(hit.distance, 20.0f, 1e-4f);
+        EXPECT_EQ(hit.faceIndex, c.face);
+        EXPECT_NEAR(hit.normal.z, -direction.z, 1e-4f) << "towards the ray's origin";
+    }
+    plane->release();
 }
 
 TEST_F(PxMeshShapeTest, BoxOverlapsAndTriggersMeetMeshShapes)

@@ -6,6 +6,7 @@
 // default groups. Each frame the source works out its spatial parameters (AudioSourceSpatial.h)
 // and pushes them to its channels. Main thread.
 #include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Modules/Audio/Public/AudioEffectPlugin.h"
 #include "Modules/Audio/Public/AudioExtensionProperties.h"
 #include "Modules/Audio/Public/AudioSourceSpatial.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
@@ -16,6 +17,7 @@
 
 class AudioClip;
 class AudioCustomFilter;
+class AudioManager;
 
 class AudioSource : public AudioBehaviour
 {
@@ -95,6 +97,11 @@ class AudioSource : public AudioBehaviour
     void SetScheduledTime(double time) { m_ScheduledTime = time; }
 
     FMOD::ChannelGroup* GetDryGroup() const { return m_DryGroup; }
+    // The spatializer effect that Spatialize asks for and the data it reads; null without one.
+    FMOD::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+    const SpatializerData* GetSpatializerData() const { return m_SpatializerData; }
+    // Made when an ambisonic clip first plays; null before.
+    const AmbisonicData* GetAmbisonicData() const { return m_AmbisonicData; }
     FMOD::ChannelGroup* GetWetGroup() const { return m_WetGroup; }
     const SourceParameterCache& GetParameterCache() const { return m_Cache; }
     size_t GetOneShotCount() const { return m_OneShots.size(); }
@@ -112,10 +119,21 @@ class AudioSource : public AudioBehaviour
     void ApplyFilters();
     // The kit closes: the source stops and releases its groups.
     void ReleaseKitObjects();
+    // Puts the source's groups under the default group its bypass flags choose.
+    void Reparent();
 
   private:
     void SetupGroups();
-    void Reparent();
+    // The audio manager's spatializer plugin as this source's effect; warns when there is none.
+    void CreateSpatializer(AudioManager& manager);
+    void ReleaseSpatializer();
+    // The spatializer's distance rule, audibility and input gain (with a spatializer DSP).
+    void ApplySpatializerGain(float& volume);
+    // Both matrices of the cache to the spatializer and ambisonic data.
+    void CopyMatrices();
+    // The ambisonic decoder on the channel of an ambisonic clip, its parameters synchronised.
+    void SetupAmbisonicDecoder(SoundChannelInstance& channel);
+    void ReleaseAmbisonicData();
     // Puts the group under the parent unless it is there already.
     void PlaceGroupUnder(FMOD::ChannelGroup* group, FMOD::ChannelGroup* parent);
     // Returns whether the channel is real (not virtual).
@@ -173,5 +191,8 @@ class AudioSource : public AudioBehaviour
     bool m_PausedByScript = true;
     bool m_IgnoreListenerPause = false;
     AudioCustomFilter* m_PlayedFilter = nullptr;
+    FMOD::DSP* m_SpatializerDSP = nullptr;
+    SpatializerData* m_SpatializerData = nullptr;
+    AmbisonicData* m_AmbisonicData = nullptr;
     bool m_LegacyUpgradePending = false;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PlayerStartup/PlayerStartup.h"
 
+#include "Modules/Physics/PhysicsManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/LoadGlobalGameManagers.h"
@@ -121,6 +122,8 @@ bool InitializeEngineNoGraphics()
     // Each preloading step moves the uploads on, and loads integrate a texture once it is uploaded.
     PreloadManager::SetStepCallback(&AsyncUploadTimeSlicedUpdate);
     LoadIntegrationQueues::SetReadyQuery(&IsReadyForIntegration);
+    // Broken joints go through the high-level destroy, which sits above the physics module.
+    PhysicsManager::SetBrokenJointDestroyFunction(&DestroyObjectHighLevel);
     // The manager context's slots know their classes by name once every class is registered.
     InitializeManagerContext();
     RegisterModulesOnce(GetModuleRegistry());
@@ -295,6 +298,7 @@ bool PlayerCleanup(bool forceQuit)
     GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate] = nullptr;
     PreloadManager::SetStepCallback(nullptr);
     LoadIntegrationQueues::SetReadyQuery(nullptr);
+    PhysicsManager::SetBrokenJointDestroyFunction(nullptr);
     DestroyAsyncUploadManager();
     DestroyAsyncReadManager();
     CleanupScriptingRuntime();

@@ -3,7 +3,6 @@
 
 #include "Managed/EngineApi/core/CoreModuleCamera.h"
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
-#include "Managed/EngineApi/core/CoreModuleInput.h"
 #include "Managed/EngineApi/core/CoreModuleMaterials.h"
 #include "Managed/EngineApi/core/CoreModuleMesh.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
@@ -134,13 +133,8 @@ void ApiTour::Update()
 {
     if (Object::op_Equality(m_Marker, nullptr))
         return;
-    const int32_t count = Input::get_touchCount();
-    for (int32_t i = 0; i < count; ++i)
+    for (const Vector2& screen : BeganTouchPositions())
     {
-        Touch touch = Input::GetTouch(i);
-        if (touch.get_phase() != 0)
-            continue;
-        const Vector2 screen = touch.get_position();
         const Vector3 world = Camera::get_main()->ScreenToWorldPoint(Vector3{screen.x, screen.y, kMarkerDepth});
         m_Marker->set_position(world);
         m_Marker->Rotate(0.0f, 0.0f, kDegreesPerTap);

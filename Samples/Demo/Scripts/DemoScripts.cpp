@@ -15,6 +15,20 @@ namespace
 const char* BoolText(bool value) { return value ? "True" : "False"; }
 } // namespace
 
+std::vector<VorunEngine::Vector2> BeganTouchPositions()
+{
+    using VorunEngine::Input;
+    std::vector<VorunEngine::Vector2> positions;
+    const int32_t count = Input::get_touchCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VorunEngine::Touch touch = Input::GetTouch(i);
+        if (touch.get_phase() == 0)
+            positions.push_back(touch.get_position());
+    }
+    return positions;
+}
+
 struct LifecycleLogger : VorunEngine::MonoBehaviour
 {
     void Start() { PrintToConsole("LifecycleLogger: Start\n"); }

@@ -7,6 +7,17 @@
 // ("TouchLogger: 0B(32,48 d0,0) mouse 10 at 32,48"); "Demo.ApiTour" finds the marker by name and
 // by tag, gives it a quad mesh and a material of a shader found by name, moves it under every
 // touch that begins and turns it by 45 degrees, and logs through VorunEngine.Debug, also from a
-// coroutine that waits a quarter of a second. Main thread.
+// coroutine that waits a quarter of a second; "Demo.PhysicsDrop" logs the collisions its body
+// begins and what the main camera's ray through each touch that begins hits. Main thread.
+
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
+
+#include <vector>
 
 inline constexpr char kDemoScriptAssembly[] = "Assembly-CSharp.dll";
+
+namespace Managed::Demo
+{
+// The screen positions of this frame's touches that begin, in the input's order.
+std::vector<VorunEngine::Vector2> BeganTouchPositions();
+} // namespace Managed::Demo
