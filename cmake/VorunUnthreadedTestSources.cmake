@@ -6,7 +6,6 @@
 set(VORUN_UNTHREADED_TEST_SOURCES
   Classes/Video/MPVideoPlaybackTests.cpp
   Modules/Audio/Public/AudioKitCallbacksTests.cpp
-  Modules/Audio/Public/AudioSampleHelpersTests.cpp
   Modules/Audio/Public/AudioSourceSpatialTests.cpp
   Platform/Enlighten/EnlightenMaterialsTests.cpp
   Platform/Enlighten/EnlightenOutputEncodingTests.cpp
