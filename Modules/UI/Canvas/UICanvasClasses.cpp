@@ -1,0 +1,10 @@
+#include "Modules/UI/Canvas/UICanvasClasses.h"
+
+#include "Modules/UI/Canvas/Canvas.h"
+#include "Modules/UI/Canvas/CanvasGroup.h"
+
+void RegisterUICanvasClasses(TypeRegistry& registry)
+{
+    RegisterCanvasClass(registry);
+    RegisterCanvasGroupClass(registry);
+}
