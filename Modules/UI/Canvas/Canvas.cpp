@@ -261,6 +261,7 @@ void Canvas::RemoveNestedCanvas(Canvas& parent, Canvas& child)
     if (it != parent.m_NestedCanvases.end())
         parent.m_NestedCanvases.erase(it);
     parent.SetRebuildFlags(kRecollectInstructions);
+    GetCanvasManager().ForgetCanvas(child);
 }
 
 void Canvas::LeavePlace()
@@ -454,13 +455,14 @@ void Canvas::OnBeforeDestroy()
 
 void Canvas::CleanupOnMainThread()
 {
-    // Nothing may keep pointing at a canvas that goes.
+    // Renderers below let go of it and nested canvases find another parent first; then nothing
+    // may keep pointing at a canvas that goes.
+    m_Destroying = 1;
+    BroadcastToHierarchy(kOnCanvasHierarchyChanged);
     GetCanvasManager().RemoveCanvas(*this);
     if (m_ParentCanvas != nullptr)
         RemoveNestedCanvas(*m_ParentCanvas, *this);
     m_ParentCanvas = nullptr;
-    // Nested canvases find another parent, or become roots, as they would after the broadcast.
-    m_Destroying = 1;
     const dynamic_array<Canvas*> nested(m_NestedCanvases);
     for (Canvas* child : nested)
         if (child->m_ParentCanvas == this)

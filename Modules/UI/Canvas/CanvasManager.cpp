@@ -43,6 +43,30 @@ void CanvasManager::RemoveCanvas(Canvas& canvas)
     auto it = std::find(m_RootCanvases.begin(), m_RootCanvases.end(), &canvas);
     if (it != m_RootCanvases.end())
         m_RootCanvases.erase(it);
+    ForgetCanvas(canvas);
+}
+
+void CanvasManager::MarkRendererDirty(const Canvas& canvas, CanvasRenderer& renderer)
+{
+    m_DirtyRenderers[&canvas].insert(&renderer);
+}
+
+void CanvasManager::ForgetRenderer(const Canvas& canvas, CanvasRenderer& renderer)
+{
+    auto it = m_DirtyRenderers.find(&canvas);
+    if (it == m_DirtyRenderers.end())
+        return;
+    it->second.erase(&renderer);
+    if (it->second.empty())
+        m_DirtyRenderers.erase(it);
+}
+
+void CanvasManager::ForgetCanvas(const Canvas& canvas) { m_DirtyRenderers.erase(&canvas); }
+
+const std::set<CanvasRenderer*>* CanvasManager::GetDirtyRenderers(const Canvas& canvas) const
+{
+    auto it = m_DirtyRenderers.find(&canvas);
+    return it != m_DirtyRenderers.end() ? &it->second : nullptr;
 }
 
 void CanvasManager::SortCanvases() { std::stable_sort(m_RootCanvases.begin(), m_RootCanvases.end(), &CanvasOrder); }

@@ -9,8 +9,11 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/Material/Material.h"
 
 IMPLEMENT_OBJECT_CLASS_FULL(CanvasMessageRecorder, Vorun::Component, "CanvasMessageRecorder", "", "UI", 974001,
                             kClassFlagsNone, (TypeCallbacks{&CanvasMessageRecorder::InitializeClass, nullptr, nullptr}))
@@ -34,6 +37,9 @@ class CanvasEnvironment : public testing::Environment
             {
                 RegisterUICanvasClasses(registry);
                 REGISTER_CLASS(Camera);
+                RegisterMeshClass(registry);
+                RegisterTextureClasses(registry);
+                RegisterMaterialClasses(registry);
                 REGISTER_CLASS(CanvasMessageRecorder);
             });
     }
