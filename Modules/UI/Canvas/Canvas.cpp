@@ -115,7 +115,7 @@ Canvas& Canvas::GetRootCanvas() { return const_cast<Canvas&>(std::as_const(*this
 const Canvas& Canvas::GetSortingRoot() const
 {
     const Canvas* canvas = this;
-    while (canvas->m_ParentCanvas != nullptr && canvas->m_OverrideSorting == 0)
+    while (canvas->m_ParentCanvas != nullptr && !canvas->m_OverrideSorting)
         canvas = canvas->m_ParentCanvas;
     return *canvas;
 }
@@ -139,9 +139,9 @@ int32_t Canvas::GetRenderMode() const
 bool Canvas::GetPixelPerfect() const
 {
     const Canvas* canvas = this;
-    while (canvas->m_ParentCanvas != nullptr && canvas->m_OverridePixelPerfect == 0)
+    while (canvas->m_ParentCanvas != nullptr && !canvas->m_OverridePixelPerfect)
         canvas = canvas->m_ParentCanvas;
-    return canvas->m_PixelPerfect != 0;
+    return canvas->m_PixelPerfect;
 }
 
 void Canvas::BroadcastToHierarchy(const MessageIdentifier& message)
@@ -194,7 +194,7 @@ void Canvas::SetWorldCamera(InstanceID camera)
 
 void Canvas::SetSortingLayerID(int32_t id)
 {
-    if (GetRenderMode() == kScreenSpaceOverlay || (m_ParentCanvas != nullptr && m_OverrideSorting == 0))
+    if (GetRenderMode() == kScreenSpaceOverlay || (m_ParentCanvas != nullptr && !m_OverrideSorting))
         return;
     TagManager* tags = GetTagManager();
     if (id != 0 && (tags == nullptr || !tags->IsSortingLayerUniqueIDValid(static_cast<uint32_t>(id))))
@@ -207,7 +207,7 @@ void Canvas::SetSortingLayerID(int32_t id)
 
 void Canvas::SetSortingOrder(int32_t order)
 {
-    if (m_ParentCanvas != nullptr && m_OverrideSorting == 0)
+    if (m_ParentCanvas != nullptr && !m_OverrideSorting)
         return;
     m_SortingOrder = static_cast<int16_t>(order);
     if (GetRenderMode() == kScreenSpaceOverlay)
@@ -216,9 +216,9 @@ void Canvas::SetSortingOrder(int32_t order)
 
 void Canvas::SetOverrideSorting(bool value)
 {
-    if (m_ParentCanvas == nullptr || (m_OverrideSorting != 0) == value)
+    if (m_ParentCanvas == nullptr || m_OverrideSorting == value)
         return;
-    m_OverrideSorting = value ? 1 : 0;
+    m_OverrideSorting = value;
     OnOverrideSortingChanged();
 }
 
@@ -235,8 +235,8 @@ void Canvas::SetFieldsForEditing(int32_t renderMode, float planeDistance, bool p
 {
     m_RenderMode = renderMode;
     m_PlaneDistance = planeDistance;
-    m_PixelPerfect = pixelPerfect ? 1 : 0;
-    m_OverrideSorting = overrideSorting ? 1 : 0;
+    m_PixelPerfect = pixelPerfect;
+    m_OverrideSorting = overrideSorting;
     m_SortingBucketNormalizedSize = sortingBucketNormalizedSize;
 }
 
@@ -266,7 +266,7 @@ void Canvas::RemoveNestedCanvas(Canvas& parent, Canvas& child)
 
 void Canvas::LeavePlace()
 {
-    if (m_ParentCanvas == nullptr || m_OverrideSorting != 0)
+    if (m_ParentCanvas == nullptr || m_OverrideSorting)
         GetCanvasManager().RemoveCanvas(*this);
     else
         RemoveNestedCanvas(*m_ParentCanvas, *this);
@@ -274,7 +274,7 @@ void Canvas::LeavePlace()
 
 void Canvas::EnterPlace()
 {
-    if (m_ParentCanvas == nullptr || m_OverrideSorting != 0)
+    if (m_ParentCanvas == nullptr || m_OverrideSorting)
         GetCanvasManager().AddCanvas(*this);
     else
         AddNestedCanvas(*m_ParentCanvas, *this);
@@ -330,7 +330,7 @@ void Canvas::OnOverrideSortingChanged()
     if (m_ParentCanvas == nullptr)
         return;
     m_PreviousOverrideSorting = m_OverrideSorting;
-    if (m_OverrideSorting != 0)
+    if (m_OverrideSorting)
     {
         RemoveNestedCanvas(*m_ParentCanvas, *this);
         GetCanvasManager().AddCanvas(*this);
@@ -409,12 +409,12 @@ void Canvas::CheckConsistency()
     {
         const dynamic_array<Canvas*>& nested = m_ParentCanvas->m_NestedCanvases;
         const bool listed = std::find(nested.begin(), nested.end(), this) != nested.end();
-        if (listed && m_OverrideSorting != 0)
+        if (listed && m_OverrideSorting)
         {
             RemoveNestedCanvas(*m_ParentCanvas, *this);
             GetCanvasManager().AddCanvas(*this);
         }
-        else if (!listed && m_OverrideSorting == 0)
+        else if (!listed && !m_OverrideSorting)
         {
             GetCanvasManager().RemoveCanvas(*this);
             AddNestedCanvas(*m_ParentCanvas, *this);

@@ -67,7 +67,7 @@ class Canvas : public Behaviour
     int32_t GetSortingLayerID() const { return GetSortingRoot().m_SortingLayerID; }
     int32_t GetSortingLayerValue() const { return GetSortingRoot().m_SortingLayerValue; }
     bool GetPixelPerfect() const;
-    bool GetOverrideSorting() const { return m_OverrideSorting != 0; }
+    bool GetOverrideSorting() const { return m_OverrideSorting; }
     int32_t GetAdditionalShaderChannels() const { return m_AdditionalShaderChannelsFlag; }
     float GetPlaneDistance() const { return m_PlaneDistance; }
     int32_t GetOwnRenderMode() const { return m_RenderMode; }
@@ -120,10 +120,10 @@ class Canvas : public Behaviour
     int32_t m_RenderMode = kWorldSpace;
     InstanceID m_Camera = kInstanceIDNone;
     float m_PlaneDistance = 100.0f;
-    uint8_t m_PixelPerfect = 0;
-    uint8_t m_ReceivesEvents = 1;
-    uint8_t m_OverrideSorting = 0;
-    uint8_t m_OverridePixelPerfect = 0;
+    bool m_PixelPerfect = false;
+    bool m_ReceivesEvents = true;
+    bool m_OverrideSorting = false;
+    bool m_OverridePixelPerfect = false;
     float m_SortingBucketNormalizedSize = 0.0f;
     int32_t m_AdditionalShaderChannelsFlag = 0;
     int32_t m_SortingLayerID = 0;
@@ -142,8 +142,8 @@ class Canvas : public Behaviour
     uint8_t m_BoundsStale = 1;
     uint8_t m_Destroying = 0;
     float m_PreviousPlaneDistance = 100.0f;
-    uint8_t m_PreviousPixelPerfect = 0;
-    uint8_t m_PreviousOverrideSorting = 0;
+    bool m_PreviousPixelPerfect = false;
+    bool m_PreviousOverrideSorting = false;
     float m_PreviousSortingBucketNormalizedSize = 0.0f;
 };
 } // namespace UI

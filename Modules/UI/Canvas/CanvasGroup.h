@@ -32,20 +32,20 @@ class CanvasGroup : public Behaviour
     float GetAlpha() const { return m_Alpha; }
     // Kept in [0, 1]; an unchanged value does nothing.
     void SetAlpha(float alpha);
-    bool GetInteractable() const { return m_Interactable != 0; }
-    void SetInteractable(bool value) { m_Interactable = value ? 1 : 0; }
-    bool GetBlocksRaycasts() const { return m_BlocksRaycasts != 0; }
-    void SetBlocksRaycasts(bool value) { m_BlocksRaycasts = value ? 1 : 0; }
-    bool GetIgnoreParentGroups() const { return m_IgnoreParentGroups != 0; }
-    void SetIgnoreParentGroups(bool value) { m_IgnoreParentGroups = value ? 1 : 0; }
+    bool GetInteractable() const { return m_Interactable; }
+    void SetInteractable(bool value) { m_Interactable = value; }
+    bool GetBlocksRaycasts() const { return m_BlocksRaycasts; }
+    void SetBlocksRaycasts(bool value) { m_BlocksRaycasts = value; }
+    bool GetIgnoreParentGroups() const { return m_IgnoreParentGroups; }
+    void SetIgnoreParentGroups(bool value) { m_IgnoreParentGroups = value; }
 
   private:
     template <typename TransferFunction> friend void TransferCanvasGroupLayout(CanvasGroup&, TransferFunction&);
 
     float m_Alpha = 1.0f;
-    uint8_t m_Interactable = 1;
-    uint8_t m_BlocksRaycasts = 1;
-    uint8_t m_IgnoreParentGroups = 0;
+    bool m_Interactable = true;
+    bool m_BlocksRaycasts = true;
+    bool m_IgnoreParentGroups = false;
 };
 
 // The product of the enabled groups from `start` up to, not including, `stop`, times `outer`;
