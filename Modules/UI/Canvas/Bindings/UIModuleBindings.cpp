@@ -1,12 +1,14 @@
-// The canvas layer's internal calls behind VorunEngine.Canvas, VorunEngine.CanvasGroup and
-// VorunEngine.CanvasRenderer, registered once at start-up. A null or destroyed `this` raises
-// System.NullReferenceException with an empty message; object arguments may be null and then
-// mean none. Main thread.
+// The canvas layer's internal calls behind VorunEngine.Canvas, VorunEngine.CanvasGroup,
+// VorunEngine.CanvasRenderer and VorunEngine.RectTransformUtility, registered once at start-up. A null or destroyed
+// `this` raises System.NullReferenceException with an empty message; object arguments may be null and then mean none.
+// Main thread.
 #include "Modules/UI/Canvas/Bindings/UIVertexStreams.h"
 #include "Modules/UI/Canvas/Canvas.h"
 #include "Modules/UI/Canvas/CanvasGroup.h"
 #include "Modules/UI/Canvas/CanvasManager.h"
 #include "Modules/UI/Canvas/CanvasRenderer.h"
+#include "Modules/UI/Canvas/RectTransformUtility.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture.h"
@@ -102,6 +104,20 @@ void Clear(Obj self) { R(self).Clear(); }
 bool GetCull(Obj self) { return R(self).GetCull(); }
 void SetCull(Obj self, bool value) { R(self).SetCull(value); }
 
+// Static calls: a missing object is none.
+bool RectangleContainsScreenPoint(Obj rect, const Vector2f* point, Obj camera)
+{
+    return UI::RectangleContainsScreenPoint(Optional<RectTransform>(rect), *point, Optional<Camera>(camera));
+}
+void PixelAdjustPoint(const Vector2f* point, Obj transform, Obj canvas, Vector2f* result)
+{
+    *result = UI::PixelAdjustPoint(*point, Optional<Transform>(transform), Optional<Canvas>(canvas));
+}
+void PixelAdjustRect(Obj rect, Obj canvas, Rectf* result)
+{
+    *result = UI::PixelAdjustRect(Optional<RectTransform>(rect), Optional<Canvas>(canvas));
+}
+
 #define VORUN_UI_CALL(klass, member, function)                                                                         \
     {                                                                                                                  \
         "VorunEngine." klass "::" member, reinterpret_cast<const void*>(&function)                                     \
@@ -152,6 +168,9 @@ const InternalCallDefinition kUICanvasCalls[] = {
     VORUN_UI_CALL("CanvasRenderer", "CreateUIVertexStreamInternal", UI::CreateUIVertexStream),
     VORUN_UI_CALL("CanvasRenderer", "get_cull", GetCull),
     VORUN_UI_CALL("CanvasRenderer", "set_cull", SetCull),
+    VORUN_UI_CALL("RectTransformUtility", "INTERNAL_CALL_RectangleContainsScreenPoint", RectangleContainsScreenPoint),
+    VORUN_UI_CALL("RectTransformUtility", "INTERNAL_CALL_PixelAdjustPoint", PixelAdjustPoint),
+    VORUN_UI_CALL("RectTransformUtility", "INTERNAL_CALL_PixelAdjustRect", PixelAdjustRect),
 };
 #undef VORUN_UI_CALL
 const InternalCallTable g_UICanvasCalls(0, kUICanvasCalls, std::size(kUICanvasCalls));

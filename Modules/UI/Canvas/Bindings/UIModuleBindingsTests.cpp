@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasGroup.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
+#include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
 #include "Modules/UI/Canvas/CanvasRenderer.h"
 #include "Modules/UI/Canvas/CanvasTestFixture.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
@@ -36,6 +37,8 @@ ScriptingClassPtr ManagedClassOf(const RuntimeType* type)
         return TorvicClassOf<Api::Material>();
     if (type == GameObject::GetClassType())
         return TorvicClassOf<Api::GameObject>();
+    if (type == RectTransform::GetClassType())
+        return TorvicClassOf<Api::RectTransform>();
     return nullptr;
 }
 
@@ -232,5 +235,32 @@ TEST_F(UIModuleBindingsTest, VertexStreamsConvertBothWaysAndRefuseIndicesOutside
         });
     ASSERT_NE(exception, nullptr);
     EXPECT_EQ(ManagedExceptionClassName(exception), "System.ArgumentNullException");
+}
+TEST_F(UIModuleBindingsTest, RectTransformUtilityTakesMissingObjectsAsNone)
+{
+    GameObject& canvasObject = MakeObject("Canvas");
+    UI::Canvas& canvas = AddCanvas(canvasObject, UI::Canvas::kScreenSpaceOverlay);
+    canvas.SetFieldsForEditing(UI::Canvas::kScreenSpaceOverlay, 100.0f, true, false, 0.0f);
+    GameObject& element = MakeObject("Element", &canvasObject);
+    canvas.SetScaleFactor(2.0f);
+    RectTransform& rect = RectOf(element);
+    rect.SetSizeDelta(Vector2f(100.0f, 50.0f));
+    rect.SetAnchoredPosition(Vector2f(0.0f, 0.0f));
+    auto* rectWrapper = WrapperOf<Api::RectTransform>(rect);
+    auto* canvasWrapper = WrapperOf<Api::Canvas>(canvas);
+    // The element sits at the screen centre: its right edge is at x = 400 + 2 x 50.
+    EXPECT_TRUE(
+        Api::RectTransformUtility::RectangleContainsScreenPoint(rectWrapper, Api::Vector2{500.0f, 200.0f}, nullptr));
+    EXPECT_FALSE(
+        Api::RectTransformUtility::RectangleContainsScreenPoint(nullptr, Api::Vector2{500.0f, 200.0f}, nullptr));
+    const Api::Vector2 snapped =
+        Api::RectTransformUtility::PixelAdjustPoint(Api::Vector2{10.3f, 0.0f}, rectWrapper, canvasWrapper);
+    EXPECT_NEAR(snapped.x, 10.5f, 1e-4f);
+    const Api::Vector2 kept =
+        Api::RectTransformUtility::PixelAdjustPoint(Api::Vector2{10.3f, 0.0f}, rectWrapper, nullptr);
+    EXPECT_EQ(kept.x, 10.3f);
+    const Api::Rect none = Api::RectTransformUtility::PixelAdjustRect(nullptr, canvasWrapper);
+    EXPECT_EQ(none.width, 0.0f);
+    EXPECT_EQ(Api::RectTransformUtility::PixelAdjustRect(rectWrapper, canvasWrapper).width, 100.0f);
 }
 } // namespace
