@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
@@ -62,7 +63,7 @@ template <typename TransferFunction> void TransferCanvasLayout(Canvas& canvas, T
 } // namespace UI
 
 IMPLEMENT_OBJECT_CLASS_FULL(UI::Canvas, Behaviour, "Canvas", "UI", "UI", UI::Canvas::kClassID, kClassFlagsNone,
-                            (TypeCallbacks{&UI::Canvas::InitializeClass, nullptr, nullptr}))
+                            (TypeCallbacks{&UI::Canvas::InitializeClass, nullptr, &UI::Canvas::CleanupClass}))
 IMPLEMENT_TRANSFER_FIELDS(UI::Canvas, Behaviour, UI::TransferCanvasLayout)
 
 void RegisterCanvasClass(TypeRegistry& registry) { REGISTER_CLASS(UI::Canvas); }
@@ -71,9 +72,40 @@ namespace UI
 {
 namespace
 {
+// The canvas hierarchy-change system: registered canvases' transforms that were re-parented,
+// with their children.
+int32_t g_CanvasHierarchySystem = -1;
+
 void OnCanvasHierarchyChanged(Object* receiver, int32_t, MessageData&)
 {
     static_cast<Canvas*>(receiver)->OnHierarchyMessage();
+}
+
+void OnCanvasTransformsReparented(const TransformAccess* accesses, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Transform* transform = accesses[i].hierarchy->transforms[accesses[i].index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        if (gameObject == nullptr)
+            continue;
+        for (size_t c = 0; c < gameObject->GetComponentCount(); ++c)
+        {
+            Vorun::Component& component = gameObject->GetComponentAtIndex(c);
+            if (component.Is(Canvas::GetClassType()))
+                static_cast<Canvas&>(component).UpdateParentCanvas();
+        }
+    }
+}
+
+void SetHierarchyInterest(Transform* transform, bool interested)
+{
+    if (transform == nullptr || g_CanvasHierarchySystem < 0)
+        return;
+    const TransformAccess access = transform->GetTransformAccess();
+    if (access.hierarchy != nullptr)
+        TransformHierarchyChangeDispatch::SetSystemInterested(*access.hierarchy, access.index, g_CanvasHierarchySystem,
+                                                              interested);
 }
 
 Transform* TransformOf(const Vorun::Component& component)
@@ -96,6 +128,14 @@ void Canvas::InitializeClass()
 {
     GetMessageHandler().SetMessageCallback(GetClassType(), kOnCanvasHierarchyChanged, &OnCanvasHierarchyChanged,
                                            nullptr);
+    g_CanvasHierarchySystem =
+        GetTransformHierarchyChangeDispatch().RegisterSystem(kHierarchyChangeReparented, &OnCanvasTransformsReparented);
+}
+
+void Canvas::CleanupClass()
+{
+    if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr())
+        dispatch->UnregisterSystem(g_CanvasHierarchySystem);
 }
 
 Canvas::Canvas(MemLabelId label) : Behaviour(label) { m_RootMatrix.SetIdentity(); }
@@ -430,6 +470,7 @@ void Canvas::CheckConsistency()
 
 void Canvas::AddToManager()
 {
+    SetHierarchyInterest(TransformOf(*this), true);
     GetCanvasManager().AddCanvas(*this);
     m_Destroying = 0;
     BroadcastToHierarchy(kOnCanvasHierarchyChanged);
@@ -445,6 +486,7 @@ void Canvas::RemoveFromManager()
     LeavePlace();
     BroadcastToHierarchy(kOnCanvasHierarchyChanged);
     m_ParentCanvas = nullptr;
+    SetHierarchyInterest(TransformOf(*this), false);
 }
 
 void Canvas::OnBeforeDestroy()

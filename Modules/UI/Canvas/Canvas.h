@@ -39,6 +39,7 @@ class Canvas : public Behaviour
     DECLARE_TRANSFER_FIELDS();
 
     static void InitializeClass();
+    static void CleanupClass();
 
     void OnCreatedOrLoaded(int32_t mode) override;
     void CheckConsistency() override;

@@ -255,4 +255,35 @@ TEST_F(CanvasTest, CameraCanvasIsScaledToTheViewAndPlacedInFront)
     EXPECT_NEAR(position.y, 2.0f, 1e-5f);
     EXPECT_NEAR(position.z, 13.0f, 1e-5f);
 }
+TEST_F(CanvasTest, ReparentingMovesCanvasesBetweenTheRootListAndNestedLists)
+{
+    GameObject& first = MakeObject("First");
+    Canvas& firstCanvas = AddCanvas(first, Canvas::kScreenSpaceOverlay);
+    GameObject& second = MakeObject("Second");
+    Canvas& secondCanvas = AddCanvas(second, Canvas::kScreenSpaceOverlay);
+    GameObject& holder = MakeObject("Holder", &first);
+    Canvas& inner = AddCanvas(MakeObject("Inner", &holder), Canvas::kWorldSpace);
+    ASSERT_EQ(inner.GetParentCanvas(), &firstCanvas);
+
+    // A transform above the nested canvas moves: the canvas follows with it.
+    holder.QueryTransform()->SetParent(second.QueryTransform());
+    EXPECT_EQ(inner.GetParentCanvas(), &secondCanvas);
+    EXPECT_TRUE(firstCanvas.GetNestedCanvases().empty());
+    ASSERT_EQ(secondCanvas.GetNestedCanvases().size(), 1u);
+
+    // A root canvas put under another becomes nested, and a root again when taken out.
+    second.QueryTransform()->SetParent(first.QueryTransform());
+    EXPECT_EQ(secondCanvas.GetParentCanvas(), &firstCanvas);
+    EXPECT_EQ(RootList(), std::vector<Canvas*>{&firstCanvas});
+    EXPECT_EQ(inner.GetRootCanvas().GetInstanceID(), firstCanvas.GetInstanceID());
+    second.QueryTransform()->SetParent(nullptr);
+    EXPECT_EQ(secondCanvas.GetParentCanvas(), nullptr);
+    EXPECT_EQ(RootList(), (std::vector<Canvas*>{&firstCanvas, &secondCanvas}));
+
+    // A disabled canvas is no longer told.
+    inner.SetEnabled(false);
+    holder.QueryTransform()->SetParent(first.QueryTransform());
+    EXPECT_EQ(inner.GetParentCanvas(), nullptr);
+    EXPECT_TRUE(firstCanvas.GetNestedCanvases().empty());
+}
 } // namespace
