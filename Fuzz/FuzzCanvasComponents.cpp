@@ -1,14 +1,14 @@
 // Feeds arbitrary bytes to the stored forms of a canvas, a canvas group and a canvas renderer,
 // places them on a fuzzed hierarchy of game objects with rect transforms and runs a frame of
-// layout on it. Input: a mode byte (bit 0 checked read through a type tree, bit 1 other byte
-// order, bits 2-3 the canvas version that tree names, 1 to 3), a count byte (1 to 8 objects),
-// per object a parent byte (an earlier object, or none when out of range) and a component byte
-// (bit 0 canvas, bit 1 group, bit 2 renderer, bit 3 inactive), then three sections, each a
-// little-endian 16-bit length and that many bytes, for Canvas, CanvasGroup and CanvasRenderer (a
-// missing section reads nothing). Checks: every registered canvas sits in the root list or its
-// parent's nested list and not both, group alphas stay in [0, 1], renderers belong to a canvas
-// on or above them, inherited alphas are in [0, 1] and cell sizes are positive; after the
-// objects are gone no canvas is listed.
+// layout on it, with the renderers' transform changes. Input: a mode byte (bit 0 checked read
+// through a type tree, bit 1 other byte order, bits 2-3 the canvas version that tree names, 1 to
+// 3), a count byte (1 to 8 objects), per object a parent byte (an earlier object, or none when out
+// of range) and a component byte (bit 0 canvas, bit 1 group, bit 2 renderer, bit 3 inactive), then
+// three sections, each a little-endian 16-bit length and that many bytes, for Canvas, CanvasGroup
+// and CanvasRenderer (a missing section reads nothing). Checks: every registered canvas sits in the
+// root list or its parent's nested list and not both, group alphas stay in [0, 1], renderers belong
+// to a canvas on or above them, inherited alphas are in [0, 1] and cell sizes are positive; after
+// the objects are gone no canvas is listed.
 #include "Fuzz/FuzzCheck.h"
 #include "Modules/UI/Canvas/Canvas.h"
 #include "Modules/UI/Canvas/CanvasGroup.h"
@@ -23,6 +23,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
@@ -84,6 +85,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(&SwallowConsole);
     RuntimeInitialize();
+    InitializeJobSystem();
     InitializeObjectModel(
         [](TypeRegistry& registry)
         {
@@ -182,6 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     manager.SortCanvases();
     for (UI::Canvas* root : manager.GetRootCanvases())
         root->UpdateCanvasRectTransform(true);
+    UI::CanvasRenderer::ProcessTransformChanges();
     for (UI::Canvas* canvas : canvases)
     {
         const bool listedAsRoot = manager.Contains(*canvas);

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -24,7 +25,8 @@ template <typename TransferFunction> void TransferCanvasRendererLayout(CanvasRen
 
 IMPLEMENT_OBJECT_CLASS_FULL(UI::CanvasRenderer, Vorun::Component, "CanvasRenderer", "UI", "UI",
                             UI::CanvasRenderer::kClassID, kClassFlagsNone,
-                            (TypeCallbacks{&UI::CanvasRenderer::InitializeClass, nullptr, nullptr}))
+                            (TypeCallbacks{&UI::CanvasRenderer::InitializeClass, nullptr,
+                                           &UI::CanvasRenderer::CleanupClass}))
 IMPLEMENT_TRANSFER_FIELDS(UI::CanvasRenderer, Vorun::Component, UI::TransferCanvasRendererLayout)
 
 void RegisterCanvasRendererClass(TypeRegistry& registry) { REGISTER_CLASS(UI::CanvasRenderer); }
@@ -33,6 +35,12 @@ namespace UI
 {
 namespace
 {
+// The three transform-change systems: moves (world position, rotation, scale), re-parenting of
+// any transform whose game object has a renderer, and sibling order.
+int32_t g_MovedSystem = -1;
+int32_t g_ParentSystem = -1;
+int32_t g_OrderSystem = -1;
+
 constexpr const char* kMaterialIndexError = "Failed setting material. Index is out of bounds.";
 
 void OnGroupChanged(Object* receiver, int32_t, MessageData&)
@@ -80,10 +88,87 @@ Material* MaterialAt(const dynamic_array<InstanceID>& materials, int32_t index)
     Object* object = ResolvePPtr(materials[static_cast<size_t>(index)]);
     return object != nullptr && object->Is(Material::GetClassType()) ? static_cast<Material*>(object) : nullptr;
 }
+
+template <typename Function> void ForEachRendererOf(const dynamic_array<TransformAccess>& changed, Function function)
+{
+    for (const TransformAccess& access : changed)
+    {
+        Transform* transform = access.hierarchy->transforms[access.index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        if (gameObject == nullptr)
+            continue;
+        for (size_t c = 0; c < gameObject->GetComponentCount(); ++c)
+        {
+            Vorun::Component& component = gameObject->GetComponentAtIndex(c);
+            if (component.Is(CanvasRenderer::GetClassType()))
+                function(static_cast<CanvasRenderer&>(component));
+        }
+    }
+}
+
+void SetMoveAndOrderInterest(Transform& transform, bool interested)
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr();
+    const TransformAccess access = transform.GetTransformAccess();
+    if (dispatch == nullptr || access.hierarchy == nullptr)
+        return;
+    dispatch->SetSystemInterested(*access.hierarchy, access.index, g_MovedSystem, interested);
+    dispatch->SetSystemInterested(*access.hierarchy, access.index, g_OrderSystem, interested);
+}
 } // namespace
+
+void CanvasRenderer::CleanupClass()
+{
+    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr())
+    {
+        dispatch->UnregisterSystem(g_MovedSystem);
+        dispatch->UnregisterSystem(g_ParentSystem);
+        dispatch->UnregisterSystem(g_OrderSystem);
+    }
+}
+
+void CanvasRenderer::ProcessTransformChanges()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr();
+    if (dispatch == nullptr)
+        return;
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dispatch->GetAndClearChangedTransforms(g_ParentSystem, changed);
+    ForEachRendererOf(changed, [](CanvasRenderer& renderer) { renderer.OnParentChanged(); });
+    // Until renderers hold instructions, the canvas a renderer belongs to is the one to collect.
+    dispatch->GetAndClearChangedTransforms(g_OrderSystem, changed);
+    ForEachRendererOf(changed,
+                      [](CanvasRenderer& renderer)
+                      {
+                          if (renderer.GetCanvas() != nullptr)
+                              renderer.GetCanvas()->SetRebuildFlags(Canvas::kRecollectInstructions);
+                      });
+    dispatch->GetAndClearChangedTransforms(g_MovedSystem, changed);
+    ForEachRendererOf(changed, [](CanvasRenderer& renderer) { renderer.OnMoved(); });
+}
+
+bool CanvasRenderer::HasMoved()
+{
+    ProcessTransformChanges();
+    return (m_DirtyBits & (kDirtyCanvasBounds | kDirtyTransform | kDirtyLocalBounds | kDirtyWhileInactive)) != 0;
+}
+
+void CanvasRenderer::Deactivate(int32_t deactivationMode)
+{
+    Vorun::Component::Deactivate(deactivationMode);
+    if (m_TransformInterest == 0)
+        return;
+    m_TransformInterest = 0;
+    if (Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr)
+        SetMoveAndOrderInterest(*transform, false);
+}
 
 void CanvasRenderer::InitializeClass()
 {
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    g_MovedSystem = dispatch.RegisterSystem(kChangeWorldPosition | kChangeWorldRotation | kChangeWorldScale);
+    g_ParentSystem = dispatch.RegisterSystemForType(GetClassType(), kChangeParent);
+    g_OrderSystem = dispatch.RegisterSystem(kChangeSiblingOrder);
     MessageHandler& handler = GetMessageHandler();
     handler.SetMessageCallback(GetClassType(), kOnCanvasGroupChanged, &OnGroupChanged, nullptr);
     handler.SetMessageCallback(GetClassType(), kOnCanvasHierarchyChanged, &OnHierarchyChanged, nullptr);
@@ -260,7 +345,11 @@ void CanvasRenderer::SetCanvas(Canvas* canvas)
 bool CanvasRenderer::FindCanvas()
 {
     Canvas* canvas = GetGameObjectPtr() != nullptr ? FindCanvasAtOrAbove(GetGameObject()) : nullptr;
+    // The canvas left behind collects again without this renderer.
+    Canvas* previous = m_Canvas;
     SetCanvas(canvas);
+    if (previous != nullptr && previous != canvas)
+        previous->SetRebuildFlags(Canvas::kRecollectInstructions);
     if (canvas == nullptr)
         return true;
     canvas->SetRebuildFlags(Canvas::kRecollectInstructions);
@@ -299,6 +388,8 @@ void CanvasRenderer::OnCreatedOrLoaded(int32_t mode)
     if (m_TransformInterest == 0)
     {
         m_TransformInterest = 1;
+        if (Transform* transform = GetGameObject().QueryTransform())
+            SetMoveAndOrderInterest(*transform, true);
         MarkDirty(kDirtyRebuild | kDirtyWhileInactive | kDirtyTransform);
     }
     if ((mode & 1) != 0)

@@ -50,8 +50,14 @@ class CanvasRenderer : public Vorun::Component
     DECLARE_TRANSFER_FIELDS();
 
     static void InitializeClass();
+    static void CleanupClass();
+    // Consumes the pending changes of the three transform-change systems for all renderers:
+    // re-parented renderers look for their canvas, reordered ones have it collect again, moved
+    // ones mark themselves.
+    static void ProcessTransformChanges();
 
     void OnCreatedOrLoaded(int32_t mode) override;
+    void Deactivate(int32_t deactivationMode) override;
     void CleanupOnMainThread() override;
     void OnBeforeDestroy() override;
 
@@ -84,6 +90,8 @@ class CanvasRenderer : public Vorun::Component
     void SetCull(bool cull);
     bool GetCull() const { return m_Cull != 0; }
     void Clear();
+    // After consuming the pending transform changes: whether a bound or transform bit is pending.
+    bool HasMoved();
 
     uint16_t GetDirtyBits() const { return m_DirtyBits; }
     void ClearDirtyBits() { m_DirtyBits = 0; }
@@ -119,7 +127,7 @@ class CanvasRenderer : public Vorun::Component
     uint8_t m_Clipping = 0;
     uint8_t m_HasPopInstruction = 0;
     uint16_t m_DirtyBits = 0;
-    // Set on the first load or creation while active.
+    // Set on the first load or creation while active: the transform reports moves and reorders.
     uint8_t m_TransformInterest = 0;
     Rectf m_ClipRect{0.0f, 0.0f, 0.0f, 0.0f};
     Canvas* m_Canvas = nullptr;

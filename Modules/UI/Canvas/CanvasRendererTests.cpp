@@ -182,4 +182,38 @@ TEST_F(CanvasRendererTest, HierarchyChangesDetachAndMovesTellPixelPerfectScreenC
     EXPECT_EQ(renderer.GetCanvas(), nullptr);
     EXPECT_EQ(renderer.GetDirtyBits(), 0x813) << "neither a canvas nor an instruction";
 }
+TEST_F(CanvasRendererTest, TransformChangesReachRenderersWhenTheyAreProcessed)
+{
+    GameObject& firstObject = MakeObject("First");
+    Canvas& first = AddCanvas(firstObject, Canvas::kScreenSpaceOverlay);
+    GameObject& secondObject = MakeObject("Second");
+    Canvas& second = AddCanvas(secondObject, Canvas::kScreenSpaceOverlay);
+    GameObject& element = MakeObject("Element", &firstObject);
+    CanvasRenderer& renderer = AddRenderer(element);
+    ASSERT_EQ(renderer.GetCanvas(), &first);
+    CanvasRenderer::ProcessTransformChanges();
+    renderer.ClearDirtyBits();
+    EXPECT_FALSE(renderer.HasMoved());
+
+    element.QueryTransform()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(renderer.HasMoved());
+    EXPECT_EQ(renderer.GetDirtyBits(), 0x813);
+
+    // Re-parented under the other canvas: attached there at the next processing, both collect again.
+    first.ClearRebuildFlags();
+    second.ClearRebuildFlags();
+    element.QueryTransform()->SetParent(secondObject.QueryTransform());
+    EXPECT_EQ(renderer.GetCanvas(), &first) << "not before the changes are processed";
+    CanvasRenderer::ProcessTransformChanges();
+    EXPECT_EQ(renderer.GetCanvas(), &second);
+    EXPECT_NE(first.GetRebuildFlags() & Canvas::kRecollectInstructions, 0);
+    EXPECT_NE(second.GetRebuildFlags() & Canvas::kRecollectInstructions, 0);
+
+    // A deactivated renderer no longer hears of moves.
+    element.Deactivate(0);
+    CanvasRenderer::ProcessTransformChanges();
+    renderer.ClearDirtyBits();
+    element.QueryTransform()->SetPosition(Vector3f(9.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(renderer.HasMoved());
+}
 } // namespace

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/Material/Material.h"
 
 IMPLEMENT_OBJECT_CLASS_FULL(CanvasMessageRecorder, Vorun::Component, "CanvasMessageRecorder", "", "UI", 974001,
@@ -32,6 +33,8 @@ class CanvasEnvironment : public testing::Environment
   public:
     void SetUp() override
     {
+        // The transform-change systems collect on job threads.
+        InitializeJobSystem();
         InitializeObjectModel(
             [](TypeRegistry& registry)
             {
@@ -43,7 +46,11 @@ class CanvasEnvironment : public testing::Environment
                 REGISTER_CLASS(CanvasMessageRecorder);
             });
     }
-    void TearDown() override { CleanupObjectModel(); }
+    void TearDown() override
+    {
+        CleanupObjectModel();
+        ShutdownJobSystem();
+    }
 };
 testing::Environment* const g_CanvasEnvironment = testing::AddGlobalTestEnvironment(new CanvasEnvironment);
 
