@@ -1,6 +1,7 @@
 #include "Modules/UI/Canvas/Canvas.h"
 
 #include "Modules/UI/Canvas/CanvasManager.h"
+#include "Modules/UI/Canvas/ChangedTransformComponents.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -83,19 +84,7 @@ void OnCanvasHierarchyChanged(Object* receiver, int32_t, MessageData&)
 
 void OnCanvasTransformsReparented(const TransformAccess* accesses, uint32_t count)
 {
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        Transform* transform = accesses[i].hierarchy->transforms[accesses[i].index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        if (gameObject == nullptr)
-            continue;
-        for (size_t c = 0; c < gameObject->GetComponentCount(); ++c)
-        {
-            Vorun::Component& component = gameObject->GetComponentAtIndex(c);
-            if (component.Is(Canvas::GetClassType()))
-                static_cast<Canvas&>(component).UpdateParentCanvas();
-        }
-    }
+    ForEachComponentOfChanged<Canvas>(accesses, count, [](Canvas& canvas) { canvas.UpdateParentCanvas(); });
 }
 
 void SetHierarchyInterest(Transform* transform, bool interested)

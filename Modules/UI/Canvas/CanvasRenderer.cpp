@@ -2,6 +2,7 @@
 
 #include "Modules/UI/Canvas/Canvas.h"
 #include "Modules/UI/Canvas/CanvasManager.h"
+#include "Modules/UI/Canvas/ChangedTransformComponents.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -91,19 +92,7 @@ Material* MaterialAt(const dynamic_array<InstanceID>& materials, int32_t index)
 
 template <typename Function> void ForEachRendererOf(const dynamic_array<TransformAccess>& changed, Function function)
 {
-    for (const TransformAccess& access : changed)
-    {
-        Transform* transform = access.hierarchy->transforms[access.index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        if (gameObject == nullptr)
-            continue;
-        for (size_t c = 0; c < gameObject->GetComponentCount(); ++c)
-        {
-            Vorun::Component& component = gameObject->GetComponentAtIndex(c);
-            if (component.Is(CanvasRenderer::GetClassType()))
-                function(static_cast<CanvasRenderer&>(component));
-        }
-    }
+    ForEachComponentOfChanged<CanvasRenderer>(changed.data(), changed.size(), function);
 }
 
 void SetMoveAndOrderInterest(Transform& transform, bool interested)

@@ -8,10 +8,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
-#include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -54,11 +51,6 @@ class CanvasEnvironment : public testing::Environment
 };
 testing::Environment* const g_CanvasEnvironment = testing::AddGlobalTestEnvironment(new CanvasEnvironment);
 
-void ScreenSize(int32_t& width, int32_t& height)
-{
-    width = GetScreenManager().GetWidth();
-    height = GetScreenManager().GetHeight();
-}
 } // namespace
 
 std::vector<std::string>& CanvasMessageRecorder::Received()
@@ -77,20 +69,13 @@ void CanvasMessageRecorder::InitializeClass()
 
 void CanvasTest::SetUp()
 {
-    UpdateScreenSizeAndOrientation(kScreenWidth, kScreenHeight, kLandscapeLeft);
-    SetCameraScreenSizeQuery(&ScreenSize);
-    CreateRenderManager();
+    CameraTest::SetUp();
     CanvasMessageRecorder::Received().clear();
 }
 
 void CanvasTest::TearDown()
 {
-    for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
-        if (Object* object = LookUpRegistered(*it))
-            DestroySingleObject(object);
-    DestroyRenderManager();
-    SetCameraScreenSizeQuery(nullptr);
-    ResetScreenManagerIPhoneState();
+    CameraTest::TearDown();
     EXPECT_TRUE(UI::GetCanvasManager().GetRootCanvases().empty()) << "a destroyed canvas stays listed";
 }
 
@@ -122,19 +107,4 @@ UI::CanvasGroup& CanvasTest::AddGroup(GameObject& gameObject, float alpha)
     EXPECT_TRUE(AddComponent(gameObject, group));
     group.SetAlpha(alpha);
     return group;
-}
-
-Camera& CanvasTest::MakeCamera(const Vector3f& position)
-{
-    GameObject& gameObject = Produce<GameObject>();
-    gameObject.SetName("Camera");
-    gameObject.OnCreatedOrLoaded(0);
-    Transform& transform = Produce<Transform>();
-    EXPECT_TRUE(AddComponent(gameObject, transform));
-    transform.SetPosition(position);
-    Camera& camera = Produce<Camera>();
-    camera.Reset();
-    EXPECT_TRUE(AddComponent(gameObject, camera));
-    gameObject.Activate();
-    return camera;
 }

@@ -1,18 +1,17 @@
 #pragma once
-// Test-only: the object model with the canvas classes and cameras, an 800 x 400 screen, game
-// objects with rect transforms, canvases and groups, and a recorder of the canvas messages.
-// Every object made is destroyed after the test.
+// Test-only: the camera fixture (an 800 x 400 screen) over the object model with the canvas
+// classes and cameras, with game objects with rect transforms, canvases and groups, and a
+// recorder of the canvas messages. Every object made is destroyed after the test.
 #include "Modules/UI/Canvas/Canvas.h"
 #include "Modules/UI/Canvas/CanvasGroup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/Camera/CameraTestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-class Camera;
 
 // Records "OnCanvasGroupChanged", "OnCanvasHierarchyChanged" and "OnRectTransformDimensionsChange"
 // as "<message> <game object>".
@@ -25,28 +24,16 @@ class CanvasMessageRecorder : public Vorun::Component
     static std::vector<std::string>& Received();
 };
 
-class CanvasTest : public testing::Test
+class CanvasTest : public CameraTest
 {
   protected:
-    static constexpr int32_t kScreenWidth = 800;
-    static constexpr int32_t kScreenHeight = 400;
-
     void SetUp() override;
     void TearDown() override;
 
-    template <typename T> T& Produce()
-    {
-        Object* object = Object::Produce(T::GetClassType(), T::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
-        m_Made.push_back(object->GetInstanceID());
-        return *static_cast<T*>(object);
-    }
     // An active game object with a rect transform (under the parent when given) and a recorder.
     GameObject& MakeObject(const char* name, GameObject* parent = nullptr);
     // A canvas of the mode added to the object; registered when the object is active.
     UI::Canvas& AddCanvas(GameObject& gameObject, int32_t renderMode);
     UI::CanvasGroup& AddGroup(GameObject& gameObject, float alpha);
-    Camera& MakeCamera(const Vector3f& position);
     RectTransform& RectOf(GameObject& gameObject) { return *gameObject.QueryComponent<RectTransform>(); }
-
-    std::vector<InstanceID> m_Made;
 };
