@@ -1,6 +1,7 @@
 #include "Modules/UI/Canvas/Canvas.h"
 
 #include "Modules/UI/Canvas/CanvasManager.h"
+#include "Modules/UI/Canvas/CanvasRenderer.h"
 #include "Modules/UI/Canvas/ChangedTransformComponents.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -499,7 +500,17 @@ void Canvas::CleanupOnMainThread()
         if (child->m_ParentCanvas == this)
             child->UpdateParentCanvas();
     m_NestedCanvases.clear();
+    // Renderers outside its hierarchy that have not yet looked for their canvas again.
+    while (!m_AttachedRenderers.empty())
+        m_AttachedRenderers.back()->SetCanvas(nullptr);
     Behaviour::CleanupOnMainThread();
+}
+
+void Canvas::DetachRenderer(CanvasRenderer& renderer)
+{
+    auto it = std::find(m_AttachedRenderers.begin(), m_AttachedRenderers.end(), &renderer);
+    if (it != m_AttachedRenderers.end())
+        m_AttachedRenderers.erase(it);
 }
 
 void Canvas::ReleaseBatchResources() { SetRebuildFlags(kRebuildBatches | kRecollectInstructions); }

@@ -14,6 +14,8 @@ class TypeRegistry;
 
 namespace UI
 {
+class CanvasRenderer;
+
 class Canvas : public Behaviour
 {
     DECLARE_OBJECT_CLASS(Canvas)
@@ -104,6 +106,12 @@ class Canvas : public Behaviour
     float GetOrderIndex() const { return m_OrderIndex; }
     void SetOrderIndex(float index) { m_OrderIndex = index; }
 
+    // The renderers whose canvas this is (kept by CanvasRenderer::SetCanvas); they are let go
+    // when the canvas goes.
+    void AttachRenderer(CanvasRenderer& renderer) { m_AttachedRenderers.push_back(&renderer); }
+    void DetachRenderer(CanvasRenderer& renderer);
+    const dynamic_array<CanvasRenderer*>& GetAttachedRenderers() const { return m_AttachedRenderers; }
+
     static void AddNestedCanvas(Canvas& parent, Canvas& child);
     static void RemoveNestedCanvas(Canvas& parent, Canvas& child);
 
@@ -136,6 +144,7 @@ class Canvas : public Behaviour
     float m_ReferencePixelsPerUnit = 100.0f;
     Canvas* m_ParentCanvas = nullptr;
     dynamic_array<Canvas*> m_NestedCanvases;
+    dynamic_array<CanvasRenderer*> m_AttachedRenderers;
     float m_OrderIndex = -1.0f;
     int16_t m_SortingLayerValue = 0;
     uint16_t m_RebuildFlags = kRebuildBatches | kRecollectInstructions;

@@ -325,10 +325,15 @@ void CanvasRenderer::SetCanvas(Canvas* canvas)
     if (canvas == m_Canvas)
         return;
     if (m_Canvas != nullptr)
+    {
         GetCanvasManager().ForgetRenderer(*m_Canvas, *this);
+        m_Canvas->DetachRenderer(*this);
+    }
     m_VertexContribution = 0;
     m_IndexContribution = 0;
     m_Canvas = canvas;
+    if (canvas != nullptr)
+        canvas->AttachRenderer(*this);
 }
 
 bool CanvasRenderer::FindCanvas()

@@ -209,6 +209,17 @@ TEST_F(CanvasRendererTest, TransformChangesReachRenderersWhenTheyAreProcessed)
     EXPECT_NE(first.GetRebuildFlags() & Canvas::kRecollectInstructions, 0);
     EXPECT_NE(second.GetRebuildFlags() & Canvas::kRecollectInstructions, 0);
 
+    // Its canvas goes before the renderer, moved out from under it, looked again: it lets go.
+    GameObject& elsewhere = MakeObject("Elsewhere");
+    element.QueryTransform()->SetParent(elsewhere.QueryTransform());
+    ASSERT_EQ(renderer.GetCanvas(), &second);
+    DestroySingleObject(&second);
+    EXPECT_EQ(renderer.GetCanvas(), nullptr);
+    renderer.SetColor(ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    CanvasRenderer::ProcessTransformChanges();
+    EXPECT_EQ(renderer.GetCanvas(), nullptr);
+    EXPECT_TRUE(first.GetAttachedRenderers().empty());
+
     // A deactivated renderer no longer hears of moves.
     element.Deactivate(0);
     CanvasRenderer::ProcessTransformChanges();
