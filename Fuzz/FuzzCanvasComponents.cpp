@@ -1,14 +1,15 @@
 // Feeds arbitrary bytes to the stored forms of a canvas, a canvas group and a canvas renderer,
 // places them on a fuzzed hierarchy of game objects with rect transforms and runs a frame of
-// layout on it, with the renderers' transform changes. Input: a mode byte (bit 0 checked read
-// through a type tree, bit 1 other byte order, bits 2-3 the canvas version that tree names, 1 to
-// 3), a count byte (1 to 8 objects), per object a parent byte (an earlier object, or none when out
-// of range) and a component byte (bit 0 canvas, bit 1 group, bit 2 renderer, bit 3 inactive), then
-// three sections, each a little-endian 16-bit length and that many bytes, for Canvas, CanvasGroup
-// and CanvasRenderer (a missing section reads nothing). Checks: every registered canvas sits in the
-// root list or its parent's nested list and not both, group alphas stay in [0, 1], renderers belong
-// to a canvas on or above them, inherited alphas are in [0, 1] and cell sizes are positive; after
-// the objects are gone no canvas is listed.
+// layout and collection on it, with the renderers' transform changes. Input: a mode byte (bit 0
+// checked read through a type tree, bit 1 other byte order, bits 2-3 the canvas version that tree
+// names, 1 to 3), a count byte (1 to 8 objects), per object a parent byte (an earlier object, or
+// none when out of range) and a component byte (bit 0 canvas, bit 1 group, bit 2 renderer, bit 3
+// inactive), then three sections, each a little-endian 16-bit length and that many bytes, for
+// Canvas, CanvasGroup and CanvasRenderer (a missing section reads nothing). Checks: every
+// registered canvas sits in the root list or its parent's nested list and not both, group alphas
+// stay in [0, 1], renderers belong to a canvas on or above them and their slots name instructions
+// inside their canvas's list, inherited alphas are in [0, 1] and cell sizes are positive; after the
+// objects are gone no canvas is listed.
 #include "Fuzz/FuzzCheck.h"
 #include "Modules/UI/Canvas/Canvas.h"
 #include "Modules/UI/Canvas/CanvasGroup.h"
@@ -185,6 +186,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (UI::Canvas* root : manager.GetRootCanvases())
         root->UpdateCanvasRectTransform(true);
     UI::CanvasRenderer::ProcessTransformChanges();
+    // Collection, then every changed renderer taken in.
+    for (UI::Canvas* canvas : canvases)
+        if (canvas->IsManagerRegistered())
+            canvas->CollectInstructions();
+    for (UI::CanvasRenderer* renderer : renderers)
+        renderer->SyncInstructions();
+    for (UI::Canvas* canvas : canvases)
+        manager.ForgetCanvas(*canvas);
     for (UI::Canvas* canvas : canvases)
     {
         const bool listedAsRoot = manager.Contains(*canvas);
@@ -205,6 +214,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(group->GetAlpha() >= 0.0f && group->GetAlpha() <= 1.0f);
     for (UI::CanvasRenderer* renderer : renderers)
     {
+        for (const UI::InstructionSlot* slot : {&renderer->GetMainSlot(), &renderer->GetPopSlot()})
+        {
+            if (!slot->IsFilled())
+                continue;
+            const dynamic_array<UI::CanvasInstruction>& instructions = slot->batchData->GetInstructions();
+            FUZZ_CHECK(slot->instructionIndex >= 0 && size_t(slot->instructionIndex) < instructions.size());
+            FUZZ_CHECK(instructions[size_t(slot->instructionIndex)].drawCount <= 8);
+            FUZZ_CHECK(slot->batchData->GetSlots()[size_t(slot->slotIndex)] == slot);
+        }
         UI::Canvas* canvas = renderer->GetCanvas();
         if (canvas == nullptr)
             continue;

@@ -104,15 +104,15 @@ Transform* TransformOf(const Vorun::Component& component)
     return gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
 }
 
-// The first canvas on the transform's game object or above it.
-Canvas* FindCanvasAtOrAbove(Transform* transform)
+} // namespace
+
+Canvas* Canvas::FindCanvasAtOrAbove(Transform* transform)
 {
     for (; transform != nullptr; transform = transform->GetParent())
         if (Canvas* canvas = transform->GetGameObject().QueryComponent<Canvas>())
             return canvas;
     return nullptr;
 }
-} // namespace
 
 void Canvas::InitializeClass()
 {
@@ -476,6 +476,7 @@ void Canvas::RemoveFromManager()
     LeavePlace();
     BroadcastToHierarchy(kOnCanvasHierarchyChanged);
     m_ParentCanvas = nullptr;
+    m_BatchData.ClearInstructions();
     SetHierarchyInterest(TransformOf(*this), false);
 }
 
@@ -500,6 +501,7 @@ void Canvas::CleanupOnMainThread()
         if (child->m_ParentCanvas == this)
             child->UpdateParentCanvas();
     m_NestedCanvases.clear();
+    m_BatchData.ClearInstructions();
     // Renderers outside its hierarchy that have not yet looked for their canvas again.
     while (!m_AttachedRenderers.empty())
         m_AttachedRenderers.back()->SetCanvas(nullptr);

@@ -3,6 +3,7 @@
 // vertex channels, with the values its nested canvases take through the parent chain. A
 // registered canvas sits either in the canvas manager's root list or in exactly one parent's
 // nested list. Main thread.
+#include "Modules/UI/Canvas/CanvasBatchData.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -10,6 +11,7 @@
 
 class Camera;
 class MessageIdentifier;
+class Transform;
 class TypeRegistry;
 
 namespace UI
@@ -112,6 +114,20 @@ class Canvas : public Behaviour
     void DetachRenderer(CanvasRenderer& renderer);
     const dynamic_array<CanvasRenderer*>& GetAttachedRenderers() const { return m_AttachedRenderers; }
 
+    CanvasBatchData& GetBatchData() { return m_BatchData; }
+    const CanvasBatchData& GetBatchData() const { return m_BatchData; }
+    // With rebuild flag 4: the instruction list again from the hierarchy, the nested list in
+    // drawing order and the absolute depths from the sorting root; then only flag 2 is left.
+    void CollectInstructions();
+    // Numbers the slots of this canvas and of the nested canvases drawn inside it.
+    void AssignAbsoluteDepths(uint32_t& counter);
+    // Nested list order: layer and sorting order (screen overlay: sorting order), then the position
+    // the last collection met the canvas, canvases not met last.
+    static bool CompareNested(const Canvas* a, const Canvas* b);
+
+    // The first canvas on the transform's game object or above it.
+    static Canvas* FindCanvasAtOrAbove(Transform* transform);
+
     static void AddNestedCanvas(Canvas& parent, Canvas& child);
     static void RemoveNestedCanvas(Canvas& parent, Canvas& child);
 
@@ -119,6 +135,7 @@ class Canvas : public Behaviour
     template <typename TransferFunction> friend void TransferCanvasLayout(Canvas&, TransferFunction&);
 
     void BroadcastToHierarchy(const MessageIdentifier& message);
+    void CollectFromTransform(Transform& transform, int32_t& counter);
     void LeavePlace();
     void EnterPlace();
     void MarkBoundsStaleUpChain();
@@ -145,6 +162,7 @@ class Canvas : public Behaviour
     Canvas* m_ParentCanvas = nullptr;
     dynamic_array<Canvas*> m_NestedCanvases;
     dynamic_array<CanvasRenderer*> m_AttachedRenderers;
+    CanvasBatchData m_BatchData{*this};
     float m_OrderIndex = -1.0f;
     int16_t m_SortingLayerValue = 0;
     uint16_t m_RebuildFlags = kRebuildBatches | kRecollectInstructions;

@@ -1,6 +1,7 @@
 #include "Modules/UI/Canvas/CanvasRenderer.h"
 
 #include "Modules/UI/Canvas/Canvas.h"
+#include "Modules/UI/Canvas/CanvasGroup.h"
 #include "Modules/UI/Canvas/CanvasManager.h"
 #include "Modules/UI/Canvas/ChangedTransformComponents.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -9,6 +10,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Geometry/AABBTransform.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace UI
@@ -55,13 +58,7 @@ void OnHierarchyChanged(Object* receiver, int32_t, MessageData&)
     static_cast<CanvasRenderer*>(receiver)->OnCanvasHierarchyChanged();
 }
 
-Canvas* FindCanvasAtOrAbove(GameObject& gameObject)
-{
-    for (Transform* transform = gameObject.QueryTransform(); transform != nullptr; transform = transform->GetParent())
-        if (Canvas* canvas = transform->GetGameObject().QueryComponent<Canvas>())
-            return canvas;
-    return nullptr;
-}
+Canvas* FindCanvasAtOrAbove(GameObject& gameObject) { return Canvas::FindCanvasAtOrAbove(gameObject.QueryTransform()); }
 
 void ResizeMaterials(dynamic_array<InstanceID>& materials, int32_t count)
 {
@@ -124,13 +121,12 @@ void CanvasRenderer::ProcessTransformChanges()
     dynamic_array<TransformAccess> changed(kMemTempAlloc);
     dispatch->GetAndClearChangedTransforms(g_ParentSystem, changed);
     ForEachRendererOf(changed, [](CanvasRenderer& renderer) { renderer.OnParentChanged(); });
-    // Until renderers hold instructions, the canvas a renderer belongs to is the one to collect.
     dispatch->GetAndClearChangedTransforms(g_OrderSystem, changed);
     ForEachRendererOf(changed,
                       [](CanvasRenderer& renderer)
                       {
-                          if (renderer.GetCanvas() != nullptr)
-                              renderer.GetCanvas()->SetRebuildFlags(Canvas::kRecollectInstructions);
+                          if (Canvas* holder = renderer.GetInstructionCanvas())
+                              holder->SetRebuildFlags(Canvas::kRecollectInstructions);
                       });
     dispatch->GetAndClearChangedTransforms(g_MovedSystem, changed);
     ForEachRendererOf(changed, [](CanvasRenderer& renderer) { renderer.OnMoved(); });
@@ -336,19 +332,172 @@ void CanvasRenderer::SetCanvas(Canvas* canvas)
         canvas->AttachRenderer(*this);
 }
 
+Canvas* CanvasRenderer::GetInstructionCanvas() const
+{
+    return m_MainSlot.IsFilled() ? &m_MainSlot.batchData->GetCanvas() : nullptr;
+}
+
 bool CanvasRenderer::FindCanvas()
 {
     Canvas* canvas = GetGameObjectPtr() != nullptr ? FindCanvasAtOrAbove(GetGameObject()) : nullptr;
-    // The canvas left behind collects again without this renderer.
-    Canvas* previous = m_Canvas;
     SetCanvas(canvas);
-    if (previous != nullptr && previous != canvas)
-        previous->SetRebuildFlags(Canvas::kRecollectInstructions);
+    Canvas* holder = GetInstructionCanvas();
     if (canvas == nullptr)
-        return true;
+    {
+        if (holder != nullptr)
+            holder->SetRebuildFlags(Canvas::kRecollectInstructions);
+        return holder == nullptr;
+    }
     canvas->SetRebuildFlags(Canvas::kRecollectInstructions);
+    if (holder != nullptr && holder != canvas)
+        holder->SetRebuildFlags(Canvas::kRecollectInstructions);
     RequestRecollectUpwards(*canvas);
     return false;
+}
+
+void CanvasRenderer::RegisterInstruction(Canvas& canvas, bool pop)
+{
+    SetCanvas(&canvas);
+    canvas.GetBatchData().AddInstruction(pop ? m_PopSlot : m_MainSlot);
+    m_VertexContribution = 0;
+    m_IndexContribution = 0;
+    m_DirtyBits |= 0xbff;
+    GetCanvasManager().MarkRendererDirty(canvas, *this);
+}
+
+int32_t CanvasRenderer::GetAbsoluteDepth() const
+{
+    return m_MainSlot.IsFilled() ? static_cast<int32_t>(m_MainSlot.absoluteDepth) : -1;
+}
+
+void CanvasRenderer::UpdateContribution()
+{
+    if (m_Canvas == nullptr)
+        return;
+    uint32_t vertices = 0;
+    uint32_t indices = 0;
+    if (m_Cull == 0 && m_Mesh != nullptr)
+    {
+        const size_t count = std::min<size_t>(m_Mesh->subMeshes.size(), kMaxSubMeshes);
+        for (size_t i = 0; i < count; ++i)
+        {
+            vertices += m_Mesh->subMeshes[i].vertexCount;
+            indices += m_Mesh->subMeshes[i].indexCount;
+        }
+    }
+    if (m_HasPopInstruction != 0)
+    {
+        vertices *= 2;
+        indices *= 2;
+    }
+    CanvasBatchData& data = m_Canvas->GetBatchData();
+    uint32_t& vertexTotal = data.VertexTotal();
+    uint32_t& indexTotal = data.IndexTotal();
+    vertexTotal = vertexTotal < uint32_t(m_VertexContribution) ? 0 : vertexTotal - uint32_t(m_VertexContribution);
+    indexTotal = indexTotal < uint32_t(m_IndexContribution) ? 0 : indexTotal - uint32_t(m_IndexContribution);
+    vertexTotal += vertices;
+    indexTotal += indices;
+    m_VertexContribution = static_cast<int32_t>(vertices);
+    m_IndexContribution = static_cast<int32_t>(indices);
+}
+
+void CanvasRenderer::SyncInstructions()
+{
+    if (!m_MainSlot.IsFilled() || m_DirtyBits == 0)
+        return;
+    if ((GetGameObjectPtr() == nullptr || !GetGameObject().IsActive()) && (m_DirtyBits & kDirtyWhileInactive) == 0)
+        return;
+    const uint16_t bits = m_DirtyBits;
+    const bool rebuild = (bits & kDirtyRebuild) != 0;
+    InstructionSlot* targets[2] = {&m_MainSlot, m_PopSlot.IsFilled() ? &m_PopSlot : nullptr};
+    if ((bits & (kDirtyCull | kDirtyMesh)) != 0)
+        UpdateContribution();
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
+    for (InstructionSlot* slot : targets)
+    {
+        if (slot == nullptr)
+            continue;
+        CanvasBatchData& data = *slot->batchData;
+        Canvas& canvas = data.GetCanvas();
+        CanvasInstruction& instruction = data.GetInstructions()[static_cast<size_t>(slot->instructionIndex)];
+        const dynamic_array<InstanceID>& materials = slot == &m_PopSlot ? m_PopMaterials : m_Materials;
+        const auto subMeshCount = [&]
+        { return m_Mesh != nullptr ? std::min<size_t>(m_Mesh->subMeshes.size(), kMaxSubMeshes) : size_t(0); };
+        const auto drawCount = [&]
+        { return static_cast<int32_t>(std::min<size_t>(subMeshCount(), std::min<size_t>(materials.size(), 8))); };
+        bool changed = false;
+        bool changedNeedingRebuild = false;
+        if ((bits & kDirtyInstructionMoved) != 0)
+        {
+            instruction.instructionIndex = slot->instructionIndex;
+            changed = true;
+        }
+        if ((bits & kDirtyTransform) != 0 && transform != nullptr)
+        {
+            instruction.matrix = canvas.GetRootMatrix();
+            instruction.matrix *= transform->GetLocalToWorldMatrix();
+            changedNeedingRebuild = true;
+        }
+        if ((bits & kDirtyCull) != 0)
+        {
+            instruction.cull = m_Cull;
+            changed = true;
+        }
+        if ((bits & kDirtyMesh) != 0)
+        {
+            if (instruction.mesh != nullptr)
+                ReleaseSharedGfxData(instruction.mesh);
+            instruction.mesh = m_Mesh;
+            if (m_Mesh != nullptr)
+                m_Mesh->AddRef();
+            for (size_t i = 0; i < kMaxInstructionSubMeshes; ++i)
+                instruction.subMeshes[i] = i < subMeshCount() ? m_Mesh->subMeshes[i] : SubMesh();
+            instruction.drawCount = drawCount();
+            changed = true;
+        }
+        if ((bits & kDirtyLocalBounds) != 0)
+        {
+            instruction.localBounds = m_LocalBounds;
+            changed = true;
+        }
+        if ((bits & kDirtyCanvasBounds) != 0)
+        {
+            instruction.UpdateCanvasBounds();
+            changedNeedingRebuild = true;
+        }
+        if ((bits & kDirtyClipping) != 0)
+        {
+            instruction.clipping = m_Clipping;
+            instruction.clipRect = m_ClipRect;
+            changedNeedingRebuild = true;
+        }
+        if ((bits & kDirtyColor) != 0)
+        {
+            instruction.color = m_Color;
+            changed = true;
+        }
+        if ((bits & kDirtyInheritedAlpha) != 0)
+        {
+            Transform* canvasTransform =
+                canvas.GetGameObjectPtr() != nullptr ? canvas.GetGameObject().QueryTransform() : nullptr;
+            instruction.alpha = GetCanvasGroupAlpha(transform, canvasTransform, 1.0f);
+            changed = true;
+        }
+        if ((bits & kDirtyMaterials) != 0)
+        {
+            for (size_t i = 0; i < kMaxInstructionSubMeshes; ++i)
+                instruction.materials[i] = i < materials.size() ? materials[i] : kInstanceIDNone;
+            instruction.drawCount = drawCount();
+            instruction.textureID = m_TextureID;
+            instruction.alphaTextureID = m_AlphaTextureID;
+            instruction.texelSize = m_TexelSize;
+            instruction.alphaOnlyTexture = m_AlphaOnlyTexture;
+            changed = true;
+        }
+        if (changed || (changedNeedingRebuild && rebuild))
+            canvas.SetRebuildFlags(Canvas::kRebuildBatches);
+    }
+    m_DirtyBits = 0;
 }
 
 void CanvasRenderer::OnParentChanged()
@@ -386,7 +535,7 @@ void CanvasRenderer::OnCreatedOrLoaded(int32_t mode)
             SetMoveAndOrderInterest(*transform, true);
         MarkDirty(kDirtyRebuild | kDirtyWhileInactive | kDirtyTransform);
     }
-    if ((mode & 1) != 0)
+    if ((mode & 1) != 0 || m_MainSlot.IsFilled())
         return;
     Canvas* canvas = FindCanvasAtOrAbove(GetGameObject());
     SetCanvas(canvas);
@@ -399,8 +548,19 @@ void CanvasRenderer::OnCreatedOrLoaded(int32_t mode)
 
 void CanvasRenderer::OnBeforeDestroy() { SetCanvas(nullptr); }
 
+void CanvasRenderer::CheckConsistency()
+{
+    Vorun::Component::CheckConsistency();
+    if (Canvas* holder = GetInstructionCanvas())
+        holder->SetRebuildFlags(Canvas::kRecollectInstructions);
+}
+
 void CanvasRenderer::CleanupOnMainThread()
 {
+    if (m_MainSlot.IsFilled())
+        m_MainSlot.batchData->RemoveInstruction(m_MainSlot);
+    if (m_PopSlot.IsFilled())
+        m_PopSlot.batchData->RemoveInstruction(m_PopSlot);
     Clear();
     SetCanvas(nullptr);
     Vorun::Component::CleanupOnMainThread();
@@ -408,8 +568,11 @@ void CanvasRenderer::CleanupOnMainThread()
 
 void RequestRecollectUpwards(Canvas& canvas)
 {
-    // Without instruction lists yet no ancestor has instructions, so every one collects again.
     for (Canvas* ancestor = canvas.GetParentCanvas(); ancestor != nullptr; ancestor = ancestor->GetParentCanvas())
+    {
         ancestor->SetRebuildFlags(Canvas::kRecollectInstructions);
+        if (!ancestor->GetBatchData().GetInstructions().empty())
+            break;
+    }
 }
 } // namespace UI

@@ -4,6 +4,7 @@
 // fill it on every rebuild and nothing of it is stored in scene files. Each change is recorded
 // as dirty bits and the renderer is entered in its canvas's dirty set, from which the canvas
 // later takes the changed state. Main thread.
+#include "Modules/UI/Canvas/CanvasBatchData.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
@@ -57,6 +58,7 @@ class CanvasRenderer : public Vorun::Component
     static void ProcessTransformChanges();
 
     void OnCreatedOrLoaded(int32_t mode) override;
+    void CheckConsistency() override;
     void Deactivate(int32_t deactivationMode) override;
     void CleanupOnMainThread() override;
     void OnBeforeDestroy() override;
@@ -106,6 +108,14 @@ class CanvasRenderer : public Vorun::Component
     void OnParentChanged();
     // A move of the transform: pixel-perfect screen canvases re-lay out the element.
     void OnMoved();
+    // Attaches to the canvas and adds the main (or pop) instruction there; marks every state bit.
+    void RegisterInstruction(Canvas& canvas, bool pop);
+    // Copies the state the dirty bits name into the instructions; the bits become 0.
+    void SyncInstructions();
+    // -1 without a main instruction.
+    int32_t GetAbsoluteDepth() const;
+    const InstructionSlot& GetMainSlot() const { return m_MainSlot; }
+    const InstructionSlot& GetPopSlot() const { return m_PopSlot; }
     int32_t GetVertexContribution() const { return m_VertexContribution; }
     int32_t GetIndexContribution() const { return m_IndexContribution; }
 
@@ -113,6 +123,8 @@ class CanvasRenderer : public Vorun::Component
     template <typename TransferFunction> friend void TransferCanvasRendererLayout(CanvasRenderer&, TransferFunction&);
 
     void ReleaseMesh();
+    void UpdateContribution();
+    Canvas* GetInstructionCanvas() const;
 
     ColorRGBAf m_Color{1.0f, 1.0f, 1.0f, 1.0f};
     SharedMeshData* m_Mesh = nullptr;
@@ -131,6 +143,8 @@ class CanvasRenderer : public Vorun::Component
     uint8_t m_TransformInterest = 0;
     Rectf m_ClipRect{0.0f, 0.0f, 0.0f, 0.0f};
     Canvas* m_Canvas = nullptr;
+    InstructionSlot m_MainSlot;
+    InstructionSlot m_PopSlot;
     int32_t m_VertexContribution = 0;
     int32_t m_IndexContribution = 0;
 };

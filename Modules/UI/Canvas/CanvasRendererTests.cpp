@@ -199,7 +199,10 @@ TEST_F(CanvasRendererTest, TransformChangesReachRenderersWhenTheyAreProcessed)
     EXPECT_TRUE(renderer.HasMoved());
     EXPECT_EQ(renderer.GetDirtyBits(), 0x813);
 
-    // Re-parented under the other canvas: attached there at the next processing, both collect again.
+    // Re-parented under the other canvas: attached there at the next processing, and both the new
+    // canvas and the one holding its instruction collect again.
+    first.CollectInstructions();
+    ASSERT_EQ(renderer.GetMainSlot().batchData, &first.GetBatchData());
     first.ClearRebuildFlags();
     second.ClearRebuildFlags();
     element.QueryTransform()->SetParent(secondObject.QueryTransform());

@@ -103,6 +103,7 @@ void SetMesh(Obj self, Obj mesh)
 void Clear(Obj self) { R(self).Clear(); }
 bool GetCull(Obj self) { return R(self).GetCull(); }
 bool GetHasMoved(Obj self) { return R(self).HasMoved(); }
+int32_t GetAbsoluteDepth(Obj self) { return R(self).GetAbsoluteDepth(); }
 void SetCull(Obj self, bool value) { R(self).SetCull(value); }
 
 // Static calls: a missing object is none.
@@ -170,6 +171,7 @@ const InternalCallDefinition kUICanvasCalls[] = {
     VORUN_UI_CALL("CanvasRenderer", "get_cull", GetCull),
     VORUN_UI_CALL("CanvasRenderer", "set_cull", SetCull),
     VORUN_UI_CALL("CanvasRenderer", "get_hasMoved", GetHasMoved),
+    VORUN_UI_CALL("CanvasRenderer", "get_absoluteDepth", GetAbsoluteDepth),
     VORUN_UI_CALL("RectTransformUtility", "INTERNAL_CALL_RectangleContainsScreenPoint", RectangleContainsScreenPoint),
     VORUN_UI_CALL("RectTransformUtility", "INTERNAL_CALL_PixelAdjustPoint", PixelAdjustPoint),
     VORUN_UI_CALL("RectTransformUtility", "INTERNAL_CALL_PixelAdjustRect", PixelAdjustRect),
