@@ -129,6 +129,14 @@ TEST_F(UIModuleBindingsTest, GroupAndRendererCallsReachTheComponents)
     EXPECT_EQ(renderer.GetClipRect(), Rectf(1.0f, 2.0f, 3.0f, 4.0f));
     rendererWrapper->set_cull(true);
     EXPECT_TRUE(rendererWrapper->get_cull());
+    EXPECT_EQ(rendererWrapper->get_absoluteDepth(), -1) << "no instruction before the canvas collects";
+    UI::CanvasRenderer::ProcessTransformChanges();
+    renderer.GetCanvas()->CollectInstructions();
+    EXPECT_EQ(rendererWrapper->get_absoluteDepth(), 0);
+    renderer.SyncInstructions();
+    EXPECT_FALSE(rendererWrapper->get_hasMoved());
+    element.QueryTransform()->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(rendererWrapper->get_hasMoved());
     rendererWrapper->Clear();
     EXPECT_EQ(rendererWrapper->get_materialCount(), 0);
 
