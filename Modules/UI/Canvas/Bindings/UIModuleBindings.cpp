@@ -1,5 +1,6 @@
 // The canvas layer's internal calls behind VorunEngine.Canvas, VorunEngine.CanvasGroup,
-// VorunEngine.CanvasRenderer and VorunEngine.RectTransformUtility, registered once at start-up. A null or destroyed
+// VorunEngine.CanvasRenderer, VorunEngine.RectTransformUtility and VorunEngine.UISystemProfilerApi
+// (whose calls do nothing), registered once at start-up. A null or destroyed
 // `this` raises System.NullReferenceException with an empty message; object arguments may be null and then mean none.
 // Main thread.
 #include "Modules/UI/Canvas/Bindings/UIVertexStreams.h"
@@ -120,6 +121,11 @@ void PixelAdjustRect(Obj rect, Obj canvas, Rectf* result)
     *result = UI::PixelAdjustRect(Optional<RectTransform>(rect), Optional<Canvas>(canvas));
 }
 
+// The UI's profiler samples and markers have no receiver in this engine.
+void BeginSample(int32_t) {}
+void EndSample(int32_t) {}
+void AddMarker(ScriptingStringPtr, Obj) {}
+
 #define VORUN_UI_CALL(klass, member, function)                                                                         \
     {                                                                                                                  \
         "VorunEngine." klass "::" member, reinterpret_cast<const void*>(&function)                                     \
@@ -175,6 +181,9 @@ const InternalCallDefinition kUICanvasCalls[] = {
     VORUN_UI_CALL("RectTransformUtility", "INTERNAL_CALL_RectangleContainsScreenPoint", RectangleContainsScreenPoint),
     VORUN_UI_CALL("RectTransformUtility", "INTERNAL_CALL_PixelAdjustPoint", PixelAdjustPoint),
     VORUN_UI_CALL("RectTransformUtility", "INTERNAL_CALL_PixelAdjustRect", PixelAdjustRect),
+    VORUN_UI_CALL("UISystemProfilerApi", "BeginSample", BeginSample),
+    VORUN_UI_CALL("UISystemProfilerApi", "EndSample", EndSample),
+    VORUN_UI_CALL("UISystemProfilerApi", "AddMarker", AddMarker),
 };
 #undef VORUN_UI_CALL
 const InternalCallTable g_UICanvasCalls(0, kUICanvasCalls, std::size(kUICanvasCalls));

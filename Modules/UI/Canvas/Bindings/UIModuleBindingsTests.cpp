@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasGroup.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
+#include "Managed/EngineApi/ui/UIModuleProfilerApi.h"
 #include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
 #include "Modules/UI/Canvas/CanvasRenderer.h"
 #include "Modules/UI/Canvas/CanvasTestFixture.h"
@@ -270,5 +271,15 @@ TEST_F(UIModuleBindingsTest, RectTransformUtilityTakesMissingObjectsAsNone)
     const Api::Rect none = Api::RectTransformUtility::PixelAdjustRect(nullptr, canvasWrapper);
     EXPECT_EQ(none.width, 0.0f);
     EXPECT_EQ(Api::RectTransformUtility::PixelAdjustRect(rectWrapper, canvasWrapper).width, 100.0f);
+
+    // The profiler calls exist and do nothing.
+    const ScriptingObjectPtr exception = ExceptionRaisedBy(
+        [&]
+        {
+            Api::UISystemProfilerApi::BeginSample(Api::UISystemProfilerApiSampleType{});
+            Api::UISystemProfilerApi::AddMarker(nullptr, nullptr);
+            Api::UISystemProfilerApi::EndSample(Api::UISystemProfilerApiSampleType{});
+        });
+    EXPECT_EQ(exception, nullptr);
 }
 } // namespace
