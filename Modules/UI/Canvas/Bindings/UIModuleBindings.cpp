@@ -7,6 +7,7 @@
 #include "Modules/UI/Canvas/Canvas.h"
 #include "Modules/UI/Canvas/CanvasGroup.h"
 #include "Modules/UI/Canvas/CanvasManager.h"
+#include "Modules/UI/Canvas/CanvasMaterials.h"
 #include "Modules/UI/Canvas/CanvasRenderer.h"
 #include "Modules/UI/Canvas/RectTransformUtility.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
@@ -58,6 +59,8 @@ void SetSortingLayerID(Obj self, int32_t value) { C(self).SetSortingLayerID(valu
 int32_t GetAdditionalShaderChannels(Obj self) { return C(self).GetAdditionalShaderChannels(); }
 void SetAdditionalShaderChannels(Obj self, int32_t value) { C(self).SetAdditionalShaderChannels(value); }
 Obj GetRootCanvas(Obj self) { return WrapperOf(&C(self).GetRootCanvas()); }
+Obj GetDefaultCanvasMaterial() { return WrapperOf(UI::GetDefaultCanvasMaterial()); }
+Obj GetETC1SupportedCanvasMaterial() { return WrapperOf(UI::GetETC1SupportedCanvasMaterial()); }
 
 CanvasGroup& G(Obj self) { return *GetNativeObjectOrRaise<CanvasGroup>(self); }
 float GetAlpha(Obj self) { return G(self).GetAlpha(); }
@@ -151,6 +154,8 @@ const InternalCallDefinition kUICanvasCalls[] = {
     VORUN_UI_CALL("Canvas", "get_additionalShaderChannels", GetAdditionalShaderChannels),
     VORUN_UI_CALL("Canvas", "set_additionalShaderChannels", SetAdditionalShaderChannels),
     VORUN_UI_CALL("Canvas", "get_rootCanvas", GetRootCanvas),
+    VORUN_UI_CALL("Canvas", "GetDefaultCanvasMaterial", GetDefaultCanvasMaterial),
+    VORUN_UI_CALL("Canvas", "GetETC1SupportedCanvasMaterial", GetETC1SupportedCanvasMaterial),
     VORUN_UI_CALL("CanvasGroup", "get_alpha", GetAlpha),
     VORUN_UI_CALL("CanvasGroup", "set_alpha", SetAlpha),
     VORUN_UI_CALL("CanvasGroup", "get_interactable", GetInteractable),

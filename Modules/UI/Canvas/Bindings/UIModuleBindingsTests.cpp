@@ -97,6 +97,25 @@ TEST_F(UIModuleBindingsTest, CanvasCallsReachTheEffectiveValues)
     EXPECT_EQ(root.GetWorldCameraID(), kInstanceIDNone);
     EXPECT_EQ(rootWrapper->get_renderMode(), 0) << "a camera canvas without its camera is an overlay";
     EXPECT_EQ(rootWrapper->get_worldCamera(), nullptr);
+
+    // The default materials: made once, named, and made anew when destroyed.
+    Api::Material* first = Api::Canvas::GetDefaultCanvasMaterial();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Api::Canvas::GetDefaultCanvasMaterial(), first);
+    Material* native = static_cast<Material*>(first->m_CachedPtr);
+    EXPECT_STREQ(native->GetName(), "Default UI Material");
+    EXPECT_EQ(native->GetHideFlags(), Material::kHideAndDontSave);
+    Api::Material* etc1 = Api::Canvas::GetETC1SupportedCanvasMaterial();
+    ASSERT_NE(etc1, nullptr);
+    EXPECT_NE(etc1, first);
+    EXPECT_STREQ(static_cast<Material*>(etc1->m_CachedPtr)->GetName(), "ETC1 Supported UI Material");
+    DestroySingleObject(native);
+    Api::Material* remade = Api::Canvas::GetDefaultCanvasMaterial();
+    ASSERT_NE(remade, nullptr);
+    ASSERT_NE(remade->m_CachedPtr, nullptr);
+    EXPECT_STREQ(static_cast<Material*>(remade->m_CachedPtr)->GetName(), "Default UI Material");
+    DestroySingleObject(static_cast<Material*>(remade->m_CachedPtr));
+    DestroySingleObject(static_cast<Material*>(etc1->m_CachedPtr));
 }
 
 TEST_F(UIModuleBindingsTest, GroupAndRendererCallsReachTheComponents)
