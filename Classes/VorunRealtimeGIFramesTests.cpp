@@ -6,11 +6,12 @@
 // the GI frame update is followed frame by frame. Checked: the outputs become ready, the meta
 // pass rendered the red wall's albedo, the sphere's probe light is red, a lit frame matches the
 // golden TestImages/realtime-gi-lit.png, the system's debug views show its albedo, irradiance and
-// input points, a six-pass skybox is captured; the light then turns off the red wall and a later frame,
-// whose floor has lost the red bounce, matches TestImages/realtime-gi-turned.png; last, an
-// emissive colour on the white wall brightens the floor without a new albedo render. Lighting
-// converges within tens of solve passes and the worker runs at most two behind the frames, so
-// the compared frames come long after. VORUN_REWRITE_GOLDEN=1 accepts new images.
+// input points, a six-pass skybox is captured with each face from its own pass; the light then
+// turns off the red wall and a later frame, whose floor has lost the red bounce, matches
+// TestImages/realtime-gi-turned.png; last, an emissive colour on the white wall brightens the
+// floor without a new albedo render. Lighting converges within tens of solve passes and each
+// frame's update waits for the pass the frame before queued, so the compared frames come long after.
+// VORUN_REWRITE_GOLDEN=1 accepts new images.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
 #include "Platform/QuartzCore/GL/PNGFrameWriter.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Primitives/Sanitizers.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
@@ -363,8 +365,8 @@ void CheckDebugTextures(EnlightenRuntimeManager& manager)
     }
 }
 
-// The environment captured from a six-pass skybox, whose +X face pass 2 draws, and the environment
-// hash following the skybox. The scene's flat ambient is put back before the next frame.
+// The environment captured from a six-pass skybox, each face drawn by its own pass, and the
+// environment hash following the skybox. The scene's flat ambient is put back before the next frame.
 void CheckSkyboxCapture()
 {
     RenderSettings* render = GetRenderSettings();
@@ -388,17 +390,37 @@ void CheckSkyboxCapture()
         g_Log.problems.push_back("the skybox was not captured or its hash did not change");
         return;
     }
-    // The first face, +X, is drawn by pass 2.
-    const float red = texels[(4 * 8 + 4) * 4];
-    if (std::fabs(red - GammaToLinearSpace(3.0f / 8.0f)) > 0.02f)
-        g_Log.problems.push_back("the skybox's +X face has red " + std::to_string(red) + ", not that of pass 2");
+    // Faces +X, -X, +Y, -Y, +Z, -Z are drawn by passes 2, 3, 4, 5, 0, 1; every texel of a face,
+    // corners included, shows its pass.
+    constexpr int kFacePass[6] = {2, 3, 4, 5, 0, 1};
+    for (int face = 0; face < 6; ++face)
+    {
+        const float expected = GammaToLinearSpace(float(kFacePass[face] + 1) / 8.0f);
+        for (int texel = 0; texel < 8 * 8; ++texel)
+        {
+            const float* rgba = &texels[size_t(face * 8 * 8 + texel) * 4];
+            if (std::fabs(rgba[0] - expected) > 0.02f || rgba[1] > 0.02f || rgba[2] > 0.02f)
+            {
+                g_Log.problems.push_back("the skybox's face " + std::to_string(face) + " has red " +
+                                         std::to_string(rgba[0]) + " at texel " + std::to_string(texel) +
+                                         ", not that of pass " + std::to_string(kFacePass[face]));
+                break;
+            }
+        }
+    }
 }
 
-// Runs after the GI frame update of every frame.
+// Runs in place of the GI frame update of every frame, around it.
 void FollowGIFrame()
 {
-    g_GIUpdate();
     EnlightenRuntimeManager* manager = GetRealtimeGIManager();
+    // The solve pass the last update queued, which ran beside the rest of that frame, is finished
+    // before this update queues the next: one pass a frame however fast the worker runs, so that
+    // the frames compared come out the same on a loaded machine.
+    if (manager != nullptr && manager->GetUpdateManager() != nullptr)
+        manager->GetUpdateManager()->Flush();
+    g_GIUpdate();
+    manager = GetRealtimeGIManager();
     if (manager == nullptr)
         return;
     const int frame = ++g_Log.frames;
@@ -541,6 +563,10 @@ TEST(VorunRealtimeGIFrames, BounceLightFollowsTheSunAndTheEmissiveWallAndMatches
     const bool rewriting = rewrite != nullptr && std::string(rewrite) == "1";
     if (!rewriting && !(std::filesystem::exists(kLitGolden) && std::filesystem::exists(kTurnedGolden)))
         GTEST_SKIP() << "no golden images: run with VORUN_REWRITE_GOLDEN=1 to write them";
+    // Mesa is not instrumented, and TSan cannot see the order llvmpipe's rasteriser threads keep
+    // among themselves: under TSan the child draws without them.
+    if (VORUN_THREAD_SANITIZER)
+        setenv("LP_NUM_THREADS", "0", 1);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunRealtimeGIFrames(), testing::ExitedWithCode(0), "realtime GI frames checked\n$");
 }

@@ -77,9 +77,13 @@ set(VORUN_THREADED_TESTS
   ManagedEngineApiAudioTests
   ManagedEngineApiCoreTests
   ModulesAudioPublicTests
+  ModulesAudioTests
+  ModulesVideoTests
+  ModulesVideoAVFoundationTests
   ModulesXRTests
   PlatformASTCKitTests
   PlatformAVFoundationTests
+  PlatformDispatchTests
   PlatformFMODTests
   PlatformEnlightenTests
   PlatformFoundationTests
@@ -123,6 +127,7 @@ set(VORUN_THREADED_TESTS
   RuntimeThreadsTests
   RuntimeUtilitiesTests
   ToolsDataWriterTests
+  VorunRealtimeGISessionTests
   VorunShellThreadTests
   VorunShellVideoTests
   VorunShellWebRequestsTests

@@ -69,7 +69,7 @@ class FullScreenVideoTest : public testing::Test
         for (uint32_t i = 0; i < frames; ++i)
             written.push_back({i * 0.25, std::vector<uint8_t>(size_t{width} * height * 4, 0)});
         const std::string path = (m_Folder / ("movie" + std::to_string(m_Movies++) + ".vmov")).string();
-        EXPECT_TRUE(WriteAVMovieFile(path, {width, height, frames, frames * 0.25}, written));
+        EXPECT_TRUE(WriteAVMovieFile(path, {width, height, frames, frames * 0.25, {}}, written));
         return "file://" + path;
     }
 

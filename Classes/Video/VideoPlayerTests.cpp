@@ -56,7 +56,7 @@ class VideoPlayerTest : public testing::Test
 
     std::string WriteMovie(const char* name, uint32_t frames)
     {
-        const AVMovieHeader header{4, 2, frames, frames * 0.25};
+        const AVMovieHeader header{4, 2, frames, frames * 0.25, {}};
         std::vector<AVMovieFrame> written;
         for (uint32_t i = 0; i < frames; ++i)
             written.push_back({i * 0.25, std::vector<uint8_t>(4 * 2 * 4, static_cast<uint8_t>(i))});
@@ -115,7 +115,7 @@ TEST_F(VideoPlayerTest, ReadinessComesWithTheItemReadyAndCurrentInEitherOrder)
         VideoPlayer::RunMainQueue();
         usleep(1000);
     }
-    AVPlayerItem current(nullptr);
+    AVPlayerItem current(std::shared_ptr<AVURLAsset>{});
     m_Player.ObserveCurrentItem(&current);
     EXPECT_FALSE(m_Player.ReadyToPlay());
     m_Player.ObserveItemStatus(AVPlayerItemStatusReadyToPlay);

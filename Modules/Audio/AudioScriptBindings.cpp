@@ -1,5 +1,6 @@
 #include "Modules/Audio/AudioScriptBindings.h"
 
+#include "Modules/Audio/AudioScriptingClasses.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
@@ -130,7 +131,9 @@ bool SourceGetSpatializeInternal(ScriptingObjectPtr self) { return Source(self)-
 // An id without provider does nothing.
 void SampleProviderSetScriptingPtr(uint32_t providerId, ScriptingObjectPtr provider)
 {
-    SetAudioSampleProviderScriptingObject(providerId, provider);
+    AudioSampleProviderHandle native;
+    if (AudioSampleProvider::Acquire(providerId, native))
+        native->SetScriptingObject(provider, ScriptingDomainGet());
 }
 
 #define AUDIO_CALL(name, function)                                                                                     \
@@ -178,4 +181,8 @@ const InternalCallDefinition kAudioCalls[] = {
 static_assert(std::size(kAudioCalls) == 30);
 } // namespace
 
-void RegisterAudioInternalCalls() { RegisterInternalCalls(kAudioCalls, std::size(kAudioCalls)); }
+void RegisterAudioInternalCalls()
+{
+    RegisterInternalCalls(kAudioCalls, std::size(kAudioCalls));
+    AudioSampleProvider::SetManagedNotifier(&InvokeAudioSampleProviderNotification);
+}

@@ -4,6 +4,7 @@
 
 #include "Modules/Audio/RunningAudioTest.h"
 
+#include "Managed/EngineApi/audio/AudioModuleSampleProvider.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
@@ -11,6 +12,7 @@
 #include "Modules/Video/AudioSampleProvider.h"
 #include "Platform/FMOD/FMODHost.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicException.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -28,6 +30,29 @@
 
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
+
+namespace Managed::AudioBindingTests
+{
+// The target of a sample provider's event handlers.
+struct ProviderEvents : System::Object
+{
+    static inline std::vector<std::string> s_Heard;
+    static inline std::thread::id s_Thread;
+    void OnFrames(VorunEngine::Experimental::Audio::AudioSampleProvider* provider, uint32_t count)
+    {
+        s_Thread = std::this_thread::get_id();
+        s_Heard.push_back(std::to_string(provider->m_Id) + " " + std::to_string(count));
+    }
+};
+
+TORVIC_CLASS("AudioBindingTests.dll", ProviderEvents, System::Object, "AudioBindingTests", "ProviderEvents",
+             kTorvicTypePublic)
+{
+    Method<&ProviderEvents::OnFrames>("OnFrames");
+}
+} // namespace Managed::AudioBindingTests
 
 namespace
 {
@@ -245,17 +270,55 @@ TEST_F(AudioScriptBindingsTest, SampleProvidersKeepTheirManagedObject)
     using SetCall = void(uint32_t, ScriptingObjectPtr);
     const char* call = "VorunEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr(System.UInt32,"
                        "VorunEngine.Experimental.Audio.AudioSampleProvider)";
-    const uint32_t id = CreateAudioSampleProvider(2, 48000);
+    const uint32_t id = AudioSampleProvider::Create(2, 48000);
     AudioSampleProviderHandle provider;
-    ASSERT_TRUE(AcquireAudioSampleProvider(id, provider));
+    ASSERT_TRUE(AudioSampleProvider::Acquire(id, provider));
     ScriptingObjectPtr managed = ScriptingObjectNew(GetCoreScriptingClasses()->Object);
     Icall<SetCall>(call)(id, managed);
-    EXPECT_EQ(GetAudioSampleProviderScriptingObject(id), managed);
+    EXPECT_EQ(provider->GetScriptingObject(), managed);
     Icall<SetCall>(call)(id + 1000, managed); // no such provider: nothing happens
-    EXPECT_EQ(GetAudioSampleProviderScriptingObject(id + 1000), nullptr);
+    AudioSampleProviderHandle unknown;
+    EXPECT_FALSE(AudioSampleProvider::Acquire(id + 1000, unknown));
     Icall<SetCall>(call)(id, nullptr);
-    EXPECT_EQ(GetAudioSampleProviderScriptingObject(id), nullptr);
-    ReleaseAudioSampleProvider(provider);
+    EXPECT_EQ(provider->GetScriptingObject(), nullptr);
+    AudioSampleProvider::Release(provider);
+}
+
+TEST_F(AudioScriptBindingsTest, AProvidersManagedObjectHearsItsOverflowOnTheProducerThread)
+{
+    using Managed::AudioBindingTests::ProviderEvents;
+    using ManagedProvider = Managed::VorunEngine::Experimental::Audio::AudioSampleProvider;
+    using Handler = Managed::VorunEngine::Experimental::Audio::SampleFramesEventHandler;
+    const uint32_t id = AudioSampleProvider::Create(1, 8000);
+    AudioSampleProviderHandle provider;
+    ASSERT_TRUE(AudioSampleProvider::Acquire(id, provider));
+    auto* managed = reinterpret_cast<ManagedProvider*>(torvic_object_new(TorvicClassOf<ManagedProvider>()));
+    managed->m_Id = id;
+    auto* handler = reinterpret_cast<Handler*>(torvic_object_new(TorvicClassOf<Handler>()));
+    handler->m_target = reinterpret_cast<Managed::System::Object*>(torvic_object_new(TorvicClassOf<ProviderEvents>()));
+    handler->method = TorvicMethodOf<&ProviderEvents::OnFrames>();
+    managed->add_framesOverflow(handler);
+    Icall<void(uint32_t, ScriptingObjectPtr)>(
+        "VorunEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr(System.UInt32,"
+        "VorunEngine.Experimental.Audio.AudioSampleProvider)")(id, reinterpret_cast<ScriptingObjectPtr>(managed));
+    ProviderEvents::s_Heard.clear();
+
+    const std::vector<float> samples(provider->GetFreeFrames() + 5, 0.5f);
+    LogCapture log;
+    std::thread producer(
+        [&]
+        {
+            // Attached as the video backend's audio thread is.
+            TorvicThread* attached = torvic_thread_attach(torvic_domain_get());
+            provider->QueueSampleFrames(samples.data(), uint32_t(samples.size()));
+            torvic_thread_detach(attached);
+        });
+    const std::thread::id producerId = producer.get_id();
+    producer.join();
+    EXPECT_EQ(ProviderEvents::s_Heard, std::vector<std::string>{std::to_string(id) + " 5"});
+    EXPECT_EQ(ProviderEvents::s_Thread, producerId);
+    EXPECT_TRUE(log.Contains("AudioSampleProvider buffer overflow. 5 sample frames discarded."));
+    AudioSampleProvider::Release(provider);
 }
 #undef SOURCE
 } // namespace

@@ -19,3 +19,8 @@
 ScriptingObjectPtr InvokeAudioSettingsOnAudioManagerUpdate(ScriptingObjectPtr* exception = nullptr);
 ScriptingObjectPtr InvokeAudioSettingsOnAudioSourcePlay(ScriptingObjectPtr audioSource,
                                                         ScriptingObjectPtr* exception = nullptr);
+// The sample provider's notifications on its managed object: "InvokeSampleFramesAvailable", or
+// "InvokeSampleFramesOverflow" when overflow is set, with the frame count. The calling thread (the
+// provider's producer) is attached to the domain first; an exception is logged.
+void InvokeAudioSampleProviderNotification(ScriptingObjectPtr provider, ScriptingDomainPtr domain, bool overflow,
+                                           uint32_t frameCount);

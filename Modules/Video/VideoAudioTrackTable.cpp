@@ -4,6 +4,8 @@
 
 namespace
 {
+VideoAudioDataFactory g_VideoAudioDataFactory = nullptr;
+
 bool SourceIsLive(InstanceID source) { return source != 0 && Object::IDToPointerThreadSafe(source, 0) != nullptr; }
 
 const AudioSampleProviderHandle& EmptyHandle()
@@ -36,7 +38,7 @@ const AudioSampleProviderHandle& TrackSampleProviderSlot(const VideoAudioTrackTa
 uint32_t TrackSampleProviderId(const VideoAudioTrackTable& table, uint32_t index)
 {
     const AudioSampleProviderHandle& slot = TrackSampleProviderSlot(table, index);
-    return slot ? slot->id : 0;
+    return slot ? slot->GetId() : 0;
 }
 
 bool ConfigureTrackAudioOutput(VideoAudioTrackTable& table, uint32_t index, uint16_t channelCount, uint32_t sampleRate)
@@ -49,15 +51,15 @@ bool ConfigureTrackAudioOutput(VideoAudioTrackTable& table, uint32_t index, uint
     const bool hasSource = SourceIsLive(track.targetSource);
     if (hasSource || track.providerWithoutSource)
     {
-        const uint32_t id = CreateAudioSampleProvider(channelCount, sampleRate);
-        ReleaseAudioSampleProvider(track.sampleProvider);
-        track.hasProvider = id != 0 && AcquireAudioSampleProvider(id, track.sampleProvider);
+        const uint32_t id = AudioSampleProvider::Create(channelCount, sampleRate);
+        AudioSampleProvider::Release(track.sampleProvider);
+        track.hasProvider = id != 0 && AudioSampleProvider::Acquire(id, track.sampleProvider);
         if (!track.hasProvider)
             return false;
     }
     if (!hasSource)
         return true;
-    track.audioLink = CreateVideoAudioData(track.targetSource, track.sampleProvider->id);
+    track.audioLink = CreateVideoAudioData(track.targetSource, track.sampleProvider->GetId());
     return track.audioLink != nullptr;
 }
 
@@ -65,9 +67,14 @@ void FlushTrackSampleProviders(VideoAudioTrackTable& table)
 {
     for (VideoAudioTrack& track : table.tracks)
     {
-        AudioSampleProvider* provider = track.hasProvider ? track.sampleProvider.get() : nullptr;
-        if (provider == nullptr || provider->frameSize == 0)
-            continue;
-        provider->frameCounter.fetch_add(provider->bufferedBytes / provider->frameSize);
+        if (track.hasProvider && track.sampleProvider)
+            track.sampleProvider->SkipQueuedFrames();
     }
+}
+
+void SetVideoAudioDataFactory(VideoAudioDataFactory factory) { g_VideoAudioDataFactory = factory; }
+
+VideoAudioData* CreateVideoAudioData(InstanceID source, uint32_t providerId)
+{
+    return g_VideoAudioDataFactory ? g_VideoAudioDataFactory(source, providerId) : nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(VideoAudioTrackTable, IndicesPastTheCountGiveTheDefaults)
 {
     VideoAudioTrackTable table;
@@ -28,14 +30,15 @@ TEST(VideoAudioTrackTable, ConfiguresProvidersAndFlushesTheirFrames)
     EXPECT_TRUE(ConfigureTrackAudioOutput(table, 0, 2, 48000));
     ASSERT_TRUE(table.tracks[0].hasProvider);
     EXPECT_NE(TrackSampleProviderId(table, 0), 0u);
-    EXPECT_EQ(table.tracks[0].sampleProvider->frameSize, 8u);
+    EXPECT_EQ(table.tracks[0].sampleProvider->GetFrameSize(), 8u);
     EXPECT_EQ(table.tracks[0].audioLink, nullptr) << "no source to link";
     EXPECT_TRUE(ConfigureTrackAudioOutput(table, 1, 2, 48000)) << "neither source nor provider wanted";
     EXPECT_FALSE(table.tracks[1].hasProvider);
 
-    table.tracks[0].sampleProvider->bufferedBytes = 800;
+    const std::vector<float> frames(200, 0.5f);
+    ASSERT_EQ(table.tracks[0].sampleProvider->QueueSampleFrames(frames.data(), 100), 100u);
     FlushTrackSampleProviders(table);
     FlushTrackSampleProviders(table);
-    EXPECT_EQ(table.tracks[0].sampleProvider->frameCounter.load(), 200u);
-    ReleaseAudioSampleProvider(table.tracks[0].sampleProvider);
+    EXPECT_EQ(table.tracks[0].sampleProvider->GetFramesToSkip(), 200u) << "each flush skips what is queued";
+    AudioSampleProvider::Release(table.tracks[0].sampleProvider);
 }

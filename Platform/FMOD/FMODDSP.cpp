@@ -63,7 +63,7 @@ bool DSP::Reaches(const DSP* target) const
 
 FMOD_RESULT DSP::InsertAbove(DSP* below, DSPConnection** connection)
 {
-    if (m_Kind != DSPKind::Custom || m_Released)
+    if ((m_Kind != DSPKind::Custom && m_Kind != DSPKind::Unit) || m_Released)
         return FMOD_ERR_INVALID_PARAM;
     if (!m_Inputs.empty() || !m_Outputs.empty())
         return FMOD_ERR_DSP_CONNECTION;

@@ -73,6 +73,8 @@ class DSP
     FMOD_RESULT setParameter(int index, float value);
     FMOD_RESULT getParameter(int index, float* value, char* valuestr, int valuestrlen);
     FMOD_RESULT getNumParameters(int* count);
+    // The description's record of the parameter (valid while the description's owner keeps it).
+    FMOD_RESULT getParameterInfo(int index, FMOD_DSP_PARAMETERDESC** desc);
     // Safe from the mixer thread.
     FMOD_RESULT setUserData(void* userdata);
     FMOD_RESULT getUserData(void** userdata);
@@ -87,7 +89,7 @@ class DSP
     DSP(System* system, DSPKind kind, const char* name);
     ~DSP();
     bool Reaches(const DSP* target) const;
-    // Puts this custom unit above below, taking over its outputs and their levels.
+    // Puts this custom or plain unit above below, taking over its outputs and their levels.
     FMOD_RESULT InsertAbove(DSP* below, DSPConnection** connection);
     void Disconnect(DSPConnection* connection);
 

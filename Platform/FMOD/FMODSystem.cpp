@@ -3,6 +3,7 @@
 #include "Platform/FMOD/FMODChannel.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODDSP.h"
+#include "Platform/FMOD/FMODReverb.h"
 #include "Platform/FMOD/FMODSound.h"
 
 #include <algorithm>
@@ -508,6 +509,7 @@ FMOD_RESULT System::close()
     for (Sound* sound : m_ReleasedSounds)
         delete sound;
     m_ReleasedSounds.clear();
+    Reverb::ReleaseAll(*this);
     for (DSP* dsp : m_DSPs)
         dsp->disconnectAll(true, true);
     for (DSP* dsp : m_DSPs)
@@ -602,6 +604,7 @@ void System::Sync()
         }
     }
     m_TopologyChanged = false;
+    Reverb::Sync(*this);
     for (DSP* dsp : m_ReleasedDSPs)
         delete dsp;
     m_ReleasedDSPs.clear();
@@ -685,6 +688,8 @@ FMOD_RESULT System::createDSP(const FMOD_DSP_DESCRIPTION* description, DSP** dsp
     unit->m_Description = *description;
     unit->m_Description.name[sizeof(unit->m_Description.name) - 1] = '\0';
     unit->m_State.plugindata = description->userdata;
+    // The unit's user data starts as the description's, so its create callback can read it.
+    unit->m_UserData.store(description->userdata);
     for (int i = 0; i < description->numparameters; ++i)
         unit->m_Parameters.push_back(description->paramdesc[i].defaultval);
     if (description->create)
@@ -702,10 +707,12 @@ FMOD_RESULT System::createDSP(const FMOD_DSP_DESCRIPTION* description, DSP** dsp
 
 FMOD_RESULT System::createDSPByType(FMOD_DSP_TYPE type, DSP** dsp)
 {
-    if (!dsp || type != FMOD_DSP_TYPE_MIXER)
+    if (!dsp || (type != FMOD_DSP_TYPE_MIXER && type != FMOD_DSP_TYPE_SFXREVERB))
         return FMOD_ERR_INVALID_PARAM;
     if (!m_Initialized)
         return FMOD_ERR_UNINITIALIZED;
+    if (type == FMOD_DSP_TYPE_SFXREVERB)
+        return Reverb::CreateDSP(*this, dsp);
     auto* unit = new DSP(this, DSPKind::Unit, "Mixer");
     m_DSPs.push_back(unit);
     *dsp = unit;

@@ -91,6 +91,8 @@ class System
     FMOD_RESULT createDSP(const FMOD_DSP_DESCRIPTION* description, DSP** dsp);
     FMOD_RESULT createDSPByType(FMOD_DSP_TYPE type, DSP** dsp);
     FMOD_RESULT getDSPHead(DSP** dsp);
+    // A 3D reverb (FMODReverb.h); the first one adds the "SFX Reverb" unit to the output.
+    FMOD_RESULT createReverb(Reverb** reverb);
     FMOD_RESULT playSound(FMOD_CHANNELINDEX channelid, Sound* sound, bool paused, Channel** channel);
     FMOD_RESULT playDSP(FMOD_CHANNELINDEX channelid, DSP* dsp, bool paused, Channel** channel);
     FMOD_RESULT getChannelsPlaying(int* channels);
@@ -114,6 +116,7 @@ class System
     friend class DSP;
     friend class OutputRecorder;
     friend class DSPConnection;
+    friend class Reverb;
     friend void NotifyDeviceListChanged();
     System();
     ~System();
@@ -173,6 +176,10 @@ class System
     std::vector<Sound*> m_ReleasedSounds;
     ChannelGroup* m_Master = nullptr;
     DSP* m_Soundcard = nullptr;
+    std::vector<Reverb*> m_Reverbs;
+    std::vector<Reverb*> m_MixReverbs;
+    std::vector<Reverb*> m_ReleasedReverbs;
+    DSP* m_ReverbUnit = nullptr;
     bool m_TopologyChanged = true;
 
     // The mixer's copies of the system's 3D state.

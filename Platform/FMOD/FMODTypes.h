@@ -243,6 +243,7 @@ typedef FMOD_RESULT (*FMOD_DSP_RESETCALLBACK)(FMOD_DSP_STATE* dspState);
 // Called on the mixer thread once per block: length frames of inchannels in, outchannels out.
 typedef FMOD_RESULT (*FMOD_DSP_READCALLBACK)(FMOD_DSP_STATE* dspState, float* inbuffer, float* outbuffer,
                                              unsigned int length, int inchannels, int outchannels);
+typedef FMOD_RESULT (*FMOD_DSP_SETPOSITIONCALLBACK)(FMOD_DSP_STATE* dspState, unsigned int position);
 typedef FMOD_RESULT (*FMOD_DSP_SETPARAMCALLBACK)(FMOD_DSP_STATE* dspState, int index, float value);
 typedef FMOD_RESULT (*FMOD_DSP_GETPARAMCALLBACK)(FMOD_DSP_STATE* dspState, int index, float* value, char* valuestr);
 
@@ -252,6 +253,8 @@ struct FMOD_DSP_PARAMETERDESC
     float max;
     float defaultval;
     char name[16];
+    char label[16];          // the unit ("Hz", "dB")
+    const char* description; // null or a text the description's owner keeps
 };
 
 // A custom DSP: its name, callbacks and parameters. 0 channels follows the mix.
@@ -264,7 +267,7 @@ struct FMOD_DSP_DESCRIPTION
     FMOD_DSP_RELEASECALLBACK release;
     FMOD_DSP_RESETCALLBACK reset;
     FMOD_DSP_READCALLBACK read;
-    void* reserved0;
+    FMOD_DSP_SETPOSITIONCALLBACK setposition;
     int numparameters;
     int reserved1;
     FMOD_DSP_PARAMETERDESC* paramdesc;
@@ -284,6 +287,7 @@ struct FMOD_DSP_STATE
 enum FMOD_DSP_TYPE : int
 {
     FMOD_DSP_TYPE_MIXER = 1,
+    FMOD_DSP_TYPE_SFXREVERB = 24, // "SFX Reverb" (FMODReverb.h)
 };
 
 // An output plugin: it reports its drivers and receives every mixed block (32-bit float,

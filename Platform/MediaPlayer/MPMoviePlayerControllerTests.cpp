@@ -43,7 +43,7 @@ class MPMoviePlayerControllerTest : public testing::Test
         for (uint32_t i = 0; i < frames; ++i)
             written.push_back({i * 0.25, std::vector<uint8_t>(4 * 2 * 4, 0)});
         const std::string path = (m_Folder / "movie.vmov").string();
-        EXPECT_TRUE(WriteAVMovieFile(path, {4, 2, frames, frames * 0.25}, written));
+        EXPECT_TRUE(WriteAVMovieFile(path, {4, 2, frames, frames * 0.25, {}}, written));
         return "file://" + path;
     }
     std::unique_ptr<MPMoviePlayerController> Create(const std::string& url)

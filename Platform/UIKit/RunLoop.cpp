@@ -1,5 +1,7 @@
 #include "Platform/UIKit/RunLoop.h"
 
+#include "Platform/Dispatch/DispatchQueue.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -36,20 +38,12 @@ void RunLoop::PerformAfterDelay(double delay, Task task)
     m_Performs.push_back({m_Clock.Now() + std::max(delay, 0.0), m_NextPerformOrder++, std::move(task)});
 }
 
-void RunLoop::DispatchAsync(Task task) { m_MainQueue.push_back(std::move(task)); }
+void RunLoop::DispatchAsync(Task task) { DispatchQueue::Main().Async(std::move(task)); }
 
 void RunLoop::AcceptPendingInput() { DeliverDueInput(); }
 
-void RunLoop::RunMainQueue()
-{
-    if (m_MainQueue.empty())
-        return;
-    // Blocks queued while these run wait for the next turn.
-    std::deque<Task> queued;
-    queued.swap(m_MainQueue);
-    for (Task& task : queued)
-        task();
-}
+// Blocks queued while these run wait for the next turn.
+void RunLoop::RunMainQueue() { DispatchQueue::RunMainQueue(); }
 
 void RunLoop::RunDuePerforms()
 {
@@ -107,7 +101,7 @@ bool RunLoop::RunOneTurn()
     DeliverDueInput();
     if (m_Stopped)
         return false;
-    if (!m_MainQueue.empty())
+    if (DispatchQueue::MainQueueHasBlocks())
         return true;
     const double wake = NextWakeTime();
     if (wake == kNever)

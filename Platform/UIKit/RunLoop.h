@@ -1,12 +1,11 @@
 #pragma once
 // The main thread's run loop: repeating timers (the display link), delayed performs, the main
-// dispatch queue and one input source (the scripted events). Each turn runs the queued blocks
-// and the performs that are due, delivers due input, then waits on the clock for the next timer,
-// perform or input and runs what is due then. Main thread only.
+// dispatch queue (the process's, which it drains) and one input source (the scripted events). Each turn runs the queued
+// blocks and the performs that are due, delivers due input, then waits on the clock for the next timer, perform or
+// input and runs what is due then. Main thread only.
 #include "Platform/UIKit/ShellClock.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -74,7 +73,6 @@ class RunLoop
     std::vector<Timer> m_Timers;
     std::vector<TimerId> m_DueTimers;
     std::vector<Perform> m_Performs;
-    std::deque<Task> m_MainQueue;
     InputSource m_Input;
     TimerId m_NextTimerId = 1;
     uint64_t m_NextPerformOrder = 0;

@@ -2,6 +2,7 @@
 #include "Modules/Audio/Public/sound/SoundManager.h"
 
 #include "Modules/Audio/Public/AudioKitReport.h"
+#include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/AudioSettingClamp.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
@@ -147,6 +148,7 @@ void AudioManager::CleanupOnMainThread()
     m_Listeners.clear();
     m_PluginEffectDefinitions.clear();
     m_PluginEffectDefinitions.shrink_to_fit();
+    ClearAudioPluginList();
     m_ActiveSources.clear();
     m_ScheduledSources.clear();
     DestroyScriptingBuffers();
@@ -267,6 +269,7 @@ void AudioManager::Update()
 {
     if (!m_FMODSystem)
         return;
+    UpdateMixers();
     StartScheduledSources();
     UpdateListeners(&Behaviour::Update);
     UpdateSources(&Behaviour::Update);

@@ -3,6 +3,7 @@
 // starts, configures, reloads and closes the kit, builds the channel-group tree every sound plays
 // into, and keeps the pause accounting of the output clock. Main thread, except the master DSP's
 // read callback, which the kit calls on its mixer thread.
+#include "Modules/Audio/Public/AudioEffectPlugin.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Platform/FMOD/FMODTypes.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -17,8 +18,11 @@
 class AudioClip;
 class AudioCustomFilter;
 class AudioListener;
+class AudioMixer;
 class AudioSource;
 class Behaviour;
+struct AudioMixerGUID;
+struct AudioReverbZone;
 
 // An effect a native plugin registers: its kind (2 spatializer, 4 ambisonic decoder) and name.
 struct AudioPluginEffectDefinition
@@ -101,6 +105,8 @@ class AudioManager : public GlobalGameManager
     int GetDSPBufferSize() const { return m_DSPBufferSize; }
     void SetDSPBufferSize(int frames) { m_DSPBufferSize = frames; }
     int GetVirtualVoiceCount() const { return m_VirtualVoiceCount; }
+    // Taken at the next start of the kit.
+    void SetVirtualVoiceCount(int count) { m_VirtualVoiceCount = count; }
     int GetRealVoiceCount() const { return m_RealVoiceCount; }
     bool IsAudioDisabled() const { return m_DisableAudio; }
     void SetDisableAudio(bool disable) { m_DisableAudio = disable; }
@@ -156,7 +162,9 @@ class AudioManager : public GlobalGameManager
     // spatializer effects.
     void SetListenerAttributes(const FMOD_VECTOR& position, const FMOD_VECTOR& velocity, const FMOD_VECTOR& forward,
                                const FMOD_VECTOR& up);
-    const Matrix4x4f& GetListenerMatrix() const { return m_ListenerMatrix; }
+    const Matrix4x4f& GetListenerMatrix() const { return m_PluginSpatialData.listenerMatrix; }
+    // What plugin effects without spatial data of their own read: the listener matrix above.
+    SpatializerData& GetPluginSpatialData() { return m_PluginSpatialData; }
 
     // Script callbacks' samples buffers, managed float arrays made together on the main thread
     // before the first script DSP or sound exists: the filter buffer of the block length times
@@ -177,6 +185,26 @@ class AudioManager : public GlobalGameManager
     // when the kit closes).
     void RetireAfterMix(void (*free)(void*), void* data);
 
+    // Mixers and reverb zones (AudioMixer.h), not owned: whoever makes them adds them and
+    // removes them (after ReleaseMixer or ReleaseReverbZoneReverb). The hooks (AudioMixer.cpp) do
+    // nothing while audio is disabled; those that need a mixer's runtime make it on demand and
+    // log "Mixer is not initialized" when that fails.
+    void AddMixer(AudioMixer* mixer);
+    void RemoveMixer(AudioMixer* mixer);
+    void AddReverbZone(AudioReverbZone* zone);
+    void RemoveReverbZone(AudioReverbZone* zone);
+    bool EnsureMixerRuntime(AudioMixer& mixer);
+    void UpdateMixer(AudioMixer& mixer, float deltaTime);
+    void RouteMixerOutput(AudioMixer& mixer);
+    // Null: every active source and every mixer; else the mixers that output into that one.
+    void RerouteIntoMixer(AudioMixer* mixer);
+    void InitializeMixerRouting(AudioMixer& mixer);
+    FMOD::ChannelGroup* GetMixerGroupChannelGroup(AudioMixer& mixer, const AudioMixerGUID& guid);
+    void WakeMixerChain(AudioMixer& mixer);
+    void ReleaseMixer(AudioMixer& mixer);
+    void CreateReverbZoneReverb(AudioReverbZone& zone);
+    void ReleaseReverbZoneReverb(AudioReverbZone& zone);
+
     // The managed notifications, installed by the module: the configuration change (device
     // changed) and the per-frame update.
     using ConfigurationChangedHook = void (*)(bool deviceWasChanged);
@@ -194,6 +222,12 @@ class AudioManager : public GlobalGameManager
     void StartScheduledSources();
     void FreeRetired();
     void DestroyScriptingBuffers();
+    bool RequireMixerRuntime(AudioMixer& mixer);
+    void ApplyMixerMuteAndSolo(AudioMixer& mixer);
+    // Drops the sinks whose owner is gone and gives the others their DSP.
+    void PrepareMixerSinks(AudioMixer& mixer);
+    // Every mixer, by the frame's delta or, in real-time mode, the real one.
+    void UpdateMixers();
 
     // Serialized.
     float m_Volume = 1.0f;
@@ -248,9 +282,11 @@ class AudioManager : public GlobalGameManager
     EngineString m_CachedSpatializerName;
     EngineString m_CachedAmbisonicDecoderName;
     std::vector<AudioSource*> m_ActiveSources;
+    // The active sources as the running sources' update found them; RemoveSource clears entries.
+    std::vector<AudioSource*> m_UpdatingSources;
     std::vector<AudioSource*> m_ScheduledSources;
     std::vector<AudioSource*> m_SourcesWithGroups;
-    Matrix4x4f m_ListenerMatrix = Matrix4x4f::identity;
+    SpatializerData m_PluginSpatialData = {kIdentitySpatialValues, 0, 0};
     std::mutex m_ReaderBufferMutex;
     ScriptingGCHandle m_ReaderBuffer;
     std::mutex m_FilterBufferMutex;
@@ -263,6 +299,9 @@ class AudioManager : public GlobalGameManager
         void* data;
     };
     std::vector<Retired> m_Retired;
+    std::vector<AudioMixer*> m_Mixers;
+    std::vector<AudioReverbZone*> m_ReverbZones;
+    double m_LastMixerRealtime = -1.0;
 };
 
 // The manager of context slot 3; null when none is loaded.

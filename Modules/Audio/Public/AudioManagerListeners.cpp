@@ -25,7 +25,7 @@ void AudioManager::SetListenerAttributes(const FMOD_VECTOR& position, const FMOD
     if (m_FMODSystem)
         m_FMODSystem->set3DListenerAttributes(0, &position, &velocity, &forward, &up);
     if (AudioListener* active = GetActiveListener())
-        m_ListenerMatrix = active->GetListenerMatrix();
+        m_PluginSpatialData.listenerMatrix = active->GetListenerMatrix();
 }
 
 void AudioManager::UpdateListeners(void (Behaviour::*update)())

@@ -31,6 +31,8 @@ void AudioManager::AddActiveSource(AudioSource* source)
 
 void AudioManager::RemoveSource(AudioSource* source)
 {
+    // A source that leaves during the sources' update is not updated after that.
+    std::replace(m_UpdatingSources.begin(), m_UpdatingSources.end(), source, static_cast<AudioSource*>(nullptr));
     Erase(m_ActiveSources, source);
     Erase(m_ScheduledSources, source);
 }
@@ -84,9 +86,11 @@ void AudioManager::StartScheduledSources()
 
 void AudioManager::UpdateSources(void (AudioSource::*update)())
 {
-    // A source may leave the list from its update.
-    const std::vector<AudioSource*> sources = m_ActiveSources;
-    for (AudioSource* source : sources)
-        if (Contains(m_ActiveSources, source))
+    // A source may leave the list from its update (or another's): RemoveSource clears its entry
+    // here, which costs one pass per removal instead of a search per source.
+    m_UpdatingSources.assign(m_ActiveSources.begin(), m_ActiveSources.end());
+    for (size_t i = 0; i < m_UpdatingSources.size(); ++i)
+        if (AudioSource* source = m_UpdatingSources[i])
             (source->*update)();
+    m_UpdatingSources.clear();
 }

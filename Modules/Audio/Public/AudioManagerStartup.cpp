@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/AudioKitReport.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
@@ -351,6 +352,10 @@ void AudioManager::CloseSystem()
         m_SoundManager = nullptr;
     }
     ReleaseCustomFilters();
+    for (AudioMixer* mixer : m_Mixers)
+        ReleaseMixer(*mixer);
+    for (AudioReverbZone* zone : m_ReverbZones)
+        ReleaseReverbZoneReverb(*zone);
     ReleaseGroups();
     m_FMODSystem->close();
     m_Recorder = nullptr;
@@ -366,6 +371,8 @@ void AudioManager::ReloadSystem(FMOD_OUTPUTTYPE* previousOutputOut)
         VORUN_FMOD_CHECK(kSource, m_FMODSystem->getOutput(previousOutputOut), "m_FMODSystem->getOutput(previous)");
     CloseSystem();
     InitializeSystem(FMOD_OUTPUTTYPE_AUTODETECT);
+    for (AudioReverbZone* zone : m_ReverbZones)
+        CreateReverbZoneReverb(*zone);
     // Closing took the script filters' DSPs away.
     for (AudioListener* listener : m_Listeners)
         listener->ApplyFilters();

@@ -5,6 +5,7 @@
 #include "Modules/Audio/Public/AudioKitReport.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/AudioSettingClamp.h"
 #include "Platform/FMOD/FMODChannel.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -70,12 +72,6 @@ void ClampOneKey(AnimationCurve& curve, float high)
         key.value = ClampAudioSetting(key.value, 0.0f, high);
         curve.Assign(&key, &key + 1);
     }
-}
-
-bool IsAudioRunning()
-{
-    const AudioManager* manager = GetAudioManagerPtr();
-    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr;
 }
 
 bool IsAlive(const SoundChannel& channel) { return channel.Get() != nullptr; }
@@ -151,7 +147,17 @@ AudioSource::AudioSource(MemLabelId label) : AudioBehaviour(label)
     SetOneKey(m_ReverbZoneMixCustomCurve, 1.0f);
 }
 
-AudioSource::~AudioSource() = default;
+AudioSource::~AudioSource()
+{
+    DestroyVideoAudioTracks();
+    ReleaseAmbisonicData();
+}
+
+bool AudioSource::IsAudioRunning()
+{
+    const AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr;
+}
 
 AudioClip* AudioSource::GetAudioClip() const { return dynamic_cast<AudioClip*>(ResolvePPtr(m_AudioClip)); }
 
@@ -260,7 +266,89 @@ void AudioSource::SetupGroups()
         VORUN_FMOD_CHECK(kSource, system->createChannelGroup("ASrcWetGroup", &m_WetGroup),
                          "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)");
     manager.TrackSourceGroups(this, m_DryGroup || m_WetGroup);
+    if (!m_Spatialize)
+        ReleaseSpatializer();
+    else if (!m_SpatializerDSP && manager.HasSpatializerPlugin())
+        CreateSpatializer(manager);
     Reparent();
+}
+
+void AudioSource::CreateSpatializer(AudioManager& manager)
+{
+    AudioPluginWrapperHandle* list = nullptr;
+    RefreshAudioPluginList(&list);
+    const EngineString& name = manager.GetCurrentSpatializerName();
+    AudioPluginWrapper* plugin = name.empty() ? nullptr : FindAudioPluginWrapper(kAudioEffectSpatializer, name.c_str());
+    if (!plugin)
+    {
+        WarningStringObject("Audio source failed to initialize audio spatializer. An audio spatializer is specified "
+                            "in the audio project settings, but the associated plugin was not found or initialized "
+                            "properly. Please make sure that the selected spatializer is compatible with the target.",
+                            GetInstanceID());
+        return;
+    }
+    m_SpatializerDSP = CreateAudioEffectInstance(*plugin, manager.GetFMODSystem(), this, nullptr, &m_SpatializerData);
+    if (!m_SpatializerDSP)
+    {
+        m_SpatializerData = nullptr;
+        WarningStringObject("Audio source failed to initialize audio spatializer. Please check that the project audio "
+                            "settings and make sure that the selected spatializer is compatible with the target.",
+                            GetInstanceID());
+    }
+}
+
+void AudioSource::SetupAmbisonicDecoder(SoundChannelInstance& channel)
+{
+    AudioManager& manager = GetAudioManager();
+    if (!m_AmbisonicData)
+        m_AmbisonicData = VORUN_NEW(AmbisonicData, kMemAudio)(AmbisonicData{kIdentitySpatialValues, 0, 1.0f, {}});
+    AudioPluginWrapperHandle* list = nullptr;
+    RefreshAudioPluginList(&list);
+    const EngineString& name = manager.GetCurrentAmbisonicDecoderName(int32_t(kAudioEffectAmbisonicDecoder));
+    const AudioPluginWrapper* decoder =
+        name.empty() ? nullptr : FindAudioPluginWrapper(kAudioEffectAmbisonicDecoder, name.c_str());
+    std::vector<float>& parameters = m_AmbisonicData->parameters;
+    if (decoder && parameters.size() != decoder->GetDefinition().parameterCount)
+        parameters.assign(decoder->GetDefinition().parameterCount, std::numeric_limits<float>::infinity());
+    if (channel.GetFMODChannel() && !channel.GetSpatializerEffect())
+        // The decoder reads the record's leading fields as its spatial data.
+        channel.AttachSpatializer(kAudioEffectAmbisonicDecoder, reinterpret_cast<SpatializerData*>(m_AmbisonicData));
+    FMOD::DSP* effect = channel.GetSpatializerEffect();
+    if (!effect)
+    {
+        WarningStringObject("Audio source is playing an ambisonic audio clip, but an ambisonic decoder could not be "
+                            "created successfully. Make sure an ambisonic decoder is selected in the audio settings.",
+                            GetInstanceID());
+        return;
+    }
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        if (std::isfinite(parameters[i]))
+            VORUN_FMOD_CHECK(kSource, effect->setParameter(int(i), parameters[i]),
+                             "ambisonicDecoder->setParameter(i, value)");
+        else if (float value = 0.0f; effect->getParameter(int(i), &value, nullptr, 0) == FMOD_OK)
+            parameters[i] = value;
+    }
+}
+
+void AudioSource::ReleaseAmbisonicData()
+{
+    // A released decoder's state may still reach it from the mixer until the kit's next update.
+    AmbisonicData* data = std::exchange(m_AmbisonicData, nullptr);
+    if (!data)
+        return;
+    const auto free = [](void* record) { DeleteWithLabel(static_cast<AmbisonicData*>(record), kMemAudio); };
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RetireAfterMix(free, data);
+    else
+        free(data);
+}
+
+void AudioSource::ReleaseSpatializer()
+{
+    m_SpatializerData = nullptr;
+    if (FMOD::DSP* dsp = std::exchange(m_SpatializerDSP, nullptr))
+        VORUN_FMOD_CHECK(kSource, dsp->release(), "m_SpatializerDSP->release()");
 }
 
 void AudioSource::PlaceGroupUnder(FMOD::ChannelGroup* group, FMOD::ChannelGroup* parent)
@@ -305,20 +393,32 @@ void AudioSource::ApplyFilters()
                                VORUN_FMOD_CHECK(kSource, m_WetGroup->addDSP(dsp, nullptr),
                                                 "m_wetGroup->addDSP(dsp, NULL)");
                            });
+    if (m_SpatializerDSP)
+    {
+        // Before the script filters unless it should hear their effect.
+        FMOD::ChannelGroup* group = m_BypassEffects || !m_SpatializePostEffects ? m_DryGroup : m_WetGroup;
+        VORUN_FMOD_CHECK(kSource, m_SpatializerDSP->remove(), "m_SpatializerDSP->remove()");
+        if (group)
+            VORUN_FMOD_CHECK(kSource, group->addDSP(m_SpatializerDSP, nullptr),
+                             "m_dryGroup->addDSP(m_SpatializerDSP, NULL)");
+    }
     for (FMOD::DSP* dsp : filters)
         VORUN_FMOD_CHECK(kSource, dsp->setActive(!m_BypassEffects), "dsp->setActive(active)");
 }
 
 void AudioSource::ReleaseKitObjects()
 {
+    DestroyVideoAudioTracks();
     Stop(true);
+    ReleaseSpatializer();
     ReleaseGroups();
 }
 
 void AudioSource::ReleaseGroups()
 {
+    // A source whose video audio tracks live on still holds kit objects for the kit's close.
     if (AudioManager* manager = GetAudioManagerPtr())
-        manager->TrackSourceGroups(this, false);
+        manager->TrackSourceGroups(this, !m_VideoAudioTracks.empty());
     for (FMOD::ChannelGroup** group : {&m_DryGroup, &m_WetGroup})
         if (*group)
         {
@@ -334,6 +434,7 @@ void AudioSource::StartChannel(SoundChannelInstance& channel)
     channel.setChannelGroup(m_DryGroup);
     ApplyProperties();
     PushParameters(channel);
+    CopyMatrices();
     m_PausedByScript = false;
 }
 
@@ -403,6 +504,7 @@ void AudioSource::Play(double time)
             // A paused source resumes where it was.
             ApplyProperties();
             PushParameters(*channel);
+            CopyMatrices();
             m_PausedByScript = false;
             UpdatePauseState();
             return;
@@ -417,6 +519,8 @@ void AudioSource::Play(double time)
     SoundChannelInstance* channel = m_Channel.Get();
     if (!channel)
         return;
+    if (clip && clip->IsAmbisonic())
+        SetupAmbisonicDecoder(*channel);
     StartChannel(*channel);
     if (clip)
         channel->SetPositionPCM(m_StartPosition);
@@ -446,6 +550,8 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
         return;
     channel->SetOneShotScale(volumeScale, true);
     channel->SetLoop(false);
+    if (clip.IsAmbisonic())
+        SetupAmbisonicDecoder(*channel);
     ApplyFilters();
     channel->setChannelGroup(m_DryGroup);
     if (Transform* transform = GetAudioComponentTransform(*this))
@@ -456,6 +562,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     m_OneShots.push_back(oneShot);
     ApplyProperties();
     PushParameters(*channel);
+    CopyMatrices();
     GetAudioManager().AddActiveSource(this);
     m_PausedByScript = false;
     UpdatePauseState();
@@ -484,15 +591,15 @@ void AudioSource::Stop(bool stopOneShots)
         m_PlayedFilter->SetSource(nullptr);
         m_PlayedFilter = nullptr;
     }
-    ReleaseIfIdle();
+    ReleaseIfIdle(stopOneShots);
 }
 
-void AudioSource::ReleaseIfIdle()
+void AudioSource::ReleaseIfIdle(bool ignoreVideoAudioTracks)
 {
     m_OneShots.erase(std::remove_if(m_OneShots.begin(), m_OneShots.end(),
                                     [](const SoundChannel& oneShot) { return !IsAlive(oneShot); }),
                      m_OneShots.end());
-    if (IsAlive(m_Channel) || !m_OneShots.empty())
+    if (IsAlive(m_Channel) || !m_OneShots.empty() || (!ignoreVideoAudioTracks && !m_VideoAudioTracks.empty()))
         return;
     ForEachScriptBehaviour(*this,
                            [](MonoBehaviour& behaviour)
@@ -601,7 +708,12 @@ void AudioSource::SetLoop(bool loop)
             channel->SetLoop(false);
 }
 
-void AudioSource::SetSpatialize(bool spatialize) { m_Spatialize = spatialize; }
+void AudioSource::SetSpatialize(bool spatialize)
+{
+    m_Spatialize = spatialize;
+    if (spatialize != (m_SpatializerDSP != nullptr) && IsAudioRunning() && IsManagerRegistered())
+        SetupGroups();
+}
 
 void AudioSource::SetAudioClip(AudioClip* clip)
 {
@@ -684,30 +796,115 @@ void AudioSource::RefreshParameterCache()
     cache.distanceAttenuation = CalculateDistanceAttenuation(
         m_RolloffMode, cache.distance, m_MinDistance, m_MaxDistance, manager->GetRolloffScale(), m_RolloffCustomCurve);
     cache.effectiveVolume = m_Volume;
+    float audibility = 1.0f;
+    if (m_SpatializerDSP && m_SpatializerData)
+        ApplySpatializerGain(audibility);
     if (m_DryGroup)
-        VORUN_FMOD_CHECK(kSource, m_DryGroup->setAudibilityFactor(1.0f), "m_dryGroup->setAudibilityFactor(audibility)");
+        VORUN_FMOD_CHECK(kSource, m_DryGroup->setAudibilityFactor(audibility),
+                         "m_dryGroup->setAudibilityFactor(audibility)");
     cache.mute = m_Mute;
     cache.priority = m_Priority;
+}
+
+void AudioSource::ApplySpatializerGain(float& audibility)
+{
+    SourceParameterCache& cache = m_Cache;
+    const SpatializerData& data = *m_SpatializerData;
+    AudioEffectState* state = GetAudioEffectState(m_SpatializerDSP);
+    if (data.distanceAttenuationCallback && state)
+    {
+        float attenuation = cache.distanceAttenuation;
+        if (data.distanceAttenuationCallback(state, cache.distance, cache.distanceAttenuation, &attenuation) == 0)
+            cache.distanceAttenuation = attenuation;
+    }
+    const float gain = (cache.distanceAttenuation - 1.0f) * data.spatialBlend + 1.0f;
+    float inputGain = 1.0f;
+    if (state && state->wrapper && (state->wrapper->GetDefinition().flags & kAudioEffectAppliesDistanceAttenuation))
+        audibility = gain;
+    else if (!m_SpatializePostEffects || m_BypassEffects)
+        cache.effectiveVolume *= gain;
+    else
+        audibility = inputGain = gain;
+    // Not yet in a group, the effect has no input to set.
+    int inputs = 0;
+    FMOD::DSPConnection* input = nullptr;
+    if (m_SpatializerDSP->getNumInputs(&inputs) == FMOD_OK && inputs > 0 &&
+        VORUN_FMOD_CHECK(kSource, m_SpatializerDSP->getInput(0, nullptr, &input),
+                         "m_SpatializerDSP->getInput(0, NULL, &dspCon)") &&
+        input)
+        VORUN_FMOD_CHECK(kSource, input->setMix(inputGain), "dspCon->setMix(inputGain)");
+}
+
+void AudioSource::CopyMatrices()
+{
+    if (m_SpatializerData)
+    {
+        m_SpatializerData->listenerMatrix = m_Cache.listenerMatrix;
+        m_SpatializerData->sourceMatrix = m_Cache.sourceMatrix;
+    }
+    if (m_AmbisonicData)
+    {
+        m_AmbisonicData->listenerMatrix = m_Cache.listenerMatrix;
+        m_AmbisonicData->sourceMatrix = m_Cache.sourceMatrix;
+        m_AmbisonicData->outputChannelCount = m_Cache.speakerChannelCount;
+    }
 }
 
 bool AudioSource::PushParameters(SoundChannelInstance& channel)
 {
     const SourceParameterCache& cache = m_Cache;
-    channel.SetSpatialAttenuation(cache.distanceAttenuation * cache.spatialBlendLevel +
-                                  (1.0f - cache.spatialBlendLevel));
+    SpatializerData* spatializer = m_SpatializerDSP ? m_SpatializerData : nullptr;
+    AmbisonicData* ambisonic = channel.GetSpatializerEffect() ? m_AmbisonicData : nullptr;
+    channel.SetSpatialAttenuation(spatializer || ambisonic ? 1.0f
+                                                           : cache.distanceAttenuation * cache.spatialBlendLevel +
+                                                                 (1.0f - cache.spatialBlendLevel));
+    if (ambisonic)
+    {
+        float attenuation = cache.distanceAttenuation;
+        AudioEffectState* state = GetAudioEffectState(channel.GetSpatializerEffect());
+        if (ambisonic->distanceAttenuationCallback && state)
+            ambisonic->distanceAttenuationCallback(state, cache.distance, cache.distanceAttenuation, &attenuation);
+        channel.SetSpatializerVolume((attenuation - 1.0f) * ambisonic->spatialBlend + 1.0f);
+    }
     const FMOD_VECTOR position = ToFMODVector(cache.position);
     const FMOD_VECTOR velocity = ToFMODVector(cache.velocity);
     channel.set3DAttributes(&position, &velocity);
-    channel.set3DPanLevel(cache.spatialBlendLevel);
-    channel.set3DSpread(cache.spread);
-    channel.setPan(cache.stereoPan);
+    if (m_SpatializerDSP || ambisonic)
+    {
+        // The effect pans; the kit only mixes.
+        channel.set3DPanLevel(0.0f);
+        channel.setPan(0.0f);
+    }
+    else
+    {
+        channel.set3DPanLevel(cache.spatialBlendLevel);
+        channel.set3DSpread(cache.spread);
+        channel.setPan(cache.stereoPan);
+    }
     channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance);
     FMOD_REVERB_CHANNELPROPERTIES reverb = {};
     channel.getReverbProperties(&reverb);
-    reverb.room = cache.reverbRoomLevel;
+    reverb.room = spatializer || ambisonic ? -10000 : cache.reverbRoomLevel;
+    if (ambisonic)
+    {
+        ambisonic->spatialBlend = cache.spatialBlendLevel;
+        ambisonic->spread = cache.spread;
+        ambisonic->stereoPan = cache.stereoPan;
+        ambisonic->reverbZoneMix = cache.reverbZoneMix;
+        ambisonic->volume = cache.mute ? 0.0f : cache.effectiveVolume;
+    }
+    if (spatializer)
+    {
+        spatializer->spatialBlend = cache.spatialBlendLevel;
+        spatializer->spread = cache.spread;
+        spatializer->stereoPan = cache.stereoPan;
+        spatializer->minDistance = cache.minDistance;
+        spatializer->maxDistance = cache.maxDistance;
+        spatializer->reverbZoneMix = cache.reverbZoneMix;
+    }
     channel.setReverbProperties(&reverb);
     channel.SetDopplerPitch(cache.dopplerPitch);
-    channel.SetSourceVolume(cache.effectiveVolume);
+    channel.SetSourceVolume(ambisonic ? cache.effectiveVolume * channel.GetSpatializerVolume() : cache.effectiveVolume);
     channel.setMute(cache.mute);
     channel.setPriority(cache.priority);
     bool isVirtual = true;
@@ -737,6 +934,10 @@ void AudioSource::UpdateChannels()
                      m_OneShots.end());
     for (const SoundChannel& oneShot : m_OneShots)
         PushParameters(*oneShot.Get());
+    for (VideoAudioData* track : m_VideoAudioTracks)
+        if (SoundChannelInstance* channel = track->m_Channel.Get())
+            PushParameters(*channel);
+    CopyMatrices();
 }
 
 void AudioSource::Update()
@@ -785,6 +986,21 @@ void AudioSource::AddToManager()
             manager->AddActiveSource(this);
         }
     }
+    if (m_VideoAudioTracks.empty())
+        return;
+    SetupGroups();
+    for (VideoAudioData* track : m_VideoAudioTracks)
+        if (SoundChannelInstance* channel = track->m_Channel.Get())
+        {
+            channel->setChannelGroup(m_DryGroup);
+            PushParameters(*channel);
+            channel->setMute(m_Mute);
+        }
+    ApplyFilters();
+    ApplyProperties();
+    CopyMatrices();
+    // As when a track starts: the source's updates move its tracks' channels.
+    manager->AddActiveSource(this);
 }
 
 void AudioSource::RemoveFromManager()
@@ -796,8 +1012,14 @@ void AudioSource::RemoveFromManager()
                                if (AudioCustomFilter* filter = behaviour.GetAudioCustomFilter())
                                    filter->Cleanup();
                            });
+    ReleaseSpatializer();
+    ReleaseAmbisonicData();
     ReleaseGroups();
-    ReleaseIfIdle();
+    // Tracks play on, unheard, until the source is back or goes.
+    for (VideoAudioData* track : m_VideoAudioTracks)
+        if (SoundChannelInstance* channel = track->m_Channel.Get())
+            channel->setMute(true);
+    ReleaseIfIdle(true);
 }
 
 void AudioSource::OnCreatedOrLoaded(int32_t mode)
@@ -817,9 +1039,13 @@ void AudioSource::OnCreatedOrLoaded(int32_t mode)
 
 void AudioSource::CleanupOnMainThread()
 {
+    DestroyVideoAudioTracks();
+    ReleaseIfIdle(false);
     Stop(true);
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->RemoveSource(this);
+    ReleaseSpatializer();
+    ReleaseAmbisonicData();
     ReleaseGroups();
     AudioBehaviour::CleanupOnMainThread();
 }

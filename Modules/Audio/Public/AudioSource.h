@@ -4,11 +4,14 @@
 // channel goes into the source's own pair of kit groups ("ASrcDryGroup" under "ASrcWetGroup",
 // the wet one holding the game object's script filters) under one of the audio manager's
 // default groups. Each frame the source works out its spatial parameters (AudioSourceSpatial.h)
-// and pushes them to its channels. Main thread.
+// and pushes them to its channels. A video's audio tracks play through the source too, each on a
+// channel of its own (AudioSourceVideoAudio.cpp). Main thread.
 #include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Modules/Audio/Public/AudioEffectPlugin.h"
 #include "Modules/Audio/Public/AudioExtensionProperties.h"
 #include "Modules/Audio/Public/AudioSourceSpatial.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Modules/Video/AudioSampleProvider.h"
 #include "Runtime/Math/AnimationCurve.h"
 
 #include <cstdint>
@@ -16,6 +19,18 @@
 
 class AudioClip;
 class AudioCustomFilter;
+class AudioManager;
+
+// A video's audio track playing through a source: a "Video Audio" DSP, played on a channel of its
+// own, reads the track's sample provider on the mixer thread. The source owns it; the mixer reads
+// only the provider, which is set before the DSP exists and kept until the record is freed after
+// the kit's next update.
+struct VideoAudioData
+{
+    AudioSampleProviderHandle m_SampleProvider;
+    FMOD::DSP* m_Dsp = nullptr;
+    SoundChannel m_Channel;
+};
 
 class AudioSource : public AudioBehaviour
 {
@@ -52,6 +67,12 @@ class AudioSource : public AudioBehaviour
     void Pause();
     bool IsPlaying() const;
     void PlayOneShot(AudioClip& clip, float volumeScale);
+    // A video audio track playing the sample provider of the id through this source; null while
+    // audio is disabled, for an unknown provider or when the kit refuses it. The source keeps it
+    // until the source goes or the kit closes.
+    VideoAudioData* CreateVideoAudioTrack(uint32_t providerId);
+    size_t GetVideoAudioTrackCount() const { return m_VideoAudioTracks.size(); }
+    const VideoAudioData& GetVideoAudioTrack(size_t index) const { return *m_VideoAudioTracks[index]; }
 
     void SetPitch(float pitch);
     float GetPitch() const { return m_Pitch; }
@@ -95,6 +116,11 @@ class AudioSource : public AudioBehaviour
     void SetScheduledTime(double time) { m_ScheduledTime = time; }
 
     FMOD::ChannelGroup* GetDryGroup() const { return m_DryGroup; }
+    // The spatializer effect that Spatialize asks for and the data it reads; null without one.
+    FMOD::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+    const SpatializerData* GetSpatializerData() const { return m_SpatializerData; }
+    // Made when an ambisonic clip first plays; null before.
+    const AmbisonicData* GetAmbisonicData() const { return m_AmbisonicData; }
     FMOD::ChannelGroup* GetWetGroup() const { return m_WetGroup; }
     const SourceParameterCache& GetParameterCache() const { return m_Cache; }
     size_t GetOneShotCount() const { return m_OneShots.size(); }
@@ -112,18 +138,34 @@ class AudioSource : public AudioBehaviour
     void ApplyFilters();
     // The kit closes: the source stops and releases its groups.
     void ReleaseKitObjects();
+    // Puts the source's groups under the default group its bypass flags choose.
+    void Reparent();
 
   private:
+    static bool IsAudioRunning();
     void SetupGroups();
-    void Reparent();
+    // The audio manager's spatializer plugin as this source's effect; warns when there is none.
+    void CreateSpatializer(AudioManager& manager);
+    void ReleaseSpatializer();
+    // The spatializer's distance rule, audibility and input gain (with a spatializer DSP).
+    void ApplySpatializerGain(float& volume);
+    // Both matrices of the cache to the spatializer and ambisonic data.
+    void CopyMatrices();
+    // The ambisonic decoder on the channel of an ambisonic clip, its parameters synchronised.
+    void SetupAmbisonicDecoder(SoundChannelInstance& channel);
+    void ReleaseAmbisonicData();
     // Puts the group under the parent unless it is there already.
     void PlaceGroupUnder(FMOD::ChannelGroup* group, FMOD::ChannelGroup* parent);
     // Returns whether the channel is real (not virtual).
     bool PushParameters(SoundChannelInstance& channel);
     void UpdateChannels();
     // Without channels the source goes idle: its filters leave the graph and it leaves the
-    // manager's lists.
-    void ReleaseIfIdle();
+    // manager's lists. Video audio tracks count unless ignored.
+    void ReleaseIfIdle(bool ignoreVideoAudioTracks);
+    bool StartVideoAudioTrack(VideoAudioData& track);
+    // Stops the track's channel and releases its DSP; the record goes after the kit's next update.
+    void DestroyVideoAudioTrack(VideoAudioData* track);
+    void DestroyVideoAudioTracks();
     void StartChannel(SoundChannelInstance& channel);
     bool PlayScriptFilter();
     void ReleaseGroups();
@@ -173,5 +215,9 @@ class AudioSource : public AudioBehaviour
     bool m_PausedByScript = true;
     bool m_IgnoreListenerPause = false;
     AudioCustomFilter* m_PlayedFilter = nullptr;
+    FMOD::DSP* m_SpatializerDSP = nullptr;
+    SpatializerData* m_SpatializerData = nullptr;
+    AmbisonicData* m_AmbisonicData = nullptr;
+    std::vector<VideoAudioData*> m_VideoAudioTracks;
     bool m_LegacyUpgradePending = false;
 };

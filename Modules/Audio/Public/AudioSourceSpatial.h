@@ -2,11 +2,13 @@
 // What an audio source works out each frame from its settings, its curves and where it is
 // relative to the active listener, and then hands to every channel it plays. The functions
 // below are the formulas, free of the source so they can be checked one by one. Main thread.
+#include "Modules/Audio/Public/AudioEffectPlugin.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
+#include <vector>
 
 struct SourceParameterCache
 {
@@ -31,6 +33,16 @@ struct SourceParameterCache
     float effectiveVolume;
     bool mute;
     int32_t priority;
+};
+
+// What a source hands the ambisonic decoder of an ambisonic clip's channel. The decoder reads the
+// fields up to the volume (as its spatial data); the parameter values are the source's, one per
+// decoder parameter, +infinity for one not yet read from the decoder.
+struct AmbisonicData : AudioEffectSpatialValues
+{
+    int32_t outputChannelCount;
+    float volume;
+    std::vector<float> parameters;
 };
 
 enum AudioRolloffMode : int32_t

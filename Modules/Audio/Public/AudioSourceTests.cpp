@@ -3,9 +3,14 @@
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioPluginHost.h"
+#include "Modules/Audio/Public/NativePluginRegistry.h"
+#include "Modules/Audio/Public/SampleHelpers/AudioSampleHelpers.h"
 #include "Modules/Audio/Public/sound/SoundTestSupport.h"
 #include "Platform/FMOD/FMODChannel.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
+#include "Platform/FMOD/FMODDSP.h"
+#include "Platform/FMOD/FMODPanning.h"
 #include "Platform/FMOD/FMODSystem.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -16,9 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -493,5 +501,412 @@ TEST_F(AudioSourceTest, TheParametersFollowTheListener)
     float volume = 0.0f;
     ASSERT_EQ(channel.GetFMODChannel()->getVolume(&volume), FMOD_OK);
     EXPECT_FLOAT_EQ(volume, 0.5f) << "attenuated by distance";
+}
+
+// A video audio track: the provider's frames, after its 64 silent frames and 64-frame fade-in,
+// resampled from the provider's rate to the mix rate, times the source's volume and the kit's
+// pan law, through the source's groups.
+class AudioSourceVideoAudioTest : public AudioSourceTest
+{
+  protected:
+    AudioSourceVideoAudioTest() { m_Probe.Attach(Kit(), *Audio().GetChannelGroup_FX_UseVolume()); }
+    // The update waits for a mix that may still run the probe, and takes it out of the graph.
+    ~AudioSourceVideoAudioTest() override
+    {
+        m_Probe.Release();
+        Kit().update();
+    }
+
+    // One frame, then an update at the same clock, which waits for the mixer: the probe holds
+    // everything mixed so far, and what changes now is heard from the next frame's first sample.
+    std::vector<float> MixFrames(int frames)
+    {
+        const size_t from = m_Probe.samples.size();
+        for (int i = 0; i < frames; ++i)
+        {
+            Frame();
+            Kit().update();
+        }
+        return {m_Probe.samples.begin() + static_cast<std::ptrdiff_t>(from), m_Probe.samples.end()};
+    }
+
+    int PlayingChannels()
+    {
+        int playing = 0;
+        Kit().getChannelsPlaying(&playing);
+        return playing;
+    }
+
+    soundtest::MixProbe m_Probe;
+};
+
+TEST_F(AudioSourceVideoAudioTest, ATrackPlaysItsProviderThroughTheSourceAtTheMixRate)
+{
+    struct Case
+    {
+        uint16_t channels;
+        uint32_t rate;
+    };
+    for (const Case& c : {Case{2, uint32_t(kRate)}, Case{1, uint32_t(kRate / 2)}})
+    {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels at " << c.rate << " Hz");
+        AudioSampleProviderHandle provider;
+        ASSERT_TRUE(AudioSampleProvider::Acquire(AudioSampleProvider::Create(c.channels, c.rate), provider));
+        std::vector<float> queued(size_t(8192) * c.channels);
+        for (size_t i = 0; i < queued.size(); ++i)
+            queued[i] = 0.5f * std::sin(0.05f * float(i / c.channels) + 1.3f * float(i % c.channels));
+        ASSERT_EQ(provider->QueueSampleFrames(queued.data(), 8192), 8192u);
+        AudioSource& source = MakeSource(Vector3f::zero, nullptr);
+        source.SetVolume(0.5f);
+        MixFrames(1);
+
+        const int before = PlayingChannels();
+        LogCapture log;
+        VideoAudioData* track = source.CreateVideoAudioTrack(provider->GetId());
+        ASSERT_NE(track, nullptr);
+        ASSERT_EQ(source.GetVideoAudioTrackCount(), 1u);
+        EXPECT_EQ(&source.GetVideoAudioTrack(0), track);
+        EXPECT_EQ(track->m_SampleProvider.get(), provider.get());
+        char name[32] = {};
+        int dspChannels = 0;
+        ASSERT_EQ(track->m_Dsp->getInfo(name, nullptr, &dspChannels, nullptr, nullptr), FMOD_OK);
+        EXPECT_STREQ(name, "Video Audio");
+        EXPECT_EQ(dspChannels, c.channels);
+        EXPECT_EQ(GroupOf(track->m_Channel), source.GetDryGroup());
+        EXPECT_TRUE(Audio().IsSourceActive(&source));
+        EXPECT_EQ(PlayingChannels(), before + 1);
+
+        // What the provider gives the mixer: 64 silent frames, then the frames faded in.
+        std::vector<float> given(size_t(64) * c.channels, 0.0f);
+        given.insert(given.end(), queued.begin(), queued.end());
+        AudioFadeIn(given.data() + size_t(64) * c.channels, 8192, c.channels);
+        FMOD::PanSettings pan;
+        pan.sourceChannels = c.channels;
+        FMOD::ChannelGains gains;
+        FMOD::ComputePanGains(pan, gains);
+        const std::vector<float> mixed = MixFrames(3);
+        ASSERT_EQ(mixed.size(), size_t(3 * 1024 * 2));
+        const double step = double(c.rate) / kRate;
+        for (size_t frame = 0; frame < 3 * 1024; ++frame)
+        {
+            const double at = double(frame) * step;
+            const size_t k = size_t(at);
+            const float t = float(at - double(k));
+            for (int side = 0; side < 2; ++side)
+            {
+                float expected = 0.0f;
+                for (int s = 0; s < c.channels; ++s)
+                {
+                    const float a = given[k * c.channels + size_t(s)];
+                    const float b = given[(k + 1) * c.channels + size_t(s)];
+                    expected += (a + (b - a) * t) * gains[s][side] * 0.5f;
+                }
+                ASSERT_NEAR(mixed[2 * frame + size_t(side)], expected, 1e-5f) << "frame " << frame << " side " << side;
+            }
+        }
+
+        // Away from the manager the track plays on, unheard; back, it is heard again.
+        source.GetGameObject().Deactivate(0);
+        EXPECT_EQ(source.GetVideoAudioTrackCount(), 1u);
+        MixFrames(1);
+        for (float sample : MixFrames(1))
+            ASSERT_EQ(sample, 0.0f);
+        source.GetGameObject().Activate();
+        EXPECT_EQ(GroupOf(track->m_Channel), source.GetDryGroup());
+        MixFrames(1);
+        const std::vector<float> again = MixFrames(1);
+        EXPECT_NE(std::count(again.begin(), again.end(), 0.0f), std::ptrdiff_t(again.size()));
+
+        // Stop leaves the track; going, the source stops it and releases its DSP.
+        source.Stop(false);
+        EXPECT_EQ(source.GetVideoAudioTrackCount(), 1u);
+        EXPECT_TRUE(Audio().IsSourceActive(&source)) << "the track keeps the source busy";
+        m_Made.erase(std::find(m_Made.begin(), m_Made.end(), &source));
+        DestroySingleObject(&source);
+        MixFrames(1);
+        EXPECT_EQ(PlayingChannels(), before);
+        EXPECT_EQ(log.GetCount(), 0u) << (log.GetCount() ? log.GetEntries()[0].message : "");
+        AudioSampleProvider::Release(provider);
+    }
+}
+
+// The producer queues on its own thread while the mixer thread consumes between the main thread's
+// updates; however they interleave, every frame queued is played (the ring holds them all), none
+// louder than the source lets it be, and the source goes while the mixer may be reading.
+TEST_F(AudioSourceVideoAudioTest, AProducerThreadFeedsATrackThatTheMixerThreadPlays)
+{
+    constexpr uint32_t kChunk = 480;
+    constexpr uint32_t kChunks = 50;
+    AudioSampleProviderHandle provider;
+    ASSERT_TRUE(AudioSampleProvider::Acquire(AudioSampleProvider::Create(2, kRate), provider));
+    ASSERT_GT(provider->GetCapacity() / provider->GetFrameSize(), kChunk * kChunks);
+    AudioSource& source = MakeSource(Vector3f::zero, nullptr);
+    source.SetVolume(0.5f);
+    ASSERT_NE(source.CreateVideoAudioTrack(provider->GetId()), nullptr);
+    LogCapture log;
+    std::atomic<bool> produced{false};
+    std::thread producer(
+        [&]
+        {
+            std::vector<float> chunk(size_t(kChunk) * 2);
+            for (uint32_t c = 0; c < kChunks; ++c)
+            {
+                for (uint32_t i = 0; i < kChunk; ++i)
+                    chunk[2 * i] = chunk[2 * i + 1] = 0.5f * std::sin(0.01f * float(c * kChunk + i));
+                provider->QueueSampleFrames(chunk.data(), kChunk);
+            }
+            produced = true;
+        });
+    size_t checked = 0;
+    while (!produced || provider->GetQueuedFrames() > 0)
+    {
+        MixFrames(1);
+        for (; checked < m_Probe.samples.size(); ++checked)
+            ASSERT_LE(std::fabs(m_Probe.samples[checked]), 0.25f + 1e-6f) << "sample " << checked;
+    }
+    producer.join();
+    EXPECT_EQ(provider->GetFramesToSkip(), 0u);
+    EXPECT_EQ(log.CountMessage("AudioSampleProvider buffer overflow."), 0u);
+    // Gone while the mixer runs the frame's blocks.
+    Frame();
+    m_Made.erase(std::find(m_Made.begin(), m_Made.end(), &source));
+    DestroySingleObject(&source);
+    Kit().update();
+    AudioSampleProvider::Release(provider);
+}
+
+TEST_F(AudioSourceVideoAudioTest, NoTrackForAnUnknownProviderOrWhileAudioIsDisabled)
+{
+    AudioSource& source = MakeSource(Vector3f::zero, nullptr);
+    EXPECT_EQ(source.CreateVideoAudioTrack(0xFFFFFFF0u), nullptr);
+    const uint32_t id = AudioSampleProvider::Create(2, kRate);
+    Audio().SetDisableAudio(true);
+    EXPECT_EQ(source.CreateVideoAudioTrack(id), nullptr);
+    Audio().SetDisableAudio(false);
+    EXPECT_EQ(source.GetVideoAudioTrackCount(), 0u);
+    EXPECT_FALSE(Audio().IsSourceActive(&source));
+
+    // A reload of the kit takes the source's tracks with its other kit objects.
+    ASSERT_NE(source.CreateVideoAudioTrack(id), nullptr);
+    Audio().ReloadSystem();
+    EXPECT_EQ(source.GetVideoAudioTrackCount(), 0u);
+    m_Probe.dsp = nullptr;
+}
+
+// A spatializer plugin of the test: its create may fail, and it may take over the distance rule.
+struct TestSpatializer
+{
+    static inline int32_t s_CreateResult = 0;
+    static inline int s_Releases = 0;
+    static inline float s_Attenuation = -1.0f; // < 0: no distance rule of its own
+
+    static int32_t Create(AudioEffectState* state)
+    {
+        if (s_Attenuation >= 0.0f)
+            state->spatializerData->distanceAttenuationCallback = &Attenuate;
+        return s_CreateResult;
+    }
+    static int32_t Release(AudioEffectState*)
+    {
+        ++s_Releases;
+        return 0;
+    }
+    static int32_t Attenuate(AudioEffectState*, float, float, float* out)
+    {
+        *out = s_Attenuation;
+        return 0;
+    }
+    static AudioEffectDefinition Definition()
+    {
+        AudioEffectDefinition definition = {};
+        std::strncpy(definition.name, "TestSpatializer", sizeof(definition.name));
+        definition.apiVersion = kAudioPluginAPIVersion;
+        definition.flags = kAudioEffectSpatializer;
+        definition.create = &Create;
+        definition.release = &Release;
+        return definition;
+    }
+};
+
+class AudioSourceSpatializerTest : public AudioSourceTest
+{
+  protected:
+    AudioSourceSpatializerTest()
+    {
+        TestSpatializer::s_CreateResult = 0;
+        TestSpatializer::s_Releases = 0;
+        TestSpatializer::s_Attenuation = -1.0f;
+        const AudioEffectDefinition* definitions[] = {&m_Definition};
+        m_Plugin = RegisterNativePlugin(definitions, 1);
+        Audio().SetSpatializerPlugin("TestSpatializer");
+    }
+    ~AudioSourceSpatializerTest() override
+    {
+        UnregisterNativePlugin(m_Plugin);
+        Audio().SetSpatializerPlugin("");
+    }
+
+    // A playing source at (2, 0, 0), heard by a listener at the origin, fully 3D.
+    AudioSource& PlayingSource(bool spatialize)
+    {
+        if (!m_Listener)
+            m_Listener = &MakeListener(Vector3f::zero);
+        AudioSource& source = MakeSource(Vector3f(2, 0, 0), &MakeClip(0.5f));
+        KeyframeTpl<float> full{};
+        full.value = 1.0f;
+        source.GetCustomCurve(1).Assign(&full, &full + 1);
+        source.SetVolume(0.8f);
+        source.SetSpatialize(spatialize);
+        source.Play();
+        Frame();
+        return source;
+    }
+
+    static float ChannelVolume(const AudioSource& source)
+    {
+        float volume = 0.0f;
+        EXPECT_EQ(source.GetChannel()->GetFMODChannel()->getVolume(&volume), FMOD_OK);
+        return volume;
+    }
+
+    AudioEffectDefinition m_Definition = TestSpatializer::Definition();
+    uint32_t m_Plugin = 0;
+    AudioListener* m_Listener = nullptr;
+};
+
+TEST_F(AudioSourceSpatializerTest, AMissingOrFailingPluginWarnsAndTheSourcePlaysUnspatialized)
+{
+    struct Case
+    {
+        const char* setting;
+        int32_t createResult;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"NoSuchPlugin", 0,
+         "Audio source failed to initialize audio spatializer. An audio spatializer is specified "
+         "in the audio project settings, but the associated plugin was not found or initialized properly. Please make "
+         "sure that the "
+         "selected spatializer is compatible with the target."},
+        {"TestSpatializer", 3,
+         "Audio source failed to initialize audio spatializer. Please check that the project audio settings and make "
+         "sure that the selected spatializer is compatible with the target."},
+    };
+    for (const Case& c : cases)
+    {
+        Audio().SetSpatializerPlugin(c.setting);
+        TestSpatializer::s_CreateResult = c.createResult;
+        LogCapture log;
+        AudioSource& source = PlayingSource(true);
+        EXPECT_GE(log.CountMessage(c.warning), 1u) << c.setting;
+        EXPECT_EQ(source.GetSpatializerDSP(), nullptr) << c.setting;
+        EXPECT_FLOAT_EQ(ChannelVolume(source), 0.4f) << "the kit attenuates: " << c.setting;
+        EXPECT_EQ(source.GetChannel()->GetParameterBuffer().panLevel3D, 1.0f) << c.setting;
+    }
+}
+
+TEST_F(AudioSourceSpatializerTest, TheEffectGetsTheSourcesSpatialValuesAndTakesOverThePan)
+{
+    LogCapture log;
+    AudioSource& source = PlayingSource(true);
+    EXPECT_EQ(log.GetCount(), 0u);
+    ASSERT_NE(source.GetSpatializerDSP(), nullptr);
+    const SpatializerData& data = *source.GetSpatializerData();
+    const SourceParameterCache& cache = source.GetParameterCache();
+    EXPECT_EQ(data.sourceMatrix, cache.sourceMatrix);
+    EXPECT_EQ(data.listenerMatrix, m_Listener->GetListenerMatrix());
+    EXPECT_EQ(data.spatialBlend, 1.0f);
+    EXPECT_EQ(data.minDistance, cache.minDistance);
+    EXPECT_EQ(data.maxDistance, cache.maxDistance);
+    EXPECT_EQ(data.reverbZoneMix, cache.reverbZoneMix);
+    EXPECT_EQ(source.GetChannel()->GetParameterBuffer().panLevel3D, 0.0f) << "the effect pans";
+    FMOD_REVERB_CHANNELPROPERTIES reverb = {};
+    ASSERT_EQ(source.GetChannel()->GetFMODChannel()->getReverbProperties(&reverb), FMOD_OK);
+    EXPECT_EQ(reverb.room, -10000);
+    // Without the effect applying distance itself, the source's volume carries it.
+    EXPECT_FLOAT_EQ(ChannelVolume(source), 0.8f * 0.5f);
+
+    FMOD::DSP* head = nullptr;
+    ASSERT_EQ(source.GetDryGroup()->getDSPHead(&head), FMOD_OK);
+    EXPECT_EQ(head, source.GetSpatializerDSP()) << "at the dry group's head, before any script filter";
+
+    source.SetSpatialize(false);
+    EXPECT_EQ(source.GetSpatializerDSP(), nullptr);
+    Frame();
+    EXPECT_EQ(TestSpatializer::s_Releases, 1);
+    EXPECT_FLOAT_EQ(ChannelVolume(source), 0.4f) << "unspatialized again";
+}
+
+TEST_F(AudioSourceSpatializerTest, AnEffectsDistanceRuleReplacesTheSourcesAttenuation)
+{
+    TestSpatializer::s_Attenuation = 0.25f;
+    AudioSource& source = PlayingSource(true);
+    ASSERT_NE(source.GetSpatializerDSP(), nullptr);
+    Frame();
+    EXPECT_FLOAT_EQ(source.GetParameterCache().distanceAttenuation, 0.25f);
+    EXPECT_FLOAT_EQ(ChannelVolume(source), 0.8f * 0.25f);
+}
+
+// An ambisonic decoder plugin of two parameters.
+AudioEffectParameterDefinition g_DecoderParameters[2] = {
+    {"Order", "", nullptr, 1.0f, 3.0f, 1.0f, 1.0f, 1.0f, 0},
+    {"Width", "", nullptr, 0.0f, 2.0f, 0.5f, 1.0f, 1.0f, 0},
+};
+
+TEST_F(AudioSourceSpatializerTest, AmbisonicClipsPlayThroughTheDecoderWhichGetsTheSourcesValues)
+{
+    AudioEffectDefinition decoder = {};
+    std::strncpy(decoder.name, "TestDecoder", sizeof(decoder.name));
+    decoder.apiVersion = kAudioPluginAPIVersion;
+    decoder.flags = kAudioEffectAmbisonicDecoder;
+    decoder.parameterCount = 2;
+    decoder.parameters = g_DecoderParameters;
+    const AudioEffectDefinition* definitions[] = {&decoder};
+    const uint32_t plugin = RegisterNativePlugin(definitions, 1);
+
+    m_Listener = &MakeListener(Vector3f::zero);
+    AudioClip& clip = MakeClip(0.5f);
+    clip.SetAmbisonic(true);
+    struct Case
+    {
+        const char* decoder;
+        bool decoded;
+    };
+    for (const Case& c : {Case{"", false}, Case{"TestDecoder", true}})
+    {
+        Audio().SetAmbisonicDecoderPlugin(c.decoder);
+        AudioSource& source = MakeSource(Vector3f(2, 0, 0), &clip);
+        KeyframeTpl<float> full{};
+        full.value = 1.0f;
+        source.GetCustomCurve(1).Assign(&full, &full + 1);
+        source.SetVolume(0.8f);
+        LogCapture log;
+        source.Play();
+        Frame();
+        EXPECT_EQ(log.CountMessage("Audio source is playing an ambisonic audio clip, but an ambisonic decoder could "
+                                   "not be created successfully. Make sure an ambisonic decoder is selected in the "
+                                   "audio settings."),
+                  c.decoded ? 0u : 1u)
+            << c.decoder;
+        const SoundChannelInstance& channel = *source.GetChannel().Get();
+        ASSERT_EQ(channel.GetSpatializerEffect() != nullptr, c.decoded) << c.decoder;
+        const AmbisonicData* data = source.GetAmbisonicData();
+        ASSERT_NE(data, nullptr);
+        if (!c.decoded)
+        {
+            EXPECT_FLOAT_EQ(ChannelVolume(source), 0.4f) << "the kit attenuates";
+            continue;
+        }
+        EXPECT_EQ(data->parameters, (std::vector<float>{1.0f, 0.5f})) << "read from the decoder";
+        EXPECT_EQ(channel.GetParameterBuffer().panLevel3D, 0.0f);
+        EXPECT_FLOAT_EQ(channel.GetSpatializerVolume(), 0.5f) << "distance 2, blend 1";
+        EXPECT_FLOAT_EQ(ChannelVolume(source), 0.8f * 0.5f);
+        EXPECT_EQ(data->volume, 0.8f);
+        EXPECT_EQ(data->spatialBlend, 1.0f);
+        EXPECT_EQ(data->outputChannelCount, 2);
+        EXPECT_EQ(data->sourceMatrix, source.GetParameterCache().sourceMatrix);
+        EXPECT_EQ(data->listenerMatrix, m_Listener->GetListenerMatrix());
+    }
+    UnregisterNativePlugin(plugin);
 }
 } // namespace

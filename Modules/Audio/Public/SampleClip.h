@@ -49,6 +49,7 @@ class SampleClip : public NamedObject
     int GetCompressionFormat() const { return m_CompressionFormat; }
     bool GetPreloadAudioData() const { return m_PreloadAudioData; }
     bool IsAmbisonic() const { return m_Ambisonic; }
+    void SetAmbisonic(bool ambisonic) { m_Ambisonic = ambisonic; }
     bool IsLegacy3D() const { return m_Legacy3D; }
     // Set by the data writer and by tests.
     void SetFormat(int frequency, int channels, int bitsPerSample, float lengthSeconds, int compressionFormat);

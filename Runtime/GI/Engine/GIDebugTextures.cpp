@@ -36,9 +36,22 @@ Texture2D* LookUpTexture(InstanceID id)
     return object != nullptr && object->Is(Texture2D::GetClassType()) ? static_cast<Texture2D*>(object) : nullptr;
 }
 
-// The system's rectangle of its atlas texture, texel by texel.
-bool CopyAtlasRect(Texture2D& atlas, const EnlightenSystemInformation& system, Texture2D& target)
+// The worker writes the atlas texels and the points' light: once flushed, it has finished
+// everything queued and writes nothing until the next frame update queues a pass.
+bool FlushWorker(EnlightenRuntimeManager& manager)
 {
+    if (manager.GetUpdateManager() == nullptr)
+        return false;
+    manager.GetUpdateManager()->Flush();
+    return true;
+}
+
+// The system's rectangle of its atlas texture, texel by texel.
+bool CopyAtlasRect(EnlightenRuntimeManager& manager, Texture2D& atlas, const EnlightenSystemInformation& system,
+                   Texture2D& target)
+{
+    if (!FlushWorker(manager))
+        return false;
     for (int32_t y = 0; y < target.GetDataHeight(); ++y)
     {
         for (int32_t x = 0; x < target.GetDataWidth(); ++x)
@@ -61,10 +74,8 @@ bool FillInputPoints(EnlightenRuntimeManager& manager, const DebugSource& source
 {
     auto* system =
         static_cast<Enlighten::CpuSystem*>(manager.GetSystemByRadiosityHash(source.system->radiositySystemHash));
-    if (system == nullptr || manager.GetUpdateManager() == nullptr)
+    if (system == nullptr || !FlushWorker(manager))
         return false;
-    // The worker writes the points' light: it has finished everything queued once flushed.
-    manager.GetUpdateManager()->Flush();
     const int32_t count = Enlighten::GetNumberOfPointsInInputWorkspace(source.data->inputWorkspace);
     for (int32_t i = 0; i < count; ++i)
     {
@@ -134,7 +145,7 @@ InstanceID CreateDebugTexture(EnlightenRuntimeManager& manager, const Hash128& i
     case kGITextureDirectionality:
         if (Texture2D* atlas = LookUpTexture(manager.GetAtlasTextureForSystem(source.system->radiositySystemHash,
                                                                               type == kGITextureIrradiance ? 0 : 1)))
-            filled = CopyAtlasRect(*atlas, *source.system, *texture);
+            filled = CopyAtlasRect(manager, *atlas, *source.system, *texture);
         break;
     case kGITextureInputWorkspace: filled = FillInputPoints(manager, source, *texture); break;
     default: break;

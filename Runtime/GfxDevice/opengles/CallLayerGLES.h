@@ -140,7 +140,7 @@ class CallLayerGLES
     const EnumTablesGLES& GetEnumTables() const { return m_EnumTables; }
     EnumTablesGLES& MutableEnumTables() { return m_EnumTables; }
     const StateCacheGLES& GetStateCache() const { return m_Cache; }
-    // The device's per-draw upload flag, raised whenever the index-buffer binding changes.
+    // A flag raised whenever the index-buffer binding changes; none by default.
     void SetIndexBufferChangedFlag(bool* flag) { m_IndexBufferChangedFlag = flag; }
 
     // State cache. While the cache is valid a request equal to the cached value makes no GL

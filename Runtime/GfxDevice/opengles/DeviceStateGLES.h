@@ -83,7 +83,6 @@ struct DeviceStateGLES
     bool backfaceMode = false;
     // -1 until first set.
     int32_t sRGBWrite = -1;
-    bool builtinMatricesDirty = true;
     // Raised when a program becomes current: its attribute locations need the vertex input again.
     bool vertexInputDirty = true;
 

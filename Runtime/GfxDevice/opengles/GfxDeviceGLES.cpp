@@ -99,7 +99,6 @@ bool GfxDeviceGLES::Init(GLContextLevel level, GLFunctionLookup lookup)
     m_Contexts = std::make_unique<ContextMapGLES>(m_State);
     m_CallLayer.Init(level, lookup);
     gCallLayerGLES = &m_CallLayer;
-    m_CallLayer.SetIndexBufferChangedFlag(&m_State.builtinMatricesDirty);
     SetGlslGpuProgramMaker(&MakeGlslGpuProgramGLES);
     const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
     SetRenderer(RendererForLevel(gles.level));
@@ -181,7 +180,6 @@ void GfxDeviceGLES::InvalidateState()
 {
     VORUN_ASSERT_RENDER_THREAD();
     GfxThreadableDevice::InvalidateState();
-    m_State.builtinMatricesDirty = true;
     m_BuiltinUploadGeneration = m_BuiltinUploadGeneration == UINT32_MAX ? 1 : m_BuiltinUploadGeneration + 1;
     ResetDeviceStateGLES(m_Contexts.get(), m_State, m_CallLayer);
     SetFrontFace();

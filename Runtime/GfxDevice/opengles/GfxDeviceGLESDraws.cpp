@@ -241,10 +241,11 @@ void GfxDeviceGLES::UploadBuiltinMatrices()
     if (m_BoundProgram == nullptr || m_BoundParameters == nullptr || !m_BoundProgram->HasVariants())
         return;
     GlslProgramVariant& variant = m_BoundProgram->GetCurrentVariant();
-    // A program keeps its uniform values, so a world matrix it already holds is not sent again.
-    if (m_State.builtinMatricesDirty &&
-        (variant.uploadedWorldGeneration != m_BuiltinUploadGeneration ||
-         std::memcmp(variant.uploadedWorld.GetPtr(), m_WorldMatrix.GetPtr(), sizeof(float) * 16) != 0))
+    // Each program holds its own uniform values, so the world matrix goes to the bound variant
+    // whenever its copy is not the device's, also when the matrix was set before another program
+    // drew (a six-pass skybox draws its faces with six programs under one world matrix).
+    if (variant.uploadedWorldGeneration != m_BuiltinUploadGeneration ||
+        std::memcmp(variant.uploadedWorld.GetPtr(), m_WorldMatrix.GetPtr(), sizeof(float) * 16) != 0)
     {
         UploadBuiltinMatrix(kBuiltinMatrixObjectToWorld, m_WorldMatrix);
         Matrix4x4f inverse;
@@ -281,7 +282,6 @@ void GfxDeviceGLES::BeforeDrawCall()
     if (m_BoundProgram != nullptr && m_BoundParameters != nullptr)
         m_BoundProgram->ApplyForDraw(m_ParameterGeneration, *m_BoundParameters, m_ConstantBufferSizeSetting);
     UploadBuiltinMatrices();
-    m_State.builtinMatricesDirty = false;
     BeforeStereoDraw();
     m_State.uniformBuffers.Apply(2, false);
     BindRandomWriteTargets();

@@ -249,7 +249,7 @@ TEST_F(GfxDeviceGLESDrawTest, ARepeatedDrawIssuesOnlyTheDraw)
     device.DrawBuffers(m_Indices, 2, m_Streams, 2, &range, 1, m_Declaration);
     EXPECT_EQ(m_Mesa.driver->GetCallNames(), (std::vector<std::string>{"glDrawElements"}));
 
-    // Another index buffer asks for the world matrix again, which the program already holds.
+    // Another index buffer sends no world matrix: the program already holds it.
     const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
     GfxBuffer* other = MakeDrawSceneBufferGLES(device, kGfxBufferTargetIndex, indices, sizeof(indices));
     m_Mesa.driver->ClearCalls();
@@ -262,5 +262,56 @@ TEST_F(GfxDeviceGLESDrawTest, ARepeatedDrawIssuesOnlyTheDraw)
     device.DrawBuffers(other, 2, m_Streams, 2, &range, 1, m_Declaration);
     EXPECT_EQ(m_Mesa.driver->CountCalls("glUniformMatrix4fv"), 1u);
     device.DeleteBuffer(other);
+}
+
+TEST_F(GfxDeviceGLESDrawTest, EveryProgramDrawsUnderTheDevicesWorldMatrixWhicheverProgramDrewBefore)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    DrawSceneProgramGLES blue;
+    ASSERT_TRUE(blue.Make(device));
+    ShaderPropertySheet blueTint;
+    blueTint.SetVector(FastPropertyName("_Tint"), Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+    // Unindexed, as a skybox face is drawn: the quad's first triangle, (0, 0), (0, 1), (0.5, 1), lies
+    // on the left half under the fixture's world matrix and in the upper right quarter under the
+    // identity, which setting the view brings back.
+    struct Step
+    {
+        const char* what;
+        DrawSceneProgramGLES* program;
+        const ShaderPropertySheet* properties;
+        bool setView;
+        bool leftHalf;
+        uint8_t colour[3];
+    };
+    const Step steps[] = {
+        {"the first program", &m_Program, &m_Properties, false, true, {255, 128, 64}},
+        {"a second program under the same matrix", &blue, &blueTint, false, true, {0, 0, 255}},
+        {"the second program after the view was set", &blue, &blueTint, true, false, {0, 0, 255}},
+        {"the first program again, the matrix changed while the other drew",
+         &m_Program,
+         &m_Properties,
+         false,
+         false,
+         {255, 128, 64}},
+    };
+    const GfxDrawRange triangle{kPrimitiveTriangles, 0, 0, 0, 0, 3, 0, 0};
+    for (const Step& step : steps)
+    {
+        if (step.setView)
+            device.SetViewMatrix(Matrix4x4f::identity);
+        step.program->Bind(device, *step.properties);
+        device.Clear(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        device.DrawBuffers(nullptr, 0, m_Streams, 2, &triangle, 1, m_Declaration);
+        const std::vector<uint8_t> pixels = ReadTarget();
+        const auto at = [&](int32_t x, int32_t y) { return &pixels[size_t(y * kDrawSceneSize + x) * 4]; };
+        const uint8_t* lit = step.leftHalf ? at(2, 12) : at(9, 14);
+        const uint8_t* empty = step.leftHalf ? at(9, 14) : at(2, 12);
+        for (int32_t c = 0; c < 3; ++c)
+        {
+            EXPECT_NEAR(lit[c], step.colour[c], 1) << step.what << ", channel " << c;
+            EXPECT_EQ(empty[c], 0) << step.what << ", channel " << c;
+        }
+    }
+    blue.Destroy(device);
 }
 } // namespace

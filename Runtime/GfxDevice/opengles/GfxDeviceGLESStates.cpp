@@ -158,7 +158,6 @@ void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     VORUN_ASSERT_RENDER_THREAD();
     GfxThreadableDevice::SetWorldMatrix(matrix);
-    m_State.builtinMatricesDirty = true;
 }
 
 void GfxDeviceGLES::SetViewport(const RectInt& rect)

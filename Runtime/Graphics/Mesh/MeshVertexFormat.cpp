@@ -138,6 +138,12 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(GfxDevice& device, uin
     return m_Declarations[slot];
 }
 
+void MeshVertexFormat::ForgetVertexDeclarations()
+{
+    for (VertexDeclaration*& declaration : m_Declarations)
+        declaration = nullptr;
+}
+
 VertexDeclaration* MeshVertexFormat::CreateVertexDeclaration(GfxDevice& device, uint32_t channels,
                                                              const MeshVertexFormat* secondFormat) const
 {
@@ -207,6 +213,12 @@ MeshVertexFormat* MeshVertexFormatManager::GetMeshVertexFormat(const VertexChann
 
 size_t MeshVertexFormatManager::GetFormatCount() const { return m_Formats->map.size(); }
 
+void MeshVertexFormatManager::ForgetVertexDeclarations()
+{
+    for (auto& entry : m_Formats->map)
+        entry.second->ForgetVertexDeclarations();
+}
+
 MeshVertexFormatManager& GetMeshVertexFormatManager()
 {
     if (g_MeshVertexFormatManager == nullptr)
@@ -270,4 +282,6 @@ void StaticVertexFormat::CleanupAll()
 {
     for (int i = 0; i < g_StaticVertexFormatCount; ++i)
         g_StaticVertexFormats[i]->m_Format = nullptr;
+    if (g_MeshVertexFormatManager != nullptr)
+        g_MeshVertexFormatManager->ForgetVertexDeclarations();
 }

@@ -27,6 +27,8 @@ class MeshVertexFormat
                                                const MeshVertexFormat* secondFormat) const;
     // The layout CreateVertexDeclaration asks the device's cache for.
     VertexChannelLayout BuildDeclarationLayout(uint32_t channels, const MeshVertexFormat* secondFormat) const;
+    // Empties the cached slots: their declarations belong to a device that is going away.
+    void ForgetVertexDeclarations();
 
     const VertexChannelLayout& GetChannels() const { return m_Channels; }
     uint32_t GetChannelMask() const { return m_ChannelMask; }
@@ -50,6 +52,8 @@ class MeshVertexFormatManager
     // Created on first request; the pointer stays valid until the registry is destroyed.
     MeshVertexFormat* GetMeshVertexFormat(const VertexChannelLayout& layout);
     size_t GetFormatCount() const;
+    // Every format forgets its cached declarations.
+    void ForgetVertexDeclarations();
 
   private:
     struct Formats;
@@ -64,7 +68,8 @@ bool NeedsDefaultVertexStream(uint32_t wanted, uint32_t available);
 uint32_t GetDefaultStreamChannels(uint32_t wanted, uint32_t available);
 
 // A vertex format declared statically by other code, by channel mask or full layout; resolved
-// when graphics start and cleared when they stop. Every one registers itself in a fixed-capacity
+// when graphics start and cleared when they stop, when every format of the registry also forgets
+// the stopping device's declarations. Every one registers itself in a fixed-capacity
 // list at construction; one past the capacity is refused with an error and never resolves.
 class StaticVertexFormat
 {

@@ -99,6 +99,24 @@ TEST(MeshVertexFormatTest, AFormatCachesAtMostFourDeclarations)
     EXPECT_EQ(device->GetDeclarationCache().created, 4);
 }
 
+TEST(MeshVertexFormatTest, WhenGraphicsStopFormatsForgetTheDevicesDeclarations)
+{
+    MeshVertexFormat& format =
+        *GetMeshVertexFormatManager().GetMeshVertexFormat(LayoutOf(Bit(kVertexChannelPosition) | Bit(kTexCoord1)));
+    {
+        ScopedMainRecordingDevice first;
+        StaticVertexFormat::InitializeAll();
+        format.GetVertexDeclaration(first.Get(), Bit(kVertexChannelPosition), nullptr);
+        StaticVertexFormat::CleanupAll();
+    }
+    // The next device makes its own declaration instead of handing out the first device's.
+    ScopedMainRecordingDevice second;
+    StaticVertexFormat::InitializeAll();
+    EXPECT_NE(format.GetVertexDeclaration(second.Get(), Bit(kVertexChannelPosition), nullptr), nullptr);
+    EXPECT_EQ(second->GetDeclarationCache().created, 1);
+    StaticVertexFormat::CleanupAll();
+}
+
 TEST(MeshVertexFormatTest, SecondFormatsMoveToLaterStreams)
 {
     MeshVertexFormat mesh(LayoutOf(Bit(kVertexChannelPosition)));

@@ -1,11 +1,15 @@
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 
 #include "Modules/Audio/Public/AudioKitReport.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Platform/FMOD/FMODChannel.h"
+#include "Platform/FMOD/FMODDSP.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -38,6 +42,7 @@ SoundChannelInstance::SoundChannelInstance(SoundHandle sound, bool paused)
 SoundChannelInstance::~SoundChannelInstance()
 {
     CheckSoundMainThread("SoundChannelInstance::~SoundChannelInstance()");
+    ReleaseSpatializer();
     m_InstanceChannelNode.RemoveFromList();
     m_PendingNode.RemoveFromList();
     m_ManagerNode.RemoveFromList();
@@ -70,6 +75,9 @@ void SoundChannelInstance::SetFMODChannel(FMOD::Channel* channel)
     m_FMODChannel = channel;
     if (!channel)
         return;
+    if (m_SpatializerEffect)
+        VORUN_FMOD_CHECK(kSource, channel->addDSP(m_SpatializerEffect, nullptr),
+                         "fmodchannel->addDSP(m_SpatializerEffect, NULL)");
     VORUN_FMOD_CHECK(kSource, channel->setUserData(&m_UserData), "fmodchannel->setUserData(&m_UserData)");
     VORUN_FMOD_CHECK(kSource, channel->setCallback(FMODChannelCallback),
                      "fmodchannel->setCallback(FMODChannelCallback)");
@@ -210,11 +218,15 @@ void SoundChannelInstance::Update()
 void SoundChannelInstance::Stop()
 {
     CheckSoundMainThread("void SoundChannelInstance::Stop()");
+    if (m_KitChannelStopped)
+        return;
+    ReleaseSpatializer();
     if (!m_FMODChannel)
     {
         DeleteWithLabel(this, kMemAudio);
         return;
     }
+    m_KitChannelStopped = true;
     VORUN_FMOD_CHECK(kSource, m_FMODChannel->stop(), "m_FMODChannel->stop()");
 }
 
@@ -416,4 +428,29 @@ FMOD_RESULT SoundChannelInstance::isVirtual(bool* isVirtual)
         return FMOD_OK;
     }
     return m_FMODChannel->isVirtual(isVirtual);
+}
+
+void SoundChannelInstance::ReleaseSpatializer()
+{
+    if (FMOD::DSP* effect = std::exchange(m_SpatializerEffect, nullptr))
+        VORUN_FMOD_CHECK(kSource, effect->release(), "m_SpatializerEffect->release()");
+}
+
+FMOD::DSP* SoundChannelInstance::AttachSpatializer(uint32_t kind, SpatializerData* data)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (m_SpatializerEffect || !manager || !manager->GetFMODSystem())
+        return m_SpatializerEffect;
+    AudioPluginWrapperHandle* list = nullptr;
+    RefreshAudioPluginList(&list);
+    const EngineString& name = kind == kAudioEffectSpatializer ? manager->GetCurrentSpatializerName()
+                                                               : manager->GetCurrentAmbisonicDecoderName(int32_t(kind));
+    AudioPluginWrapper* plugin = name.empty() ? nullptr : FindAudioPluginWrapper(kind, name.c_str());
+    if (!plugin)
+        return nullptr;
+    m_SpatializerEffect = CreateAudioEffectInstance(*plugin, manager->GetFMODSystem(), this, data, nullptr);
+    if (m_SpatializerEffect && m_FMODChannel)
+        VORUN_FMOD_CHECK(kSource, m_FMODChannel->addDSP(m_SpatializerEffect, nullptr),
+                         "m_FMODChannel->addDSP(m_SpatializerEffect, NULL)");
+    return m_SpatializerEffect;
 }

@@ -3,6 +3,7 @@
 // loads, or playback was deferred): setters store their values and forward them only while a
 // kit channel exists; the stored ones are sent once, in a fixed order, when it arrives. Volume,
 // pitch and pause are factors recomputed whenever one changes. Main thread only.
+#include "Modules/Audio/Public/AudioEffectPlugin.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -61,8 +62,19 @@ class SoundChannelInstance
     void SetFMODChannel(FMOD::Channel* channel);
     void ApplyBufferedParameters();
     void Update();
-    // Without kit channel the instance is destroyed here; else by the kit's end callback.
+    // Without kit channel the instance is destroyed here; else by the kit's end callback. The
+    // spatializer effect goes first. Until that callback a stopped instance is not stopped again
+    // (its sound stops every channel it still lists when it goes), since the kit no longer knows
+    // a channel it was told to stop.
     void Stop();
+    // The audio manager's plugin effect of the kind (kAudioEffectSpatializer or
+    // kAudioEffectAmbisonicDecoder) as this channel's effect, reading the data; the effect, or null
+    // without a plugin. A channel keeps the first effect it gets.
+    FMOD::DSP* AttachSpatializer(uint32_t kind, SpatializerData* data);
+    FMOD::DSP* GetSpatializerEffect() const { return m_SpatializerEffect; }
+    // The factor the audio source folds into the source volume of an ambisonic channel.
+    void SetSpatializerVolume(float factor) { m_SpatializerVolume = factor; }
+    float GetSpatializerVolume() const { return m_SpatializerVolume; }
     void UpdateVolume();
     void UpdatePitch();
     void UpdatePauseState();
@@ -104,6 +116,7 @@ class SoundChannelInstance
     bool IsPending() const { return m_PendingNode.IsInList(); }
 
   private:
+    void ReleaseSpatializer();
     friend class SoundManager;
     friend class SoundHandle::Instance;
     // Stores a value's pending state: pending while no kit channel exists.
@@ -125,7 +138,9 @@ class SoundChannelInstance
     float m_BaseFrequency = 1.0f;
     float m_SpatialAttenuation = 1.0f;
     float m_SpatializerVolume = 1.0f;
+    FMOD::DSP* m_SpatializerEffect = nullptr;
     bool m_Paused = false;
+    bool m_KitChannelStopped = false;
     uint8_t m_Flags = 0; // bit 0: apply the one-shot scale
     WeakPtr<SoundChannelInstance>::SharedData* m_WeakData = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "Modules/Audio/Public/AudioSampleHelpers.h"
+#include "Modules/Audio/Public/SampleHelpers/AudioSampleHelpers.h"
 
 #include <algorithm>
 #include <cmath>
