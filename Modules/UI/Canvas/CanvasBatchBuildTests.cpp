@@ -1,6 +1,8 @@
 #include "Modules/UI/Canvas/CanvasBatchOutput.h"
 
+#include "Modules/UI/Canvas/CanvasRenderer.h"
 #include "Modules/UI/Canvas/CanvasTestFixture.h"
+#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -207,5 +209,46 @@ TEST_F(CanvasBatchBuildTest, GeometryIsWrittenTransformedWithIndicesInsideItsBat
     std::vector<uint16_t> written(indices.size() / 2);
     std::memcpy(written.data(), indices.data(), indices.size());
     EXPECT_EQ(written, (std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+}
+
+TEST_F(CanvasBatchBuildTest, CanvasUpdateBuildsItsRendererQuadsAndReusesItsBuffers)
+{
+    first = &Produce<Material>();
+    Mesh& quad = Geometry(4);
+    GameObject& canvasObject = MakeObject("Canvas");
+    UI::Canvas& canvas = AddCanvas(canvasObject, UI::Canvas::kScreenSpaceOverlay);
+    std::vector<UI::CanvasRenderer*> renderers;
+    for (const char* name : {"A", "B"})
+    {
+        UI::CanvasRenderer& renderer = Produce<UI::CanvasRenderer>();
+        ASSERT_TRUE(AddComponent(MakeObject(name, &canvasObject), renderer));
+        renderer.SetMesh(&quad);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(first, 0);
+        renderers.push_back(&renderer);
+    }
+    canvas.UpdateBatches(false);
+    canvas.WaitForBatches();
+    const UI::CanvasBatchOutput& built = canvas.GetBatchOutput();
+    ASSERT_EQ(built.GetRuns().size(), 1u);
+    ASSERT_EQ(built.GetUsedBatchCount(), 1u);
+    EXPECT_EQ(built.GetBatches()[0].range.indexCount, 12u) << "the two quads overlap but share a material";
+    ASSERT_NE(built.GetGeometryBuffers(), nullptr);
+    const UI::CanvasGeometryBuffers* buffers = built.GetGeometryBuffers();
+    const auto& bytes = static_cast<RecordingGfxBuffer*>(buffers->vertexBuffer)->bytes;
+    EXPECT_EQ(bytes[7 * 24 + 12 + 1], 255) << "B's last vertex is white";
+
+    renderers[1]->SetColor(ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f));
+    canvas.UpdateBatches(false);
+    canvas.WaitForBatches();
+    EXPECT_EQ(built.GetGeometryBuffers(), buffers) << "rebuilt in place";
+    EXPECT_EQ(bytes[7 * 24 + 12 + 1], 0) << "B's colour reached its vertices";
+
+    UI::CanvasGroup& group = AddGroup(canvasObject, 0.0f);
+    (void)group;
+    canvas.SetRebuildFlags(UI::Canvas::kRebuildBatches);
+    canvas.UpdateBatches(false);
+    canvas.WaitForBatches();
+    EXPECT_EQ(built.GetUsedBatchCount(), 0u) << "a canvas of alpha 0 draws nothing";
 }
 } // namespace
