@@ -135,8 +135,10 @@ int64_t CellCoordinate(float value, float cellSize, bool roundUp)
     return int64_t(std::clamp(q, -2147483648.0, 2147483647.0));
 }
 
+// The rectangle pair is copied in so that a cell's overlap tests stay within its own entries.
 struct GridEntry
 {
+    Vector4f rectangles[2];
     const CanvasElement* element;
     int32_t depth;
 };
@@ -372,6 +374,16 @@ void BuildElementsJob(void* data, uint32_t rangeIndex)
 void CombineElementsJob(void* data)
 {
     auto& job = *static_cast<CanvasBatchJobData*>(data);
+    if (job.rangeCount == 1)
+    {
+        CanvasElementRange& range = job.rangeOutputs[0];
+        job.elements.swap(range.elements);
+        if (range.vertexCount != 0)
+            job.bounds = range.bounds;
+        for (size_t i = 0; i < job.elements.size(); ++i)
+            job.elements[i].elementIndex = int32_t(i);
+        return;
+    }
     size_t total = 0;
     for (int32_t r = 0; r < job.rangeCount; ++r)
         total += job.rangeOutputs[r].elements.size();
@@ -431,7 +443,7 @@ void AssignDepthsAndSort(dynamic_array<CanvasElement>& elements, const MinMaxAAB
                 bool compatible = true;
                 for (const GridEntry& entry : cell->second)
                 {
-                    if (!RectanglesOverlap(element.rectangles, entry.element->rectangles))
+                    if (!RectanglesOverlap(element.rectangles, entry.rectangles))
                         continue;
                     const bool same = CompareElementsForBatching(*entry.element, element) == 0;
                     if (entry.depth > highest)
@@ -450,7 +462,8 @@ void AssignDepthsAndSort(dynamic_array<CanvasElement>& elements, const MinMaxAAB
         maxDepth = std::max(maxDepth, element.depth);
         for (int64_t y = y0; y < y1; ++y)
             for (int64_t x = x0; x < x1; ++x)
-                grid[uint64_t(uint32_t(x)) << 32 | uint32_t(y)].push_back(GridEntry{&element, gridDepth});
+                grid[uint64_t(uint32_t(x)) << 32 | uint32_t(y)].push_back(
+                    GridEntry{{element.rectangles[0], element.rectangles[1]}, &element, gridDepth});
     }
     grid.clear();
     dynamic_array<uint32_t> order(kMemTempJobAlloc);
