@@ -146,6 +146,21 @@ TEST_F(CanvasBatchBuildTest, DepthsFollowOverlapAndBatchesJoinCompatibleElements
     }
 }
 
+TEST_F(CanvasBatchBuildTest, ANonFlatElementKeepsItsHierarchyPlaceAndSplitsTheBatchesAroundIt)
+{
+    first = &Produce<Material>();
+    second = &Produce<Material>();
+    if (first->GetInstanceID() > second->GetInstanceID())
+        std::swap(first, second);
+    Mesh& quad = Geometry(4);
+    Add(quad, *first, {0, 0, 10, 10});
+    Add(quad, *second, {20, 0, 30, 10}).flat = 0;
+    Add(quad, *first, {40, 0, 50, 10});
+    Build();
+    EXPECT_EQ(Runs(), (std::vector<std::string>{"first:6", "second:6", "first:6"}))
+        << "the elements apart still draw in hierarchy order around the rotated one";
+}
+
 TEST_F(CanvasBatchBuildTest, DifferentClipRectanglesNeverMerge)
 {
     first = &Produce<Material>();

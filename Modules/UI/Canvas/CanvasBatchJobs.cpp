@@ -49,6 +49,20 @@ struct LoadedMaterialCache
     }
 };
 
+// What markers and drawn elements both take from their instruction.
+CanvasElement& AppendElement(CanvasElementRange& out, const CanvasInstruction& instruction)
+{
+    CanvasElement& element = out.elements.emplace_back();
+    element.elementIndex = instruction.instructionIndex;
+    element.matrix = instruction.matrix;
+    element.rectangles[0] = instruction.rectangles[0];
+    element.rectangles[1] = instruction.rectangles[1];
+    element.canvasBounds = instruction.canvasBounds;
+    element.color = instruction.color;
+    element.alpha = instruction.alpha;
+    return element;
+}
+
 void KeepElement(CanvasElementRange& out, const CanvasInstruction& instruction, int32_t k)
 {
     const SubMesh& subMesh = instruction.subMeshes[k];
@@ -61,7 +75,7 @@ void KeepElement(CanvasElementRange& out, const CanvasInstruction& instruction, 
         WarningString(message);
         return;
     }
-    CanvasElement& element = out.elements.emplace_back();
+    CanvasElement& element = AppendElement(out, instruction);
     element.materialID = instruction.materials[k];
     element.textureID = instruction.textureID;
     element.alphaTextureID = instruction.alphaTextureID;
@@ -69,13 +83,6 @@ void KeepElement(CanvasElementRange& out, const CanvasInstruction& instruction, 
     element.mesh = instruction.mesh;
     element.mesh->AddRef();
     element.subMesh = subMesh;
-    element.elementIndex = instruction.instructionIndex;
-    element.matrix = instruction.matrix;
-    element.rectangles[0] = instruction.rectangles[0];
-    element.rectangles[1] = instruction.rectangles[1];
-    element.canvasBounds = instruction.canvasBounds;
-    element.color = instruction.color;
-    element.alpha = instruction.alpha;
     element.clipRect = instruction.clipRect;
     element.alphaOnlyTexture = instruction.alphaOnlyTexture;
     element.clipping = instruction.clipping;
@@ -91,14 +98,7 @@ void AddElementsOf(CanvasElementRange& out, const CanvasInstruction& instruction
 {
     if (instruction.nestedMarker)
     {
-        CanvasElement& element = out.elements.emplace_back();
-        element.elementIndex = instruction.instructionIndex;
-        element.matrix = instruction.matrix;
-        element.rectangles[0] = instruction.rectangles[0];
-        element.rectangles[1] = instruction.rectangles[1];
-        element.canvasBounds = instruction.canvasBounds;
-        element.color = instruction.color;
-        element.alpha = instruction.alpha;
+        CanvasElement& element = AppendElement(out, instruction);
         element.nestedMarker = 1;
         return;
     }
@@ -189,17 +189,18 @@ void WriteSheet(ShaderPropertySheet& sheet, const CanvasElement& first)
                                              : Vector4f(-inf, -inf, inf, inf));
 }
 
+bool SameClipRect(const Rectf& a, const Rectf& b)
+{
+    return std::fabs(a.x - b.x) <= 1e-6f && std::fabs(a.y - b.y) <= 1e-6f && std::fabs(a.width - b.width) <= 1e-6f &&
+           std::fabs(a.height - b.height) <= 1e-6f;
+}
+
 bool JoinsBatch(const CanvasElement& first, const CanvasElement& element)
 {
     if (element.nestedMarker || element.materialID != first.materialID || element.clipping != first.clipping ||
         element.textureID != first.textureID || element.alphaOnlyTexture != first.alphaOnlyTexture)
         return false;
-    if (!first.clipping)
-        return true;
-    const Rectf& a = first.clipRect;
-    const Rectf& b = element.clipRect;
-    return std::fabs(a.x - b.x) <= 1e-6f && std::fabs(a.y - b.y) <= 1e-6f && std::fabs(a.width - b.width) <= 1e-6f &&
-           std::fabs(a.height - b.height) <= 1e-6f;
+    return !first.clipping || SameClipRect(first.clipRect, element.clipRect);
 }
 
 float ToLinear(float value, bool linear) { return linear ? GammaToLinearSpace(value) : value; }
@@ -349,15 +350,7 @@ int CompareElementsForBatching(const CanvasElement& other, const CanvasElement& 
         other.clipping != element.clipping || other.textureID != element.textureID ||
         other.alphaOnlyTexture != element.alphaOnlyTexture)
         return 1;
-    if (element.clipping)
-    {
-        const Rectf& a = other.clipRect;
-        const Rectf& b = element.clipRect;
-        if (std::fabs(a.x - b.x) > 1e-6f || std::fabs(a.y - b.y) > 1e-6f || std::fabs(a.width - b.width) > 1e-6f ||
-            std::fabs(a.height - b.height) > 1e-6f)
-            return 1;
-    }
-    return 0;
+    return element.clipping && !SameClipRect(other.clipRect, element.clipRect) ? 1 : 0;
 }
 
 void BuildElementsJob(void* data, uint32_t rangeIndex)
