@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace UI
@@ -121,9 +122,10 @@ void AddElementsOf(CanvasElementRange& out, const CanvasInstruction& instruction
     }
 }
 
-bool RectanglesOverlap(const Vector4f* a, const Vector4f* b)
+// The four-lane test: an element whose second vector is `second` overlaps one whose first is `first`.
+bool RectanglesOverlap(const Vector4f& second, const Vector4f& first)
 {
-    return a[1].x > b[0].x && a[1].y > b[0].y && a[1].z > b[0].z && a[1].w > b[0].w;
+    return (second.x > first.x) & (second.y > first.y) & (second.z > first.z) & (second.w > first.w);
 }
 
 // floor or ceil of v / s as a cell coordinate; NaN gives 0, huge values the int range's ends.
@@ -135,12 +137,12 @@ int64_t CellCoordinate(float value, float cellSize, bool roundUp)
     return int64_t(std::clamp(q, -2147483648.0, 2147483647.0));
 }
 
-// The rectangle pair is copied in so that a cell's overlap tests stay within its own entries.
-struct GridEntry
+// A cell's entries: the first vector of each one's rectangle pair packed on its own, so the
+// overlap scan reads 16 bytes an entry; element and depth alongside.
+struct GridCell
 {
-    Vector4f rectangles[2];
-    const CanvasElement* element;
-    int32_t depth;
+    std::vector<Vector4f> firsts;
+    std::vector<std::pair<const CanvasElement*, int32_t>> entries;
 };
 
 // Cells per axis past which the grid's cell size grows; keeps a wide element from touching an
@@ -401,7 +403,7 @@ void AssignDepthsAndSort(dynamic_array<CanvasElement>& elements, const MinMaxAAB
                          float canvasCellSize)
 {
     const float cellSize = ComputeCellSize(bounds, bucketSize, canvasCellSize);
-    std::unordered_map<uint64_t, std::vector<GridEntry>> grid;
+    std::unordered_map<uint64_t, GridCell> grid;
     int32_t maxDepth = 0;
     int32_t base = 0;
     bool inSequentialRun = false;
@@ -434,17 +436,19 @@ void AssignDepthsAndSort(dynamic_array<CanvasElement>& elements, const MinMaxAAB
                     continue;
                 int32_t highest = -1;
                 bool compatible = true;
-                for (const GridEntry& entry : cell->second)
+                const std::vector<Vector4f>& firsts = cell->second.firsts;
+                for (size_t e = 0; e < firsts.size(); ++e)
                 {
-                    if (!RectanglesOverlap(element.rectangles, entry.rectangles))
+                    if (!RectanglesOverlap(element.rectangles[1], firsts[e]))
                         continue;
-                    const bool same = CompareElementsForBatching(*entry.element, element) == 0;
-                    if (entry.depth > highest)
+                    const auto& [other, depth] = cell->second.entries[e];
+                    const bool same = CompareElementsForBatching(*other, element) == 0;
+                    if (depth > highest)
                     {
-                        highest = entry.depth;
+                        highest = depth;
                         compatible = same;
                     }
-                    else if (entry.depth == highest)
+                    else if (depth == highest)
                         compatible = compatible && same;
                 }
                 if (highest >= 0)
@@ -455,8 +459,11 @@ void AssignDepthsAndSort(dynamic_array<CanvasElement>& elements, const MinMaxAAB
         maxDepth = std::max(maxDepth, element.depth);
         for (int64_t y = y0; y < y1; ++y)
             for (int64_t x = x0; x < x1; ++x)
-                grid[uint64_t(uint32_t(x)) << 32 | uint32_t(y)].push_back(
-                    GridEntry{{element.rectangles[0], element.rectangles[1]}, &element, gridDepth});
+            {
+                GridCell& cell = grid[uint64_t(uint32_t(x)) << 32 | uint32_t(y)];
+                cell.firsts.push_back(element.rectangles[0]);
+                cell.entries.emplace_back(&element, gridDepth);
+            }
     }
     grid.clear();
     dynamic_array<uint32_t> order(kMemTempJobAlloc);
