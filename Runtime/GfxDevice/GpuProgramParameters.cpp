@@ -81,7 +81,12 @@ void AppendBytes(dynamic_array<uint8_t>& values, const void* data, size_t size)
     std::memcpy(values.data() + at, data, size);
 }
 
-void AppendWord(dynamic_array<uint8_t>& values, uint32_t word) { AppendBytes(values, &word, sizeof(word)); }
+void AppendWord(dynamic_array<uint8_t>& values, uint32_t word)
+{
+    const size_t at = values.size();
+    values.resize_uninitialized(at + sizeof(word));
+    std::memcpy(values.data() + at, &word, sizeof(word));
+}
 
 void PatchWord(dynamic_array<uint8_t>& values, size_t at, uint32_t word)
 {
@@ -95,6 +100,14 @@ uint32_t ReadWord(const uint8_t* at)
     return word;
 }
 
+// The kind of a sorted section's parameter at position: floats, then vectors, then matrices.
+int32_t SectionKind(size_t position, uint32_t floatCount, uint32_t vectorCount)
+{
+    return position < floatCount                 ? kShaderPropFloat
+           : position < floatCount + vectorCount ? kShaderPropVector
+                                                 : kShaderPropMatrix;
+}
+
 // One numeric section from a single sheet: each parameter the sheet holds in its kind's range,
 // with as many elements as both have; then the end word.
 void WriteSheetSection(const dynamic_array<GpuProgramParameters::ValueParameter>& params, uint32_t floatCount,
@@ -104,9 +117,7 @@ void WriteSheetSection(const dynamic_array<GpuProgramParameters::ValueParameter>
     for (size_t position = 0; position < params.size(); ++position)
     {
         const GpuProgramParameters::ValueParameter& param = params[position];
-        const int32_t kind = position < floatCount                 ? kShaderPropFloat
-                             : position < floatCount + vectorCount ? kShaderPropVector
-                                                                   : kShaderPropMatrix;
+        const int32_t kind = SectionKind(position, floatCount, vectorCount);
         const int32_t index = sheet.FindProperty(kind, param.name, hint);
         if (index < 0)
             continue;
@@ -372,54 +383,96 @@ void WriteElements(uint8_t* out, uint32_t slot, int32_t count, const ShaderValue
             std::memset(element + elementBytes, 0, slot - elementBytes);
         }
     }
-    std::memset(out + static_cast<size_t>(slot) * copied, 0, static_cast<size_t>(slot) * (count - copied));
+    if (copied < count)
+        std::memset(out + static_cast<size_t>(slot) * copied, 0, static_cast<size_t>(slot) * (count - copied));
+}
+
+// One element of a sheet's own kind: a copy of a size known here, which the compiler inlines.
+void WriteOneElement(uint8_t* out, int32_t kind, const uint8_t* in)
+{
+    if (kind == kShaderPropFloat)
+        std::memcpy(out, in, ShaderPropertySheet::ElementBytes(kShaderPropFloat));
+    else if (kind == kShaderPropVector)
+        std::memcpy(out, in, ShaderPropertySheet::ElementBytes(kShaderPropVector));
+    else
+        std::memcpy(out, in, ShaderPropertySheet::ElementBytes(kShaderPropMatrix));
+}
+
+// One parameter's elements resolved through the general look-up (from either sheet, a built-in or
+// a default), with its patch when the value is not the material's own.
+void WriteLookedUpElements(uint8_t* elements, int32_t kind, int32_t count, FastPropertyName name,
+                           const ShaderPropertySheet* localSheet, const ShaderPropertySheet* globalSheet,
+                           uint64_t elementsOffset, DeferredPatches* patches)
+{
+    const uint32_t slot = ShaderPropertySheet::ElementBytes(kind);
+    const ShaderValueLookupResult found = kind == kShaderPropFloat ? GetFloatValue(localSheet, globalSheet, name.index)
+                                          : kind == kShaderPropVector
+                                              ? GetVectorValue(localSheet, globalSheet, name.index)
+                                              : GetMatrixValue(localSheet, globalSheet, name.index);
+    WriteElements(elements, slot, count, found);
+    if (patches != nullptr && found.source != kShaderValueFromMaterial)
+        AddPatch(patches, kind,
+                 DeferredPatch{elementsOffset, name.index, PatchSourceIndex(globalSheet, found.source, found.index), 0,
+                               0, ClampTo16Bits(found.count), ClampTo16Bits(count)},
+                 static_cast<uint64_t>(count));
 }
 
 // One numeric section with every parameter resolved: the elements the source holds, each cut or
-// zero-padded to the section's slot, then zeros up to the parameter's element count.
+// zero-padded to the section's slot, then zeros up to the parameter's element count. The
+// section's size follows from the parameters alone, so it is sized once and written in place.
 void WriteResolvedSection(const dynamic_array<GpuProgramParameters::ValueParameter>& params, uint32_t floatCount,
                           uint32_t vectorCount, const ShaderPropertySheet* localSheet,
                           const ShaderPropertySheet* globalSheet, dynamic_array<uint8_t>& values, uint64_t baseOffset,
                           DeferredPatches* patches)
 {
+    // The loop's stores go through bytes: what it reads is held in locals.
+    const GpuProgramParameters::ValueParameter* const paramData = params.data();
+    const size_t paramCount = params.size();
+    size_t sectionBytes = sizeof(uint32_t);
+    for (size_t position = 0; position < paramCount; ++position)
+        sectionBytes +=
+            sizeof(uint32_t) +
+            static_cast<size_t>(ShaderPropertySheet::ElementBytes(SectionKind(position, floatCount, vectorCount))) *
+                paramData[position].ElementCount();
+    const size_t sectionStart = values.size();
+    values.resize_uninitialized(sectionStart + sectionBytes);
+    uint8_t* const section = values.data() + sectionStart;
+    uint8_t* out = section;
+    const ShaderPropertySheet::ReadView own =
+        localSheet != nullptr ? ShaderPropertySheet::ReadView(*localSheet) : ShaderPropertySheet::ReadView();
     int32_t hint = -1;
-    for (size_t position = 0; position < params.size(); ++position)
+    for (size_t position = 0; position < paramCount; ++position)
     {
-        const GpuProgramParameters::ValueParameter& param = params[position];
-        const int32_t kind = position < floatCount                 ? kShaderPropFloat
-                             : position < floatCount + vectorCount ? kShaderPropVector
-                                                                   : kShaderPropMatrix;
+        const GpuProgramParameters::ValueParameter& param = paramData[position];
+        const int32_t kind = SectionKind(position, floatCount, vectorCount);
         const int32_t count = param.ElementCount();
-        AppendWord(values, (static_cast<uint32_t>(count) << 16) | static_cast<uint32_t>(position));
-        const size_t first = values.size();
+        const uint32_t header = (static_cast<uint32_t>(count) << 16) | static_cast<uint32_t>(position);
+        std::memcpy(out, &header, sizeof(header));
+        out += sizeof(header);
+        uint8_t* const elements = out;
         const uint32_t slot = ShaderPropertySheet::ElementBytes(kind);
-        values.resize_uninitialized(first + static_cast<size_t>(slot) * count);
+        out += static_cast<size_t>(slot) * count;
         // Most values come from the material's own sheet, which needs no patch: found there
         // directly, the general look-up runs only for the rest.
-        const int32_t local = localSheet != nullptr && param.name.IsValid() && !param.name.IsBuiltin()
-                                  ? localSheet->FindProperty(kind, param.name, hint)
-                                  : -1;
-        if (local >= 0)
+        const int32_t local =
+            param.name.IsValid() && !param.name.IsBuiltin() ? own.FindProperty(kind, param.name, hint) : -1;
+        if (local < 0)
         {
-            hint = local + 1;
-            const ShaderValueLookupResult own{localSheet->GetValueBytes(local), local, localSheet->GetArraySize(local),
-                                              kShaderValueFromMaterial, slot};
-            WriteElements(values.data() + first, slot, count, own);
+            WriteLookedUpElements(elements, kind, count, param.name, localSheet, globalSheet,
+                                  baseOffset + sectionStart + static_cast<size_t>(elements - section), patches);
             continue;
         }
-        const ShaderValueLookupResult found =
-            kind == kShaderPropFloat    ? GetFloatValue(localSheet, globalSheet, param.name.index)
-            : kind == kShaderPropVector ? GetVectorValue(localSheet, globalSheet, param.name.index)
-                                        : GetMatrixValue(localSheet, globalSheet, param.name.index);
-        WriteElements(values.data() + first, slot, count, found);
-        if (patches != nullptr && found.source != kShaderValueFromMaterial)
-            AddPatch(patches, kind,
-                     DeferredPatch{baseOffset + first, param.name.index,
-                                   PatchSourceIndex(globalSheet, found.source, found.index), 0, 0,
-                                   ClampTo16Bits(found.count), ClampTo16Bits(count)},
-                     static_cast<uint64_t>(count));
+        hint = local + 1;
+        const int32_t held = own.GetArraySize(local);
+        if (count == 1 && held >= 1)
+            WriteOneElement(elements, kind, own.GetValueBytes(local));
+        else
+            WriteElements(
+                elements, slot, count,
+                ShaderValueLookupResult{own.GetValueBytes(local), local, held, kShaderValueFromMaterial, slot});
     }
-    AppendWord(values, kValuesSectionEnd);
+    const uint32_t end = kValuesSectionEnd;
+    std::memcpy(out, &end, sizeof(end));
 }
 } // namespace
 
