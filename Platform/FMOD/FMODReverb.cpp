@@ -115,13 +115,13 @@ struct ReverbDSPState
 };
 
 FMOD_DSP_PARAMETERDESC g_ReverbParameters[13] = {
-    {0.1f, 20.0f, 1.5f, "DecayTime"},      {0.0f, 0.3f, 0.007f, "EarlyDelay"},
-    {0.0f, 0.1f, 0.011f, "LateDelay"},     {20.0f, 20000.0f, 5000.0f, "HFReference"},
-    {0.1f, 2.0f, 0.83f, "HFDecayRatio"},   {0.0f, 100.0f, 100.0f, "Diffusion"},
-    {0.0f, 100.0f, 100.0f, "Density"},     {20.0f, 1000.0f, 250.0f, "LowShelfFreq"},
-    {-36.0f, 12.0f, 0.0f, "LowShelfGain"}, {20.0f, 20000.0f, 14500.0f, "HighCut"},
-    {0.0f, 100.0f, 96.0f, "EarlyLateMix"}, {-80.0f, 20.0f, -8.0f, "WetLevel"},
-    {-80.0f, 20.0f, 0.0f, "DryLevel"},
+    {0.1f, 20.0f, 1.5f, "DecayTime", "s", nullptr},       {0.0f, 0.3f, 0.007f, "EarlyDelay", "s", nullptr},
+    {0.0f, 0.1f, 0.011f, "LateDelay", "s", nullptr},      {20.0f, 20000.0f, 5000.0f, "HFReference", "Hz", nullptr},
+    {0.1f, 2.0f, 0.83f, "HFDecayRatio", "", nullptr},     {0.0f, 100.0f, 100.0f, "Diffusion", "%", nullptr},
+    {0.0f, 100.0f, 100.0f, "Density", "%", nullptr},      {20.0f, 1000.0f, 250.0f, "LowShelfFreq", "Hz", nullptr},
+    {-36.0f, 12.0f, 0.0f, "LowShelfGain", "dB", nullptr}, {20.0f, 20000.0f, 14500.0f, "HighCut", "Hz", nullptr},
+    {0.0f, 100.0f, 96.0f, "EarlyLateMix", "%", nullptr},  {-80.0f, 20.0f, -8.0f, "WetLevel", "dB", nullptr},
+    {-80.0f, 20.0f, 0.0f, "DryLevel", "dB", nullptr},
 };
 
 FMOD_REVERB_PROPERTIES FromParameters(const ReverbDSPState& state)

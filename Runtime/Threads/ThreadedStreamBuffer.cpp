@@ -63,7 +63,7 @@ void ThreadedStreamBuffer::Create(Mode mode, uint32_t size)
     m_WriterPublished.store(0, std::memory_order_relaxed);
     m_Reader.block = nullptr;
     m_Reader.position = m_Reader.limit = m_Reader.blockSize = m_Reader.base = m_Reader.lastSeenWriter = 0;
-    m_Reader.published = 0;
+    m_Reader.published = m_Reader.releasePoint = 0;
     m_Reader.writerSleeping.store(0, std::memory_order_relaxed);
     m_Reader.readPastEnd = false;
     m_Writer.block = nullptr;
@@ -181,6 +181,24 @@ bool ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& start, uint32_t& end)
     return WaitForWritableRoom(end);
 }
 
+uint8_t* ThreadedStreamBuffer::HandleFrameOverflow(uint32_t maxSize, uint32_t skipMarker)
+{
+    uint32_t start = m_Writer.position;
+    uint32_t end = start + maxSize;
+    if (m_Mode == kModeThreaded && end > m_Writer.capacity && start < m_Writer.capacity && maxSize <= m_Writer.capacity)
+    {
+        // The reader would read the frame's first value before the end and wrap later: the marker
+        // tells it to wrap here. Positions are multiples of 4, so the marker fits.
+        WriteValueType<uint32_t>(skipMarker);
+        m_Writer.position = m_Writer.capacity;
+        start = m_Writer.position;
+        end = start + maxSize;
+    }
+    if (!HandleWriteOverflow(start, end))
+        return nullptr;
+    return m_Writer.block + start;
+}
+
 bool ThreadedStreamBuffer::WaitForWritableRoom(uint32_t end)
 {
     // Room comes only from the reader, which can only read what was published: a writer that
@@ -289,6 +307,15 @@ bool ThreadedStreamBuffer::HandleReadOverflow(uint32_t& start, uint32_t& end)
 
 bool ThreadedStreamBuffer::WaitForReadableData(uint32_t end)
 {
+    // A writer waiting for room can get it only from what this side has read: hand back what the
+    // marked point allows before waiting for the writer.
+    if (static_cast<int32_t>(m_Reader.releasePoint - m_Reader.published) > 0)
+    {
+        m_Reader.published = m_Reader.releasePoint;
+        m_ReaderPublished.store(m_Reader.releasePoint, std::memory_order_seq_cst);
+        if (m_Reader.writerSleeping.load(std::memory_order_seq_cst))
+            WakeWriter();
+    }
     for (;;)
     {
         // Idle work that did something starts the spin over; without idle work it never yields.

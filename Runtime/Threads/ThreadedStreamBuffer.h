@@ -99,6 +99,18 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
         if (void* p = GetWriteDataPointer(sizeof(T), alignment))
             std::memcpy(p, &value, sizeof(T));
     }
+    // Room for `maxSize` bytes of values that a wrap must not split, written in place from the
+    // returned write position. Where a ring cannot hold them before its end, the 32-bit
+    // `skipMarker` goes there first and the frame starts the next pass: the reader, meeting the
+    // marker where a frame would start, calls ReadSkipToEnd. Null when the frame can never fit
+    // (logged). The caller hands the end of what it wrote to EndWriteFrame.
+    uint8_t* BeginWriteFrame(uint32_t maxSize, uint32_t skipMarker)
+    {
+        if (m_Writer.position + maxSize <= m_Writer.limit)
+            return m_Writer.block + m_Writer.position;
+        return HandleFrameOverflow(maxSize, skipMarker);
+    }
+    void EndWriteFrame(const uint8_t* end) { m_Writer.position = static_cast<uint32_t>(end - m_Writer.block); }
     // Publishes everything written so far; wakes the reader when asked or when it sleeps.
     void WriteSubmitData(bool wakeReader = false)
     {
@@ -139,6 +151,12 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
             std::memcpy(&value, p, sizeof(T));
         return value;
     }
+    // After a frame's skip marker: the next value is read at the start of the ring's next pass.
+    void ReadSkipToEnd()
+    {
+        if (m_Mode == kModeThreaded)
+            m_Reader.position = m_Reader.blockSize;
+    }
     // Tells the writer how far the reader is done; wakes it when it sleeps.
     void ReadReleaseData()
     {
@@ -151,6 +169,12 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
         if (m_Reader.writerSleeping.load(std::memory_order_seq_cst))
             WakeWriter();
     }
+    // Marks the read position as one the reader's own wait may release: nothing before it is in
+    // use any more. A reader that releases in batches marks each command's start, so a wait for
+    // data never holds back room the writer may be waiting for.
+    void ReadSetReleasePoint() { m_Reader.releasePoint = m_Reader.base + m_Reader.position; }
+    // Bytes read since the last release (reader side).
+    uint32_t GetUnreleasedSize() const { return m_Reader.base + m_Reader.position - m_Reader.published; }
     // Mirrors WriteDataBlock; `destination` may be null to skip the bytes. False when the block
     // could not be read whole (the missing part of `destination` is zero-filled).
     bool ReadDataBlock(void* destination, uint32_t size);
@@ -174,6 +198,7 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
 
     void FreeOwnedResources();
     void GrowBlock(uint32_t end);
+    uint8_t* HandleFrameOverflow(uint32_t maxSize, uint32_t skipMarker);
     bool RecomputeReadLimitFits(uint32_t end);
     bool RecomputeWriteLimitFits(uint32_t end);
     void RunReaderOneShotTask();
@@ -205,6 +230,8 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
         uint32_t lastSeenWriter = 0;
         // The last value stored in the reader's published position.
         uint32_t published = 0;
+        // Set by ReadSetReleasePoint; released when the reader waits (0: never set).
+        uint32_t releasePoint = 0;
         bool readPastEnd = false;
     } m_Reader;
 

@@ -43,6 +43,89 @@ TEST(ThreadedStreamBuffer, RingValuesThatWouldPassTheEndMoveToOffsetZeroOnBothSi
     EXPECT_EQ(value.c, 3u);
 }
 
+constexpr uint32_t kSkipMarker = 0xFFFFFFFFu;
+
+struct FrameCase
+{
+    uint32_t fillerBytes; // written as single values before the frame
+    uint32_t frameBytes;  // reserved for the frame: an id, a 64-bit value and data
+    uint32_t frameStart;  // where the frame's id lands
+};
+
+TEST(ThreadedStreamBuffer, AFrameThatWouldPassTheRingEndLeavesTheMarkerAndStartsThePassOver)
+{
+    const FrameCase cases[] = {
+        {4000, 96, 4000}, // ends exactly at the end
+        {4000, 100, 0},   // one word too long: marker at 4000
+        {4092, 16, 0},    // the marker takes the last word
+        {4096, 16, 0},    // at the end already: both sides wrap without a marker
+        {0, 4096, 0},     // the whole ring
+    };
+    for (const FrameCase& c : cases)
+    {
+        ThreadedStreamBuffer buffer(ThreadedStreamBuffer::kModeThreaded, 4096, kMemTest);
+        for (uint32_t i = 0; i < c.fillerBytes / 4; ++i)
+            buffer.WriteValueType<uint32_t>(i);
+        buffer.WriteSubmitData();
+        for (uint32_t i = 0; i < c.fillerBytes / 4; ++i)
+            ASSERT_EQ(buffer.ReadValueType<uint32_t>(), i);
+        buffer.ReadReleaseData();
+
+        const uint32_t dataBytes = c.frameBytes - 16;
+        uint8_t* frame = buffer.BeginWriteFrame(c.frameBytes, kSkipMarker);
+        ASSERT_NE(frame, nullptr) << c.fillerBytes << " + " << c.frameBytes;
+        EXPECT_EQ(uint32_t(frame - buffer.GetReadBlock()), c.frameStart) << c.fillerBytes << " + " << c.frameBytes;
+        const uint32_t id = 77;
+        const uint64_t wide = 0x0102030405060708ull;
+        // The id at a multiple of 8 puts the 64-bit value after a pad word, as separate writes do.
+        std::memcpy(frame, &id, 4);
+        std::memcpy(frame + 8, &wide, 8);
+        for (uint32_t i = 0; i < dataBytes; ++i)
+            frame[16 + i] = static_cast<uint8_t>(i * 3);
+        buffer.EndWriteFrame(frame + c.frameBytes);
+        buffer.WriteSubmitData();
+
+        // The reader reads value by value, as the worker does.
+        uint32_t first = buffer.ReadValueType<uint32_t>();
+        const bool marked = c.frameStart != c.fillerBytes && c.fillerBytes < 4096;
+        EXPECT_EQ(first == kSkipMarker, marked) << c.fillerBytes << " + " << c.frameBytes;
+        if (first == kSkipMarker)
+        {
+            buffer.ReadSkipToEnd();
+            first = buffer.ReadValueType<uint32_t>();
+        }
+        EXPECT_EQ(first, id);
+        EXPECT_EQ(buffer.ReadValueType<uint64_t>(), wide);
+        const auto* data = static_cast<const uint8_t*>(buffer.GetReadDataPointer(dataBytes, 4));
+        ASSERT_NE(data, nullptr);
+        for (uint32_t i = 0; i < dataBytes; ++i)
+            ASSERT_EQ(data[i], static_cast<uint8_t>(i * 3)) << i;
+        buffer.ReadReleaseData();
+        // Both sides stand at the same place after the frame.
+        buffer.WriteValueType<uint32_t>(99);
+        buffer.WriteSubmitData();
+        EXPECT_EQ(buffer.ReadValueType<uint32_t>(), 99u) << c.fillerBytes << " + " << c.frameBytes;
+    }
+}
+
+TEST(ThreadedStreamBuffer, FramesGrowARecordingAndAFixedBlockRefusesOneThatDoesNotFit)
+{
+    ThreadedStreamBuffer growable(ThreadedStreamBuffer::kModeGrowable, 0, kMemTest);
+    uint8_t* frame = growable.BeginWriteFrame(6000, kSkipMarker);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GE(growable.GetCapacity(), 6000u);
+    // Only what the frame used is recorded.
+    growable.EndWriteFrame(frame + 8);
+    EXPECT_EQ(growable.GetCurrentSize(), 8u);
+
+    ThreadedStreamBuffer fixed(ThreadedStreamBuffer::kModeFixed, 64, kMemTest);
+    LogCapture log;
+    EXPECT_EQ(fixed.BeginWriteFrame(68, kSkipMarker), nullptr);
+    EXPECT_TRUE(
+        log.Contains("ThreadedStreamBuffer: a value of 68 bytes does not fit in the 64-byte block; it is dropped."));
+    EXPECT_EQ(fixed.GetWritePosition(), 0u);
+}
+
 TEST(ThreadedStreamBuffer, ValuesAreAlignedAndRoundedToTheirAlignment)
 {
     ThreadedStreamBuffer buffer(ThreadedStreamBuffer::kModeGrowable, 0, kMemTest);
@@ -412,6 +495,39 @@ TEST(ThreadedStreamBuffer, TwoThreadsCarryAMixedStreamThroughASmallRingIntact)
         if (step % 5 == 0)
             buffer.WriteSubmitData();
     }
+    buffer.WriteSubmitData(true);
+    thread.WaitForExit();
+    EXPECT_EQ(reader.mismatches, 0u);
+}
+
+struct MarkingReader
+{
+    ThreadedStreamBuffer* buffer;
+    uint32_t count;
+    uint32_t mismatches = 0;
+};
+
+// Never releases on its own: only its wait for data hands room back, up to its last mark.
+void* ReadMarkingEachValue(void* userData)
+{
+    MarkingReader& reader = *static_cast<MarkingReader*>(userData);
+    for (uint32_t i = 0; i < reader.count; ++i)
+    {
+        reader.buffer->ReadSetReleasePoint();
+        if (reader.buffer->ReadValueType<uint32_t>() != i)
+            ++reader.mismatches;
+    }
+    return nullptr;
+}
+
+TEST(ThreadedStreamBuffer, AReaderThatReleasesOnlyWhenItWaitsStillLetsTheWriterThrough)
+{
+    ThreadedStreamBuffer buffer(ThreadedStreamBuffer::kModeThreaded, 256, kMemTest);
+    MarkingReader reader{&buffer, 20000};
+    Thread thread;
+    ASSERT_TRUE(thread.Run(ReadMarkingEachValue, &reader));
+    for (uint32_t i = 0; i < reader.count; ++i)
+        buffer.WriteValueType<uint32_t>(i);
     buffer.WriteSubmitData(true);
     thread.WaitForExit();
     EXPECT_EQ(reader.mismatches, 0u);

@@ -5,6 +5,7 @@
 // count written separately; a name is a 32-bit length counting the terminating zero, then the
 // characters and the zero. The writer and the reader call the same helpers in the same order.
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Utilities/CopyShortBytes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -48,6 +49,46 @@ template <typename T> inline const T* ReadArray(ThreadedStreamBuffer& stream, ui
 {
     return static_cast<const T*>(stream.GetReadDataPointer(static_cast<uint32_t>(count * sizeof(T)), aligned8 ? 8 : 4));
 }
+
+// The bytes a value may take in a frame: its cell, and the padding an 8-aligned one may need.
+template <typename T> inline constexpr uint32_t kFrameBound = ((sizeof(T) + 3) & ~3u) + (alignof(T) >= 8 ? 4 : 0);
+
+// Lays values out in a span reserved at once (ThreadedStreamBuffer::BeginWriteFrame) exactly where
+// the separate writes above would put them, so the reader reads them the same way.
+class FrameWriter
+{
+  public:
+    explicit FrameWriter(uint8_t* at) : m_At(at) {}
+    template <typename T> void Put(const T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if constexpr (alignof(T) >= 8)
+            Align8();
+        std::memcpy(m_At, &value, sizeof(T));
+        m_At += (sizeof(T) + 3) & ~size_t(3);
+    }
+    // The elements of an inline array (see WriteArray), 8-aligned when asked (also when empty).
+    template <typename T> void PutArray(const T* elements, uint32_t count, bool aligned8 = false)
+    {
+        if (aligned8)
+            Align8();
+        const size_t bytes = size_t(count) * sizeof(T);
+        CopyShortBytes(m_At, reinterpret_cast<const uint8_t*>(elements), bytes);
+        m_At += (bytes + 3) & ~size_t(3);
+    }
+    // An inline data block (see ThreadedStreamBuffer::WriteDataBlock).
+    void PutBytes(const void* data, uint32_t size)
+    {
+        CopyShortBytes(m_At, static_cast<const uint8_t*>(data), size);
+        m_At += (size_t(size) + 3) & ~size_t(3);
+    }
+    const uint8_t* End() const { return m_At; }
+
+  private:
+    // The stream's block is 64-aligned, so the address aligns as the position does.
+    void Align8() { m_At += reinterpret_cast<uintptr_t>(m_At) & 4; }
+    uint8_t* m_At;
+};
 
 // The name's length is given by the command's record.
 inline const char* ReadName(ThreadedStreamBuffer& stream, uint32_t length)

@@ -1,8 +1,8 @@
 #pragma once
 // The ids of the render-thread commands: a command is its 32-bit id followed by its arguments in
 // the stream. The device operations' commands come from the operation list; the few below steer
-// the stream itself. Ids inside the range that are not commands, and any id outside it, the worker
-// reports as not handled.
+// the stream itself. Ids inside the range that are not commands, and any id outside it but the
+// skip marker below, the worker reports as not handled.
 #include "Runtime/GfxDevice/threaded/GfxOperationThreads.h"
 
 #include <cstdint>
@@ -34,6 +34,10 @@ enum GfxCommand : int32_t
     kGfxCmd_RunStream = 10192,
     kGfxCmd_EndStream = 10193,
 };
+
+// Not a command: what a command written in one piece leaves at the ring's end when it does not
+// fit before it; the worker reads on from the ring's start.
+constexpr int32_t kGfxStreamSkipToEnd = -1;
 
 constexpr int32_t kGfxCommandFirst = 10001;
 constexpr int32_t kGfxCommandLast = 10213;

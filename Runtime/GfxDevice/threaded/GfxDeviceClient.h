@@ -16,6 +16,10 @@
 
 class GfxDeviceWorker;
 class GfxDisplayList;
+namespace GfxCommandStream
+{
+class FrameWriter;
+}
 class ShaderPropertySheet;
 class ThreadedDisplayList;
 class ThreadedStreamBuffer;
@@ -66,6 +70,9 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     static constexpr uint32_t kRingSize = 0x800000;
     // Commands published to the render thread at a time, unless a wait needs them sooner.
     static constexpr uint32_t kPublishBlock = 4096;
+    // Arrays and data blocks up to these sizes go into the stream with their command in one piece.
+    static constexpr uint32_t kFramedArrayLimit = 16;
+    static constexpr uint32_t kFramedBlockLimit = 1024;
 
     GfxDeviceClient(MemLabelId label, int32_t flags, uint32_t ringSize, bool threaded);
     ~GfxDeviceClient() override;
@@ -508,6 +515,12 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* patchSource);
 
   private:
+    // A command and its values written in place (GfxDeviceClientCommandWriter.h): Begin reserves
+    // the id and valueBound more bytes and puts the id (false when the stream dropped it), the
+    // caller puts the values, End commits what was put.
+    bool BeginCommandFrame(int32_t command, uint32_t valueBound, GfxCommandStream::FrameWriter& frame);
+    void EndCommandFrame(const GfxCommandStream::FrameWriter& frame);
+    template <typename... Values> void WriteCommandValues(int32_t command, const Values&... values);
     // The body of a Plain operation's recorder.
     template <int32_t Command, auto Operation, typename... Arguments> void RecordPlain(const Arguments&... arguments);
     template <typename Client, typename Descriptor, typename Map, typename Real>

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClientCommandWriter.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/GpuProgramCreation.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -161,10 +162,25 @@ void GfxDeviceClient::UpdateConstantBuffer(int32_t bufferId, const void* data, i
     if (!m_Serialize)
         return m_RealDevice->UpdateConstantBuffer(bufferId, data, size);
     const uint64_t sent = data != nullptr && size > 0 ? static_cast<uint64_t>(size) : 0;
-    WriteCommand(kGfxCmd_UpdateConstantBuffer);
-    Write(Stream(), ConstantBufferArgs{static_cast<uint64_t>(static_cast<int64_t>(bufferId)), sent});
-    if (sent != 0)
+    const ConstantBufferArgs args{static_cast<uint64_t>(static_cast<int64_t>(bufferId)), sent};
+    GfxCommandStream::FrameWriter frame(nullptr);
+    if (sent <= kFramedBlockLimit)
+    {
+        if (BeginCommandFrame(
+                kGfxCmd_UpdateConstantBuffer,
+                GfxCommandStream::kFrameBound<ConstantBufferArgs> + ((static_cast<uint32_t>(sent) + 3) & ~3u), frame))
+        {
+            frame.Put(args);
+            frame.PutBytes(data, static_cast<uint32_t>(sent));
+            EndCommandFrame(frame);
+        }
+    }
+    else
+    {
+        WriteCommand(kGfxCmd_UpdateConstantBuffer);
+        Write(Stream(), args);
         WriteBufferData(data, sent, false);
+    }
     SubmitCommands();
 }
 

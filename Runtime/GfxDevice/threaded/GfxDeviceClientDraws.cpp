@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClientCommandWriter.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 
 using namespace GfxCommandStream;
@@ -40,12 +41,29 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, 
     const uint32_t rangesSent = rangeCount > 0 ? static_cast<uint32_t>(rangeCount) : 0;
     if (m_Threaded)
     {
-        ThreadedStreamBuffer& stream = Stream();
-        WriteCommand(kGfxCmd_DrawBuffers);
-        Write(stream, DrawBuffersArgs{static_cast<ThreadedBuffer*>(indexBuffer), indexStride, streamsSent, rangesSent,
-                                      declaration});
-        WriteArray(stream, streams, streamsSent, true);
-        WriteArray(stream, ranges, rangesSent);
+        const DrawBuffersArgs args{static_cast<ThreadedBuffer*>(indexBuffer), indexStride, streamsSent, rangesSent,
+                                   declaration};
+        if (streamsSent <= kMaxVertexStreams && rangesSent <= kFramedArrayLimit)
+        {
+            FrameWriter frame(nullptr);
+            const uint32_t bound = kFrameBound<DrawBuffersArgs> + 4 + streamsSent * uint32_t(sizeof(GfxVertexStream)) +
+                                   rangesSent * uint32_t(sizeof(GfxDrawRange));
+            if (BeginCommandFrame(kGfxCmd_DrawBuffers, bound, frame))
+            {
+                frame.Put(args);
+                frame.PutArray(streams, streamsSent, true);
+                frame.PutArray(ranges, rangesSent);
+                EndCommandFrame(frame);
+            }
+        }
+        else
+        {
+            ThreadedStreamBuffer& stream = Stream();
+            WriteCommand(kGfxCmd_DrawBuffers);
+            Write(stream, args);
+            WriteArray(stream, streams, streamsSent, true);
+            WriteArray(stream, ranges, rangesSent);
+        }
         SubmitCommands();
         return;
     }
@@ -93,8 +111,7 @@ void GfxDeviceClient::BeginDynamicVBOFrame(uint32_t frameIndex)
         return m_RealDevice->BeginDynamicVBOFrame(frameIndex);
     // The main thread's handles carry the new frame too.
     GetCachedDynamicVBO().NewFrame(frameIndex);
-    WriteCommand(kGfxCmd_BeginDynamicVBOFrame);
-    Write<int32_t>(Stream(), static_cast<int32_t>(frameIndex));
+    WriteCommandValues(kGfxCmd_BeginDynamicVBOFrame, static_cast<int32_t>(frameIndex));
     SubmitCommands();
 }
 
@@ -170,8 +187,7 @@ void GfxDeviceClient::EndGeometryJob(uint32_t slotId)
         return;
     if (!m_Threaded)
         return m_RealDevice->GfxDevice::EndGeometryJob(slotId & kSlotIndexMask);
-    WriteCommand(kGfxCmd_EndGeometryJob);
-    Write<int32_t>(Stream(), static_cast<int32_t>(slotId & kSlotIndexMask));
+    WriteCommandValues(kGfxCmd_EndGeometryJob, static_cast<int32_t>(slotId & kSlotIndexMask));
 }
 
 void GfxDeviceClient::EndAllGeometryJobs()
@@ -190,9 +206,9 @@ void GfxDeviceClient::BeginDynamicBatching(uint32_t channels, uint32_t secondArg
     if (!m_Threaded)
         return m_RealDevice->BeginDynamicBatching(channels, secondArgument, stride, RealDeclaration(declaration),
                                                   maxVertices, maxIndices, topology);
-    WriteCommand(kGfxCmd_BeginDynamicBatching);
-    Write(Stream(), DynamicBatchingArgs{channels, secondArgument, stride, declaration, maxVertices, maxIndices,
-                                        static_cast<uint32_t>(topology)});
+    WriteCommandValues(kGfxCmd_BeginDynamicBatching,
+                       DynamicBatchingArgs{channels, secondArgument, stride, declaration, maxVertices, maxIndices,
+                                           static_cast<uint32_t>(topology)});
 }
 
 void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const uint8_t* vertexData, uint32_t firstVertex,
@@ -202,9 +218,8 @@ void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const uint8_t* 
     if (!m_Threaded)
         return m_RealDevice->DynamicBatchMesh(matrix, vertexData, firstVertex, vertexCount, indices, indexCount,
                                               channels, stride);
-    WriteCommand(kGfxCmd_DynamicBatchMesh);
-    Write(Stream(), DynamicBatchMeshArgs{matrix, vertexData, firstVertex, vertexCount, indices, indexCount, channels, 0,
-                                         stride, 0});
+    WriteCommandValues(kGfxCmd_DynamicBatchMesh, DynamicBatchMeshArgs{matrix, vertexData, firstVertex, vertexCount,
+                                                                      indices, indexCount, channels, 0, stride, 0});
     SubmitCommands();
 }
 
@@ -212,8 +227,7 @@ void GfxDeviceClient::EndDynamicBatching(int32_t transformType)
 {
     if (!m_Threaded)
         return m_RealDevice->EndDynamicBatching(transformType);
-    WriteCommand(kGfxCmd_EndDynamicBatching);
-    Write<int32_t>(Stream(), transformType);
+    WriteCommandValues(kGfxCmd_EndDynamicBatching, static_cast<int32_t>(transformType));
     SubmitCommands();
 }
 
@@ -228,24 +242,21 @@ void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
 {
     if (!m_Threaded)
         return m_RealDevice->ReleaseSharedMeshData(data);
-    WriteCommand(kGfxCmd_ReleaseSharedMeshData);
-    Write(Stream(), data);
+    WriteCommandValues(kGfxCmd_ReleaseSharedMeshData, data);
 }
 
 void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
 {
     if (!m_Threaded)
         return m_RealDevice->ReleaseSharedTextureData(data);
-    WriteCommand(kGfxCmd_ReleaseSharedTextureData);
-    Write(Stream(), data);
+    WriteCommandValues(kGfxCmd_ReleaseSharedTextureData, data);
 }
 
 void GfxDeviceClient::ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* arg)
 {
     if (!m_Threaded)
         return m_RealDevice->ReleaseAsyncCommandArg(arg);
-    WriteCommand(kGfxCmd_ReleaseAsyncCommandArg);
-    Write(Stream(), arg);
+    WriteCommandValues(kGfxCmd_ReleaseAsyncCommandArg, arg);
 }
 
 GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
@@ -255,8 +266,7 @@ GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
         proxy->realPoseBuffer = m_RealDevice->CreateGPUSkinPoseBuffer();
     else
     {
-        WriteCommand(kGfxCmd_CreateGPUSkinPoseBuffer);
-        Write(Stream(), proxy);
+        WriteCommandValues(kGfxCmd_CreateGPUSkinPoseBuffer, proxy);
         SubmitCommands();
     }
     return reinterpret_cast<GPUSkinPoseBuffer*>(proxy);
@@ -269,8 +279,7 @@ void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer)
         return;
     if (m_Threaded)
     {
-        WriteCommand(kGfxCmd_DeleteGPUSkinPoseBuffer);
-        Write(Stream(), proxy);
+        WriteCommandValues(kGfxCmd_DeleteGPUSkinPoseBuffer, proxy);
         SubmitCommands();
         return;
     }
@@ -286,9 +295,7 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, SkinMe
         proxy->boneCount = static_cast<int32_t>(skin->boneCount);
     if (!m_Threaded)
         return m_RealDevice->UpdateSkinPoseBuffer(proxy != nullptr ? proxy->realPoseBuffer : nullptr, skin);
-    WriteCommand(kGfxCmd_UpdateSkinPoseBuffer);
-    Write(Stream(), proxy);
-    Write(Stream(), skin);
+    WriteCommandValues(kGfxCmd_UpdateSkinPoseBuffer, proxy, skin);
     SubmitCommands();
 }
 
@@ -322,8 +329,6 @@ void GfxDeviceClient::UpdateSkinBonesBuffer(GfxBuffer* boneBuffer, SkinMeshInfo*
 {
     if (!m_Threaded)
         return m_RealDevice->UpdateSkinBonesBuffer(RealBuffer(boneBuffer), skin);
-    WriteCommand(kGfxCmd_UpdateSkinBonesBuffer);
-    Write(Stream(), static_cast<ThreadedBuffer*>(boneBuffer));
-    Write(Stream(), skin);
+    WriteCommandValues(kGfxCmd_UpdateSkinBonesBuffer, static_cast<ThreadedBuffer*>(boneBuffer), skin);
     SubmitCommands();
 }

@@ -65,7 +65,9 @@ void GfxDeviceClient::PresentFrameWithParam(int32_t param)
     args.parameter = param;
     args.frameNumber = m_PresentCount;
     Write(Stream(), args);
-    SubmitCommands();
+    // The frame's last commands go to the render thread now, not with the next frame's first
+    // block: it presents while this thread starts the next frame.
+    SubmitCommands(1);
 }
 
 bool GfxDeviceClient::IsValidState() { return m_RealDevice == nullptr || m_RealDevice->IsValidState(); }

@@ -60,6 +60,22 @@ TEST_F(GfxDeviceClientFramesTest, OnlyThePresentAfterAWaitSignalsAndBeginFrameWa
     Resume();
 }
 
+TEST_F(GfxDeviceClientFramesTest, APresentHandsTheFramesLastCommandsToTheRenderThreadAtOnce)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    const ThreadedStreamBuffer& stream = *device.GetCurrentStream();
+    device.BeginFrame();
+    device.SetViewport(RectInt{0, 0, 32, 32});
+    device.EndFrame();
+    // Less than a block: held back so far.
+    EXPECT_NE(stream.GetUnpublishedSize(), 0u);
+    device.PresentFrame();
+    EXPECT_EQ(stream.GetUnpublishedSize(), 0u);
+    Drain();
+    EXPECT_EQ(FrameCalls(Real()), (std::vector<std::string>{"BeginFrame", "EndFrame", "PresentFrame"}));
+    Resume();
+}
+
 TEST_F(GfxDeviceClientFramesTest, FencesCountFromOneSkipZeroAndWaitOnlyForWhatWasInserted)
 {
     EXPECT_EQ(CPUFenceAfter(0), 1u);

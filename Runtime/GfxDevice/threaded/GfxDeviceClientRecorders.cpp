@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClientCommandWriter.h"
 
 template <int32_t Command, auto Operation, typename... Arguments>
 void GfxDeviceClient::RecordPlain(const Arguments&... arguments)
@@ -10,8 +11,7 @@ void GfxDeviceClient::RecordPlain(const Arguments&... arguments)
     static_assert((GfxCommandStream::kIsPlainArgument<Arguments> && ...), "a Plain operation takes only plain values");
     if (!m_Serialize)
         return (m_RealDevice->*Operation)(arguments...);
-    WriteCommand(Command);
-    (GfxCommandStream::Write(Stream(), arguments), ...);
+    WriteCommandValues(Command, arguments...);
 }
 
 #define VORUN_CLIENT_RECORDER_Plain(name, id) VORUN_CLIENT_RECORDER_DEFINE

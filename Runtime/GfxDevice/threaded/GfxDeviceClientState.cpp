@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClientCommandWriter.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -45,8 +46,7 @@ void GfxDeviceClient::SetMaxFramesInFlight(int32_t count)
     m_MaxFramesInFlight = count;
     if (!m_Serialize)
         return m_RealDevice->SetMaxFramesInFlight(count);
-    WriteCommand(kGfxCmd_SetMaxFramesInFlight);
-    Write<int32_t>(Stream(), count);
+    WriteCommandValues(kGfxCmd_SetMaxFramesInFlight, static_cast<int32_t>(count));
 }
 
 void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
@@ -56,8 +56,7 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
     GfxDevice::SetInvertProjectionMatrix(enable);
     if (!m_Serialize)
         return m_RealDevice->SetInvertProjectionMatrix(enable);
-    WriteCommand(kGfxCmd_SetInvertProjectionMatrix);
-    Write<int32_t>(Stream(), enable ? 1 : 0);
+    WriteCommandValues(kGfxCmd_SetInvertProjectionMatrix, static_cast<int32_t>(enable ? 1 : 0));
 }
 
 DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
@@ -86,8 +85,7 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
     auto* client = reinterpret_cast<const ClientDeviceBlendState*>(state);
     if (!m_Serialize)
         return m_RealDevice->SetBlendState(client != nullptr ? client->realState : nullptr);
-    WriteCommand(kGfxCmd_SetBlendState);
-    Write(Stream(), client);
+    WriteCommandValues(kGfxCmd_SetBlendState, client);
 }
 
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
@@ -95,8 +93,7 @@ void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
     auto* client = reinterpret_cast<const ClientDeviceDepthState*>(state);
     if (!m_Serialize)
         return m_RealDevice->SetDepthState(client != nullptr ? client->realState : nullptr);
-    WriteCommand(kGfxCmd_SetDepthState);
-    Write(Stream(), client);
+    WriteCommandValues(kGfxCmd_SetDepthState, client);
 }
 
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
@@ -104,8 +101,7 @@ void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
     auto* client = reinterpret_cast<const ClientDeviceRasterState*>(state);
     if (!m_Serialize)
         return m_RealDevice->SetRasterState(client != nullptr ? client->realState : nullptr);
-    WriteCommand(kGfxCmd_SetRasterState);
-    Write(Stream(), client);
+    WriteCommandValues(kGfxCmd_SetRasterState, client);
 }
 
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
@@ -113,8 +109,7 @@ void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int32_t s
     auto* client = reinterpret_cast<const ClientDeviceStencilState*>(state);
     if (!m_Serialize)
         return m_RealDevice->SetStencilState(client != nullptr ? client->realState : nullptr, stencilRef);
-    WriteCommand(kGfxCmd_SetStencilState);
-    Write(Stream(), client);
+    WriteCommandValues(kGfxCmd_SetStencilState, client);
     Write<uint32_t>(Stream(), static_cast<uint32_t>(stencilRef));
 }
 
@@ -129,8 +124,7 @@ void GfxDeviceClient::SetSRGBWrite(bool enable)
     m_SRGBWrite = enable;
     if (!m_Serialize)
         return m_RealDevice->SetSRGBWrite(enable);
-    WriteCommand(kGfxCmd_SetSRGBWrite);
-    Write<int32_t>(Stream(), enable ? 1 : 0);
+    WriteCommandValues(kGfxCmd_SetSRGBWrite, static_cast<int32_t>(enable ? 1 : 0));
 }
 
 void GfxDeviceClient::SetUserBackfaceMode(bool enable)
@@ -139,8 +133,7 @@ void GfxDeviceClient::SetUserBackfaceMode(bool enable)
     MarkStateDirty();
     if (!m_Serialize)
         return m_RealDevice->SetUserBackfaceMode(enable);
-    WriteCommand(kGfxCmd_SetUserBackfaceMode);
-    Write<int32_t>(Stream(), enable ? 1 : 0);
+    WriteCommandValues(kGfxCmd_SetUserBackfaceMode, static_cast<int32_t>(enable ? 1 : 0));
 }
 
 void GfxDeviceClient::SetForceCullMode(int32_t cullMode)
@@ -149,8 +142,7 @@ void GfxDeviceClient::SetForceCullMode(int32_t cullMode)
     MarkStateDirty();
     if (!m_Serialize)
         return m_RealDevice->SetForceCullMode(cullMode);
-    WriteCommand(kGfxCmd_SetForceCullMode);
-    Write<int32_t>(Stream(), cullMode);
+    WriteCommandValues(kGfxCmd_SetForceCullMode, static_cast<int32_t>(cullMode));
 }
 
 void GfxDeviceClient::SetWireframe(bool enable)
@@ -158,8 +150,7 @@ void GfxDeviceClient::SetWireframe(bool enable)
     m_Wireframe = enable;
     if (!m_Serialize)
         return m_RealDevice->SetWireframe(enable);
-    WriteCommand(kGfxCmd_SetWireframe);
-    Write<int32_t>(Stream(), enable ? 1 : 0);
+    WriteCommandValues(kGfxCmd_SetWireframe, static_cast<int32_t>(enable ? 1 : 0));
 }
 
 void GfxDeviceClient::SetWorldMatrixAndType(const Matrix4x4f& matrix, int32_t transformType)
@@ -172,8 +163,7 @@ void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
     GfxDevice::SetWorldMatrix(matrix);
     if (!m_Serialize)
         return m_RealDevice->SetWorldMatrix(matrix);
-    WriteCommand(kGfxCmd_SetWorldMatrix);
-    Write(Stream(), matrix);
+    WriteCommandValues(kGfxCmd_SetWorldMatrix, matrix);
 }
 
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
@@ -181,8 +171,7 @@ void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
     GfxDevice::SetViewMatrix(matrix);
     if (!m_Serialize)
         return m_RealDevice->SetViewMatrix(matrix);
-    WriteCommand(kGfxCmd_SetViewMatrix);
-    Write(Stream(), matrix);
+    WriteCommandValues(kGfxCmd_SetViewMatrix, matrix);
 }
 
 void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -190,8 +179,7 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
     GfxDevice::SetProjectionMatrix(matrix);
     if (!m_Serialize)
         return m_RealDevice->SetProjectionMatrix(matrix);
-    WriteCommand(kGfxCmd_SetProjectionMatrix);
-    Write(Stream(), matrix);
+    WriteCommandValues(kGfxCmd_SetProjectionMatrix, matrix);
 }
 
 void GfxDeviceClient::UpdateViewProjectionMatrix()
@@ -207,8 +195,7 @@ void GfxDeviceClient::UpdateStereoViewProjectionMatrix(int32_t eye)
     GfxDevice::UpdateStereoViewProjectionMatrix(eye);
     if (!m_Serialize)
         return m_RealDevice->UpdateStereoViewProjectionMatrix(eye);
-    WriteCommand(kGfxCmd_UpdateStereoViewProjectionMatrix);
-    Write<int32_t>(Stream(), eye);
+    WriteCommandValues(kGfxCmd_UpdateStereoViewProjectionMatrix, static_cast<int32_t>(eye));
 }
 
 void GfxDeviceClient::SetStereoMatrix(int32_t eye, int32_t kind, const Matrix4x4f& matrix)
@@ -216,10 +203,7 @@ void GfxDeviceClient::SetStereoMatrix(int32_t eye, int32_t kind, const Matrix4x4
     GfxDevice::SetStereoMatrix(eye, kind, matrix);
     if (!m_Serialize)
         return m_RealDevice->SetStereoMatrix(eye, kind, matrix);
-    WriteCommand(kGfxCmd_SetStereoMatrix);
-    Write<int32_t>(Stream(), eye);
-    Write<int32_t>(Stream(), kind);
-    Write(Stream(), matrix);
+    WriteCommandValues(kGfxCmd_SetStereoMatrix, static_cast<int32_t>(eye), static_cast<int32_t>(kind), matrix);
 }
 
 void GfxDeviceClient::GetStereoMatrix(int32_t eye, int32_t kind, Matrix4x4f& outMatrix) const
@@ -232,9 +216,7 @@ void GfxDeviceClient::SetStereoViewport(int32_t eye, const RectInt& rect)
     GfxDevice::SetStereoViewport(eye, rect);
     if (!m_Serialize)
         return m_RealDevice->SetStereoViewport(eye, rect);
-    WriteCommand(kGfxCmd_SetStereoViewport);
-    Write<int32_t>(Stream(), eye);
-    Write(Stream(), rect);
+    WriteCommandValues(kGfxCmd_SetStereoViewport, static_cast<int32_t>(eye), rect);
 }
 
 void GfxDeviceClient::SetStereoScissorRects(const RectInt* rects)
@@ -250,8 +232,8 @@ void GfxDeviceClient::LinkStereoConstantBuffers(int32_t leftNameId, int32_t righ
 {
     if (!m_Serialize)
         return m_RealDevice->LinkStereoConstantBuffers(leftNameId, rightNameId, combinedNameId, size);
-    WriteCommand(kGfxCmd_LinkStereoConstantBuffers);
-    Write(Stream(), LinkStereoArgs{leftNameId, rightNameId, combinedNameId, static_cast<uint64_t>(size)});
+    WriteCommandValues(kGfxCmd_LinkStereoConstantBuffers,
+                       LinkStereoArgs{leftNameId, rightNameId, combinedNameId, static_cast<uint64_t>(size)});
 }
 
 void GfxDeviceClient::SetStereoEyeMask(int32_t mask)
@@ -261,8 +243,7 @@ void GfxDeviceClient::SetStereoEyeMask(int32_t mask)
     GfxDevice::SetStereoEyeMask(mask);
     if (!m_Serialize)
         return m_RealDevice->SetStereoEyeMask(mask);
-    WriteCommand(kGfxCmd_SetStereoEyeMask);
-    Write<int32_t>(Stream(), mask);
+    WriteCommandValues(kGfxCmd_SetStereoEyeMask, static_cast<int32_t>(mask));
 }
 
 void GfxDeviceClient::SetBackfaceMode(bool backface)
@@ -278,8 +259,7 @@ void GfxDeviceClient::SetViewport(const RectInt& rect)
     m_Viewport = rect;
     if (!m_Serialize)
         return m_RealDevice->SetViewport(rect);
-    WriteCommand(kGfxCmd_SetViewport);
-    Write(Stream(), rect);
+    WriteCommandValues(kGfxCmd_SetViewport, rect);
 }
 
 void GfxDeviceClient::SetScissorRect(const RectInt& rect)
@@ -288,8 +268,7 @@ void GfxDeviceClient::SetScissorRect(const RectInt& rect)
     m_ScissorState = 1;
     if (!m_Serialize)
         return m_RealDevice->SetScissorRect(rect);
-    WriteCommand(kGfxCmd_SetScissorRect);
-    Write(Stream(), m_ScissorRect);
+    WriteCommandValues(kGfxCmd_SetScissorRect, m_ScissorRect);
 }
 
 void GfxDeviceClient::DisableScissor()
@@ -304,10 +283,23 @@ void GfxDeviceClient::SetTextures(int32_t shaderStage, int32_t count, const GfxT
 {
     if (!m_Serialize)
         return m_RealDevice->SetTextures(shaderStage, count, textures);
+    const uint32_t elements = count < 0 ? 0 : static_cast<uint32_t>(count);
+    if (elements <= kFramedArrayLimit)
+    {
+        GfxCommandStream::FrameWriter frame(nullptr);
+        if (BeginCommandFrame(kGfxCmd_SetTextures, 8 + elements * uint32_t(sizeof(GfxTextureBinding)), frame))
+        {
+            frame.Put<int32_t>(shaderStage);
+            frame.Put<int32_t>(count);
+            frame.PutArray(textures, elements);
+            EndCommandFrame(frame);
+        }
+        return;
+    }
     WriteCommand(kGfxCmd_SetTextures);
     Write<int32_t>(Stream(), shaderStage);
     Write<int32_t>(Stream(), count);
-    WriteArray(Stream(), textures, count < 0 ? 0 : count);
+    WriteArray(Stream(), textures, elements);
 }
 
 void GfxDeviceClient::SetStageResourceHandles(int32_t shaderStage, int32_t count, const uint64_t* handles)
@@ -325,9 +317,7 @@ void GfxDeviceClient::SetTextureParams(TextureID texture, const GfxTextureSampli
     // Stays on the stream while the main thread owns the device: textures are made there.
     if (!m_Threaded && !m_Serialize)
         return m_RealDevice->SetTextureParams(texture, params);
-    WriteCommand(kGfxCmd_SetTextureParams);
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(texture.m_ID));
-    Write(Stream(), params);
+    WriteCommandValues(kGfxCmd_SetTextureParams, static_cast<uint32_t>(texture.m_ID), params);
     SubmitCommands();
 }
 
@@ -347,8 +337,7 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& prope
                         .c_str());
         return;
     }
-    WriteCommand(kGfxCmd_SetShaderPropertiesCopied);
-    Write<uint64_t>(Stream(), size);
+    WriteCommandValues(kGfxCmd_SetShaderPropertiesCopied, static_cast<uint64_t>(size));
     if (void* block = Stream().GetWriteDataPointer(static_cast<uint32_t>(size), 4))
         properties.Flatten(block);
 }
@@ -382,6 +371,5 @@ void GfxDeviceClient::RestoreTransformState(const GfxTransformState& state)
     GfxDevice::RestoreTransformState(state);
     if (!m_Serialize)
         return m_RealDevice->RestoreTransformState(state);
-    WriteCommand(kGfxCmd_RestoreTransformState);
-    Write(Stream(), state);
+    WriteCommandValues(kGfxCmd_RestoreTransformState, state);
 }

@@ -302,6 +302,61 @@ TEST_F(GfxDeviceClientTest, SmallCommandsReachTheWorkerInBlocksAndAWaitPublishes
     Resume();
 }
 
+TEST_F(GfxDeviceClientTest, ABatchSeveralTimesTheRingReachesTheWorkerWholeAndInOrder)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    // Short sizes of every copy width, and sizes on both sides of the limit of data written in one
+    // piece with its command, so commands of both forms meet the ring's end at many places.
+    const uint32_t sizes[] = {1,
+                              3,
+                              6,
+                              12,
+                              20,
+                              40,
+                              64,
+                              GfxDeviceClient::kFramedBlockLimit - 4,
+                              GfxDeviceClient::kFramedBlockLimit,
+                              GfxDeviceClient::kFramedBlockLimit + 4,
+                              3000};
+    const size_t sizeCount = sizeof(sizes) / sizeof(sizes[0]);
+    std::vector<uint8_t> bytes(3000);
+    uint64_t written = 0;
+    int32_t count = 0;
+    Matrix4x4f world = Matrix4x4f::identity;
+    const GfxVertexStream stream{nullptr, 16, 0};
+    while (written < 3ull * GfxDeviceClient::kRingSize)
+    {
+        const uint32_t size = sizes[size_t(count) % sizeCount];
+        for (uint32_t j = 0; j < size; ++j)
+            bytes[j] = static_cast<uint8_t>(count * 7 + j);
+        device.UpdateConstantBuffer(count, bytes.data(), static_cast<int32_t>(size));
+        world.m_Data[12] = static_cast<float>(count);
+        device.SetWorldMatrix(world);
+        GfxDrawRange range{};
+        range.vertexCount = static_cast<uint32_t>(count);
+        device.DrawBuffers(nullptr, 2, &stream, 1, &range, 1, nullptr);
+        written += size + 160;
+        ++count;
+    }
+    Drain();
+    const auto& uploads = Real().GetConstantBufferUploads();
+    ASSERT_EQ(uploads.size(), static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ASSERT_EQ(uploads[i].bufferId, i);
+        const uint32_t size = sizes[size_t(i) % sizeCount];
+        ASSERT_EQ(uploads[i].bytes.size(), size) << i;
+        for (uint32_t j = 0; j < size; ++j)
+            ASSERT_EQ(uploads[i].bytes[j], static_cast<uint8_t>(i * 7 + j)) << i << " byte " << j;
+    }
+    const auto& draws = Real().GetDrawnRanges();
+    ASSERT_EQ(draws.size(), static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        ASSERT_EQ(draws[i].range.vertexCount, static_cast<uint32_t>(i));
+    EXPECT_EQ(Real().GetWorldMatrix().m_Data[12], static_cast<float>(count - 1));
+    Resume();
+}
+
 TEST(GfxDeviceClientStream, APropertySheetLargerThanTheInlineLimitIsRefused)
 {
     GfxDeviceClient client(kMemGfxDevice, 0, 4096, true);

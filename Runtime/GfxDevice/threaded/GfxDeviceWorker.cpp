@@ -166,8 +166,14 @@ void GfxDeviceWorker::Run(ThreadedStreamBuffer& stream)
     ThreadedStreamBuffer* previous = m_CurrentStream;
     SetCurrentStream(&stream);
     const bool batchPublish = &stream == m_MainStream;
-    for (uint32_t count = 1;; ++count)
+    for (;;)
     {
+        if (batchPublish)
+        {
+            if (stream.GetUnreleasedSize() >= kReleaseBlock)
+                stream.ReadReleaseData();
+            stream.ReadSetReleasePoint();
+        }
         bool ended;
         {
             AutoreleasePoolScope pool;
@@ -176,8 +182,6 @@ void GfxDeviceWorker::Run(ThreadedStreamBuffer& stream)
         }
         if (ended)
             break;
-        if (batchPublish && count % kCommandsPerPublish == 0)
-            stream.ReadReleaseData();
     }
     SetCurrentStream(previous);
 }
@@ -192,11 +196,7 @@ void GfxDeviceWorker::Publish(ThreadedStreamBuffer& stream) { stream.ReadRelease
 const void* GfxDeviceWorker::ReadDataBlock(ThreadedStreamBuffer& stream, uint64_t size, bool byPointer)
 {
     if (byPointer)
-    {
-        const void* shared = stream.ReadValueType<const void*>();
-        stream.ReadReleaseData();
-        return shared;
-    }
+        return stream.ReadValueType<const void*>();
     if (size > stream.GetLargestInlineBlock())
     {
         m_ScratchBuffer.resize_uninitialized(static_cast<size_t>(size));
@@ -204,20 +204,32 @@ const void* GfxDeviceWorker::ReadDataBlock(ThreadedStreamBuffer& stream, uint64_
                                  stream.GetStreamChunkSize());
         return m_ScratchBuffer.data();
     }
-    // The writer may reuse everything before the block while the command uses it.
-    stream.ReadReleaseData();
+    // Small blocks wait for the batched release; around a large one the writer gets back
+    // everything before it while the command uses it, and the block itself once it is done.
+    m_ReleaseAfterBlock = size > stream.GetStreamChunkSize();
+    if (m_ReleaseAfterBlock)
+        stream.ReadReleaseData();
     return stream.GetReadDataPointer(static_cast<uint32_t>(size), 4);
 }
 
 void GfxDeviceWorker::EndDataBlock(ThreadedStreamBuffer& stream)
 {
-    stream.ReadReleaseData();
-    m_ScratchBuffer.clear_dealloc();
+    if (m_ReleaseAfterBlock)
+        stream.ReadReleaseData();
+    m_ReleaseAfterBlock = false;
+    if (m_ScratchBuffer.capacity() != 0)
+        m_ScratchBuffer.clear_dealloc();
 }
 
 bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
 {
     const int32_t command = stream.ReadValueType<int32_t>();
+    if (command == kGfxStreamSkipToEnd)
+    {
+        // The next command was written in one piece at the start of the ring.
+        stream.ReadSkipToEnd();
+        return false;
+    }
     bool ended = false;
     switch (command)
     {

@@ -30,7 +30,10 @@ class GfxDeviceWorker : public NonCopyable
   public:
     static constexpr const char* kThreadName = "VorunGfxDeviceWorker";
     static constexpr size_t kTempAllocatorSize = 0x40000;
-    static constexpr uint32_t kCommandsPerPublish = 64;
+    // The render thread hands read room back to the main thread in blocks of this many bytes
+    // (and whenever it waits for commands): the main thread then writes lines this thread read
+    // long enough ago to have left its own caches.
+    static constexpr uint32_t kReleaseBlock = 0x10000;
     static constexpr uint32_t kDynamicVBOStreamChunk = 4096;
 
     // The worker owns the stream's callbacks from here on: its reader task serves queued
@@ -129,6 +132,8 @@ class GfxDeviceWorker : public NonCopyable
     void Publish(ThreadedStreamBuffer& stream);
 
     dynamic_array<uint8_t> m_ScratchBuffer;
+    // Set by ReadDataBlock for an inline block large enough to be released on its own.
+    bool m_ReleaseAfterBlock = false;
     Semaphore m_PresentDone;
     Semaphore m_CPUFenceDone;
     Semaphore m_CommandDone;

@@ -4,6 +4,7 @@
 // against the source's size and the opened range; the first violation logs the corruption
 // message once and every later slow-path read of this cursor yields zeros.
 #include "Runtime/Serialize/Transfer/CacheReaderBase.h"
+#include "Runtime/Utilities/CopyShortBytes.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -59,7 +60,7 @@ class BlockCachedReader
     {
         if (m_Cursor + size <= m_BlockEnd)
         {
-            CopyBytes(static_cast<uint8_t*>(destination), m_Cursor, size);
+            CopyShortBytes(static_cast<uint8_t*>(destination), m_Cursor, size);
             m_Cursor += size;
         }
         else
@@ -110,34 +111,6 @@ class BlockCachedReader
     size_t BytesLeftInBlock() const { return m_Cursor < m_BlockEnd ? static_cast<size_t>(m_BlockEnd - m_Cursor) : 0; }
 
   private:
-    // Short runs (names, small arrays) are copied inline: the library call costs more than the
-    // copy. Two overlapping moves cover any length between one and two of their width.
-    static void CopyBytes(uint8_t* out, const uint8_t* in, size_t size)
-    {
-        if (size > 32)
-            std::memcpy(out, in, size);
-        else if (size >= 16)
-            CopyOverlapping<16>(out, in, size);
-        else if (size >= 8)
-            CopyOverlapping<8>(out, in, size);
-        else if (size >= 4)
-            CopyOverlapping<4>(out, in, size);
-        else if (size > 0)
-        {
-            out[0] = in[0];
-            out[size / 2] = in[size / 2];
-            out[size - 1] = in[size - 1];
-        }
-    }
-    template <size_t Width> static void CopyOverlapping(uint8_t* out, const uint8_t* in, size_t size)
-    {
-        uint8_t head[Width];
-        uint8_t tail[Width];
-        std::memcpy(head, in, Width);
-        std::memcpy(tail, in + size - Width, Width);
-        std::memcpy(out, head, Width);
-        std::memcpy(out + size - Width, tail, Width);
-    }
     // The one division of every object's read: by a constant for serialized files, else in 32
     // bits where both fit.
     size_t BlockIndexOf(size_t position) const

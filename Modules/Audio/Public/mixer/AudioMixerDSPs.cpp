@@ -7,37 +7,19 @@
 
 namespace
 {
-struct DuckParameter
-{
-    FMOD_DSP_PARAMETERDESC kit;
-    const char* unit;
-    const char* description;
-};
-
-DuckParameter g_DuckParameters[AudioMixerDuckState::kParameterCount] = {
-    {{-80.0f, 0.0f, -10.0f, "Threshold"}, "dB", "Sidechain threshold above which ducking is applied"},
-    {{0.2f, 10.0f, 2.0f, "Ratio"}, "%", "Ducking ratio"},
-    {{0.0f, 10.0f, 0.1f, "Attack Time"}, "s", "Attack time for sidechain level detector"},
-    {{0.0f, 10.0f, 0.3f, "Release Time"}, "s", "Release time for sidechain level detector"},
-    {{-80.0f, 40.0f, 0.0f, "Make-up Gain"}, "dB", "Make-up gain"},
-    {{0.0f, 50.0f, 10.0f, "Knee"}, "dB", "Sharpness of compression curve knee"},
-    {{0.0f, 1.0f, 1.0f, "Sidechain Mix"},
-     "%",
+// The kit keeps the units and descriptions in its parameter records.
+FMOD_DSP_PARAMETERDESC g_DuckParameters[AudioMixerDuckState::kParameterCount] = {
+    {-80.0f, 0.0f, -10.0f, "Threshold", "dB", "Sidechain threshold above which ducking is applied"},
+    {0.2f, 10.0f, 2.0f, "Ratio", "%", "Ducking ratio"},
+    {0.0f, 10.0f, 0.1f, "Attack Time", "s", "Attack time for sidechain level detector"},
+    {0.0f, 10.0f, 0.3f, "Release Time", "s", "Release time for sidechain level detector"},
+    {-80.0f, 40.0f, 0.0f, "Make-up Gain", "dB", "Make-up gain"},
+    {0.0f, 50.0f, 10.0f, "Knee", "dB", "Sharpness of compression curve knee"},
+    {0.0f, 1.0f, 1.0f, "Sidechain Mix", "%",
      "Sidechain/source mix. If set to 100% the compressor detects level entirely from sidechain signal."},
 };
 
-FMOD_DSP_PARAMETERDESC* DuckKitParameters()
-{
-    static FMOD_DSP_PARAMETERDESC s_Parameters[AudioMixerDuckState::kParameterCount];
-    static const bool s_Filled = []
-    {
-        for (int i = 0; i < AudioMixerDuckState::kParameterCount; ++i)
-            s_Parameters[i] = g_DuckParameters[i].kit;
-        return true;
-    }();
-    (void)s_Filled;
-    return s_Parameters;
-}
+FMOD_DSP_PARAMETERDESC* DuckKitParameters() { return g_DuckParameters; }
 
 template <typename State> State* StateOf(FMOD_DSP_STATE* dsp) { return static_cast<State*>(dsp->plugindata); }
 
@@ -296,10 +278,10 @@ void ResetDuck(AudioMixerDuckState& state, int sampleRate, AudioMixerSideChainSt
     state.gainStep = 0.0f;
     state.countdown = 0;
     for (int i = 0; i < AudioMixerDuckState::kParameterCount; ++i)
-        state.parameters[i].store(g_DuckParameters[i].kit.defaultval);
+        state.parameters[i].store(g_DuckParameters[i].defaultval);
 }
 
-const char* DuckParameterUnit(int index) { return g_DuckParameters[index].unit; }
+const char* DuckParameterUnit(int index) { return g_DuckParameters[index].label; }
 
 const char* DuckParameterDescription(int index) { return g_DuckParameters[index].description; }
 } // namespace AudioMixerDSPs
