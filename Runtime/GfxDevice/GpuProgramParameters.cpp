@@ -387,17 +387,6 @@ void WriteElements(uint8_t* out, uint32_t slot, int32_t count, const ShaderValue
         std::memset(out + static_cast<size_t>(slot) * copied, 0, static_cast<size_t>(slot) * (count - copied));
 }
 
-// One element of a sheet's own kind: a copy of a size known here, which the compiler inlines.
-void WriteOneElement(uint8_t* out, int32_t kind, const uint8_t* in)
-{
-    if (kind == kShaderPropFloat)
-        std::memcpy(out, in, ShaderPropertySheet::ElementBytes(kShaderPropFloat));
-    else if (kind == kShaderPropVector)
-        std::memcpy(out, in, ShaderPropertySheet::ElementBytes(kShaderPropVector));
-    else
-        std::memcpy(out, in, ShaderPropertySheet::ElementBytes(kShaderPropMatrix));
-}
-
 // One parameter's elements resolved through the general look-up (from either sheet, a built-in or
 // a default), with its patch when the value is not the material's own.
 void WriteLookedUpElements(uint8_t* elements, int32_t kind, int32_t count, FastPropertyName name,
@@ -417,62 +406,74 @@ void WriteLookedUpElements(uint8_t* elements, int32_t kind, int32_t count, FastP
                  static_cast<uint64_t>(count));
 }
 
-// One numeric section with every parameter resolved: the elements the source holds, each cut or
-// zero-padded to the section's slot, then zeros up to the parameter's element count. The
-// section's size follows from the parameters alone, so it is sized once and written in place.
-void WriteResolvedSection(const dynamic_array<GpuProgramParameters::ValueParameter>& params, uint32_t floatCount,
-                          uint32_t vectorCount, const ShaderPropertySheet* localSheet,
-                          const ShaderPropertySheet* globalSheet, dynamic_array<uint8_t>& values, uint64_t baseOffset,
-                          DeferredPatches* patches)
+// What the writes of one section's parameters share.
+struct ResolvedSectionWriter
 {
-    // The loop's stores go through bytes: what it reads is held in locals.
-    const GpuProgramParameters::ValueParameter* const paramData = params.data();
-    const size_t paramCount = params.size();
-    size_t sectionBytes = sizeof(uint32_t);
-    for (size_t position = 0; position < paramCount; ++position)
-        sectionBytes +=
-            sizeof(uint32_t) +
-            static_cast<size_t>(ShaderPropertySheet::ElementBytes(SectionKind(position, floatCount, vectorCount))) *
-                paramData[position].ElementCount();
-    const size_t sectionStart = values.size();
-    values.resize_uninitialized(sectionStart + sectionBytes);
-    uint8_t* const section = values.data() + sectionStart;
-    uint8_t* out = section;
-    const ShaderPropertySheet::ReadView own =
-        localSheet != nullptr ? ShaderPropertySheet::ReadView(*localSheet) : ShaderPropertySheet::ReadView();
-    int32_t hint = -1;
-    for (size_t position = 0; position < paramCount; ++position)
+    const GpuProgramParameters::ValueParameter* params;
+    const ShaderPropertySheet* localSheet;
+    const ShaderPropertySheet* globalSheet;
+    dynamic_array<uint8_t>& values;
+    uint64_t baseOffset;
+    DeferredPatches* patches;
+};
+
+// The section's parameters of one kind, [begin, end); returns the hint for the next kind. The
+// kind is a constant here, so the element size is too. The stores go through bytes, which may
+// alias anything the compiler cannot see is local: what the loop reads is held in locals.
+template <int32_t Kind>
+int32_t WriteResolvedRange(const ResolvedSectionWriter& writer, size_t begin, size_t end, int32_t hint)
+{
+    constexpr uint32_t kSlot = ShaderPropertySheet::ElementBytes(Kind);
+    const GpuProgramParameters::ValueParameter* const params = writer.params;
+    dynamic_array<uint8_t>& values = writer.values;
+    const ShaderPropertySheet::ReadView own(writer.localSheet);
+    for (size_t position = begin; position < end; ++position)
     {
-        const GpuProgramParameters::ValueParameter& param = paramData[position];
-        const int32_t kind = SectionKind(position, floatCount, vectorCount);
+        const GpuProgramParameters::ValueParameter& param = params[position];
         const int32_t count = param.ElementCount();
+        const size_t at = values.size();
+        values.resize_uninitialized(at + sizeof(uint32_t) + static_cast<size_t>(kSlot) * count);
+        uint8_t* const out = values.data() + at;
         const uint32_t header = (static_cast<uint32_t>(count) << 16) | static_cast<uint32_t>(position);
         std::memcpy(out, &header, sizeof(header));
-        out += sizeof(header);
-        uint8_t* const elements = out;
-        const uint32_t slot = ShaderPropertySheet::ElementBytes(kind);
-        out += static_cast<size_t>(slot) * count;
+        uint8_t* const elements = out + sizeof(header);
         // Most values come from the material's own sheet, which needs no patch: found there
         // directly, the general look-up runs only for the rest.
         const int32_t local =
-            param.name.IsValid() && !param.name.IsBuiltin() ? own.FindProperty(kind, param.name, hint) : -1;
+            param.name.IsValid() && !param.name.IsBuiltin() ? own.FindProperty(Kind, param.name, hint) : -1;
         if (local < 0)
         {
-            WriteLookedUpElements(elements, kind, count, param.name, localSheet, globalSheet,
-                                  baseOffset + sectionStart + static_cast<size_t>(elements - section), patches);
+            WriteLookedUpElements(elements, Kind, count, param.name, writer.localSheet, writer.globalSheet,
+                                  writer.baseOffset + at + sizeof(header), writer.patches);
             continue;
         }
         hint = local + 1;
         const int32_t held = own.GetArraySize(local);
         if (count == 1 && held >= 1)
-            WriteOneElement(elements, kind, own.GetValueBytes(local));
+            std::memcpy(elements, own.GetValueBytes(local), kSlot);
         else
             WriteElements(
-                elements, slot, count,
-                ShaderValueLookupResult{own.GetValueBytes(local), local, held, kShaderValueFromMaterial, slot});
+                elements, kSlot, count,
+                ShaderValueLookupResult{own.GetValueBytes(local), local, held, kShaderValueFromMaterial, kSlot});
     }
-    const uint32_t end = kValuesSectionEnd;
-    std::memcpy(out, &end, sizeof(end));
+    return hint;
+}
+
+// One numeric section with every parameter resolved: the elements the source holds, each cut or
+// zero-padded to the section's slot, then zeros up to the parameter's element count.
+void WriteResolvedSection(const dynamic_array<GpuProgramParameters::ValueParameter>& params, uint32_t floatCount,
+                          uint32_t vectorCount, const ShaderPropertySheet* localSheet,
+                          const ShaderPropertySheet* globalSheet, dynamic_array<uint8_t>& values, uint64_t baseOffset,
+                          DeferredPatches* patches)
+{
+    const size_t paramCount = params.size();
+    const size_t vectorsBegin = std::min<size_t>(floatCount, paramCount);
+    const size_t matricesBegin = std::min<size_t>(size_t(floatCount) + vectorCount, paramCount);
+    const ResolvedSectionWriter writer{params.data(), localSheet, globalSheet, values, baseOffset, patches};
+    int32_t hint = WriteResolvedRange<kShaderPropFloat>(writer, 0, vectorsBegin, -1);
+    hint = WriteResolvedRange<kShaderPropVector>(writer, vectorsBegin, matricesBegin, hint);
+    WriteResolvedRange<kShaderPropMatrix>(writer, matricesBegin, paramCount, hint);
+    AppendWord(values, kValuesSectionEnd);
 }
 } // namespace
 

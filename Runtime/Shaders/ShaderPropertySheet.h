@@ -196,13 +196,15 @@ class ShaderPropertySheet
     class ReadView
     {
       public:
-        // A view of no properties.
-        ReadView() = default;
-        explicit ReadView(const ShaderPropertySheet& sheet)
-            : m_Names(sheet.m_NameIds.data()), m_Descriptors(sheet.m_Descriptors.data()),
-              m_Values(sheet.m_ValueBytes.data())
+        // A null sheet gives a view of no properties.
+        explicit ReadView(const ShaderPropertySheet* sheet)
         {
-            std::memcpy(m_Bounds, sheet.m_TypeBounds, sizeof(m_Bounds));
+            if (sheet == nullptr)
+                return;
+            m_Names = sheet->m_NameIds.data();
+            m_Descriptors = sheet->m_Descriptors.data();
+            m_Values = sheet->m_ValueBytes.data();
+            std::memcpy(m_Bounds, sheet->m_TypeBounds, sizeof(m_Bounds));
         }
         // As the sheet's FindProperty with a hint.
         int32_t FindProperty(int32_t kind, FastPropertyName name, int32_t hint) const

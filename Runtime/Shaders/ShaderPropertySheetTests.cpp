@@ -134,8 +134,8 @@ TEST_F(ShaderPropertySheetTest, AHintedLookUpFindsWhatTheSearchFindsWhateverTheH
         {kShaderPropFloat, a, -1, 0},  {kShaderPropFloat, a, 99, 0},    {kShaderPropVector, absent, 2, -1},
         {kShaderPropMatrix, a, 2, -1}, {kShaderPropTexture, tex, 5, 5}, {kShaderPropTexture, a, 2, -1},
     };
-    const ShaderPropertySheet::ReadView view(sheet);
-    const ShaderPropertySheet::ReadView none;
+    const ShaderPropertySheet::ReadView view(&sheet);
+    const ShaderPropertySheet::ReadView none(nullptr);
     for (const Case& test : cases)
     {
         EXPECT_EQ(sheet.FindProperty(test.kind, test.name, test.hint), test.expected)
