@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks the formatting, builds the tests under ASan and UBSan with warnings
 # as errors, and runs them all: the unit tests, the include-graph check and one replay of each
-# fuzz corpus. Then builds the tests that run real threads under TSan and runs them.
+# fuzz corpus. Then checks that the test sources left out of the TSan build start no thread, builds
+# the tests that run real threads under TSan and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,4 +10,5 @@ bash scripts/check-format.sh
 bash scripts/build.sh ci
 # Two tests a core: each is a process of its own, and start-up and waits leave a core idle otherwise.
 ctest --preset ci -j "$((2 * $(nproc)))"
+python3 scripts/check-unthreaded-tests.py build/ci
 bash scripts/run-thread-tests.sh

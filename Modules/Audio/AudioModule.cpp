@@ -9,6 +9,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Modules/Audio/VideoRegistry.h"
+#include "Modules/Video/VideoAudioTrackTable.h"
 #include "Platform/FMOD/FMODDSP.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -169,6 +170,13 @@ class AudioModule final : public IAudio
 
 AudioModule* g_Module = nullptr;
 
+// The video backend's audio tracks play through their target sources.
+VideoAudioData* CreateSourceVideoAudioTrack(InstanceID source, uint32_t providerId)
+{
+    auto* target = dynamic_cast<AudioSource*>(ResolvePPtr(source));
+    return target ? target->CreateVideoAudioTrack(providerId) : nullptr;
+}
+
 void AudioFixedUpdate()
 {
     if (IAudio* audio = GetIAudio(); audio != nullptr && IsWorldPlaying())
@@ -199,10 +207,12 @@ void InitializeAudioModule()
     SetIAudio(g_Module);
     GetPlayerLoopCallbacks().updateFunctions[kFixedUpdateAudioFixedUpdate] = &AudioFixedUpdate;
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateAudio] = &UpdateAudio;
+    SetVideoAudioDataFactory(&CreateSourceVideoAudioTrack);
 }
 
 void CleanupAudioModule()
 {
+    SetVideoAudioDataFactory(nullptr);
     GetPlayerLoopCallbacks().updateFunctions[kFixedUpdateAudioFixedUpdate] = nullptr;
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateAudio] = nullptr;
     SetIAudio(nullptr);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 template <typename T> T* ProduceAudioTestObject()
@@ -27,6 +28,7 @@ class RunningAudioTest : public testing::Test
         SetMainThreadID(CurrentThread::GetID());
         FMOD::HostSettings host;
         host.clock = [this] { return m_Seconds; };
+        host.outputFile = m_OutputFile;
         FMOD::SetHostSettings(host);
         InitializeAudioModule();
         m_Manager = ProduceAudioTestObject<AudioManager>();
@@ -55,6 +57,8 @@ class RunningAudioTest : public testing::Test
     }
 
     double m_Seconds = 0;
+    // Set before SetUp: the kit's output writes its mix to this WAV file.
+    std::string m_OutputFile;
     AudioManager* m_Manager = nullptr;
     std::vector<Object*> m_Made;
 };

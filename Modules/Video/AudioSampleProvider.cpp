@@ -22,7 +22,6 @@ ReadWriteSpinLock g_RegistryLock;
 ProviderMap* g_Registry = nullptr;
 uint32_t g_IdCounter = 0;
 std::atomic<AudioSampleProvider::ManagedNotifier> g_ManagedNotifier{nullptr};
-std::atomic<bool> g_AudioEnabled{true};
 
 RegisterRuntimeInitializeAndCleanup g_RegistryLifetime(nullptr,
                                                        [](void* data) { AudioSampleProvider::DestroyRegistry(data); });
@@ -358,15 +357,4 @@ uint32_t AudioSampleProvider::ConsumeSampleFrames(float* out, uint32_t sampleCou
         }
     }
     return produced;
-}
-
-// ---- Video audio links
-
-void SetVideoAudioEnabled(bool enabled) { g_AudioEnabled = enabled; }
-
-std::unique_ptr<VideoAudioData> CreateVideoAudioData(InstanceID source, uint32_t providerId)
-{
-    if (!g_AudioEnabled)
-        return nullptr;
-    return std::make_unique<VideoAudioData>(VideoAudioData{source, providerId});
 }

@@ -6,11 +6,9 @@
 // after every gap and out before one, over 64 frames.
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
-#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 
 class AudioSampleProviderHandle;
@@ -141,12 +139,3 @@ class AudioSampleProviderHandle
     void Assign(AudioSampleProvider* provider);
     AudioSampleProvider* m_Provider = nullptr;
 };
-
-// The link between an audio source and a provider; null while audio is disabled.
-struct VideoAudioData
-{
-    InstanceID source = 0;
-    uint32_t providerId = 0;
-};
-void SetVideoAudioEnabled(bool enabled);
-std::unique_ptr<VideoAudioData> CreateVideoAudioData(InstanceID source, uint32_t providerId);

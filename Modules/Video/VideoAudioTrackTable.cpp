@@ -4,6 +4,8 @@
 
 namespace
 {
+VideoAudioDataFactory g_VideoAudioDataFactory = nullptr;
+
 bool SourceIsLive(InstanceID source) { return source != 0 && Object::IDToPointerThreadSafe(source, 0) != nullptr; }
 
 const AudioSampleProviderHandle& EmptyHandle()
@@ -68,4 +70,11 @@ void FlushTrackSampleProviders(VideoAudioTrackTable& table)
         if (track.hasProvider && track.sampleProvider)
             track.sampleProvider->SkipQueuedFrames();
     }
+}
+
+void SetVideoAudioDataFactory(VideoAudioDataFactory factory) { g_VideoAudioDataFactory = factory; }
+
+VideoAudioData* CreateVideoAudioData(InstanceID source, uint32_t providerId)
+{
+    return g_VideoAudioDataFactory ? g_VideoAudioDataFactory(source, providerId) : nullptr;
 }

@@ -40,9 +40,7 @@ void Mixer::UpdateGains(Channel& c)
 {
     System& system = m_System;
     Sound* sound = c.m_Mix.sound;
-    int sourceChannels = sound ? sound->m_Channels
-                               : (c.m_Mix.sourceDSP->m_Description.channels ? c.m_Mix.sourceDSP->m_Description.channels
-                                                                            : m_OutputChannels);
+    int sourceChannels = sound ? sound->m_Channels : UnitChannels(c, m_OutputChannels);
     float base = c.m_Mix.mute ? 0.0f : c.m_Mix.volume;
     float pitch = 1.0f;
     PanSettings pan;
@@ -72,7 +70,8 @@ void Mixer::UpdateGains(Channel& c)
     for (int s = 0; s < sourceChannels; ++s)
         for (int o = 0; o < m_OutputChannels; ++o)
             c.m_MixGains[s][o] *= base;
-    float frequency = sound ? c.m_Mix.frequency : static_cast<float>(m_Rate);
+    // A unit played as a channel starts at the mix rate; setFrequency resamples it like a sound.
+    float frequency = c.m_Mix.frequency;
     // Group pitches multiply without bound (a zero times an overflowed product is no number);
     // past this many source frames per output frame the frame counts of a block would not fit.
     constexpr double kMaxStep = 256.0;
@@ -221,6 +220,33 @@ unsigned int Mixer::FetchDecoded(Channel& c, uint64_t first, unsigned int count,
     return avail;
 }
 
+int Mixer::UnitChannels(const Channel& c, int outputChannels)
+{
+    const int channels = c.m_Mix.sourceDSP->m_Description.channels;
+    return channels ? channels : outputChannels;
+}
+
+unsigned int Mixer::FetchUnit(Channel& c, uint64_t first, unsigned int count, const float** span)
+{
+    DSP* dsp = c.m_Mix.sourceDSP;
+    const int channels = UnitChannels(c, m_OutputChannels);
+    const size_t ch = static_cast<size_t>(channels);
+    auto fifoEnd = [&] { return c.m_MixFifoStart + c.m_MixFifo.size() / ch; };
+    uint64_t drop = std::min(first, fifoEnd()) - std::min(first, c.m_MixFifoStart);
+    c.m_MixFifo.erase(c.m_MixFifo.begin(), c.m_MixFifo.begin() + static_cast<ptrdiff_t>(drop * ch));
+    c.m_MixFifoStart += drop;
+    while (fifoEnd() < first + count)
+    {
+        // At most a block at a time: the unit's input is the block of zeros.
+        const unsigned int ask = static_cast<unsigned int>(std::min<uint64_t>(m_Frames, first + count - fifoEnd()));
+        const size_t at = c.m_MixFifo.size();
+        c.m_MixFifo.resize(at + size_t(ask) * ch, 0.0f);
+        dsp->m_Description.read(&dsp->m_State, m_Zeros.data(), c.m_MixFifo.data() + at, ask, channels, channels);
+    }
+    *span = c.m_MixFifo.data() + (first - c.m_MixFifoStart) * ch;
+    return count;
+}
+
 unsigned int Mixer::FetchSpan(Channel& c, uint64_t first, unsigned int count, const float** span)
 {
     Sound* sound = c.m_Mix.sound;
@@ -297,30 +323,23 @@ void Mixer::RenderChannel(Channel& c, float* accum, float scale)
     const int oc = m_OutputChannels;
     const bool audible = accum && !c.m_MixVirtual;
 
-    if (!c.m_Mix.sound)
+    // A unit played as a channel makes the channel's signal itself; unheard, it is not read.
+    Sound* sound = c.m_Mix.sound;
+    if (!sound && (!audible || !c.m_Mix.sourceDSP->m_Description.read))
     {
-        // A unit played as a channel makes the channel's signal itself.
-        DSP* dsp = c.m_Mix.sourceDSP;
-        int ch = dsp->m_Description.channels ? dsp->m_Description.channels : oc;
-        if (!audible || !dsp->m_Description.read)
-            return;
-        m_Scratch.assign(size_t(n) * size_t(ch), 0.0f);
-        dsp->m_Description.read(&dsp->m_State, m_Zeros.data(), m_Scratch.data(), n, ch, ch);
-        for (unsigned int i = 0; i < n; ++i)
-            for (int s = 0; s < ch; ++s)
-                for (int o = 0; o < oc; ++o)
-                    accum[size_t(start + i) * size_t(oc) + size_t(o)] +=
-                        m_Scratch[size_t(i) * size_t(ch) + size_t(s)] * c.m_MixGains[s][o] * scale;
+        if (stopsHere)
+            c.m_MixPlaying = false;
         return;
     }
-
-    const int ch = c.m_Mix.sound->m_Channels;
+    const int ch = sound ? sound->m_Channels : UnitChannels(c, oc);
     const double step = c.m_MixStep;
     const uint64_t first = static_cast<uint64_t>(c.m_MixPosition);
     const double frac0 = c.m_MixPosition - static_cast<double>(first);
-    const unsigned int need = static_cast<unsigned int>(frac0 + (n - 1) * step) + 2;
+    // A unit is read no further than the frames this block uses.
+    const bool exact = step == 1.0 && frac0 == 0.0;
+    const unsigned int need = !sound && exact ? n : static_cast<unsigned int>(frac0 + (n - 1) * step) + 2;
     const float* src = nullptr;
-    unsigned int avail = FetchSpan(c, first, need, &src);
+    unsigned int avail = sound ? FetchSpan(c, first, need, &src) : FetchUnit(c, first, need, &src);
     // Output frames whose source frame exists.
     unsigned int produced = n;
     if (avail < need)
@@ -337,7 +356,7 @@ void Mixer::RenderChannel(Channel& c, float* accum, float scale)
             for (int o = 0; o < oc; ++o)
                 if (o != s && c.m_MixGains[s][o] != 0.0f)
                     diagonal = false;
-        if (step == 1.0 && frac0 == 0.0 && diagonal && ch == 2)
+        if (exact && diagonal && ch == 2)
         {
             const float gl = c.m_MixGains[0][0] * scale;
             const float gr = c.m_MixGains[1][1] * scale;
@@ -350,7 +369,7 @@ void Mixer::RenderChannel(Channel& c, float* accum, float scale)
                 to[2 * i + 1] += from[2 * i + 1] * gr;
             }
         }
-        else if (step == 1.0 && frac0 == 0.0)
+        else if (exact)
         {
             for (unsigned int i = 0; i < produced; ++i)
                 for (int s = 0; s < ch; ++s)
@@ -379,8 +398,7 @@ void Mixer::RenderChannel(Channel& c, float* accum, float scale)
         }
     }
     c.m_MixPosition += produced * step;
-    Sound* sound = c.m_Mix.sound;
-    if (!sound->IsStream() && !sound->IsCompressed() && Looping(c, sound->m_Length))
+    if (sound && !sound->IsStream() && !sound->IsCompressed() && Looping(c, sound->m_Length))
     {
         const double loopEnd = c.m_Mix.loopEnd + 1.0;
         if (c.m_MixPosition >= loopEnd)

@@ -40,6 +40,10 @@ class Mixer
     // how many exist before the sound's end. One zero frame follows the last.
     unsigned int FetchSpan(Channel& channel, uint64_t first, unsigned int count, const float** span);
     unsigned int FetchDecoded(Channel& channel, uint64_t first, unsigned int count, const float** span);
+    // The same of a unit played as the channel: its read callback's frames, pulled as they are
+    // needed and kept in the channel's FIFO, so that it is resampled like a sound.
+    unsigned int FetchUnit(Channel& channel, uint64_t first, unsigned int count, const float** span);
+    static int UnitChannels(const Channel& channel, int outputChannels);
 
     System& m_System;
     int m_Rate = 48000;

@@ -251,6 +251,88 @@ TEST_F(FMODMixerTests, RunsCustomDSPsAtAGroupsHead)
     ASSERT_EQ(doubler->release(), FMOD_OK);
 }
 
+// A unit played as a channel: its stereo ramp (left k / 4096, right -k / 4096 at frame k) is
+// resampled by the channel's frequency and its group's pitch, and the unit is read for no more
+// than the mix uses.
+struct UnitRamp
+{
+    uint64_t next = 0;
+    uint64_t read = 0;
+    int calls = 0;
+    bool channelsRight = true;
+
+    static FMOD_RESULT Read(FMOD_DSP_STATE* state, float*, float* out, unsigned int length, int inchannels,
+                            int outchannels)
+    {
+        void* data = nullptr;
+        reinterpret_cast<DSP*>(state->instance)->getUserData(&data);
+        auto& ramp = *static_cast<UnitRamp*>(data);
+        ramp.channelsRight = ramp.channelsRight && inchannels == 2 && outchannels == 2;
+        for (unsigned int i = 0; i < length; ++i, ++ramp.next)
+        {
+            out[2 * i] = float(ramp.next) / 4096.0f;
+            out[2 * i + 1] = -float(ramp.next) / 4096.0f;
+        }
+        ramp.read += length;
+        ++ramp.calls;
+        return FMOD_OK;
+    }
+};
+
+TEST_F(FMODMixerTests, PlaysAUnitAsAChannelAtTheChannelsFrequency)
+{
+    struct Case
+    {
+        float frequency;
+        float groupPitch;
+        double step;
+    };
+    const Case cases[] = {{float(kRate), 1.0f, 1.0}, {kRate * 0.5f, 1.0f, 0.5}, {kRate * 0.75f, 2.0f, 1.5}};
+    Start();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.frequency << " Hz, group pitch " << c.groupPitch);
+        UnitRamp ramp;
+        FMOD_DSP_DESCRIPTION description = {};
+        std::snprintf(description.name, sizeof(description.name), "Ramp");
+        description.channels = 2;
+        description.read = &UnitRamp::Read;
+        description.userdata = &ramp;
+        DSP* unit = nullptr;
+        ASSERT_EQ(m_System->createDSP(&description, &unit), FMOD_OK);
+        ChannelGroup* group = nullptr;
+        ASSERT_EQ(m_System->createChannelGroup("units", &group), FMOD_OK);
+        ASSERT_EQ(group->setPitch(c.groupPitch), FMOD_OK);
+        Channel* channel = nullptr;
+        ASSERT_EQ(m_System->playDSP(FMOD_CHANNEL_FREE, unit, true, &channel), FMOD_OK);
+        ASSERT_EQ(channel->setChannelGroup(group), FMOD_OK);
+        ASSERT_EQ(channel->setFrequency(c.frequency), FMOD_OK);
+        ASSERT_EQ(channel->setPaused(false), FMOD_OK);
+        const size_t from = Mixed().size();
+        Advance(3);
+        const std::vector<float>& mixed = Mixed();
+        ASSERT_EQ(mixed.size(), from + 3 * kBlock * 2);
+        for (size_t i = 0; i < 3 * kBlock; ++i)
+        {
+            const float expect = float(double(i) * c.step) / 4096.0f;
+            ASSERT_NEAR(mixed[from + 2 * i], expect, 1e-5f) << "frame " << i;
+            ASSERT_NEAR(mixed[from + 2 * i + 1], -expect, 1e-5f) << "frame " << i;
+        }
+        EXPECT_TRUE(ramp.channelsRight);
+        const double used = 3 * kBlock * c.step;
+        EXPECT_GE(double(ramp.read), used);
+        EXPECT_LE(double(ramp.read), used + 2) << "read ahead no further than the interpolation needs";
+        if (c.step == 1.0)
+            EXPECT_EQ(ramp.calls, 3) << "a block at a time";
+        ASSERT_EQ(unit->release(), FMOD_OK);
+        bool playing = true;
+        channel->isPlaying(&playing);
+        EXPECT_FALSE(playing) << "releasing the unit stops its channel";
+        ASSERT_EQ(group->release(), FMOD_OK);
+        Advance(1);
+    }
+}
+
 // 3D channels pan by the listener-space direction, blended with the 2D pan by the pan level,
 // and are attenuated through the rolloff callback.
 TEST_F(FMODMixerTests, PansThreeDChannelsAgainstTheListener)

@@ -135,11 +135,20 @@ void LoadSceneOperation::Perform()
     levelIDs.resize_initialized(levelObjects.size(), kInstanceIDNone);
     bool levelFailed = false;
     {
+        // The scene's own objects leave the pending table under the same hold of the main mutex
+        // that read them: a synchronous load on the main thread (a reference resolved meanwhile)
+        // integrates everything pending, and would register them early, where the single-mode
+        // unload of the previous scene destroys them.
         int32_t mask = kLockNone;
         PersistentManager::ScopedLock lock(manager, mask, kLockMain);
         levelFailed = manager.LoadFileCompletelyThreaded(levelFile, levelObjects.data(), levelIDs.data(),
                                                          static_cast<int32_t>(levelObjects.size()),
                                                          kLoadFilePreallocateIDs, &record, mask);
+        dynamic_array<InstanceID> sceneIDs(kMemTempAlloc);
+        for (size_t position : sceneObjectPositions)
+            if (levelIDs[position] != kInstanceIDNone)
+                sceneIDs.push_back(levelIDs[position]);
+        manager.TakePendingObjects(sceneIDs.data(), sceneIDs.size(), m_PostLoadQueue, mask);
     }
     m_LevelFileFailed.store(levelFailed ? 1 : 0, std::memory_order_release);
     // A level file that is simply missing gives no open error of its own.
@@ -149,12 +158,6 @@ void LoadSceneOperation::Perform()
                                  levelFile, m_Scene.GetName().c_str())
                         .c_str());
     SetProgress(progress);
-
-    dynamic_array<InstanceID> sceneIDs(kMemTempAlloc);
-    for (size_t position : sceneObjectPositions)
-        if (levelIDs[position] != kInstanceIDNone)
-            sceneIDs.push_back(levelIDs[position]);
-    manager.TakePendingObjects(sceneIDs.data(), sceneIDs.size(), m_PostLoadQueue);
     PushPendingForIntegration();
 
     manager.UnloadFile(levelFile, true);

@@ -310,3 +310,47 @@ TEST_F(DataFolderBuilderTest, AudioSourcesAndListenersAreWrittenWithTheirFields)
     EXPECT_EQ(fields["rolloffCustomCurve"]["m_Curve"].Size(), 2u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(DataFolderBuilderTest, CanvasComponentsAndRectTransformsAreWrittenWithTheirFields)
+{
+    constexpr const char* kCanvasScene = R"({"scenes": [{"path": "Assets/Scenes/Menu.vorun", "objects": [
+        {"class": "GameObject", "id": 1, "fields": {"m_Name": "Canvas", "m_Component": [{"component": {"ref": 2}},
+            {"component": {"ref": 3}}, {"component": {"ref": 4}}, {"component": {"ref": 5}}]}},
+        {"class": "RectTransform", "id": 2, "fields": {"m_GameObject": {"ref": 1}, "m_SizeDelta": {"x": 30, "y": 40},
+                                                      "m_Pivot": {"x": 0, "y": 1}}},
+        {"class": "Canvas", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_RenderMode": 0, "m_SortingOrder": 7,
+                                                "m_TargetDisplay": 2, "m_AdditionalShaderChannelsFlag": 9}},
+        {"class": "CanvasGroup", "id": 4, "fields": {"m_GameObject": {"ref": 1}, "m_Alpha": 0.5,
+                                                     "m_Interactable": false}},
+        {"class": "CanvasRenderer", "id": 5, "fields": {"m_GameObject": {"ref": 1}}}]}]})";
+    std::vector<DataFolderFile> files;
+    ASSERT_EQ(Build(kCanvasScene, files), "");
+    const rapidjson::Document level = Dump(files, "level0");
+    const auto fieldsOf = [&](int64_t id, const char* className) -> const rapidjson::Value&
+    {
+        const rapidjson::Value* object = DumpedObject(level, id);
+        EXPECT_NE(object, nullptr);
+        EXPECT_STREQ((*object)["class"].GetString(), className);
+        return (*object)["fields"];
+    };
+    const rapidjson::Value& rect = fieldsOf(2, "RectTransform");
+    EXPECT_EQ(rect["m_SizeDelta"]["y"].GetDouble(), 40.0);
+    EXPECT_EQ(rect["m_Pivot"]["x"].GetDouble(), 0.0);
+    EXPECT_EQ(rect["m_AnchorMin"]["x"].GetDouble(), 0.5) << "unlisted fields keep the reset values";
+    const rapidjson::Value& canvas = fieldsOf(3, "Canvas");
+    EXPECT_EQ(canvas["m_RenderMode"].GetInt(), 0);
+    EXPECT_EQ(canvas["m_SortingOrder"].GetInt(), 7);
+    EXPECT_EQ(canvas["m_TargetDisplay"].GetInt(), 2);
+    EXPECT_EQ(canvas["m_AdditionalShaderChannelsFlag"].GetInt(), 9);
+    EXPECT_EQ(canvas["m_PlaneDistance"].GetDouble(), 100.0);
+    EXPECT_TRUE(canvas["m_ReceivesEvents"].GetBool());
+    const rapidjson::Value& group = fieldsOf(4, "CanvasGroup");
+    EXPECT_EQ(group["m_Alpha"].GetDouble(), 0.5);
+    EXPECT_FALSE(group["m_Interactable"].GetBool());
+    EXPECT_TRUE(group["m_BlocksRaycasts"].GetBool());
+    const rapidjson::Value& renderer = fieldsOf(5, "CanvasRenderer");
+    EXPECT_EQ(renderer.MemberCount(), 1u) << "only the component's reference";
+}
+} // namespace

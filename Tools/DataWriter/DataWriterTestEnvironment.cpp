@@ -2,6 +2,7 @@
 // the global settings managers, as the command has them) and
 // the read manager the serialized-file reader reads through.
 #include "Modules/Audio/Public/AudioClasses.h"
+#include "Modules/UI/Canvas/UICanvasClasses.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
@@ -40,6 +41,7 @@ class DataWriterObjectModel : public testing::Environment
                 RegisterRenderSettingsClass(registry);
                 RegisterLightProbesClasses(registry);
                 RegisterAudioClasses(registry);
+                RegisterUICanvasClasses(registry);
             });
         CreateAsyncReadManager();
     }

@@ -23,6 +23,7 @@ enum : uint32_t
 // Effect state flags.
 enum : uint32_t
 {
+    kAudioEffectStateMuted = 0x4, // the effect's mixer group is muted
     kAudioEffectStateSideChainTarget = 0x100,
 };
 
@@ -128,6 +129,7 @@ struct AudioEffectState
     FMOD::System* system;
     AudioPluginWrapper* wrapper;
     bool ownsSpatializerData;
+    bool ownsSideChainBuffer;   // else the buffer is lent by whoever created the instance
     uint32_t sideChainCapacity; // floats
     uint8_t reserved2[24];
 };

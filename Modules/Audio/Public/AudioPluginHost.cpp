@@ -38,7 +38,8 @@ void FreeEffectState(void* data)
     auto* state = static_cast<AudioEffectState*>(data);
     if (state->ownsSpatializerData)
         VORUN_FREE(kMemAudio, state->spatializerData);
-    VORUN_FREE(kMemAudio, state->sideChainBuffer);
+    if (state->ownsSideChainBuffer)
+        VORUN_FREE(kMemAudio, state->sideChainBuffer);
     DeleteWithLabel(state, kMemAudio);
 }
 
@@ -76,10 +77,15 @@ FMOD_RESULT HostCreate(FMOD_DSP_STATE* dspState)
     if (definition.flags & kAudioEffectSideChainTarget)
     {
         state->flags |= kAudioEffectStateSideChainTarget;
-        // Room for a block of the widest mix.
-        state->sideChainCapacity = state->dspBufferSize * 8u;
-        state->sideChainBuffer = static_cast<float*>(VORUN_MALLOC(kMemAudio, state->sideChainCapacity * sizeof(float)));
-        std::memset(state->sideChainBuffer, 0, state->sideChainCapacity * sizeof(float));
+        if (!state->sideChainBuffer)
+        {
+            // Room for a block of the widest mix.
+            state->sideChainCapacity = state->dspBufferSize * 8u;
+            state->sideChainBuffer =
+                static_cast<float*>(VORUN_MALLOC(kMemAudio, state->sideChainCapacity * sizeof(float)));
+            std::memset(state->sideChainBuffer, 0, state->sideChainCapacity * sizeof(float));
+            state->ownsSideChainBuffer = true;
+        }
     }
     if ((definition.flags & kAudioEffectSpatializer) && !state->spatializerData)
     {
@@ -122,21 +128,19 @@ FMOD_RESULT HostProcess(FMOD_DSP_STATE* dspState, float* in, float* out, unsigne
         return result;
     ReadKitFormat(*state);
     const AudioEffectDefinition& definition = state->wrapper->GetDefinition();
-    // A side-chain target's buffer is cleared once per DSP tick: before the call at the tick's
-    // first block, after it otherwise.
-    float* sideChain = state->sideChainBuffer;
-    const size_t sideChainFloats =
-        std::min<size_t>(size_t(length) * size_t(std::max(inChannels, 0)), state->sideChainCapacity);
-    const uint64_t tick = state->mixState ? state->mixState->outputClock : 0;
-    const bool newTick = tick != state->currentDSPTick;
-    if (sideChain && newTick)
-        std::memset(sideChain, 0, sideChainFloats * sizeof(float));
+    state->currentDSPTick = state->mixState ? state->mixState->outputClock : 0;
     const FMOD_RESULT result = definition.process
                                    ? PluginResult(definition.process(state, in, out, length, inChannels, outChannels))
                                    : FMOD_OK;
-    if (sideChain && !newTick)
+    // A side-chain target's buffer holds what the sends added since its last block, wherever they
+    // run in the graph: the plugin has read it, so it starts over. Clearing it at the first block
+    // of a tick before the plugin ran would drop every send, as each block is a tick of its own.
+    if (float* sideChain = state->sideChainBuffer)
+    {
+        const size_t sideChainFloats =
+            std::min<size_t>(size_t(length) * size_t(std::max(inChannels, 0)), state->sideChainCapacity);
         std::memset(sideChain, 0, sideChainFloats * sizeof(float));
-    state->currentDSPTick = tick;
+    }
     return result;
 }
 
@@ -321,7 +325,8 @@ AudioPluginWrapper* FindAudioPluginWrapper(uint32_t flags, const char* name)
 // ---- Instances
 
 FMOD::DSP* CreateAudioEffectInstance(AudioPluginWrapper& wrapper, FMOD::System* system, void* hostData,
-                                     SpatializerData* spatializerData, SpatializerData** spatializerOut)
+                                     SpatializerData* spatializerData, SpatializerData** spatializerOut,
+                                     float* sideChainBuffer, uint32_t sideChainCapacity)
 {
     if (!system)
         return nullptr;
@@ -334,8 +339,13 @@ FMOD::DSP* CreateAudioEffectInstance(AudioPluginWrapper& wrapper, FMOD::System* 
     state->mixState = &AudioManager::GetMixState();
     state->wrapper = &wrapper;
     wrapper.AddReference();
+    if ((wrapper.GetDefinition().flags & kAudioEffectSideChainTarget) && sideChainBuffer && sideChainCapacity > 0)
+    {
+        state->sideChainBuffer = sideChainBuffer;
+        state->sideChainCapacity = sideChainCapacity;
+    }
 
-    FMOD_DSP_DESCRIPTION description = wrapper.m_Description;
+    FMOD_DSP_DESCRIPTION description = wrapper.GetDescription();
     description.userdata = state;
     FMOD::DSP* dsp = nullptr;
     if (system->createDSP(&description, &dsp) != FMOD_OK || !dsp)
@@ -344,7 +354,7 @@ FMOD::DSP* CreateAudioEffectInstance(AudioPluginWrapper& wrapper, FMOD::System* 
         FreeEffectState(state);
         return nullptr;
     }
-    if (!state->spatializerData && (wrapper.m_Definition.flags & kAudioEffectUsesListenerMatrix))
+    if (!state->spatializerData && (wrapper.GetDefinition().flags & kAudioEffectUsesListenerMatrix))
         if (AudioManager* manager = GetAudioManagerPtr())
             state->spatializerData = &manager->GetPluginSpatialData();
     if (spatializerOut)

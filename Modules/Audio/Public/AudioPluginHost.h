@@ -30,8 +30,6 @@ class AudioPluginWrapper
     const char* GetName() const { return m_Definition.name; }
 
   private:
-    friend FMOD::DSP* CreateAudioEffectInstance(AudioPluginWrapper& wrapper, FMOD::System* system, void* hostData,
-                                                SpatializerData* spatializerData, SpatializerData** spatializerOut);
     AudioPluginWrapper() = default;
     ~AudioPluginWrapper() = default;
     template <typename T> friend void DeleteWithLabel(T* object, MemLabelId label);
@@ -68,9 +66,13 @@ void ClearAudioPluginList();
 
 // A kit DSP of the wrapper's effect, or null. Spatializers get the given spatializer data, else
 // data of their own; an effect that uses the listener matrix and has none reads the audio
-// manager's. spatializerOut, when given, receives the state's spatializer data.
+// manager's. spatializerOut, when given, receives the state's spatializer data. A side-chain
+// target reads the given side-chain buffer of sideChainCapacity floats, which stays the caller's
+// and must outlive the DSP until the kit's next update after its release; without one it gets a
+// buffer of its own.
 FMOD::DSP* CreateAudioEffectInstance(AudioPluginWrapper& wrapper, FMOD::System* system, void* hostData,
-                                     SpatializerData* spatializerData, SpatializerData** spatializerOut);
+                                     SpatializerData* spatializerData, SpatializerData** spatializerOut,
+                                     float* sideChainBuffer = nullptr, uint32_t sideChainCapacity = 0);
 // The effect state of an instance this host created (null once released); other DSPs keep other
 // user data.
 AudioEffectState* GetAudioEffectState(FMOD::DSP* dsp);

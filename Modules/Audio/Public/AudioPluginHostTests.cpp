@@ -1,5 +1,6 @@
 #include "Modules/Audio/Public/AudioPluginHost.h"
 
+#include "Modules/Audio/Public/AudioEffectTestDefinition.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/NativePluginRegistry.h"
 #include "Modules/Audio/Public/sound/SoundTestSupport.h"
@@ -24,6 +25,7 @@ struct PluginLog
     int32_t setResult = 0;
     std::vector<float> setValues;
     float sideChainSeen = -1.0f;
+    uint64_t tickSeen = 0;
     AudioEffectState* lastState = nullptr;
 };
 PluginLog g_Log;
@@ -47,6 +49,7 @@ int32_t PluginReset(AudioEffectState*)
 int32_t PluginProcess(AudioEffectState* state, float* in, float* out, uint32_t length, int32_t, int32_t outChannels)
 {
     g_Log.sideChainSeen = state->sideChainBuffer ? state->sideChainBuffer[0] : -1.0f;
+    g_Log.tickSeen = state->currentDSPTick;
     std::memcpy(out, in, sizeof(float) * length * uint32_t(outChannels));
     return 0;
 }
@@ -68,12 +71,7 @@ AudioEffectParameterDefinition g_Parameters[2] = {
 
 AudioEffectDefinition Definition(const char* name, uint64_t flags)
 {
-    AudioEffectDefinition definition = {};
-    std::strncpy(definition.name, name, sizeof(definition.name));
-    definition.structSize = sizeof(AudioEffectDefinition);
-    definition.parameterStructSize = sizeof(AudioEffectParameterDefinition);
-    definition.apiVersion = kAudioPluginAPIVersion;
-    definition.flags = flags;
+    AudioEffectDefinition definition = TestEffectDefinition(name, flags);
     definition.create = &PluginCreate;
     definition.release = &PluginRelease;
     definition.reset = &PluginReset;
@@ -267,7 +265,9 @@ TEST_F(AudioPluginHostTest, FailuresOfThePluginAndMissingStatesGiveTheKitsResult
     Frame();
 }
 
-TEST_F(AudioPluginHostTest, SideChainBuffersAreClearedOncePerDSPTick)
+// The plugin reads what the sends added since its last block, at a new tick as at the same one;
+// the block's samples are cleared after it.
+TEST_F(AudioPluginHostTest, SideChainBuffersAreReadThenClearedEachBlock)
 {
     Register({&g_Duck});
     FMOD::DSP* duck = Instance("Duck", kAudioEffectSideChainTarget);
@@ -279,25 +279,16 @@ TEST_F(AudioPluginHostTest, SideChainBuffersAreClearedOncePerDSPTick)
     AudioMixState& mix = AudioManager::GetMixState();
     const uint64_t clock = mix.outputClock;
     std::vector<float> in(8, 0.25f), out(8);
-    struct Step
+    for (const uint64_t tick : {clock + 1024, clock + 1024, clock + 2048})
     {
-        uint64_t tick;
-        float seen; // what the plugin finds in the buffer the test filled
-    };
-    const Step steps[] = {
-        {clock + 1024, 0.0f}, // a new tick: cleared before the plugin runs
-        {clock + 1024, 1.0f}, // the same tick: the plugin reads it, cleared after
-        {clock + 2048, 0.0f},
-    };
-    for (const Step& step : steps)
-    {
-        mix.outputClock = step.tick;
+        mix.outputClock = tick;
         std::fill(state->sideChainBuffer, state->sideChainBuffer + 16, 1.0f);
         ASSERT_EQ(Process(duck, "Duck", in.data(), out.data(), 4), FMOD_OK);
-        EXPECT_EQ(g_Log.sideChainSeen, step.seen) << step.tick;
-        EXPECT_EQ(state->sideChainBuffer[7], 0.0f) << "cleared either way: " << step.tick;
+        EXPECT_EQ(g_Log.sideChainSeen, 1.0f) << tick;
+        EXPECT_EQ(g_Log.tickSeen, tick) << "the plugin runs at the current tick";
+        EXPECT_EQ(state->sideChainBuffer[0], 0.0f) << tick;
+        EXPECT_EQ(state->sideChainBuffer[7], 0.0f) << tick;
         EXPECT_EQ(state->sideChainBuffer[8], 1.0f) << "past the block's samples";
-        EXPECT_EQ(state->currentDSPTick, step.tick);
     }
     mix.outputClock = clock;
     EXPECT_EQ(duck->release(), FMOD_OK);

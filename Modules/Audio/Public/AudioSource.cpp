@@ -74,12 +74,6 @@ void ClampOneKey(AnimationCurve& curve, float high)
     }
 }
 
-bool IsAudioRunning()
-{
-    const AudioManager* manager = GetAudioManagerPtr();
-    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr;
-}
-
 bool IsAlive(const SoundChannel& channel) { return channel.Get() != nullptr; }
 } // namespace
 
@@ -153,7 +147,17 @@ AudioSource::AudioSource(MemLabelId label) : AudioBehaviour(label)
     SetOneKey(m_ReverbZoneMixCustomCurve, 1.0f);
 }
 
-AudioSource::~AudioSource() { ReleaseAmbisonicData(); }
+AudioSource::~AudioSource()
+{
+    DestroyVideoAudioTracks();
+    ReleaseAmbisonicData();
+}
+
+bool AudioSource::IsAudioRunning()
+{
+    const AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr;
+}
 
 AudioClip* AudioSource::GetAudioClip() const { return dynamic_cast<AudioClip*>(ResolvePPtr(m_AudioClip)); }
 
@@ -404,6 +408,7 @@ void AudioSource::ApplyFilters()
 
 void AudioSource::ReleaseKitObjects()
 {
+    DestroyVideoAudioTracks();
     Stop(true);
     ReleaseSpatializer();
     ReleaseGroups();
@@ -411,8 +416,9 @@ void AudioSource::ReleaseKitObjects()
 
 void AudioSource::ReleaseGroups()
 {
+    // A source whose video audio tracks live on still holds kit objects for the kit's close.
     if (AudioManager* manager = GetAudioManagerPtr())
-        manager->TrackSourceGroups(this, false);
+        manager->TrackSourceGroups(this, !m_VideoAudioTracks.empty());
     for (FMOD::ChannelGroup** group : {&m_DryGroup, &m_WetGroup})
         if (*group)
         {
@@ -585,15 +591,15 @@ void AudioSource::Stop(bool stopOneShots)
         m_PlayedFilter->SetSource(nullptr);
         m_PlayedFilter = nullptr;
     }
-    ReleaseIfIdle();
+    ReleaseIfIdle(stopOneShots);
 }
 
-void AudioSource::ReleaseIfIdle()
+void AudioSource::ReleaseIfIdle(bool ignoreVideoAudioTracks)
 {
     m_OneShots.erase(std::remove_if(m_OneShots.begin(), m_OneShots.end(),
                                     [](const SoundChannel& oneShot) { return !IsAlive(oneShot); }),
                      m_OneShots.end());
-    if (IsAlive(m_Channel) || !m_OneShots.empty())
+    if (IsAlive(m_Channel) || !m_OneShots.empty() || (!ignoreVideoAudioTracks && !m_VideoAudioTracks.empty()))
         return;
     ForEachScriptBehaviour(*this,
                            [](MonoBehaviour& behaviour)
@@ -928,6 +934,9 @@ void AudioSource::UpdateChannels()
                      m_OneShots.end());
     for (const SoundChannel& oneShot : m_OneShots)
         PushParameters(*oneShot.Get());
+    for (VideoAudioData* track : m_VideoAudioTracks)
+        if (SoundChannelInstance* channel = track->m_Channel.Get())
+            PushParameters(*channel);
     CopyMatrices();
 }
 
@@ -977,6 +986,21 @@ void AudioSource::AddToManager()
             manager->AddActiveSource(this);
         }
     }
+    if (m_VideoAudioTracks.empty())
+        return;
+    SetupGroups();
+    for (VideoAudioData* track : m_VideoAudioTracks)
+        if (SoundChannelInstance* channel = track->m_Channel.Get())
+        {
+            channel->setChannelGroup(m_DryGroup);
+            PushParameters(*channel);
+            channel->setMute(m_Mute);
+        }
+    ApplyFilters();
+    ApplyProperties();
+    CopyMatrices();
+    // As when a track starts: the source's updates move its tracks' channels.
+    manager->AddActiveSource(this);
 }
 
 void AudioSource::RemoveFromManager()
@@ -991,7 +1015,11 @@ void AudioSource::RemoveFromManager()
     ReleaseSpatializer();
     ReleaseAmbisonicData();
     ReleaseGroups();
-    ReleaseIfIdle();
+    // Tracks play on, unheard, until the source is back or goes.
+    for (VideoAudioData* track : m_VideoAudioTracks)
+        if (SoundChannelInstance* channel = track->m_Channel.Get())
+            channel->setMute(true);
+    ReleaseIfIdle(true);
 }
 
 void AudioSource::OnCreatedOrLoaded(int32_t mode)
@@ -1011,6 +1039,8 @@ void AudioSource::OnCreatedOrLoaded(int32_t mode)
 
 void AudioSource::CleanupOnMainThread()
 {
+    DestroyVideoAudioTracks();
+    ReleaseIfIdle(false);
     Stop(true);
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->RemoveSource(this);

@@ -4,12 +4,14 @@
 // channel goes into the source's own pair of kit groups ("ASrcDryGroup" under "ASrcWetGroup",
 // the wet one holding the game object's script filters) under one of the audio manager's
 // default groups. Each frame the source works out its spatial parameters (AudioSourceSpatial.h)
-// and pushes them to its channels. Main thread.
+// and pushes them to its channels. A video's audio tracks play through the source too, each on a
+// channel of its own (AudioSourceVideoAudio.cpp). Main thread.
 #include "Modules/Audio/Public/AudioBehaviour.h"
 #include "Modules/Audio/Public/AudioEffectPlugin.h"
 #include "Modules/Audio/Public/AudioExtensionProperties.h"
 #include "Modules/Audio/Public/AudioSourceSpatial.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Modules/Video/AudioSampleProvider.h"
 #include "Runtime/Math/AnimationCurve.h"
 
 #include <cstdint>
@@ -18,6 +20,17 @@
 class AudioClip;
 class AudioCustomFilter;
 class AudioManager;
+
+// A video's audio track playing through a source: a "Video Audio" DSP, played on a channel of its
+// own, reads the track's sample provider on the mixer thread. The source owns it; the mixer reads
+// only the provider, which is set before the DSP exists and kept until the record is freed after
+// the kit's next update.
+struct VideoAudioData
+{
+    AudioSampleProviderHandle m_SampleProvider;
+    FMOD::DSP* m_Dsp = nullptr;
+    SoundChannel m_Channel;
+};
 
 class AudioSource : public AudioBehaviour
 {
@@ -54,6 +67,12 @@ class AudioSource : public AudioBehaviour
     void Pause();
     bool IsPlaying() const;
     void PlayOneShot(AudioClip& clip, float volumeScale);
+    // A video audio track playing the sample provider of the id through this source; null while
+    // audio is disabled, for an unknown provider or when the kit refuses it. The source keeps it
+    // until the source goes or the kit closes.
+    VideoAudioData* CreateVideoAudioTrack(uint32_t providerId);
+    size_t GetVideoAudioTrackCount() const { return m_VideoAudioTracks.size(); }
+    const VideoAudioData& GetVideoAudioTrack(size_t index) const { return *m_VideoAudioTracks[index]; }
 
     void SetPitch(float pitch);
     float GetPitch() const { return m_Pitch; }
@@ -123,6 +142,7 @@ class AudioSource : public AudioBehaviour
     void Reparent();
 
   private:
+    static bool IsAudioRunning();
     void SetupGroups();
     // The audio manager's spatializer plugin as this source's effect; warns when there is none.
     void CreateSpatializer(AudioManager& manager);
@@ -140,8 +160,12 @@ class AudioSource : public AudioBehaviour
     bool PushParameters(SoundChannelInstance& channel);
     void UpdateChannels();
     // Without channels the source goes idle: its filters leave the graph and it leaves the
-    // manager's lists.
-    void ReleaseIfIdle();
+    // manager's lists. Video audio tracks count unless ignored.
+    void ReleaseIfIdle(bool ignoreVideoAudioTracks);
+    bool StartVideoAudioTrack(VideoAudioData& track);
+    // Stops the track's channel and releases its DSP; the record goes after the kit's next update.
+    void DestroyVideoAudioTrack(VideoAudioData* track);
+    void DestroyVideoAudioTracks();
     void StartChannel(SoundChannelInstance& channel);
     bool PlayScriptFilter();
     void ReleaseGroups();
@@ -194,5 +218,6 @@ class AudioSource : public AudioBehaviour
     FMOD::DSP* m_SpatializerDSP = nullptr;
     SpatializerData* m_SpatializerData = nullptr;
     AmbisonicData* m_AmbisonicData = nullptr;
+    std::vector<VideoAudioData*> m_VideoAudioTracks;
     bool m_LegacyUpgradePending = false;
 };

@@ -5,10 +5,12 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/NativePluginRegistry.h"
+#include "Modules/Audio/Public/SampleHelpers/AudioSampleHelpers.h"
 #include "Modules/Audio/Public/sound/SoundTestSupport.h"
 #include "Platform/FMOD/FMODChannel.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODDSP.h"
+#include "Platform/FMOD/FMODPanning.h"
 #include "Platform/FMOD/FMODSystem.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -19,10 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -497,6 +501,196 @@ TEST_F(AudioSourceTest, TheParametersFollowTheListener)
     float volume = 0.0f;
     ASSERT_EQ(channel.GetFMODChannel()->getVolume(&volume), FMOD_OK);
     EXPECT_FLOAT_EQ(volume, 0.5f) << "attenuated by distance";
+}
+
+// A video audio track: the provider's frames, after its 64 silent frames and 64-frame fade-in,
+// resampled from the provider's rate to the mix rate, times the source's volume and the kit's
+// pan law, through the source's groups.
+class AudioSourceVideoAudioTest : public AudioSourceTest
+{
+  protected:
+    AudioSourceVideoAudioTest() { m_Probe.Attach(Kit(), *Audio().GetChannelGroup_FX_UseVolume()); }
+    // The update waits for a mix that may still run the probe, and takes it out of the graph.
+    ~AudioSourceVideoAudioTest() override
+    {
+        m_Probe.Release();
+        Kit().update();
+    }
+
+    // One frame, then an update at the same clock, which waits for the mixer: the probe holds
+    // everything mixed so far, and what changes now is heard from the next frame's first sample.
+    std::vector<float> MixFrames(int frames)
+    {
+        const size_t from = m_Probe.samples.size();
+        for (int i = 0; i < frames; ++i)
+        {
+            Frame();
+            Kit().update();
+        }
+        return {m_Probe.samples.begin() + static_cast<std::ptrdiff_t>(from), m_Probe.samples.end()};
+    }
+
+    int PlayingChannels()
+    {
+        int playing = 0;
+        Kit().getChannelsPlaying(&playing);
+        return playing;
+    }
+
+    soundtest::MixProbe m_Probe;
+};
+
+TEST_F(AudioSourceVideoAudioTest, ATrackPlaysItsProviderThroughTheSourceAtTheMixRate)
+{
+    struct Case
+    {
+        uint16_t channels;
+        uint32_t rate;
+    };
+    for (const Case& c : {Case{2, uint32_t(kRate)}, Case{1, uint32_t(kRate / 2)}})
+    {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels at " << c.rate << " Hz");
+        AudioSampleProviderHandle provider;
+        ASSERT_TRUE(AudioSampleProvider::Acquire(AudioSampleProvider::Create(c.channels, c.rate), provider));
+        std::vector<float> queued(size_t(8192) * c.channels);
+        for (size_t i = 0; i < queued.size(); ++i)
+            queued[i] = 0.5f * std::sin(0.05f * float(i / c.channels) + 1.3f * float(i % c.channels));
+        ASSERT_EQ(provider->QueueSampleFrames(queued.data(), 8192), 8192u);
+        AudioSource& source = MakeSource(Vector3f::zero, nullptr);
+        source.SetVolume(0.5f);
+        MixFrames(1);
+
+        const int before = PlayingChannels();
+        LogCapture log;
+        VideoAudioData* track = source.CreateVideoAudioTrack(provider->GetId());
+        ASSERT_NE(track, nullptr);
+        ASSERT_EQ(source.GetVideoAudioTrackCount(), 1u);
+        EXPECT_EQ(&source.GetVideoAudioTrack(0), track);
+        EXPECT_EQ(track->m_SampleProvider.get(), provider.get());
+        char name[32] = {};
+        int dspChannels = 0;
+        ASSERT_EQ(track->m_Dsp->getInfo(name, nullptr, &dspChannels, nullptr, nullptr), FMOD_OK);
+        EXPECT_STREQ(name, "Video Audio");
+        EXPECT_EQ(dspChannels, c.channels);
+        EXPECT_EQ(GroupOf(track->m_Channel), source.GetDryGroup());
+        EXPECT_TRUE(Audio().IsSourceActive(&source));
+        EXPECT_EQ(PlayingChannels(), before + 1);
+
+        // What the provider gives the mixer: 64 silent frames, then the frames faded in.
+        std::vector<float> given(size_t(64) * c.channels, 0.0f);
+        given.insert(given.end(), queued.begin(), queued.end());
+        AudioFadeIn(given.data() + size_t(64) * c.channels, 8192, c.channels);
+        FMOD::PanSettings pan;
+        pan.sourceChannels = c.channels;
+        FMOD::ChannelGains gains;
+        FMOD::ComputePanGains(pan, gains);
+        const std::vector<float> mixed = MixFrames(3);
+        ASSERT_EQ(mixed.size(), size_t(3 * 1024 * 2));
+        const double step = double(c.rate) / kRate;
+        for (size_t frame = 0; frame < 3 * 1024; ++frame)
+        {
+            const double at = double(frame) * step;
+            const size_t k = size_t(at);
+            const float t = float(at - double(k));
+            for (int side = 0; side < 2; ++side)
+            {
+                float expected = 0.0f;
+                for (int s = 0; s < c.channels; ++s)
+                {
+                    const float a = given[k * c.channels + size_t(s)];
+                    const float b = given[(k + 1) * c.channels + size_t(s)];
+                    expected += (a + (b - a) * t) * gains[s][side] * 0.5f;
+                }
+                ASSERT_NEAR(mixed[2 * frame + size_t(side)], expected, 1e-5f) << "frame " << frame << " side " << side;
+            }
+        }
+
+        // Away from the manager the track plays on, unheard; back, it is heard again.
+        source.GetGameObject().Deactivate(0);
+        EXPECT_EQ(source.GetVideoAudioTrackCount(), 1u);
+        MixFrames(1);
+        for (float sample : MixFrames(1))
+            ASSERT_EQ(sample, 0.0f);
+        source.GetGameObject().Activate();
+        EXPECT_EQ(GroupOf(track->m_Channel), source.GetDryGroup());
+        MixFrames(1);
+        const std::vector<float> again = MixFrames(1);
+        EXPECT_NE(std::count(again.begin(), again.end(), 0.0f), std::ptrdiff_t(again.size()));
+
+        // Stop leaves the track; going, the source stops it and releases its DSP.
+        source.Stop(false);
+        EXPECT_EQ(source.GetVideoAudioTrackCount(), 1u);
+        EXPECT_TRUE(Audio().IsSourceActive(&source)) << "the track keeps the source busy";
+        m_Made.erase(std::find(m_Made.begin(), m_Made.end(), &source));
+        DestroySingleObject(&source);
+        MixFrames(1);
+        EXPECT_EQ(PlayingChannels(), before);
+        EXPECT_EQ(log.GetCount(), 0u) << (log.GetCount() ? log.GetEntries()[0].message : "");
+        AudioSampleProvider::Release(provider);
+    }
+}
+
+// The producer queues on its own thread while the mixer thread consumes between the main thread's
+// updates; however they interleave, every frame queued is played (the ring holds them all), none
+// louder than the source lets it be, and the source goes while the mixer may be reading.
+TEST_F(AudioSourceVideoAudioTest, AProducerThreadFeedsATrackThatTheMixerThreadPlays)
+{
+    constexpr uint32_t kChunk = 480;
+    constexpr uint32_t kChunks = 50;
+    AudioSampleProviderHandle provider;
+    ASSERT_TRUE(AudioSampleProvider::Acquire(AudioSampleProvider::Create(2, kRate), provider));
+    ASSERT_GT(provider->GetCapacity() / provider->GetFrameSize(), kChunk * kChunks);
+    AudioSource& source = MakeSource(Vector3f::zero, nullptr);
+    source.SetVolume(0.5f);
+    ASSERT_NE(source.CreateVideoAudioTrack(provider->GetId()), nullptr);
+    LogCapture log;
+    std::atomic<bool> produced{false};
+    std::thread producer(
+        [&]
+        {
+            std::vector<float> chunk(size_t(kChunk) * 2);
+            for (uint32_t c = 0; c < kChunks; ++c)
+            {
+                for (uint32_t i = 0; i < kChunk; ++i)
+                    chunk[2 * i] = chunk[2 * i + 1] = 0.5f * std::sin(0.01f * float(c * kChunk + i));
+                provider->QueueSampleFrames(chunk.data(), kChunk);
+            }
+            produced = true;
+        });
+    size_t checked = 0;
+    while (!produced || provider->GetQueuedFrames() > 0)
+    {
+        MixFrames(1);
+        for (; checked < m_Probe.samples.size(); ++checked)
+            ASSERT_LE(std::fabs(m_Probe.samples[checked]), 0.25f + 1e-6f) << "sample " << checked;
+    }
+    producer.join();
+    EXPECT_EQ(provider->GetFramesToSkip(), 0u);
+    EXPECT_EQ(log.CountMessage("AudioSampleProvider buffer overflow."), 0u);
+    // Gone while the mixer runs the frame's blocks.
+    Frame();
+    m_Made.erase(std::find(m_Made.begin(), m_Made.end(), &source));
+    DestroySingleObject(&source);
+    Kit().update();
+    AudioSampleProvider::Release(provider);
+}
+
+TEST_F(AudioSourceVideoAudioTest, NoTrackForAnUnknownProviderOrWhileAudioIsDisabled)
+{
+    AudioSource& source = MakeSource(Vector3f::zero, nullptr);
+    EXPECT_EQ(source.CreateVideoAudioTrack(0xFFFFFFF0u), nullptr);
+    const uint32_t id = AudioSampleProvider::Create(2, kRate);
+    Audio().SetDisableAudio(true);
+    EXPECT_EQ(source.CreateVideoAudioTrack(id), nullptr);
+    Audio().SetDisableAudio(false);
+    EXPECT_EQ(source.GetVideoAudioTrackCount(), 0u);
+    EXPECT_FALSE(Audio().IsSourceActive(&source));
+
+    // A reload of the kit takes the source's tracks with its other kit objects.
+    ASSERT_NE(source.CreateVideoAudioTrack(id), nullptr);
+    Audio().ReloadSystem();
+    EXPECT_EQ(source.GetVideoAudioTrackCount(), 0u);
+    m_Probe.dsp = nullptr;
 }
 
 // A spatializer plugin of the test: its create may fail, and it may take over the distance rule.

@@ -2,6 +2,7 @@
 
 #include "Modules/Audio/Public/AudioClasses.h"
 #include "Modules/Physics/PhysicsModule.h"
+#include "Modules/UI/Canvas/UICanvasClasses.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/CameraRendering/ScriptRenderObjects.h"
@@ -76,6 +77,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterFlareLayerClass(registry);
     RegisterGUIElementClass(registry);
     RegisterGUILayerClass(registry);
+    RegisterUICanvasClasses(registry);
     CameraTargets::InstallReleaseChecks();
     InstallScriptRenderObjectHooks();
     InstallCameraRenderCall();

@@ -1,5 +1,6 @@
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 
+#include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/mixer/AudioMixerDSPs.h"
 #include "Platform/FMOD/FMODChannel.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -19,8 +21,6 @@ namespace
 {
 constexpr const char* kSource = "Modules/Audio/Public/mixer/audiomixerruntime";
 constexpr float kNotSet = -std::numeric_limits<float>::infinity();
-
-const AudioMixerPluginHost* g_PluginHost = nullptr;
 
 // Kit failures are printed, not logged, and work goes on.
 bool Kit(FMOD_RESULT result, int line)
@@ -249,7 +249,10 @@ FMOD::DSP* MakeEffectDSP(const AudioMixerConstant& constant, Instance* instance,
     else if (AudioMixerConstant::IsPluginType(effect.type))
     {
         const char* name = constant.GetEffectPluginName(e);
-        dsp = g_PluginHost ? g_PluginHost->create(name, system, slot.sideChain) : nullptr;
+        AudioPluginWrapper* plugin = FindAudioPluginWrapper(0, name);
+        dsp = plugin ? CreateAudioEffectInstance(*plugin, system, nullptr, nullptr, nullptr, slot.sideChain,
+                                                 slot.sideChain ? capacity : 0)
+                     : nullptr;
         if (!dsp)
             ErrorString(FormatString("Audio effect %s could not be found. Check that the project contains the correct "
                                      "native audio plugin libraries and that the importer settings are set up "
@@ -358,16 +361,26 @@ Instance* Create(const AudioMixerConstant& constant, FMOD::System* system, BaseA
         VORUN_MIXER_KIT(instance->groups[constant.GetGroup(g).parent]->addGroup(instance->groups[g]));
     VORUN_MIXER_KIT(instance->muteGroup->addGroup(instance->groups[0]));
 
+    // The plugin list is brought up to the registered plugins before any plugin effect is made.
+    for (uint32_t e = 0; e < instance->effectCount; ++e)
+        if (AudioMixerConstant::IsPluginType(constant.GetEffect(e).type))
+        {
+            AudioPluginWrapperHandle* list = nullptr;
+            RefreshAudioPluginList(&list);
+            break;
+        }
+
     // Side-chain buffers go to the effects that read one, in effect order.
     uint32_t nextBuffer = 0;
     for (uint32_t e = 0; e < instance->effectCount && nextBuffer < constant.SideChainCount(); ++e)
     {
         const int32_t type = constant.GetEffect(e).type;
         bool reads = type == AudioMixerConstant::kDuckVolume || type == AudioMixerConstant::kReceive;
-        uint32_t pluginFlags = 0;
-        if (AudioMixerConstant::IsPluginType(type) && g_PluginHost &&
-            g_PluginHost->find(constant.GetEffectPluginName(e), &pluginFlags))
-            reads = (pluginFlags & 1) != 0;
+        if (AudioMixerConstant::IsPluginType(type))
+        {
+            const AudioPluginWrapper* plugin = FindAudioPluginWrapper(0, constant.GetEffectPluginName(e));
+            reads = plugin && (plugin->GetDefinition().flags & kAudioEffectSideChainTarget);
+        }
         if (reads)
             instance->effects[e].sideChain = instance->sideChainBlock + bufferFloats * nextBuffer++;
     }
@@ -592,9 +605,17 @@ void SetGroupMuted(const AudioMixerConstant& constant, Instance* instance, uint3
     for (uint32_t e = 0; e < instance->effectCount; ++e)
     {
         const AudioMixerConstant::Effect effect = constant.GetEffect(e);
-        if (effect.group == groupIndex && effect.type >= 0 && instance->effects[e].dsp && g_PluginHost &&
-            AudioMixerConstant::IsPluginType(effect.type))
-            g_PluginHost->setMuted(instance->effects[e].dsp, muted);
+        if (effect.group != groupIndex || !AudioMixerConstant::IsPluginType(effect.type))
+            continue;
+        // Plugins read the flags on the mixer thread.
+        if (AudioEffectState* state = GetAudioEffectState(instance->effects[e].dsp))
+        {
+            std::atomic_ref<uint32_t> flags(state->flags);
+            if (muted)
+                flags.fetch_or(kAudioEffectStateMuted, std::memory_order_relaxed);
+            else
+                flags.fetch_and(~uint32_t(kAudioEffectStateMuted), std::memory_order_relaxed);
+        }
     }
 }
 
@@ -676,6 +697,4 @@ FMOD::DSP* GetVUDSP(const Instance* instance, uint32_t group)
 {
     return instance && group < instance->groupCount ? instance->vu[group] : nullptr;
 }
-
-void SetPluginHost(const AudioMixerPluginHost* host) { g_PluginHost = host; }
 } // namespace AudioMixerRuntime

@@ -1,25 +1,15 @@
 #pragma once
 // A mixer's live graph: one kit channel group per mixer group, the effects' DSPs, faders and
 // meters, kept in step with the mixer's parameters (snapshot blends, exposed values, mutes,
-// bypasses) and suspended while silent. Every operation runs on the main thread; the DSPs run
-// on the kit's mixer thread (AudioMixerDSPs.h).
+// bypasses) and suspended while silent. Plugin effects come from the effect plugin host
+// (AudioPluginHost.h), side-chain targets reading the runtime's side-chain buffers. Every
+// operation runs on the main thread; the DSPs run on the kit's mixer thread (AudioMixerDSPs.h).
 #include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
 #include "Platform/FMOD/FMODTypes.h"
 
 #include <cstdint>
 
 class BaseAllocator;
-
-// Whoever hosts native effect plugins lets the runtime build plugin effects through these.
-struct AudioMixerPluginHost
-{
-    // The named effect's definition flags (bit 0: side-chain target); false when none has it.
-    bool (*find)(const char* name, uint32_t* flags);
-    // A DSP of the named effect, with its side-chain buffer (null when it has none).
-    FMOD::DSP* (*create)(const char* name, FMOD::System* system, float* sideChain);
-    // Sets or clears the mute bit (4) of the effect's state.
-    void (*setMuted)(FMOD::DSP* dsp, bool muted);
-};
 
 namespace AudioMixerRuntime
 {
@@ -57,6 +47,4 @@ void SetExposedParameter(const AudioMixerConstant& constant, Instance* instance,
 float GetCurrentValue(const Instance* instance, uint32_t parameter);
 FMOD::DSP* GetEffectDSP(const Instance* instance, uint32_t effect);
 FMOD::DSP* GetVUDSP(const Instance* instance, uint32_t group);
-
-void SetPluginHost(const AudioMixerPluginHost* host);
 } // namespace AudioMixerRuntime

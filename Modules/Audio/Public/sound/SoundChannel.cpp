@@ -218,12 +218,15 @@ void SoundChannelInstance::Update()
 void SoundChannelInstance::Stop()
 {
     CheckSoundMainThread("void SoundChannelInstance::Stop()");
+    if (m_KitChannelStopped)
+        return;
     ReleaseSpatializer();
     if (!m_FMODChannel)
     {
         DeleteWithLabel(this, kMemAudio);
         return;
     }
+    m_KitChannelStopped = true;
     VORUN_FMOD_CHECK(kSource, m_FMODChannel->stop(), "m_FMODChannel->stop()");
 }
 

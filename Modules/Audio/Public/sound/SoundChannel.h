@@ -63,7 +63,9 @@ class SoundChannelInstance
     void ApplyBufferedParameters();
     void Update();
     // Without kit channel the instance is destroyed here; else by the kit's end callback. The
-    // spatializer effect goes first.
+    // spatializer effect goes first. Until that callback a stopped instance is not stopped again
+    // (its sound stops every channel it still lists when it goes), since the kit no longer knows
+    // a channel it was told to stop.
     void Stop();
     // The audio manager's plugin effect of the kind (kAudioEffectSpatializer or
     // kAudioEffectAmbisonicDecoder) as this channel's effect, reading the data; the effect, or null
@@ -138,6 +140,7 @@ class SoundChannelInstance
     float m_SpatializerVolume = 1.0f;
     FMOD::DSP* m_SpatializerEffect = nullptr;
     bool m_Paused = false;
+    bool m_KitChannelStopped = false;
     uint8_t m_Flags = 0; // bit 0: apply the one-shot scale
     WeakPtr<SoundChannelInstance>::SharedData* m_WeakData = nullptr;
 };

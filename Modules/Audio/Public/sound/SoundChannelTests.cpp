@@ -154,6 +154,21 @@ TEST_F(SoundChannelTest, StoppingDestroysPendingChannelsAtOnceAndPlayingOnesAtTh
     ASSERT_TRUE(playing);
     playing->Stop();
     EXPECT_TRUE(playing) << "alive until the kit reports the end";
+    {
+        // Until then a stopped channel is not stopped again: neither by a second Stop nor by its
+        // sound going (as when a source and then its clip are destroyed in one frame).
+        SoundHandle other = Loaded();
+        SoundChannel second = other.CreateChannel(false);
+        ASSERT_TRUE(second);
+        second->Stop();
+        LogCapture log;
+        playing->Stop();
+        other.GetInstance()->Dispose();
+        EXPECT_EQ(log.GetCount(), 0u) << (log.GetCount() ? log.GetEntries()[0].message : "");
+        EXPECT_TRUE(second);
+        Frame();
+        EXPECT_FALSE(second);
+    }
     Frame();
     EXPECT_FALSE(playing);
     EXPECT_EQ(handle.GetInstance()->GetChannelCount(), 0u);

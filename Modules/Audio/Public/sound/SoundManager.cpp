@@ -389,6 +389,10 @@ SoundManager::~SoundManager()
     }
     m_Loaded.ForEach([](SoundHandle::Instance* instance) { instance->Dispose(); });
     FlushDisposedSounds();
+    // Channels of no sound (a unit played as the channel) that were stopped get their end
+    // callback from one more update, before the kit closes without one.
+    if (!m_Channels.IsEmpty() && KitSystem())
+        KitSystem()->update();
 }
 
 SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSoundIndex, FMOD_MODE mode,

@@ -1,0 +1,237 @@
+// Feeds arbitrary bytes to the stored forms of a canvas, a canvas group and a canvas renderer,
+// places them on a fuzzed hierarchy of game objects with rect transforms and runs a frame of
+// layout and collection on it, with the renderers' transform changes. Input: a mode byte (bit 0
+// checked read through a type tree, bit 1 other byte order, bits 2-3 the canvas version that tree
+// names, 1 to 3), a count byte (1 to 8 objects), per object a parent byte (an earlier object, or
+// none when out of range) and a component byte (bit 0 canvas, bit 1 group, bit 2 renderer, bit 3
+// inactive), then three sections, each a little-endian 16-bit length and that many bytes, for
+// Canvas, CanvasGroup and CanvasRenderer (a missing section reads nothing). Checks: every
+// registered canvas sits in the root list or its parent's nested list and not both, group alphas
+// stay in [0, 1], renderers belong to a canvas on or above them and their slots name instructions
+// inside their canvas's list, inherited alphas are in [0, 1] and cell sizes are positive; after the
+// objects are gone no canvas is listed.
+#include "Fuzz/FuzzCheck.h"
+#include "Modules/UI/Canvas/Canvas.h"
+#include "Modules/UI/Canvas/CanvasGroup.h"
+#include "Modules/UI/Canvas/CanvasManager.h"
+#include "Modules/UI/Canvas/CanvasRenderer.h"
+#include "Modules/UI/Canvas/UICanvasClasses.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Utilities/ConsoleOutput.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+bool SwallowConsole(int32_t, const char*, va_list) { return false; }
+
+constexpr int kClassCount = 3;
+const RuntimeType* ClassAt(int index)
+{
+    const RuntimeType* const classes[kClassCount] = {UI::Canvas::GetClassType(), UI::CanvasGroup::GetClassType(),
+                                                     UI::CanvasRenderer::GetClassType()};
+    return classes[index];
+}
+// The type trees of the three classes; the canvas's at versions 1, 2 and 3.
+std::vector<TypeTree*> g_Trees;
+
+Object* Make(const RuntimeType* type)
+{
+    Object* object = Object::Produce(type, type, 0, kMemBaseObject, kCreateObjectDefault);
+    object->Reset();
+    return object;
+}
+
+struct Section
+{
+    const uint8_t* data = nullptr;
+    size_t length = 0;
+};
+
+void Read(Object& object, const Section& section, uint8_t mode, const TypeTree& tree)
+{
+    if (section.length == 0)
+        return;
+    const TransferTest::Bytes bytes(section.data, section.data + section.length);
+    const uint32_t options = (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u;
+    if ((mode & 1) == 0)
+        TransferTest::ReadStreamOf(
+            bytes, [&](auto& transfer) { TransferObjectRoot(object, transfer); }, options);
+    else
+        TransferTest::ReadCheckedOf(
+            tree, bytes, [&](auto& transfer) { TransferObjectRoot(object, transfer); }, options);
+    object.CheckConsistency();
+}
+
+bool Contains(const dynamic_array<UI::Canvas*>& list, const UI::Canvas* canvas)
+{
+    return std::find(list.begin(), list.end(), canvas) != list.end();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetConsoleCallback(&SwallowConsole);
+    RuntimeInitialize();
+    InitializeJobSystem();
+    InitializeObjectModel(
+        [](TypeRegistry& registry)
+        {
+            RegisterUICanvasClasses(registry);
+            RegisterCameraClass(registry);
+            RegisterMeshClass(registry);
+            RegisterTextureClasses(registry);
+            RegisterMaterialClasses(registry);
+        });
+    for (int i = 0; i < kClassCount; ++i)
+    {
+        Object* prototype = Make(ClassAt(i));
+        for (int version = 1; version <= (i == 0 ? 3 : 1); ++version)
+        {
+            g_Trees.push_back(new TypeTree());
+            BuildTypeTreeForObject(*prototype, *g_Trees.back(), 0);
+            if (i == 0)
+                g_Trees.back()->Node(TypeTreeIterator(g_Trees.back(), 0)).m_Version = static_cast<int16_t>(version);
+        }
+        DestroySingleObject(prototype);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const uint8_t mode = data[0];
+    const int count = 1 + data[1] % 8;
+    size_t offset = 2;
+    uint8_t parents[8] = {};
+    uint8_t components[8] = {};
+    for (int i = 0; i < count; ++i)
+    {
+        parents[i] = offset < size ? data[offset++] : 255;
+        components[i] = offset < size ? data[offset++] : 0;
+    }
+    Section sections[kClassCount];
+    for (Section& section : sections)
+    {
+        if (offset + 2 <= size)
+        {
+            section.length = static_cast<size_t>(data[offset]) | (static_cast<size_t>(data[offset + 1]) << 8);
+            offset += 2;
+        }
+        section.length = std::min(section.length, size - offset);
+        section.data = data + offset;
+        offset += section.length;
+    }
+    const int canvasVersion = 1 + ((mode >> 2) & 3) % 3;
+    const TypeTree* trees[kClassCount] = {g_Trees[static_cast<size_t>(canvasVersion - 1)], g_Trees[3], g_Trees[4]};
+
+    std::vector<Object*> made;
+    std::vector<GameObject*> objects;
+    std::vector<UI::Canvas*> canvases;
+    std::vector<UI::CanvasGroup*> groups;
+    std::vector<UI::CanvasRenderer*> renderers;
+    for (int i = 0; i < count; ++i)
+    {
+        GameObject& gameObject = *static_cast<GameObject*>(Make(GameObject::GetClassType()));
+        gameObject.OnCreatedOrLoaded(0);
+        RectTransform& rect = *static_cast<RectTransform*>(Make(RectTransform::GetClassType()));
+        AddComponent(gameObject, rect);
+        made.push_back(&rect);
+        if (parents[i] < i)
+            rect.SetParent(objects[parents[i]]->QueryTransform());
+        made.insert(made.end() - 1, &gameObject);
+        objects.push_back(&gameObject);
+        for (int c = 0; c < kClassCount; ++c)
+        {
+            if ((components[i] & (1 << c)) == 0)
+                continue;
+            Object& component = *Make(ClassAt(c));
+            Read(component, sections[c], mode, *trees[c]);
+            AddComponent(gameObject, static_cast<Vorun::Component&>(component));
+            made.push_back(&component);
+            if (c == 0)
+                canvases.push_back(static_cast<UI::Canvas*>(&component));
+            else if (c == 1)
+                groups.push_back(static_cast<UI::CanvasGroup*>(&component));
+            else
+                renderers.push_back(static_cast<UI::CanvasRenderer*>(&component));
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        if ((components[i] & 8) == 0)
+            objects[static_cast<size_t>(i)]->Activate();
+    for (UI::Canvas* canvas : canvases)
+        canvas->OnCreatedOrLoaded(0);
+    for (UI::CanvasRenderer* renderer : renderers)
+        renderer->OnCreatedOrLoaded(0);
+
+    // A frame of layout.
+    UI::CanvasManager& manager = UI::GetCanvasManager();
+    manager.SortCanvases();
+    for (UI::Canvas* root : manager.GetRootCanvases())
+        root->UpdateCanvasRectTransform(true);
+    UI::CanvasRenderer::ProcessTransformChanges();
+    // Collection, then every changed renderer taken in.
+    for (UI::Canvas* canvas : canvases)
+        if (canvas->IsManagerRegistered())
+            canvas->CollectInstructions();
+    for (UI::CanvasRenderer* renderer : renderers)
+        renderer->SyncInstructions();
+    for (UI::Canvas* canvas : canvases)
+        manager.ForgetCanvas(*canvas);
+    for (UI::Canvas* canvas : canvases)
+    {
+        const bool listedAsRoot = manager.Contains(*canvas);
+        UI::Canvas* parent = canvas->GetParentCanvas();
+        const bool listedAsNested = parent != nullptr && Contains(parent->GetNestedCanvases(), canvas);
+        if (canvas->IsManagerRegistered())
+            FUZZ_CHECK(listedAsRoot != listedAsNested);
+        else
+            FUZZ_CHECK(!listedAsRoot && !listedAsNested);
+        for (UI::Canvas* nested : canvas->GetNestedCanvases())
+            FUZZ_CHECK(nested->GetParentCanvas() == canvas);
+        const float alpha = UI::GetInheritedAlpha(*canvas);
+        FUZZ_CHECK(alpha >= 0.0f && alpha <= 1.0f);
+        FUZZ_CHECK(canvas->GetSortingCellSize() >= 1);
+        FUZZ_CHECK(canvas->GetScaleFactor() >= 0.0001f);
+    }
+    for (UI::CanvasGroup* group : groups)
+        FUZZ_CHECK(group->GetAlpha() >= 0.0f && group->GetAlpha() <= 1.0f);
+    for (UI::CanvasRenderer* renderer : renderers)
+    {
+        for (const UI::InstructionSlot* slot : {&renderer->GetMainSlot(), &renderer->GetPopSlot()})
+        {
+            if (!slot->IsFilled())
+                continue;
+            const dynamic_array<UI::CanvasInstruction>& instructions = slot->batchData->GetInstructions();
+            FUZZ_CHECK(slot->instructionIndex >= 0 && size_t(slot->instructionIndex) < instructions.size());
+            FUZZ_CHECK(instructions[size_t(slot->instructionIndex)].drawCount <= 8);
+            FUZZ_CHECK(slot->batchData->GetSlots()[size_t(slot->slotIndex)] == slot);
+        }
+        UI::Canvas* canvas = renderer->GetCanvas();
+        if (canvas == nullptr)
+            continue;
+        FUZZ_CHECK(std::find(canvases.begin(), canvases.end(), canvas) != canvases.end());
+        FUZZ_CHECK(renderer->GetGameObject().QueryTransform()->IsChildOf(*canvas->GetGameObject().QueryTransform()));
+    }
+
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        DestroySingleObject(*it);
+    FUZZ_CHECK(manager.GetRootCanvases().empty());
+    return 0;
+}

@@ -1,0 +1,75 @@
+#include "Modules/UI/Canvas/CanvasBatchData.h"
+
+#include "Modules/UI/Canvas/Canvas.h"
+#include "Runtime/Geometry/AABBTransform.h"
+#include "Runtime/GfxDevice/SharedGfxData.h"
+
+#include <cmath>
+
+namespace UI
+{
+void CanvasInstruction::SetRectanglesFrom(const MinMaxAABB& bounds)
+{
+    const Vector3f& lo = bounds.GetMin();
+    const Vector3f& hi = bounds.GetMax();
+    rectangles[0] = Vector4f(lo.x, lo.y, -hi.x, -hi.y);
+    rectangles[1] = Vector4f(hi.x, hi.y, -lo.x, -lo.y);
+}
+
+void CanvasInstruction::UpdateCanvasBounds()
+{
+    TransformMinMaxAABB(localBounds, matrix, canvasBounds);
+    SetRectanglesFrom(canvasBounds);
+    flat = std::fabs(canvasBounds.GetMin().z) <= 0.001f && std::fabs(canvasBounds.GetMax().z) <= 0.001f ? 1 : 0;
+}
+
+CanvasBatchData::~CanvasBatchData() { ClearInstructions(); }
+
+void CanvasBatchData::AddInstruction(InstructionSlot& slot)
+{
+    slot.batchData = this;
+    slot.instructionIndex = static_cast<int32_t>(m_Instructions.size());
+    slot.slotIndex = static_cast<int32_t>(m_Slots.size());
+    m_Instructions.push_back(CanvasInstruction());
+    m_Instructions.back().instructionIndex = slot.instructionIndex;
+    m_Slots.push_back(&slot);
+    m_Canvas.SetRebuildFlags(Canvas::kRebuildBatches | Canvas::kRecollectInstructions);
+}
+
+CanvasInstruction& CanvasBatchData::AddMarker()
+{
+    m_Instructions.push_back(CanvasInstruction());
+    CanvasInstruction& marker = m_Instructions.back();
+    marker.instructionIndex = static_cast<int32_t>(m_Instructions.size() - 1);
+    marker.nestedMarker = 1;
+    return marker;
+}
+
+void CanvasBatchData::RemoveInstruction(InstructionSlot& slot)
+{
+    if (slot.batchData != this)
+        return;
+    CanvasInstruction& instruction = m_Instructions[static_cast<size_t>(slot.instructionIndex)];
+    if (instruction.mesh != nullptr)
+        ReleaseSharedGfxData(instruction.mesh);
+    instruction.mesh = nullptr;
+    m_Slots[static_cast<size_t>(slot.slotIndex)] = nullptr;
+    slot = InstructionSlot();
+    m_Canvas.SetRebuildFlags(Canvas::kRebuildBatches | Canvas::kRecollectInstructions);
+}
+
+void CanvasBatchData::ClearInstructions()
+{
+    for (InstructionSlot* slot : m_Slots)
+        if (slot != nullptr && slot->batchData == this)
+            *slot = InstructionSlot();
+    m_Slots.clear();
+    for (CanvasInstruction& instruction : m_Instructions)
+        if (instruction.mesh != nullptr)
+            ReleaseSharedGfxData(instruction.mesh);
+    m_Instructions.clear();
+    m_VertexTotal = 0;
+    m_IndexTotal = 0;
+    m_Canvas.ClearRebuildFlags();
+}
+} // namespace UI
