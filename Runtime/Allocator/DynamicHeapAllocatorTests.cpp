@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <pthread.h>
 #include <set>
 #include <string>
 #include <thread>
@@ -559,6 +560,63 @@ TEST_F(DynamicHeapAllocatorTest, AHeapDestroyedWhileAnotherThreadCachesItsBlocks
         });
     worker.End();
     EXPECT_EQ(heap.GetReservedBytes(), 0u);
+}
+
+// Frees made while a thread ends, after its caches went back: by a thread-local object made
+// before the thread's first heap use (destroyed after the heap's own clean-up) and by a
+// thread-specific key's destructor (run after all thread-local objects), as the libraries a
+// program loads do in threads of their own.
+struct LateFree
+{
+    TestHeap* heap = nullptr;
+    void* block = nullptr;
+    ~LateFree()
+    {
+        if (heap)
+            heap->Deallocate(block);
+    }
+};
+thread_local LateFree t_LateFree;
+
+TEST_F(DynamicHeapAllocatorTest, BlocksFreedWhileAThreadEndsGoBackToTheirPool)
+{
+    enum class LateFreeBy
+    {
+        ThreadLocalObject,
+        KeyDestructor,
+    };
+    for (LateFreeBy by : {LateFreeBy::ThreadLocalObject, LateFreeBy::KeyDestructor})
+    {
+        SCOPED_TRACE(static_cast<int>(by));
+        RecordingSystemMemory::Reset();
+        TestHeap& heap = MakeHeap();
+        void* keep = heap.Allocate(1000, 16);
+        void* late = heap.Allocate(64, 16);
+        pthread_key_t key;
+        ASSERT_EQ(pthread_key_create(&key, [](void* block) { t_LateFree.heap->Deallocate(block); }), 0);
+        std::thread thread(
+            [&]
+            {
+                t_LateFree.heap = by == LateFreeBy::ThreadLocalObject ? &heap : nullptr;
+                t_LateFree.block = late;
+                // The thread's own use of the heap, which gives it a cache.
+                heap.Deallocate(heap.Allocate(64, 16));
+                if (by == LateFreeBy::KeyDestructor)
+                {
+                    t_LateFree.heap = &heap;
+                    pthread_setspecific(key, late);
+                }
+            });
+        thread.join();
+        pthread_key_delete(key);
+        EXPECT_EQ(heap.GetAllocationCount(), 1);
+        EXPECT_EQ(heap.GetBookkeepingBytes(), 0u);
+        heap.Deallocate(keep);
+        EXPECT_EQ(heap.GetReservedBytes(), 0u);
+        EXPECT_TRUE(RecordingSystemMemory::s_Live.empty());
+        EXPECT_TRUE(heap.CheckIntegrity());
+        m_Heap.reset();
+    }
 }
 
 TEST(DynamicHeapAllocatorThreads, ConcurrentAllocationsWithLockingStayConsistent)

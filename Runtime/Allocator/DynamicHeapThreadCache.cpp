@@ -1,5 +1,7 @@
 #include "Runtime/Allocator/DynamicHeapThreadCache.h"
 
+#include <pthread.h>
+
 namespace DynamicHeapThreadCacheDetail
 {
 [[gnu::tls_model("initial-exec")]] constinit thread_local Table t_Table;
@@ -7,22 +9,30 @@ namespace DynamicHeapThreadCacheDetail
 
 namespace
 {
-// Hands the thread's caches back to their heaps when the thread ends. Touched when the thread
-// first claims a cache, which registers its destructor; threads that never cache pay nothing.
-struct ThreadExitFlush
+// Hands the thread's caches back to their heaps when the thread ends. A thread-specific key's
+// destructor runs after the thread's thread-local objects are gone (whose destructors may still
+// free), and runs again when a destructor claims a cache during a later round; a thread-local
+// object's destructor would run before those and, registered in that phase, never at all.
+void FlushAtThreadEnd(void*)
 {
-    bool armed = false;
-    ~ThreadExitFlush()
+    DynamicHeapThreadCacheDetail::Table& table = DynamicHeapThreadCacheDetail::t_Table;
+    table.ended = true;
+    std::lock_guard<std::mutex> lock(DynamicHeapThreadCache::GetRegistryMutex());
+    for (DynamicHeapThreadCache& cache : table.caches)
     {
-        std::lock_guard<std::mutex> lock(DynamicHeapThreadCache::GetRegistryMutex());
-        for (DynamicHeapThreadCache& cache : DynamicHeapThreadCacheDetail::t_Table.caches)
-        {
-            if (void* heap = cache.owner.load(std::memory_order_relaxed))
-                cache.flush(heap, cache);
-        }
+        if (void* heap = cache.owner.load(std::memory_order_relaxed))
+            cache.flush(heap, cache);
     }
-};
-thread_local ThreadExitFlush t_ThreadExitFlush;
+}
+
+// The key, made once; false when the system has none left, and then no thread caches.
+bool GetThreadEndKey(pthread_key_t& key)
+{
+    static pthread_key_t s_Key;
+    static const bool s_Made = pthread_key_create(&s_Key, &FlushAtThreadEnd) == 0;
+    key = s_Key;
+    return s_Made;
+}
 } // namespace
 
 std::mutex& DynamicHeapThreadCache::GetRegistryMutex()
@@ -33,10 +43,19 @@ std::mutex& DynamicHeapThreadCache::GetRegistryMutex()
 
 DynamicHeapThreadCache* DynamicHeapThreadCache::Claim(void* heap, FlushFunction flush, uint64_t epoch)
 {
+    DynamicHeapThreadCacheDetail::Table& table = DynamicHeapThreadCacheDetail::t_Table;
+    if (table.ended)
+        return nullptr;
     DynamicHeapThreadCache* cache = Find(nullptr);
     if (!cache)
         return nullptr;
-    t_ThreadExitFlush.armed = true;
+    if (!table.armed)
+    {
+        pthread_key_t key;
+        if (!GetThreadEndKey(key) || pthread_setspecific(key, &table) != 0)
+            return nullptr;
+        table.armed = true;
+    }
     cache->flush = flush;
     cache->epoch = epoch;
     cache->owner.store(heap, std::memory_order_relaxed);

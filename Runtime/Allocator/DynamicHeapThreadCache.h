@@ -48,7 +48,8 @@ class DynamicHeapThreadCache
     // The calling thread's cache for `heap`, or null.
     static DynamicHeapThreadCache* Find(const void* heap);
     // A free record of the calling thread made the cache of `heap` (null when it has none
-    // left). `flush` runs at thread exit. Call with GetRegistryMutex held.
+    // left, or once the thread's end flush has run). `flush` runs when the thread ends, after
+    // its thread-local objects are destroyed. Call with GetRegistryMutex held.
     static DynamicHeapThreadCache* Claim(void* heap, FlushFunction flush, uint64_t epoch);
     // Guards attaching and detaching caches against a heap's destruction; taken before any
     // heap's lock.
@@ -100,9 +101,14 @@ namespace DynamicHeapThreadCacheDetail
 struct Table
 {
     DynamicHeapThreadCache caches[DynamicHeapThreadCache::kCachesPerThread];
+    // The thread-end flush is registered for this thread.
+    bool armed = false;
+    // The thread-end flush has run: frees after it (by destructors that run later) go through
+    // the heap's lock, since nothing would hand a cache claimed then back.
+    bool ended = false;
 };
 // Constant-initialised and trivially destroyed, so reaching it costs no initialisation check;
-// the thread-exit flush hangs on a separate record registered when a cache is first claimed.
+// the thread-end flush hangs on a thread-specific key set when a cache is first claimed.
 [[gnu::tls_model("initial-exec")]] extern constinit thread_local Table t_Table;
 } // namespace DynamicHeapThreadCacheDetail
 
