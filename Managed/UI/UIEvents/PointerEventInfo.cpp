@@ -2,6 +2,7 @@
 
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIEvents/RaycasterBase.h"
+#include "Managed/UI/UIEvents/UIEventText.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 namespace Managed::VorunEngine::UIEvents
@@ -37,6 +38,15 @@ Camera* PointerEventInfo::get_hoverCamera() { return CameraOf(pointerCurrentRayc
 
 Camera* PointerEventInfo::get_pressCamera() { return CameraOf(pointerPressRaycast); }
 
+TorvicString* PointerEventInfo::ToString()
+{
+    return FormatEventText("Position: {0}\nDelta: {1}\nClick eligible: {2}\nHover target: {3}\nPress target: {4}\n"
+                           "Last press target: {5}\nDrag target: {6}\nDrag threshold: {7}\nCurrent raycast:\n{8}\n"
+                           "Press raycast:\n{9}",
+                           position, delta, clickEligible, hoverTarget, m_PressTarget, lastPressTarget, dragTarget,
+                           applyDragThreshold, pointerCurrentRaycast.ToString(), pointerPressRaycast.ToString());
+}
+
 TORVIC_CLASS(UI::kUIAssembly, PointerEventInfo, EventInfoBase, "VorunEngine.UIEvents", "PointerEventInfo", UI::kUIClass)
 {
     Field("hoverTarget", &PointerEventInfo::hoverTarget);
@@ -67,5 +77,6 @@ TORVIC_CLASS(UI::kUIAssembly, PointerEventInfo, EventInfoBase, "VorunEngine.UIEv
     Method<&PointerEventInfo::HasScrollDelta>("HasScrollDelta");
     Method<&PointerEventInfo::get_hoverCamera>("get_hoverCamera");
     Method<&PointerEventInfo::get_pressCamera>("get_pressCamera");
+    Virtual<&PointerEventInfo::ToString>("ToString");
 }
 } // namespace Managed::VorunEngine::UIEvents

@@ -46,5 +46,6 @@ struct PointerEventInfo : EventInfoBase
     // Null when the result's raycaster is missing or destroyed.
     Camera* get_hoverCamera();
     Camera* get_pressCamera();
+    TorvicString* ToString();
 };
 } // namespace Managed::VorunEngine::UIEvents

@@ -2,6 +2,7 @@
 
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIEvents/RaycasterBase.h"
+#include "Managed/UI/UIEvents/UIEventText.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 namespace Managed::VorunEngine::UIEvents
@@ -25,6 +26,19 @@ void RaycastResult::Clear()
     screenPosition = Vector2{0.0f, 0.0f};
 }
 
+TorvicString* RaycastResult::ToString()
+{
+    if (!get_isValid())
+        return torvic_string_new_utf8("", 0);
+    return FormatEventText("Object: {0}\nRaycaster: {1}\nDistance: {2}\nIndex: {3}\nDepth: {4}\nWorld normal: {5}\n"
+                           "World position: {6}\nScreen position: {7}\nSort order priority: {8}\n"
+                           "Render order priority: {9}\nSorting layer: {10}\nSorting order: {11}",
+                           m_GameObject, raycaster, distance, index, depth, worldNormal, worldPosition, screenPosition,
+                           TorvicCallVirtual<&RaycasterBase::get_sortOrderPriority>(raycaster),
+                           TorvicCallVirtual<&RaycasterBase::get_renderOrderPriority>(raycaster), sortingLayer,
+                           sortingOrder);
+}
+
 TORVIC_CLASS(UI::kUIAssembly, RaycastResult, System::ValueType, "VorunEngine.UIEvents", "RaycastResult",
              UI::kUIClass | kTorvicTypeSealed | kTorvicTypeSequentialLayout)
 {
@@ -42,5 +56,6 @@ TORVIC_CLASS(UI::kUIAssembly, RaycastResult, System::ValueType, "VorunEngine.UIE
     Method<&RaycastResult::set_gameObject>("set_gameObject");
     Method<&RaycastResult::get_isValid>("get_isValid");
     Method<&RaycastResult::Clear>("Clear");
+    Virtual<&RaycastResult::ToString>("ToString");
 }
 } // namespace Managed::VorunEngine::UIEvents

@@ -29,5 +29,7 @@ struct RaycastResult
     bool get_isValid();
     // Unlike a default result, the normal is left pointing up.
     void Clear();
+    // Empty for a result that is not valid.
+    TorvicString* ToString();
 };
 } // namespace Managed::VorunEngine::UIEvents
