@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <pthread.h>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -373,6 +378,245 @@ TEST_F(DynamicHeapAllocatorTest, CheckIntegrityReportsACorruptedPool)
     EXPECT_EQ(heap.GetAllocationCount(), 1);
     EXPECT_TRUE(heap.CheckIntegrity());
     heap.Deallocate(b);
+}
+
+// A thread that runs one step at a time on request and returns when the step is done, so a test
+// can interleave the heap's use on two threads without any timing.
+class StepThread
+{
+  public:
+    StepThread() : m_Thread([this] { Loop(); }) {}
+    ~StepThread() { End(); }
+    void Run(std::function<void()> step)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Step = std::move(step);
+        m_Wake.notify_all();
+        m_Wake.wait(lock, [this] { return !m_Step; });
+    }
+    // Ends the thread (its thread-local clean-up included) before returning.
+    void End()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Quit = true;
+        }
+        m_Wake.notify_all();
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
+  private:
+    void Loop()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;)
+        {
+            m_Wake.wait(lock, [this] { return m_Quit || m_Step; });
+            if (m_Step)
+            {
+                m_Step();
+                m_Step = nullptr;
+                m_Wake.notify_all();
+                continue;
+            }
+            return;
+        }
+    }
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::function<void()> m_Step;
+    bool m_Quit = false;
+    std::thread m_Thread;
+};
+
+TEST_F(DynamicHeapAllocatorTest, AFreedSmallBlockIsServedAgainAndReportedAsBookkeeping)
+{
+    TestHeap& heap = MakeHeap();
+    void* keep = heap.Allocate(48, 16);
+    void* a = heap.Allocate(100, 16);
+    const size_t blockSize = heap.GetAllocationSize(a);
+    heap.Deallocate(a);
+    // Held for the thread: not used, not counted as an allocation, but still the heap's.
+    EXPECT_EQ(heap.GetUsedBytes(), heap.GetAllocationSize(keep));
+    EXPECT_EQ(heap.GetAllocationCount(), 1);
+    EXPECT_EQ(heap.GetBookkeepingBytes(), blockSize);
+    EXPECT_TRUE(heap.CheckIntegrity());
+
+    // Any request of the same size class gets it back; other classes do not.
+    EXPECT_NE(heap.Allocate(200, 16), a);
+    EXPECT_EQ(heap.Allocate(97, 8), a);
+    EXPECT_EQ(heap.GetBookkeepingBytes(), 0u);
+    EXPECT_EQ(heap.GetAllocationCount(), 3);
+}
+
+TEST_F(DynamicHeapAllocatorTest, ASecondFreeOfACachedBlockIsCaughtOnEveryThread)
+{
+    TestHeap& heap = MakeHeap();
+    void* keep = heap.Allocate(48, 16);
+    void* a = heap.Allocate(64, 16);
+    heap.Deallocate(a);
+    heap.Deallocate(a);
+    EXPECT_TRUE(heap.DeallocateIfOwned(a));
+    StepThread other;
+    other.Run([&] { heap.Deallocate(a); });
+    EXPECT_EQ(heap.GetAllocationCount(), 1);
+    EXPECT_TRUE(heap.CheckIntegrity());
+
+    // Handed out once only, on either thread.
+    std::set<void*> handedOut;
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE(handedOut.insert(heap.Allocate(64, 16)).second);
+        other.Run([&] { EXPECT_TRUE(handedOut.insert(heap.Allocate(64, 16)).second); });
+    }
+    EXPECT_EQ(heap.GetAllocationCount(), 9);
+    for (void* ptr : handedOut)
+        heap.Deallocate(ptr);
+    heap.Deallocate(keep);
+    EXPECT_EQ(heap.GetAllocationCount(), 0);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+}
+
+TEST_F(DynamicHeapAllocatorTest, APoolHeldOnlyByAnotherThreadsCacheGoesBack)
+{
+    enum class LetGo
+    {
+        ThreadEnd,
+        FrameMaintenanceThenAFree,
+        FrameMaintenanceThenAnAllocation,
+    };
+    const size_t kDirectSize = kPoolSize / 4 + 1;
+    for (LetGo letGo : {LetGo::ThreadEnd, LetGo::FrameMaintenanceThenAFree, LetGo::FrameMaintenanceThenAnAllocation})
+    {
+        SCOPED_TRACE(static_cast<int>(letGo));
+        RecordingSystemMemory::Reset();
+        TestHeap& heap = MakeHeap();
+        // Too large to be cached: its free leaves the pool to the worker's cache alone.
+        void* mainBlock = heap.Allocate(1000, 16);
+        StepThread worker;
+        void* workerBlock = nullptr;
+        worker.Run(
+            [&]
+            {
+                workerBlock = heap.Allocate(64, 16);
+                heap.Deallocate(workerBlock);
+            });
+        const char* pool = RecordingSystemMemory::BlockContaining(mainBlock);
+        ASSERT_EQ(RecordingSystemMemory::BlockContaining(workerBlock), pool);
+
+        // Only the worker's cache holds the pool now.
+        heap.Deallocate(mainBlock);
+        EXPECT_EQ(heap.GetAllocationCount(), 0);
+        EXPECT_EQ(heap.GetReservedBytes(), kPoolSize);
+
+        void* later = nullptr;
+        if (letGo == LetGo::ThreadEnd)
+            worker.End();
+        else
+        {
+            heap.FrameMaintenance(false);
+            EXPECT_EQ(heap.GetReservedBytes(), kPoolSize);
+            alignas(16) static char foreign[64];
+            if (letGo == LetGo::FrameMaintenanceThenAFree)
+                worker.Run([&] { EXPECT_FALSE(heap.DeallocateIfOwned(foreign)); });
+            else
+                worker.Run([&] { later = heap.Allocate(kDirectSize, 16); }); // no pool needed
+        }
+        // A new block may reuse the old pool's address: the reserved bytes tell.
+        EXPECT_EQ(heap.GetReservedBytes(), later ? kDirectSize : 0u);
+        if (!later)
+        {
+            EXPECT_EQ(RecordingSystemMemory::BlockContaining(pool), nullptr);
+        }
+        EXPECT_TRUE(heap.CheckIntegrity());
+        heap.Deallocate(later);
+        worker.End();
+        m_Heap.reset();
+        EXPECT_TRUE(RecordingSystemMemory::s_Live.empty());
+    }
+}
+
+TEST_F(DynamicHeapAllocatorTest, AHeapDestroyedWhileAnotherThreadCachesItsBlocksLeavesThatThreadSafe)
+{
+    StepThread worker;
+    {
+        TestHeap& heap = MakeHeap();
+        void* keep = heap.Allocate(32, 16);
+        worker.Run([&] { heap.Deallocate(heap.Allocate(80, 16)); });
+        heap.Deallocate(keep);
+        m_Heap.reset();
+    }
+    EXPECT_TRUE(RecordingSystemMemory::s_Live.empty());
+    // A heap made at the same address afterwards starts with no cache on the worker.
+    TestHeap& heap = MakeHeap();
+    worker.Run(
+        [&]
+        {
+            void* ptr = heap.Allocate(80, 16);
+            EXPECT_EQ(heap.GetAllocationCount(), 1);
+            heap.Deallocate(ptr);
+        });
+    worker.End();
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+}
+
+// Frees made while a thread ends, after its caches went back: by a thread-local object made
+// before the thread's first heap use (destroyed after the heap's own clean-up) and by a
+// thread-specific key's destructor (run after all thread-local objects), as the libraries a
+// program loads do in threads of their own.
+struct LateFree
+{
+    TestHeap* heap = nullptr;
+    void* block = nullptr;
+    ~LateFree()
+    {
+        if (heap)
+            heap->Deallocate(block);
+    }
+};
+thread_local LateFree t_LateFree;
+
+TEST_F(DynamicHeapAllocatorTest, BlocksFreedWhileAThreadEndsGoBackToTheirPool)
+{
+    enum class LateFreeBy
+    {
+        ThreadLocalObject,
+        KeyDestructor,
+    };
+    for (LateFreeBy by : {LateFreeBy::ThreadLocalObject, LateFreeBy::KeyDestructor})
+    {
+        SCOPED_TRACE(static_cast<int>(by));
+        RecordingSystemMemory::Reset();
+        TestHeap& heap = MakeHeap();
+        void* keep = heap.Allocate(1000, 16);
+        void* late = heap.Allocate(64, 16);
+        pthread_key_t key;
+        ASSERT_EQ(pthread_key_create(&key, [](void* block) { t_LateFree.heap->Deallocate(block); }), 0);
+        std::thread thread(
+            [&]
+            {
+                t_LateFree.heap = by == LateFreeBy::ThreadLocalObject ? &heap : nullptr;
+                t_LateFree.block = late;
+                // The thread's own use of the heap, which gives it a cache.
+                heap.Deallocate(heap.Allocate(64, 16));
+                if (by == LateFreeBy::KeyDestructor)
+                {
+                    t_LateFree.heap = &heap;
+                    pthread_setspecific(key, late);
+                }
+            });
+        thread.join();
+        pthread_key_delete(key);
+        EXPECT_EQ(heap.GetAllocationCount(), 1);
+        EXPECT_EQ(heap.GetBookkeepingBytes(), 0u);
+        heap.Deallocate(keep);
+        EXPECT_EQ(heap.GetReservedBytes(), 0u);
+        EXPECT_TRUE(RecordingSystemMemory::s_Live.empty());
+        EXPECT_TRUE(heap.CheckIntegrity());
+        m_Heap.reset();
+    }
 }
 
 TEST(DynamicHeapAllocatorThreads, ConcurrentAllocationsWithLockingStayConsistent)

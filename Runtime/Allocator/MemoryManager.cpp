@@ -552,6 +552,8 @@ void MemoryManager::FrameMaintenance(bool cleanup)
 {
     for (int i = 0; i < m_AllocatorCount; ++i)
         m_Allocators[i]->FrameMaintenance(cleanup);
+    // Lets the fallback heap's thread caches go once a frame.
+    m_FallbackAllocator->FrameMaintenance(cleanup);
 }
 
 void MemoryManager::ThreadTempFrameMaintenance()

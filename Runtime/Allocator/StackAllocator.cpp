@@ -37,7 +37,7 @@ void* StackAllocator::AllocateSlow(size_t size, size_t align)
     const uintptr_t bufferEnd = reinterpret_cast<uintptr_t>(m_BufferEnd);
     if (size > kMaxBlockSize || block > bufferEnd || size > bufferEnd - block)
         return AllocateOverflow(size, align);
-    return Place(reinterpret_cast<char*>(block), size);
+    return Place(reinterpret_cast<char*>(block), size, AlignUp(reinterpret_cast<char*>(block) + size, kHeaderSize));
 }
 
 void StackAllocator::FreeBelowTop(void* ptr)
@@ -49,8 +49,9 @@ void StackAllocator::FreeBelowTop(void* ptr)
         FreeOverflow(ptr);
         return;
     }
+    // A popped block (a second free of it) lies at or above the free start.
     BlockHeader* header = HeaderOf(ptr);
-    if (header->sizeAndFreed & kFreedFlag)
+    if (static_cast<char*>(ptr) >= m_FreeStart || (header->sizeAndFreed & kFreedFlag))
         return;
     // Below the top: it stays reserved until everything above it is freed.
     header->sizeAndFreed |= kFreedFlag;

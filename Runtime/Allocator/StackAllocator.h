@@ -6,6 +6,9 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 
+#include <cstddef>
+#include <cstring>
+
 class StackAllocator final : public BaseAllocator
 {
   public:
@@ -73,7 +76,8 @@ class StackAllocator final : public BaseAllocator
     void PopTop(BlockHeader* topHeader);
     // Alignments above 16, and requests that do not fit.
     void* AllocateSlow(size_t size, size_t align);
-    void* Place(char* block, size_t size);
+    // `freeStartAfter` is the end of the block rounded up to 16.
+    void* Place(char* block, size_t size, char* freeStartAfter);
     void* AllocateOverflow(size_t size, size_t align);
     void FreeOverflow(void* ptr);
     void SetBuffer(char* buffer, size_t size);
@@ -96,11 +100,15 @@ class StackAllocator final : public BaseAllocator
 inline void* StackAllocator::TryAllocateInBuffer(size_t size, size_t align)
 {
     // Compared as integers: past a full buffer the candidate block lies beyond its end.
-    const uintptr_t block = reinterpret_cast<uintptr_t>(m_FreeStart) + kHeaderSize;
+    const uintptr_t freeStart = reinterpret_cast<uintptr_t>(m_FreeStart);
+    const uintptr_t block = freeStart + kHeaderSize;
     const uintptr_t bufferEnd = reinterpret_cast<uintptr_t>(m_BufferEnd);
     if (align > kHeaderSize || size > kMaxBlockSize || block > bufferEnd || size > bufferEnd - block)
         return nullptr;
-    return Place(reinterpret_cast<char*>(block), size);
+    // From the free start directly (it is 16-aligned), one step shorter than from the block: the
+    // next allocation waits on this value.
+    const uintptr_t freeStartAfter = (freeStart + (size + kHeaderSize + 15)) & ~uintptr_t(15);
+    return Place(reinterpret_cast<char*>(block), size, reinterpret_cast<char*>(freeStartAfter));
 }
 
 inline void* StackAllocator::Allocate(size_t size, size_t align)
@@ -110,17 +118,23 @@ inline void* StackAllocator::Allocate(size_t size, size_t align)
     return AllocateSlow(size, align);
 }
 
-inline void* StackAllocator::Place(char* block, size_t size)
+inline void* StackAllocator::Place(char* block, size_t size, char* freeStartAfter)
 {
     BlockHeader* header = HeaderOf(block);
     header->previousTop = m_Top;
-    header->sizeAndFreed = static_cast<uint32_t>(size << 1);
-    header->gapBefore = static_cast<uint32_t>(reinterpret_cast<char*>(header) - m_FreeStart);
+    // The size word and the gap in one store (little-endian: the size word first).
+    const uint64_t sizeAndGap =
+        uint64_t(size << 1) | uint64_t(static_cast<uint32_t>(reinterpret_cast<char*>(header) - m_FreeStart)) << 32;
+    static_assert(offsetof(BlockHeader, gapBefore) == offsetof(BlockHeader, sizeAndFreed) + 4);
+    std::memcpy(reinterpret_cast<char*>(header) + offsetof(BlockHeader, sizeAndFreed), &sizeAndGap, sizeof(sizeAndGap));
     m_Top = block;
-    m_FreeStart = AlignUp(block + size, kHeaderSize);
+    m_FreeStart = freeStartAfter;
     m_UsedBytes += size;
     ++m_NumAllocations;
-    m_PeakUsedBytes = m_UsedBytes > m_PeakUsedBytes ? m_UsedBytes : m_PeakUsedBytes;
+    // A branch rather than a select: past the first frames the peak is rarely raised, and an
+    // unconditional store would cost one more store on every allocation.
+    if (m_UsedBytes > m_PeakUsedBytes) [[unlikely]]
+        m_PeakUsedBytes = m_UsedBytes;
     return block;
 }
 
@@ -131,10 +145,10 @@ inline void StackAllocator::Free(void* ptr)
         FreeBelowTop(ptr);
         return;
     }
-    // Marked too, so a second free of a popped block is recognised.
+    // Not marked: a popped block lies at or above the free start, which is how a second free of
+    // it is recognised (FreeBelowTop).
     BlockHeader* header = HeaderOf(ptr);
     const uint32_t sizeAndFreed = header->sizeAndFreed;
-    header->sizeAndFreed = sizeAndFreed | kFreedFlag;
     m_UsedBytes -= sizeAndFreed >> 1;
     --m_NumAllocations;
     if (m_FreedBelowTop == 0)

@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/TLSFPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <new>
 
@@ -9,7 +10,7 @@
 // successor and merging never runs off the end.
 namespace
 {
-constexpr size_t kFreeFlag = 1;
+constexpr size_t kFreeFlag = TLSFPool::kFreeFlag;
 constexpr size_t kPrevFreeFlag = 2;
 constexpr size_t kFlagMask = 15;
 constexpr size_t kHeaderBytes = 16;
@@ -27,12 +28,23 @@ static_assert(sizeof(void*) == 8, "the block layout assumes 64-bit pointers");
 // The header accessors live here so that only this file knows the flag encoding.
 namespace
 {
-template <typename Block> size_t SizeOf(const Block* block) { return block->sizeAndFlags & ~kFlagMask; }
-template <typename Block> bool IsFree(const Block* block) { return (block->sizeAndFlags & kFreeFlag) != 0; }
-template <typename Block> bool IsPrevFree(const Block* block) { return (block->sizeAndFlags & kPrevFreeFlag) != 0; }
+// Relaxed atomics (plain moves): a block's owner reads its size word without the pool's lock
+// (TLSFPool::GetBlockSize) while the lock holder rewrites the flags of a neighbour's header.
+template <typename Block> size_t LoadSizeAndFlags(const Block* block)
+{
+    return std::atomic_ref<size_t>(const_cast<Block*>(block)->sizeAndFlags).load(std::memory_order_relaxed);
+}
+template <typename Block> void StoreSizeAndFlags(Block* block, size_t value)
+{
+    std::atomic_ref<size_t>(block->sizeAndFlags).store(value, std::memory_order_relaxed);
+}
+template <typename Block> size_t SizeOf(const Block* block) { return LoadSizeAndFlags(block) & ~kFlagMask; }
+template <typename Block> bool IsFree(const Block* block) { return (LoadSizeAndFlags(block) & kFreeFlag) != 0; }
+template <typename Block> bool IsPrevFree(const Block* block) { return (LoadSizeAndFlags(block) & kPrevFreeFlag) != 0; }
 template <typename Block> void SetPrevFree(Block* block, bool free)
 {
-    block->sizeAndFlags = free ? (block->sizeAndFlags | kPrevFreeFlag) : (block->sizeAndFlags & ~kPrevFreeFlag);
+    StoreSizeAndFlags(block,
+                      free ? (LoadSizeAndFlags(block) | kPrevFreeFlag) : (LoadSizeAndFlags(block) & ~kPrevFreeFlag));
 }
 template <typename Block> char* PayloadOf(const Block* block)
 {
@@ -84,11 +96,11 @@ TLSFPool* TLSFPool::Create(void* memory, size_t bytes)
 
     BlockHeader* first = reinterpret_cast<BlockHeader*>(areaStart);
     first->prevPhysical = nullptr;
-    first->sizeAndFlags = static_cast<size_t>(areaEnd - areaStart) - 2 * kHeaderBytes;
+    StoreSizeAndFlags(first, static_cast<size_t>(areaEnd - areaStart) - 2 * kHeaderBytes);
     BlockHeader* sentinel = NextPhysical(first);
     sentinel->prevPhysical = first;
-    sentinel->sizeAndFlags = 0;
-    first->sizeAndFlags |= kFreeFlag;
+    StoreSizeAndFlags(sentinel, 0);
+    StoreSizeAndFlags(first, LoadSizeAndFlags(first) | kFreeFlag);
     pool->InsertFreeBlock(first, SizeOf(first));
     SetPrevFree(sentinel, true);
     return pool;
@@ -205,19 +217,19 @@ TLSF_HOT_PATH void TLSFPool::SplitTail(BlockHeader* block, size_t size, size_t b
 {
     if (blockSize >= size + kHeaderBytes + kMinBlockSize)
     {
-        block->sizeAndFlags = size | keptFlags;
+        StoreSizeAndFlags(block, size | keptFlags);
         BlockHeader* tail = NextPhysical(block);
         const size_t tailSize = blockSize - size - kHeaderBytes;
         tail->prevPhysical = block;
-        tail->sizeAndFlags = tailSize | kFreeFlag;
+        StoreSizeAndFlags(tail, tailSize | kFreeFlag);
         next->prevPhysical = tail;
-        next->sizeAndFlags |= kPrevFreeFlag;
+        StoreSizeAndFlags(next, LoadSizeAndFlags(next) | kPrevFreeFlag);
         InsertFreeBlock(tail, tailSize);
         return;
     }
-    block->sizeAndFlags = blockSize | keptFlags;
+    StoreSizeAndFlags(block, blockSize | keptFlags);
     next->prevPhysical = block;
-    next->sizeAndFlags &= ~kPrevFreeFlag;
+    StoreSizeAndFlags(next, LoadSizeAndFlags(next) & ~kPrevFreeFlag);
 }
 
 namespace
@@ -244,18 +256,18 @@ void* TLSFPool::Allocate(size_t size)
     BlockHeader* next = reinterpret_cast<BlockHeader*>(PayloadOf(block) + blockSize);
     if (blockSize >= adjusted + kHeaderBytes + kMinBlockSize)
     {
-        block->sizeAndFlags = adjusted;
+        StoreSizeAndFlags(block, adjusted);
         BlockHeader* tail = NextPhysical(block);
         const size_t tailSize = blockSize - adjusted - kHeaderBytes;
         tail->prevPhysical = block;
-        tail->sizeAndFlags = tailSize | kFreeFlag;
+        StoreSizeAndFlags(tail, tailSize | kFreeFlag);
         next->prevPhysical = tail;
         ReplaceFreeHead(block, firstLevel, secondLevel, tail, tailSize);
         return PayloadOf(block);
     }
     PopFreeHead(block, firstLevel, secondLevel);
-    block->sizeAndFlags = blockSize;
-    next->sizeAndFlags &= ~kPrevFreeFlag;
+    StoreSizeAndFlags(block, blockSize);
+    StoreSizeAndFlags(next, LoadSizeAndFlags(next) & ~kPrevFreeFlag);
     return PayloadOf(block);
 }
 
@@ -290,7 +302,7 @@ void* TLSFPool::AllocateAligned(size_t size, size_t align)
 
     // The leading gap stays free as a block of its own; the rest is served.
     const size_t leadingSize = gap - kHeaderBytes;
-    block->sizeAndFlags = leadingSize | kFreeFlag;
+    StoreSizeAndFlags(block, leadingSize | kFreeFlag);
     InsertFreeBlock(block, leadingSize);
     BlockHeader* served = BlockFromPayload<BlockHeader>(reinterpret_cast<void*>(aligned));
     served->prevPhysical = block;
@@ -318,7 +330,7 @@ bool TLSFPool::ResizeInPlace(void* ptr, size_t size)
     }
     else if (adjusted > blockSize)
         return false;
-    SplitTail(block, adjusted, blockSize, block->sizeAndFlags & kPrevFreeFlag, next);
+    SplitTail(block, adjusted, blockSize, LoadSizeAndFlags(block) & kPrevFreeFlag, next);
     return true;
 }
 
@@ -327,7 +339,7 @@ bool TLSFPool::Free(void* ptr)
     if (!ptr)
         return false;
     BlockHeader* block = BlockFromPayload<BlockHeader>(ptr);
-    const size_t flags = block->sizeAndFlags;
+    const size_t flags = LoadSizeAndFlags(block);
     if (flags & kFreeFlag)
         return false;
     size_t size = flags & ~kFlagMask;
@@ -341,12 +353,12 @@ bool TLSFPool::Free(void* ptr)
         block = prev;
     }
     // The block before a free block is in use: no flag but its own.
-    const size_t nextFlags = next->sizeAndFlags;
+    const size_t nextFlags = LoadSizeAndFlags(next);
     if (!(nextFlags & kFreeFlag))
     {
         next->prevPhysical = block;
-        next->sizeAndFlags = nextFlags | kPrevFreeFlag;
-        block->sizeAndFlags = size | kFreeFlag;
+        StoreSizeAndFlags(next, nextFlags | kPrevFreeFlag);
+        StoreSizeAndFlags(block, size | kFreeFlag);
         InsertFreeBlock(block, size);
         return true;
     }
@@ -354,7 +366,7 @@ bool TLSFPool::Free(void* ptr)
     size += nextSize + kHeaderBytes;
     // The block after a free block already carries the previous-free flag.
     reinterpret_cast<BlockHeader*>(PayloadOf(next) + nextSize)->prevPhysical = block;
-    block->sizeAndFlags = size | kFreeFlag;
+    StoreSizeAndFlags(block, size | kFreeFlag);
     int firstLevel, secondLevel;
     MapInsert(nextSize, firstLevel, secondLevel);
     if (m_FreeLists[firstLevel][secondLevel] == next)

@@ -4,6 +4,7 @@
 // (one bit per power of two) and a second-level bitmap per power of two. The pool's control data
 // lives at the start of the block, so the pool needs no memory of its own.
 // Not thread-safe: the owner serialises all calls on one pool.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -36,10 +37,14 @@ class TLSFPool
     // The usable bytes of a block handed out by some pool (at least the requested size). Inline:
     // the heap asks on every allocation and free. The size word sits right before the payload,
     // with flags in its low 4 bits.
-    static size_t GetBlockSize(const void* ptr)
+    static size_t GetBlockSize(const void* ptr) { return ptr ? SizeWordOf(ptr) & ~size_t(15) : 0; }
+    // The usable bytes of a block in use, 0 for a free one.
+    static size_t GetUsedBlockSize(const void* ptr)
     {
-        return ptr ? *reinterpret_cast<const size_t*>(static_cast<const char*>(ptr) - sizeof(size_t)) & ~size_t(15) : 0;
+        const size_t word = SizeWordOf(ptr);
+        return (word & kFreeFlag) ? 0 : word & ~size_t(15);
     }
+    static constexpr size_t kFreeFlag = 1;
     // Whether `ptr` lies in this pool's block area.
     bool Contains(const void* ptr) const;
 
@@ -55,6 +60,14 @@ class TLSFPool
     TLSFPool& operator=(const TLSFPool&) = delete;
 
   private:
+    // Atomic (a plain load): the owner of a block may read it without the pool's lock while the
+    // lock holder rewrites the flags of the block's header for a neighbour.
+    static size_t SizeWordOf(const void* ptr)
+    {
+        size_t& word = *reinterpret_cast<size_t*>(const_cast<char*>(static_cast<const char*>(ptr)) - sizeof(size_t));
+        return std::atomic_ref<size_t>(word).load(std::memory_order_relaxed);
+    }
+
     // Every block starts with this. Blocks follow each other without gaps; the payload starts
     // after the first two fields, and the free-list links overlay the payload of free blocks.
     struct BlockHeader

@@ -81,7 +81,12 @@ void AppendBytes(dynamic_array<uint8_t>& values, const void* data, size_t size)
     std::memcpy(values.data() + at, data, size);
 }
 
-void AppendWord(dynamic_array<uint8_t>& values, uint32_t word) { AppendBytes(values, &word, sizeof(word)); }
+void AppendWord(dynamic_array<uint8_t>& values, uint32_t word)
+{
+    const size_t at = values.size();
+    values.resize_uninitialized(at + sizeof(word));
+    std::memcpy(values.data() + at, &word, sizeof(word));
+}
 
 void PatchWord(dynamic_array<uint8_t>& values, size_t at, uint32_t word)
 {
@@ -95,6 +100,14 @@ uint32_t ReadWord(const uint8_t* at)
     return word;
 }
 
+// The kind of a sorted section's parameter at position: floats, then vectors, then matrices.
+int32_t SectionKind(size_t position, uint32_t floatCount, uint32_t vectorCount)
+{
+    return position < floatCount                 ? kShaderPropFloat
+           : position < floatCount + vectorCount ? kShaderPropVector
+                                                 : kShaderPropMatrix;
+}
+
 // One numeric section from a single sheet: each parameter the sheet holds in its kind's range,
 // with as many elements as both have; then the end word.
 void WriteSheetSection(const dynamic_array<GpuProgramParameters::ValueParameter>& params, uint32_t floatCount,
@@ -104,9 +117,7 @@ void WriteSheetSection(const dynamic_array<GpuProgramParameters::ValueParameter>
     for (size_t position = 0; position < params.size(); ++position)
     {
         const GpuProgramParameters::ValueParameter& param = params[position];
-        const int32_t kind = position < floatCount                 ? kShaderPropFloat
-                             : position < floatCount + vectorCount ? kShaderPropVector
-                                                                   : kShaderPropMatrix;
+        const int32_t kind = SectionKind(position, floatCount, vectorCount);
         const int32_t index = sheet.FindProperty(kind, param.name, hint);
         if (index < 0)
             continue;
@@ -372,7 +383,80 @@ void WriteElements(uint8_t* out, uint32_t slot, int32_t count, const ShaderValue
             std::memset(element + elementBytes, 0, slot - elementBytes);
         }
     }
-    std::memset(out + static_cast<size_t>(slot) * copied, 0, static_cast<size_t>(slot) * (count - copied));
+    if (copied < count)
+        std::memset(out + static_cast<size_t>(slot) * copied, 0, static_cast<size_t>(slot) * (count - copied));
+}
+
+// One parameter's elements resolved through the general look-up (from either sheet, a built-in or
+// a default), with its patch when the value is not the material's own.
+void WriteLookedUpElements(uint8_t* elements, int32_t kind, int32_t count, FastPropertyName name,
+                           const ShaderPropertySheet* localSheet, const ShaderPropertySheet* globalSheet,
+                           uint64_t elementsOffset, DeferredPatches* patches)
+{
+    const uint32_t slot = ShaderPropertySheet::ElementBytes(kind);
+    const ShaderValueLookupResult found = kind == kShaderPropFloat ? GetFloatValue(localSheet, globalSheet, name.index)
+                                          : kind == kShaderPropVector
+                                              ? GetVectorValue(localSheet, globalSheet, name.index)
+                                              : GetMatrixValue(localSheet, globalSheet, name.index);
+    WriteElements(elements, slot, count, found);
+    if (patches != nullptr && found.source != kShaderValueFromMaterial)
+        AddPatch(patches, kind,
+                 DeferredPatch{elementsOffset, name.index, PatchSourceIndex(globalSheet, found.source, found.index), 0,
+                               0, ClampTo16Bits(found.count), ClampTo16Bits(count)},
+                 static_cast<uint64_t>(count));
+}
+
+// What the writes of one section's parameters share.
+struct ResolvedSectionWriter
+{
+    const GpuProgramParameters::ValueParameter* params;
+    const ShaderPropertySheet* localSheet;
+    const ShaderPropertySheet* globalSheet;
+    dynamic_array<uint8_t>& values;
+    uint64_t baseOffset;
+    DeferredPatches* patches;
+};
+
+// The section's parameters of one kind, [begin, end); returns the hint for the next kind. The
+// kind is a constant here, so the element size is too. The stores go through bytes, which may
+// alias anything the compiler cannot see is local: what the loop reads is held in locals.
+template <int32_t Kind>
+int32_t WriteResolvedRange(const ResolvedSectionWriter& writer, size_t begin, size_t end, int32_t hint)
+{
+    constexpr uint32_t kSlot = ShaderPropertySheet::ElementBytes(Kind);
+    const GpuProgramParameters::ValueParameter* const params = writer.params;
+    dynamic_array<uint8_t>& values = writer.values;
+    const ShaderPropertySheet::ReadView own(writer.localSheet);
+    for (size_t position = begin; position < end; ++position)
+    {
+        const GpuProgramParameters::ValueParameter& param = params[position];
+        const int32_t count = param.ElementCount();
+        const size_t at = values.size();
+        values.resize_uninitialized(at + sizeof(uint32_t) + static_cast<size_t>(kSlot) * count);
+        uint8_t* const out = values.data() + at;
+        const uint32_t header = (static_cast<uint32_t>(count) << 16) | static_cast<uint32_t>(position);
+        std::memcpy(out, &header, sizeof(header));
+        uint8_t* const elements = out + sizeof(header);
+        // Most values come from the material's own sheet, which needs no patch: found there
+        // directly, the general look-up runs only for the rest.
+        const int32_t local =
+            param.name.IsValid() && !param.name.IsBuiltin() ? own.FindProperty(Kind, param.name, hint) : -1;
+        if (local < 0)
+        {
+            WriteLookedUpElements(elements, Kind, count, param.name, writer.localSheet, writer.globalSheet,
+                                  writer.baseOffset + at + sizeof(header), writer.patches);
+            continue;
+        }
+        hint = local + 1;
+        const int32_t held = own.GetArraySize(local);
+        if (count == 1 && held >= 1)
+            std::memcpy(elements, own.GetValueBytes(local), kSlot);
+        else
+            WriteElements(
+                elements, kSlot, count,
+                ShaderValueLookupResult{own.GetValueBytes(local), local, held, kShaderValueFromMaterial, kSlot});
+    }
+    return hint;
 }
 
 // One numeric section with every parameter resolved: the elements the source holds, each cut or
@@ -382,43 +466,13 @@ void WriteResolvedSection(const dynamic_array<GpuProgramParameters::ValueParamet
                           const ShaderPropertySheet* globalSheet, dynamic_array<uint8_t>& values, uint64_t baseOffset,
                           DeferredPatches* patches)
 {
-    int32_t hint = -1;
-    for (size_t position = 0; position < params.size(); ++position)
-    {
-        const GpuProgramParameters::ValueParameter& param = params[position];
-        const int32_t kind = position < floatCount                 ? kShaderPropFloat
-                             : position < floatCount + vectorCount ? kShaderPropVector
-                                                                   : kShaderPropMatrix;
-        const int32_t count = param.ElementCount();
-        AppendWord(values, (static_cast<uint32_t>(count) << 16) | static_cast<uint32_t>(position));
-        const size_t first = values.size();
-        const uint32_t slot = ShaderPropertySheet::ElementBytes(kind);
-        values.resize_uninitialized(first + static_cast<size_t>(slot) * count);
-        // Most values come from the material's own sheet, which needs no patch: found there
-        // directly, the general look-up runs only for the rest.
-        const int32_t local = localSheet != nullptr && param.name.IsValid() && !param.name.IsBuiltin()
-                                  ? localSheet->FindProperty(kind, param.name, hint)
-                                  : -1;
-        if (local >= 0)
-        {
-            hint = local + 1;
-            const ShaderValueLookupResult own{localSheet->GetValueBytes(local), local, localSheet->GetArraySize(local),
-                                              kShaderValueFromMaterial, slot};
-            WriteElements(values.data() + first, slot, count, own);
-            continue;
-        }
-        const ShaderValueLookupResult found =
-            kind == kShaderPropFloat    ? GetFloatValue(localSheet, globalSheet, param.name.index)
-            : kind == kShaderPropVector ? GetVectorValue(localSheet, globalSheet, param.name.index)
-                                        : GetMatrixValue(localSheet, globalSheet, param.name.index);
-        WriteElements(values.data() + first, slot, count, found);
-        if (patches != nullptr && found.source != kShaderValueFromMaterial)
-            AddPatch(patches, kind,
-                     DeferredPatch{baseOffset + first, param.name.index,
-                                   PatchSourceIndex(globalSheet, found.source, found.index), 0, 0,
-                                   ClampTo16Bits(found.count), ClampTo16Bits(count)},
-                     static_cast<uint64_t>(count));
-    }
+    const size_t paramCount = params.size();
+    const size_t vectorsBegin = std::min<size_t>(floatCount, paramCount);
+    const size_t matricesBegin = std::min<size_t>(size_t(floatCount) + vectorCount, paramCount);
+    const ResolvedSectionWriter writer{params.data(), localSheet, globalSheet, values, baseOffset, patches};
+    int32_t hint = WriteResolvedRange<kShaderPropFloat>(writer, 0, vectorsBegin, -1);
+    hint = WriteResolvedRange<kShaderPropVector>(writer, vectorsBegin, matricesBegin, hint);
+    WriteResolvedRange<kShaderPropMatrix>(writer, matricesBegin, paramCount, hint);
     AppendWord(values, kValuesSectionEnd);
 }
 } // namespace

@@ -386,6 +386,54 @@ TEST(PrepareResolvedValues, ShortArraysAreZeroFilledAndPatchedForTheirWholeCount
     EXPECT_EQ(Words(again), expected);
 }
 
+TEST(PrepareResolvedValues, MaterialValuesFillTheirParametersWhateverTheArraySizes)
+{
+    // Each parameter against what the material's own sheet holds for it: single values of every
+    // kind, the first of a longer array, a cut array and an array padded with zeros.
+    GpuProgramParameters params;
+    params.AddVectorParam("mv_float", 0, 0, kParamTypeFloat, 1, kGlobal, kNoStruct, nullptr);
+    params.AddVectorParam("mv_single", 1, 0, kParamTypeFloat, 4, kGlobal, kNoStruct, nullptr);
+    params.AddVectorParam("mv_first", 2, 0, kParamTypeFloat, 4, kGlobal, kNoStruct, nullptr);
+    params.AddVectorParam("mv_cut", 3, 2, kParamTypeFloat, 4, kGlobal, kNoStruct, nullptr);
+    params.AddVectorParam("mv_padded", 5, 3, kParamTypeFloat, 4, kGlobal, kNoStruct, nullptr);
+    params.AddMatrixParam("mv_matrix", 8, 0, kParamTypeFloat, 4, 4, kGlobal, kNoStruct, nullptr);
+    params.ComputeValuesSize();
+    ShaderPropertySheet local;
+    local.SetFloat(FastPropertyName("mv_float"), 9.0f);
+    local.SetVector(FastPropertyName("mv_single"), Vector4f(1, 2, 3, 4));
+    const Vector4f three[3] = {Vector4f(5, 5, 5, 5), Vector4f(6, 6, 6, 6), Vector4f(7, 7, 7, 7)};
+    local.SetVectorArray(FastPropertyName("mv_first"), three, 3);
+    local.SetVectorArray(FastPropertyName("mv_cut"), three, 3);
+    local.SetVectorArray(FastPropertyName("mv_padded"), three, 2);
+    Matrix4x4f matrix;
+    for (int i = 0; i < 16; ++i)
+        matrix.m_Data[i] = float(i + 10);
+    local.SetMatrix(FastPropertyName("mv_matrix"), matrix);
+
+    dynamic_array<uint8_t> block;
+    GpuProgramParameters::DeferredPatches patches;
+    params.PrepareResolvedValues(&local, nullptr, block, 0, &patches, nullptr);
+    // mv_first takes 5; mv_cut takes 5 and 6; mv_padded takes 5 and 6, then zeros.
+    std::vector<uint32_t> expected = {(1u << 16) | 0, Bits(9), (1u << 16) | 1, Bits(1),
+                                      Bits(2),        Bits(3), Bits(4),        (1u << 16) | 2};
+    expected.insert(expected.end(), 4, Bits(5));
+    expected.push_back((2u << 16) | 3);
+    expected.insert(expected.end(), 4, Bits(5));
+    expected.insert(expected.end(), 4, Bits(6));
+    expected.push_back((3u << 16) | 4);
+    expected.insert(expected.end(), 4, Bits(5));
+    expected.insert(expected.end(), 4, Bits(6));
+    expected.insert(expected.end(), 4, 0u);
+    expected.push_back((1u << 16) | 5);
+    for (int i = 0; i < 16; ++i)
+        expected.push_back(Bits(float(i + 10)));
+    expected.insert(expected.end(), {0xFFFF, 0, 0xFFFFFFFFu, 0});
+    EXPECT_EQ(Words(block), expected);
+    EXPECT_LE(block.size(), params.GetValuesSize());
+    for (const auto& list : patches.lists)
+        EXPECT_TRUE(list.empty());
+}
+
 TEST_F(PrepareValuesTest, SectionsGoToTheDevice)
 {
     RecordingGfxDevice device;

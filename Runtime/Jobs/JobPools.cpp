@@ -53,16 +53,29 @@ class ThreadPoolCache
     {
         if (!m_Head)
         {
+            // Not counted: walking a long chain that other threads wrote would miss the cache
+            // once per entry in a row. The count only has to bound what this thread returned.
             m_Head = m_Pool->PopAll();
             if (!m_Head)
                 return nullptr;
-            m_Count = CountChain(m_Head);
         }
         AtomicNode* node = m_Head;
         m_Head = node->next.load(std::memory_order_acquire);
-        --m_Count;
+        // Entries usually come back from the threads that ran the jobs: fetching the one after
+        // next now hides that miss behind this job's scheduling (the next one was fetched last
+        // time).
+        if (m_Head)
+        {
+            if (AtomicNode* afterNext = m_Head->next.load(std::memory_order_acquire))
+                __builtin_prefetch(afterNext, 1);
+        }
+        if (m_Count > 0)
+            --m_Count;
         return node;
     }
+
+    // The entry the next Take returns, or null.
+    AtomicNode* PeekNext() const { return m_Head; }
 
     void Return(AtomicNode* node)
     {
@@ -77,7 +90,7 @@ class ThreadPoolCache
         if (!m_Head)
             return;
         if (m_Pool)
-            Flush(m_Count);
+            m_Pool->PushAll(m_Head, LastOfChain(m_Head));
         else
             FreeChain(m_Head, m_Free);
         m_Head = nullptr;
@@ -85,14 +98,14 @@ class ThreadPoolCache
     }
 
   private:
-    static uint32_t CountChain(AtomicNode* node)
+    static AtomicNode* LastOfChain(AtomicNode* node)
     {
-        uint32_t count = 0;
-        for (; node; node = node->next.load(std::memory_order_acquire))
-            ++count;
-        return count;
+        while (AtomicNode* next = node->next.load(std::memory_order_acquire))
+            node = next;
+        return node;
     }
 
+    // Hands back `count` entries from the head; the chain holds at least m_Count.
     void Flush(uint32_t count)
     {
         AtomicNode* first = m_Head;
@@ -147,6 +160,9 @@ JobGroup* TakeGroup()
     {
         JobGroup* group = static_cast<JobGroup*>(queueNode->GetData(0));
         group->queueNode = queueNode;
+        // The next group's queue node was fetched by the previous take; its group is next.
+        if (AtomicNode* next = t_GroupCache.PeekNext())
+            __builtin_prefetch(static_cast<AtomicQueueNode*>(next)->GetData(0), 1);
         return group;
     }
     void* nodeStorage = VORUN_MALLOC_ALIGNED(kMemThread, sizeof(AtomicQueueNode), alignof(AtomicQueueNode));

@@ -38,6 +38,14 @@ void NoOpJob(void*, uint32_t) {}
 
 void SignalWaiter(void* semaphore) { static_cast<Semaphore*>(semaphore)->Signal(); }
 
+// The queue whose worker the calling thread is, and its index there.
+struct WorkerOf
+{
+    JobQueue* queue = nullptr;
+    int32_t index = 0;
+};
+constinit thread_local WorkerOf t_WorkerOf;
+
 int32_t GetCachedProcessorCount()
 {
     static const int32_t s_Count = Platform::GetProcessorCount();
@@ -49,6 +57,15 @@ JobNode* NextNode(const JobNode* node) { return static_cast<JobNode*>(node->next
 // Whether jobs behind this fence must wait for it.
 bool IsPending(const JobFence& fence) { return fence.group && !IsJobGroupComplete(fence.group, fence.tag); }
 } // namespace
+
+// The pending job count is kept in parts, one per worker and one for every other thread, each
+// on a line of its own that stays with the thread that changes it (idle workers read them only
+// for a few passes). A job may be added to one part and taken from another: only the sum means
+// anything.
+struct alignas(64) JobQueue::PendingCountLine
+{
+    std::atomic<int32_t> count{0};
+};
 
 int32_t JobQueue::ComputeWorkerCount(int32_t requested, int32_t processorCount)
 {
@@ -62,6 +79,10 @@ JobQueue::JobQueue(const char* queueName, const char* threadName, int32_t worker
 {
     JobPools::Acquire();
     m_JobStack = CreateAtomicStack();
+    m_PendingCounts = static_cast<PendingCountLine*>(VORUN_MALLOC_ALIGNED(
+        kMemThread, sizeof(PendingCountLine) * size_t(m_WorkerCount + 1), alignof(PendingCountLine)));
+    for (int32_t i = 0; i <= m_WorkerCount; ++i)
+        new (&m_PendingCounts[i]) PendingCountLine();
     m_PendingGroups = CreateAtomicQueue(kMemThread);
 
     // A group without jobs whose fence is complete from the start.
@@ -108,6 +129,9 @@ JobQueue::~JobQueue()
     JobPools::ReturnGroup(m_EmptyGroup);
     DestroyAtomicQueue(m_PendingGroups);
     DestroyAtomicStack(m_JobStack);
+    for (int32_t i = m_WorkerCount; i >= 0; --i)
+        m_PendingCounts[i].~PendingCountLine();
+    VORUN_FREE(kMemThread, m_PendingCounts);
     JobPools::Release();
 }
 
@@ -174,7 +198,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, uint16_t mode)
     const JobFence fence{group, static_cast<uint32_t>(generation + 2)};
     const uint32_t jobCount = group->jobCount;
     group->mode = mode;
-    m_PendingJobCount.fetch_add(static_cast<int32_t>(jobCount), std::memory_order_acq_rel);
+    AddPendingJobs(static_cast<int32_t>(jobCount));
 
     if (mode == kJobGroupModeDeferred)
     {
@@ -195,7 +219,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, uint16_t mode)
 
 void JobQueue::EnqueueDeferredGroups(JobGroup* first, JobGroup* last, uint32_t jobCount)
 {
-    m_PendingJobCount.fetch_add(static_cast<int32_t>(jobCount), std::memory_order_acq_rel);
+    AddPendingJobs(static_cast<int32_t>(jobCount));
     m_PendingGroups->EnqueueAll(first->queueNode, last->queueNode);
     SignalWorkers(jobCount);
 }
@@ -278,7 +302,7 @@ JobFence JobQueue::CombineFences(const JobFence* fences, uint32_t count)
 
     const uint64_t generation = group->header.GetTag();
     JobNode* node = static_cast<JobNode*>(group->header.GetList());
-    m_PendingJobCount.fetch_add(static_cast<int32_t>(count), std::memory_order_acq_rel);
+    AddPendingJobs(static_cast<int32_t>(count));
     group->header.SetUnshared(nullptr, generation + 1);
 
     // Inputs already complete become runnable together; the others wait behind their fence.
@@ -311,6 +335,20 @@ JobFence JobQueue::CombineFences(const JobFence* fences, uint32_t count)
 void JobQueue::SignalWorkers(uint32_t runnableJobs)
 {
     m_WorkerSemaphore.Signal(static_cast<int32_t>(std::min<uint32_t>(runnableJobs, uint32_t(m_WorkerCount))));
+}
+
+void JobQueue::AddPendingJobs(int32_t count)
+{
+    const int32_t part = t_WorkerOf.queue == this ? t_WorkerOf.index : m_WorkerCount;
+    m_PendingCounts[part].count.fetch_add(count, std::memory_order_acq_rel);
+}
+
+int32_t JobQueue::GetPendingJobCount() const
+{
+    int32_t count = 0;
+    for (int32_t i = 0; i <= m_WorkerCount; ++i)
+        count += m_PendingCounts[i].count.load(std::memory_order_acquire);
+    return count;
 }
 
 void JobQueue::PushRunnable(JobNode* first, JobNode* last, uint32_t jobCount)
@@ -363,7 +401,7 @@ void JobQueue::ChainBehindFence(JobNode* first, JobNode* last, uint32_t jobCount
 
 bool JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decrement)
 {
-    m_PendingJobCount.fetch_sub(1, std::memory_order_acq_rel);
+    AddPendingJobs(-1);
     JobGroup* group = node->group;
     const uint32_t flags = node->indexAndFlags;
     const uint32_t index = flags & kJobNodeIndexMask;
@@ -517,22 +555,34 @@ void* JobQueue::WorkerEntry(void* queue)
 
 void JobQueue::WorkerLoop()
 {
+    t_WorkerOf = {this, m_StartedWorkerCount.fetch_add(1, std::memory_order_relaxed)};
     m_AwakeWorkerCount.fetch_add(1, std::memory_order_acq_rel);
     m_WorkerStarted.Signal();
     int idlePasses = 0;
     int pollPasses = 0;
+    // Whether the queue had at least as much pending work as awake workers when this run of idle
+    // passes began. Read once per run: the pending count's parts sit on the lines the scheduling
+    // threads change for every job, and reading them on every pass would take those lines away
+    // from them each time.
+    bool idleRunStarted = false;
+    bool queueBusy = false;
     while (m_QuitMode.load(std::memory_order_acquire) != kStopAtOnce)
     {
         if (ExecuteOneJob())
         {
             idlePasses = 0;
             pollPasses = 0;
+            idleRunStarted = false;
             continue;
         }
         if (m_QuitMode.load(std::memory_order_acquire) == kStopWhenIdle)
             break;
-        if (idlePasses < kIdleSpinPasses &&
-            m_PendingJobCount.load(std::memory_order_acquire) >= m_AwakeWorkerCount.load(std::memory_order_acquire))
+        if (!idleRunStarted)
+        {
+            idleRunStarted = true;
+            queueBusy = GetPendingJobCount() >= m_AwakeWorkerCount.load(std::memory_order_acquire);
+        }
+        if (idlePasses < kIdleSpinPasses && queueBusy)
         {
             Thread::Sleep(0);
             ++idlePasses;
@@ -548,6 +598,7 @@ void JobQueue::WorkerLoop()
         m_WorkerSemaphore.Wait();
         m_AwakeWorkerCount.fetch_add(1, std::memory_order_acq_rel);
         pollPasses = 0;
+        idleRunStarted = false;
     }
     m_AwakeWorkerCount.fetch_sub(1, std::memory_order_acq_rel);
 }

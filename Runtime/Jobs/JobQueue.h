@@ -77,7 +77,8 @@ class JobQueue
     const char* GetName() const { return m_QueueName; }
     const char* GetThreadName() const { return m_ThreadName; }
     Thread& GetWorker(int32_t index) { return m_Workers[index]; }
-    int32_t GetPendingJobCount() const { return m_PendingJobCount.load(std::memory_order_acquire); }
+    // Jobs scheduled and not yet started.
+    int32_t GetPendingJobCount() const;
 
   private:
     static void* WorkerEntry(void* queue);
@@ -98,19 +99,27 @@ class JobQueue
     bool HelpOtherQueueDependency(JobGroup* group, uint32_t tag, bool maySleep);
     bool AddSemaphoreWaiter(JobGroup* group, uint32_t tag, Semaphore& semaphore);
     void SignalWorkers(uint32_t runnableJobs);
+    // Into the calling thread's part of the pending job count.
+    void AddPendingJobs(int32_t count);
 
     AtomicStack* m_JobStack;
+    // The pending job count in parts: one per worker, the last for every other thread.
+    struct PendingCountLine;
+    PendingCountLine* m_PendingCounts;
     AtomicQueue* m_PendingGroups;
     JobGroup* m_EmptyGroup;
     JobFence m_DefaultDependency;
     int32_t m_WorkerCount;
     Thread* m_Workers;
-    CappedSemaphore m_WorkerSemaphore;
+    // The counters each get a cache line: every signal reads the semaphore and idle workers poll
+    // the quit mode; on one line each would stall the others.
+    alignas(64) CappedSemaphore m_WorkerSemaphore;
     // Each worker signals once it is set up (temp stack, name), before it takes any job.
     Semaphore m_WorkerStarted;
-    std::atomic<int32_t> m_PendingJobCount{0};
-    std::atomic<int32_t> m_AwakeWorkerCount{0};
-    std::atomic<int32_t> m_QuitMode{kRunning};
+    alignas(64) std::atomic<int32_t> m_AwakeWorkerCount{0};
+    // Hands each worker its index, which picks its part of the pending job count.
+    std::atomic<int32_t> m_StartedWorkerCount{0};
+    alignas(64) std::atomic<int32_t> m_QuitMode{kRunning};
     const char* m_QueueName;
     const char* m_ThreadName;
 };

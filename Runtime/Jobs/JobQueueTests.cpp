@@ -343,6 +343,43 @@ TEST(JobQueue, WorkerWaitingInsideAJobRunsTheQueuedJobsItself)
     CompleteFence(outer);
 }
 
+namespace
+{
+// A job that schedules a child and then stays busy without helping, so only another thread can
+// run the child.
+struct StrandedChild
+{
+    JobQueue* queue = nullptr;
+    std::atomic<int> childRan{0};
+    JobFence childFence;
+};
+
+void ScheduleChildThenSpin(void* userData)
+{
+    StrandedChild& chain = *static_cast<StrandedChild*>(userData);
+    chain.childFence = chain.queue->ScheduleJob(CountJob, &chain.childRan, JobFence(), kJobGroupModeImmediate);
+    SpinUntil(chain.childRan, 1);
+}
+} // namespace
+
+TEST(JobQueue, AJobScheduledByABusyWorkerIsRunByAnotherThread)
+{
+    // Taken by the other worker while the main thread only watches, or by the waiting main thread.
+    for (const bool mainThreadHelps : {false, true})
+    {
+        SCOPED_TRACE(mainThreadHelps);
+        JobQueue queue("Test Queue", "TestWorker", 2);
+        StrandedChild chain;
+        chain.queue = &queue;
+        JobFence fence = queue.ScheduleJob(ScheduleChildThenSpin, &chain, JobFence(), kJobGroupModeImmediate);
+        if (!mainThreadHelps)
+            SpinUntil(chain.childRan, 1);
+        CompleteFence(fence);
+        CompleteFence(chain.childFence);
+        EXPECT_EQ(chain.childRan.load(), 1);
+    }
+}
+
 TEST(JobQueue, ExecuteOneJobRunsQueuedWorkOnTheCallingThread)
 {
     JobQueue queue("Test Queue", "TestWorker", 1);

@@ -173,25 +173,55 @@ class ShaderPropertySheet
     void RemoveTextureReferences(int32_t textureID);
 
     // The index of the property of that kind and name, or -1.
-    int32_t FindProperty(int32_t kind, FastPropertyName name) const
-    {
-        const int32_t* names = m_NameIds.data();
-        for (int32_t i = m_TypeBounds[kind], end = m_TypeBounds[kind + 1]; i < end; ++i)
-        {
-            if (names[i] == name.index)
-                return i;
-        }
-        return -1;
-    }
+    int32_t FindProperty(int32_t kind, FastPropertyName name) const { return FindProperty(kind, name, -1); }
     // The same, looking at index `hint` first: callers that walk a program's parameters in the
     // order the shader declared them pass the index after the last one found, which is where a
     // sheet built from that declaration holds the next one. Any hint gives the right answer.
     int32_t FindProperty(int32_t kind, FastPropertyName name, int32_t hint) const
     {
-        if (hint >= m_TypeBounds[kind] && hint < m_TypeBounds[kind + 1] && m_NameIds[hint] == name.index)
-            return hint;
-        return FindProperty(kind, name);
+        return ReadView(this).FindProperty(kind, name, hint);
     }
+    // The sheet's arrays held in locals, for loops that read a sheet no one changes meanwhile
+    // while they write bytes elsewhere (which would make the compiler load the arrays again).
+    class ReadView
+    {
+      public:
+        // A null sheet gives a view of no properties.
+        explicit ReadView(const ShaderPropertySheet* sheet)
+        {
+            if (sheet == nullptr)
+                return;
+            m_Names = sheet->m_NameIds.data();
+            m_Descriptors = sheet->m_Descriptors.data();
+            m_Values = sheet->m_ValueBytes.data();
+            std::memcpy(m_Bounds, sheet->m_TypeBounds, sizeof(m_Bounds));
+        }
+        // The sheet's FindProperty with a hint.
+        int32_t FindProperty(int32_t kind, FastPropertyName name, int32_t hint) const
+        {
+            const int32_t begin = m_Bounds[kind];
+            const int32_t end = m_Bounds[kind + 1];
+            if (hint >= begin && hint < end && m_Names[hint] == name.index)
+                return hint;
+            for (int32_t i = begin; i < end; ++i)
+            {
+                if (m_Names[i] == name.index)
+                    return i;
+            }
+            return -1;
+        }
+        int32_t GetArraySize(int32_t index) const
+        {
+            return static_cast<int32_t>((m_Descriptors[index] >> kArraySizeShift) & kArraySizeMask);
+        }
+        const uint8_t* GetValueBytes(int32_t index) const { return m_Values + (m_Descriptors[index] & kOffsetMask); }
+
+      private:
+        const int32_t* m_Names = nullptr;
+        const uint32_t* m_Descriptors = nullptr;
+        const uint8_t* m_Values = nullptr;
+        int32_t m_Bounds[kShaderPropKindCount + 1] = {};
+    };
     int32_t FindFloat(FastPropertyName name) const { return FindProperty(kShaderPropFloat, name); }
     int32_t FindVector(FastPropertyName name) const { return FindProperty(kShaderPropVector, name); }
     bool HasProperty(FastPropertyName name) const;

@@ -134,11 +134,21 @@ TEST_F(ShaderPropertySheetTest, AHintedLookUpFindsWhatTheSearchFindsWhateverTheH
         {kShaderPropFloat, a, -1, 0},  {kShaderPropFloat, a, 99, 0},    {kShaderPropVector, absent, 2, -1},
         {kShaderPropMatrix, a, 2, -1}, {kShaderPropTexture, tex, 5, 5}, {kShaderPropTexture, a, 2, -1},
     };
+    const ShaderPropertySheet::ReadView view(&sheet);
+    const ShaderPropertySheet::ReadView none(nullptr);
     for (const Case& test : cases)
     {
         EXPECT_EQ(sheet.FindProperty(test.kind, test.name, test.hint), test.expected)
             << "kind " << test.kind << ", name " << test.name.index << ", hint " << test.hint;
         EXPECT_EQ(sheet.FindProperty(test.kind, test.name), test.expected);
+        EXPECT_EQ(view.FindProperty(test.kind, test.name, test.hint), test.expected)
+            << "kind " << test.kind << ", name " << test.name.index << ", hint " << test.hint;
+        EXPECT_EQ(none.FindProperty(test.kind, test.name, test.hint), -1);
+        if (test.expected >= 0)
+        {
+            EXPECT_EQ(view.GetValueBytes(test.expected), sheet.GetValueBytes(test.expected));
+            EXPECT_EQ(view.GetArraySize(test.expected), sheet.GetArraySize(test.expected));
+        }
     }
 }
 

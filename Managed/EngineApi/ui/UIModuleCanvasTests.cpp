@@ -1,16 +1,23 @@
-// The UI module's canvas classes over recording internal calls: the will-render event and the
-// engine's class table entry for it, the convenience material call, the hit filter of canvas
-// groups, the order in which the stream conversions hand their lists over and the types the
-// renderer's mesh and stream members declare.
+// The UI module's canvas classes over the engine's own internal calls on real canvas components:
+// the will-render event and the engine's class table entry for it, the convenience material call,
+// the hit filter of canvas groups, the channels the stream conversions hand their lists to and the
+// types the renderer's mesh and stream members declare.
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasGroup.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
+#include "Modules/UI/Canvas/Bindings/UIScriptingTestFixture.h"
+#include "Modules/UI/Canvas/CanvasRenderer.h"
 #include "Modules/UI/UIScriptingClasses.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/Material/Material.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,93 +52,33 @@ TORVIC_CLASS("CanvasTests.dll", RenderListener, System::Object, "CanvasTests", "
 namespace
 {
 using namespace Managed::VorunEngine;
+namespace Api = Managed::VorunEngine;
 using CoreModuleValueTests::ThrownClass;
 using Managed::CanvasTests::RenderListener;
-using StreamObject = Managed::System::Object*;
 template <class T> using ListOf = CanvasRenderer::ListOf<T>;
 
-// What the engine keeps of one renderer or group.
-struct FakeRenderer
-{
-    std::vector<Material*> slots;
-    Texture* texture = nullptr;
-    bool blocksRaycasts = false;
-};
-std::vector<std::string> g_Calls;
-std::vector<StreamObject> g_Passed;
-
-FakeRenderer& Fake(Object* self) { return *static_cast<FakeRenderer*>(self->m_CachedPtr); }
-int32_t GetMaterialCount(CanvasRenderer* self)
-{
-    g_Calls.push_back("get count");
-    return static_cast<int32_t>(Fake(self).slots.size());
-}
-void SetMaterialCount(CanvasRenderer* self, int32_t count)
-{
-    g_Calls.push_back("set count " + std::to_string(count));
-    Fake(self).slots.resize(static_cast<size_t>(count), nullptr);
-}
-void SetMaterialAt(CanvasRenderer* self, Material* material, int32_t index)
-{
-    g_Calls.push_back("set material " + std::to_string(index));
-    Fake(self).slots.at(static_cast<size_t>(index)) = material;
-}
-Material* GetMaterialAt(CanvasRenderer* self, int32_t index)
-{
-    const auto& slots = Fake(self).slots;
-    return index >= 0 && static_cast<size_t>(index) < slots.size() ? slots[static_cast<size_t>(index)] : nullptr;
-}
-void SetTexture(CanvasRenderer* self, Texture* texture)
-{
-    g_Calls.push_back("set texture");
-    Fake(self).texture = texture;
-}
-bool GetBlocksRaycasts(CanvasGroup* self) { return Fake(self).blocksRaycasts; }
-template <size_t N> void RecordLists(std::string name, const StreamObject (&lists)[N])
-{
-    g_Calls.push_back(name);
-    g_Passed.insert(g_Passed.end(), lists, lists + N);
-}
-void SplitStreams(StreamObject a, StreamObject b, StreamObject c, StreamObject d, StreamObject e, StreamObject f,
-                  StreamObject g, StreamObject h, StreamObject i)
-{
-    RecordLists("split", {a, b, c, d, e, f, g, h, i});
-}
-void SplitIndices(StreamObject a, StreamObject b) { RecordLists("indices", {a, b}); }
-void CreateStream(StreamObject a, StreamObject b, StreamObject c, StreamObject d, StreamObject e, StreamObject f,
-                  StreamObject g, StreamObject h, StreamObject i, StreamObject j)
-{
-    RecordLists("create", {a, b, c, d, e, f, g, h, i, j});
-}
-
-class UIModuleCanvasTest : public testing::Test
+class UIModuleCanvasTest : public UIScriptingTest
 {
   protected:
     void SetUp() override
     {
-        EnsureTestScriptingRuntime();
-        CoreModuleValueTests::AddTestInternalCalls({
-            {"VorunEngine.CanvasRenderer::get_materialCount", reinterpret_cast<const void*>(&GetMaterialCount)},
-            {"VorunEngine.CanvasRenderer::set_materialCount", reinterpret_cast<const void*>(&SetMaterialCount)},
-            {"VorunEngine.CanvasRenderer::SetMaterial", reinterpret_cast<const void*>(&SetMaterialAt)},
-            {"VorunEngine.CanvasRenderer::GetMaterial", reinterpret_cast<const void*>(&GetMaterialAt)},
-            {"VorunEngine.CanvasRenderer::SetTexture", reinterpret_cast<const void*>(&SetTexture)},
-            {"VorunEngine.CanvasGroup::get_blocksRaycasts", reinterpret_cast<const void*>(&GetBlocksRaycasts)},
-            {"VorunEngine.CanvasRenderer::SplitUIVertexStreamsInternal", reinterpret_cast<const void*>(&SplitStreams)},
-            {"VorunEngine.CanvasRenderer::SplitIndicesStreamsInternal", reinterpret_cast<const void*>(&SplitIndices)},
-            {"VorunEngine.CanvasRenderer::CreateUIVertexStreamInternal", reinterpret_cast<const void*>(&CreateStream)},
-        });
-        g_Calls.clear();
-        g_Passed.clear();
+        UIScriptingTest::SetUp();
         RenderListener::Heard().clear();
     }
-    void TearDown() override { Canvas::preRenderCanvases = nullptr; }
-
-    template <class T> T* Handle(FakeRenderer& fake)
+    void TearDown() override
     {
-        auto* handle = reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>()));
-        handle->m_CachedPtr = &fake;
-        return handle;
+        Canvas::preRenderCanvases = nullptr;
+        UIScriptingTest::TearDown();
+    }
+
+    // A canvas renderer on an element under an overlay canvas.
+    UI::CanvasRenderer& MakeRenderer()
+    {
+        ::GameObject& canvasObject = MakeObject("Canvas");
+        AddCanvas(canvasObject, UI::Canvas::kScreenSpaceOverlay);
+        UI::CanvasRenderer& renderer = Produce<UI::CanvasRenderer>();
+        EXPECT_TRUE(AddComponent(MakeObject("Element", &canvasObject), renderer));
+        return renderer;
     }
     static CanvasPreRenderCanvasesHandler* Listener(int32_t id, bool raises = false)
     {
@@ -187,45 +134,60 @@ TEST_F(UIModuleCanvasTest, TheEngineFindsTheSenderThroughTheUIClassTable)
 
 TEST_F(UIModuleCanvasTest, SettingAMaterialWithATextureKeepsAtLeastOneSlot)
 {
-    auto* material = reinterpret_cast<Material*>(torvic_object_new(TorvicClassOf<Material>()));
-    auto* texture = reinterpret_cast<Texture*>(torvic_object_new(TorvicClassOf<Texture>()));
-    const struct
+    ::Material& material = Produce<::Material>();
+    ::Texture2D& texture = Produce<::Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(4, 2, kTexFormatRGBA32, 0));
+    ::Material& other = Produce<::Material>();
+    for (const int32_t slots : {0, 3})
     {
-        size_t slots;
-        const char* countWritten;
-    } cases[] = {{0, "set count 1"}, {3, "set count 3"}};
-    for (const auto& c : cases)
-    {
-        FakeRenderer fake;
-        fake.slots.resize(c.slots, nullptr);
-        g_Calls.clear();
-        auto* renderer = Handle<CanvasRenderer>(fake);
+        SCOPED_TRACE(slots);
+        UI::CanvasRenderer& native = MakeRenderer();
+        native.SetMaterialCount(slots);
+        if (slots > 2)
+            native.SetMaterial(&other, 2);
+        auto* renderer = WrapperOf<CanvasRenderer>(native);
         EXPECT_EQ(renderer->GetMaterial(), nullptr);
-        renderer->SetMaterial(material, texture);
-        const std::vector<std::string> order = {"get count", c.countWritten, "set material 0", "set texture"};
-        EXPECT_EQ(g_Calls, order) << c.slots << " slots";
-        EXPECT_EQ(fake.slots.size(), std::max<size_t>(1, c.slots));
-        EXPECT_EQ(renderer->GetMaterial(), material);
-        EXPECT_EQ(fake.texture, texture);
+        renderer->SetMaterial(WrapperOf<Api::Material>(material), WrapperOf<Api::Texture>(texture));
+        EXPECT_EQ(native.GetMaterialCount(), std::max(1, slots));
+        EXPECT_EQ(native.GetMaterial(0), &material);
+        EXPECT_EQ(renderer->GetMaterial(), WrapperOf<Api::Material>(material));
+        if (slots > 2)
+            EXPECT_EQ(native.GetMaterial(2), &other) << "the other slots are kept";
+        EXPECT_EQ(native.GetTextureID(), texture.GetTextureID());
     }
 }
 
 TEST_F(UIModuleCanvasTest, ACanvasGroupFiltersHitsByItsBlocksRaycastsFlag)
 {
-    Camera* camera = reinterpret_cast<Camera*>(torvic_object_new(TorvicClassOf<Camera>()));
+    Api::Camera* camera = WrapperOf<Api::Camera>(MakeCamera());
     for (const bool blocks : {true, false})
     {
-        FakeRenderer fake;
-        fake.blocksRaycasts = blocks;
-        auto* filter = reinterpret_cast<ICanvasHitFilter*>(Handle<CanvasGroup>(fake));
+        UI::CanvasGroup& group = AddGroup(MakeObject("Group"), 1.0f);
+        group.SetBlocksRaycasts(blocks);
+        auto* filter = reinterpret_cast<ICanvasHitFilter*>(WrapperOf<CanvasGroup>(group));
         EXPECT_EQ(TorvicCallVirtual<&ICanvasHitFilter::IsHitValid>(filter, Vector2{5.0f, 6.0f}, camera), blocks);
         EXPECT_EQ(TorvicCallVirtual<&ICanvasHitFilter::IsHitValid>(filter, Vector2{-1.0f, 0.0f}, nullptr), blocks);
     }
 }
 
-TEST_F(UIModuleCanvasTest, StreamConversionsHandTheirListsOverInOrder)
+// Every channel of the vertices carries its own value, so a list handed to the wrong channel shows.
+TEST_F(UIModuleCanvasTest, StreamConversionsHandEachListToItsOwnChannel)
 {
     auto* vertices = ListOf<UIVertex>::New();
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const float f = static_cast<float>(i);
+        UIVertex vertex{};
+        vertex.position = Vector3{f, 0.0f, 0.0f};
+        vertex.normal = Vector3{0.0f, f, 1.0f};
+        vertex.tangent = Vector4{0.0f, 0.0f, f, 1.0f};
+        vertex.color = Color32{static_cast<uint8_t>(10 + i), 0, 0, 255};
+        vertex.uv0 = Vector2{1.0f + f, 0.0f};
+        vertex.uv1 = Vector2{2.0f + f, 0.0f};
+        vertex.uv2 = Vector2{3.0f + f, 0.0f};
+        vertex.uv3 = Vector2{4.0f + f, 0.0f};
+        vertices->Add(vertex);
+    }
     auto* positions = ListOf<Vector3>::New();
     auto* colors = ListOf<Color32>::New();
     ListOf<Vector2>* uvs[] = {ListOf<Vector2>::New(), ListOf<Vector2>::New(), ListOf<Vector2>::New(),
@@ -233,33 +195,38 @@ TEST_F(UIModuleCanvasTest, StreamConversionsHandTheirListsOverInOrder)
     auto* normals = ListOf<Vector3>::New();
     auto* tangents = ListOf<Vector4>::New();
     auto* indices = ListOf<int32_t>::New();
-    const auto object = [](auto* list) { return reinterpret_cast<StreamObject>(list); };
-    const std::vector<StreamObject> nine = {object(vertices), object(positions), object(colors),
-                                            object(uvs[0]),   object(uvs[1]),    object(uvs[2]),
-                                            object(uvs[3]),   object(normals),   object(tangents)};
+    indices->Add(7);
 
-    CanvasRenderer::SplitUIVertexStreams(vertices, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents,
-                                         indices);
-    std::vector<StreamObject> expected = nine;
-    expected.insert(expected.end(), {object(vertices), object(indices)});
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"split", "indices"}));
-    EXPECT_EQ(g_Passed, expected) << "the nine lists, then the vertices and the indices";
-
-    g_Calls.clear();
-    g_Passed.clear();
     CanvasRenderer::SplitUIVertexStreamsWithoutIndices(vertices, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3],
                                                        normals, tangents);
-    EXPECT_EQ(g_Calls, std::vector<std::string>{"split"});
-    EXPECT_EQ(g_Passed, nine);
-
-    g_Calls.clear();
-    g_Passed.clear();
-    CanvasRenderer::CreateUIVertexStream(vertices, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents,
+    ASSERT_EQ(positions->get_Count(), 3);
+    EXPECT_EQ(indices->get_Count(), 1) << "the indices are not touched";
+    CanvasRenderer::SplitUIVertexStreams(vertices, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents,
                                          indices);
-    expected = nine;
-    expected.push_back(object(indices));
-    EXPECT_EQ(g_Calls, std::vector<std::string>{"create"});
-    EXPECT_EQ(g_Passed, expected);
+    ASSERT_EQ(positions->get_Count(), 3);
+    ASSERT_EQ(indices->get_Count(), 3);
+    EXPECT_EQ(positions->get_Item(2).x, 2.0f);
+    EXPECT_EQ(colors->get_Item(2).r, 12);
+    for (int32_t uv = 0; uv < 4; ++uv)
+        EXPECT_EQ(uvs[uv]->get_Item(2).x, 3.0f + static_cast<float>(uv)) << "uv" << uv;
+    EXPECT_EQ(normals->get_Item(2).y, 2.0f);
+    EXPECT_EQ(tangents->get_Item(2).z, 2.0f);
+    EXPECT_EQ(indices->get_Item(2), 2);
+
+    // Back through the indices 2, 0, 1: each vertex comes back whole.
+    indices->Clear();
+    for (const int32_t index : {2, 0, 1})
+        indices->Add(index);
+    auto* rebuilt = ListOf<UIVertex>::New();
+    CanvasRenderer::CreateUIVertexStream(rebuilt, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents,
+                                         indices);
+    ASSERT_EQ(rebuilt->get_Count(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const UIVertex expected = vertices->get_Item(indices->get_Item(i));
+        const UIVertex actual = rebuilt->get_Item(i);
+        EXPECT_EQ(std::memcmp(&actual, &expected, sizeof(UIVertex)), 0) << "vertex " << i;
+    }
 }
 
 // What scripts see: the mesh setter takes the managed mesh and each stream conversion its typed
@@ -281,7 +248,7 @@ TEST_F(UIModuleCanvasTest, TheRendererDeclaresTheManagedMeshAndTypedStreamLists)
         return overloads;
     };
     using Overloads = std::vector<std::vector<TorvicClass*>>;
-    EXPECT_EQ(parameterClasses("SetMesh"), (Overloads{{TorvicClassOf<Mesh>()}}));
+    EXPECT_EQ(parameterClasses("SetMesh"), (Overloads{{TorvicClassOf<Api::Mesh>()}}));
 
     TorvicClass* const uv = ListOf<Vector2>::Class();
     const std::vector<TorvicClass*> channels = {

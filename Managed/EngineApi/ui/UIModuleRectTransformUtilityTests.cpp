@@ -1,92 +1,109 @@
-// The rect-transform utility over recording internal calls that keep each handle's layout
-// values, pose and children.
-#include "Managed/EngineApi/core/CoreModuleRectTransformTestNatives.h"
+// The rect-transform utility over the engine's own internal calls on real rect transforms, cameras
+// and hierarchies.
+#include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
 #include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
+#include "Modules/UI/Canvas/Bindings/UIScriptingTestFixture.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/Math/Quaternion.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
-#include <vector>
 
 namespace
 {
-using namespace Managed::VorunEngine;
-using namespace CoreModuleValueTests;
+namespace Api = Managed::VorunEngine;
+using CoreModuleValueTests::ThrownClass;
 
-Ray g_CameraRay{};
-void CameraRay(Camera*, Vector2*, Ray* ray) { *ray = g_CameraRay; }
-
-class RectTransformUtilityTest : public testing::Test
+class RectTransformUtilityTest : public UIScriptingTest
 {
   protected:
-    void SetUp() override
+    // A rect transform on a root object at the position.
+    RectTransform& MakeRect(const char* name, const Vector3f& position = Vector3f(0.0f, 0.0f, 0.0f))
     {
-        EnsureTestScriptingRuntime();
-        AddFakeRectTransformCalls();
-        AddFakeTransformPoseCalls();
-        AddTestInternalCalls(
-            {{"VorunEngine.Camera::ScreenPointToRay_Injected", reinterpret_cast<const void*>(&CameraRay)}});
+        RectTransform& rect = RectOf(MakeObject(name));
+        rect.SetPosition(position);
+        return rect;
     }
-
-    template <class T = RectTransform> static T* Handle(FakeRect& fake) { return FakeRectHandle<T>(fake); }
-    Camera* LiveCamera()
+    static Api::RectTransform* Wrap(RectTransform& rect) { return WrapperOf<Api::RectTransform>(rect); }
+    // An active object under the parent with a plain transform.
+    GameObject& MakePlainObject(const char* name, GameObject& parent)
     {
-        auto* camera = reinterpret_cast<Camera*>(torvic_object_new(TorvicClassOf<Camera>()));
-        camera->m_CachedPtr = &m_CameraNative;
-        return camera;
+        GameObject& object = Produce<GameObject>();
+        object.SetName(name);
+        object.OnCreatedOrLoaded(0);
+        Transform& transform = Produce<Transform>();
+        EXPECT_TRUE(AddComponent(object, transform));
+        transform.SetParent(parent.QueryTransform());
+        object.Activate();
+        return object;
     }
-
-    int m_CameraNative = 0;
 };
 
-void ExpectVector(Vector2 actual, float x, float y, const std::string& what)
+void ExpectVector(const Vector2f& actual, float x, float y, const std::string& what)
 {
     EXPECT_NEAR(actual.x, x, 1e-5f) << what;
     EXPECT_NEAR(actual.y, y, 1e-5f) << what;
 }
+void ExpectVector(Api::Vector2 actual, float x, float y, const std::string& what)
+{
+    ExpectVector(Vector2f(actual.x, actual.y), x, y, what);
+}
 
 TEST_F(RectTransformUtilityTest, ScreenPointsMeetTheRectPlaneAlongTheOverlayOrCameraRay)
 {
-    FakeRect fake;
-    fake.position = {0.0f, 0.0f, 0.0f};
-    RectTransform* rect = Handle(fake);
-
-    Ray overlay = RectTransformUtility::RayFromScreenPoint(nullptr, {30.0f, 40.0f});
+    RectTransform& rect = MakeRect("Rect");
+    Api::Ray overlay = Api::RectTransformUtility::RayFromScreenPoint(nullptr, {30.0f, 40.0f});
     EXPECT_EQ(overlay.origin.z, -100.0f);
     EXPECT_EQ(overlay.direction.z, 1.0f);
-    Vector3 world{9.0f, 9.0f, 9.0f};
-    ASSERT_TRUE(RectTransformUtility::ScreenPointToRectPlanePoint(rect, {30.0f, 40.0f}, nullptr, world));
+    Api::Vector3 world{9.0f, 9.0f, 9.0f};
+    ASSERT_TRUE(Api::RectTransformUtility::ScreenPointToRectPlanePoint(Wrap(rect), {30.0f, 40.0f}, nullptr, world));
     EXPECT_NEAR(world.x, 30.0f, 1e-4f);
     EXPECT_NEAR(world.y, 40.0f, 1e-4f);
     EXPECT_NEAR(world.z, 0.0f, 1e-4f);
 
-    fake.position = {10.0f, 20.0f, 5.0f};
-    Vector2 local{9.0f, 9.0f};
-    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, {30.0f, 40.0f}, nullptr, local));
+    rect.SetPosition(Vector3f(10.0f, 20.0f, 5.0f));
+    Api::Vector2 local{9.0f, 9.0f};
+    ASSERT_TRUE(
+        Api::RectTransformUtility::ScreenPointToLocalPointInRectangle(Wrap(rect), {30.0f, 40.0f}, nullptr, local));
     ExpectVector(local, 20.0f, 20.0f, "local point of the overlay hit");
+
+    // The camera at z = -10 looks along +z through the screen centre.
+    Api::Camera* camera = WrapperOf<Api::Camera>(MakeCamera(Vector3f(0.0f, 0.0f, -10.0f)));
+    const Api::Vector2 centre{kScreenWidth / 2.0f, kScreenHeight / 2.0f};
+    rect.SetPosition(Vector3f(3.0f, 4.0f, 0.0f));
+    world = {9.0f, 9.0f, 9.0f};
+    ASSERT_TRUE(Api::RectTransformUtility::ScreenPointToRectPlanePoint(Wrap(rect), centre, camera, world));
+    EXPECT_NEAR(world.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(world.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(world.z, 0.0f, 1e-3f);
+    ASSERT_TRUE(Api::RectTransformUtility::ScreenPointToLocalPointInRectangle(Wrap(rect), centre, camera, local));
+    ExpectVector(local, -3.0f, -4.0f, "local point of the camera hit");
 
     const struct
     {
         const char* what;
-        Ray ray;
+        Vector3f position;
+        Quaternionf rotation;
     } misses[] = {
-        {"edge-on", {{0.0f, 0.0f, -10.0f}, {1.0f, 0.0f, 0.0f}}},
-        {"behind the ray's origin", {{0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 1.0f}}},
+        // A third of a turn about (1, 1, 1) takes the plane's normal exactly onto x.
+        {"edge-on", {5.0f, 0.0f, 0.0f}, Quaternionf(0.5f, 0.5f, 0.5f, 0.5f)},
+        {"behind the ray's origin", {0.0f, 0.0f, -20.0f}, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)},
     };
-    Camera* camera = LiveCamera();
     for (const auto& miss : misses)
     {
-        g_CameraRay = miss.ray;
+        rect.SetPosition(miss.position);
+        rect.SetRotation(miss.rotation);
         world = {9.0f, 9.0f, 9.0f};
-        EXPECT_FALSE(RectTransformUtility::ScreenPointToRectPlanePoint(rect, {1.0f, 1.0f}, camera, world)) << miss.what;
+        EXPECT_FALSE(Api::RectTransformUtility::ScreenPointToRectPlanePoint(Wrap(rect), centre, camera, world))
+            << miss.what;
         EXPECT_EQ(world.x * world.x + world.y * world.y + world.z * world.z, 0.0f) << miss.what;
         local = {9.0f, 9.0f};
-        EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, {1.0f, 1.0f}, camera, local));
+        EXPECT_FALSE(Api::RectTransformUtility::ScreenPointToLocalPointInRectangle(Wrap(rect), centre, camera, local));
         ExpectVector(local, 0.0f, 0.0f, miss.what);
     }
     world = {9.0f, 9.0f, 9.0f};
-    EXPECT_EQ(ThrownClass([&] { RectTransformUtility::ScreenPointToRectPlanePoint(nullptr, {}, nullptr, world); }),
+    EXPECT_EQ(ThrownClass([&] { Api::RectTransformUtility::ScreenPointToRectPlanePoint(nullptr, {}, nullptr, world); }),
               "NullReferenceException");
     EXPECT_EQ(world.x, 0.0f) << "zeroed before the null rect raised";
 }
@@ -95,77 +112,73 @@ TEST_F(RectTransformUtilityTest, MirroringFlipsOneAxisAndKeepingPlacementTouches
 {
     for (const bool keep : {false, true})
     {
-        FakeRect fake;
-        fake.pivot = {0.2f, 0.5f};
-        fake.anchoredPosition = {10.0f, 5.0f};
-        fake.anchorMin = {0.0f, 0.0f};
-        fake.anchorMax = {0.3f, 1.0f};
-        RectTransformUtility::MirrorLayoutAlongAxis(Handle(fake), 0, keep, false);
+        RectTransform& rect = MakeRect(keep ? "Kept" : "Moved");
+        rect.SetPivot(Vector2f(0.2f, 0.5f));
+        rect.SetAnchoredPosition(Vector2f(10.0f, 5.0f));
+        rect.SetAnchorMin(Vector2f(0.0f, 0.0f));
+        rect.SetAnchorMax(Vector2f(0.3f, 1.0f));
+        Api::RectTransformUtility::MirrorLayoutAlongAxis(Wrap(rect), 0, keep, false);
         const std::string what = keep ? "keeping placement" : "moving";
-        ExpectVector(fake.pivot, 0.8f, 0.5f, what);
-        ExpectVector(fake.anchoredPosition, keep ? 10.0f : -10.0f, 5.0f, what);
-        ExpectVector(fake.anchorMin, keep ? 0.0f : 0.7f, 0.0f, what);
-        ExpectVector(fake.anchorMax, keep ? 0.3f : 1.0f, 1.0f, what);
+        ExpectVector(rect.GetPivot(), 0.8f, 0.5f, what);
+        ExpectVector(rect.GetAnchoredPosition(), keep ? 10.0f : -10.0f, 5.0f, what);
+        ExpectVector(rect.GetAnchorMin(), keep ? 0.0f : 0.7f, 0.0f, what);
+        ExpectVector(rect.GetAnchorMax(), keep ? 0.3f : 1.0f, 1.0f, what);
 
-        RectTransformUtility::MirrorLayoutAlongAxis(Handle(fake), 0, keep, false);
-        ExpectVector(fake.pivot, 0.2f, 0.5f, what + ", twice");
-        ExpectVector(fake.anchorMin, 0.0f, 0.0f, what + ", twice");
-        ExpectVector(fake.anchorMax, 0.3f, 1.0f, what + ", twice");
+        Api::RectTransformUtility::MirrorLayoutAlongAxis(Wrap(rect), 0, keep, false);
+        ExpectVector(rect.GetPivot(), 0.2f, 0.5f, what + ", twice");
+        ExpectVector(rect.GetAnchorMin(), 0.0f, 0.0f, what + ", twice");
+        ExpectVector(rect.GetAnchorMax(), 0.3f, 1.0f, what + ", twice");
     }
-    FakeRect fake;
-    EXPECT_EQ(ThrownClass([&] { RectTransformUtility::MirrorLayoutAlongAxis(Handle(fake), 2, false, false); }),
+    RectTransform& rect = MakeRect("Bad axis");
+    EXPECT_EQ(ThrownClass([&] { Api::RectTransformUtility::MirrorLayoutAlongAxis(Wrap(rect), 2, false, false); }),
               "IndexOutOfRangeException");
-    ExpectVector(fake.pivot, 0.5f, 0.5f, "nothing changed before the bad axis raised");
-    RectTransformUtility::MirrorLayoutAlongAxis(nullptr, 0, false, true);
+    ExpectVector(rect.GetPivot(), 0.5f, 0.5f, "nothing changed before the bad axis raised");
+    Api::RectTransformUtility::MirrorLayoutAlongAxis(nullptr, 0, false, true);
 }
 
 TEST_F(RectTransformUtilityTest, SwappingAxesExchangesComponentsAndKeepingPlacementSparesTheAnchors)
 {
     for (const bool keep : {false, true})
     {
-        FakeRect fake;
-        fake.pivot = {0.2f, 0.7f};
-        fake.sizeDelta = {100.0f, 30.0f};
-        fake.anchoredPosition = {1.0f, 2.0f};
-        fake.anchorMin = {0.1f, 0.2f};
-        fake.anchorMax = {0.3f, 0.4f};
-        RectTransformUtility::SwapLayoutAxes(Handle(fake), keep, false);
+        RectTransform& rect = MakeRect(keep ? "Kept" : "Moved");
+        rect.SetPivot(Vector2f(0.2f, 0.7f));
+        rect.SetSizeDelta(Vector2f(100.0f, 30.0f));
+        rect.SetAnchoredPosition(Vector2f(1.0f, 2.0f));
+        rect.SetAnchorMin(Vector2f(0.1f, 0.2f));
+        rect.SetAnchorMax(Vector2f(0.3f, 0.4f));
+        Api::RectTransformUtility::SwapLayoutAxes(Wrap(rect), keep, false);
         const std::string what = keep ? "keeping placement" : "moving";
-        ExpectVector(fake.pivot, 0.7f, 0.2f, what);
-        ExpectVector(fake.sizeDelta, 30.0f, 100.0f, what);
-        ExpectVector(fake.anchoredPosition, keep ? 1.0f : 2.0f, keep ? 2.0f : 1.0f, what);
-        ExpectVector(fake.anchorMin, keep ? 0.1f : 0.2f, keep ? 0.2f : 0.1f, what);
-        ExpectVector(fake.anchorMax, keep ? 0.3f : 0.4f, keep ? 0.4f : 0.3f, what);
+        ExpectVector(rect.GetPivot(), 0.7f, 0.2f, what);
+        ExpectVector(rect.GetSizeDelta(), 30.0f, 100.0f, what);
+        ExpectVector(rect.GetAnchoredPosition(), keep ? 1.0f : 2.0f, keep ? 2.0f : 1.0f, what);
+        ExpectVector(rect.GetAnchorMin(), keep ? 0.1f : 0.2f, keep ? 0.2f : 0.1f, what);
+        ExpectVector(rect.GetAnchorMax(), keep ? 0.3f : 0.4f, keep ? 0.4f : 0.3f, what);
     }
 }
 
-TEST_F(RectTransformUtilityTest, RecursionHandlesChildrenFirstAndSkipsPlainTransformsWithTheirSubtrees)
+TEST_F(RectTransformUtilityTest, RecursionReachesRectChildrenAndSkipsPlainTransformsWithTheirSubtrees)
 {
-    // root -> a -> a1; root -> plain -> hidden; root -> b (destroyed) ; root -> c.
-    FakeRect root, a, a1, plain, hidden, b, c;
-    root.name = "root";
-    a.name = "a";
-    a1.name = "a1";
-    hidden.name = "hidden";
-    c.name = "c";
-    Transform* plainHandle = Handle<Transform>(plain);
-    plain.children = {Handle(hidden)};
-    a.children = {Handle(a1)};
-    RectTransform* destroyed = Handle(b);
-    destroyed->m_CachedPtr = nullptr;
-    root.children = {Handle(a), plainHandle, destroyed, Handle(c)};
-    for (FakeRect* fake : {&root, &a, &a1, &c, &hidden})
-        fake->anchoredPosition = {4.0f, 0.0f};
+    // root -> a -> a1; root -> plain -> hidden; root -> c.
+    GameObject& root = MakeObject("root");
+    GameObject& a = MakeObject("a", &root);
+    GameObject& a1 = MakeObject("a1", &a);
+    GameObject& plain = MakePlainObject("plain", root);
+    GameObject& hidden = MakeObject("hidden", &plain);
+    GameObject& c = MakeObject("c", &root);
+    for (GameObject* object : {&root, &a, &a1, &c, &hidden})
+        RectOf(*object).SetAnchoredPosition(Vector2f(4.0f, 0.0f));
 
-    RectTransformUtility::MirrorLayoutAlongAxis(Handle(root), 0, true, true);
-    EXPECT_EQ(g_PivotWrites, (std::vector<std::string>{"a1", "a", "c", "root"}));
-    EXPECT_EQ(root.anchoredPosition.x, 4.0f) << "the root keeps its placement";
-    EXPECT_EQ(a1.anchoredPosition.x, -4.0f) << "children never do";
-    EXPECT_EQ(c.anchoredPosition.x, -4.0f);
-    EXPECT_EQ(hidden.anchoredPosition.x, 4.0f) << "below a plain transform nothing changes";
+    Api::RectTransformUtility::MirrorLayoutAlongAxis(Wrap(RectOf(root)), 0, true, true);
+    EXPECT_EQ(RectOf(root).GetAnchoredPosition().x, 4.0f) << "the root keeps its placement";
+    for (GameObject* child : {&a, &a1, &c})
+        EXPECT_EQ(RectOf(*child).GetAnchoredPosition().x, -4.0f) << child->GetName() << ": children never keep theirs";
+    EXPECT_EQ(RectOf(hidden).GetAnchoredPosition().x, 4.0f) << "below a plain transform nothing changes";
 
-    g_PivotWrites.clear();
-    RectTransformUtility::SwapLayoutAxes(Handle(root), false, true);
-    EXPECT_EQ(g_PivotWrites, (std::vector<std::string>{"a1", "a", "c", "root"}));
+    for (GameObject* object : {&root, &a, &a1, &c, &hidden})
+        RectOf(*object).SetSizeDelta(Vector2f(10.0f, 20.0f));
+    Api::RectTransformUtility::SwapLayoutAxes(Wrap(RectOf(root)), false, true);
+    for (GameObject* object : {&root, &a, &a1, &c})
+        ExpectVector(RectOf(*object).GetSizeDelta(), 20.0f, 10.0f, object->GetName());
+    ExpectVector(RectOf(hidden).GetSizeDelta(), 10.0f, 20.0f, "below a plain transform nothing changes");
 }
 } // namespace

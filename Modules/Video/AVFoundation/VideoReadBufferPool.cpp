@@ -34,6 +34,8 @@ VideoReadBufferPool::~VideoReadBufferPool()
         SimpleLock::AutoLock lock(m_TimerLock);
         m_Timer.reset();
     }
+    // A sweep the timer queued before it stopped still runs on the serial queue: wait for it.
+    DispatchQueue::Global(DispatchQueuePriority::Low).Sync([] {});
     for (SizeClass& sizeClass : m_Classes)
         for (const Entry& entry : sizeClass.free)
             VORUN_FREE(kMemVideo, entry.buffer);

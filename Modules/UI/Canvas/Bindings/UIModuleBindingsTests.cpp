@@ -5,8 +5,8 @@
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
 #include "Managed/EngineApi/ui/UIModuleProfilerApi.h"
 #include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
+#include "Modules/UI/Canvas/Bindings/UIScriptingTestFixture.h"
 #include "Modules/UI/Canvas/CanvasRenderer.h"
-#include "Modules/UI/Canvas/CanvasTestFixture.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/Camera/Camera.h"
@@ -24,48 +24,7 @@ namespace
 namespace Api = Managed::VorunEngine;
 template <class T> using List = Api::CanvasRenderer::ListOf<T>;
 
-ScriptingClassPtr ManagedClassOf(const RuntimeType* type)
-{
-    if (type == UI::Canvas::GetClassType())
-        return TorvicClassOf<Api::Canvas>();
-    if (type == UI::CanvasGroup::GetClassType())
-        return TorvicClassOf<Api::CanvasGroup>();
-    if (type == UI::CanvasRenderer::GetClassType())
-        return TorvicClassOf<Api::CanvasRenderer>();
-    if (type == Camera::GetClassType())
-        return TorvicClassOf<Api::Camera>();
-    if (type == Material::GetClassType())
-        return TorvicClassOf<Api::Material>();
-    if (type == GameObject::GetClassType())
-        return TorvicClassOf<Api::GameObject>();
-    if (type == RectTransform::GetClassType())
-        return TorvicClassOf<Api::RectTransform>();
-    return nullptr;
-}
-
-class UIModuleBindingsTest : public CanvasTest
-{
-  protected:
-    static void SetUpTestSuite()
-    {
-        EnsureTestScriptingRuntime();
-        RegisterAllInternalCalls();
-    }
-    void SetUp() override
-    {
-        CanvasTest::SetUp();
-        SetScriptingClassForNativeTypeLookup(&ManagedClassOf);
-    }
-    void TearDown() override
-    {
-        CanvasTest::TearDown();
-        SetScriptingClassForNativeTypeLookup(nullptr);
-    }
-    template <typename T> static T* WrapperOf(Object& object)
-    {
-        return reinterpret_cast<T*>(ScriptingWrapperForObject(&object));
-    }
-};
+using UIModuleBindingsTest = UIScriptingTest;
 
 TEST_F(UIModuleBindingsTest, CanvasCallsReachTheEffectiveValues)
 {

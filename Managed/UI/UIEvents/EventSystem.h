@@ -1,0 +1,31 @@
+#pragma once
+// VorunEngine.UIEvents.EventSystem and VorunEngine.UIEvents.InputModuleBase, as far as the event
+// records reach them: the current input module and the selected object. Main thread.
+#include "Managed/UI/UIEvents/UIComponentBase.h"
+
+#include <cstdint>
+
+namespace Managed::VorunEngine::UIEvents
+{
+struct EventInfoBase;
+
+struct InputModuleBase : UIComponentBase
+{
+    void Construct() { UIComponentBase::Construct(); }
+};
+
+struct EventSystem : UIComponentBase
+{
+    GameObject* m_FirstSelection;
+    bool m_NavigationEventsEnabled;
+    int32_t m_DragThresholdPixels;
+    InputModuleBase* m_CurrentInputModule;
+    GameObject* m_CurrentSelected;
+
+    void Construct();
+    InputModuleBase* get_activeInputModule() { return m_CurrentInputModule; }
+    GameObject* get_selectedObject() { return m_CurrentSelected; }
+    // Nothing when the object is already selected under the engine-object comparison.
+    void SelectObject(GameObject* selected, EventInfoBase* info);
+};
+} // namespace Managed::VorunEngine::UIEvents
