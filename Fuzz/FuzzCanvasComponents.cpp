@@ -161,8 +161,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
             RegisterTextureClasses(registry);
             RegisterMaterialClasses(registry);
         });
-    // Kept for the process: the canvases' buffers live on it.
-    new ScopedMainRecordingDevice();
+    // Kept for the process: the canvases' buffers live on it. Its call log would only grow.
+    (new ScopedMainRecordingDevice())->Get().SetLogging(false);
     for (int i = 0; i < kClassCount; ++i)
     {
         Object* prototype = Make(ClassAt(i));
