@@ -5,13 +5,19 @@
 // names, 1 to 3), a count byte (1 to 8 objects), per object a parent byte (an earlier object, or
 // none when out of range) and a component byte (bit 0 canvas, bit 1 group, bit 2 renderer, bit 3
 // inactive), then three sections, each a little-endian 16-bit length and that many bytes, for
-// Canvas, CanvasGroup and CanvasRenderer (a missing section reads nothing). Checks: every
+// Canvas, CanvasGroup and CanvasRenderer (a missing section reads nothing), and a fourth that,
+// when present, makes a mesh every renderer draws with two materials: a vertex count byte (1 to
+// 48), three signed bytes per vertex, a sub-mesh count byte (1 to 3), per sub-mesh an index count
+// byte and that many index bytes, then a material count byte. The frame ends with the canvases'
+// batch builds. Checks: every
 // registered canvas sits in the root list or its parent's nested list and not both, group alphas
 // stay in [0, 1], renderers belong to a canvas on or above them and their slots name instructions
 // inside their canvas's list, inherited alphas are in [0, 1] and cell sizes are positive; after the
-// objects are gone no canvas is listed.
+// objects are gone no canvas is listed; no batch holds more than 65535 vertices or lies outside
+// its canvas's buffers, and no written index points outside its batch.
 #include "Fuzz/FuzzCheck.h"
 #include "Modules/UI/Canvas/Canvas.h"
+#include "Modules/UI/Canvas/CanvasBatchOutput.h"
 #include "Modules/UI/Canvas/CanvasGroup.h"
 #include "Modules/UI/Canvas/CanvasManager.h"
 #include "Modules/UI/Canvas/CanvasRenderer.h"
@@ -22,6 +28,7 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -32,6 +39,7 @@
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -76,6 +84,63 @@ void Read(Object& object, const Section& section, uint8_t mode, const TypeTree& 
     object.CheckConsistency();
 }
 
+// The mesh of the geometry section; null when the section is empty.
+Mesh* MakeMesh(const Section& section, int32_t& materialCount)
+{
+    materialCount = 0;
+    if (section.length == 0)
+        return nullptr;
+    size_t at = 0;
+    auto next = [&]() -> uint8_t { return at < section.length ? section.data[at++] : 0; };
+    Mesh& mesh = *static_cast<Mesh*>(Make(Mesh::GetClassType()));
+    const uint32_t vertexCount = 1 + next() % 48;
+    std::vector<Vector3f> vertices(vertexCount);
+    for (Vector3f& vertex : vertices)
+    {
+        vertex.x = float(int8_t(next())) * 4.0f;
+        vertex.y = float(int8_t(next())) * 4.0f;
+        vertex.z = float(int8_t(next())) / 64.0f;
+    }
+    mesh.SetVertices(vertices.data(), vertexCount);
+    const uint32_t subMeshes = 1 + next() % 3;
+    mesh.SetSubMeshCount(subMeshes, false);
+    for (uint32_t i = 0; i < subMeshes; ++i)
+    {
+        std::vector<uint16_t> indices(next());
+        for (uint16_t& index : indices)
+            index = next();
+        mesh.SetIndices(indices.data(), uint32_t(indices.size()), i, 0, 0, 0);
+    }
+    materialCount = next() % 4;
+    return &mesh;
+}
+
+// Every used batch of the canvas within 65535 vertices and its buffers, its indices inside it.
+void CheckBatches(const UI::Canvas& canvas)
+{
+    const UI::CanvasBatchOutput& output = canvas.GetBatchOutput();
+    const UI::CanvasGeometryBuffers* buffers = output.GetGeometryBuffers();
+    if (output.GetUsedBatchCount() == 0)
+        return;
+    FUZZ_CHECK(buffers != nullptr);
+    const auto& vertexBytes = static_cast<const RecordingGfxBuffer*>(buffers->vertexBuffer)->bytes;
+    const auto& indexBytes = static_cast<const RecordingGfxBuffer*>(buffers->indexBuffer)->bytes;
+    for (uint32_t b = 0; b < output.GetUsedBatchCount(); ++b)
+    {
+        const GfxDrawRange& range = output.GetBatches()[b].range;
+        FUZZ_CHECK(range.vertexCount <= UI::kMaxCanvasBatchVertices);
+        FUZZ_CHECK(uint64_t(range.baseVertex) + range.vertexCount <= vertexBytes.size() / output.GetStride());
+        FUZZ_CHECK(range.firstIndexByte % 2 == 0);
+        FUZZ_CHECK(uint64_t(range.firstIndexByte) + 2 * uint64_t(range.indexCount) <= indexBytes.size());
+        for (uint32_t i = 0; i < range.indexCount; ++i)
+        {
+            uint16_t index = 0;
+            std::memcpy(&index, indexBytes.data() + range.firstIndexByte + 2 * i, 2);
+            FUZZ_CHECK(index < range.vertexCount);
+        }
+    }
+}
+
 bool Contains(const dynamic_array<UI::Canvas*>& list, const UI::Canvas* canvas)
 {
     return std::find(list.begin(), list.end(), canvas) != list.end();
@@ -96,6 +161,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
             RegisterTextureClasses(registry);
             RegisterMaterialClasses(registry);
         });
+    // Kept for the process: the canvases' buffers live on it. Its call log would only grow.
+    (new ScopedMainRecordingDevice())->Get().SetLogging(false);
     for (int i = 0; i < kClassCount; ++i)
     {
         Object* prototype = Make(ClassAt(i));
@@ -125,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         parents[i] = offset < size ? data[offset++] : 255;
         components[i] = offset < size ? data[offset++] : 0;
     }
-    Section sections[kClassCount];
+    Section sections[kClassCount + 1];
     for (Section& section : sections)
     {
         if (offset + 2 <= size)
@@ -141,6 +208,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TypeTree* trees[kClassCount] = {g_Trees[static_cast<size_t>(canvasVersion - 1)], g_Trees[3], g_Trees[4]};
 
     std::vector<Object*> made;
+    int32_t materialCount = 0;
+    Mesh* mesh = MakeMesh(sections[kClassCount], materialCount);
+    Material* materials[2] = {};
+    if (mesh != nullptr)
+    {
+        made.push_back(mesh);
+        for (Material*& material : materials)
+        {
+            material = static_cast<Material*>(Make(Material::GetClassType()));
+            made.push_back(material);
+        }
+    }
     std::vector<GameObject*> objects;
     std::vector<UI::Canvas*> canvases;
     std::vector<UI::CanvasGroup*> groups;
@@ -178,7 +257,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (UI::Canvas* canvas : canvases)
         canvas->OnCreatedOrLoaded(0);
     for (UI::CanvasRenderer* renderer : renderers)
+    {
         renderer->OnCreatedOrLoaded(0);
+        if (mesh == nullptr)
+            continue;
+        renderer->SetMesh(mesh);
+        renderer->SetMaterialCount(materialCount);
+        for (int32_t m = 0; m < materialCount; ++m)
+            renderer->SetMaterial(materials[m % 2], m);
+    }
 
     // A frame of layout.
     UI::CanvasManager& manager = UI::GetCanvasManager();
@@ -209,6 +296,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(alpha >= 0.0f && alpha <= 1.0f);
         FUZZ_CHECK(canvas->GetSortingCellSize() >= 1);
         FUZZ_CHECK(canvas->GetScaleFactor() >= 0.0001f);
+    }
+    // The batch builds, each checked once its jobs are done.
+    const dynamic_array<UI::Canvas*> roots(manager.GetRootCanvases());
+    for (UI::Canvas* root : roots)
+        root->UpdateBatches(false);
+    for (UI::Canvas* canvas : canvases)
+    {
+        canvas->WaitForBatches();
+        CheckBatches(*canvas);
     }
     for (UI::CanvasGroup* group : groups)
         FUZZ_CHECK(group->GetAlpha() >= 0.0f && group->GetAlpha() <= 1.0f);

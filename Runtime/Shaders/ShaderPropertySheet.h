@@ -115,6 +115,7 @@ class ShaderPropertySheet
     void AddRef() const { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     // Drops one reference; the last one deletes the sheet.
     void Release() const;
+    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     MemLabelId GetMemoryLabel() const { return m_ValueBytes.get_memory_label(); }
 
     void Clear(bool keepMemory);

@@ -130,7 +130,7 @@ void Canvas::CleanupClass()
 
 Canvas::Canvas(MemLabelId label) : Behaviour(label) { m_RootMatrix.SetIdentity(); }
 
-Canvas::~Canvas() = default;
+Canvas::~Canvas() { WaitForBatches(); }
 
 const Canvas& Canvas::GetRootCanvas() const
 {
@@ -502,6 +502,7 @@ void Canvas::CleanupOnMainThread()
             child->UpdateParentCanvas();
     m_NestedCanvases.clear();
     m_BatchData.ClearInstructions();
+    ReleaseBatchOutput();
     // Renderers outside its hierarchy that have not yet looked for their canvas again.
     while (!m_AttachedRenderers.empty())
         m_AttachedRenderers.back()->SetCanvas(nullptr);
@@ -515,7 +516,11 @@ void Canvas::DetachRenderer(CanvasRenderer& renderer)
         m_AttachedRenderers.erase(it);
 }
 
-void Canvas::ReleaseBatchResources() { SetRebuildFlags(kRebuildBatches | kRecollectInstructions); }
+void Canvas::ReleaseBatchResources()
+{
+    ReleaseBatchOutput();
+    SetRebuildFlags(kRebuildBatches | kRecollectInstructions);
+}
 
 Vector2f Canvas::GetTargetArea() const
 {

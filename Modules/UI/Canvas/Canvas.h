@@ -4,6 +4,7 @@
 // registered canvas sits either in the canvas manager's root list or in exactly one parent's
 // nested list. Main thread.
 #include "Modules/UI/Canvas/CanvasBatchData.h"
+#include "Modules/UI/Canvas/CanvasBatchOutput.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -114,6 +115,14 @@ class Canvas : public Behaviour
     void DetachRenderer(CanvasRenderer& renderer);
     const dynamic_array<CanvasRenderer*>& GetAttachedRenderers() const { return m_AttachedRenderers; }
 
+    // The per-frame step: lay out when asked, collect, take in the dirty renderers and, with rebuild
+    // flag 2, schedule the batch build; then the same for every nested canvas. Main thread.
+    void UpdateBatches(bool layOut);
+    // Completes this canvas's batch jobs; every main-thread reader or writer of the instructions or
+    // the batch output calls it first.
+    void WaitForBatches() { m_BatchOutput.Wait(); }
+    void ReleaseBatchOutput() { m_BatchOutput.Release(); }
+    const CanvasBatchOutput& GetBatchOutput() const { return m_BatchOutput; }
     CanvasBatchData& GetBatchData() { return m_BatchData; }
     const CanvasBatchData& GetBatchData() const { return m_BatchData; }
     // With rebuild flag 4: the instruction list again from the hierarchy, the nested list in
@@ -162,6 +171,8 @@ class Canvas : public Behaviour
     Canvas* m_ParentCanvas = nullptr;
     dynamic_array<Canvas*> m_NestedCanvases;
     dynamic_array<CanvasRenderer*> m_AttachedRenderers;
+    // Before the batch data: the destructor waits for the jobs, then the instructions go.
+    CanvasBatchOutput m_BatchOutput;
     CanvasBatchData m_BatchData{*this};
     float m_OrderIndex = -1.0f;
     int16_t m_SortingLayerValue = 0;

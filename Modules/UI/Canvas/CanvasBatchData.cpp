@@ -27,6 +27,7 @@ CanvasBatchData::~CanvasBatchData() { ClearInstructions(); }
 
 void CanvasBatchData::AddInstruction(InstructionSlot& slot)
 {
+    m_Canvas.WaitForBatches();
     slot.batchData = this;
     slot.instructionIndex = static_cast<int32_t>(m_Instructions.size());
     slot.slotIndex = static_cast<int32_t>(m_Slots.size());
@@ -38,6 +39,7 @@ void CanvasBatchData::AddInstruction(InstructionSlot& slot)
 
 CanvasInstruction& CanvasBatchData::AddMarker()
 {
+    m_Canvas.WaitForBatches();
     m_Instructions.push_back(CanvasInstruction());
     CanvasInstruction& marker = m_Instructions.back();
     marker.instructionIndex = static_cast<int32_t>(m_Instructions.size() - 1);
@@ -49,6 +51,7 @@ void CanvasBatchData::RemoveInstruction(InstructionSlot& slot)
 {
     if (slot.batchData != this)
         return;
+    m_Canvas.WaitForBatches();
     CanvasInstruction& instruction = m_Instructions[static_cast<size_t>(slot.instructionIndex)];
     if (instruction.mesh != nullptr)
         ReleaseSharedGfxData(instruction.mesh);
@@ -60,6 +63,7 @@ void CanvasBatchData::RemoveInstruction(InstructionSlot& slot)
 
 void CanvasBatchData::ClearInstructions()
 {
+    m_Canvas.WaitForBatches();
     for (InstructionSlot* slot : m_Slots)
         if (slot != nullptr && slot->batchData == this)
             *slot = InstructionSlot();

@@ -40,8 +40,11 @@ void OnTransformHierarchyChanged(Object* receiver, int32_t, MessageData&)
         group.NotifyChanged();
 }
 
+// A NaN (corrupt data) reads as the group's default, fully opaque.
 float ClampAlpha(float alpha)
 {
+    if (alpha != alpha)
+        return 1.0f;
     if (alpha < 0.0f)
         return 0.0f;
     return alpha > 1.0f ? 1.0f : alpha;

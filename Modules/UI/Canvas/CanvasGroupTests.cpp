@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 using UI::CanvasGroup;
@@ -24,8 +26,8 @@ TEST_F(CanvasGroupTest, AlphaIsClampedAndAChangeNotifiesTheBranchOnce)
         float stored;
         size_t messages;
     };
-    for (const Case& c :
-         {Case{1.5f, 1.0f, 2}, Case{-0.2f, 0.0f, 2}, Case{-0.2f, 0.0f, 2}, Case{0.5f, 0.5f, 2}, Case{0.5f, 0.5f, 0}})
+    for (const Case& c : {Case{1.5f, 1.0f, 2}, Case{-0.2f, 0.0f, 2}, Case{-0.2f, 0.0f, 2}, Case{0.5f, 0.5f, 2},
+                          Case{0.5f, 0.5f, 0}, Case{std::numeric_limits<float>::quiet_NaN(), 1.0f, 2}})
     {
         SCOPED_TRACE(c.set);
         Received().clear();

@@ -1,8 +1,10 @@
 #include "Modules/UI/Canvas/CanvasManager.h"
 
 #include "Modules/UI/Canvas/Canvas.h"
+#include "Modules/UI/Canvas/CanvasRenderer.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace UI
 {
@@ -62,6 +64,18 @@ void CanvasManager::ForgetRenderer(const Canvas& canvas, CanvasRenderer& rendere
 }
 
 void CanvasManager::ForgetCanvas(const Canvas& canvas) { m_DirtyRenderers.erase(&canvas); }
+
+void CanvasManager::FlushDirtyRenderers(const Canvas& canvas)
+{
+    auto it = m_DirtyRenderers.find(&canvas);
+    if (it == m_DirtyRenderers.end())
+        return;
+    // Syncing may mark or forget renderers; work on a copy.
+    const std::vector<CanvasRenderer*> renderers(it->second.begin(), it->second.end());
+    m_DirtyRenderers.erase(it);
+    for (CanvasRenderer* renderer : renderers)
+        renderer->SyncInstructions();
+}
 
 const std::set<CanvasRenderer*>* CanvasManager::GetDirtyRenderers(const Canvas& canvas) const
 {

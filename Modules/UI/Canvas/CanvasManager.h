@@ -29,6 +29,8 @@ class CanvasManager
     void ForgetRenderer(const Canvas& canvas, CanvasRenderer& renderer);
     // Drops the canvas's dirty set; called whenever it leaves the root list or a nested list.
     void ForgetCanvas(const Canvas& canvas);
+    // Syncs every renderer of the canvas's dirty set into its instructions, then empties the set.
+    void FlushDirtyRenderers(const Canvas& canvas);
     // Null when nothing changed.
     const std::set<CanvasRenderer*>* GetDirtyRenderers(const Canvas& canvas) const;
 

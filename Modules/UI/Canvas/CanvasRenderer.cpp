@@ -418,6 +418,7 @@ void CanvasRenderer::SyncInstructions()
         if (slot == nullptr)
             continue;
         CanvasBatchData& data = *slot->batchData;
+        data.GetCanvas().WaitForBatches();
         Canvas& canvas = data.GetCanvas();
         CanvasInstruction& instruction = data.GetInstructions()[static_cast<size_t>(slot->instructionIndex)];
         const dynamic_array<InstanceID>& materials = slot == &m_PopSlot ? m_PopMaterials : m_Materials;
