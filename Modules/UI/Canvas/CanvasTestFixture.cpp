@@ -25,6 +25,12 @@ void Record(Object* receiver, int32_t messageIndex, MessageData&)
                                                 static_cast<Vorun::Component*>(receiver)->GetGameObject().GetName());
 }
 
+std::vector<void (*)(TypeRegistry&)>& ExtraRegistrations()
+{
+    static std::vector<void (*)(TypeRegistry&)> s_Registrations;
+    return s_Registrations;
+}
+
 class CanvasEnvironment : public testing::Environment
 {
   public:
@@ -41,6 +47,8 @@ class CanvasEnvironment : public testing::Environment
                 RegisterTextureClasses(registry);
                 RegisterMaterialClasses(registry);
                 REGISTER_CLASS(CanvasMessageRecorder);
+                for (void (*registration)(TypeRegistry&) : ExtraRegistrations())
+                    registration(registry);
             });
     }
     void TearDown() override
@@ -52,6 +60,11 @@ class CanvasEnvironment : public testing::Environment
 testing::Environment* const g_CanvasEnvironment = testing::AddGlobalTestEnvironment(new CanvasEnvironment);
 
 } // namespace
+
+void AddCanvasTestClasses(void (*registration)(TypeRegistry& registry))
+{
+    ExtraRegistrations().push_back(registration);
+}
 
 std::vector<std::string>& CanvasMessageRecorder::Received()
 {
