@@ -1,0 +1,47 @@
+#include "Managed/UI/UIComponentTestFixture.h"
+
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/BehaviourManagers.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+
+namespace
+{
+const bool g_BehavioursRegistered = (AddCanvasTestClasses(&RegisterMonoBehaviourClass), true);
+} // namespace
+
+void UIComponentTest::SetUp()
+{
+    UIScriptingTest::SetUp();
+    if (GetBehaviourManagerPtr() == nullptr)
+    {
+        CreateBehaviourManagers();
+        m_OwnsManagers = true;
+    }
+    m_Delayed = &Produce<DelayedCallManager>();
+    SetManagerPtrInContext(kDelayedCallManager, m_Delayed);
+}
+
+void UIComponentTest::TearDown()
+{
+    // Scripts first: each detaches itself from its game object.
+    for (auto it = m_Scripts.rbegin(); it != m_Scripts.rend(); ++it)
+        if (Object* object = LookUpRegistered(*it))
+            DestroySingleObject(object);
+    UIScriptingTest::TearDown();
+    SetManagerPtrInContext(kDelayedCallManager, nullptr);
+    if (m_OwnsManagers)
+        DestroyBehaviourManagers();
+    m_OwnsManagers = false;
+}
+
+void* UIComponentTest::AddScript(GameObject& gameObject, TorvicClass* klass)
+{
+    auto* behaviour = static_cast<MonoBehaviour*>(Object::Produce(
+        MonoBehaviour::GetClassType(), MonoBehaviour::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Scripts.push_back(behaviour->GetInstanceID());
+    behaviour->AssignScriptClass(klass);
+    EXPECT_TRUE(AddComponent(gameObject, *behaviour));
+    return behaviour->GetInstance();
+}
