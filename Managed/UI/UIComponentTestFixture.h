@@ -1,10 +1,12 @@
 #pragma once
-// Test-only: the UI scripting fixture with behaviour managers and a delayed-call manager, so
-// managed UI components can be added to its game objects as scripts are.
+// Test-only: the UI scripting fixture with a script manager, behaviour managers and a delayed-call
+// manager, so managed UI components can be added to its game objects as scripts are and find the
+// engine's components through the component queries.
 #include "Modules/UI/Canvas/Bindings/UIScriptingTestFixture.h"
 #include "Platform/Torvic/TorvicApi.h"
 
 class MonoBehaviour;
+class MonoManager;
 class DelayedCallManager;
 
 class UIComponentTest : public UIScriptingTest
@@ -27,5 +29,6 @@ class UIComponentTest : public UIScriptingTest
   private:
     std::vector<InstanceID> m_Scripts;
     DelayedCallManager* m_Delayed = nullptr;
+    MonoManager* m_Manager = nullptr;
     bool m_OwnsManagers = false;
 };

@@ -40,7 +40,7 @@ bool HasActiveBehaviour(LayoutRebuildPass::ComponentList* list)
 
 bool Implements(Component* component, TorvicClass* interface)
 {
-    return torvic_class_is_assignable_from(interface, component->klass);
+    return component != nullptr && torvic_class_is_assignable_from(interface, component->klass);
 }
 } // namespace
 
@@ -111,7 +111,7 @@ void LayoutRebuildPass::GetComponentsOf(RectTransform* rect, System::Type* type,
 
 bool LayoutRebuildPass::IsInactiveBehaviour(Component* component)
 {
-    if (!torvic_class_has_parent(component->klass, TorvicClassOf<Behaviour>()))
+    if (component == nullptr || !torvic_class_has_parent(component->klass, TorvicClassOf<Behaviour>()))
         return false;
     return !static_cast<Behaviour*>(component)->get_isActiveAndEnabled();
 }
