@@ -1,12 +1,8 @@
-// The graphic on real objects: a managed graphic component beside a native canvas renderer under a
-// canvas, rebuilt by the registry through the canvases' will-render event.
-#include "Managed/EngineApi/ui/UIModuleCanvas.h"
+// The graphic on real objects, rebuilt by the registry: change-only marks, the default quad, culling,
+// geometry errors, hit tests, the graphic table, fades and a frame without changes.
 #include "Managed/UI/UICanvasGraphicTable.h"
-#include "Managed/UI/UICanvasRebuildRegistry.h"
-#include "Managed/UI/UIComponentTestFixture.h"
-#include "Managed/UI/UIGraphic.h"
 #include "Managed/UI/UIGraphicInterfaces.h"
-#include "Modules/UI/Canvas/CanvasRenderer.h"
+#include "Managed/UI/UIGraphicTestFixture.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -20,34 +16,7 @@
 
 namespace Managed::GraphicTests
 {
-using VorunEngine::UI::Graphic;
 using VorunEngine::UI::VertexHelper;
-
-std::vector<std::string>& Calls()
-{
-    static std::vector<std::string> s_Calls;
-    return s_Calls;
-}
-
-// The default quad through the vertex helper; notes its geometry and material steps.
-struct TestGraphic : Graphic
-{
-    void Construct()
-    {
-        Graphic::Construct();
-        m_PopulatesMeshDirectly = false;
-    }
-    void RebuildGeometry()
-    {
-        Calls().push_back("geometry");
-        Graphic::RebuildGeometry();
-    }
-    void ApplyMaterial()
-    {
-        Calls().push_back("material");
-        Graphic::ApplyMaterial();
-    }
-};
 
 // Appends the number of points it is told to, enabled or not.
 struct TestModifier : VorunEngine::UIEvents::UIComponentBase
@@ -64,12 +33,6 @@ struct TestModifier : VorunEngine::UIEvents::UIComponentBase
 using ModifyWholeMesh = void (TestModifier::*)(VorunEngine::Mesh*);
 using ModifyVertices = void (TestModifier::*)(VertexHelper*);
 
-TORVIC_CLASS("GraphicTests.dll", TestGraphic, Graphic, "GraphicTests", "TestGraphic", kTorvicTypePublic)
-{
-    Constructor<&TestGraphic::Construct>();
-    Virtual<&TestGraphic::RebuildGeometry>("RebuildGeometry", kTorvicMethodFamily);
-    Virtual<&TestGraphic::ApplyMaterial>("ApplyMaterial", kTorvicMethodFamily);
-}
 TORVIC_CLASS("GraphicTests.dll", TestModifier, VorunEngine::UIEvents::UIComponentBase, "GraphicTests", "TestModifier",
              kTorvicTypePublic)
 {
@@ -88,59 +51,6 @@ using Managed::GraphicTests::Calls;
 using Managed::GraphicTests::TestGraphic;
 using Managed::GraphicTests::TestModifier;
 using Calls_t = std::vector<std::string>;
-
-class GraphicTest : public UIComponentTest
-{
-  protected:
-    void SetUp() override
-    {
-        UIComponentTest::SetUp();
-        Calls().clear();
-        m_CanvasObject = &MakeObject("canvas");
-        m_Canvas = &AddCanvas(*m_CanvasObject, UI::Canvas::kScreenSpaceOverlay);
-    }
-    void TearDown() override
-    {
-        Run();
-        // The work mesh and the default material live for the process; a test's object model does
-        // not. Both are made anew when found destroyed.
-        for (Api::Object* shared : {static_cast<Api::Object*>(Api::UI::Graphic::s_SharedWorkMesh),
-                                    static_cast<Api::Object*>(Api::UI::Graphic::s_SharedDefaultMaterial)})
-            if (shared != nullptr && shared->m_CachedPtr != nullptr)
-                DestroySingleObject(static_cast<Object*>(shared->m_CachedPtr));
-        UIComponentTest::TearDown();
-    }
-    static void Run() { Api::Canvas::SendWillRenderCanvases(); }
-
-    // A graphic with its canvas renderer on a new object of the given size under the parent.
-    TestGraphic* MakeGraphic(const char* name, GameObject* parent = nullptr, Vector2f size = Vector2f(20.0f, 10.0f))
-    {
-        GameObject& object = MakeObject(name, parent != nullptr ? parent : m_CanvasObject);
-        RectOf(object).SetSizeDelta(size);
-        EXPECT_TRUE(AddComponent(object, Produce<UI::CanvasRenderer>()));
-        auto* graphic = AddScript<TestGraphic>(object);
-        // The rectangle's managed class lives in the core module while its native type names the UI
-        // module, so the script manager's component lookup cannot find it; the cache is filled here.
-        graphic->m_RectTransform = WrapperOf<Api::RectTransform>(RectOf(object));
-        graphic->MarkAllDirty();
-        return graphic;
-    }
-    static UI::CanvasRenderer& RendererOf(TestGraphic* graphic)
-    {
-        return *static_cast<UI::CanvasRenderer*>(graphic->get_canvasRenderer()->m_CachedPtr);
-    }
-    static int32_t QueuedGraphics() { return CanvasRebuildRegistry::get_instance()->graphicQueue->get_Count(); }
-    static Api::UI::VertexHelper* Built() { return Api::UI::Graphic::s_SharedVertexHelper; }
-    static Api::UIVertex VertexAt(int32_t i)
-    {
-        Api::UIVertex vertex{};
-        Built()->ReadVertex(vertex, i);
-        return vertex;
-    }
-
-    GameObject* m_CanvasObject = nullptr;
-    UI::Canvas* m_Canvas = nullptr;
-};
 
 TEST_F(GraphicTest, ANewColourQueuesOneRebuildThatRecoloursTheDefaultQuad)
 {
