@@ -60,12 +60,13 @@ void GraphicTest::TearDown()
     UIComponentTest::TearDown();
 }
 
-Managed::GraphicTests::TestGraphic* GraphicTest::MakeGraphic(const char* name, GameObject* parent, Vector2f size)
+Api::UI::Graphic* GraphicTest::MakeGraphicOf(TorvicClass* graphicClass, const char* name, GameObject* parent,
+                                             Vector2f size)
 {
     GameObject& object = MakeObject(name, parent != nullptr ? parent : m_CanvasObject);
     RectOf(object).SetSizeDelta(size);
     EXPECT_TRUE(AddComponent(object, Produce<UI::CanvasRenderer>()));
-    auto* graphic = AddScript<Managed::GraphicTests::TestGraphic>(object);
+    auto* graphic = static_cast<Api::UI::Graphic*>(AddScript(object, graphicClass));
     // The rectangle's managed class lives in the core module while its native type names the UI
     // module, so the script manager's component lookup cannot find it; the cache is filled here.
     graphic->m_RectTransform = WrapperOf<Api::RectTransform>(RectOf(object));

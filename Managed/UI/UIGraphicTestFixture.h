@@ -32,7 +32,13 @@ class GraphicTest : public UIComponentTest
 
     // A graphic with its canvas renderer on a new object of the given size under the parent.
     Managed::GraphicTests::TestGraphic* MakeGraphic(const char* name, GameObject* parent = nullptr,
-                                                    Vector2f size = Vector2f(20.0f, 10.0f));
+                                                    Vector2f size = Vector2f(20.0f, 10.0f))
+    {
+        return static_cast<Managed::GraphicTests::TestGraphic*>(
+            MakeGraphicOf(TorvicClassOf<Managed::GraphicTests::TestGraphic>(), name, parent, size));
+    }
+    Managed::VorunEngine::UI::Graphic* MakeGraphicOf(TorvicClass* graphicClass, const char* name, GameObject* parent,
+                                                     Vector2f size);
     static UI::CanvasRenderer& RendererOf(Managed::VorunEngine::UI::Graphic* graphic)
     {
         return *static_cast<UI::CanvasRenderer*>(graphic->get_canvasRenderer()->m_CachedPtr);
