@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -283,15 +284,20 @@ TEST_F(CanvasBatchBuildTest, AVariedCanvasBuildsTheSameBatchesAndBytes)
         uint32_t count;
         float area;
         uint32_t channelFlags;
+        // Some boxes far out, infinite, NaN or without width.
+        bool unusual;
         int32_t colorSpace;
         uint64_t runsHash, vertexHash, indexHash;
     };
     const Case cases[] = {
-        {"spread, position colour and coordinates", 3000, 600.0f, 0, kGammaColorSpace, 0xcb66e76af8a90a68ull,
+        {"spread, position colour and coordinates", 3000, 600.0f, 0, false, kGammaColorSpace, 0xcb66e76af8a90a68ull,
          0xd690fedc42799431ull, 0x85bb62aee72cd995ull},
-        {"dense, every channel, linear", 2500, 120.0f, 31, kLinearColorSpace, 0x9274470a03286f57ull,
+        {"dense, every channel, linear", 2500, 120.0f, 31, false, kLinearColorSpace, 0x9274470a03286f57ull,
          0x73cbf15157ea899aull, 0x383f87ae6889d155ull},
-        {"small", 40, 60.0f, 8, kGammaColorSpace, 0x7e5987f1c4410a27ull, 0xd1cd0ba3f29ce545ull, 0xb44c9305e0ba31ffull},
+        {"unusual boxes", 1500, 200.0f, 0, true, kGammaColorSpace, 0x6a137c401fdc9371ull, 0xcd46c85a63e12839ull,
+         0x2ceb8202f2a20b5full},
+        {"small", 40, 60.0f, 8, false, kGammaColorSpace, 0x7e5987f1c4410a27ull, 0xd1cd0ba3f29ce545ull,
+         0xb44c9305e0ba31ffull},
     };
     Material* materials[3] = {&Produce<Material>(), &Produce<Material>(), &Produce<Material>()};
     std::sort(materials, materials + 3,
@@ -364,10 +370,24 @@ TEST_F(CanvasBatchBuildTest, AVariedCanvasBuildsTheSameBatchesAndBytes)
             instruction.textureID = int32_t(next(3)) * 7;
             instruction.alphaTextureID = int32_t(next(2));
             instruction.alphaOnlyTexture = next(9) == 0;
-            const float x = float(next(uint32_t(c.area)));
-            const float y = float(next(uint32_t(c.area)));
-            const float w = float(next(30));
-            const float h = float(next(25) + 1);
+            float x = float(next(uint32_t(c.area)));
+            float y = float(next(uint32_t(c.area)));
+            float w = float(next(30));
+            float h = float(next(25) + 1);
+            if (c.unusual)
+            {
+                const float inf = std::numeric_limits<float>::infinity();
+                const float far[] = {1e12f, -3e9f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), 0.0f};
+                switch (next(10))
+                {
+                case 0: x = far[next(6)]; break;
+                case 1: y = far[next(6)]; break;
+                case 2: w = next(2) ? 0.0f : far[next(6)]; break;
+                case 3: h = 0.0f; break;
+                case 4: w = 1e-3f; break;
+                default: break;
+                }
+            }
             instruction.matrix.SetTranslate(Vector3f(x, y, 0.0f));
             instruction.matrix.Get(0, 0) = next(5) == 0 ? 0.5f : 1.0f;
             instruction.localBounds = MinMaxAABB(Vector3f(0, 0, 0), Vector3f(w, h, 0));
