@@ -773,6 +773,13 @@ void GenerateBatchesJob(void* data)
     elements.clear_dealloc();
 }
 
+void PrepareBatchesJob(void* data)
+{
+    CombineElementsJob(data);
+    SortElementsJob(data);
+    GenerateBatchesJob(data);
+}
+
 void WriteRecordsJob(void* data, uint32_t rangeIndex)
 {
     const auto& job = *static_cast<const CanvasBatchJobData*>(data);

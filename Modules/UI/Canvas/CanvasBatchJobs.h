@@ -1,7 +1,8 @@
 #pragma once
-// The steps of a canvas batch build, each run by one job: elements from instruction ranges, their
-// combination, depth and sort, batch generation and geometry writing. Job memory only; every step
-// runs on a worker thread after the one before it.
+// The steps of a canvas batch build: elements from instruction ranges in parallel jobs; their
+// combination, depth and sort and batch generation in the job after them; geometry writing in
+// parallel record ranges from the device's geometry job. Job memory only; every step runs on a
+// worker thread after the one before it.
 #include "Modules/UI/Canvas/CanvasBatchOutput.h"
 #include "Runtime/GfxDevice/GeometryJobOutput.h"
 #include "Runtime/Jobs/JobRange.h"
@@ -87,6 +88,10 @@ void BuildElementsJob(void* data, uint32_t rangeIndex);
 void CombineElementsJob(void* data);
 void SortElementsJob(void* data);
 void GenerateBatchesJob(void* data);
+// Combine, sort and batch generation one after the other, run on the thread that built the last
+// range: each step reads all the one before wrote, and handing each to another worker would
+// move it between caches for nothing.
+void PrepareBatchesJob(void* data);
 // Runs as the device's geometry job with the job data's GeometryJobOutput: writes the records,
 // in parallel ranges when there are many, then frees the job data.
 void WriteGeometryJob(void* geometryOutput);
