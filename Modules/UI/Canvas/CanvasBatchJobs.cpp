@@ -435,16 +435,22 @@ void WriteIndices(const SharedMeshData& mesh, const SubMesh& subMesh, uint32_t o
     }
 }
 
-// Records per parallel writing job; a quad record writes about a hundred bytes.
-constexpr int32_t kMinRecordsPerWriteJob = 256;
+// Records per parallel writing job: a quad's record writes about a hundred bytes, and fewer than
+// this are written sooner by the geometry job alone than handed to other workers.
+constexpr int32_t kMinRecordsPerWriteJob = 512;
 
 // One rectangle in one cell of the depth search grid, linked to the cell's entry before it.
+// What batch compatibility compares, kept with the entry so the scan reads one array.
 struct DepthGridEntry
 {
     float minX, minY, maxX, maxY;
-    const CanvasElement* element;
     int32_t depth;
     int32_t next;
+    int32_t materialID;
+    int32_t textureID;
+    const CanvasElement* element;
+    uint8_t alphaOnlyTexture;
+    uint8_t clipping;
 };
 
 // Whether the element covers at least one cell of size s (floor(min / s) < ceil(max / s) on both
@@ -538,13 +544,17 @@ class DepthSearchGrid
                     continue;
                 for (int32_t e = m_Heads[cell]; e >= m_EpochStart; e = m_Entries[e].next)
                 {
+                    // Without branches on the data: which entries overlap and match is unpredictable.
                     const DepthGridEntry& other = m_Entries[e];
-                    if (other.depth + 1 <= depth)
-                        continue;
                     // The four-lane test of the rectangle pairs, lane by lane.
-                    if (!((hi.x > other.minX) & (hi.y > other.minY) & (other.maxX > lo.x) & (other.maxY > lo.y)))
-                        continue;
-                    depth = std::max(depth, other.depth + CompareElementsForBatching(*other.element, element));
+                    const bool overlaps =
+                        (hi.x > other.minX) & (hi.y > other.minY) & (other.maxX > lo.x) & (other.maxY > lo.y);
+                    int32_t differs =
+                        (other.materialID != element.materialID) | (other.textureID != element.textureID) |
+                        (other.alphaOnlyTexture != element.alphaOnlyTexture) | (other.clipping != element.clipping);
+                    if (element.clipping && overlaps && !differs)
+                        differs = CompareElementsForBatching(*other.element, element);
+                    depth = std::max(depth, overlaps ? other.depth + differs : 0);
                 }
             }
         }
@@ -554,8 +564,9 @@ class DepthSearchGrid
             {
                 const size_t cell = size_t(y) * size_t(m_Width) + size_t(x);
                 const bool empty = m_Heads[cell] < m_EpochStart;
-                m_Entries.push_back(
-                    DepthGridEntry{lo.x, lo.y, hi.x, hi.y, &element, depth, empty ? -1 : m_Heads[cell]});
+                m_Entries.push_back(DepthGridEntry{lo.x, lo.y, hi.x, hi.y, depth, empty ? -1 : m_Heads[cell],
+                                                   element.materialID, element.textureID, &element,
+                                                   element.alphaOnlyTexture, element.clipping});
                 m_Heads[cell] = int32_t(m_Entries.size() - 1);
                 m_Tops[cell] = empty ? depth + 1 : std::max(m_Tops[cell], depth + 1);
             }
