@@ -396,8 +396,11 @@ TEST_F(CanvasBatchBuildTest, AVariedCanvasBuildsTheSameBatchesAndBytes)
             instruction.cull = next(60) == 0;
             instruction.clipping = next(6) == 0;
             instruction.clipRect = Rectf(float(next(3)), 0.0f, 50.0f, 50.0f);
-            instruction.color =
-                ColorRGBAf(float(next(5)) * 0.25f, 1.0f, float(next(3)) * 0.5f, next(30) == 0 ? 0.0f : 0.9f);
+            // One draw after the other: the order of a call's arguments is the compiler's.
+            const float red = float(next(5)) * 0.25f;
+            const float blue = float(next(3)) * 0.5f;
+            const float colorAlpha = next(30) == 0 ? 0.0f : 0.9f;
+            instruction.color = ColorRGBAf(red, 1.0f, blue, colorAlpha);
             instruction.alpha = next(30) == 0 ? 0.0f : 1.0f;
         }
         output.Build(instructions.data(), uint32_t(instructions.size()), settings);
