@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
@@ -279,5 +280,42 @@ TEST_F(GfxDeviceServicesTest, AsyncCommandsRunInOrderOnTheDevice)
         args, nullptr, none);
     EXPECT_EQ(order, (std::vector<int>{1, -1, 2, -2}));
     EXPECT_EQ(first.device, &device);
+}
+
+// What a job's callees draw through GetGfxDevice goes to the job's device, not the main device;
+// the thread's device is the main one again once the commands ran.
+TEST_F(GfxDeviceServicesTest, AsyncCommandsSeeTheirDeviceAsTheThreadsDevice)
+{
+    struct DeviceArg : GfxDeviceAsyncCommandArg
+    {
+        GfxDevice* seen = nullptr;
+        GfxDevice* seenInside = nullptr;
+    };
+    DeviceArg first;
+    DeviceArg second;
+    GfxDeviceAsyncCommandArg* args[2] = {&first, &second};
+    RecordingGfxDevice other;
+    GfxDevice* const before = GetUncheckedGfxDevice();
+    JobFence none;
+    device.ExecuteAsync(
+        2,
+        [](GfxDeviceAsyncCommandArg* arg, const void* other)
+        {
+            auto& seen = *static_cast<DeviceArg*>(arg);
+            seen.seen = &GetGfxDevice();
+            // A nested scope, as a job running another device's commands, gives its device back.
+            {
+                RenderJobDeviceScope inner(*static_cast<GfxDevice*>(const_cast<void*>(other)));
+                seen.seenInside = GetUncheckedGfxDevice();
+            }
+            if (GetUncheckedGfxDevice() != seen.seen)
+                seen.seen = nullptr;
+        },
+        args, &other, none);
+    EXPECT_EQ(first.seen, &device);
+    EXPECT_EQ(second.seen, &device);
+    EXPECT_EQ(first.seenInside, &other);
+    EXPECT_EQ(second.seenInside, &other);
+    EXPECT_EQ(GetUncheckedGfxDevice(), before);
 }
 } // namespace
