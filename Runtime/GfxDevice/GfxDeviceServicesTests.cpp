@@ -318,4 +318,37 @@ TEST_F(GfxDeviceServicesTest, AsyncCommandsSeeTheirDeviceAsTheThreadsDevice)
     EXPECT_EQ(second.seenInside, &other);
     EXPECT_EQ(GetUncheckedGfxDevice(), before);
 }
+
+// Render jobs on the job workers, each with its own device: every draw a job makes through
+// GetGfxDevice lands on its job's device only, while the main thread keeps its own.
+TEST_F(GfxDeviceServicesTest, JobsOnWorkersDrawOnTheirOwnDevices)
+{
+    constexpr uint32_t kJobs = 4;
+    constexpr int32_t kCallsPerJob = 64;
+    struct Run
+    {
+        RecordingGfxDevice devices[kJobs];
+    };
+    Run run;
+    GfxDevice* const before = GetUncheckedGfxDevice();
+    JobFence fence;
+    ScheduleParallelJob(
+        fence,
+        [](void* userData, uint32_t index)
+        {
+            RenderJobDeviceScope scope(static_cast<Run*>(userData)->devices[index]);
+            for (int32_t k = 0; k < kCallsPerJob; ++k)
+                GetGfxDevice().SetViewport(RectInt{int32_t(index), k, 1, 1});
+        },
+        &run, kJobs, nullptr, 0);
+    EXPECT_EQ(GetUncheckedGfxDevice(), before);
+    CompleteFence(fence);
+    for (uint32_t j = 0; j < kJobs; ++j)
+    {
+        EXPECT_EQ(run.devices[j].GetCallsNamed("SetViewport").size(), size_t(kCallsPerJob)) << "job " << j;
+        EXPECT_EQ(run.devices[j].GetViewport().x, int32_t(j));
+        EXPECT_EQ(run.devices[j].GetViewport().y, kCallsPerJob - 1);
+    }
+    EXPECT_EQ(GetUncheckedGfxDevice(), before);
+}
 } // namespace
