@@ -293,7 +293,8 @@ class ShaderPropertySheet
     // Inserts a new property at the end of its kind's range; -1 when its values would start past
     // the descriptor's offset reach.
     int32_t AddNewProperty(FastPropertyName name, int32_t kind, int32_t arraySize);
-    // Every write to the sheet goes through these two, which count it.
+    // Value and mark writes go through these two, which count them; the other changes call
+    // NoteChange themselves.
     uint8_t* MutableValueBytes(uint32_t offset)
     {
         NoteChange();
