@@ -156,12 +156,8 @@ void CanvasBatchOutput::Build(const CanvasInstruction* instructions, uint32_t co
     job->geometry.job = job;
     job->rangeCount = SplitIntoJobRangesAuto(job->ranges, int32_t(count), kMinInstructionsPerJob);
 
-    JobFence elements;
-    ScheduleParallelJob(elements, &BuildElementsJob, job, uint32_t(job->rangeCount), &CombineElementsJob,
+    ScheduleParallelJob(m_BatchFence, &BuildElementsJob, job, uint32_t(job->rangeCount), &PrepareBatchesJob,
                         kJobScheduleImmediately);
-    JobFence sorted;
-    ScheduleJobAfter(sorted, &SortElementsJob, job, elements, kJobScheduleImmediately);
-    ScheduleJobAfter(m_BatchFence, &GenerateBatchesJob, job, sorted, kJobScheduleImmediately);
     job->batchFence = m_BatchFence;
 
     GfxDevice* device = GetUncheckedGfxDevice();
