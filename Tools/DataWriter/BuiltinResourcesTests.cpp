@@ -45,7 +45,9 @@ TEST(BuiltinResources, EveryBundleHoldsThemAtTheEngineIdsWithTheirClasses)
     const std::pair<int64_t, const char*> shaders[] = {{17, "Hidden/InternalErrorShader"},
                                                        {68, "Hidden/InternalClear"},
                                                        {69, "Hidden/Internal-Colored"},
-                                                       {10101, "GUI/Text Shader"}};
+                                                       {10101, "GUI/Text Shader"},
+                                                       {10770, "UI/Default"},
+                                                       {10771, "UI/DefaultETC1"}};
     for (const auto& [id, name] : shaders)
         EXPECT_STREQ((*DumpedObject(resources, id))["fields"]["m_ParsedForm"]["m_Name"].GetString(), name);
     const rapidjson::Value& cookie = (*DumpedObject(resources, 10001))["fields"];
