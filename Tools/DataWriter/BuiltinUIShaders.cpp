@@ -85,10 +85,11 @@ std::string Variant(bool clipRect, bool alphaClip, bool etc1)
   {"name": "_TextureSampleAdd", "index": 160},
   {"name": "_ClipRect", "index": 176}
 ],
-"textures": [)~" + textures +
+"textures": [)~" +
+           textures +
            R"~(],
-"glsl": [)~" + GlslLines(defines, etc1) +
-           "]}";
+"glsl": [)~" +
+           GlslLines(defines, etc1) + "]}";
 }
 
 std::string Describe(bool etc1)

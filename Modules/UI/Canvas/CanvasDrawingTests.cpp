@@ -1,10 +1,13 @@
 // The canvas manager's frame hooks on the recording device: overlay canvases drawn per display
 // after one stencil clear, camera and world canvases queued as batch renderers for cameras, the
-// clip keyword put back after a draw, and the camera-render callback's registration.
+// clip keyword put back after a draw, the default materials' shaders, and the camera-render
+// callback's registration.
 #include "Modules/UI/Canvas/CanvasManager.h"
+#include "Modules/UI/Canvas/CanvasMaterials.h"
 #include "Modules/UI/Canvas/CanvasRenderer.h"
 #include "Modules/UI/Canvas/CanvasTestFixture.h"
 #include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
@@ -13,6 +16,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -219,6 +223,31 @@ TEST_F(CanvasDrawingTest, AMovedRootCanvasTakesItsNewRootMatrixAtTheNextUpdate)
     RectOf(canvas.GetGameObject()).SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
     RunUpdateHook();
     EXPECT_NEAR(canvas.GetRootMatrix().MultiplyPoint3(Vector3f(5.0f, 0.0f, 0.0f)).x, 0.0f, 1e-5f);
+}
+
+TEST_F(CanvasDrawingTest, TheDefaultMaterialsUseTheUIShadersTheNameRegistryLists)
+{
+    ScriptMapper& mapper = Produce<ScriptMapper>();
+    SetManagerPtrInContext(kScriptMapper, &mapper);
+    Shader* plain = ShaderTest::BuildShader(
+        ShaderTest::ShaderOf("UI/Default", {ShaderTest::SubShaderOf({ShaderTest::NormalPass("Main", nullptr)})}));
+    mapper.GetShaders().Add(plain->GetInstanceID(), EngineString("UI/Default"));
+    mapper.GetShaders().RebuildIndex();
+
+    Material* material = UI::GetDefaultCanvasMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetShader(), plain);
+    EXPECT_STREQ(material->GetName(), "Default UI Material");
+    Material* etc1 = UI::GetETC1SupportedCanvasMaterial();
+    ASSERT_NE(etc1, nullptr);
+    EXPECT_EQ(etc1->GetShader(), Shader::GetErrorShader()) << "the registry lists no \"UI/DefaultETC1\"";
+    EXPECT_STREQ(etc1->GetName(), "ETC1 Supported UI Material");
+
+    // The cached materials go with the test's shader; the next request makes them anew.
+    DestroySingleObject(material);
+    DestroySingleObject(etc1);
+    ShaderTest::DestroyShader(plain);
+    SetManagerPtrInContext(kScriptMapper, nullptr);
 }
 
 void OtherCameraCallback(Camera&) {}
