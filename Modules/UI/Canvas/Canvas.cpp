@@ -105,14 +105,8 @@ void SetHierarchyInterest(Transform* transform, bool interested)
 
 void SetMoveAndOrderInterest(Transform* transform, bool interested)
 {
-    TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr();
-    if (transform == nullptr || dispatch == nullptr || g_CanvasMovedSystem < 0)
-        return;
-    const TransformAccess access = transform->GetTransformAccess();
-    if (access.hierarchy == nullptr)
-        return;
-    dispatch->SetSystemInterested(*access.hierarchy, access.index, g_CanvasMovedSystem, interested);
-    dispatch->SetSystemInterested(*access.hierarchy, access.index, g_CanvasOrderSystem, interested);
+    if (transform != nullptr)
+        SetChangeSystemsInterest(*transform, {g_CanvasMovedSystem, g_CanvasOrderSystem}, interested);
 }
 
 Transform* TransformOf(const Vorun::Component& component)
