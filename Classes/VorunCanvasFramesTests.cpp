@@ -1,4 +1,4 @@
-// UI canvases drawn in a written scene: a camera, an overlay canvas holding a quad, a group of
+// UI canvases drawn in a written scene: a camera, an overlay canvas with a canvas scaler holding a quad, a group of
 // alpha 0.5 with a quad and a nested canvas that overrides sorting with a quad drawn over the
 // others, and a world-space canvas in front of the camera with a quad. A behaviour gives every
 // renderer its quad, the default UI material (the built-in "UI/Default", which the name registry
@@ -14,6 +14,7 @@
 #include "Managed/EngineApi/core/CoreModuleTextures.h"
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
+#include "Managed/UI/UICanvasScaler.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -84,6 +85,12 @@ struct CanvasQuads : MonoBehaviour
 {
     void Start()
     {
+        // The overlay canvas scales with the screen: 80 x 120 reference units on 160 x 240 pixels.
+        if (auto* scaler = GetComponent<UI::CanvasScaler>())
+        {
+            scaler->set_scaleMode(UI::CanvasScaleMode::ScaleWithScreen);
+            scaler->set_referenceResolution(Vector2{80.0f, 120.0f});
+        }
         Material* material = Canvas::GetDefaultCanvasMaterial();
         Texture2D* texture = CheckerTexture();
         struct Element
@@ -92,11 +99,12 @@ struct CanvasQuads : MonoBehaviour
             float x0, y0, x1, y1;
             Color color;
         };
-        // Overlay elements in pixels from the screen's centre; the board in the world canvas's units.
+        // Overlay elements in reference units (half pixels) from the screen's centre; the board in
+        // the world canvas's units.
         const Element elements[] = {
-            {"Solid", -70.0f, -100.0f, 10.0f, 0.0f, Color{0.9f, 0.2f, 0.2f, 1.0f}},
-            {"Faded", -10.0f, -60.0f, 70.0f, 40.0f, Color{0.2f, 0.9f, 0.2f, 1.0f}},
-            {"OnTop", -40.0f, -30.0f, 30.0f, 30.0f, Color{0.2f, 0.3f, 1.0f, 1.0f}},
+            {"Solid", -35.0f, -50.0f, 5.0f, 0.0f, Color{0.9f, 0.2f, 0.2f, 1.0f}},
+            {"Faded", -5.0f, -30.0f, 35.0f, 20.0f, Color{0.2f, 0.9f, 0.2f, 1.0f}},
+            {"OnTop", -20.0f, -15.0f, 15.0f, 15.0f, Color{0.2f, 0.3f, 1.0f, 1.0f}},
             {"Board", -50.0f, -50.0f, 50.0f, 50.0f, Color{1.0f, 0.8f, 0.2f, 1.0f}},
         };
         for (const Element& element : elements)
@@ -128,7 +136,7 @@ std::string Element(int id, const char* name, int father, const std::string& chi
                     const std::string& components)
 {
     std::string refs = "{\"component\": {\"ref\": " + std::to_string(id + 1) + "}}";
-    for (int extra = 2; extra <= 3; ++extra)
+    for (int extra = 2; extra <= 4; ++extra)
     {
         if (components.find("\"id\": " + std::to_string(id + extra) + ",") != std::string::npos)
             refs += ", {\"component\": {\"ref\": " + std::to_string(id + extra) + "}}";
@@ -150,9 +158,12 @@ std::string Element(int id, const char* name, int father, const std::string& chi
 std::string Project()
 {
     const std::string objects =
-        Element(10, "Overlay", 0, R"({"ref": 21}, {"ref": 31}, {"ref": 41})", "",
-                R"({"class": "Canvas", "id": 12, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1, "m_RenderMode": 0}},
+        Element(
+            10, "Overlay", 0, R"({"ref": 21}, {"ref": 31}, {"ref": 41})", "",
+            R"({"class": "Canvas", "id": 12, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1, "m_RenderMode": 0}},
                    {"class": "MonoBehaviour", "id": 13, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1,
+                     "m_Script": {"file": "sharedassets0.assets", "ref": 3}}},
+                   {"class": "MonoBehaviour", "id": 14, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1,
                      "m_Script": {"file": "sharedassets0.assets", "ref": 2}}})") +
         ",\n" +
         Element(20, "Solid", 11, "", "",
@@ -171,11 +182,12 @@ std::string Project()
         Element(45, "OnTop", 41, "", "",
                 R"({"class": "CanvasRenderer", "id": 47, "fields": {"m_GameObject": {"ref": 45}}})") +
         ",\n" +
-        Element(50, "World", 0, R"({"ref": 56})",
-                R"("m_LocalPosition": {"x": -0.3, "y": 1, "z": 2}, "m_AnchoredPosition": {"x": -0.3, "y": 1},
+        Element(
+            50, "World", 0, R"({"ref": 56})",
+            R"("m_LocalPosition": {"x": -0.3, "y": 1, "z": 2}, "m_AnchoredPosition": {"x": -0.3, "y": 1},
                    "m_LocalRotation": {"x": 0, "y": 0.258819, "z": 0, "w": 0.9659258},
                    "m_LocalScale": {"x": 0.01, "y": 0.01, "z": 0.01}, "m_SizeDelta": {"x": 100, "y": 100})",
-                R"({"class": "Canvas", "id": 52, "fields": {"m_GameObject": {"ref": 50}, "m_Enabled": 1, "m_RenderMode": 2}})") +
+            R"({"class": "Canvas", "id": 52, "fields": {"m_GameObject": {"ref": 50}, "m_Enabled": 1, "m_RenderMode": 2}})") +
         ",\n" +
         Element(55, "Board", 51, "", "",
                 R"({"class": "CanvasRenderer", "id": 57, "fields": {"m_GameObject": {"ref": 55}}})");
@@ -187,8 +199,8 @@ std::string Project()
       {"first": {"file": "vorun default resources", "ref": 10770}, "second": "UI/Default"}]}}},
     {"class": "MonoManager", "fields": {
       "m_AssemblyNames": ["VorunEngine.dll", "VorunEngine.CoreModule.dll", "VorunEngine.UIModule.dll",
-                          "CanvasFramesTests.dll"],
-      "m_AssemblyTypes": [0, 2, 2, 0]}}
+                          "VorunEngine.UI.dll", "CanvasFramesTests.dll"],
+      "m_AssemblyTypes": [0, 2, 2, 0, 0]}}
   ],
   "scenes": [{
     "path": "Assets/Scenes/Canvases.vorun",
@@ -205,7 +217,9 @@ std::string Project()
            R"json(
     ],
     "assets": [
-      {"class": "MonoScript", "id": 2, "fields": {"m_Name": "CanvasQuads", "m_ClassName": "CanvasQuads",
+      {"class": "MonoScript", "id": 2, "fields": {"m_Name": "CanvasScaler", "m_ClassName": "CanvasScaler",
+        "m_Namespace": "VorunEngine.UI", "m_AssemblyName": "VorunEngine.UI.dll"}},
+      {"class": "MonoScript", "id": 3, "fields": {"m_Name": "CanvasQuads", "m_ClassName": "CanvasQuads",
         "m_Namespace": "Game", "m_AssemblyName": "CanvasFramesTests.dll"}}
     ]
   }]
