@@ -1,11 +1,12 @@
-// UI canvases drawn in a written scene: a camera, an overlay canvas with a canvas scaler holding a quad, a group of
-// alpha 0.5 with a quad and a nested canvas that overrides sorting with a quad drawn over the
-// others, and a world-space canvas in front of the camera with a quad. A behaviour gives every
-// renderer its quad, the default UI material (the built-in "UI/Default", which the name registry
-// lists) and a texture it makes. Booted by the application controller on the OpenGL ES device over
-// Mesa in a child process (a death test), three frames on a screen of 80 x 120 points at scale 2;
-// the third is compared with the committed golden image TestImages/canvas-scene-frame3.png.
-// VORUN_REWRITE_GOLDEN=1 accepts a new image.
+// UI canvases drawn in a written scene: a camera, an overlay canvas with a canvas scaler holding a
+// quad, a group of alpha 0.5 with a quad and a nested canvas that overrides sorting with a quad
+// drawn over the others, and a world-space canvas in front of the camera with a quad. A behaviour
+// gives every renderer its quad, the default UI material (the built-in "UI/Default", which the
+// name registry lists) and a texture it makes, in the canvas rebuild registry's graphic pass.
+// Booted by the application controller on the OpenGL ES device over Mesa in a child process (a
+// death test), three frames on a screen of 80 x 120 points at scale 2; the third is compared with
+// the committed golden image TestImages/canvas-scene-frame3.png. VORUN_REWRITE_GOLDEN=1 accepts a
+// new image.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
@@ -14,7 +15,9 @@
 #include "Managed/EngineApi/core/CoreModuleTextures.h"
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
+#include "Managed/UI/UICanvasRebuildRegistry.h"
 #include "Managed/UI/UICanvasScaler.h"
+#include "Managed/UI/UIRebuildTarget.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -31,6 +34,8 @@ namespace
 constexpr char kScriptAssembly[] = "CanvasFramesTests.dll";
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/canvas-scene-frame3.png";
 int g_FedRenderers = 0;
+// Whether every renderer was fed inside the registry's graphic pass.
+bool g_FedInGraphicPass = true;
 } // namespace
 
 namespace Managed::CanvasFrames
@@ -81,6 +86,8 @@ Texture2D* CheckerTexture()
     return texture;
 }
 
+// Queues itself with the canvas rebuild registry when it starts and feeds the renderers in the
+// registry's graphic pass, which the canvases' will-render event runs before their batches build.
 struct CanvasQuads : MonoBehaviour
 {
     void Start()
@@ -91,6 +98,21 @@ struct CanvasQuads : MonoBehaviour
             scaler->set_scaleMode(UI::CanvasScaleMode::ScaleWithScreen);
             scaler->set_referenceResolution(Vector2{80.0f, 120.0f});
         }
+        UI::CanvasRebuildRegistry::QueueGraphicRebuild(reinterpret_cast<UI::IRebuildTarget*>(this));
+    }
+
+    void Rebuild(UI::RebuildStage stage)
+    {
+        if (stage == UI::RebuildStage::BeforeRender)
+            Feed();
+    }
+    Transform* TargetTransform() { return get_transform(); }
+    void OnLayoutRebuilt() {}
+    void OnGraphicRebuilt() {}
+    bool IsDestroyed() { return false; }
+
+    void Feed()
+    {
         Material* material = Canvas::GetDefaultCanvasMaterial();
         Texture2D* texture = CheckerTexture();
         struct Element
@@ -118,6 +140,7 @@ struct CanvasQuads : MonoBehaviour
             renderer->SetMaterial(material, 0);
             renderer->SetTexture(texture);
             renderer->SetColor(element.color);
+            g_FedInGraphicPass = g_FedInGraphicPass && UI::CanvasRebuildRegistry::InGraphicPass();
             ++g_FedRenderers;
         }
     }
@@ -125,7 +148,13 @@ struct CanvasQuads : MonoBehaviour
 
 TORVIC_CLASS(kScriptAssembly, CanvasQuads, MonoBehaviour, "Game", "CanvasQuads", kTorvicTypePublic)
 {
+    Implements<UI::IRebuildTarget>();
     Method<&CanvasQuads::Start>("Start", kTorvicMethodPrivate);
+    Virtual<&CanvasQuads::Rebuild>("Rebuild");
+    Virtual<&CanvasQuads::TargetTransform>("get_transform");
+    Virtual<&CanvasQuads::OnLayoutRebuilt>("OnLayoutRebuilt");
+    Virtual<&CanvasQuads::OnGraphicRebuilt>("OnGraphicRebuilt");
+    Virtual<&CanvasQuads::IsDestroyed>("IsDestroyed");
 }
 } // namespace Managed::CanvasFrames
 
@@ -236,6 +265,8 @@ void RunCanvasFrames()
     std::vector<std::string> problems;
     if (g_FedRenderers != 4)
         problems.push_back("the behaviour fed " + std::to_string(g_FedRenderers) + " renderers, not 4");
+    if (!g_FedInGraphicPass)
+        problems.push_back("the renderers were fed outside the registry's graphic pass");
     std::string third;
     std::vector<uint8_t> pixels;
     if (ReadThirdFrame(run, frames.string(), third, pixels, problems))
