@@ -189,7 +189,8 @@ std::string Project()
     const std::string objects =
         Element(
             10, "Overlay", 0, R"({"ref": 21}, {"ref": 31}, {"ref": 41})", "",
-            R"({"class": "Canvas", "id": 12, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1, "m_RenderMode": 0}},
+            R"({"class": "Canvas", "id": 12, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1,
+                                                        "m_RenderMode": 0}},
                    {"class": "MonoBehaviour", "id": 13, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1,
                      "m_Script": {"file": "sharedassets0.assets", "ref": 3}}},
                    {"class": "MonoBehaviour", "id": 14, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1,
@@ -216,7 +217,8 @@ std::string Project()
             R"("m_LocalPosition": {"x": -0.3, "y": 1, "z": 2}, "m_AnchoredPosition": {"x": -0.3, "y": 1},
                    "m_LocalRotation": {"x": 0, "y": 0.258819, "z": 0, "w": 0.9659258},
                    "m_LocalScale": {"x": 0.01, "y": 0.01, "z": 0.01}, "m_SizeDelta": {"x": 100, "y": 100})",
-            R"({"class": "Canvas", "id": 52, "fields": {"m_GameObject": {"ref": 50}, "m_Enabled": 1, "m_RenderMode": 2}})") +
+            R"({"class": "Canvas", "id": 52, "fields": {"m_GameObject": {"ref": 50}, "m_Enabled": 1,
+                                                        "m_RenderMode": 2}})") +
         ",\n" +
         Element(55, "Board", 51, "", "",
                 R"({"class": "CanvasRenderer", "id": 57, "fields": {"m_GameObject": {"ref": 55}}})");

@@ -96,10 +96,12 @@ std::string Describe(bool etc1)
 {
     std::string json = std::string(R"~({"name": ")~") + (etc1 ? "UI/DefaultETC1" : "UI/Default") + R"~(",
 "properties": [
-  {"name": "_MainTex", "description": "Texture", "type": "Texture", "texture": {"default": "white", "dimension": 2}},)~";
+  {"name": "_MainTex", "description": "Texture", "type": "Texture",
+   "texture": {"default": "white", "dimension": 2}},)~";
     if (etc1)
         json += R"~(
-  {"name": "_AlphaTex", "description": "Alpha Texture", "type": "Texture", "texture": {"default": "white", "dimension": 2}},)~";
+  {"name": "_AlphaTex", "description": "Alpha Texture", "type": "Texture",
+   "texture": {"default": "white", "dimension": 2}},)~";
     json += R"~(
   {"name": "_Color", "description": "Tint", "type": "Color", "default": [1, 1, 1, 1]},
   {"name": "_StencilCompare", "description": "Stencil Compare", "type": "Float", "default": [8]},
