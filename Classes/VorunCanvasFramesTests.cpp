@@ -43,8 +43,6 @@ namespace Managed::CanvasFrames
 using namespace Managed::VorunEngine;
 template <class T> using List = System::Collections::Generic::List<T>;
 
-TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
-
 // A quad over [x0, x1] x [y0, y1] of its renderer's space, texture coordinates over the whole.
 Mesh* QuadMesh(float x0, float y0, float x1, float y1)
 {
@@ -131,7 +129,7 @@ struct CanvasQuads : MonoBehaviour
         };
         for (const Element& element : elements)
         {
-            GameObject* owner = GameObject::Find(Text(element.name));
+            GameObject* owner = GameObject::Find(torvic_string_new_utf8(element.name, std::strlen(element.name)));
             CanvasRenderer* renderer = owner != nullptr ? owner->GetComponent<CanvasRenderer>() : nullptr;
             if (renderer == nullptr)
                 continue;
@@ -187,9 +185,8 @@ std::string Element(int id, const char* name, int father, const std::string& chi
 std::string Project()
 {
     const std::string objects =
-        Element(
-            10, "Overlay", 0, R"({"ref": 21}, {"ref": 31}, {"ref": 41})", "",
-            R"({"class": "Canvas", "id": 12, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1,
+        Element(10, "Overlay", 0, R"({"ref": 21}, {"ref": 31}, {"ref": 41})", "",
+                R"({"class": "Canvas", "id": 12, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1,
                                                         "m_RenderMode": 0}},
                    {"class": "MonoBehaviour", "id": 13, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1,
                      "m_Script": {"file": "sharedassets0.assets", "ref": 3}}},
@@ -212,12 +209,11 @@ std::string Project()
         Element(45, "OnTop", 41, "", "",
                 R"({"class": "CanvasRenderer", "id": 47, "fields": {"m_GameObject": {"ref": 45}}})") +
         ",\n" +
-        Element(
-            50, "World", 0, R"({"ref": 56})",
-            R"("m_LocalPosition": {"x": -0.3, "y": 1, "z": 2}, "m_AnchoredPosition": {"x": -0.3, "y": 1},
+        Element(50, "World", 0, R"({"ref": 56})",
+                R"("m_LocalPosition": {"x": -0.3, "y": 1, "z": 2}, "m_AnchoredPosition": {"x": -0.3, "y": 1},
                    "m_LocalRotation": {"x": 0, "y": 0.258819, "z": 0, "w": 0.9659258},
                    "m_LocalScale": {"x": 0.01, "y": 0.01, "z": 0.01}, "m_SizeDelta": {"x": 100, "y": 100})",
-            R"({"class": "Canvas", "id": 52, "fields": {"m_GameObject": {"ref": 50}, "m_Enabled": 1,
+                R"({"class": "Canvas", "id": 52, "fields": {"m_GameObject": {"ref": 50}, "m_Enabled": 1,
                                                         "m_RenderMode": 2}})") +
         ",\n" +
         Element(55, "Board", 51, "", "",
