@@ -20,8 +20,6 @@ namespace Api = Managed::VorunEngine;
 namespace Stencil = Api::UI;
 using Api::UI::StencilMaterialCache;
 
-// Shaders are made by these tests.
-const bool g_ShadersRegistered = (AddCanvasTestClasses(&RegisterShaderClasses), true);
 const GfxDeviceRenderer kRenderers[] = {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererMetal};
 
 class StencilMaterialCacheTest : public UIComponentTest

@@ -253,7 +253,7 @@ TEST_F(CanvasBatchBuildTest, CanvasUpdateBuildsItsRendererQuadsAndReusesItsBuffe
     ASSERT_EQ(built.GetUsedBatchCount(), 1u);
     EXPECT_EQ(built.GetBatches()[0].range.indexCount, 12u) << "the two quads overlap but share a material";
     ASSERT_NE(built.GetGeometryBuffers(), nullptr);
-    const UI::CanvasGeometryBuffers* buffers = built.GetGeometryBuffers();
+    const CanvasMeshBuffers* buffers = built.GetGeometryBuffers();
     const auto& bytes = static_cast<RecordingGfxBuffer*>(buffers->vertexBuffer)->bytes;
     EXPECT_EQ(bytes[7 * 24 + 12 + 1], 255) << "B's last vertex is white";
 
