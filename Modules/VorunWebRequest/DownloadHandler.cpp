@@ -1,0 +1,39 @@
+#include "Modules/VorunWebRequest/DownloadHandler.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
+
+#include <algorithm>
+
+DownloadHandler::DownloadHandler() : m_ContentType(kMemWebRequest) {}
+
+DownloadHandler::~DownloadHandler() = default;
+
+void DownloadHandler::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    DownloadHandler* self = this;
+    VORUN_DELETE(self, kMemWebRequest);
+}
+
+VorunWebRequestError DownloadHandler::OnStart()
+{
+    m_StartTime = GetTimeSinceStartup();
+    return kWebErrorNone;
+}
+
+void DownloadHandler::OnResponseStarted(const char* contentType)
+{
+    m_ContentType.assign(contentType != nullptr ? contentType : "");
+    m_ResponseStarted.store(true, std::memory_order_release);
+}
+
+double DownloadHandler::GetEstimatedTimeRemaining() const
+{
+    const double received = static_cast<double>(GetReceivedBytes());
+    const double elapsed = std::max(GetTimeSinceStartup() - m_StartTime, 0.1);
+    const double rate = received / elapsed;
+    const double left = std::max(static_cast<double>(GetDataSize()) - received, 0.0);
+    return rate > 0.0 ? left / rate : 0.0;
+}
