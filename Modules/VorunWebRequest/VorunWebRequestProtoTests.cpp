@@ -1,0 +1,426 @@
+#include "Modules/VorunWebRequest/VorunWebRequestProto.h"
+
+#include "Modules/VorunWebRequest/DownloadHandlerBuffer.h"
+#include "Modules/VorunWebRequest/UploadHandlerRaw.h"
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct ScriptedResponse
+{
+    int64_t status = 200;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    // A start that fails with this code.
+    VorunWebRequestError startError = kWebErrorNone;
+};
+
+struct SentRequest
+{
+    std::string url;
+    VorunWebRequestMethod method;
+    std::string customMethod;
+    std::vector<std::pair<std::string, std::string>> headers;
+    bool hasBody;
+    std::string body;
+};
+
+struct TransportLog
+{
+    std::deque<ScriptedResponse> responses;
+    std::vector<SentRequest> sent;
+    int closes = 0;
+    int cleanups = 0;
+    int aborts = 0;
+    bool destroyed = false;
+};
+
+// Serves the scripted responses in order; synchronous, or finishing when the test says.
+class ScriptedTransport : public VorunWebRequestTransport
+{
+  public:
+    ScriptedTransport(TransportLog& log, bool synchronous) : m_Log(log), m_Synchronous(synchronous) {}
+    ~ScriptedTransport() override { m_Log.destroyed = true; }
+
+    void Abort() override
+    {
+        ++m_Log.aborts;
+        m_Error = kWebErrorAborted;
+        if (m_Pending != nullptr)
+        {
+            VorunWebRequestProto* request = m_Pending;
+            m_Pending = nullptr;
+            request->OnTransportDone(kWebErrorAborted);
+        }
+    }
+    void Cleanup() override { ++m_Log.cleanups; }
+    void Close() override { ++m_Log.closes; }
+    VorunWebRequestError GetError() const override { return m_Error; }
+    VorunWebRequestError GetResult() const override { return m_Status >= 400 ? kWebErrorGenericHttpError : m_Error; }
+    int64_t GetStatusCode() const override { return m_Status; }
+    bool IsSynchronous() const override { return m_Synchronous; }
+
+    VorunWebRequestError Start(const WebRequestSendDescription& d) override
+    {
+        SentRequest sent{d.url.c_str(), d.method, d.customMethod.c_str(), {}, d.uploadHandler != nullptr, {}};
+        for (const WebRequestHeader& h : d.requestHeaders->GetEntries())
+            sent.headers.emplace_back(h.name.c_str(), h.value.c_str());
+        if (d.uploadHandler != nullptr)
+        {
+            char buffer[256];
+            uint64_t n;
+            while ((n = d.uploadHandler->ReadData(buffer, 1, sizeof(buffer))) != 0 && n != UploadHandler::kNoData)
+                sent.body.append(buffer, static_cast<size_t>(n));
+        }
+        m_Log.sent.push_back(sent);
+        ScriptedResponse response = m_Log.responses.empty() ? ScriptedResponse() : m_Log.responses.front();
+        if (!m_Log.responses.empty())
+            m_Log.responses.pop_front();
+        if (response.startError != kWebErrorNone)
+        {
+            m_Error = response.startError;
+            return response.startError;
+        }
+        m_Status = response.status;
+        for (const auto& [name, value] : response.headers)
+            d.response->GetHeaders().SetHeader(name.c_str(), value.c_str(), false);
+        if (d.downloadHandler != nullptr)
+        {
+            d.downloadHandler->OnResponseStarted("text/plain");
+            d.downloadHandler->ReceiveContentLength(response.body.size());
+            d.downloadHandler->ReceiveData(response.body.data(), response.body.size());
+        }
+        if (!m_Synchronous)
+            m_Pending = d.request;
+        return kWebErrorNone;
+    }
+
+    // The asynchronous transmission's end.
+    void Finish()
+    {
+        VorunWebRequestProto* request = m_Pending;
+        m_Pending = nullptr;
+        request->OnTransportDone(m_Error);
+    }
+    bool IsPending() const { return m_Pending != nullptr; }
+
+  private:
+    TransportLog& m_Log;
+    bool m_Synchronous;
+    VorunWebRequestError m_Error = kWebErrorNone;
+    int64_t m_Status = 0;
+    VorunWebRequestProto* m_Pending = nullptr;
+};
+
+class TestRequest : public VorunWebRequestProto
+{
+  public:
+    static TestRequest* Create(TransportLog& log, bool synchronous = true)
+    {
+        return VORUN_NEW(TestRequest, kMemWebRequest)(log, synchronous);
+    }
+    ScriptedTransport* GetTransport() const { return m_Created; }
+
+  private:
+    TestRequest(TransportLog& log, bool synchronous) : m_Log(log), m_Synchronous(synchronous) {}
+    VorunWebRequestTransport* CreateTransport() override
+    {
+        m_Created = VORUN_NEW(ScriptedTransport, kMemWebRequest)(m_Log, m_Synchronous);
+        return m_Created;
+    }
+
+    TransportLog& m_Log;
+    bool m_Synchronous;
+    ScriptedTransport* m_Created = nullptr;
+};
+
+struct RequestDeleter
+{
+    void operator()(VorunWebRequestProto* request) const { request->Release(); }
+};
+using RequestPtr = std::unique_ptr<TestRequest, RequestDeleter>;
+
+EngineString ResolveAgainstHost(const EngineString& url, const EngineString& location)
+{
+    if (location.c_str()[0] != '/')
+        return location;
+    const std::string base(url.c_str());
+    const size_t path = base.find('/', base.find("//") + 2);
+    return EngineString((base.substr(0, path) + location.c_str()).c_str());
+}
+
+class VorunWebRequestProtoTest : public testing::Test
+{
+  protected:
+    void SetUp() override { VorunWebRequestProto::SetRedirectResolver(ResolveAgainstHost); }
+    void TearDown() override { VorunWebRequestProto::SetRedirectResolver(nullptr); }
+
+    RequestPtr MakeRequest(const char* url, bool synchronous = true)
+    {
+        RequestPtr request(TestRequest::Create(m_Log, synchronous));
+        EXPECT_EQ(request->SetUrl(url), kWebErrorNone);
+        return request;
+    }
+    DownloadHandlerBuffer* AttachBuffer(VorunWebRequestProto& request)
+    {
+        DownloadHandlerBuffer* buffer = DownloadHandlerBuffer::Create();
+        EXPECT_EQ(request.SetDownloadHandler(buffer), kWebErrorNone);
+        buffer->Release();
+        return buffer;
+    }
+    void AttachBody(VorunWebRequestProto& request, const std::string& body, const char* contentType = "")
+    {
+        UploadHandlerRaw* raw = UploadHandlerRaw::Create(body.data(), body.size());
+        raw->SetContentType(contentType);
+        EXPECT_EQ(request.SetUploadHandler(raw), kWebErrorNone);
+        raw->Release();
+    }
+    static std::string Header(const SentRequest& sent, const char* name)
+    {
+        for (const auto& [n, v] : sent.headers)
+            if (n == name)
+                return v;
+        return "<absent>";
+    }
+
+    TransportLog m_Log;
+};
+
+TEST_F(VorunWebRequestProtoTest, AGetRunsPrepareSendAndFinishAndCarriesTheEngineVersion)
+{
+    m_Log.responses.push_back({200, {{"Content-Type", "text/plain"}, {"X-A", "1"}, {"x-a", "2"}}, "hello"});
+    RequestPtr request = MakeRequest("http://127.0.0.1/a");
+    DownloadHandlerBuffer* buffer = AttachBuffer(*request);
+    EXPECT_EQ(request->GetDownloadProgress(), 0.0f);
+    EXPECT_EQ(request->GetResponseCode(), 0);
+    EXPECT_EQ(request->GetResponseHeader("X-A"), nullptr);
+    ASSERT_EQ(request->Begin(), kWebErrorNone);
+
+    EXPECT_EQ(request->GetState(), kWebRequestDone);
+    EXPECT_EQ(request->GetError(), kWebErrorNone);
+    EXPECT_EQ(request->GetResponseCode(), 200);
+    EXPECT_EQ(request->GetDownloadProgress(), 1.0f);
+    EXPECT_EQ(request->GetDownloadedBytes(), 5u);
+    EXPECT_TRUE(buffer->IsDone());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer->GetData()), 5), "hello");
+    ASSERT_NE(request->GetResponseHeader("x-A"), nullptr);
+    EXPECT_STREQ(request->GetResponseHeader("x-A")->c_str(), "1,2");
+    ASSERT_EQ(m_Log.sent.size(), 1u);
+    EXPECT_EQ(m_Log.sent[0].method, kWebRequestGet);
+    EXPECT_FALSE(m_Log.sent[0].hasBody);
+    EXPECT_EQ(Header(m_Log.sent[0], "X-Vorun-Version"), "2018.1.6f1");
+    EXPECT_EQ(Header(m_Log.sent[0], "Content-Type"), "<absent>");
+    EXPECT_EQ(m_Log.closes, 1);
+    EXPECT_EQ(m_Log.cleanups, 1);
+    request.reset();
+    EXPECT_TRUE(m_Log.destroyed);
+}
+
+TEST_F(VorunWebRequestProtoTest, A404EndsAsAnHttpErrorWithItsBodyKept)
+{
+    m_Log.responses.push_back({404, {}, "not here"});
+    RequestPtr request = MakeRequest("http://127.0.0.1/missing");
+    DownloadHandlerBuffer* buffer = AttachBuffer(*request);
+    ASSERT_EQ(request->Begin(), kWebErrorNone);
+    EXPECT_EQ(request->GetState(), kWebRequestHttpError);
+    EXPECT_TRUE(request->IsHttpError());
+    EXPECT_EQ(request->GetError(), kWebErrorGenericHttpError);
+    EXPECT_EQ(request->GetResponseCode(), 404);
+    EXPECT_TRUE(buffer->IsDone());
+    EXPECT_EQ(buffer->GetDataSize(), 8u);
+    EXPECT_EQ(m_Log.closes, 0);
+    EXPECT_EQ(m_Log.cleanups, 1);
+}
+
+TEST_F(VorunWebRequestProtoTest, AfterSendingSettersGive31AndASecondBeginGives35)
+{
+    RequestPtr request = MakeRequest("http://127.0.0.1/");
+    ASSERT_EQ(request->Begin(), kWebErrorNone);
+    EXPECT_EQ(request->Begin(), kWebErrorAlreadySent);
+    EXPECT_EQ(request->SetUrl("http://other/"), kWebErrorCannotModifyRequest);
+    EXPECT_EQ(request->SetMethod(kWebRequestPost), kWebErrorCannotModifyRequest);
+    EXPECT_EQ(request->SetCustomMethod("PATCH"), kWebErrorCannotModifyRequest);
+    EXPECT_EQ(request->SetChunked(true), kWebErrorCannotModifyRequest);
+    EXPECT_EQ(request->SetRequestHeader("X-A", "1"), kWebErrorCannotModifyRequest);
+    EXPECT_EQ(request->SetDownloadHandler(nullptr), kWebErrorCannotModifyRequest);
+    EXPECT_EQ(request->SetUploadHandler(nullptr), kWebErrorCannotModifyRequest);
+    EXPECT_EQ(request->SetRedirectLimit(3), kWebErrorCannotModifyRequest);
+    EXPECT_STREQ(request->GetUrl().c_str(), "http://127.0.0.1/");
+    EXPECT_EQ(m_Log.sent.size(), 1u);
+}
+
+TEST_F(VorunWebRequestProtoTest, AbortBeforeSendingMakesBeginReturn17AndSendsNothing)
+{
+    RequestPtr request = MakeRequest("http://127.0.0.1/");
+    request->Abort();
+    EXPECT_EQ(request->GetError(), kWebErrorAborted);
+    EXPECT_EQ(request->Begin(), kWebErrorAborted);
+    EXPECT_EQ(request->GetState(), kWebRequestNetworkError);
+    EXPECT_TRUE(m_Log.sent.empty());
+    EXPECT_EQ(request->Begin(), kWebErrorAlreadySent);
+}
+
+TEST_F(VorunWebRequestProtoTest, UploadsGetAContentTypeUnlessOneIsSet)
+{
+    struct Case
+    {
+        const char* handlerType;
+        const char* header;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", nullptr, "application/octet-stream"},
+        {"application/json", nullptr, "application/json"},
+        {"application/json", "text/csv", "text/csv"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Log.sent.clear();
+        RequestPtr request = MakeRequest("http://127.0.0.1/up");
+        ASSERT_EQ(request->SetMethod(kWebRequestPut), kWebErrorNone);
+        AttachBody(*request, "payload", c.handlerType);
+        if (c.header != nullptr)
+            ASSERT_EQ(request->SetRequestHeader("content-type", c.header), kWebErrorNone);
+        ASSERT_EQ(request->Begin(), kWebErrorNone);
+        ASSERT_EQ(m_Log.sent.size(), 1u);
+        const SentRequest& sent = m_Log.sent[0];
+        EXPECT_EQ(c.header != nullptr ? Header(sent, "content-type") : Header(sent, "Content-Type"), c.expected);
+        EXPECT_EQ(sent.body, "payload");
+        EXPECT_EQ(request->GetUploadProgress(), 1.0f);
+        EXPECT_EQ(request->GetUploadedBytes(), 7u);
+    }
+}
+
+TEST_F(VorunWebRequestProtoTest, CustomVerbsMustBeHttpTokens)
+{
+    RequestPtr request = MakeRequest("http://127.0.0.1/");
+    EXPECT_EQ(request->SetCustomMethod("GET / HTTP/1.1\r\nHost: x\r\n\r\nGET"), kWebErrorInvalidMethod);
+    EXPECT_EQ(request->SetCustomMethod(""), kWebErrorInvalidMethod);
+    EXPECT_EQ(request->SetCustomMethod("DE LETE"), kWebErrorInvalidMethod);
+    EXPECT_EQ(request->GetMethod(), kWebRequestGet);
+    ASSERT_EQ(request->SetCustomMethod("PATCH"), kWebErrorNone);
+    EXPECT_EQ(request->GetMethod(), kWebRequestCustom);
+    ASSERT_EQ(request->Begin(), kWebErrorNone);
+    EXPECT_EQ(m_Log.sent[0].method, kWebRequestCustom);
+    EXPECT_EQ(m_Log.sent[0].customMethod, "PATCH");
+}
+
+TEST_F(VorunWebRequestProtoTest, RedirectsChangeTheMethodAndBodyByStatus)
+{
+    struct Case
+    {
+        int64_t status;
+        VorunWebRequestMethod secondMethod;
+        bool secondHasBody;
+    };
+    const Case cases[] = {
+        {302, kWebRequestGet, false},  {303, kWebRequestGet, false}, {301, kWebRequestPost, false},
+        {308, kWebRequestPost, false}, {307, kWebRequestPost, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        m_Log.sent.clear();
+        m_Log.responses = {{c.status, {{"Location", "/next"}}, ""}, {200, {}, "done"}};
+        RequestPtr request = MakeRequest("http://127.0.0.1:8080/first?q=1");
+        ASSERT_EQ(request->SetMethod(kWebRequestPost), kWebErrorNone);
+        AttachBody(*request, "form=1");
+        DownloadHandlerBuffer* buffer = AttachBuffer(*request);
+        ASSERT_EQ(request->Begin(), kWebErrorNone);
+        EXPECT_EQ(request->GetState(), kWebRequestDone);
+        EXPECT_EQ(request->GetResponseCode(), 200);
+        EXPECT_EQ(request->GetRedirectCount(), 1);
+        EXPECT_STREQ(request->GetUrl().c_str(), "http://127.0.0.1:8080/next");
+        ASSERT_EQ(m_Log.sent.size(), 2u);
+        EXPECT_EQ(m_Log.sent[0].body, "form=1");
+        EXPECT_EQ(m_Log.sent[1].url, "http://127.0.0.1:8080/next");
+        EXPECT_EQ(m_Log.sent[1].method, c.secondMethod);
+        EXPECT_EQ(m_Log.sent[1].hasBody, c.secondHasBody);
+        EXPECT_EQ(m_Log.sent[1].body, c.secondHasBody ? "form=1" : "");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetDataSize()), "done");
+    }
+}
+
+TEST_F(VorunWebRequestProtoTest, RedirectFailuresEndTheRequest)
+{
+    m_Log.responses = {{301, {}, ""}};
+    RequestPtr missing = MakeRequest("http://127.0.0.1/");
+    ASSERT_EQ(missing->Begin(), kWebErrorNone);
+    EXPECT_EQ(missing->GetError(), kWebErrorInvalidRedirect);
+    EXPECT_EQ(missing->GetState(), kWebRequestNetworkError);
+    EXPECT_EQ(missing->GetResponseCode(), 301);
+
+    m_Log.sent.clear();
+    m_Log.responses.assign(40, ScriptedResponse{302, {{"Location", "/again"}}, ""});
+    RequestPtr looping = MakeRequest("http://127.0.0.1/");
+    ASSERT_EQ(looping->Begin(), kWebErrorNone);
+    EXPECT_EQ(looping->GetError(), kWebErrorTooManyRedirects);
+    EXPECT_EQ(m_Log.sent.size(), 33u);
+    EXPECT_EQ(looping->GetState(), kWebRequestNetworkError);
+
+    m_Log.sent.clear();
+    m_Log.responses.assign(40, ScriptedResponse{302, {{"Location", "/again"}}, ""});
+    RequestPtr limited = MakeRequest("http://127.0.0.1/");
+    ASSERT_EQ(limited->SetRedirectLimit(2), kWebErrorNone);
+    ASSERT_EQ(limited->Begin(), kWebErrorNone);
+    EXPECT_EQ(limited->GetError(), kWebErrorTooManyRedirects);
+    EXPECT_EQ(m_Log.sent.size(), 3u);
+}
+
+TEST_F(VorunWebRequestProtoTest, AFailedStartStillFinishesAndAbortsTheDownloadHandler)
+{
+    m_Log.responses = {{0, {}, "", kWebErrorCannotConnectToHost}};
+    for (bool synchronous : {true, false})
+    {
+        RequestPtr request = MakeRequest("http://127.0.0.1:1/", synchronous);
+        DownloadHandlerBuffer* buffer = AttachBuffer(*request);
+        ASSERT_EQ(request->Begin(), kWebErrorNone);
+        EXPECT_EQ(request->GetError(), kWebErrorCannotConnectToHost);
+        EXPECT_EQ(request->GetState(), kWebRequestNetworkError);
+        EXPECT_FALSE(buffer->IsDone());
+        EXPECT_EQ(m_Log.cleanups, synchronous ? 1 : 2);
+        m_Log.responses = {{0, {}, "", kWebErrorCannotConnectToHost}};
+    }
+}
+
+TEST_F(VorunWebRequestProtoTest, AnAsynchronousTransportSuspendsTheRunUntilItFinishes)
+{
+    m_Log.responses = {{302, {{"Location", "/b"}}, ""}, {200, {}, "ok"}};
+    RequestPtr request = MakeRequest("http://127.0.0.1/a", false);
+    DownloadHandlerBuffer* buffer = AttachBuffer(*request);
+    ASSERT_EQ(request->Begin(), kWebErrorNone);
+    EXPECT_EQ(request->GetState(), kWebRequestExecuting);
+    EXPECT_FALSE(request->IsDone());
+    ScriptedTransport* transport = request->GetTransport();
+    ASSERT_TRUE(transport->IsPending());
+    transport->Finish();
+    EXPECT_EQ(request->GetState(), kWebRequestExecuting);
+    ASSERT_EQ(m_Log.sent.size(), 2u);
+    EXPECT_EQ(m_Log.sent[1].url, "http://127.0.0.1/b");
+    ASSERT_TRUE(transport->IsPending());
+    transport->Finish();
+    EXPECT_EQ(request->GetState(), kWebRequestDone);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetDataSize()), "ok");
+}
+
+TEST_F(VorunWebRequestProtoTest, AbortWhileExecutingEndsWith17)
+{
+    RequestPtr request = MakeRequest("http://127.0.0.1/", false);
+    DownloadHandlerBuffer* buffer = AttachBuffer(*request);
+    ASSERT_EQ(request->Begin(), kWebErrorNone);
+    ASSERT_TRUE(request->IsExecuting());
+    request->Abort();
+    EXPECT_EQ(request->GetError(), kWebErrorAborted);
+    EXPECT_EQ(request->GetState(), kWebRequestNetworkError);
+    EXPECT_EQ(m_Log.aborts, 1);
+    EXPECT_FALSE(buffer->IsDone());
+    request->Abort();
+    EXPECT_EQ(m_Log.aborts, 1);
+}
+} // namespace
