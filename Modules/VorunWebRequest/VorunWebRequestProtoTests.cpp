@@ -3,6 +3,8 @@
 #include "Modules/VorunWebRequest/DownloadHandlerBuffer.h"
 #include "Modules/VorunWebRequest/UploadHandlerRaw.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Threads/Semaphore.h"
 
 #include <gtest/gtest.h>
 
@@ -422,5 +424,56 @@ TEST_F(VorunWebRequestProtoTest, AbortWhileExecutingEndsWith17)
     EXPECT_FALSE(buffer->IsDone());
     request->Abort();
     EXPECT_EQ(m_Log.aborts, 1);
+}
+// Counts what the request calls on a background worker; its destruction, with the request's,
+// tells the test that the whole sequence has run and let go of everything.
+class ProbeDownloadHandler : public DownloadHandler
+{
+  public:
+    explicit ProbeDownloadHandler(Semaphore& destroyed) : m_Destroyed(destroyed) {}
+    ~ProbeDownloadHandler() override { m_Destroyed.Signal(); }
+
+    uint64_t ReceiveData(const void*, uint64_t length) override
+    {
+        AddReceivedBytes(length);
+        return length;
+    }
+    void ReceiveContentLength(uint64_t) override {}
+    void CompleteContent() override { completed.fetch_add(1); }
+    const uint8_t* GetData() const override { return nullptr; }
+    uint64_t GetCapacity() const override { return 0; }
+    uint64_t GetDataSize() const override { return 0; }
+    float GetProgress() const override { return 0.0f; }
+
+    static std::atomic<int> completed;
+
+  private:
+    Semaphore& m_Destroyed;
+};
+std::atomic<int> ProbeDownloadHandler::completed{0};
+
+TEST_F(VorunWebRequestProtoTest, OnTheBackgroundWorkersEachRequestRunsToItsEndAndIsFreed)
+{
+    InitializeJobSystem();
+    constexpr int kRequests = 8;
+    ProbeDownloadHandler::completed = 0;
+    Semaphore destroyed;
+    for (int i = 0; i < kRequests; ++i)
+        m_Log.responses.push_back({200, {}, "body"});
+    for (int i = 0; i < kRequests; ++i)
+    {
+        TestRequest* request = TestRequest::Create(m_Log);
+        ASSERT_EQ(request->SetUrl("http://127.0.0.1/"), kWebErrorNone);
+        ProbeDownloadHandler* handler = VORUN_NEW(ProbeDownloadHandler, kMemWebRequest)(destroyed);
+        ASSERT_EQ(request->SetDownloadHandler(handler), kWebErrorNone);
+        handler->Release();
+        // One log shared by every transport: the requests go one at a time.
+        ASSERT_EQ(request->Begin(), kWebErrorNone);
+        request->Release();
+        destroyed.WaitForSignal();
+    }
+    ShutdownJobSystem();
+    EXPECT_EQ(ProbeDownloadHandler::completed.load(), kRequests);
+    EXPECT_EQ(m_Log.sent.size(), static_cast<size_t>(kRequests));
 }
 } // namespace
