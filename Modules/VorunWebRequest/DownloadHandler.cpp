@@ -1,7 +1,7 @@
 #include "Modules/VorunWebRequest/DownloadHandler.h"
 
+#include "Platform/System/PlatformTickClock.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@ void DownloadHandler::Release()
 
 VorunWebRequestError DownloadHandler::OnStart()
 {
-    m_StartTime = GetTimeSinceStartup();
+    m_StartTicks = Platform::ReadTickClock();
     return kWebErrorNone;
 }
 
@@ -32,7 +32,8 @@ void DownloadHandler::OnResponseStarted(const char* contentType)
 double DownloadHandler::GetEstimatedTimeRemaining() const
 {
     const double received = static_cast<double>(GetReceivedBytes());
-    const double elapsed = std::max(GetTimeSinceStartup() - m_StartTime, 0.1);
+    const double elapsed = std::max(
+        static_cast<double>(Platform::TicksToNanoseconds(Platform::ReadTickClock() - m_StartTicks)) * 1e-9, 0.1);
     const double rate = received / elapsed;
     const double left = std::max(static_cast<double>(GetDataSize()) - received, 0.0);
     return rate > 0.0 ? left / rate : 0.0;

@@ -50,6 +50,7 @@ class DownloadHandler : public NonCopyable
     bool m_Done = false;
     std::atomic<int32_t> m_RefCount{1};
     std::atomic<uint64_t> m_ReceivedBytes{0};
-    double m_StartTime = 0.0;
+    // OnStart runs on a worker: the tick clock, not the main thread's start-up clock.
+    uint64_t m_StartTicks = 0;
     EngineString m_ContentType;
 };

@@ -458,22 +458,28 @@ TEST_F(VorunWebRequestProtoTest, OnTheBackgroundWorkersEachRequestRunsToItsEndAn
     constexpr int kRequests = 8;
     ProbeDownloadHandler::completed = 0;
     Semaphore destroyed;
-    for (int i = 0; i < kRequests; ++i)
-        m_Log.responses.push_back({200, {}, "body"});
-    for (int i = 0; i < kRequests; ++i)
+    // A log per request: a transport is destroyed after its request's handler has signalled.
+    std::vector<TransportLog> logs(kRequests);
+    for (TransportLog& log : logs)
     {
-        TestRequest* request = TestRequest::Create(m_Log);
+        log.responses.push_back({200, {}, "body"});
+        TestRequest* request = TestRequest::Create(log);
         ASSERT_EQ(request->SetUrl("http://127.0.0.1/"), kWebErrorNone);
         ProbeDownloadHandler* handler = VORUN_NEW(ProbeDownloadHandler, kMemWebRequest)(destroyed);
         ASSERT_EQ(request->SetDownloadHandler(handler), kWebErrorNone);
         handler->Release();
-        // One log shared by every transport: the requests go one at a time.
         ASSERT_EQ(request->Begin(), kWebErrorNone);
         request->Release();
-        destroyed.WaitForSignal();
     }
+    for (int i = 0; i < kRequests; ++i)
+        destroyed.WaitForSignal();
     ShutdownJobSystem();
     EXPECT_EQ(ProbeDownloadHandler::completed.load(), kRequests);
-    EXPECT_EQ(m_Log.sent.size(), static_cast<size_t>(kRequests));
+    for (const TransportLog& log : logs)
+    {
+        EXPECT_EQ(log.sent.size(), 1u);
+        EXPECT_EQ(log.closes, 1);
+        EXPECT_TRUE(log.destroyed);
+    }
 }
 } // namespace
