@@ -2,6 +2,7 @@
 
 #include "Modules/VorunWebRequest/DownloadHandlerBuffer.h"
 #include "Modules/VorunWebRequest/UploadHandlerRaw.h"
+#include "Modules/VorunWebRequest/VorunWebRequestManager.h"
 #include "Modules/VorunWebRequest/VorunWebRequestProto.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/TestSupport/ScopedTemporaryDirectory.h"
@@ -51,6 +52,9 @@ class RefusingHandler : public DownloadHandler
 class TransportVFSTest : public testing::Test
 {
   protected:
+    void SetUp() override { GetVorunWebRequestManager().Initialize(); }
+    void TearDown() override { GetVorunWebRequestManager().Shutdown(); }
+
     std::string WriteFile(const char* name, const std::string& contents)
     {
         const std::string path = m_Directory.Path() + "/" + name;

@@ -2,6 +2,7 @@
 
 #include "Modules/VorunWebRequest/DownloadHandler.h"
 #include "Modules/VorunWebRequest/UploadHandler.h"
+#include "Modules/VorunWebRequest/VorunWebRequestManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Threads/PlatformThread.h"
@@ -40,10 +41,13 @@ VorunWebRequestProto::VorunWebRequestProto()
     : m_Url(kMemWebRequest), m_CustomMethod(kMemWebRequest), m_Steps(kMemWebRequest)
 {
     m_State.store(kWebRequestModifiable);
+    GetVorunWebRequestManager().RegisterWithManager(this);
 }
 
 VorunWebRequestProto::~VorunWebRequestProto()
 {
+    // First: the manager may be aborting this request on another thread until it returns.
+    GetVorunWebRequestManager().UnregisterFromManager(this);
     if (m_UploadHandler != nullptr)
         m_UploadHandler->Release();
     if (m_DownloadHandler != nullptr)
@@ -211,18 +215,22 @@ void VorunWebRequestProto::Abort()
 {
     const VorunWebRequestState state = GetState();
     const int64_t before = GetError();
+    if (state != kWebRequestExecuting && state != kWebRequestModifiable)
+        return;
+    // The transport's abort may run the rest of the sequence on this thread and drop its
+    // reference; the request stays alive until this call is done with it.
+    Retain();
     if (state == kWebRequestExecuting)
     {
         Mutex::AutoLock lock(m_Mutex);
         if (m_Transport != nullptr)
             m_Transport->Abort();
     }
-    else if (state == kWebRequestModifiable)
-        Record(kWebErrorAborted);
     else
-        return;
+        Record(kWebErrorAborted);
     if (before != kWebErrorAborted && m_DownloadHandler != nullptr)
         m_DownloadHandler->OnAbort();
+    Release();
 }
 
 void VorunWebRequestProto::ScheduleSteps()
