@@ -1,21 +1,12 @@
 #include "Modules/VorunWebRequest/DownloadHandler.h"
 
 #include "Platform/System/PlatformTickClock.h"
-#include "Runtime/Allocator/MemoryManager.h"
 
 #include <algorithm>
 
-DownloadHandler::DownloadHandler() : m_ContentType(kMemWebRequest) {}
+DownloadHandler::DownloadHandler() : ThreadSharedObject(kMemWebRequest), m_ContentType(kMemWebRequest) {}
 
 DownloadHandler::~DownloadHandler() = default;
-
-void DownloadHandler::Release()
-{
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
-    DownloadHandler* self = this;
-    VORUN_DELETE(self, kMemWebRequest);
-}
 
 VorunWebRequestError DownloadHandler::OnStart()
 {

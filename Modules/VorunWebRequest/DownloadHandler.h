@@ -1,22 +1,19 @@
 #pragma once
 // What a request hands its response body to. Reference counted: the creator holds one
-// reference, each request using the handler another; the last Release destroys it under label
-// WebRequest. ReceiveContentLength and ReceiveData run on the transport's threads.
+// reference, each request using the handler another; allocated under label WebRequest. ReceiveContentLength and
+// ReceiveData run on the transport's threads.
 #include "Modules/VorunWebRequest/VorunWebRequestError.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/NonCopyable.h"
+#include "Runtime/Utilities/ThreadSharedObject.h"
 
 #include <atomic>
 #include <cstdint>
 
-class DownloadHandler : public NonCopyable
+class DownloadHandler : public ThreadSharedObject<DownloadHandler>
 {
   public:
     DownloadHandler();
     virtual ~DownloadHandler();
-
-    void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    void Release();
 
     // Bytes accepted.
     virtual uint64_t ReceiveData(const void* bytes, uint64_t length) = 0;
@@ -48,7 +45,6 @@ class DownloadHandler : public NonCopyable
   private:
     std::atomic<bool> m_ResponseStarted{false};
     bool m_Done = false;
-    std::atomic<int32_t> m_RefCount{1};
     std::atomic<uint64_t> m_ReceivedBytes{0};
     // OnStart runs on a worker: the tick clock, not the main thread's start-up clock.
     uint64_t m_StartTicks = 0;

@@ -72,7 +72,7 @@ TEST(DownloadHandlerBufferTest, TheResponseStartCarriesTheContentTypeAndRetained
     EXPECT_TRUE(handler->HasResponseStarted());
     EXPECT_STREQ(handler->GetContentType().c_str(), "application/json; charset=utf-8");
     EXPECT_EQ(handler->OnStart(), kWebErrorNone);
-    handler->Retain();
+    handler->AddRef();
     handler->Release();
     EXPECT_EQ(handler->GetDataSize(), 0u);
     handler->Release();

@@ -3,12 +3,12 @@
 // reads it on its own threads, whole (GetRemainingSize, ReadData) or in chunks (GetNextChunk,
 // ConsumeData); Rewind starts it over for each transmission.
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/NonCopyable.h"
+#include "Runtime/Utilities/ThreadSharedObject.h"
 
 #include <atomic>
 #include <cstdint>
 
-class UploadHandler : public NonCopyable
+class UploadHandler : public ThreadSharedObject<UploadHandler>
 {
   public:
     // ReadData's answer when the handler holds no data at all.
@@ -16,9 +16,6 @@ class UploadHandler : public NonCopyable
 
     UploadHandler();
     virtual ~UploadHandler();
-
-    void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    void Release();
 
     virtual void Rewind() = 0;
     // Bytes copied: at most size * count, 0 at the end, kNoData when there is no data.
@@ -36,6 +33,5 @@ class UploadHandler : public NonCopyable
     const EngineString& GetContentType() const { return m_ContentType; }
 
   private:
-    std::atomic<int32_t> m_RefCount{1};
     EngineString m_ContentType;
 };

@@ -20,7 +20,7 @@ template <typename Handler> void ReplaceHandler(Handler*& slot, Handler* handler
     if (slot == handler)
         return;
     if (handler != nullptr)
-        handler->Retain();
+        handler->AddRef();
     if (slot != nullptr)
         slot->Release();
     slot = handler;
@@ -38,7 +38,7 @@ void ScheduleOnMainThread(BackgroundJobQueue::MainThreadCallback callback, void*
 void VorunWebRequestProto::SetRedirectResolver(RedirectResolver resolver) { g_RedirectResolver.store(resolver); }
 
 VorunWebRequestProto::VorunWebRequestProto()
-    : m_Url(kMemWebRequest), m_CustomMethod(kMemWebRequest), m_Steps(kMemWebRequest)
+    : ThreadSharedObject(kMemWebRequest), m_Url(kMemWebRequest), m_CustomMethod(kMemWebRequest), m_Steps(kMemWebRequest)
 {
     m_State.store(kWebRequestModifiable);
     GetVorunWebRequestManager().RegisterWithManager(this);
@@ -53,14 +53,6 @@ VorunWebRequestProto::~VorunWebRequestProto()
     if (m_DownloadHandler != nullptr)
         m_DownloadHandler->Release();
     VORUN_DELETE(m_Transport, kMemWebRequest);
-}
-
-void VorunWebRequestProto::Release()
-{
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
-    VorunWebRequestProto* self = this;
-    VORUN_DELETE(self, kMemWebRequest);
 }
 
 VorunWebRequestError VorunWebRequestProto::Modify() const
@@ -206,7 +198,7 @@ VorunWebRequestError VorunWebRequestProto::Begin()
         PushStep(SendStep);
         PushStep(PrepareStep);
     }
-    Retain();
+    AddRef();
     ScheduleSteps();
     return kWebErrorNone;
 }
@@ -219,7 +211,7 @@ void VorunWebRequestProto::Abort()
         return;
     // The transport's abort may run the rest of the sequence on this thread and drop its
     // reference; the request stays alive until this call is done with it.
-    Retain();
+    AddRef();
     if (state == kWebRequestExecuting)
     {
         Mutex::AutoLock lock(m_Mutex);

@@ -5,15 +5,15 @@
 // the calling thread without a job system). The step list is a stack: a null entry suspends
 // the run until the transport's completion or a main-thread job schedules it again.
 //
-// Reference counted: the creator's reference, one for a running step sequence; the last
-// Release destroys it under label WebRequest. The concrete request chooses the transport.
+// Reference counted: the creator's reference, one for a running step sequence; allocated under
+// label WebRequest. The concrete request chooses the transport.
 #include "Modules/VorunWebRequest/HeaderHelper.h"
 #include "Modules/VorunWebRequest/RedirectHelper.h"
 #include "Modules/VorunWebRequest/ResponseHelper.h"
 #include "Modules/VorunWebRequest/VorunWebRequestMethod.h"
 #include "Modules/VorunWebRequest/VorunWebRequestTransport.h"
 #include "Runtime/Primitives/Mutex.h"
-#include "Runtime/Utilities/NonCopyable.h"
+#include "Runtime/Utilities/ThreadSharedObject.h"
 
 #include <atomic>
 
@@ -30,7 +30,7 @@ enum VorunWebRequestState : int32_t
     kWebRequestHttpError = 5,
 };
 
-class VorunWebRequestProto : public NonCopyable
+class VorunWebRequestProto : public ThreadSharedObject<VorunWebRequestProto>
 {
   public:
     static constexpr const char* kEngineVersion = "2018.1.6f1";
@@ -40,9 +40,6 @@ class VorunWebRequestProto : public NonCopyable
     // redirect goes to the empty URL, with which the next transmission fails.
     using RedirectResolver = EngineString (*)(const EngineString& url, const EngineString& location);
     static void SetRedirectResolver(RedirectResolver resolver);
-
-    void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    void Release();
 
     VorunWebRequestError SetUrl(const char* url);
     VorunWebRequestError SetMethod(VorunWebRequestMethod method);
@@ -113,7 +110,6 @@ class VorunWebRequestProto : public NonCopyable
     static void ResolveRedirect(void* request);
     static void CompleteContentOnMainThread(void* request);
 
-    std::atomic<int32_t> m_RefCount{1};
     VorunWebRequestTransport* m_Transport = nullptr;
     RedirectHelper m_Redirects;
     HeaderHelper m_RequestHeaders;
