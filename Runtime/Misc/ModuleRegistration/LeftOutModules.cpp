@@ -27,7 +27,6 @@ enum LeftOutModule
     kIMGUI,
     kJSONSerialize,
     kVorunWebRequest,
-    kTLS,
 };
 } // namespace
 
@@ -40,4 +39,3 @@ void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }
 void RegisterIMGUIModule() { RegisterEmptyModule<kIMGUI>(); }
 void RegisterJSONSerializeModule() { RegisterEmptyModule<kJSONSerialize>(); }
 void RegisterVorunWebRequestModule() { RegisterEmptyModule<kVorunWebRequest>(); }
-void RegisterTLSModule() { RegisterEmptyModule<kTLS>(); }

@@ -13,4 +13,3 @@ void RegisterVorunConnectModule();
 void RegisterIMGUIModule();
 void RegisterJSONSerializeModule();
 void RegisterVorunWebRequestModule();
-void RegisterTLSModule();
