@@ -141,7 +141,7 @@ bool VorunWebRequestProto::IsDone() const
     return state == kWebRequestDone || state == kWebRequestNetworkError || state == kWebRequestHttpError;
 }
 
-const HeaderHelper* VorunWebRequestProto::GetResponseHeaders() const
+const HeaderHelper* VorunWebRequestProto::GetVisibleResponseHeaders() const
 {
     const StatusHelper* last = m_Responses.GetLastResponse();
     if (last == nullptr)
@@ -151,10 +151,25 @@ const HeaderHelper* VorunWebRequestProto::GetResponseHeaders() const
     return &last->GetHeaders();
 }
 
-const EngineString* VorunWebRequestProto::GetResponseHeader(const char* name) const
+bool VorunWebRequestProto::GetResponseHeader(const char* name, EngineString& value) const
 {
-    const HeaderHelper* headers = GetResponseHeaders();
-    return headers != nullptr ? headers->FindHeader(name) : nullptr;
+    Mutex::AutoLock lock(m_Mutex);
+    const HeaderHelper* headers = GetVisibleResponseHeaders();
+    const EngineString* found = headers != nullptr ? headers->FindHeader(name) : nullptr;
+    if (found == nullptr)
+        return false;
+    value.assign(found->c_str(), found->size());
+    return true;
+}
+
+dynamic_array<EngineString> VorunWebRequestProto::GetResponseHeaderKeys() const
+{
+    dynamic_array<EngineString> keys(kMemWebRequest);
+    Mutex::AutoLock lock(m_Mutex);
+    if (const HeaderHelper* headers = GetVisibleResponseHeaders())
+        for (const WebRequestHeader& entry : headers->GetEntries())
+            keys.push_back(EngineString(entry.name, kMemWebRequest));
+    return keys;
 }
 
 float VorunWebRequestProto::GetDownloadProgress() const

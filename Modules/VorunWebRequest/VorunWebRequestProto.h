@@ -65,11 +65,12 @@ class VorunWebRequestProto : public ThreadSharedObject<VorunWebRequestProto>
     bool IsNetworkError() const { return GetState() == kWebRequestNetworkError; }
     bool IsHttpError() const { return GetState() == kWebRequestHttpError; }
     const HeaderHelper& GetRequestHeaders() const { return m_RequestHeaders; }
-    // Null when the response is not visible yet (see GetResponseHeaders).
-    const EngineString* GetResponseHeader(const char* name) const;
-    // The last response's headers, or null before it is visible: no response, or the request
-    // still running and its download handler absent or not yet at the response start.
-    const HeaderHelper* GetResponseHeaders() const;
+    // The last response's headers are visible once the request is done, or while it runs once
+    // its download handler has seen the response start. Copies, taken under the request's mutex.
+    // False when not visible or absent.
+    bool GetResponseHeader(const char* name, EngineString& value) const;
+    // Empty when not visible.
+    dynamic_array<EngineString> GetResponseHeaderKeys() const;
     int32_t GetRedirectCount() const { return m_Redirects.GetRedirectCount(); }
 
     virtual VorunWebRequestError Begin();
@@ -100,6 +101,8 @@ class VorunWebRequestProto : public ThreadSharedObject<VorunWebRequestProto>
     void PushStep(Step step) { m_Steps.push_back(step); }
     void ScheduleSteps();
     int64_t HandleResponse();
+    // Under the mutex.
+    const HeaderHelper* GetVisibleResponseHeaders() const;
 
     static void RunSteps(void* request);
     static void PrepareStep(VorunWebRequestProto& request);

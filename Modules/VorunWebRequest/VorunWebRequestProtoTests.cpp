@@ -79,7 +79,9 @@ TEST_F(VorunWebRequestProtoTest, AGetRunsPrepareSendAndFinishAndCarriesTheEngine
     DownloadHandlerBuffer* buffer = AttachBuffer(*request);
     EXPECT_EQ(request->GetDownloadProgress(), 0.0f);
     EXPECT_EQ(request->GetResponseCode(), 0);
-    EXPECT_EQ(request->GetResponseHeader("X-A"), nullptr);
+    EngineString value;
+    EXPECT_FALSE(request->GetResponseHeader("X-A", value));
+    EXPECT_TRUE(request->GetResponseHeaderKeys().empty());
     ASSERT_EQ(request->Begin(), kWebErrorNone);
 
     EXPECT_EQ(request->GetState(), kWebRequestDone);
@@ -89,8 +91,13 @@ TEST_F(VorunWebRequestProtoTest, AGetRunsPrepareSendAndFinishAndCarriesTheEngine
     EXPECT_EQ(request->GetDownloadedBytes(), 5u);
     EXPECT_TRUE(buffer->IsDone());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer->GetData()), 5), "hello");
-    ASSERT_NE(request->GetResponseHeader("x-A"), nullptr);
-    EXPECT_STREQ(request->GetResponseHeader("x-A")->c_str(), "1,2");
+    ASSERT_TRUE(request->GetResponseHeader("x-A", value));
+    EXPECT_STREQ(value.c_str(), "1,2");
+    EXPECT_FALSE(request->GetResponseHeader("X-B", value));
+    const dynamic_array<EngineString> keys = request->GetResponseHeaderKeys();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_STREQ(keys[0].c_str(), "Content-Type");
+    EXPECT_STREQ(keys[1].c_str(), "X-A");
     ASSERT_EQ(m_Log.sent.size(), 1u);
     EXPECT_EQ(m_Log.sent[0].method, kWebRequestGet);
     EXPECT_FALSE(m_Log.sent[0].hasBody);
@@ -287,6 +294,27 @@ TEST_F(VorunWebRequestProtoTest, AnAsynchronousTransportSuspendsTheRunUntilItFin
     transport->Finish();
     EXPECT_EQ(request->GetState(), kWebRequestDone);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetDataSize()), "ok");
+}
+
+TEST_F(VorunWebRequestProtoTest, WhileRunningResponseHeadersShowOnlyAfterTheHandlerSawTheResponseStart)
+{
+    for (bool withHandler : {false, true})
+    {
+        SCOPED_TRACE(withHandler);
+        m_Log.responses = {{200, {{"X-Answer", "42"}}, "x"}};
+        RequestPtr request = MakeRequest("http://127.0.0.1/", false);
+        if (withHandler)
+            AttachBuffer(*request);
+        ASSERT_EQ(request->Begin(), kWebErrorNone);
+        ASSERT_TRUE(request->IsExecuting());
+        EngineString value;
+        EXPECT_EQ(request->GetResponseHeader("X-Answer", value), withHandler);
+        EXPECT_EQ(request->GetResponseHeaderKeys().size(), withHandler ? 1u : 0u);
+        request->GetTransport()->Finish();
+        ASSERT_TRUE(request->IsDone());
+        ASSERT_TRUE(request->GetResponseHeader("x-answer", value));
+        EXPECT_STREQ(value.c_str(), "42");
+    }
 }
 
 TEST_F(VorunWebRequestProtoTest, AbortWhileExecutingEndsWith17)
