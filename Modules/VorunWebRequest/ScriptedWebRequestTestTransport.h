@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ struct TransportLog
     int cleanups = 0;
     int aborts = 0;
     bool destroyed = false;
+    // Called with each send description.
+    std::function<void(const WebRequestSendDescription&)> onStart;
 };
 
 // Serves the scripted responses in order; synchronous, or finishing when the test says.
@@ -80,6 +83,8 @@ class ScriptedTransport : public VorunWebRequestTransport
                 sent.body.append(buffer, static_cast<size_t>(n));
         }
         m_Log.sent.push_back(sent);
+        if (m_Log.onStart)
+            m_Log.onStart(d);
         ScriptedResponse response = m_Log.responses.empty() ? ScriptedResponse() : m_Log.responses.front();
         if (!m_Log.responses.empty())
             m_Log.responses.pop_front();

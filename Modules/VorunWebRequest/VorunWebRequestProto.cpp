@@ -1,5 +1,6 @@
 #include "Modules/VorunWebRequest/VorunWebRequestProto.h"
 
+#include "Modules/VorunWebRequest/CertificateHandler.h"
 #include "Modules/VorunWebRequest/DownloadHandler.h"
 #include "Modules/VorunWebRequest/UploadHandler.h"
 #include "Modules/VorunWebRequest/VorunWebRequestManager.h"
@@ -52,6 +53,8 @@ VorunWebRequestProto::~VorunWebRequestProto()
         m_UploadHandler->Release();
     if (m_DownloadHandler != nullptr)
         m_DownloadHandler->Release();
+    if (m_CertificateHandler != nullptr)
+        m_CertificateHandler->Release();
     VORUN_DELETE(m_Transport, kMemWebRequest);
 }
 
@@ -118,6 +121,14 @@ VorunWebRequestError VorunWebRequestProto::SetDownloadHandler(DownloadHandler* h
     if (VorunWebRequestError error = Modify())
         return error;
     ReplaceHandler(m_DownloadHandler, handler);
+    return kWebErrorNone;
+}
+
+VorunWebRequestError VorunWebRequestProto::SetCertificateHandler(CertificateHandler* handler)
+{
+    if (VorunWebRequestError error = Modify())
+        return error;
+    ReplaceHandler(m_CertificateHandler, handler);
     return kWebErrorNone;
 }
 
@@ -340,6 +351,7 @@ void VorunWebRequestProto::SendStep(VorunWebRequestProto& request)
     description.uploadHandler = withBody ? request.m_UploadHandler : nullptr;
     description.downloadHandler = request.m_DownloadHandler;
     description.response = &response;
+    description.certificateHandler = request.m_CertificateHandler;
     description.request = &request;
     const bool synchronous = request.m_Transport->IsSynchronous();
     if (!synchronous)

@@ -17,6 +17,7 @@
 
 #include <atomic>
 
+class CertificateHandler;
 class DownloadHandler;
 class UploadHandler;
 
@@ -50,6 +51,8 @@ class VorunWebRequestProto : public ThreadSharedObject<VorunWebRequestProto>
     VorunWebRequestError SetUploadHandler(UploadHandler* handler);
     VorunWebRequestError SetDownloadHandler(DownloadHandler* handler);
     VorunWebRequestError SetRedirectLimit(int32_t limit);
+    // Native only: no script can attach one.
+    VorunWebRequestError SetCertificateHandler(CertificateHandler* handler);
     // Milliseconds, 0 for none; set natively only.
     void SetTimeout(uint64_t milliseconds) { m_TimeoutMilliseconds = milliseconds; }
 
@@ -119,6 +122,7 @@ class VorunWebRequestProto : public ThreadSharedObject<VorunWebRequestProto>
     ResponseHelper m_Responses;
     DownloadHandler* m_DownloadHandler = nullptr;
     UploadHandler* m_UploadHandler = nullptr;
+    CertificateHandler* m_CertificateHandler = nullptr;
     EngineString m_Url;
     VorunWebRequestMethod m_Method = kWebRequestGet;
     EngineString m_CustomMethod;

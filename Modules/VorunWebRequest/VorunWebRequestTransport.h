@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class CertificateHandler;
 class DownloadHandler;
 class HeaderHelper;
 class StatusHelper;
@@ -27,6 +28,7 @@ struct WebRequestSendDescription
     UploadHandler* uploadHandler = nullptr;
     DownloadHandler* downloadHandler = nullptr;
     StatusHelper* response = nullptr;
+    CertificateHandler* certificateHandler = nullptr;
     VorunWebRequestProto* request = nullptr;
 };
 
