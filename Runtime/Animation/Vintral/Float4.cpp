@@ -11,19 +11,14 @@ float SignedNearest(float x)
     const float n = (a + magic) - magic;
     return std::copysign(n, x);
 }
-float QuarterTurnPolynomial(float y)
-{
-    const float y2 = y * y;
-    return y * (6.283185f + y2 * (-41.34166f + y2 * (81.60182f + y2 * (-76.56862f + y2 * 39.657032f))));
-}
 } // namespace
 
 void SinCos(float angle, float& sine, float& cosine)
 {
     const float u = angle * 0.15915494f;
-    cosine = QuarterTurnPolynomial(0.25f - std::fabs(u - SignedNearest(u)));
+    cosine = QuarterTurnSine(0.25f - std::fabs(u - SignedNearest(u)));
     const float s = u - 0.25f;
-    sine = QuarterTurnPolynomial(0.25f - std::fabs(s - SignedNearest(s)));
+    sine = QuarterTurnSine(0.25f - std::fabs(s - SignedNearest(s)));
 }
 
 float4 QuatFromEulerXYZ(const float4& angles)

@@ -91,6 +91,12 @@ inline float4 SafeReciprocal(const float4& s)
 
 // Rotation quaternion of Euler angles in radians, z (qz qy qx: x applied first).
 float4 QuatFromEulerXYZ(const float4& angles);
+// sin(2 pi y) for y in [-0.25, 0.25], to about 1.4e-8 in exact arithmetic.
+template <typename T> constexpr T QuarterTurnSine(T y)
+{
+    const T y2 = y * y;
+    return y * (T(6.283185) + y2 * (T(-41.34166) + y2 * (T(81.60182) + y2 * (T(-76.56862) + y2 * T(39.657032)))));
+}
 // Sine and cosine from the runtime's polynomial on turns (about 1.4e-8 on a quarter turn).
 void SinCos(float angle, float& sine, float& cosine);
 } // namespace vintral
