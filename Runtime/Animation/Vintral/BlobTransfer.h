@@ -79,13 +79,19 @@ bool TransferBlobArray(Kind& transfer, const char* name, uint32_t& count, Offset
 }
 
 // A fixed-capacity array: the writer stores the capacity, the readers take min(stored,
-// capacity) elements; a binary read steps over the elements beyond the capacity.
+// capacity) elements; a binary read steps over the elements beyond the capacity. The stored
+// count is reported when asked for (the capacity when the field is absent).
 template <typename Kind, typename T>
-bool TransferStaticVector(Kind& transfer, const char* name, T* elements, int32_t capacity)
+bool TransferStaticVector(Kind& transfer, const char* name, T* elements, int32_t capacity,
+                          int32_t* storedCount = nullptr)
 {
     int32_t count = capacity;
+    if (storedCount != nullptr)
+        *storedCount = capacity;
     if (!transfer.BeginArray(name, "staticvector", count, 0, MinStoredSize<T>()))
         return false;
+    if (storedCount != nullptr)
+        *storedCount = count;
     if constexpr (Kind::IsBuildingTypeTree())
     {
         T element{};
