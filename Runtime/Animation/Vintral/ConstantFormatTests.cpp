@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -440,4 +442,68 @@ TEST(ConstantFormats, AControllerWithoutLayersHasANullArray)
     EXPECT_TRUE(read.m_LayerArray.IsNull());
     EXPECT_FALSE(read.m_Values.IsNull());
     EXPECT_FALSE(read.m_DefaultValues.IsNull());
+}
+
+// The seed corpus of the animation-constants fuzz target: when VORUN_FUZZ_SEED_DIRECTORY names
+// a folder, the streams of a few filled constants are written there, each after its selector.
+TEST(ConstantFormats, FuzzSeeds)
+{
+    const char* directory = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
+    if (directory == nullptr)
+        GTEST_SKIP() << "no seed directory";
+    ChainedAllocator allocator(kMemAnimation);
+    auto save = [&](const std::string& name, uint8_t selector, const Bytes& stream)
+    {
+        for (uint8_t mode : {uint8_t(0), uint8_t(4), uint8_t(4 | 8)})
+        {
+            std::FILE* file =
+                std::fopen((std::string(directory) + "/" + name + "-" + std::to_string(mode)).c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            const uint8_t first = static_cast<uint8_t>(selector | mode);
+            std::fwrite(&first, 1, 1, file);
+            std::fwrite(stream.data(), 1, stream.size(), file);
+            std::fclose(file);
+        }
+    };
+    ClipMuscleConstant clip;
+    clip.m_IndexArray[7] = 0;
+    clip.m_IndexArray[50] = 1;
+    clip.m_ValueArrayDeltaCount = 2;
+    clip.m_ValueArrayDelta.Set(NewBlobArray<ValueDelta>(allocator, 2));
+    clip.m_Clip.Set(NewBlobRecord<Clip>(allocator));
+    clip.m_Clip->m_ConstantClip.m_DataCount = 2;
+    clip.m_Clip->m_ConstantClip.data.Set(NewBlobArray<float>(allocator, 2));
+    save("clip", 0, Write(clip, allocator));
+
+    ControllerConstant controller;
+    controller.m_LayerCount = 1;
+    controller.m_LayerArray.Set(NewBlobArray<OffsetPtr<LayerConstant>>(allocator, 1));
+    controller.m_StateMachineCount = 1;
+    controller.m_StateMachineArray.Set(NewBlobArray<OffsetPtr<StateMachineConstant>>(allocator, 1));
+    StateMachineConstant* machine = NewBlobRecord<StateMachineConstant>(allocator);
+    controller.m_StateMachineArray[0].Set(machine);
+    machine->m_StateConstantCount = 1;
+    machine->m_StateConstantArray.Set(NewBlobArray<OffsetPtr<StateConstant>>(allocator, 1));
+    StateConstant* state = NewBlobRecord<StateConstant>(allocator);
+    machine->m_StateConstantArray[0].Set(state);
+    state->m_TransitionConstantCount = 1;
+    state->m_TransitionConstantArray.Set(NewBlobArray<OffsetPtr<TransitionConstant>>(allocator, 1));
+    state->m_BlendTreeConstantCount = 1;
+    state->m_BlendTreeConstantArray.Set(NewBlobArray<OffsetPtr<BlendTreeConstant>>(allocator, 1));
+    BlendTreeConstant* tree = NewBlobRecord<BlendTreeConstant>(allocator);
+    state->m_BlendTreeConstantArray[0].Set(tree);
+    tree->m_NodeCount = 2;
+    tree->m_NodeArray.Set(NewBlobArray<OffsetPtr<BlendTreeNodeConstant>>(allocator, 2));
+    machine->m_SelectorStateConstantCount = 1;
+    machine->m_SelectorStateConstantArray.Set(NewBlobArray<OffsetPtr<SelectorStateConstant>>(allocator, 1));
+    save("controller", 1, Write(controller, allocator));
+
+    Skeleton* skeleton = MakeSkeleton(3, 1, allocator);
+    skeleton->m_Node[1].m_ParentId = 0;
+    skeleton->m_Node[2].m_ParentId = 1;
+    skeleton->m_Node[2].m_AxesId = 0;
+    skeleton->m_AxesArray[0].m_Type = 1;
+    skeleton->m_AxesArray[0].m_Limit.m_Min = float3(-1, -1, -1);
+    skeleton->m_AxesArray[0].m_Limit.m_Max = float3(1, 1, 1);
+    save("skeleton", 2, Write(*skeleton, allocator));
 }
