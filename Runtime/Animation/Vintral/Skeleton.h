@@ -93,16 +93,24 @@ bool ValidateSkeleton(const Skeleton& skeleton, const SkeletonPose* pose, const 
 
 template <typename T> void Skeleton::Transfer(T& transfer)
 {
+    const uint32_t previousCount = m_Count;
     TransferBlobArray(transfer, "m_Node", m_Count, m_Node);
     if constexpr (T::IsReading())
     {
-        // The stored ids are counted; memory keeps exactly one per node.
+        // The stored ids are counted; memory keeps exactly one per node (0 where none is stored).
         uint32_t idCount = 0;
         OffsetPtr<uint32_t> ids;
-        if (TransferBlobArray(transfer, "m_ID", idCount, ids))
+        const bool read = TransferBlobArray(transfer, "m_ID", idCount, ids);
+        memory::Allocator* allocator = BlobAllocatorOf(transfer);
+        if (!read)
         {
-            memory::Allocator* allocator = BlobAllocatorOf(transfer);
-            uint32_t* kept = allocator != nullptr ? NewBlobArray<uint32_t>(*allocator, m_Count) : nullptr;
+            // Absent: the ids kept so far, for as many nodes as they covered.
+            idCount = m_ID.IsNull() ? 0 : previousCount;
+            ids.Set(m_ID.Get());
+        }
+        if (allocator != nullptr && (read || idCount != m_Count))
+        {
+            uint32_t* kept = NewBlobArray<uint32_t>(*allocator, m_Count);
             for (uint32_t i = 0; kept != nullptr && i < m_Count && i < idCount; ++i)
                 kept[i] = ids[i];
             m_ID.Set(kept);
