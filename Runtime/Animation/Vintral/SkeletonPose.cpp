@@ -28,20 +28,26 @@ void ComposeInto(const xform& parent, const xform& child, xform& out)
     const __m128 u = _mm_and_ps(pq, xyzMask);
     const __m128 w = VORUN_VINTRAL_SHUFFLE(pq, 3, 3, 3, 3);
     const __m128 v = _mm_and_ps(_mm_mul_ps(Load(child.t), Load(parent.s)), xyzMask);
-    const __m128 t = _mm_add_ps(Cross(u, v), Cross(u, v));
+    const __m128 uv = Cross(u, v);
+    const __m128 t = _mm_add_ps(uv, uv);
     const __m128 rotated = _mm_add_ps(_mm_add_ps(v, _mm_mul_ps(t, w)), Cross(u, t));
     _mm_store_ps(&out.t.x, _mm_add_ps(Load(parent.t), rotated));
-    // Hamilton product: xyz = aw b + bw a + a x b, w = aw bw - a.b.
-    const __m128 cw = VORUN_VINTRAL_SHUFFLE(cq, 3, 3, 3, 3);
-    const __m128 cu = _mm_and_ps(cq, xyzMask);
-    __m128 xyz = _mm_add_ps(_mm_add_ps(_mm_mul_ps(w, cu), _mm_mul_ps(cw, u)), Cross(u, cu));
-    const __m128 d = _mm_mul_ps(u, cu);
-    const float dot = _mm_cvtss_f32(d) + _mm_cvtss_f32(VORUN_VINTRAL_SHUFFLE(d, 1, 1, 1, 1)) +
-                      _mm_cvtss_f32(VORUN_VINTRAL_SHUFFLE(d, 2, 2, 2, 2));
-    alignas(16) float q[4];
-    _mm_store_ps(q, xyz);
-    q[3] = parent.q.w * child.q.w - dot;
-    out.q = float4(q[0], q[1], q[2], q[3]);
+    // Hamilton product as sums of a's lanes times signed shuffles of b:
+    // aw b + ax (bw, -bz, by, -bx) + ay (bz, bw, -bx, -by) + az (-by, bx, bw, -bz).
+    const __m128 ax = VORUN_VINTRAL_SHUFFLE(pq, 0, 0, 0, 0);
+    const __m128 ay = VORUN_VINTRAL_SHUFFLE(pq, 1, 1, 1, 1);
+    const __m128 az = VORUN_VINTRAL_SHUFFLE(pq, 2, 2, 2, 2);
+    const __m128 signX = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, 0, INT32_MIN, 0));
+    const __m128 signY = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, INT32_MIN, 0, 0));
+    const __m128 signZ = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, 0, 0, INT32_MIN));
+    const __m128 bx = _mm_xor_ps(VORUN_VINTRAL_SHUFFLE(cq, 3, 2, 1, 0), signX);
+    const __m128 by = _mm_xor_ps(VORUN_VINTRAL_SHUFFLE(cq, 2, 3, 0, 1), signY);
+    const __m128 bz = _mm_xor_ps(VORUN_VINTRAL_SHUFFLE(cq, 1, 0, 3, 2), signZ);
+    __m128 q = _mm_mul_ps(w, cq);
+    q = _mm_add_ps(q, _mm_mul_ps(ax, bx));
+    q = _mm_add_ps(q, _mm_mul_ps(ay, by));
+    q = _mm_add_ps(q, _mm_mul_ps(az, bz));
+    _mm_store_ps(&out.q.x, q);
     _mm_store_ps(&out.s.x, _mm_mul_ps(Load(parent.s), Load(child.s)));
 }
 #undef VORUN_VINTRAL_SHUFFLE
