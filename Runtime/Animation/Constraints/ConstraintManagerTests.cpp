@@ -1,3 +1,4 @@
+#include "Runtime/Animation/Constraints/BuildConstraintJobData.h"
 #include "Runtime/Animation/Constraints/ConstraintBehaviour.h"
 #include "Runtime/Animation/Constraints/ConstraintManager.h"
 #include "Runtime/Animation/Constraints/SetLocalTRS.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -177,6 +179,73 @@ TEST_P(ConstraintManagerTest, InactiveNonConstraintAndSourcelessMembersTakeNoPar
     Frame();
     ExpectNear(target.GetPosition(), Vector3f(1, 1, 1));
     ExpectNear(lonely.GetPosition(), Vector3f(2, 2, 2));
+}
+
+TEST_P(ConstraintManagerTest, FillingFollowsTheEvaluationMode)
+{
+    Transform& source = MakeObject(Vector3f(1, 0, 0));
+    Transform& target = MakeObject(Vector3f(0, 0, 0));
+    PositionConstraint& constraint = Constrain<PositionConstraint>(target, {&source});
+    constraint.m_Weight = 0.3f;
+    constraint.m_AxisMask = 1;
+    constraint.m_RestTranslation = Vector3f(5, 5, 5);
+    constraint.m_TranslationOffset = Vector3f(1, 1, 1);
+    struct Case
+    {
+        int32_t mode;
+        float weight;
+        int32_t axes;
+        float rest, offset;
+    };
+    for (const Case& c :
+         {Case{0, 0.3f, 1, 5, 1}, Case{2, 1.0f, 7, 0, 0}, Case{3, 0.3f, 7, 0, 1}, Case{1, 0.3f, 7, 0, 0}})
+    {
+        constraint.m_EvaluationMode = c.mode;
+        ConstraintJobData record;
+        BuildPositionConstraintJobData(record, constraint);
+        EXPECT_EQ(record.weight, c.weight) << c.mode;
+        EXPECT_EQ(record.translationAxes, c.axes) << c.mode;
+        EXPECT_EQ(record.rest.translation.x, c.rest) << c.mode;
+        EXPECT_EQ(record.offset.translation.x, c.offset) << c.mode;
+    }
+    constraint.m_EvaluationMode = 0;
+    constraint.m_Weight = std::nanf("");
+    ConstraintJobData record;
+    BuildPositionConstraintJobData(record, constraint);
+    EXPECT_EQ(record.weight, 0.0f);
+}
+
+TEST_P(ConstraintManagerTest, AParentConstraintPairsTheSourcesThatResolveWithTheirOffsets)
+{
+    Transform& first = MakeObject(Vector3f(1, 0, 0));
+    Transform& last = MakeObject(Vector3f(3, 0, 0));
+    Transform& target = MakeObject(Vector3f(0, 0, 0));
+    ParentConstraint& constraint = Constrain<ParentConstraint>(target, {&first});
+    constraint.m_Sources.push_back({kInstanceIDNone, 1.0f});
+    constraint.m_Sources.push_back({last.GetInstanceID(), 1.0f});
+    constraint.m_TranslationOffsets = {};
+    for (float x : {10.0f, 20.0f, 30.0f})
+    {
+        constraint.m_TranslationOffsets.push_back(Vector3f(x, 0, 0));
+        constraint.m_RotationOffsets.push_back(Vector3f(0, 0, 0));
+    }
+    ConstraintJobData record;
+    BuildParentConstraintJobData(record, constraint);
+    ASSERT_EQ(record.sources.size(), 2u);
+    EXPECT_EQ(record.sourceTranslationOffsets[0].x, 10.0f);
+    EXPECT_EQ(record.sourceTranslationOffsets[1].x, 30.0f);
+}
+
+TEST_P(ConstraintManagerTest, MutualDependenciesTerminate)
+{
+    Transform& a = MakeObject(Vector3f(1, 0, 0));
+    Transform& b = MakeObject(Vector3f(2, 0, 0));
+    Constrain<PositionConstraint>(a, {&b});
+    Constrain<PositionConstraint>(b, {&a});
+    Frame();
+    // Each takes both adjusted orders, so the two share one group and read each other's old place.
+    ExpectNear(a.GetPosition(), Vector3f(2, 0, 0));
+    ExpectNear(b.GetPosition(), Vector3f(1, 0, 0));
 }
 
 TEST(SetLocalTRS, ReportsWhetherAnythingChanged)
