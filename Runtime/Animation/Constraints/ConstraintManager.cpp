@@ -1,8 +1,13 @@
 #include "Runtime/Animation/Constraints/ConstraintManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Animation/Constraints/AimConstraint.h"
 #include "Runtime/Animation/Constraints/BuildConstraintJobData.h"
 #include "Runtime/Animation/Constraints/ConstraintBehaviour.h"
+#include "Runtime/Animation/Constraints/ParentConstraint.h"
+#include "Runtime/Animation/Constraints/PositionConstraint.h"
+#include "Runtime/Animation/Constraints/RotationConstraint.h"
+#include "Runtime/Animation/Constraints/ScaleConstraint.h"
 #include "Runtime/Animation/Constraints/SetLocalTRS.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
