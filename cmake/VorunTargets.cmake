@@ -122,6 +122,7 @@ set(VORUN_THREADED_TESTS
   RuntimeRendererTests
   RuntimeScreenManagerTests
   RuntimeScriptingTests
+  RuntimeShaderAssetTests
   RuntimeShadersTests
   RuntimeSkinnedMeshRendererTests
   RuntimeTextureTests
