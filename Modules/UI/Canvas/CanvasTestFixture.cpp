@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 
 IMPLEMENT_OBJECT_CLASS_FULL(CanvasMessageRecorder, Vorun::Component, "CanvasMessageRecorder", "", "UI", 974001,
                             kClassFlagsNone, (TypeCallbacks{&CanvasMessageRecorder::InitializeClass, nullptr, nullptr}))
@@ -40,6 +41,7 @@ class CanvasEnvironment : public testing::Environment
                 RegisterMeshClass(registry);
                 RegisterTextureClasses(registry);
                 RegisterMaterialClasses(registry);
+                RegisterShaderClasses(registry);
                 REGISTER_CLASS(CanvasMessageRecorder);
             });
     }
