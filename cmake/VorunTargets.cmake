@@ -123,6 +123,7 @@ set(VORUN_THREADED_TESTS
   RuntimeRendererTests
   RuntimeScreenManagerTests
   RuntimeScriptingTests
+  RuntimeShaderAssetTests
   RuntimeShadersTests
   RuntimeSkinnedMeshRendererTests
   RuntimeTextureTests
