@@ -1,0 +1,240 @@
+#pragma once
+// The tween engine: a script component that animates one property of its game object from a table
+// of named arguments. `TweenEngine` (called by the app's scripts) and `TweenEngine2` (called by
+// the plug-in scripts) are two managed classes of one implementation: each instance of
+// TweenEngineOf has its own statics (registry, kind table, defaults) and its own nested types, so
+// an enumeration value of one class is foreign to the other. Main thread only.
+#include "Managed/EngineApi/audio/AudioModuleSource.h"
+#include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
+#include "Managed/EngineApi/core/CoreModuleGameObject.h"
+#include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Managed/EngineApi/core/CoreModuleTransform.h"
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
+
+#include <cstdint>
+
+namespace Managed
+{
+// The two classes: `TweenEngine` for the app's scripts, `TweenEngine2` for the plug-in scripts
+// (the only one with a screen-fade object).
+enum class TweenEngineClass
+{
+    App,
+    Plugin,
+};
+
+template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
+{
+    using Vector2 = VorunEngine::Vector2;
+    using Vector3 = VorunEngine::Vector3;
+    using Transform = VorunEngine::Transform;
+    using GameObject = VorunEngine::GameObject;
+
+    static constexpr bool kHasScreenFade = C == TweenEngineClass::Plugin;
+
+    enum class LoopMode : int32_t
+    {
+        Once = 0,
+        Repeat = 1,
+        BackAndForth = 2,
+    };
+
+    // Numbers 0 to 31 each bind one curve; Impulse binds none (kick tweens use KickImpulse).
+    enum class EaseKind : int32_t
+    {
+        Linear,
+        Spring,
+        QuadraticIn,
+        QuadraticOut,
+        QuadraticInOut,
+        CubicIn,
+        CubicOut,
+        CubicInOut,
+        QuarticIn,
+        QuarticOut,
+        QuarticInOut,
+        QuinticIn,
+        QuinticOut,
+        QuinticInOut,
+        SineIn,
+        SineOut,
+        SineInOut,
+        ExponentialIn,
+        ExponentialOut,
+        ExponentialInOut,
+        CircularIn,
+        CircularOut,
+        CircularInOut,
+        BounceIn,
+        BounceOut,
+        BounceInOut,
+        BackIn,
+        BackOut,
+        BackInOut,
+        ElasticIn,
+        ElasticOut,
+        ElasticInOut,
+        Impulse,
+    };
+    static constexpr int32_t kCurveCount = static_cast<int32_t>(EaseKind::Impulse);
+
+    // The colour properties of the shaders in use; the enumerator name is the property name.
+    enum class ColorProperty : int32_t
+    {
+        _Color,
+        _EmissionColor,
+    };
+
+    // Bound to an instance method of the component; no arguments, no result.
+    struct ApplyStep : System::MulticastDelegate
+    {
+    };
+    // (start, end, t) to the eased value; bound to one of the curves.
+    struct EaseCurve : System::MulticastDelegate
+    {
+    };
+
+    // The curve of a waypoint travel: its own copy of the control points.
+    struct SplinePath : System::Object
+    {
+        TorvicArrayOf<Vector3>* controlPoints;
+
+        void Construct(TorvicArrayOf<Vector3>* points);
+        Vector3 PointAt(float t);
+    };
+
+    struct DefaultValues : System::Object
+    {
+        static inline float defaultDuration = 0.0f;
+        static inline float defaultDelay = 0.0f;
+        static inline int32_t defaultColorProperty = 0;
+        static inline int32_t defaultEasing = 0;
+        static inline bool defaultUseLocal = false;
+        static inline int32_t defaultSpace = 0;
+        static inline VorunEngine::Color drawColor{};
+        static inline float stepTimeFactor = 0.0f;
+        static inline float stepTime = 0.0f;
+        static inline int32_t screenFadeDepth = 0;
+        static inline float lookAhead = 0.0f;
+        static inline bool defaultUseRealTime = false;
+        static inline Vector3 defaultUp{};
+
+        static void InitializeStatics();
+    };
+
+    // Fields in declaration order.
+    TorvicString* tweenId;
+    TorvicString* kind;
+    TorvicString* mode;
+    int32_t easing;
+    float duration;
+    float startDelay;
+    int32_t loopMode;
+    bool isRunning;
+    bool isPaused;
+    TorvicString* label;
+    float elapsed;
+    float progress;
+    float delayStartedAt;
+    bool useLocal;
+    bool isLooping;
+    bool isReversed;
+    bool resumeAfterPause;
+    bool usesRigidbody;
+    System::Collections::Hashtable* args;
+    int32_t space;
+    EaseCurve* easeFunction;
+    ApplyStep* applyFunction;
+    VorunEngine::AudioSource* soundSource;
+    TorvicArrayOf<Vector3>* points3;
+    TorvicArrayOf<Vector2>* points2;
+    TorvicArray* colorSets;
+    TorvicArrayOf<float>* scalars;
+    TorvicArrayOf<VorunEngine::Rect>* rectSet;
+    SplinePath* pathSpline;
+    Vector3 stepStart;
+    Vector3 stepEnd;
+    int32_t colorProperty;
+    float lastRealTime;
+    bool useRealTime;
+    Transform* ownTransform;
+
+    // Statics. `screenFadeObject` belongs to TweenEngine2 only.
+    static inline System::Collections::Generic::List<System::Collections::Hashtable*>* registry = nullptr;
+    static inline GameObject* screenFadeObject = nullptr;
+    static inline System::Collections::Hashtable* kindTable = nullptr;
+
+    static void InitializeStatics();
+
+    // Easing curves (start, end, t), single precision in the written order.
+    static float CurveLinear(float s, float e, float t);
+    static float CurveSpring(float s, float e, float t);
+    static float CurveQuadraticIn(float s, float e, float t);
+    static float CurveQuadraticOut(float s, float e, float t);
+    static float CurveQuadraticInOut(float s, float e, float t);
+    static float CurveCubicIn(float s, float e, float t);
+    static float CurveCubicOut(float s, float e, float t);
+    static float CurveCubicInOut(float s, float e, float t);
+    static float CurveQuarticIn(float s, float e, float t);
+    static float CurveQuarticOut(float s, float e, float t);
+    static float CurveQuarticInOut(float s, float e, float t);
+    static float CurveQuinticIn(float s, float e, float t);
+    static float CurveQuinticOut(float s, float e, float t);
+    static float CurveQuinticInOut(float s, float e, float t);
+    static float CurveSineIn(float s, float e, float t);
+    static float CurveSineOut(float s, float e, float t);
+    static float CurveSineInOut(float s, float e, float t);
+    static float CurveExponentialIn(float s, float e, float t);
+    static float CurveExponentialOut(float s, float e, float t);
+    static float CurveExponentialInOut(float s, float e, float t);
+    static float CurveCircularIn(float s, float e, float t);
+    static float CurveCircularOut(float s, float e, float t);
+    static float CurveCircularInOut(float s, float e, float t);
+    static float CurveBounceIn(float s, float e, float t);
+    static float CurveBounceOut(float s, float e, float t);
+    static float CurveBounceInOut(float s, float e, float t);
+    static float CurveBackIn(float s, float e, float t);
+    static float CurveBackOut(float s, float e, float t);
+    static float CurveBackInOut(float s, float e, float t);
+    static float CurveElasticIn(float s, float e, float t);
+    static float CurveElasticOut(float s, float e, float t);
+    static float CurveElasticInOut(float s, float e, float t);
+
+    // The curve of an easing number, in EaseKind order; null outside 0 to 31.
+    using Curve = float (*)(float, float, float);
+    static Curve CurveOf(int32_t easingNumber);
+    // The registered method of that curve; null outside 0 to 31.
+    static const TorvicMethod* CurveMethodOf(int32_t easingNumber);
+    // Stores a delegate of the curve of `easing` in `easeFunction`; nothing for other numbers.
+    void BindEasing();
+
+    static float KickImpulse(float amount, float t);
+    static float ApproachFloat(float current, float target, float speed);
+    static Vector2 ApproachVector2(Vector2 current, Vector2 target, float speed);
+    static Vector3 ApproachVector3(Vector3 current, Vector3 target, float speed);
+    static VorunEngine::Rect ApproachRect(VorunEngine::Rect current, VorunEngine::Rect target, float speed);
+    static float ShortestAngleLerp(float start, float end, float t);
+
+    // Paths: uniform Catmull-Rom splines through the supplied points.
+    static TorvicArrayOf<Vector3>* BuildPathControlPoints(TorvicArrayOf<Vector3>* points);
+    static Vector3 InterpolatePath(TorvicArrayOf<Vector3>* controlPoints, float t);
+    static float GetPathLength(TorvicArrayOf<Vector3>* points);
+    static float GetPathLength(TorvicArrayOf<Transform*>* points);
+    static Vector3 GetPointOnPath(TorvicArrayOf<Vector3>* points, float t);
+    static Vector3 GetPointOnPath(TorvicArrayOf<Transform*>* points, float t);
+    static void PlaceOnPath(GameObject* target, TorvicArrayOf<Vector3>* points, float t);
+    static void PlaceOnPath(Transform* target, TorvicArrayOf<Vector3>* points, float t);
+    static void PlaceOnPath(GameObject* target, TorvicArrayOf<Transform*>* points, float t);
+    static void PlaceOnPath(Transform* target, TorvicArrayOf<Transform*>* points, float t);
+    // The world positions of the transforms, read once in array order.
+    static TorvicArrayOf<Vector3>* WorldPositions(TorvicArrayOf<Transform*>* transforms);
+};
+
+using TweenEngine = TweenEngineOf<TweenEngineClass::App>;
+using TweenEngine2 = TweenEngineOf<TweenEngineClass::Plugin>;
+
+extern template struct TweenEngineOf<TweenEngineClass::App>;
+extern template struct TweenEngineOf<TweenEngineClass::Plugin>;
+} // namespace Managed
