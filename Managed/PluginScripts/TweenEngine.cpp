@@ -2,6 +2,7 @@
 #include "Managed/PluginScripts/TweenEngine.h"
 
 #include "Managed/PluginScripts/PluginScriptsAssembly.h"
+#include "Managed/PluginScripts/TweenEngineArguments.h"
 #include "Managed/PluginScripts/TweenEngineEasing.h"
 #include "Managed/PluginScripts/TweenEnginePaths.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
@@ -124,6 +125,12 @@ template <class Engine, class Builder> void DescribeTweenEngineMethods(Builder& 
     using Points = TorvicArrayOf<Vector3>*;
     using Transforms = TorvicArrayOf<Transform*>*;
     c.template StaticConstructor<&Engine::InitializeStatics>();
+    c.template Method<&Engine::Hash>("Hash");
+    c.template Method<&Engine::NormalizeArgs>("NormalizeArgs");
+    c.template Method<&Engine::Attach>("Attach");
+    c.template Method<&Engine::NewTweenId>("NewTweenId", kTorvicMethodPrivate);
+    c.template Method<&Engine::Awake>("Awake", kTorvicMethodPrivate);
+    c.template Method<&Engine::AdoptArgs>("AdoptArgs", kTorvicMethodPrivate);
     c.template Method<&Engine::BindEasing>("BindEasing", kTorvicMethodPrivate);
     c.template Method<&Engine::CurveLinear>("CurveLinear", kTorvicMethodPrivate);
     c.template Method<&Engine::CurveSpring>("CurveSpring", kTorvicMethodPrivate);

@@ -10,6 +10,7 @@
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
+#include "Managed/PluginScripts/TweenEngineKeys.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
@@ -167,6 +168,26 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
     static inline System::Collections::Hashtable* kindTable = nullptr;
 
     static void InitializeStatics();
+
+    // Argument tables. Hash: alternately key and value; an odd count logs one error and gives
+    // none; a key given twice raises the table's duplicate-key error.
+    static System::Collections::Hashtable* Hash(TorvicArrayOf<System::Object*>* items);
+    // Plain numbers of the caller's table become floats in place; the result holds every entry
+    // under its key's text in lower case (two keys equal after that raise the duplicate-key error).
+    static System::Collections::Hashtable* NormalizeArgs(System::Collections::Hashtable* table);
+    // Registers the table (newest first), giving it an id and the target as its object when it
+    // has none, and adds a component of this class to the target, whose Awake adopts the table.
+    static void Attach(GameObject* target, System::Collections::Hashtable* table);
+    // The text of a new random guid.
+    static TorvicString* NewTweenId();
+    // Engine message: caches the transform, adopts the table, marks the real time.
+    void Awake();
+    // Takes the newest registered table naming this game object; without one, logs an error and
+    // destroys the component.
+    void AdoptArgs();
+    // The enumeration rule: the key's absent value; a value of exactly E; else its text parsed as
+    // a name or number of E, case ignored; else the warning and the fallback.
+    template <class E> int32_t ReadEnumeration(TweenKey& key, int32_t absent, int32_t fallback, const char* warning);
 
     // Easing curves (start, end, t), single precision in the written order.
     static float CurveLinear(float s, float e, float t);
