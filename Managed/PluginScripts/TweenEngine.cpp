@@ -5,6 +5,7 @@
 #include "Managed/PluginScripts/TweenEngineArguments.h"
 #include "Managed/PluginScripts/TweenEngineEasing.h"
 #include "Managed/PluginScripts/TweenEnginePaths.h"
+#include "Managed/PluginScripts/TweenEngineTargets.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 namespace Managed
@@ -132,6 +133,31 @@ template <class Engine, class Builder> void DescribeTweenEngineMethods(Builder& 
     c.template Method<&Engine::Awake>("Awake", kTorvicMethodPrivate);
     c.template Method<&Engine::AdoptArgs>("AdoptArgs", kTorvicMethodPrivate);
     c.template Method<&Engine::BindEasing>("BindEasing", kTorvicMethodPrivate);
+    c.template Method<&Engine::Start>("Start", kTorvicMethodPrivate);
+    c.template Method<&Engine::WaitOutDelay>("WaitOutDelay", kTorvicMethodPrivate);
+    c.template Method<&Engine::RestartAfterDelay>("RestartAfterDelay", kTorvicMethodPrivate);
+    c.template Method<&Engine::BeginRun>("BeginRun", kTorvicMethodPrivate);
+    c.template Method<&Engine::ResolveConflicts>("ResolveConflicts", kTorvicMethodPrivate);
+    c.template Method<&Engine::Update>("Update", kTorvicMethodPrivate);
+    c.template Method<&Engine::FixedUpdate>("FixedUpdate", kTorvicMethodPrivate);
+    c.template Method<&Engine::StepRun>("StepRun", kTorvicMethodPrivate);
+    c.template Method<&Engine::AdvanceClock>("AdvanceClock", kTorvicMethodPrivate);
+    c.template Method<&Engine::EndRun>("EndRun", kTorvicMethodPrivate);
+    c.template Method<&Engine::RepeatRun>("RepeatRun", kTorvicMethodPrivate);
+    c.template Method<&Engine::Discard>("Discard", kTorvicMethodPrivate);
+    c.template Method<&Engine::OnEnable>("OnEnable", kTorvicMethodPrivate);
+    c.template Method<&Engine::ContinueDelay>("ContinueDelay", kTorvicMethodPrivate);
+    c.template Method<&Engine::PrepareTargets>("PrepareTargets", kTorvicMethodPrivate);
+    c.template Method<&Engine::PrepareFreeValueScalar>("PrepareFreeValueScalar", kTorvicMethodPrivate);
+    c.template Method<&Engine::PrepareFreeValueVectorThree>("PrepareFreeValueVectorThree", kTorvicMethodPrivate);
+    c.template Method<&Engine::PrepareTravelToward>("PrepareTravelToward", kTorvicMethodPrivate);
+    c.template Method<&Engine::PrepareTravelWaypoints>("PrepareTravelWaypoints", kTorvicMethodPrivate);
+    c.template Method<&Engine::PrepareResizeToward>("PrepareResizeToward", kTorvicMethodPrivate);
+    c.template Method<&Engine::ApplyFreeValueScalar>("ApplyFreeValueScalar", kTorvicMethodPrivate);
+    c.template Method<&Engine::ApplyFreeValueVectorThree>("ApplyFreeValueVectorThree", kTorvicMethodPrivate);
+    c.template Method<&Engine::ApplyTravelToward>("ApplyTravelToward", kTorvicMethodPrivate);
+    c.template Method<&Engine::ApplyTravelWaypoints>("ApplyTravelWaypoints", kTorvicMethodPrivate);
+    c.template Method<&Engine::ApplyResize>("ApplyResize", kTorvicMethodPrivate);
     c.template Method<&Engine::CurveLinear>("CurveLinear", kTorvicMethodPrivate);
     c.template Method<&Engine::CurveSpring>("CurveSpring", kTorvicMethodPrivate);
     c.template Method<&Engine::CurveQuadraticIn>("CurveQuadraticIn", kTorvicMethodPrivate);
@@ -184,6 +210,7 @@ template <class Engine, class Builder> void DescribeTweenEngineMethods(Builder& 
 
 constexpr uint32_t kNestedEnum = kTorvicTypeNestedPublic | kTorvicTypeSealed;
 constexpr uint32_t kNestedSealed = kTorvicTypeNestedPublic | kTorvicTypeSealed;
+constexpr uint32_t kNestedPrivate = kTorvicTypeNestedPrivate | kTorvicTypeSealed;
 constexpr uint32_t kNestedStatic = kTorvicTypeNestedPublic | kTorvicTypeAbstract | kTorvicTypeSealed;
 
 template <class Engine, class Builder> void DescribeTweenEngine(Builder& c)
@@ -235,6 +262,22 @@ template <class Engine, class Builder> void DescribeSplinePath(Builder& c)
     c.Field("controlPoints", &SplinePath::controlPoints);
     c.template Constructor<&SplinePath::Construct>();
     c.template Method<&SplinePath::PointAt>("PointAt");
+}
+
+template <class Engine, class Builder> void DescribeDelayRoutine(Builder& c)
+{
+    using DelayRoutine = typename Engine::DelayRoutine;
+    c.template NestedIn<Engine>();
+    c.template Implements<System::Collections::IEnumerator>();
+    c.template Implements<System::IDisposable>();
+    c.Field("state", &DelayRoutine::state, kTorvicFieldPrivate);
+    c.Field("current", &DelayRoutine::current, kTorvicFieldPrivate);
+    c.Field("owner", &DelayRoutine::owner, kTorvicFieldPrivate);
+    c.Field("purpose", &DelayRoutine::purpose, kTorvicFieldPrivate);
+    c.template Virtual<&DelayRoutine::MoveNext>("MoveNext");
+    c.template Virtual<&DelayRoutine::get_Current>("get_Current");
+    c.template Virtual<&DelayRoutine::Reset>("Reset");
+    c.template Virtual<&DelayRoutine::Dispose>("Dispose");
 }
 
 template <class Engine, class Builder> void DescribeDefaultValues(Builder& c)
@@ -290,5 +333,9 @@ VORUN_TWEEN_CLASS(TweenEngine, TweenEngine::DefaultValues, System::Object, "Defa
                   DescribeDefaultValues)
 VORUN_TWEEN_CLASS(TweenEngine2, TweenEngine2::DefaultValues, System::Object, "DefaultValues", kNestedStatic,
                   DescribeDefaultValues)
+VORUN_TWEEN_CLASS(TweenEngine, TweenEngine::DelayRoutine, System::Object, "DelayRoutine", kNestedPrivate,
+                  DescribeDelayRoutine)
+VORUN_TWEEN_CLASS(TweenEngine2, TweenEngine2::DelayRoutine, System::Object, "DelayRoutine", kNestedPrivate,
+                  DescribeDelayRoutine)
 #undef VORUN_TWEEN_CLASS
 } // namespace Managed

@@ -106,6 +106,24 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
         Vector3 PointAt(float t);
     };
 
+    // The compiled form of the start coroutine, WaitOutDelay and RestartAfterDelay: state 0 not
+    // begun, 1 waiting, -1 finished.
+    static constexpr int32_t kStartRoutine = 0;
+    static constexpr int32_t kWaitOutDelayRoutine = 1;
+    static constexpr int32_t kRestartAfterDelayRoutine = 2;
+    struct DelayRoutine : System::Object
+    {
+        int32_t state;
+        System::Object* current;
+        TweenEngineOf* owner;
+        int32_t purpose;
+
+        bool MoveNext();
+        System::Object* get_Current() { return current; }
+        void Reset();
+        void Dispose() { state = -1; }
+    };
+
     struct DefaultValues : System::Object
     {
         static inline float defaultDuration = 0.0f;
@@ -188,6 +206,57 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
     // The enumeration rule: the key's absent value; a value of exactly E; else its text parsed as
     // a name or number of E, case ignored; else the warning and the fallback.
     template <class E> int32_t ReadEnumeration(TweenKey& key, int32_t absent, int32_t fallback, const char* warning);
+
+    // The run. Engine messages: Start (a coroutine), Update, FixedUpdate, OnEnable.
+    System::Collections::IEnumerator* Start();
+    System::Collections::IEnumerator* WaitOutDelay();
+    System::Collections::IEnumerator* RestartAfterDelay();
+    System::Collections::IEnumerator* NewDelayRoutine(int32_t routinePurpose);
+    void BeginRun();
+    void ResolveConflicts();
+    void Update();
+    void FixedUpdate();
+    void StepOrEnd();
+    void StepRun();
+    void AdvanceClock();
+    void EndRun();
+    void RepeatRun();
+    void InvokeApply();
+    // Sends the callback named under `key` to its receiver (the key followed by "object", else
+    // this game object) with the value under the key followed by "argument".
+    void Notify(TweenKey& key, TweenKey& objectKey, TweenKey& argumentKey);
+    // Removes the first registered table with this tween's id, and destroys the component.
+    void Discard();
+    void OnEnable();
+    void ContinueDelay();
+    // The table, or System.NullReferenceException for a component that adopted none.
+    System::Collections::Hashtable* Args()
+    {
+        if (args == nullptr)
+            TorvicRaiseNullReference();
+        return args;
+    }
+
+    // Targets: the dispatch, the generators and the apply functions.
+    void PrepareTargets();
+    void ApplyVelocity(float distance);
+    void ReadAxes(Vector3& value, bool add);
+    void PrepareFreeValueScalar();
+    void PrepareFreeValueVectorThree();
+    void PrepareTravelToward();
+    void PrepareTravelWaypoints();
+    void PrepareResizeToward();
+    float Eased(float start, float end, float t);
+    void EaseVector(TorvicArrayOf<Vector3>* points);
+    void SetPosition(Vector3 position);
+    // stepEnd = the world position; with a rigid body the transform goes back to stepStart and the
+    // body is moved to stepEnd.
+    void HandOverPosition();
+    void ApplyFreeValueScalar();
+    void ApplyFreeValueVectorThree();
+    void ApplyTravelToward();
+    void ApplyTravelWaypoints();
+    void ApplyResize();
 
     // Easing curves (start, end, t), single precision in the written order.
     static float CurveLinear(float s, float e, float t);

@@ -1,38 +1,20 @@
 // The easing curves, their numbering and binding, the kick impulse, the approach helpers and the
 // shortest-way angle interpolation, in both tween classes.
-#include "Managed/PluginScripts/TweenEngine.h"
+#include "Managed/PluginScripts/TweenEngineTestFixture.h"
 
-#include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
-#include "Platform/Torvic/TorvicInternal.h"
-#include "Runtime/Scripting/ScriptingTestClasses.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
+namespace TweenTests
+{
 namespace
 {
-using namespace Managed;
 using CoreModuleValueTests::SameBits;
 
-float g_DeltaTime = 0.1f;
-float DeltaTime() { return g_DeltaTime; }
-
-class TweenEasingTest : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        EnsureTestScriptingRuntime();
-        CoreModuleValueTests::AddTestInternalCalls({
-            {"VorunEngine.Time::get_deltaTime", reinterpret_cast<const void*>(&DeltaTime)},
-        });
-        g_DeltaTime = 0.1f;
-    }
-};
+using TweenEasingTest = TweenEngineTest;
 
 using EaseKind = TweenEngine::EaseKind;
 
@@ -189,10 +171,11 @@ TEST_F(TweenEasingTest, ShortestAngleLerp)
 
 TEST_F(TweenEasingTest, ApproachHelpersStepOneFrame)
 {
+    m_Engine.deltaTime = 0.1f;
     EXPECT_FLOAT_EQ(TweenEngine::ApproachFloat(0, 10, 2), 2.0f);
-    g_DeltaTime = 1.0f;
+    m_Engine.deltaTime = 1.0f;
     EXPECT_FLOAT_EQ(TweenEngine::ApproachFloat(0, 10, 2), 20.0f); // speed x dt above 1 passes the target
-    g_DeltaTime = 0.5f;
+    m_Engine.deltaTime = 0.5f;
     const VorunEngine::Vector2 v2 = TweenEngine::ApproachVector2({0, 4}, {2, 0}, 1);
     EXPECT_FLOAT_EQ(v2.x, 1.0f);
     EXPECT_FLOAT_EQ(v2.y, 2.0f);
@@ -239,3 +222,4 @@ TEST_F(TweenEasingTest, TheTwoClassesKeepTheirOwnTypesAndDefaults)
     EXPECT_EQ(TweenEngine2::DefaultValues::defaultEasing, 16);
 }
 } // namespace
+} // namespace TweenTests

@@ -1,44 +1,23 @@
 // The path model: control points, the point at a percentage, the length estimate and placing a
 // transform, over transforms whose world positions the test keeps.
-#include "Managed/PluginScripts/TweenEngine.h"
+#include "Managed/PluginScripts/TweenEngineTestFixture.h"
 
-#include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
-#include "Platform/Torvic/TorvicInternal.h"
-#include "Runtime/Scripting/ScriptingTestClasses.h"
 
-#include <gtest/gtest.h>
-
-#include <map>
 #include <string>
 #include <vector>
 
+namespace TweenTests
+{
 namespace
 {
-using namespace Managed;
+using Api::Transform;
+using Api::Vector3;
 using CoreModuleValueTests::ThrownClass;
-using VorunEngine::Transform;
-using VorunEngine::Vector3;
 
-std::map<Transform*, Vector3> g_Positions;
-void GetPosition(Transform* self, Vector3* out) { *out = g_Positions.at(self); }
-void SetPosition(Transform* self, Vector3* value) { g_Positions[self] = *value; }
-
-class TweenPathTest : public testing::Test
+class TweenPathTest : public TweenEngineTest
 {
   protected:
-    void SetUp() override
-    {
-        EnsureTestScriptingRuntime();
-        CoreModuleValueTests::AddTestInternalCalls({
-            {"VorunEngine.Transform::INTERNAL_get_position(VorunEngine.Vector3&)",
-             reinterpret_cast<const void*>(&GetPosition)},
-            {"VorunEngine.Transform::INTERNAL_set_position(VorunEngine.Vector3&)",
-             reinterpret_cast<const void*>(&SetPosition)},
-        });
-        g_Positions.clear();
-    }
-
     static TorvicArrayOf<Vector3>* Points(const std::vector<Vector3>& points)
     {
         auto* array = System::Collections::Generic::TorvicNewArrayOf<Vector3>(static_cast<int32_t>(points.size()));
@@ -46,12 +25,8 @@ class TweenPathTest : public testing::Test
             TorvicArrayAt(array, static_cast<int64_t>(i)) = points[i];
         return array;
     }
-    static Transform* NewTransform(Vector3 position)
-    {
-        auto* transform = reinterpret_cast<Transform*>(torvic_object_new(TorvicClassOf<Transform>()));
-        g_Positions[transform] = position;
-        return transform;
-    }
+    Transform* NewTransform(Vector3 position) { return MakeObject(position).transform; }
+    static Vector3 PositionOf(Transform* transform) { return Calls::TransformOwner(transform)->position; }
     static std::vector<Vector3> Elements(TorvicArrayOf<Vector3>* array)
     {
         std::vector<Vector3> elements;
@@ -176,9 +151,9 @@ TEST_F(TweenPathTest, PlaceOnPathSetsTheWorldPosition)
     TorvicArrayAt(waypoints, 0) = NewTransform({0, 0, 0});
     TorvicArrayAt(waypoints, 1) = NewTransform({0, 0, 10});
     TweenEngine::PlaceOnPath(mover, waypoints, 0.5f);
-    ExpectNear(g_Positions.at(mover), {0, 0, 5}, "through transforms");
+    ExpectNear(PositionOf(mover), {0, 0, 5}, "through transforms");
     TweenEngine::PlaceOnPath(mover, Points({{0, 0, 0}, {10, 0, 0}}), 1.0f);
-    ExpectNear(g_Positions.at(mover), {10, 0, 0}, "through points");
+    ExpectNear(PositionOf(mover), {10, 0, 0}, "through points");
 }
 
 TEST_F(TweenPathTest, SplinePathKeepsItsOwnCopy)
@@ -191,3 +166,4 @@ TEST_F(TweenPathTest, SplinePathKeepsItsOwnCopy)
     ExpectNear(path->PointAt(0.5f), {0, 0, 5}, "after the caller's change");
 }
 } // namespace
+} // namespace TweenTests

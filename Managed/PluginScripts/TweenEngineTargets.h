@@ -1,0 +1,333 @@
+#pragma once
+// Target preparation: the kind table and the dispatch to one generator per kind and mode, the
+// generators that fill the work arrays once per tween, and the apply functions that write each
+// step's eased value. Included by TweenEngine.cpp only. Main thread.
+#include "Managed/EngineApi/core/CoreModuleMathf.h"
+#include "Managed/EngineApi/physics/PhysicsModuleColliders.h"
+#include "Managed/PluginScripts/TweenEngineRun.h"
+
+namespace Managed
+{
+namespace TweenKeys
+{
+inline TweenKey tint{"tint", nullptr};
+inline TweenKey sound{"sound", nullptr};
+inline TweenKey travel{"travel", nullptr};
+inline TweenKey resize{"resize", nullptr};
+inline TweenKey turn{"turn", nullptr};
+inline TweenKey jitter{"jitter", nullptr};
+inline TweenKey kick{"kick", nullptr};
+inline TweenKey face{"face", nullptr};
+inline TweenKey toward{"toward", nullptr};
+inline TweenKey relative{"relative", nullptr};
+inline TweenKey additive{"additive", nullptr};
+inline TweenKey scalar{"scalar", nullptr};
+inline TweenKey vectorthree{"vectorthree", nullptr};
+inline TweenKey startvalue{"startvalue", nullptr};
+inline TweenKey velocity{"velocity", nullptr};
+inline TweenKey location{"location", nullptr};
+inline TweenKey xaxis{"xaxis", nullptr};
+inline TweenKey yaxis{"yaxis", nullptr};
+inline TweenKey zaxis{"zaxis", nullptr};
+inline TweenKey facepath{"facepath", nullptr};
+inline TweenKey lookpoint{"lookpoint", nullptr};
+inline TweenKey lookahead{"lookahead", nullptr};
+inline TweenKey waypoints{"waypoints", nullptr};
+inline TweenKey fromcurrent{"fromcurrent", nullptr};
+} // namespace TweenKeys
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTargets()
+{
+    using namespace TweenArguments;
+    using Generator = void (TweenEngineOf::*)();
+    if (kind == nullptr)
+        return;
+    if (kindTable == nullptr)
+    {
+        TweenKey* const kinds[] = {&TweenKeys::freevalue, &TweenKeys::tint,   &TweenKeys::sound,  &TweenKeys::travel,
+                                   &TweenKeys::resize,    &TweenKeys::turn,   &TweenKeys::jitter, &TweenKeys::kick,
+                                   &TweenKeys::face,      &TweenKeys::oneshot};
+        System::Collections::Hashtable* table = NewTable(10);
+        for (int32_t i = 0; i < 10; ++i)
+            table->Add(kinds[i]->Get(), Box(i));
+        kindTable = table;
+    }
+    System::Object* found = kindTable->get_Item(AsObject(kind));
+    if (found == nullptr)
+        return;
+    struct Row
+    {
+        int32_t kindCase;
+        TweenKey* mode;
+        Generator generator;
+        const TorvicMethod* apply;
+    };
+    // The rows whose generators this class has, in the dispatch order of each kind.
+    const Row rows[] = {
+        {0, &TweenKeys::scalar, &TweenEngineOf::PrepareFreeValueScalar,
+         TorvicMethodOf<&TweenEngineOf::ApplyFreeValueScalar>()},
+        {0, &TweenKeys::vectorthree, &TweenEngineOf::PrepareFreeValueVectorThree,
+         TorvicMethodOf<&TweenEngineOf::ApplyFreeValueVectorThree>()},
+        {3, &TweenKeys::toward, nullptr, nullptr},
+        {4, &TweenKeys::toward, &TweenEngineOf::PrepareResizeToward, TorvicMethodOf<&TweenEngineOf::ApplyResize>()},
+    };
+    const int32_t kindCase = Read<int32_t>(found);
+    if (mode == nullptr)
+        return;
+    for (const Row& row : rows)
+    {
+        if (row.kindCase != kindCase || !SameText(mode, *row.mode))
+            continue;
+        Generator generator = row.generator;
+        const TorvicMethod* apply = row.apply;
+        if (kindCase == 3)
+        {
+            const bool alongPath = Args()->Contains(TweenKeys::waypoints.Get());
+            generator = alongPath ? &TweenEngineOf::PrepareTravelWaypoints : &TweenEngineOf::PrepareTravelToward;
+            apply = alongPath ? TorvicMethodOf<&TweenEngineOf::ApplyTravelWaypoints>()
+                              : TorvicMethodOf<&TweenEngineOf::ApplyTravelToward>();
+        }
+        (this->*generator)();
+        if (apply == nullptr)
+            return;
+        auto* step = reinterpret_cast<ApplyStep*>(torvic_object_new(TorvicClassOf<ApplyStep>()));
+        if (step == nullptr)
+            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+        step->method = apply;
+        step->m_target = this;
+        applyFunction = step;
+        return;
+    }
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyVelocity(float distance)
+{
+    using namespace TweenArguments;
+    if (Args()->Contains(TweenKeys::velocity.Get()))
+        duration = distance / Read<float>(Args()->get_Item(TweenKeys::velocity.Get()));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareFreeValueScalar()
+{
+    using namespace TweenArguments;
+    scalars = System::Collections::Generic::TorvicNewArrayOf<float>(3);
+    TorvicArrayAt(scalars, 0) = Read<float>(Args()->get_Item(TweenKeys::startvalue.Get()));
+    TorvicArrayAt(scalars, 1) = Read<float>(Args()->get_Item(TweenKeys::toward.Get()));
+    ApplyVelocity(std::fabs(TorvicArrayAt(scalars, 1) - TorvicArrayAt(scalars, 0)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareFreeValueVectorThree()
+{
+    using namespace TweenArguments;
+    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(3);
+    TorvicArrayAt(points3, 0) = Read<Vector3>(Args()->get_Item(TweenKeys::startvalue.Get()));
+    TorvicArrayAt(points3, 1) = Read<Vector3>(Args()->get_Item(TweenKeys::toward.Get()));
+    ApplyVelocity(Vector3::Distance(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 1)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ReadAxes(Vector3& value, bool add)
+{
+    using namespace TweenArguments;
+    TweenKey* const keys[] = {&TweenKeys::xaxis, &TweenKeys::yaxis, &TweenKeys::zaxis};
+    float* const components[] = {&value.x, &value.y, &value.z};
+    for (int32_t i = 0; i < 3; ++i)
+        if (Args()->Contains(keys[i]->Get()))
+        {
+            const float given = Read<float>(Args()->get_Item(keys[i]->Get()));
+            *components[i] = add ? *components[i] + given : given;
+        }
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTravelToward()
+{
+    using namespace TweenArguments;
+    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(3);
+    const Vector3 current = useLocal ? ownTransform->get_localPosition() : ownTransform->get_position();
+    TorvicArrayAt(points3, 0) = current;
+    TorvicArrayAt(points3, 1) = current;
+    if (Args()->Contains(TweenKeys::location.Get()))
+    {
+        System::Object* end = Args()->get_Item(TweenKeys::location.Get());
+        // Exact types: a class derived from Transform does not count.
+        if (end != nullptr && end->klass == TorvicClassOf<Transform>())
+            TorvicArrayAt(points3, 1) = reinterpret_cast<Transform*>(end)->get_position();
+        else if (end != nullptr && end->klass == TorvicClassOf<Vector3>())
+            TorvicArrayAt(points3, 1) = Read<Vector3>(end);
+    }
+    else
+        ReadAxes(TorvicArrayAt(points3, 1), false);
+    if (Args()->Contains(TweenKeys::facepath.Get()) && Read<bool>(Args()->get_Item(TweenKeys::facepath.Get())))
+        Args()->set_Item(TweenKeys::lookpoint.Get(), Box(TorvicArrayAt(points3, 1)));
+    ApplyVelocity(Vector3::Distance(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 1)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTravelWaypoints()
+{
+    using namespace TweenArguments;
+    System::Object* given = Args()->get_Item(TweenKeys::waypoints.Get());
+    TorvicArrayOf<Vector3>* waypointsGiven = nullptr;
+    if (given != nullptr && given->klass == torvic_array_class_get(TorvicClassOf<Vector3>(), 1))
+    {
+        auto* source = reinterpret_cast<TorvicArrayOf<Vector3>*>(given);
+        waypointsGiven = System::Collections::Generic::TorvicNewArrayOf<Vector3>(TorvicArrayLength(source));
+        for (int32_t i = 0; i < TorvicArrayLength(source); ++i)
+            TorvicArrayAt(waypointsGiven, i) = TorvicArrayAt(source, i);
+    }
+    else
+    {
+        TorvicClass* transforms = torvic_array_class_get(TorvicClassOf<Transform>(), 1);
+        waypointsGiven =
+            WorldPositions(reinterpret_cast<TorvicArrayOf<Transform*>*>(VorunEngine::CastToClass(given, transforms)));
+    }
+    const int32_t count = TorvicArrayLength(waypointsGiven);
+    if (count <= 1)
+    {
+        LogText(&VorunEngine::Debug::LogError, "A path tween needs at least two waypoints; the tween is removed.");
+        Discard();
+        // No point to read: nothing more is prepared.
+        if (count == 0)
+            return;
+    }
+    const Vector3 here = ownTransform->get_position();
+    bool prepend = false;
+    if (Vector3::op_Inequality(here, TorvicArrayAt(waypointsGiven, 0)))
+        prepend = Args()->Contains(TweenKeys::fromcurrent.Get())
+                      ? Read<bool>(Args()->get_Item(TweenKeys::fromcurrent.Get()))
+                      : true;
+    const int32_t n = count + 2 + (prepend ? 1 : 0);
+    auto* points = System::Collections::Generic::TorvicNewArrayOf<Vector3>(n);
+    int32_t next = 1;
+    if (prepend)
+        TorvicArrayAt(points, next++) = here;
+    for (int32_t i = 0; i < count; ++i)
+        TorvicArrayAt(points, next++) = TorvicArrayAt(waypointsGiven, i);
+    auto at = [&](int32_t k) -> Vector3& { return TorvicArrayAt(points, k); };
+    at(0) = Vector3::op_Addition(at(1), Vector3::op_Subtraction(at(1), at(2)));
+    at(n - 1) = Vector3::op_Addition(at(n - 2), Vector3::op_Subtraction(at(n - 2), at(n - 3)));
+    if (Vector3::op_Equality(at(1), at(n - 2)))
+    {
+        at(0) = at(n - 3);
+        at(n - 1) = at(2);
+    }
+    points3 = points;
+    auto* path = reinterpret_cast<SplinePath*>(torvic_object_new(TorvicClassOf<SplinePath>()));
+    path->Construct(points);
+    pathSpline = path;
+    if (Args()->Contains(TweenKeys::velocity.Get()))
+        ApplyVelocity(GetPathLength(points3));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareResizeToward()
+{
+    using namespace TweenArguments;
+    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(3);
+    const Vector3 scale = ownTransform->get_localScale();
+    TorvicArrayAt(points3, 0) = scale;
+    TorvicArrayAt(points3, 1) = scale;
+    if (Args()->Contains(TweenKeys::resize.Get()))
+    {
+        System::Object* end = Args()->get_Item(TweenKeys::resize.Get());
+        if (end != nullptr && end->klass == TorvicClassOf<Transform>())
+            TorvicArrayAt(points3, 1) = reinterpret_cast<Transform*>(end)->get_localScale();
+        else if (end != nullptr && end->klass == TorvicClassOf<Vector3>())
+            TorvicArrayAt(points3, 1) = Read<Vector3>(end);
+    }
+    else
+        ReadAxes(TorvicArrayAt(points3, 1), false);
+    ApplyVelocity(Vector3::Distance(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 1)));
+}
+
+template <TweenEngineClass C> float TweenEngineOf<C>::Eased(float start, float end, float t)
+{
+    return System::TorvicInvokeDelegate<float>(easeFunction, start, end, t);
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::EaseVector(TorvicArrayOf<Vector3>* points)
+{
+    const Vector3 from = TorvicArrayAt(points, 0);
+    const Vector3 to = TorvicArrayAt(points, 1);
+    Vector3& working = TorvicArrayAt(points, 2);
+    working.x = Eased(from.x, to.x, progress);
+    working.y = Eased(from.y, to.y, progress);
+    working.z = Eased(from.z, to.z, progress);
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyFreeValueScalar()
+{
+    using namespace TweenArguments;
+    TorvicArrayAt(scalars, 2) = Eased(TorvicArrayAt(scalars, 0), TorvicArrayAt(scalars, 1), progress);
+    Args()->set_Item(TweenKeys::onstepargument.Get(), Box(TorvicArrayAt(scalars, 2)));
+    if (progress == 1.0f)
+        Args()->set_Item(TweenKeys::onstepargument.Get(), Box(TorvicArrayAt(scalars, 1)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyFreeValueVectorThree()
+{
+    using namespace TweenArguments;
+    EaseVector(points3);
+    Args()->set_Item(TweenKeys::onstepargument.Get(), Box(TorvicArrayAt(points3, 2)));
+    if (progress == 1.0f)
+        Args()->set_Item(TweenKeys::onstepargument.Get(), Box(TorvicArrayAt(points3, 1)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::SetPosition(Vector3 position)
+{
+    if (useLocal)
+        ownTransform->set_localPosition(position);
+    else
+        ownTransform->set_position(position);
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::HandOverPosition()
+{
+    stepEnd = ownTransform->get_position();
+    if (!usesRigidbody)
+        return;
+    ownTransform->set_position(stepStart);
+    auto* body =
+        VorunEngine::CastTo<VorunEngine::Rigidbody>(GetComponent(VorunEngine::TypeOf<VorunEngine::Rigidbody>()));
+    if (body == nullptr)
+        TorvicRaiseNullReference();
+    body->MovePosition(stepEnd);
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyTravelToward()
+{
+    stepStart = ownTransform->get_position();
+    EaseVector(points3);
+    SetPosition(TorvicArrayAt(points3, 2));
+    if (progress == 1.0f)
+        SetPosition(TorvicArrayAt(points3, 1));
+    HandOverPosition();
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyTravelWaypoints()
+{
+    using namespace TweenArguments;
+    using VorunEngine::Mathf;
+    if (pathSpline == nullptr)
+        TorvicRaiseNullReference();
+    stepStart = ownTransform->get_position();
+    const float along = Mathf::Clamp(Eased(0.0f, 1.0f, progress), 0.0f, 1.0f);
+    SetPosition(pathSpline->PointAt(along));
+    if (Args()->Contains(TweenKeys::facepath.Get()) && Read<bool>(Args()->get_Item(TweenKeys::facepath.Get())))
+    {
+        torvic_class_init(TorvicClassOf<DefaultValues>());
+        const float ahead = Args()->Contains(TweenKeys::lookahead.Get())
+                                ? Read<float>(Args()->get_Item(TweenKeys::lookahead.Get()))
+                                : DefaultValues::lookAhead;
+        const float q = Mathf::Min(1.0f, progress + ahead);
+        Args()->set_Item(TweenKeys::lookpoint.Get(),
+                         Box(pathSpline->PointAt(Mathf::Clamp(Eased(0.0f, 1.0f, q), 0.0f, 1.0f))));
+    }
+    HandOverPosition();
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyResize()
+{
+    EaseVector(points3);
+    ownTransform->set_localScale(TorvicArrayAt(points3, 2));
+    if (progress == 1.0f)
+        ownTransform->set_localScale(TorvicArrayAt(points3, 1));
+}
+} // namespace Managed
