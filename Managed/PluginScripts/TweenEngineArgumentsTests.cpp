@@ -14,15 +14,6 @@ namespace
 using Hashtable = System::Collections::Hashtable;
 using CoreModuleValueTests::ThrownClass;
 
-TorvicArrayOf<System::Object*>* Items(std::initializer_list<System::Object*> items)
-{
-    auto* array = System::Collections::Generic::TorvicNewArrayOf<System::Object*>(static_cast<int32_t>(items.size()));
-    int32_t i = 0;
-    for (System::Object* item : items)
-        TorvicArrayAt(array, i++) = item;
-    return array;
-}
-
 float FloatAt(Hashtable* table, const char* key)
 {
     System::Object* value =

@@ -88,7 +88,9 @@ template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTargets()
                               : TorvicMethodOf<&TweenEngineOf::ApplyTravelToward>();
         }
         (this->*generator)();
-        if (apply == nullptr)
+        // A waypoint travel without any waypoint made no path: nothing to apply.
+        if (apply == nullptr ||
+            (kindCase == 3 && generator == &TweenEngineOf::PrepareTravelWaypoints && pathSpline == nullptr))
             return;
         auto* step = reinterpret_cast<ApplyStep*>(torvic_object_new(TorvicClassOf<ApplyStep>()));
         if (step == nullptr)

@@ -1,17 +1,25 @@
 #pragma once
 // Test-only: the engine's side of the calls the tween engine makes, kept by the test. Game objects
-// with a transform (world position only) and their components; adding a component wakes it as the
-// engine does (Awake during the add); Destroy is noted; the clock and the log are the test's.
+// with a transform (world and local position, local scale) and their components; adding a component
+// wakes it as the engine does (Awake during the add); Destroy takes effect at the end of the frame;
+// coroutines run as the engine's do (a first step at the start, a wait for seconds of scaled time,
+// a wait for another coroutine, which one stopped by name never continues); messages sent to game
+// objects are noted; the clock and the log are the test's.
+#include "Managed/EngineApi/core/CoreModuleCoroutine.h"
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
+#include "Managed/EngineApi/core/CoreModuleYieldInstructions.h"
 #include "Managed/EngineApi/physics/PhysicsModuleColliders.h"
 #include "Managed/PluginScripts/TweenEngine.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,8 +33,29 @@ struct FakeObject
     Api::GameObject* gameObject = nullptr;
     Api::Transform* transform = nullptr;
     Api::Vector3 position{};
+    Api::Vector3 localPosition{};
+    Api::Vector3 localScale{1, 1, 1};
     std::vector<Api::Component*> components;
     bool hasRigidbody = false;
+    std::vector<Api::Vector3> bodyMoves;
+};
+
+struct FakeRoutine
+{
+    Api::MonoBehaviour* owner = nullptr;
+    std::string name;
+    Managed::System::Collections::IEnumerator* enumerator = nullptr;
+    float wakeAt = -1.0f;             // a wait for seconds: the scaled time it ends
+    FakeRoutine* waitingOn = nullptr; // a wait for another coroutine
+    bool done = false;
+    bool stopped = false;
+};
+
+struct SentMessage
+{
+    Api::GameObject* receiver;
+    std::string name;
+    Managed::System::Object* argument;
 };
 
 struct FakeEngine
@@ -34,6 +63,8 @@ struct FakeEngine
     std::vector<FakeObject*> objects;
     std::map<Api::Component*, FakeObject*> owners;
     std::vector<Api::Object*> destroyed;
+    std::vector<FakeRoutine*> routines;
+    std::vector<SentMessage> messages;
     float time = 0.0f;
     float deltaTime = 0.0f;
     float realTime = 0.0f;
@@ -50,6 +81,16 @@ struct FakeEngine
 };
 
 inline FakeEngine* g_Engine = nullptr;
+
+inline TorvicArrayOf<Managed::System::Object*>* Items(std::initializer_list<Managed::System::Object*> items)
+{
+    auto* array = Managed::System::Collections::Generic::TorvicNewArrayOf<Managed::System::Object*>(
+        static_cast<int32_t>(items.size()));
+    int32_t i = 0;
+    for (Managed::System::Object* item : items)
+        TorvicArrayAt(array, i++) = item;
+    return array;
+}
 
 template <class T> T* NewManaged()
 {
@@ -100,6 +141,83 @@ inline Api::GameObject* ComponentGameObject(Api::Component* self) { return g_Eng
 inline Api::Transform* ComponentTransform(Api::Component* self) { return g_Engine->OwnerOf(self)->transform; }
 inline Api::Transform* GameObjectTransform(Api::GameObject* self) { return g_Engine->ObjectOf(self)->transform; }
 inline void Destroy(Api::Object* object, float) { g_Engine->destroyed.push_back(object); }
+inline bool IsMonoBehaviour(Api::Object*) { return true; }
+
+// Steps a coroutine and reads what it waits for next.
+inline void StepRoutine(FakeRoutine* routine)
+{
+    routine->wakeAt = -1.0f;
+    routine->waitingOn = nullptr;
+    if (!TorvicCallVirtual<&Managed::System::Collections::IEnumerator::MoveNext>(routine->enumerator))
+    {
+        // A finishing coroutine resumes its waiter inside its own last step.
+        routine->done = true;
+        for (size_t i = 0; i < g_Engine->routines.size(); ++i)
+            if (FakeRoutine* waiter = g_Engine->routines[i]; waiter->waitingOn == routine && !waiter->done)
+                StepRoutine(waiter);
+        return;
+    }
+    Managed::System::Object* current =
+        TorvicCallVirtual<&Managed::System::Collections::IEnumerator::get_Current>(routine->enumerator);
+    if (current == nullptr)
+        return;
+    if (current->klass == TorvicClassOf<Api::WaitForSeconds>())
+        routine->wakeAt = g_Engine->time + reinterpret_cast<Api::WaitForSeconds*>(current)->seconds;
+    else if (current->klass == TorvicClassOf<Api::Coroutine>())
+        routine->waitingOn = static_cast<FakeRoutine*>(reinterpret_cast<Api::Coroutine*>(current)->nativeHandle);
+}
+
+inline Api::Coroutine* StartRoutine(Api::MonoBehaviour* owner, const std::string& name,
+                                    Managed::System::Collections::IEnumerator* enumerator)
+{
+    auto* routine = new FakeRoutine{owner, name, enumerator};
+    g_Engine->routines.push_back(routine);
+    StepRoutine(routine);
+    auto* handle = reinterpret_cast<Api::Coroutine*>(torvic_object_new(TorvicClassOf<Api::Coroutine>()));
+    handle->nativeHandle = routine;
+    return handle;
+}
+
+inline Api::Coroutine* StartByName(Api::MonoBehaviour* self, TorvicString* name, Managed::System::Object*)
+{
+    const std::string text = TorvicStringToUtf8(name);
+    const TorvicMethod* method = MethodNamed(self->klass, text.c_str());
+    EXPECT_NE(method, nullptr) << text;
+    TorvicObject* exception = nullptr;
+    TorvicObject* enumerator = torvic_runtime_invoke_api(method, self, nullptr, &exception);
+    EXPECT_EQ(exception, nullptr) << text;
+    return StartRoutine(self, text, reinterpret_cast<Managed::System::Collections::IEnumerator*>(enumerator));
+}
+
+inline void StopByName(Api::MonoBehaviour* self, TorvicString* name)
+{
+    const std::string text = TorvicStringToUtf8(name);
+    for (FakeRoutine* routine : g_Engine->routines)
+        if (routine->owner == self && routine->name == text && !routine->done)
+            routine->done = routine->stopped = true;
+}
+
+inline void SendMessageTo(Api::GameObject* self, TorvicString* name, Managed::System::Object* argument,
+                          Api::SendMessageOptions)
+{
+    g_Engine->messages.push_back({self, TorvicStringToUtf8(name), argument});
+}
+
+inline void GetComponents(Api::Component* self, Managed::System::Type* type, Managed::System::Object* results)
+{
+    auto* list = reinterpret_cast<Managed::System::Collections::Generic::List<Managed::System::Object*>*>(results);
+    for (Api::Component* component : g_Engine->OwnerOf(self)->components)
+        if (component->klass == type->_impl)
+            list->Add(reinterpret_cast<Managed::System::Object*>(component));
+}
+
+inline void MovePosition(Api::Rigidbody* self, Api::Vector3* position)
+{
+    for (FakeObject* object : g_Engine->objects)
+        if (object->hasRigidbody)
+            object->bodyMoves.push_back(*position);
+    (void)self;
+}
 inline float Time() { return g_Engine->time; }
 inline float DeltaTime() { return g_Engine->deltaTime; }
 inline float RealTime() { return g_Engine->realTime; }
@@ -112,6 +230,13 @@ inline FakeObject* TransformOwner(Api::Transform* self)
 }
 inline void GetPosition(Api::Transform* self, Api::Vector3* out) { *out = TransformOwner(self)->position; }
 inline void SetPosition(Api::Transform* self, Api::Vector3* value) { TransformOwner(self)->position = *value; }
+inline void GetLocalPosition(Api::Transform* self, Api::Vector3* out) { *out = TransformOwner(self)->localPosition; }
+inline void SetLocalPosition(Api::Transform* self, Api::Vector3* value)
+{
+    TransformOwner(self)->localPosition = *value;
+}
+inline void GetLocalScale(Api::Transform* self, Api::Vector3* out) { *out = TransformOwner(self)->localScale; }
+inline void SetLocalScale(Api::Transform* self, Api::Vector3* value) { TransformOwner(self)->localScale = *value; }
 } // namespace Calls
 
 class TweenEngineTest : public testing::Test
@@ -136,6 +261,26 @@ class TweenEngineTest : public testing::Test
              reinterpret_cast<const void*>(&Calls::GetPosition)},
             {"VorunEngine.Transform::INTERNAL_set_position(VorunEngine.Vector3&)",
              reinterpret_cast<const void*>(&Calls::SetPosition)},
+            {"VorunEngine.Transform::INTERNAL_get_localPosition(VorunEngine.Vector3&)",
+             reinterpret_cast<const void*>(&Calls::GetLocalPosition)},
+            {"VorunEngine.Transform::INTERNAL_set_localPosition(VorunEngine.Vector3&)",
+             reinterpret_cast<const void*>(&Calls::SetLocalPosition)},
+            {"VorunEngine.Transform::INTERNAL_get_localScale(VorunEngine.Vector3&)",
+             reinterpret_cast<const void*>(&Calls::GetLocalScale)},
+            {"VorunEngine.Transform::INTERNAL_set_localScale(VorunEngine.Vector3&)",
+             reinterpret_cast<const void*>(&Calls::SetLocalScale)},
+            {"VorunEngine.MonoBehaviour::IsObjectMonoBehaviour(VorunEngine.Object)",
+             reinterpret_cast<const void*>(&Calls::IsMonoBehaviour)},
+            {"VorunEngine.MonoBehaviour::StartCoroutineManaged(System.String,System.Object)",
+             reinterpret_cast<const void*>(&Calls::StartByName)},
+            {"VorunEngine.MonoBehaviour::StopCoroutine(System.String)",
+             reinterpret_cast<const void*>(&Calls::StopByName)},
+            {"VorunEngine.GameObject::SendMessage(System.String,System.Object,VorunEngine.SendMessageOptions)",
+             reinterpret_cast<const void*>(&Calls::SendMessageTo)},
+            {"VorunEngine.Component::GetComponentsForListInternal(System.Type,System.Object)",
+             reinterpret_cast<const void*>(&Calls::GetComponents)},
+            {"VorunEngine.Rigidbody::INTERNAL_CALL_MovePosition(VorunEngine.Rigidbody,VorunEngine.Vector3&)",
+             reinterpret_cast<const void*>(&Calls::MovePosition)},
             {"VorunEngine.DebugLogHandler::Internal_Log",
              reinterpret_cast<const void*>(&CoreModuleValueTests::RecordLogEntry)},
         });
@@ -150,8 +295,83 @@ class TweenEngineTest : public testing::Test
     {
         for (FakeObject* object : m_Engine.objects)
             delete object;
+        for (FakeRoutine* routine : m_Engine.routines)
+            delete routine;
         g_Engine = nullptr;
     }
+
+    // The engine's start phase for components added since the last one: Start, run as a coroutine.
+    void StartNewComponents()
+    {
+        for (FakeObject* object : m_Engine.objects)
+            for (Api::Component* component : object->components)
+                if (m_Started.insert(component).second && !IsDestroyed(component))
+                {
+                    const TorvicMethod* start = MethodNamed(component->klass, "Start");
+                    TorvicObject* exception = nullptr;
+                    TorvicObject* enumerator = torvic_runtime_invoke_api(start, component, nullptr, &exception);
+                    EXPECT_EQ(exception, nullptr);
+                    Calls::StartRoutine(reinterpret_cast<Api::MonoBehaviour*>(component), "Start",
+                                        reinterpret_cast<System::Collections::IEnumerator*>(enumerator));
+                }
+    }
+    bool IsDestroyed(Api::Object* object) const
+    {
+        for (Api::Object* gone : m_Engine.destroyed)
+            if (gone == object)
+                return true;
+        return false;
+    }
+    // One frame of `dt` seconds: the start phase, the fixed step (one per frame, of the same
+    // length), Update, the coroutines that are due, then the destruction of the frame's destroyed
+    // components. Disabled (paused) components get no messages.
+    void RunFrame(float dt)
+    {
+        StartNewComponents();
+        m_Engine.deltaTime = dt;
+        for (const char* message : {"FixedUpdate", "Update"})
+            for (FakeObject* object : m_Engine.objects)
+                for (Api::Component* component : std::vector<Api::Component*>(object->components))
+                    if (!IsDestroyed(component) && m_Disabled.count(component) == 0)
+                        SendMessage(component, message);
+        m_Engine.time += dt;
+        m_Engine.realTime += dt;
+        for (size_t i = 0; i < m_Engine.routines.size(); ++i)
+        {
+            FakeRoutine* routine = m_Engine.routines[i];
+            if (routine->done || IsDestroyed(routine->owner))
+                continue;
+            // A waiter is resumed by the coroutine it waits on, never by the frame.
+            const bool due =
+                routine->waitingOn == nullptr && (routine->wakeAt < 0.0f || m_Engine.time >= routine->wakeAt);
+            if (due)
+                Calls::StepRoutine(routine);
+        }
+        for (FakeObject* object : m_Engine.objects)
+            std::erase_if(object->components, [&](Api::Component* c) { return IsDestroyed(c); });
+    }
+    // Pausing as the stop operations do: the component is disabled and its WaitOutDelay stopped.
+    template <class Engine> void Pause(Engine* tween)
+    {
+        tween->isPaused = true;
+        m_Disabled.insert(tween);
+        Calls::StopByName(tween, Text("WaitOutDelay"));
+    }
+    template <class Engine> void Resume(Engine* tween)
+    {
+        m_Disabled.erase(tween);
+        SendMessage(tween, "OnEnable");
+    }
+    std::vector<std::string> MessageNames() const
+    {
+        std::vector<std::string> names;
+        for (const SentMessage& sent : m_Engine.messages)
+            names.push_back(sent.name);
+        return names;
+    }
+
+    std::set<Api::Component*> m_Started;
+    std::set<Api::Component*> m_Disabled;
 
     FakeObject& MakeObject(Api::Vector3 position = {})
     {
