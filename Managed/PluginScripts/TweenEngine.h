@@ -246,6 +246,17 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
     void PrepareTravelToward();
     void PrepareTravelWaypoints();
     void PrepareResizeToward();
+    void PrepareFreeValueVectorTwo();
+    bool ReadMagnitude(Vector3& value);
+    void PrepareTravelRelative();
+    void PrepareResizeRelative();
+    void PrepareResizeAdditive();
+    // Jitter and kick amounts: `magnitude`, else the axis keys (absent ones 0), into element 1.
+    void ReadAmount();
+    void PrepareJitterLocation();
+    void PrepareJitterResize();
+    void PrepareKickLocation();
+    void PrepareKickResize();
     float Eased(float start, float end, float t);
     void EaseVector(TorvicArrayOf<Vector3>* points);
     void SetPosition(Vector3 position);
@@ -257,6 +268,17 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
     void ApplyTravelToward();
     void ApplyTravelWaypoints();
     void ApplyResize();
+    void ApplyFreeValueVectorTwo();
+    // With `lookpoint` in the table, runs the move with the world angles set to those in element
+    // `startAngles` and puts the present ones back after it.
+    template <class Move> void HoldingLookPoint(int32_t startAngles, Move&& move);
+    void ApplyTravelRelative();
+    void DrawJitter();
+    void ApplyJitterLocation();
+    void ApplyJitterResize();
+    void ComputeKick();
+    void ApplyKickLocation();
+    void ApplyKickResize();
 
     // Easing curves (start, end, t), single precision in the written order.
     static float CurveLinear(float s, float e, float t);

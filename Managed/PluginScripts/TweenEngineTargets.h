@@ -34,6 +34,8 @@ inline TweenKey lookpoint{"lookpoint", nullptr};
 inline TweenKey lookahead{"lookahead", nullptr};
 inline TweenKey waypoints{"waypoints", nullptr};
 inline TweenKey fromcurrent{"fromcurrent", nullptr};
+inline TweenKey magnitude{"magnitude", nullptr};
+inline TweenKey vectortwo{"vectortwo", nullptr};
 } // namespace TweenKeys
 
 template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTargets()
@@ -68,8 +70,23 @@ template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTargets()
          TorvicMethodOf<&TweenEngineOf::ApplyFreeValueScalar>()},
         {0, &TweenKeys::vectorthree, &TweenEngineOf::PrepareFreeValueVectorThree,
          TorvicMethodOf<&TweenEngineOf::ApplyFreeValueVectorThree>()},
+        {0, &TweenKeys::vectortwo, &TweenEngineOf::PrepareFreeValueVectorTwo,
+         TorvicMethodOf<&TweenEngineOf::ApplyFreeValueVectorTwo>()},
         {3, &TweenKeys::toward, nullptr, nullptr},
+        {3, &TweenKeys::relative, &TweenEngineOf::PrepareTravelRelative,
+         TorvicMethodOf<&TweenEngineOf::ApplyTravelRelative>()},
+        {3, &TweenKeys::additive, &TweenEngineOf::PrepareTravelRelative,
+         TorvicMethodOf<&TweenEngineOf::ApplyTravelRelative>()},
         {4, &TweenKeys::toward, &TweenEngineOf::PrepareResizeToward, TorvicMethodOf<&TweenEngineOf::ApplyResize>()},
+        {4, &TweenKeys::relative, &TweenEngineOf::PrepareResizeRelative, TorvicMethodOf<&TweenEngineOf::ApplyResize>()},
+        {4, &TweenKeys::additive, &TweenEngineOf::PrepareResizeAdditive, TorvicMethodOf<&TweenEngineOf::ApplyResize>()},
+        {6, &TweenKeys::location, &TweenEngineOf::PrepareJitterLocation,
+         TorvicMethodOf<&TweenEngineOf::ApplyJitterLocation>()},
+        {6, &TweenKeys::resize, &TweenEngineOf::PrepareJitterResize,
+         TorvicMethodOf<&TweenEngineOf::ApplyJitterResize>()},
+        {7, &TweenKeys::location, &TweenEngineOf::PrepareKickLocation,
+         TorvicMethodOf<&TweenEngineOf::ApplyKickLocation>()},
+        {7, &TweenKeys::resize, &TweenEngineOf::PrepareKickResize, TorvicMethodOf<&TweenEngineOf::ApplyKickResize>()},
     };
     const int32_t kindCase = Read<int32_t>(found);
     if (mode == nullptr)
@@ -80,7 +97,7 @@ template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTargets()
             continue;
         Generator generator = row.generator;
         const TorvicMethod* apply = row.apply;
-        if (kindCase == 3)
+        if (generator == nullptr) // travel toward: along waypoints when the table has them
         {
             const bool alongPath = Args()->Contains(TweenKeys::waypoints.Get());
             generator = alongPath ? &TweenEngineOf::PrepareTravelWaypoints : &TweenEngineOf::PrepareTravelToward;
@@ -239,6 +256,116 @@ template <TweenEngineClass C> void TweenEngineOf<C>::PrepareResizeToward()
     ApplyVelocity(Vector3::Distance(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 1)));
 }
 
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareFreeValueVectorTwo()
+{
+    using namespace TweenArguments;
+    points2 = System::Collections::Generic::TorvicNewArrayOf<Vector2>(3);
+    const Vector2 from = Read<Vector2>(Args()->get_Item(TweenKeys::startvalue.Get()));
+    const Vector2 to = Read<Vector2>(Args()->get_Item(TweenKeys::toward.Get()));
+    TorvicArrayAt(points2, 0) = from;
+    TorvicArrayAt(points2, 1) = to;
+    ApplyVelocity(Vector3::Distance(Vector3{from.x, from.y, 0.0f}, Vector3{to.x, to.y, 0.0f}));
+}
+
+template <TweenEngineClass C> bool TweenEngineOf<C>::ReadMagnitude(Vector3& value)
+{
+    using namespace TweenArguments;
+    if (!Args()->Contains(TweenKeys::magnitude.Get()))
+        return false;
+    value = Read<Vector3>(Args()->get_Item(TweenKeys::magnitude.Get()));
+    return true;
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTravelRelative()
+{
+    using namespace TweenArguments;
+    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(5);
+    TorvicArrayAt(points3, 4) = ownTransform->get_eulerAngles();
+    const Vector3 here = ownTransform->get_position();
+    TorvicArrayAt(points3, 0) = here;
+    TorvicArrayAt(points3, 1) = here;
+    TorvicArrayAt(points3, 3) = here;
+    Vector3 offset{};
+    if (ReadMagnitude(offset))
+        TorvicArrayAt(points3, 1) = Vector3::op_Addition(here, offset);
+    else
+        ReadAxes(TorvicArrayAt(points3, 1), true);
+    if (Args()->Contains(TweenKeys::facepath.Get()) && Read<bool>(Args()->get_Item(TweenKeys::facepath.Get())))
+        Args()->set_Item(TweenKeys::lookpoint.Get(), Box(TorvicArrayAt(points3, 1)));
+    ApplyVelocity(Vector3::Distance(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 1)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareResizeRelative()
+{
+    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(3);
+    const Vector3 scale = ownTransform->get_localScale();
+    TorvicArrayAt(points3, 0) = scale;
+    Vector3 end = scale;
+    Vector3 factor{};
+    if (ReadMagnitude(factor))
+        end = Vector3::Scale(end, factor);
+    else
+    {
+        Vector3 axes{1.0f, 1.0f, 1.0f};
+        ReadAxes(axes, false);
+        end = Vector3::Scale(end, axes);
+    }
+    TorvicArrayAt(points3, 1) = end;
+    ApplyVelocity(Vector3::Distance(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 1)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareResizeAdditive()
+{
+    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(3);
+    const Vector3 scale = ownTransform->get_localScale();
+    TorvicArrayAt(points3, 0) = scale;
+    TorvicArrayAt(points3, 1) = scale;
+    Vector3 offset{};
+    if (ReadMagnitude(offset))
+        TorvicArrayAt(points3, 1) = Vector3::op_Addition(scale, offset);
+    else
+        ReadAxes(TorvicArrayAt(points3, 1), true);
+    ApplyVelocity(Vector3::Distance(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 1)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ReadAmount()
+{
+    Vector3 amount{};
+    if (!ReadMagnitude(amount))
+        ReadAxes(amount, false);
+    TorvicArrayAt(points3, 1) = amount;
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareJitterLocation()
+{
+    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(4);
+    TorvicArrayAt(points3, 0) = ownTransform->get_position();
+    TorvicArrayAt(points3, 3) = ownTransform->get_eulerAngles();
+    ReadAmount();
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareJitterResize()
+{
+    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(3);
+    TorvicArrayAt(points3, 0) = ownTransform->get_localScale();
+    ReadAmount();
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareKickLocation()
+{
+    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(5);
+    TorvicArrayAt(points3, 0) = ownTransform->get_position();
+    TorvicArrayAt(points3, 4) = ownTransform->get_eulerAngles();
+    ReadAmount();
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareKickResize()
+{
+    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(3);
+    TorvicArrayAt(points3, 0) = ownTransform->get_localScale();
+    ReadAmount();
+}
+
 template <TweenEngineClass C> float TweenEngineOf<C>::Eased(float start, float end, float t)
 {
     return System::TorvicInvokeDelegate<float>(easeFunction, start, end, t);
@@ -323,6 +450,122 @@ template <TweenEngineClass C> void TweenEngineOf<C>::ApplyTravelWaypoints()
                          Box(pathSpline->PointAt(Mathf::Clamp(Eased(0.0f, 1.0f, q), 0.0f, 1.0f))));
     }
     HandOverPosition();
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyFreeValueVectorTwo()
+{
+    using namespace TweenArguments;
+    const Vector2 from = TorvicArrayAt(points2, 0);
+    const Vector2 to = TorvicArrayAt(points2, 1);
+    Vector2& working = TorvicArrayAt(points2, 2);
+    working.x = Eased(from.x, to.x, progress);
+    working.y = Eased(from.y, to.y, progress);
+    Args()->set_Item(TweenKeys::onstepargument.Get(), Box(working));
+    if (progress == 1.0f)
+        Args()->set_Item(TweenKeys::onstepargument.Get(), Box(to));
+}
+
+template <TweenEngineClass C>
+template <class Move>
+void TweenEngineOf<C>::HoldingLookPoint(int32_t startAngles, Move&& move)
+{
+    // A move along the object's own axes follows its start orientation, however the look step
+    // has turned it.
+    const bool hold = Args()->Contains(TweenKeys::lookpoint.Get());
+    Vector3 saved{};
+    if (hold)
+    {
+        saved = ownTransform->get_eulerAngles();
+        ownTransform->set_eulerAngles(TorvicArrayAt(points3, startAngles));
+    }
+    move();
+    if (hold)
+        ownTransform->set_eulerAngles(saved);
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyTravelRelative()
+{
+    stepStart = ownTransform->get_position();
+    HoldingLookPoint(4,
+                     [&]
+                     {
+                         EaseVector(points3);
+                         ownTransform->Translate(
+                             Vector3::op_Subtraction(TorvicArrayAt(points3, 2), TorvicArrayAt(points3, 3)),
+                             static_cast<VorunEngine::Space>(space));
+                         TorvicArrayAt(points3, 3) = TorvicArrayAt(points3, 2);
+                     });
+    HandOverPosition();
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::DrawJitter()
+{
+    using VorunEngine::Random;
+    const float f = 1.0f - progress;
+    const Vector3 a = TorvicArrayAt(points3, 1);
+    Vector3& working = TorvicArrayAt(points3, 2);
+    working.x = Random::Range(-(f * a.x), f * a.x);
+    working.y = Random::Range(-(f * a.y), f * a.y);
+    working.z = Random::Range(-(f * a.z), f * a.z);
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyJitterLocation()
+{
+    stepStart = ownTransform->get_position();
+    HoldingLookPoint(3,
+                     [&]
+                     {
+                         SetPosition(TorvicArrayAt(points3, 0));
+                         DrawJitter();
+                         const Vector3 back =
+                             useLocal ? ownTransform->get_localPosition() : ownTransform->get_position();
+                         SetPosition(Vector3::op_Addition(back, TorvicArrayAt(points3, 2)));
+                     });
+    HandOverPosition();
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyJitterResize()
+{
+    ownTransform->set_localScale(TorvicArrayAt(points3, 0));
+    DrawJitter();
+    ownTransform->set_localScale(Vector3::op_Addition(ownTransform->get_localScale(), TorvicArrayAt(points3, 2)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ComputeKick()
+{
+    const Vector3 a = TorvicArrayAt(points3, 1);
+    Vector3& working = TorvicArrayAt(points3, 2);
+    auto impulse = [&](float amount, float& out)
+    {
+        if (amount > 0.0f)
+            out = KickImpulse(amount, progress);
+        else if (amount < 0.0f)
+            out = -KickImpulse(std::fabs(amount), progress);
+    };
+    impulse(a.x, working.x);
+    impulse(a.y, working.y);
+    impulse(a.z, working.z);
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyKickLocation()
+{
+    stepStart = ownTransform->get_position();
+    HoldingLookPoint(4,
+                     [&]
+                     {
+                         ComputeKick();
+                         ownTransform->Translate(
+                             Vector3::op_Subtraction(TorvicArrayAt(points3, 2), TorvicArrayAt(points3, 3)),
+                             static_cast<VorunEngine::Space>(space));
+                         TorvicArrayAt(points3, 3) = TorvicArrayAt(points3, 2);
+                     });
+    HandOverPosition();
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyKickResize()
+{
+    ComputeKick();
+    ownTransform->set_localScale(Vector3::op_Addition(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 2)));
 }
 
 template <TweenEngineClass C> void TweenEngineOf<C>::ApplyResize()

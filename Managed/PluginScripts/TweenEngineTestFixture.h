@@ -35,6 +35,10 @@ struct FakeObject
     Api::Vector3 position{};
     Api::Vector3 localPosition{};
     Api::Vector3 localScale{1, 1, 1};
+    // The rotation as the fake's Euler conversions encode it: the angles in radians in x, y, z.
+    Api::Quaternion rotation{0, 0, 0, 1};
+    // Turned a quarter turn about y: its own z axis is the world's x axis.
+    bool quarterTurn = false;
     std::vector<Api::Component*> components;
     bool hasRigidbody = false;
     std::vector<Api::Vector3> bodyMoves;
@@ -235,6 +239,16 @@ inline void SetLocalPosition(Api::Transform* self, Api::Vector3* value)
 {
     TransformOwner(self)->localPosition = *value;
 }
+inline void GetRotation(Api::Transform* self, Api::Quaternion* out) { *out = TransformOwner(self)->rotation; }
+inline void SetRotation(Api::Transform* self, Api::Quaternion* value) { TransformOwner(self)->rotation = *value; }
+inline void FromEulerRad(Api::Vector3* euler, Api::Quaternion* out) { *out = {euler->x, euler->y, euler->z, 1}; }
+inline void ToEulerRad(Api::Quaternion* rotation, Api::Vector3* out) { *out = {rotation->x, rotation->y, rotation->z}; }
+inline void TransformDirection(Api::Transform* self, Api::Vector3* direction, Api::Vector3* out)
+{
+    *out = TransformOwner(self)->quarterTurn ? Api::Vector3{direction->z, direction->y, -direction->x} : *direction;
+}
+// The top of the range: the largest offset a jitter can draw.
+inline float RandomRange(float, float max) { return max; }
 inline void GetLocalScale(Api::Transform* self, Api::Vector3* out) { *out = TransformOwner(self)->localScale; }
 inline void SetLocalScale(Api::Transform* self, Api::Vector3* value) { TransformOwner(self)->localScale = *value; }
 } // namespace Calls
@@ -269,6 +283,19 @@ class TweenEngineTest : public testing::Test
              reinterpret_cast<const void*>(&Calls::GetLocalScale)},
             {"VorunEngine.Transform::INTERNAL_set_localScale(VorunEngine.Vector3&)",
              reinterpret_cast<const void*>(&Calls::SetLocalScale)},
+            {"VorunEngine.Transform::INTERNAL_get_rotation(VorunEngine.Quaternion&)",
+             reinterpret_cast<const void*>(&Calls::GetRotation)},
+            {"VorunEngine.Transform::INTERNAL_set_rotation(VorunEngine.Quaternion&)",
+             reinterpret_cast<const void*>(&Calls::SetRotation)},
+            {"VorunEngine.Quaternion::Internal_FromEulerRad_Injected(VorunEngine.Vector3&,VorunEngine.Quaternion&)",
+             reinterpret_cast<const void*>(&Calls::FromEulerRad)},
+            {"VorunEngine.Quaternion::Internal_ToEulerRad_Injected(VorunEngine.Quaternion&,VorunEngine.Vector3&)",
+             reinterpret_cast<const void*>(&Calls::ToEulerRad)},
+            {"VorunEngine.Transform::INTERNAL_CALL_TransformDirection(VorunEngine.Transform,VorunEngine.Vector3&,"
+             "VorunEngine.Vector3&)",
+             reinterpret_cast<const void*>(&Calls::TransformDirection)},
+            {"VorunEngine.Random::Range(System.Single,System.Single)",
+             reinterpret_cast<const void*>(&Calls::RandomRange)},
             {"VorunEngine.MonoBehaviour::IsObjectMonoBehaviour(VorunEngine.Object)",
              reinterpret_cast<const void*>(&Calls::IsMonoBehaviour)},
             {"VorunEngine.MonoBehaviour::StartCoroutineManaged(System.String,System.Object)",

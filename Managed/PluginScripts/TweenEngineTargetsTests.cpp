@@ -1,0 +1,183 @@
+// What the generators prepare and where the apply functions leave the object at the end of a run.
+#include "Managed/PluginScripts/TweenEngineTestFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace TweenTests
+{
+namespace
+{
+using Hashtable = System::Collections::Hashtable;
+using Api::Vector2;
+using Api::Vector3;
+
+constexpr float kFrame = 0.25f;
+
+class TweenTargetsTest : public TweenEngineTest
+{
+  protected:
+    TweenEngine* Launch(FakeObject& target, const char* kindText, const char* modeText,
+                        std::initializer_list<System::Object*> items)
+    {
+        Hashtable* table = TweenEngine::NormalizeArgs(TweenEngine::Hash(Items(items)));
+        table->set_Item(Key("kind"), Key(kindText));
+        table->set_Item(Key("mode"), Key(modeText));
+        TweenEngine::Attach(target.gameObject, table);
+        return reinterpret_cast<TweenEngine*>(target.components.back());
+    }
+    void RunToEnd()
+    {
+        for (int frame = 0; frame < 12; ++frame)
+            RunFrame(kFrame);
+    }
+};
+
+void ExpectAt(const Vector3& actual, const Vector3& expected, const std::string& what)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
+}
+
+// End values of runs of a second, on an object at (1, 2, 3) with scale (1, 2, 1).
+TEST_F(TweenTargetsTest, EndValues)
+{
+    struct Row
+    {
+        const char* what;
+        const char* kind;
+        const char* mode;
+        std::vector<System::Object*> items;
+        Vector3 position;
+        Vector3 scale;
+    };
+    const Vector3 twos{2, 2, 2};
+    const Row rows[] = {
+        {"travel toward", "travel", "toward", {Key("location"), Box(Vector3{4, 5, 6})}, {4, 5, 6}, {1, 2, 1}},
+        {"travel toward by axes", "travel", "toward", {Key("yaxis"), Box(-1)}, {1, -1, 3}, {1, 2, 1}},
+        {"travel relative", "travel", "relative", {Key("magnitude"), Box(Vector3{0, 0, 10})}, {1, 2, 13}, {1, 2, 1}},
+        {"travel additive by axes", "travel", "additive", {Key("xaxis"), Box(2)}, {3, 2, 3}, {1, 2, 1}},
+        {"resize toward", "resize", "toward", {Key("resize"), Box(twos)}, {1, 2, 3}, {2, 2, 2}},
+        {"resize relative", "resize", "relative", {Key("magnitude"), Box(twos)}, {1, 2, 3}, {2, 4, 2}},
+        {"resize additive", "resize", "additive", {Key("magnitude"), Box(twos)}, {1, 2, 3}, {3, 4, 3}},
+        {"resize relative by one axis", "resize", "relative", {Key("yaxis"), Box(3)}, {1, 2, 3}, {1, 6, 1}},
+        // Jitter and kick end on element 0: the range, and the impulse, are nothing at the end.
+        {"jitter location", "jitter", "location", {Key("magnitude"), Box(twos)}, {1, 2, 3}, {1, 2, 1}},
+        {"jitter resize", "jitter", "resize", {Key("xaxis"), Box(0.5f)}, {1, 2, 3}, {1, 2, 1}},
+        {"kick location", "kick", "location", {Key("magnitude"), Box(Vector3{0, -3, 1})}, {1, 2, 3}, {1, 2, 1}},
+        {"kick resize", "kick", "resize", {Key("zaxis"), Box(4)}, {1, 2, 3}, {1, 2, 1}},
+    };
+    for (const Row& row : rows)
+    {
+        FakeObject& object = MakeObject({1, 2, 3});
+        object.localScale = {1, 2, 1};
+        std::vector<System::Object*> items = row.items;
+        items.insert(items.end(), {Key("duration"), Box(1)});
+        Hashtable* table = TweenEngine::NormalizeArgs(TweenEngine::Hash(
+            [&]
+            {
+                auto* array =
+                    System::Collections::Generic::TorvicNewArrayOf<System::Object*>(static_cast<int32_t>(items.size()));
+                for (size_t i = 0; i < items.size(); ++i)
+                    TorvicArrayAt(array, static_cast<int64_t>(i)) = items[i];
+                return array;
+            }()));
+        table->set_Item(Key("kind"), Key(row.kind));
+        table->set_Item(Key("mode"), Key(row.mode));
+        if (std::string(row.kind) == "kick")
+            table->set_Item(Key("easing"), Key("Impulse"));
+        TweenEngine::Attach(object.gameObject, table);
+        auto* tween = reinterpret_cast<TweenEngine*>(object.components.back());
+        RunToEnd();
+        EXPECT_FALSE(tween->isRunning) << row.what;
+        ExpectAt(object.position, row.position, std::string(row.what) + " position");
+        ExpectAt(object.localScale, row.scale, std::string(row.what) + " scale");
+    }
+}
+
+TEST_F(TweenTargetsTest, RelativeMovesFollowTheCoordinateSpace)
+{
+    struct Row
+    {
+        const char* what;
+        const char* space;
+        Vector3 end;
+    };
+    const Row rows[] = {
+        {"world axes", "World", {0, 0, 10}},
+        {"own axes, turned a quarter", "Self", {10, 0, 0}},
+    };
+    for (const Row& row : rows)
+    {
+        FakeObject& object = MakeObject();
+        object.quarterTurn = true;
+        Launch(object, "travel", "relative",
+               {Key("magnitude"), Box(Vector3{0, 0, 10}), Key("coordspace"), Key(row.space), Key("duration"), Box(1)});
+        RunToEnd();
+        ExpectAt(object.position, row.end, row.what);
+    }
+}
+
+TEST_F(TweenTargetsTest, RelativeAndAdditiveTravelsTogetherBothReachTheirOffsets)
+{
+    FakeObject& object = MakeObject();
+    TweenEngine* relative =
+        Launch(object, "travel", "relative", {Key("magnitude"), Box(Vector3{0, 0, 10}), Key("duration"), Box(1)});
+    TweenEngine* additive =
+        Launch(object, "travel", "additive", {Key("magnitude"), Box(Vector3{0, 0, 10}), Key("duration"), Box(1)});
+    RunFrame(kFrame);
+    // The two modes prepare the same arrays.
+    for (int32_t i = 0; i < 5; ++i)
+        ExpectAt(TorvicArrayAt(relative->points3, i), TorvicArrayAt(additive->points3, i),
+                 "element " + std::to_string(i));
+    RunToEnd();
+    ExpectAt(object.position, {0, 0, 20}, "both offsets");
+}
+
+TEST_F(TweenTargetsTest, AmountsOfJitterAndKick)
+{
+    FakeObject& a = MakeObject();
+    TweenEngine* jitter = Launch(a, "jitter", "location", {Key("yaxis"), Box(0.5f), Key("velocity"), Box(9)});
+    FakeObject& b = MakeObject();
+    TweenEngine* kick = Launch(b, "kick", "resize", {Key("duration"), Box(2)});
+    RunFrame(kFrame);
+    ExpectAt(TorvicArrayAt(jitter->points3, 1), {0, 0.5f, 0}, "jitter amount");
+    ExpectAt(TorvicArrayAt(kick->points3, 1), {0, 0, 0}, "kick amount");
+    EXPECT_EQ(jitter->duration, 1.0f);
+    EXPECT_EQ(kick->duration, 2.0f);
+    // The largest draw of the first step: the whole amount.
+    ExpectAt(a.position, {0, 0.5f, 0}, "first jitter step");
+}
+
+TEST_F(TweenTargetsTest, FreeValueVectorTwoVelocityAndFinalArgument)
+{
+    FakeObject& object = MakeObject();
+    TweenEngine* tween =
+        Launch(object, "freevalue", "vectortwo",
+               {Key("startvalue"), Box(Vector2{0, 0}), Key("toward"), Box(Vector2{3, 4}), Key("velocity"), Box(5)});
+    RunFrame(kFrame);
+    EXPECT_EQ(tween->duration, 1.0f);
+    RunToEnd();
+    System::Object* last = tween->args->get_Item(Key("onstepargument"));
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(last->klass, TorvicClassOf<Vector2>());
+    const Vector2 value = *static_cast<Vector2*>(torvic_object_unbox(last));
+    EXPECT_EQ(value.x, 3.0f);
+    EXPECT_EQ(value.y, 4.0f);
+}
+
+TEST_F(TweenTargetsTest, AMismatchedValueFailsTheStart)
+{
+    FakeObject& object = MakeObject();
+    Hashtable* table = TweenEngine::NormalizeArgs(
+        TweenEngine::Hash(Items({Key("startvalue"), Box(Vector2{0, 0}), Key("toward"), Box(Vector3{1, 1, 1})})));
+    table->set_Item(Key("kind"), Key("freevalue"));
+    table->set_Item(Key("mode"), Key("vectortwo"));
+    TweenEngine::Attach(object.gameObject, table);
+    auto* tween = reinterpret_cast<TweenEngine*>(object.components.back());
+    EXPECT_EQ(CoreModuleValueTests::ThrownClass([&] { tween->PrepareTargets(); }), "InvalidCastException");
+    EXPECT_EQ(tween->applyFunction, nullptr);
+}
+} // namespace
+} // namespace TweenTests
