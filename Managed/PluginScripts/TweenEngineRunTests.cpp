@@ -281,9 +281,10 @@ TEST_F(TweenRunTest, DispatchBindsOnlyKnownKindsAndModes)
         bool bound;
     };
     const Row rows[] = {
-        {"travel", "toward", true},  {"resize", "toward", true},   {"freevalue", "scalar", true},
-        {"tint", "relative", false}, {"sound", "additive", false}, {"Travel", "toward", false},
-        {"travel", "Toward", false}, {"wander", "toward", false},
+        {"travel", "toward", true},  {"travel", "relative", true}, {"travel", "additive", true},
+        {"resize", "toward", true},  {"resize", "additive", true}, {"freevalue", "scalar", true},
+        {"kick", "location", true},  {"tint", "relative", false},  {"sound", "additive", false},
+        {"Travel", "toward", false}, {"travel", "Toward", false},  {"wander", "toward", false},
     };
     for (const Row& row : rows)
     {
