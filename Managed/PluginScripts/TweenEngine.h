@@ -257,6 +257,30 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
     void PrepareJitterResize();
     void PrepareKickLocation();
     void PrepareKickResize();
+    void BindApply(const TorvicMethod* apply);
+    // colorSets holds the rows one after the other, three colours each (start, end, working).
+    VorunEngine::Color& ColorAt(int32_t row, int32_t column);
+    int32_t ColorRows();
+    void NewColorRows(int32_t rows);
+    // The enumerator name of colorProperty: the shader property the tint works on.
+    TorvicString* ColorPropertyName();
+    void PrepareFreeValueTint();
+    void PrepareFreeValueRectangle();
+    void PrepareTintToward();
+    // `soundsource`, else the object's own audio source; none when it has none.
+    VorunEngine::AudioSource* FindSoundSource();
+    void PrepareSoundToward();
+    void PrepareOneShot();
+    // Each angle of `to` rewritten to lie the shorter way from `from`.
+    static Vector3 ShortestWay(Vector3 from, Vector3 to);
+    void PrepareTurnToward();
+    // Turns by the amounts of `magnitude` or the axis keys, in units of `unit` degrees.
+    void PrepareTurnBy(float unit);
+    void PrepareTurnAdditive();
+    void PrepareTurnRelative();
+    void PrepareFaceToward();
+    void PrepareJitterOrientation();
+    void PrepareKickOrientation();
     float Eased(float start, float end, float t);
     void EaseVector(TorvicArrayOf<Vector3>* points);
     void SetPosition(Vector3 position);
@@ -279,6 +303,22 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
     void ComputeKick();
     void ApplyKickLocation();
     void ApplyKickResize();
+    void EaseColor(int32_t row);
+    void ApplyFreeValueTint();
+    void ApplyFreeValueRectangle();
+    // Column `column` of every row to the renderer's materials, else row 0 to the light.
+    void WriteColors(int32_t column);
+    void ApplyTint();
+    void ApplySound();
+    void ApplyOneShot();
+    void SetRotation(Vector3 euler);
+    // The rotation counterpart of HandOverPosition, with the world Euler angles.
+    void HandOverRotation();
+    void ApplyTurnToward();
+    void ApplyTurnRelative();
+    void ApplyFace();
+    void ApplyJitterOrientation();
+    void ApplyKickOrientation();
 
     // Easing curves (start, end, t), single precision in the written order.
     static float CurveLinear(float s, float e, float t);

@@ -2,7 +2,10 @@
 // Target preparation: the kind table and the dispatch to one generator per kind and mode, the
 // generators that fill the work arrays once per tween, and the apply functions that write each
 // step's eased value. Included by TweenEngine.cpp only. Main thread.
+#include "Managed/EngineApi/core/CoreModuleLighting.h"
+#include "Managed/EngineApi/core/CoreModuleMaterials.h"
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
+#include "Managed/EngineApi/core/CoreModuleRenderers.h"
 #include "Managed/EngineApi/physics/PhysicsModuleColliders.h"
 #include "Managed/PluginScripts/TweenEngineRun.h"
 
@@ -35,6 +38,19 @@ inline TweenKey lookahead{"lookahead", nullptr};
 inline TweenKey waypoints{"waypoints", nullptr};
 inline TweenKey fromcurrent{"fromcurrent", nullptr};
 inline TweenKey magnitude{"magnitude", nullptr};
+inline TweenKey orientation{"orientation", nullptr};
+inline TweenKey upvector{"upvector", nullptr};
+inline TweenKey lockaxis{"lockaxis", nullptr};
+inline TweenKey rectangle{"rectangle", nullptr};
+inline TweenKey red{"red", nullptr};
+inline TweenKey green{"green", nullptr};
+inline TweenKey blue{"blue", nullptr};
+inline TweenKey opacity{"opacity", nullptr};
+inline TweenKey fade{"fade", nullptr};
+inline TweenKey soundsource{"soundsource", nullptr};
+inline TweenKey soundclip{"soundclip", nullptr};
+inline TweenKey loudness{"loudness", nullptr};
+inline TweenKey playspeed{"playspeed", nullptr};
 inline TweenKey vectortwo{"vectortwo", nullptr};
 } // namespace TweenKeys
 
@@ -80,6 +96,22 @@ template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTargets()
         {4, &TweenKeys::toward, &TweenEngineOf::PrepareResizeToward, TorvicMethodOf<&TweenEngineOf::ApplyResize>()},
         {4, &TweenKeys::relative, &TweenEngineOf::PrepareResizeRelative, TorvicMethodOf<&TweenEngineOf::ApplyResize>()},
         {4, &TweenKeys::additive, &TweenEngineOf::PrepareResizeAdditive, TorvicMethodOf<&TweenEngineOf::ApplyResize>()},
+        {0, &TweenKeys::tint, &TweenEngineOf::PrepareFreeValueTint,
+         TorvicMethodOf<&TweenEngineOf::ApplyFreeValueTint>()},
+        {0, &TweenKeys::rectangle, &TweenEngineOf::PrepareFreeValueRectangle,
+         TorvicMethodOf<&TweenEngineOf::ApplyFreeValueRectangle>()},
+        {1, &TweenKeys::toward, &TweenEngineOf::PrepareTintToward, TorvicMethodOf<&TweenEngineOf::ApplyTint>()},
+        {2, &TweenKeys::toward, &TweenEngineOf::PrepareSoundToward, TorvicMethodOf<&TweenEngineOf::ApplySound>()},
+        {5, &TweenKeys::toward, &TweenEngineOf::PrepareTurnToward, TorvicMethodOf<&TweenEngineOf::ApplyTurnToward>()},
+        {5, &TweenKeys::additive, &TweenEngineOf::PrepareTurnAdditive,
+         TorvicMethodOf<&TweenEngineOf::ApplyTurnRelative>()},
+        {5, &TweenKeys::relative, &TweenEngineOf::PrepareTurnRelative,
+         TorvicMethodOf<&TweenEngineOf::ApplyTurnRelative>()},
+        {6, &TweenKeys::orientation, &TweenEngineOf::PrepareJitterOrientation,
+         TorvicMethodOf<&TweenEngineOf::ApplyJitterOrientation>()},
+        {7, &TweenKeys::orientation, &TweenEngineOf::PrepareKickOrientation,
+         TorvicMethodOf<&TweenEngineOf::ApplyKickOrientation>()},
+        {8, &TweenKeys::toward, &TweenEngineOf::PrepareFaceToward, TorvicMethodOf<&TweenEngineOf::ApplyFace>()},
         {6, &TweenKeys::location, &TweenEngineOf::PrepareJitterLocation,
          TorvicMethodOf<&TweenEngineOf::ApplyJitterLocation>()},
         {6, &TweenKeys::resize, &TweenEngineOf::PrepareJitterResize,
@@ -89,6 +121,12 @@ template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTargets()
         {7, &TweenKeys::resize, &TweenEngineOf::PrepareKickResize, TorvicMethodOf<&TweenEngineOf::ApplyKickResize>()},
     };
     const int32_t kindCase = Read<int32_t>(found);
+    if (kindCase == 9) // oneshot: whatever the mode holds
+    {
+        PrepareOneShot();
+        BindApply(TorvicMethodOf<&TweenEngineOf::ApplyOneShot>());
+        return;
+    }
     if (mode == nullptr)
         return;
     for (const Row& row : rows)
@@ -109,14 +147,22 @@ template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTargets()
         if (apply == nullptr ||
             (kindCase == 3 && generator == &TweenEngineOf::PrepareTravelWaypoints && pathSpline == nullptr))
             return;
-        auto* step = reinterpret_cast<ApplyStep*>(torvic_object_new(TorvicClassOf<ApplyStep>()));
-        if (step == nullptr)
-            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-        step->method = apply;
-        step->m_target = this;
-        applyFunction = step;
+        // A sound tween without an audio source was discarded and its start abandoned.
+        if (kindCase == 2 && soundSource == nullptr)
+            return;
+        BindApply(apply);
         return;
     }
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::BindApply(const TorvicMethod* apply)
+{
+    auto* step = reinterpret_cast<ApplyStep*>(torvic_object_new(TorvicClassOf<ApplyStep>()));
+    if (step == nullptr)
+        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    step->method = apply;
+    step->m_target = this;
+    applyFunction = step;
 }
 
 template <TweenEngineClass C> void TweenEngineOf<C>::ApplyVelocity(float distance)
@@ -366,6 +412,247 @@ template <TweenEngineClass C> void TweenEngineOf<C>::PrepareKickResize()
     ReadAmount();
 }
 
+template <TweenEngineClass C> VorunEngine::Color& TweenEngineOf<C>::ColorAt(int32_t row, int32_t column)
+{
+    return TorvicArrayAt(reinterpret_cast<TorvicArrayOf<VorunEngine::Color>*>(colorSets), row * 3 + column);
+}
+
+template <TweenEngineClass C> int32_t TweenEngineOf<C>::ColorRows()
+{
+    return TorvicArrayLength(reinterpret_cast<TorvicArrayOf<VorunEngine::Color>*>(colorSets)) / 3;
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::NewColorRows(int32_t rows)
+{
+    colorSets =
+        reinterpret_cast<TorvicArray*>(System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Color>(rows * 3));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareFreeValueTint()
+{
+    using namespace TweenArguments;
+    NewColorRows(1);
+    ColorAt(0, 0) = Read<VorunEngine::Color>(Args()->get_Item(TweenKeys::startvalue.Get()));
+    ColorAt(0, 1) = Read<VorunEngine::Color>(Args()->get_Item(TweenKeys::toward.Get()));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareFreeValueRectangle()
+{
+    using namespace TweenArguments;
+    rectSet = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Rect>(3);
+    TorvicArrayAt(rectSet, 0) = Read<VorunEngine::Rect>(Args()->get_Item(TweenKeys::startvalue.Get()));
+    TorvicArrayAt(rectSet, 1) = Read<VorunEngine::Rect>(Args()->get_Item(TweenKeys::toward.Get()));
+}
+
+template <TweenEngineClass C> TorvicString* TweenEngineOf<C>::ColorPropertyName()
+{
+    return TorvicCallVirtual<&System::Object::ToString>(TweenArguments::Box(static_cast<ColorProperty>(colorProperty)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTintToward()
+{
+    using namespace TweenArguments;
+    using VorunEngine::Color;
+    auto* renderer =
+        VorunEngine::CastTo<VorunEngine::Renderer>(GetComponent(VorunEngine::TypeOf<VorunEngine::Renderer>()));
+    auto* light = VorunEngine::CastTo<VorunEngine::Light>(GetComponent(VorunEngine::TypeOf<VorunEngine::Light>()));
+    if (VorunEngine::Object::op_Implicit(renderer))
+    {
+        TorvicArrayOf<VorunEngine::Material*>* materials = renderer->get_materials();
+        NewColorRows(TorvicArrayLength(materials));
+        for (int32_t i = 0; i < TorvicArrayLength(materials); ++i)
+        {
+            VorunEngine::Material* material = TorvicArrayAt(materials, i);
+            if (material == nullptr)
+                TorvicRaiseNullReference();
+            ColorAt(i, 0) = ColorAt(i, 1) = material->GetColor(ColorPropertyName());
+        }
+    }
+    else if (VorunEngine::Object::op_Implicit(light))
+    {
+        NewColorRows(1);
+        ColorAt(0, 0) = ColorAt(0, 1) = light->get_color();
+    }
+    else
+        NewColorRows(1);
+    for (int32_t r = 0; r < ColorRows(); ++r)
+    {
+        Color& end = ColorAt(r, 1);
+        if (Args()->Contains(TweenKeys::tint.Get()))
+            end = Read<Color>(Args()->get_Item(TweenKeys::tint.Get()));
+        else
+        {
+            TweenKey* const keys[] = {&TweenKeys::red, &TweenKeys::green, &TweenKeys::blue, &TweenKeys::opacity};
+            float* const channels[] = {&end.r, &end.g, &end.b, &end.a};
+            for (int32_t k = 0; k < 4; ++k)
+                if (Args()->Contains(keys[k]->Get()))
+                    *channels[k] = Read<float>(Args()->get_Item(keys[k]->Get()));
+        }
+        if (Args()->Contains(TweenKeys::magnitude.Get()))
+            end.a = Read<float>(Args()->get_Item(TweenKeys::magnitude.Get()));
+        else if (Args()->Contains(TweenKeys::fade.Get()))
+            end.a = Read<float>(Args()->get_Item(TweenKeys::fade.Get()));
+    }
+}
+
+template <TweenEngineClass C> VorunEngine::AudioSource* TweenEngineOf<C>::FindSoundSource()
+{
+    using namespace TweenArguments;
+    if (Args()->Contains(TweenKeys::soundsource.Get()))
+    {
+        auto* given = Read<VorunEngine::AudioSource*>(Args()->get_Item(TweenKeys::soundsource.Get()));
+        if (given == nullptr)
+            TorvicRaiseNullReference();
+        return given;
+    }
+    auto* own =
+        VorunEngine::CastTo<VorunEngine::AudioSource>(GetComponent(VorunEngine::TypeOf<VorunEngine::AudioSource>()));
+    return VorunEngine::Object::op_Implicit(own) ? own : nullptr;
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareSoundToward()
+{
+    using namespace TweenArguments;
+    points2 = System::Collections::Generic::TorvicNewArrayOf<Vector2>(3);
+    soundSource = FindSoundSource();
+    if (soundSource == nullptr)
+    {
+        LogText(&VorunEngine::Debug::LogError,
+                "A sound tween needs an audio source on its game object or under soundsource; the tween is removed.");
+        Discard();
+        return;
+    }
+    const Vector2 now{soundSource->get_volume(), soundSource->get_pitch()};
+    TorvicArrayAt(points2, 0) = now;
+    TorvicArrayAt(points2, 1) = now;
+    if (Args()->Contains(TweenKeys::loudness.Get()))
+        TorvicArrayAt(points2, 1).x = Read<float>(Args()->get_Item(TweenKeys::loudness.Get()));
+    if (Args()->Contains(TweenKeys::playspeed.Get()))
+        TorvicArrayAt(points2, 1).y = Read<float>(Args()->get_Item(TweenKeys::playspeed.Get()));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareOneShot()
+{
+    using namespace TweenArguments;
+    VorunEngine::AudioSource* source = FindSoundSource();
+    if (source == nullptr)
+    {
+        source = VorunEngine::CastTo<VorunEngine::AudioSource>(
+            get_gameObject()->AddComponent(VorunEngine::TypeOf<VorunEngine::AudioSource>()));
+        if (source == nullptr)
+            TorvicRaiseNullReference();
+        source->set_playOnAwake(false);
+    }
+    soundSource = source;
+    source->set_clip(Read<VorunEngine::AudioClip*>(Args()->get_Item(TweenKeys::soundclip.Get())));
+    if (Args()->Contains(TweenKeys::playspeed.Get()))
+        source->set_pitch(Read<float>(Args()->get_Item(TweenKeys::playspeed.Get())));
+    if (Args()->Contains(TweenKeys::loudness.Get()))
+        source->set_volume(Read<float>(Args()->get_Item(TweenKeys::loudness.Get())));
+    VorunEngine::AudioClip* clip = source->get_clip();
+    if (clip == nullptr)
+        TorvicRaiseNullReference();
+    duration = clip->get_length() / source->get_pitch();
+}
+
+template <TweenEngineClass C> VorunEngine::Vector3 TweenEngineOf<C>::ShortestWay(Vector3 from, Vector3 to)
+{
+    return Vector3{ShortestAngleLerp(from.x, to.x, 1.0f), ShortestAngleLerp(from.y, to.y, 1.0f),
+                   ShortestAngleLerp(from.z, to.z, 1.0f)};
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTurnToward()
+{
+    using namespace TweenArguments;
+    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(3);
+    const Vector3 now = useLocal ? ownTransform->get_localEulerAngles() : ownTransform->get_eulerAngles();
+    TorvicArrayAt(points3, 0) = now;
+    TorvicArrayAt(points3, 1) = now;
+    if (Args()->Contains(TweenKeys::orientation.Get()))
+    {
+        System::Object* end = Args()->get_Item(TweenKeys::orientation.Get());
+        if (end != nullptr && end->klass == TorvicClassOf<Transform>())
+            TorvicArrayAt(points3, 1) = reinterpret_cast<Transform*>(end)->get_eulerAngles();
+        else if (end != nullptr && end->klass == TorvicClassOf<Vector3>())
+            TorvicArrayAt(points3, 1) = Read<Vector3>(end);
+    }
+    else
+        ReadAxes(TorvicArrayAt(points3, 1), false);
+    TorvicArrayAt(points3, 1) = ShortestWay(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 1));
+    ApplyVelocity(Vector3::Distance(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 1)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTurnBy(float unit)
+{
+    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(4);
+    const Vector3 now = ownTransform->get_eulerAngles();
+    TorvicArrayAt(points3, 0) = now;
+    TorvicArrayAt(points3, 3) = now;
+    Vector3 amount{};
+    if (!ReadMagnitude(amount))
+        ReadAxes(amount, false);
+    TorvicArrayAt(points3, 1) = Vector3::op_Addition(now, Vector3::op_Multiply(amount, unit));
+    ApplyVelocity(Vector3::Distance(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 1)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTurnAdditive() { PrepareTurnBy(1.0f); }
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTurnRelative() { PrepareTurnBy(360.0f); }
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareFaceToward()
+{
+    using namespace TweenArguments;
+    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(3);
+    const Vector3 start = ownTransform->get_eulerAngles();
+    TorvicArrayAt(points3, 0) = start;
+    if (Args()->Contains(TweenKeys::lookpoint.Get()))
+    {
+        torvic_class_init(TorvicClassOf<DefaultValues>());
+        Vector3 up = DefaultValues::defaultUp;
+        if (System::Object* given = Args()->get_Item(TweenKeys::upvector.Get()); given != nullptr)
+            up = Read<Vector3>(given);
+        System::Object* target = Args()->get_Item(TweenKeys::lookpoint.Get());
+        if (target != nullptr && target->klass == TorvicClassOf<Transform>())
+            ownTransform->LookAt(reinterpret_cast<Transform*>(target), up);
+        else if (target != nullptr && target->klass == TorvicClassOf<Vector3>())
+            ownTransform->LookAt(Read<Vector3>(target), up);
+    }
+    else
+    {
+        LogText(&VorunEngine::Debug::LogError, "A face tween needs a lookpoint; the tween is removed.");
+        Discard();
+    }
+    // The look was a trial to learn the end angles.
+    Vector3 end = ownTransform->get_eulerAngles();
+    ownTransform->set_eulerAngles(start);
+    if (Args()->Contains(TweenKeys::lockaxis.Get()))
+    {
+        TorvicString* axis = Read<TorvicString*>(Args()->get_Item(TweenKeys::lockaxis.Get()));
+        if (SameText(axis, TweenKeys::xaxis))
+            end.y = start.y, end.z = start.z;
+        else if (SameText(axis, TweenKeys::yaxis))
+            end.x = start.x, end.z = start.z;
+        else if (SameText(axis, TweenKeys::zaxis))
+            end.x = start.x, end.y = start.y;
+    }
+    TorvicArrayAt(points3, 1) = ShortestWay(start, end);
+    ApplyVelocity(Vector3::Distance(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 1)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareJitterOrientation()
+{
+    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(3);
+    TorvicArrayAt(points3, 0) = ownTransform->get_eulerAngles();
+    ReadAmount();
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareKickOrientation()
+{
+    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(4);
+    TorvicArrayAt(points3, 0) = ownTransform->get_eulerAngles();
+    ReadAmount();
+}
+
 template <TweenEngineClass C> float TweenEngineOf<C>::Eased(float start, float end, float t)
 {
     return System::TorvicInvokeDelegate<float>(easeFunction, start, end, t);
@@ -566,6 +853,158 @@ template <TweenEngineClass C> void TweenEngineOf<C>::ApplyKickResize()
 {
     ComputeKick();
     ownTransform->set_localScale(Vector3::op_Addition(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 2)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::EaseColor(int32_t row)
+{
+    const VorunEngine::Color from = ColorAt(row, 0);
+    const VorunEngine::Color to = ColorAt(row, 1);
+    VorunEngine::Color& working = ColorAt(row, 2);
+    working.r = Eased(from.r, to.r, progress);
+    working.g = Eased(from.g, to.g, progress);
+    working.b = Eased(from.b, to.b, progress);
+    working.a = Eased(from.a, to.a, progress);
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyFreeValueTint()
+{
+    using namespace TweenArguments;
+    EaseColor(0);
+    Args()->set_Item(TweenKeys::onstepargument.Get(), Box(ColorAt(0, 2)));
+    if (progress == 1.0f)
+        Args()->set_Item(TweenKeys::onstepargument.Get(), Box(ColorAt(0, 1)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyFreeValueRectangle()
+{
+    using namespace TweenArguments;
+    VorunEngine::Rect& from = TorvicArrayAt(rectSet, 0);
+    VorunEngine::Rect& to = TorvicArrayAt(rectSet, 1);
+    VorunEngine::Rect& working = TorvicArrayAt(rectSet, 2);
+    working.x = Eased(from.x, to.x, progress);
+    working.y = Eased(from.y, to.y, progress);
+    working.width = Eased(from.width, to.width, progress);
+    working.height = Eased(from.height, to.height, progress);
+    Args()->set_Item(TweenKeys::onstepargument.Get(), Box(working));
+    if (progress == 1.0f)
+        Args()->set_Item(TweenKeys::onstepargument.Get(), Box(to));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::WriteColors(int32_t column)
+{
+    auto* renderer =
+        VorunEngine::CastTo<VorunEngine::Renderer>(GetComponent(VorunEngine::TypeOf<VorunEngine::Renderer>()));
+    if (VorunEngine::Object::op_Implicit(renderer))
+    {
+        for (int32_t j = 0; j < ColorRows(); ++j)
+        {
+            VorunEngine::Material* material = TorvicArrayAt(renderer->get_materials(), j);
+            if (material == nullptr)
+                TorvicRaiseNullReference();
+            material->SetColor(ColorPropertyName(), ColorAt(j, column));
+        }
+        return;
+    }
+    auto* light = VorunEngine::CastTo<VorunEngine::Light>(GetComponent(VorunEngine::TypeOf<VorunEngine::Light>()));
+    if (VorunEngine::Object::op_Implicit(light))
+        light->set_color(ColorAt(0, column));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyTint()
+{
+    for (int32_t i = 0; i < ColorRows(); ++i)
+        EaseColor(i);
+    WriteColors(2);
+    if (progress == 1.0f)
+        WriteColors(1);
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplySound()
+{
+    if (soundSource == nullptr)
+        TorvicRaiseNullReference();
+    const Vector2 from = TorvicArrayAt(points2, 0);
+    const Vector2 to = TorvicArrayAt(points2, 1);
+    Vector2& working = TorvicArrayAt(points2, 2);
+    working.x = Eased(from.x, to.x, progress);
+    working.y = Eased(from.y, to.y, progress);
+    soundSource->set_volume(working.x);
+    soundSource->set_pitch(working.y);
+    if (progress == 1.0f)
+    {
+        soundSource->set_volume(to.x);
+        soundSource->set_pitch(to.y);
+    }
+}
+
+// The clip plays by itself from the start of the run.
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyOneShot() {}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::SetRotation(Vector3 euler)
+{
+    const VorunEngine::Quaternion rotation = VorunEngine::Quaternion::Euler(euler.x, euler.y, euler.z);
+    if (useLocal)
+        ownTransform->set_localRotation(rotation);
+    else
+        ownTransform->set_rotation(rotation);
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::HandOverRotation()
+{
+    stepEnd = ownTransform->get_eulerAngles();
+    if (!usesRigidbody)
+        return;
+    ownTransform->set_eulerAngles(stepStart);
+    auto* body =
+        VorunEngine::CastTo<VorunEngine::Rigidbody>(GetComponent(VorunEngine::TypeOf<VorunEngine::Rigidbody>()));
+    if (body == nullptr)
+        TorvicRaiseNullReference();
+    body->MoveRotation(VorunEngine::Quaternion::Euler(stepEnd.x, stepEnd.y, stepEnd.z));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyTurnToward()
+{
+    stepStart = ownTransform->get_eulerAngles();
+    EaseVector(points3);
+    SetRotation(TorvicArrayAt(points3, 2));
+    if (progress == 1.0f)
+        SetRotation(TorvicArrayAt(points3, 1));
+    HandOverRotation();
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyTurnRelative()
+{
+    stepStart = ownTransform->get_eulerAngles();
+    EaseVector(points3);
+    ownTransform->Rotate(Vector3::op_Subtraction(TorvicArrayAt(points3, 2), TorvicArrayAt(points3, 3)),
+                         static_cast<VorunEngine::Space>(space));
+    TorvicArrayAt(points3, 3) = TorvicArrayAt(points3, 2);
+    HandOverRotation();
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyFace()
+{
+    EaseVector(points3);
+    SetRotation(TorvicArrayAt(points3, 2));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyJitterOrientation()
+{
+    stepStart = ownTransform->get_eulerAngles();
+    ownTransform->set_eulerAngles(TorvicArrayAt(points3, 0));
+    DrawJitter();
+    ownTransform->Rotate(TorvicArrayAt(points3, 2), static_cast<VorunEngine::Space>(space));
+    HandOverRotation();
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::ApplyKickOrientation()
+{
+    stepStart = ownTransform->get_eulerAngles();
+    ComputeKick();
+    ownTransform->Rotate(Vector3::op_Subtraction(TorvicArrayAt(points3, 2), TorvicArrayAt(points3, 3)),
+                         static_cast<VorunEngine::Space>(space));
+    TorvicArrayAt(points3, 3) = TorvicArrayAt(points3, 2);
+    HandOverRotation();
 }
 
 template <TweenEngineClass C> void TweenEngineOf<C>::ApplyResize()

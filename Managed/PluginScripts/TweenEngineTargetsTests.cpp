@@ -181,3 +181,116 @@ TEST_F(TweenTargetsTest, AMismatchedValueFailsTheStart)
 }
 } // namespace
 } // namespace TweenTests
+
+namespace TweenTests
+{
+namespace
+{
+class TweenTurnsTest : public TweenTargetsTest
+{
+  protected:
+    // The component after its targets are prepared, without running the frames.
+    TweenEngine* Prepared(FakeObject& target, const char* kindText, const char* modeText,
+                          std::initializer_list<System::Object*> items)
+    {
+        TweenEngine* tween = Launch(target, kindText, modeText, items);
+        tween->PrepareTargets();
+        return tween;
+    }
+    static void TurnTo(FakeObject& object, Vector3 degrees)
+    {
+        const float toRadians = 3.14159265358979f / 180.0f;
+        object.rotation = {degrees.x * toRadians, degrees.y * toRadians, degrees.z * toRadians, 1};
+    }
+};
+
+TEST_F(TweenTurnsTest, TurnTowardTakesTheShorterWay)
+{
+    struct Row
+    {
+        float from, to, end;
+    };
+    const Row rows[] = {{350, 10, 370}, {10, 350, -10}, {0, 180, 180}};
+    for (const Row& row : rows)
+    {
+        FakeObject& object = MakeObject();
+        TurnTo(object, {0, row.from, 0});
+        TweenEngine* tween = Prepared(object, "turn", "toward", {Key("yaxis"), Box(row.to)});
+        EXPECT_NEAR(TorvicArrayAt(tween->points3, 0).y, row.from, 1e-3f) << row.from;
+        EXPECT_NEAR(TorvicArrayAt(tween->points3, 1).y, row.end, 1e-3f) << row.from;
+    }
+}
+
+TEST_F(TweenTurnsTest, TurnsByWholeTurnsOrDegrees)
+{
+    FakeObject& a = MakeObject();
+    TweenEngine* relative = Prepared(a, "turn", "relative", {Key("yaxis"), Box(1)});
+    FakeObject& b = MakeObject();
+    TweenEngine* additive = Prepared(b, "turn", "additive", {Key("yaxis"), Box(1)});
+    EXPECT_NEAR(TorvicArrayAt(relative->points3, 1).y, 360.0f, 1e-3f);
+    EXPECT_NEAR(TorvicArrayAt(additive->points3, 1).y, 1.0f, 1e-3f);
+    EXPECT_EQ(TorvicArrayLength(relative->points3), 4);
+    FakeObject& c = MakeObject();
+    TweenEngine* kick = Prepared(c, "kick", "orientation", {});
+    ExpectAt(TorvicArrayAt(kick->points3, 1), {0, 0, 0}, "kick amount");
+    EXPECT_NE(kick->applyFunction, nullptr);
+}
+
+TEST_F(TweenTurnsTest, AFaceTweenWithoutALookPointLogsAndIsDiscarded)
+{
+    FakeObject& object = MakeObject();
+    TurnTo(object, {0, 30, 0});
+    TweenEngine* tween = Prepared(object, "face", "toward", {});
+    EXPECT_EQ(Logged().size(), 1u);
+    EXPECT_TRUE(IsDestroyed(tween));
+    // Preparation completes with the end at the start.
+    EXPECT_NEAR(TorvicArrayAt(tween->points3, 1).y, 30.0f, 1e-3f);
+    EXPECT_NE(tween->applyFunction, nullptr);
+}
+
+TEST_F(TweenTurnsTest, ASoundTweenWithoutASourceIsDiscardedUnbound)
+{
+    FakeObject& object = MakeObject();
+    TweenEngine* tween = Prepared(object, "sound", "toward", {Key("loudness"), Box(0.5f)});
+    EXPECT_EQ(Logged().size(), 1u);
+    EXPECT_TRUE(IsDestroyed(tween));
+    EXPECT_EQ(tween->applyFunction, nullptr);
+    EXPECT_EQ(TweenEngine::registry->get_Count(), 0);
+}
+
+TEST_F(TweenTurnsTest, ATintWithNeitherRendererNorLightAdvancesItsColoursOnly)
+{
+    FakeObject& object = MakeObject();
+    TweenEngine* tween =
+        Launch(object, "tint", "toward",
+               {Key("red"), Box(1), Key("fade"), Box(0.5f), Key("duration"), Box(1), Key("easing"), Key("linear")});
+    RunToEnd();
+    const Api::Color end = tween->ColorAt(0, 1);
+    EXPECT_EQ(end.r, 1.0f);
+    EXPECT_EQ(end.g, 0.0f);
+    EXPECT_EQ(end.a, 0.5f);
+    EXPECT_EQ(tween->ColorAt(0, 2).r, 1.0f);
+}
+
+TEST_F(TweenTurnsTest, ColourAndRectangleValuesKeepTheirDurationAndEndExactly)
+{
+    FakeObject& a = MakeObject();
+    TweenEngine* colour =
+        Launch(a, "freevalue", "tint",
+               {Key("startvalue"), Box(Api::Color{0, 0, 0, 0}), Key("toward"), Box(Api::Color{1, 0.5f, 0.25f, 1}),
+                Key("velocity"), Box(100), Key("duration"), Box(1)});
+    FakeObject& b = MakeObject();
+    TweenEngine* rect = Launch(b, "freevalue", "rectangle",
+                               {Key("startvalue"), Box(Api::Rect{0, 0, 1, 1}), Key("toward"),
+                                Box(Api::Rect{2, 4, 6, 8}), Key("velocity"), Box(100), Key("duration"), Box(1)});
+    RunToEnd();
+    EXPECT_EQ(colour->duration, 1.0f);
+    EXPECT_EQ(rect->duration, 1.0f);
+    const auto last = [](TweenEngine* tween) { return tween->args->get_Item(Key("onstepargument")); };
+    const Api::Color c = *static_cast<Api::Color*>(torvic_object_unbox(last(colour)));
+    EXPECT_EQ(c.g, 0.5f);
+    const Api::Rect r = *static_cast<Api::Rect*>(torvic_object_unbox(last(rect)));
+    EXPECT_EQ(r.height, 8.0f);
+}
+} // namespace
+} // namespace TweenTests
