@@ -253,6 +253,9 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
     void PrepareResizeAdditive();
     // Jitter and kick amounts: `magnitude`, else the axis keys (absent ones 0), into element 1.
     void ReadAmount();
+    // A jitter or kick array of `count` elements: the present state first, the world angles at
+    // `anglesAt` when above 0, the amount in element 1.
+    void PrepareAmount(int32_t count, Vector3 start, int32_t anglesAt);
     void PrepareJitterLocation();
     void PrepareJitterResize();
     void PrepareKickLocation();

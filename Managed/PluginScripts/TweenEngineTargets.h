@@ -382,34 +382,33 @@ template <TweenEngineClass C> void TweenEngineOf<C>::ReadAmount()
     TorvicArrayAt(points3, 1) = amount;
 }
 
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareAmount(int32_t count, Vector3 start, int32_t anglesAt)
+{
+    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(count);
+    TorvicArrayAt(points3, 0) = start;
+    if (anglesAt > 0)
+        TorvicArrayAt(points3, anglesAt) = ownTransform->get_eulerAngles();
+    ReadAmount();
+}
+
 template <TweenEngineClass C> void TweenEngineOf<C>::PrepareJitterLocation()
 {
-    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(4);
-    TorvicArrayAt(points3, 0) = ownTransform->get_position();
-    TorvicArrayAt(points3, 3) = ownTransform->get_eulerAngles();
-    ReadAmount();
+    PrepareAmount(4, ownTransform->get_position(), 3);
 }
 
 template <TweenEngineClass C> void TweenEngineOf<C>::PrepareJitterResize()
 {
-    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(3);
-    TorvicArrayAt(points3, 0) = ownTransform->get_localScale();
-    ReadAmount();
+    PrepareAmount(3, ownTransform->get_localScale(), 0);
 }
 
 template <TweenEngineClass C> void TweenEngineOf<C>::PrepareKickLocation()
 {
-    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(5);
-    TorvicArrayAt(points3, 0) = ownTransform->get_position();
-    TorvicArrayAt(points3, 4) = ownTransform->get_eulerAngles();
-    ReadAmount();
+    PrepareAmount(5, ownTransform->get_position(), 4);
 }
 
 template <TweenEngineClass C> void TweenEngineOf<C>::PrepareKickResize()
 {
-    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(3);
-    TorvicArrayAt(points3, 0) = ownTransform->get_localScale();
-    ReadAmount();
+    PrepareAmount(3, ownTransform->get_localScale(), 0);
 }
 
 template <TweenEngineClass C> VorunEngine::Color& TweenEngineOf<C>::ColorAt(int32_t row, int32_t column)
@@ -641,16 +640,12 @@ template <TweenEngineClass C> void TweenEngineOf<C>::PrepareFaceToward()
 
 template <TweenEngineClass C> void TweenEngineOf<C>::PrepareJitterOrientation()
 {
-    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(3);
-    TorvicArrayAt(points3, 0) = ownTransform->get_eulerAngles();
-    ReadAmount();
+    PrepareAmount(3, ownTransform->get_eulerAngles(), 0);
 }
 
 template <TweenEngineClass C> void TweenEngineOf<C>::PrepareKickOrientation()
 {
-    points3 = System::Collections::Generic::TorvicNewArrayOf<Vector3>(4);
-    TorvicArrayAt(points3, 0) = ownTransform->get_eulerAngles();
-    ReadAmount();
+    PrepareAmount(4, ownTransform->get_eulerAngles(), 0);
 }
 
 template <TweenEngineClass C> float TweenEngineOf<C>::Eased(float start, float end, float t)

@@ -225,6 +225,16 @@ void Hashtable::Add(Object* key, Object* value)
     set_Item(key, value);
 }
 
+namespace
+{
+void ThrowIfChanged(int32_t seen, int32_t now)
+{
+    if (seen != now)
+        TorvicThrow(TorvicClassOf<InvalidOperationException>(),
+                    "Collection was modified; enumeration operation may not execute.");
+}
+} // namespace
+
 Object* Hashtable::GetEnumerator()
 {
     auto* enumerator = reinterpret_cast<HashtableEnumerator*>(torvic_object_new(TorvicClassOf<HashtableEnumerator>()));
@@ -238,9 +248,7 @@ Object* Hashtable::GetEnumerator()
 
 bool HashtableEnumerator::MoveNext()
 {
-    if (version != table->version)
-        TorvicThrow(TorvicClassOf<InvalidOperationException>(),
-                    "Collection was modified; enumeration operation may not execute.");
+    ThrowIfChanged(version, table->version);
     const int32_t capacity = Capacity(table);
     while (++bucket < capacity)
     {
@@ -274,9 +282,7 @@ Object* HashtableEnumerator::get_Current()
 
 void HashtableEnumerator::Reset()
 {
-    if (version != table->version)
-        TorvicThrow(TorvicClassOf<InvalidOperationException>(),
-                    "Collection was modified; enumeration operation may not execute.");
+    ThrowIfChanged(version, table->version);
     bucket = -1;
     current = false;
     currentKey = currentValue = nullptr;
