@@ -650,6 +650,11 @@ template <TweenEngineClass C> void TweenEngineOf<C>::PrepareKickOrientation()
 
 template <TweenEngineClass C> float TweenEngineOf<C>::Eased(float start, float end, float t)
 {
+    // The curve BindEasing bound, called directly: a single static delegate of one of this
+    // class's curves needs no boxing of its result.
+    if (easeFunction != nullptr && easeFunction->m_target == nullptr && easeFunction->delegates == nullptr)
+        if (const Curve curve = CurveOf(easing); curve != nullptr && easeFunction->method == CurveMethodOf(easing))
+            return curve(start, end, t);
     return System::TorvicInvokeDelegate<float>(easeFunction, start, end, t);
 }
 
