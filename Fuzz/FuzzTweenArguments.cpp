@@ -74,7 +74,7 @@ Api::Transform* SomeTransform(Reader& in)
         return MakeObject(ReadVector3(in)).transform;
     auto* rect = NewManaged<Api::RectTransform>();
     FakeObject& owner = MakeObject(ReadVector3(in));
-    owner.transform = rect;
+    ReplaceTransform(owner, rect);
     return rect;
 }
 

@@ -80,13 +80,23 @@ struct FakeEngine
     float realTime = 0.0f;
     int native = 0;
 
-    FakeObject* OwnerOf(Api::Component* component) { return owners.at(component); }
+    FakeObject* OwnerOf(Api::Component* component)
+    {
+        auto found = owners.find(component);
+        if (found == owners.end())
+            TorvicRaiseNullReference();
+        return found->second;
+    }
+    std::map<Api::GameObject*, FakeObject*> byGameObject;
+    std::map<Api::Transform*, FakeObject*> byTransform;
+
+    // An object the fake does not know is a destroyed one to the engine's bindings.
     FakeObject* ObjectOf(Api::GameObject* gameObject)
     {
-        for (FakeObject* object : objects)
-            if (object->gameObject == gameObject)
-                return object;
-        return nullptr;
+        auto found = byGameObject.find(gameObject);
+        if (found == byGameObject.end())
+            TorvicRaiseNullReference();
+        return found->second;
     }
 };
 
@@ -259,10 +269,10 @@ inline float DeltaTime() { return g_Engine->deltaTime; }
 inline float RealTime() { return g_Engine->realTime; }
 inline FakeObject* TransformOwner(Api::Transform* self)
 {
-    for (FakeObject* object : g_Engine->objects)
-        if (object->transform == self)
-            return object;
-    return nullptr;
+    auto found = g_Engine->byTransform.find(self);
+    if (found == g_Engine->byTransform.end())
+        TorvicRaiseNullReference();
+    return found->second;
 }
 inline void GetPosition(Api::Transform* self, Api::Vector3* out) { *out = TransformOwner(self)->position; }
 inline void SetPosition(Api::Transform* self, Api::Vector3* value) { TransformOwner(self)->position = *value; }
@@ -352,7 +362,17 @@ inline FakeObject& MakeObject(Api::Vector3 position = {})
     object->transform = NewManaged<Api::Transform>();
     object->position = position;
     g_Engine->objects.push_back(object);
+    g_Engine->byGameObject[object->gameObject] = object;
+    g_Engine->byTransform[object->transform] = object;
     return *object;
+}
+
+// Gives the object another transform (a rect transform, say) in place of its own.
+inline void ReplaceTransform(FakeObject& object, Api::Transform* transform)
+{
+    g_Engine->byTransform.erase(object.transform);
+    object.transform = transform;
+    g_Engine->byTransform[transform] = &object;
 }
 
 inline void ReleaseFakeEngine()
