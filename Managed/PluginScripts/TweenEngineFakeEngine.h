@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace TweenTests
@@ -64,7 +65,7 @@ struct SentMessage
 struct FakeEngine
 {
     std::vector<FakeObject*> objects;
-    std::map<Api::Component*, FakeObject*> owners;
+    std::unordered_map<Api::Component*, FakeObject*> owners;
     std::vector<Api::Object*> destroyed;
     std::vector<FakeRoutine*> routines;
     std::vector<SentMessage> messages;
@@ -87,8 +88,10 @@ struct FakeEngine
             TorvicRaiseNullReference();
         return found->second;
     }
-    std::map<Api::GameObject*, FakeObject*> byGameObject;
-    std::map<Api::Transform*, FakeObject*> byTransform;
+    // GC handles of every managed object the fake keeps: the collector does not scan its records.
+    std::vector<uint32_t> handles;
+    std::unordered_map<Api::GameObject*, FakeObject*> byGameObject;
+    std::unordered_map<Api::Transform*, FakeObject*> byTransform;
 
     // An object the fake does not know is a destroyed one to the engine's bindings.
     FakeObject* ObjectOf(Api::GameObject* gameObject)
@@ -102,6 +105,14 @@ struct FakeEngine
 
 inline FakeEngine* g_Engine = nullptr;
 
+// Keeps a managed object alive while the fake engine holds it.
+template <class T> T* Kept(T* object)
+{
+    if (object != nullptr)
+        g_Engine->handles.push_back(torvic_gchandle_new(reinterpret_cast<TorvicObject*>(object), false));
+    return object;
+}
+
 inline TorvicArrayOf<Managed::System::Object*>* Items(std::initializer_list<Managed::System::Object*> items)
 {
     auto* array = Managed::System::Collections::Generic::TorvicNewArrayOf<Managed::System::Object*>(
@@ -114,7 +125,7 @@ inline TorvicArrayOf<Managed::System::Object*>* Items(std::initializer_list<Mana
 
 template <class T> T* NewManaged()
 {
-    auto* object = reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>()));
+    auto* object = Kept(reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>())));
     object->m_CachedPtr = &g_Engine->native;
     return object;
 }
@@ -152,7 +163,7 @@ namespace Calls
 inline Api::Component* AddComponent(Api::GameObject* self, Managed::System::Type* type)
 {
     FakeObject* owner = g_Engine->ObjectOf(self);
-    auto* component = reinterpret_cast<Api::Component*>(torvic_object_new(type->_impl));
+    auto* component = Kept(reinterpret_cast<Api::Component*>(torvic_object_new(type->_impl)));
     component->m_CachedPtr = &g_Engine->native;
     owner->components.push_back(component);
     g_Engine->owners[component] = owner;
@@ -208,7 +219,7 @@ inline void StepRoutine(FakeRoutine* routine)
 inline Api::Coroutine* StartRoutine(Api::MonoBehaviour* owner, const std::string& name,
                                     Managed::System::Collections::IEnumerator* enumerator)
 {
-    auto* routine = new FakeRoutine{owner, name, enumerator};
+    auto* routine = new FakeRoutine{owner, name, Kept(enumerator)};
     g_Engine->routines.push_back(routine);
     StepRoutine(routine);
     auto* handle = reinterpret_cast<Api::Coroutine*>(torvic_object_new(TorvicClassOf<Api::Coroutine>()));
@@ -246,7 +257,7 @@ inline void StopByName(Api::MonoBehaviour* self, TorvicString* name)
 inline void SendMessageTo(Api::GameObject* self, TorvicString* name, Managed::System::Object* argument,
                           Api::SendMessageOptions)
 {
-    g_Engine->messages.push_back({self, TorvicStringToUtf8(name), argument});
+    g_Engine->messages.push_back({self, TorvicStringToUtf8(name), Kept(argument)});
 }
 
 inline void GetComponents(Api::Component* self, Managed::System::Type* type, Managed::System::Object* results)
@@ -383,6 +394,9 @@ inline void ReleaseFakeEngine()
         delete routine;
     g_Engine->objects.clear();
     g_Engine->routines.clear();
+    for (uint32_t handle : g_Engine->handles)
+        torvic_gchandle_free(handle);
+    g_Engine->handles.clear();
 }
 
 inline bool IsDestroyed(Api::Object* object)

@@ -209,8 +209,17 @@ template <TweenEngineClass C> void TweenEngineOf<C>::FixedUpdate()
 template <TweenEngineClass C> void TweenEngineOf<C>::InvokeApply()
 {
     // An apply function left unbound (no generator for the kind and mode) is skipped.
-    if (applyFunction != nullptr)
-        System::TorvicInvokeDelegate(applyFunction);
+    if (applyFunction == nullptr)
+        return;
+    // PrepareTargets binds one of this component's own methods: called straight through its body.
+    const TorvicMethod* method = applyFunction->method;
+    if (applyFunction->delegates == nullptr && applyFunction->m_target == this && method != nullptr &&
+        method->klass == TorvicClassOf<TweenEngineOf>() && method->parameterCount == 0 && method->directCall != nullptr)
+    {
+        reinterpret_cast<void (*)(void*)>(method->directCall)(this);
+        return;
+    }
+    System::TorvicInvokeDelegate(applyFunction);
 }
 
 template <TweenEngineClass C> void TweenEngineOf<C>::StepRun()

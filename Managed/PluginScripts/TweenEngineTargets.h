@@ -650,10 +650,11 @@ template <TweenEngineClass C> void TweenEngineOf<C>::PrepareKickOrientation()
 
 template <TweenEngineClass C> float TweenEngineOf<C>::Eased(float start, float end, float t)
 {
-    // The curve BindEasing bound, called directly: a single static delegate of one of this
-    // class's curves needs no boxing of its result.
-    if (easeFunction != nullptr && easeFunction->m_target == nullptr && easeFunction->delegates == nullptr)
-        if (const Curve curve = CurveOf(easing); curve != nullptr && easeFunction->method == CurveMethodOf(easing))
+    // The curve BindEasing bound, called directly: a single static delegate of this number's
+    // curve needs no invoker and no boxing of its result.
+    if (easeFunction != nullptr && easeFunction->delegates == nullptr && easeFunction->method != nullptr)
+        if (const Curve curve = CurveOf(easing);
+            curve != nullptr && easeFunction->method->compiledBody == reinterpret_cast<const void*>(curve))
             return curve(start, end, t);
     return System::TorvicInvokeDelegate<float>(easeFunction, start, end, t);
 }
