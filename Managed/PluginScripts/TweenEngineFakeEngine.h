@@ -5,6 +5,8 @@
 // coroutines run as the engine's do (a first step at the start, a wait for seconds of scaled time,
 // a wait for another coroutine, which one stopped by name never continues); messages sent to game
 // objects are noted; the clock and the log are the test's.
+#include "Managed/EngineApi/audio/AudioModuleClip.h"
+#include "Managed/EngineApi/audio/AudioModuleSource.h"
 #include "Managed/EngineApi/core/CoreModuleCoroutine.h"
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Managed/EngineApi/core/CoreModuleYieldInstructions.h"
@@ -55,6 +57,16 @@ struct FakeRoutine
     bool stopped = false;
 };
 
+// An audio source's state; clips are four seconds long.
+struct FakeAudio
+{
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    Api::AudioClip* clip = nullptr;
+    bool playOnAwake = true;
+    std::vector<Api::AudioClip*> oneShots;
+};
+
 struct SentMessage
 {
     Api::GameObject* receiver;
@@ -92,6 +104,7 @@ struct FakeEngine
     std::vector<uint32_t> handles;
     std::unordered_map<Api::GameObject*, FakeObject*> byGameObject;
     std::unordered_map<Api::Transform*, FakeObject*> byTransform;
+    std::unordered_map<Api::AudioSource*, FakeAudio> audio;
 
     // An object the fake does not know is a destroyed one to the engine's bindings.
     FakeObject* ObjectOf(Api::GameObject* gameObject)
@@ -175,6 +188,9 @@ inline Api::Component* GetComponent(Api::GameObject* self, Managed::System::Type
     FakeObject* owner = g_Engine->ObjectOf(self);
     if (type->_impl == TorvicClassOf<Api::Rigidbody>() && owner->hasRigidbody)
         return NewManaged<Api::Rigidbody>();
+    for (Api::Component* component : owner->components)
+        if (component->klass == type->_impl)
+            return component;
     return nullptr;
 }
 inline Api::GameObject* ComponentGameObject(Api::Component* self) { return g_Engine->OwnerOf(self)->gameObject; }
@@ -182,6 +198,22 @@ inline Api::Transform* ComponentTransform(Api::Component* self) { return g_Engin
 inline Api::Transform* GameObjectTransform(Api::GameObject* self) { return g_Engine->ObjectOf(self)->transform; }
 inline void Destroy(Api::Object* object, float) { g_Engine->destroyed.push_back(object); }
 inline bool IsMonoBehaviour(Api::Object*) { return true; }
+inline FakeAudio& AudioOf(Api::AudioSource* self)
+{
+    if (self == nullptr)
+        TorvicRaiseNullReference();
+    return g_Engine->audio[self];
+}
+inline float GetVolume(Api::AudioSource* self) { return AudioOf(self).volume; }
+inline void SetVolume(Api::AudioSource* self, float value) { AudioOf(self).volume = value; }
+inline float GetPitch(Api::AudioSource* self) { return AudioOf(self).pitch; }
+inline void SetPitch(Api::AudioSource* self, float value) { AudioOf(self).pitch = value; }
+inline Api::AudioClip* GetClip(Api::AudioSource* self) { return AudioOf(self).clip; }
+inline void SetClip(Api::AudioSource* self, Api::AudioClip* clip) { AudioOf(self).clip = clip; }
+inline void SetPlayOnAwake(Api::AudioSource* self, bool value) { AudioOf(self).playOnAwake = value; }
+inline void PlayOneShot(Api::AudioSource* self, Api::AudioClip* clip, float) { AudioOf(self).oneShots.push_back(clip); }
+inline float ClipLength(Api::AudioClip*) { return 4.0f; }
+inline bool ClipAmbisonic(Api::AudioClip*) { return false; }
 
 // Steps a coroutine and reads what it waits for next.
 inline void StepRoutine(FakeRoutine* routine)
@@ -349,6 +381,18 @@ inline void InstallFakeEngineCalls()
          "VorunEngine.Vector3&)",
          reinterpret_cast<const void*>(&Calls::TransformDirection)},
         {"VorunEngine.Random::Range(System.Single,System.Single)", reinterpret_cast<const void*>(&Calls::RandomRange)},
+        {"VorunEngine.AudioSource::get_volume()", reinterpret_cast<const void*>(&Calls::GetVolume)},
+        {"VorunEngine.AudioSource::set_volume(System.Single)", reinterpret_cast<const void*>(&Calls::SetVolume)},
+        {"VorunEngine.AudioSource::get_pitch()", reinterpret_cast<const void*>(&Calls::GetPitch)},
+        {"VorunEngine.AudioSource::set_pitch(System.Single)", reinterpret_cast<const void*>(&Calls::SetPitch)},
+        {"VorunEngine.AudioSource::get_clip()", reinterpret_cast<const void*>(&Calls::GetClip)},
+        {"VorunEngine.AudioSource::set_clip(VorunEngine.AudioClip)", reinterpret_cast<const void*>(&Calls::SetClip)},
+        {"VorunEngine.AudioSource::set_playOnAwake(System.Boolean)",
+         reinterpret_cast<const void*>(&Calls::SetPlayOnAwake)},
+        {"VorunEngine.AudioSource::PlayOneShotHelper(VorunEngine.AudioClip,System.Single)",
+         reinterpret_cast<const void*>(&Calls::PlayOneShot)},
+        {"VorunEngine.AudioClip::get_length()", reinterpret_cast<const void*>(&Calls::ClipLength)},
+        {"VorunEngine.AudioClip::get_ambisonic()", reinterpret_cast<const void*>(&Calls::ClipAmbisonic)},
         {"VorunEngine.MonoBehaviour::IsObjectMonoBehaviour(VorunEngine.Object)",
          reinterpret_cast<const void*>(&Calls::IsMonoBehaviour)},
         {"VorunEngine.MonoBehaviour::StartCoroutineManaged(System.String,System.Object)",

@@ -189,6 +189,7 @@ namespace
 class TweenTurnsTest : public TweenTargetsTest
 {
   protected:
+    static System::Type* TypeOfAudioSource() { return Api::TypeOf<Api::AudioSource>(); }
     // The component after its targets are prepared, without running the frames.
     TweenEngine* Prepared(FakeObject& target, const char* kindText, const char* modeText,
                           std::initializer_list<System::Object*> items)
@@ -291,6 +292,54 @@ TEST_F(TweenTurnsTest, ColourAndRectangleValuesKeepTheirDurationAndEndExactly)
     EXPECT_EQ(c.g, 0.5f);
     const Api::Rect r = *static_cast<Api::Rect*>(torvic_object_unbox(last(rect)));
     EXPECT_EQ(r.height, 8.0f);
+}
+} // namespace
+} // namespace TweenTests
+
+namespace TweenTests
+{
+namespace
+{
+// One-shot tweens take any mode (none included), add an audio source when the object has none,
+// last the clip's length over the pitch and play the clip at every run.
+TEST_F(TweenTurnsTest, OneShotsPlayTheirClipAtEveryRun)
+{
+    for (const char* modeText : {"", "anything"})
+    {
+        FakeObject& object = MakeObject();
+        auto* clip = NewManaged<Api::AudioClip>();
+        Hashtable* table = TweenEngine::NormalizeArgs(
+            TweenEngine::Hash(Items({Key("soundclip"), reinterpret_cast<System::Object*>(clip), Key("playspeed"),
+                                     Box(2), Key("repeat"), Key("Repeat"), Key("loudness"), Box(0.5f)})));
+        table->set_Item(Key("kind"), Key("oneshot"));
+        if (*modeText != 0)
+            table->set_Item(Key("mode"), Key(modeText));
+        TweenEngine::Attach(object.gameObject, table);
+        auto* tween = reinterpret_cast<TweenEngine*>(object.components.front());
+        for (int frame = 0; frame < 10; ++frame)
+            RunFrame(kFrame);
+        ASSERT_NE(tween->soundSource, nullptr) << modeText;
+        EXPECT_NE(tween->applyFunction, nullptr) << modeText;
+        EXPECT_EQ(tween->duration, 2.0f) << modeText;
+        const FakeAudio& audio = m_Engine.audio[tween->soundSource];
+        EXPECT_FALSE(audio.playOnAwake);
+        EXPECT_EQ(audio.volume, 0.5f);
+        EXPECT_EQ(audio.clip, clip);
+        // A run of two seconds, ended and restarted after eight frames of a quarter second.
+        EXPECT_EQ(audio.oneShots.size(), 2u) << modeText;
+    }
+}
+
+TEST_F(TweenTurnsTest, SoundTweensEaseVolumeAndPitchToTheirEnds)
+{
+    FakeObject& object = MakeObject();
+    Api::Component* source = Calls::AddComponent(object.gameObject, TypeOfAudioSource());
+    m_Engine.audio[reinterpret_cast<Api::AudioSource*>(source)].volume = 0.0f;
+    Launch(object, "sound", "toward", {Key("loudness"), Box(0.75f), Key("playspeed"), Box(3), Key("duration"), Box(1)});
+    RunToEnd();
+    const FakeAudio& audio = m_Engine.audio[reinterpret_cast<Api::AudioSource*>(source)];
+    EXPECT_EQ(audio.volume, 0.75f);
+    EXPECT_EQ(audio.pitch, 3.0f);
 }
 } // namespace
 } // namespace TweenTests
