@@ -326,22 +326,26 @@ template <TweenEngineClass C> float TweenEngineOf<C>::ApproachFloat(float curren
     return (target - current) * speed * VorunEngine::Time::get_deltaTime() + current;
 }
 
+namespace TweenApproach
+{
+// current + ((target - current) x speed) x dt, with the vector type's own operators.
+template <class V> V ApproachVector(V current, V target, float speed)
+{
+    return V::op_Addition(current, V::op_Multiply(V::op_Multiply(V::op_Subtraction(target, current), speed),
+                                                  VorunEngine::Time::get_deltaTime()));
+}
+} // namespace TweenApproach
+
 template <TweenEngineClass C>
 VorunEngine::Vector2 TweenEngineOf<C>::ApproachVector2(Vector2 current, Vector2 target, float speed)
 {
-    using VorunEngine::Time;
-    return Vector2::op_Addition(
-        current, Vector2::op_Multiply(Vector2::op_Multiply(Vector2::op_Subtraction(target, current), speed),
-                                      Time::get_deltaTime()));
+    return TweenApproach::ApproachVector(current, target, speed);
 }
 
 template <TweenEngineClass C>
 VorunEngine::Vector3 TweenEngineOf<C>::ApproachVector3(Vector3 current, Vector3 target, float speed)
 {
-    using VorunEngine::Time;
-    return Vector3::op_Addition(
-        current, Vector3::op_Multiply(Vector3::op_Multiply(Vector3::op_Subtraction(target, current), speed),
-                                      Time::get_deltaTime()));
+    return TweenApproach::ApproachVector(current, target, speed);
 }
 
 template <TweenEngineClass C>
