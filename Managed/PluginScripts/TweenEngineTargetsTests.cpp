@@ -1,4 +1,5 @@
 // What the generators prepare and where the apply functions leave the object at the end of a run.
+#include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 #include "Managed/PluginScripts/TweenEngineTestFixture.h"
 
 #include <string>
@@ -340,6 +341,35 @@ TEST_F(TweenTurnsTest, SoundTweensEaseVolumeAndPitchToTheirEnds)
     const FakeAudio& audio = m_Engine.audio[reinterpret_cast<Api::AudioSource*>(source)];
     EXPECT_EQ(audio.volume, 0.75f);
     EXPECT_EQ(audio.pitch, 3.0f);
+}
+} // namespace
+} // namespace TweenTests
+
+namespace TweenTests
+{
+namespace
+{
+// `location` takes exactly a Transform or a Vector3: a rect transform, a class derived from
+// Transform, is ignored; with `uselocal` the start is the local position and a Transform's end its
+// world position.
+TEST_F(TweenTurnsTest, TravelTargetsTestTheExactClassOfTheirEnd)
+{
+    FakeObject& place = MakeObject({7, 8, 9});
+    FakeObject& rectPlace = MakeObject({4, 4, 4});
+    ReplaceTransform(rectPlace, NewManaged<Api::RectTransform>());
+
+    FakeObject& local = MakeObject({1, 1, 1});
+    local.localPosition = {0.5f, 0.5f, 0.5f};
+    TweenEngine* fromLocal =
+        Prepared(local, "travel", "toward",
+                 {Key("location"), reinterpret_cast<System::Object*>(place.transform), Key("uselocal"), Box(true)});
+    ExpectAt(TorvicArrayAt(fromLocal->points3, 0), {0.5f, 0.5f, 0.5f}, "local start");
+    ExpectAt(TorvicArrayAt(fromLocal->points3, 1), {7, 8, 9}, "world end");
+
+    FakeObject& mover = MakeObject({1, 2, 3});
+    TweenEngine* ignored =
+        Prepared(mover, "travel", "toward", {Key("location"), reinterpret_cast<System::Object*>(rectPlace.transform)});
+    ExpectAt(TorvicArrayAt(ignored->points3, 1), {1, 2, 3}, "rect transform ignored");
 }
 } // namespace
 } // namespace TweenTests
