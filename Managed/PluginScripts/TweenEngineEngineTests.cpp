@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -42,6 +45,33 @@ class TweenEngineOnTheEngineTest : public MonoBehaviourTest
         m_Time->Update();
         RunFrame();
     }
+    // A table as an entry point leaves it, registered for the object before its component is
+    // added, as Attach does; the component is added by the engine.
+    TweenEngine* Launch(GameObject& gameObject, std::initializer_list<std::pair<const char*, System::Object*>> items,
+                        MonoBehaviour** added = nullptr)
+    {
+        torvic_class_init(TorvicClassOf<TweenEngine>());
+        auto* table = reinterpret_cast<System::Collections::Hashtable*>(
+            torvic_object_new(TorvicClassOf<System::Collections::Hashtable>()));
+        for (const auto& [key, value] : items)
+            table->set_Item(Text(key), value);
+        table->set_Item(Text("object"), reinterpret_cast<System::Object*>(ScriptingWrapperForObject(&gameObject)));
+        TweenEngine::registry->Insert(0, table);
+        MonoBehaviour& behaviour = Make<MonoBehaviour>();
+        behaviour.AssignScriptClass(TorvicClassOf<TweenEngine>());
+        EXPECT_TRUE(AddComponent(gameObject, behaviour));
+        if (added != nullptr)
+            *added = &behaviour;
+        return reinterpret_cast<TweenEngine*>(behaviour.GetInstance());
+    }
+    static int Count(const char* call)
+    {
+        int count = 0;
+        for (const std::string& entry : ScriptCalls())
+            count += entry == call ? 1 : 0;
+        return count;
+    }
+
     TimeManager* m_Time = nullptr;
 
     static System::Object* Text(const char* text)
@@ -101,5 +131,39 @@ TEST_F(TweenEngineOnTheEngineTest, ATravelWaitsItsDelayRunsAndRemovesItself)
         EXPECT_NEAR(seen[i], expected[i], 1e-4f) << i;
     EXPECT_EQ(TweenEngine::registry->get_Count(), 0);
     EXPECT_FLOAT_EQ(transform.GetPosition().x, 10.0f);
+}
+
+// A pause during the start delay, as the stop operations make it (the component disabled and its
+// WaitOutDelay stopped by name), leaves the waiting Start stopped for good on the engine's
+// coroutines; the resume's WaitOutDelay begins the run, once.
+TEST_F(TweenEngineOnTheEngineTest, APauseDuringTheDelayBeginsTheRunOnce)
+{
+    GameObject& gameObject = MakeGameObject(true);
+    MakeScript(gameObject); // receives the onbegin message "Tick"
+    TweenEngine::registry->Clear();
+    MonoBehaviour* behaviour = nullptr;
+    TweenEngine* tween = Launch(gameObject,
+                                {{"kind", Text("travel")},
+                                 {"mode", Text("toward")},
+                                 {"xaxis", Box(1.0f)},
+                                 {"duration", Box(10.0f)},
+                                 {"startdelay", Box(0.1f)},
+                                 {"onbegin", Text("Tick")}},
+                                &behaviour);
+    ASSERT_NE(tween, nullptr);
+    Frame();
+    Frame();
+    tween->isPaused = true;
+    behaviour->StopCoroutineByName("WaitOutDelay");
+    behaviour->SetEnabled(false);
+    for (int frame = 0; frame < 10; ++frame)
+        Frame();
+    EXPECT_EQ(Count("Tick"), 0);
+    EXPECT_FALSE(tween->isRunning);
+    behaviour->SetEnabled(true);
+    for (int frame = 0; frame < 10; ++frame)
+        Frame();
+    EXPECT_EQ(Count("Tick"), 1);
+    EXPECT_TRUE(tween->isRunning);
 }
 } // namespace
