@@ -33,6 +33,8 @@ class TweenEngineOnTheEngineTest : public MonoBehaviourTest
         MonoBehaviourTest::SetUp();
         m_Time = &Make<TimeManager>();
         SetManagerPtrInContext(kTimeManager, m_Time);
+        torvic_class_init(TorvicClassOf<TweenEngine>());
+        TweenEngine::registry->Clear();
     }
     void TearDown() override
     {
@@ -87,8 +89,6 @@ class TweenEngineOnTheEngineTest : public MonoBehaviourTest
 TEST_F(TweenEngineOnTheEngineTest, ATravelWaitsItsDelayRunsAndRemovesItself)
 {
     GameObject& gameObject = MakeGameObject(true);
-    torvic_class_init(TorvicClassOf<TweenEngine>());
-    TweenEngine::registry->Clear();
     // A table as an entry point leaves it, registered for the object before its component is added.
     auto* table = reinterpret_cast<System::Collections::Hashtable*>(
         torvic_object_new(TorvicClassOf<System::Collections::Hashtable>()));
@@ -140,7 +140,6 @@ TEST_F(TweenEngineOnTheEngineTest, APauseDuringTheDelayBeginsTheRunOnce)
 {
     GameObject& gameObject = MakeGameObject(true);
     MakeScript(gameObject); // receives the onbegin message "Tick"
-    TweenEngine::registry->Clear();
     MonoBehaviour* behaviour = nullptr;
     TweenEngine* tween = Launch(gameObject,
                                 {{"kind", Text("travel")},
