@@ -5,7 +5,7 @@
 // end may reach one past it, a tag cut off by the end of the text), changes are in text order and
 // nested, preparation leaves material indices in 0..7 and the stack ends on its bottom entry.
 #include "Fuzz/FuzzCheck.h"
-#include "Modules/TextRendering/TextFormat.h"
+#include "Modules/TextRendering/Text/TextFormat.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstdarg>

@@ -1,4 +1,4 @@
-#include "Modules/TextRendering/TextFormat.h"
+#include "Modules/TextRendering/Text/TextFormat.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

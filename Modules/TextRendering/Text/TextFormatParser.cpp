@@ -1,6 +1,6 @@
 // The markup scan: tag names, values and quad attributes over UTF-16 text. Names and values see
 // only the low byte of each unit.
-#include "Modules/TextRendering/TextFormat.h"
+#include "Modules/TextRendering/Text/TextFormat.h"
 #include "Runtime/Math/HTMLColor.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/NumberConversion.h"

@@ -1,5 +1,5 @@
 // Nesting checks, preparation and the format stack over parsed markup.
-#include "Modules/TextRendering/TextFormat.h"
+#include "Modules/TextRendering/Text/TextFormat.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
