@@ -1,15 +1,12 @@
 #include "Modules/TextRendering/Text/Font.h"
 
 #include "Modules/TextRendering/Text/StoredPair.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ManualTimeSource.h"
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Modules/TextRendering/Text/TextTestFixture.h"
 #include "Runtime/BaseClasses/TimeSource.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
-#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -23,23 +20,6 @@ using TextRendering::FontCore;
 
 namespace
 {
-class FontEnvironment : public testing::Environment
-{
-  public:
-    void SetUp() override
-    {
-        InitializeObjectModel(
-            [](TypeRegistry& registry)
-            {
-                RegisterFontClass(registry);
-                RegisterTextureClasses(registry);
-                RegisterMaterialClasses(registry);
-            });
-    }
-    void TearDown() override { CleanupObjectModel(); }
-};
-testing::Environment* const g_FontEnvironment = testing::AddGlobalTestEnvironment(new FontEnvironment);
-
 // A character record of an older layout: "width" in place of "advance".
 struct Version1Character
 {
@@ -59,31 +39,9 @@ struct Version1Character
 
 using CodeAdvance = TextRendering::StoredPair<int32_t, float>;
 
-class FontTest : public testing::Test
+class FontTest : public TextTest
 {
   protected:
-    void SetUp() override { SetTimeSource(&m_Time); }
-    void TearDown() override
-    {
-        SetTimeSource(nullptr);
-        for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
-        {
-            if (Object* object = LookUpRegistered(*it))
-                DestroySingleObject(object);
-        }
-    }
-    template <typename T> T& Produce()
-    {
-        Object* object = Object::Produce(T::GetClassType(), T::GetClassType(), 0, kMemFont, kCreateObjectDefault);
-        m_Made.push_back(object->GetInstanceID());
-        return *static_cast<T*>(object);
-    }
-    Font& MakeFont()
-    {
-        Font& font = Produce<Font>();
-        font.Reset();
-        return font;
-    }
     static CharacterInfo Record(uint32_t index, float advance, int32_t size = 0)
     {
         CharacterInfo record;
@@ -99,9 +57,6 @@ class FontTest : public testing::Test
         ReadStoredLayout(stored, font);
         return font;
     }
-
-    ManualTimeSource m_Time;
-    std::vector<InstanceID> m_Made;
 };
 
 TEST_F(FontTest, ConversionFindsTheOtherCaseAndWrapsThroughTheSignedLowByte)
