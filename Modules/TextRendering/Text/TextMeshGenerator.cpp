@@ -439,6 +439,10 @@ bool TextMeshGenerator::FinishLine(int32_t first, int32_t end, float& d)
         if (!m_Settings.keepOverflowingLines)
         {
             m_VertexCursor = std::max(m_VertexCursor - 4 * (m_CurrentIndex - first), 0);
+            // Indices of the dropped quads go with them; each list is in character order.
+            for (dynamic_array<uint16_t>& indices : m_Indices)
+                while (!indices.empty() && indices.back() >= m_VertexCursor)
+                    indices.pop_back();
             const size_t kept = static_cast<size_t>(first);
             m_CaretPositions.resize_uninitialized(kept);
             m_Advances.resize_uninitialized(kept);

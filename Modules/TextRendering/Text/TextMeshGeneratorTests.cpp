@@ -203,6 +203,11 @@ TEST_F(TextMeshGeneratorTest, LinesBelowTheHeightLimitAreDroppedUnlessKept)
     EXPECT_FALSE(fits);
     EXPECT_EQ(second.GetLines().size(), 1u);
     EXPECT_EQ(second.GetCaretPositions().size(), 3u);
+    // No index points at a dropped quad.
+    EXPECT_EQ(second.GetVerticesWritten(), 16);
+    ASSERT_EQ(second.GetIndices(0).size(), 18u);
+    for (const uint16_t index : second.GetIndices(0))
+        EXPECT_LT(index, second.GetVerticesWritten());
 
     TextMeshGenerator::Settings keep = Limits(0.0f, 15.0f);
     keep.keepOverflowingLines = true;
