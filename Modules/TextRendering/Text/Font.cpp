@@ -1,5 +1,6 @@
 #include "Modules/TextRendering/Text/Font.h"
 
+#include "Modules/TextRendering/Text/FreeTypeLibrary.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Serialize/Transfer/ConversionTable.h"
@@ -8,7 +9,8 @@
 
 IMPLEMENT_OBJECT_CLASS_FULL(TextRendering::Font, NamedObject, "Font", "TextRendering", "TextRendering",
                             TextRendering::Font::kClassID, kClassFlagsNone,
-                            (TypeCallbacks{&TextRendering::Font::InitializeClass, nullptr, nullptr}))
+                            (TypeCallbacks{&TextRendering::Font::InitializeClass, nullptr,
+                                           &TextRendering::Font::CleanupClass}))
 
 void RegisterFontClass(TypeRegistry& registry) { REGISTER_CLASS(TextRendering::Font); }
 
@@ -27,7 +29,17 @@ Font::Font(MemLabelId label) : NamedObject(label), m_Core(VORUN_NEW(FontCore, la
 
 Font::~Font() { VORUN_DELETE(m_Core, GetMemoryLabel()); }
 
-void Font::InitializeClass() { RegisterRenamedField("CharacterInfo", "width", "advance"); }
+void Font::InitializeClass()
+{
+    InitializeFreeType();
+    RegisterRenamedField("CharacterInfo", "width", "advance");
+}
+
+void Font::CleanupClass()
+{
+    CleanupSystemFonts();
+    CleanupFreeType();
+}
 
 void Font::Reset()
 {

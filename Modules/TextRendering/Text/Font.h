@@ -26,8 +26,10 @@ class Font : public NamedObject
     void OnCreatedOrLoaded(int32_t mode) override;
     void Reset() override;
 
-    // Class initialisation: the former key of the character advance.
+    // Class initialisation: FreeType and the former key of the character advance.
     static void InitializeClass();
+    // Class shutdown: the system faces and FreeType.
+    static void CleanupClass();
 
     FontCore& GetCore() { return *m_Core; }
     const FontCore& GetCore() const { return *m_Core; }

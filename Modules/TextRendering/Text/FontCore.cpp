@@ -15,6 +15,8 @@ FontCore::FontCore(Font& owner, MemLabelId label)
 {
 }
 
+FontCore::~FontCore() { CloseFaces(m_FaceCache); }
+
 void FontCore::OnLoaded(int32_t mode)
 {
     (void)mode;
@@ -35,6 +37,8 @@ void FontCore::OnLoaded(int32_t mode)
         ErrorStringObject("Font does not contain font names!", m_Owner.GetInstanceID());
         m_FontNames.push_back(EngineString("Arial", m_Label));
     }
+    if (IsDynamic())
+        LoadEmbeddedFaces();
 }
 
 int32_t FontCore::ConvertCharacter(int32_t code) const

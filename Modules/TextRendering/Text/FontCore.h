@@ -2,6 +2,7 @@
 // The character table of a font: the serialized records, the sorted lookup over them, kerning
 // pairs and the font's metrics. Owned by one Font; main thread.
 #include "Modules/TextRendering/Text/CharacterInfo.h"
+#include "Modules/TextRendering/Text/FontFaces.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -36,6 +37,10 @@ class FontCore
 {
   public:
     FontCore(Font& owner, MemLabelId label);
+    // Closes every cached face.
+    ~FontCore();
+    FontCore(const FontCore&) = delete;
+    FontCore& operator=(const FontCore&) = delete;
 
     Font& GetOwner() const { return m_Owner; }
     bool IsDynamic() const { return m_ConvertCase == kDynamicFontConvertCase; }
@@ -80,6 +85,11 @@ class FontCore
     float m_Ascent = 0.0f;
     float m_Descent = 0.0f;
     int32_t m_FontRenderingMode = 0;
+    FontFaceCache m_FaceCache;
+
+    // The embedded face under its family name (first in m_FontNames), and the metrics of the
+    // first face of the names when the ascent is still 0.
+    void LoadEmbeddedFaces();
 
   private:
     // The lookup key of a query, with size defaulting, clamping and override checks applied.

@@ -1,5 +1,6 @@
 #include "Modules/TextRendering/Text/TextTestFixture.h"
 
+#include "Platform/CoreText/FontconfigTestEnvironment.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TimeSource.h"
@@ -24,6 +25,7 @@ class TextEnvironment : public testing::Environment
     void TearDown() override { CleanupObjectModel(); }
 };
 testing::Environment* const g_TextEnvironment = testing::AddGlobalTestEnvironment(new TextEnvironment);
+testing::Environment* const g_FontconfigEnvironment = testing::AddGlobalTestEnvironment(new FontconfigTestEnvironment);
 } // namespace
 
 void TextTest::SetUp() { SetTimeSource(&m_Time); }
