@@ -3,6 +3,8 @@
 // pairs and the font's metrics. Owned by one Font; main thread.
 #include "Modules/TextRendering/Text/CharacterInfo.h"
 #include "Modules/TextRendering/Text/FontFaces.h"
+#include "Modules/TextRendering/Text/FontTexturePacker.h"
+#include "Modules/TextRendering/Text/TextFormat.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -87,15 +89,26 @@ class FontCore
     int32_t m_FontRenderingMode = 0;
     FontFaceCache m_FaceCache;
 
+    FontTexturePacker m_Packing;
+
     // The embedded face under its family name (first in m_FontNames), and the metrics of the
     // first face of the names when the ascent is still 0.
     void LoadEmbeddedFaces();
+    // Dynamic fonts: renders and packs the characters the text needs at its markup's sizes and
+    // styles, growing and rebuilding the texture when it is full. False when they do not fit.
+    bool RequestCharacters(const char16_t* text, size_t length, int32_t size, int32_t style,
+                           const dynamic_array<TextFormatChange>* changes, float renderScale);
+    // Dynamic fonts: an empty texture of the packing size, every glyph dropped. False when the
+    // size exceeds the device's (logged) or the font has no Texture2D.
+    bool ResetCachedTexture();
 
   private:
     // The lookup key of a query, with size defaulting, clamping and override checks applied.
     CharacterInfo QueryKey(int32_t code, int32_t size, int32_t style, float scale, uint32_t* errors) const;
     const CharacterInfo* Find(const CharacterInfo& key) const;
     void InsertIntoLookup(const CharacterInfo& record);
+    // Renders, packs and uploads one glyph; false when the texture is full.
+    bool AddCharacterToTexture(uint32_t code, int32_t size, int32_t style, float renderScale);
 
     Font& m_Owner;
     MemLabelId m_Label;

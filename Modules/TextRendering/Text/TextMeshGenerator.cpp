@@ -76,6 +76,12 @@ void TextMeshGenerator::Prepare()
     else
         m_MaterialCount = 1;
 
+    // Dynamic fonts render what the text needs; static ones have it already.
+    const char16_t space16 = u' ';
+    m_Font.RequestCharacters(&space16, 1, m_ResolvedSize, m_Settings.style, nullptr, m_Settings.renderScale);
+    m_Font.RequestCharacters(m_Text, m_Length, m_ResolvedSize, m_Settings.style,
+                             m_Settings.richText ? &m_FormatChanges : nullptr, m_Settings.renderScale);
+
     float space = m_Font.GetCharacterAdvance(' ', m_ResolvedSize, m_Settings.style, m_Settings.renderScale);
     if (space == 0.0f)
         space = 4.0f;
