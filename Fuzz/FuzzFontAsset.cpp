@@ -17,7 +17,10 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdarg>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -66,6 +69,8 @@ TypeTree* MakeGridTree()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(DiscardConsoleOutput);
+    // Faces of dynamic fonts are looked up through fontconfig, which keeps its caches until this.
+    std::atexit([] { FcFini(); });
     RuntimeInitialize();
     InitializeObjectModel(
         [](TypeRegistry& registry)
