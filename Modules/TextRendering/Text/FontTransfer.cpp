@@ -2,6 +2,7 @@
 // 2) and kerning pairs. The type-tree-checked read also takes older layouts: version 1 line
 // spacing, version 4 and earlier without a descent, version 3 and earlier grid fonts.
 #include "Modules/TextRendering/Text/Font.h"
+#include "Modules/TextRendering/Text/SaturatingTruncate.h"
 #include "Modules/TextRendering/Text/StoredPair.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/PPtrArrayTransfer.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -47,18 +47,6 @@ struct StoredCharacterInfo
 using StoredCharacterPair = StoredPair<uint16_t, uint16_t>;
 using StoredKerning = StoredPair<StoredCharacterPair, float>;
 using StoredCodeAdvance = StoredPair<int32_t, float>;
-
-// Truncation toward zero of a stored float; NaN gives 0, values beyond int32 saturate.
-int32_t TruncatedSize(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 
 template <typename TransferFunction> void TransferCharacterRects(FontCore& core, TransferFunction& transfer)
 {
@@ -182,7 +170,7 @@ template <typename TransferFunction> void TransferFontLayout(Font& font, Transfe
     transfer.TransferObjectReference("m_DefaultMaterial", "PPtr<Material>", font.m_DefaultMaterial);
     float fontSize = static_cast<float>(font.m_FontSize);
     if (transfer.Transfer("m_FontSize", fontSize, kHidden) && TransferFunction::IsReading())
-        font.m_FontSize = TruncatedSize(fontSize);
+        font.m_FontSize = SaturatingTruncate(fontSize);
     transfer.TransferObjectReference("m_Texture", "PPtr<Texture>", font.m_Texture, kHidden);
     transfer.Align();
     transfer.Transfer("m_AsciiStartOffset", core.m_AsciiStartOffset);

@@ -1,25 +1,10 @@
 // Nesting checks, preparation and the format stack over parsed markup.
+#include "Modules/TextRendering/Text/SaturatingTruncate.h"
 #include "Modules/TextRendering/Text/TextFormat.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cmath>
-#include <limits>
-
-namespace
-{
-// Truncation toward zero; values beyond int32 saturate and NaN gives 0.
-int32_t TruncateToInt(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-} // namespace
 
 bool FormatChangesBalanced(const dynamic_array<TextFormatChange>& changes)
 {
@@ -48,10 +33,11 @@ int32_t PrepareFormatChanges(dynamic_array<TextFormatChange>& changes, int32_t f
         {
             // A negative size counts as none: the font's own size.
             if (change.size > 0)
-                change.size =
-                    TruncateToInt(static_cast<double>(static_cast<float>(change.size) * scaleFactor * sizeScale));
+                change.size = TextRendering::SaturatingTruncate(
+                    static_cast<double>(static_cast<float>(change.size) * scaleFactor * sizeScale));
             else
-                change.size = TruncateToInt(static_cast<double>(static_cast<float>(fontSize) * scaleFactor));
+                change.size =
+                    TextRendering::SaturatingTruncate(static_cast<double>(static_cast<float>(fontSize) * scaleFactor));
         }
         if (change.flags & (kTextFormatMaterial | kTextFormatQuad))
         {

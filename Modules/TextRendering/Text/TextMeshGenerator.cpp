@@ -1,13 +1,13 @@
 #include "Modules/TextRendering/Text/TextMeshGenerator.h"
 
 #include "Modules/TextRendering/Text/Font.h"
+#include "Modules/TextRendering/Text/SaturatingTruncate.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <limits>
 
 namespace TextRendering
 {
@@ -15,18 +15,6 @@ namespace
 {
 using Managed::VorunEngine::UILineInfo;
 using Managed::VorunEngine::UIVertex;
-
-// Truncation toward zero; NaN gives 0 and values beyond int32 saturate.
-int32_t Truncate(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 
 Managed::VorunEngine::Color32 ToVertexColour(const ColorRGBA32& c) { return {c.r, c.g, c.b, c.a}; }
 } // namespace
@@ -40,7 +28,7 @@ TextMeshGenerator::TextMeshGenerator(const char16_t* text, size_t length, FontCo
     for (dynamic_array<uint16_t>& indices : m_Indices)
         indices = dynamic_array<uint16_t>(label);
     const int32_t requested = settings.size != 0 ? settings.size : font.GetOwner().GetFontSize();
-    m_ResolvedSize = Truncate(std::floor(static_cast<float>(requested) * settings.sizeScale + 0.5f));
+    m_ResolvedSize = SaturatingTruncate(std::floor(static_cast<float>(requested) * settings.sizeScale + 0.5f));
     TextFormatState bottom;
     bottom.style = settings.style;
     bottom.colour = settings.colour;
@@ -86,7 +74,7 @@ void TextMeshGenerator::Prepare()
     if (space == 0.0f)
         space = 4.0f;
     // At least a pixel: the tab stops divide by it.
-    m_TabWidth = std::max(Truncate(static_cast<float>(m_Settings.tabSize) * space), 1);
+    m_TabWidth = std::max(SaturatingTruncate(static_cast<float>(m_Settings.tabSize) * space), 1);
 
     m_PreviousDescent = 0.0f;
     m_MaximumY = 0.0f;
@@ -430,7 +418,7 @@ bool TextMeshGenerator::FinishLine(int32_t first, int32_t end, float& d)
     float largest = 0.0f;
     for (int32_t c = first; c < end; ++c)
         largest = std::max(largest, m_Sizes[static_cast<size_t>(c)]);
-    const int32_t m = Truncate(largest);
+    const int32_t m = SaturatingTruncate(largest);
     const float asc = Round(ScaleBySize(m_Font.m_Ascent, m));
     const float desc = Round(ScaleBySize(m_Font.m_Descent, m));
     const float lineHeight = Round(ScaleBySize(m_Font.GetOwner().GetLineSpacing(), m));
@@ -475,7 +463,7 @@ bool TextMeshGenerator::FinishLine(int32_t first, int32_t end, float& d)
     m_PreviousDescent = desc;
     UILineInfo line;
     line.firstCharacterIndex = m_LineStart;
-    line.height = Truncate(ScaleBySize(m_Font.GetOwner().GetLineSpacing(), m));
+    line.height = SaturatingTruncate(ScaleBySize(m_Font.GetOwner().GetLineSpacing(), m));
     line.topY = m_PenY - asc;
     line.leading = leading;
     m_Lines.push_back(line);
