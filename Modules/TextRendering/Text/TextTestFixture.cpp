@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TimeSource.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/Material/Material.h"
 
@@ -18,6 +19,7 @@ class TextEnvironment : public testing::Environment
             [](TypeRegistry& registry)
             {
                 RegisterFontClass(registry);
+                RegisterMeshClass(registry);
                 RegisterTextureClasses(registry);
                 RegisterMaterialClasses(registry);
             });
