@@ -14,28 +14,13 @@ using TextRendering::CachedTextRequest;
 
 namespace
 {
-// A static font of nominal size 10: ascent 8, descent -2, line spacing 12, letters advancing 6.
 class TextGenerationCacheTest : public TextTest
 {
   protected:
     void SetUp() override
     {
         TextTest::SetUp();
-        m_Font = &MakeFont();
-        m_Font->SetFontSize(10);
-        m_Font->SetLineSpacing(12.0f);
-        TextRendering::FontCore& core = m_Font->GetCore();
-        core.m_Ascent = 8.0f;
-        core.m_Descent = -2.0f;
-        for (char16_t c = u'a'; c <= u'z'; ++c)
-        {
-            TextRendering::CharacterInfo record;
-            record.index = c;
-            record.advance = 6.0f;
-            record.vert = Rectf(0.0f, 8.0f, 6.0f, -10.0f);
-            core.m_CharacterRects.push_back(record);
-        }
-        m_Font->OnCreatedOrLoaded(1);
+        m_Font = &MakeLetterFont();
         m_Request.font = m_Font;
     }
     void TearDown() override

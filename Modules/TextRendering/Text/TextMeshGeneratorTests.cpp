@@ -16,35 +16,19 @@ using TextRendering::TextMeshGenerator;
 
 namespace
 {
-// A static font of nominal size 10: ascent 8, descent -2, line spacing 12; letters advance 6
-// with quads from 8 above to 2 below the baseline, 'a' advances 7, a space 5.
+// The letter font, but 'a' advances 7, a space 5, and '/' is slanted.
 class TextMeshGeneratorTest : public TextTest
 {
   protected:
     void SetUp() override
     {
         TextTest::SetUp();
-        m_Font = &MakeFont();
-        m_Font->SetFontSize(10);
-        m_Font->SetLineSpacing(12.0f);
+        m_Font = &MakeLetterFont(false);
         TextRendering::FontCore& core = m_Font->GetCore();
-        core.m_Ascent = 8.0f;
-        core.m_Descent = -2.0f;
-        for (char16_t c = u'a'; c <= u'z'; ++c)
-            core.m_CharacterRects.push_back(Glyph(c, c == u'a' ? 7.0f : 6.0f, 0.0f));
-        core.m_CharacterRects.push_back(Glyph(u' ', 5.0f, 0.0f));
+        core.m_CharacterRects[0].advance = 7.0f;
+        core.m_CharacterRects.push_back(LetterRecord(u' ', 5.0f, 0.0f));
         // A slanted glyph whose quad starts 2 to the right of the pen.
-        core.m_CharacterRects.push_back(Glyph(u'/', 6.0f, 2.0f));
-    }
-
-    static CharacterInfo Glyph(char16_t c, float advance, float bearing)
-    {
-        CharacterInfo record;
-        record.index = c;
-        record.advance = advance;
-        record.vert = Rectf(bearing, 8.0f, 6.0f, -10.0f);
-        record.uv = Rectf(0.0f, 0.0f, 0.25f, 0.25f);
-        return record;
+        core.m_CharacterRects.push_back(LetterRecord(u'/', 6.0f, 2.0f));
     }
 
     // Lays out the text; the output has room for all of it.

@@ -48,3 +48,28 @@ TextRendering::Font& TextTest::MakeFont()
     font.Reset();
     return font;
 }
+
+TextRendering::CharacterInfo TextTest::LetterRecord(char16_t c, float advance, float bearing)
+{
+    TextRendering::CharacterInfo record;
+    record.index = c;
+    record.advance = advance;
+    record.vert = Rectf(bearing, 8.0f, 6.0f, -10.0f);
+    record.uv = Rectf(0.0f, 0.0f, 0.25f, 0.25f);
+    return record;
+}
+
+TextRendering::Font& TextTest::MakeLetterFont(bool load)
+{
+    TextRendering::Font& font = MakeFont();
+    font.SetFontSize(10);
+    font.SetLineSpacing(12.0f);
+    TextRendering::FontCore& core = font.GetCore();
+    core.m_Ascent = 8.0f;
+    core.m_Descent = -2.0f;
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        core.m_CharacterRects.push_back(LetterRecord(c, 6.0f, 0.0f));
+    if (load)
+        font.OnCreatedOrLoaded(1);
+    return font;
+}

@@ -21,6 +21,10 @@ class TextTest : public testing::Test
         return *static_cast<T*>(object);
     }
     TextRendering::Font& MakeFont();
+    // A static font of nominal size 10: ascent 8, descent -2, line spacing 12; the letters a to z
+    // advance 6 with quads from 8 above to 2 below the baseline. Loaded when `load` is set.
+    TextRendering::Font& MakeLetterFont(bool load = true);
+    static TextRendering::CharacterInfo LetterRecord(char16_t c, float advance, float bearing);
 
     ManualTimeSource m_Time;
     std::vector<InstanceID> m_Made;
