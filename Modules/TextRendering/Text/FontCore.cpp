@@ -1,6 +1,7 @@
 #include "Modules/TextRendering/Text/FontCore.h"
 
 #include "Modules/TextRendering/Text/Font.h"
+#include "Modules/TextRendering/Text/TextGenerationCache.h"
 #include "Runtime/BaseClasses/TimeSource.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -19,7 +20,6 @@ FontCore::~FontCore() { CloseFaces(m_FaceCache); }
 
 void FontCore::OnLoaded(int32_t mode)
 {
-    (void)mode;
     if (m_PixelScale < 0.0f)
     {
         const Texture* texture = m_Owner.GetFontTexture();
@@ -38,7 +38,14 @@ void FontCore::OnLoaded(int32_t mode)
         m_FontNames.push_back(EngineString("Arial", m_Label));
     }
     if (IsDynamic())
+    {
         LoadEmbeddedFaces();
+        ResetCachedTexture();
+        if (mode == 0 || (mode & 1) != 0)
+            NotifyTextureRebuilt();
+    }
+    if ((mode & 1) == 0)
+        RegenerateAllTextMeshes();
 }
 
 int32_t FontCore::ConvertCharacter(int32_t code) const

@@ -90,6 +90,8 @@ class FontCore
     FontFaceCache m_FaceCache;
 
     FontTexturePacker m_Packing;
+    // Nesting of texture rebuilds: only the outermost one tells scripts.
+    int32_t m_RebuildDepth = 0;
 
     // The embedded face under its family name (first in m_FontNames), and the metrics of the
     // first face of the names when the ascent is still 0.
@@ -101,6 +103,8 @@ class FontCore
     // Dynamic fonts: an empty texture of the packing size, every glyph dropped. False when the
     // size exceeds the device's (logged) or the font has no Texture2D.
     bool ResetCachedTexture();
+    // Scripts' texture-rebuilt notification, when the font has a managed wrapper.
+    void NotifyTextureRebuilt();
 
   private:
     // The lookup key of a query, with size defaulting, clamping and override checks applied.

@@ -3,6 +3,8 @@
 // is rebuilt.
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/GlyphBitmap.h"
+#include "Modules/TextRendering/Text/TextGenerationCache.h"
+#include "Modules/TextRendering/TextRenderingScriptingClasses.h"
 #include "Runtime/BaseClasses/TimeSource.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -54,6 +56,12 @@ struct NeededKeys
     }
 };
 } // namespace
+
+void FontCore::NotifyTextureRebuilt()
+{
+    if (ScriptingObjectPtr wrapper = m_Owner.GetGCHandle().Resolve())
+        InvokeFontTextureRebuilt(wrapper);
+}
 
 bool FontCore::ResetCachedTexture()
 {
@@ -189,6 +197,7 @@ bool FontCore::RequestCharacters(const char16_t* text, size_t length, int32_t si
         needed.Add(key);
     }
 
+    bool rebuilt = false;
     bool failedBefore = false;
     const int32_t frame = GetTimeSource().GetFrameCount();
     for (;;)
@@ -234,6 +243,16 @@ bool FontCore::RequestCharacters(const char16_t* text, size_t length, int32_t si
             m_Packing.GrowTexture(growSize);
         if (!ResetCachedTexture())
             return false;
+        rebuilt = true;
+    }
+    if (rebuilt)
+    {
+        // Regenerating text meshes can request characters again; only the outermost rebuild
+        // tells scripts.
+        ++m_RebuildDepth;
+        RegenerateAllTextMeshes();
+        if (--m_RebuildDepth == 0)
+            NotifyTextureRebuilt();
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Classes/Fonts/SystemFonts.h"
 #include "Modules/TextRendering/Text/Font.h"
+#include "Modules/TextRendering/Text/TextGenerationCache.h"
 #include "Modules/TextRendering/Text/TextMeshGenerator.h"
 #include "Modules/TextRendering/Text/TextTestFixture.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
@@ -168,5 +169,28 @@ TEST_F(FontTextureTest, TheGeneratorRequestsItsCharacters)
     // Glyph quads have area; the bold 'B' is wider than the plain 'b' advance would allow.
     EXPECT_GT(generator.GetAdvances()[3], 0.0f);
     EXPECT_GT(output[4 * 3 + 1].position.x, output[4 * 3].position.x);
+}
+} // namespace
+
+namespace
+{
+TEST_F(FontTextureTest, ARebuildDropsTheCachedGenerations)
+{
+    ASSERT_TRUE(Request(u"ab"));
+    TextRendering::CachedTextRequest request;
+    request.font = m_Font;
+    const std::u16string text = u"ab";
+    ASSERT_NE(TextRendering::AcquireCachedText(text.data(), text.size(), request), nullptr);
+    ASSERT_EQ(TextRendering::GetCachedTextCount(), 1u);
+    // New characters that fit keep the cache.
+    ASSERT_TRUE(Request(u"cd"));
+    EXPECT_EQ(TextRendering::GetCachedTextCount(), 1u);
+
+    std::u16string many;
+    for (char16_t c = 0x21; c < 0x7F; ++c)
+        many.push_back(c);
+    ASSERT_TRUE(Request(many, 64));
+    EXPECT_EQ(TextRendering::GetCachedTextCount(), 0u);
+    EXPECT_EQ(m_Font->GetCore().m_RebuildDepth, 0);
 }
 } // namespace

@@ -272,4 +272,6 @@ void FlushCachedText()
 }
 
 size_t GetCachedTextCount() { return Cache().size(); }
+
+void RegenerateAllTextMeshes() { FlushCachedText(); }
 } // namespace TextRendering

@@ -74,4 +74,6 @@ int32_t CharacterIndexAtPoint(const CachedTextMesh& entry, const Rectf& rect, co
 void PurgeCachedText();
 void FlushCachedText();
 size_t GetCachedTextCount();
+// After a font texture rebuild: every cached generation is dropped and text meshes rebuilt.
+void RegenerateAllTextMeshes();
 } // namespace TextRendering

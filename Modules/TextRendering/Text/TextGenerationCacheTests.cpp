@@ -23,11 +23,6 @@ class TextGenerationCacheTest : public TextTest
         m_Font = &MakeLetterFont();
         m_Request.font = m_Font;
     }
-    void TearDown() override
-    {
-        TextRendering::FlushCachedText();
-        TextTest::TearDown();
-    }
     CachedTextMesh* Acquire(const std::u16string& text) { return Acquire(text, m_Request); }
     CachedTextMesh* Acquire(const std::u16string& text, const CachedTextRequest& request)
     {

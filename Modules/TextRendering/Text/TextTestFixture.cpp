@@ -1,5 +1,6 @@
 #include "Modules/TextRendering/Text/TextTestFixture.h"
 
+#include "Modules/TextRendering/Text/TextGenerationCache.h"
 #include "Platform/CoreText/FontconfigTestEnvironment.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
@@ -34,6 +35,7 @@ void TextTest::SetUp() { SetTimeSource(&m_Time); }
 
 void TextTest::TearDown()
 {
+    TextRendering::FlushCachedText();
     SetTimeSource(nullptr);
     for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
     {

@@ -1,6 +1,6 @@
 #pragma once
 // Test-only: the object model with fonts, textures and materials registered once per test
-// program, and a fixture that makes fonts and destroys what it made.
+// program, and a fixture that makes fonts and destroys what it made and the cached generations.
 #include "Modules/TextRendering/Text/Font.h"
 #include "Runtime/BaseClasses/ManualTimeSource.h"
 
