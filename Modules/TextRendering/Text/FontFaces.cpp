@@ -163,9 +163,11 @@ bool operator<(const FontFaceKey& a, const FontFaceKey& b)
 
 void CloseFaces(FontFaceCache& cache)
 {
-    for (auto& [key, face] : cache)
-        if (face != nullptr)
-            FT_Done_Face(face);
+    // A torn-down library has closed its faces already (fonts outliving the class's shutdown).
+    if (IsFreeTypeActive())
+        for (auto& [key, face] : cache)
+            if (face != nullptr)
+                FT_Done_Face(face);
     cache.clear();
 }
 

@@ -97,6 +97,8 @@ void CleanupFreeType()
     g_FreeType = FreeTypeState();
 }
 
+bool IsFreeTypeActive() { return g_FreeType.library != nullptr; }
+
 FT_LibraryRec_* GetFreeTypeLibrary()
 {
     if (!g_FreeType.setUpRan)

@@ -13,6 +13,8 @@ namespace TextRendering
 // outside tests.
 bool InitializeFreeType(MemLabelId label = kMemFont);
 void CleanupFreeType();
+// Whether the library is set up; its faces are gone once it is torn down.
+bool IsFreeTypeActive();
 // Null when set-up failed; sets up on first use.
 FT_LibraryRec_* GetFreeTypeLibrary();
 // The scratch bitmap non-grey glyphs are converted into; initialised on first use.
