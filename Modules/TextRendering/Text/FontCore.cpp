@@ -1,7 +1,7 @@
 #include "Modules/TextRendering/Text/FontCore.h"
 
 #include "Modules/TextRendering/Text/Font.h"
-#include "Modules/TextRendering/Text/TextGenerationCache.h"
+#include "Modules/TextRendering/Text/TextMesh.h"
 #include "Runtime/BaseClasses/TimeSource.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -45,7 +45,7 @@ void FontCore::OnLoaded(int32_t mode)
             NotifyTextureRebuilt();
     }
     if ((mode & 1) == 0)
-        RegenerateAllTextMeshes();
+        TextRenderingPrivate::RegenerateAllTextMeshes();
 }
 
 int32_t FontCore::ConvertCharacter(int32_t code) const

@@ -3,7 +3,7 @@
 // is rebuilt.
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/GlyphBitmap.h"
-#include "Modules/TextRendering/Text/TextGenerationCache.h"
+#include "Modules/TextRendering/Text/TextMesh.h"
 #include "Modules/TextRendering/TextRenderingScriptingClasses.h"
 #include "Runtime/BaseClasses/TimeSource.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -250,7 +250,7 @@ bool FontCore::RequestCharacters(const char16_t* text, size_t length, int32_t si
         // Regenerating text meshes can request characters again; only the outermost rebuild
         // tells scripts.
         ++m_RebuildDepth;
-        RegenerateAllTextMeshes();
+        TextRenderingPrivate::RegenerateAllTextMeshes();
         if (--m_RebuildDepth == 0)
             NotifyTextureRebuilt();
     }

@@ -272,6 +272,4 @@ void FlushCachedText()
 }
 
 size_t GetCachedTextCount() { return Cache().size(); }
-
-void RegenerateAllTextMeshes() { FlushCachedText(); }
 } // namespace TextRendering

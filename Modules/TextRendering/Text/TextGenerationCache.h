@@ -74,6 +74,4 @@ int32_t CharacterIndexAtPoint(const CachedTextMesh& entry, const Rectf& rect, co
 void PurgeCachedText();
 void FlushCachedText();
 size_t GetCachedTextCount();
-// After a font texture rebuild: every cached generation is dropped and text meshes rebuilt.
-void RegenerateAllTextMeshes();
 } // namespace TextRendering

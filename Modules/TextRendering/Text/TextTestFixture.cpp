@@ -1,11 +1,13 @@
 #include "Modules/TextRendering/Text/TextTestFixture.h"
 
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
+#include "Modules/TextRendering/Text/TextMesh.h"
 #include "Platform/CoreText/FontconfigTestEnvironment.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TimeSource.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/Material/Material.h"
 
@@ -21,6 +23,8 @@ class TextEnvironment : public testing::Environment
             {
                 RegisterFontClass(registry);
                 RegisterMeshClass(registry);
+                RegisterMeshRendererClass(registry);
+                RegisterTextMeshClass(registry);
                 RegisterTextureClasses(registry);
                 RegisterMaterialClasses(registry);
             });
