@@ -39,7 +39,7 @@ struct Version1Character
 
 using CodeAdvance = TextRendering::StoredPair<int32_t, float>;
 
-class FontTest : public TextTest
+class FontAssetTest : public TextTest
 {
   protected:
     static CharacterInfo Record(uint32_t index, float advance, int32_t size = 0)
@@ -59,7 +59,7 @@ class FontTest : public TextTest
     }
 };
 
-TEST_F(FontTest, ConversionFindsTheOtherCaseAndWrapsThroughTheSignedLowByte)
+TEST_F(FontAssetTest, ConversionFindsTheOtherCaseAndWrapsThroughTheSignedLowByte)
 {
     struct Case
     {
@@ -90,7 +90,7 @@ TEST_F(FontTest, ConversionFindsTheOtherCaseAndWrapsThroughTheSignedLowByte)
     EXPECT_TRUE(font.GetCore().HasCharacter('a', 16, 0));
 }
 
-TEST_F(FontTest, LookupKeepsTheFirstRecordOfAKeyAndFillsFreshIndicesAndSizes)
+TEST_F(FontAssetTest, LookupKeepsTheFirstRecordOfAKeyAndFillsFreshIndicesAndSizes)
 {
     Font& font = MakeFont();
     font.SetFontSize(12);
@@ -129,7 +129,7 @@ TEST_F(FontTest, LookupKeepsTheFirstRecordOfAKeyAndFillsFreshIndicesAndSizes)
     EXPECT_FALSE(core.MarkCharacterUsed('z', 0, 0, 1.0f));
 }
 
-TEST_F(FontTest, DynamicFontsHaveEveryPrintableCodeAndNeedNames)
+TEST_F(FontAssetTest, DynamicFontsHaveEveryPrintableCodeAndNeedNames)
 {
     Font& font = MakeFont();
     font.GetCore().m_ConvertCase = TextRendering::kDynamicFontConvertCase;
@@ -144,7 +144,7 @@ TEST_F(FontTest, DynamicFontsHaveEveryPrintableCodeAndNeedNames)
     EXPECT_FALSE(font.GetCore().HasCharacter(31, 0, 0));
 }
 
-TEST_F(FontTest, KerningAndAdvanceSearch)
+TEST_F(FontAssetTest, KerningAndAdvanceSearch)
 {
     Font& font = MakeFont();
     font.SetFontSize(10);
@@ -167,7 +167,7 @@ TEST_F(FontTest, KerningAndAdvanceSearch)
     EXPECT_EQ(core.CharacterIndexAtAdvance(missing.data(), 3, 0, 0, 25.0f), -1);
 }
 
-TEST_F(FontTest, LegacyPixelScaleIsMeasuredAgainstTheTexture)
+TEST_F(FontAssetTest, LegacyPixelScaleIsMeasuredAgainstTheTexture)
 {
     Texture2D& texture = Produce<Texture2D>();
     texture.Reset();
@@ -195,7 +195,7 @@ TEST_F(FontTest, LegacyPixelScaleIsMeasuredAgainstTheTexture)
     }
 }
 
-TEST_F(FontTest, StreamCopyKeepsTheTableOfStaticFontsAndDropsThatOfDynamicOnes)
+TEST_F(FontAssetTest, StreamCopyKeepsTheTableOfStaticFontsAndDropsThatOfDynamicOnes)
 {
     for (const bool dynamic : {false, true})
     {
@@ -245,7 +245,7 @@ TEST_F(FontTest, StreamCopyKeepsTheTableOfStaticFontsAndDropsThatOfDynamicOnes)
     }
 }
 
-TEST_F(FontTest, TypeTreeNamesTheStoredFields)
+TEST_F(FontAssetTest, TypeTreeNamesTheStoredFields)
 {
     Font& font = MakeFont();
     TypeTree tree;
@@ -258,7 +258,7 @@ TEST_F(FontTest, TypeTreeNamesTheStoredFields)
         EXPECT_NE(description.find(line), std::string::npos) << line << "\n" << description;
 }
 
-TEST_F(FontTest, OlderVersionsReadTheirLayouts)
+TEST_F(FontAssetTest, OlderVersionsReadTheirLayouts)
 {
     // A stored size of 12.7 is 12; version 1 adds a pixel of line spacing and, like every version
     // before 5, derives the descent; old records take their advance from the former "width" and,
@@ -299,7 +299,7 @@ TEST_F(FontTest, OlderVersionsReadTheirLayouts)
     EXPECT_FLOAT_EQ(current.GetCore().m_Descent, -2.0f);
 }
 
-TEST_F(FontTest, GridFontsMakeOneRecordPerCell)
+TEST_F(FontAssetTest, GridFontsMakeOneRecordPerCell)
 {
     const StoredLayout grid =
         MakeStoredLayout("Font", 3,
