@@ -7,9 +7,13 @@
 // ("--halos"), shadowed lights ("--shadows"), the deferred shading and the light pre-pass paths
 // ("--deferred", "--prepass"), also with the camera in high dynamic range ("--deferred-hdr",
 // "--prepass-hdr"). The halos scene runs once more with a texture overlay and a mesh canvas batch
-// that the test adds. VORUN_REWRITE_GOLDEN=1 accepts a new image.
+// that the test adds; the forward, shadowed, deferred and pre-pass scenes once more on a device that
+// splits every render loop into four jobs, against the same goldens. VORUN_REWRITE_GOLDEN=1 accepts
+// a new image.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
+#include "Classes/Services/RenderingAPI.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/DrawTexture.h"
@@ -18,6 +22,7 @@
 #include "Runtime/Camera/RendererScene/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/VertexData/VertexData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -25,9 +30,11 @@
 #include "Runtime/Misc/ComponentAddition/ComponentAddition.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -44,15 +51,17 @@ constexpr const char* kPrePassGolden = VORUN_SHELL_TEST_IMAGES "/prepass-scene-f
 constexpr const char* kDeferredHDRGolden = VORUN_SHELL_TEST_IMAGES "/deferred-hdr-scene-frame3.png";
 constexpr const char* kPrePassHDRGolden = VORUN_SHELL_TEST_IMAGES "/prepass-hdr-scene-frame3.png";
 
-// The data writer's options of the sample scene's variant; `check` adds its problems after the run.
+// The data writer's options of the sample scene's variant; `check` adds its problems after the run;
+// `prepareController` runs once the device creators are registered, before the boot.
 void RunSampleSceneFrames(const std::string& options, const char* golden,
-                          const std::function<void(std::vector<std::string>&)>& check = {})
+                          const std::function<void(std::vector<std::string>&)>& check = {},
+                          const std::function<void(VorunAppController&)>& prepareController = {})
 {
     ScopedTemporaryDirectory folder;
     const std::string bundle = WriteSampleSceneBundleOrExit(folder, options);
     const std::filesystem::path frames = folder / "png";
     std::filesystem::create_directories(frames);
-    const BundleFramesRun run = RunBundleFramesOnGLES(bundle, frames.string(), 3);
+    const BundleFramesRun run = RunBundleFramesOnGLES(bundle, frames.string(), 3, prepareController);
     std::vector<std::string> problems;
     if (check)
         check(problems);
@@ -206,11 +215,15 @@ void EmitPyramidBatchAndOverlay()
     ++g_PyramidBatch->submitted;
 }
 
+void InstallPyramidEmission() { GetPlayerLoopCallbacks().emitCanvasGeometryCallback1 = &EmitPyramidBatchAndOverlay; }
+
 // Before the boot: the test program has started the runtime, the object model comes with the boot.
+// The canvas module fills the emission hook when the boot initialises its classes, so this test's
+// hook takes its place just before the first scene loads (the scene has no canvas).
 void PrepareOverlayAndBatch()
 {
     CheckerOverlayElement::RegisterClass(GetTypeRegistry());
-    GetPlayerLoopCallbacks().emitCanvasGeometryCallback1 = &EmitPyramidBatchAndOverlay;
+    GlobalCallbacks::Get().beforeFirstSceneLoad.Register(&InstallPyramidEmission);
 }
 
 // Three frames: a batch and an overlay each (the element joins before the first frame renders).
@@ -268,5 +281,66 @@ TEST(VorunSampleSceneFrames, TheHighDynamicRangeDeferredSampleScenesMatchTheirGo
 {
     CheckSampleSceneFrames("--deferred-hdr", kDeferredHDRGolden);
     CheckSampleSceneFrames("--prepass-hdr", kPrePassHDRGolden);
+}
+
+// The GL ES device with every render loop split into four jobs, whatever its size.
+class SplitJobsGfxDeviceGLES : public GfxDeviceGLES
+{
+  public:
+    using GfxDeviceGLES::GfxDeviceGLES;
+    int32_t GetRenderJobCount(int32_t) const override { return 4; }
+    int32_t GetMinRenderNodesPerJob() const override { return 1; }
+    void ExecuteAsync(int32_t count, GfxDeviceAsyncCommandFunction function, GfxDeviceAsyncCommandArg** args,
+                      const void* userData, JobFence& fence) override
+    {
+        s_MostJobs = std::max(s_MostJobs, count);
+        GfxDeviceGLES::ExecuteAsync(count, function, args, userData, fence);
+    }
+
+    static inline int32_t s_MostJobs = 0;
+};
+
+GfxDevice* CreateSplitJobsDevice(GfxDeviceRenderer renderer)
+{
+    auto* device = VORUN_NEW(SplitJobsGfxDeviceGLES, kMemGfxDevice)(kMemGfxDevice);
+    if (!device->Init(GetRequestedContextLevelGLES(renderer, VorunSelectedRenderingAPI())))
+    {
+        VORUN_DELETE(device, kMemGfxDevice);
+        return nullptr;
+    }
+    return device;
+}
+
+void InstallSplitJobsDevice(VorunAppController&)
+{
+    for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore})
+        SetRealGfxDeviceCreator(renderer, &CreateSplitJobsDevice);
+}
+
+void CheckRenderLoopsSplit(std::vector<std::string>& problems)
+{
+    if (SplitJobsGfxDeviceGLES::s_MostJobs < 2)
+        problems.push_back("no render loop was split into jobs");
+}
+
+// Jobs restart their batches, states and queue callbacks at their first entry: the pixels stay.
+TEST(VorunSampleSceneFrames, FramesDrawnByFourRenderJobsMatchTheGoldensOfOne)
+{
+    struct Case
+    {
+        const char* options;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"", kGolden}, {"--shadows", kShadowedGolden}, {"--deferred", kDeferredGolden}, {"--prepass", kPrePassGolden}};
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("options \"") + c.options + "\"");
+        if (!std::filesystem::exists(c.golden))
+            GTEST_SKIP() << "no golden image " << c.golden;
+        EXPECT_EXIT(RunSampleSceneFrames(c.options, c.golden, &CheckRenderLoopsSplit, &InstallSplitJobsDevice),
+                    testing::ExitedWithCode(0), "sample scene frames checked\n$");
+    }
 }
 } // namespace

@@ -94,6 +94,7 @@ set(VORUN_THREADED_TESTS
   PlatformSystemTests
   PlatformTorvicTests
   RuntimeAllocatorTests
+  RuntimeAnimationConstraintsTests
   RuntimeAsyncOperationsTests
   RuntimeAsyncReadTests
   RuntimeBaseClassesTests

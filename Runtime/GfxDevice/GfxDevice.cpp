@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/NativePluginEvents.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -429,6 +430,8 @@ void GfxDevice::ExecuteAsync(int32_t count, GfxDeviceAsyncCommandFunction functi
 {
     if (!fence.IsEmpty())
         CompleteFence(fence);
+    // What the job's callees draw through GetGfxDevice goes to the job's device too.
+    RenderJobDeviceScope scope(*this);
     for (int32_t i = 0; i < count; ++i)
     {
         args[i]->device = this;

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
@@ -279,5 +280,75 @@ TEST_F(GfxDeviceServicesTest, AsyncCommandsRunInOrderOnTheDevice)
         args, nullptr, none);
     EXPECT_EQ(order, (std::vector<int>{1, -1, 2, -2}));
     EXPECT_EQ(first.device, &device);
+}
+
+// What a job's callees draw through GetGfxDevice goes to the job's device, not the main device;
+// the thread's device is the main one again once the commands ran.
+TEST_F(GfxDeviceServicesTest, AsyncCommandsSeeTheirDeviceAsTheThreadsDevice)
+{
+    struct DeviceArg : GfxDeviceAsyncCommandArg
+    {
+        GfxDevice* seen = nullptr;
+        GfxDevice* seenInside = nullptr;
+    };
+    DeviceArg first;
+    DeviceArg second;
+    GfxDeviceAsyncCommandArg* args[2] = {&first, &second};
+    RecordingGfxDevice other;
+    GfxDevice* const before = GetUncheckedGfxDevice();
+    JobFence none;
+    device.ExecuteAsync(
+        2,
+        [](GfxDeviceAsyncCommandArg* arg, const void* other)
+        {
+            auto& seen = *static_cast<DeviceArg*>(arg);
+            seen.seen = &GetGfxDevice();
+            // A nested scope, as a job running another device's commands, gives its device back.
+            {
+                RenderJobDeviceScope inner(*static_cast<GfxDevice*>(const_cast<void*>(other)));
+                seen.seenInside = GetUncheckedGfxDevice();
+            }
+            if (GetUncheckedGfxDevice() != seen.seen)
+                seen.seen = nullptr;
+        },
+        args, &other, none);
+    EXPECT_EQ(first.seen, &device);
+    EXPECT_EQ(second.seen, &device);
+    EXPECT_EQ(first.seenInside, &other);
+    EXPECT_EQ(second.seenInside, &other);
+    EXPECT_EQ(GetUncheckedGfxDevice(), before);
+}
+
+// Render jobs on the job workers, each with its own device: every draw a job makes through
+// GetGfxDevice lands on its job's device only, while the main thread keeps its own.
+TEST_F(GfxDeviceServicesTest, JobsOnWorkersDrawOnTheirOwnDevices)
+{
+    constexpr uint32_t kJobs = 4;
+    constexpr int32_t kCallsPerJob = 64;
+    struct Run
+    {
+        RecordingGfxDevice devices[kJobs];
+    };
+    Run run;
+    GfxDevice* const before = GetUncheckedGfxDevice();
+    JobFence fence;
+    ScheduleParallelJob(
+        fence,
+        [](void* userData, uint32_t index)
+        {
+            RenderJobDeviceScope scope(static_cast<Run*>(userData)->devices[index]);
+            for (int32_t k = 0; k < kCallsPerJob; ++k)
+                GetGfxDevice().SetViewport(RectInt{int32_t(index), k, 1, 1});
+        },
+        &run, kJobs, nullptr, 0);
+    EXPECT_EQ(GetUncheckedGfxDevice(), before);
+    CompleteFence(fence);
+    for (uint32_t j = 0; j < kJobs; ++j)
+    {
+        EXPECT_EQ(run.devices[j].GetCallsNamed("SetViewport").size(), size_t(kCallsPerJob)) << "job " << j;
+        EXPECT_EQ(run.devices[j].GetViewport().x, int32_t(j));
+        EXPECT_EQ(run.devices[j].GetViewport().y, kCallsPerJob - 1);
+    }
+    EXPECT_EQ(GetUncheckedGfxDevice(), before);
 }
 } // namespace

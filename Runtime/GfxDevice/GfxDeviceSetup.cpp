@@ -25,6 +25,8 @@ int32_t g_GfxThreadingMode = kGfxThreadingModeDirect;
 RealGfxDeviceCreator g_RealCreators[32] = {};
 ClientGfxDeviceCreator g_ClientCreator = &CreateGfxDeviceClient;
 PlayerLoopStepFunction g_EndGraphicsJobsLateStep = nullptr;
+// The device of the render job running on this thread; null outside jobs.
+thread_local GfxDevice* t_RenderJobDevice = nullptr;
 
 bool IsRendererInList(int32_t renderer, std::initializer_list<int32_t> list)
 {
@@ -37,8 +39,13 @@ bool IsRendererInList(int32_t renderer, std::initializer_list<int32_t> list)
 }
 } // namespace
 
-GfxDevice& GetGfxDevice() { return *g_MainGfxDevice; }
-GfxDevice* GetUncheckedGfxDevice() { return g_MainGfxDevice; }
+GfxDevice& GetGfxDevice() { return t_RenderJobDevice != nullptr ? *t_RenderJobDevice : *g_MainGfxDevice; }
+GfxDevice* GetUncheckedGfxDevice() { return t_RenderJobDevice != nullptr ? t_RenderJobDevice : g_MainGfxDevice; }
+RenderJobDeviceScope::RenderJobDeviceScope(GfxDevice& device) : m_Previous(t_RenderJobDevice)
+{
+    t_RenderJobDevice = &device;
+}
+RenderJobDeviceScope::~RenderJobDeviceScope() { t_RenderJobDevice = m_Previous; }
 bool IsGfxDevice() { return g_MainGfxDevice != nullptr; }
 GfxDevice& GetRealGfxDevice() { return *g_RealGfxDevice; }
 GfxDevice* GetUncheckedRealGfxDevice() { return g_RealGfxDevice; }

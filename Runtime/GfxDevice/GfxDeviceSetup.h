@@ -15,8 +15,22 @@ enum GfxThreadingMode : int32_t
     kGfxThreadingModeThreaded = 2,
 };
 
+// The device the calling thread draws with: inside a render job that GfxDevice::ExecuteAsync runs,
+// the job's device; elsewhere the main device.
 GfxDevice& GetGfxDevice();
 GfxDevice* GetUncheckedGfxDevice();
+// Makes a render job's device the calling thread's device for the scope's life; scopes nest.
+class RenderJobDeviceScope
+{
+  public:
+    explicit RenderJobDeviceScope(GfxDevice& device);
+    ~RenderJobDeviceScope();
+    RenderJobDeviceScope(const RenderJobDeviceScope&) = delete;
+    RenderJobDeviceScope& operator=(const RenderJobDeviceScope&) = delete;
+
+  private:
+    GfxDevice* m_Previous;
+};
 bool IsGfxDevice();
 GfxDevice& GetRealGfxDevice();
 GfxDevice* GetUncheckedRealGfxDevice();

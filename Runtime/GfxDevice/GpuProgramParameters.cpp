@@ -391,7 +391,7 @@ void WriteElements(uint8_t* out, uint32_t slot, int32_t count, const ShaderValue
 // a default), with its patch when the value is not the material's own.
 void WriteLookedUpElements(uint8_t* elements, int32_t kind, int32_t count, FastPropertyName name,
                            const ShaderPropertySheet* localSheet, const ShaderPropertySheet* globalSheet,
-                           uint64_t elementsOffset, DeferredPatches* patches)
+                           uint64_t elementsOffset, DeferredPatches* patches, bool& readBeyondSheets)
 {
     const uint32_t slot = ShaderPropertySheet::ElementBytes(kind);
     const ShaderValueLookupResult found = kind == kShaderPropFloat ? GetFloatValue(localSheet, globalSheet, name.index)
@@ -399,6 +399,8 @@ void WriteLookedUpElements(uint8_t* elements, int32_t kind, int32_t count, FastP
                                               ? GetVectorValue(localSheet, globalSheet, name.index)
                                               : GetMatrixValue(localSheet, globalSheet, name.index);
     WriteElements(elements, slot, count, found);
+    if (found.source == kShaderValueBuiltin)
+        readBeyondSheets = true;
     if (patches != nullptr && found.source != kShaderValueFromMaterial)
         AddPatch(patches, kind,
                  DeferredPatch{elementsOffset, name.index, PatchSourceIndex(globalSheet, found.source, found.index), 0,
@@ -415,6 +417,7 @@ struct ResolvedSectionWriter
     dynamic_array<uint8_t>& values;
     uint64_t baseOffset;
     DeferredPatches* patches;
+    bool& readBeyondSheets;
 };
 
 // The section's parameters of one kind, [begin, end); returns the hint for the next kind. The
@@ -444,7 +447,7 @@ int32_t WriteResolvedRange(const ResolvedSectionWriter& writer, size_t begin, si
         if (local < 0)
         {
             WriteLookedUpElements(elements, Kind, count, param.name, writer.localSheet, writer.globalSheet,
-                                  writer.baseOffset + at + sizeof(header), writer.patches);
+                                  writer.baseOffset + at + sizeof(header), writer.patches, writer.readBeyondSheets);
             continue;
         }
         hint = local + 1;
@@ -464,12 +467,13 @@ int32_t WriteResolvedRange(const ResolvedSectionWriter& writer, size_t begin, si
 void WriteResolvedSection(const dynamic_array<GpuProgramParameters::ValueParameter>& params, uint32_t floatCount,
                           uint32_t vectorCount, const ShaderPropertySheet* localSheet,
                           const ShaderPropertySheet* globalSheet, dynamic_array<uint8_t>& values, uint64_t baseOffset,
-                          DeferredPatches* patches)
+                          DeferredPatches* patches, bool& readBeyondSheets)
 {
     const size_t paramCount = params.size();
     const size_t vectorsBegin = std::min<size_t>(floatCount, paramCount);
     const size_t matricesBegin = std::min<size_t>(size_t(floatCount) + vectorCount, paramCount);
-    const ResolvedSectionWriter writer{params.data(), localSheet, globalSheet, values, baseOffset, patches};
+    const ResolvedSectionWriter writer{params.data(), localSheet, globalSheet,     values,
+                                       baseOffset,    patches,    readBeyondSheets};
     int32_t hint = WriteResolvedRange<kShaderPropFloat>(writer, 0, vectorsBegin, -1);
     hint = WriteResolvedRange<kShaderPropVector>(writer, vectorsBegin, matricesBegin, hint);
     WriteResolvedRange<kShaderPropMatrix>(writer, matricesBegin, paramCount, hint);
@@ -480,18 +484,19 @@ void WriteResolvedSection(const dynamic_array<GpuProgramParameters::ValueParamet
 void GpuProgramParameters::PrepareResolvedValues(const ShaderPropertySheet* localSheet,
                                                  const ShaderPropertySheet* globalSheet, dynamic_array<uint8_t>& values,
                                                  uint64_t baseOffset, DeferredPatches* patches,
-                                                 bool* usedDefaultTexture) const
+                                                 bool* usedDefaultTexture, bool* readBeyondSheets) const
 {
+    bool beyond = false;
     values.reserve(values.size() + m_ValuesSize);
     WriteResolvedSection(m_ValueParams, m_FloatCount, m_VectorCount, localSheet, globalSheet, values, baseOffset,
-                         patches);
+                         patches, beyond);
     for (const ConstantBuffer& buffer : m_ConstantBuffers)
     {
         if (buffer.type != kConstantBufferOrdinary)
             AppendWord(values, kValuesSectionEnd);
         else
             WriteResolvedSection(buffer.valueParams, buffer.floatCount, buffer.vectorCount, localSheet, globalSheet,
-                                 values, baseOffset, patches);
+                                 values, baseOffset, patches, beyond);
     }
 
     AppendWord(values, static_cast<uint32_t>(m_TextureParams.size()));
@@ -501,6 +506,10 @@ void GpuProgramParameters::PrepareResolvedValues(const ShaderPropertySheet* loca
             GetTextureValue(localSheet, globalSheet, param.name.index, param.dimension, false);
         GfxTextureBinding binding;
         ResolveTextureBinding(texture, param.index, param.samplerIndex, param.multisampled, binding);
+        if (texture.source != kShaderValueFromMaterial && texture.source != kShaderValueFromGlobal)
+            beyond = true;
+        if (texture.multisampled != param.multisampled)
+            beyond = true;
         const size_t at = values.size();
         AppendBytes(values, &binding, sizeof(binding));
         if (texture.source == kShaderValueDefault)
@@ -536,6 +545,8 @@ void GpuProgramParameters::PrepareResolvedValues(const ShaderPropertySheet* loca
     AppendWord(values, 0xFFFFFFFFu);
     AppendWord(values, static_cast<uint32_t>(m_Samplers.size()));
     AppendBytes(values, m_Samplers.data(), m_Samplers.size() * sizeof(uint64_t));
+    if (readBeyondSheets != nullptr)
+        *readBeyondSheets = beyond;
 }
 
 void GpuProgramParameters::PrepareValues(const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& values) const

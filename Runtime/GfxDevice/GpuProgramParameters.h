@@ -223,10 +223,12 @@ class GpuProgramParameters
     // (local sheet, global sheet, built-ins, defaults; either sheet may be null): arrays are
     // zero-filled past what the source holds and missing textures get the default texture.
     // patches (or null) receives the values that did not come from the local sheet; the flag (or
-    // null) is set when a default texture stood in.
+    // null) is set when a default texture stood in. readBeyondSheets (or null) is set when the
+    // block depends on more than the two sheets: a built-in value, a built-in or default texture,
+    // or a texture replaced for its sampler (which is logged).
     void PrepareResolvedValues(const ShaderPropertySheet* localSheet, const ShaderPropertySheet* globalSheet,
                                dynamic_array<uint8_t>& values, uint64_t baseOffset, DeferredPatches* patches,
-                               bool* usedDefaultTexture) const;
+                               bool* usedDefaultTexture, bool* readBeyondSheets = nullptr) const;
 
     uint32_t GetFloatCount() const { return m_FloatCount; }
     uint32_t GetVectorCount() const { return m_VectorCount; }

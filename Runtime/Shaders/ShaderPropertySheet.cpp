@@ -41,6 +41,13 @@ Vector4f SnapScaleOffset(float scaleX, float scaleY, float offsetX, float offset
     return Vector4f(scaleX, scaleY, offsetX, offsetY);
 }
 
+// Sheets are made on any thread; ids start at 1 (0 stands for no sheet).
+uint64_t NextSheetId()
+{
+    static std::atomic<uint64_t> s_LastId{0};
+    return s_LastId.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void ReportOffsetReach(FastPropertyName name)
 {
     ErrorString(FormatString("Property (%s) cannot be added: the property sheet holds more than %u bytes of values.",
@@ -65,12 +72,13 @@ void TexEnv::SetTextureInfo(int32_t newTextureID, int32_t newDimension, int32_t 
     multisampled = newMultisampled == 1 ? 1 : 0;
 }
 
-ShaderPropertySheet::ShaderPropertySheet(MemLabelId label) : m_NameIds(label), m_Descriptors(label), m_ValueBytes(label)
+ShaderPropertySheet::ShaderPropertySheet(MemLabelId label)
+    : m_NameIds(label), m_Descriptors(label), m_ValueBytes(label), m_SheetId(NextSheetId())
 {
 }
 
 ShaderPropertySheet::ShaderPropertySheet(MemLabelId label, const ShaderPropertySheet& source)
-    : m_NameIds(label), m_Descriptors(label), m_ValueBytes(label)
+    : m_NameIds(label), m_Descriptors(label), m_ValueBytes(label), m_SheetId(NextSheetId())
 {
     m_NameIds.reserve(source.m_NameIds.size());
     m_Descriptors.reserve(source.m_Descriptors.size());
@@ -82,6 +90,7 @@ ShaderPropertySheet& ShaderPropertySheet::operator=(const ShaderPropertySheet& s
 {
     if (this == &source)
         return *this;
+    NoteChange();
     std::memcpy(m_TypeBounds, source.m_TypeBounds, sizeof(m_TypeBounds));
     // Capacity grows to exactly the needed size when short.
     m_NameIds.reserve(source.m_NameIds.size());
@@ -108,6 +117,7 @@ void ShaderPropertySheet::Release() const
 
 void ShaderPropertySheet::Clear(bool keepMemory)
 {
+    NoteChange();
     std::memset(m_TypeBounds, 0, sizeof(m_TypeBounds));
     m_ContentHash = 0;
     m_LayoutHash = 0;
@@ -157,6 +167,7 @@ int32_t ShaderPropertySheet::AddNewProperty(FastPropertyName name, int32_t kind,
         ReportOffsetReach(name);
         return -1;
     }
+    NoteChange();
     const int32_t position = m_TypeBounds[kind + 1];
     for (int32_t k = kind + 1; k <= kShaderPropKindCount; ++k)
         ++m_TypeBounds[k];
@@ -180,7 +191,7 @@ int32_t ShaderPropertySheet::GetOrAddProperty(FastPropertyName name, int32_t kin
 void ShaderPropertySheet::ApplyColorRule(int32_t index, uint32_t flags, float* components, int32_t count)
 {
     if ((flags & kShaderPropertyColor) != 0)
-        m_Descriptors[index] |= kColorBit;
+        MarkDescriptor(index, kColorBit);
     if ((m_Descriptors[index] & kColorBit) == 0 || !IsLinearColorSpace())
         return;
     for (int32_t i = 0; i < count; ++i)
@@ -225,7 +236,7 @@ int32_t ShaderPropertySheet::SetVectorComponent(FastPropertyName name, int32_t c
     if (index < 0)
         return -1;
     if ((flags & kShaderPropertyColor) != 0)
-        m_Descriptors[index] |= kColorBit;
+        MarkDescriptor(index, kColorBit);
     if (colorComponent && (m_Descriptors[index] & kColorBit) != 0 && IsLinearColorSpace())
         value = GammaToLinearSpace(value);
     components[component & 3] = value;
@@ -291,7 +302,7 @@ int32_t ShaderPropertySheet::CopyVectorFrom(const ShaderPropertySheet& source, i
     if (index < 0)
         return -1;
     std::memcpy(MutableValueBytes(GetValueOffset(index)), &value, sizeof(value));
-    m_Descriptors[index] |= source.GetDescriptor(sourceIndex) & (kColorBit | kCompanionBit);
+    MarkDescriptor(index, source.GetDescriptor(sourceIndex) & (kColorBit | kCompanionBit));
     return index;
 }
 
@@ -362,7 +373,7 @@ void ShaderPropertySheet::WriteCompanion(int32_t textureOffset, FastPropertyName
         vectorIndex = GetOrAddProperty(companionName, kShaderPropVector, 1, 0);
         if (vectorIndex < 0)
             return;
-        m_Descriptors[vectorIndex] |= kCompanionBit;
+        MarkDescriptor(vectorIndex, kCompanionBit);
         // Adding the vector may have moved the value bytes: address the texture again.
         TexEnv& texture = *reinterpret_cast<TexEnv*>(MutableValueBytes(uint32_t(textureOffset)));
         texture.*position = vectorIndex - m_TypeBounds[kShaderPropVector];
@@ -560,6 +571,7 @@ void ShaderPropertySheet::Flatten(void* destination) const
 void ShaderPropertySheet::SetFromFlattened(const void* block, size_t size)
 {
     const uint8_t* in = static_cast<const uint8_t*>(block);
+    NoteChange();
     m_NameIds.clear_dealloc();
     m_Descriptors.clear_dealloc();
     m_ValueBytes.clear_dealloc();
@@ -585,7 +597,7 @@ DynamicPropertySheet::Slot DynamicPropertySheet::AddOrFind(FastPropertyName name
         if (index >= 0)
         {
             if ((flags & kShaderPropertyColor) != 0)
-                m_Descriptors[index] |= kColorBit;
+                MarkDescriptor(index, kColorBit);
             return Slot{int32_t(GetValueOffset(index)), index};
         }
         for (const PendingEntry& entry : m_Pending)
@@ -600,6 +612,7 @@ DynamicPropertySheet::Slot DynamicPropertySheet::AddOrFind(FastPropertyName name
         ReportOffsetReach(name);
         return Slot{-1, -1};
     }
+    NoteChange();
     const uint32_t colorBit = (flags & kShaderPropertyColor) != 0 ? kColorBit : 0;
     m_Pending.push_back(PendingEntry{kind, name.index, colorBit | uint32_t(offset) | (1u << kArraySizeShift)});
     m_ValueBytes.resize_uninitialized(offset + byteLength, true);
@@ -610,6 +623,7 @@ void DynamicPropertySheet::CommitPending()
 {
     if (m_Pending.empty())
         return;
+    NoteChange();
     // Only floats, vectors and matrices are ever pending.
     constexpr int32_t kMergedKinds = kShaderPropMatrix + 1;
     int32_t added[kMergedKinds] = {};

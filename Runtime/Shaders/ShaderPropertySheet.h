@@ -266,6 +266,17 @@ class ShaderPropertySheet
         }
     }
 
+    // Which sheet in which state: no two sheets share an id, and every change to names,
+    // descriptors or values moves the count. Equal stamps mean equal contents, so readers may
+    // keep what they derived from a sheet while its stamp stays.
+    struct ChangeStamp
+    {
+        uint64_t sheet = 0;
+        uint64_t changes = 0;
+        bool operator==(const ChangeStamp&) const = default;
+    };
+    ChangeStamp GetChangeStamp() const { return ChangeStamp{m_SheetId, m_ChangeCount}; }
+
     // Hashes of names and descriptors (layout) and of those and the values (content); no setter
     // updates them.
     void ComputeHash();
@@ -282,7 +293,19 @@ class ShaderPropertySheet
     // Inserts a new property at the end of its kind's range; -1 when its values would start past
     // the descriptor's offset reach.
     int32_t AddNewProperty(FastPropertyName name, int32_t kind, int32_t arraySize);
-    uint8_t* MutableValueBytes(uint32_t offset) { return m_ValueBytes.data() + offset; }
+    // Value and mark writes go through these two, which count them; the other changes call
+    // NoteChange themselves.
+    uint8_t* MutableValueBytes(uint32_t offset)
+    {
+        NoteChange();
+        return m_ValueBytes.data() + offset;
+    }
+    void MarkDescriptor(int32_t index, uint32_t bits)
+    {
+        NoteChange();
+        m_Descriptors[index] |= bits;
+    }
+    void NoteChange() { ++m_ChangeCount; }
     void ApplyColorRule(int32_t index, uint32_t flags, float* components, int32_t count);
     // r, g and b back to gamma space when the colour space is linear.
     static void ConvertColorToGamma(Vector4f& value);
@@ -298,6 +321,8 @@ class ShaderPropertySheet
     dynamic_array<uint8_t, 4> m_ValueBytes;
     uint32_t m_ContentHash = 0;
     uint32_t m_LayoutHash = 0;
+    uint64_t m_SheetId;
+    uint64_t m_ChangeCount = 0;
 };
 
 // A short-lived sheet that render loops and draws fill per call; values under TempAlloc. Floats,

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -541,5 +543,124 @@ TEST_F(ShaderPropertySheetTest, CopiesKeepValuesHashesAndTheirOwnLabel)
     copy.Clear(true);
     EXPECT_TRUE(copy.IsEmpty());
     EXPECT_EQ(copy.GetContentHash(), 0u);
+}
+// A sheet of every kind, for the change stamp's cases.
+void FillEveryKind(ShaderPropertySheet& sheet)
+{
+    sheet.SetFloat(FastPropertyName("_StampFloat"), 1.0f);
+    sheet.SetVector(FastPropertyName("_StampVector"), Vector4f(1, 2, 3, 4));
+    sheet.SetMatrix(FastPropertyName("_StampMatrix"), Matrix4x4f::identity);
+    sheet.SetBuffer(FastPropertyName("_StampBuffer"), 3);
+    sheet.SetTextureWithID(FastPropertyName("_StampRaw"), 5, 2);
+    sheet.SetTexture(TexturePropertyName(FastPropertyName("_StampTex")), nullptr);
+}
+
+TEST_F(ShaderPropertySheetTest, EveryChangeMovesTheStampAndReadsKeepIt)
+{
+    const FastPropertyName floatName("_StampFloat");
+    const FastPropertyName vectorName("_StampVector");
+    const TexturePropertyName texture(FastPropertyName("_StampTex"));
+    TestTexture bound(9, 2, 8, 8);
+    ShaderPropertySheet other;
+    FillEveryKind(other);
+    other.SetVector(FastPropertyName("_StampOther"), Vector4f(5, 5, 5, 5));
+    std::vector<uint8_t> flattened(other.GetFlattenedSize());
+    other.Flatten(flattened.data());
+    const TextureBinding binding{7, 2, 0, 0, Vector4f(1, 1, 4, 4), Vector4f(1, 1, 1, 1)};
+    const float floats[2] = {1, 2};
+    struct Case
+    {
+        const char* what;
+        std::function<void(ShaderPropertySheet&)> change;
+    };
+    const Case cases[] = {
+        {"SetFloat", [&](ShaderPropertySheet& s) { s.SetFloat(floatName, 2.0f); }},
+        {"SetFloat of the same value", [&](ShaderPropertySheet& s) { s.SetFloat(floatName, 1.0f); }},
+        {"SetFloat adding", [&](ShaderPropertySheet& s) { s.SetFloat(FastPropertyName("_StampNew"), 1.0f); }},
+        {"SetVector", [&](ShaderPropertySheet& s) { s.SetVector(vectorName, Vector4f(4, 3, 2, 1)); }},
+        {"SetVector marking a colour",
+         [&](ShaderPropertySheet& s) { s.SetVector(vectorName, Vector4f(1, 2, 3, 4), kShaderPropertyColor); }},
+        {"SetVectorComponent",
+         [&](ShaderPropertySheet& s) { s.SetVectorComponent(vectorName, 1, Vector4f(0, 0, 0, 0), 9.0f); }},
+        {"SetMatrix",
+         [&](ShaderPropertySheet& s) { s.SetMatrix(FastPropertyName("_StampMatrix"), Matrix4x4f::identity); }},
+        {"SetBuffer", [&](ShaderPropertySheet& s) { s.SetBuffer(FastPropertyName("_StampBuffer"), 4); }},
+        {"SetArray", [&](ShaderPropertySheet& s) { s.SetFloatArray(FastPropertyName("_StampArray"), floats, 2); }},
+        {"GetOrAddProperty adding",
+         [&](ShaderPropertySheet& s) { s.GetOrAddProperty(FastPropertyName("_StampAdded"), kShaderPropVector, 1, 0); }},
+        {"CopyVectorFrom", [&](ShaderPropertySheet& s) { s.CopyVectorFrom(other, other.FindVector(vectorName)); }},
+        {"SetTexture", [&](ShaderPropertySheet& s) { s.SetTexture(texture, &bound); }},
+        {"SetTextureFromDevice", [&](ShaderPropertySheet& s) { s.SetTextureFromDevice(texture, &bound); }},
+        {"SetTextureScaleOffset", [&](ShaderPropertySheet& s) { s.SetTextureScaleOffset(texture, 2, 2, 0, 0); }},
+        {"SetTextureWithSize", [&](ShaderPropertySheet& s) { s.SetTextureWithSize(texture, 6, 4, 4, 0.25f, 0.25f); }},
+        {"SetTextureFromBinding", [&](ShaderPropertySheet& s) { s.SetTextureFromBinding(texture, &binding); }},
+        {"SetTextureWithID", [&](ShaderPropertySheet& s) { s.SetTextureWithID(FastPropertyName("_StampRaw"), 6, 2); }},
+        {"SetTexEnv",
+         [&](ShaderPropertySheet& s) {
+             s.SetTexEnv(texture, TexEnv{8, 2, 1, 0, 0, -1, 0, 1, 2});
+         }},
+        {"CopyTextureFrom", [&](ShaderPropertySheet& s) { s.CopyTextureFrom(texture, other); }},
+        {"RemoveTextureReferences", [&](ShaderPropertySheet& s) { s.RemoveTextureReferences(5); }},
+        {"Clear", [&](ShaderPropertySheet& s) { s.Clear(true); }},
+        {"assignment", [&](ShaderPropertySheet& s) { s = other; }},
+        {"SetFromFlattened", [&](ShaderPropertySheet& s) { s.SetFromFlattened(flattened.data(), flattened.size()); }},
+    };
+    for (const Case& c : cases)
+    {
+        ShaderPropertySheet sheet;
+        FillEveryKind(sheet);
+        const ShaderPropertySheet::ChangeStamp before = sheet.GetChangeStamp();
+        c.change(sheet);
+        const ShaderPropertySheet::ChangeStamp after = sheet.GetChangeStamp();
+        EXPECT_EQ(after.sheet, before.sheet) << c.what;
+        EXPECT_NE(after.changes, before.changes) << c.what;
+    }
+
+    ShaderPropertySheet sheet;
+    FillEveryKind(sheet);
+    const ShaderPropertySheet::ChangeStamp before = sheet.GetChangeStamp();
+    sheet.FindProperty(kShaderPropFloat, floatName);
+    sheet.GetFloat(sheet.FindFloat(floatName));
+    sheet.GetVector(sheet.FindVector(vectorName));
+    sheet.ReserveProperties(64);
+    sheet.ReserveValueBytes(4096);
+    sheet.ComputeHash();
+    std::vector<uint8_t> out(sheet.GetFlattenedSize());
+    sheet.Flatten(out.data());
+    EXPECT_EQ(sheet.GetChangeStamp(), before);
+}
+
+TEST_F(ShaderPropertySheetTest, NoTwoSheetsShareAStampEvenAtOneAddress)
+{
+    ShaderPropertySheet first;
+    ShaderPropertySheet second;
+    EXPECT_NE(first.GetChangeStamp(), second.GetChangeStamp());
+    const ShaderPropertySheet copy(MemLabelId(kMemShader), first);
+    EXPECT_NE(copy.GetChangeStamp().sheet, first.GetChangeStamp().sheet);
+    // A sheet made where another was, changed as often, still differs.
+    std::optional<ShaderPropertySheet> slot(std::in_place);
+    slot->SetFloat(FastPropertyName("_Reused"), 1.0f);
+    const ShaderPropertySheet::ChangeStamp old = slot->GetChangeStamp();
+    const void* address = &*slot;
+    slot.reset();
+    slot.emplace();
+    slot->SetFloat(FastPropertyName("_Reused"), 2.0f);
+    ASSERT_EQ(static_cast<const void*>(&*slot), address);
+    EXPECT_EQ(slot->GetChangeStamp().changes, old.changes);
+    EXPECT_NE(slot->GetChangeStamp(), old);
+}
+
+TEST_F(ShaderPropertySheetTest, PendingEntriesMoveTheStamp)
+{
+    DynamicPropertySheet sheet;
+    ShaderPropertySheet::ChangeStamp stamp = sheet.GetChangeStamp();
+    sheet.AddOrFind(FastPropertyName("_PendingStamp"), kShaderPropVector, 16, 0);
+    EXPECT_NE(sheet.GetChangeStamp(), stamp);
+    stamp = sheet.GetChangeStamp();
+    sheet.CommitPending();
+    EXPECT_NE(sheet.GetChangeStamp(), stamp);
+    stamp = sheet.GetChangeStamp();
+    sheet.AddOrFind(FastPropertyName("_PendingStamp"), kShaderPropVector, 16, kShaderPropertyColor);
+    EXPECT_NE(sheet.GetChangeStamp(), stamp);
 }
 } // namespace

@@ -178,7 +178,7 @@ void RenderGBufferJob(GfxDeviceAsyncCommandArg* arg, const void* userData)
     const DeferredRenderLoop& loop = *static_cast<const DeferredRenderLoop*>(userData);
     RenderNodeQueue& nodes = *scratch.context->renderNodeQueue;
     SetLightmapDecodeValues(loop.lightmapDecode[0], loop.lightmapDecode[1], scratch.passContext);
-    RenderNodeBatcher batcher(&scratch, nodes, (loop.flags & kDeferredLoopDynamicBatching) != 0, true);
+    RenderNodeBatcher batcher(scratch, nodes, (loop.flags & kDeferredLoopDynamicBatching) != 0, true);
     GBufferJobState state(batcher);
 
     ProbeSampleData defaults;

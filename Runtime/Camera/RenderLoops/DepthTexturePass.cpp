@@ -168,7 +168,7 @@ void DepthJob(GfxDeviceAsyncCommandArg* arg, const void* userData)
     auto& scratch = *static_cast<DepthOrReplacementPassScratch*>(arg);
     const DepthPassData& pass = *static_cast<const DepthPassData*>(userData);
     RenderNodeQueue& queue = pass.renderNodeData->queue;
-    RenderNodeBatcher batcher(&scratch, queue, pass.dynamicBatching, pass.instancing);
+    RenderNodeBatcher batcher(scratch, queue, pass.dynamicBatching, pass.instancing);
     LODFadeCache lodFade(batcher);
     GfxDevice& device = batcher.GetDevice();
     device.SetViewMatrix(pass.viewMatrix);
@@ -217,7 +217,7 @@ void ReplacementJob(GfxDeviceAsyncCommandArg* arg, const void* userData)
     auto& scratch = *static_cast<DepthOrReplacementPassScratch*>(arg);
     const ReplacementPassData& pass = *static_cast<const ReplacementPassData*>(userData);
     RenderNodeQueue& queue = pass.renderNodeData->queue;
-    RenderNodeBatcher batcher(&scratch, queue, pass.dynamicBatching, true);
+    RenderNodeBatcher batcher(scratch, queue, pass.dynamicBatching, true);
     GfxDevice& device = batcher.GetDevice();
     device.SetViewMatrix(pass.viewMatrix);
     for (uint32_t i = scratch.firstEntry; i < scratch.firstEntry + scratch.entryCount; ++i)

@@ -349,7 +349,7 @@ void ForwardRenderJob(GfxDeviceAsyncCommandArg* arg, const void* userData)
     const ForwardShaderRenderLoop& loop = *static_cast<const ForwardShaderRenderLoop*>(userData);
     RenderNodeQueue& nodes = *scratch.context->renderNodeQueue;
     const bool callbacks = scratch.context->performFunctionFlag == 0;
-    RenderNodeBatcher batcher(&scratch, nodes, (loop.flags & kForwardLoopDynamicBatching) != 0,
+    RenderNodeBatcher batcher(scratch, nodes, (loop.flags & kForwardLoopDynamicBatching) != 0,
                               (loop.flags & kForwardLoopInstancing) != 0);
     GfxDevice& device = batcher.GetDevice();
     const bool scissorWasOn = device.IsScissorEnabled();

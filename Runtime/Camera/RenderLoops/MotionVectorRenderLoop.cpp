@@ -308,7 +308,7 @@ void DrawMotionVectorObjects(GfxDeviceAsyncCommandArg* arg, const void* userData
     auto& scratch = *static_cast<MotionVectorRenderLoopScratch*>(arg);
     const MotionVectorRenderLoop& loop = *static_cast<const MotionVectorRenderLoop*>(userData);
     RenderNodeQueue& queue = *loop.context->renderNodeQueue;
-    RenderNodeBatcher batcher(&scratch, queue, false, false);
+    RenderNodeBatcher batcher(scratch, queue, false, false);
     GfxDevice& device = batcher.GetDevice();
     const MotionVectorNames& names = Names();
     ShaderPropertySheet& properties = scratch.passContext.properties;

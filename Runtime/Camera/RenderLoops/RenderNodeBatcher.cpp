@@ -68,13 +68,25 @@ void AppendVector(dynamic_array<uint64_t>& cells, const BuiltinParamValues& bloc
 }
 } // namespace
 
-RenderNodeBatcher::RenderNodeBatcher(void* ownerData, RenderNodeQueue& queue, bool dynamicBatchingAllowed,
-                                     bool wantInstancing)
-    : m_Device(&GetGfxDevice()), m_DeviceBlock(&m_Device->GetBuiltinParamValuesForWrite()),
+RenderNodeBatcher::RenderNodeBatcher(GfxDevice& device, void* ownerData, RenderNodeQueue& queue,
+                                     bool dynamicBatchingAllowed, bool wantInstancing)
+    : m_Device(&device), m_DeviceBlock(&m_Device->GetBuiltinParamValuesForWrite()),
       m_PendingItems(MemLabelId(kMemTempAlloc)), m_DynamicBatchingAllowed(dynamicBatchingAllowed),
       m_InstancingSupported(wantInstancing && GetGraphicsCaps().hasInstancing), m_OwnerData(ownerData), m_Queue(queue)
 {
     m_PendingItems.reserve(kReservedCells);
+}
+
+RenderNodeBatcher::RenderNodeBatcher(void* ownerData, RenderNodeQueue& queue, bool dynamicBatchingAllowed,
+                                     bool wantInstancing)
+    : RenderNodeBatcher(GetGfxDevice(), ownerData, queue, dynamicBatchingAllowed, wantInstancing)
+{
+}
+
+RenderNodeBatcher::RenderNodeBatcher(GfxDeviceAsyncCommandArg& job, RenderNodeQueue& queue, bool dynamicBatchingAllowed,
+                                     bool wantInstancing)
+    : RenderNodeBatcher(*job.device, &job, queue, dynamicBatchingAllowed, wantInstancing)
+{
 }
 
 RenderNodeBatcher::~RenderNodeBatcher()

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class GfxDevice;
+class GfxDeviceAsyncCommandArg;
 class Shader;
 class SharedMaterialData;
 struct BuiltinParamValues;
@@ -68,7 +69,11 @@ class RenderNodeBatcher
 {
   public:
     // ownerData: the job's per-draw state record; wantInstancing asks for the device's instancing.
+    // Draws go to the calling thread's device.
     RenderNodeBatcher(void* ownerData, RenderNodeQueue& queue, bool dynamicBatchingAllowed, bool wantInstancing);
+    // In a render job: the job's argument is the owner data and its device takes the draws.
+    RenderNodeBatcher(GfxDeviceAsyncCommandArg& job, RenderNodeQueue& queue, bool dynamicBatchingAllowed,
+                      bool wantInstancing);
     ~RenderNodeBatcher();
     RenderNodeBatcher(const RenderNodeBatcher&) = delete;
     RenderNodeBatcher& operator=(const RenderNodeBatcher&) = delete;
@@ -108,6 +113,8 @@ class RenderNodeBatcher
     RenderNodeQueue& GetQueue() const { return m_Queue; }
 
   private:
+    RenderNodeBatcher(GfxDevice& device, void* ownerData, RenderNodeQueue& queue, bool dynamicBatchingAllowed,
+                      bool wantInstancing);
     struct BatchKey
     {
         RenderNodeDrawCallback draw = nullptr;

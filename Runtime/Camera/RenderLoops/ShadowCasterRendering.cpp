@@ -9,7 +9,6 @@
 #include "Runtime/Camera/RenderLoops/ShadowTempArray.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Shaders/Material/SharedMaterialData.h"
@@ -73,10 +72,11 @@ void ShadowMapJobHeaderScratch::operator delete(void* pointer)
     GetMemoryManager().Deallocate(pointer, MemLabelId(kMemTempJobAlloc));
 }
 
-void RenderShadowCasters(int32_t splitIndex, const Matrix4x4f& worldToClip, ShaderPassContext& passContext,
+void RenderShadowCasters(ShadowMapJobHeaderScratch& job, int32_t splitIndex, const Matrix4x4f& worldToClip,
                          const ShadowCasterGroup* groups, size_t groupCount, const ShadowCasterEntry* casters,
-                         RenderNodeQueue& nodes, bool dynamicBatching, const uint8_t* visibility)
+                         RenderNodeQueue& nodes, const uint8_t* visibility)
 {
+    ShaderPassContext& passContext = job.passContext;
     size_t casterCount = 0;
     for (size_t j = 0; j < groupCount; ++j)
         casterCount += size_t(groups[j].casterEnd - groups[j].casterFirst);
@@ -91,7 +91,7 @@ void RenderShadowCasters(int32_t splitIndex, const Matrix4x4f& worldToClip, Shad
     IntroSort(pairs.data(), pairs.data() + count,
               [](const ShadowCasterSortPair& a, const ShadowCasterSortPair& b) { return a.key < b.key; });
 
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = *job.device;
     device.GetFrameStats().draw.shadowCasters += count;
     if (count == 0)
         return;
@@ -101,7 +101,7 @@ void RenderShadowCasters(int32_t splitIndex, const Matrix4x4f& worldToClip, Shad
     device.SetGlobalDepthBias(1.0f, 1.0f);
     SetLODFadeDirect(device, passContext, 0.0f);
     {
-        RenderNodeBatcher batcher(nullptr, nodes, dynamicBatching, true);
+        RenderNodeBatcher batcher(job, nodes, job.dynamicBatching, true);
         LODFadeCache lodFade(batcher);
         BuiltinParamValues& block = device.GetBuiltinParamValuesForWrite();
         const int32_t biasIndex = BuiltinVectorIndex("vorun_LightShadowBias");
@@ -161,7 +161,7 @@ void RenderShadowCastersJob(GfxDeviceAsyncCommandArg* arg, const void* userData)
     ShadowMapJobHeaderScratch& scratch = *static_cast<ShadowMapJobHeaderScratch*>(arg);
     const ShadowMapJobHeader& header = *static_cast<const ShadowMapJobHeader*>(userData);
     RenderNodeQueue& nodes = const_cast<RenderNodeQueue&>(header.nodes);
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = *scratch.device;
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
     const ShadowCasterGroup* groups = scratch.groups.data();
@@ -170,8 +170,8 @@ void RenderShadowCastersJob(GfxDeviceAsyncCommandArg* arg, const void* userData)
     switch (header.lightType)
     {
     case kLightDirectional:
-        RenderShadowCasters(scratch.splitIndex, header.splits[scratch.splitIndex].viewProjection, scratch.passContext,
-                            groups, groupCount, casters, nodes, scratch.dynamicBatching, nullptr);
+        RenderShadowCasters(scratch, scratch.splitIndex, header.splits[scratch.splitIndex].viewProjection, groups,
+                            groupCount, casters, nodes, nullptr);
         break;
     case kLightPoint:
     {
@@ -182,13 +182,12 @@ void RenderShadowCastersJob(GfxDeviceAsyncCommandArg* arg, const void* userData)
         ShadowTempArray<uint8_t> visible(groupCount);
         for (size_t j = 0; j < groupCount; ++j)
             visible[j] = SidePlanesReject(*groups[j].bounds, planes) ? 0 : 1;
-        RenderShadowCasters(0, viewProjection, scratch.passContext, groups, groupCount, casters, nodes,
-                            scratch.dynamicBatching, visible.data());
+        RenderShadowCasters(scratch, 0, viewProjection, groups, groupCount, casters, nodes, visible.data());
         break;
     }
     default:
-        RenderShadowCasters(0, Multiply(header.spotProjection, header.spotView), scratch.passContext, groups,
-                            groupCount, casters, nodes, scratch.dynamicBatching, nullptr);
+        RenderShadowCasters(scratch, 0, Multiply(header.spotProjection, header.spotView), groups, groupCount, casters,
+                            nodes, nullptr);
         break;
     }
     device.SetWireframe(wireframe);

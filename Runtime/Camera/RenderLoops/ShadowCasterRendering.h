@@ -30,7 +30,8 @@ class ShadowMapJobHeaderScratch : public GfxDeviceAsyncCommandArg
 void RenderShadowCastersJob(GfxDeviceAsyncCommandArg* scratch, const void* userData);
 
 // Draws the casters of the groups whose mask has bit `splitIndex`: of `visibility[j]` when given,
-// else of the group's split mask. worldToClip orders the casters by depth.
-void RenderShadowCasters(int32_t splitIndex, const Matrix4x4f& worldToClip, ShaderPassContext& passContext,
+// else of the group's split mask, on the job's device with its pass context. worldToClip orders
+// the casters by depth.
+void RenderShadowCasters(ShadowMapJobHeaderScratch& job, int32_t splitIndex, const Matrix4x4f& worldToClip,
                          const ShadowCasterGroup* groups, size_t groupCount, const ShadowCasterEntry* casters,
-                         RenderNodeQueue& nodes, bool dynamicBatching, const uint8_t* visibility);
+                         RenderNodeQueue& nodes, const uint8_t* visibility);

@@ -40,13 +40,18 @@ GfxThreadableDevice* AsThreadable(GfxDevice& device)
     return lastThreadable ? static_cast<GfxThreadableDevice*>(&device) : nullptr;
 }
 
-// Binds the variants with every stage's values resolved from both sheets into the scratch arrays.
+// Binds the variants with every stage's values resolved from both sheets into the scratch arrays;
+// a stage whose variant and sheets are those it last resolved keeps its values.
 void BindVariants(GfxDevice& device, SubProgram* const variants[kPassStageCount], const ShaderPropertySheet* material,
-                  const ShaderPropertySheet* global, dynamic_array<uint8_t>* values)
+                  const ShaderPropertySheet* global, PassValueArrays& arrays)
 {
     const GpuProgram* programs[kPassStageCount] = {};
     const GpuProgramParameters* parameters[kPassStageCount] = {};
     const uint8_t* buffers[kPassStageCount] = {};
+    const ShaderPropertySheet::ChangeStamp materialStamp =
+        material != nullptr ? material->GetChangeStamp() : ShaderPropertySheet::ChangeStamp{};
+    const ShaderPropertySheet::ChangeStamp globalStamp =
+        global != nullptr ? global->GetChangeStamp() : ShaderPropertySheet::ChangeStamp{};
     for (int32_t stage = 0; stage < kPassStageCount; ++stage)
     {
         SubProgram* variant = variants[stage];
@@ -54,9 +59,18 @@ void BindVariants(GfxDevice& device, SubProgram* const variants[kPassStageCount]
             continue;
         programs[stage] = variant->GetGpuProgram();
         parameters[stage] = &variant->GetParameters();
-        values[stage].clear();
-        variant->GetParameters().PrepareResolvedValues(material, global, values[stage], 0, nullptr, nullptr);
-        buffers[stage] = values[stage].data();
+        dynamic_array<uint8_t>& values = arrays.values[stage];
+        PassValueArrays::Source& source = arrays.sources[stage];
+        if (source.variant != variant || source.material != materialStamp || source.global != globalStamp)
+        {
+            values.clear();
+            bool readBeyondSheets = false;
+            variant->GetParameters().PrepareResolvedValues(material, global, values, 0, nullptr, nullptr,
+                                                           &readBeyondSheets);
+            source = readBeyondSheets ? PassValueArrays::Source{}
+                                      : PassValueArrays::Source{variant, materialStamp, globalStamp};
+        }
+        buffers[stage] = values.data();
     }
     if (GfxThreadableDevice* threadable = AsThreadable(device))
         threadable->SetShadersThreadable(programs, parameters, buffers);
@@ -95,12 +109,12 @@ int32_t Pass::ApplyPass(int32_t stateKey, const ShaderPropertySheet* material, c
         // The pass keeps the main thread's value arrays between applications.
         if (m_MainThreadValues == nullptr)
             m_MainThreadValues = std::make_unique<PassValueArrays>();
-        BindVariants(device, variants, material, global, m_MainThreadValues->values);
+        BindVariants(device, variants, material, global, *m_MainThreadValues);
     }
     else
     {
         PassValueArrays local;
-        BindVariants(device, variants, material, global, local.values);
+        BindVariants(device, variants, material, global, local);
     }
     device.ClearStateDirty();
     const int32_t result = variants[kShaderVertex] != nullptr ? variants[kShaderVertex]->GetChannels() : -1;

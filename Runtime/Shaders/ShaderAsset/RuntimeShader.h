@@ -6,6 +6,7 @@
 // Main thread, except ApplyPass, which runs on the thread that records rendering.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Shaders/ShaderAsset/PassState.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/EngineString.h"
 
@@ -15,7 +16,6 @@
 
 class GrabTextureMap;
 class Shader;
-class ShaderPropertySheet;
 struct RenderStateOverride;
 struct ShaderPassContext;
 
@@ -37,6 +37,15 @@ struct PassValueArrays
         dynamic_array<uint8_t>(MemLabelId(kMemShader)), dynamic_array<uint8_t>(MemLabelId(kMemShader)),
         dynamic_array<uint8_t>(MemLabelId(kMemShader)), dynamic_array<uint8_t>(MemLabelId(kMemShader)),
         dynamic_array<uint8_t>(MemLabelId(kMemShader)), dynamic_array<uint8_t>(MemLabelId(kMemShader))};
+    // What a stage's values were resolved from, kept while they depend on the two sheets alone: the
+    // same variant with both sheets' stamps unchanged reuses them. A null variant resolves again.
+    struct Source
+    {
+        const SubProgram* variant = nullptr;
+        ShaderPropertySheet::ChangeStamp material;
+        ShaderPropertySheet::ChangeStamp global;
+    };
+    Source sources[kPassStageCount];
 };
 
 class Pass
