@@ -1,7 +1,9 @@
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
 
+#include "Modules/TextRendering/Text/TextRenderingModule.h"
 #include "Modules/TextRendering/Text/TextTestFixture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,21 @@ TEST_F(TextGenerationCacheTest, EntriesUnusedForLongerThanTheirFramesArePurged)
     ASSERT_EQ(TextRendering::GetCachedTextCount(), 1u);
     EXPECT_EQ(Acquire(u"kept"), kept);
     TextRendering::FlushCachedText();
+    EXPECT_EQ(TextRendering::GetCachedTextCount(), 0u);
+}
+
+TEST_F(TextGenerationCacheTest, TheRunningModulePurgesOncePerFrameAndFlushesWhenItStops)
+{
+    InitializeTextRenderingModule();
+    PlayerLoopUpdateFunction hook = GetPlayerLoopCallbacks().cleanupCachedDataCallback;
+    ASSERT_EQ(hook, &TextRendering::PurgeCachedText);
+    Acquire(u"old");
+    m_Time.frameCount = 6;
+    Acquire(u"new");
+    hook();
+    EXPECT_EQ(TextRendering::GetCachedTextCount(), 1u);
+    CleanupTextRenderingModule();
+    EXPECT_EQ(GetPlayerLoopCallbacks().cleanupCachedDataCallback, nullptr);
     EXPECT_EQ(TextRendering::GetCachedTextCount(), 0u);
 }
 
