@@ -235,6 +235,20 @@ Font* GetDefaultFont()
     return font != nullptr ? static_cast<Font*>(font) : nullptr;
 }
 
+EngineString FamilyNameOfFontData(const char* bytes, size_t size)
+{
+    EngineString family(kMemFont);
+    FT_Library library = GetFreeTypeLibrary();
+    FT_Face face = nullptr;
+    if (library == nullptr || size == 0 ||
+        FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes), static_cast<FT_Long>(size), 0, &face) != 0)
+        return family;
+    if (face->family_name != nullptr)
+        family = EngineString(face->family_name, kMemFont);
+    FT_Done_Face(face);
+    return family;
+}
+
 void CleanupSystemFonts()
 {
     if (g_SystemFonts != nullptr)

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Utilities/EngineString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -41,6 +42,8 @@ FT_FaceRec_* FindFaceForCharacter(FontCore& core, int32_t style, uint32_t code);
 const dynamic_array<EngineString>& DefaultFallbackFontNames();
 // The built-in default font; null when it is not loaded.
 Font* GetDefaultFont();
+// The family name of the first face of font file bytes; empty when FreeType cannot read them.
+EngineString FamilyNameOfFontData(const char* bytes, size_t size);
 // Forgets every system face and name list (the Font class's shutdown).
 void CleanupSystemFonts();
 } // namespace TextRendering
