@@ -136,10 +136,14 @@ TextRendering::Font* TextMesh::GetFontOrDefault() const
     Object* object = ResolvePPtr(m_Font);
     if (object != nullptr && object->Is(TextRendering::Font::GetClassType()))
         return static_cast<TextRendering::Font*>(object);
-    static TextRendering::Font* s_Default = nullptr;
-    if (s_Default == nullptr || ResolvePPtr(s_Default->GetInstanceID()) != s_Default)
-        s_Default = TextRendering::GetDefaultFont();
-    return s_Default;
+    // Kept by id: the default font may be unloaded.
+    static InstanceID s_Default = kInstanceIDNone;
+    Object* cached = ResolvePPtr(s_Default);
+    if (cached != nullptr && cached->Is(TextRendering::Font::GetClassType()))
+        return static_cast<TextRendering::Font*>(cached);
+    TextRendering::Font* font = TextRendering::GetDefaultFont();
+    s_Default = font != nullptr ? font->GetInstanceID() : kInstanceIDNone;
+    return font;
 }
 
 void TextMesh::AttachMeshToRenderer()
