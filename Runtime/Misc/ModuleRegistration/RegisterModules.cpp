@@ -6,6 +6,7 @@
 #include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/TLS/TLSModule.h"
+#include "Modules/TextRendering/Text/TextRenderingModule.h"
 #include "Modules/Video/VideoModule.h"
 #include "Runtime/Misc/AssetBundle/AssetBundleModule.h"
 #include "Runtime/Misc/ModuleRegistration/CoreModule.h"
