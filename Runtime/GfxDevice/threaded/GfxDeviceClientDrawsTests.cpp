@@ -2,13 +2,16 @@
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestFixture.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -232,6 +235,64 @@ TEST_F(GfxDeviceClientDrawsTest, OnlyLiveGeometryJobIdsAreEndedAndEndingAllAlway
     EXPECT_EQ(Real().GetCallsNamed("EndGeometryJob").at(0).arguments, "5");
     EXPECT_EQ(Real().CountCalls("EndAllGeometryJobs"), 1u);
     Resume();
+}
+
+class GfxDeviceClientGeometryJobWorkersTest : public GfxDeviceClientTest
+{
+  protected:
+    static void SetUpTestSuite() { InitializeJobSystem(); }
+    static void TearDownTestSuite() { ShutdownJobSystem(); }
+};
+
+// Render jobs on the workers schedule and end geometry jobs through one unthreaded client: the
+// live ids stay exact, so each end reaches the device once and a second end of an id is ignored.
+TEST_F(GfxDeviceClientGeometryJobWorkersTest, WorkersKeepTheLiveIdsExact)
+{
+    GfxDeviceClient& device = Create("force-gfx-st");
+    constexpr uint32_t kWorkers = 4;
+    constexpr int32_t kJobsPerWorker = 32;
+    struct Run
+    {
+        GfxDevice* device = nullptr;
+        GeometryJobOutput outputs[kWorkers][kJobsPerWorker] = {};
+        int32_t unfinished[kWorkers] = {};
+    };
+    auto run = std::make_unique<Run>();
+    run->device = &device;
+    JobFence fence;
+    ScheduleParallelJob(
+        fence,
+        [](void* userData, uint32_t worker)
+        {
+            Run& r = *static_cast<Run*>(userData);
+            for (int32_t k = 0; k < kJobsPerWorker; ++k)
+            {
+                const uint32_t id = (worker * kJobsPerWorker + static_cast<uint32_t>(k) + 1) | 0x01000000u;
+                GeometryJobOutput* output = &r.outputs[worker][k];
+                output->indexSize = -1;
+                const GeometryJobTask task{id, output, nullptr, 0, 0, nullptr, 0, 0};
+                r.device->ScheduleGeometryJobs(
+                    [](void* data)
+                    {
+                        // The device resets the sizes before the job is scheduled.
+                        static_cast<GeometryJobOutput*>(data)->indexSize = 1;
+                    },
+                    &task, 1);
+                r.device->EndGeometryJob(id);
+                if (output->indexSize != 1)
+                    ++r.unfinished[worker];
+                output->indexSize = 2;
+                // Ended already: nothing waits and nothing runs again.
+                r.device->EndGeometryJob(id);
+                if (output->indexSize != 2)
+                    ++r.unfinished[worker];
+            }
+        },
+        run.get(), kWorkers, nullptr, 0);
+    CompleteFence(fence);
+    for (uint32_t w = 0; w < kWorkers; ++w)
+        EXPECT_EQ(run->unfinished[w], 0) << "worker " << w;
+    device.EndAllGeometryJobs();
 }
 
 TEST_F(GfxDeviceClientDrawsTest, DynamicGeometryJobsHandOutTheirChunkBeforeTheRenderThreadRuns)
