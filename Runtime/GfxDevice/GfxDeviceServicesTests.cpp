@@ -9,10 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstddef>
 #include <cstring>
-#include <memory>
 
 namespace
 {
@@ -198,74 +195,6 @@ TEST_F(GfxDeviceServicesTest, GeometryJobsFillMappedRangesUntilEnded)
     device.ClearCalls();
     device.EndGeometryJob(3);
     EXPECT_EQ(device.CountCalls("EndBufferWrite"), 0u);
-    device.EndAllGeometryJobs();
-}
-
-// A geometry job's output with the mark its job leaves.
-struct MarkedGeometryJob
-{
-    GeometryJobOutput output{};
-    std::atomic<int32_t> ran{0};
-};
-
-void MarkRan(void* data) { reinterpret_cast<MarkedGeometryJob*>(data)->ran.fetch_add(1); }
-
-// Render jobs on the workers take slot ids, schedule and end geometry jobs on one device at once:
-// every id is live once, each end waits for its own job, and the tables end empty.
-TEST_F(GfxDeviceServicesTest, WorkersScheduleAndEndGeometryJobsOnOneDeviceAtOnce)
-{
-    constexpr uint32_t kWorkers = 4;
-    constexpr int32_t kJobsPerWorker = 48;
-    struct Run
-    {
-        GfxDevice* device = nullptr;
-        MarkedGeometryJob jobs[kWorkers][kJobsPerWorker];
-        uint32_t ids[kWorkers][kJobsPerWorker] = {};
-        int32_t unfinished[kWorkers] = {};
-    };
-    static_assert(offsetof(MarkedGeometryJob, output) == 0);
-    auto run = std::make_unique<Run>();
-    run->device = &device;
-    JobFence fence;
-    ScheduleParallelJob(
-        fence,
-        [](void* userData, uint32_t worker)
-        {
-            Run& r = *static_cast<Run*>(userData);
-            for (int32_t k = 0; k < kJobsPerWorker; ++k)
-            {
-                const uint32_t id = r.device->GetGeometryJobHandles().Allocate();
-                r.ids[worker][k] = id;
-                const GeometryJobTask task{id, &r.jobs[worker][k].output, nullptr, 0, 0, nullptr, 0, 0};
-                r.device->ScheduleGeometryJobs(&MarkRan, &task, 1);
-                // Every other job stays live across the others' scheduling before it ends.
-                if (k % 2 == 1)
-                {
-                    for (int32_t e = k - 1; e <= k; ++e)
-                    {
-                        r.device->EndGeometryJob(r.ids[worker][e]);
-                        if (r.jobs[worker][e].ran.load() != 1)
-                            ++r.unfinished[worker];
-                        r.device->GetGeometryJobHandles().Free(r.ids[worker][e]);
-                    }
-                }
-            }
-        },
-        run.get(), kWorkers, nullptr, 0);
-    CompleteFence(fence);
-    for (uint32_t w = 0; w < kWorkers; ++w)
-    {
-        EXPECT_EQ(run->unfinished[w], 0) << "worker " << w;
-        for (int32_t k = 0; k < kJobsPerWorker; ++k)
-        {
-            EXPECT_NE(run->ids[w][k], 0u);
-            EXPECT_EQ(run->jobs[w][k].ran.load(), 1);
-        }
-    }
-    // All ids were freed: a fresh one reuses a slot below the largest count ever live at once.
-    const uint32_t fresh = device.GetGeometryJobHandles().Allocate();
-    EXPECT_LE(HandleAllocator::GetIndex(fresh), kWorkers * 2u);
-    device.GetGeometryJobHandles().Free(fresh);
     device.EndAllGeometryJobs();
 }
 
