@@ -5,6 +5,7 @@
 //
 // Threads: written on the main thread once the owning system's update job has completed; read
 // by that system's jobs while no writer runs. Curve records are created only by writers.
+#include "Modules/ParticleSystem/CurveValueRange.h"
 #include "Modules/ParticleSystem/PolynomialCurve.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -50,6 +51,11 @@ class MinMaxCurve
     bool RebuildEvaluationCurves();
     void UpdatePolynomialFlag() { m_Flags = RebuildEvaluationCurves() ? kPolynomialValid : 0; }
     bool IsOptimized() const { return (m_Flags & kPolynomialValid) != 0; }
+
+    // Ranges over t in [0, 1] of the first and second integral from 0 to t, over every curve of
+    // the mode (MinMaxCurveIntegrals.cpp). Curves the segmented form cannot hold are sampled.
+    ValueRange GetIntegratedRange() const;
+    ValueRange GetDoubleIntegratedRange() const;
 
     // The value at normalised age t with random number r in [0, 1].
     float Evaluate(float t, float r) const;

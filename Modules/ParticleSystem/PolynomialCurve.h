@@ -2,6 +2,7 @@
 // A float curve of up to three keys rewritten as at most two cubics over normalised time, with
 // the owning record's scalar folded into the coefficients, so per-particle kernels evaluate a
 // curve with one comparison and one cubic.
+#include "Modules/ParticleSystem/CurveValueRange.h"
 #include "Runtime/Math/AnimationCurve.h"
 
 struct PolynomialCurve
@@ -20,6 +21,17 @@ struct PolynomialCurve
     static bool IsCompatible(const AnimationCurve& curve);
     // False, leaving the record untouched, for an incompatible curve.
     bool Build(const AnimationCurve& curve, float scale);
+
+    // The integrated and double-integrated forms replace the plain coefficients.
+    void Integrate();
+    void DoubleIntegrate();
+    // ∫₀ᵗ and its integral, on a curve integrated once or twice.
+    float EvaluateIntegrated(float t) const;
+    float EvaluateDoubleIntegrated(float t) const;
+    // Over t in [0, 1], starting from the value 0 at t = 0; the double-integrated range is
+    // sampled at 20 times.
+    ValueRange FindIntegratedRange() const;
+    ValueRange FindDoubleIntegratedRange() const;
 
     float Evaluate(float t) const
     {
