@@ -1,11 +1,16 @@
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 
+#include "Modules/ParticleSystem/MinMaxGradient.h"
+
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 #include <vector>
 
 using TransferTest::Bytes;
@@ -213,8 +218,29 @@ TEST(MinMaxCurve, ConstantModesWriteEmptyCurvesAndReadLeavesRecords)
     EXPECT_EQ(target.GetMaxCurve()->curve.GetKey(0).value, 7.0f);
 }
 
+// The particle curves fuzz target's input: a mode byte, then each record's bytes after a 16-bit
+// length.
+void WriteFuzzSeed(const char* folder, const std::string& name, uint8_t mode, const Bytes& curve, const Bytes& gradient)
+{
+    Bytes input{mode};
+    for (const Bytes* section : {&curve, &gradient})
+    {
+        input.push_back(static_cast<uint8_t>(section->size() & 0xff));
+        input.push_back(static_cast<uint8_t>(section->size() >> 8));
+        input.insert(input.end(), section->begin(), section->end());
+    }
+    std::ofstream(std::string(folder) + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+}
+
 TEST(MinMaxCurve, RoundTripsEveryModeThroughBothReads)
 {
+    // With VORUN_FUZZ_SEED_DIRECTORY set, the written records become the fuzz target's seeds.
+    const char* seedFolder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
+    MinMaxGradient gradient(kLabel);
+    gradient.Reset(kMinMaxGradientTwoGradients);
+    gradient.GetOrCreateMaxGradient().m_NumColorKeys = 5;
+    const Bytes gradientBytes = TransferTest::WriteStream(gradient);
     for (uint16_t mode = 0; mode <= 3; ++mode)
     {
         MinMaxCurve source(kLabel);
@@ -228,6 +254,12 @@ TEST(MinMaxCurve, RoundTripsEveryModeThroughBothReads)
         }
         const Bytes bytes = TransferTest::WriteStream(source);
         const TypeTree tree = TransferTest::BuildTree(source);
+
+        if (seedFolder != nullptr)
+        {
+            WriteFuzzSeed(seedFolder, "curves-stream-" + std::to_string(mode), 0, bytes, gradientBytes);
+            WriteFuzzSeed(seedFolder, "curves-checked-" + std::to_string(mode), 1, bytes, gradientBytes);
+        }
 
         MinMaxCurve binary(kLabel);
         TransferTest::ReadStream(bytes, binary);
