@@ -1,13 +1,16 @@
-// Feeds arbitrary bytes to the stored forms of the particle curve and colour records, then
-// evaluates, integrates and ranges them. Input: a mode byte (bit 0 checked read through each
-// record's own type tree, bit 1 other byte order), then two sections, each a little-endian 16-bit
-// length and that many bytes, in the order MinMaxCurve, MinMaxGradient (a missing section reads
-// nothing). Checks: every gradient the colour record holds has 2 to 8 keys of each kind, a curve
-// record's polynomial flag is set only for curve modes, and integral ranges are ordered or NaN.
+// Feeds arbitrary bytes to the stored forms of the particle curve and colour records and of the
+// main settings, then evaluates, integrates and ranges the curves. Input: a mode byte (bit 0
+// checked read through each record's own type tree, bit 1 other byte order), then three
+// sections, each a little-endian 16-bit length and that many bytes, in the order MinMaxCurve,
+// MinMaxGradient, main settings on a "ParticleSystem" node (a missing section reads nothing).
+// Checks: every gradient the colour record holds has 2 to 8 keys of each kind, a curve record's
+// polynomial flag is set only for curve modes, integral ranges are ordered or NaN, and every main
+// setting is within its range.
 #include "Fuzz/FuzzCheck.h"
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/MinMaxCurveIntegrals.h"
 #include "Modules/ParticleSystem/MinMaxGradient.h"
+#include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
@@ -23,6 +26,19 @@ bool SwallowConsole(int32_t, const char*, va_list) { return false; }
 const MemLabelId kLabel(kMemParticles);
 TypeTree* g_CurveTree = nullptr;
 TypeTree* g_GradientTree = nullptr;
+TypeTree* g_SettingsTree = nullptr;
+
+// The main settings on the component's node, as the component stores them.
+struct SettingsOwner
+{
+    ParticleSystemMainSettings settings{kLabel};
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.SetVersion(5);
+        settings.Transfer(transfer);
+    }
+};
 
 TransferTest::Bytes Section(const uint8_t* data, size_t size, size_t& offset)
 {
@@ -71,6 +87,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     MinMaxGradient gradient(kLabel);
     gradient.SetMode(kMinMaxGradientTwoGradients);
     g_GradientTree = new TypeTree(TransferTest::BuildTree(gradient));
+    SettingsOwner settings;
+    g_SettingsTree = new TypeTree(TransferTest::BuildTree(settings));
+    ParticleSystemMainSettings::RegisterRenamedFields(SettingsOwner::GetTypeString());
     return 0;
 }
 
@@ -82,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t offset = 1;
     const TransferTest::Bytes curveBytes = Section(data, size, offset);
     const TransferTest::Bytes gradientBytes = Section(data, size, offset);
+    const TransferTest::Bytes settingsBytes = Section(data, size, offset);
 
     MinMaxCurve curve(kLabel);
     Read(curve, curveBytes, *g_CurveTree, mode);
@@ -107,5 +127,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckGradient(gradient.GetMinGradient());
     OptimizedGradient optimized[2];
     gradient.InitializeOptimized(optimized);
+
+    SettingsOwner owner;
+    Read(owner, settingsBytes, *g_SettingsTree, mode);
+    const ParticleSystemMainSettings& s = owner.settings;
+    FUZZ_CHECK(s.lengthInSec >= 0.0001f && s.lengthInSec <= 100000.0f);
+    FUZZ_CHECK(s.simulationSpeed >= 0.0f && s.simulationSpeed <= 100.0f);
+    FUZZ_CHECK(s.stopAction >= 0 && s.stopAction <= 3);
+    FUZZ_CHECK(s.moveWithTransform >= 0 && s.moveWithTransform <= 2);
+    FUZZ_CHECK(s.scalingMode >= 0 && s.scalingMode <= 2);
+    FUZZ_CHECK(s.startDelay.scalar >= 0.0f && s.startDelay.minScalar >= 0.0f);
     return 0;
 }

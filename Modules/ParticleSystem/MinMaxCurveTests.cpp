@@ -1,13 +1,13 @@
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 
 #include "Modules/ParticleSystem/MinMaxGradient.h"
+#include "Modules/ParticleSystem/ParticleCurvesFuzzSeed.h"
 
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -218,21 +218,6 @@ TEST(MinMaxCurve, ConstantModesWriteEmptyCurvesAndReadLeavesRecords)
     EXPECT_EQ(target.GetMaxCurve()->curve.GetKey(0).value, 7.0f);
 }
 
-// The particle curves fuzz target's input: a mode byte, then each record's bytes after a 16-bit
-// length.
-void WriteFuzzSeed(const char* folder, const std::string& name, uint8_t mode, const Bytes& curve, const Bytes& gradient)
-{
-    Bytes input{mode};
-    for (const Bytes* section : {&curve, &gradient})
-    {
-        input.push_back(static_cast<uint8_t>(section->size() & 0xff));
-        input.push_back(static_cast<uint8_t>(section->size() >> 8));
-        input.insert(input.end(), section->begin(), section->end());
-    }
-    std::ofstream(std::string(folder) + "/" + name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
-}
-
 TEST(MinMaxCurve, RoundTripsEveryModeThroughBothReads)
 {
     // With VORUN_FUZZ_SEED_DIRECTORY set, the written records become the fuzz target's seeds.
@@ -257,8 +242,9 @@ TEST(MinMaxCurve, RoundTripsEveryModeThroughBothReads)
 
         if (seedFolder != nullptr)
         {
-            WriteFuzzSeed(seedFolder, "curves-stream-" + std::to_string(mode), 0, bytes, gradientBytes);
-            WriteFuzzSeed(seedFolder, "curves-checked-" + std::to_string(mode), 1, bytes, gradientBytes);
+            WriteParticleCurvesFuzzSeed(seedFolder, "curves-stream-" + std::to_string(mode), 0, {bytes, gradientBytes});
+            WriteParticleCurvesFuzzSeed(seedFolder, "curves-checked-" + std::to_string(mode), 1,
+                                        {bytes, gradientBytes});
         }
 
         MinMaxCurve binary(kLabel);

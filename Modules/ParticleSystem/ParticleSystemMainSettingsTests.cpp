@@ -1,8 +1,11 @@
 #include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
 
+#include "Modules/ParticleSystem/ParticleCurvesFuzzSeed.h"
+
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
@@ -78,12 +81,21 @@ TEST(ParticleSystemMainSettings, ReadsClampEveryField)
              return s.startDelay.scalar == 0.0f && s.startDelay.IsOptimized() && s.startDelay.Evaluate(1.0f, 0) == 0.0f;
          }},
     };
+    // With VORUN_FUZZ_SEED_DIRECTORY set, each stored case becomes a seed of the fuzz target.
+    const char* seedFolder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
+    int index = 0;
     for (const Case& c : cases)
     {
         // The write clamps only after the fields are out, so the stream holds the raw values.
         Owner source;
         c.set(source.settings);
         const Bytes bytes = TransferTest::WriteStream(source);
+        if (seedFolder != nullptr)
+        {
+            const std::string name = "settings-" + std::to_string(index++);
+            WriteParticleCurvesFuzzSeed(seedFolder, name + "-stream", 0, {{}, {}, bytes});
+            WriteParticleCurvesFuzzSeed(seedFolder, name + "-checked", 1, {{}, {}, bytes});
+        }
         const TypeTree tree = TransferTest::BuildTree(source);
         Owner binary, checked;
         TransferTest::ReadStream(bytes, binary);
