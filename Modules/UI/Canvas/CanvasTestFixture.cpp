@@ -26,6 +26,12 @@ void Record(Object* receiver, int32_t messageIndex, MessageData&)
                                                 static_cast<Vorun::Component*>(receiver)->GetGameObject().GetName());
 }
 
+std::vector<void (*)(TypeRegistry&)>& ExtraRegistrations()
+{
+    static std::vector<void (*)(TypeRegistry&)> s_Registrations;
+    return s_Registrations;
+}
+
 class CanvasEnvironment : public testing::Environment
 {
   public:
@@ -43,6 +49,8 @@ class CanvasEnvironment : public testing::Environment
                 RegisterMaterialClasses(registry);
                 RegisterShaderClasses(registry);
                 REGISTER_CLASS(CanvasMessageRecorder);
+                for (void (*registration)(TypeRegistry&) : ExtraRegistrations())
+                    registration(registry);
             });
     }
     void TearDown() override
@@ -54,6 +62,11 @@ class CanvasEnvironment : public testing::Environment
 testing::Environment* const g_CanvasEnvironment = testing::AddGlobalTestEnvironment(new CanvasEnvironment);
 
 } // namespace
+
+void AddCanvasTestClasses(void (*registration)(TypeRegistry& registry))
+{
+    ExtraRegistrations().push_back(registration);
+}
 
 std::vector<std::string>& CanvasMessageRecorder::Received()
 {
