@@ -43,7 +43,10 @@ int CubicRoots(double k3, double k2, double k1, double k0, float roots[3])
     double x1;
     if (h + q * q > 0.0)
     {
-        const double w = std::cbrt(std::sqrt(h + q * q) - q);
+        // Of the two cube roots w (w and −g/w give the same root) take the one away from 0: for
+        // q > 0 and g = 0 the other one is 0 and the root would be 0/0.
+        const double d = std::sqrt(h + q * q);
+        const double w = std::cbrt(q > 0.0 ? -d - q : d - q);
         x1 = w - f - g / w;
     }
     else
