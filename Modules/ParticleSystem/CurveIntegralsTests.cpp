@@ -287,6 +287,7 @@ TEST(CurveIntegrals, MinMaxCurveRanges)
         {
             SetCurve(curve, c.mode, c.scalar, c.maxKeys, c.minKeys);
         }
+        EXPECT_TRUE(curve.SupportsProcedural()) << c.name;
         const ValueRange once = curve.GetIntegratedRange();
         const ValueRange twice = curve.GetDoubleIntegratedRange();
         EXPECT_NEAR(once.minimum, c.once.minimum, 1e-4f) << c.name;
@@ -305,6 +306,7 @@ TEST(CurveIntegrals, CurvesBeyondTheSegmentedFormAreSampled)
     MinMaxCurve many(kLabel);
     SetCurve(many, kMinMaxCurveCurve, 1.0f, Linear(points));
     ASSERT_FALSE(many.IsOptimized());
+    EXPECT_FALSE(many.SupportsProcedural());
     const ValueRange once = many.GetIntegratedRange();
     EXPECT_NEAR(once.minimum, 0.0f, 1e-3f);
     EXPECT_NEAR(once.maximum, 0.25f, 1e-3f);
@@ -317,6 +319,7 @@ TEST(CurveIntegrals, CurvesBeyondTheSegmentedFormAreSampled)
     looping.GetOrCreateMaxCurve().curve.SetPostInfinity(kCurveWrapLoop);
     looping.UpdatePolynomialFlag();
     ASSERT_FALSE(looping.IsOptimized());
+    EXPECT_FALSE(looping.SupportsProcedural());
     EXPECT_NEAR(looping.GetIntegratedRange().maximum, 0.5f, 1e-2f);
 }
 

@@ -52,8 +52,10 @@ class MinMaxCurve
     void UpdatePolynomialFlag() { m_Flags = RebuildEvaluationCurves() ? kPolynomialValid : 0; }
     bool IsOptimized() const { return (m_Flags & kPolynomialValid) != 0; }
 
+    // Constant modes, or every curve in use fits a SegmentedCurve (MinMaxCurveIntegrals.cpp).
+    bool SupportsProcedural() const;
     // Ranges over t in [0, 1] of the first and second integral from 0 to t, over every curve of
-    // the mode (MinMaxCurveIntegrals.cpp). Curves the segmented form cannot hold are sampled.
+    // the mode (MinMaxCurveIntegrals.cpp). Curves that do not SupportsProcedural are sampled.
     ValueRange GetIntegratedRange() const;
     ValueRange GetDoubleIntegratedRange() const;
 

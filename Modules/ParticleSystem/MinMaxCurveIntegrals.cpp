@@ -31,12 +31,6 @@ bool SegmentedFits(const CurveRecord* record)
     return record != nullptr && SegmentedCurve::IsSupported(record->curve) == kSegmentedCurveSupported;
 }
 
-// Curves in use that the segmented form cannot hold take a sampled range instead.
-bool NeedsSampledRange(const MinMaxCurve& curve)
-{
-    return !SegmentedFits(curve.GetMaxCurve()) || (curve.UsesMinCurve() && !SegmentedFits(curve.GetMinCurve()));
-}
-
 ValueRange SampledRange(const MinMaxCurve& curve, bool twice)
 {
     ValueRange range{0.0f, 0.0f};
@@ -90,6 +84,13 @@ void MinMaxSegmentedCurves::DoubleIntegrate()
     min.DoubleIntegrate();
 }
 
+bool MinMaxCurve::SupportsProcedural() const
+{
+    if (!UsesMaxCurve())
+        return true;
+    return SegmentedFits(m_MaxCurve) && (!UsesMinCurve() || SegmentedFits(m_MinCurve));
+}
+
 ValueRange MinMaxCurve::GetIntegratedRange() const
 {
     if (m_MinMaxState == kMinMaxCurveTwoConstants)
@@ -105,7 +106,7 @@ ValueRange MinMaxCurve::GetIntegratedRange() const
         range = curves.max.FindIntegratedRange();
         MergeRange(range, curves.min.FindIntegratedRange());
     }
-    else if (NeedsSampledRange(*this))
+    else if (!SupportsProcedural())
     {
         range = SampledRange(*this, false);
     }
@@ -139,7 +140,7 @@ ValueRange MinMaxCurve::GetDoubleIntegratedRange() const
         range = curves.max.FindDoubleIntegratedRange();
         MergeRange(range, curves.min.FindDoubleIntegratedRange());
     }
-    else if (NeedsSampledRange(*this))
+    else if (!SupportsProcedural())
     {
         range = SampledRange(*this, true);
     }
