@@ -71,14 +71,7 @@ int CubicRoots(double k3, double k2, double k1, double k0, float roots[3])
     }
     roots[0] = static_cast<float>(x1);
 
-    const float a = static_cast<float>(k3);
-    const float b = static_cast<float>(x1 * k3 + k2);
-    const float c = static_cast<float>(x1 * k2 + k1 + x1 * x1 * k3);
-    const float disc = b * b - 4.0f * a * c;
-    if (disc < 0.0f)
-        return 1;
-    const float root = std::sqrt(disc);
-    roots[1] = (root - b) / (2.0f * a);
-    roots[2] = (-root - b) / (2.0f * a);
-    return 3;
+    // The other two roots from the deflated quadratic, |k3| keeping it quadratic.
+    return 1 + QuadraticRoots(static_cast<float>(k3), static_cast<float>(x1 * k3 + k2),
+                              static_cast<float>(x1 * k2 + k1 + x1 * x1 * k3), roots + 1);
 }

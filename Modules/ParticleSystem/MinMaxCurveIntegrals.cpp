@@ -91,34 +91,45 @@ bool MinMaxCurve::SupportsProcedural() const
     return SegmentedFits(m_MaxCurve) && (!UsesMinCurve() || SegmentedFits(m_MinCurve));
 }
 
+namespace
+{
+// The range of the curves in use of a curve mode, integrated once or twice.
+template <bool Twice> ValueRange CurveIntegralRange(const MinMaxCurve& curve)
+{
+    // Both forms: build the pair, integrate it and merge the two curves' ranges.
+    const auto rangeOf = [&curve](auto curves)
+    {
+        curves.BuildFrom(curve);
+        ValueRange range;
+        if constexpr (Twice)
+        {
+            curves.DoubleIntegrate();
+            range = curves.max.FindDoubleIntegratedRange();
+            MergeRange(range, curves.min.FindDoubleIntegratedRange());
+        }
+        else
+        {
+            curves.Integrate();
+            range = curves.max.FindIntegratedRange();
+            MergeRange(range, curves.min.FindIntegratedRange());
+        }
+        return range;
+    };
+    if (curve.IsOptimized())
+        return rangeOf(MinMaxPolynomialCurves{});
+    if (curve.SupportsProcedural())
+        return rangeOf(MinMaxSegmentedCurves{});
+    return SampledRange(curve, Twice);
+}
+} // namespace
+
 ValueRange MinMaxCurve::GetIntegratedRange() const
 {
     if (m_MinMaxState == kMinMaxCurveTwoConstants)
         return OrderedRange(minScalar, scalar);
     if (!UsesMaxCurve() || m_MaxCurve == nullptr)
         return OrderedRange(0.0f, scalar);
-    ValueRange range;
-    if (IsOptimized())
-    {
-        MinMaxPolynomialCurves curves;
-        curves.BuildFrom(*this);
-        curves.Integrate();
-        range = curves.max.FindIntegratedRange();
-        MergeRange(range, curves.min.FindIntegratedRange());
-    }
-    else if (!SupportsProcedural())
-    {
-        range = SampledRange(*this, false);
-    }
-    else
-    {
-        MinMaxSegmentedCurves curves;
-        curves.BuildFrom(*this);
-        curves.Integrate();
-        range = curves.max.FindIntegratedRange();
-        MergeRange(range, curves.min.FindIntegratedRange());
-    }
-    return range;
+    return CurveIntegralRange<false>(*this);
 }
 
 ValueRange MinMaxCurve::GetDoubleIntegratedRange() const
@@ -131,26 +142,5 @@ ValueRange MinMaxCurve::GetDoubleIntegratedRange() const
     }
     if (!UsesMaxCurve() || m_MaxCurve == nullptr)
         return OrderedRange(0.0f, scalar * 0.5f);
-    ValueRange range;
-    if (IsOptimized())
-    {
-        MinMaxPolynomialCurves curves;
-        curves.BuildFrom(*this);
-        curves.DoubleIntegrate();
-        range = curves.max.FindDoubleIntegratedRange();
-        MergeRange(range, curves.min.FindDoubleIntegratedRange());
-    }
-    else if (!SupportsProcedural())
-    {
-        range = SampledRange(*this, true);
-    }
-    else
-    {
-        MinMaxSegmentedCurves curves;
-        curves.BuildFrom(*this);
-        curves.DoubleIntegrate();
-        range = curves.max.FindDoubleIntegratedRange();
-        MergeRange(range, curves.min.FindDoubleIntegratedRange());
-    }
-    return range;
+    return CurveIntegralRange<true>(*this);
 }
