@@ -306,3 +306,45 @@ TEST_F(ImageTest, SizesThatRoundOrDivideToZeroDrawFinitely)
     ExpectAllFinite();
 }
 } // namespace
+
+namespace
+{
+TEST_F(ImageTest, AlphaHitsCompareTheSpriteTexelWithTheThresholdAndAnUnreadableTextureAccepts)
+{
+    Api::Sprite* sprite = MakeSprite(Vector2f(4.0f, 4.0f));
+    auto& texture = *static_cast<Texture2D*>(sprite->get_texture()->m_CachedPtr);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            texture.SetPixel(0, x, y, ColorRGBAf(1.0f, 1.0f, 1.0f, x < 2 ? 1.0f : 0.4f));
+    Image* image = Drawing(sprite, ImageKind::Simple, Vector2f(40.0f, 40.0f));
+    // The fixture's overlay canvas sits at the origin, so screen points are the image's local ones.
+    const Api::Vector2 opaque{-15.0f, 0.0f};
+    const Api::Vector2 faint{15.0f, 0.0f};
+    const struct
+    {
+        float threshold;
+        Api::Vector2 point;
+        bool hit;
+    } cases[] = {
+        {0.5f, opaque, true}, {0.5f, faint, false}, {1.01f, opaque, false}, {0.0f, faint, true}, {0.4f, faint, true},
+    };
+    for (const auto& c : cases)
+    {
+        image->set_alphaHitTestMinimumThreshold(c.threshold);
+        EXPECT_EQ(image->IsHitValid(c.point, nullptr), c.hit) << c.threshold << " at " << c.point.x;
+    }
+
+    texture.SetIsReadable(false);
+    image->set_alphaHitTestMinimumThreshold(0.0f);
+    {
+        LogCapture log;
+        EXPECT_TRUE(image->IsHitValid(faint, nullptr));
+        EXPECT_EQ(log.GetCount(), 0u) << "a threshold of 0 reads no texture";
+    }
+    image->set_alphaHitTestMinimumThreshold(0.5f);
+    LogCapture log;
+    EXPECT_TRUE(image->IsHitValid(faint, nullptr)) << "an unreadable texture accepts";
+    ASSERT_EQ(log.GetCount(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].type, kLogTypeError);
+}
+} // namespace
