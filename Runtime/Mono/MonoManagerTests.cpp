@@ -1,8 +1,8 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
-#include "Managed/EngineApi/core/CoreModuleStackTraceUtility.h"
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
+#include "Managed/EngineApi/core/CoreModuleStackTraceUtility.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/BaseClasses/Behaviour.h"
