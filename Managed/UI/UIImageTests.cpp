@@ -230,6 +230,13 @@ TEST_F(ImageTest, FilledImagesDrawTheirFractionOrRadialWedge)
     ASSERT_EQ(Vertices(), 4);
     EXPECT_EQ(Xs(), (std::vector<float>{-50.0f, -50.0f, 0.0f, 0.0f}));
     EXPECT_FLOAT_EQ(VertexAt(2).uv0.x, 0.5f);
+    image->set_fillKind(FillKind::Vertical);
+    image->set_fillStart(1);
+    Run();
+    ASSERT_EQ(Vertices(), 4);
+    EXPECT_FLOAT_EQ(VertexAt(0).position.y, 0.0f) << "from the top edge: the upper half";
+    EXPECT_FLOAT_EQ(VertexAt(1).position.y, 50.0f);
+    EXPECT_FLOAT_EQ(VertexAt(0).uv0.y, 0.5f);
 
     image->set_fillKind(FillKind::Radial90);
     image->set_fillFraction(0.25f);

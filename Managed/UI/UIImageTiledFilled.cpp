@@ -187,6 +187,22 @@ void SubQuad(TorvicArrayOf<Vector3>* points, Vector4 bounds, float fx0, float fx
 }
 
 float Between(float a, float b, float t) { return a + (b - a) * t; }
+
+// Keeps the fraction of one axis, from its high end or its low end, in positions and uvs alike.
+void CutLinear(float& low, float& high, float& uvLow, float& uvHigh, float fraction, bool fromHigh)
+{
+    const float fill = (uvHigh - uvLow) * fraction;
+    if (fromHigh)
+    {
+        low = high - (high - low) * fraction;
+        uvLow = uvHigh - fill;
+    }
+    else
+    {
+        high = low + (high - low) * fraction;
+        uvHigh = uvLow + fill;
+    }
+}
 } // namespace
 
 void Image::BuildFilled(VertexHelper* vh, bool keepAspect)
@@ -199,33 +215,9 @@ void Image::BuildFilled(VertexHelper* vh, bool keepAspect)
     const Vector4 outer = Sprites::DataUtility::GetOuterUV(get_shownSprite());
     float tx0 = outer.x, ty0 = outer.y, tx1 = outer.z, ty1 = outer.w;
     if (m_FillKind == FillKind::Horizontal)
-    {
-        const float fill = (tx1 - tx0) * fraction;
-        if (m_FillStart == 1)
-        {
-            v.x = v.z - (v.z - v.x) * fraction;
-            tx0 = tx1 - fill;
-        }
-        else
-        {
-            v.z = v.x + (v.z - v.x) * fraction;
-            tx1 = tx0 + fill;
-        }
-    }
+        CutLinear(v.x, v.z, tx0, tx1, fraction, m_FillStart == 1);
     else if (m_FillKind == FillKind::Vertical)
-    {
-        const float fill = (ty1 - ty0) * fraction;
-        if (m_FillStart == 1)
-        {
-            v.y = v.w - (v.w - v.y) * fraction;
-            ty0 = ty1 - fill;
-        }
-        else
-        {
-            v.w = v.y + (v.w - v.y) * fraction;
-            ty1 = ty0 + fill;
-        }
-    }
+        CutLinear(v.y, v.w, ty0, ty1, fraction, m_FillStart == 1);
     const Vector4 uvBounds{tx0, ty0, tx1, ty1};
     SubQuad(s_FillPositions, v, 0.0f, 1.0f, 0.0f, 1.0f);
     SubQuad(s_FillUVs, uvBounds, 0.0f, 1.0f, 0.0f, 1.0f);
