@@ -40,7 +40,6 @@ struct MaskAwareGraphic : Graphic
     void SetCulled(bool culled);
     void RecalculateClip() { RefreshClipOwner(); }
     void RecalculateMask();
-    RectTransform* get_rectTransform() { return Graphic::get_rectTransform(); }
 
     void OnEnable();
     void OnDisable();
