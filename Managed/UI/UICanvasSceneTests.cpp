@@ -71,6 +71,19 @@ class CanvasSceneTest : public DataFolderLoopTest
             ]
         })";
     }
+    // Runs frames until the first scene has loaded, at most 8.
+    bool LoadWrittenScene()
+    {
+        GetTimeManager().ResetTime(true);
+        LoadSceneOperation* load = LoadFirstScene();
+        if (load == nullptr)
+            return false;
+        for (int frame = 0; frame < 8 && !load->IsDone(); ++frame)
+            RunFrame(0.02);
+        const bool done = load->IsDone();
+        load->Release();
+        return done;
+    }
     const char* ScriptAssembly() const override { return Managed::VorunEngine::UI::kUIAssembly; }
     // The scaler's assembly is linked in; it defines its classes itself.
     void DefineScriptClasses() override {}
@@ -83,13 +96,7 @@ class CanvasSceneTest : public DataFolderLoopTest
 
 TEST_F(CanvasSceneTest, TheWrittenScalersFieldsLoadIntoItsManagedInstance)
 {
-    GetTimeManager().ResetTime(true);
-    LoadSceneOperation* load = LoadFirstScene();
-    ASSERT_NE(load, nullptr);
-    for (int frame = 0; frame < 8 && !load->IsDone(); ++frame)
-        RunFrame(0.02);
-    ASSERT_TRUE(load->IsDone());
-    load->Release();
+    ASSERT_TRUE(LoadWrittenScene());
 
     Transform* transform = FindGameObjectByPath("Canvas");
     ASSERT_NE(transform, nullptr);
@@ -168,13 +175,7 @@ class ImageSceneTest : public CanvasSceneTest
 
 TEST_F(ImageSceneTest, WrittenImagesLoadTheirSpriteAndTextureUnderTheOldKeysAndRepairTheirFill)
 {
-    GetTimeManager().ResetTime(true);
-    LoadSceneOperation* load = LoadFirstScene();
-    ASSERT_NE(load, nullptr);
-    for (int frame = 0; frame < 8 && !load->IsDone(); ++frame)
-        RunFrame(0.02);
-    ASSERT_TRUE(load->IsDone());
-    load->Release();
+    ASSERT_TRUE(LoadWrittenScene());
 
     Transform* imageTransform = FindGameObjectByPath("Canvas/Image");
     ASSERT_NE(imageTransform, nullptr);
