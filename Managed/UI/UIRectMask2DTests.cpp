@@ -7,6 +7,7 @@
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include <gc/gc.h>
 #include <gtest/gtest.h>
 
 namespace Managed::GraphicTests
@@ -150,6 +151,10 @@ TEST_F(RectMask2DTest, AFrameWithoutChangeHandsOutNothingAndDisablingUnclips)
     Run();
     EXPECT_EQ(image->clipCalls, 0);
     EXPECT_EQ(image->cullCalls, 0);
+
+    const size_t before = GC_get_total_bytes();
+    Run();
+    EXPECT_EQ(GC_get_total_bytes(), before) << "a clipping frame without change allocates nothing";
 
     NativeOf(m_Mask).SetEnabled(false);
     Run();
