@@ -44,7 +44,9 @@ template <typename T> std::string WriteField(T value, int32_t pretty = 0, uint32
     writer.Transfer("v", value, metaFlags);
     EngineString out;
     writer.OutputToString(out, pretty);
-    return std::string(out.c_str(), out.size());
+    const std::string text(out.c_str(), out.size());
+    WriteJsonFuzzSeed(text);
+    return text;
 }
 
 TEST(JsonDocumentRead, ParseFailuresGiveTheMessage)
@@ -169,7 +171,9 @@ TEST(JsonDocumentRead, HexBytesNeedExactlySixteenDigits)
 TEST(JsonDocumentRead, CompoundsArraysAndRepeatedNames)
 {
     Vector3f vector(7, 8, 9);
-    ParsedJson parsed("{\"v\":{\"x\":1,\"z\":3},\"a\":[1.5,2],\"s\":[\"p\",\"q\"],\"n\":5,\"n\":6,\"b\":4}");
+    const std::string json = "{\"v\":{\"x\":1,\"z\":3},\"a\":[1.5,2],\"s\":[\"p\",\"q\"],\"n\":5,\"n\":6,\"b\":4}";
+    WriteJsonFuzzSeed(json);
+    ParsedJson parsed(json);
     ASSERT_NE(parsed.reader, nullptr);
     parsed.reader->Transfer("v", vector);
     EXPECT_EQ(vector, Vector3f(1, 8, 3));
