@@ -1,8 +1,10 @@
 #include "Modules/JSONSerialize/JsonValueConversion.h"
 
+#include "Runtime/Utilities/HexString.h"
 #include "Runtime/Utilities/NumberConversion.h"
+#include "Runtime/Utilities/Word.h"
 
-#include <cstring>
+#include <cctype>
 
 namespace
 {
@@ -45,50 +47,26 @@ float FloatNumber(const rapidjson::Value& node)
     return 0.0f;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Exactly 16 hexadecimal digits, two per byte in memory order; anything else gives 0.
 template <typename T> T HexBytes(const rapidjson::Value& node)
 {
     static_assert(sizeof(T) == 8);
-    if (!node.IsString() || node.GetStringLength() != 16)
+    if (!node.IsString() || node.GetStringLength() != 2 * sizeof(T))
         return 0;
     const char* text = node.GetString();
-    unsigned char bytes[8];
-    for (size_t i = 0; i < 8; ++i)
-    {
-        const int high = HexDigit(text[2 * i]);
-        const int low = HexDigit(text[2 * i + 1]);
-        if (high < 0 || low < 0)
+    for (size_t i = 0; i < 2 * sizeof(T); ++i)
+        if (std::isxdigit(static_cast<unsigned char>(text[i])) == 0)
             return 0;
-        bytes[i] = static_cast<unsigned char>(high * 16 + low);
-    }
     T value;
-    std::memcpy(&value, bytes, sizeof(value));
+    HexStringToBytes(text, sizeof(T), &value);
     return value;
 }
 
 template <typename T> rapidjson::Value HexString(T value, JsonAllocator& allocator)
 {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    unsigned char bytes[8];
-    std::memcpy(bytes, &value, sizeof(bytes));
-    char text[16];
-    for (size_t i = 0; i < 8; ++i)
-    {
-        text[2 * i] = kDigits[bytes[i] >> 4];
-        text[2 * i + 1] = kDigits[bytes[i] & 0xF];
-    }
-    return rapidjson::Value(text, 16, allocator);
+    char text[2 * sizeof(T)];
+    BytesToHexString(&value, sizeof(T), text);
+    return rapidjson::Value(text, static_cast<rapidjson::SizeType>(sizeof(text)), allocator);
 }
 
 bool EqualsTrueIgnoringCase(const char* text, size_t length)
@@ -98,10 +76,7 @@ bool EqualsTrueIgnoringCase(const char* text, size_t length)
         return false;
     for (size_t i = 0; i < 4; ++i)
     {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != kTrue[i])
+        if (ToLowerAscii(text[i]) != kTrue[i])
             return false;
     }
     return true;
