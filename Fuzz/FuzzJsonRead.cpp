@@ -1,6 +1,6 @@
-// Text through the JSON reader into a record with a field of every basic kind, strings,
-// small math values and arrays; whatever it reads is written back compact and pretty, and both
-// texts read again write the same compact text.
+// Text through the JSON reader into a record with a field of every basic kind, strings, small
+// math values, a bit field, gradients and arrays; whatever it reads is written back compact and
+// pretty, and both texts read again write the same compact text.
 #include "Fuzz/FuzzCheck.h"
 #include "Modules/JSONSerialize/JsonDocumentRead.h"
 #include "Modules/JSONSerialize/JsonDocumentWrite.h"
@@ -34,6 +34,8 @@ struct FuzzRecord
     std::vector<Vector2f> points;
     dynamic_array<int32_t> ints;
     std::vector<std::vector<uint8_t>> nested;
+    BitField mask;
+    std::vector<Gradient> gradients;
 
     static const char* GetTypeString() { return "FuzzRecord"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
@@ -57,6 +59,8 @@ struct FuzzRecord
         transfer.Transfer("points", points);
         transfer.Transfer("ints", ints);
         transfer.Transfer("nested", nested);
+        transfer.Transfer("mask", mask);
+        transfer.Transfer("gradients", gradients);
     }
 };
 

@@ -2,6 +2,7 @@
 // The read kind over a parsed JSON document: each field takes its value from the member of the
 // current object with the field's name (or the next element when the current node is an array).
 // One reader serves one read on one thread.
+#include "Modules/JSONSerialize/JsonTypeReads.h"
 #include "Modules/JSONSerialize/JsonValueConversion.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
@@ -57,6 +58,21 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
     static const rapidjson::Value* FindMember(const rapidjson::Value& node, const char* name);
     const rapidjson::Value* FindRootMember(const char* name) const { return FindMember(m_Document, name); }
     void ReadString(EngineString& out) const { out = JsonNodeToString(*m_Current); }
+
+    // Types whose JSON form differs from their transfer code take their own read.
+    template <typename T> bool Transfer(const char* name, T& value, uint32_t metaFlags = 0)
+    {
+        if constexpr (kHasJsonTypeRead<T>)
+        {
+            if (!BeginField(name, SerializeTraits<T>::GetTypeString(), metaFlags, &value))
+                return false;
+            ReadJsonType(*this, value);
+            EndField();
+            return true;
+        }
+        else
+            return TransferBase<JsonDocumentRead>::Transfer(name, value, metaFlags);
+    }
 
     // TransferBase primitives.
     template <typename T> bool TransferBasic(const char* name, T& value, uint32_t metaFlags)

@@ -2,6 +2,7 @@
 #include "Modules/JSONSerialize/JsonDocumentWrite.h"
 #include "Modules/JSONSerialize/JsonFuzzSeed.h"
 #include "Modules/JSONSerialize/JsonParseErrorText.h"
+#include "Runtime/Serialize/Transfer/BitFieldTransfer.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -252,5 +253,50 @@ TEST(JsonDocumentWrite, NonFiniteNumbersRoundTrip)
     }
     EXPECT_EQ(WriteField(std::numeric_limits<double>::infinity()), "{\"v\":Infinity}");
     EXPECT_EQ(ReadField<double>("{\"v\":-Inf}", 0.0), -std::numeric_limits<double>::infinity());
+}
+} // namespace
+
+namespace
+{
+TEST(JsonDocumentRead, OlderBitFieldsWidenTheirSixteenBits)
+{
+    const struct
+    {
+        const char* json;
+        uint32_t expected;
+    } cases[] = {
+        {"{\"v\":{\"m_Bits\":32}}", 0xFFFF0020u},
+        {"{\"v\":{\"serializedVersion\":\"1\",\"m_Bits\":33}}", 0xFFFF0021u},
+        {"{\"v\":{\"serializedVersion\":\"2\",\"m_Bits\":32}}", 32u},
+        {"{\"v\":{\"m_Bits\":16}}", 16u},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadField<BitField>(c.json, BitField{}).m_Bits, c.expected) << c.json;
+
+    ParsedJson parsed("{\"masks\":[{\"m_Bits\":32},{\"serializedVersion\":\"2\",\"m_Bits\":32}]}");
+    ASSERT_NE(parsed.reader, nullptr);
+    std::vector<BitField> masks;
+    parsed.reader->Transfer("masks", masks);
+    ASSERT_EQ(masks.size(), 2u);
+    EXPECT_EQ(masks[0].m_Bits, 0xFFFF0020u);
+    EXPECT_EQ(masks[1].m_Bits, 32u);
+    EXPECT_EQ(WriteField(BitField{5}), "{\"v\":{\"serializedVersion\":\"2\",\"m_Bits\":5}}");
+}
+
+TEST(JsonDocumentRead, OlderGradientsHaveByteKeys)
+{
+    const std::string key0 = "\"key0\":{\"r\":255,\"g\":0,\"b\":0,\"a\":255},\"m_NumColorKeys\":2,\"m_NumAlphaKeys\":2";
+    const Gradient older = ReadField<Gradient>("{\"v\":{" + key0 + "}}", Gradient());
+    EXPECT_EQ(older.m_Keys[0], ColorRGBAf(1, 0, 0, 1));
+    const Gradient current = ReadField<Gradient>("{\"v\":{\"serializedVersion\":\"2\"," + key0 + "}}", Gradient());
+    EXPECT_EQ(current.m_Keys[0].r, 255.0f);
+
+    const Gradient capped = ReadField<Gradient>("{\"v\":{\"m_NumColorKeys\":200,\"m_NumAlphaKeys\":9}}", Gradient());
+    EXPECT_EQ(capped.m_NumColorKeys, Gradient::kMaxKeys);
+    EXPECT_EQ(capped.m_NumAlphaKeys, Gradient::kMaxKeys);
+    const Gradient single =
+        ReadField<Gradient>("{\"v\":{\"serializedVersion\":\"2\",\"m_NumColorKeys\":1}}", Gradient());
+    EXPECT_EQ(single.m_NumColorKeys, 2);
+    EXPECT_EQ(single.m_ColorTimes[1], Gradient::kMaxKeyTime);
 }
 } // namespace
