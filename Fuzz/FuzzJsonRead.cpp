@@ -1,6 +1,6 @@
 // Text through the JSON reader into a record with a field of every basic kind, strings, small
-// math values, a bit field, gradients and arrays; whatever it reads is written back compact and
-// pretty, and both texts read again write the same compact text.
+// math values, a bit field, gradients, an object reference and arrays; whatever it reads is
+// written back compact and pretty, and both texts read again write the same compact text.
 #include "Fuzz/FuzzCheck.h"
 #include "Modules/JSONSerialize/JsonDocumentRead.h"
 #include "Modules/JSONSerialize/JsonDocumentWrite.h"
@@ -35,6 +35,7 @@ struct FuzzRecord
     dynamic_array<int32_t> ints;
     std::vector<std::vector<uint8_t>> nested;
     BitField mask;
+    InstanceID reference = 0;
     std::vector<Gradient> gradients;
 
     static const char* GetTypeString() { return "FuzzRecord"; }
@@ -60,6 +61,7 @@ struct FuzzRecord
         transfer.Transfer("ints", ints);
         transfer.Transfer("nested", nested);
         transfer.Transfer("mask", mask);
+        transfer.TransferObjectReference("reference", "PPtr<$>", reference);
         transfer.Transfer("gradients", gradients);
     }
 };

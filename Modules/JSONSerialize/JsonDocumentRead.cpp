@@ -1,6 +1,8 @@
 #include "Modules/JSONSerialize/JsonDocumentRead.h"
 
 #include "Modules/JSONSerialize/JsonParseErrorText.h"
+#include "Runtime/Serialize/Transfer/ObjectPersistence.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/NumberConversion.h"
 
@@ -120,6 +122,20 @@ void JsonDocumentRead::EndArray()
     else
         m_ElementCounters.pop_back();
     Leave();
+}
+
+bool JsonDocumentRead::TransferObjectReference(const char* name, const char* typeName, InstanceID& id,
+                                               uint32_t metaFlags)
+{
+    if (!BeginField(name, typeName, metaFlags, &id))
+        return false;
+    int32_t fileID = 0;
+    int64_t pathID = 0;
+    Transfer("m_FileID", fileID, kTransferMetaObjectReferenceField);
+    Transfer("m_PathID", pathID, kTransferMetaObjectReferenceField);
+    EndField();
+    id = (m_TransferFlags & kTransferOptionFileData) != 0 ? FileIDAndPathIDToInstanceID({fileID, pathID}) : fileID;
+    return true;
 }
 
 std::unique_ptr<JsonDocumentRead> ParseJsonForRead(char* text, EngineString& error, uint32_t transferFlags)

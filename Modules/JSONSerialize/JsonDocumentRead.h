@@ -5,6 +5,7 @@
 #include "Modules/JSONSerialize/JsonTypeReads.h"
 #include "Modules/JSONSerialize/JsonValueConversion.h"
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 #include "Runtime/Utilities/EngineString.h"
 
@@ -58,6 +59,10 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
     static const rapidjson::Value* FindMember(const rapidjson::Value& node, const char* name);
     const rapidjson::Value* FindRootMember(const char* name) const { return FindMember(m_Document, name); }
     void ReadString(EngineString& out) const { out = JsonNodeToString(*m_Current); }
+
+    // An object of "m_FileID" and "m_PathID": with kTransferOptionFileData a file-local
+    // reference that is converted, otherwise "m_FileID" is the instance id itself.
+    bool TransferObjectReference(const char* name, const char* typeName, InstanceID& id, uint32_t metaFlags = 0);
 
     // Types whose JSON form differs from their transfer code take their own read.
     template <typename T> bool Transfer(const char* name, T& value, uint32_t metaFlags = 0)

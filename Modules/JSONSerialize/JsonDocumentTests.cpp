@@ -300,3 +300,25 @@ TEST(JsonDocumentRead, OlderGradientsHaveByteKeys)
     EXPECT_EQ(single.m_ColorTimes[1], Gradient::kMaxKeyTime);
 }
 } // namespace
+
+namespace
+{
+TEST(JsonDocumentRead, ObjectReferencesWithoutFileDataAreInstanceIds)
+{
+    ParsedJson parsed("{\"r\":{\"m_FileID\":12345,\"m_PathID\":0},\"bad\":[1]}");
+    ASSERT_NE(parsed.reader, nullptr);
+    InstanceID id = 0;
+    EXPECT_TRUE(parsed.reader->TransferObjectReference("r", "PPtr<$Texture2D>", id));
+    EXPECT_EQ(id, 12345);
+    InstanceID untouched = 3;
+    EXPECT_FALSE(parsed.reader->TransferObjectReference("missing", "PPtr<$>", untouched));
+    EXPECT_EQ(untouched, 3);
+
+    JsonDocumentWrite writer(0);
+    InstanceID written = -42;
+    writer.TransferObjectReference("r", "PPtr<$>", written);
+    EngineString out;
+    writer.OutputToString(out, 0);
+    EXPECT_STREQ(out.c_str(), "{\"r\":{\"m_FileID\":-42,\"m_PathID\":0}}");
+}
+} // namespace

@@ -1,6 +1,8 @@
 #include "Modules/JSONSerialize/JsonDocumentWrite.h"
 
 #include "Modules/JSONSerialize/JsonDocumentRead.h"
+#include "Runtime/Serialize/Transfer/ObjectPersistence.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/NumberConversion.h"
 
@@ -118,6 +120,20 @@ bool JsonDocumentWrite::BeginArray(const char* name, const char* typeName, int32
 }
 
 void JsonDocumentWrite::EndArray() { Close(); }
+
+bool JsonDocumentWrite::TransferObjectReference(const char* name, const char* typeName, InstanceID& id,
+                                                uint32_t metaFlags)
+{
+    if (!BeginField(name, typeName, metaFlags, &id))
+        return true;
+    LocalSerializedObjectIdentifier stored{id, 0};
+    if ((m_TransferFlags & kTransferOptionFileData) != 0)
+        stored = id != kInstanceIDNone ? InstanceIDToFileIDAndPathID(id) : LocalSerializedObjectIdentifier{};
+    Transfer("m_FileID", stored.localSerializedFileIndex, kTransferMetaObjectReferenceField);
+    Transfer("m_PathID", stored.localIdentifierInFile, kTransferMetaObjectReferenceField);
+    EndField();
+    return true;
+}
 
 void JsonDocumentWrite::OutputToString(EngineString& out, int32_t pretty) const
 {

@@ -3,6 +3,7 @@
 // field around it (an element when that node is an array); the root is an object. One writer
 // builds one document on one thread.
 #include "Modules/JSONSerialize/JsonValueConversion.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 #include "Runtime/Utilities/EngineString.h"
 
@@ -33,6 +34,10 @@ class JsonDocumentWrite : public TransferBase<JsonDocumentWrite>
     bool StoredVersionEquals(int32_t version) const { return m_Version == version; }
     bool StoredVersionAtMost(int32_t version) const { return m_Version <= version; }
     void Align() {}
+
+    // "m_FileID" and "m_PathID": with kTransferOptionFileData the converted file-local reference,
+    // otherwise the instance id and 0.
+    bool TransferObjectReference(const char* name, const char* typeName, InstanceID& id, uint32_t metaFlags = 0);
 
     // Appends to an array parent, adds a member with a copied name to an object parent and
     // drops the node (logging "Unexpected node type.") for any other parent.
