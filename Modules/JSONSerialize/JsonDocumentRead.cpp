@@ -11,7 +11,9 @@
 namespace
 {
 // Iterative parsing keeps the stack flat, so any nesting depth gives a tree or a parse error.
-constexpr unsigned kJsonParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag;
+// Full precision makes every printed double read back as itself.
+constexpr unsigned kJsonParseFlags =
+    rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag;
 constexpr int32_t kJsonUtilityOptionWord = 6;
 
 bool IsStringTypeName(const char* typeName) { return std::strcmp(typeName, "string") == 0; }

@@ -235,10 +235,17 @@ TEST(JsonDocumentWrite, SkippedFieldsAreLeftOut)
     EXPECT_STREQ(out.c_str(), "{\"shown\":1}");
 }
 
-TEST(JsonDocumentWrite, NonFiniteNumbersRoundTrip)
+TEST(JsonDocumentWrite, DoublesRoundTrip)
 {
-    const double values[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(), 1.0, 1e300};
+    const double values[] = {std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             1.0,
+                             1e300,
+                             6e86,
+                             0.1 + 0.2,
+                             std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::max()};
     for (double value : values)
     {
         const std::string text = WriteField(value);
