@@ -1,6 +1,7 @@
 #include "Modules/JSONSerialize/JsonDocumentRead.h"
 
 #include "Modules/JSONSerialize/JsonParseErrorText.h"
+#include "Modules/JSONSerialize/JsonZeroExponents.h"
 #include "Runtime/Serialize/Transfer/ObjectPersistence.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -22,6 +23,7 @@ bool IsStringTypeName(const char* typeName) { return std::strcmp(typeName, "stri
 JsonDocumentRead::JsonDocumentRead(char* text, uint32_t transferFlags, int32_t optionWord, bool inSitu)
     : m_TransferFlags(transferFlags), m_OptionWord(optionWord), m_Current(&m_Document)
 {
+    ClearZeroSignificandExponents(text);
     if (inSitu)
         m_Document.ParseInsitu<kJsonParseFlags>(text);
     else

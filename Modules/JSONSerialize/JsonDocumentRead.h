@@ -25,7 +25,8 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
 {
   public:
     // In-situ parsing unescapes strings inside `text`, which must then outlive the reader;
-    // otherwise strings are copied. The text is NUL-terminated.
+    // otherwise strings are copied. The text is NUL-terminated; the exponents of zero numbers
+    // are cleared in it either way.
     JsonDocumentRead(char* text, uint32_t transferFlags, int32_t optionWord, bool inSitu);
     JsonDocumentRead(const JsonDocumentRead&) = delete;
     JsonDocumentRead& operator=(const JsonDocumentRead&) = delete;
