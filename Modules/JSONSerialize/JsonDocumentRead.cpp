@@ -1,7 +1,7 @@
 #include "Modules/JSONSerialize/JsonDocumentRead.h"
 
+#include "Modules/JSONSerialize/JsonExactNumbers.h"
 #include "Modules/JSONSerialize/JsonParseErrorText.h"
-#include "Modules/JSONSerialize/JsonZeroExponents.h"
 #include "Runtime/Serialize/Transfer/ObjectPersistence.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -12,9 +12,9 @@
 namespace
 {
 // Iterative parsing keeps the stack flat, so any nesting depth gives a tree or a parse error.
-// Full precision makes every printed double read back as itself.
+// Numbers come as text and are converted exactly (JsonExactNumbers).
 constexpr unsigned kJsonParseFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag;
+    rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseNumbersAsStringsFlag;
 constexpr int32_t kJsonUtilityOptionWord = 6;
 
 bool IsStringTypeName(const char* typeName) { return std::strcmp(typeName, "string") == 0; }
@@ -23,11 +23,17 @@ bool IsStringTypeName(const char* typeName) { return std::strcmp(typeName, "stri
 JsonDocumentRead::JsonDocumentRead(char* text, uint32_t transferFlags, int32_t optionWord, bool inSitu)
     : m_TransferFlags(transferFlags), m_OptionWord(optionWord), m_Current(&m_Document)
 {
-    ClearZeroSignificandExponents(text);
-    if (inSitu)
-        m_Document.ParseInsitu<kJsonParseFlags>(text);
-    else
-        m_Document.Parse<kJsonParseFlags>(text);
+    // The parser cannot hand over numbers as text in place, so strings are copied either way.
+    static_cast<void>(inSitu);
+    rapidjson::Reader reader;
+    rapidjson::StringStream stream(text);
+    auto generator = [&](rapidjson::Document& document)
+    {
+        JsonExactNumbers<rapidjson::Document> handler(document);
+        m_ParseResult = reader.Parse<kJsonParseFlags>(stream, handler);
+        return !m_ParseResult.IsError();
+    };
+    m_Document.Populate(generator);
     m_Meta.reserve(64);
     m_Meta.push_back({-1, 0});
     m_ElementCounters.push_back(0);

@@ -24,16 +24,15 @@ constexpr uint32_t kJsonReadFlags = 0x4000;
 class JsonDocumentRead : public TransferBase<JsonDocumentRead>
 {
   public:
-    // In-situ parsing unescapes strings inside `text`, which must then outlive the reader;
-    // otherwise strings are copied. The text is NUL-terminated; the exponents of zero numbers
-    // are cleared in it either way.
+    // The text is NUL-terminated and is not kept. `inSitu` names the caller's intent (its own
+    // buffer); strings are copied into the document in either case.
     JsonDocumentRead(char* text, uint32_t transferFlags, int32_t optionWord, bool inSitu);
     JsonDocumentRead(const JsonDocumentRead&) = delete;
     JsonDocumentRead& operator=(const JsonDocumentRead&) = delete;
 
-    bool HasParseError() const { return m_Document.HasParseError(); }
-    rapidjson::ParseErrorCode GetParseErrorCode() const { return m_Document.GetParseError(); }
-    size_t GetParseErrorOffset() const { return m_Document.GetErrorOffset(); }
+    bool HasParseError() const { return m_ParseResult.IsError(); }
+    rapidjson::ParseErrorCode GetParseErrorCode() const { return m_ParseResult.Code(); }
+    size_t GetParseErrorOffset() const { return m_ParseResult.Offset(); }
     const rapidjson::Document& GetDocument() const { return m_Document; }
 
     static constexpr bool IsReading() { return true; }
@@ -124,6 +123,7 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
     void Leave();
 
     rapidjson::Document m_Document;
+    rapidjson::ParseResult m_ParseResult;
     uint32_t m_TransferFlags;
     int32_t m_OptionWord;
     int32_t m_DeclaredVersion = 1;

@@ -2,7 +2,6 @@
 #include "Modules/JSONSerialize/JsonDocumentWrite.h"
 #include "Modules/JSONSerialize/JsonFuzzSeed.h"
 #include "Modules/JSONSerialize/JsonParseErrorText.h"
-#include "Modules/JSONSerialize/JsonZeroExponents.h"
 #include "Runtime/Serialize/Transfer/BitFieldTransfer.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -333,22 +332,27 @@ TEST(JsonDocumentRead, ObjectReferencesWithoutFileDataAreInstanceIds)
 
 namespace
 {
-TEST(JsonDocumentRead, ZeroNumbersWithAnyExponentReadZero)
+TEST(JsonDocumentRead, NumbersReadExactly)
 {
     const struct
     {
         const char* value;
         double expected;
-    } cases[] = {{"0e-53", 0.0}, {"-0.000e-400", -0.0}, {"0E+30", 0.0}, {"0.00e310", 0.0}, {"1e-53", 1e-53}};
+    } cases[] = {{"0e-53", 0.0},
+                 {"-0.000e-400", -0.0},
+                 {"0E+30", 0.0},
+                 {"0.00e310", 0.0},
+                 {"1e-53", 1e-53},
+                 {"100000000000000000000000000000000000000500000000000000000000000000000e300", HUGE_VAL},
+                 {"6e86", 6e86},
+                 {"0.30000000000000004", 0.1 + 0.2},
+                 {"-9223372036854775809", -9223372036854775809.0}};
     for (const auto& c : cases)
     {
         const double value = ReadField<double>(std::string("{\"v\":") + c.value + ",\"s\":\"0e-53\\\"0e-9\"}", 9.0);
         EXPECT_EQ(value, c.expected) << c.value;
         EXPECT_EQ(std::signbit(value), std::signbit(c.expected)) << c.value;
     }
-    std::string text = "{\"v\":0e-53,\"s\":\"0e-53\\\"1e-9\",\"t\":0e400}";
-    ClearZeroSignificandExponents(text.data());
-    EXPECT_EQ(text, "{\"v\":0e-00,\"s\":\"0e-53\\\"1e-9\",\"t\":0e400}");
     ParsedJson tooBig("{\"v\":0e400}");
     EXPECT_STREQ(tooBig.error.c_str(), "JSON parse error: Number too big to be stored in double.");
 }
