@@ -44,6 +44,16 @@ struct FakeObject
     std::vector<Api::Component*> components;
     bool hasRigidbody = false;
     std::vector<Api::Vector3> bodyMoves;
+    std::vector<FakeObject*> children;
+};
+
+// What the two gizmo calls were given, in order.
+struct GizmoCall
+{
+    bool isLine;
+    Api::Color color;
+    Api::Vector3 from;
+    Api::Vector3 to;
 };
 
 struct FakeRoutine
@@ -88,6 +98,7 @@ struct FakeEngine
     std::set<Api::Component*> disabled;
     // Each log entry as "<type> <text>".
     std::vector<std::string> logged;
+    std::vector<GizmoCall> gizmos;
     float time = 0.0f;
     float deltaTime = 0.0f;
     float realTime = 0.0f;
@@ -193,7 +204,13 @@ inline Api::Component* GetComponent(Api::GameObject* self, Managed::System::Type
             return component;
     return nullptr;
 }
-inline Api::GameObject* ComponentGameObject(Api::Component* self) { return g_Engine->OwnerOf(self)->gameObject; }
+inline Api::GameObject* ComponentGameObject(Api::Component* self)
+{
+    auto transform = g_Engine->byTransform.find(reinterpret_cast<Api::Transform*>(self));
+    if (transform != g_Engine->byTransform.end())
+        return transform->second->gameObject;
+    return g_Engine->OwnerOf(self)->gameObject;
+}
 inline Api::Transform* ComponentTransform(Api::Component* self) { return g_Engine->OwnerOf(self)->transform; }
 inline Api::Transform* GameObjectTransform(Api::GameObject* self) { return g_Engine->ObjectOf(self)->transform; }
 inline void Destroy(Api::Object* object, float) { g_Engine->destroyed.push_back(object); }
@@ -317,6 +334,40 @@ inline FakeObject* TransformOwner(Api::Transform* self)
         TorvicRaiseNullReference();
     return found->second;
 }
+inline Managed::System::Array* GetComponentsArray(Api::GameObject* self, Managed::System::Type* type, bool, bool, bool,
+                                                  bool, Managed::System::Object*)
+{
+    std::vector<Api::Component*> found;
+    for (Api::Component* component : g_Engine->ObjectOf(self)->components)
+        if (component->klass == type->_impl)
+            found.push_back(component);
+    auto* array = reinterpret_cast<TorvicArrayOf<Api::Component*>*>(torvic_array_new(type->_impl, found.size()));
+    for (size_t i = 0; i < found.size(); ++i)
+        TorvicArrayAt(array, static_cast<int32_t>(i)) = found[i];
+    return reinterpret_cast<Managed::System::Array*>(array);
+}
+// Enabling a disabled component sends OnEnable, as the engine does.
+inline void SetEnabled(Api::Behaviour* self, bool value)
+{
+    if (!value)
+    {
+        g_Engine->disabled.insert(self);
+        return;
+    }
+    if (g_Engine->disabled.erase(self) != 0)
+        SendMessage(self, "OnEnable");
+}
+inline int32_t ChildCount(Api::Transform* self) { return static_cast<int32_t>(TransformOwner(self)->children.size()); }
+inline Api::Transform* Child(Api::Transform* self, int32_t index)
+{
+    return TransformOwner(self)->children.at(static_cast<size_t>(index))->transform;
+}
+inline void RecordGizmoLine(Api::Vector3* from, Api::Vector3* to)
+{
+    g_Engine->gizmos.push_back({true, {}, *from, *to});
+}
+inline void RecordGizmoColor(Api::Color* value) { g_Engine->gizmos.push_back({false, *value, {}, {}}); }
+
 inline void GetPosition(Api::Transform* self, Api::Vector3* out) { *out = TransformOwner(self)->position; }
 inline void SetPosition(Api::Transform* self, Api::Vector3* value) { TransformOwner(self)->position = *value; }
 inline void GetLocalPosition(Api::Transform* self, Api::Vector3* out) { *out = TransformOwner(self)->localPosition; }
@@ -405,6 +456,17 @@ inline void InstallFakeEngineCalls()
         {"VorunEngine.Rigidbody::INTERNAL_CALL_MovePosition(VorunEngine.Rigidbody,VorunEngine.Vector3&)",
          reinterpret_cast<const void*>(&Calls::MovePosition)},
         {"VorunEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&Calls::RecordLog)},
+        {"VorunEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,"
+         "System.Boolean,System.Object)",
+         reinterpret_cast<const void*>(&Calls::GetComponentsArray)},
+        {"VorunEngine.Behaviour::set_enabled(System.Boolean)", reinterpret_cast<const void*>(&Calls::SetEnabled)},
+        {"VorunEngine.Transform::get_childCount()", reinterpret_cast<const void*>(&Calls::ChildCount)},
+        {"VorunEngine.Transform::GetChild(System.Int32)", reinterpret_cast<const void*>(&Calls::Child)},
+        // The test executable's own recording binding of the gizmo calls, which the player leaves empty.
+        {"VorunEngine.Gizmos::INTERNAL_CALL_DrawLine(VorunEngine.Vector3&,VorunEngine.Vector3&)",
+         reinterpret_cast<const void*>(&Calls::RecordGizmoLine)},
+        {"VorunEngine.Gizmos::INTERNAL_set_color(VorunEngine.Color&)",
+         reinterpret_cast<const void*>(&Calls::RecordGizmoColor)},
     };
     for (const auto& [name, function] : calls)
         torvic_add_internal_call(name, function);

@@ -226,24 +226,25 @@ template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTravelToward()
     ApplyVelocity(Vector3::Distance(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 1)));
 }
 
-template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTravelWaypoints()
+template <TweenEngineClass C>
+TorvicArrayOf<typename TweenEngineOf<C>::Vector3>* TweenEngineOf<C>::WaypointArray(System::Object* given)
 {
-    using namespace TweenArguments;
-    System::Object* given = Args()->get_Item(TweenKeys::waypoints.Get());
-    TorvicArrayOf<Vector3>* waypointsGiven = nullptr;
     if (given != nullptr && given->klass == torvic_array_class_get(TorvicClassOf<Vector3>(), 1))
     {
         auto* source = reinterpret_cast<TorvicArrayOf<Vector3>*>(given);
-        waypointsGiven = System::Collections::Generic::TorvicNewArrayOf<Vector3>(TorvicArrayLength(source));
+        auto* copy = System::Collections::Generic::TorvicNewArrayOf<Vector3>(TorvicArrayLength(source));
         for (int32_t i = 0; i < TorvicArrayLength(source); ++i)
-            TorvicArrayAt(waypointsGiven, i) = TorvicArrayAt(source, i);
+            TorvicArrayAt(copy, i) = TorvicArrayAt(source, i);
+        return copy;
     }
-    else
-    {
-        TorvicClass* transforms = torvic_array_class_get(TorvicClassOf<Transform>(), 1);
-        waypointsGiven =
-            WorldPositions(reinterpret_cast<TorvicArrayOf<Transform*>*>(VorunEngine::CastToClass(given, transforms)));
-    }
+    TorvicClass* transforms = torvic_array_class_get(TorvicClassOf<Transform>(), 1);
+    return WorldPositions(reinterpret_cast<TorvicArrayOf<Transform*>*>(VorunEngine::CastToClass(given, transforms)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTravelWaypoints()
+{
+    using namespace TweenArguments;
+    TorvicArrayOf<Vector3>* waypointsGiven = WaypointArray(Args()->get_Item(TweenKeys::waypoints.Get()));
     const int32_t count = TorvicArrayLength(waypointsGiven);
     if (count <= 1)
     {
