@@ -244,5 +244,35 @@ TEST_F(TweenEntriesTest, ValueTweens)
     EXPECT_TRUE(bad.components.empty());
     EXPECT_EQ(Logged().size(), 2u);
 }
+TEST_F(TweenEntriesTest, ScreenFadeObject)
+{
+    TweenEngine2::screenFadeObject = nullptr;
+    TweenEngine2::ScreenFadeTo(0.0f, 1.0f);
+    EXPECT_EQ(TweenEngine2::CountTweens(), 0);
+    ASSERT_EQ(Logged().size(), 1u);
+
+    Api::GameObject* fade = TweenEngine2::CreateScreenFade();
+    ASSERT_NE(fade, nullptr);
+    FakeObject* record = m_Engine.ObjectOf(fade);
+    ExpectAt(record->position, {0.5f, 0.5f, 999999.0f}, "default depth");
+    EXPECT_EQ(TweenEngine2::CreateScreenFade(nullptr, 3), nullptr);
+    ExpectAt(record->position, {0.5f, 0.5f, 999999.0f}, "left where it was");
+    TweenEngine2::SetScreenFadeDepth(10);
+    ExpectAt(record->position, {0.5f, 0.5f, 10.0f}, "moved in depth");
+
+    // The level forms fade through the magnitude key, as tint tweens of the second class only.
+    TweenEngine2::ScreenFadeTo(0.25f, 1.0f);
+    ASSERT_EQ(TweenEngine2::CountTweens(), 1);
+    EXPECT_FLOAT_EQ(Unboxed<float>(TweenEngine2::registry->get_Item(0)->get_Item(Key("magnitude"))), 0.25f);
+    EXPECT_EQ(TweenEngine::CountTweens(), 0);
+
+    TweenEngine2::DestroyScreenFade();
+    RunFrame(0.1f);
+    Api::GameObject* again = TweenEngine2::CreateScreenFade(nullptr, 5);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, fade);
+    ExpectAt(m_Engine.ObjectOf(again)->position, {0.5f, 0.5f, 5.0f}, "a new object");
+    TweenEngine2::screenFadeObject = nullptr;
+}
 } // namespace
 } // namespace TweenTests

@@ -368,6 +368,17 @@ inline void RecordGizmoLine(Api::Vector3* from, Api::Vector3* to)
 }
 inline void RecordGizmoColor(Api::Color* value) { g_Engine->gizmos.push_back({false, *value, {}, {}}); }
 
+// A game object made by script code: a new record with its own transform.
+inline void CreateGameObject(Api::GameObject* self, TorvicString*)
+{
+    auto* object = new FakeObject;
+    object->gameObject = Kept(self);
+    self->m_CachedPtr = &g_Engine->native;
+    object->transform = NewManaged<Api::Transform>();
+    g_Engine->objects.push_back(object);
+    g_Engine->byGameObject[self] = object;
+    g_Engine->byTransform[object->transform] = object;
+}
 inline void GetPosition(Api::Transform* self, Api::Vector3* out) { *out = TransformOwner(self)->position; }
 inline void SetPosition(Api::Transform* self, Api::Vector3* value) { TransformOwner(self)->position = *value; }
 inline void GetLocalPosition(Api::Transform* self, Api::Vector3* out) { *out = TransformOwner(self)->localPosition; }
@@ -459,6 +470,8 @@ inline void InstallFakeEngineCalls()
         {"VorunEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,"
          "System.Boolean,System.Object)",
          reinterpret_cast<const void*>(&Calls::GetComponentsArray)},
+        {"VorunEngine.GameObject::Internal_CreateGameObject(VorunEngine.GameObject,System.String)",
+         reinterpret_cast<const void*>(&Calls::CreateGameObject)},
         {"VorunEngine.Behaviour::set_enabled(System.Boolean)", reinterpret_cast<const void*>(&Calls::SetEnabled)},
         {"VorunEngine.Transform::get_childCount()", reinterpret_cast<const void*>(&Calls::ChildCount)},
         {"VorunEngine.Transform::GetChild(System.Int32)", reinterpret_cast<const void*>(&Calls::Child)},
@@ -557,5 +570,9 @@ inline void RunFakeFrame(float dt)
     }
     for (FakeObject* object : g_Engine->objects)
         std::erase_if(object->components, [](Api::Component* c) { return IsDestroyed(c); });
+    // A destroyed game object is gone to the engine's existence test from the end of the frame.
+    for (Api::Object* object : g_Engine->destroyed)
+        if (g_Engine->byGameObject.count(reinterpret_cast<Api::GameObject*>(object)) != 0)
+            object->m_CachedPtr = nullptr;
 }
 } // namespace TweenTests
