@@ -413,6 +413,10 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
     static void CleanStepArgs(System::Collections::Hashtable* table);
     static bool StepUsesLocal(System::Collections::Hashtable* table);
     static void ReadStepAxes(System::Collections::Hashtable* table, Vector3& value);
+    // The vector under `key` (a Transform read through `fromTransform`, a Vector3, else `present`);
+    // without the key, the axis keys over `present`.
+    static Vector3 GivenVector(System::Collections::Hashtable* table, TweenKey& key, Vector3 present,
+                               Vector3 (*fromTransform)(Transform*));
     // work: current, goal, velocity (zero), result; the result per component.
     static Vector3 DampVector(TorvicArrayOf<Vector3>* work, float smoothing, bool angles);
     template <class... Pairs> static System::Collections::Hashtable* ShortTable(Pairs... pairs);
@@ -425,9 +429,6 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
     static void LaunchOnChildren(GameObject* target, Table* args, void (*launch)(GameObject*, Table*));
     static VorunEngine::Color PresentColor(GameObject* target, VorunEngine::Renderer*& renderer,
                                            VorunEngine::Light*& light);
-    // The start given under `key` (a Transform read through `fromTransform`, a Vector3), else the
-    // axis keys over `present`.
-    static Vector3 GivenStart(Table* args, TweenKey& key, Vector3 present, Vector3 (*fromTransform)(Transform*));
     static void TintTo(GameObject* target, Table* table);
     static void TintTo(GameObject* target, VorunEngine::Color colour, float seconds);
     static void TintFrom(GameObject* target, Table* table);

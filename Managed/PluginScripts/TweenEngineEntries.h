@@ -96,26 +96,19 @@ VORUN_TWEEN_KICK_ENTRY(KickOrientation, orientation)
 VORUN_TWEEN_KICK_ENTRY(KickResize, resize)
 #undef VORUN_TWEEN_KICK_ENTRY
 
-template <TweenEngineClass C> void TweenEngineOf<C>::TravelTo(GameObject* target, System::Collections::Hashtable* table)
-{
-    System::Collections::Hashtable* args = NormalizeArgs(table);
-    CopyTransform(args, TweenKeys::location, true);
-    Launch(target, args, TweenKeys::travel, &TweenKeys::toward);
-}
-
-template <TweenEngineClass C> void TweenEngineOf<C>::ResizeTo(GameObject* target, System::Collections::Hashtable* table)
-{
-    System::Collections::Hashtable* args = NormalizeArgs(table);
-    CopyTransform(args, TweenKeys::resize, true);
-    Launch(target, args, TweenKeys::resize, &TweenKeys::toward);
-}
-
-template <TweenEngineClass C> void TweenEngineOf<C>::TurnTo(GameObject* target, System::Collections::Hashtable* table)
-{
-    System::Collections::Hashtable* args = NormalizeArgs(table);
-    CopyTransform(args, TweenKeys::orientation, true);
-    Launch(target, args, TweenKeys::turn, &TweenKeys::toward);
-}
+// The Transform copy: values read now, so later moves of the other object change nothing.
+#define VORUN_TWEEN_COPY_ENTRY(Name, CopyKey, KindKey)                                                                 \
+    template <TweenEngineClass C>                                                                                      \
+    void TweenEngineOf<C>::Name(GameObject* target, System::Collections::Hashtable* table)                             \
+    {                                                                                                                  \
+        System::Collections::Hashtable* args = NormalizeArgs(table);                                                   \
+        CopyTransform(args, TweenKeys::CopyKey, true);                                                                 \
+        Launch(target, args, TweenKeys::KindKey, &TweenKeys::toward);                                                  \
+    }
+VORUN_TWEEN_COPY_ENTRY(TravelTo, location, travel)
+VORUN_TWEEN_COPY_ENTRY(ResizeTo, resize, resize)
+VORUN_TWEEN_COPY_ENTRY(TurnTo, orientation, turn)
+#undef VORUN_TWEEN_COPY_ENTRY
 
 template <TweenEngineClass C> void TweenEngineOf<C>::FaceTo(GameObject* target, System::Collections::Hashtable* table)
 {
@@ -271,23 +264,10 @@ void TweenEngineOf<C>::SoundFrom(GameObject* target, System::Collections::Hashta
 {
     using namespace TweenArguments;
     System::Collections::Hashtable* args = NormalizeArgs(table);
-    VorunEngine::AudioSource* source = nullptr;
-    if (args->Contains(TweenKeys::soundsource.Get()))
-    {
-        source = Read<VorunEngine::AudioSource*>(args->get_Item(TweenKeys::soundsource.Get()));
-        if (source == nullptr)
-            TorvicRaiseNullReference();
-    }
-    else
-    {
-        source = ComponentOf<VorunEngine::AudioSource>(target);
-        if (!VorunEngine::Object::op_Implicit(source))
-        {
-            LogText(&VorunEngine::Debug::LogError, "A sound tween needs an audio source on its target or under "
-                                                   "soundsource; none was started.");
-            return;
-        }
-    }
+    VorunEngine::AudioSource* source = SourceFor(
+        target, args, "A sound tween needs an audio source on its target or under soundsource; none was started.");
+    if (source == nullptr)
+        return;
     const float volume = source->get_volume();
     const float pitch = source->get_pitch();
     float startVolume = volume;
@@ -306,9 +286,7 @@ template <TweenEngineClass C> void TweenEngineOf<C>::FaceFrom(GameObject* target
 {
     using namespace TweenArguments;
     System::Collections::Hashtable* args = NormalizeArgs(table);
-    if (target == nullptr)
-        TorvicRaiseNullReference();
-    Transform* own = target->get_transform();
+    Transform* own = TransformOf(target);
     const Vector3 before = own->get_eulerAngles();
     System::Object* point = args->get_Item(TweenKeys::lookpoint.Get());
     if (point == nullptr)
@@ -326,37 +304,10 @@ template <TweenEngineClass C> void TweenEngineOf<C>::FaceFrom(GameObject* target
             own->LookAt(Read<Vector3>(point), up);
     }
     if (args->Contains(TweenKeys::lockaxis.Get()))
-    {
-        Vector3 reached = own->get_eulerAngles();
-        TorvicString* axis = Read<TorvicString*>(args->get_Item(TweenKeys::lockaxis.Get()));
-        if (SameText(axis, TweenKeys::xaxis))
-            reached.y = before.y, reached.z = before.z;
-        else if (SameText(axis, TweenKeys::yaxis))
-            reached.x = before.x, reached.z = before.z;
-        else if (SameText(axis, TweenKeys::zaxis))
-            reached.x = before.x, reached.y = before.y;
-        own->set_eulerAngles(reached);
-    }
+        own->set_eulerAngles(
+            LockToAxis(own->get_eulerAngles(), before, Read<TorvicString*>(args->get_Item(TweenKeys::lockaxis.Get()))));
     args->set_Item(TweenKeys::orientation.Get(), Box(before));
     Launch(target, args, TweenKeys::turn, &TweenKeys::toward);
-}
-
-template <TweenEngineClass C>
-typename TweenEngineOf<C>::Vector3 TweenEngineOf<C>::GivenStart(System::Collections::Hashtable* args, TweenKey& key,
-                                                                Vector3 present, Vector3 (*fromTransform)(Transform*))
-{
-    using namespace TweenArguments;
-    if (!args->Contains(key.Get()))
-    {
-        ReadStepAxes(args, present);
-        return present;
-    }
-    System::Object* value = ClassTested(args, key);
-    if (value->klass == TorvicClassOf<Transform>())
-        return fromTransform(reinterpret_cast<Transform*>(value));
-    if (value->klass == TorvicClassOf<Vector3>())
-        return Read<Vector3>(value);
-    return present;
 }
 
 template <TweenEngineClass C>
@@ -364,9 +315,7 @@ void TweenEngineOf<C>::TravelFrom(GameObject* target, System::Collections::Hasht
 {
     using namespace TweenArguments;
     System::Collections::Hashtable* args = NormalizeArgs(table);
-    if (target == nullptr)
-        TorvicRaiseNullReference();
-    Transform* own = target->get_transform();
+    Transform* own = TransformOf(target);
     const bool local = StepUsesLocal(args);
     auto place = [&](Vector3 position)
     {
@@ -396,7 +345,7 @@ void TweenEngineOf<C>::TravelFrom(GameObject* target, System::Collections::Hasht
     else
     {
         const Vector3 before = local ? own->get_localPosition() : own->get_position();
-        place(GivenStart(args, TweenKeys::location, before, [](Transform* t) { return t->get_position(); }));
+        place(GivenVector(args, TweenKeys::location, before, &WorldPosition));
         args->set_Item(TweenKeys::location.Get(), Box(before));
     }
     Launch(target, args, TweenKeys::travel, &TweenKeys::toward);
@@ -407,11 +356,9 @@ void TweenEngineOf<C>::ResizeFrom(GameObject* target, System::Collections::Hasht
 {
     using namespace TweenArguments;
     System::Collections::Hashtable* args = NormalizeArgs(table);
-    if (target == nullptr)
-        TorvicRaiseNullReference();
-    Transform* own = target->get_transform();
+    Transform* own = TransformOf(target);
     const Vector3 before = own->get_localScale();
-    own->set_localScale(GivenStart(args, TweenKeys::resize, before, [](Transform* t) { return t->get_localScale(); }));
+    own->set_localScale(GivenVector(args, TweenKeys::resize, before, &LocalScale));
     args->set_Item(TweenKeys::resize.Get(), Box(before));
     Launch(target, args, TweenKeys::resize, &TweenKeys::toward);
 }
@@ -420,13 +367,10 @@ template <TweenEngineClass C> void TweenEngineOf<C>::TurnFrom(GameObject* target
 {
     using namespace TweenArguments;
     System::Collections::Hashtable* args = NormalizeArgs(table);
-    if (target == nullptr)
-        TorvicRaiseNullReference();
-    Transform* own = target->get_transform();
+    Transform* own = TransformOf(target);
     const bool local = StepUsesLocal(args);
     const Vector3 before = local ? own->get_localEulerAngles() : own->get_eulerAngles();
-    const Vector3 start =
-        GivenStart(args, TweenKeys::orientation, before, [](Transform* t) { return t->get_eulerAngles(); });
+    const Vector3 start = GivenVector(args, TweenKeys::orientation, before, &WorldAngles);
     if (local)
         own->set_localEulerAngles(start);
     else

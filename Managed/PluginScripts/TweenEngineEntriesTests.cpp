@@ -28,13 +28,6 @@ class TweenEntriesTest : public TweenEngineTest
     }
 };
 
-void ExpectAt(const Vector3& actual, const Vector3& expected, const std::string& what)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
-}
-
 // Each entry writes its own kind and mode over the caller's, and its own easing rule.
 TEST_F(TweenEntriesTest, KindModeAndEasingOfEachEntry)
 {

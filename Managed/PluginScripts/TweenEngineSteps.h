@@ -43,11 +43,55 @@ template <class T> bool ReadIf(System::Collections::Hashtable* table, TweenKey& 
     return true;
 }
 
+inline VorunEngine::Vector3 WorldPosition(VorunEngine::Transform* t) { return t->get_position(); }
+inline VorunEngine::Vector3 WorldAngles(VorunEngine::Transform* t) { return t->get_eulerAngles(); }
+inline VorunEngine::Vector3 LocalScale(VorunEngine::Transform* t) { return t->get_localScale(); }
+
+// By the exact class of the value: a Transform through `fromTransform`, a boxed Vector3 itself,
+// anything else the fallback; none raises the null reference.
+inline VorunEngine::Vector3 VectorFrom(System::Object* value, VorunEngine::Vector3 fallback,
+                                       VorunEngine::Vector3 (*fromTransform)(VorunEngine::Transform*))
+{
+    if (value == nullptr)
+        TorvicRaiseNullReference();
+    if (value->klass == TorvicClassOf<VorunEngine::Transform>())
+        return fromTransform(reinterpret_cast<VorunEngine::Transform*>(value));
+    if (value->klass == TorvicClassOf<VorunEngine::Vector3>())
+        return Read<VorunEngine::Vector3>(value);
+    return fallback;
+}
+
+inline VorunEngine::Transform* TransformOf(VorunEngine::GameObject* target)
+{
+    if (target == nullptr)
+        TorvicRaiseNullReference();
+    return target->get_transform();
+}
+
 template <class T> T* ComponentOf(VorunEngine::GameObject* target)
 {
     if (target == nullptr)
         TorvicRaiseNullReference();
     return VorunEngine::CastTo<T>(target->GetComponent(VorunEngine::TypeOf<T>()));
+}
+
+// `soundsource` (none raises the null reference), else the target's own live audio source; without
+// one, the error is logged and the result is none.
+inline VorunEngine::AudioSource* SourceFor(VorunEngine::GameObject* target, System::Collections::Hashtable* table,
+                                           const char* missing)
+{
+    if (table->Contains(TweenKeys::soundsource.Get()))
+    {
+        auto* source = Read<VorunEngine::AudioSource*>(table->get_Item(TweenKeys::soundsource.Get()));
+        if (source == nullptr)
+            TorvicRaiseNullReference();
+        return source;
+    }
+    auto* source = ComponentOf<VorunEngine::AudioSource>(target);
+    if (VorunEngine::Object::op_Implicit(source))
+        return source;
+    LogText(&VorunEngine::Debug::LogError, missing);
+    return nullptr;
 }
 } // namespace TweenArguments
 
@@ -150,23 +194,10 @@ void TweenEngineOf<C>::AudioStep(GameObject* target, System::Collections::Hashta
     CleanStepArgs(table);
     const float smoothing = StepSmoothing(table);
     auto* work = System::Collections::Generic::TorvicNewArrayOf<Vector2>(4);
-    VorunEngine::AudioSource* source = nullptr;
-    if (table->Contains(TweenKeys::soundsource.Get()))
-    {
-        source = Read<VorunEngine::AudioSource*>(table->get_Item(TweenKeys::soundsource.Get()));
-        if (source == nullptr)
-            TorvicRaiseNullReference();
-    }
-    else
-    {
-        source = ComponentOf<VorunEngine::AudioSource>(target);
-        if (!VorunEngine::Object::op_Implicit(source))
-        {
-            LogText(&VorunEngine::Debug::LogError, "The audio step needs an audio source on its target or under "
-                                                   "soundsource.");
-            return;
-        }
-    }
+    VorunEngine::AudioSource* source =
+        SourceFor(target, table, "The audio step needs an audio source on its target or under soundsource.");
+    if (source == nullptr)
+        return;
     Vector2& current = TorvicArrayAt(work, 0);
     Vector2& goal = TorvicArrayAt(work, 1);
     Vector2& velocity = TorvicArrayAt(work, 2);
@@ -186,24 +217,14 @@ void TweenEngineOf<C>::RotateStep(GameObject* target, System::Collections::Hasht
 {
     using namespace TweenArguments;
     CleanStepArgs(table);
-    if (target == nullptr)
-        TorvicRaiseNullReference();
-    Transform* own = target->get_transform();
+    Transform* own = TransformOf(target);
     const Vector3 saved = own->get_eulerAngles();
     const float smoothing = StepSmoothing(table);
     const bool local = StepUsesLocal(table);
     auto* work = System::Collections::Generic::TorvicNewArrayOf<Vector3>(4);
     TorvicArrayAt(work, 0) = local ? own->get_localEulerAngles() : own->get_eulerAngles();
     if (table->Contains(TweenKeys::orientation.Get()))
-    {
-        System::Object* goal = table->get_Item(TweenKeys::orientation.Get());
-        if (goal == nullptr)
-            TorvicRaiseNullReference();
-        if (goal->klass == TorvicClassOf<Transform>())
-            TorvicArrayAt(work, 1) = reinterpret_cast<Transform*>(goal)->get_eulerAngles();
-        else if (goal->klass == TorvicClassOf<Vector3>())
-            TorvicArrayAt(work, 1) = Read<Vector3>(goal);
-    }
+        TorvicArrayAt(work, 1) = VectorFrom(table->get_Item(TweenKeys::orientation.Get()), Vector3{}, &WorldAngles);
     const Vector3 result = DampVector(work, smoothing, true);
     if (local)
         own->set_localEulerAngles(result);
@@ -223,25 +244,11 @@ void TweenEngineOf<C>::ScaleStep(GameObject* target, System::Collections::Hashta
 {
     using namespace TweenArguments;
     CleanStepArgs(table);
-    if (target == nullptr)
-        TorvicRaiseNullReference();
-    Transform* own = target->get_transform();
+    Transform* own = TransformOf(target);
     const float smoothing = StepSmoothing(table);
     auto* work = System::Collections::Generic::TorvicNewArrayOf<Vector3>(4);
     TorvicArrayAt(work, 0) = own->get_localScale();
-    TorvicArrayAt(work, 1) = TorvicArrayAt(work, 0);
-    if (table->Contains(TweenKeys::resize.Get()))
-    {
-        System::Object* goal = table->get_Item(TweenKeys::resize.Get());
-        if (goal == nullptr)
-            TorvicRaiseNullReference();
-        if (goal->klass == TorvicClassOf<Transform>())
-            TorvicArrayAt(work, 1) = reinterpret_cast<Transform*>(goal)->get_localScale();
-        else if (goal->klass == TorvicClassOf<Vector3>())
-            TorvicArrayAt(work, 1) = Read<Vector3>(goal);
-    }
-    else
-        ReadStepAxes(table, TorvicArrayAt(work, 1));
+    TorvicArrayAt(work, 1) = GivenVector(table, TweenKeys::resize, TorvicArrayAt(work, 0), &LocalScale);
     own->set_localScale(DampVector(work, smoothing, false));
 }
 
@@ -252,31 +259,29 @@ template <TweenEngineClass C> void TweenEngineOf<C>::ReadStepAxes(System::Collec
     TweenArguments::ReadIf(table, TweenKeys::zaxis, value.z);
 }
 
+template <TweenEngineClass C>
+typename TweenEngineOf<C>::Vector3 TweenEngineOf<C>::GivenVector(System::Collections::Hashtable* table, TweenKey& key,
+                                                                 Vector3 present, Vector3 (*fromTransform)(Transform*))
+{
+    if (!table->Contains(key.Get()))
+    {
+        ReadStepAxes(table, present);
+        return present;
+    }
+    return TweenArguments::VectorFrom(table->get_Item(key.Get()), present, fromTransform);
+}
+
 template <TweenEngineClass C> void TweenEngineOf<C>::MoveStep(GameObject* target, System::Collections::Hashtable* table)
 {
     using namespace TweenArguments;
     CleanStepArgs(table);
-    if (target == nullptr)
-        TorvicRaiseNullReference();
-    Transform* own = target->get_transform();
+    Transform* own = TransformOf(target);
     const Vector3 saved = own->get_position();
     const float smoothing = StepSmoothing(table);
     const bool local = StepUsesLocal(table);
     auto* work = System::Collections::Generic::TorvicNewArrayOf<Vector3>(4);
     TorvicArrayAt(work, 0) = local ? own->get_localPosition() : saved;
-    TorvicArrayAt(work, 1) = TorvicArrayAt(work, 0);
-    if (table->Contains(TweenKeys::location.Get()))
-    {
-        System::Object* goal = table->get_Item(TweenKeys::location.Get());
-        if (goal == nullptr)
-            TorvicRaiseNullReference();
-        if (goal->klass == TorvicClassOf<Transform>())
-            TorvicArrayAt(work, 1) = reinterpret_cast<Transform*>(goal)->get_position();
-        else if (goal->klass == TorvicClassOf<Vector3>())
-            TorvicArrayAt(work, 1) = Read<Vector3>(goal);
-    }
-    else
-        ReadStepAxes(table, TorvicArrayAt(work, 1));
+    TorvicArrayAt(work, 1) = GivenVector(table, TweenKeys::location, TorvicArrayAt(work, 0), &WorldPosition);
     const Vector3 result = DampVector(work, smoothing, false);
     bool facePath = false;
     if (ReadIf(table, TweenKeys::facepath, facePath) && facePath)
@@ -339,13 +344,7 @@ template <TweenEngineClass C> void TweenEngineOf<C>::LookStep(GameObject* target
         return;
     Vector3& locked = TorvicArrayAt(work, 4);
     locked = own->get_eulerAngles();
-    TorvicString* axis = Read<TorvicString*>(table->get_Item(TweenKeys::lockaxis.Get()));
-    if (SameText(axis, TweenKeys::xaxis))
-        locked.y = current.y, locked.z = current.z;
-    else if (SameText(axis, TweenKeys::yaxis))
-        locked.x = current.x, locked.z = current.z;
-    else if (SameText(axis, TweenKeys::zaxis))
-        locked.x = current.x, locked.y = current.y;
+    locked = LockToAxis(locked, current, Read<TorvicString*>(table->get_Item(TweenKeys::lockaxis.Get())));
     own->set_eulerAngles(locked);
 }
 

@@ -54,6 +54,22 @@ inline TweenKey playspeed{"playspeed", nullptr};
 inline TweenKey vectortwo{"vectortwo", nullptr};
 } // namespace TweenKeys
 
+namespace TweenArguments
+{
+// Of the angles `reached`, only the axis named by the text keeps its new value; other text none.
+inline VorunEngine::Vector3 LockToAxis(VorunEngine::Vector3 reached, VorunEngine::Vector3 before, TorvicString* axis)
+{
+    if (SameText(axis, TweenKeys::xaxis))
+        return {reached.x, before.y, before.z};
+    if (SameText(axis, TweenKeys::yaxis))
+        return {before.x, reached.y, before.z};
+    if (SameText(axis, TweenKeys::zaxis))
+        return {before.x, before.y, reached.z};
+    return reached;
+}
+
+} // namespace TweenArguments
+
 template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTargets()
 {
     using namespace TweenArguments;
@@ -626,15 +642,7 @@ template <TweenEngineClass C> void TweenEngineOf<C>::PrepareFaceToward()
     Vector3 end = ownTransform->get_eulerAngles();
     ownTransform->set_eulerAngles(start);
     if (Args()->Contains(TweenKeys::lockaxis.Get()))
-    {
-        TorvicString* axis = Read<TorvicString*>(Args()->get_Item(TweenKeys::lockaxis.Get()));
-        if (SameText(axis, TweenKeys::xaxis))
-            end.y = start.y, end.z = start.z;
-        else if (SameText(axis, TweenKeys::yaxis))
-            end.x = start.x, end.z = start.z;
-        else if (SameText(axis, TweenKeys::zaxis))
-            end.x = start.x, end.y = start.y;
-    }
+        end = LockToAxis(end, start, Read<TorvicString*>(Args()->get_Item(TweenKeys::lockaxis.Get())));
     TorvicArrayAt(points3, 1) = ShortestWay(start, end);
     ApplyVelocity(Vector3::Distance(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 1)));
 }
