@@ -180,6 +180,38 @@ TEST_F(TweenControlTest, StepsOnRigidBodiesAndWithoutGoals)
     EXPECT_FLOAT_EQ(sized.localScale.x, 1.0f);
 }
 
+TEST_F(TweenControlTest, ColourStepsReachTheChildrenFirst)
+{
+    m_Engine.deltaTime = 1.0f / 60.0f;
+    FakeObject& parent = MakeObject();
+    FakeObject& child = MakeObject();
+    child.hasLight = true;
+    child.lightColor = {0, 0, 0, 0};
+    parent.children = {&child};
+    // The parent has neither renderer nor light: it changes nothing but still steps its child.
+    TweenEngine::ColorStep(parent.gameObject, Api::Color{1, 1, 1, 1}, 1.0f);
+    EXPECT_NEAR(child.lightColor.r, 0.14514f, 5e-5f);
+    EXPECT_NEAR(child.lightColor.a, 0.14514f, 5e-5f);
+
+    // The fade step copies fade into opacity in the caller's table and steps alpha only.
+    child.lightColor = {0.5f, 0.5f, 0.5f, 0.0f};
+    Hashtable* table = Table({Key("fade"), Box(1.0f)});
+    TweenEngine::FadeStep(child.gameObject, table);
+    EXPECT_TRUE(table->Contains(Key("opacity")));
+    EXPECT_FLOAT_EQ(child.lightColor.r, 0.5f);
+    EXPECT_NEAR(child.lightColor.a, 0.14514f, 5e-5f);
+
+    // The look step with a y lock changes the y angle only.
+    FakeObject& looker = MakeObject();
+    TweenEngine::LookStep(looker.gameObject,
+                          Table({Key("lookpoint"), Box(Vector3{1, 1, 0}), Key("lockaxis"), Key("yaxis")}));
+    const Vector3 angles = looker.transform->get_eulerAngles();
+    EXPECT_FLOAT_EQ(angles.x, 0.0f);
+    EXPECT_GT(angles.y, 0.0f);
+    TweenEngine::LookStep(looker.gameObject, Table({}));
+    EXPECT_EQ(Errors(), 1u);
+}
+
 TEST_F(TweenControlTest, DrawingThroughTheGizmoCalls)
 {
     auto points = [](std::initializer_list<Vector3> list)

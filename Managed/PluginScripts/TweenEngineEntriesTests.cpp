@@ -237,6 +237,81 @@ TEST_F(TweenEntriesTest, ValueTweens)
     EXPECT_TRUE(bad.components.empty());
     EXPECT_EQ(Logged().size(), 2u);
 }
+// Set at once to the given colour, then tweened back to the colour the object had.
+TEST_F(TweenEntriesTest, TintFromAppliesTheStartAtOnce)
+{
+    FakeObject& lamp = MakeObject();
+    lamp.hasLight = true;
+    lamp.lightColor = {0.2f, 0.4f, 0.6f, 1.0f};
+    TweenEngine::TintFrom(lamp.gameObject, Table({Key("tint"), Box(Api::Color{1, 0, 0, 1}), Key("fade"), Box(0.5f)}));
+    EXPECT_FLOAT_EQ(lamp.lightColor.r, 1.0f);
+    EXPECT_FLOAT_EQ(lamp.lightColor.g, 0.0f);
+    EXPECT_FLOAT_EQ(lamp.lightColor.a, 0.5f);
+    Hashtable* adopted = Newest(lamp)->args;
+    EXPECT_FALSE(adopted->Contains(Key("fade")));
+    const auto back = Unboxed<Api::Color>(adopted->get_Item(Key("tint")));
+    EXPECT_FLOAT_EQ(back.g, 0.4f);
+    EXPECT_FLOAT_EQ(back.a, 1.0f);
+
+    // Neither renderer nor light: nothing applied, the way back is transparent black.
+    FakeObject& bare = MakeObject();
+    TweenEngine::FadeFromLevel(bare.gameObject, 0.5f, 1.0f);
+    const auto none = Unboxed<Api::Color>(Newest(bare)->args->get_Item(Key("tint")));
+    EXPECT_FLOAT_EQ(none.a, 0.0f);
+    EXPECT_FALSE(Newest(bare)->args->Contains(Key("fade")));
+}
+
+TEST_F(TweenEntriesTest, SoundFromAndFaceFrom)
+{
+    FakeObject& speaker = MakeObject();
+    auto* source =
+        reinterpret_cast<Api::AudioSource*>(Calls::AddComponent(speaker.gameObject, Api::TypeOf<Api::AudioSource>()));
+    m_Engine.audio[source].volume = 0.8f;
+    m_Engine.audio[source].pitch = 1.5f;
+    TweenEngine::SoundFrom(speaker.gameObject, Table({Key("loudness"), Box(0)}));
+    EXPECT_FLOAT_EQ(m_Engine.audio[source].volume, 0.0f);
+    EXPECT_FLOAT_EQ(m_Engine.audio[source].pitch, 1.5f);
+    Hashtable* back = Registered(0);
+    EXPECT_FLOAT_EQ(Unboxed<float>(back->get_Item(Key("loudness"))), 0.8f);
+    EXPECT_FLOAT_EQ(Unboxed<float>(back->get_Item(Key("playspeed"))), 1.5f);
+    EXPECT_EQ(Newest(speaker)->easing, 21);
+
+    FakeObject& silent = MakeObject();
+    TweenEngine::SoundFrom(silent.gameObject, 0.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(silent.components.empty());
+    EXPECT_EQ(Logged().size(), 1u);
+
+    // Facing (0, 1, 1) is a pitch of -45 and no yaw: an axis lock keeps only its own angle.
+    struct Row
+    {
+        const char* what;
+        System::Object* lockaxis;
+        float pitch;
+    };
+    const Row rows[] = {
+        {"no lock", nullptr, 315.0f},
+        {"lock to y", Key("yaxis"), 0.0f},
+        {"lock to x", Key("xaxis"), 315.0f},
+        {"capitals match nothing", Key("XAXIS"), 315.0f},
+    };
+    for (const Row& row : rows)
+    {
+        FakeObject& looker = MakeObject();
+        Hashtable* table = Table({Key("lookpoint"), Box(Vector3{0, 1, 1})});
+        if (row.lockaxis != nullptr)
+            table->set_Item(Key("lockaxis"), row.lockaxis);
+        TweenEngine::FaceFrom(looker.gameObject, table);
+        EXPECT_NEAR(looker.transform->get_eulerAngles().x, row.pitch, 1e-3f) << row.what;
+        ExpectAt(Unboxed<Vector3>(Registered(0)->get_Item(Key("orientation"))), {0, 0, 0}, row.what);
+        EXPECT_EQ(TextOf(Newest(looker)->kind), "turn") << row.what;
+    }
+    // A lookpoint of text turns nothing and launches a turn from where the object stands.
+    FakeObject& text = MakeObject();
+    TweenEngine::FaceFrom(text.gameObject, Table({Key("lookpoint"), Key("there")}));
+    ExpectAt(text.transform->get_eulerAngles(), {0, 0, 0}, "not turned");
+    EXPECT_EQ(text.components.size(), 1u);
+}
+
 TEST_F(TweenEntriesTest, ScreenFadeObject)
 {
     TweenEngine2::screenFadeObject = nullptr;

@@ -9,6 +9,7 @@
 #include "Managed/EngineApi/audio/AudioModuleSource.h"
 #include "Managed/EngineApi/core/CoreModuleCoroutine.h"
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
+#include "Managed/EngineApi/core/CoreModuleLighting.h"
 #include "Managed/EngineApi/core/CoreModuleYieldInstructions.h"
 #include "Managed/EngineApi/physics/PhysicsModuleColliders.h"
 #include "Managed/PluginScripts/TweenEngine.h"
@@ -17,6 +18,7 @@
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <map>
@@ -45,6 +47,10 @@ struct FakeObject
     bool hasRigidbody = false;
     std::vector<Api::Vector3> bodyMoves;
     std::vector<FakeObject*> children;
+    // A light component and its colour, when the object has one.
+    bool hasLight = false;
+    Api::Light* light = nullptr;
+    Api::Color lightColor{};
 };
 
 // What the two gizmo calls were given, in order.
@@ -199,6 +205,15 @@ inline Api::Component* GetComponent(Api::GameObject* self, Managed::System::Type
     FakeObject* owner = g_Engine->ObjectOf(self);
     if (type->_impl == TorvicClassOf<Api::Rigidbody>() && owner->hasRigidbody)
         return NewManaged<Api::Rigidbody>();
+    if (type->_impl == TorvicClassOf<Api::Light>() && owner->hasLight)
+    {
+        if (owner->light == nullptr)
+        {
+            owner->light = NewManaged<Api::Light>();
+            g_Engine->owners[owner->light] = owner;
+        }
+        return owner->light;
+    }
     for (Api::Component* component : owner->components)
         if (component->klass == type->_impl)
             return component;
@@ -379,6 +394,17 @@ inline void CreateGameObject(Api::GameObject* self, TorvicString*)
     g_Engine->byGameObject[self] = object;
     g_Engine->byTransform[object->transform] = object;
 }
+inline void GetLightColor(Api::Light* self, Api::Color* out) { *out = g_Engine->OwnerOf(self)->lightColor; }
+inline void SetLightColor(Api::Light* self, Api::Color* value) { g_Engine->OwnerOf(self)->lightColor = *value; }
+// Faces the point: pitch about x and yaw about y, no roll, in the fake's radian encoding.
+inline void LookAtPoint(Api::Transform* self, Api::Vector3* point, Api::Vector3*)
+{
+    FakeObject* object = TransformOwner(self);
+    const float dx = point->x - object->position.x;
+    const float dy = point->y - object->position.y;
+    const float dz = point->z - object->position.z;
+    object->rotation = {-std::atan2(dy, std::sqrt(dx * dx + dz * dz)), std::atan2(dx, dz), 0.0f, 1.0f};
+}
 inline void GetPosition(Api::Transform* self, Api::Vector3* out) { *out = TransformOwner(self)->position; }
 inline void SetPosition(Api::Transform* self, Api::Vector3* value) { TransformOwner(self)->position = *value; }
 inline void GetLocalPosition(Api::Transform* self, Api::Vector3* out) { *out = TransformOwner(self)->localPosition; }
@@ -472,6 +498,12 @@ inline void InstallFakeEngineCalls()
          reinterpret_cast<const void*>(&Calls::GetComponentsArray)},
         {"VorunEngine.GameObject::Internal_CreateGameObject(VorunEngine.GameObject,System.String)",
          reinterpret_cast<const void*>(&Calls::CreateGameObject)},
+        {"VorunEngine.Light::get_color_Injected(VorunEngine.Color&)",
+         reinterpret_cast<const void*>(&Calls::GetLightColor)},
+        {"VorunEngine.Light::set_color_Injected(VorunEngine.Color&)",
+         reinterpret_cast<const void*>(&Calls::SetLightColor)},
+        {"VorunEngine.Transform::INTERNAL_CALL_LookAt(VorunEngine.Transform,VorunEngine.Vector3&,VorunEngine.Vector3&)",
+         reinterpret_cast<const void*>(&Calls::LookAtPoint)},
         {"VorunEngine.Behaviour::set_enabled(System.Boolean)", reinterpret_cast<const void*>(&Calls::SetEnabled)},
         {"VorunEngine.Transform::get_childCount()", reinterpret_cast<const void*>(&Calls::ChildCount)},
         {"VorunEngine.Transform::GetChild(System.Int32)", reinterpret_cast<const void*>(&Calls::Child)},
