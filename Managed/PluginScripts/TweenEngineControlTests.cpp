@@ -212,6 +212,31 @@ TEST_F(TweenControlTest, ColourStepsReachTheChildrenFirst)
     EXPECT_EQ(Errors(), 1u);
 }
 
+// The late step of a running travel with a lookpoint turns its object; other kinds do not.
+TEST_F(TweenControlTest, LateUpdateLooksWhileTravelling)
+{
+    struct Row
+    {
+        const char* what;
+        void (*entry)(Api::GameObject*, Hashtable*);
+        bool turns;
+    };
+    const Row rows[] = {
+        {"travel", &TweenEngine::TravelTo, true},
+        {"resize", &TweenEngine::ResizeTo, false},
+    };
+    for (const Row& row : rows)
+    {
+        FakeObject& mover = MakeObject();
+        row.entry(mover.gameObject, Table({Key("lookpoint"), Box(Vector3{0, 1, 1}), Key("duration"), Box(10)}));
+        RunFrame(kFrame);
+        auto* tween = reinterpret_cast<TweenEngine*>(mover.components.back());
+        ASSERT_TRUE(tween->isRunning) << row.what;
+        tween->LateUpdate();
+        EXPECT_EQ(mover.transform->get_eulerAngles().x > 1.0f, row.turns) << row.what;
+    }
+}
+
 TEST_F(TweenControlTest, DrawingThroughTheGizmoCalls)
 {
     auto points = [](std::initializer_list<Vector3> list)
