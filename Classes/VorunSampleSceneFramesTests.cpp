@@ -30,6 +30,7 @@
 #include "Runtime/Misc/ComponentAddition/ComponentAddition.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -214,11 +215,15 @@ void EmitPyramidBatchAndOverlay()
     ++g_PyramidBatch->submitted;
 }
 
+void InstallPyramidEmission() { GetPlayerLoopCallbacks().emitCanvasGeometryCallback1 = &EmitPyramidBatchAndOverlay; }
+
 // Before the boot: the test program has started the runtime, the object model comes with the boot.
+// The canvas module fills the emission hook when the boot initialises its classes, so this test's
+// hook takes its place just before the first scene loads (the scene has no canvas).
 void PrepareOverlayAndBatch()
 {
     CheckerOverlayElement::RegisterClass(GetTypeRegistry());
-    GetPlayerLoopCallbacks().emitCanvasGeometryCallback1 = &EmitPyramidBatchAndOverlay;
+    GlobalCallbacks::Get().beforeFirstSceneLoad.Register(&InstallPyramidEmission);
 }
 
 // Three frames: a batch and an overlay each (the element joins before the first frame renders).

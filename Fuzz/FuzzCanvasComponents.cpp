@@ -119,7 +119,7 @@ Mesh* MakeMesh(const Section& section, int32_t& materialCount)
 void CheckBatches(const UI::Canvas& canvas)
 {
     const UI::CanvasBatchOutput& output = canvas.GetBatchOutput();
-    const UI::CanvasGeometryBuffers* buffers = output.GetGeometryBuffers();
+    const CanvasMeshBuffers* buffers = output.GetGeometryBuffers();
     if (output.GetUsedBatchCount() == 0)
         return;
     FUZZ_CHECK(buffers != nullptr);

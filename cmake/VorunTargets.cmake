@@ -94,6 +94,7 @@ set(VORUN_THREADED_TESTS
   PlatformSystemTests
   PlatformTorvicTests
   RuntimeAllocatorTests
+  RuntimeAnimationConstraintsTests
   RuntimeAsyncOperationsTests
   RuntimeAsyncReadTests
   RuntimeBaseClassesTests
@@ -122,6 +123,7 @@ set(VORUN_THREADED_TESTS
   RuntimeRendererTests
   RuntimeScreenManagerTests
   RuntimeScriptingTests
+  RuntimeShaderAssetTests
   RuntimeShadersTests
   RuntimeSkinnedMeshRendererTests
   RuntimeTextureTests

@@ -5,6 +5,7 @@
 #include "Managed/EngineApi/core/CoreModuleDisplay.h"
 #include "Managed/EngineApi/core/CoreModuleRanges.h"
 #include "Managed/EngineApi/core/CoreModuleScreen.h"
+#include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/UI/UIAssembly.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -209,6 +210,7 @@ TORVIC_CLASS(kUIAssembly, PhysicalUnit, System::Enum, "VorunEngine.UI", "Physica
     Value("Picas", PhysicalUnit::Picas);
 }
 
+// The settings are stored (written scenes carry them); the canvas and the last applied values are not.
 TORVIC_CLASS(kUIAssembly, CanvasScaler, UIEvents::UIComponentBase, "VorunEngine.UI", "CanvasScaler", kUIClass)
 {
     Attribute<ComponentMenuAttribute>(
@@ -217,33 +219,43 @@ TORVIC_CLASS(kUIAssembly, CanvasScaler, UIEvents::UIComponentBase, "VorunEngine.
     Attribute<ComponentDependencyAttribute>([](ComponentDependencyAttribute* attribute)
                                             { attribute->ConstructWithOne(TypeOf<Canvas>()); });
     Field("m_ScaleMode", &CanvasScaler::m_ScaleMode, kTorvicFieldPrivate)
+        .Attribute<SerializeField>()
         .Attribute<InspectorTooltipAttribute>(Tooltip("Determines how UI elements in the Canvas are scaled."));
     Field("m_ReferencePixelsPerUnit", &CanvasScaler::m_ReferencePixelsPerUnit, kTorvicFieldPrivate)
+        .Attribute<SerializeField>()
         .Attribute<InspectorTooltipAttribute>(Tooltip("If a sprite has this 'Pixels Per Unit' setting, then one pixel "
                                                       "in the sprite will cover one unit in the UI."));
     Field("m_ScaleFactor", &CanvasScaler::m_ScaleFactor, kTorvicFieldPrivate)
+        .Attribute<SerializeField>()
         .Attribute<InspectorTooltipAttribute>(Tooltip("Scales all UI elements in the Canvas by this factor."));
     Field("m_ReferenceResolution", &CanvasScaler::m_ReferenceResolution, kTorvicFieldPrivate)
+        .Attribute<SerializeField>()
         .Attribute<InspectorTooltipAttribute>(
             Tooltip("The resolution the UI layout is designed for. If the screen resolution is larger, the UI will be "
                     "scaled up, and if it's smaller, the UI will be scaled down. This is done in accordance with the "
                     "Screen Match Mode."));
     Field("m_ScreenMatchMode", &CanvasScaler::m_ScreenMatchMode, kTorvicFieldPrivate)
+        .Attribute<SerializeField>()
         .Attribute<InspectorTooltipAttribute>(Tooltip("A mode used to scale the canvas area if the aspect ratio of "
                                                       "the current resolution doesn't fit the reference resolution."));
     Field("m_WidthHeightBlend", &CanvasScaler::m_WidthHeightBlend, kTorvicFieldPrivate)
+        .Attribute<SerializeField>()
         .Attribute<InspectorTooltipAttribute>(
             Tooltip("Determines if the scaling is using the width or height as reference, or a mix in between."))
         .Attribute<ValueRangeAttribute>([](ValueRangeAttribute* attribute) { attribute->Construct(0.0f, 1.0f); });
     Field("m_PhysicalUnit", &CanvasScaler::m_PhysicalUnit, kTorvicFieldPrivate)
+        .Attribute<SerializeField>()
         .Attribute<InspectorTooltipAttribute>(Tooltip("The physical unit to specify positions and sizes in."));
     Field("m_FallbackDpi", &CanvasScaler::m_FallbackDpi, kTorvicFieldPrivate)
+        .Attribute<SerializeField>()
         .Attribute<InspectorTooltipAttribute>(Tooltip("The DPI to assume if the screen DPI is not known."));
     Field("m_SpriteDpi", &CanvasScaler::m_SpriteDpi, kTorvicFieldPrivate)
+        .Attribute<SerializeField>()
         .Attribute<InspectorTooltipAttribute>(Tooltip("The pixels per inch to use for sprites that have a 'Pixels Per "
                                                       "Unit' setting that matches the 'Reference Pixels Per Unit' "
                                                       "setting."));
     Field("m_BitmapPixelsPerUnit", &CanvasScaler::m_BitmapPixelsPerUnit, kTorvicFieldPrivate)
+        .Attribute<SerializeField>()
         .Attribute<InspectorTooltipAttribute>(Tooltip("The amount of pixels per unit to use for dynamically created "
                                                       "bitmaps in the UI, such as Text."));
     Field("m_Canvas", &CanvasScaler::m_Canvas, kTorvicFieldPrivate);

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace Platform
@@ -85,6 +86,12 @@ void SleepCallingThread(int64_t seconds, int64_t nanoseconds)
 
 int GetProcessorCount()
 {
+    // The processors this process may run on: a process confined to a few of them would
+    // otherwise start workers that only take turns on them.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
     const long count = sysconf(_SC_NPROCESSORS_ONLN);
     return count > 0 ? static_cast<int>(count) : 1;
 }

@@ -59,8 +59,25 @@ void TorvicBeginClass(TorvicClass* klass)
 
 namespace
 {
+// Overloads of one name and parameter count are told apart by their parameter types; a generic
+// interface's open parameters match by name and count alone.
+bool SameParameterTypes(const TorvicMethod* a, const TorvicMethod* b)
+{
+    if (a->parameters.size() != b->parameters.size())
+        return false;
+    for (size_t i = 0; i < a->parameters.size(); ++i)
+        if (a->parameters[i] == nullptr || b->parameters[i] == nullptr ||
+            torvic_class_from_type(a->parameters[i]) != torvic_class_from_type(b->parameters[i]))
+            return false;
+    return true;
+}
+
 const TorvicMethod* FindImplementation(const TorvicClass* klass, const TorvicMethod* interfaceMethod)
 {
+    for (const TorvicMethod* candidate : klass->vtable)
+        if (candidate != nullptr && candidate->parameterCount == interfaceMethod->parameterCount &&
+            std::strcmp(candidate->name, interfaceMethod->name) == 0 && SameParameterTypes(candidate, interfaceMethod))
+            return candidate;
     for (const TorvicMethod* candidate : klass->vtable)
         if (candidate != nullptr && candidate->parameterCount == interfaceMethod->parameterCount &&
             std::strcmp(candidate->name, interfaceMethod->name) == 0)

@@ -185,6 +185,32 @@ TORVIC_CLASS("Tests.dll", Counter, System::Object, "VorunEngine", "Counter", kTo
     Method<&Counter::Flush>("Flush");
 }
 
+// An interface with two overloads of one name and parameter count, and a class implementing both.
+struct IOverloaded : System::Object
+{
+    int32_t Take(int32_t value);
+    int32_t Take(float value);
+};
+struct Overloads : System::Object
+{
+    int32_t Take(int32_t value) { return value + 1; }
+    int32_t Take(float value) { return static_cast<int32_t>(value * 10.0f); }
+};
+using TakeInteger = int32_t (IOverloaded::*)(int32_t);
+using TakeSingle = int32_t (IOverloaded::*)(float);
+TORVIC_CLASS("Tests.dll", IOverloaded, void, "Torvic.Tests", "IOverloaded",
+             kTorvicTypePublic | kTorvicTypeInterface | kTorvicTypeAbstract)
+{
+    Abstract<static_cast<TakeInteger>(&IOverloaded::Take)>("Take");
+    Abstract<static_cast<TakeSingle>(&IOverloaded::Take)>("Take");
+}
+TORVIC_CLASS("Tests.dll", Overloads, System::Object, "Torvic.Tests", "Overloads", kTorvicTypePublic)
+{
+    Implements<IOverloaded>();
+    Virtual<static_cast<int32_t (Overloads::*)(int32_t)>(&Overloads::Take)>("Take");
+    Virtual<static_cast<int32_t (Overloads::*)(float)>(&Overloads::Take)>("Take");
+}
+
 // A graph for the reachability walk: references in fields, in arrays and inside a value.
 struct Link
 {
@@ -544,6 +570,13 @@ TEST_F(TorvicRuntime, VirtualAndInterfaceCallsReachTheOverride)
     EXPECT_TRUE(torvic_class_has_parent(TorvicClassOf<Square>(), TorvicClassOf<Shape>()));
     EXPECT_TRUE(torvic_class_has_attribute(TorvicClassOf<Square>()->attributes,
                                            TorvicClassOf<Managed::System::ObsoleteAttribute>()));
+}
+
+TEST_F(TorvicRuntime, InterfaceOverloadsReachTheImplementationWithTheirParameterTypes)
+{
+    auto* overloads = reinterpret_cast<IOverloaded*>(torvic_object_new(TorvicClassOf<Overloads>()));
+    EXPECT_EQ(TorvicCallVirtual<static_cast<TakeInteger>(&IOverloaded::Take)>(overloads, 4), 5);
+    EXPECT_EQ(TorvicCallVirtual<static_cast<TakeSingle>(&IOverloaded::Take)>(overloads, 0.5f), 5);
 }
 
 TEST_F(TorvicRuntime, OneTypeObjectPerClass)

@@ -32,8 +32,8 @@ class BaseBehaviourManager
     void MergePending();
 
   protected:
-    // Merges, then calls `Call` on every behaviour of every main list in ascending order.
-    template <void (Behaviour::*Call)()> void RunPassCalling()
+    // Merges, then hands every behaviour of every main list to `visit` in ascending order.
+    template <typename Visit> void VisitMembers(Visit&& visit)
     {
         MergePending();
         for (auto& entry : m_Lists)
@@ -41,8 +41,13 @@ class BaseBehaviourManager
             BehaviourPassCursor cursor;
             cursor.Begin(*entry.second.mainList);
             while (BehaviourListNode* node = cursor.Next())
-                (node->GetBehaviour()->*Call)();
+                visit(*node->GetBehaviour());
         }
+    }
+    // Merges, then calls `Call` on every behaviour of every main list in ascending order.
+    template <void (Behaviour::*Call)()> void RunPassCalling()
+    {
+        VisitMembers([](Behaviour& behaviour) { (behaviour.*Call)(); });
     }
 
   private:

@@ -42,10 +42,9 @@ TEST(BuiltinResources, EveryBundleHoldsThemAtTheEngineIdsWithTheirClasses)
         ASSERT_NE(object, nullptr) << resource.resourceName;
         EXPECT_EQ((*object)["class"].GetString(), ClassOf(resource)) << resource.resourceName;
     }
-    const std::pair<int64_t, const char*> shaders[] = {{17, "Hidden/InternalErrorShader"},
-                                                       {68, "Hidden/InternalClear"},
-                                                       {69, "Hidden/Internal-Colored"},
-                                                       {10101, "GUI/Text Shader"}};
+    const std::pair<int64_t, const char*> shaders[] = {
+        {17, "Hidden/InternalErrorShader"}, {68, "Hidden/InternalClear"}, {69, "Hidden/Internal-Colored"},
+        {10101, "GUI/Text Shader"},         {10770, "UI/Default"},        {10771, "UI/DefaultETC1"}};
     for (const auto& [id, name] : shaders)
         EXPECT_STREQ((*DumpedObject(resources, id))["fields"]["m_ParsedForm"]["m_Name"].GetString(), name);
     const rapidjson::Value& cookie = (*DumpedObject(resources, 10001))["fields"];

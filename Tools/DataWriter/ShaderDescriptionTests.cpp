@@ -8,6 +8,7 @@
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/Shaders/ShaderFormat/GpuPrograms/CompiledProgramReader.h"
 #include "Runtime/Shaders/ShaderFormat/SerializedShader.h"
 #include "Runtime/Shaders/ShaderFormat/ShaderPlatformBlob.h"
@@ -17,6 +18,8 @@
 #include "Tools/DataWriter/ShaderDescriptionTestData.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -210,6 +213,59 @@ TEST(ShaderDescription, DefaultResourcesHoldTheBuiltinShadersAndManagersTheScrip
     const rapidjson::Value* mapper = DumpedObject(managers, kScriptMapper + 1);
     ASSERT_NE(mapper, nullptr);
     EXPECT_STREQ((*mapper)["class"].GetString(), "ScriptMapper");
+}
+
+TEST(ShaderDescription, TheUIShadersTakeStencilColourMaskAndDepthTestFromPropertiesWithAVariantPerClipKeyword)
+{
+    const int32_t clipRect = ShaderKeywords::GetOrCreateIndex("VORUN_UI_CLIP_RECT");
+    const int32_t alphaClip = ShaderKeywords::GetOrCreateIndex("VORUN_UI_ALPHA_CLIP");
+    for (const auto& [id, name] : {std::pair<int64_t, const char*>{10770, "UI/Default"}, {10771, "UI/DefaultETC1"}})
+    {
+        SCOPED_TRACE(name);
+        const BuiltinShaderDescription* builtin = nullptr;
+        for (const BuiltinShaderDescription& description : GetBuiltinShaderDescriptions())
+            if (description.localID == id)
+                builtin = &description;
+        ASSERT_NE(builtin, nullptr);
+        rapidjson::Document description;
+        description.Parse(builtin->json);
+        ASSERT_FALSE(description.HasParseError()) << description.GetErrorOffset();
+        std::string error;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(BuildShaderObject(description, bytes, error)) << error;
+        ReadShader read;
+        ReadBack(bytes, read);
+        const SerializedShader& parsed = *read.shader->GetParsedForm();
+        EXPECT_STREQ(parsed.m_Name.c_str(), name);
+        std::vector<std::string> properties;
+        for (const SerializedProperty& property : parsed.m_PropInfo.m_Props)
+            properties.push_back(property.m_Name.c_str());
+        for (const char* wanted : {"_MainTex", "_Color", "_StencilRef", "_StencilOp", "_StencilCompare",
+                                   "_StencilReadMask", "_StencilWriteMask", "_ColorWriteMask", "_UseAlphaClip"})
+            EXPECT_NE(std::find(properties.begin(), properties.end(), wanted), properties.end()) << wanted;
+        EXPECT_EQ(std::find(properties.begin(), properties.end(), "_AlphaTex") != properties.end(), id == 10771);
+
+        ASSERT_EQ(parsed.m_SubShaders.size(), 1u);
+        ASSERT_EQ(parsed.m_SubShaders[0].m_Passes.size(), 1u);
+        const SerializedPass& pass = parsed.m_SubShaders[0].m_Passes[0];
+        const SerializedShaderState& state = pass.m_State;
+        EXPECT_EQ(state.zTest.name.index, ShaderTest::Name("vorun_GUIZTestMode").index);
+        EXPECT_EQ(state.rtBlend[0].colMask.name.index, ShaderTest::Name("_ColorWriteMask").index);
+        EXPECT_EQ(state.stencilRef.name.index, ShaderTest::Name("_StencilRef").index);
+        EXPECT_EQ(state.stencilReadMask.name.index, ShaderTest::Name("_StencilReadMask").index);
+        EXPECT_EQ(state.stencilWriteMask.name.index, ShaderTest::Name("_StencilWriteMask").index);
+        EXPECT_EQ(state.stencilOp.comp.name.index, ShaderTest::Name("_StencilCompare").index);
+        EXPECT_EQ(state.stencilOp.pass.name.index, ShaderTest::Name("_StencilOp").index);
+        EXPECT_FLOAT_EQ(state.zWrite.val, 0.0f);
+
+        const std::vector<SerializedSubProgram>& vertex = pass.programs[kProgramStageVertex].m_SubPrograms;
+        ASSERT_EQ(vertex.size(), 4u);
+        for (size_t i = 0; i < vertex.size(); ++i)
+        {
+            EXPECT_EQ(vertex[i].m_Keywords.IsEnabled(clipRect), (i & 1) != 0) << i;
+            EXPECT_EQ(vertex[i].m_Keywords.IsEnabled(alphaClip), (i & 2) != 0) << i;
+        }
+    }
 }
 
 TEST(ShaderDescription, TheClearShaderPassesClearColourDepthAndStencilByBits)

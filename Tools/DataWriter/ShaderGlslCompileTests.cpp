@@ -151,8 +151,8 @@ TEST(ShaderGlslCompile, EveryWrittenGlslTextCompilesAndLinksOnMesa)
     const std::vector<std::pair<std::string, std::string>> texts = WrittenTexts();
     // The test description's two variants, the sample shaders' eleven, eleven, one, one, one and
     // four, the deferred ones' thirteen, thirteen, fifteen and twelve, the error shader's one, the
-    // clear shader's eight, and the coloured and font shaders' one each.
-    EXPECT_EQ(texts.size(), 95u);
+    // clear shader's eight, the coloured and font shaders' one each, and the two UI shaders' four each.
+    EXPECT_EQ(texts.size(), 103u);
     for (const auto& [name, text] : texts)
         EXPECT_EQ(CompileAndLink(gl, text), "") << name;
     CleanupGraphicsCaps();

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
@@ -77,6 +78,10 @@ namespace
 // The canvas hierarchy-change system: registered canvases' transforms that were re-parented,
 // with their children.
 int32_t g_CanvasHierarchySystem = -1;
+// Canvas transforms that moved (their root matrices follow) and that changed sibling order (their
+// parent canvas collects again).
+int32_t g_CanvasMovedSystem = -1;
+int32_t g_CanvasOrderSystem = -1;
 
 void OnCanvasHierarchyChanged(Object* receiver, int32_t, MessageData&)
 {
@@ -96,6 +101,12 @@ void SetHierarchyInterest(Transform* transform, bool interested)
     if (access.hierarchy != nullptr)
         TransformHierarchyChangeDispatch::SetSystemInterested(*access.hierarchy, access.index, g_CanvasHierarchySystem,
                                                               interested);
+}
+
+void SetMoveAndOrderInterest(Transform* transform, bool interested)
+{
+    if (transform != nullptr)
+        SetChangeSystemsInterest(*transform, {g_CanvasMovedSystem, g_CanvasOrderSystem}, interested);
 }
 
 Transform* TransformOf(const Vorun::Component& component)
@@ -118,14 +129,45 @@ void Canvas::InitializeClass()
 {
     GetMessageHandler().SetMessageCallback(GetClassType(), kOnCanvasHierarchyChanged, &OnCanvasHierarchyChanged,
                                            nullptr);
+    CanvasManager::Create();
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    g_CanvasMovedSystem = dispatch.RegisterSystem(kChangeWorldPosition | kChangeWorldRotation | kChangeWorldScale);
+    g_CanvasOrderSystem = dispatch.RegisterSystem(kChangeSiblingOrder);
     g_CanvasHierarchySystem =
         GetTransformHierarchyChangeDispatch().RegisterSystem(kHierarchyChangeReparented, &OnCanvasTransformsReparented);
 }
 
 void Canvas::CleanupClass()
 {
+    CanvasManager::Destroy();
+    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr())
+    {
+        dispatch->UnregisterSystem(g_CanvasMovedSystem);
+        dispatch->UnregisterSystem(g_CanvasOrderSystem);
+    }
+    g_CanvasMovedSystem = -1;
+    g_CanvasOrderSystem = -1;
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr())
         dispatch->UnregisterSystem(g_CanvasHierarchySystem);
+}
+
+void Canvas::ProcessTransformChanges()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr();
+    if (dispatch == nullptr || g_CanvasMovedSystem < 0)
+        return;
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dispatch->GetAndClearChangedTransforms(g_CanvasOrderSystem, changed);
+    ForEachComponentOfChanged<Canvas>(changed.data(), changed.size(),
+                                      [](Canvas& canvas)
+                                      {
+                                          if (canvas.m_ParentCanvas != nullptr)
+                                              canvas.m_ParentCanvas->SetRebuildFlags(kRebuildBatches |
+                                                                                     kRecollectInstructions);
+                                      });
+    dispatch->GetAndClearChangedTransforms(g_CanvasMovedSystem, changed);
+    ForEachComponentOfChanged<Canvas>(changed.data(), changed.size(),
+                                      [](Canvas& canvas) { canvas.UpdateRootMatrix(); });
 }
 
 Canvas::Canvas(MemLabelId label) : Behaviour(label) { m_RootMatrix.SetIdentity(); }
@@ -461,6 +503,7 @@ void Canvas::CheckConsistency()
 void Canvas::AddToManager()
 {
     SetHierarchyInterest(TransformOf(*this), true);
+    SetMoveAndOrderInterest(TransformOf(*this), true);
     GetCanvasManager().AddCanvas(*this);
     m_Destroying = 0;
     BroadcastToHierarchy(kOnCanvasHierarchyChanged);
@@ -478,6 +521,7 @@ void Canvas::RemoveFromManager()
     m_ParentCanvas = nullptr;
     m_BatchData.ClearInstructions();
     SetHierarchyInterest(TransformOf(*this), false);
+    SetMoveAndOrderInterest(TransformOf(*this), false);
 }
 
 void Canvas::OnBeforeDestroy()
@@ -518,13 +562,15 @@ void Canvas::DetachRenderer(CanvasRenderer& renderer)
 
 void Canvas::ReleaseBatchResources()
 {
+    m_BatchUsers.NotifyAssetGoesAway();
     ReleaseBatchOutput();
     SetRebuildFlags(kRebuildBatches | kRecollectInstructions);
 }
 
-Vector2f Canvas::GetTargetArea() const
+Vector2f Canvas::GetTargetArea() const { return GetTargetArea(GetTargetDisplay()); }
+
+Vector2f Canvas::GetTargetArea(int32_t display)
 {
-    const int32_t display = GetTargetDisplay();
     if (display > 0 && display < VorunDisplayCount())
     {
         const Rectf rect = GetScreenManager().GetDisplayRect(display);

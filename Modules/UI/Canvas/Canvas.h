@@ -7,6 +7,8 @@
 #include "Modules/UI/Canvas/CanvasBatchOutput.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/RendererScene/AssetUser.h"
+#include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
 
@@ -45,6 +47,8 @@ class Canvas : public Behaviour
 
     static void InitializeClass();
     static void CleanupClass();
+    // Takes the pending changes of the canvas move and order systems. Main thread.
+    static void ProcessTransformChanges();
 
     void OnCreatedOrLoaded(int32_t mode) override;
     void CheckConsistency() override;
@@ -105,6 +109,8 @@ class Canvas : public Behaviour
     void PlaceInFrontOfCamera();
     // Width and height of the overlay area of the canvas's target display.
     Vector2f GetTargetArea() const;
+    // Of display n when 0 < n < display count, else of the screen.
+    static Vector2f GetTargetArea(int32_t display);
     int32_t GetSortingCellSize() const;
     float GetOrderIndex() const { return m_OrderIndex; }
     void SetOrderIndex(float index) { m_OrderIndex = index; }
@@ -136,6 +142,23 @@ class Canvas : public Behaviour
 
     // The first canvas on the transform's game object or above it.
     static Canvas* FindCanvasAtOrAbove(Transform* transform);
+
+    // Drawing (main thread; each waits for the batches first). Emit queues the canvas's runs as
+    // batch renderers for the camera, numbering them from `counter`; unless forced, nothing is
+    // queued for a camera that is not registered with its manager.
+    void Emit(Camera& camera, uint32_t& counter, bool forced);
+    void EmitRun(const CanvasDrawRun& run, const Matrix4x4f& rootToWorld, int32_t layer, Camera* camera,
+                 uint32_t counter);
+    // Draws the canvas straight onto the current target with the overlay matrices.
+    void DrawOverlay();
+    void SetOverlayMatrices() const;
+    void DrawRun(const CanvasDrawRun& run) const;
+    bool RunUsesClipRect(const CanvasDrawRun& run) const;
+    // The batch bounds of this canvas and its nested canvases, cached until a build or a move
+    // of the hierarchy makes them stale.
+    const MinMaxAABB& GetGeometryBounds();
+    // The batch renderers that draw this canvas's buffers; told when the buffers go.
+    AssetUserList& GetBatchUsers() { return m_BatchUsers; }
 
     static void AddNestedCanvas(Canvas& parent, Canvas& child);
     static void RemoveNestedCanvas(Canvas& parent, Canvas& child);
@@ -178,6 +201,8 @@ class Canvas : public Behaviour
     int16_t m_SortingLayerValue = 0;
     uint16_t m_RebuildFlags = kRebuildBatches | kRecollectInstructions;
     Matrix4x4f m_RootMatrix;
+    MinMaxAABB m_GeometryBounds;
+    AssetUserList m_BatchUsers;
     uint8_t m_BoundsStale = 1;
     uint8_t m_Destroying = 0;
     float m_PreviousPlaneDistance = 100.0f;

@@ -6,12 +6,16 @@
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -249,7 +253,7 @@ TEST_F(CanvasBatchBuildTest, CanvasUpdateBuildsItsRendererQuadsAndReusesItsBuffe
     ASSERT_EQ(built.GetUsedBatchCount(), 1u);
     EXPECT_EQ(built.GetBatches()[0].range.indexCount, 12u) << "the two quads overlap but share a material";
     ASSERT_NE(built.GetGeometryBuffers(), nullptr);
-    const UI::CanvasGeometryBuffers* buffers = built.GetGeometryBuffers();
+    const CanvasMeshBuffers* buffers = built.GetGeometryBuffers();
     const auto& bytes = static_cast<RecordingGfxBuffer*>(buffers->vertexBuffer)->bytes;
     EXPECT_EQ(bytes[7 * 24 + 12 + 1], 255) << "B's last vertex is white";
 
@@ -265,5 +269,185 @@ TEST_F(CanvasBatchBuildTest, CanvasUpdateBuildsItsRendererQuadsAndReusesItsBuffe
     canvas.UpdateBatches(false);
     canvas.WaitForBatches();
     EXPECT_EQ(built.GetUsedBatchCount(), 0u) << "a canvas of alpha 0 draws nothing";
+}
+
+// A fixed pseudo-random canvas of several thousand elements: overlapping and touching boxes, three
+// materials and one not loaded, textures, clip rectangles, rotated and culled elements, nested
+// markers, zero alpha and two sub-meshes. The runs, batches, bounds and written bytes of each
+// case were taken from a build that scanned every cell's entries in full; any change to depths,
+// sort, batching or writing shows here.
+TEST_F(CanvasBatchBuildTest, AVariedCanvasBuildsTheSameBatchesAndBytes)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t count;
+        float area;
+        uint32_t channelFlags;
+        // Some boxes far out, infinite, NaN or without width.
+        bool unusual;
+        int32_t colorSpace;
+        uint64_t runsHash, vertexHash, indexHash;
+    };
+    const Case cases[] = {
+        {"spread, position colour and coordinates", 3000, 600.0f, 0, false, kGammaColorSpace, 0xcb66e76af8a90a68ull,
+         0xd690fedc42799431ull, 0x85bb62aee72cd995ull},
+        {"dense, every channel, linear", 2500, 120.0f, 31, false, kLinearColorSpace, 0x9274470a03286f57ull,
+         0x73cbf15157ea899aull, 0x383f87ae6889d155ull},
+        {"unusual boxes", 1500, 200.0f, 0, true, kGammaColorSpace, 0x6a137c401fdc9371ull, 0xcd46c85a63e12839ull,
+         0x2ceb8202f2a20b5full},
+        {"small", 40, 60.0f, 8, false, kGammaColorSpace, 0x7e5987f1c4410a27ull, 0xd1cd0ba3f29ce545ull,
+         0xb44c9305e0ba31ffull},
+    };
+    Material* materials[3] = {&Produce<Material>(), &Produce<Material>(), &Produce<Material>()};
+    std::sort(materials, materials + 3,
+              [](Material* a, Material* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    first = materials[0];
+    second = materials[1];
+    // Eight vertices in two sub-meshes, with colours, normals, tangents and two coordinate sets.
+    Mesh& mesh = Produce<Mesh>();
+    std::vector<Vector3f> points, normals;
+    std::vector<Vector4f> tangents;
+    std::vector<ColorRGBA32> colors;
+    std::vector<float> uv0, uv1;
+    for (int i = 0; i < 8; ++i)
+    {
+        points.emplace_back(float(i % 2), float(i / 2 % 2), 0.0f);
+        normals.emplace_back(0.0f, float(i % 3) * 0.5f, -1.0f);
+        tangents.emplace_back(1.0f, 0.0f, float(i) * 0.25f, i % 2 ? 1.0f : -1.0f);
+        colors.emplace_back(uint8_t(30 * i), uint8_t(255 - 20 * i), uint8_t(100 + i), uint8_t(200 + 7 * i));
+        uv0.insert(uv0.end(), {float(i) * 0.125f, 1.0f - float(i) * 0.125f});
+        uv1.insert(uv1.end(), {float(i), -float(i)});
+    }
+    mesh.SetVertices(points.data(), 8);
+    mesh.SetNormals(normals.data(), 8);
+    mesh.SetTangents(tangents.data(), 8);
+    mesh.SetColors(colors.data(), 8);
+    mesh.SetUV(0, uv0.data(), 2, 8);
+    mesh.SetUV(1, uv1.data(), 2, 8);
+    mesh.SetSubMeshCount(2, false);
+    const uint16_t lower[6] = {0, 1, 2, 2, 3, 0};
+    const uint16_t upper[6] = {4, 5, 6, 6, 7, 4};
+    mesh.SetIndices(lower, 6, 0, 0, 0, 0);
+    mesh.SetIndices(upper, 6, 1, 0, 0, 0);
+    Mesh& plain = Geometry(4);
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetActiveColorSpace(c.colorSpace);
+        uint32_t seed = 12345;
+        auto next = [&seed](uint32_t range)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % range;
+        };
+        UI::CanvasBatchSettings settings;
+        settings.channelFlags = c.channelFlags;
+        settings.alpha = 0.8f;
+        instructions.reserve(c.count);
+        for (uint32_t i = 0; i < c.count; ++i)
+        {
+            UI::CanvasInstruction& instruction = instructions.emplace_back();
+            instruction.instructionIndex = int32_t(i);
+            if (next(50) == 0)
+            {
+                instruction.nestedMarker = 1;
+                continue;
+            }
+            const bool twoParts = next(4) == 0;
+            instruction.mesh = (twoParts || next(2) == 0 ? mesh : plain).AcquireSharedMeshData();
+            instruction.drawCount = twoParts ? 2 : 1;
+            for (int k = 0; k < instruction.drawCount; ++k)
+            {
+                instruction.subMeshes[k] = instruction.mesh->subMeshes[size_t(k)];
+                const uint32_t pick = next(13);
+                instruction.materials[k] =
+                    pick == 12 ? 0 : materials[pick % 3 == 0 && pick > 6 ? 2 : pick % 2]->GetInstanceID();
+                settings.vertexTotal += instruction.subMeshes[k].vertexCount;
+                settings.indexTotal += instruction.subMeshes[k].indexCount;
+            }
+            instruction.textureID = int32_t(next(3)) * 7;
+            instruction.alphaTextureID = int32_t(next(2));
+            instruction.alphaOnlyTexture = next(9) == 0;
+            float x = float(next(uint32_t(c.area)));
+            float y = float(next(uint32_t(c.area)));
+            float w = float(next(30));
+            float h = float(next(25) + 1);
+            if (c.unusual)
+            {
+                const float inf = std::numeric_limits<float>::infinity();
+                const float far[] = {1e12f, -3e9f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), 0.0f};
+                switch (next(10))
+                {
+                case 0: x = far[next(6)]; break;
+                case 1: y = far[next(6)]; break;
+                case 2: w = next(2) ? 0.0f : far[next(6)]; break;
+                case 3: h = 0.0f; break;
+                case 4: w = 1e-3f; break;
+                default: break;
+                }
+            }
+            instruction.matrix.SetTranslate(Vector3f(x, y, 0.0f));
+            instruction.matrix.Get(0, 0) = next(5) == 0 ? 0.5f : 1.0f;
+            instruction.localBounds = MinMaxAABB(Vector3f(0, 0, 0), Vector3f(w, h, 0));
+            instruction.UpdateCanvasBounds();
+            instruction.flat = next(40) != 0;
+            instruction.cull = next(60) == 0;
+            instruction.clipping = next(6) == 0;
+            instruction.clipRect = Rectf(float(next(3)), 0.0f, 50.0f, 50.0f);
+            // One draw after the other: the order of a call's arguments is the compiler's.
+            const float red = float(next(5)) * 0.25f;
+            const float blue = float(next(3)) * 0.5f;
+            const float colorAlpha = next(30) == 0 ? 0.0f : 0.9f;
+            instruction.color = ColorRGBAf(red, 1.0f, blue, colorAlpha);
+            instruction.alpha = next(30) == 0 ? 0.0f : 1.0f;
+        }
+        output.Build(instructions.data(), uint32_t(instructions.size()), settings);
+        output.Wait();
+
+        auto hash = [](const void* data, size_t size, uint64_t h = 14695981039346656037ull)
+        {
+            for (size_t i = 0; i < size; ++i)
+                h = (h ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+            return h;
+        };
+        std::string runs;
+        for (const UI::CanvasDrawRun& run : output.GetRuns())
+        {
+            const char name = run.nestedCanvas
+                                  ? 'n'
+                                  : char('a' + (run.materialID == uint32_t(materials[0]->GetInstanceID())   ? 0
+                                                : run.materialID == uint32_t(materials[1]->GetInstanceID()) ? 1
+                                                                                                            : 2));
+            runs += name;
+            for (uint32_t b = 0; b < run.batchCount; ++b)
+            {
+                const GfxDrawRange& range = output.GetBatches()[run.firstBatch + b].range;
+                char text[64];
+                std::snprintf(text, sizeof(text), "%u@%u+%d/%u,", range.indexCount, range.firstIndexByte,
+                              range.baseVertex, range.vertexCount);
+                runs += text;
+            }
+            runs += ';';
+        }
+        const MinMaxAABB& bounds = output.GetBounds();
+        char text[96];
+        std::snprintf(text, sizeof(text), "%g %g %g %g", bounds.GetMin().x, bounds.GetMin().y, bounds.GetMax().x,
+                      bounds.GetMax().y);
+        runs += text;
+        ASSERT_NE(output.GetGeometryBuffers(), nullptr);
+        const auto& vertices = static_cast<RecordingGfxBuffer*>(output.GetGeometryBuffers()->vertexBuffer)->bytes;
+        const auto& indices = static_cast<RecordingGfxBuffer*>(output.GetGeometryBuffers()->indexBuffer)->bytes;
+        EXPECT_EQ(hash(runs.data(), runs.size()), c.runsHash) << runs.substr(0, 400);
+        EXPECT_EQ(hash(vertices.data(), vertices.size()), c.vertexHash);
+        EXPECT_EQ(hash(indices.data(), indices.size()), c.indexHash);
+
+        output.Release();
+        for (UI::CanvasInstruction& instruction : instructions)
+            ReleaseSharedMeshData(instruction.mesh);
+        instructions.clear();
+    }
+    SetActiveColorSpace(kUninitializedColorSpace);
 }
 } // namespace

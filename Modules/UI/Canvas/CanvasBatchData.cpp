@@ -4,7 +4,9 @@
 #include "Runtime/Geometry/AABBTransform.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace UI
 {
@@ -18,7 +20,19 @@ void CanvasInstruction::SetRectanglesFrom(const MinMaxAABB& bounds)
 
 void CanvasInstruction::UpdateCanvasBounds()
 {
-    TransformMinMaxAABB(localBounds, matrix, canvasBounds);
+    const Vector3f& lo = localBounds.GetMin();
+    const Vector3f& hi = localBounds.GetMax();
+    if (std::bit_cast<uint32_t>(lo.z) == std::bit_cast<uint32_t>(hi.z))
+    {
+        // Flat local bounds: the far four corners repeat the near four bit for bit and change
+        // nothing, so only the near ones are transformed.
+        MinMaxAABB bounds;
+        for (int i = 0; i < 4; ++i)
+            bounds.Encapsulate(matrix.MultiplyPoint3(Vector3f((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, lo.z)));
+        canvasBounds = bounds;
+    }
+    else
+        TransformMinMaxAABB(localBounds, matrix, canvasBounds);
     SetRectanglesFrom(canvasBounds);
     flat = std::fabs(canvasBounds.GetMin().z) <= 0.001f && std::fabs(canvasBounds.GetMax().z) <= 0.001f ? 1 : 0;
 }

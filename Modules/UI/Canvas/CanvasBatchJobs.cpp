@@ -13,9 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
-#include <utility>
-#include <vector>
 
 namespace UI
 {
@@ -31,22 +28,26 @@ bool SubMeshFitsMesh(const SharedMeshData& mesh, const SubMesh& subMesh)
            mesh.vertexData.GetDataPtr() != nullptr;
 }
 
-// Remembers the last answer: a range's elements mostly share one material.
+// Remembers the last few answers: a range's elements mostly use a handful of materials.
 struct LoadedMaterialCache
 {
-    int32_t id = 0;
-    bool loaded = false;
+    static constexpr int kSize = 4;
+    int32_t ids[kSize] = {};
+    bool loaded[kSize] = {};
+    int next = 0;
 
     bool IsLoaded(int32_t materialID)
     {
         if (materialID == 0)
             return false;
-        if (materialID != id)
-        {
-            id = materialID;
-            loaded = Object::IDToPointerThreadSafe(materialID, kIDToPointerLocked) != nullptr;
-        }
-        return loaded;
+        for (int i = 0; i < kSize; ++i)
+            if (ids[i] == materialID)
+                return loaded[i];
+        const int slot = next;
+        next = (next + 1) % kSize;
+        ids[slot] = materialID;
+        loaded[slot] = Object::IDToPointerThreadSafe(materialID, kIDToPointerLocked) != nullptr;
+        return loaded[slot];
     }
 };
 
@@ -54,13 +55,9 @@ struct LoadedMaterialCache
 CanvasElement& AppendElement(CanvasElementRange& out, const CanvasInstruction& instruction)
 {
     CanvasElement& element = out.elements.emplace_back();
+    element.instruction = &instruction;
     element.elementIndex = instruction.instructionIndex;
-    element.matrix = instruction.matrix;
-    element.rectangles[0] = instruction.rectangles[0];
-    element.rectangles[1] = instruction.rectangles[1];
     element.canvasBounds = instruction.canvasBounds;
-    element.color = instruction.color;
-    element.alpha = instruction.alpha;
     return element;
 }
 
@@ -79,12 +76,9 @@ void KeepElement(CanvasElementRange& out, const CanvasInstruction& instruction, 
     CanvasElement& element = AppendElement(out, instruction);
     element.materialID = instruction.materials[k];
     element.textureID = instruction.textureID;
-    element.alphaTextureID = instruction.alphaTextureID;
-    element.texelSize = instruction.texelSize;
-    element.mesh = instruction.mesh;
-    element.mesh->AddRef();
-    element.subMesh = subMesh;
-    element.clipRect = instruction.clipRect;
+    element.vertexCount = subMesh.vertexCount;
+    element.indexCount = subMesh.indexCount;
+    element.subMesh = uint8_t(k);
     element.alphaOnlyTexture = instruction.alphaOnlyTexture;
     element.clipping = instruction.clipping;
     element.flat = instruction.flat;
@@ -122,12 +116,6 @@ void AddElementsOf(CanvasElementRange& out, const CanvasInstruction& instruction
     }
 }
 
-// The four-lane test: an element whose second vector is `second` overlaps one whose first is `first`.
-bool RectanglesOverlap(const Vector4f& second, const Vector4f& first)
-{
-    return (second.x > first.x) & (second.y > first.y) & (second.z > first.z) & (second.w > first.w);
-}
-
 // floor or ceil of v / s as a cell coordinate; NaN gives 0, huge values the int range's ends.
 int64_t CellCoordinate(float value, float cellSize, bool roundUp)
 {
@@ -136,14 +124,6 @@ int64_t CellCoordinate(float value, float cellSize, bool roundUp)
         return 0;
     return int64_t(std::clamp(q, -2147483648.0, 2147483647.0));
 }
-
-// A cell's entries: the first vector of each one's rectangle pair packed on its own, so the
-// overlap scan reads 16 bytes an entry; element and depth alongside.
-struct GridCell
-{
-    std::vector<Vector4f> firsts;
-    std::vector<std::pair<const CanvasElement*, int32_t>> entries;
-};
 
 // Cells per axis past which the grid's cell size grows; keeps a wide element from touching an
 // unbounded number of cells.
@@ -169,7 +149,7 @@ float ComputeCellSize(const MinMaxAABB& bounds, float bucketSize, float canvasCe
     return float(size);
 }
 
-void WriteSheet(ShaderPropertySheet& sheet, const CanvasElement& first)
+void WriteSheet(ShaderPropertySheet& sheet, const CanvasElement& element)
 {
     static const FastPropertyName mainTex("_MainTex");
     static const FastPropertyName texelSize("_MainTex_TexelSize");
@@ -177,18 +157,19 @@ void WriteSheet(ShaderPropertySheet& sheet, const CanvasElement& first)
     static const FastPropertyName sampleAdd("_TextureSampleAdd");
     static const FastPropertyName useClipRect("_UseClipRect");
     static const FastPropertyName clipRect("_ClipRect");
+    const CanvasInstruction& first = *element.instruction;
     sheet.Clear(true);
     sheet.ReserveProperties(6);
-    sheet.SetTextureWithID(mainTex, first.textureID, 2);
+    sheet.SetTextureWithID(mainTex, element.textureID, 2);
     sheet.SetVector(texelSize, first.texelSize);
     sheet.SetTextureWithID(alphaTex, first.alphaTextureID, 2);
-    const float add = first.alphaOnlyTexture ? 1.0f : 0.0f;
+    const float add = element.alphaOnlyTexture ? 1.0f : 0.0f;
     sheet.SetVector(sampleAdd, Vector4f(add, add, add, 0.0f));
-    sheet.SetFloat(useClipRect, first.clipping ? 1.0f : 0.0f);
+    sheet.SetFloat(useClipRect, element.clipping ? 1.0f : 0.0f);
     const float inf = std::numeric_limits<float>::infinity();
     const Rectf& r = first.clipRect;
-    sheet.SetVector(clipRect, first.clipping ? Vector4f(r.x, r.y, r.x + r.width, r.y + r.height)
-                                             : Vector4f(-inf, -inf, inf, inf));
+    sheet.SetVector(clipRect, element.clipping ? Vector4f(r.x, r.y, r.x + r.width, r.y + r.height)
+                                               : Vector4f(-inf, -inf, inf, inf));
 }
 
 bool SameClipRect(const Rectf& a, const Rectf& b)
@@ -202,19 +183,19 @@ bool JoinsBatch(const CanvasElement& first, const CanvasElement& element)
     if (element.nestedMarker || element.materialID != first.materialID || element.clipping != first.clipping ||
         element.textureID != first.textureID || element.alphaOnlyTexture != first.alphaOnlyTexture)
         return false;
-    return !first.clipping || SameClipRect(first.clipRect, element.clipRect);
+    return !first.clipping || SameClipRect(first.instruction->clipRect, element.instruction->clipRect);
 }
 
 float ToLinear(float value, bool linear) { return linear ? GammaToLinearSpace(value) : value; }
 
-ColorRGBAf RecordColor(const CanvasBatchJobData& job, const CanvasElement& element)
+ColorRGBAf RecordColor(const CanvasBatchJobData& job, const CanvasInstruction& instruction)
 {
     const ColorRGBAf& canvas = job.canvasColor;
+    const ColorRGBAf& color = instruction.color;
     const bool linear = job.linearColorSpace;
-    return ColorRGBAf(ToLinear(canvas.r, linear) * ToLinear(element.color.r, linear),
-                      ToLinear(canvas.g, linear) * ToLinear(element.color.g, linear),
-                      ToLinear(canvas.b, linear) * ToLinear(element.color.b, linear),
-                      canvas.a * element.color.a * element.alpha);
+    return ColorRGBAf(ToLinear(canvas.r, linear) * ToLinear(color.r, linear),
+                      ToLinear(canvas.g, linear) * ToLinear(color.g, linear),
+                      ToLinear(canvas.b, linear) * ToLinear(color.b, linear), canvas.a * color.a * instruction.alpha);
 }
 
 ShaderPropertySheet* TakeSheet(CanvasBatch& batch)
@@ -229,118 +210,392 @@ ShaderPropertySheet* TakeSheet(CanvasBatch& batch)
 
 uint8_t ToByte(float value) { return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-bool ReadFloats(const VertexData& data, int channel, uint32_t vertex, float* out, int count)
+// Where a mesh channel's values of a record's first vertex are, with the stride to the next; no
+// pointer when the channel is absent or not of the kind the writer reads.
+struct ChannelSource
+{
+    const uint8_t* pointer = nullptr;
+    uint32_t stride = 0;
+};
+
+ChannelSource FloatChannel(const VertexData& data, int channel, uint32_t firstVertex, int count)
 {
     if (!data.HasChannel(channel))
-        return false;
+        return {};
     const ChannelInfo& info = data.GetChannel(channel);
     if (info.format != kVertexFormatFloat32 || info.GetDimension() < count)
-        return false;
-    const StrideIterator it = data.MakeStrideIterator(channel, vertex);
-    if (it.pointer == nullptr)
-        return false;
-    std::memcpy(out, it.pointer, sizeof(float) * size_t(count));
-    return true;
+        return {};
+    const StrideIterator it = data.MakeStrideIterator(channel, firstVertex);
+    return it.pointer != nullptr ? ChannelSource{it.pointer, it.stride} : ChannelSource{};
 }
 
-void ReadColor(const VertexData& data, uint32_t vertex, uint8_t* out)
+// A four-byte colour channel is read as it is, a float one converted to bytes; anything else is
+// white (no pointer).
+ChannelSource ColorChannel(const VertexData& data, uint32_t firstVertex, bool& floats)
 {
-    out[0] = out[1] = out[2] = out[3] = 255;
+    floats = false;
     if (!data.HasChannel(kVertexChannelColor))
-        return;
+        return {};
     const ChannelInfo& info = data.GetChannel(kVertexChannelColor);
-    const StrideIterator it = data.MakeStrideIterator(kVertexChannelColor, vertex);
+    const StrideIterator it = data.MakeStrideIterator(kVertexChannelColor, firstVertex);
     if (it.pointer == nullptr || info.GetDimension() < 4)
-        return;
-    if (info.format == kVertexFormatColor || info.format == kVertexFormatUNorm8)
-        std::memcpy(out, it.pointer, 4);
-    else if (info.format == kVertexFormatFloat32)
-    {
-        float color[4];
-        std::memcpy(color, it.pointer, sizeof(color));
-        for (int i = 0; i < 4; ++i)
-            out[i] = ToByte(color[i]);
-    }
+        return {};
+    if (info.format == kVertexFormatFloat32)
+        floats = true;
+    else if (info.format != kVertexFormatColor && info.format != kVertexFormatUNorm8)
+        return {};
+    return {it.pointer, it.stride};
 }
 
-void WriteVertices(const CanvasDrawRecord& record, uint32_t channelFlags, uint32_t stride, bool linear,
-                   uint8_t* destination)
+void ShadeColor(const uint8_t source[4], const ColorRGBAf& color, bool linear, uint8_t* out)
 {
-    const VertexData& data = record.mesh->vertexData;
-    const Matrix4x4f& m = record.matrix;
-    for (uint32_t v = 0; v < record.vertexCount; ++v)
+    const float channels[3] = {color.r, color.g, color.b};
+    for (int i = 0; i < 3; ++i)
+        out[i] = ToByte(ToLinear(source[i] / 255.0f, linear) * channels[i]);
+    out[3] = ToByte(source[3] / 255.0f * color.a);
+}
+
+// The channels of a sub-mesh's first vertex, looked up once for every record drawing it.
+struct VertexSources
+{
+    const SharedMeshData* mesh = nullptr;
+    uint32_t firstVertex = 0;
+    ChannelSource position, normal, tangent, colors;
+    ChannelSource coordinates[4];
+    bool floatColors = false;
+};
+
+// Writes records one after the other, keeping what consecutive records share: the channel
+// lookups of the same sub-mesh and the shaded colour of vertices without colours.
+class GeometryWriter
+{
+  public:
+    explicit GeometryWriter(const CanvasBatchJobData& job) : m_Job(job) {}
+
+    void WriteVertices(const CanvasInstruction& instruction, const SubMesh& subMesh, uint8_t* destination);
+
+  private:
+    const VertexSources& SourcesFor(const SharedMeshData& mesh, uint32_t firstVertex);
+    const uint8_t* WhiteFor(const CanvasInstruction& instruction);
+
+    const CanvasBatchJobData& m_Job;
+    VertexSources m_Sources;
+    ColorRGBAf m_WhiteColor{0.0f, 0.0f, 0.0f, 0.0f};
+    float m_WhiteAlpha = 0.0f;
+    bool m_HasWhite = false;
+    uint8_t m_White[4] = {};
+};
+
+const VertexSources& GeometryWriter::SourcesFor(const SharedMeshData& mesh, uint32_t first)
+{
+    if (m_Sources.mesh == &mesh && m_Sources.firstVertex == first)
+        return m_Sources;
+    const VertexData& data = mesh.vertexData;
+    const uint32_t flags = m_Job.settings.channelFlags;
+    m_Sources = VertexSources{};
+    m_Sources.mesh = &mesh;
+    m_Sources.firstVertex = first;
+    m_Sources.position = FloatChannel(data, kVertexChannelPosition, first, 3);
+    if (flags & 8)
+        m_Sources.normal = FloatChannel(data, kVertexChannelNormal, first, 3);
+    if (flags & 16)
+        m_Sources.tangent = FloatChannel(data, kVertexChannelTangent, first, 4);
+    m_Sources.colors = ColorChannel(data, first, m_Sources.floatColors);
+    const bool coordinateSets[4] = {true, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
+    for (int set = 0; set < 4; ++set)
+        if (coordinateSets[set])
+            m_Sources.coordinates[set] = FloatChannel(data, kVertexChannelTexCoord0 + set, first, 2);
+    return m_Sources;
+}
+
+const uint8_t* GeometryWriter::WhiteFor(const CanvasInstruction& instruction)
+{
+    const ColorRGBAf& c = instruction.color;
+    if (m_HasWhite && std::memcmp(&m_WhiteColor, &c, sizeof(c)) == 0 &&
+        std::memcmp(&m_WhiteAlpha, &instruction.alpha, sizeof(float)) == 0)
+        return m_White;
+    m_HasWhite = true;
+    m_WhiteColor = c;
+    m_WhiteAlpha = instruction.alpha;
+    const uint8_t white[4] = {255, 255, 255, 255};
+    ShadeColor(white, RecordColor(m_Job, instruction), m_Job.linearColorSpace, m_White);
+    return m_White;
+}
+
+void GeometryWriter::WriteVertices(const CanvasInstruction& instruction, const SubMesh& subMesh, uint8_t* destination)
+{
+    const VertexSources& sources = SourcesFor(*instruction.mesh, subMesh.firstVertex);
+    const Matrix4x4f& m = instruction.matrix;
+    const uint32_t flags = m_Job.settings.channelFlags;
+    const uint32_t stride = m_Job.stride;
+    const bool linear = m_Job.linearColorSpace;
+    const ChannelSource& position = sources.position;
+    const ChannelSource& normal = sources.normal;
+    const ChannelSource& tangent = sources.tangent;
+    const ChannelSource& colors = sources.colors;
+    const bool floatColors = sources.floatColors;
+    const ChannelSource* coordinates = sources.coordinates;
+    const bool coordinateSets[4] = {true, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
+    const uint8_t* white = colors.pointer == nullptr ? WhiteFor(instruction) : nullptr;
+    const ColorRGBAf color = colors.pointer != nullptr ? RecordColor(m_Job, instruction) : ColorRGBAf(0, 0, 0, 0);
+    for (uint32_t v = 0; v < subMesh.vertexCount; ++v)
     {
-        const uint32_t source = record.firstVertex + v;
         uint8_t* out = destination + size_t(v) * stride;
-        float position[3] = {0.0f, 0.0f, 0.0f};
-        ReadFloats(data, kVertexChannelPosition, source, position, 3);
-        const Vector3f p = m.MultiplyPoint3(Vector3f(position[0], position[1], position[2]));
-        std::memcpy(out, &p, 12);
+        float p[3] = {0.0f, 0.0f, 0.0f};
+        if (position.pointer != nullptr)
+            std::memcpy(p, position.pointer + size_t(v) * position.stride, sizeof(p));
+        const Vector3f point = m.MultiplyPoint3(Vector3f(p[0], p[1], p[2]));
+        std::memcpy(out, &point, 12);
         out += 12;
-        if (channelFlags & 8)
+        if (flags & 8)
         {
-            float normal[3] = {0.0f, 0.0f, -1.0f};
-            const bool has = ReadFloats(data, kVertexChannelNormal, source, normal, 3);
-            const Vector3f n =
-                has ? m.MultiplyVector3(Vector3f(normal[0], normal[1], normal[2])) : Vector3f(0.0f, 0.0f, -1.0f);
+            Vector3f n(0.0f, 0.0f, -1.0f);
+            if (normal.pointer != nullptr)
+            {
+                float f[3];
+                std::memcpy(f, normal.pointer + size_t(v) * normal.stride, sizeof(f));
+                n = m.MultiplyVector3(Vector3f(f[0], f[1], f[2]));
+            }
             std::memcpy(out, &n, 12);
             out += 12;
         }
-        if (channelFlags & 16)
+        if (flags & 16)
         {
-            float tangent[4] = {1.0f, 0.0f, 0.0f, -1.0f};
-            if (ReadFloats(data, kVertexChannelTangent, source, tangent, 4))
+            float t[4] = {1.0f, 0.0f, 0.0f, -1.0f};
+            if (tangent.pointer != nullptr)
             {
-                const Vector3f t = m.MultiplyVector3(Vector3f(tangent[0], tangent[1], tangent[2]));
-                tangent[0] = t.x;
-                tangent[1] = t.y;
-                tangent[2] = t.z;
+                std::memcpy(t, tangent.pointer + size_t(v) * tangent.stride, sizeof(t));
+                const Vector3f r = m.MultiplyVector3(Vector3f(t[0], t[1], t[2]));
+                t[0] = r.x;
+                t[1] = r.y;
+                t[2] = r.z;
             }
-            std::memcpy(out, tangent, 16);
+            std::memcpy(out, t, 16);
             out += 16;
         }
-        uint8_t color[4];
-        ReadColor(data, source, color);
-        const float channels[3] = {record.color.r, record.color.g, record.color.b};
-        for (int i = 0; i < 3; ++i)
-            out[i] = ToByte(ToLinear(color[i] / 255.0f, linear) * channels[i]);
-        out[3] = ToByte(color[3] / 255.0f * record.color.a);
+        if (colors.pointer == nullptr)
+            std::memcpy(out, white, 4);
+        else
+        {
+            uint8_t source[4];
+            const uint8_t* at = colors.pointer + size_t(v) * colors.stride;
+            if (floatColors)
+            {
+                float c[4];
+                std::memcpy(c, at, sizeof(c));
+                for (int i = 0; i < 4; ++i)
+                    source[i] = ToByte(c[i]);
+            }
+            else
+                std::memcpy(source, at, 4);
+            ShadeColor(source, color, linear, out);
+        }
         out += 4;
-        static constexpr uint32_t kCoordinateFlags[4] = {0, 1, 2, 4};
         for (int set = 0; set < 4; ++set)
         {
-            if (set != 0 && (channelFlags & kCoordinateFlags[set]) == 0)
+            if (!coordinateSets[set])
                 continue;
             float uv[2] = {0.0f, 0.0f};
-            ReadFloats(data, kVertexChannelTexCoord0 + set, source, uv, 2);
+            if (coordinates[set].pointer != nullptr)
+                std::memcpy(uv, coordinates[set].pointer + size_t(v) * coordinates[set].stride, sizeof(uv));
             std::memcpy(out, uv, 8);
             out += 8;
         }
     }
 }
 
-void WriteIndices(const CanvasDrawRecord& record, uint32_t vertexPosition, uint16_t* destination)
+void WriteIndices(const SharedMeshData& mesh, const SubMesh& subMesh, uint32_t offset, uint16_t* destination)
 {
-    const SharedMeshData& mesh = *record.mesh;
-    const uint8_t* source = mesh.indexBuffer.data() + record.firstIndexByte;
-    const uint32_t offset = vertexPosition - record.baseVertex;
-    for (uint32_t i = 0; i < record.indexCount; ++i)
+    const uint8_t* source = mesh.indexBuffer.data() + subMesh.firstByte;
+    const uint32_t firstVertex = subMesh.firstVertex;
+    const uint32_t vertexCount = subMesh.vertexCount;
+    // An index outside its sub-mesh's vertices points at the sub-mesh's first vertex.
+    auto place = [&](uint32_t index)
     {
-        uint32_t index = 0;
-        if (mesh.indexFormat == 1)
-            std::memcpy(&index, source + size_t(i) * 4, 4);
-        else
-        {
-            uint16_t small = 0;
-            std::memcpy(&small, source + size_t(i) * 2, 2);
-            index = small;
-        }
-        // An index outside its sub-mesh's vertices points at the sub-mesh's first vertex.
-        uint32_t relative = index - record.firstVertex;
-        if (index < record.firstVertex || relative >= record.vertexCount)
+        uint32_t relative = index - firstVertex;
+        if (index < firstVertex || relative >= vertexCount)
             relative = 0;
-        destination[i] = uint16_t(offset + relative);
+        return uint16_t(offset + relative);
+    };
+    if (mesh.indexFormat == 1)
+    {
+        for (uint32_t i = 0; i < subMesh.indexCount; ++i)
+        {
+            uint32_t index;
+            std::memcpy(&index, source + size_t(i) * 4, 4);
+            destination[i] = place(index);
+        }
+        return;
     }
+    for (uint32_t i = 0; i < subMesh.indexCount; ++i)
+    {
+        uint16_t index;
+        std::memcpy(&index, source + size_t(i) * 2, 2);
+        destination[i] = place(index);
+    }
+}
+
+// Records per parallel writing job: a quad's record writes about a hundred bytes, and fewer than
+// this are written sooner by the geometry job alone than handed to other workers.
+constexpr int32_t kMinRecordsPerWriteJob = 512;
+
+// One rectangle in one cell of the depth search grid, linked to the cell's entry before it.
+// What batch compatibility compares, kept with the entry so the scan reads one array.
+struct DepthGridEntry
+{
+    float minX, minY, maxX, maxY;
+    int32_t depth;
+    int32_t next;
+    int32_t materialID;
+    int32_t textureID;
+    const CanvasElement* element;
+    uint8_t alphaOnlyTexture;
+    uint8_t clipping;
+};
+
+// Whether the element covers at least one cell of size s (floor(min / s) < ceil(max / s) on both
+// axes, as cell coordinates): only those take part in the depth grid.
+bool CoversCells(const MinMaxAABB& box, float cellSize)
+{
+    const Vector3f& lo = box.GetMin();
+    const Vector3f& hi = box.GetMax();
+    // Apart on both axes, well inside the coordinates' range and a finite cell (an infinite one,
+    // from infinite bounds, takes every finite coordinate to cell 0): true without dividing.
+    constexpr float kPlain = 1.0e9f;
+    if (lo.x < hi.x && lo.y < hi.y && lo.x > -kPlain && lo.y > -kPlain && hi.x < kPlain && hi.y < kPlain &&
+        cellSize >= 1.0f && cellSize <= kPlain * kPlain)
+        return true;
+    return CellCoordinate(lo.x, cellSize, false) < CellCoordinate(hi.x, cellSize, true) &&
+           CellCoordinate(lo.y, cellSize, false) < CellCoordinate(hi.y, cellSize, true);
+}
+
+// A uniform grid over the grid elements' finite extent, its cells about the elements' mean size,
+// so a cell holds few entries. Two elements that overlap share a cell: both are placed by the
+// same monotone, clamped mapping of their coordinates. Entries of a cell are linked newest first,
+// and entries before `epochStart` (from before the last sequential run) count as gone.
+class DepthSearchGrid
+{
+  public:
+    DepthSearchGrid(CanvasElementRange* ranges, int32_t rangeCount, size_t count)
+    {
+        float minX = std::numeric_limits<float>::infinity(), minY = minX;
+        float maxX = -minX, maxY = -minX;
+        double sizeSum = 0.0;
+        size_t sized = 0;
+        for (int32_t r = 0; r < rangeCount; ++r)
+        {
+            for (const CanvasElement& element : ranges[r].elements)
+            {
+                if (!element.flat || element.nestedMarker)
+                    continue;
+                const Vector3f& lo = element.canvasBounds.GetMin();
+                const Vector3f& hi = element.canvasBounds.GetMax();
+                if (!(std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y)))
+                    continue;
+                minX = std::min({minX, lo.x, hi.x});
+                minY = std::min({minY, lo.y, hi.y});
+                maxX = std::max({maxX, lo.x, hi.x});
+                maxY = std::max({maxY, lo.y, hi.y});
+                sizeSum += std::max(std::fabs(double(hi.x) - lo.x), std::fabs(double(hi.y) - lo.y));
+                ++sized;
+            }
+        }
+        if (sized == 0)
+        {
+            minX = minY = maxX = maxY = 0.0f;
+            sized = 1;
+        }
+        const double width = double(maxX) - minX;
+        const double height = double(maxY) - minY;
+        const double maxCells = 2.0 * double(count) + 16.0;
+        double cell = 2.0 * sizeSum / double(sized);
+        cell = std::max({cell, width / maxCells, height / maxCells, std::sqrt(width * height / maxCells), 1e-3});
+        m_OriginX = minX;
+        m_OriginY = minY;
+        m_Scale = float(1.0 / cell);
+        m_Width = int32_t(std::min(width / cell, maxCells)) + 1;
+        m_Height = int32_t(std::min(height / cell, maxCells)) + 1;
+        m_Heads.resize_initialized(size_t(m_Width) * size_t(m_Height), -1);
+        m_Tops.resize_uninitialized(m_Heads.size());
+        m_Entries.reserve(count * 4);
+    }
+
+    // Forgets every entry.
+    void Clear() { m_EpochStart = int32_t(m_Entries.size()); }
+
+    // max over earlier overlapping entries of (depth + 1 when not batch-compatible); 0 for none.
+    // Then enters the element with that depth.
+    int32_t Place(const CanvasElement& element)
+    {
+        const Vector3f& lo = element.canvasBounds.GetMin();
+        const Vector3f& hi = element.canvasBounds.GetMax();
+        // A NaN bound overlaps nothing, either way.
+        if (lo.x != lo.x || lo.y != lo.y || hi.x != hi.x || hi.y != hi.y)
+            return 0;
+        const int32_t x0 = Column(std::min(lo.x, hi.x)), x1 = Column(std::max(lo.x, hi.x));
+        const int32_t y0 = Row(std::min(lo.y, hi.y)), y1 = Row(std::max(lo.y, hi.y));
+        int32_t depth = 0;
+        for (int32_t y = y0; y <= y1; ++y)
+        {
+            for (int32_t x = x0; x <= x1; ++x)
+            {
+                const size_t cell = size_t(y) * size_t(m_Width) + size_t(x);
+                if (m_Heads[cell] < m_EpochStart || m_Tops[cell] <= depth)
+                    continue;
+                for (int32_t e = m_Heads[cell]; e >= m_EpochStart; e = m_Entries[e].next)
+                {
+                    // Without branches on the data: which entries overlap and match is unpredictable.
+                    const DepthGridEntry& other = m_Entries[e];
+                    // The four-lane test of the rectangle pairs, lane by lane.
+                    const bool overlaps =
+                        (hi.x > other.minX) & (hi.y > other.minY) & (other.maxX > lo.x) & (other.maxY > lo.y);
+                    int32_t differs =
+                        (other.materialID != element.materialID) | (other.textureID != element.textureID) |
+                        (other.alphaOnlyTexture != element.alphaOnlyTexture) | (other.clipping != element.clipping);
+                    if (element.clipping && overlaps && !differs)
+                        differs = CompareElementsForBatching(*other.element, element);
+                    depth = std::max(depth, overlaps ? other.depth + differs : 0);
+                }
+            }
+        }
+        for (int32_t y = y0; y <= y1; ++y)
+        {
+            for (int32_t x = x0; x <= x1; ++x)
+            {
+                const size_t cell = size_t(y) * size_t(m_Width) + size_t(x);
+                const bool empty = m_Heads[cell] < m_EpochStart;
+                m_Entries.push_back(DepthGridEntry{lo.x, lo.y, hi.x, hi.y, depth, empty ? -1 : m_Heads[cell],
+                                                   element.materialID, element.textureID, &element,
+                                                   element.alphaOnlyTexture, element.clipping});
+                m_Heads[cell] = int32_t(m_Entries.size() - 1);
+                m_Tops[cell] = empty ? depth + 1 : std::max(m_Tops[cell], depth + 1);
+            }
+        }
+        return depth;
+    }
+
+  private:
+    static int32_t Clamped(float value, float limit) { return int32_t(std::clamp(value, 0.0f, limit)); }
+    int32_t Column(float x) const { return Clamped((x - m_OriginX) * m_Scale, float(m_Width - 1)); }
+    int32_t Row(float y) const { return Clamped((y - m_OriginY) * m_Scale, float(m_Height - 1)); }
+
+    float m_OriginX = 0.0f;
+    float m_OriginY = 0.0f;
+    float m_Scale = 1.0f;
+    int32_t m_Width = 1;
+    int32_t m_Height = 1;
+    int32_t m_EpochStart = 0;
+    dynamic_array<int32_t> m_Heads{kMemTempJobAlloc};
+    // One more than the highest depth entered in the cell since it was last empty.
+    dynamic_array<int32_t> m_Tops{kMemTempJobAlloc};
+    dynamic_array<DepthGridEntry> m_Entries{kMemTempJobAlloc};
+};
+
+bool SortsBefore(const CanvasElement& x, const CanvasElement& y)
+{
+    if (x.materialID != y.materialID)
+        return x.materialID < y.materialID;
+    return uint32_t(x.textureID) < uint32_t(y.textureID);
 }
 } // namespace
 
@@ -352,7 +607,7 @@ int CompareElementsForBatching(const CanvasElement& other, const CanvasElement& 
         other.clipping != element.clipping || other.textureID != element.textureID ||
         other.alphaOnlyTexture != element.alphaOnlyTexture)
         return 1;
-    return element.clipping && !SameClipRect(other.clipRect, element.clipRect) ? 1 : 0;
+    return element.clipping && !SameClipRect(other.instruction->clipRect, element.instruction->clipRect) ? 1 : 0;
 }
 
 void BuildElementsJob(void* data, uint32_t rangeIndex)
@@ -369,131 +624,92 @@ void BuildElementsJob(void* data, uint32_t rangeIndex)
 void CombineElementsJob(void* data)
 {
     auto& job = *static_cast<CanvasBatchJobData*>(data);
-    if (job.rangeCount == 1)
-    {
-        CanvasElementRange& range = job.rangeOutputs[0];
-        job.elements.swap(range.elements);
-        if (range.vertexCount != 0)
-            job.bounds = range.bounds;
-        for (size_t i = 0; i < job.elements.size(); ++i)
-            job.elements[i].elementIndex = int32_t(i);
-        return;
-    }
-    size_t total = 0;
-    for (int32_t r = 0; r < job.rangeCount; ++r)
-        total += job.rangeOutputs[r].elements.size();
-    job.elements.reserve(total);
+    int32_t index = 0;
     for (int32_t r = 0; r < job.rangeCount; ++r)
     {
         CanvasElementRange& range = job.rangeOutputs[r];
-        for (const CanvasElement& element : range.elements)
-            job.elements.push_back(element);
-        if (range.vertexCount != 0)
+        for (CanvasElement& element : range.elements)
+            element.elementIndex = index++;
+        if (range.vertexCount == 0)
+            continue;
+        if (job.rangeCount == 1)
+            job.bounds = range.bounds;
+        else
         {
             job.bounds.Encapsulate(range.bounds.GetMin());
             job.bounds.Encapsulate(range.bounds.GetMax());
         }
-        range.elements.clear_dealloc();
     }
-    for (size_t i = 0; i < job.elements.size(); ++i)
-        job.elements[i].elementIndex = int32_t(i);
 }
 
-void AssignDepthsAndSort(dynamic_array<CanvasElement>& elements, const MinMaxAABB& bounds, float bucketSize,
-                         float canvasCellSize)
+void AssignDepthsAndSort(CanvasElementRange* ranges, int32_t rangeCount, dynamic_array<CanvasElement>& sorted,
+                         const MinMaxAABB& bounds, float bucketSize, float canvasCellSize)
 {
+    size_t count = 0;
+    for (int32_t r = 0; r < rangeCount; ++r)
+        count += ranges[r].elements.size();
     const float cellSize = ComputeCellSize(bounds, bucketSize, canvasCellSize);
-    std::unordered_map<uint64_t, GridCell> grid;
+    DepthSearchGrid grid(ranges, rangeCount, count);
     int32_t maxDepth = 0;
     int32_t base = 0;
     bool inSequentialRun = false;
-    for (CanvasElement& element : elements)
+    for (int32_t r = 0; r < rangeCount; ++r)
     {
-        if (!element.flat || element.nestedMarker)
+        for (CanvasElement& element : ranges[r].elements)
         {
-            element.depth = ++maxDepth;
-            inSequentialRun = true;
-            continue;
-        }
-        if (inSequentialRun)
-        {
-            grid.clear();
-            base = maxDepth + 1;
-            inSequentialRun = false;
-        }
-        const MinMaxAABB& box = element.canvasBounds;
-        const int64_t x0 = CellCoordinate(box.GetMin().x, cellSize, false);
-        const int64_t x1 = CellCoordinate(box.GetMax().x, cellSize, true);
-        const int64_t y0 = CellCoordinate(box.GetMin().y, cellSize, false);
-        const int64_t y1 = CellCoordinate(box.GetMax().y, cellSize, true);
-        int32_t gridDepth = 0;
-        for (int64_t y = y0; y < y1; ++y)
-        {
-            for (int64_t x = x0; x < x1; ++x)
+            if (!element.flat || element.nestedMarker)
             {
-                const auto cell = grid.find(uint64_t(uint32_t(x)) << 32 | uint32_t(y));
-                if (cell == grid.end())
-                    continue;
-                int32_t highest = -1;
-                bool compatible = true;
-                const std::vector<Vector4f>& firsts = cell->second.firsts;
-                for (size_t e = 0; e < firsts.size(); ++e)
-                {
-                    if (!RectanglesOverlap(element.rectangles[1], firsts[e]))
-                        continue;
-                    const auto& [other, depth] = cell->second.entries[e];
-                    const bool same = CompareElementsForBatching(*other, element) == 0;
-                    if (depth > highest)
-                    {
-                        highest = depth;
-                        compatible = same;
-                    }
-                    else if (depth == highest)
-                        compatible = compatible && same;
-                }
-                if (highest >= 0)
-                    gridDepth = std::max(gridDepth, compatible ? highest : highest + 1);
+                element.depth = ++maxDepth;
+                inSequentialRun = true;
+                continue;
             }
-        }
-        element.depth = gridDepth + base;
-        maxDepth = std::max(maxDepth, element.depth);
-        for (int64_t y = y0; y < y1; ++y)
-            for (int64_t x = x0; x < x1; ++x)
+            if (inSequentialRun)
             {
-                GridCell& cell = grid[uint64_t(uint32_t(x)) << 32 | uint32_t(y)];
-                cell.firsts.push_back(element.rectangles[0]);
-                cell.entries.emplace_back(&element, gridDepth);
+                grid.Clear();
+                base = maxDepth + 1;
+                inSequentialRun = false;
             }
+            const int32_t gridDepth = CoversCells(element.canvasBounds, cellSize) ? grid.Place(element) : 0;
+            element.depth = gridDepth + base;
+            maxDepth = std::max(maxDepth, element.depth);
+        }
     }
-    grid.clear();
-    dynamic_array<uint32_t> order(kMemTempJobAlloc);
-    order.resize_uninitialized(elements.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = uint32_t(i);
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b)
-              {
-                  const CanvasElement& x = elements[a];
-                  const CanvasElement& y = elements[b];
-                  if (x.depth != y.depth)
-                      return x.depth < y.depth;
-                  if (x.materialID != y.materialID)
-                      return x.materialID < y.materialID;
-                  if (x.textureID != y.textureID)
-                      return uint32_t(x.textureID) < uint32_t(y.textureID);
-                  return x.elementIndex < y.elementIndex;
-              });
-    dynamic_array<CanvasElement> sorted(kMemTempJobAlloc);
-    sorted.reserve(elements.size());
-    for (uint32_t i : order)
-        sorted.push_back(elements[i]);
-    elements.swap(sorted);
+    // Depths are small and dense: count them out, keeping element order within a depth, then
+    // order each depth's elements by material and texture (stably, so by element index after).
+    dynamic_array<uint32_t> starts(kMemTempJobAlloc);
+    starts.resize_initialized(size_t(maxDepth) + 2, 0);
+    for (int32_t r = 0; r < rangeCount; ++r)
+        for (const CanvasElement& element : ranges[r].elements)
+            ++starts[size_t(element.depth) + 1];
+    for (size_t d = 1; d < starts.size(); ++d)
+        starts[d] += starts[d - 1];
+    sorted.resize_uninitialized(count);
+    for (int32_t r = 0; r < rangeCount; ++r)
+        for (const CanvasElement& element : ranges[r].elements)
+            sorted[starts[size_t(element.depth)]++] = element;
+    size_t begin = 0;
+    while (begin < count)
+    {
+        size_t end = begin + 1;
+        bool ordered = true;
+        while (end < count && sorted[end].depth == sorted[begin].depth)
+        {
+            ordered = ordered && !SortsBefore(sorted[end], sorted[end - 1]);
+            ++end;
+        }
+        if (!ordered)
+            std::stable_sort(sorted.begin() + begin, sorted.begin() + end, SortsBefore);
+        begin = end;
+    }
 }
 
 void SortElementsJob(void* data)
 {
     auto& job = *static_cast<CanvasBatchJobData*>(data);
-    AssignDepthsAndSort(job.elements, job.bounds, job.settings.bucketSize, job.settings.canvasCellSize);
+    AssignDepthsAndSort(job.rangeOutputs, job.rangeCount, job.elements, job.bounds, job.settings.bucketSize,
+                        job.settings.canvasCellSize);
+    for (int32_t r = 0; r < job.rangeCount; ++r)
+        job.rangeOutputs[r].elements.clear_dealloc();
 }
 
 void GenerateBatchesJob(void* data)
@@ -501,6 +717,7 @@ void GenerateBatchesJob(void* data)
     auto& job = *static_cast<CanvasBatchJobData*>(data);
     CanvasBatchOutput& output = *job.output;
     dynamic_array<CanvasElement>& elements = job.elements;
+    MinMaxAABB& bounds = output.Bounds();
     uint32_t vertices = 0;
     uint32_t indices = 0;
     job.records.reserve(elements.size());
@@ -508,16 +725,14 @@ void GenerateBatchesJob(void* data)
     // Geometry that would not fit the buffers sized from the canvas totals is left out.
     auto fitsBuffers = [&](const CanvasElement& e)
     {
-        return uint64_t(vertices) + e.subMesh.vertexCount <= job.settings.vertexTotal &&
-               uint64_t(indices) + e.subMesh.indexCount <= job.settings.indexTotal;
+        return uint64_t(vertices) + e.vertexCount <= job.settings.vertexTotal &&
+               uint64_t(indices) + e.indexCount <= job.settings.indexTotal;
     };
     while (next < elements.size())
     {
         if (elements[next].nestedMarker)
         {
-            CanvasDrawRun& run = output.Runs().emplace_back();
-            run.nestedCanvas = 1;
-            job.records.emplace_back();
+            output.Runs().emplace_back().nestedCanvas = 1;
             ++next;
             continue;
         }
@@ -549,34 +764,54 @@ void GenerateBatchesJob(void* data)
             {
                 const CanvasElement& element = elements[next];
                 CanvasDrawRecord& record = job.records.emplace_back();
-                record.mesh = element.mesh;
-                record.mesh->AddRef();
-                record.firstVertex = element.subMesh.firstVertex;
-                record.vertexCount = element.subMesh.vertexCount;
-                record.firstIndexByte = element.subMesh.firstByte;
-                record.indexCount = element.subMesh.indexCount;
-                record.matrix = element.matrix;
+                record.instruction = element.instruction;
+                record.subMesh = element.subMesh;
                 record.baseVertex = baseVertex;
-                record.color = RecordColor(job, element);
-                record.drawn = true;
-                vertices += element.subMesh.vertexCount;
-                indices += element.subMesh.indexCount;
-                output.Bounds().Encapsulate(element.canvasBounds.GetMin());
-                output.Bounds().Encapsulate(element.canvasBounds.GetMax());
+                record.vertexPosition = vertices;
+                record.indexPosition = indices;
+                vertices += element.vertexCount;
+                indices += element.indexCount;
+                bounds.Encapsulate(element.canvasBounds.GetMin());
+                bounds.Encapsulate(element.canvasBounds.GetMax());
                 ++next;
             } while (next < elements.size() && JoinsBatch(first, elements[next]) &&
-                     vertices - baseVertex + elements[next].subMesh.vertexCount <= kMaxCanvasBatchVertices &&
+                     vertices - baseVertex + elements[next].vertexCount <= kMaxCanvasBatchVertices &&
                      fitsBuffers(elements[next]));
             batch.range.indexCount = indices - firstIndex;
             batch.range.vertexCount = vertices - baseVertex;
         }
     }
-    for (CanvasElement& element : elements)
-    {
-        if (element.mesh != nullptr)
-            ReleaseSharedMeshData(element.mesh);
-    }
     elements.clear_dealloc();
+}
+
+void PrepareBatchesJob(void* data)
+{
+    CombineElementsJob(data);
+    SortElementsJob(data);
+    GenerateBatchesJob(data);
+}
+
+void WriteRecordsJob(void* data, uint32_t rangeIndex)
+{
+    const auto& job = *static_cast<const CanvasBatchJobData*>(data);
+    const GeometryJobOutput& out = job.geometry.output;
+    auto* vertices = static_cast<uint8_t*>(out.vertexData);
+    auto* indices = static_cast<uint16_t*>(out.indexData);
+    const JobRange& range = job.writeRanges[rangeIndex];
+    GeometryWriter writer(job);
+    for (size_t r = range.startIndex; r < range.startIndex + range.itemCount; ++r)
+    {
+        const CanvasDrawRecord& record = job.records[r];
+        const CanvasInstruction& instruction = *record.instruction;
+        const SubMesh& subMesh = instruction.subMeshes[record.subMesh];
+        const uint64_t vertexEnd = (uint64_t(record.vertexPosition) + subMesh.vertexCount) * job.stride;
+        const uint64_t indexEnd = (uint64_t(record.indexPosition) + subMesh.indexCount) * 2;
+        if (vertexEnd > uint64_t(out.vertexSize) || indexEnd > uint64_t(out.indexSize))
+            continue;
+        writer.WriteVertices(instruction, subMesh, vertices + size_t(record.vertexPosition) * job.stride);
+        WriteIndices(*instruction.mesh, subMesh, record.vertexPosition - record.baseVertex,
+                     indices + record.indexPosition);
+    }
 }
 
 void WriteGeometryJob(void* geometryOutput)
@@ -584,27 +819,18 @@ void WriteGeometryJob(void* geometryOutput)
     CanvasBatchJobData* job = reinterpret_cast<CanvasGeometryTask*>(geometryOutput)->job;
     WaitForFence(job->batchFence);
     const GeometryJobOutput& out = job->geometry.output;
-    auto* vertices = static_cast<uint8_t*>(out.vertexData);
-    auto* indices = static_cast<uint16_t*>(out.indexData);
-    const bool write = vertices != nullptr && indices != nullptr;
-    uint32_t vertexPosition = 0;
-    uint32_t indexPosition = 0;
-    for (CanvasDrawRecord& record : job->records)
+    if (out.vertexData != nullptr && out.indexData != nullptr)
     {
-        if (!record.drawn)
-            continue;
-        const uint64_t vertexEnd = (uint64_t(vertexPosition) + record.vertexCount) * job->stride;
-        const uint64_t indexEnd = (uint64_t(indexPosition) + record.indexCount) * 2;
-        if (write && vertexEnd <= uint64_t(out.vertexSize) && indexEnd <= uint64_t(out.indexSize))
+        const int32_t rangeCount =
+            SplitIntoJobRangesAuto(job->writeRanges, int32_t(job->records.size()), kMinRecordsPerWriteJob);
+        if (rangeCount == 1)
+            WriteRecordsJob(job, 0);
+        else if (rangeCount > 1)
         {
-            WriteVertices(record, job->settings.channelFlags, job->stride, job->linearColorSpace,
-                          vertices + size_t(vertexPosition) * job->stride);
-            WriteIndices(record, vertexPosition, indices + indexPosition);
+            JobFence written;
+            ScheduleParallelJob(written, &WriteRecordsJob, job, uint32_t(rangeCount), nullptr, kJobScheduleImmediately);
+            WaitForFence(written);
         }
-        vertexPosition += record.vertexCount;
-        indexPosition += record.indexCount;
-        ReleaseSharedMeshData(record.mesh);
-        record.mesh = nullptr;
     }
     VORUN_DELETE(job, kMemTempJobAlloc);
 }

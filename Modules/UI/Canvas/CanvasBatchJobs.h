@@ -1,7 +1,8 @@
 #pragma once
-// The steps of a canvas batch build, each run by one job: elements from instruction ranges, their
-// combination, depth and sort, batch generation and geometry writing. Job memory only; every step
-// runs on a worker thread after the one before it.
+// The steps of a canvas batch build: elements from instruction ranges in parallel jobs; their
+// combination, depth and sort and batch generation in the job after them; geometry writing in
+// parallel record ranges from the device's geometry job. Job memory only; every step runs on a
+// worker thread after the one before it.
 #include "Modules/UI/Canvas/CanvasBatchOutput.h"
 #include "Runtime/GfxDevice/GeometryJobOutput.h"
 #include "Runtime/Jobs/JobRange.h"
@@ -9,41 +10,37 @@
 
 namespace UI
 {
+// One drawn sub-mesh or nested marker. The rest of what it draws with (matrix, colours, clip
+// rectangle, alpha texture, texel size, mesh) is read from its instruction: the instruction list
+// belongs to the build's jobs until the canvas waits for them, and its meshes stay referenced by
+// it all that time.
 struct CanvasElement
 {
+    const CanvasInstruction* instruction = nullptr;
     int32_t materialID = 0;
     int32_t textureID = 0;
-    int32_t alphaTextureID = 0;
-    Vector4f texelSize{0.0f, 0.0f, 0.0f, 0.0f};
-    // Holds one reference while set.
-    SharedMeshData* mesh = nullptr;
-    SubMesh subMesh{};
     int32_t elementIndex = 0;
     int32_t depth = 0;
-    Matrix4x4f matrix;
-    Vector4f rectangles[2];
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
     MinMaxAABB canvasBounds;
-    ColorRGBAf color{1.0f, 1.0f, 1.0f, 1.0f};
-    float alpha = 1.0f;
-    Rectf clipRect{0.0f, 0.0f, 0.0f, 0.0f};
+    uint8_t subMesh = 0;
     uint8_t alphaOnlyTexture = 0;
     uint8_t clipping = 0;
     uint8_t nestedMarker = 0;
     uint8_t flat = 1;
 };
 
+// One element written into the buffers: sub-mesh `subMesh` of its instruction, at vertex
+// `vertexPosition` and index `indexPosition` of the canvas's buffers, in the batch starting at
+// `baseVertex`.
 struct CanvasDrawRecord
 {
-    // Holds one reference while set.
-    SharedMeshData* mesh = nullptr;
-    uint32_t firstVertex = 0;
-    uint32_t vertexCount = 0;
-    uint32_t firstIndexByte = 0;
-    uint32_t indexCount = 0;
-    Matrix4x4f matrix;
+    const CanvasInstruction* instruction = nullptr;
+    uint32_t subMesh = 0;
     uint32_t baseVertex = 0;
-    ColorRGBAf color{1.0f, 1.0f, 1.0f, 1.0f};
-    bool drawn = false;
+    uint32_t vertexPosition = 0;
+    uint32_t indexPosition = 0;
 };
 
 struct CanvasElementRange
@@ -74,9 +71,12 @@ struct CanvasBatchJobData
     JobRange ranges[kMaxJobsPerSplit] = {};
     CanvasElementRange rangeOutputs[kMaxJobsPerSplit];
     int32_t rangeCount = 0;
+    // Elements in depth order, filled by the sort from the ranges.
     dynamic_array<CanvasElement> elements{kMemTempJobAlloc};
     MinMaxAABB bounds;
     dynamic_array<CanvasDrawRecord> records{kMemTempJobAlloc};
+    // Record ranges the geometry job writes in parallel.
+    JobRange writeRanges[kMaxJobsPerSplit] = {};
     CanvasBatchOutput* output = nullptr;
     uint32_t stride = 0;
     uint32_t channelMask = 0;
@@ -88,13 +88,20 @@ void BuildElementsJob(void* data, uint32_t rangeIndex);
 void CombineElementsJob(void* data);
 void SortElementsJob(void* data);
 void GenerateBatchesJob(void* data);
-// Runs as the device's geometry job with the job data's GeometryJobOutput; frees the job data.
+// Combine, sort and batch generation one after the other, run on the thread that built the last
+// range: each step reads all the one before wrote, and handing each to another worker would
+// move it between caches for nothing.
+void PrepareBatchesJob(void* data);
+// Runs as the device's geometry job with the job data's GeometryJobOutput: writes the records,
+// in parallel ranges when there are many, then frees the job data.
 void WriteGeometryJob(void* geometryOutput);
+// Writes the records of one of the job data's write ranges.
+void WriteRecordsJob(void* data, uint32_t rangeIndex);
 
 // 0 when `other` and `element` may share a batch and a depth, else 1.
 int CompareElementsForBatching(const CanvasElement& other, const CanvasElement& element);
-// The depth of every element from how elements overlap, then sorted by depth, material, texture
-// and element index.
-void AssignDepthsAndSort(dynamic_array<CanvasElement>& elements, const MinMaxAABB& bounds, float bucketSize,
-                         float canvasCellSize);
+// The depth of every element of the ranges (in range order) from how elements overlap, then the
+// elements sorted by depth, material, texture and element index into `sorted`.
+void AssignDepthsAndSort(CanvasElementRange* ranges, int32_t rangeCount, dynamic_array<CanvasElement>& sorted,
+                         const MinMaxAABB& bounds, float bucketSize, float canvasCellSize);
 } // namespace UI

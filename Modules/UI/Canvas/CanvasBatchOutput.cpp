@@ -54,21 +54,6 @@ uint32_t GetCanvasChannelMask(uint32_t channelFlags)
     return mask;
 }
 
-void CanvasGeometryBuffers::Release()
-{
-    if (refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
-    if (GfxDevice* device = GetUncheckedGfxDevice())
-    {
-        if (vertexBuffer != nullptr)
-            device->DeleteBuffer(vertexBuffer);
-        if (indexBuffer != nullptr)
-            device->DeleteBuffer(indexBuffer);
-    }
-    CanvasGeometryBuffers* self = this;
-    VORUN_DELETE(self, kMemGfxDevice);
-}
-
 CanvasBatchOutput::~CanvasBatchOutput() { Release(); }
 
 void CanvasBatchOutput::EndGeometryJob()
@@ -116,8 +101,8 @@ void CanvasBatchOutput::EnsureGeometryBuffers(uint32_t vertexCount, uint32_t ind
     const uint64_t indexBytes = uint64_t(2) * indexCount;
     if (m_Buffers != nullptr)
     {
-        if (m_Buffers->refCount.load(std::memory_order_acquire) == 1 && m_Buffers->vertexBytes >= vertexBytes &&
-            m_Buffers->indexBytes >= indexBytes)
+        if (m_Buffers->refCount.load(std::memory_order_acquire) == 1 && m_VertexBytes >= vertexBytes &&
+            m_IndexBytes >= indexBytes)
             return;
         m_Buffers->Release();
         m_Buffers = nullptr;
@@ -127,11 +112,11 @@ void CanvasBatchOutput::EnsureGeometryBuffers(uint32_t vertexCount, uint32_t ind
     GfxDevice* device = GetUncheckedGfxDevice();
     if (device == nullptr || vertexBytes > INT32_MAX || indexBytes > INT32_MAX)
         return;
-    m_Buffers = VORUN_NEW(CanvasGeometryBuffers, kMemGfxDevice)();
-    m_Buffers->vertexBytes = std::max(uint32_t(vertexBytes), 1u);
-    m_Buffers->indexBytes = std::max(uint32_t(indexBytes), 1u);
-    m_Buffers->vertexBuffer = CreateGeometryBuffer(*device, m_Buffers->vertexBytes, kGfxBufferTargetVertex);
-    m_Buffers->indexBuffer = CreateGeometryBuffer(*device, m_Buffers->indexBytes, kGfxBufferTargetIndex);
+    m_VertexBytes = std::max(uint32_t(vertexBytes), 1u);
+    m_IndexBytes = std::max(uint32_t(indexBytes), 1u);
+    m_Buffers =
+        CanvasMeshBuffers::Create(kMemGfxDevice, CreateGeometryBuffer(*device, m_VertexBytes, kGfxBufferTargetVertex),
+                                  CreateGeometryBuffer(*device, m_IndexBytes, kGfxBufferTargetIndex));
 }
 
 void CanvasBatchOutput::Build(const CanvasInstruction* instructions, uint32_t count,
@@ -156,12 +141,8 @@ void CanvasBatchOutput::Build(const CanvasInstruction* instructions, uint32_t co
     job->geometry.job = job;
     job->rangeCount = SplitIntoJobRangesAuto(job->ranges, int32_t(count), kMinInstructionsPerJob);
 
-    JobFence elements;
-    ScheduleParallelJob(elements, &BuildElementsJob, job, uint32_t(job->rangeCount), &CombineElementsJob,
+    ScheduleParallelJob(m_BatchFence, &BuildElementsJob, job, uint32_t(job->rangeCount), &PrepareBatchesJob,
                         kJobScheduleImmediately);
-    JobFence sorted;
-    ScheduleJobAfter(sorted, &SortElementsJob, job, elements, kJobScheduleImmediately);
-    ScheduleJobAfter(m_BatchFence, &GenerateBatchesJob, job, sorted, kJobScheduleImmediately);
     job->batchFence = m_BatchFence;
 
     GfxDevice* device = GetUncheckedGfxDevice();

@@ -5,6 +5,7 @@
 // output only after WaitForBatches.
 #include "Modules/UI/Canvas/CanvasBatchData.h"
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Camera/RendererScene/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -12,7 +13,6 @@
 #include <atomic>
 #include <cstdint>
 
-class GfxBuffer;
 class ShaderPropertySheet;
 
 namespace UI
@@ -30,20 +30,6 @@ struct CanvasBatch
     // Holds one reference; kept with the entry for reuse.
     ShaderPropertySheet* sheet = nullptr;
     GfxDrawRange range{};
-};
-
-// Shared with the batch renderers that draw a canvas for cameras, so they outlive a rebuild.
-struct CanvasGeometryBuffers
-{
-    std::atomic<int32_t> refCount{1};
-    GfxBuffer* vertexBuffer = nullptr;
-    GfxBuffer* indexBuffer = nullptr;
-    uint32_t vertexBytes = 0;
-    uint32_t indexBytes = 0;
-
-    void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
-    // The last release deletes both buffers through the device.
-    void Release();
 };
 
 // What one build reads besides the instructions.
@@ -83,7 +69,8 @@ class CanvasBatchOutput
     const dynamic_array<CanvasBatch>& GetBatches() const { return m_Batches; }
     uint32_t GetUsedBatchCount() const { return m_UsedBatchCount; }
     const MinMaxAABB& GetBounds() const { return m_Bounds; }
-    CanvasGeometryBuffers* GetGeometryBuffers() const { return m_Buffers; }
+    // Shared with the batch renderers that draw the canvas for cameras, so they outlive a rebuild.
+    CanvasMeshBuffers* GetGeometryBuffers() const { return m_Buffers; }
     uint32_t GetChannelMask() const { return m_ChannelMask; }
     uint32_t GetStride() const { return m_Stride; }
 
@@ -100,7 +87,9 @@ class CanvasBatchOutput
     dynamic_array<CanvasBatch> m_Batches;
     uint32_t m_UsedBatchCount = 0;
     MinMaxAABB m_Bounds;
-    CanvasGeometryBuffers* m_Buffers = nullptr;
+    CanvasMeshBuffers* m_Buffers = nullptr;
+    uint32_t m_VertexBytes = 0;
+    uint32_t m_IndexBytes = 0;
     uint32_t m_ChannelMask = 0;
     uint32_t m_Stride = 0;
     JobFence m_BatchFence;

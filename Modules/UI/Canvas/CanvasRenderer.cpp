@@ -94,12 +94,7 @@ template <typename Function> void ForEachRendererOf(const dynamic_array<Transfor
 
 void SetMoveAndOrderInterest(Transform& transform, bool interested)
 {
-    TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr();
-    const TransformAccess access = transform.GetTransformAccess();
-    if (dispatch == nullptr || access.hierarchy == nullptr)
-        return;
-    dispatch->SetSystemInterested(*access.hierarchy, access.index, g_MovedSystem, interested);
-    dispatch->SetSystemInterested(*access.hierarchy, access.index, g_OrderSystem, interested);
+    SetChangeSystemsInterest(transform, {g_MovedSystem, g_OrderSystem}, interested);
 }
 } // namespace
 

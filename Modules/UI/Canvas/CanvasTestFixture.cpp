@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 
 IMPLEMENT_OBJECT_CLASS_FULL(CanvasMessageRecorder, Vorun::Component, "CanvasMessageRecorder", "", "UI", 974001,
                             kClassFlagsNone, (TypeCallbacks{&CanvasMessageRecorder::InitializeClass, nullptr, nullptr}))
@@ -23,6 +24,12 @@ void Record(Object* receiver, int32_t messageIndex, MessageData&)
     const char* name = GetMessageHandler().GetMessageByIndex(messageIndex).GetName();
     CanvasMessageRecorder::Received().push_back(std::string(name) + " " +
                                                 static_cast<Vorun::Component*>(receiver)->GetGameObject().GetName());
+}
+
+std::vector<void (*)(TypeRegistry&)>& ExtraRegistrations()
+{
+    static std::vector<void (*)(TypeRegistry&)> s_Registrations;
+    return s_Registrations;
 }
 
 class CanvasEnvironment : public testing::Environment
@@ -40,7 +47,10 @@ class CanvasEnvironment : public testing::Environment
                 RegisterMeshClass(registry);
                 RegisterTextureClasses(registry);
                 RegisterMaterialClasses(registry);
+                RegisterShaderClasses(registry);
                 REGISTER_CLASS(CanvasMessageRecorder);
+                for (void (*registration)(TypeRegistry&) : ExtraRegistrations())
+                    registration(registry);
             });
     }
     void TearDown() override
@@ -52,6 +62,11 @@ class CanvasEnvironment : public testing::Environment
 testing::Environment* const g_CanvasEnvironment = testing::AddGlobalTestEnvironment(new CanvasEnvironment);
 
 } // namespace
+
+void AddCanvasTestClasses(void (*registration)(TypeRegistry& registry))
+{
+    ExtraRegistrations().push_back(registration);
+}
 
 std::vector<std::string>& CanvasMessageRecorder::Received()
 {

@@ -24,6 +24,12 @@ class CanvasMessageRecorder : public Vorun::Component
     static std::vector<std::string>& Received();
 };
 
+class TypeRegistry;
+
+// Adds classes to the object model the fixture starts; called before the tests run (from a
+// static initialiser of the test executable that needs them).
+void AddCanvasTestClasses(void (*registration)(TypeRegistry& registry));
+
 class CanvasTest : public CameraTest
 {
   protected:

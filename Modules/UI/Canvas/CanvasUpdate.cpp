@@ -12,6 +12,7 @@ void Canvas::UpdateBatches(bool layOut)
     if (layOut)
         UpdateCanvasRectTransform(true);
     const float alpha = GetInheritedAlpha(*this);
+    ProcessTransformChanges();
     CanvasRenderer::ProcessTransformChanges();
     CollectInstructions();
     GetCanvasManager().FlushDirtyRenderers(*this);

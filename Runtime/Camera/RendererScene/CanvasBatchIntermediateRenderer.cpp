@@ -83,11 +83,14 @@ void CanvasMeshBuffers::Release()
 {
     if (refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    GfxDevice& device = GetGfxDevice();
-    if (vertexBuffer != nullptr)
-        device.DeleteBuffer(vertexBuffer);
-    if (indexBuffer != nullptr)
-        device.DeleteBuffer(indexBuffer);
+    // A canvas may let go of its buffers after the device is gone; nothing is left to delete then.
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+    {
+        if (vertexBuffer != nullptr)
+            device->DeleteBuffer(vertexBuffer);
+        if (indexBuffer != nullptr)
+            device->DeleteBuffer(indexBuffer);
+    }
     const MemLabelId recordLabel = label;
     CanvasMeshBuffers* self = this;
     VORUN_DELETE(self, recordLabel);

@@ -119,6 +119,7 @@ GfxRasterState GetDefaultRasterDescriptorGLES()
 const DeviceBlendStateGLES* GetBlendStateGLES(DeviceStateGLES& state, const GfxBlendState& descriptor)
 {
     const GfxBlendState key = BlendKey(descriptor);
+    std::lock_guard<std::mutex> lock(state.stateObjectsLock);
     auto found = state.blendStates.find(key);
     if (found != state.blendStates.end())
         return &found->second;
@@ -131,6 +132,7 @@ const DeviceDepthStateGLES* GetDepthStateGLES(DeviceStateGLES& state, const GfxD
 {
     const uint16_t function = static_cast<uint16_t>(GetCompareFunctionGLES(descriptor.depthFunc));
     const auto key = std::make_pair(descriptor, function);
+    std::lock_guard<std::mutex> lock(state.stateObjectsLock);
     auto found = state.depthStates.find(key);
     if (found != state.depthStates.end())
         return &found->second;
@@ -144,6 +146,7 @@ const DeviceStencilStateGLES* GetStencilStateGLES(DeviceStateGLES& state, const 
 {
     GfxStencilState key = descriptor;
     key.unused = 0;
+    std::lock_guard<std::mutex> lock(state.stateObjectsLock);
     auto found = state.stencilStates.find(key);
     if (found != state.stencilStates.end())
         return &found->second;
@@ -156,6 +159,7 @@ const DeviceRasterStateGLES* GetRasterStateGLES(DeviceStateGLES& state, const Gf
 {
     GfxRasterState key = descriptor;
     key.reserved[0] = key.reserved[1] = key.reserved[2] = 0;
+    std::lock_guard<std::mutex> lock(state.stateObjectsLock);
     auto found = state.rasterStates.find(key);
     if (found != state.rasterStates.end())
         return &found->second;

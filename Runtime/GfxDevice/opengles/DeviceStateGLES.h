@@ -2,7 +2,9 @@
 // The OpenGL ES device's cache of render state: one state object per distinct descriptor, the
 // objects now current in GL, the texture units and sampler objects, viewport and scissor. Setting
 // state compares object addresses and makes only the GL calls that differ. Used by the thread
-// that owns the device; gDeviceStateGLES is the state of the device initialised last.
+// that owns the device, except the state-object maps, which any thread may look descriptors up in
+// (render jobs make their state objects on the workers); gDeviceStateGLES is the state of the
+// device initialised last.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateObjectsGLES.h"
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <utility>
 
 class CallLayerGLES;
@@ -58,7 +61,9 @@ struct DeviceStateGLES
     DeviceStateGLES(const DeviceStateGLES&) = delete;
     DeviceStateGLES& operator=(const DeviceStateGLES&) = delete;
 
-    // State objects live in the map nodes until the state is destroyed.
+    // State objects live in the map nodes until the state is destroyed; stateObjectsLock guards
+    // the four maps, not the objects, which never change once made.
+    std::mutex stateObjectsLock;
     std::map<GfxBlendState, DeviceBlendStateGLES, DescriptorLessGLES<GfxBlendState>> blendStates;
     std::map<std::pair<GfxDepthState, uint16_t>, DeviceDepthStateGLES,
              DescriptorLessGLES<std::pair<GfxDepthState, uint16_t>>>
@@ -107,7 +112,7 @@ GfxBlendState GetDefaultBlendDescriptorGLES();
 GfxStencilState GetDefaultStencilDescriptorGLES();
 GfxRasterState GetDefaultRasterDescriptorGLES();
 
-// Find or create the state object of a descriptor.
+// Find or create the state object of a descriptor. Any thread.
 const DeviceBlendStateGLES* GetBlendStateGLES(DeviceStateGLES& state, const GfxBlendState& descriptor);
 const DeviceDepthStateGLES* GetDepthStateGLES(DeviceStateGLES& state, const GfxDepthState& descriptor);
 const DeviceStencilStateGLES* GetStencilStateGLES(DeviceStateGLES& state, const GfxStencilState& descriptor);

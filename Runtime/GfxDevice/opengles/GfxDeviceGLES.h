@@ -60,6 +60,7 @@ class GfxDeviceGLES : public GfxThreadableDevice
     void AfterPluginRender() override;
     int32_t GetContextLevel() const override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override;
+    // Any thread; the render jobs' workers make their state objects here.
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;

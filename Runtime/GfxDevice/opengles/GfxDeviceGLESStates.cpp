@@ -1,5 +1,6 @@
-// The set-state slots of the OpenGL ES device: descriptors become state objects once; setting one
-// compares addresses and makes only the GL calls that differ.
+// The set-state slots of the OpenGL ES device: descriptors become state objects once (on any
+// thread: making one makes no GL call); setting one compares addresses and makes only the GL calls
+// that differ.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/GfxDevice/opengles/GLTranslationTables.h"
@@ -17,25 +18,21 @@ int32_t GfxDeviceGLES::GetRequestedTargetCount() const
 
 DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
 {
-    VORUN_ASSERT_RENDER_THREAD();
     return const_cast<DeviceBlendStateGLES*>(GetBlendStateGLES(m_State, state));
 }
 
 DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
 {
-    VORUN_ASSERT_RENDER_THREAD();
     return const_cast<DeviceDepthStateGLES*>(GetDepthStateGLES(m_State, state));
 }
 
 DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
 {
-    VORUN_ASSERT_RENDER_THREAD();
     return const_cast<DeviceStencilStateGLES*>(GetStencilStateGLES(m_State, state));
 }
 
 DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
 {
-    VORUN_ASSERT_RENDER_THREAD();
     return const_cast<DeviceRasterStateGLES*>(GetRasterStateGLES(m_State, state));
 }
 

@@ -45,6 +45,8 @@ constexpr ResourceRow kResourceRows[] = {
     {10211, "icosphere.fbx", "Mesh"},
     {10212, "icosahedron.fbx", "Mesh"},
     {10213, "pyramid.fbx", "Mesh"},
+    {10770, "UI-Default.shader", "Shader"},
+    {10771, "UI-DefaultETC1.shader", "Shader"},
     {10200, "Sphere.fbx", "Mesh"},
     {10203, "Cylinder.fbx", "Mesh"},
     {10204, "Plane.fbx", "Mesh"},

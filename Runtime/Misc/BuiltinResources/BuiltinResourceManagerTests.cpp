@@ -119,7 +119,7 @@ TEST_F(BuiltinResourceManagerTest, ResourcesResolveByExactNameAndClassFromTheRem
 
     RegisterBuiltinResources(manager);
     const dynamic_array<BuiltinResourceManager::Resource>& table = manager.GetResources();
-    ASSERT_EQ(table.size(), 75u);
+    ASSERT_EQ(table.size(), 77u);
     for (size_t i = 1; i < table.size(); ++i)
     {
         const int order = std::strcmp(table[i - 1].name, table[i].name);

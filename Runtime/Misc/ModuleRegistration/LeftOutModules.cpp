@@ -21,7 +21,6 @@ enum LeftOutModule
     kAnimation,
     kCloudWebServices,
     kParticleSystem,
-    kTextRendering,
     kUI,
     kVorunConnect,
     kIMGUI,
@@ -34,7 +33,6 @@ enum LeftOutModule
 void RegisterAnimationModule() { RegisterEmptyModule<kAnimation>(); }
 void RegisterCloudWebServicesModule() { RegisterEmptyModule<kCloudWebServices>(); }
 void RegisterParticleSystemModule() { RegisterEmptyModule<kParticleSystem>(); }
-void RegisterTextRenderingModule() { RegisterEmptyModule<kTextRendering>(); }
 void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
 void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }
 void RegisterIMGUIModule() { RegisterEmptyModule<kIMGUI>(); }

@@ -7,7 +7,6 @@
 void RegisterAnimationModule();
 void RegisterCloudWebServicesModule();
 void RegisterParticleSystemModule();
-void RegisterTextRenderingModule();
 void RegisterUIModule();
 void RegisterVorunConnectModule();
 void RegisterIMGUIModule();

@@ -30,6 +30,7 @@ class BinaryStreamRead : public TransferBase<BinaryStreamRead>
     static constexpr bool IsBuildingTypeTree() { return false; }
     uint32_t GetOptions() const { return m_Options; }
     void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
     bool IsWritingFileData() const { return false; }
     // A count that could not fit in the object was met; the object's data is incomplete.
     bool HasFailed() const { return m_Failed; }

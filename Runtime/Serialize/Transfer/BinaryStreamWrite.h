@@ -32,6 +32,7 @@ class BinaryStreamWrite : public TransferBase<BinaryStreamWrite>
     static constexpr bool IsBuildingTypeTree() { return false; }
     uint32_t GetOptions() const { return m_Options; }
     void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
     bool IsWritingFileData() const { return (m_Options & kTransferOptionFileData) != 0; }
     int32_t GetTargetPlatform() const { return m_TargetPlatform; }
 

@@ -34,6 +34,7 @@ class ReferenceRemapTransfer : public TransferBase<ReferenceRemapTransfer>
     static constexpr bool IsBuildingTypeTree() { return false; }
     uint32_t GetOptions() const { return m_Options; }
     void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
     bool IsWritingFileData() const { return false; }
     bool IsWriteBack() const { return m_WriteBack; }
     uint32_t GetCurrentMetaFlags() const { return m_CurrentFlags; }

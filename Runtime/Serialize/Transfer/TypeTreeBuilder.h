@@ -26,6 +26,9 @@ class TypeTreeBuilder : public TransferBase<TypeTreeBuilder>
     static constexpr bool IsBuildingTypeTree() { return true; }
     uint32_t GetOptions() const { return m_Options; }
     bool IsWritingFileData() const { return false; }
+    // A pointer the transferring owner hands to its fields' transfer code (a blob allocator).
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
 
     void BeginTransfer(const char* name, const char* typeName, const void* address, uint32_t metaFlags);
     void EndTransfer();
@@ -92,4 +95,5 @@ class TypeTreeBuilder : public TransferBase<TypeTreeBuilder>
     const char* m_ManagedStart = nullptr;
     size_t m_ManagedSize = 0;
     bool m_TypelessPending = false;
+    void* m_UserData = nullptr;
 };

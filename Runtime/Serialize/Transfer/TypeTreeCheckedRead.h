@@ -48,6 +48,9 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     bool IsWritingFileData() const { return false; }
     bool SwapsEndian() const { return (m_Options & kTransferOptionSwapEndian) != 0; }
     MemLabelId GetMemoryLabel() const { return m_Label; }
+    // A pointer the transferring owner hands to its fields' transfer code (a blob allocator).
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
 
     // A record is pushed for the three non-zero results; the caller ends it with EndTransfer.
     int32_t BeginTransfer(const char* name, const char* typeName, ConversionFunction* converter,
@@ -196,4 +199,5 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     dynamic_array<ArrayRecord> m_ArrayStack;
     bool m_Ended = false;
     bool m_Failed = false;
+    void* m_UserData = nullptr;
 };

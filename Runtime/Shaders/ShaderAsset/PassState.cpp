@@ -197,27 +197,37 @@ void PassState::BuildDeviceStates(GfxDevice& device, const ShaderPropertySheet* 
 
 bool PassState::PrepareStateForKey(int32_t key, const ShaderPropertySheet* material, const ShaderPropertySheet* global)
 {
-    for (const StateCacheEntry& entry : m_StateCache)
     {
-        if (entry.key == key)
+        ReadWriteSpinLock::AutoReadLock lock(m_StateCacheLock);
+        if (FindKeyLocked(key) != nullptr)
             return false;
     }
-    if (m_StateCache.size() == m_StateCache.capacity())
-        m_StateCache.reserve(std::max<size_t>(1, m_StateCache.capacity() * 2));
+    // Built outside the lock: the device may take its own.
     StateCacheEntry entry;
     BuildDeviceStates(GetGfxDevice(), material, global, entry);
     entry.key = key;
+    ReadWriteSpinLock::AutoWriteLock lock(m_StateCacheLock);
+    if (FindKeyLocked(key) != nullptr)
+        return false;
     m_StateCache.push_back(entry);
     return true;
 }
 
-const StateCacheEntry* PassState::FindStateEntry(int32_t key) const
+const StateCacheEntry* PassState::FindKeyLocked(int32_t key) const
 {
     for (const StateCacheEntry& entry : m_StateCache)
     {
         if (entry.key == key)
             return &entry;
     }
+    return nullptr;
+}
+
+const StateCacheEntry* PassState::FindStateEntry(int32_t key) const
+{
+    ReadWriteSpinLock::AutoReadLock lock(m_StateCacheLock);
+    if (const StateCacheEntry* entry = FindKeyLocked(key))
+        return entry;
     return m_StateCache.empty() ? nullptr : &m_StateCache[0];
 }
 
@@ -262,10 +272,16 @@ bool PassState::IsBlendSupported() const
 {
     if (m_HasUnusableProgram)
         return false;
-    if (m_StateCache.empty() || m_StateCache[0].blend == nullptr)
+    const DeviceBlendState* first = nullptr;
+    {
+        ReadWriteSpinLock::AutoReadLock lock(m_StateCacheLock);
+        if (!m_StateCache.empty())
+            first = m_StateCache[0].blend;
+    }
+    if (first == nullptr)
         return true;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const GfxBlendState& blend = m_StateCache[0].blend->sourceState;
+    const GfxBlendState& blend = first->sourceState;
     if (blend.separateMRTBlend != 0 && !caps.hasPerTargetBlend)
         return false;
     const int32_t targets = blend.separateMRTBlend != 0 ? kTargetCount : 1;

@@ -1,14 +1,16 @@
 #pragma once
 // The render state of a pass (every number a constant or a property), its programs per stage and
 // the device state objects built per material state key. Render-state numbers are resolved and
-// state objects made once per key on the main thread, when the material prepares its key; a pass
-// is applied afterwards on the recording thread.
+// state objects made once per key when the material prepares its key (the main thread, or a render
+// job's worker when a job meets a material whose key changed); a pass is applied afterwards on the
+// recording thread. Entries are never changed or removed once added, so a found entry stays valid.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class GfxDevice;
@@ -77,11 +79,12 @@ class PassState
 
     // The property ids the render state reads, into this state and the shader's list.
     void CollectStateProperties(const ShaderPropertySheet* defaults, std::vector<int32_t>& shaderStateProperties);
-    // False when the key has an entry already.
+    // False when the key has an entry already. Any thread: concurrent callers of one key add one
+    // entry, and the device states of the entry that lost the race are left to the device's maps.
     bool PrepareStateForKey(int32_t key, const ShaderPropertySheet* material, const ShaderPropertySheet* global);
     void BuildDeviceStates(GfxDevice& device, const ShaderPropertySheet* material, const ShaderPropertySheet* global,
                            StateCacheEntry& entry) const;
-    // The entry of the key, else entry 0 (null when there is none).
+    // The entry of the key, else entry 0 (null when there is none). Any thread.
     const StateCacheEntry* FindStateEntry(int32_t key) const;
 
     // Installs a program with usable variants (taking a reference), else marks the state.
@@ -108,15 +111,19 @@ class PassState
     int32_t m_LightModeIndex = 0;
     int32_t m_GpuProgramID = -1;
 
-    const std::vector<StateCacheEntry>& GetStateCache() const { return m_StateCache; }
     std::vector<ShaderKeywordSet> GetUnsupportedKeywordSets();
 
   private:
+    // The key's entry or null; the caller holds m_StateCacheLock.
+    const StateCacheEntry* FindKeyLocked(int32_t key) const;
     void MergeUnsupportedFrom(Program& program);
     // The error shader's variants into the outputs.
     void UseErrorShaderVariants(SubProgram* outVariants[kPassStageCount]) const;
 
-    std::vector<StateCacheEntry> m_StateCache;
+    // A deque keeps the entries where they are while others are appended; m_StateCacheLock guards
+    // the container, not the entries.
+    std::deque<StateCacheEntry> m_StateCache;
+    mutable ReadWriteSpinLock m_StateCacheLock;
     Program* m_Programs[kPassStageCount] = {};
     std::vector<ShaderKeywordSet> m_UnsupportedKeywordSets;
     ReadWriteSpinLock m_UnsupportedLock;

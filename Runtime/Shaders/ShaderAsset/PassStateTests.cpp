@@ -1,6 +1,8 @@
 #include "Runtime/Shaders/ShaderAsset/PassState.h"
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderAsset/RenderStateOverride.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
@@ -209,5 +211,60 @@ TEST_F(PassStateTest, AFailedChoiceWithTheErrorShaderMissingLeavesEveryOutputNul
         EXPECT_EQ(variant, nullptr);
     Shader::HandleShaderErrors();
     DestroyShader(shader);
+}
+
+class PassStateWorkersTest : public PassStateTest
+{
+  protected:
+    static void SetUpTestSuite() { InitializeJobSystem(); }
+    static void TearDownTestSuite() { ShutdownJobSystem(); }
+};
+
+// Render jobs on the workers prepare and look up the keys of one pass at once, each on its own
+// device: every key gets one entry, and an entry found stays the key's while others are added.
+TEST_F(PassStateWorkersTest, JobsPrepareAndFindKeysOfOnePassAtOnce)
+{
+    constexpr uint32_t kJobs = 4;
+    constexpr int32_t kKeys = 40;
+    struct Run
+    {
+        RecordingGfxDevice devices[kJobs];
+        Qarn::PassState state;
+        int32_t added[kJobs] = {};
+        int32_t wrong[kJobs] = {};
+    };
+    Run run;
+    JobFence fence;
+    ScheduleParallelJob(
+        fence,
+        [](void* userData, uint32_t index)
+        {
+            Run& r = *static_cast<Run*>(userData);
+            RenderJobDeviceScope scope(r.devices[index]);
+            // Each job walks the keys from its own start, so the jobs meet on every key.
+            for (int32_t k = 0; k < kKeys; ++k)
+            {
+                const int32_t key = (k + static_cast<int32_t>(index) * 7) % kKeys;
+                if (r.state.PrepareStateForKey(key, nullptr, nullptr))
+                    ++r.added[index];
+                const Qarn::StateCacheEntry* entry = r.state.FindStateEntry(key);
+                if (entry == nullptr || entry->key != key || entry->blend == nullptr)
+                    ++r.wrong[index];
+            }
+        },
+        &run, kJobs, nullptr, 0);
+    CompleteFence(fence);
+    int32_t added = 0;
+    for (uint32_t j = 0; j < kJobs; ++j)
+    {
+        added += run.added[j];
+        EXPECT_EQ(run.wrong[j], 0) << "job " << j;
+    }
+    EXPECT_EQ(added, kKeys);
+    for (int32_t key = 0; key < kKeys; ++key)
+    {
+        EXPECT_FALSE(run.state.PrepareStateForKey(key, nullptr, nullptr)) << "key " << key;
+        EXPECT_EQ(run.state.FindStateEntry(key)->key, key);
+    }
 }
 } // namespace

@@ -1,0 +1,25 @@
+#include "Managed/UI/UIGraphicInterfaces.h"
+
+#include "Managed/UI/UIAssembly.h"
+#include "Managed/UI/UIVertexHelper.h"
+
+namespace Managed::VorunEngine::UI
+{
+namespace
+{
+constexpr uint32_t kInterface = kUIClass | kTorvicTypeInterface | kTorvicTypeAbstract;
+using ModifyWholeMesh = void (IMeshModifier::*)(Mesh*);
+using ModifyVertices = void (IMeshModifier::*)(VertexHelper*);
+} // namespace
+
+TORVIC_CLASS(kUIAssembly, IRenderMaterialFilter, void, "VorunEngine.UI", "IRenderMaterialFilter", kInterface)
+{
+    Abstract<&IRenderMaterialFilter::ModifyRenderMaterial>("ModifyRenderMaterial");
+}
+
+TORVIC_CLASS(kUIAssembly, IMeshModifier, void, "VorunEngine.UI", "IMeshModifier", kInterface)
+{
+    Abstract<static_cast<ModifyWholeMesh>(&IMeshModifier::ModifyMesh)>("ModifyMesh");
+    Abstract<static_cast<ModifyVertices>(&IMeshModifier::ModifyMesh)>("ModifyMesh");
+}
+} // namespace Managed::VorunEngine::UI

@@ -1,0 +1,45 @@
+#include "Managed/UI/UILayoutInterfaces.h"
+
+#include "Managed/UI/UIAssembly.h"
+
+namespace Managed::VorunEngine::UI
+{
+namespace
+{
+constexpr uint32_t kInterface = kUIClass | kTorvicTypeInterface | kTorvicTypeAbstract;
+} // namespace
+
+TORVIC_CLASS(kUIAssembly, ILayoutSizeSource, void, "VorunEngine.UI", "ILayoutSizeSource", kInterface)
+{
+    Abstract<&ILayoutSizeSource::ComputeHorizontalSizes>("ComputeHorizontalSizes");
+    Abstract<&ILayoutSizeSource::ComputeVerticalSizes>("ComputeVerticalSizes");
+    Abstract<&ILayoutSizeSource::get_minWidth>("get_minWidth");
+    Abstract<&ILayoutSizeSource::get_preferredWidth>("get_preferredWidth");
+    Abstract<&ILayoutSizeSource::get_flexibleWidth>("get_flexibleWidth");
+    Abstract<&ILayoutSizeSource::get_minHeight>("get_minHeight");
+    Abstract<&ILayoutSizeSource::get_preferredHeight>("get_preferredHeight");
+    Abstract<&ILayoutSizeSource::get_flexibleHeight>("get_flexibleHeight");
+    Abstract<&ILayoutSizeSource::get_sizePriority>("get_sizePriority");
+}
+
+TORVIC_CLASS(kUIAssembly, ILayoutApplier, void, "VorunEngine.UI", "ILayoutApplier", kInterface)
+{
+    Abstract<&ILayoutApplier::ApplyHorizontalLayout>("ApplyHorizontalLayout");
+    Abstract<&ILayoutApplier::ApplyVerticalLayout>("ApplyVerticalLayout");
+}
+
+TORVIC_CLASS(kUIAssembly, ILayoutContainer, void, "VorunEngine.UI", "ILayoutContainer", kInterface)
+{
+    Implements<ILayoutApplier>();
+}
+
+TORVIC_CLASS(kUIAssembly, ISelfSizingLayout, void, "VorunEngine.UI", "ISelfSizingLayout", kInterface)
+{
+    Implements<ILayoutApplier>();
+}
+
+TORVIC_CLASS(kUIAssembly, ILayoutExclusion, void, "VorunEngine.UI", "ILayoutExclusion", kInterface)
+{
+    Abstract<&ILayoutExclusion::get_excludeFromLayout>("get_excludeFromLayout");
+}
+} // namespace Managed::VorunEngine::UI

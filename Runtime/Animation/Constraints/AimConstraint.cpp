@@ -1,0 +1,3 @@
+#include "Runtime/Animation/Constraints/AimConstraint.h"
+
+IMPLEMENT_OBJECT_CLASS(AimConstraint, ConstraintBehaviour, "Animation", 930106, kClassFlagsNone)

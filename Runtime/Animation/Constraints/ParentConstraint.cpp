@@ -1,0 +1,3 @@
+#include "Runtime/Animation/Constraints/ParentConstraint.h"
+
+IMPLEMENT_OBJECT_CLASS(ParentConstraint, ConstraintBehaviour, "Animation", 930105, kClassFlagsNone)

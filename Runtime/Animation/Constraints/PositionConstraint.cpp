@@ -1,0 +1,3 @@
+#include "Runtime/Animation/Constraints/PositionConstraint.h"
+
+IMPLEMENT_OBJECT_CLASS(PositionConstraint, ConstraintBehaviour, "Animation", 930102, kClassFlagsNone)

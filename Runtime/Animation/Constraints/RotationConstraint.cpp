@@ -1,0 +1,3 @@
+#include "Runtime/Animation/Constraints/RotationConstraint.h"
+
+IMPLEMENT_OBJECT_CLASS(RotationConstraint, ConstraintBehaviour, "Animation", 930103, kClassFlagsNone)

@@ -1,0 +1,3 @@
+#include "Runtime/Animation/Constraints/ScaleConstraint.h"
+
+IMPLEMENT_OBJECT_CLASS(ScaleConstraint, ConstraintBehaviour, "Animation", 930104, kClassFlagsNone)
