@@ -26,6 +26,7 @@ set(VORUN_UNBATCHED_LIBRARIES
   ModulesPhysics
   PlatformPhysX
   PlatformTorvicCorlibObjects
+  RuntimeAnimationVintral
   RuntimeCommandBuffer
   RuntimeGIEngine
   RuntimeGfxDevice
