@@ -16,13 +16,15 @@ endif()
 # per unit: rename the clash and take the library off this list. RuntimeUtilities registers
 # static objects (AnalyticsRecords.cpp) that an executable links only when it uses their source;
 # in a batch they would come in with any neighbour and construct at start-up in executables that
-# never did, which changes what those tests see.
+# never did, which changes what those tests see. In ModulesImageConversion, JpegDecoder.cpp gives
+# a class a member of an anonymous-namespace type, which gcc warns of in an included source.
 set(VORUN_UNBATCHED_LIBRARIES
   ManagedEngineApiAnimationObjects
   ManagedEngineApiCoreObjects
   ManagedEngineApiPhysicsObjects
   ManagedUIObjects
   ModulesAudioPublic
+  ModulesImageConversion
   ModulesPhysics
   PlatformPhysX
   PlatformTorvicCorlibObjects
