@@ -80,6 +80,7 @@ set(VORUN_THREADED_TESTS
   ModulesAudioTests
   ModulesUICanvasTests
   ModulesVideoTests
+  ModulesVorunWebRequestTests
   ModulesVideoAVFoundationTests
   ModulesXRTests
   PlatformASTCKitTests
