@@ -6,14 +6,13 @@
 // test), three frames; the third is compared with the committed golden image
 // TestImages/text-mesh-frame3.png. VORUN_REWRITE_GOLDEN=1 accepts a new image.
 #include "Classes/BundleBootTestSupport.h"
+#include "Classes/BundleGoldenFrame.h"
 #include "Classes/Fonts/SystemFonts.h"
-#include "Classes/GoldenImage.h"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,21 +113,8 @@ std::string DejaVuSansFile()
 
 void RunTextMeshFrames(const std::string& fontFile)
 {
-    ScopedTemporaryDirectory folder;
-    const std::string bundle = WriteProjectBundleOrExit(folder, Project(fontFile));
-    const std::filesystem::path frames = folder / "png";
-    std::filesystem::create_directories(frames);
-    const BundleFramesRun run = RunBundleFramesOnGLES(bundle, frames.string(), 3);
     std::vector<std::string> problems;
-    std::string third;
-    std::vector<uint8_t> pixels;
-    if (ReadThirdFrame(run, frames.string(), third, pixels, problems))
-    {
-        if (IsSingleColor(pixels))
-            problems.push_back("the third frame is one colour: nothing is drawn");
-        else if (const ::testing::AssertionResult matches = MatchesGoldenImage(third, kGolden); !matches)
-            problems.push_back(matches.message());
-    }
+    CheckThirdFrameWithGolden(Project(fontFile), kGolden, problems);
     ReportProblemsAndExit(problems, "text mesh frames checked");
 }
 

@@ -1,6 +1,5 @@
 // The text-rendering internal calls reached through the managed font, text mesh and text
 // generator classes, over real fonts and text meshes.
-#include "Classes/Fonts/SystemFonts.h"
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Managed/EngineApi/textrendering/TextRenderingFont.h"
 #include "Managed/EngineApi/textrendering/TextRenderingGenerator.h"
@@ -22,9 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -96,13 +93,7 @@ class TextBindingsTest : public TextTest
     {
         TextRendering::Font& font = MakeFont();
         font.SetFontSize(16);
-        TextRendering::FontCore& core = font.GetCore();
-        core.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
-        core.m_FontNames.push_back(EngineString("DejaVu Sans"));
-        const SystemFontInfo info = VorunFindFont("DejaVu Sans", false, 0);
-        std::ifstream file(info.path.c_str(), std::ios::binary);
-        for (auto it = std::istreambuf_iterator<char>(file); it != std::istreambuf_iterator<char>(); ++it)
-            core.m_FontData.push_back(*it);
+        EmbedSystemFace(font, "DejaVu Sans");
         Texture2D& texture = Produce<Texture2D>();
         texture.Reset();
         font.SetTexture(texture.GetInstanceID());
