@@ -26,7 +26,6 @@ enum LeftOutModule
     kIMGUI,
     kJSONSerialize,
     kVorunWebRequest,
-    kTLS,
 };
 } // namespace
 
@@ -38,4 +37,3 @@ void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }
 void RegisterIMGUIModule() { RegisterEmptyModule<kIMGUI>(); }
 void RegisterJSONSerializeModule() { RegisterEmptyModule<kJSONSerialize>(); }
 void RegisterVorunWebRequestModule() { RegisterEmptyModule<kVorunWebRequest>(); }
-void RegisterTLSModule() { RegisterEmptyModule<kTLS>(); }

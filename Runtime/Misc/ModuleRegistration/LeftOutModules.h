@@ -12,4 +12,3 @@ void RegisterVorunConnectModule();
 void RegisterIMGUIModule();
 void RegisterJSONSerializeModule();
 void RegisterVorunWebRequestModule();
-void RegisterTLSModule();
