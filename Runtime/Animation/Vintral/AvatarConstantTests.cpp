@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 using namespace vintral;
 using memory::ChainedAllocator;
@@ -275,4 +278,25 @@ TEST(AvatarConstant, AvatarSkeletonStoredUnderItsFormerName)
     ASSERT_FALSE(read.m_AvatarSkeleton.IsNull());
     EXPECT_EQ(read.m_AvatarSkeleton->m_Count, 3u);
     RenamedFieldTable::Get().Clear();
+}
+
+// The seed corpus of the avatar-constant fuzz target, when VORUN_FUZZ_SEED_DIRECTORY names a
+// folder: a selector byte (bit 0 checked read, bits 1-2 version drop), then the stream.
+TEST(AvatarConstant, FuzzSeeds)
+{
+    const char* directory = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
+    if (directory == nullptr)
+        GTEST_SKIP() << "no seed directory";
+    Avatar a;
+    OffsetPtr<AvatarConstant> root;
+    root.Set(&a.constant);
+    const Bytes bytes = TransferTest::WriteStreamOf(Root<OffsetPtr<AvatarConstant>>{root, a.allocator});
+    for (uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(1 | 2), uint8_t(1 | 4)})
+    {
+        std::FILE* file = std::fopen((std::string(directory) + "/avatar-" + std::to_string(mode)).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(&mode, 1, 1, file);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
 }
