@@ -41,30 +41,18 @@ template <typename T> void SetSlot(uint32_t& countField, OffsetPtr<T>& pointer, 
     pointer.Set(count == 0 ? nullptr : elements);
 }
 
-// Points five slots of a flag or weight record into one element block, slot 0 at its start, so
-// that releasing slot 0's target releases every element. Pointers of empty slots stay null.
+// A flag or weight record (five slots of the same names) with its one element block, in the
+// block order positions, rotations, scales, floats, integers; slot 0's pointer holds the block
+// start even when it has no elements, so releasing its target releases every element.
 template <typename T, typename Record>
-void PlaceSlots(Record& record, T* block, const uint32_t (&counts)[5], OffsetPtr<T> Record::*const (&slots)[5],
-                uint32_t Record::*const (&countFields)[5])
-{
-    T* cursor = block;
-    for (int slot = 0; slot < 5; ++slot)
-    {
-        record.*countFields[slot] = counts[slot];
-        (record.*slots[slot]).Set(counts[slot] == 0 && slot != 0 ? nullptr : cursor);
-        cursor += counts[slot];
-    }
-}
-
-template <typename T, typename Record>
-Record* NewSlotRecord(const uint32_t (&counts)[5], OffsetPtr<T> Record::*const (&slots)[5],
-                      uint32_t Record::*const (&countFields)[5], memory::Allocator& allocator)
+Record* NewSlotRecord(const ValueArrayConstant& constant, memory::Allocator& allocator)
 {
     void* memory = allocator.Allocate(sizeof(Record), alignof(Record));
     if (memory == nullptr)
         return nullptr;
     Record* record = new (memory) Record();
-    const uint32_t total = counts[0] + counts[1] + counts[2] + counts[3] + counts[4];
+    const KindCounts k = CountKinds(constant);
+    const uint32_t total = k.positions + k.rotations + k.scales + k.floats + k.ints;
     if (total == 0)
         return record;
     T* block = static_cast<T*>(allocator.Allocate(sizeof(T) * total, alignof(T)));
@@ -74,8 +62,28 @@ Record* NewSlotRecord(const uint32_t (&counts)[5], OffsetPtr<T> Record::*const (
         return nullptr;
     }
     std::memset(static_cast<void*>(block), 0, sizeof(T) * total);
-    PlaceSlots(*record, block, counts, slots, countFields);
+    T* cursor = block;
+    auto place = [&cursor](uint32_t& countField, OffsetPtr<T>& pointer, uint32_t count, bool first)
+    {
+        countField = count;
+        pointer.Set(count == 0 && !first ? nullptr : cursor);
+        cursor += count;
+    };
+    place(record->m_PositionCount, record->m_PositionValues, k.positions, true);
+    place(record->m_QuaternionCount, record->m_QuaternionValues, k.rotations, false);
+    place(record->m_ScaleCount, record->m_ScaleValues, k.scales, false);
+    place(record->m_FloatCount, record->m_FloatValues, k.floats, false);
+    place(record->m_IntCount, record->m_IntValues, k.ints, false);
     return record;
+}
+
+template <typename Record> void FreeSlotRecord(Record* record, memory::Allocator& allocator)
+{
+    if (record == nullptr)
+        return;
+    if (!record->m_PositionValues.IsNull())
+        allocator.Deallocate(record->m_PositionValues.Get());
+    allocator.Deallocate(record);
 }
 } // namespace
 
@@ -187,46 +195,19 @@ void FreeValueArray(ValueArray* values, memory::Allocator& allocator)
 
 ValueFlagArray* NewValueFlagArray(const ValueArrayConstant& constant, memory::Allocator& allocator)
 {
-    const KindCounts k = CountKinds(constant);
-    static constexpr OffsetPtr<uint8_t> ValueFlagArray::*kSlots[5] = {
-        &ValueFlagArray::m_PositionValues, &ValueFlagArray::m_QuaternionValues, &ValueFlagArray::m_ScaleValues,
-        &ValueFlagArray::m_FloatValues, &ValueFlagArray::m_IntValues};
-    static constexpr uint32_t ValueFlagArray::*kCounts[5] = {
-        &ValueFlagArray::m_PositionCount, &ValueFlagArray::m_QuaternionCount, &ValueFlagArray::m_ScaleCount,
-        &ValueFlagArray::m_FloatCount, &ValueFlagArray::m_IntCount};
-    const uint32_t counts[5] = {k.positions, k.rotations, k.scales, k.floats, k.ints};
-    return NewSlotRecord<uint8_t, ValueFlagArray>(counts, kSlots, kCounts, allocator);
+    return NewSlotRecord<uint8_t, ValueFlagArray>(constant, allocator);
 }
 
-void FreeValueFlagArray(ValueFlagArray* flags, memory::Allocator& allocator)
-{
-    if (flags == nullptr)
-        return;
-    if (!flags->m_PositionValues.IsNull())
-        allocator.Deallocate(flags->m_PositionValues.Get());
-    allocator.Deallocate(flags);
-}
+void FreeValueFlagArray(ValueFlagArray* flags, memory::Allocator& allocator) { FreeSlotRecord(flags, allocator); }
 
+// Floats sit in slot 4 of the record but before the integers in the block.
 ValueWeightArray* NewValueWeightArray(const ValueArrayConstant& constant, memory::Allocator& allocator)
 {
-    const KindCounts k = CountKinds(constant);
-    // Block order positions, rotations, scales, floats, integers: floats sit in slot 4.
-    static constexpr OffsetPtr<float> ValueWeightArray::*kSlots[5] = {
-        &ValueWeightArray::m_PositionValues, &ValueWeightArray::m_QuaternionValues, &ValueWeightArray::m_ScaleValues,
-        &ValueWeightArray::m_FloatValues, &ValueWeightArray::m_IntValues};
-    static constexpr uint32_t ValueWeightArray::*kCounts[5] = {
-        &ValueWeightArray::m_PositionCount, &ValueWeightArray::m_QuaternionCount, &ValueWeightArray::m_ScaleCount,
-        &ValueWeightArray::m_FloatCount, &ValueWeightArray::m_IntCount};
-    const uint32_t counts[5] = {k.positions, k.rotations, k.scales, k.floats, k.ints};
-    return NewSlotRecord<float, ValueWeightArray>(counts, kSlots, kCounts, allocator);
+    return NewSlotRecord<float, ValueWeightArray>(constant, allocator);
 }
 
 void FreeValueWeightArray(ValueWeightArray* weights, memory::Allocator& allocator)
 {
-    if (weights == nullptr)
-        return;
-    if (!weights->m_PositionValues.IsNull())
-        allocator.Deallocate(weights->m_PositionValues.Get());
-    allocator.Deallocate(weights);
+    FreeSlotRecord(weights, allocator);
 }
 } // namespace vintral
