@@ -4,6 +4,7 @@
 // the upgrades run), into a chained allocator. The blob is then walked by writing it
 // back, a skeleton that validates is posed and a controller that passes its check has its blend
 // trees evaluated.
+#include "Fuzz/FuzzAnimationBlobRead.h"
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/Animation/Vintral/AnimationRenamedFields.h"
 #include "Runtime/Animation/Vintral/BlendTreeWeights.h"
@@ -27,17 +28,6 @@ using namespace vintral;
 namespace
 {
 bool SwallowConsole(int32_t, const char*, va_list) { return false; }
-
-template <typename R> struct Root
-{
-    OffsetPtr<R>& record;
-    memory::ChainedAllocator& allocator;
-    template <typename Kind> void operator()(Kind& transfer) const
-    {
-        transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
-        transfer.Transfer("Base", record);
-    }
-};
 
 void Pose(const Skeleton& skeleton, memory::Allocator& allocator)
 {
@@ -87,30 +77,9 @@ template <typename R> void Read(const TransferTest::Bytes& bytes, bool checked, 
 {
     memory::ChainedAllocator allocator(kMemAnimation);
     OffsetPtr<R> record;
-    if (checked)
-    {
-        static const TypeTree s_Tree = []
-        {
-            memory::ChainedAllocator unused(kMemAnimation);
-            OffsetPtr<R> described;
-            TypeTree tree;
-            TypeTreeBuilder builder(tree, 0);
-            Root<R>{described, unused}(builder);
-            return tree;
-        }();
-        TypeTree tree = s_Tree;
-        for (uint32_t i = 0; i < tree.GetNodeCount(); ++i)
-        {
-            TypeTreeNode& node = tree.Node(TypeTreeIterator(&tree, i));
-            if (node.m_Version > 1)
-                node.m_Version = static_cast<uint16_t>(node.m_Version > versionDrop ? node.m_Version - versionDrop : 0);
-        }
-        TransferTest::ReadCheckedOf(tree, bytes, Root<R>{record, allocator});
-    }
-    else
-        TransferTest::ReadStreamOf(bytes, Root<R>{record, allocator});
+    FuzzReadBlob(bytes, checked, versionDrop, record, allocator);
     FUZZ_CHECK(!record.IsNull());
-    TransferTest::WriteStreamOf(Root<R>{record, allocator});
+    TransferTest::WriteStreamOf(FuzzBlobRoot<R>{record, allocator});
     if constexpr (std::is_same_v<R, Skeleton>)
         Pose(*record, allocator);
     if constexpr (std::is_same_v<R, ControllerConstant>)

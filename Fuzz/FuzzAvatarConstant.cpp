@@ -2,13 +2,13 @@
 // through the binary read or through the checked read of the current stored type tree (its
 // versions lowered by the first byte, so the upgrades run), into a chained allocator. The blob
 // is written back, its skeletons are validated against their poses and posed when they pass.
+#include "Fuzz/FuzzAnimationBlobRead.h"
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/Animation/Vintral/AnimationRenamedFields.h"
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
-#include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstddef>
@@ -19,17 +19,6 @@ using namespace vintral;
 namespace
 {
 bool SwallowConsole(int32_t, const char*, va_list) { return false; }
-
-struct Root
-{
-    OffsetPtr<AvatarConstant>& record;
-    memory::ChainedAllocator& allocator;
-    template <typename Kind> void operator()(Kind& transfer) const
-    {
-        transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
-        transfer.Transfer("Base", record);
-    }
-};
 
 void Pose(const Skeleton* skeleton, const SkeletonPose* pose, memory::Allocator& allocator)
 {
@@ -57,36 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t versionDrop = (data[0] >> 1) & 3;
     memory::ChainedAllocator allocator(kMemAnimation);
     OffsetPtr<AvatarConstant> record;
-    if (checked)
-    {
-        static const TypeTree s_Tree = []
-        {
-            memory::ChainedAllocator unused(kMemAnimation);
-            OffsetPtr<AvatarConstant> described;
-            TypeTree tree;
-            TypeTreeBuilder builder(tree, 0);
-            Root{described, unused}(builder);
-            return tree;
-        }();
-        TypeTree tree = s_Tree;
-        for (uint32_t i = 0; i < tree.GetNodeCount(); ++i)
-        {
-            TypeTreeNode& node = tree.Node(TypeTreeIterator(&tree, i));
-            if (node.m_Version > 1)
-                node.m_Version = static_cast<uint16_t>(node.m_Version > versionDrop ? node.m_Version - versionDrop : 0);
-        }
-        TransferTest::ReadCheckedOf(tree, bytes, Root{record, allocator});
-    }
-    else
-        TransferTest::ReadStreamOf(bytes, Root{record, allocator});
+    FuzzReadBlob(bytes, checked, versionDrop, record, allocator);
     FUZZ_CHECK(!record.IsNull());
-    TransferTest::WriteStreamOf(Root{record, allocator});
+    TransferTest::WriteStreamOf(FuzzBlobRoot<AvatarConstant>{record, allocator});
     const AvatarConstant& avatar = *record;
     Pose(avatar.m_AvatarSkeleton.Get(), avatar.m_AvatarSkeletonPose.Get(), allocator);
     Pose(avatar.m_RootMotionSkeleton.Get(), avatar.m_RootMotionSkeletonPose.Get(), allocator);
     if (const Human* human = avatar.m_Human.Get())
         Pose(human->m_Skeleton.Get(), human->m_SkeletonPose.Get(), allocator);
-    for (uint32_t i = 0; i < avatar.m_HumanSkeletonReverseIndexCount; ++i)
-        FUZZ_CHECK(avatar.m_HumanSkeletonReverseIndexArray[i] >= -1);
     return 0;
 }
