@@ -4,10 +4,10 @@
 // the upgrades run), into a chained allocator. The blob is then walked by writing it
 // back, a skeleton that validates is posed and a controller that passes its check has its blend
 // trees evaluated.
-#include "Fuzz/FuzzAnimationBlobRead.h"
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/Animation/Vintral/AnimationRenamedFields.h"
 #include "Runtime/Animation/Vintral/BlendTreeWeights.h"
+#include "Runtime/Animation/Vintral/BlobReadTestHelpers.h"
 #include "Runtime/Animation/Vintral/BoneMuscles.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/ClipMuscleConstant.h"

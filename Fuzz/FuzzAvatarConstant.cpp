@@ -2,10 +2,10 @@
 // through the binary read or through the checked read of the current stored type tree (its
 // versions lowered by the first byte, so the upgrades run), into a chained allocator. The blob
 // is written back, its skeletons are validated against their poses and posed when they pass.
-#include "Fuzz/FuzzAnimationBlobRead.h"
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/Animation/Vintral/AnimationRenamedFields.h"
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
+#include "Runtime/Animation/Vintral/BlobReadTestHelpers.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"

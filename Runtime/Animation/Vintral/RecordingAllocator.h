@@ -1,5 +1,5 @@
 #pragma once
-// Test allocator: heap blocks, with every request and release recorded so tests can check
+// An allocator for tests and benchmarks: heap blocks, with every request and release recorded so tests can check
 // sizes, alignments and release orders.
 #include "Runtime/Animation/Vintral/Allocator.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Reading an animation constant blob from fuzzed bytes for the animation fuzz targets: through
+// Reading a constant blob from outside bytes, for the fuzz targets of the animation runtime: through
 // the binary read, or through the checked read of the record's current stored type tree with
 // its versions lowered by versionDrop (so the upgrades run), into the caller's allocator.
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
