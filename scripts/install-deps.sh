@@ -13,6 +13,7 @@ packages=(
   libplist-dev libbullet-dev libqhull-dev libsndfile1-dev libvorbis-dev libmpg123-dev
   libmbedtls-dev ca-certificates libcurl4-openssl-dev libfontconfig-dev fonts-dejavu-core
   libdw-dev strace
+  libfreetype-dev
 )
 
 missing=()

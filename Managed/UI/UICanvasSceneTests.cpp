@@ -1,14 +1,18 @@
-// A written scene with an overlay canvas and its canvas scaler, loaded through the real player
-// loop: the scaler's stored fields, written by the data writer from the scaler class's own fields,
-// reach the managed instance.
+// Written scenes loaded through the real player loop: an overlay canvas whose scaler's stored fields,
+// written by the data writer from the scaler class's own fields, reach the managed instance; and
+// images whose sprite, texture and fill stored under older keys and out of range load repaired.
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UICanvasScaler.h"
+#include "Managed/UI/UIImage.h"
+#include "Managed/UI/UIRawImage.h"
 #include "Modules/UI/Canvas/Canvas.h"
 #include "Modules/UI/Canvas/UICanvasClasses.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/PlayerLoop/DataFolderLoopTestFixture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -18,8 +22,15 @@
 
 namespace
 {
+// The canvas classes, and the textures and sprites the images draw.
+void RegisterSceneClasses(TypeRegistry& registry)
+{
+    RegisterUICanvasClasses(registry);
+    RegisterTextureClasses(registry);
+    RegisterSpriteClass(registry);
+}
 testing::Environment* const g_Environment =
-    testing::AddGlobalTestEnvironment(new DataFolderLoopObjectModel(&RegisterUICanvasClasses));
+    testing::AddGlobalTestEnvironment(new DataFolderLoopObjectModel(&RegisterSceneClasses));
 
 class CanvasSceneTest : public DataFolderLoopTest
 {
@@ -29,6 +40,8 @@ class CanvasSceneTest : public DataFolderLoopTest
     {
         EnsureTestScriptingRuntime();
         ASSERT_NE(TorvicClassOf<Managed::VorunEngine::UI::CanvasScaler>(), nullptr);
+        ASSERT_NE(TorvicClassOf<Managed::VorunEngine::UI::Image>(), nullptr);
+        ASSERT_NE(TorvicClassOf<Managed::VorunEngine::UI::RawImage>(), nullptr);
         DataFolderLoopTest::SetUp();
     }
 
@@ -58,6 +71,19 @@ class CanvasSceneTest : public DataFolderLoopTest
             ]
         })";
     }
+    // Runs frames until the first scene has loaded, at most 8.
+    bool LoadWrittenScene()
+    {
+        GetTimeManager().ResetTime(true);
+        LoadSceneOperation* load = LoadFirstScene();
+        if (load == nullptr)
+            return false;
+        for (int frame = 0; frame < 8 && !load->IsDone(); ++frame)
+            RunFrame(0.02);
+        const bool done = load->IsDone();
+        load->Release();
+        return done;
+    }
     const char* ScriptAssembly() const override { return Managed::VorunEngine::UI::kUIAssembly; }
     // The scaler's assembly is linked in; it defines its classes itself.
     void DefineScriptClasses() override {}
@@ -70,13 +96,7 @@ class CanvasSceneTest : public DataFolderLoopTest
 
 TEST_F(CanvasSceneTest, TheWrittenScalersFieldsLoadIntoItsManagedInstance)
 {
-    GetTimeManager().ResetTime(true);
-    LoadSceneOperation* load = LoadFirstScene();
-    ASSERT_NE(load, nullptr);
-    for (int frame = 0; frame < 8 && !load->IsDone(); ++frame)
-        RunFrame(0.02);
-    ASSERT_TRUE(load->IsDone());
-    load->Release();
+    ASSERT_TRUE(LoadWrittenScene());
 
     Transform* transform = FindGameObjectByPath("Canvas");
     ASSERT_NE(transform, nullptr);
@@ -94,5 +114,89 @@ TEST_F(CanvasSceneTest, TheWrittenScalersFieldsLoadIntoItsManagedInstance)
     EXPECT_EQ(scaler->m_WidthHeightBlend, 0.5f);
     EXPECT_EQ(scaler->m_FallbackDpi, 120.0f);
     EXPECT_EQ(scaler->m_SpriteDpi, 96.0f) << "a field left out keeps the constructor's value";
+}
+
+// An overlay canvas with an image whose sprite and fill are stored under the keys of older data, and
+// a raw image of the sprite's texture.
+class ImageSceneTest : public CanvasSceneTest
+{
+  protected:
+    const char* Description() const override
+    {
+        return R"({
+            "scenes": [
+                {"path": "Assets/Scenes/Images.vorun",
+                 "objects": [
+                    {"class": "GameObject", "id": 1,
+                     "fields": {"m_Name": "Canvas", "m_IsActive": true,
+                                "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
+                    {"class": "RectTransform", "id": 2,
+                     "fields": {"m_GameObject": {"ref": 1}, "m_Children": [{"ref": 11}, {"ref": 21}]}},
+                    {"class": "GameObject", "id": 10,
+                     "fields": {"m_Name": "Image", "m_IsActive": true,
+                                "m_Component": [{"component": {"ref": 11}}, {"component": {"ref": 12}},
+                                                {"component": {"ref": 13}}]}},
+                    {"class": "RectTransform", "id": 11, "fields": {"m_GameObject": {"ref": 10}, "m_Father": {"ref": 2}}},
+                    {"class": "CanvasRenderer", "id": 12, "fields": {"m_GameObject": {"ref": 10}}},
+                    {"class": "MonoBehaviour", "id": 13,
+                     "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1,
+                                "m_Script": {"file": "sharedassets0.assets", "ref": 3},
+                                "m_Frame": {"file": "sharedassets0.assets", "ref": 30}, "m_Kind": 3, "m_FillKind": 0, "m_FillStart": 2,
+                                "m_FillFraction": 5}},
+                    {"class": "GameObject", "id": 20,
+                     "fields": {"m_Name": "Raw", "m_IsActive": true,
+                                "m_Component": [{"component": {"ref": 21}}, {"component": {"ref": 22}},
+                                                {"component": {"ref": 23}}]}},
+                    {"class": "RectTransform", "id": 21, "fields": {"m_GameObject": {"ref": 20}, "m_Father": {"ref": 2}}},
+                    {"class": "CanvasRenderer", "id": 22, "fields": {"m_GameObject": {"ref": 20}}},
+                    {"class": "MonoBehaviour", "id": 23,
+                     "fields": {"m_GameObject": {"ref": 20}, "m_Enabled": 1,
+                                "m_Script": {"file": "sharedassets0.assets", "ref": 4},
+                                "m_Tex": {"file": "sharedassets0.assets", "ref": 31}}},
+                    {"class": "Canvas", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
+                                                           "m_RenderMode": 0}}],
+                 "assets": [
+                    {"class": "MonoScript", "id": 3,
+                     "fields": {"m_Name": "Image", "m_ClassName": "Image",
+                                "m_Namespace": "VorunEngine.UI", "m_AssemblyName": "VorunEngine.UI.dll"}},
+                    {"class": "MonoScript", "id": 4,
+                     "fields": {"m_Name": "RawImage", "m_ClassName": "RawImage",
+                                "m_Namespace": "VorunEngine.UI", "m_AssemblyName": "VorunEngine.UI.dll"}},
+                    {"class": "Texture2D", "id": 31, "fields": {"m_Name": "Pixels"}},
+                    {"class": "Sprite", "id": 30,
+                     "fields": {"m_Name": "Frame", "m_PixelsToUnits": 100,
+                                "m_Rect": {"x": 0, "y": 0, "width": 16, "height": 16},
+                                "m_RD": {"texture": {"ref": 31},
+                                         "textureRect": {"x": 0, "y": 0, "width": 16, "height": 16}}}}]}
+            ]
+        })";
+    }
+};
+
+TEST_F(ImageSceneTest, WrittenImagesLoadTheirSpriteAndTextureUnderTheOldKeysAndRepairTheirFill)
+{
+    ASSERT_TRUE(LoadWrittenScene());
+
+    Transform* imageTransform = FindGameObjectByPath("Canvas/Image");
+    ASSERT_NE(imageTransform, nullptr);
+    auto* image = reinterpret_cast<Managed::VorunEngine::UI::Image*>(
+        imageTransform->GetGameObject().QueryComponent<MonoBehaviour>()->GetInstance());
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->get_sprite(), nullptr) << "\"m_Frame\" loads the sprite";
+    EXPECT_EQ(image->get_kind(), Managed::VorunEngine::UI::ImageKind::Filled);
+    EXPECT_EQ(image->get_fillStart(), 0) << "start 2 of a horizontal fill is repaired";
+    EXPECT_EQ(image->get_fillFraction(), 1.0f);
+
+    Transform* rawTransform = FindGameObjectByPath("Canvas/Raw");
+    ASSERT_NE(rawTransform, nullptr);
+    auto* raw = reinterpret_cast<Managed::VorunEngine::UI::RawImage*>(
+        rawTransform->GetGameObject().QueryComponent<MonoBehaviour>()->GetInstance());
+    ASSERT_NE(raw, nullptr);
+    ASSERT_NE(raw->get_texture(), nullptr) << "\"m_Tex\" loads the texture";
+    EXPECT_EQ(raw->get_texture()->m_CachedPtr, image->get_sprite()->get_texture()->m_CachedPtr);
+
+    // The scene's assets stay loaded after the test; the fixture unloads the scene objects only.
+    DestroySingleObject(static_cast<Object*>(image->get_sprite()->m_CachedPtr));
+    DestroySingleObject(static_cast<Object*>(raw->get_texture()->m_CachedPtr));
 }
 } // namespace

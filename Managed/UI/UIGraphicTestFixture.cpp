@@ -67,9 +67,6 @@ Api::UI::Graphic* GraphicTest::MakeGraphicOf(TorvicClass* graphicClass, const ch
     RectOf(object).SetSizeDelta(size);
     EXPECT_TRUE(AddComponent(object, Produce<UI::CanvasRenderer>()));
     auto* graphic = static_cast<Api::UI::Graphic*>(AddScript(object, graphicClass));
-    // The rectangle's managed class lives in the core module while its native type names the UI
-    // module, so the script manager's component lookup cannot find it; the cache is filled here.
-    graphic->m_RectTransform = WrapperOf<Api::RectTransform>(RectOf(object));
     graphic->MarkAllDirty();
     return graphic;
 }

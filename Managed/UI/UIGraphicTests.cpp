@@ -52,6 +52,17 @@ using Managed::GraphicTests::TestGraphic;
 using Managed::GraphicTests::TestModifier;
 using Calls_t = std::vector<std::string>;
 
+TEST_F(GraphicTest, TheRectangleIsFoundThroughTheComponentQueryAsARectTransform)
+{
+    TestGraphic* graphic = MakeGraphic("g");
+    Api::RectTransform* rect = graphic->GetComponent<Api::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->m_CachedPtr, static_cast<void*>(graphic->get_transform()->m_CachedPtr));
+    EXPECT_TRUE(torvic_class_has_parent(graphic->get_transform()->klass, TorvicClassOf<Api::RectTransform>()))
+        << "the wrapper of a rectangle is a RectTransform, not a plain Transform";
+    EXPECT_EQ(graphic->get_rectTransform(), rect);
+}
+
 TEST_F(GraphicTest, ANewColourQueuesOneRebuildThatRecoloursTheDefaultQuad)
 {
     TestGraphic* graphic = MakeGraphic("g");

@@ -67,8 +67,12 @@ void LayoutElement::set_sizePriority(int32_t value)
 
 void LayoutElement::MarkDirty()
 {
-    if (!TorvicCallVirtual<&UIComponentBase::IsActive>(this))
-        return;
+    if (TorvicCallVirtual<&UIComponentBase::IsActive>(this))
+        MarkRootDirty();
+}
+
+void LayoutElement::MarkRootDirty()
+{
     if (RectTransform* rect = LayoutRebuildPass::AsRect(get_transform()))
         LayoutRebuildPass::MarkLayoutRootDirty(rect);
 }
@@ -81,7 +85,8 @@ void LayoutElement::OnEnable()
 
 void LayoutElement::OnDisable()
 {
-    MarkDirty();
+    // No longer active here, so the root is marked without the active test of MarkDirty.
+    MarkRootDirty();
     UIComponentBase::OnDisable();
 }
 
@@ -122,6 +127,7 @@ TORVIC_CLASS(kUIAssembly, LayoutElement, UIEvents::UIComponentBase, "VorunEngine
     Virtual<&LayoutElement::ComputeHorizontalSizes>("ComputeHorizontalSizes");
     Virtual<&LayoutElement::ComputeVerticalSizes>("ComputeVerticalSizes");
     Virtual<&LayoutElement::MarkDirty>("MarkDirty", kTorvicMethodFamily);
+    Method<&LayoutElement::MarkRootDirty>("MarkRootDirty", kTorvicMethodPrivate);
     Virtual<&LayoutElement::OnEnable>("OnEnable", kTorvicMethodFamily);
     Virtual<&LayoutElement::OnDisable>("OnDisable", kTorvicMethodFamily);
     Virtual<&LayoutElement::OnTransformParentChanged>("OnTransformParentChanged", kTorvicMethodFamily);

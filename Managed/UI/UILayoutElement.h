@@ -42,6 +42,8 @@ struct LayoutElement : UIEvents::UIComponentBase
     void ComputeHorizontalSizes() {}
     void ComputeVerticalSizes() {}
     void MarkDirty();
+    // Internal step, registered as a private member.
+    void MarkRootDirty();
 
     void OnEnable();
     void OnDisable();

@@ -310,6 +310,7 @@ TEST_F(LayoutTest, ALayoutElementReportsOnlyWhatIsSetAndMarksItsRootOncePerChang
     Run();
 
     NativeOf(element).SetEnabled(false);
+    EXPECT_EQ(Queued(), std::vector<std::string>{"group"}) << "disabling marks the parent layout";
     Run();
     element->set_minWidth(10.0f);
     EXPECT_TRUE(Queued().empty()) << "an inactive element marks nothing";

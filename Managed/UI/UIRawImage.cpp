@@ -11,7 +11,7 @@ namespace Managed::VorunEngine::UI
 void RawImage::Construct()
 {
     m_UvRegion = {0.0f, 0.0f, 1.0f, 1.0f};
-    Graphic::Construct();
+    MaskAwareGraphic::Construct();
     m_PopulatesMeshDirectly = false;
 }
 
@@ -89,7 +89,7 @@ namespace
 using PopulateVertices = void (RawImage::*)(VertexHelper*);
 } // namespace
 
-TORVIC_CLASS(kUIAssembly, RawImage, Graphic, "VorunEngine.UI", "RawImage", kUIClass)
+TORVIC_CLASS(kUIAssembly, RawImage, MaskAwareGraphic, "VorunEngine.UI", "RawImage", kUIClass)
 {
     Attribute<ComponentMenuAttribute>([](ComponentMenuAttribute* attribute)
                                       { attribute->Construct(torvic_string_new_utf8("UI/Raw Image", 12), 12); });

@@ -1,11 +1,11 @@
 #pragma once
 // VorunEngine.UI.RawImage: draws a texture, or a rectangular window of it, as one quad. A texture
 // change reaches both the geometry and the material; a uv change only the geometry. Main thread.
-#include "Managed/UI/UIGraphic.h"
+#include "Managed/UI/UIMaskAwareGraphic.h"
 
 namespace Managed::VorunEngine::UI
 {
-struct RawImage : Graphic
+struct RawImage : MaskAwareGraphic
 {
     Texture* m_Texture;
     // In texture coordinates.

@@ -1,18 +1,10 @@
 // The stencil material cache over real materials of shaders with and without the UI stencil
 // properties, on a recording device.
-#include "Managed/UI/UIComponentTestFixture.h"
-#include "Managed/UI/UIStencilMaterialCache.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
-#include "Runtime/Shaders/Material/Material.h"
+#include "Managed/UI/UIStencilTestFixture.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Utilities/BootConfigData.h"
 
 #include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace
 {
@@ -20,70 +12,13 @@ namespace Api = Managed::VorunEngine;
 namespace Stencil = Api::UI;
 using Api::UI::StencilMaterialCache;
 
-const GfxDeviceRenderer kRenderers[] = {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererMetal};
-
-class StencilMaterialCacheTest : public UIComponentTest
+class StencilMaterialCacheTest : public StencilTest
 {
   protected:
-    void SetUp() override
-    {
-        for (GfxDeviceRenderer renderer : kRenderers)
-            SetRealGfxDeviceCreator(renderer, &RecordingGfxDevice::CreateForRenderer);
-        GetBootConfigData().Set("force-gfx-direct", "");
-        ASSERT_NE(CreateGfxDevice(3), nullptr);
-        UIComponentTest::SetUp();
-    }
-    void TearDown() override
-    {
-        StencilMaterialCache::ReleaseAll();
-        UIComponentTest::TearDown();
-        for (Shader* shader : m_Shaders)
-            ShaderTest::DestroyShader(shader);
-        DestroyGfxDevice();
-        for (GfxDeviceRenderer renderer : kRenderers)
-            SetRealGfxDeviceCreator(renderer, nullptr);
-        GetBootConfigData().Clear();
-    }
-    // A material of a new shader with one pass and the given properties.
-    Api::Material* MaterialWith(const char* name, std::vector<const char*> properties)
-    {
-        SerializedShader parsed =
-            ShaderTest::ShaderOf(name, {ShaderTest::SubShaderOf({ShaderTest::NormalPass("P", nullptr)})});
-        for (const char* property : properties)
-        {
-            SerializedProperty prop;
-            prop.m_Name = property;
-            prop.m_Type = 2;
-            parsed.m_PropInfo.m_Props.push_back(prop);
-        }
-        Shader* shader = ShaderTest::BuildShader(parsed);
-        m_Shaders.push_back(shader);
-        Material* material = Material::CreateMaterial(shader, 0);
-        material->SetName(name);
-        m_Made.push_back(material->GetInstanceID());
-        return WrapperOf<Api::Material>(*material);
-    }
-    Api::Material* StencilMaterial(bool alphaClip = true)
-    {
-        std::vector<const char*> properties = {Stencil::kStencilRefProperty,       Stencil::kStencilOpProperty,
-                                               Stencil::kStencilCompareProperty,   Stencil::kStencilReadMaskProperty,
-                                               Stencil::kStencilWriteMaskProperty, Stencil::kColorWriteMaskProperty};
-        if (alphaClip)
-            properties.push_back(Stencil::kUseAlphaClipProperty);
-        return MaterialWith("UI/Test", properties);
-    }
-    static Material& NativeOf(Api::Material* material) { return *static_cast<Material*>(material->m_CachedPtr); }
-    static float Value(Api::Material* material, const char* property)
-    {
-        return NativeOf(material).GetFloat(ShaderTest::Name(property));
-    }
-    static int32_t Entries() { return StencilMaterialCache::entries->get_Count(); }
     static Api::Material* InsideOneMask(Api::Material* base)
     {
         return StencilMaterialCache::Acquire(base, 1, Stencil::kStencilKeep, Stencil::kCompareEqual, 15, 1, 0);
     }
-
-    std::vector<Shader*> m_Shaders;
 };
 
 TEST_F(StencilMaterialCacheTest, ACopyCarriesItsSettingsAndEqualSettingsShareIt)

@@ -12,3 +12,7 @@
 #define SCRIPTING_CLASS_TABLE_ENTRIES "Modules/TextRendering/TextRenderingScriptingClassEntries.def"
 #define SCRIPTING_CLASS_TABLE_COUNT 6
 #include "Runtime/Scripting/ScriptingClassTableRecord.inl"
+
+// VorunEngine.Font.InvokeTextureRebuilt_Internal with the font's wrapper; with an exception slot
+// the exception is stored there, without one it is logged.
+ScriptingObjectPtr InvokeFontTextureRebuilt(ScriptingObjectPtr font, ScriptingObjectPtr* exception = nullptr);

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/SinglePassStereo.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 #include <atomic>
@@ -257,8 +258,24 @@ class GfxDevice
     void ReleaseDeviceBuffers();
     void ReleaseCachedDynamicVBO();
     void SetGeometryMemoryUpload(GeometryMemoryUploadFunction upload) { m_GeometryMemoryUpload = upload; }
-    // Slot ids of geometry jobs; the caller frees its handle once it has ended the job. Main thread.
-    HandleAllocator& GetGeometryJobHandles() { return m_GeometryJobHandles; }
+    // The slot-id allocator of geometry jobs, locked for as long as the returned object lives
+    // (one call expression), so render jobs on workers can take and free ids. The caller frees
+    // its handle once it has ended the job.
+    class GeometryJobHandles
+    {
+      public:
+        explicit GeometryJobHandles(GfxDevice& device)
+            : m_Lock(device.m_GeometryJobMutex), m_Handles(device.m_GeometryJobHandles)
+        {
+        }
+        uint32_t Allocate() { return m_Handles.Allocate(); }
+        void Free(uint32_t handle) { m_Handles.Free(handle); }
+
+      private:
+        Mutex::AutoLock m_Lock;
+        HandleAllocator& m_Handles;
+    };
+    GeometryJobHandles GetGeometryJobHandles() { return GeometryJobHandles(*this); }
 
   protected:
     // Installs the device's own stereo back-end and re-runs the stereo set-up.
@@ -298,6 +315,8 @@ class GfxDevice
     RenderSurfaceBase* m_BackBufferColor = nullptr;
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
     ImmediateModeState* m_Immediate = nullptr;
+    // The geometry-job tables and their handle allocator, filled from render jobs on workers too.
+    Mutex m_GeometryJobMutex;
     dynamic_array<GeometryJobEntry> m_GeometryJobs;
     std::set<uint32_t> m_GeometryJobSlotsInUse;
     HandleAllocator m_GeometryJobHandles{kMemGfxDevice};

@@ -233,6 +233,7 @@ void UnlinkDeviceBuffer(GfxDevice&, GfxBuffer& buffer)
 
 void GfxDevice::ScheduleGeometryJobs(GeometryJobFunction jobFunction, const GeometryJobTask* tasks, int32_t taskCount)
 {
+    Mutex::AutoLock lock(m_GeometryJobMutex);
     if (m_GeometryJobs.capacity() < 128)
         m_GeometryJobs.reserve(128);
     for (int32_t i = 0; i < taskCount; ++i)
@@ -278,6 +279,7 @@ void GfxDevice::ScheduleGeometryJobsToMemory(GeometryJobFunction jobFunction, Ge
         const GeometryJobMemoryTask& task = tasks[i];
         if (task.uploadTarget == nullptr)
             continue;
+        Mutex::AutoLock lock(m_GeometryJobMutex);
         const uint32_t slot = task.slotId & 0xFFFFFFu;
         if (m_GeometryJobs.size() <= slot)
         {
@@ -391,19 +393,36 @@ void GfxDevice::FinishGeometryJobEntry(GeometryJobEntry& entry)
 void GfxDevice::EndGeometryJob(uint32_t slotId)
 {
     const uint32_t slot = slotId & 0xFFFFFFu;
-    if (m_GeometryJobSlotsInUse.erase(slot) == 0 || slot >= m_GeometryJobs.size())
-        return;
-    FinishGeometryJobEntry(m_GeometryJobs[slot]);
+    GeometryJobEntry entry;
+    {
+        // The entry leaves the table before its fence is waited for, so others keep the lock.
+        Mutex::AutoLock lock(m_GeometryJobMutex);
+        if (m_GeometryJobSlotsInUse.erase(slot) == 0 || slot >= m_GeometryJobs.size())
+            return;
+        entry = m_GeometryJobs[slot];
+        m_GeometryJobs[slot] = GeometryJobEntry{};
+    }
+    FinishGeometryJobEntry(entry);
 }
 
 void GfxDevice::EndAllGeometryJobs()
 {
-    for (uint32_t slot : m_GeometryJobSlotsInUse)
+    dynamic_array<GeometryJobEntry> entries(kMemTempAlloc);
     {
-        if (slot < m_GeometryJobs.size())
-            FinishGeometryJobEntry(m_GeometryJobs[slot]);
+        Mutex::AutoLock lock(m_GeometryJobMutex);
+        entries.reserve(m_GeometryJobSlotsInUse.size());
+        for (uint32_t slot : m_GeometryJobSlotsInUse)
+        {
+            if (slot < m_GeometryJobs.size())
+            {
+                entries.push_back(m_GeometryJobs[slot]);
+                m_GeometryJobs[slot] = GeometryJobEntry{};
+            }
+        }
+        m_GeometryJobSlotsInUse.clear();
     }
-    m_GeometryJobSlotsInUse.clear();
+    for (GeometryJobEntry& entry : entries)
+        FinishGeometryJobEntry(entry);
     FinishDynamicVBOGeometryBatch();
 }
 

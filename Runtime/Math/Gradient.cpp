@@ -39,6 +39,14 @@ Gradient::Gradient()
     m_Mode = kGradientModeBlend;
 }
 
+void Gradient::ClampKeyCounts()
+{
+    if (m_NumColorKeys > kMaxKeys)
+        m_NumColorKeys = kMaxKeys;
+    if (m_NumAlphaKeys > kMaxKeys)
+        m_NumAlphaKeys = kMaxKeys;
+}
+
 void Gradient::ValidateColorKeys()
 {
     if (m_NumColorKeys >= 2)

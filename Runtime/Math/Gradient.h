@@ -41,6 +41,20 @@ struct OptimizedGradient
 static_assert(offsetof(OptimizedGradient, times) == 64 && offsetof(OptimizedGradient, invDeltas) == 128 &&
               offsetof(OptimizedGradient, count) == 192 && sizeof(OptimizedGradient) == 196);
 
+// A colour as the version 1 layouts stored it: four bytes packed into "rgba", r in the low byte.
+struct PackedColorRGBA32
+{
+    uint32_t rgba;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer("rgba", rgba); }
+    ColorRGBAf ToFloat() const
+    {
+        return ColorRGBAf(static_cast<float>(rgba & 0xFFu) / 255.0f, static_cast<float>((rgba >> 8) & 0xFFu) / 255.0f,
+                          static_cast<float>((rgba >> 16) & 0xFFu) / 255.0f,
+                          static_cast<float>((rgba >> 24) & 0xFFu) / 255.0f);
+    }
+};
+
 class Gradient
 {
   public:
@@ -54,6 +68,8 @@ class Gradient
     // (alpha) at times 0 and 65535.
     void ValidateColorKeys();
     void ValidateAlphaKeys();
+    // Stored counts above kMaxKeys would make evaluation read past the keys.
+    void ClampKeyCounts();
 
     void BuildOptimized(OptimizedGradient& out) const;
 
@@ -89,8 +105,27 @@ template <typename TransferFunction> void Gradient::Transfer(TransferFunction& t
     static const char* const kAlphaTimeNames[kMaxKeys] = {"atime0", "atime1", "atime2", "atime3",
                                                           "atime4", "atime5", "atime6", "atime7"};
     transfer.SetVersion(2);
-    for (int i = 0; i < kMaxKeys; ++i)
-        transfer.Transfer(kKeyNames[i], m_Keys[i]);
+    bool keysRead = false;
+    // Version 1 stored the keys as packed bytes ("rgba", r in the low byte); only the checked
+    // read knows the stored version.
+    if constexpr (requires { transfer.StoredVersionAtMost(1); })
+    {
+        if (transfer.StoredVersionAtMost(1))
+        {
+            for (int i = 0; i < kMaxKeys; ++i)
+            {
+                PackedColorRGBA32 packed{0};
+                if (transfer.Transfer(kKeyNames[i], packed))
+                    m_Keys[i] = packed.ToFloat();
+            }
+            keysRead = true;
+        }
+    }
+    if (!keysRead)
+    {
+        for (int i = 0; i < kMaxKeys; ++i)
+            transfer.Transfer(kKeyNames[i], m_Keys[i]);
+    }
     for (int i = 0; i < kMaxKeys; ++i)
         transfer.Transfer(kColorTimeNames[i], m_ColorTimes[i]);
     for (int i = 0; i < kMaxKeys; ++i)
@@ -101,6 +136,7 @@ template <typename TransferFunction> void Gradient::Transfer(TransferFunction& t
     transfer.Align();
     if constexpr (TransferFunction::IsReading())
     {
+        ClampKeyCounts();
         ValidateColorKeys();
         ValidateAlphaKeys();
     }

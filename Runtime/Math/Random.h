@@ -33,20 +33,55 @@ class Rand
 };
 
 // Four independent generators stored word-major (four x, then four y, z and w) so that one
-// step advances all lanes at once.
-struct Rand4
+// draw advances all lanes at once. Not thread-safe, like Rand.
+struct RandX4
 {
     uint32_t x[4];
     uint32_t y[4];
     uint32_t z[4];
     uint32_t w[4];
 
+    // Every lane as Rand(0) leaves it.
+    constexpr RandX4() : x{}, y{}, z{}, w{}
+    {
+        const Rand zero(0);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            x[lane] = zero.x;
+            y[lane] = zero.y;
+            z[lane] = zero.z;
+            w[lane] = zero.w;
+        }
+    }
+
     // Lane k is seeded like Rand::SetSeed(seed + 367 * k).
-    static void SetSeed(Rand4& state, uint32_t seed);
+    static void SetSeed(RandX4& state, uint32_t seed);
+
+    // One xorshift128 step in every lane; out gets the four new w.
+    constexpr void GetUInt(uint32_t out[4])
+    {
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const uint32_t t = x[lane] ^ (x[lane] << 11);
+            x[lane] = y[lane];
+            y[lane] = z[lane];
+            z[lane] = w[lane];
+            w[lane] = w[lane] ^ (w[lane] >> 19) ^ t ^ (t >> 8);
+            out[lane] = w[lane];
+        }
+    }
+    // GetUInt mapped to [0, 1] per lane as Rand::GetFloat maps it.
+    constexpr void GetFloat(float out[4])
+    {
+        uint32_t bits[4];
+        GetUInt(bits);
+        for (int lane = 0; lane < 4; ++lane)
+            out[lane] = static_cast<float>(bits[lane] & 0x7FFFFFu) * 1.1920930e-07f;
+    }
 };
 
 static_assert(sizeof(Rand) == 16);
-static_assert(sizeof(Rand4) == 64);
+static_assert(sizeof(RandX4) == 64);
 
 // The process-wide generator behind the managed random API, seeded from the current time in
 // seconds at runtime start-up.

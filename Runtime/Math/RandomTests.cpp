@@ -53,17 +53,42 @@ TEST(Random, GetFloatUsesTheLow23Bits)
     }
 }
 
-TEST(Random, Rand4LanesAreSeededApart)
+TEST(Random, RandX4LanesAreSeededApartAndStepLikeRand)
 {
-    Rand4 state;
-    Rand4::SetSeed(state, 1000);
-    for (uint32_t lane = 0; lane < 4; ++lane)
+    RandX4 unseeded;
+    EXPECT_EQ(unseeded.x[3], 0u);
+    EXPECT_EQ(unseeded.y[2], 1u);
+    EXPECT_EQ(unseeded.z[1], 1812433254u);
+    EXPECT_EQ(unseeded.w[0], 1900727103u);
+
+    for (uint32_t seed : {0u, 1000u, 0xFFFFFFFFu})
     {
-        Rand expected(1000 + 367 * lane);
-        EXPECT_EQ(state.x[lane], expected.x);
-        EXPECT_EQ(state.y[lane], expected.y);
-        EXPECT_EQ(state.z[lane], expected.z);
-        EXPECT_EQ(state.w[lane], expected.w);
+        RandX4 state;
+        RandX4::SetSeed(state, seed);
+        Rand expected[4] = {Rand(seed), Rand(seed + 367u), Rand(seed + 734u), Rand(seed + 1101u)};
+        for (uint32_t lane = 0; lane < 4; ++lane)
+        {
+            EXPECT_EQ(state.x[lane], expected[lane].x);
+            EXPECT_EQ(state.w[lane], expected[lane].w);
+        }
+        // Draws alternate between the integer and float forms; each advances every lane once.
+        for (int draw = 0; draw < 64; ++draw)
+        {
+            if (draw % 2 == 0)
+            {
+                uint32_t bits[4];
+                state.GetUInt(bits);
+                for (int lane = 0; lane < 4; ++lane)
+                    ASSERT_EQ(bits[lane], expected[lane].Get()) << seed << " " << draw << " " << lane;
+            }
+            else
+            {
+                float values[4];
+                state.GetFloat(values);
+                for (int lane = 0; lane < 4; ++lane)
+                    ASSERT_EQ(values[lane], expected[lane].GetFloat()) << seed << " " << draw << " " << lane;
+            }
+        }
     }
 }
 

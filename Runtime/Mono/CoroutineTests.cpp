@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -637,6 +638,35 @@ TEST_F(CoroutineTest, CoroutineThatStopsItselfWhenItsOperationResumesItEndsOnce)
     RunFrames(2);
     EXPECT_EQ(g_Log.back(), "2:end");
     AsyncOperationInternalDestroy(wrapper);
+}
+
+// A coroutine waiting on one started by name is never continued when that one is stopped by name,
+// neither when it would have finished nor later; a waiter started again later runs once.
+TEST_F(CoroutineTest, ACoroutineStoppedByNameNeverContinuesItsWaiter)
+{
+    ScriptingObjectPtr handle = nullptr;
+    MonoBehaviour* behaviour = m_Behaviour;
+    Start(YieldOnce("waiter",
+                    [&, behaviour]
+                    {
+                        Runner::s_NextStep = YieldOnce("delay", [] { return NewWaitForSeconds(0.05f); });
+                        handle = MonoBehaviourStartCoroutineManaged(behaviour->GetInstance(),
+                                                                    ScriptingStringNew("Named"), nullptr);
+                        return handle;
+                    }));
+    ASSERT_NE(handle, nullptr);
+    RunFrame();
+    MonoBehaviourStopCoroutine(m_Behaviour->GetInstance(), ScriptingStringNew("Named"));
+    RunFrames(10);
+    for (const std::string& entry : g_Log)
+        EXPECT_EQ(entry.find("resumed"), std::string::npos) << entry;
+
+    // The delay begun again by name, on its own: it runs to its end once.
+    g_Log.clear();
+    StartNamed(YieldOnce("again", [] { return NewWaitForSeconds(0.05f); }));
+    RunFrames(10);
+    EXPECT_EQ(std::count(g_Log.begin(), g_Log.end(), std::string("again resumed")), 1);
+    CoroutineReleaseCoroutine(ScriptingObjectGetCachedPtr(handle));
 }
 
 TEST_F(CoroutineTest, ManagedStartByNameReturnsAHandleThatStops)

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
+#include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 #include "Managed/EngineApi/core/CoreModuleStackTraceUtility.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Platform/Torvic/TorvicInternal.h"
@@ -217,8 +218,11 @@ TEST_F(MonoManagerTest, EngineTypesMapToTheManagedClassOfThemselvesOrTheirNeares
     ScriptingClassPtr managedTransform = TorvicClassOf<Managed::VorunEngine::Transform>();
     EXPECT_EQ(manager.GetScriptingClassForType(Transform::GetClassType()), managedTransform);
     EXPECT_EQ(manager.GetNativeTypeForScriptingClass(managedTransform), Transform::GetClassType());
-    // No managed RectTransform in the module: the base's class, which keeps its own reverse entry.
-    EXPECT_EQ(manager.GetScriptingClassForType(RectTransform::GetClassType()), managedTransform);
+    // Declared by the "UI" module, its managed class is in the core module's assembly.
+    ScriptingClassPtr managedRect = TorvicClassOf<Managed::VorunEngine::RectTransform>();
+    EXPECT_EQ(manager.GetScriptingClassForType(RectTransform::GetClassType()), managedRect);
+    EXPECT_EQ(manager.GetNativeTypeForScriptingClass(managedRect), RectTransform::GetClassType());
+    EXPECT_EQ(manager.GetNativeTypeForScriptingClass(managedTransform), Transform::GetClassType());
     EXPECT_EQ(manager.GetScriptingClassForType(GlobalGameManager::GetClassType()), nullptr);
 
     EXPECT_EQ(manager.GetNativeTypeForScriptingClass(core->Component), Vorun::Component::GetClassType());

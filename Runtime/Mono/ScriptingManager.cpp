@@ -159,12 +159,16 @@ ScriptingClassPtr FindEngineModuleClass(const char* className, const char* modul
         "VorunEngine.U2D",       "VorunEngine.AI",         "VorunEngine.Profiling", "VorunEngine.XR",
         "VorunEngine.Rendering", "VorunEngine.Animations", "VorunEngine.Tilemaps",  "VorunEngine.Experimental.U2D",
         "VorunEngine.Video"};
-    const EngineString assembly = FormatString("VorunEngine.%sModule.dll", moduleName);
-    for (const char* nameSpace : kNamespaces)
-    {
-        if (ScriptingClassPtr klass = FindScriptingClassInAssembly(assembly.c_str(), nameSpace, className))
-            return klass;
-    }
+    // Some types a module declares natively (RectTransform of "UI") have their managed class in the
+    // core module, so that is searched after the module's own assembly.
+    const EngineString assemblies[] = {FormatString("VorunEngine.%sModule.dll", moduleName),
+                                       EngineString("VorunEngine.CoreModule.dll")};
+    for (const EngineString& assembly : assemblies)
+        for (const char* nameSpace : kNamespaces)
+        {
+            if (ScriptingClassPtr klass = FindScriptingClassInAssembly(assembly.c_str(), nameSpace, className))
+                return klass;
+        }
     return nullptr;
 }
 

@@ -106,5 +106,6 @@ FixedCallbackList<>& GetManagedTransferTableCallbacks();
 // The engine type of a managed class: walks from the class towards its bases while they derive
 // from VorunEngine.Object; "ScriptableObject" reads as "MonoBehaviour".
 const RuntimeType* FindNativeTypeForScriptingClass(ScriptingClassPtr klass);
-// className in "VorunEngine.<module>Module.dll", searched in the engine's namespaces in order.
+// className in "VorunEngine.<module>Module.dll", then in "VorunEngine.CoreModule.dll", searched in the
+// engine's namespaces in order.
 ScriptingClassPtr FindEngineModuleClass(const char* className, const char* moduleName);

@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
 
 // An object as the root of the TransferTest helpers: "Base" of its class around its fields.
 struct ObjectRoot
@@ -31,4 +32,33 @@ inline StreamCopyResult CopyObjectThroughStream(Object& source, Object& destinat
     read.GetCachedReader().InitRead(blocks, 0, cache.GetWrittenSize());
     TransferObjectRoot(destination, read);
     return {cache.GetWrittenSize(), read.GetCachedReader().EndRead()};
+}
+
+// Data of another layout than the current class's (older versions, former names): the fields
+// `fields` transfers under "Base" of the class at the stored version, as a type tree and bytes.
+struct StoredLayout
+{
+    TypeTree tree;
+    TransferTest::Bytes bytes;
+};
+template <typename Fields> StoredLayout MakeStoredLayout(const char* className, int32_t version, Fields fields)
+{
+    const auto root = [&](auto& transfer)
+    {
+        int32_t anchor = 0;
+        if (!transfer.BeginField("Base", className, 0, &anchor))
+            return;
+        transfer.SetVersion(version);
+        fields(transfer);
+        transfer.EndField();
+    };
+    StoredLayout stored;
+    TypeTreeBuilder builder(stored.tree, 0);
+    root(builder);
+    stored.bytes = TransferTest::WriteStreamOf(root);
+    return stored;
+}
+inline void ReadStoredLayout(const StoredLayout& stored, Object& object)
+{
+    TransferTest::ReadCheckedOf(stored.tree, stored.bytes, ObjectRoot{object});
 }

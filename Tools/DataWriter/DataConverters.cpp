@@ -3,6 +3,7 @@
 #include "Tools/DataWriter/AudioClipDescription.h"
 #include "Tools/DataWriter/Base64.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
+#include "Tools/DataWriter/FontDescription.h"
 #include "Tools/DataWriter/LightProbesDescription.h"
 #include "Tools/DataWriter/MaterialDescription.h"
 #include "Tools/DataWriter/MeshDescription.h"
@@ -46,6 +47,7 @@ DataConverterRegistry::DataConverterRegistry()
     RegisterQualitySettingsDescriptions(*this);
     RegisterLightProbesDescriptions(*this);
     RegisterAudioClipDescriptions(*this);
+    RegisterFontDescriptions(*this);
 }
 
 void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,

@@ -2,6 +2,8 @@
 // the global settings managers, as the command has them) and
 // the read manager the serialized-file reader reads through.
 #include "Modules/Audio/Public/AudioClasses.h"
+#include "Modules/TextRendering/Text/Font.h"
+#include "Modules/TextRendering/Text/TextMesh.h"
 #include "Modules/UI/Canvas/UICanvasClasses.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
@@ -42,6 +44,8 @@ class DataWriterObjectModel : public testing::Environment
                 RegisterLightProbesClasses(registry);
                 RegisterAudioClasses(registry);
                 RegisterUICanvasClasses(registry);
+                RegisterFontClass(registry);
+                RegisterTextMeshClass(registry);
             });
         CreateAsyncReadManager();
     }

@@ -193,6 +193,20 @@ TEST_F(CanvasBatchBuildTest, SeventyThousandVerticesGiveTwoBatchesOfOneRun)
     EXPECT_EQ(output.GetBatches()[1].range.firstIndexByte, 2 * 6 * big.GetSharedMeshData().subMeshes[0].indexCount);
 }
 
+// Destroying a canvas renderer waits for the canvas's jobs with the object table locked, so the
+// jobs must not need that lock to tell loaded materials from gone ones.
+TEST_F(CanvasBatchBuildTest, BatchesFinishWhileTheObjectTableIsLockedAndSkipMaterialsNotLoaded)
+{
+    first = &Produce<Material>();
+    Add(Geometry(4), *first, {0, 0, 10, 10});
+    Add(Geometry(4), *first, {20, 0, 30, 10}).materials[0] = 2147483646;
+    Add(Geometry(4), *first, {40, 0, 50, 10});
+    LockObjectCreation();
+    Build();
+    UnlockObjectCreation();
+    EXPECT_EQ(Runs(), (std::vector<std::string>{"first:12"}));
+}
+
 TEST_F(CanvasBatchBuildTest, ElementTooLargeForOneBatchIsSkippedWithAWarning)
 {
     first = &Produce<Material>();

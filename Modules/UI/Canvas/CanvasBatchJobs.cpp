@@ -32,9 +32,12 @@ bool SubMeshFitsMesh(const SharedMeshData& mesh, const SubMesh& subMesh)
 struct LoadedMaterialCache
 {
     static constexpr int kSize = 4;
+    const dynamic_array<int32_t>& loadedIDs;
     int32_t ids[kSize] = {};
     bool loaded[kSize] = {};
     int next = 0;
+
+    explicit LoadedMaterialCache(const dynamic_array<int32_t>& sortedLoadedIDs) : loadedIDs(sortedLoadedIDs) {}
 
     bool IsLoaded(int32_t materialID)
     {
@@ -46,7 +49,7 @@ struct LoadedMaterialCache
         const int slot = next;
         next = (next + 1) % kSize;
         ids[slot] = materialID;
-        loaded[slot] = Object::IDToPointerThreadSafe(materialID, kIDToPointerLocked) != nullptr;
+        loaded[slot] = std::binary_search(loadedIDs.begin(), loadedIDs.end(), materialID);
         return loaded[slot];
     }
 };
@@ -610,13 +613,37 @@ int CompareElementsForBatching(const CanvasElement& other, const CanvasElement& 
     return element.clipping && !SameClipRect(other.instruction->clipRect, element.instruction->clipRect) ? 1 : 0;
 }
 
+void CollectLoadedMaterials(const CanvasInstruction* instructions, uint32_t count, dynamic_array<int32_t>& loadedIDs)
+{
+    loadedIDs.resize_uninitialized(0);
+    int32_t lastSeen = 0;
+    dynamic_array<int32_t> seen(kMemTempAlloc);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const CanvasInstruction& instruction = instructions[i];
+        const int32_t drawCount = std::clamp(instruction.drawCount, 0, int32_t(kMaxInstructionSubMeshes));
+        for (int32_t k = 0; k < drawCount; ++k)
+        {
+            const int32_t id = instruction.materials[k];
+            if (id != 0 && id != lastSeen)
+                seen.push_back(id);
+            lastSeen = id;
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    const auto end = std::unique(seen.begin(), seen.end());
+    for (auto it = seen.begin(); it != end; ++it)
+        if (Object::IDToPointerThreadSafe(*it, kIDToPointerLocked) != nullptr)
+            loadedIDs.push_back(*it);
+}
+
 void BuildElementsJob(void* data, uint32_t rangeIndex)
 {
     auto& job = *static_cast<CanvasBatchJobData*>(data);
     const JobRange& range = job.ranges[rangeIndex];
     CanvasElementRange& out = job.rangeOutputs[rangeIndex];
     out.elements.reserve(range.itemCount);
-    LoadedMaterialCache materials;
+    LoadedMaterialCache materials(job.loadedMaterials);
     for (size_t i = range.startIndex; i < range.startIndex + range.itemCount; ++i)
         AddElementsOf(out, job.instructions[i], job.settings.screenSpace, materials);
 }

@@ -73,6 +73,8 @@ struct CanvasBatchJobData
     int32_t rangeCount = 0;
     // Elements in depth order, filled by the sort from the ranges.
     dynamic_array<CanvasElement> elements{kMemTempJobAlloc};
+    // Sorted ids of the instructions' materials that were loaded when the build began.
+    dynamic_array<int32_t> loadedMaterials{kMemTempJobAlloc};
     MinMaxAABB bounds;
     dynamic_array<CanvasDrawRecord> records{kMemTempJobAlloc};
     // Record ranges the geometry job writes in parallel.
@@ -84,6 +86,10 @@ struct CanvasBatchJobData
     CanvasGeometryTask geometry;
 };
 
+// Main thread, before the jobs: which of the instructions' materials are loaded. The jobs
+// cannot look objects up themselves, since destroying an object holds the object table's lock
+// while it waits for them.
+void CollectLoadedMaterials(const CanvasInstruction* instructions, uint32_t count, dynamic_array<int32_t>& loadedIDs);
 void BuildElementsJob(void* data, uint32_t rangeIndex);
 void CombineElementsJob(void* data);
 void SortElementsJob(void* data);

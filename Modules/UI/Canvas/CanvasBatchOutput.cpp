@@ -140,6 +140,7 @@ void CanvasBatchOutput::Build(const CanvasInstruction* instructions, uint32_t co
     job->channelMask = m_ChannelMask;
     job->geometry.job = job;
     job->rangeCount = SplitIntoJobRangesAuto(job->ranges, int32_t(count), kMinInstructionsPerJob);
+    CollectLoadedMaterials(instructions, count, job->loadedMaterials);
 
     ScheduleParallelJob(m_BatchFence, &BuildElementsJob, job, uint32_t(job->rangeCount), &PrepareBatchesJob,
                         kJobScheduleImmediately);

@@ -70,6 +70,14 @@ struct StringMethods
     static TorvicString* Format(TorvicString* format, Object* arg0, Object* arg1, Object* arg2);
 };
 
+// System.String's instance members that compiled code calls on a string (`this` is the string).
+struct StringInstanceMethods : Object
+{
+    // Every character through the Unicode simple lower-case mapping, whatever the process's
+    // locale; the same string when nothing changes.
+    TorvicString* ToLowerInvariant();
+};
+
 struct Array : Object
 {
     int32_t get_Length() { return static_cast<int32_t>(reinterpret_cast<TorvicArray*>(this)->length); }
@@ -355,12 +363,47 @@ struct Hashtable : Object
     int32_t occupied;
     int32_t version;
 
+    void Construct() {}
+    // The capacity is a hint; System.ArgumentOutOfRangeException when negative.
+    void Construct(int32_t capacity);
     int32_t get_Count() { return count; }
     Object* get_Item(Object* key);
     void set_Item(Object* key, Object* value);
+    // System.ArgumentException when the key is present already.
+    void Add(Object* key, Object* value);
     bool Contains(Object* key);
     void Remove(Object* key);
     void Clear();
+    // A HashtableEnumerator over the entries in bucket order; changing the table ends it with
+    // System.InvalidOperationException.
+    Object* GetEnumerator();
+};
+// An entry as a Hashtable's enumeration gives it (boxed as its Current).
+struct DictionaryEntry
+{
+    Object* _key;
+    Object* _value;
+
+    Object* get_Key() { return _key; }
+    Object* get_Value() { return _value; }
+};
+struct HashtableEnumerator : Object
+{
+    Hashtable* table;
+    int32_t bucket;
+    int32_t version;
+    Object* currentKey;
+    Object* currentValue;
+    bool current;
+
+    bool MoveNext();
+    // The boxed DictionaryEntry; System.InvalidOperationException before the first or after the
+    // last entry.
+    Object* get_Current();
+    DictionaryEntry get_Entry();
+    Object* get_Key() { return get_Entry()._key; }
+    Object* get_Value() { return get_Entry()._value; }
+    void Reset();
 };
 } // namespace Managed::System::Collections
 

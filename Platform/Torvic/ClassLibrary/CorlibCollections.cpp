@@ -3,6 +3,8 @@
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
+#include <string>
+
 using namespace Managed::System;
 using namespace Managed::System::Collections;
 using namespace Managed::System::Collections::Generic;
@@ -205,6 +207,87 @@ void Hashtable::Remove(Object* key)
     ++version;
 }
 
+void Hashtable::Construct(int32_t capacity)
+{
+    if (capacity < 0)
+        TorvicThrow(TorvicClassOf<ArgumentOutOfRangeException>(), "Non-negative number required.");
+}
+
+void Hashtable::Add(Object* key, Object* value)
+{
+    if (Contains(key))
+    {
+        const std::string text = TorvicStringToUtf8(TorvicCallVirtual<&Object::ToString>(key));
+        const std::string message =
+            "Item has already been added. Key in dictionary: '" + text + "'  Key being added: '" + text + "'";
+        TorvicThrow(TorvicClassOf<ArgumentException>(), message.c_str());
+    }
+    set_Item(key, value);
+}
+
+namespace
+{
+void ThrowIfChanged(int32_t seen, int32_t now)
+{
+    if (seen != now)
+        TorvicThrow(TorvicClassOf<InvalidOperationException>(),
+                    "Collection was modified; enumeration operation may not execute.");
+}
+} // namespace
+
+Object* Hashtable::GetEnumerator()
+{
+    auto* enumerator = reinterpret_cast<HashtableEnumerator*>(torvic_object_new(TorvicClassOf<HashtableEnumerator>()));
+    if (enumerator == nullptr)
+        TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
+    enumerator->table = this;
+    enumerator->bucket = -1;
+    enumerator->version = version;
+    return enumerator;
+}
+
+bool HashtableEnumerator::MoveNext()
+{
+    ThrowIfChanged(version, table->version);
+    const int32_t capacity = Capacity(table);
+    while (++bucket < capacity)
+    {
+        const HashtableBucket& entry = TorvicArrayAt(table->buckets, bucket);
+        if (entry.key == nullptr || entry.key == RemovedKey())
+            continue;
+        currentKey = entry.key;
+        currentValue = entry.value;
+        current = true;
+        return true;
+    }
+    bucket = capacity;
+    current = false;
+    currentKey = currentValue = nullptr;
+    return false;
+}
+
+DictionaryEntry HashtableEnumerator::get_Entry()
+{
+    if (!current)
+        TorvicThrow(TorvicClassOf<InvalidOperationException>(),
+                    "Enumeration has either not started or has already finished.");
+    return {currentKey, currentValue};
+}
+
+Object* HashtableEnumerator::get_Current()
+{
+    DictionaryEntry entry = get_Entry();
+    return reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<DictionaryEntry>(), &entry));
+}
+
+void HashtableEnumerator::Reset()
+{
+    ThrowIfChanged(version, table->version);
+    bucket = -1;
+    current = false;
+    currentKey = currentValue = nullptr;
+}
+
 void Hashtable::Clear()
 {
     for (int32_t i = 0, capacity = Capacity(this); i < capacity; ++i)
@@ -283,12 +366,42 @@ TORVIC_CLASS(kTorvicCorlib, Hashtable, Object, "System.Collections", "Hashtable"
     Field("count", &Hashtable::count, kTorvicFieldPrivate);
     Field("occupied", &Hashtable::occupied, kTorvicFieldPrivate);
     Field("version", &Hashtable::version, kTorvicFieldPrivate);
+    Constructor<static_cast<void (Hashtable::*)()>(&Hashtable::Construct)>();
+    Constructor<static_cast<void (Hashtable::*)(int32_t)>(&Hashtable::Construct)>();
     Virtual<&Hashtable::get_Count>("get_Count");
     Virtual<&Hashtable::get_Item>("get_Item");
     Virtual<&Hashtable::set_Item>("set_Item");
+    Virtual<&Hashtable::Add>("Add");
     Virtual<&Hashtable::Contains>("Contains");
     Virtual<&Hashtable::Remove>("Remove");
     Virtual<&Hashtable::Clear>("Clear");
+    Virtual<&Hashtable::GetEnumerator>("GetEnumerator");
+}
+TORVIC_CLASS(kTorvicCorlib, DictionaryEntry, ValueType, "System.Collections", "DictionaryEntry",
+             kTorvicTypePublic | kTorvicTypeSealed | kTorvicTypeSerializable | kTorvicTypeSequentialLayout)
+{
+    Field("_key", &DictionaryEntry::_key, kTorvicFieldPrivate);
+    Field("_value", &DictionaryEntry::_value, kTorvicFieldPrivate);
+    Method<&DictionaryEntry::get_Key>("get_Key");
+    Method<&DictionaryEntry::get_Value>("get_Value");
+}
+TORVIC_CLASS(kTorvicCorlib, HashtableEnumerator, Object, "", "HashtableEnumerator",
+             kTorvicTypeNestedPrivate | kTorvicTypeSealed)
+{
+    NestedIn<Hashtable>();
+    Implements<IEnumerator>();
+    Field("table", &HashtableEnumerator::table, kTorvicFieldPrivate);
+    Field("bucket", &HashtableEnumerator::bucket, kTorvicFieldPrivate);
+    Field("version", &HashtableEnumerator::version, kTorvicFieldPrivate);
+    Field("currentKey", &HashtableEnumerator::currentKey, kTorvicFieldPrivate);
+    Field("currentValue", &HashtableEnumerator::currentValue, kTorvicFieldPrivate);
+    Field("current", &HashtableEnumerator::current, kTorvicFieldPrivate);
+    Virtual<&HashtableEnumerator::MoveNext>("MoveNext");
+    Virtual<&HashtableEnumerator::get_Current>("get_Current");
+    Virtual<&HashtableEnumerator::get_Entry>("get_Entry");
+    Virtual<&HashtableEnumerator::get_Key>("get_Key");
+    Virtual<&HashtableEnumerator::get_Value>("get_Value");
+    Virtual<&HashtableEnumerator::Reset>("Reset");
 }
 TORVIC_CLASS(kTorvicCorlib, HashtableBucket, ValueType, "", "bucket", kTorvicTypeNestedPrivate | kTorvicTypeSealed)
 {

@@ -2,6 +2,9 @@
 
 #include "Platform/Torvic/TorvicInternal.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -149,6 +152,27 @@ bool Guid::Equals(Object* o)
     return Equals(*static_cast<Guid*>(torvic_object_unbox(o)));
 }
 
+Guid Guid::NewGuid()
+{
+    unsigned char bytes[16];
+    size_t filled = 0;
+    while (filled < sizeof(bytes))
+    {
+        const ssize_t got = getrandom(bytes + filled, sizeof(bytes) - filled, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            TorvicThrow(TorvicClassOf<InvalidOperationException>(), "No random bytes could be read for a new Guid.");
+        filled += static_cast<size_t>(got);
+    }
+    // The version (4, random) in the high nibble of _c, the variant (10xx) in the top bits of _d.
+    bytes[7] = static_cast<unsigned char>((bytes[7] & 0x0F) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    Guid guid{};
+    std::memcpy(&guid, bytes, sizeof(guid));
+    return guid;
+}
+
 int32_t Guid::GetHashCode()
 {
     const uint32_t tail = uint32_t(_k) | uint32_t(_h) << 8 | uint32_t(_f) << 16 | uint32_t(_d) << 24;
@@ -173,6 +197,7 @@ TORVIC_CLASS(kTorvicCorlib, Guid, ValueType, "System", "Guid",
     StaticConstructor<&Guid::InitializeStatics>();
     Constructor<&Guid::Construct>();
     Method<&Guid::Parse>("Parse");
+    Method<&Guid::NewGuid>("NewGuid");
     Virtual<static_cast<TorvicString* (Guid::*)()>(&Guid::ToString)>("ToString");
     Method<static_cast<TorvicString* (Guid::*)(TorvicString*)>(&Guid::ToString)>("ToString");
     Virtual<static_cast<bool (Guid::*)(Object*)>(&Guid::Equals)>("Equals");

@@ -28,6 +28,9 @@ struct Guid
     // space. System.ArgumentNullException for null, System.FormatException for anything else.
     void Construct(TorvicString* g);
     static Guid Parse(TorvicString* input);
+    // A random (version 4) guid from the host's getrandom; System.InvalidOperationException when
+    // the source cannot be read.
+    static Guid NewGuid();
     // The "D" form: 32 lower-case hex digits in groups of 8-4-4-4-12.
     TorvicString* ToString();
     // "N", "D", "B" or "P" (null or empty: "D"); System.FormatException for another format.

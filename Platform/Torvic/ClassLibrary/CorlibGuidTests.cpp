@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace
@@ -74,5 +75,25 @@ TEST_F(CorlibGuid, BoxedGuidsAreEqualOnlyToGuidsOfTheSameValue)
     EXPECT_EQ(a.GetHashCode(), same.GetHashCode());
     EXPECT_TRUE(torvic_class_is_subclass_of(TorvicClassOf<Managed::System::OverflowException>(),
                                             TorvicClassOf<Managed::System::ArithmeticException>(), false));
+}
+TEST_F(CorlibGuid, NewGuidsAreRandomVersionFourInTheLowerCaseDForm)
+{
+    std::set<std::string> seen;
+    for (int i = 0; i < 64; ++i)
+    {
+        const std::string text = TorvicStringToUtf8(Guid::NewGuid().ToString());
+        ASSERT_EQ(text.size(), 36u) << text;
+        for (size_t k = 0; k < text.size(); ++k)
+        {
+            if (k == 8 || k == 13 || k == 18 || k == 23)
+                EXPECT_EQ(text[k], '-') << text;
+            else
+                EXPECT_NE(std::strchr("0123456789abcdef", text[k]), nullptr) << text;
+        }
+        EXPECT_EQ(text[14], '4') << text;
+        EXPECT_NE(std::strchr("89ab", text[19]), nullptr) << text;
+        seen.insert(text);
+    }
+    EXPECT_EQ(seen.size(), 64u);
 }
 } // namespace

@@ -1,11 +1,13 @@
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTextIO.h"
+#include "Platform/Torvic/TorvicInternal.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -78,6 +80,65 @@ TEST_F(Corlib, HashtableThroughIDictionary)
     TorvicCallVirtual<&IDictionary::Clear>(table);
     EXPECT_EQ(reinterpret_cast<Hashtable*>(table)->get_Count(), 0);
     EXPECT_FALSE(TorvicCallVirtual<&IDictionary::Contains>(table, Boxed(1)));
+}
+
+TEST_F(Corlib, HashtableAddRefusesAPresentKeyAndEnumeratesEveryEntryOnce)
+{
+    auto* table = New<Hashtable>();
+    table->Construct(4);
+    for (int32_t i = 0; i < 40; ++i)
+        table->Add(Text(("k" + std::to_string(i)).c_str()), Boxed(i));
+    table->Remove(Text("k7"));
+    EXPECT_EQ(Raised([&] { table->Add(Text("k3"), Boxed(0)); }), "ArgumentException");
+    EXPECT_EQ(Unboxed(table->get_Item(Text("k3"))), 3);
+    EXPECT_EQ(Raised([&] { table->Construct(-1); }), "ArgumentOutOfRangeException");
+
+    // Through the interface, as compiled code's foreach does: every entry once, removed ones not.
+    auto* enumerator = reinterpret_cast<IEnumerator*>(table->GetEnumerator());
+    EXPECT_EQ(Raised([&] { TorvicCallVirtual<&IEnumerator::get_Current>(enumerator); }), "InvalidOperationException");
+    std::vector<int32_t> seen(40, 0);
+    while (TorvicCallVirtual<&IEnumerator::MoveNext>(enumerator))
+    {
+        Object* boxed = TorvicCallVirtual<&IEnumerator::get_Current>(enumerator);
+        ASSERT_EQ(boxed->klass, TorvicClassOf<DictionaryEntry>());
+        auto* entry = static_cast<DictionaryEntry*>(torvic_object_unbox(boxed));
+        const int32_t value = Unboxed(entry->get_Value());
+        EXPECT_EQ(TorvicStringToUtf8(reinterpret_cast<TorvicString*>(entry->get_Key())), "k" + std::to_string(value));
+        ++seen[static_cast<size_t>(value)];
+    }
+    for (int32_t i = 0; i < 40; ++i)
+        EXPECT_EQ(seen[static_cast<size_t>(i)], i == 7 ? 0 : 1) << i;
+    EXPECT_FALSE(TorvicCallVirtual<&IEnumerator::MoveNext>(enumerator));
+
+    // A change ends an enumeration in progress.
+    auto* changed = reinterpret_cast<HashtableEnumerator*>(table->GetEnumerator());
+    ASSERT_TRUE(changed->MoveNext());
+    table->set_Item(Text("k0"), Boxed(100));
+    EXPECT_EQ(Raised([&] { changed->MoveNext(); }), "InvalidOperationException");
+}
+
+TEST_F(Corlib, ToLowerInvariantLowersEveryLetterWhateverTheLocale)
+{
+    struct Row
+    {
+        const char* text;
+        const char* lower;
+    };
+    const Row rows[] = {
+        {"Duration", "duration"},
+        {"ONBEGINOBJECT", "onbeginobject"},
+        {"already", "already"},
+        {"\xc3\x84RGER \xce\xa3", "\xc3\xa4rger \xcf\x83"},
+        {"", ""},
+        {"X1-Y2_z", "x1-y2_z"},
+    };
+    for (const Row& row : rows)
+    {
+        auto* text = reinterpret_cast<StringInstanceMethods*>(Text(row.text));
+        EXPECT_EQ(TorvicStringToUtf8(text->ToLowerInvariant()), row.lower) << row.text;
+    }
+    auto* unchanged = reinterpret_cast<StringInstanceMethods*>(Text("plain"));
+    EXPECT_EQ(reinterpret_cast<Object*>(unchanged->ToLowerInvariant()), reinterpret_cast<Object*>(unchanged));
 }
 
 TEST_F(Corlib, ArrayListThroughIListAndItsEnumerator)

@@ -219,6 +219,7 @@ TORVIC_CLASS(kTorvicCorlib, TorvicString, Object, "System", "String", kPublicCla
     Virtual<&StringOverrides::Equals>("Equals");
     Virtual<&StringOverrides::GetHashCode>("GetHashCode");
     Virtual<&StringOverrides::ToString>("ToString");
+    Method<&StringInstanceMethods::ToLowerInvariant>("ToLowerInvariant");
     Method<static_cast<TorvicString* (*)(TorvicString*, TorvicArrayOf<Object*>*)>(&StringMethods::Format)>("Format");
     Method<static_cast<TorvicString* (*)(TorvicString*, Object*)>(&StringMethods::Format)>("Format");
     Method<static_cast<TorvicString* (*)(TorvicString*, Object*, Object*)>(&StringMethods::Format)>("Format");

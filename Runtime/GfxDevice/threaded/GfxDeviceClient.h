@@ -521,6 +521,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     bool BeginCommandFrame(int32_t command, uint32_t valueBound, GfxCommandStream::FrameWriter& frame);
     void EndCommandFrame(const GfxCommandStream::FrameWriter& frame);
     template <typename... Values> void WriteCommandValues(int32_t command, const Values&... values);
+    template <typename Task> void NoteLiveGeometryJobs(const Task* tasks, uint64_t count);
     // The body of a Plain operation's recorder.
     template <int32_t Command, auto Operation, typename... Arguments> void RecordPlain(const Arguments&... arguments);
     template <typename Client, typename Descriptor, typename Map, typename Real>
@@ -583,7 +584,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     uint64_t m_ObjectKey = 0;
     // The compute constant buffers handed out, by id - 1; null for a free id.
     std::vector<ClientComputeConstantBuffer*> m_ComputeConstantBuffers;
-    // Geometry-job ids scheduled and not yet ended.
+    // Geometry-job ids scheduled and not yet ended; under the base's geometry-job lock.
     std::set<uint32_t> m_LiveGeometryJobIds;
 };
 

@@ -115,12 +115,18 @@ void GfxDeviceClient::BeginDynamicVBOFrame(uint32_t frameIndex)
     SubmitCommands();
 }
 
+template <typename Task> void GfxDeviceClient::NoteLiveGeometryJobs(const Task* tasks, uint64_t count)
+{
+    Mutex::AutoLock lock(m_GeometryJobMutex);
+    for (uint64_t i = 0; i < count; ++i)
+        m_LiveGeometryJobIds.insert(tasks[i].slotId);
+}
+
 void GfxDeviceClient::ScheduleGeometryJobs(GeometryJobFunction jobFunction, const GeometryJobTask* tasks,
                                            int32_t taskCount)
 {
     const uint64_t count = taskCount > 0 ? static_cast<uint64_t>(taskCount) : 0;
-    for (uint64_t i = 0; i < count; ++i)
-        m_LiveGeometryJobIds.insert(tasks[i].slotId);
+    NoteLiveGeometryJobs(tasks, count);
     if (!m_Threaded)
     {
         dynamic_array<GeometryJobTask> real(kMemTempAlloc);
@@ -141,8 +147,7 @@ void GfxDeviceClient::ScheduleGeometryJobsToMemory(GeometryJobFunction jobFuncti
                                                    const GeometryJobMemoryTask* tasks, int32_t taskCount)
 {
     const uint64_t count = taskCount > 0 ? static_cast<uint64_t>(taskCount) : 0;
-    for (uint64_t i = 0; i < count; ++i)
-        m_LiveGeometryJobIds.insert(tasks[i].slotId);
+    NoteLiveGeometryJobs(tasks, count);
     if (!m_Threaded)
         return m_RealDevice->GfxDevice::ScheduleGeometryJobsToMemory(jobFunction, afterSchedule, tasks,
                                                                      static_cast<int32_t>(count));
@@ -183,8 +188,11 @@ void GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(DynamicVBOGeometryJobFuncti
 void GfxDeviceClient::EndGeometryJob(uint32_t slotId)
 {
     // An id already ended (or never scheduled) ends nothing.
-    if (m_LiveGeometryJobIds.erase(slotId) == 0)
-        return;
+    {
+        Mutex::AutoLock lock(m_GeometryJobMutex);
+        if (m_LiveGeometryJobIds.erase(slotId) == 0)
+            return;
+    }
     if (!m_Threaded)
         return m_RealDevice->GfxDevice::EndGeometryJob(slotId & kSlotIndexMask);
     WriteCommandValues(kGfxCmd_EndGeometryJob, static_cast<int32_t>(slotId & kSlotIndexMask));
@@ -192,7 +200,10 @@ void GfxDeviceClient::EndGeometryJob(uint32_t slotId)
 
 void GfxDeviceClient::EndAllGeometryJobs()
 {
-    m_LiveGeometryJobIds.clear();
+    {
+        Mutex::AutoLock lock(m_GeometryJobMutex);
+        m_LiveGeometryJobIds.clear();
+    }
     if (!m_Threaded)
         return m_RealDevice->GfxDevice::EndAllGeometryJobs();
     WriteCommand(kGfxCmd_EndAllGeometryJobs);

@@ -2,13 +2,17 @@
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestFixture.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -232,6 +236,84 @@ TEST_F(GfxDeviceClientDrawsTest, OnlyLiveGeometryJobIdsAreEndedAndEndingAllAlway
     EXPECT_EQ(Real().GetCallsNamed("EndGeometryJob").at(0).arguments, "5");
     EXPECT_EQ(Real().CountCalls("EndAllGeometryJobs"), 1u);
     Resume();
+}
+
+class GfxDeviceClientGeometryJobWorkersTest : public GfxDeviceClientTest
+{
+  protected:
+    static void SetUpTestSuite() { InitializeJobSystem(); }
+    static void TearDownTestSuite() { ShutdownJobSystem(); }
+};
+
+// A geometry job's output with the count of its job's runs.
+struct CountedGeometryJob
+{
+    GeometryJobOutput output{};
+    std::atomic<int32_t> runs{0};
+};
+
+void CountRun(void* data) { reinterpret_cast<CountedGeometryJob*>(data)->runs.fetch_add(1); }
+
+// Render jobs on the workers take slot ids, schedule and end geometry jobs on one device at once,
+// on the device itself and through an unthreaded client: each end waits for its own job, a second
+// end of an id is ignored, and every id goes back for reuse.
+TEST_F(GfxDeviceClientGeometryJobWorkersTest, WorkersScheduleAndEndGeometryJobsOnOneDeviceAtOnce)
+{
+    constexpr uint32_t kWorkers = 4;
+    constexpr int32_t kJobsPerWorker = 48;
+    static_assert(offsetof(CountedGeometryJob, output) == 0);
+    struct Run
+    {
+        GfxDevice* device = nullptr;
+        CountedGeometryJob jobs[kWorkers][kJobsPerWorker];
+        uint32_t ids[kWorkers][kJobsPerWorker] = {};
+        int32_t wrong[kWorkers] = {};
+    };
+    RecordingGfxDevice plain;
+    for (const bool throughClient : {false, true})
+    {
+        SCOPED_TRACE(throughClient ? "client" : "device");
+        auto run = std::make_unique<Run>();
+        run->device = throughClient ? static_cast<GfxDevice*>(&Create("force-gfx-st")) : &plain;
+        JobFence fence;
+        ScheduleParallelJob(
+            fence,
+            [](void* userData, uint32_t worker)
+            {
+                Run& r = *static_cast<Run*>(userData);
+                for (int32_t k = 0; k < kJobsPerWorker; ++k)
+                {
+                    r.ids[worker][k] = r.device->GetGeometryJobHandles().Allocate();
+                    const GeometryJobTask task{
+                        r.ids[worker][k], &r.jobs[worker][k].output, nullptr, 0, 0, nullptr, 0, 0};
+                    r.device->ScheduleGeometryJobs(&CountRun, &task, 1);
+                    // Two jobs of each worker are live while the others schedule theirs.
+                    if (k % 2 == 0)
+                        continue;
+                    for (int32_t e = k - 1; e <= k; ++e)
+                    {
+                        r.device->EndGeometryJob(r.ids[worker][e]);
+                        r.device->EndGeometryJob(r.ids[worker][e]);
+                        if (r.jobs[worker][e].runs.load() != 1)
+                            ++r.wrong[worker];
+                        r.device->GetGeometryJobHandles().Free(r.ids[worker][e]);
+                    }
+                }
+            },
+            run.get(), kWorkers, nullptr, 0);
+        CompleteFence(fence);
+        for (uint32_t w = 0; w < kWorkers; ++w)
+        {
+            EXPECT_EQ(run->wrong[w], 0) << "worker " << w;
+            for (int32_t k = 0; k < kJobsPerWorker; ++k)
+                EXPECT_NE(run->ids[w][k], 0u);
+        }
+        // A fresh id reuses a slot: no more than two per worker were ever taken at once.
+        const uint32_t fresh = run->device->GetGeometryJobHandles().Allocate();
+        EXPECT_LE(HandleAllocator::GetIndex(fresh), kWorkers * 2u);
+        run->device->GetGeometryJobHandles().Free(fresh);
+        run->device->EndAllGeometryJobs();
+    }
 }
 
 TEST_F(GfxDeviceClientDrawsTest, DynamicGeometryJobsHandOutTheirChunkBeforeTheRenderThreadRuns)

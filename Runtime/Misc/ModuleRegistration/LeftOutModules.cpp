@@ -21,23 +21,19 @@ enum LeftOutModule
     kAnimation,
     kCloudWebServices,
     kParticleSystem,
-    kTextRendering,
     kUI,
     kVorunConnect,
     kIMGUI,
     kJSONSerialize,
     kVorunWebRequest,
-    kTLS,
 };
 } // namespace
 
 void RegisterAnimationModule() { RegisterEmptyModule<kAnimation>(); }
 void RegisterCloudWebServicesModule() { RegisterEmptyModule<kCloudWebServices>(); }
 void RegisterParticleSystemModule() { RegisterEmptyModule<kParticleSystem>(); }
-void RegisterTextRenderingModule() { RegisterEmptyModule<kTextRendering>(); }
 void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
 void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }
 void RegisterIMGUIModule() { RegisterEmptyModule<kIMGUI>(); }
 void RegisterJSONSerializeModule() { RegisterEmptyModule<kJSONSerialize>(); }
 void RegisterVorunWebRequestModule() { RegisterEmptyModule<kVorunWebRequest>(); }
-void RegisterTLSModule() { RegisterEmptyModule<kTLS>(); }

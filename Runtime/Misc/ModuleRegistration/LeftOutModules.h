@@ -7,10 +7,8 @@
 void RegisterAnimationModule();
 void RegisterCloudWebServicesModule();
 void RegisterParticleSystemModule();
-void RegisterTextRenderingModule();
 void RegisterUIModule();
 void RegisterVorunConnectModule();
 void RegisterIMGUIModule();
 void RegisterJSONSerializeModule();
 void RegisterVorunWebRequestModule();
-void RegisterTLSModule();

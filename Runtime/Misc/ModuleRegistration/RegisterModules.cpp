@@ -5,6 +5,8 @@
 #include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Modules/Physics/PhysicsModule.h"
+#include "Modules/TLS/TLSModule.h"
+#include "Modules/TextRendering/Text/TextRenderingModule.h"
 #include "Modules/Video/VideoModule.h"
 #include "Runtime/Misc/AssetBundle/AssetBundleModule.h"
 #include "Runtime/Misc/ModuleRegistration/CoreModule.h"

@@ -2,6 +2,8 @@
 
 #include "Modules/Audio/Public/AudioClasses.h"
 #include "Modules/Physics/PhysicsModule.h"
+#include "Modules/TextRendering/Text/Font.h"
+#include "Modules/TextRendering/Text/TextMesh.h"
 #include "Modules/UI/Canvas/UICanvasClasses.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraTargets.h"
@@ -78,6 +80,8 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterGUIElementClass(registry);
     RegisterGUILayerClass(registry);
     RegisterUICanvasClasses(registry);
+    RegisterFontClass(registry);
+    RegisterTextMeshClass(registry);
     CameraTargets::InstallReleaseChecks();
     InstallScriptRenderObjectHooks();
     InstallCameraRenderCall();

@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -97,7 +98,8 @@ class PassState
     bool HasShadowVariants() const;
 
     ShaderFloatValue m_StencilRef;
-    bool m_HasUnusableProgram = false;
+    // Set (never cleared) by variant choices that render jobs make on workers.
+    std::atomic<bool> m_HasUnusableProgram{false};
     std::vector<int32_t> m_ReadProperties;
     bool m_StateUsesUndeclaredProperties = false;
     ShaderFloatValue m_RTBlend[kTargetCount][kBlendValueCount];

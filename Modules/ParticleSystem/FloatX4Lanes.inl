@@ -1,0 +1,184 @@
+// Four-lane float and uint values and their operations, included once per backend by FloatX4.h
+// inside its namespace with VORUN_FLOATX4_SSE2 set to 1 (SSE2) or 0 (plain loops). The
+// primitives differ; everything built on them below is written once, so both backends perform
+// the same float operations in the same order.
+
+#if VORUN_FLOATX4_SSE2
+struct FloatX4
+{
+    __m128 v;
+};
+struct UIntX4
+{
+    __m128i v;
+};
+
+inline FloatX4 Splat(float f) { return {_mm_set1_ps(f)}; }
+inline FloatX4 Load(const float* p) { return {_mm_loadu_ps(p)}; }
+inline void Store(float* p, FloatX4 a) { _mm_storeu_ps(p, a.v); }
+inline FloatX4 operator+(FloatX4 a, FloatX4 b) { return {_mm_add_ps(a.v, b.v)}; }
+inline FloatX4 operator-(FloatX4 a, FloatX4 b) { return {_mm_sub_ps(a.v, b.v)}; }
+inline FloatX4 operator*(FloatX4 a, FloatX4 b) { return {_mm_mul_ps(a.v, b.v)}; }
+inline FloatX4 operator/(FloatX4 a, FloatX4 b) { return {_mm_div_ps(a.v, b.v)}; }
+inline FloatX4 Min(FloatX4 a, FloatX4 b) { return {_mm_min_ps(a.v, b.v)}; }
+inline FloatX4 Max(FloatX4 a, FloatX4 b) { return {_mm_max_ps(a.v, b.v)}; }
+inline FloatX4 Abs(FloatX4 a) { return {_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)}; }
+inline FloatX4 Sqrt(FloatX4 a) { return {_mm_sqrt_ps(a.v)}; }
+// Lanes of all ones where the comparison holds.
+inline FloatX4 Less(FloatX4 a, FloatX4 b) { return {_mm_cmplt_ps(a.v, b.v)}; }
+inline FloatX4 Select(FloatX4 mask, FloatX4 ifTrue, FloatX4 ifFalse)
+{
+    return {_mm_or_ps(_mm_and_ps(mask.v, ifTrue.v), _mm_andnot_ps(mask.v, ifFalse.v))};
+}
+inline FloatX4 CopySign(FloatX4 magnitude, FloatX4 sign)
+{
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    return {_mm_or_ps(_mm_andnot_ps(signBit, magnitude.v), _mm_and_ps(signBit, sign.v))};
+}
+// The nearest integer, ties to even (the default rounding mode), for |a| < 2^31.
+inline FloatX4 Round(FloatX4 a) { return {_mm_cvtepi32_ps(_mm_cvtps_epi32(a.v))}; }
+inline FloatX4 ReciprocalSqrtEstimate(FloatX4 a) { return {_mm_rsqrt_ps(a.v)}; }
+inline FloatX4 ReciprocalEstimate(FloatX4 a) { return {_mm_rcp_ps(a.v)}; }
+
+inline UIntX4 SplatUInt(uint32_t u) { return {_mm_set1_epi32(static_cast<int32_t>(u))}; }
+inline UIntX4 LoadUInt(const uint32_t* p) { return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))}; }
+inline void StoreUInt(uint32_t* p, UIntX4 a) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a.v); }
+inline UIntX4 operator+(UIntX4 a, UIntX4 b) { return {_mm_add_epi32(a.v, b.v)}; }
+inline UIntX4 operator^(UIntX4 a, UIntX4 b) { return {_mm_xor_si128(a.v, b.v)}; }
+inline UIntX4 operator&(UIntX4 a, UIntX4 b) { return {_mm_and_si128(a.v, b.v)}; }
+template <int Bits> inline UIntX4 ShiftLeft(UIntX4 a) { return {_mm_slli_epi32(a.v, Bits)}; }
+template <int Bits> inline UIntX4 ShiftRight(UIntX4 a) { return {_mm_srli_epi32(a.v, Bits)}; }
+// Lanes below 2^31 convert exactly up to float rounding.
+inline FloatX4 ToFloat(UIntX4 a) { return {_mm_cvtepi32_ps(a.v)}; }
+#else
+struct FloatX4
+{
+    float v[4];
+};
+struct UIntX4
+{
+    uint32_t v[4];
+};
+
+template <typename F> inline FloatX4 Map(F f)
+{
+    FloatX4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = f(i);
+    return r;
+}
+template <typename F> inline UIntX4 MapUInt(F f)
+{
+    UIntX4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = f(i);
+    return r;
+}
+inline float Bits(uint32_t u) { return std::bit_cast<float>(u); }
+inline uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+inline FloatX4 Splat(float f) { return {{f, f, f, f}}; }
+inline FloatX4 Load(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
+inline void Store(float* p, FloatX4 a)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = a.v[i];
+}
+inline FloatX4 operator+(FloatX4 a, FloatX4 b) { return Map([&](int i) { return a.v[i] + b.v[i]; }); }
+inline FloatX4 operator-(FloatX4 a, FloatX4 b) { return Map([&](int i) { return a.v[i] - b.v[i]; }); }
+inline FloatX4 operator*(FloatX4 a, FloatX4 b) { return Map([&](int i) { return a.v[i] * b.v[i]; }); }
+inline FloatX4 operator/(FloatX4 a, FloatX4 b) { return Map([&](int i) { return a.v[i] / b.v[i]; }); }
+// As the SSE2 instructions: the second operand when either is NaN.
+inline FloatX4 Min(FloatX4 a, FloatX4 b) { return Map([&](int i) { return a.v[i] < b.v[i] ? a.v[i] : b.v[i]; }); }
+inline FloatX4 Max(FloatX4 a, FloatX4 b) { return Map([&](int i) { return a.v[i] > b.v[i] ? a.v[i] : b.v[i]; }); }
+inline FloatX4 Abs(FloatX4 a) { return Map([&](int i) { return Bits(Bits(a.v[i]) & 0x7FFFFFFFu); }); }
+inline FloatX4 Sqrt(FloatX4 a) { return Map([&](int i) { return std::sqrt(a.v[i]); }); }
+inline FloatX4 Less(FloatX4 a, FloatX4 b)
+{
+    return Map([&](int i) { return Bits(a.v[i] < b.v[i] ? 0xFFFFFFFFu : 0u); });
+}
+inline FloatX4 Select(FloatX4 mask, FloatX4 ifTrue, FloatX4 ifFalse)
+{
+    return Map([&](int i) {
+        const uint32_t m = Bits(mask.v[i]);
+        return Bits((m & Bits(ifTrue.v[i])) | (~m & Bits(ifFalse.v[i])));
+    });
+}
+inline FloatX4 CopySign(FloatX4 magnitude, FloatX4 sign)
+{
+    return Map([&](int i) { return std::copysign(magnitude.v[i], sign.v[i]); });
+}
+inline FloatX4 Round(FloatX4 a) { return Map([&](int i) { return std::nearbyint(a.v[i]); }); }
+inline FloatX4 ReciprocalSqrtEstimate(FloatX4 a) { return Map([&](int i) { return 1.0f / std::sqrt(a.v[i]); }); }
+inline FloatX4 ReciprocalEstimate(FloatX4 a) { return Map([&](int i) { return 1.0f / a.v[i]; }); }
+
+inline UIntX4 SplatUInt(uint32_t u) { return {{u, u, u, u}}; }
+inline UIntX4 LoadUInt(const uint32_t* p) { return {{p[0], p[1], p[2], p[3]}}; }
+inline void StoreUInt(uint32_t* p, UIntX4 a)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = a.v[i];
+}
+inline UIntX4 operator+(UIntX4 a, UIntX4 b) { return MapUInt([&](int i) { return a.v[i] + b.v[i]; }); }
+inline UIntX4 operator^(UIntX4 a, UIntX4 b) { return MapUInt([&](int i) { return a.v[i] ^ b.v[i]; }); }
+inline UIntX4 operator&(UIntX4 a, UIntX4 b) { return MapUInt([&](int i) { return a.v[i] & b.v[i]; }); }
+template <int Bits> inline UIntX4 ShiftLeft(UIntX4 a) { return MapUInt([&](int i) { return a.v[i] << Bits; }); }
+template <int Bits> inline UIntX4 ShiftRight(UIntX4 a) { return MapUInt([&](int i) { return a.v[i] >> Bits; }); }
+inline FloatX4 ToFloat(UIntX4 a)
+{
+    return Map([&](int i) { return static_cast<float>(static_cast<int32_t>(a.v[i])); });
+}
+#endif
+
+// Two Newton-Raphson steps on the hardware estimate.
+inline FloatX4 ReciprocalSqrt(FloatX4 a)
+{
+    const FloatX4 half = a * Splat(0.5f);
+    FloatX4 e = ReciprocalSqrtEstimate(a);
+    e = e * (Splat(1.5f) - half * e * e);
+    e = e * (Splat(1.5f) - half * e * e);
+    return e;
+}
+inline FloatX4 Reciprocal(FloatX4 a)
+{
+    FloatX4 e = ReciprocalEstimate(a);
+    e = e * (Splat(2.0f) - a * e);
+    e = e * (Splat(2.0f) - a * e);
+    return e;
+}
+
+// cos 2πt for t in turns: a = 0.25 − |t − nearest integer|, then an odd polynomial in a.
+inline FloatX4 CosTurns(FloatX4 t)
+{
+    const FloatX4 a = Splat(0.25f) - Abs(t - Round(t));
+    const FloatX4 s = a * a;
+    return a * (Splat(6.283185f) +
+                s * (Splat(-41.34166f) + s * (Splat(81.60182f) + s * (Splat(-76.56862f) + s * Splat(39.657032f)))));
+}
+inline FloatX4 SinTurns(FloatX4 t) { return CosTurns(t - Splat(0.25f)); }
+
+// atan x by a polynomial in x² on [−1, 1] and π/2 − atan(1/|x|) with x's sign outside.
+inline FloatX4 Atan(FloatX4 x)
+{
+    const FloatX4 ax = Abs(x);
+    const FloatX4 outside = Less(Splat(1.0f), ax);
+    const FloatX4 u = Select(outside, Reciprocal(ax), ax);
+    const FloatX4 s = u * u;
+    const FloatX4 p =
+        u * (Splat(0.99999946f) +
+             s * (Splat(-0.3332646f) +
+                  s * (Splat(0.19881524f) +
+                       s * (Splat(-0.13487266f) +
+                            s * (Splat(0.08387136f) + s * (Splat(-0.037013143f) + s * Splat(0.007862508f)))))));
+    return CopySign(Select(outside, Splat(1.5707963f) - p, p), x);
+}
+
+// The four new w of one draw of the generator.
+inline UIntX4 NextUInt(RandX4& rand)
+{
+    uint32_t bits[4];
+    rand.GetUInt(bits);
+    return LoadUInt(bits);
+}
+// (w & 0x7FFFFF) times the float with bits 0x34000001: in [0, 1], as Rand::GetFloat.
+inline FloatX4 RandomFloat(UIntX4 w) { return ToFloat(w & SplatUInt(0x7FFFFFu)) * Splat(1.1920930e-07f); }

@@ -1,0 +1,122 @@
+#include "Modules/ParticleSystem/MinMaxCurve.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float kFlatCurveThreshold = 1e-6f;
+constexpr float kInverseLerpMinWidth = 1e-9f;
+} // namespace
+
+MinMaxCurve::MinMaxCurve(MemLabelId label)
+    : m_Label(label), m_MinMaxState(kMinMaxCurveConstant), m_Flags(0), minScalar(1.0f), scalar(1.0f),
+      m_MinCurve(nullptr), m_MaxCurve(nullptr)
+{
+}
+
+MinMaxCurve::~MinMaxCurve()
+{
+    VORUN_DELETE(m_MinCurve, m_Label);
+    VORUN_DELETE(m_MaxCurve, m_Label);
+}
+
+void MinMaxCurve::AssignFlat(AnimationCurve& curve, float value)
+{
+    const float v = std::fabs(value) > kFlatCurveThreshold ? 1.0f : 0.0f;
+    const Keyframe keys[2] = {Keyframe(0.0f, v), Keyframe(1.0f, v)};
+    curve.Assign(keys, keys + 2);
+}
+
+CurveRecord* MinMaxCurve::NewRecord(float value)
+{
+    CurveRecord* record = VORUN_NEW(CurveRecord, m_Label)(m_Label);
+    AssignFlat(record->curve, value);
+    return record;
+}
+
+CurveRecord& MinMaxCurve::GetOrCreateMaxCurve()
+{
+    if (m_MaxCurve == nullptr)
+        m_MaxCurve = NewRecord(scalar);
+    return *m_MaxCurve;
+}
+
+CurveRecord& MinMaxCurve::GetOrCreateMinCurve()
+{
+    if (m_MinCurve == nullptr)
+        m_MinCurve = NewRecord(minScalar);
+    return *m_MinCurve;
+}
+
+bool MinMaxCurve::Reset(uint16_t mode, float value)
+{
+    m_MinMaxState = mode;
+    m_Flags = 0;
+    minScalar = scalar = value;
+    if (m_MinCurve != nullptr)
+        AssignFlat(m_MinCurve->curve, minScalar);
+    if (m_MaxCurve != nullptr)
+        AssignFlat(m_MaxCurve->curve, scalar);
+    if (UsesMaxCurve())
+    {
+        Keyframe ramp[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
+        ramp[0].outSlope = 1.0f;
+        ramp[1].inSlope = 1.0f;
+        GetOrCreateMaxCurve().curve.Assign(ramp, ramp + 2);
+        if (UsesMinCurve())
+            GetOrCreateMinCurve().curve.Assign(ramp, ramp + 2);
+    }
+    UpdatePolynomialFlag();
+    return IsOptimized();
+}
+
+bool MinMaxCurve::RebuildEvaluationCurves()
+{
+    if (!UsesMaxCurve())
+        return false;
+    CurveRecord& max = GetOrCreateMaxCurve();
+    const bool maxBuilt = max.polynomial.Build(max.curve, scalar);
+    if (!UsesMinCurve())
+        return maxBuilt;
+    CurveRecord& min = GetOrCreateMinCurve();
+    if (!maxBuilt)
+        return false;
+    return min.polynomial.Build(min.curve, scalar);
+}
+
+float MinMaxCurve::EvaluateCurve(const CurveRecord& record, float t) const
+{
+    if (IsOptimized())
+        return record.polynomial.Evaluate(t);
+    return record.curve.EvaluateWithoutCache(t) * scalar;
+}
+
+float MinMaxCurve::Evaluate(float t, float r) const
+{
+    switch (m_MinMaxState)
+    {
+    case kMinMaxCurveCurve: return m_MaxCurve != nullptr ? EvaluateCurve(*m_MaxCurve, t) : scalar;
+    case kMinMaxCurveTwoCurves:
+    {
+        if (m_MaxCurve == nullptr || m_MinCurve == nullptr)
+            return scalar;
+        const float lo = EvaluateCurve(*m_MinCurve, t);
+        const float hi = EvaluateCurve(*m_MaxCurve, t);
+        return lo + r * (hi - lo);
+    }
+    case kMinMaxCurveTwoConstants: return minScalar + r * (scalar - minScalar);
+    default: return scalar;
+    }
+}
+
+InverseLerpOffsetScale CalculateInverseLerpOffsetScale(float min, float max)
+{
+    if (std::fabs(max - min) > kInverseLerpMinWidth)
+    {
+        const float scale = 1.0f / (max - min);
+        return {scale, -(min * scale)};
+    }
+    return {min, -(min * min)};
+}

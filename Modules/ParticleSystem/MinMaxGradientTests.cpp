@@ -1,0 +1,213 @@
+#include "Modules/ParticleSystem/MinMaxGradient.h"
+
+#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+using TransferTest::Bytes;
+
+namespace
+{
+const MemLabelId kLabel(kMemParticles);
+const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+
+bool SameColor(const ColorRGBAf& a, const ColorRGBAf& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+TEST(MinMaxGradient, ModesCreateTheGradientsTheyUse)
+{
+    struct Case
+    {
+        uint16_t mode;
+        bool max, min;
+    };
+    const Case cases[] = {{0, false, false}, {1, true, false}, {2, false, false}, {3, true, true}, {4, true, false}};
+    for (const Case& c : cases)
+    {
+        MinMaxGradient g(kLabel);
+        EXPECT_TRUE(SameColor(g.minColor, kWhite));
+        EXPECT_TRUE(SameColor(g.maxColor, kWhite));
+        g.maxColor = ColorRGBAf(0.5f, 0.0f, 0.0f, 1.0f);
+        g.Reset(c.mode);
+        EXPECT_TRUE(SameColor(g.maxColor, kWhite));
+        EXPECT_EQ(g.GetMaxGradient() != nullptr, c.max) << c.mode;
+        EXPECT_EQ(g.GetMinGradient() != nullptr, c.min) << c.mode;
+        OptimizedGradient out[2];
+        out[0].count = out[1].count = -1;
+        g.InitializeOptimized(out);
+        EXPECT_EQ(out[0].count != -1, c.max) << c.mode;
+        EXPECT_EQ(out[1].count != -1, c.min) << c.mode;
+    }
+
+    // Reset returns kept gradients to the default.
+    MinMaxGradient g(kLabel);
+    g.SetMode(kMinMaxGradientGradient);
+    g.GetOrCreateMaxGradient().m_NumColorKeys = 5;
+    g.Reset(kMinMaxGradientColor);
+    ASSERT_NE(g.GetMaxGradient(), nullptr);
+    EXPECT_EQ(g.GetMaxGradient()->m_NumColorKeys, 2);
+}
+
+TEST(MinMaxGradient, GradientStreamIs168Bytes)
+{
+    Gradient gradient;
+    gradient.m_NumColorKeys = 3;
+    gradient.m_NumAlphaKeys = 7;
+    gradient.m_Mode = kGradientModeFixed;
+    const Bytes bytes = TransferTest::WriteStream(gradient);
+    ASSERT_EQ(bytes.size(), 168u);
+    int32_t mode;
+    std::memcpy(&mode, bytes.data() + 160, 4);
+    EXPECT_EQ(mode, kGradientModeFixed);
+    EXPECT_EQ(bytes[164], 3);
+    EXPECT_EQ(bytes[165], 7);
+}
+
+TEST(MinMaxGradient, UnusedGradientsAreWrittenAsDefaults)
+{
+    MinMaxGradient g(kLabel);
+    g.Reset(kMinMaxGradientTwoGradients);
+    g.GetOrCreateMaxGradient().m_NumColorKeys = 4;
+    g.SetMode(kMinMaxGradientTwoColors);
+    g.minColor = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+    const Bytes bytes = TransferTest::WriteStream(g);
+    ASSERT_EQ(bytes.size(), 4u + 32u + 2u * 168u);
+    Gradient defaultGradient;
+    const Bytes defaultBytes = TransferTest::WriteStream(defaultGradient);
+    EXPECT_EQ(std::memcmp(bytes.data() + 36, defaultBytes.data(), 168), 0);
+    EXPECT_EQ(std::memcmp(bytes.data() + 36 + 168, defaultBytes.data(), 168), 0);
+
+    // Reading the stream back keeps the gradient it does not use.
+    MinMaxGradient read(kLabel);
+    read.Reset(kMinMaxGradientGradient);
+    read.GetOrCreateMaxGradient().m_NumColorKeys = 6;
+    TransferTest::ReadStream(bytes, read);
+    EXPECT_EQ(read.GetMode(), kMinMaxGradientTwoColors);
+    EXPECT_TRUE(SameColor(read.minColor, g.minColor));
+    EXPECT_EQ(read.GetMaxGradient()->m_NumColorKeys, 6);
+}
+
+TEST(MinMaxGradient, RoundTripsThroughBothReads)
+{
+    MinMaxGradient g(kLabel);
+    g.Reset(kMinMaxGradientTwoGradients);
+    g.GetOrCreateMaxGradient().m_Keys[0] = ColorRGBAf(0.0f, 1.0f, 0.0f, 0.5f);
+    g.GetOrCreateMinGradient().m_ColorTimes[1] = 30000;
+    g.maxColor = ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f);
+    const Bytes bytes = TransferTest::WriteStream(g);
+    const TypeTree tree = TransferTest::BuildTree(g);
+    MinMaxGradient binary(kLabel), checked(kLabel);
+    TransferTest::ReadStream(bytes, binary);
+    TransferTest::ReadChecked(tree, bytes, checked);
+    for (const MinMaxGradient* read : {&binary, &checked})
+    {
+        EXPECT_EQ(read->GetMode(), kMinMaxGradientTwoGradients);
+        EXPECT_TRUE(SameColor(read->maxColor, g.maxColor));
+        ASSERT_NE(read->GetMaxGradient(), nullptr);
+        ASSERT_NE(read->GetMinGradient(), nullptr);
+        EXPECT_TRUE(SameColor(read->GetMaxGradient()->m_Keys[0], g.GetMaxGradient()->m_Keys[0]));
+        EXPECT_EQ(read->GetMinGradient()->m_ColorTimes[1], 30000);
+    }
+}
+
+TEST(MinMaxGradient, ReferenceRemapCreatesTheUsedGradients)
+{
+    MinMaxGradient g(kLabel);
+    g.minMaxState = kMinMaxGradientTwoGradients;
+    ReferenceRemapTransfer remap(0, false);
+    remap.Transfer("Base", g);
+    EXPECT_NE(g.GetMaxGradient(), nullptr);
+    EXPECT_NE(g.GetMinGradient(), nullptr);
+}
+
+// A stored count above 8 would make evaluation read past the keys: both reads clamp it.
+TEST(MinMaxGradient, StoredKeyCountsAreClampedToEight)
+{
+    struct Case
+    {
+        uint8_t colorKeys, alphaKeys, expectedColor, expectedAlpha;
+    };
+    for (const Case c : {Case{9, 255, 8, 8}, Case{8, 1, 8, 2}, Case{0, 200, 2, 8}})
+    {
+        Gradient stored;
+        stored.m_NumColorKeys = c.colorKeys;
+        stored.m_NumAlphaKeys = c.alphaKeys;
+        const Bytes bytes = TransferTest::WriteStream(stored);
+        const TypeTree tree = TransferTest::BuildTree(stored);
+        Gradient binary, checked;
+        TransferTest::ReadStream(bytes, binary);
+        TransferTest::ReadChecked(tree, bytes, checked);
+        for (const Gradient* read : {&binary, &checked})
+        {
+            EXPECT_EQ(read->m_NumColorKeys, c.expectedColor) << int(c.colorKeys);
+            EXPECT_EQ(read->m_NumAlphaKeys, c.expectedAlpha) << int(c.alphaKeys);
+        }
+    }
+}
+
+// Version 1 layouts: colours packed into "rgba", r in the low byte.
+struct OldPackedColors
+{
+    uint16_t minMaxState = kMinMaxGradientTwoColors;
+    PackedColorRGBA32 minColor{0x80FF3300u};
+    PackedColorRGBA32 maxColor{0xFF000066u};
+    static const char* GetTypeString() { return "MinMaxGradient"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("minMaxState", minMaxState);
+        transfer.Align();
+        transfer.Transfer("minColor", minColor);
+        transfer.Transfer("maxColor", maxColor);
+    }
+};
+
+struct OldGradient
+{
+    PackedColorRGBA32 key0{0xFF0000FFu};
+    PackedColorRGBA32 key1{0x00FF0000u};
+    uint16_t ctime1 = 1000;
+    uint8_t m_NumColorKeys = 2;
+    uint8_t m_NumAlphaKeys = 12;
+    static const char* GetTypeString() { return "Gradient"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("key0", key0);
+        transfer.Transfer("key1", key1);
+        transfer.Transfer("ctime1", ctime1);
+        transfer.Transfer("m_NumColorKeys", m_NumColorKeys);
+        transfer.Transfer("m_NumAlphaKeys", m_NumAlphaKeys);
+        transfer.Align();
+    }
+};
+
+TEST(MinMaxGradient, VersionOneColorsAreConvertedFromBytes)
+{
+    OldPackedColors old;
+    const Bytes bytes = TransferTest::WriteStream(old);
+    const TypeTree tree = TransferTest::BuildTree(old);
+    MinMaxGradient read(kLabel);
+    TransferTest::ReadChecked(tree, bytes, read);
+    EXPECT_EQ(read.GetMode(), kMinMaxGradientTwoColors);
+    EXPECT_TRUE(SameColor(read.minColor, ColorRGBAf(0.0f, 0x33 / 255.0f, 1.0f, 0x80 / 255.0f)));
+    EXPECT_TRUE(SameColor(read.maxColor, ColorRGBAf(0x66 / 255.0f, 0.0f, 0.0f, 1.0f)));
+
+    OldGradient oldGradient;
+    const Bytes gradientBytes = TransferTest::WriteStream(oldGradient);
+    const TypeTree gradientTree = TransferTest::BuildTree(oldGradient);
+    Gradient gradient;
+    gradient.m_Mode = kGradientModeFixed;
+    gradient.m_Keys[2] = ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f);
+    TransferTest::ReadChecked(gradientTree, gradientBytes, gradient);
+    EXPECT_TRUE(SameColor(gradient.m_Keys[0], ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f)));
+    EXPECT_TRUE(SameColor(gradient.m_Keys[1], ColorRGBAf(0.0f, 0.0f, 1.0f, 0.0f)));
+    // Absent keys and mode keep their values; the counts are clamped.
+    EXPECT_TRUE(SameColor(gradient.m_Keys[2], ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f)));
+    EXPECT_EQ(gradient.m_Mode, kGradientModeFixed);
+    EXPECT_EQ(gradient.m_ColorTimes[1], 1000);
+    EXPECT_EQ(gradient.m_NumAlphaKeys, 8);
+}
+} // namespace

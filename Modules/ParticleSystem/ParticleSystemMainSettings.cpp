@@ -1,0 +1,69 @@
+#include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
+
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
+
+namespace
+{
+constexpr float kMinLength = 0.0001f;
+constexpr float kMaxLength = 100000.0f;
+constexpr float kMaxSimulationSpeed = 100.0f;
+
+// NaN, which no comparison admits, takes the lower bound.
+float ClampFloat(float value, float lo, float hi) { return !(value >= lo) ? lo : (value > hi ? hi : value); }
+int32_t ClampInt(int32_t value, int32_t lo, int32_t hi) { return value < lo ? lo : (value > hi ? hi : value); }
+} // namespace
+
+ParticleSystemMainSettings::ParticleSystemMainSettings(MemLabelId label)
+    : startDelay(label), moveWithCustomTransform(kInstanceIDNone)
+{
+    Reset();
+}
+
+void ParticleSystemMainSettings::Reset()
+{
+    startDelay.Reset(kMinMaxCurveConstant, 0.0f);
+    lengthInSec = 5.0f;
+    simulationSpeed = 1.0f;
+    randomSeed = 0;
+    autoRandomSeed = true;
+    looping = true;
+    prewarm = false;
+    playOnAwake = true;
+    useUnscaledTime = false;
+    useRigidbodyForVelocity = true;
+    stopAction = kParticleSystemStopActionNone;
+    moveWithTransform = kParticleSimulationSpaceLocal;
+    scalingMode = kParticleScalingModeLocal;
+    moveWithCustomTransform = kInstanceIDNone;
+}
+
+void ParticleSystemMainSettings::CheckConsistency()
+{
+    if (!looping)
+        prewarm = false;
+    if (prewarm)
+        startDelay.Reset(kMinMaxCurveConstant, 0.0f);
+}
+
+void ParticleSystemMainSettings::Clamp()
+{
+    lengthInSec = ClampFloat(lengthInSec, kMinLength, kMaxLength);
+    simulationSpeed = ClampFloat(simulationSpeed, 0.0f, kMaxSimulationSpeed);
+    stopAction = ClampInt(stopAction, kParticleSystemStopActionNone, kParticleSystemStopActionCallback);
+    moveWithTransform = ClampInt(moveWithTransform, kParticleSimulationSpaceLocal, kParticleSimulationSpaceCustom);
+    scalingMode = ClampInt(scalingMode, kParticleScalingModeHierarchy, kParticleScalingModeShape);
+    // A delay is never negative; NaN counts as none.
+    const float maxDelay = !(startDelay.scalar >= 0.0f) ? 0.0f : startDelay.scalar;
+    const float minDelay = !(startDelay.minScalar >= 0.0f) ? 0.0f : startDelay.minScalar;
+    if (maxDelay != startDelay.scalar || minDelay != startDelay.minScalar)
+    {
+        startDelay.scalar = maxDelay;
+        startDelay.minScalar = minDelay;
+        startDelay.UpdatePolynomialFlag();
+    }
+}
+
+void ParticleSystemMainSettings::RegisterRenamedFields(const char* ownerTypeName)
+{
+    RegisterRenamedField(ownerTypeName, "speed", "simulationSpeed");
+}

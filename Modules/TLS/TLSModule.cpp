@@ -1,0 +1,18 @@
+#include "Modules/TLS/TLSModule.h"
+
+#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
+
+namespace
+{
+void DoNothing() {}
+
+constexpr ModuleClassPairTable g_TLSModuleClassPairTable{nullptr, 0};
+} // namespace
+
+void RegisterTLSModule()
+{
+    ModuleRegistry& registry = GetModuleRegistry();
+    registry.classTables.push_back(&g_TLSModuleClassPairTable);
+    registry.initialize.Register(&DoNothing);
+    registry.cleanup.Register(&DoNothing);
+}

@@ -1,0 +1,86 @@
+#include "Modules/VorunWebRequest/VorunWebRequestManager.h"
+
+#include "Modules/VorunWebRequest/VorunWebRequestProto.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+VorunWebRequestManager::VorunWebRequestManager() : m_PollList(kMemWebRequest), m_Requests(kMemWebRequest) {}
+
+VorunWebRequestManager& GetVorunWebRequestManager()
+{
+    static VorunWebRequestManager s_Manager;
+    return s_Manager;
+}
+
+void VorunWebRequestManager::Initialize()
+{
+    if (IsInitialized())
+        return;
+    StartHook();
+    m_Initialized.store(true, std::memory_order_release);
+}
+
+void VorunWebRequestManager::Shutdown()
+{
+    if (!IsInitialized())
+        return;
+    {
+        // An executing request is held by its running sequence. The lock keeps a request that
+        // finishes meanwhile on a worker from being freed before its unregistration; one that
+        // finishes and is freed inside its own Abort (no job system) unregisters on this
+        // thread, so the walk goes over a copy.
+        Mutex::AutoLock lock(m_RequestMutex);
+        dynamic_array<VorunWebRequestProto*> requests(m_Requests);
+        for (VorunWebRequestProto* request : requests)
+            if (request->GetState() == kWebRequestExecuting)
+                request->Abort();
+    }
+    StopHook();
+    m_Initialized.store(false, std::memory_order_release);
+}
+
+void VorunWebRequestManager::RegisterWithManager(VorunWebRequestProto* request)
+{
+    if (!IsInitialized())
+    {
+        ErrorString("Cannot create web request without initializing the system");
+        return;
+    }
+    StartHook();
+    Mutex::AutoLock lock(m_RequestMutex);
+    m_Requests.push_back(request);
+}
+
+void VorunWebRequestManager::UnregisterFromManager(VorunWebRequestProto* request)
+{
+    StopHook();
+    Mutex::AutoLock lock(m_RequestMutex);
+    for (size_t i = 0; i < m_Requests.size(); ++i)
+    {
+        if (m_Requests[i] != request)
+            continue;
+        m_Requests[i] = m_Requests.back();
+        m_Requests.pop_back();
+        return;
+    }
+}
+
+size_t VorunWebRequestManager::GetRequestCount() const
+{
+    Mutex::AutoLock lock(m_RequestMutex);
+    return m_Requests.size();
+}
+
+void VorunWebRequestManager::Update()
+{
+    Mutex::AutoLock lock(m_PollMutex);
+    for (size_t i = 0; i < m_PollList.size();)
+    {
+        if (m_PollList[i]->IsDone())
+        {
+            m_PollList[i] = m_PollList.back();
+            m_PollList.pop_back();
+        }
+        else
+            ++i;
+    }
+}

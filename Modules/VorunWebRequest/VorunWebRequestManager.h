@@ -1,0 +1,47 @@
+#pragma once
+// The registry of live web requests: every request registers at creation and unregisters at
+// destruction; at engine shut-down the manager aborts the requests still executing (17).
+// Process-wide; Initialize and Shutdown run on the main thread, registration on any thread.
+#include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Primitives/Mutex.h"
+
+#include <atomic>
+
+class VorunWebRequestProto;
+
+class VorunWebRequestManager
+{
+  public:
+    VorunWebRequestManager();
+    virtual ~VorunWebRequestManager() = default;
+    VorunWebRequestManager(const VorunWebRequestManager&) = delete;
+    VorunWebRequestManager& operator=(const VorunWebRequestManager&) = delete;
+
+    void Initialize();
+    void Shutdown();
+    bool IsInitialized() const { return m_Initialized.load(std::memory_order_acquire); }
+
+    // Logs "Cannot create web request without initializing the system" when not initialised;
+    // the request still works, unregistered.
+    void RegisterWithManager(VorunWebRequestProto* request);
+    void UnregisterFromManager(VorunWebRequestProto* request);
+    size_t GetRequestCount() const;
+
+    // The frame's step, main thread: drops the finished entries of the poll list.
+    void Update();
+
+  protected:
+    // Left empty here: at initialisation and each registration, at shut-down and each
+    // unregistration.
+    virtual void StartHook() {}
+    virtual void StopHook() {}
+
+  private:
+    dynamic_array<VorunWebRequestProto*> m_PollList;
+    Mutex m_PollMutex;
+    std::atomic<bool> m_Initialized{false};
+    dynamic_array<VorunWebRequestProto*> m_Requests;
+    mutable Mutex m_RequestMutex;
+};
+
+VorunWebRequestManager& GetVorunWebRequestManager();

@@ -1,0 +1,110 @@
+#include "Modules/VorunWebRequest/VorunWebRequestManager.h"
+
+#include "Modules/VorunWebRequest/DownloadHandlerBuffer.h"
+#include "Modules/VorunWebRequest/ScriptedWebRequestTestTransport.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace WebRequestTest;
+
+std::vector<std::string> g_Logged;
+
+void RecordLog(const char* text, int32_t, const char*, int32_t, int32_t, int32_t, int32_t, void*)
+{
+    g_Logged.emplace_back(text);
+}
+
+class VorunWebRequestManagerTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        g_Logged.clear();
+        SetLogCallback(RecordLog);
+    }
+    void TearDown() override
+    {
+        SetLogCallback(nullptr);
+        GetVorunWebRequestManager().Shutdown();
+    }
+
+    TransportLog m_Log;
+};
+
+TEST_F(VorunWebRequestManagerTest, WithoutInitialisationARequestIsUnregisteredButStillWorks)
+{
+    VorunWebRequestManager& manager = GetVorunWebRequestManager();
+    ASSERT_FALSE(manager.IsInitialized());
+    RequestPtr request(TestRequest::Create(m_Log));
+    ASSERT_EQ(g_Logged.size(), 1u);
+    EXPECT_NE(g_Logged[0].find("Cannot create web request without initializing the system"), std::string::npos);
+    EXPECT_EQ(manager.GetRequestCount(), 0u);
+    ASSERT_EQ(request->SetUrl("http://127.0.0.1/"), kWebErrorNone);
+    ASSERT_EQ(request->Begin(), kWebErrorNone);
+    EXPECT_EQ(request->GetState(), kWebRequestDone);
+}
+
+TEST_F(VorunWebRequestManagerTest, RequestsRegisterForTheirLifetime)
+{
+    VorunWebRequestManager& manager = GetVorunWebRequestManager();
+    manager.Initialize();
+    manager.Initialize();
+    {
+        RequestPtr first(TestRequest::Create(m_Log));
+        RequestPtr second(TestRequest::Create(m_Log));
+        RequestPtr third(TestRequest::Create(m_Log));
+        EXPECT_EQ(manager.GetRequestCount(), 3u);
+        first.reset();
+        EXPECT_EQ(manager.GetRequestCount(), 2u);
+    }
+    EXPECT_EQ(manager.GetRequestCount(), 0u);
+    manager.Update();
+    EXPECT_TRUE(g_Logged.empty());
+}
+
+TEST_F(VorunWebRequestManagerTest, ShutdownAbortsOnlyExecutingRequestsWith17)
+{
+    VorunWebRequestManager& manager = GetVorunWebRequestManager();
+    manager.Initialize();
+    RequestPtr waiting(TestRequest::Create(m_Log));
+    RequestPtr running(TestRequest::Create(m_Log, false));
+    RequestPtr done(TestRequest::Create(m_Log));
+    ASSERT_EQ(running->SetUrl("http://127.0.0.1/slow"), kWebErrorNone);
+    DownloadHandlerBuffer* buffer = DownloadHandlerBuffer::Create();
+    ASSERT_EQ(running->SetDownloadHandler(buffer), kWebErrorNone);
+    buffer->Release();
+    ASSERT_EQ(running->Begin(), kWebErrorNone);
+    ASSERT_EQ(done->Begin(), kWebErrorNone);
+    ASSERT_TRUE(running->IsExecuting());
+
+    // The running request's only other holder is its sequence: the script's reference is gone.
+    running.release()->Release();
+    EXPECT_FALSE(m_Log.destroyed);
+    manager.Shutdown();
+    EXPECT_FALSE(manager.IsInitialized());
+    EXPECT_EQ(m_Log.aborts, 1);
+    EXPECT_TRUE(m_Log.destroyed);
+    EXPECT_EQ(waiting->GetState(), kWebRequestModifiable);
+    EXPECT_EQ(waiting->GetError(), kWebErrorNone);
+    EXPECT_EQ(done->GetState(), kWebRequestDone);
+    EXPECT_EQ(manager.GetRequestCount(), 2u);
+}
+
+TEST_F(VorunWebRequestManagerTest, ShutdownLeavesAHeldRequestDoneWith17)
+{
+    VorunWebRequestManager& manager = GetVorunWebRequestManager();
+    manager.Initialize();
+    RequestPtr running(TestRequest::Create(m_Log, false));
+    ASSERT_EQ(running->Begin(), kWebErrorNone);
+    manager.Shutdown();
+    EXPECT_EQ(running->GetError(), kWebErrorAborted);
+    EXPECT_EQ(running->GetState(), kWebRequestNetworkError);
+    EXPECT_TRUE(g_Logged.empty());
+}
+} // namespace
