@@ -96,6 +96,7 @@ set(VORUN_THREADED_TESTS
   PlatformTorvicTests
   RuntimeAllocatorTests
   RuntimeAnimationConstraintsTests
+  RuntimeAnimationVintralJobTests
   RuntimeAsyncOperationsTests
   RuntimeAsyncReadTests
   RuntimeBaseClassesTests
