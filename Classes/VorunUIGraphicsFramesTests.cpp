@@ -3,8 +3,9 @@
 // death test), three frames on a screen of 80 x 120 points at scale 2.
 // - Masks: a mask limiting a larger child to its rectangle, a mask nested in it whose child shows
 //   only where both masks cover, and a mask whose graphic is hidden yet still limits its child.
-// - Images: a sliced image, a simple image and a radial fill of 0.6, their sprites on textures the
-//   writer makes from PNG files.
+// - Images: sliced, simple, radially filled to 0.6 and tiled images and a raw image showing part of
+//   a texture, on textures the writer makes from PNG files, a rectangle mask clipping a child and
+//   an outlined image.
 // Frame 3 of each is compared with its committed golden image under TestImages (RMS 1.5/255 per
 // channel, 0.1% of pixels off by more than 8/255) and sampled at points whose colour the graphics
 // settle. VORUN_REWRITE_GOLDEN=1 accepts a new image.
@@ -84,6 +85,9 @@ struct UIElement
 
 constexpr int kImageScript = 3;
 constexpr int kMaskScript = 4;
+constexpr int kRawImageScript = 5;
+constexpr int kOutlineScript = 6;
+constexpr int kRectMaskScript = 7;
 
 std::string ColorField(float r, float g, float b)
 {
@@ -92,7 +96,7 @@ std::string ColorField(float r, float g, float b)
 }
 
 // A project with the camera and an overlay canvas (transform 2) holding the elements whose
-// transforms are the canvas's children; the assets follow the two scripts.
+// transforms are the canvas's children; the assets follow the scripts.
 std::string UIProject(const std::vector<int>& canvasChildren, const std::vector<UIElement>& elements,
                       const std::string& assets)
 {
@@ -135,6 +139,12 @@ std::string UIProject(const std::vector<int>& canvasChildren, const std::vector<
       {"class": "MonoScript", "id": 3, "fields": {"m_Name": "Image", "m_ClassName": "Image",
         "m_Namespace": "VorunEngine.UI", "m_AssemblyName": "VorunEngine.UI.dll"}},
       {"class": "MonoScript", "id": 4, "fields": {"m_Name": "Mask", "m_ClassName": "Mask",
+        "m_Namespace": "VorunEngine.UI", "m_AssemblyName": "VorunEngine.UI.dll"}},
+      {"class": "MonoScript", "id": 5, "fields": {"m_Name": "RawImage", "m_ClassName": "RawImage",
+        "m_Namespace": "VorunEngine.UI", "m_AssemblyName": "VorunEngine.UI.dll"}},
+      {"class": "MonoScript", "id": 6, "fields": {"m_Name": "Outline", "m_ClassName": "Outline",
+        "m_Namespace": "VorunEngine.UI", "m_AssemblyName": "VorunEngine.UI.dll"}},
+      {"class": "MonoScript", "id": 7, "fields": {"m_Name": "RectMask2D", "m_ClassName": "RectMask2D",
         "m_Namespace": "VorunEngine.UI", "m_AssemblyName": "VorunEngine.UI.dll"}})json" +
            assets + R"json(
     ]
@@ -292,13 +302,13 @@ std::vector<uint8_t> CheckPixels()
     return {255, 128, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 128, 0, 255};
 }
 
-std::string SpriteJson(int id, const char* name, int texture, int size, int border)
+std::string SpriteJson(int id, const char* name, int texture, int size, int border, float pixelsPerUnit)
 {
     const std::string rect =
         "{\"x\": 0, \"y\": 0, \"width\": " + std::to_string(size) + ", \"height\": " + std::to_string(size) + "}";
     const std::string b = std::to_string(border);
     return ",\n{\"class\": \"Sprite\", \"id\": " + std::to_string(id) + ", \"fields\": {\"m_Name\": \"" + name +
-           "\", \"m_PixelsToUnits\": 100, \"m_Rect\": " + rect +
+           "\", \"m_PixelsToUnits\": " + JsonNumber(pixelsPerUnit) + ", \"m_Rect\": " + rect +
            ", \"m_Pivot\": {\"x\": 0.5, \"y\": 0.5}, \"m_Border\": {\"x\": " + b + ", \"y\": " + b + ", \"z\": " + b +
            ", \"w\": " + b + "}, \"m_RD\": {\"texture\": {\"ref\": " + std::to_string(texture) +
            "}, \"textureRect\": " + rect + "}}}";
@@ -306,7 +316,9 @@ std::string SpriteJson(int id, const char* name, int texture, int size, int bord
 
 // "Sliced" (100 x 60 at (0, 70)) of the frame sprite, borders 4 texels; "Simple" (64 x 64 at
 // (-40, -40)) of the check sprite; "Radial" (64 x 64 at (40, -40)) of the frame sprite filled
-// radially to 0.6, tinted green.
+// radially to 0.6, tinted green; "Tiled" (64 x 40 at (-40, 16)) of the check texture as a sprite of
+// 16 units; "Clip", a rectangle mask (40 x 40 at (40, 16)), over "Clipped" (80 x 20); "Raw" (40 x
+// 40 at (-40, -96)) showing the check texture's right half; "Outlined" (40 x 24 at (40, -96)).
 std::string ImageProject()
 {
     const std::string frame = "\"m_Sprite\": {\"file\": \"sharedassets0.assets\", \"ref\": 201}";
@@ -325,14 +337,46 @@ std::string ImageProject()
          {{kImageScript, frame + ", " + ColorField(0.2f, 0.9f, 0.3f) +
                              ", \"m_Kind\": 3, \"m_FillKind\": 4, \"m_FillFraction\": 0.6, \"m_FillStart\": 0, "
                              "\"m_Clockwise\": 1, \"m_DrawCenter\": 1"}}},
+        {40,
+         "Tiled",
+         2,
+         {},
+         -40,
+         16,
+         64,
+         40,
+         {{kImageScript, "\"m_Sprite\": {\"file\": \"sharedassets0.assets\", \"ref\": 204}, \"m_Kind\": 2"}}},
+        {50, "Clip", 2, {61}, 40, 16, 40, 40, {{kRectMaskScript, ""}}},
+        {60, "Clipped", 51, {}, 0, 0, 80, 20, {{kImageScript, ColorField(0.2f, 0.8f, 0.9f)}}},
+        {70,
+         "Raw",
+         2,
+         {},
+         -40,
+         -96,
+         40,
+         40,
+         {{kRawImageScript, "\"m_Texture\": {\"file\": \"sharedassets0.assets\", \"ref\": 202}, "
+                            "\"m_UvRegion\": {\"x\": 0.5, \"y\": 0, \"width\": 0.5, \"height\": 1}"}}},
+        {80,
+         "Outlined",
+         2,
+         {},
+         40,
+         -96,
+         40,
+         24,
+         {{kImageScript, ColorField(0.9f, 0.9f, 0.2f)},
+          {kOutlineScript, "\"m_ShadowColor\": {\"r\": 0.9, \"g\": 0.1, \"b\": 0.6, \"a\": 1}, "
+                           "\"m_ShadowOffset\": {\"x\": 3, \"y\": -3}"}}},
     };
     const std::string assets = ",\n{\"class\": \"Texture2D\", \"id\": 200, \"fields\": {\"m_Name\": \"Frame\"}, "
                                "\"texture\": {\"image\": \"frame.png\", \"filterMode\": 0}}" +
-                               SpriteJson(201, "Frame", 200, 16, 4) +
+                               SpriteJson(201, "Frame", 200, 16, 4, 100) +
                                ",\n{\"class\": \"Texture2D\", \"id\": 202, \"fields\": {\"m_Name\": \"Check\"}, "
                                "\"texture\": {\"image\": \"check.png\", \"filterMode\": 0}}" +
-                               SpriteJson(203, "Check", 202, 2, 0);
-    return UIProject({11, 21, 31}, elements, assets);
+                               SpriteJson(203, "Check", 202, 2, 0, 100) + SpriteJson(204, "Tile", 202, 2, 0, 12.5f);
+    return UIProject({11, 21, 31, 41, 51, 71, 81}, elements, assets);
 }
 
 // The share of the radial image's pixels that are not the background.
@@ -366,7 +410,28 @@ void RunImageFrames()
                                   {"beside the sliced image", -52.5f, 70, kBackground},
                                   {"the simple image's top-left check", -56, -24, orange},
                                   {"the simple image's bottom-left check", -56, -56, white},
-                                  {"the simple image's bottom-right check", -24, -56, orange}},
+                                  {"the simple image's bottom-right check", -24, -56, orange},
+                                  // Tiles of 16 units from the bottom-left corner (-72, -4); the top
+                                  // row is cut at half a tile, not squeezed.
+                                  {"the first tile's bottom-left check", -68, 0, white},
+                                  {"the first tile's bottom-right check", -60, 0, orange},
+                                  {"the second tile's bottom-left check", -52, 0, white},
+                                  {"the cut top row's left check", -68, 34, white},
+                                  {"the cut top row's right check", -60, 34, orange},
+                                  // The rectangle mask spans x 20..60; its child x 0..80.
+                                  {"the clipped child inside the rectangle mask", 40, 16, Rgb{51, 204, 230}},
+                                  {"the clipped child left of the rectangle mask", 10, 16, kBackground},
+                                  {"the clipped child right of the rectangle mask", 70, 16, kBackground},
+                                  // The raw image shows the texture's right column.
+                                  {"the raw image's top half", -40, -86, white},
+                                  {"the raw image's bottom half", -40, -106, orange},
+                                  // The outlined image spans x 20..60, y -108..-84; its copies 3 units
+                                  // off each way.
+                                  {"the outlined image", 40, -96, Rgb{230, 230, 51}},
+                                  {"the outline at the left", 18.5f, -96, Rgb{230, 26, 153}},
+                                  {"the outline above", 40, -82.5f, Rgb{230, 26, 153}},
+                                  {"the outline below", 40, -110.5f, Rgb{230, 26, 153}},
+                                  {"beyond the outline", 15, -96, kBackground}},
                                  problems);
                     const double coverage = RadialCoverage(pixels);
                     if (std::abs(coverage - 0.6) > 0.03)
@@ -375,7 +440,7 @@ void RunImageFrames()
                 });
 }
 
-TEST(VorunUIGraphicsFrames, SlicedSimpleAndRadialImagesOfWrittenSpritesMatchTheirGolden)
+TEST(VorunUIGraphicsFrames, ImagesOfWrittenSpritesClippingAndAnOutlineMatchTheirGolden)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunImageFrames(), testing::ExitedWithCode(0), "image frames checked\n$");
