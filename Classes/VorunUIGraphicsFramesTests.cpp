@@ -10,7 +10,7 @@
 // channel, 0.1% of pixels off by more than 8/255) and sampled at points whose colour the graphics
 // settle. VORUN_REWRITE_GOLDEN=1 accepts a new image.
 #include "Classes/BundleBootTestSupport.h"
-#include "Classes/GoldenImage.h"
+#include "Classes/BundleGoldenFrame.h"
 #include "Modules/ImageConversion/TestFiles/ImageTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +18,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -191,27 +189,6 @@ void CheckSamples(const std::vector<uint8_t>& pixels, const std::vector<Sample>&
     }
 }
 
-// Runs the project's three frames and checks the third against the golden and the samples.
-template <typename Check>
-void RunUIFrames(const ScopedTemporaryDirectory& folder, const std::string& project, const char* golden,
-                 const char* done, Check check)
-{
-    const std::string bundle = WriteProjectBundleOrExit(folder, project);
-    const std::filesystem::path frames = folder / "png";
-    std::filesystem::create_directories(frames);
-    const BundleFramesRun run = RunBundleFramesOnGLES(bundle, frames.string(), 3);
-    std::vector<std::string> problems;
-    std::string third;
-    std::vector<uint8_t> pixels;
-    if (ReadThirdFrame(run, frames.string(), third, pixels, problems))
-    {
-        check(pixels, problems);
-        if (const ::testing::AssertionResult matches = MatchesGoldenImage(third, golden); !matches)
-            problems.push_back(matches.message());
-    }
-    ReportProblemsAndExit(problems, done);
-}
-
 // "Window" (60 x 60 at (-40, 60), grey) masks "Spill" (red, 120 x 120) and holds "Inner" (40 x 40
 // on the window's top-right corner, green), which masks "Deep" (blue, 100 x 100). "Hidden" (60 x 60
 // at (40, -60), magenta, its graphic not drawn) masks "Through" (yellow, 120 x 120).
@@ -247,36 +224,31 @@ std::string MaskProject()
 
 void RunMaskFrames()
 {
-    ScopedTemporaryDirectory folder;
-    RunUIFrames(folder, MaskProject(), kMaskGolden, "mask frames checked",
-                [](const std::vector<uint8_t>& pixels, std::vector<std::string>& problems)
-                {
-                    const Rgb red{255, 0, 0}, blue{0, 0, 255}, yellow{255, 255, 0};
-                    CheckSamples(pixels,
-                                 {{"the masked child inside its mask", -50, 50, red},
-                                  {"the masked child beside its mask", -75, 60, kBackground},
-                                  {"the masked child below its mask", -40, 25, kBackground},
-                                  {"the nested child inside both masks", -20, 80, blue},
-                                  {"the nested child inside the inner mask only, right", 0, 80, kBackground},
-                                  {"the nested child inside the inner mask only, above", -20, 100, kBackground},
-                                  {"the child of the hidden mask graphic", 40, -60, yellow},
-                                  {"the child of the hidden mask graphic, beside it", 40, -20, kBackground},
-                                  {"the child of the hidden mask graphic, at its left", 5, -60, kBackground}},
-                                 problems);
-                });
+    std::vector<std::string> problems;
+    CheckThirdFrameWithGolden(MaskProject(), kMaskGolden, problems, {},
+                              [](const std::vector<uint8_t>& pixels, std::vector<std::string>& problems)
+                              {
+                                  const Rgb red{255, 0, 0}, blue{0, 0, 255}, yellow{255, 255, 0};
+                                  CheckSamples(
+                                      pixels,
+                                      {{"the masked child inside its mask", -50, 50, red},
+                                       {"the masked child beside its mask", -75, 60, kBackground},
+                                       {"the masked child below its mask", -40, 25, kBackground},
+                                       {"the nested child inside both masks", -20, 80, blue},
+                                       {"the nested child inside the inner mask only, right", 0, 80, kBackground},
+                                       {"the nested child inside the inner mask only, above", -20, 100, kBackground},
+                                       {"the child of the hidden mask graphic", 40, -60, yellow},
+                                       {"the child of the hidden mask graphic, beside it", 40, -20, kBackground},
+                                       {"the child of the hidden mask graphic, at its left", 5, -60, kBackground}},
+                                      problems);
+                              });
+    ReportProblemsAndExit(problems, "mask frames checked");
 }
 
 TEST(VorunUIGraphicsFrames, MasksLimitTheirChildrenToTheirPixelsNestedAndHidden)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunMaskFrames(), testing::ExitedWithCode(0), "mask frames checked\n$");
-}
-
-void WritePng(const ScopedTemporaryDirectory& folder, const char* name, int size, const std::vector<uint8_t>& pixels)
-{
-    const std::vector<uint8_t> png = WriteTestPng(size, size, pixels, PNG_COLOR_TYPE_RGBA);
-    std::ofstream(folder / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 }
 
 // 16 x 16: a dark blue frame 4 texels wide round a white centre.
@@ -393,51 +365,52 @@ double RadialCoverage(const std::vector<uint8_t>& pixels)
 
 void RunImageFrames()
 {
-    ScopedTemporaryDirectory folder;
-    WritePng(folder, "frame.png", 16, FramePixels());
-    WritePng(folder, "check.png", 2, CheckPixels());
-    RunUIFrames(folder, ImageProject(), kImageGolden, "image frames checked",
-                [](const std::vector<uint8_t>& pixels, std::vector<std::string>& problems)
-                {
-                    const Rgb edge{20, 40, 160}, white{255, 255, 255}, orange{255, 128, 0};
-                    // The sliced image spans x -50..50 and y 40..100; its borders stay 4 units wide.
-                    CheckSamples(pixels,
-                                 {{"the sliced image's left border", -48.5f, 70, edge},
-                                  {"the sliced image's top border", 0, 98.5f, edge},
-                                  {"the sliced image's centre beside its left border", -44.5f, 70, white},
-                                  {"the sliced image's centre below its top border", 0, 94.5f, white},
-                                  {"the sliced image's corner", -48.5f, 41.5f, edge},
-                                  {"beside the sliced image", -52.5f, 70, kBackground},
-                                  {"the simple image's top-left check", -56, -24, orange},
-                                  {"the simple image's bottom-left check", -56, -56, white},
-                                  {"the simple image's bottom-right check", -24, -56, orange},
-                                  // Tiles of 16 units from the bottom-left corner (-72, -4); the top
-                                  // row is cut at half a tile, not squeezed.
-                                  {"the first tile's bottom-left check", -68, 0, white},
-                                  {"the first tile's bottom-right check", -60, 0, orange},
-                                  {"the second tile's bottom-left check", -52, 0, white},
-                                  {"the cut top row's left check", -68, 34, white},
-                                  {"the cut top row's right check", -60, 34, orange},
-                                  // The rectangle mask spans x 20..60; its child x 0..80.
-                                  {"the clipped child inside the rectangle mask", 40, 16, Rgb{51, 204, 230}},
-                                  {"the clipped child left of the rectangle mask", 10, 16, kBackground},
-                                  {"the clipped child right of the rectangle mask", 70, 16, kBackground},
-                                  // The raw image shows the texture's right column.
-                                  {"the raw image's top half", -40, -86, white},
-                                  {"the raw image's bottom half", -40, -106, orange},
-                                  // The outlined image spans x 20..60, y -108..-84; its copies 3 units
-                                  // off each way.
-                                  {"the outlined image", 40, -96, Rgb{230, 230, 51}},
-                                  {"the outline at the left", 18.5f, -96, Rgb{230, 26, 153}},
-                                  {"the outline above", 40, -82.5f, Rgb{230, 26, 153}},
-                                  {"the outline below", 40, -110.5f, Rgb{230, 26, 153}},
-                                  {"beyond the outline", 15, -96, kBackground}},
-                                 problems);
-                    const double coverage = RadialCoverage(pixels);
-                    if (std::abs(coverage - 0.6) > 0.03)
-                        problems.push_back("the radial fill covers " + JsonNumber(float(coverage)) +
-                                           " of its image, not 0.6");
-                });
+    std::vector<std::string> problems;
+    const ProjectFiles files = {{"frame.png", WriteTestPng(16, 16, FramePixels(), PNG_COLOR_TYPE_RGBA)},
+                                {"check.png", WriteTestPng(2, 2, CheckPixels(), PNG_COLOR_TYPE_RGBA)}};
+    CheckThirdFrameWithGolden(
+        ImageProject(), kImageGolden, problems, files,
+        [](const std::vector<uint8_t>& pixels, std::vector<std::string>& problems)
+        {
+            const Rgb edge{20, 40, 160}, white{255, 255, 255}, orange{255, 128, 0};
+            // The sliced image spans x -50..50 and y 40..100; its borders stay 4 units wide.
+            CheckSamples(pixels,
+                         {{"the sliced image's left border", -48.5f, 70, edge},
+                          {"the sliced image's top border", 0, 98.5f, edge},
+                          {"the sliced image's centre beside its left border", -44.5f, 70, white},
+                          {"the sliced image's centre below its top border", 0, 94.5f, white},
+                          {"the sliced image's corner", -48.5f, 41.5f, edge},
+                          {"beside the sliced image", -52.5f, 70, kBackground},
+                          {"the simple image's top-left check", -56, -24, orange},
+                          {"the simple image's bottom-left check", -56, -56, white},
+                          {"the simple image's bottom-right check", -24, -56, orange},
+                          // Tiles of 16 units from the bottom-left corner (-72, -4); the top
+                          // row is cut at half a tile, not squeezed.
+                          {"the first tile's bottom-left check", -68, 0, white},
+                          {"the first tile's bottom-right check", -60, 0, orange},
+                          {"the second tile's bottom-left check", -52, 0, white},
+                          {"the cut top row's left check", -68, 34, white},
+                          {"the cut top row's right check", -60, 34, orange},
+                          // The rectangle mask spans x 20..60; its child x 0..80.
+                          {"the clipped child inside the rectangle mask", 40, 16, Rgb{51, 204, 230}},
+                          {"the clipped child left of the rectangle mask", 10, 16, kBackground},
+                          {"the clipped child right of the rectangle mask", 70, 16, kBackground},
+                          // The raw image shows the texture's right column.
+                          {"the raw image's top half", -40, -86, white},
+                          {"the raw image's bottom half", -40, -106, orange},
+                          // The outlined image spans x 20..60, y -108..-84; its copies 3 units
+                          // off each way.
+                          {"the outlined image", 40, -96, Rgb{230, 230, 51}},
+                          {"the outline at the left", 18.5f, -96, Rgb{230, 26, 153}},
+                          {"the outline above", 40, -82.5f, Rgb{230, 26, 153}},
+                          {"the outline below", 40, -110.5f, Rgb{230, 26, 153}},
+                          {"beyond the outline", 15, -96, kBackground}},
+                         problems);
+            const double coverage = RadialCoverage(pixels);
+            if (std::abs(coverage - 0.6) > 0.03)
+                problems.push_back("the radial fill covers " + JsonNumber(float(coverage)) + " of its image, not 0.6");
+        });
+    ReportProblemsAndExit(problems, "image frames checked");
 }
 
 TEST(VorunUIGraphicsFrames, ImagesOfWrittenSpritesClippingAndAnOutlineMatchTheirGolden)

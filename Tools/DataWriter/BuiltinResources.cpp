@@ -5,12 +5,17 @@
 #include "Tools/DataWriter/SampleSceneMeshes.h"
 #include "Tools/DataWriter/ShaderDescription.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace
 {
 // Screen images are sampled once per pixel: no mips, bilinear, clamped.
 constexpr const char* kScreenImageSettings = R"("mips": false, "filterMode": 1, "wrap": 1)";
 // The cookie is read through its alpha and seen at every size on the lit surfaces.
 constexpr const char* kCookieSettings = R"("format": "Alpha8", "mips": true, "filterMode": 1, "wrap": 1)";
+// Glyphs are drawn near their size: one level, bilinear, clamped.
+constexpr const char* kFontTextureSettings = R"("format": "Alpha8", "mips": false, "filterMode": 1, "wrap": 1)";
 
 std::string MeshObjectJson(int64_t id, const char* name, const std::string& mesh)
 {
@@ -31,6 +36,19 @@ std::vector<BuiltinResourceObject> MakeObjects()
             {shader.localID, shader.resourceName,
              R"({"class": "Shader", "id": )" + std::to_string(shader.localID) + R"(, "shader": )" + shader.json + "}"});
     objects.push_back({10001, "Soft.psd", ImageTexture(10001, "Soft", kBuiltinSpotCookieImage, kCookieSettings)});
+    // The default font draws its glyphs into its texture through the font shader.
+    objects.push_back(
+        {10100, "Arial.ttf",
+         R"({"class": "Material", "id": 10100, "fields": {"m_Name": "Font Material", "m_Shader": )"
+         R"({"ref": 10101}, "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": )"
+         R"({"m_Texture": {"ref": 10103}, "m_Scale": {"x": 1, "y": 1}, "m_Offset": {"x": 0, "y": 0}}}]}}})"});
+    objects.push_back({10102, "Arial.ttf",
+                       std::string(R"({"class": "Font", "id": 10102, "fields": {"m_Name": "Arial", "m_FontSize": 16, )"
+                                   R"("m_DefaultMaterial": {"ref": 10100}, "m_Texture": {"ref": 10103}}, )"
+                                   R"("font": {"file": ")") +
+                           kBuiltinDefaultFontFile + R"("}})"});
+    objects.push_back(
+        {10103, "Arial.ttf", ImageTexture(10103, "Font Texture", kBuiltinFontTextureImage, kFontTextureSettings)});
     const std::string sphere = BuiltinSphereMeshJson();
     const std::string cylinder = BuiltinCylinderMeshJson();
     const std::string capsule = BuiltinCapsuleMeshJson();
@@ -76,6 +94,24 @@ std::vector<BuiltinResourceObject> MakeObjects()
     return objects;
 }
 } // namespace
+
+PayloadFileLoader BuiltinResourceFileLoader()
+{
+    return [images = BuiltinResourceImageLoader()](const std::string& path, std::vector<uint8_t>& bytes,
+                                                   std::string& error)
+    {
+        if (path != kBuiltinDefaultFontFile)
+            return images(path, bytes, error);
+        std::ifstream file(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (file.bad() || bytes.empty())
+        {
+            error = path + ": the default font's file cannot be read (install fonts-dejavu-core)";
+            return false;
+        }
+        return true;
+    };
+}
 
 const std::vector<BuiltinResourceObject>& GetBuiltinResourceObjects()
 {

@@ -522,7 +522,7 @@ class FolderBuilder
     // description puts objects there; one whose class is not registered is left out.
     bool BuiltinResources(DescribedFileWriter& file)
     {
-        const PayloadFileLoader images = BuiltinResourceImageLoader();
+        const PayloadFileLoader images = BuiltinResourceFileLoader();
         for (const BuiltinResourceObject& resource : GetBuiltinResourceObjects())
         {
             if (file.HasObject(resource.localID) ||
