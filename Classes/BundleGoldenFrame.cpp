@@ -5,11 +5,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 void CheckThirdFrameWithGolden(const std::string& project, const std::string& goldenPath,
-                               std::vector<std::string>& problems)
+                               std::vector<std::string>& problems, const ProjectFiles& files,
+                               const ThirdFrameCheck& check)
 {
     ScopedTemporaryDirectory folder;
+    for (const auto& [name, contents] : files)
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(contents.data()), std::streamsize(contents.size()));
     const std::string bundle = WriteProjectBundleOrExit(folder, project);
     const std::filesystem::path frames = folder / "png";
     std::filesystem::create_directories(frames);
@@ -19,7 +24,12 @@ void CheckThirdFrameWithGolden(const std::string& project, const std::string& go
     if (!ReadThirdFrame(run, frames.string(), third, pixels, problems))
         return;
     if (IsSingleColor(pixels))
+    {
         problems.push_back("the third frame is one colour: nothing is drawn");
-    else if (const ::testing::AssertionResult matches = MatchesGoldenImage(third, goldenPath); !matches)
+        return;
+    }
+    if (check)
+        check(pixels, problems);
+    if (const ::testing::AssertionResult matches = MatchesGoldenImage(third, goldenPath); !matches)
         problems.push_back(matches.message());
 }
