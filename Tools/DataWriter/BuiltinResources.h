@@ -12,10 +12,16 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct BuiltinResourceObject
 {
+    BuiltinResourceObject(int64_t id, const char* name, std::string description)
+        : localID(id), resourceName(name), json(std::move(description))
+    {
+    }
+
     int64_t localID;
     // The table's name of the resource.
     const char* resourceName;

@@ -530,7 +530,8 @@ class FolderBuilder
                 continue;
             rapidjson::Document description;
             description.Parse(resource.json.c_str());
-            const std::string path = std::string(kDefaultResourcesFileName) + "." + resource.resourceName;
+            std::string path = kDefaultResourcesFileName;
+            path.append(".").append(resource.resourceName);
             if (description.HasParseError() || !description.IsObject() || !description.HasMember("class"))
                 return Fail(path + ": the built-in description is malformed");
             if (RuntimeType::FindTypeByName(description["class"].GetString()) == nullptr)
