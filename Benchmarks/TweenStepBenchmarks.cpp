@@ -2,6 +2,10 @@
 // StepRun and ApplyTravelToward, against a plain loop that computes the same eased positions and
 // sets them on the same transforms. Both go through the same engine calls, served by the tween
 // tests' fake engine (positions kept in plain records), so the ratio is the tween engine's own cost.
+// BM_TweenMoveStep: the short form of MoveStep on 1,000 objects per frame (each call builds and
+// cleans a table), against a plain loop of the same damped step per component on the same
+// transforms.
+#include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/PluginScripts/TweenEngineFakeEngine.h"
 
@@ -102,6 +106,63 @@ void BM_TweenStepPlainLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTweens);
 }
 BENCHMARK(BM_TweenStepPlainLoop)->Unit(benchmark::kMicrosecond);
+constexpr int kSteppers = 1000;
+
+std::vector<FakeObject*>& Steppers()
+{
+    static std::vector<FakeObject*>* s_Steppers = []
+    {
+        TheScene();
+        auto* objects = new std::vector<FakeObject*>;
+        for (int i = 0; i < kSteppers; ++i)
+            objects->push_back(&MakeObject({static_cast<float>(i), 0, 0}));
+        return objects;
+    }();
+    return *s_Steppers;
+}
+
+// The goal moves away each frame so that no step reaches it.
+Api::Vector3 GoalOf(int i, int frame) { return {static_cast<float>(i), 10.0f + static_cast<float>(frame % 64), 5.0f}; }
+
+void BM_TweenMoveStep(benchmark::State& state)
+{
+    std::vector<FakeObject*>& objects = Steppers();
+    int frame = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kSteppers; ++i)
+            TweenEngine::MoveStep(objects[static_cast<size_t>(i)]->gameObject, GoalOf(i, frame), 1.0f);
+        ++frame;
+    }
+    state.SetItemsProcessed(state.iterations() * kSteppers);
+}
+BENCHMARK(BM_TweenMoveStep)->Unit(benchmark::kMicrosecond);
+
+void BM_TweenMoveStepPlainLoop(benchmark::State& state)
+{
+    using Api::Mathf;
+    std::vector<FakeObject*>& objects = Steppers();
+    int frame = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kSteppers; ++i)
+        {
+            Api::Transform* transform = objects[static_cast<size_t>(i)]->transform;
+            const Api::Vector3 now = transform->get_position();
+            const Api::Vector3 goal = GoalOf(i, frame);
+            const float smoothing = 1.0f * 0.05f;
+            float vx = 0.0f;
+            float vy = 0.0f;
+            float vz = 0.0f;
+            transform->set_position(Api::Vector3{Mathf::DampTowards(now.x, goal.x, vx, smoothing),
+                                                 Mathf::DampTowards(now.y, goal.y, vy, smoothing),
+                                                 Mathf::DampTowards(now.z, goal.z, vz, smoothing)});
+        }
+        ++frame;
+    }
+    state.SetItemsProcessed(state.iterations() * kSteppers);
+}
+BENCHMARK(BM_TweenMoveStepPlainLoop)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -2,15 +2,20 @@
 // a controller constant (with its blend trees) or a skeleton, through the binary read or through
 // the checked read of the current stored type tree (its versions lowered by the first byte, so
 // the upgrades run), into a chained allocator. The blob is then walked by writing it
-// back, and a skeleton that validates is posed.
+// back, a skeleton that validates is posed and a controller that passes its check has its blend
+// trees evaluated.
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/Animation/Vintral/AnimationRenamedFields.h"
+#include "Runtime/Animation/Vintral/BlendTreeWeights.h"
+#include "Runtime/Animation/Vintral/BlobReadTestHelpers.h"
 #include "Runtime/Animation/Vintral/BoneMuscles.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/ClipMuscleConstant.h"
 #include "Runtime/Animation/Vintral/ControllerConstant.h"
+#include "Runtime/Animation/Vintral/ControllerValidation.h"
 #include "Runtime/Animation/Vintral/Skeleton.h"
 #include "Runtime/Animation/Vintral/SkeletonPose.h"
+#include "Runtime/Animation/Vintral/ValueArrayMemory.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
@@ -23,17 +28,6 @@ using namespace vintral;
 namespace
 {
 bool SwallowConsole(int32_t, const char*, va_list) { return false; }
-
-template <typename R> struct Root
-{
-    OffsetPtr<R>& record;
-    memory::ChainedAllocator& allocator;
-    template <typename Kind> void operator()(Kind& transfer) const
-    {
-        transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
-        transfer.Transfer("Base", record);
-    }
-};
 
 void Pose(const Skeleton& skeleton, memory::Allocator& allocator)
 {
@@ -51,36 +45,45 @@ void Pose(const Skeleton& skeleton, memory::Allocator& allocator)
     }
 }
 
+// A controller that passes its check has every blend tree evaluated over parameters at 0.5.
+void Evaluate(const ControllerConstant& controller, memory::Allocator& allocator)
+{
+    if (!ValidateControllerConstant(controller) || controller.m_Values.IsNull())
+        return;
+    const ValueArrayConstant& constant = *controller.m_Values;
+    ValueArray* parameters = NewValueArray(constant, allocator);
+    for (uint32_t i = 0; i < parameters->m_FloatCount; ++i)
+        parameters->m_FloatValues[i] = 0.5f;
+    for (uint32_t m = 0; m < controller.m_StateMachineCount; ++m)
+    {
+        const StateMachineConstant& machine = *controller.m_StateMachineArray[m];
+        for (uint32_t s = 0; s < machine.m_StateConstantCount; ++s)
+        {
+            const StateConstant& state = *machine.m_StateConstantArray[s];
+            for (uint32_t t = 0; t < state.m_BlendTreeConstantCount; ++t)
+            {
+                const BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[t];
+                BlendTreeWorkBuffers* buffers = CreateBlendTreeWorkBuffers(tree.m_NodeCount, allocator);
+                BlendLeafList* leaves = CreateBlendLeafList(tree.m_NodeCount, allocator);
+                ComputeBlendTreeLeaves(tree, constant, *parameters, *leaves, *buffers, nullptr);
+                for (uint32_t l = 0; l < leaves->m_Count && leaves->m_Leaves[l].m_ClipID >= 0; ++l)
+                    FUZZ_CHECK(leaves->m_Leaves[l].m_LeafOrdinal < int32_t(tree.m_NodeCount));
+            }
+        }
+    }
+}
+
 template <typename R> void Read(const TransferTest::Bytes& bytes, bool checked, int32_t versionDrop)
 {
     memory::ChainedAllocator allocator(kMemAnimation);
     OffsetPtr<R> record;
-    if (checked)
-    {
-        static const TypeTree s_Tree = []
-        {
-            memory::ChainedAllocator unused(kMemAnimation);
-            OffsetPtr<R> described;
-            TypeTree tree;
-            TypeTreeBuilder builder(tree, 0);
-            Root<R>{described, unused}(builder);
-            return tree;
-        }();
-        TypeTree tree = s_Tree;
-        for (uint32_t i = 0; i < tree.GetNodeCount(); ++i)
-        {
-            TypeTreeNode& node = tree.Node(TypeTreeIterator(&tree, i));
-            if (node.m_Version > 1)
-                node.m_Version = static_cast<uint16_t>(node.m_Version > versionDrop ? node.m_Version - versionDrop : 0);
-        }
-        TransferTest::ReadCheckedOf(tree, bytes, Root<R>{record, allocator});
-    }
-    else
-        TransferTest::ReadStreamOf(bytes, Root<R>{record, allocator});
+    FuzzReadBlob(bytes, checked, versionDrop, record, allocator);
     FUZZ_CHECK(!record.IsNull());
-    TransferTest::WriteStreamOf(Root<R>{record, allocator});
+    TransferTest::WriteStreamOf(FuzzBlobRoot<R>{record, allocator});
     if constexpr (std::is_same_v<R, Skeleton>)
         Pose(*record, allocator);
+    if constexpr (std::is_same_v<R, ControllerConstant>)
+        Evaluate(*record, allocator);
 }
 } // namespace
 

@@ -1,7 +1,9 @@
 // Builds tween argument tables from arbitrary bytes: vocabulary keys in any letter case with boxed
 // values of every kind (numbers, flags, text, engine values, transforms and rect transforms, game
 // objects, arrays, enumeration values of both tween classes, none), normalises them, attaches them
-// with a kind and a mode to an object of the tests' fake engine and runs five frames. Every failure
+// with a kind and a mode to an object of the tests' fake engine, or hands them to an entry point, a
+// start from given values or an immediate step, or stops, pauses, resumes and counts by a text,
+// and runs five frames. Every failure
 // must be a managed exception, caught where the engine catches it: never a native fault or a hang.
 #include "Fuzz/FuzzCheck.h"
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace
@@ -27,7 +30,8 @@ constexpr const char* kKeys[] = {
     "location",       "xaxis",       "yaxis",         "zaxis",         "facepath",       "lookahead",
     "waypoints",      "fromcurrent", "magnitude",     "orientation",   "upvector",       "lockaxis",
     "tint",           "red",         "opacity",       "fade",          "soundsource",    "soundclip",
-    "loudness",       "playspeed",   "resize",
+    "loudness",       "playspeed",   "resize",        "withchildren",  "lookduration",   "green",
+    "blue",
 };
 constexpr const char* kKinds[] = {"freevalue", "tint", "sound", "travel",  "resize", "turn",
                                   "jitter",    "kick", "face",  "oneshot", "Travel", ""};
@@ -129,6 +133,69 @@ std::string InRandomCase(Reader& in, const char* key)
     return text;
 }
 
+using Table = Managed::System::Collections::Hashtable;
+template <class Engine> using TableForm = void (*)(Api::GameObject*, Table*);
+
+// Every table form: the entry points, the starts from given values and the immediate steps.
+template <class Engine>
+constexpr TableForm<Engine> kTableForms[] = {
+    &Engine::TintTo,
+    &Engine::TintFrom,
+    &Engine::FadeToLevel,
+    &Engine::FadeFromLevel,
+    &Engine::AnimateValue,
+    &Engine::SoundTo,
+    &Engine::SoundFrom,
+    &Engine::SoundOneShot,
+    &Engine::FaceTo,
+    &Engine::FaceFrom,
+    &Engine::TravelTo,
+    &Engine::TravelFrom,
+    &Engine::TravelAdditive,
+    &Engine::TravelRelative,
+    &Engine::ResizeTo,
+    &Engine::ResizeFrom,
+    &Engine::ResizeAdditive,
+    &Engine::ResizeRelative,
+    &Engine::TurnTo,
+    &Engine::TurnFrom,
+    &Engine::TurnAdditive,
+    &Engine::TurnRelative,
+    &Engine::JitterLocation,
+    &Engine::JitterResize,
+    &Engine::JitterOrientation,
+    &Engine::KickLocation,
+    &Engine::KickOrientation,
+    &Engine::KickResize,
+    &Engine::FadeStep,
+    &Engine::ColorStep,
+    &Engine::AudioStep,
+    &Engine::RotateStep,
+    &Engine::ScaleStep,
+    &Engine::MoveStep,
+    &Engine::LookStep,
+};
+
+// Stop, pause, resume and count by a kind text or a label, on the object or over all tweens.
+template <class Engine> void Control(Reader& in, FakeObject& target)
+{
+    auto* text = reinterpret_cast<TorvicString*>(Text(InRandomCase(in, in.Pick(kKinds))));
+    const bool withChildren = in.Byte() % 2 == 1;
+    switch (in.Byte() % 10)
+    {
+    case 0: Engine::StopTweens(target.gameObject, text, withChildren); break;
+    case 1: Engine::StopTweens(text); break;
+    case 2: Engine::StopTweensNamed(target.gameObject, text, withChildren); break;
+    case 3: Engine::PauseTweens(target.gameObject, text, withChildren); break;
+    case 4: Engine::PauseTweens(text); break;
+    case 5: Engine::ResumeTweens(target.gameObject, text, withChildren); break;
+    case 6: Engine::ResumeTweens(); break;
+    case 7: (void)Engine::CountTweens(text); break;
+    case 8: (void)Engine::CountTweens(target.gameObject, text); break;
+    default: Engine::StopTweens(); break;
+    }
+}
+
 template <class Engine> void Launch(Reader& in, FakeObject& target)
 {
     auto* table = reinterpret_cast<Managed::System::Collections::Hashtable*>(
@@ -140,8 +207,14 @@ template <class Engine> void Launch(Reader& in, FakeObject& target)
         Object* value = ReadValue(in, target.gameObject);
         table->set_Item(Text(key), value);
     }
+    const uint8_t form = in.Byte();
     try
     {
+        constexpr size_t kForms = std::size(kTableForms<Engine>);
+        if (form % (kForms + 2) < kForms)
+            return kTableForms<Engine>[form % (kForms + 2)](target.gameObject, table);
+        if (form % (kForms + 2) == kForms)
+            return Control<Engine>(in, target);
         Managed::System::Collections::Hashtable* normal = Engine::NormalizeArgs(table);
         const char* kind = in.Pick(kKinds);
         const char* mode = in.Pick(kModes);
@@ -179,6 +252,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Reader in{data, size};
     FakeObject& target = MakeObject(ReadVector3(in));
     target.hasRigidbody = in.Byte() % 4 == 0;
+    // Children for the colour forms and the stops with children.
+    if (in.Byte() % 2 == 0)
+        target.children = {&MakeObject(), &MakeObject()};
     const int launches = 1 + in.Byte() % 3;
     for (int i = 0; i < launches && !in.Empty(); ++i)
     {

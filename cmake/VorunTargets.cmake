@@ -80,6 +80,7 @@ set(VORUN_THREADED_TESTS
   ModulesAudioTests
   ModulesUICanvasTests
   ModulesVideoTests
+  ModulesVorunWebRequestTests
   ModulesVideoAVFoundationTests
   ModulesXRTests
   PlatformASTCKitTests
@@ -95,6 +96,7 @@ set(VORUN_THREADED_TESTS
   PlatformTorvicTests
   RuntimeAllocatorTests
   RuntimeAnimationConstraintsTests
+  RuntimeAnimationVintralJobTests
   RuntimeAsyncOperationsTests
   RuntimeAsyncReadTests
   RuntimeBaseClassesTests
@@ -180,11 +182,14 @@ if(VORUN_BUILD_TESTS)
   cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL vorun_check_unthreaded_test_sources)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/VorunSourceBatches.cmake)
+
 # vorun_add_library(NAME SOURCES ... [DEPS ...])
 # A static library rooted at the source tree, so includes read "Runtime/Allocator/MemoryManager.h".
 function(vorun_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  vorun_batch_sources(${name} sources ${ARG_SOURCES})
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE VorunWarnings)
   vorun_precompile_standard_headers(${name})
@@ -197,7 +202,8 @@ endfunction()
 # let the linker drop them).
 function(vorun_add_self_registering_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name}Objects OBJECT ${ARG_SOURCES})
+  vorun_batch_sources(${name}Objects sources ${ARG_SOURCES})
+  add_library(${name}Objects OBJECT ${sources})
   target_include_directories(${name}Objects PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name}Objects PRIVATE ${ARG_DEPS} VorunWarnings)
   vorun_precompile_standard_headers(${name}Objects)

@@ -5,6 +5,7 @@
 #include "Managed/PluginScripts/TweenEngineArguments.h"
 #include "Managed/PluginScripts/TweenEngineEasing.h"
 #include "Managed/PluginScripts/TweenEnginePaths.h"
+#include "Managed/PluginScripts/TweenEngineScreenFade.h"
 #include "Managed/PluginScripts/TweenEngineTargets.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -243,6 +244,114 @@ template <class Engine, class Builder> void DescribeTweenEngineMethods(Builder& 
     c.template Method<static_cast<void (*)(Transform*, Transforms, float)>(&Engine::PlaceOnPath)>("PlaceOnPath");
 }
 
+template <class Engine, class Builder> void DescribeTweenEngineEntryPoints(Builder& c)
+{
+    using Vector3 = VorunEngine::Vector3;
+    using Color = VorunEngine::Color;
+    using Transform = VorunEngine::Transform;
+    using GameObject = VorunEngine::GameObject;
+    using Table = System::Collections::Hashtable*;
+    using Text = TorvicString*;
+    using Points = TorvicArrayOf<Vector3>*;
+    using Transforms = TorvicArrayOf<Transform*>*;
+    using TableForm = void (*)(GameObject*, Table);
+    using VectorForm = void (*)(GameObject*, Vector3, float);
+    using ColorForm = void (*)(GameObject*, Color, float);
+    using LevelForm = void (*)(GameObject*, float, float);
+    using AudioForm = void (*)(GameObject*, float, float, float);
+#define VORUN_TWEEN_FORMS(Name, Short)                                                                                 \
+    c.template Method<static_cast<TableForm>(&Engine::Name)>(#Name);                                                   \
+    c.template Method<static_cast<Short>(&Engine::Name)>(#Name);
+    VORUN_TWEEN_FORMS(FadeStep, LevelForm)
+    VORUN_TWEEN_FORMS(ColorStep, ColorForm)
+    VORUN_TWEEN_FORMS(AudioStep, AudioForm)
+    VORUN_TWEEN_FORMS(RotateStep, VectorForm)
+    VORUN_TWEEN_FORMS(ScaleStep, VectorForm)
+    VORUN_TWEEN_FORMS(MoveStep, VectorForm)
+    VORUN_TWEEN_FORMS(LookStep, VectorForm)
+    VORUN_TWEEN_FORMS(TintTo, ColorForm)
+    VORUN_TWEEN_FORMS(TintFrom, ColorForm)
+    VORUN_TWEEN_FORMS(FadeToLevel, LevelForm)
+    VORUN_TWEEN_FORMS(FadeFromLevel, LevelForm)
+    VORUN_TWEEN_FORMS(SoundTo, AudioForm)
+    VORUN_TWEEN_FORMS(SoundFrom, AudioForm)
+    VORUN_TWEEN_FORMS(SoundOneShot, void (*)(GameObject*, VorunEngine::AudioClip*, float))
+    VORUN_TWEEN_FORMS(FaceTo, VectorForm)
+    VORUN_TWEEN_FORMS(FaceFrom, VectorForm)
+    VORUN_TWEEN_FORMS(TravelTo, VectorForm)
+    VORUN_TWEEN_FORMS(TravelFrom, VectorForm)
+    VORUN_TWEEN_FORMS(TravelAdditive, VectorForm)
+    VORUN_TWEEN_FORMS(TravelRelative, VectorForm)
+    VORUN_TWEEN_FORMS(ResizeTo, VectorForm)
+    VORUN_TWEEN_FORMS(ResizeFrom, VectorForm)
+    VORUN_TWEEN_FORMS(ResizeAdditive, VectorForm)
+    VORUN_TWEEN_FORMS(ResizeRelative, VectorForm)
+    VORUN_TWEEN_FORMS(TurnTo, VectorForm)
+    VORUN_TWEEN_FORMS(TurnFrom, VectorForm)
+    VORUN_TWEEN_FORMS(TurnAdditive, VectorForm)
+    VORUN_TWEEN_FORMS(TurnRelative, VectorForm)
+    VORUN_TWEEN_FORMS(JitterLocation, VectorForm)
+    VORUN_TWEEN_FORMS(JitterResize, VectorForm)
+    VORUN_TWEEN_FORMS(JitterOrientation, VectorForm)
+    VORUN_TWEEN_FORMS(KickLocation, VectorForm)
+    VORUN_TWEEN_FORMS(KickOrientation, VectorForm)
+    VORUN_TWEEN_FORMS(KickResize, VectorForm)
+#undef VORUN_TWEEN_FORMS
+    c.template Method<&Engine::AnimateValue>("AnimateValue");
+    c.template Method<&Engine::Prime>("Prime");
+    c.template Method<&Engine::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
+    c.template Method<static_cast<void (*)()>(&Engine::StopTweens)>("StopTweens");
+    c.template Method<static_cast<void (*)(GameObject*)>(&Engine::StopTweens)>("StopTweens");
+    c.template Method<static_cast<void (*)(Text)>(&Engine::StopTweens)>("StopTweens");
+    c.template Method<static_cast<void (*)(GameObject*, Text)>(&Engine::StopTweens)>("StopTweens");
+    c.template Method<static_cast<void (*)(GameObject*, bool)>(&Engine::StopTweens)>("StopTweens");
+    c.template Method<static_cast<void (*)(GameObject*, Text, bool)>(&Engine::StopTweens)>("StopTweens");
+    c.template Method<static_cast<void (*)(Text)>(&Engine::StopTweensNamed)>("StopTweensNamed");
+    c.template Method<static_cast<void (*)(GameObject*, Text)>(&Engine::StopTweensNamed)>("StopTweensNamed");
+    c.template Method<static_cast<void (*)(GameObject*, Text, bool)>(&Engine::StopTweensNamed)>("StopTweensNamed");
+#define VORUN_TWEEN_PAUSE_FORMS(Name)                                                                                  \
+    c.template Method<static_cast<void (*)(GameObject*)>(&Engine::Name)>(#Name);                                       \
+    c.template Method<static_cast<void (*)(GameObject*, bool)>(&Engine::Name)>(#Name);                                 \
+    c.template Method<static_cast<void (*)(GameObject*, Text)>(&Engine::Name)>(#Name);                                 \
+    c.template Method<static_cast<void (*)(GameObject*, Text, bool)>(&Engine::Name)>(#Name);                           \
+    c.template Method<static_cast<void (*)()>(&Engine::Name)>(#Name);                                                  \
+    c.template Method<static_cast<void (*)(Text)>(&Engine::Name)>(#Name);
+    VORUN_TWEEN_PAUSE_FORMS(PauseTweens)
+    VORUN_TWEEN_PAUSE_FORMS(ResumeTweens)
+#undef VORUN_TWEEN_PAUSE_FORMS
+    c.template Method<static_cast<int32_t (*)()>(&Engine::CountTweens)>("CountTweens");
+    c.template Method<static_cast<int32_t (*)(Text)>(&Engine::CountTweens)>("CountTweens");
+    c.template Method<static_cast<int32_t (*)(GameObject*)>(&Engine::CountTweens)>("CountTweens");
+    c.template Method<static_cast<int32_t (*)(GameObject*, Text)>(&Engine::CountTweens)>("CountTweens");
+    c.template Method<&Engine::DrawPolylineSegments>("DrawPolylineSegments", kTorvicMethodPrivate);
+    c.template Method<&Engine::DrawCurveSamples>("DrawCurveSamples", kTorvicMethodPrivate);
+#define VORUN_TWEEN_DRAW_FORMS(Name)                                                                                   \
+    c.template Method<static_cast<void (*)(Points)>(&Engine::Name)>(#Name);                                            \
+    c.template Method<static_cast<void (*)(Points, Color)>(&Engine::Name)>(#Name);                                     \
+    c.template Method<static_cast<void (*)(Transforms)>(&Engine::Name)>(#Name);                                        \
+    c.template Method<static_cast<void (*)(Transforms, Color)>(&Engine::Name)>(#Name);
+    VORUN_TWEEN_DRAW_FORMS(DrawPolyline)
+    VORUN_TWEEN_DRAW_FORMS(DrawPolylineGizmo)
+    VORUN_TWEEN_DRAW_FORMS(DrawPolylineNoGizmo)
+    VORUN_TWEEN_DRAW_FORMS(DrawCurve)
+    VORUN_TWEEN_DRAW_FORMS(DrawCurveGizmo)
+    VORUN_TWEEN_DRAW_FORMS(DrawCurveNoGizmo)
+#undef VORUN_TWEEN_DRAW_FORMS
+    if constexpr (Engine::kHasScreenFade)
+    {
+        c.template Method<static_cast<GameObject* (*)(System::Object*, int32_t)>(&Engine::CreateScreenFade)>(
+            "CreateScreenFade");
+        c.template Method<static_cast<GameObject* (*)()>(&Engine::CreateScreenFade)>("CreateScreenFade");
+        c.template Method<&Engine::SetScreenFadeDepth>("SetScreenFadeDepth");
+        c.template Method<&Engine::DestroyScreenFade>("DestroyScreenFade");
+        c.template Method<&Engine::MakeScreenTexture>("MakeScreenTexture");
+        c.template Method<static_cast<void (*)(Table)>(&Engine::ScreenFadeTo)>("ScreenFadeTo");
+        c.template Method<static_cast<void (*)(float, float)>(&Engine::ScreenFadeTo)>("ScreenFadeTo");
+        c.template Method<static_cast<void (*)(Table)>(&Engine::ScreenFadeFrom)>("ScreenFadeFrom");
+        c.template Method<static_cast<void (*)(float, float)>(&Engine::ScreenFadeFrom)>("ScreenFadeFrom");
+    }
+}
+
 constexpr uint32_t kNestedEnum = kTorvicTypeNestedPublic | kTorvicTypeSealed;
 constexpr uint32_t kNestedSealed = kTorvicTypeNestedPublic | kTorvicTypeSealed;
 constexpr uint32_t kNestedPrivate = kTorvicTypeNestedPrivate | kTorvicTypeSealed;
@@ -252,6 +361,7 @@ template <class Engine, class Builder> void DescribeTweenEngine(Builder& c)
 {
     DescribeTweenEngineFields<Engine>(c);
     DescribeTweenEngineMethods<Engine>(c);
+    DescribeTweenEngineEntryPoints<Engine>(c);
 }
 
 template <class Engine, class Builder> void DescribeNested(Builder& c) { c.template NestedIn<Engine>(); }

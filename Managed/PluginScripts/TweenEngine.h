@@ -4,10 +4,14 @@
 // the plug-in scripts) are two managed classes of one implementation: each instance of
 // TweenEngineOf has its own statics (registry, kind table, defaults) and its own nested types, so
 // an enumeration value of one class is foreign to the other. Main thread only.
+#include "Managed/EngineApi/audio/AudioModuleClip.h"
 #include "Managed/EngineApi/audio/AudioModuleSource.h"
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
+#include "Managed/EngineApi/core/CoreModuleLighting.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Managed/EngineApi/core/CoreModuleRenderers.h"
+#include "Managed/EngineApi/core/CoreModuleTextures.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Managed/PluginScripts/TweenEngineKeys.h"
@@ -245,6 +249,8 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
     void PrepareFreeValueVectorThree();
     void PrepareTravelToward();
     void PrepareTravelWaypoints();
+    // A copy of a Vector3 array, or the world positions of a Transform array (else the cast error).
+    static TorvicArrayOf<Vector3>* WaypointArray(System::Object* given);
     void PrepareResizeToward();
     void PrepareFreeValueVectorTwo();
     bool ReadMagnitude(Vector3& value);
@@ -385,6 +391,167 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
     static void PlaceOnPath(Transform* target, TorvicArrayOf<Transform*>* points, float t);
     // The world positions of the transforms, read once in array order.
     static TorvicArrayOf<Vector3>* WorldPositions(TorvicArrayOf<Transform*>* transforms);
+
+    // Immediate steps: one damped step per call, nothing registered. Keys as the caller wrote them.
+    static void FadeStep(GameObject* target, System::Collections::Hashtable* table);
+    static void FadeStep(GameObject* target, float alpha, float time);
+    static void ColorStep(GameObject* target, System::Collections::Hashtable* table);
+    static void ColorStep(GameObject* target, VorunEngine::Color colour, float time);
+    static void AudioStep(GameObject* target, System::Collections::Hashtable* table);
+    static void AudioStep(GameObject* target, float volume, float pitch, float time);
+    static void RotateStep(GameObject* target, System::Collections::Hashtable* table);
+    static void RotateStep(GameObject* target, Vector3 angles, float time);
+    static void ScaleStep(GameObject* target, System::Collections::Hashtable* table);
+    static void ScaleStep(GameObject* target, Vector3 scale, float time);
+    static void MoveStep(GameObject* target, System::Collections::Hashtable* table);
+    static void MoveStep(GameObject* target, Vector3 position, float time);
+    static void LookStep(GameObject* target, System::Collections::Hashtable* table);
+    static void LookStep(GameObject* target, Vector3 point, float time);
+    // Engine message: the look step of a running travel, jitter or kick with a lookpoint.
+    void LateUpdate();
+    static float StepSmoothing(System::Collections::Hashtable* table);
+    static void CleanStepArgs(System::Collections::Hashtable* table);
+    static bool StepUsesLocal(System::Collections::Hashtable* table);
+    static void ReadStepAxes(System::Collections::Hashtable* table, Vector3& value);
+    // The vector under `key` (a Transform read through `fromTransform`, a Vector3, else `present`);
+    // without the key, the axis keys over `present`.
+    static Vector3 GivenVector(System::Collections::Hashtable* table, TweenKey& key, Vector3 present,
+                               Vector3 (*fromTransform)(Transform*));
+    // work: current, goal, velocity (zero), result; the result per component.
+    static Vector3 DampVector(TorvicArrayOf<Vector3>* work, float smoothing, bool angles);
+    template <class... Pairs> static System::Collections::Hashtable* ShortTable(Pairs... pairs);
+
+    // Entry points: table form (target, table) and short form (target, values, seconds).
+    using Table = System::Collections::Hashtable;
+    static void Launch(GameObject* target, Table* args, TweenKey& kindKey, TweenKey* modeKey);
+    // A Transform of exactly that class under `key`: its position, angles (and scale) written now.
+    static void CopyTransform(Table* args, TweenKey& key, bool withScale);
+    static void LaunchOnChildren(GameObject* target, Table* args, void (*launch)(GameObject*, Table*));
+    static VorunEngine::Color PresentColor(GameObject* target, VorunEngine::Renderer*& renderer,
+                                           VorunEngine::Light*& light);
+    static void TintTo(GameObject* target, Table* table);
+    static void TintTo(GameObject* target, VorunEngine::Color colour, float seconds);
+    static void TintFrom(GameObject* target, Table* table);
+    static void TintFrom(GameObject* target, VorunEngine::Color colour, float seconds);
+    static void FadeToLevel(GameObject* target, Table* table);
+    static void FadeToLevel(GameObject* target, float level, float seconds);
+    static void FadeFromLevel(GameObject* target, Table* table);
+    static void FadeFromLevel(GameObject* target, float level, float seconds);
+    static void AnimateValue(GameObject* target, Table* table);
+    static void SoundTo(GameObject* target, Table* table);
+    static void SoundTo(GameObject* target, float volume, float pitch, float seconds);
+    static void SoundFrom(GameObject* target, Table* table);
+    static void SoundFrom(GameObject* target, float volume, float pitch, float seconds);
+    static void SoundOneShot(GameObject* target, Table* table);
+    static void SoundOneShot(GameObject* target, VorunEngine::AudioClip* clip, float delay);
+    static void FaceTo(GameObject* target, Table* table);
+    static void FaceTo(GameObject* target, Vector3 point, float seconds);
+    static void FaceFrom(GameObject* target, Table* table);
+    static void FaceFrom(GameObject* target, Vector3 point, float seconds);
+    static void TravelTo(GameObject* target, Table* table);
+    static void TravelTo(GameObject* target, Vector3 position, float seconds);
+    static void TravelFrom(GameObject* target, Table* table);
+    static void TravelFrom(GameObject* target, Vector3 position, float seconds);
+    static void TravelAdditive(GameObject* target, Table* table);
+    static void TravelAdditive(GameObject* target, Vector3 amount, float seconds);
+    static void TravelRelative(GameObject* target, Table* table);
+    static void TravelRelative(GameObject* target, Vector3 amount, float seconds);
+    static void ResizeTo(GameObject* target, Table* table);
+    static void ResizeTo(GameObject* target, Vector3 scale, float seconds);
+    static void ResizeFrom(GameObject* target, Table* table);
+    static void ResizeFrom(GameObject* target, Vector3 scale, float seconds);
+    static void ResizeAdditive(GameObject* target, Table* table);
+    static void ResizeAdditive(GameObject* target, Vector3 amount, float seconds);
+    static void ResizeRelative(GameObject* target, Table* table);
+    static void ResizeRelative(GameObject* target, Vector3 factors, float seconds);
+    static void TurnTo(GameObject* target, Table* table);
+    static void TurnTo(GameObject* target, Vector3 angles, float seconds);
+    static void TurnFrom(GameObject* target, Table* table);
+    static void TurnFrom(GameObject* target, Vector3 angles, float seconds);
+    static void TurnAdditive(GameObject* target, Table* table);
+    static void TurnAdditive(GameObject* target, Vector3 degrees, float seconds);
+    static void TurnRelative(GameObject* target, Table* table);
+    static void TurnRelative(GameObject* target, Vector3 turns, float seconds);
+    static void JitterLocation(GameObject* target, Table* table);
+    static void JitterLocation(GameObject* target, Vector3 amount, float seconds);
+    static void JitterResize(GameObject* target, Table* table);
+    static void JitterResize(GameObject* target, Vector3 amount, float seconds);
+    static void JitterOrientation(GameObject* target, Table* table);
+    static void JitterOrientation(GameObject* target, Vector3 amount, float seconds);
+    static void KickLocation(GameObject* target, Table* table);
+    static void KickLocation(GameObject* target, Vector3 amount, float seconds);
+    static void KickOrientation(GameObject* target, Table* table);
+    static void KickOrientation(GameObject* target, Vector3 amount, float seconds);
+    static void KickResize(GameObject* target, Table* table);
+    static void KickResize(GameObject* target, Vector3 amount, float seconds);
+    static void Prime(GameObject* target);
+
+    // Stop, pause, resume and count: this class's components and registry only.
+    static TorvicArrayOf<TweenEngineOf*>* TweensOn(GameObject* target);
+    // `kind` followed by `mode` begins with the text, both lower-cased.
+    bool Matches(TorvicString* kindText);
+    void PauseOne();
+    void ResumeOne();
+    template <class Pick, class Act>
+    static void OnObject(GameObject* target, bool withChildren, Pick&& pick, Act&& act);
+    template <class Visit> static void ForEachRegisteredObject(Visit&& visit);
+    static void StopTweens();
+    static void StopTweens(GameObject* target);
+    static void StopTweens(TorvicString* kindText);
+    static void StopTweens(GameObject* target, TorvicString* kindText);
+    static void StopTweens(GameObject* target, bool withChildren);
+    static void StopTweens(GameObject* target, TorvicString* kindText, bool withChildren);
+    static void StopTweensNamed(TorvicString* name);
+    static void StopTweensNamed(GameObject* target, TorvicString* name);
+    static void StopTweensNamed(GameObject* target, TorvicString* name, bool withChildren);
+    static void PauseTweens(GameObject* target);
+    static void PauseTweens(GameObject* target, bool withChildren);
+    static void PauseTweens(GameObject* target, TorvicString* kindText);
+    static void PauseTweens(GameObject* target, TorvicString* kindText, bool withChildren);
+    static void PauseTweens();
+    static void PauseTweens(TorvicString* kindText);
+    static void ResumeTweens(GameObject* target);
+    static void ResumeTweens(GameObject* target, bool withChildren);
+    static void ResumeTweens(GameObject* target, TorvicString* kindText);
+    static void ResumeTweens(GameObject* target, TorvicString* kindText, bool withChildren);
+    static void ResumeTweens();
+    static void ResumeTweens(TorvicString* kindText);
+    static int32_t CountTweens();
+    static int32_t CountTweens(TorvicString* kindText);
+    static int32_t CountTweens(GameObject* target);
+    static int32_t CountTweens(GameObject* target, TorvicString* kindText);
+
+    // Drawing: the workers take any method text; only "gizmo" draws and only "nogizmo" logs.
+    static void DrawPolylineSegments(TorvicArrayOf<Vector3>* points, VorunEngine::Color colour, TorvicString* method);
+    static void DrawCurveSamples(TorvicArrayOf<Vector3>* points, VorunEngine::Color colour, TorvicString* method);
+    static void DrawPoints(TorvicArrayOf<Vector3>* points, const VorunEngine::Color* colour, bool curve,
+                           TweenKey& method);
+    static void DrawTransforms(TorvicArrayOf<Transform*>* points, const VorunEngine::Color* colour, bool curve,
+                               TweenKey& method);
+#define VORUN_TWEEN_DRAW_DECLARATIONS(Name)                                                                            \
+    static void Name(TorvicArrayOf<Vector3>* points);                                                                  \
+    static void Name(TorvicArrayOf<Vector3>* points, VorunEngine::Color colour);                                       \
+    static void Name(TorvicArrayOf<Transform*>* points);                                                               \
+    static void Name(TorvicArrayOf<Transform*>* points, VorunEngine::Color colour);
+    VORUN_TWEEN_DRAW_DECLARATIONS(DrawPolyline)
+    VORUN_TWEEN_DRAW_DECLARATIONS(DrawPolylineGizmo)
+    VORUN_TWEEN_DRAW_DECLARATIONS(DrawPolylineNoGizmo)
+    VORUN_TWEEN_DRAW_DECLARATIONS(DrawCurve)
+    VORUN_TWEEN_DRAW_DECLARATIONS(DrawCurveGizmo)
+    VORUN_TWEEN_DRAW_DECLARATIONS(DrawCurveNoGizmo)
+#undef VORUN_TWEEN_DRAW_DECLARATIONS
+
+    // The screen fade (described for TweenEngine2 only).
+    static bool HasScreenFade();
+    static GameObject* CreateScreenFade(System::Object* unused, int32_t depth);
+    static GameObject* CreateScreenFade();
+    static void SetScreenFadeDepth(int32_t depth);
+    static void DestroyScreenFade();
+    static VorunEngine::Texture2D* MakeScreenTexture(VorunEngine::Color colour);
+    static void ScreenFadeTo(Table* table);
+    static void ScreenFadeTo(float level, float seconds);
+    static void ScreenFadeFrom(Table* table);
+    static void ScreenFadeFrom(float level, float seconds);
 };
 
 using TweenEngine = TweenEngineOf<TweenEngineClass::App>;

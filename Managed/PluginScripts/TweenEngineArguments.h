@@ -91,9 +91,17 @@ System::Collections::Hashtable* TweenEngineOf<C>::NormalizeArgs(System::Collecti
     using namespace TweenArguments;
     if (table == nullptr)
         TorvicRaiseNullReference();
-    // Converted while walking a copy, so the caller's table changes under no enumeration.
-    System::Collections::Hashtable* scratch = NewTable(table->get_Count());
-    ForEachEntry(table, [&](System::Object* key, System::Object* value) { scratch->Add(key, value); });
+    auto isPlainNumber = [](System::Object* value) {
+        return value != nullptr &&
+               (value->klass == TorvicClassOf<int32_t>() || value->klass == TorvicClassOf<double>());
+    };
+    bool anyNumber = false;
+    ForEachEntry(table, [&](System::Object*, System::Object* value) { anyNumber = anyNumber || isPlainNumber(value); });
+    // Converted while walking a copy, so the caller's table changes under no enumeration; a table
+    // without plain numbers needs neither.
+    System::Collections::Hashtable* scratch = NewTable(anyNumber ? table->get_Count() : 0);
+    if (anyNumber)
+        ForEachEntry(table, [&](System::Object* key, System::Object* value) { scratch->Add(key, value); });
     ForEachEntry(scratch,
                  [&](System::Object* key, System::Object* value)
                  {

@@ -9,6 +9,7 @@
 #include "Managed/EngineApi/audio/AudioModuleSource.h"
 #include "Managed/EngineApi/core/CoreModuleCoroutine.h"
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
+#include "Managed/EngineApi/core/CoreModuleLighting.h"
 #include "Managed/EngineApi/core/CoreModuleYieldInstructions.h"
 #include "Managed/EngineApi/physics/PhysicsModuleColliders.h"
 #include "Managed/PluginScripts/TweenEngine.h"
@@ -17,6 +18,7 @@
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <map>
@@ -44,6 +46,20 @@ struct FakeObject
     std::vector<Api::Component*> components;
     bool hasRigidbody = false;
     std::vector<Api::Vector3> bodyMoves;
+    std::vector<FakeObject*> children;
+    // A light component and its colour, when the object has one.
+    bool hasLight = false;
+    Api::Light* light = nullptr;
+    Api::Color lightColor{};
+};
+
+// What the two gizmo calls were given, in order.
+struct GizmoCall
+{
+    bool isLine;
+    Api::Color color;
+    Api::Vector3 from;
+    Api::Vector3 to;
 };
 
 struct FakeRoutine
@@ -88,6 +104,7 @@ struct FakeEngine
     std::set<Api::Component*> disabled;
     // Each log entry as "<type> <text>".
     std::vector<std::string> logged;
+    std::vector<GizmoCall> gizmos;
     float time = 0.0f;
     float deltaTime = 0.0f;
     float realTime = 0.0f;
@@ -188,12 +205,27 @@ inline Api::Component* GetComponent(Api::GameObject* self, Managed::System::Type
     FakeObject* owner = g_Engine->ObjectOf(self);
     if (type->_impl == TorvicClassOf<Api::Rigidbody>() && owner->hasRigidbody)
         return NewManaged<Api::Rigidbody>();
+    if (type->_impl == TorvicClassOf<Api::Light>() && owner->hasLight)
+    {
+        if (owner->light == nullptr)
+        {
+            owner->light = NewManaged<Api::Light>();
+            g_Engine->owners[owner->light] = owner;
+        }
+        return owner->light;
+    }
     for (Api::Component* component : owner->components)
         if (component->klass == type->_impl)
             return component;
     return nullptr;
 }
-inline Api::GameObject* ComponentGameObject(Api::Component* self) { return g_Engine->OwnerOf(self)->gameObject; }
+inline Api::GameObject* ComponentGameObject(Api::Component* self)
+{
+    auto transform = g_Engine->byTransform.find(reinterpret_cast<Api::Transform*>(self));
+    if (transform != g_Engine->byTransform.end())
+        return transform->second->gameObject;
+    return g_Engine->OwnerOf(self)->gameObject;
+}
 inline Api::Transform* ComponentTransform(Api::Component* self) { return g_Engine->OwnerOf(self)->transform; }
 inline Api::Transform* GameObjectTransform(Api::GameObject* self) { return g_Engine->ObjectOf(self)->transform; }
 inline void Destroy(Api::Object* object, float) { g_Engine->destroyed.push_back(object); }
@@ -317,6 +349,62 @@ inline FakeObject* TransformOwner(Api::Transform* self)
         TorvicRaiseNullReference();
     return found->second;
 }
+inline Managed::System::Array* GetComponentsArray(Api::GameObject* self, Managed::System::Type* type, bool, bool, bool,
+                                                  bool, Managed::System::Object*)
+{
+    std::vector<Api::Component*> found;
+    for (Api::Component* component : g_Engine->ObjectOf(self)->components)
+        if (component->klass == type->_impl)
+            found.push_back(component);
+    auto* array = reinterpret_cast<TorvicArrayOf<Api::Component*>*>(torvic_array_new(type->_impl, found.size()));
+    for (size_t i = 0; i < found.size(); ++i)
+        TorvicArrayAt(array, static_cast<int32_t>(i)) = found[i];
+    return reinterpret_cast<Managed::System::Array*>(array);
+}
+// Enabling a disabled component sends OnEnable, as the engine does.
+inline void SetEnabled(Api::Behaviour* self, bool value)
+{
+    if (!value)
+    {
+        g_Engine->disabled.insert(self);
+        return;
+    }
+    if (g_Engine->disabled.erase(self) != 0)
+        SendMessage(self, "OnEnable");
+}
+inline int32_t ChildCount(Api::Transform* self) { return static_cast<int32_t>(TransformOwner(self)->children.size()); }
+inline Api::Transform* Child(Api::Transform* self, int32_t index)
+{
+    return TransformOwner(self)->children.at(static_cast<size_t>(index))->transform;
+}
+inline void RecordGizmoLine(Api::Vector3* from, Api::Vector3* to)
+{
+    g_Engine->gizmos.push_back({true, {}, *from, *to});
+}
+inline void RecordGizmoColor(Api::Color* value) { g_Engine->gizmos.push_back({false, *value, {}, {}}); }
+
+// A game object made by script code: a new record with its own transform.
+inline void CreateGameObject(Api::GameObject* self, TorvicString*)
+{
+    auto* object = new FakeObject;
+    object->gameObject = Kept(self);
+    self->m_CachedPtr = &g_Engine->native;
+    object->transform = NewManaged<Api::Transform>();
+    g_Engine->objects.push_back(object);
+    g_Engine->byGameObject[self] = object;
+    g_Engine->byTransform[object->transform] = object;
+}
+inline void GetLightColor(Api::Light* self, Api::Color* out) { *out = g_Engine->OwnerOf(self)->lightColor; }
+inline void SetLightColor(Api::Light* self, Api::Color* value) { g_Engine->OwnerOf(self)->lightColor = *value; }
+// Faces the point: pitch about x and yaw about y, no roll, in the fake's radian encoding.
+inline void LookAtPoint(Api::Transform* self, Api::Vector3* point, Api::Vector3*)
+{
+    FakeObject* object = TransformOwner(self);
+    const float dx = point->x - object->position.x;
+    const float dy = point->y - object->position.y;
+    const float dz = point->z - object->position.z;
+    object->rotation = {-std::atan2(dy, std::sqrt(dx * dx + dz * dz)), std::atan2(dx, dz), 0.0f, 1.0f};
+}
 inline void GetPosition(Api::Transform* self, Api::Vector3* out) { *out = TransformOwner(self)->position; }
 inline void SetPosition(Api::Transform* self, Api::Vector3* value) { TransformOwner(self)->position = *value; }
 inline void GetLocalPosition(Api::Transform* self, Api::Vector3* out) { *out = TransformOwner(self)->localPosition; }
@@ -405,6 +493,25 @@ inline void InstallFakeEngineCalls()
         {"VorunEngine.Rigidbody::INTERNAL_CALL_MovePosition(VorunEngine.Rigidbody,VorunEngine.Vector3&)",
          reinterpret_cast<const void*>(&Calls::MovePosition)},
         {"VorunEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&Calls::RecordLog)},
+        {"VorunEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,"
+         "System.Boolean,System.Object)",
+         reinterpret_cast<const void*>(&Calls::GetComponentsArray)},
+        {"VorunEngine.GameObject::Internal_CreateGameObject(VorunEngine.GameObject,System.String)",
+         reinterpret_cast<const void*>(&Calls::CreateGameObject)},
+        {"VorunEngine.Light::get_color_Injected(VorunEngine.Color&)",
+         reinterpret_cast<const void*>(&Calls::GetLightColor)},
+        {"VorunEngine.Light::set_color_Injected(VorunEngine.Color&)",
+         reinterpret_cast<const void*>(&Calls::SetLightColor)},
+        {"VorunEngine.Transform::INTERNAL_CALL_LookAt(VorunEngine.Transform,VorunEngine.Vector3&,VorunEngine.Vector3&)",
+         reinterpret_cast<const void*>(&Calls::LookAtPoint)},
+        {"VorunEngine.Behaviour::set_enabled(System.Boolean)", reinterpret_cast<const void*>(&Calls::SetEnabled)},
+        {"VorunEngine.Transform::get_childCount()", reinterpret_cast<const void*>(&Calls::ChildCount)},
+        {"VorunEngine.Transform::GetChild(System.Int32)", reinterpret_cast<const void*>(&Calls::Child)},
+        // The test executable's own recording binding of the gizmo calls, which the player leaves empty.
+        {"VorunEngine.Gizmos::INTERNAL_CALL_DrawLine(VorunEngine.Vector3&,VorunEngine.Vector3&)",
+         reinterpret_cast<const void*>(&Calls::RecordGizmoLine)},
+        {"VorunEngine.Gizmos::INTERNAL_set_color(VorunEngine.Color&)",
+         reinterpret_cast<const void*>(&Calls::RecordGizmoColor)},
     };
     for (const auto& [name, function] : calls)
         torvic_add_internal_call(name, function);
@@ -495,5 +602,9 @@ inline void RunFakeFrame(float dt)
     }
     for (FakeObject* object : g_Engine->objects)
         std::erase_if(object->components, [](Api::Component* c) { return IsDestroyed(c); });
+    // A destroyed game object is gone to the engine's existence test from the end of the frame.
+    for (Api::Object* object : g_Engine->destroyed)
+        if (g_Engine->byGameObject.count(reinterpret_cast<Api::GameObject*>(object)) != 0)
+            object->m_CachedPtr = nullptr;
 }
 } // namespace TweenTests

@@ -39,13 +39,6 @@ class TweenRunTest : public TweenEngineTest
     bool Alive(Api::Component* component) const { return !IsDestroyed(component); }
 };
 
-void ExpectAt(const Vector3& actual, const Vector3& expected, const std::string& what)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
-}
-
 // Travel toward with linear easing: the first step applies the start, then the clock advances by
 // the frame time; the end applies exactly the end value.
 TEST_F(TweenRunTest, StepsApplyBeforeTheClockAndTheEndIsExact)

@@ -54,6 +54,22 @@ inline TweenKey playspeed{"playspeed", nullptr};
 inline TweenKey vectortwo{"vectortwo", nullptr};
 } // namespace TweenKeys
 
+namespace TweenArguments
+{
+// Of the angles `reached`, only the axis named by the text keeps its new value; other text none.
+inline VorunEngine::Vector3 LockToAxis(VorunEngine::Vector3 reached, VorunEngine::Vector3 before, TorvicString* axis)
+{
+    if (SameText(axis, TweenKeys::xaxis))
+        return {reached.x, before.y, before.z};
+    if (SameText(axis, TweenKeys::yaxis))
+        return {before.x, reached.y, before.z};
+    if (SameText(axis, TweenKeys::zaxis))
+        return {before.x, before.y, reached.z};
+    return reached;
+}
+
+} // namespace TweenArguments
+
 template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTargets()
 {
     using namespace TweenArguments;
@@ -226,24 +242,25 @@ template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTravelToward()
     ApplyVelocity(Vector3::Distance(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 1)));
 }
 
-template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTravelWaypoints()
+template <TweenEngineClass C>
+TorvicArrayOf<typename TweenEngineOf<C>::Vector3>* TweenEngineOf<C>::WaypointArray(System::Object* given)
 {
-    using namespace TweenArguments;
-    System::Object* given = Args()->get_Item(TweenKeys::waypoints.Get());
-    TorvicArrayOf<Vector3>* waypointsGiven = nullptr;
     if (given != nullptr && given->klass == torvic_array_class_get(TorvicClassOf<Vector3>(), 1))
     {
         auto* source = reinterpret_cast<TorvicArrayOf<Vector3>*>(given);
-        waypointsGiven = System::Collections::Generic::TorvicNewArrayOf<Vector3>(TorvicArrayLength(source));
+        auto* copy = System::Collections::Generic::TorvicNewArrayOf<Vector3>(TorvicArrayLength(source));
         for (int32_t i = 0; i < TorvicArrayLength(source); ++i)
-            TorvicArrayAt(waypointsGiven, i) = TorvicArrayAt(source, i);
+            TorvicArrayAt(copy, i) = TorvicArrayAt(source, i);
+        return copy;
     }
-    else
-    {
-        TorvicClass* transforms = torvic_array_class_get(TorvicClassOf<Transform>(), 1);
-        waypointsGiven =
-            WorldPositions(reinterpret_cast<TorvicArrayOf<Transform*>*>(VorunEngine::CastToClass(given, transforms)));
-    }
+    TorvicClass* transforms = torvic_array_class_get(TorvicClassOf<Transform>(), 1);
+    return WorldPositions(reinterpret_cast<TorvicArrayOf<Transform*>*>(VorunEngine::CastToClass(given, transforms)));
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::PrepareTravelWaypoints()
+{
+    using namespace TweenArguments;
+    TorvicArrayOf<Vector3>* waypointsGiven = WaypointArray(Args()->get_Item(TweenKeys::waypoints.Get()));
     const int32_t count = TorvicArrayLength(waypointsGiven);
     if (count <= 1)
     {
@@ -625,15 +642,7 @@ template <TweenEngineClass C> void TweenEngineOf<C>::PrepareFaceToward()
     Vector3 end = ownTransform->get_eulerAngles();
     ownTransform->set_eulerAngles(start);
     if (Args()->Contains(TweenKeys::lockaxis.Get()))
-    {
-        TorvicString* axis = Read<TorvicString*>(Args()->get_Item(TweenKeys::lockaxis.Get()));
-        if (SameText(axis, TweenKeys::xaxis))
-            end.y = start.y, end.z = start.z;
-        else if (SameText(axis, TweenKeys::yaxis))
-            end.x = start.x, end.z = start.z;
-        else if (SameText(axis, TweenKeys::zaxis))
-            end.x = start.x, end.y = start.y;
-    }
+        end = LockToAxis(end, start, Read<TorvicString*>(Args()->get_Item(TweenKeys::lockaxis.Get())));
     TorvicArrayAt(points3, 1) = ShortestWay(start, end);
     ApplyVelocity(Vector3::Distance(TorvicArrayAt(points3, 0), TorvicArrayAt(points3, 1)));
 }

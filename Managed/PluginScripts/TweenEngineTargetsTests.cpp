@@ -34,13 +34,6 @@ class TweenTargetsTest : public TweenEngineTest
     }
 };
 
-void ExpectAt(const Vector3& actual, const Vector3& expected, const std::string& what)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
-}
-
 // End values of runs of a second, on an object at (1, 2, 3) with scale (1, 2, 1).
 TEST_F(TweenTargetsTest, EndValues)
 {

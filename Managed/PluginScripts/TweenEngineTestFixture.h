@@ -11,6 +11,13 @@
 
 namespace TweenTests
 {
+inline void ExpectAt(const Api::Vector3& actual, const Api::Vector3& expected, const std::string& what)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
+}
+
 class TweenEngineTest : public testing::Test
 {
   protected:

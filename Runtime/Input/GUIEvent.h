@@ -14,6 +14,7 @@ struct GUIEvent
         kMouseMove = 2,
         kMouseDrag = 3,
         kKeyDown = 4,
+        kScrollWheel = 6,
         kRepaint = 7,
         kIgnore = 11,
         kUsed = 12,

@@ -109,6 +109,8 @@ uint32_t TrackingLossPixel(double u, double v)
     return logo != 0 ? logo : 0x1E1E1EFFu;
 }
 
+uint32_t ClearPixel(double, double) { return 0; }
+
 struct PaintedResourceImage
 {
     const BuiltinResourceImage& image;
@@ -118,6 +120,7 @@ constexpr PaintedResourceImage kImages[] = {
     {kBuiltinSpotCookieImage, &SpotCookiePixel}, {kBuiltinExitBackImage, &ExitBackPixel},
     {kBuiltinExitTextImage, &ExitTextPixel},     {kBuiltinWarningSignImage, &WarningSignPixel},
     {kBuiltinEngineLogoImage, &EngineLogoPixel}, {kBuiltinTrackingLossImage, &TrackingLossPixel},
+    {kBuiltinFontTextureImage, &ClearPixel},
 };
 } // namespace
 

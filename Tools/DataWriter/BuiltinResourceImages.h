@@ -3,7 +3,8 @@
 // lights' soft round cookie "Soft.psd" (white, the alpha falling off from the centre to nothing
 // at the edge), the exit hint's back and text, the warning sign, the engine logo
 // "VorunSplash-cube.png" (a cube of three shaded faces on transparent ground) and the tracking-loss
-// screen (the engine logo on dark ground).
+// screen (the engine logo on dark ground), and the default font's first texture (clear; the font
+// draws its glyphs into it when the player runs).
 #include "Tools/DataWriter/DataConverters.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ constexpr BuiltinResourceImage kBuiltinExitTextImage{"EscToExit_text.png", 128, 
 constexpr BuiltinResourceImage kBuiltinWarningSignImage{"WarningSign.psd", 32, 32};
 constexpr BuiltinResourceImage kBuiltinEngineLogoImage{"VorunSplash-cube.png", 64, 64};
 constexpr BuiltinResourceImage kBuiltinTrackingLossImage{"VR/VorunSplash-HolographicTrackingLoss.png", 64, 64};
+constexpr BuiltinResourceImage kBuiltinFontTextureImage{"Font Texture.png", 16, 16};
 
 // The PNG file of the image of that name; empty for any other name.
 std::vector<uint8_t> BuiltinResourceImagePng(const std::string& name);

@@ -4,15 +4,24 @@
 // coloured and font shaders (GLSL ES 3.00), the spot cookie "Soft.psd", the exit hint's two
 // textures, the warning sign, the engine logo "VorunSplash-cube.png" as texture and sprite, the
 // tracking-loss screen, and the primitive meshes (cube, spheres, cylinders, capsules, planes,
-// quad, and the light volumes icosphere, icosahedron and pyramid). The textures' images are the
-// writer's own drawings, named by BuiltinResourceImageLoader. The default font, its material and
-// texture, the GUI skin and the scripts of the table are not among them.
+// quad, and the light volumes icosphere, icosahedron and pyramid), and the default font "Arial.ttf"
+// with its material and texture: DejaVu Sans of fonts-dejavu-core embedded as a dynamic font. The
+// textures' images are the writer's own drawings, named by BuiltinResourceImageLoader. The GUI
+// skin and the scripts of the table are not among them.
+#include "Tools/DataWriter/DataConverters.h"
+
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct BuiltinResourceObject
 {
+    BuiltinResourceObject(int64_t id, const char* name, std::string description)
+        : localID(id), resourceName(name), json(std::move(description))
+    {
+    }
+
     int64_t localID;
     // The table's name of the resource.
     const char* resourceName;
@@ -21,6 +30,12 @@ struct BuiltinResourceObject
 };
 
 const std::vector<BuiltinResourceObject>& GetBuiltinResourceObjects();
+
+// The file the default font embeds (fonts-dejavu-core).
+inline constexpr const char* kBuiltinDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Answers the built-in images as BuiltinResourceImageLoader does and the default font's file from
+// disk; refuses every other path.
+PayloadFileLoader BuiltinResourceFileLoader();
 
 // A Texture2D named `name` from the image file, with the texture description's other keys given
 // as JSON members (for example "\"mips\": false").

@@ -1,5 +1,5 @@
 // The built-in resource file every written bundle holds: each resource at the engine's local id
-// with its class, described objects taking precedence, the soft spot cookie, and the primitive
+// with its class, described objects taking precedence, the default font, the soft spot cookie, and the primitive
 // meshes closed, outward-facing and of their stated sizes.
 #include "Tools/DataWriter/BuiltinResources.h"
 
@@ -52,6 +52,17 @@ TEST(BuiltinResources, EveryBundleHoldsThemAtTheEngineIdsWithTheirClasses)
     EXPECT_EQ(cookie["m_MipCount"].GetInt(), 7);
     const rapidjson::Value& logo = (*DumpedObject(resources, 10404))["fields"];
     EXPECT_EQ(logo["m_RD"]["texture"]["ref"].GetInt64(), 10403);
+
+    // The default font: DejaVu Sans embedded as a dynamic font, drawn through the font shader.
+    const rapidjson::Value& font = (*DumpedObject(resources, 10102))["fields"];
+    EXPECT_EQ(font["m_ConvertCase"].GetInt(), -2);
+    EXPECT_STREQ(font["m_FontNames"][0].GetString(), "DejaVu Sans");
+    EXPECT_EQ(font["m_DefaultMaterial"]["ref"].GetInt64(), 10100);
+    EXPECT_EQ(font["m_Texture"]["ref"].GetInt64(), 10103);
+    const rapidjson::Value& material = (*DumpedObject(resources, 10100))["fields"];
+    EXPECT_EQ(material["m_Shader"]["ref"].GetInt64(), 10101);
+    EXPECT_EQ(material["m_SavedProperties"]["m_TexEnvs"][0]["second"]["m_Texture"]["ref"].GetInt64(), 10103);
+    EXPECT_EQ((*DumpedObject(resources, 10103))["fields"]["m_TextureFormat"].GetInt(), 1) << "Alpha8";
 }
 
 TEST(BuiltinResources, ADescribedObjectAtABuiltinIdTakesItsPlace)

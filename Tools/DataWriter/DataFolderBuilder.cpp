@@ -522,7 +522,7 @@ class FolderBuilder
     // description puts objects there; one whose class is not registered is left out.
     bool BuiltinResources(DescribedFileWriter& file)
     {
-        const PayloadFileLoader images = BuiltinResourceImageLoader();
+        const PayloadFileLoader images = BuiltinResourceFileLoader();
         for (const BuiltinResourceObject& resource : GetBuiltinResourceObjects())
         {
             if (file.HasObject(resource.localID) ||
@@ -530,7 +530,8 @@ class FolderBuilder
                 continue;
             rapidjson::Document description;
             description.Parse(resource.json.c_str());
-            const std::string path = std::string(kDefaultResourcesFileName) + "." + resource.resourceName;
+            std::string path = kDefaultResourcesFileName;
+            path.append(".").append(resource.resourceName);
             if (description.HasParseError() || !description.IsObject() || !description.HasMember("class"))
                 return Fail(path + ": the built-in description is malformed");
             if (RuntimeType::FindTypeByName(description["class"].GetString()) == nullptr)

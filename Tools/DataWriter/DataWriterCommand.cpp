@@ -182,6 +182,10 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
         return Dump(dumpPath, out, err);
     }
     if (positional.size() != 2)
-        return Fail(err, std::string("expected DESCRIPTION.json and OUT_DIR\n") + kUsage);
+    {
+        std::string message = "expected DESCRIPTION.json and OUT_DIR\n";
+        message += kUsage;
+        return Fail(err, message);
+    }
     return Write(positional[0], positional[1], archive, out, err);
 }

@@ -1,9 +1,10 @@
 // vorun-datawriter: the runtime, the object model (with the player's classes, as the player has
-// them) and the read manager around RunDataWriterCommand.
+// them), the scripting runtime and the read manager around RunDataWriterCommand.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Misc/PlayerClasses/PlayerClasses.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Tools/DataWriter/DataWriterCommand.h"
 
 #include <cstdio>
@@ -12,11 +13,14 @@ int main(int argc, char** argv)
 {
     RuntimeInitialize();
     InitializeObjectModel(&RegisterPlayerClasses);
+    // Behaviours' serialized fields are read from the compiled-in assemblies' classes.
+    InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
     // The serialized-file reader of --dump reads through it.
     CreateAsyncReadManager();
     const int status = RunDataWriterCommand(argc, argv, stdout, stderr);
     std::fflush(stdout);
     DestroyAsyncReadManager();
+    CleanupScriptingRuntime();
     CleanupObjectModel();
     RuntimeCleanup();
     return status;

@@ -61,7 +61,13 @@ void TextGenerator::Finalize()
     ReleaseThenFinalize(*this, [this] { Dispose(); });
 }
 
-void TextGenerator::Dispose() { Dispose_cpp(); }
+// The engine frees its record but leaves the field; clearing it here keeps a later finalization
+// from freeing it again.
+void TextGenerator::Dispose()
+{
+    Dispose_cpp();
+    nativeGenerator = nullptr;
+}
 
 bool TextGenerator::Populate(TorvicString* str, TextGenerationSettings settings)
 {

@@ -1,4 +1,3 @@
-#include "Classes/Fonts/SystemFonts.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
 #include "Modules/TextRendering/Text/TextMeshGenerator.h"
@@ -10,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,13 +31,7 @@ class FontTextureTest : public TextTest
         m_Font = &MakeFont();
         m_Font->SetName("Embedded");
         m_Font->SetFontSize(16);
-        FontCore& core = m_Font->GetCore();
-        core.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
-        core.m_FontNames.push_back(EngineString("DejaVu Sans"));
-        const SystemFontInfo info = VorunFindFont("DejaVu Sans", false, 0);
-        std::ifstream file(info.path.c_str(), std::ios::binary);
-        for (auto it = std::istreambuf_iterator<char>(file); it != std::istreambuf_iterator<char>(); ++it)
-            core.m_FontData.push_back(*it);
+        EmbedSystemFace(*m_Font, "DejaVu Sans");
         m_Texture = &Produce<Texture2D>();
         m_Texture->Reset();
         m_Texture->SetInstanceTextureID(7);

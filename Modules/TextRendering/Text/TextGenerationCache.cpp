@@ -27,10 +27,18 @@ dynamic_array<CachedTextMesh*>& Cache()
     return s_Cache;
 }
 
+// The entry's mesh while it exists; null, and forgotten, once destroyed elsewhere.
+Mesh* LiveMesh(CachedTextMesh& entry)
+{
+    if (entry.mesh != nullptr && LookUpRegistered(entry.meshID) != entry.mesh)
+        entry.mesh = nullptr;
+    return entry.mesh;
+}
+
 void DestroyEntry(CachedTextMesh* entry)
 {
-    if (entry->mesh != nullptr)
-        DestroySingleObject(entry->mesh);
+    if (Mesh* mesh = LiveMesh(*entry))
+        DestroySingleObject(mesh);
     VORUN_DELETE(entry, kMemFont);
 }
 
@@ -49,11 +57,12 @@ bool Matches(const CachedTextMesh& entry, const char16_t* text, size_t length, c
 void BuildCachedTextMesh(CachedTextMesh& entry, const TextMeshGenerator& generator,
                          const dynamic_array<Managed::VorunEngine::UIVertex>& vertices)
 {
-    if (entry.mesh == nullptr)
+    if (LiveMesh(entry) == nullptr)
     {
         Object* object =
             Object::Produce(Mesh::GetClassType(), Mesh::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
         entry.mesh = static_cast<Mesh*>(object);
+        entry.meshID = object->GetInstanceID();
         entry.mesh->Reset();
         entry.mesh->OnCreatedOrLoaded(4);
         entry.mesh->SetHideFlags(kCachedMeshHideFlags);

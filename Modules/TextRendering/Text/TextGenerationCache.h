@@ -26,6 +26,8 @@ constexpr int32_t kAlignmentFromAnchor = 3;
 struct CachedTextMesh
 {
     Mesh* mesh = nullptr;
+    // The mesh may be destroyed by others (all objects go at shutdown): it is checked by id first.
+    InstanceID meshID = kInstanceIDNone;
     InstanceID font = kInstanceIDNone;
     Rectf textRect = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
     int32_t anchor = 0;

@@ -147,3 +147,17 @@ TEST_F(TextGenerationCacheTest, AnchorsPlaceTheTextAndPointsFindCharacters)
     EXPECT_FLOAT_EQ(TextRendering::CaretPositionForIndex(*entry, rect, 99).x, 112.0f);
 }
 } // namespace
+
+namespace
+{
+// At shutdown every object goes before the module flushes its cache.
+TEST_F(TextGenerationCacheTest, AMeshDestroyedElsewhereIsNotDestroyedAgain)
+{
+    CachedTextMesh* entry = Acquire(u"gone");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->mesh, nullptr);
+    DestroySingleObject(entry->mesh);
+    TextRendering::FlushCachedText();
+    EXPECT_EQ(TextRendering::GetCachedTextCount(), 0u);
+}
+} // namespace

@@ -49,6 +49,7 @@ class TextMesh : public Vorun::Component
     void SetFontSize(int32_t size);
     void SetAnchor(int16_t anchor);
     void SetColor(const ColorRGBA32& colour);
+    ColorRGBA32 GetColor() const { return m_Color; }
     void SetAlignment(int16_t alignment) { m_Alignment = alignment; }
     void SetFontStyle(int32_t style) { m_FontStyle = style; }
     void SetRichText(bool richText) { m_RichText = richText; }

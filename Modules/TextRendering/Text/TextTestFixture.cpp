@@ -1,5 +1,6 @@
 #include "Modules/TextRendering/Text/TextTestFixture.h"
 
+#include "Classes/Fonts/SystemFonts.h"
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
 #include "Modules/TextRendering/Text/TextMesh.h"
 #include "Platform/CoreText/FontconfigTestEnvironment.h"
@@ -10,6 +11,9 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/Material/Material.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -63,6 +67,17 @@ TextRendering::CharacterInfo TextTest::LetterRecord(char16_t c, float advance, f
     record.vert = Rectf(bearing, 8.0f, 6.0f, -10.0f);
     record.uv = Rectf(0.0f, 0.0f, 0.25f, 0.25f);
     return record;
+}
+
+void TextTest::EmbedSystemFace(TextRendering::Font& font, const char* family)
+{
+    TextRendering::FontCore& core = font.GetCore();
+    core.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
+    core.m_FontNames.push_back(EngineString(family));
+    const SystemFontInfo info = VorunFindFont(family, false, 0);
+    std::ifstream file(info.path.c_str(), std::ios::binary);
+    for (auto it = std::istreambuf_iterator<char>(file); it != std::istreambuf_iterator<char>(); ++it)
+        core.m_FontData.push_back(*it);
 }
 
 TextRendering::Font& TextTest::MakeLetterFont(bool load)

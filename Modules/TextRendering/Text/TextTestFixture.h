@@ -25,6 +25,8 @@ class TextTest : public testing::Test
     // advance 6 with quads from 8 above to 2 below the baseline. Loaded when `load` is set.
     TextRendering::Font& MakeLetterFont(bool load = true);
     static TextRendering::CharacterInfo LetterRecord(char16_t c, float advance, float bearing);
+    // Makes the font dynamic over the file of the system family (through fontconfig), embedded.
+    static void EmbedSystemFace(TextRendering::Font& font, const char* family);
 
     ManualTimeSource m_Time;
     std::vector<InstanceID> m_Made;

@@ -1,6 +1,7 @@
 #pragma once
 // The fixed humanoid vocabulary (25 bones, 55 body muscles, 21 translation degrees of freedom,
 // four goals) and the `Human` record that maps the bones onto a skeleton.
+#include "Runtime/Animation/Vintral/BlobTransfer.h"
 #include "Runtime/Animation/Vintral/OffsetPtr.h"
 #include "Runtime/Animation/Vintral/Xform.h"
 
@@ -62,19 +63,34 @@ struct Hand
 {
     int32_t m_HandBoneIndex[kHandBoneCount];
     Hand();
+
+    static const char* GetTypeString() { return "Hand"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        TransferStaticVector(transfer, "m_HandBoneIndex", m_HandBoneIndex, kHandBoneCount);
+    }
 };
 
 struct Handle
 {
     xform m_X;
-    uint32_t m_ParentHumanIndex = 0;
-    uint32_t m_ID = 0;
+    // All bits set: not attached, no id.
+    uint32_t m_ParentHumanIndex = 0xFFFFFFFFu;
+    uint32_t m_ID = 0xFFFFFFFFu;
+
+    static const char* GetTypeString() { return "Handle"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("m_X", m_X);
+        transfer.Transfer("m_ParentHumanIndex", m_ParentHumanIndex);
+        transfer.Transfer("m_ID", m_ID);
+    }
 };
 
 struct Collider
 {
     xform m_X;
-    uint32_t m_Type = 0;
+    uint32_t m_Type = 1;
     uint32_t m_XMotionType = 0;
     uint32_t m_YMotionType = 0;
     uint32_t m_ZMotionType = 0;
@@ -82,6 +98,20 @@ struct Collider
     float m_MaxLimitX = 0.0f;
     float m_MaxLimitY = 0.0f;
     float m_MaxLimitZ = 0.0f;
+
+    static const char* GetTypeString() { return "Collider"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("m_X", m_X);
+        transfer.Transfer("m_Type", m_Type);
+        transfer.Transfer("m_XMotionType", m_XMotionType);
+        transfer.Transfer("m_YMotionType", m_YMotionType);
+        transfer.Transfer("m_ZMotionType", m_ZMotionType);
+        transfer.Transfer("m_MinLimitX", m_MinLimitX);
+        transfer.Transfer("m_MaxLimitX", m_MaxLimitX);
+        transfer.Transfer("m_MaxLimitY", m_MaxLimitY);
+        transfer.Transfer("m_MaxLimitZ", m_MaxLimitZ);
+    }
 };
 
 struct alignas(16) Human
@@ -112,5 +142,10 @@ struct alignas(16) Human
     bool m_HasTDoF = false;
 
     Human();
+    static const char* GetTypeString() { return "Human"; }
+    // Defined with the avatar constant, which knows the skeleton records it reaches.
+    template <typename T> void Transfer(T& transfer);
+    // A stored human of version 1 has no bone at index 9.
+    void UpgradeBoneIndicesFromVersion1();
 };
 } // namespace vintral

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Vintral/SkeletonPose.h"
 
 #include <cstring>
+#include <memory>
 
 namespace vintral
 {
@@ -16,7 +17,7 @@ Skeleton* MakeSkeleton(uint32_t nodeCount, uint32_t axesCount, memory::Allocator
     if (nodeCount > 0)
     {
         Node* nodes = static_cast<Node*>(allocator.Allocate(sizeof(Node) * nodeCount, 4));
-        std::memset(nodes, 0xFF, sizeof(Node) * nodeCount);
+        std::uninitialized_default_construct_n(nodes, nodeCount);
         skeleton->m_Node.Set(nodes);
         uint32_t* ids = static_cast<uint32_t*>(allocator.Allocate(sizeof(uint32_t) * nodeCount, 4));
         std::memset(ids, 0, sizeof(uint32_t) * nodeCount);

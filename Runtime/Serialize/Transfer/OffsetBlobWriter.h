@@ -43,6 +43,8 @@ class OffsetBlobWriter
     // of two); it becomes the block being written.
     void Push(int64_t size, const void* source, int64_t alignment);
     void Pop() { m_Blocks.pop_back(); }
+    // The buffer position the next field of the block being written goes to.
+    int64_t GetPosition() const { return m_Blocks.back().position + m_Blocks.back().cursor; }
 
     // A plain field of the block being written.
     template <typename T> void Transfer(const char* name, T& value)

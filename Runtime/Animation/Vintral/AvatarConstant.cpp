@@ -1,0 +1,54 @@
+#include "Runtime/Animation/Vintral/AvatarConstant.h"
+
+namespace vintral
+{
+void Human::UpgradeBoneIndicesFromVersion1()
+{
+    for (int32_t i = kHumanBoneCount - 2; i >= 9; --i)
+        m_HumanBoneIndex[i + 1] = m_HumanBoneIndex[i];
+    m_HumanBoneIndex[9] = -1;
+}
+
+void AvatarConstant::RebuildRootMotionFromVersion1(memory::Allocator& allocator)
+{
+    const Skeleton* avatar = m_AvatarSkeleton.Get();
+    if (avatar == nullptr)
+        return;
+    Skeleton* skeleton = MakeSkeleton(avatar->m_Count, avatar->m_AxesCount, allocator);
+    if (skeleton == nullptr)
+        return;
+    CloneSkeletonInto(*avatar, *skeleton);
+    m_RootMotionSkeleton.Set(skeleton);
+    SkeletonPose* pose = NewSkeletonPose(*skeleton, allocator);
+    if (pose != nullptr && !m_AvatarSkeletonPose.IsNull())
+        PoseCopyPrefix(*m_AvatarSkeletonPose, *pose);
+    m_RootMotionSkeletonPose.Set(pose);
+    int32_t* index = NewBlobArray<int32_t>(allocator, avatar->m_Count);
+    for (uint32_t i = 0; index != nullptr && i < avatar->m_Count; ++i)
+        index[i] = static_cast<int32_t>(i);
+    m_RootMotionSkeletonIndexCount = index == nullptr ? 0 : avatar->m_Count;
+    m_RootMotionSkeletonIndexArray.Set(index);
+}
+
+void AvatarConstant::RebuildReverseIndexFromVersion2(memory::Allocator& allocator)
+{
+    const Human* human = m_Human.Get();
+    const Skeleton* avatar = m_AvatarSkeleton.Get();
+    if (human == nullptr || human->m_Skeleton.IsNull() || human->m_Skeleton->m_Count == 0 || avatar == nullptr)
+        return;
+    const uint32_t count = avatar->m_Count;
+    int32_t* reverse = NewBlobArray<int32_t>(allocator, count);
+    for (uint32_t i = 0; reverse != nullptr && i < count; ++i)
+        reverse[i] = -1;
+    // Human nodes past the stored index map, or entries naming no avatar node, map nothing.
+    const uint32_t humanNodes = std::min(human->m_Skeleton->m_Count, m_HumanSkeletonIndexCount);
+    for (uint32_t i = 0; reverse != nullptr && i < humanNodes; ++i)
+    {
+        const int32_t node = m_HumanSkeletonIndexArray[i];
+        if (node >= 0 && static_cast<uint32_t>(node) < count)
+            reverse[node] = static_cast<int32_t>(i);
+    }
+    m_HumanSkeletonReverseIndexCount = reverse == nullptr ? 0 : count;
+    m_HumanSkeletonReverseIndexArray.Set(reverse);
+}
+} // namespace vintral
