@@ -164,7 +164,7 @@ template <typename Kind> class TransferBase
         else
         {
             for (Element& element : container)
-                Transfer("data", element);
+                kind.Transfer("data", element);
         }
         kind.EndArray();
         return true;

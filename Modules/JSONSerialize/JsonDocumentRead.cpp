@@ -1,0 +1,167 @@
+#include "Modules/JSONSerialize/JsonDocumentRead.h"
+
+#include "Modules/JSONSerialize/JsonExactNumbers.h"
+#include "Modules/JSONSerialize/JsonParseErrorText.h"
+#include "Runtime/Serialize/Transfer/ObjectPersistence.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/NumberConversion.h"
+
+#include <cstring>
+
+namespace
+{
+// Iterative parsing keeps the stack flat, so any nesting depth gives a tree or a parse error.
+// Numbers come as text and are converted exactly (JsonExactNumbers).
+constexpr unsigned kJsonParseFlags =
+    rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseNumbersAsStringsFlag;
+constexpr int32_t kJsonUtilityOptionWord = 6;
+
+bool IsStringTypeName(const char* typeName) { return std::strcmp(typeName, "string") == 0; }
+} // namespace
+
+JsonDocumentRead::JsonDocumentRead(char* text, uint32_t transferFlags, int32_t optionWord, bool inSitu)
+    : m_TransferFlags(transferFlags), m_OptionWord(optionWord), m_Current(&m_Document)
+{
+    // The parser cannot hand over numbers as text in place, so strings are copied either way.
+    static_cast<void>(inSitu);
+    rapidjson::Reader reader;
+    rapidjson::StringStream stream(text);
+    auto generator = [&](rapidjson::Document& document)
+    {
+        JsonExactNumbers<rapidjson::Document> handler(document);
+        m_ParseResult = reader.Parse<kJsonParseFlags>(stream, handler);
+        return !m_ParseResult.IsError();
+    };
+    m_Document.Populate(generator);
+    m_Meta.reserve(64);
+    m_Meta.push_back({-1, 0});
+    m_ElementCounters.push_back(0);
+}
+
+const rapidjson::Value* JsonDocumentRead::FindMember(const rapidjson::Value& node, const char* name)
+{
+    if (!node.IsObject() || name == nullptr)
+        return nullptr;
+    const rapidjson::Value::ConstMemberIterator member = node.FindMember(name);
+    return member != node.MemberEnd() ? &member->value : nullptr;
+}
+
+int32_t JsonDocumentRead::GetSerializedVersion() const
+{
+    const rapidjson::Value* version = FindMember(*m_Current, "serializedVersion");
+    if (version == nullptr)
+        return 1;
+    int32_t value = 0;
+    ReadJsonValue(*version, value, 0);
+    return value;
+}
+
+const rapidjson::Value* JsonDocumentRead::FindField(const char* name, uint32_t metaFlags)
+{
+    if ((metaFlags & kJsonMetaSkippable) != 0 && (m_TransferFlags & kJsonSkipHiddenFields) != 0)
+        return nullptr;
+    if (m_Current->IsArray())
+    {
+        int32_t& index = m_ElementCounters.back();
+        if (index < 0 || static_cast<rapidjson::SizeType>(index) >= m_Current->Size())
+            return nullptr;
+        return &(*m_Current)[static_cast<rapidjson::SizeType>(index++)];
+    }
+    return FindMember(*m_Current, name);
+}
+
+void JsonDocumentRead::Enter(const rapidjson::Value* node, uint32_t metaFlags)
+{
+    m_Meta.push_back({-1, metaFlags | m_Meta.back().metaFlags});
+    m_Parents.push_back(m_Current);
+    m_Current = node;
+}
+
+void JsonDocumentRead::Leave()
+{
+    m_Current = m_Parents.back();
+    m_Parents.pop_back();
+    m_Meta.pop_back();
+    m_DidRead = true;
+}
+
+bool JsonDocumentRead::BeginField(const char* name, const char* typeName, uint32_t metaFlags, const void*)
+{
+    m_DidRead = false;
+    m_CurrentTypeName = typeName;
+    const rapidjson::Value* node = FindField(name, metaFlags);
+    if (node == nullptr)
+        return false;
+    Enter(node, metaFlags);
+    return true;
+}
+
+void JsonDocumentRead::EndField() { Leave(); }
+
+bool JsonDocumentRead::BeginArray(const char* name, const char* typeName, int32_t& count, uint32_t metaFlags, size_t)
+{
+    m_DidRead = false;
+    m_CurrentTypeName = typeName;
+    const rapidjson::Value* node = FindField(name, metaFlags);
+    if (node == nullptr)
+        return false;
+    if (IsStringTypeName(typeName))
+    {
+        m_PendingTextStorage = JsonNodeToString(*node);
+        m_PendingText = &m_PendingTextStorage;
+        count = static_cast<int32_t>(m_PendingTextStorage.size());
+        Enter(node, metaFlags);
+        return true;
+    }
+    if (!node->IsArray())
+    {
+        ErrorString("Unexpected node type.");
+        return false;
+    }
+    count = static_cast<int32_t>(node->Size());
+    Enter(node, metaFlags);
+    m_ElementCounters.push_back(0);
+    return true;
+}
+
+void JsonDocumentRead::EndArray()
+{
+    if (m_PendingText != nullptr)
+        m_PendingText = nullptr;
+    else
+        m_ElementCounters.pop_back();
+    Leave();
+}
+
+bool JsonDocumentRead::TransferObjectReference(const char* name, const char* typeName, InstanceID& id,
+                                               uint32_t metaFlags)
+{
+    if (!BeginField(name, typeName, metaFlags, &id))
+        return false;
+    int32_t fileID = 0;
+    int64_t pathID = 0;
+    Transfer("m_FileID", fileID, kTransferMetaObjectReferenceField);
+    Transfer("m_PathID", pathID, kTransferMetaObjectReferenceField);
+    EndField();
+    id = (m_TransferFlags & kTransferOptionFileData) != 0 ? FileIDAndPathIDToInstanceID({fileID, pathID}) : fileID;
+    return true;
+}
+
+std::unique_ptr<JsonDocumentRead> ParseJsonForRead(char* text, EngineString& error, uint32_t transferFlags)
+{
+    auto reader =
+        std::make_unique<JsonDocumentRead>(text, transferFlags | kJsonReadFlags, kJsonUtilityOptionWord, true);
+    if (reader->HasParseError())
+    {
+        error = "JSON parse error: ";
+        error += JsonParseErrorText(reader->GetParseErrorCode());
+        return nullptr;
+    }
+    if (!reader->GetDocument().IsObject())
+    {
+        error = "JSON must represent an object type.";
+        return nullptr;
+    }
+    return reader;
+}
