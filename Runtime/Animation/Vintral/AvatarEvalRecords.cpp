@@ -14,12 +14,6 @@ const Skeleton* AvatarSkeletonWithNodes(const AvatarConstant& avatar)
     const Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
     return skeleton != nullptr && skeleton->m_Count > 0 ? skeleton : nullptr;
 }
-
-void ReleaseIfSet(void* block, memory::Allocator& allocator)
-{
-    if (block != nullptr)
-        allocator.Deallocate(block);
-}
 } // namespace
 
 AvatarEvalInput* CreateAvatarEvalInput(memory::Allocator& allocator)
@@ -27,7 +21,7 @@ AvatarEvalInput* CreateAvatarEvalInput(memory::Allocator& allocator)
     return NewBlobRecord<AvatarEvalInput>(allocator);
 }
 
-void DestroyAvatarEvalInput(AvatarEvalInput* input, memory::Allocator& allocator) { ReleaseIfSet(input, allocator); }
+void DestroyAvatarEvalInput(AvatarEvalInput* input, memory::Allocator& allocator) { ReleaseBlock(input, allocator); }
 
 HumanWorkPoses* CreateHumanWorkPoses(const AvatarConstant& avatar, memory::Allocator& allocator)
 {
@@ -119,7 +113,7 @@ void DetachAvatarEvalValues(AvatarEvalOutput& output, memory::Allocator& allocat
 {
     FreeValueArray(output.m_Values, allocator);
     FreeValueFlagArray(output.m_Flags, allocator);
-    ReleaseIfSet(output.m_Motion, allocator);
+    ReleaseBlock(output.m_Motion, allocator);
     output.m_Values = nullptr;
     output.m_Flags = nullptr;
     output.m_Motion = nullptr;
@@ -133,9 +127,9 @@ void DestroyAvatarEvalOutput(AvatarEvalOutput* output, memory::Allocator& alloca
     FreeValueFlagArray(output->m_Flags, allocator);
     FreeSkeletonPose(output->m_Pose, allocator);
     FreeAffinePose(output->m_MatrixPose, allocator);
-    ReleaseIfSet(output->m_Motion, allocator);
-    ReleaseIfSet(output->m_HumanPoses[1], allocator);
-    ReleaseIfSet(output->m_HumanPoses[0], allocator);
+    ReleaseBlock(output->m_Motion, allocator);
+    ReleaseBlock(output->m_HumanPoses[1], allocator);
+    ReleaseBlock(output->m_HumanPoses[0], allocator);
     allocator.Deallocate(output);
 }
 } // namespace vintral
