@@ -179,3 +179,30 @@ TEST(AvatarEvalRecords, AttachedValuesAreReleasedByDetachAndByTheFullRelease)
     // The full release starts with the values.
     EXPECT_EQ(allocator.requests[allocator.releases[before]].block, values);
 }
+
+TEST(AvatarEvalRecords, AFailedAllocationLeavesNothingBehind)
+{
+    AvatarFixture f(3, true, 2);
+    ValueArrayConstant* constant = NewValueArrayConstant(kFloatType, 2, f.blob);
+    EXPECT_TRUE(memory::LeaksOnFailure([&](memory::Allocator& a) { return CreateHumanWorkPoses(f.avatar, a); },
+                                       DestroyHumanWorkPoses)
+                    .empty());
+    for (bool full : {false, true})
+        EXPECT_TRUE(memory::LeaksOnFailure([&](memory::Allocator& a)
+                                           { return CreateAvatarEvalOutput(f.avatar, full, a); },
+                                           DestroyAvatarEvalOutput)
+                        .empty());
+    // A failed attach releases what it added; the output stays whole.
+    const auto attached = [&](memory::Allocator& a) -> AvatarEvalOutput*
+    {
+        AvatarEvalOutput* output = CreateAvatarEvalOutput(f.avatar, false, a);
+        if (output != nullptr && !AttachAvatarEvalValues(*output, true, *constant, a))
+        {
+            EXPECT_EQ(output->m_Motion, nullptr);
+            DestroyAvatarEvalOutput(output, a);
+            return nullptr;
+        }
+        return output;
+    };
+    EXPECT_TRUE(memory::LeaksOnFailure(attached, DestroyAvatarEvalOutput).empty());
+}

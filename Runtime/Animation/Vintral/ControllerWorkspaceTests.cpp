@@ -141,3 +141,12 @@ TEST(ControllerWorkspace, NoStateMachinesGiveEmptyArrays)
     DestroyControllerWorkspace(workspace, allocator);
     EXPECT_EQ(allocator.LiveCount(), 0u);
 }
+
+TEST(ControllerWorkspace, AFailedAllocationLeavesNothingBehind)
+{
+    Controller c;
+    const auto workspace = [&](memory::Allocator& a) { return CreateControllerWorkspace(c.constant, a); };
+    EXPECT_TRUE(memory::LeaksOnFailure(workspace, DestroyControllerWorkspace).empty());
+    const auto scratch = [](memory::Allocator& a) { return CreateLayerScratch(3, a); };
+    EXPECT_TRUE(memory::LeaksOnFailure(scratch, DestroyLayerScratch).empty());
+}

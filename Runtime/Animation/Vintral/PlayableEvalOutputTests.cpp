@@ -105,3 +105,11 @@ TEST(PlayableEvalOutput, CopiesTakeWhatBothHoldAndResetsClearTheirFlag)
         DestroyPlayableEvalOutput(output, allocator);
     EXPECT_EQ(allocator.LiveCount(), 0u);
 }
+
+TEST(PlayableEvalOutput, AFailedAllocationLeavesNothingBehind)
+{
+    memory::ChainedAllocator blob(kMemAnimation);
+    ValueArrayConstant* constant = NewValueArrayConstant(kFloatType, 2, blob);
+    const auto create = [&](memory::Allocator& a) { return CreatePlayableEvalOutput(*constant, true, true, false, a); };
+    EXPECT_TRUE(memory::LeaksOnFailure(create, DestroyPlayableEvalOutput).empty());
+}

@@ -234,3 +234,11 @@ TEST(StateMachineRecords, ParameterLookupKeepsItsConstant)
     DestroyParameterLookup(nullptr, allocator);
     EXPECT_EQ(allocator.LiveCount(), 0u);
 }
+
+TEST(StateMachineRecords, AFailedWorkspaceAllocationLeavesNothingBehind)
+{
+    Machine m;
+    GiveTrees(*m.constant.m_StateConstantArray[1], {2, 6, 0}, m.allocator);
+    const auto create = [&](memory::Allocator& a) { return NewStateMachineWorkspace(m.constant, 4, a); };
+    EXPECT_TRUE(memory::LeaksOnFailure(create, FreeStateMachineWorkspace).empty());
+}
