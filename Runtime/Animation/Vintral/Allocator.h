@@ -19,4 +19,11 @@ class Allocator
     ~Allocator() = default;
 };
 } // namespace memory
+
+// Frees one block; null is ignored.
+inline void ReleaseBlock(void* block, memory::Allocator& allocator)
+{
+    if (block != nullptr)
+        allocator.Deallocate(block);
+}
 } // namespace vintral

@@ -127,6 +127,10 @@ struct LeafInfoConstant
     }
 };
 
+// Releases a tree built piece by piece with the allocator: per node its blocks, its data records
+// and the node, then the node array and the tree. Null is ignored.
+void DestroyBlendTreeConstant(BlendTreeConstant* tree, memory::Allocator& allocator);
+
 // Renumbers the leaves' clip ids of the trees through the leaf infos; the last match wins and an
 // id that matches nothing stays.
 void RenumberLeafClipIds(const OffsetPtr<BlendTreeConstant>* trees, uint32_t treeCount,

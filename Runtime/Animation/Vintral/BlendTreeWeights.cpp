@@ -25,12 +25,6 @@ template <typename T> T* ZeroedArray(uint32_t count, memory::Allocator& allocato
     return static_cast<T*>(memory);
 }
 
-void ReleaseIfSet(void* block, memory::Allocator& allocator)
-{
-    if (block != nullptr)
-        allocator.Deallocate(block);
-}
-
 // The parameter's float value; false when the id names none.
 bool ReadParameter(const ValueArrayConstant& constant, const ValueArray& values, uint32_t id, float& value)
 {
@@ -100,10 +94,10 @@ void DestroyBlendTreeWorkBuffers(BlendTreeWorkBuffers* buffers, memory::Allocato
 {
     if (buffers == nullptr)
         return;
-    ReleaseIfSet(buffers->m_NodeWeights, allocator);
-    ReleaseIfSet(buffers->m_ChildWeights, allocator);
-    ReleaseIfSet(buffers->m_Integers, allocator);
-    ReleaseIfSet(buffers->m_Pairs, allocator);
+    ReleaseBlock(buffers->m_NodeWeights, allocator);
+    ReleaseBlock(buffers->m_ChildWeights, allocator);
+    ReleaseBlock(buffers->m_Integers, allocator);
+    ReleaseBlock(buffers->m_Pairs, allocator);
     allocator.Deallocate(buffers);
 }
 
@@ -130,7 +124,7 @@ void DestroyBlendLeafList(BlendLeafList* leaves, memory::Allocator& allocator)
 {
     if (leaves == nullptr)
         return;
-    ReleaseIfSet(leaves->m_Leaves, allocator);
+    ReleaseBlock(leaves->m_Leaves, allocator);
     allocator.Deallocate(leaves);
 }
 

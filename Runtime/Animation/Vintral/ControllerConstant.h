@@ -244,4 +244,7 @@ template <typename T> void StateConstant::Transfer(T& transfer)
         }
     }
 }
+// The last step of releasing a controller built piece by piece with the allocator, once its
+// layers and state machines are gone: the two arrays, then the constant. Null is ignored.
+void DestroyControllerConstantShell(ControllerConstant* constant, memory::Allocator& allocator);
 } // namespace vintral

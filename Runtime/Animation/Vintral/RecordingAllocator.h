@@ -3,6 +3,7 @@
 // sizes, alignments and release orders.
 #include "Runtime/Animation/Vintral/Allocator.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -29,6 +30,8 @@ class RecordingAllocator : public Allocator
     }
     void* Allocate(size_t size, size_t alignment) override
     {
+        if (requests.size() >= failFrom)
+            return nullptr;
         const size_t rounded = (size + alignment - 1) / alignment * alignment;
         void* block = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
         requests.push_back({size, alignment, block, true});
@@ -58,6 +61,29 @@ class RecordingAllocator : public Allocator
     std::vector<Request> requests;
     std::vector<size_t> releases;
     int unknownReleases = 0;
+    // Requests from this many on fail (return null, not recorded).
+    size_t failFrom = SIZE_MAX;
 };
+
+// Runs create with the allocator failing from its first request on, then from its second and so
+// on until create succeeds (then destroy). Returns the failure points after which a failed
+// create left blocks behind or freed blocks it did not own.
+template <typename Create, typename Destroy> std::vector<size_t> LeaksOnFailure(Create create, Destroy destroy)
+{
+    std::vector<size_t> leaks;
+    for (size_t limit = 0;; ++limit)
+    {
+        RecordingAllocator allocator;
+        allocator.failFrom = limit;
+        auto* record = create(allocator);
+        if (record != nullptr)
+        {
+            destroy(record, allocator);
+            return leaks;
+        }
+        if (allocator.LiveCount() != 0 || allocator.unknownReleases != 0)
+            leaks.push_back(limit);
+    }
+}
 } // namespace memory
 } // namespace vintral

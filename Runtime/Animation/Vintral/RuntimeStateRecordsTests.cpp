@@ -51,6 +51,9 @@ TEST(RuntimeStateRecords, ControllerStateFromItsConstant)
     defaults->m_FloatValues[1] = 3.5f;
     constant.m_DefaultValues.Set(defaults);
 
+    const auto create = [&](memory::Allocator& a) { return CreateControllerRuntimeState(constant, a); };
+    EXPECT_TRUE(memory::LeaksOnFailure(create, DestroyControllerRuntimeState).empty());
+
     memory::RecordingAllocator allocator;
     ControllerRuntimeState* state = CreateControllerRuntimeState(constant, allocator);
     ASSERT_NE(state, nullptr);

@@ -2,6 +2,7 @@
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/RecordingAllocator.h"
 #include "Runtime/Animation/Vintral/StateMachineRecords.h"
+#include "Runtime/Animation/Vintral/ValueArrayMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -119,4 +120,125 @@ TEST(StateMachineRecords, StateBlendTreeByMotionSet)
     EXPECT_EQ(GetStateBlendTree(state, 0), state.m_BlendTreeConstantArray[1].Get());
     EXPECT_EQ(GetStateBlendTree(state, 1), nullptr);
     EXPECT_EQ(GetStateBlendTree(state, 2), state.m_BlendTreeConstantArray[0].Get());
+}
+
+namespace
+{
+// Gives the state blend trees of the node counts, one per motion set (0 = no tree).
+void GiveTrees(StateConstant& state, std::initializer_list<uint32_t> nodeCounts, memory::ChainedAllocator& allocator)
+{
+    const uint32_t n = uint32_t(nodeCounts.size());
+    state.m_BlendTreeConstantIndexCount = n;
+    state.m_BlendTreeConstantIndexArray.Set(NewBlobArray<int32_t>(allocator, n));
+    Add(state.m_BlendTreeConstantArray, state.m_BlendTreeConstantCount, n, allocator);
+    uint32_t set = 0;
+    for (uint32_t nodes : nodeCounts)
+    {
+        state.m_BlendTreeConstantIndexArray[set] = nodes == 0 ? -1 : int32_t(set);
+        state.m_BlendTreeConstantArray[set]->m_NodeCount = nodes;
+        ++set;
+    }
+}
+} // namespace
+
+TEST(StateMachineRecords, LargestTreeOverStatesAndMotionSets)
+{
+    Machine m;
+    EXPECT_EQ(LargestBlendTreeNodeCount(m.constant), 0u);
+    GiveTrees(*m.constant.m_StateConstantArray[0], {3, 0, 2}, m.allocator);
+    GiveTrees(*m.constant.m_StateConstantArray[2], {0, 5, 0}, m.allocator);
+    EXPECT_EQ(LargestBlendTreeNodeCount(m.constant), 5u);
+    // A tree past the machine's motion sets is not reached.
+    GiveTrees(*m.constant.m_StateConstantArray[1], {0, 0, 0, 9}, m.allocator);
+    EXPECT_EQ(LargestBlendTreeNodeCount(m.constant), 5u);
+    m.constant.m_MotionSetCount = 1;
+    EXPECT_EQ(LargestBlendTreeNodeCount(m.constant), 3u);
+}
+
+TEST(StateMachineRecords, OutputStartsWithNothingToReport)
+{
+    Machine m;
+    memory::RecordingAllocator allocator;
+    StateMachineOutput* output = NewStateMachineOutput(m.constant, 4, allocator);
+    ASSERT_NE(output, nullptr);
+    ASSERT_EQ(allocator.requests.size(), 1u);
+    EXPECT_EQ(allocator.requests[0].size, 32u);
+    EXPECT_EQ(allocator.requests[0].alignment, 8u);
+    EXPECT_EQ(output->m_StateStatus, 128u);
+    EXPECT_EQ(output->m_StartStatus, 128u);
+    EXPECT_EQ(output->m_InterruptionStatus, 128u);
+    EXPECT_EQ(output->m_Mixers, nullptr);
+    EXPECT_FALSE(output->m_IKOnFeet || output->m_DefaultPose || output->m_Interrupted || output->m_Completed);
+    FreeStateMachineOutput(output, allocator);
+    FreeStateMachineOutput(nullptr, allocator);
+    EXPECT_EQ(allocator.LiveCount(), 0u);
+}
+
+TEST(StateMachineRecords, WorkspaceHasOneLookupLeafListAndBuffersPerMotionSet)
+{
+    Machine m;
+    GiveTrees(*m.constant.m_StateConstantArray[1], {2, 6, 0}, m.allocator);
+    memory::RecordingAllocator allocator;
+    StateMachineWorkspace* workspace = NewStateMachineWorkspace(m.constant, 4, allocator);
+    ASSERT_NE(workspace, nullptr);
+    EXPECT_EQ(allocator.requests[0].size, 32u);
+    EXPECT_EQ(allocator.requests[0].alignment, 8u);
+    EXPECT_EQ(workspace->m_BlendCapacity, 4);
+    EXPECT_EQ(workspace->m_Parameters, nullptr);
+    EXPECT_EQ(workspace->m_TriggerResets, nullptr);
+    const MotionSetWorkspace& sets = *workspace->m_MotionSets;
+    ASSERT_EQ(sets.m_Count, 3u);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(sets.m_Lookups[i]->m_Constant, nullptr);
+        EXPECT_EQ(sets.m_Lookups[i]->m_Values, nullptr);
+        EXPECT_EQ(sets.m_Leaves[i]->m_Count, 4u);
+        EXPECT_EQ(sets.m_Leaves[i]->m_Leaves[3].m_ReciprocalDuration, 1.0f);
+        // Every motion set's buffers hold the machine's largest tree.
+        ASSERT_NE(sets.m_Buffers[i]->m_Pairs, nullptr);
+        for (const memory::RecordingAllocator::Request& r : allocator.requests)
+            if (r.block == sets.m_Buffers[i]->m_Pairs)
+                EXPECT_EQ(r.size, 6u * 8u);
+    }
+    const void* lastBuffers = sets.m_Buffers[2];
+    const void* setsRecord = workspace->m_MotionSets;
+    FreeStateMachineWorkspace(workspace, allocator);
+    FreeStateMachineWorkspace(nullptr, allocator);
+    EXPECT_EQ(allocator.LiveCount(), 0u);
+    const size_t n = allocator.releases.size();
+    EXPECT_EQ(allocator.releases[n - 1], 0u);
+    EXPECT_EQ(allocator.requests[allocator.releases[n - 2]].block, setsRecord);
+    EXPECT_EQ(allocator.requests[allocator.releases[n - 6]].block, lastBuffers);
+
+    StateMachineConstant empty;
+    StateMachineWorkspace* bare = NewStateMachineWorkspace(empty, 0, allocator);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->m_MotionSets->m_Count, 0u);
+    EXPECT_EQ(bare->m_MotionSets->m_Lookups, nullptr);
+    FreeStateMachineWorkspace(bare, allocator);
+    EXPECT_EQ(allocator.LiveCount(), 0u);
+}
+
+TEST(StateMachineRecords, ParameterLookupKeepsItsConstant)
+{
+    memory::ChainedAllocator blob(kMemAnimation);
+    ValueArrayConstant* constant = NewValueArrayConstant(kFloatType, 1, blob);
+    memory::RecordingAllocator allocator;
+    ParameterLookup* lookup = CreateParameterLookup(constant, allocator);
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(allocator.requests[0].size, 16u);
+    EXPECT_EQ(allocator.requests[0].alignment, 8u);
+    EXPECT_EQ(lookup->m_Constant, constant);
+    EXPECT_EQ(lookup->m_Values, nullptr);
+    DestroyParameterLookup(lookup, allocator);
+    DestroyParameterLookup(nullptr, allocator);
+    EXPECT_EQ(allocator.LiveCount(), 0u);
+}
+
+TEST(StateMachineRecords, AFailedWorkspaceAllocationLeavesNothingBehind)
+{
+    Machine m;
+    GiveTrees(*m.constant.m_StateConstantArray[1], {2, 6, 0}, m.allocator);
+    const auto create = [&](memory::Allocator& a) { return NewStateMachineWorkspace(m.constant, 4, a); };
+    EXPECT_TRUE(memory::LeaksOnFailure(create, FreeStateMachineWorkspace).empty());
 }

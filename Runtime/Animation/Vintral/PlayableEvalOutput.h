@@ -1,0 +1,42 @@
+#pragma once
+// What one animation playable's evaluation produces: the values with their flags, the root
+// motion and the human poses, and the copies and resets the playables mix them with. Every
+// piece comes from the caller's allocator; the release accepts null.
+#include "Runtime/Animation/Vintral/Allocator.h"
+#include "Runtime/Animation/Vintral/HumanPose.h"
+#include "Runtime/Animation/Vintral/MotionOutput.h"
+#include "Runtime/Animation/Vintral/ValueArray.h"
+#include "Runtime/Animation/Vintral/ValueArrayMemory.h"
+
+namespace vintral
+{
+struct PlayableEvalOutput
+{
+    ValueArray* m_Values = nullptr;
+    ValueFlagArray* m_Flags = nullptr;
+    MotionOutput* m_Motion = nullptr;
+    // Cleared by ResetPlayableMotion.
+    bool m_MotionFlag = false;
+    HumanPose* m_HumanPoses[2] = {};
+    // Cleared by ResetPlayableHumanPoses.
+    bool m_HumanPosesFlag = false;
+};
+static_assert(sizeof(PlayableEvalOutput) == 56);
+
+// The values and flags for the constant; the motion record with motion or human; with human
+// the first human pose and, unless noSecondPose, the second. Null when the allocator fails.
+PlayableEvalOutput* CreatePlayableEvalOutput(const ValueArrayConstant& constant, bool motion, bool human,
+                                             bool noSecondPose, memory::Allocator& allocator);
+// Values, flags, motion record, the two human poses, the record.
+void DestroyPlayableEvalOutput(PlayableEvalOutput* output, memory::Allocator& allocator);
+
+// Each copies what both outputs hold and leaves the rest.
+void CopyPlayableMotion(const PlayableEvalOutput& source, PlayableEvalOutput& destination, bool body, bool human,
+                        const HumanPoseMask& mask);
+void CopyPlayableHumanPoses(const PlayableEvalOutput& source, PlayableEvalOutput& destination,
+                            const HumanPoseMask& mask);
+void CopyPlayableEvalOutput(const PlayableEvalOutput& source, PlayableEvalOutput& destination, bool body, bool human,
+                            const HumanPoseMask& mask, bool humanPoses);
+void ResetPlayableMotion(PlayableEvalOutput& output);
+void ResetPlayableHumanPoses(PlayableEvalOutput& output);
+} // namespace vintral
