@@ -21,11 +21,15 @@ struct EventSystem : UIComponentBase
     int32_t m_DragThresholdPixels;
     InputModuleBase* m_CurrentInputModule;
     GameObject* m_CurrentSelected;
+    bool m_IsSelecting;
 
     void Construct();
     InputModuleBase* get_activeInputModule() { return m_CurrentInputModule; }
     GameObject* get_selectedObject() { return m_CurrentSelected; }
-    // Nothing when the object is already selected under the engine-object comparison.
+    bool get_isSelecting() { return m_IsSelecting; }
+    // Deselects the old object and selects the new one; nothing when the object is already
+    // selected under the engine-object comparison. A selection made by a selection receiver is
+    // refused with a logged error.
     void SelectObject(GameObject* selected, EventInfoBase* info);
 };
 } // namespace Managed::VorunEngine::UIEvents
