@@ -1,6 +1,7 @@
 #pragma once
 // VorunEngine.UIEvents.EventSystem and VorunEngine.UIEvents.InputModuleBase, as far as the event
 // records reach them: the current input module and the selected object. Main thread.
+#include "Managed/UI/UIEvents/RaycastResult.h"
 #include "Managed/UI/UIEvents/UIComponentBase.h"
 
 #include <cstdint>
@@ -31,5 +32,9 @@ struct EventSystem : UIComponentBase
     // selected under the engine-object comparison. A selection made by a selection receiver is
     // refused with a logged error.
     void SelectObject(GameObject* selected, EventInfoBase* info);
+    // Negative when a comes first: across raycasters the deeper camera, then the higher sort and
+    // render priorities; then higher sorting layer, sorting order and depth, nearer distance,
+    // lower index.
+    static int32_t CompareRaycastResults(RaycastResult a, RaycastResult b);
 };
 } // namespace Managed::VorunEngine::UIEvents
