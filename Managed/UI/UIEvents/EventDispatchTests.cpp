@@ -81,6 +81,12 @@ class EventDispatchTest : public UIComponentTest
             torvic_object_new(TorvicClassOf<Api::UIEvents::PointerEventInfo>()));
         m_Pointer->Construct(m_System);
     }
+    // The fixture destroys objects without disabling them; the system leaves the enabled list.
+    void TearDown() override
+    {
+        m_System->set_enabled(false);
+        UIComponentTest::TearDown();
+    }
     Recorder* AddRecorder(GameObject& gameObject) { return AddScript<Recorder>(gameObject); }
     bool Click(Api::GameObject* target)
     {
@@ -159,7 +165,10 @@ TEST_F(EventDispatchTest, UpwardExecutionStopsAtTheNearestObjectWithAReceiver)
     GameObject& leaf = MakeObject("leaf", &middle);
     Recorder* atRoot = AddRecorder(root);
     Recorder* atMiddle = AddRecorder(middle);
-    Api::GameObject* leafObject = AddScript<EventSystem>(leaf)->get_gameObject();
+    // The leaf's own receiver is disabled, so it does not count.
+    Recorder* atLeaf = AddRecorder(leaf);
+    atLeaf->set_enabled(false);
+    Api::GameObject* leafObject = atLeaf->get_gameObject();
 
     EXPECT_EQ(EventDispatch::FindReceiverUpwards<IPointerClickReceiver>(leafObject), atMiddle->get_gameObject());
     EXPECT_TRUE(g_Calls.empty());

@@ -16,9 +16,116 @@ namespace Managed::VorunEngine::UIEvents
 {
 void EventSystem::Construct()
 {
+    StaticConstruct();
     UIComponentBase::Construct();
     m_NavigationEventsEnabled = true;
     m_DragThresholdPixels = 10;
+    m_Modules = System::Collections::Generic::List<InputModuleBase*>::New();
+}
+
+void EventSystem::StaticConstruct()
+{
+    if (s_ActiveSystems == nullptr)
+        s_ActiveSystems = System::Collections::Generic::List<EventSystem*>::New();
+}
+
+EventSystem* EventSystem::get_current()
+{
+    StaticConstruct();
+    return s_ActiveSystems->get_Count() > 0 ? s_ActiveSystems->get_Item(0) : nullptr;
+}
+
+void EventSystem::set_current(EventSystem* value)
+{
+    StaticConstruct();
+    const int32_t index = s_ActiveSystems->IndexOf(value);
+    if (index < 0)
+        return;
+    s_ActiveSystems->RemoveAt(index);
+    s_ActiveSystems->Insert(0, value);
+}
+
+void EventSystem::OnEnable()
+{
+    StaticConstruct();
+    s_ActiveSystems->Add(this);
+}
+
+void EventSystem::OnDisable()
+{
+    // A module destroyed before its system counts as missing and is not called.
+    if (Object::op_Implicit(m_CurrentInputModule))
+    {
+        TorvicCallVirtual<&InputModuleBase::OnDeactivated>(m_CurrentInputModule);
+        m_CurrentInputModule = nullptr;
+    }
+    StaticConstruct();
+    s_ActiveSystems->Remove(this);
+}
+
+void EventSystem::RefreshModules()
+{
+    GetComponents<InputModuleBase>(m_Modules);
+    for (int32_t i = m_Modules->get_Count() - 1; i >= 0; --i)
+    {
+        InputModuleBase* module = m_Modules->get_Item(i);
+        if (!Object::op_Implicit(module) || !TorvicCallVirtual<&UIComponentBase::IsActive>(module))
+            m_Modules->RemoveAt(i);
+    }
+}
+
+void EventSystem::PollModules()
+{
+    for (int32_t i = 0; i < m_Modules->get_Count(); ++i)
+        if (InputModuleBase* module = m_Modules->get_Item(i); Object::op_Implicit(module))
+            TorvicCallVirtual<&InputModuleBase::PollState>(module);
+}
+
+void EventSystem::SwitchModule(InputModuleBase* module)
+{
+    if (Object::op_Equality(module, m_CurrentInputModule))
+        return;
+    if (Object::op_Implicit(m_CurrentInputModule))
+        TorvicCallVirtual<&InputModuleBase::OnDeactivated>(m_CurrentInputModule);
+    if (Object::op_Implicit(module))
+        TorvicCallVirtual<&InputModuleBase::OnActivated>(module);
+    m_CurrentInputModule = module;
+}
+
+void EventSystem::Update()
+{
+    if (Object::op_Inequality(get_current(), this))
+        return;
+    PollModules();
+    bool changed = false;
+    for (int32_t i = 0; i < m_Modules->get_Count(); ++i)
+    {
+        InputModuleBase* module = m_Modules->get_Item(i);
+        if (TorvicCallVirtual<&InputModuleBase::IsUsable>(module) &&
+            TorvicCallVirtual<&InputModuleBase::WantsActivation>(module))
+        {
+            if (Object::op_Inequality(module, m_CurrentInputModule))
+            {
+                SwitchModule(module);
+                changed = true;
+            }
+            break;
+        }
+    }
+    if (!Object::op_Implicit(m_CurrentInputModule))
+    {
+        for (int32_t i = 0; i < m_Modules->get_Count(); ++i)
+        {
+            InputModuleBase* module = m_Modules->get_Item(i);
+            if (TorvicCallVirtual<&InputModuleBase::IsUsable>(module))
+            {
+                SwitchModule(module);
+                return;
+            }
+        }
+    }
+    if (!changed && Object::op_Implicit(m_CurrentInputModule))
+        TorvicCallVirtual<&InputModuleBase::ProcessFrame>(m_CurrentInputModule);
 }
 
 void EventSystem::SelectObject(GameObject* selected, EventInfoBase* info)
@@ -105,6 +212,12 @@ TORVIC_CLASS(UI::kUIAssembly, InputModuleBase, UIComponentBase, "VorunEngine.UIE
              UI::kUIClass | kTorvicTypeAbstract)
 {
     Constructor<&InputModuleBase::Construct>();
+    Virtual<&InputModuleBase::PollState>("PollState");
+    Virtual<&InputModuleBase::IsUsable>("IsUsable");
+    Virtual<&InputModuleBase::WantsActivation>("WantsActivation");
+    Virtual<&InputModuleBase::OnActivated>("OnActivated");
+    Virtual<&InputModuleBase::OnDeactivated>("OnDeactivated");
+    Abstract<&InputModuleBase::ProcessFrame>("ProcessFrame");
 }
 
 TORVIC_CLASS(UI::kUIAssembly, EventSystem, UIComponentBase, "VorunEngine.UIEvents", "EventSystem", UI::kUIClass)
@@ -115,7 +228,18 @@ TORVIC_CLASS(UI::kUIAssembly, EventSystem, UIComponentBase, "VorunEngine.UIEvent
     Field("m_CurrentInputModule", &EventSystem::m_CurrentInputModule, kTorvicFieldPrivate);
     Field("m_CurrentSelected", &EventSystem::m_CurrentSelected, kTorvicFieldPrivate);
     Field("m_IsSelecting", &EventSystem::m_IsSelecting, kTorvicFieldPrivate);
+    Field("m_Modules", &EventSystem::m_Modules, kTorvicFieldPrivate);
+    StaticField("activeSystems", &EventSystem::s_ActiveSystems, kTorvicFieldPrivate);
+    StaticConstructor<&EventSystem::StaticConstruct>();
     Constructor<&EventSystem::Construct>();
+    Method<&EventSystem::get_current>("get_current");
+    Method<&EventSystem::set_current>("set_current");
+    Virtual<&EventSystem::OnEnable>("OnEnable", kTorvicMethodFamily);
+    Virtual<&EventSystem::OnDisable>("OnDisable", kTorvicMethodFamily);
+    Method<&EventSystem::RefreshModules>("RefreshModules");
+    Method<&EventSystem::PollModules>("PollModules");
+    Method<&EventSystem::Update>("Update", kTorvicMethodPrivate);
+    Method<&EventSystem::SwitchModule>("SwitchModule");
     Method<&EventSystem::get_activeInputModule>("get_activeInputModule");
     Method<&EventSystem::get_selectedObject>("get_selectedObject");
     Method<&EventSystem::get_isSelecting>("get_isSelecting");

@@ -3,6 +3,7 @@
 // records reach them: the current input module and the selected object. Main thread.
 #include "Managed/UI/UIEvents/RaycastResult.h"
 #include "Managed/UI/UIEvents/UIComponentBase.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 #include <cstdint>
 
@@ -13,6 +14,13 @@ struct EventInfoBase;
 struct InputModuleBase : UIComponentBase
 {
     void Construct() { UIComponentBase::Construct(); }
+
+    void PollState() {}
+    bool IsUsable() { return get_isActiveAndEnabled(); }
+    bool WantsActivation() { return false; }
+    void OnActivated() {}
+    void OnDeactivated() {}
+    void ProcessFrame();
 };
 
 struct EventSystem : UIComponentBase
@@ -23,8 +31,25 @@ struct EventSystem : UIComponentBase
     InputModuleBase* m_CurrentInputModule;
     GameObject* m_CurrentSelected;
     bool m_IsSelecting;
+    System::Collections::Generic::List<InputModuleBase*>* m_Modules;
+
+    // The enabled event systems in the order they were enabled; the first one drives input.
+    static inline System::Collections::Generic::List<EventSystem*>* s_ActiveSystems = nullptr;
+    static void StaticConstruct();
+    static EventSystem* get_current();
+    // Brings an enabled system to the front; any other value is ignored.
+    static void set_current(EventSystem* value);
 
     void Construct();
+    void OnEnable();
+    void OnDisable();
+    // This object's input modules, without the missing and inactive ones.
+    void RefreshModules();
+    void PollModules();
+    // Once per frame: only the current system polls and processes; a frame that changes the
+    // module processes nothing.
+    void Update();
+    void SwitchModule(InputModuleBase* module);
     InputModuleBase* get_activeInputModule() { return m_CurrentInputModule; }
     GameObject* get_selectedObject() { return m_CurrentSelected; }
     bool get_isSelecting() { return m_IsSelecting; }
