@@ -221,6 +221,18 @@ TEST_F(EventDispatchTest, RecordsReachTheSelectionThroughTheirEventSystem)
     EXPECT_EQ(g_Calls, (Calls{"select a"}));
 }
 
+TEST_F(EventDispatchTest, ASelectionWithoutRecordUsesTheOneSharedRecordOfItsSystem)
+{
+    Recorder* a = AddRecorder(MakeObject("a"));
+    Api::UIEvents::EventInfoBase* shared = m_System->get_sharedEventInfo();
+    EXPECT_EQ(shared->eventSystem, m_System);
+    shared->Use();
+    m_System->SelectObject(a->get_gameObject());
+    EXPECT_EQ(g_Calls, (Calls{"select a"}));
+    EXPECT_EQ(m_System->get_sharedEventInfo(), shared);
+    EXPECT_TRUE(shared->get_used());
+}
+
 TEST_F(EventDispatchTest, ASelectionFromInsideASelectReceiverIsRefusedWithAnError)
 {
     Recorder* a = AddRecorder(MakeObject("a"));

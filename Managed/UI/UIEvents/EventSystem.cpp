@@ -128,6 +128,18 @@ void EventSystem::Update()
         TorvicCallVirtual<&InputModuleBase::ProcessFrame>(m_CurrentInputModule);
 }
 
+EventInfoBase* EventSystem::get_sharedEventInfo()
+{
+    if (m_SharedEventInfo == nullptr)
+    {
+        m_SharedEventInfo = reinterpret_cast<EventInfoBase*>(torvic_object_new(TorvicClassOf<EventInfoBase>()));
+        if (m_SharedEventInfo == nullptr)
+            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+        m_SharedEventInfo->Construct(this);
+    }
+    return m_SharedEventInfo;
+}
+
 void EventSystem::SelectObject(GameObject* selected, EventInfoBase* info)
 {
     if (m_IsSelecting)
@@ -153,6 +165,9 @@ void EventSystem::SelectObject(GameObject* selected, EventInfoBase* info)
 namespace
 {
 // Higher first: the larger value gets the smaller position.
+using SelectWithRecord = void (EventSystem::*)(GameObject*, EventInfoBase*);
+using SelectWithSharedRecord = void (EventSystem::*)(GameObject*);
+
 int32_t HigherFirst(int32_t a, int32_t b) { return a > b ? -1 : (a < b ? 1 : 0); }
 
 // The class library's float order: NaN before every number, equal values (infinities too) equal.
@@ -229,6 +244,7 @@ TORVIC_CLASS(UI::kUIAssembly, EventSystem, UIComponentBase, "VorunEngine.UIEvent
     Field("m_CurrentSelected", &EventSystem::m_CurrentSelected, kTorvicFieldPrivate);
     Field("m_IsSelecting", &EventSystem::m_IsSelecting, kTorvicFieldPrivate);
     Field("m_Modules", &EventSystem::m_Modules, kTorvicFieldPrivate);
+    Field("m_SharedEventInfo", &EventSystem::m_SharedEventInfo, kTorvicFieldPrivate);
     StaticField("activeSystems", &EventSystem::s_ActiveSystems, kTorvicFieldPrivate);
     StaticConstructor<&EventSystem::StaticConstruct>();
     Constructor<&EventSystem::Construct>();
@@ -243,7 +259,9 @@ TORVIC_CLASS(UI::kUIAssembly, EventSystem, UIComponentBase, "VorunEngine.UIEvent
     Method<&EventSystem::get_activeInputModule>("get_activeInputModule");
     Method<&EventSystem::get_selectedObject>("get_selectedObject");
     Method<&EventSystem::get_isSelecting>("get_isSelecting");
-    Method<&EventSystem::SelectObject>("SelectObject");
+    Method<static_cast<SelectWithRecord>(&EventSystem::SelectObject)>("SelectObject");
+    Method<static_cast<SelectWithSharedRecord>(&EventSystem::SelectObject)>("SelectObject");
+    Method<&EventSystem::get_sharedEventInfo>("get_sharedEventInfo");
     Method<&EventSystem::CompareRaycastResults>("CompareRaycastResults");
 }
 } // namespace Managed::VorunEngine::UIEvents

@@ -32,6 +32,7 @@ struct EventSystem : UIComponentBase
     GameObject* m_CurrentSelected;
     bool m_IsSelecting;
     System::Collections::Generic::List<InputModuleBase*>* m_Modules;
+    EventInfoBase* m_SharedEventInfo;
 
     // The enabled event systems in the order they were enabled; the first one drives input.
     static inline System::Collections::Generic::List<EventSystem*>* s_ActiveSystems = nullptr;
@@ -57,6 +58,9 @@ struct EventSystem : UIComponentBase
     // selected under the engine-object comparison. A selection made by a selection receiver is
     // refused with a logged error.
     void SelectObject(GameObject* selected, EventInfoBase* info);
+    void SelectObject(GameObject* selected) { SelectObject(selected, get_sharedEventInfo()); }
+    // Made on first use and reused as it is, never reset.
+    EventInfoBase* get_sharedEventInfo();
     // Negative when a comes first: across raycasters the deeper camera, then the higher sort and
     // render priorities; then higher sorting layer, sorting order and depth, nearer distance,
     // lower index.
