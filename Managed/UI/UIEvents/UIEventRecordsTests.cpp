@@ -194,17 +194,11 @@ TEST_F(UIEventRecordsTest, HoverAndPressCamerasComeFromLiveRaycastersOfTheirResu
     EXPECT_EQ(pointer->get_pressCamera(), nullptr) << "a screen-space raycaster has no camera";
 }
 
-TEST_F(UIEventRecordsTest, RecordsReachTheSelectionThroughTheirEventSystem)
+// The bound record's selection dispatches to the selected object, so it is tested over real
+// objects with the dispatch.
+TEST_F(UIEventRecordsTest, ARecordWithoutEventSystemRaisesOnItsSelectionAndModule)
 {
-    EventSystem* system = NewEventSystem();
-    auto* info = reinterpret_cast<EventInfoBase*>(torvic_object_new(TorvicClassOf<EventInfoBase>()));
-    info->Construct(system);
     GameObject* selected = Handle<GameObject>();
-    info->set_selectedObject(selected);
-    EXPECT_EQ(system->get_selectedObject(), selected);
-    EXPECT_EQ(info->get_selectedObject(), selected);
-    EXPECT_EQ(info->get_activeInputModule(), nullptr);
-
     auto* unbound = reinterpret_cast<EventInfoBase*>(torvic_object_new(TorvicClassOf<EventInfoBase>()));
     unbound->Construct(nullptr);
     EXPECT_EQ(ThrownClass([&] { unbound->get_selectedObject(); }), "NullReferenceException");
