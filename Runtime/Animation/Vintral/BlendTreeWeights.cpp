@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Vintral/BlendTreeWeights.h"
 
+#include "Runtime/Animation/Vintral/BlobTransfer.h"
 #include "Runtime/Animation/Vintral/ValueArrayMemory.h"
 
 #include <algorithm>
@@ -14,16 +15,6 @@ namespace
 constexpr float kPi = 3.14159265358979f;
 
 bool AtOrigin(Vector2f p) { return p.x == 0.0f && p.y == 0.0f; }
-
-template <typename T> T* ZeroedArray(uint32_t count, memory::Allocator& allocator)
-{
-    if (count == 0)
-        return nullptr;
-    void* memory = allocator.Allocate(sizeof(T) * size_t(count), 4);
-    if (memory != nullptr)
-        std::memset(memory, 0, sizeof(T) * size_t(count));
-    return static_cast<T*>(memory);
-}
 
 // The parameter's float value; false when the id names none.
 bool ReadParameter(const ValueArrayConstant& constant, const ValueArray& values, uint32_t id, float& value)
@@ -77,10 +68,10 @@ BlendTreeWorkBuffers* CreateBlendTreeWorkBuffers(uint32_t nodeCount, memory::All
     if (memory == nullptr)
         return nullptr;
     BlendTreeWorkBuffers* buffers = new (memory) BlendTreeWorkBuffers();
-    buffers->m_NodeWeights = ZeroedArray<float>(nodeCount, allocator);
-    buffers->m_ChildWeights = ZeroedArray<float>(nodeCount, allocator);
-    buffers->m_Integers = ZeroedArray<int32_t>(nodeCount, allocator);
-    buffers->m_Pairs = ZeroedArray<BlendPair>(nodeCount, allocator);
+    buffers->m_NodeWeights = NewBlobArray<float>(allocator, nodeCount);
+    buffers->m_ChildWeights = NewBlobArray<float>(allocator, nodeCount);
+    buffers->m_Integers = NewBlobArray<int32_t>(allocator, nodeCount);
+    buffers->m_Pairs = NewBlobArray<BlendPair>(allocator, nodeCount);
     if (nodeCount > 0 && (buffers->m_NodeWeights == nullptr || buffers->m_ChildWeights == nullptr ||
                           buffers->m_Integers == nullptr || buffers->m_Pairs == nullptr))
     {

@@ -17,11 +17,14 @@ void ClipMuscleConstant::UpgradeFromStoredVersion(int32_t storedVersion)
             m_IndexArray[i + 3] = m_IndexArray[i];
 }
 
+uint32_t ClipCurveCount(const Clip& clip)
+{
+    return clip.m_StreamedClip.curveCount + clip.m_DenseClip.m_CurveCount + clip.m_ConstantClip.m_DataCount;
+}
+
 uint32_t ClipCurveCount(const ClipMuscleConstant& constant)
 {
     const Clip* clip = constant.m_Clip.Get();
-    if (clip == nullptr)
-        return 0;
-    return clip->m_StreamedClip.curveCount + clip->m_DenseClip.m_CurveCount + clip->m_ConstantClip.m_DataCount;
+    return clip == nullptr ? 0 : ClipCurveCount(*clip);
 }
 } // namespace vintral

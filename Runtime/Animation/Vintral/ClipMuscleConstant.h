@@ -171,5 +171,6 @@ template <typename T> void ClipMuscleConstant::Transfer(T& transfer)
 }
 
 // Streamed, dense and constant curve counts together: the length of a clip's output.
+uint32_t ClipCurveCount(const Clip& clip);
 uint32_t ClipCurveCount(const ClipMuscleConstant& constant);
 } // namespace vintral

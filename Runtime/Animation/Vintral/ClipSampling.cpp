@@ -162,11 +162,6 @@ void DestroyClipCursor(ClipCursor* cursor, memory::Allocator& allocator)
     allocator.Deallocate(cursor);
 }
 
-uint32_t ClipCurveCount(const Clip& clip)
-{
-    return clip.m_StreamedClip.curveCount + clip.m_DenseClip.m_CurveCount + clip.m_ConstantClip.m_DataCount;
-}
-
 ClipSampleBuffer* CreateClipSampleBuffer(const Clip& clip, memory::Allocator& allocator)
 {
     void* memory = allocator.Allocate(sizeof(ClipSampleBuffer), alignof(ClipSampleBuffer));

@@ -46,7 +46,6 @@ ClipCursor* CreateClipCursor(const Clip& clip, uint32_t totalCurveCount, memory:
 ClipCursor* DuplicateClipCursor(const ClipCursor& cursor, memory::Allocator& allocator);
 void DestroyClipCursor(ClipCursor* cursor, memory::Allocator& allocator);
 
-uint32_t ClipCurveCount(const Clip& clip);
 // Zeroed, one float per curve of the clip.
 ClipSampleBuffer* CreateClipSampleBuffer(const Clip& clip, memory::Allocator& allocator);
 void DestroyClipSampleBuffer(ClipSampleBuffer* output, memory::Allocator& allocator);

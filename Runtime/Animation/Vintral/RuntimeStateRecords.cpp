@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Vintral/RuntimeStateRecords.h"
 
+#include "Runtime/Animation/Vintral/BlobTransfer.h"
 #include "Runtime/Animation/Vintral/ValueArrayMemory.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
 
@@ -8,17 +9,6 @@
 
 namespace vintral
 {
-namespace
-{
-template <typename T> T* ZeroedBlock(uint32_t count, memory::Allocator& allocator)
-{
-    void* memory = allocator.Allocate(sizeof(T) * size_t(count), alignof(T));
-    if (memory != nullptr)
-        std::memset(memory, 0, sizeof(T) * size_t(count));
-    return static_cast<T*>(memory);
-}
-} // namespace
-
 AvatarRuntimeState* CreateAvatarRuntimeState(memory::Allocator& allocator)
 {
     void* memory = allocator.Allocate(sizeof(AvatarRuntimeState), alignof(AvatarRuntimeState));
@@ -40,7 +30,7 @@ ControllerRuntimeState* CreateControllerRuntimeState(const ControllerConstant& c
     bool complete = true;
     if (constant.m_StateMachineCount > 0)
     {
-        auto* machines = ZeroedBlock<OffsetPtr<StateMachineRuntimeState>>(constant.m_StateMachineCount, allocator);
+        auto* machines = NewBlobArray<OffsetPtr<StateMachineRuntimeState>>(allocator, constant.m_StateMachineCount);
         complete = machines != nullptr;
         if (complete)
         {
@@ -55,7 +45,7 @@ ControllerRuntimeState* CreateControllerRuntimeState(const ControllerConstant& c
     }
     if (complete && constant.m_LayerCount > 0)
     {
-        float* weights = ZeroedBlock<float>(constant.m_LayerCount, allocator);
+        float* weights = NewBlobArray<float>(allocator, constant.m_LayerCount);
         complete = weights != nullptr;
         if (complete)
         {
