@@ -8,7 +8,7 @@
 // the committed golden image TestImages/canvas-scene-frame3.png. VORUN_REWRITE_GOLDEN=1 accepts a
 // new image.
 #include "Classes/BundleBootTestSupport.h"
-#include "Classes/GoldenImage.h"
+#include "Classes/BundleGoldenFrame.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleMesh.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
@@ -25,7 +25,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -255,25 +254,12 @@ std::string Project()
 
 void RunCanvasFrames()
 {
-    ScopedTemporaryDirectory folder;
-    const std::string bundle = WriteProjectBundleOrExit(folder, Project());
-    const std::filesystem::path frames = folder / "png";
-    std::filesystem::create_directories(frames);
-    const BundleFramesRun run = RunBundleFramesOnGLES(bundle, frames.string(), 3);
     std::vector<std::string> problems;
+    CheckThirdFrameWithGolden(Project(), kGolden, problems);
     if (g_FedRenderers != 4)
         problems.push_back("the behaviour fed " + std::to_string(g_FedRenderers) + " renderers, not 4");
     if (!g_FedInGraphicPass)
         problems.push_back("the renderers were fed outside the registry's graphic pass");
-    std::string third;
-    std::vector<uint8_t> pixels;
-    if (ReadThirdFrame(run, frames.string(), third, pixels, problems))
-    {
-        if (IsSingleColor(pixels))
-            problems.push_back("the third frame is one colour: nothing is drawn");
-        else if (const ::testing::AssertionResult matches = MatchesGoldenImage(third, kGolden); !matches)
-            problems.push_back(matches.message());
-    }
     ReportProblemsAndExit(problems, "canvas frames checked");
 }
 
