@@ -10,6 +10,18 @@ namespace Managed::VorunEngine::UI
 namespace
 {
 bool Missing(VorunEngine::Object* o) { return VorunEngine::Object::op_Equality(o, nullptr); }
+
+// The text's live font, or null; `set` is the font's set when it has one.
+Font* FontAndSetOf(Text* text, FontTextureWatcher::TextSet*& set)
+{
+    torvic_class_init(TorvicClassOf<FontTextureWatcher>());
+    set = nullptr;
+    Font* font = text->get_font();
+    if (Missing(font))
+        return nullptr;
+    FontTextureWatcher::s_TextsByFont->TryGetValue(font, set);
+    return font;
+}
 } // namespace
 
 void FontTextureWatcher::StaticConstruct()
@@ -25,12 +37,11 @@ void FontTextureWatcher::StaticConstruct()
 
 void FontTextureWatcher::Watch(Text* text)
 {
-    torvic_class_init(TorvicClassOf<FontTextureWatcher>());
-    Font* font = text->get_font();
-    if (Missing(font))
-        return;
     TextSet* set = nullptr;
-    if (!s_TextsByFont->TryGetValue(font, set))
+    Font* font = FontAndSetOf(text, set);
+    if (font == nullptr)
+        return;
+    if (set == nullptr)
     {
         if (s_TextsByFont->get_Count() == 0)
             Font::add_fontTextureRebuilt(s_RebuildHandler);
@@ -42,12 +53,9 @@ void FontTextureWatcher::Watch(Text* text)
 
 void FontTextureWatcher::Unwatch(Text* text)
 {
-    torvic_class_init(TorvicClassOf<FontTextureWatcher>());
-    Font* font = text->get_font();
-    if (Missing(font))
-        return;
     TextSet* set = nullptr;
-    if (!s_TextsByFont->TryGetValue(font, set))
+    Font* font = FontAndSetOf(text, set);
+    if (set == nullptr)
         return;
     set->Remove(text);
     if (set->get_Count() != 0)
