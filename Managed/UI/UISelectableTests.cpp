@@ -1,53 +1,12 @@
 // The selectable on real objects: its default colours, the visual state the pointer and selection
 // events lead to and the tint each state shows, the disabled look and the reset on disable, the
 // canvas-group walk, and the neighbour search with its explicit links.
-#include "Managed/UI/UIEvents/EventSystem.h"
-#include "Managed/UI/UIEvents/PointerEventInfo.h"
-#include "Managed/UI/UIGraphicTestFixture.h"
-#include "Managed/UI/UISelectable.h"
-#include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Managed/UI/UISelectableTestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-namespace Managed::SelectableTests
-{
-// The fades the selectable asks of its target graphic.
-struct Fade
-{
-    VorunEngine::Color color;
-    float duration;
-};
-std::vector<Fade>& Fades()
-{
-    static std::vector<Fade> s_Fades;
-    return s_Fades;
-}
-
-struct TintRecorder : VorunEngine::UI::Graphic
-{
-    void Construct()
-    {
-        Graphic::Construct();
-        m_PopulatesMeshDirectly = false;
-    }
-    void FadeColor(VorunEngine::Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB)
-    {
-        Fades().push_back({target, duration});
-    }
-};
-
-using FadeFive = void (TintRecorder::*)(VorunEngine::Color, float, bool, bool, bool);
-
-TORVIC_CLASS("SelectableTests.dll", TintRecorder, VorunEngine::UI::Graphic, "SelectableTests", "TintRecorder",
-             kTorvicTypePublic)
-{
-    Constructor<&TintRecorder::Construct>();
-    Virtual<static_cast<FadeFive>(&TintRecorder::FadeColor)>("FadeColor");
-}
-} // namespace Managed::SelectableTests
 
 namespace
 {
@@ -55,63 +14,14 @@ namespace Api = Managed::VorunEngine;
 using Api::Color;
 using Api::UI::NavigationMode;
 using Api::UI::Selectable;
-using Api::UI::TransitionKind;
 using Api::UI::VisualState;
-using Api::UIEvents::EventSystem;
 using Api::UIEvents::PointerButton;
-using Api::UIEvents::PointerEventInfo;
 using Managed::SelectableTests::Fade;
 using Managed::SelectableTests::Fades;
-using Managed::SelectableTests::TintRecorder;
 
 constexpr float kGrey245 = 245.0f / 255.0f;
 constexpr float kGrey200 = 200.0f / 255.0f;
 constexpr float kAlpha128 = 128.0f / 255.0f;
-
-class SelectableTest : public GraphicTest
-{
-  protected:
-    void SetUp() override
-    {
-        GraphicTest::SetUp();
-        Fades().clear();
-        m_System = AddScript<EventSystem>(MakeObject("system"));
-    }
-    void TearDown() override
-    {
-        // Destroying a script does not disable it: the static lists are left here.
-        for (Selectable* selectable : m_Selectables)
-            selectable->set_enabled(false);
-        m_System->set_enabled(false);
-        GraphicTest::TearDown();
-    }
-    // A selectable with a tint-recording graphic on a new object at the position.
-    Selectable* MakeSelectable(Api::Vector2 position = {0.0f, 0.0f}, GameObject* parent = nullptr)
-    {
-        Api::UI::Graphic* graphic =
-            MakeGraphicOf(TorvicClassOf<TintRecorder>(), "selectable", parent, Vector2f(20, 10));
-        GameObject& object = *static_cast<GameObject*>(graphic->get_gameObject()->m_CachedPtr);
-        RectOf(object).SetAnchoredPosition(Vector2f(position.x, position.y));
-        Selectable* selectable = AddScript<Selectable>(object);
-        m_Selectables.push_back(selectable);
-        return selectable;
-    }
-    PointerEventInfo* Pointer(PointerButton button = PointerButton::Left, Api::GameObject* pressTarget = nullptr)
-    {
-        auto* info = reinterpret_cast<PointerEventInfo*>(torvic_object_new(TorvicClassOf<PointerEventInfo>()));
-        info->Construct(m_System);
-        info->button = button;
-        info->m_PressTarget = pressTarget;
-        return info;
-    }
-    static Fade LastFade()
-    {
-        EXPECT_FALSE(Fades().empty());
-        return Fades().empty() ? Fade{} : Fades().back();
-    }
-    EventSystem* m_System = nullptr;
-    std::vector<Selectable*> m_Selectables;
-};
 
 void ExpectColor(Color actual, Color expected, const std::string& what)
 {
@@ -148,7 +58,7 @@ TEST_F(SelectableTest, DefaultColoursAndTheStateEachEventSequenceShows)
     };
     for (const auto& c : cases)
     {
-        Selectable* selectable = MakeSelectable();
+        Selectable* selectable = MakeControl<Selectable>();
         Api::GameObject* self = selectable->get_gameObject();
         Api::GameObject* other = m_System->get_gameObject();
         for (const char* step = c.steps; *step != '\0'; ++step)
@@ -174,7 +84,7 @@ TEST_F(SelectableTest, DefaultColoursAndTheStateEachEventSequenceShows)
 
 TEST_F(SelectableTest, TheDisabledLookIsMultipliedWithoutClampingAndDisablingResetsToWhite)
 {
-    Selectable* selectable = MakeSelectable();
+    Selectable* selectable = MakeControl<Selectable>();
     ExpectColor(LastFade().color, {1, 1, 1, 1}, "enabled: normal at once");
     EXPECT_EQ(LastFade().duration, 0.0f);
     selectable->HandlePointerEnter(Pointer());
@@ -230,8 +140,8 @@ TEST_F(SelectableTest, CanvasGroupsForbidInteractionUntilAGroupEndsTheWalk)
             chain.insert(chain.begin(), &object);
             parent = &object;
         }
-        Selectable* selectable = MakeSelectable({0, 0}, parent);
-        chain.insert(chain.begin(), static_cast<GameObject*>(selectable->get_gameObject()->m_CachedPtr));
+        Selectable* selectable = MakeControl<Selectable>({0, 0}, parent);
+        chain.insert(chain.begin(), &ObjectOf(selectable));
         for (size_t level = 0; level < c.groups.size(); ++level)
             for (const auto& [interactable, ignoresParents] : c.groups[level])
             {
@@ -246,12 +156,12 @@ TEST_F(SelectableTest, CanvasGroupsForbidInteractionUntilAGroupEndsTheWalk)
 
 TEST_F(SelectableTest, TheNeighbourSearchScoresByDirectionAndDistanceAndExplicitLinksWin)
 {
-    Selectable* origin = MakeSelectable({0, 0});
-    Selectable* nearRight = MakeSelectable({50, 0});
-    Selectable* farRight = MakeSelectable({150, 0});
-    Selectable* above = MakeSelectable({0, 60});
-    Selectable* tieA = MakeSelectable({-40, 30});
-    Selectable* tieB = MakeSelectable({-40, -30});
+    Selectable* origin = MakeControl<Selectable>({0, 0});
+    Selectable* nearRight = MakeControl<Selectable>({50, 0});
+    Selectable* farRight = MakeControl<Selectable>({150, 0});
+    Selectable* above = MakeControl<Selectable>({0, 60});
+    Selectable* tieA = MakeControl<Selectable>({-40, 30});
+    Selectable* tieB = MakeControl<Selectable>({-40, -30});
     EXPECT_EQ(origin->FindNeighbourRight(), nearRight);
     EXPECT_EQ(origin->FindNeighbourUp(), above);
     EXPECT_EQ(origin->FindNeighbourDown(), tieB);
@@ -284,8 +194,8 @@ TEST_F(SelectableTest, TheNeighbourSearchScoresByDirectionAndDistanceAndExplicit
 
 TEST_F(SelectableTest, ALeftPressSelectsANavigableControlThroughTheEventSystem)
 {
-    Selectable* first = MakeSelectable();
-    Selectable* hidden = MakeSelectable({40, 0});
+    Selectable* first = MakeControl<Selectable>();
+    Selectable* hidden = MakeControl<Selectable>({40, 0});
     Api::UI::Navigation none = hidden->get_navigation();
     none.m_Mode = NavigationMode::None;
     hidden->set_navigation(none);
