@@ -1,7 +1,10 @@
 // The selectable on real objects: its default colours, the visual state the pointer and selection
 // events lead to and the tint each state shows, the disabled look and the reset on disable, the
 // canvas-group walk, and the neighbour search with its explicit links.
+#include "Managed/UI/UIImage.h"
 #include "Managed/UI/UISelectableTestFixture.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Mono/MonoManager.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,11 @@ using Managed::SelectableTests::Fades;
 constexpr float kGrey245 = 245.0f / 255.0f;
 constexpr float kGrey200 = 200.0f / 255.0f;
 constexpr float kAlpha128 = 128.0f / 255.0f;
+
+const bool g_SpritesRegistered = (AddCanvasTestClasses(&RegisterSpriteClass), true);
+
+// The fixture's own class lookup knows no sprites; the script manager's does.
+ScriptingClassPtr ManagedClassOf(const RuntimeType* type) { return GetMonoManager().GetScriptingClassForType(type); }
 
 void ExpectColor(Color actual, Color expected, const std::string& what)
 {
@@ -212,5 +220,39 @@ TEST_F(SelectableTest, ALeftPressSelectsANavigableControlThroughTheEventSystem)
 
     first->set_interactable(false);
     EXPECT_EQ(m_System->get_selectedObject(), nullptr) << "a control made not interactable is deselected";
+}
+} // namespace
+
+namespace
+{
+TEST_F(SelectableTest, ASpriteSwapShowsEachStatesSpriteOnTheTargetImage)
+{
+    SetScriptingClassForNativeTypeLookup(&ManagedClassOf);
+    auto* image = static_cast<Api::UI::Image*>(
+        MakeGraphicOf(TorvicClassOf<Api::UI::Image>(), "image", nullptr, Vector2f(10.0f, 10.0f)));
+    Api::Sprite* own = WrapperOf<Api::Sprite>(Produce<Sprite>());
+    image->set_sprite(own);
+    Selectable* selectable = MakeControl<Selectable>();
+    Api::UI::SpriteState sprites{};
+    sprites.m_HighlightedSprite = WrapperOf<Api::Sprite>(Produce<Sprite>());
+    sprites.m_PressedSprite = WrapperOf<Api::Sprite>(Produce<Sprite>());
+    sprites.m_DisabledSprite = WrapperOf<Api::Sprite>(Produce<Sprite>());
+    selectable->set_spriteState(sprites);
+    selectable->set_transition(Api::UI::TransitionKind::SpriteSwap);
+    Fades().clear();
+    EXPECT_EQ(selectable->get_targetImage(), nullptr) << "the recording graphic is no image";
+    selectable->set_stateGraphic(image);
+    ASSERT_EQ(selectable->get_targetImage(), image);
+
+    selectable->HandlePointerEnter(Pointer());
+    EXPECT_EQ(image->m_SpriteOverride, sprites.m_HighlightedSprite);
+    selectable->HandlePointerDown(Pointer(PointerButton::Left, selectable->get_gameObject()));
+    EXPECT_EQ(image->m_SpriteOverride, sprites.m_PressedSprite);
+    selectable->set_interactable(false);
+    EXPECT_EQ(image->m_SpriteOverride, sprites.m_DisabledSprite);
+    selectable->set_enabled(false);
+    EXPECT_EQ(image->m_SpriteOverride, nullptr) << "the reset restores the image's own sprite";
+    EXPECT_EQ(image->get_shownSprite(), own);
+    EXPECT_TRUE(Fades().empty()) << "no tint without the colour transition";
 }
 } // namespace
