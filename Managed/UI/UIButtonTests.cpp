@@ -1,6 +1,7 @@
 // The button on real objects: which clicks raise its event, and the submit that shows the pressed
 // look for one fade duration of real time before the current state again.
 #include "Managed/UI/UIButton.h"
+#include "Managed/UI/UIEvents/EventDispatch.h"
 #include "Managed/UI/UISelectableTestFixture.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -93,6 +94,21 @@ TEST_F(ButtonTest, OnlyALeftClickOnAnInteractableButtonRaisesTheClick)
         button->HandlePointerClick(Pointer(c.button));
         EXPECT_EQ(ClickCounter::s_Clicks, c.clicks) << c.name;
     }
+}
+
+TEST_F(ButtonTest, TheDispatcherReachesTheButtonsReceivers)
+{
+    using Api::UIEvents::EventDispatch;
+    Button* button = MakeButton(0.0f);
+    Api::GameObject* target = button->get_gameObject();
+    EXPECT_TRUE(EventDispatch::Execute<Api::UIEvents::IPointerEnterReceiver>(target, Pointer(),
+                                                                             EventDispatch::get_pointerEnterCall()));
+    EXPECT_TRUE(button->pointerInside) << "the selectable's receivers are the button's";
+    EXPECT_TRUE(EventDispatch::Execute<Api::UIEvents::IPointerClickReceiver>(target, Pointer(),
+                                                                             EventDispatch::get_pointerClickCall()));
+    EXPECT_TRUE(
+        EventDispatch::Execute<Api::UIEvents::ISubmitReceiver>(target, Pointer(), EventDispatch::get_submitCall()));
+    EXPECT_EQ(ClickCounter::s_Clicks, 2);
 }
 
 TEST_F(ButtonTest, ASubmitClicksAndFadesThePressedLookBackToTheCurrentState)

@@ -1,6 +1,7 @@
 // The slider on real objects under an overlay canvas: stored values with their bounds and whole
 // numbers, the fill and handle anchors and a filled fill image, presses on the track and on the
 // handle, drags and moves along its axis.
+#include "Managed/UI/UIEvents/EventDispatch.h"
 #include "Managed/UI/UIImage.h"
 #include "Managed/UI/UISelectableTestFixture.h"
 #include "Managed/UI/UISlider.h"
@@ -192,6 +193,40 @@ TEST_F(SliderTest, ATrackPressJumpsAndAHandlePressKeepsItsGrabPoint)
     RectOf(ObjectOf(slider)).SetSizeDelta(Vector2f(0.0f, 20.0f));
     slider->HandleDrag(PointerAt(ScreenAt(slider, 0.9f)));
     EXPECT_TRUE(Values().empty()) << "an area of no width ignores drags";
+}
+
+TEST_F(SliderTest, DragsReachTheSliderThroughTheDispatcherWithoutAThreshold)
+{
+    using Api::UIEvents::EventDispatch;
+    Slider* slider = MakeSlider(true);
+    Api::GameObject* target = slider->get_gameObject();
+    Api::UIEvents::PointerEventInfo* drag = PointerAt(ScreenAt(slider, 0.6f));
+    drag->applyDragThreshold = true;
+    EXPECT_TRUE(EventDispatch::Execute<Api::UIEvents::IDragCandidateReceiver>(target, drag,
+                                                                              EventDispatch::get_dragCandidateCall()));
+    EXPECT_FALSE(drag->applyDragThreshold) << "dragging starts at the first movement";
+    EXPECT_TRUE(EventDispatch::Execute<Api::UIEvents::IDragReceiver>(target, drag, EventDispatch::get_dragCall()));
+    EXPECT_NEAR(slider->get_value(), 0.6f, 1e-4f);
+    EXPECT_EQ(Values().size(), 1u);
+}
+
+// An animation that wrote the fill's anchors or the value: the anchors are placed from the value
+// again, and a change of what they showed raises the event with the value.
+TEST_F(SliderTest, AnimatedAnchorsArePlacedFromTheValueAgain)
+{
+    Slider* slider = MakeSlider(true);
+    slider->set_value(0.2f);
+    Values().clear();
+    slider->m_Fill->set_anchorMax({0.5f, 1.0f});
+    slider->OnDidApplyAnimationProperties();
+    EXPECT_FLOAT_EQ(AnchorMaxX(slider->m_Fill), 0.2f);
+    EXPECT_EQ(Values(), (std::vector<float>{0.2f}));
+    slider->m_Value = 3.0f;
+    slider->OnDidApplyAnimationProperties();
+    EXPECT_EQ(slider->get_value(), 1.0f) << "clamped";
+    EXPECT_EQ(Values(), (std::vector<float>{0.2f, 1.0f}));
+    slider->OnDidApplyAnimationProperties();
+    EXPECT_EQ(Values().size(), 2u) << "nothing changed: nothing raised";
 }
 
 TEST_F(SliderTest, MovesAlongTheAxisStepTheValueAndMovesAcrossItNavigate)
