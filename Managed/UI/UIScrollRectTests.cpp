@@ -6,9 +6,26 @@
 #include "Managed/UI/UIScrollRect.h"
 #include "Managed/UI/UIVerticalLayoutGroup.h"
 
+#include "Platform/Torvic/TorvicClassBuilder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+
+namespace Managed::ScrollRectTests
+{
+struct Receiver : VorunEngine::Object
+{
+    static inline std::vector<VorunEngine::Vector2> s_Values;
+    void OnScrolled(VorunEngine::Vector2 value) { s_Values.push_back(value); }
+};
+
+TORVIC_CLASS("ScrollRectTests.dll", Receiver, VorunEngine::Object, "ScrollRectTests", "Receiver", kTorvicTypePublic)
+{
+    Method<&Receiver::OnScrolled>("OnScrolled");
+}
+} // namespace Managed::ScrollRectTests
 
 namespace
 {
@@ -221,6 +238,31 @@ TEST_F(ScrollRectTest, TheWheelMovesByTheScrollSpeedTurnsAxesForOneAxisViewsAndC
         EXPECT_FLOAT_EQ(Position().y, 50 + c.moved.y) << c.what;
         EXPECT_EQ(m_Scroll->get_velocity().x, 0.0f) << c.what;
     }
+}
+
+TEST_F(ScrollRectTest, AFrameRaisesTheFractionOnceAfterTheContentOrItsBoundsChanged)
+{
+    using Managed::ScrollRectTests::Receiver;
+    Receiver::s_Values.clear();
+    auto* receiver = reinterpret_cast<Receiver*>(torvic_object_new(TorvicClassOf<Receiver>()));
+    // A live native pointer keeps the listener's target alive; it is never read.
+    receiver->m_CachedPtr = &receiver->m_CachedPtr;
+    using Callback = Api::Events::ListenerDelegateOf<Vector2>;
+    auto* type = static_cast<Managed::System::Type*>(torvic_class_get_system_type(TorvicClassOf<Callback>()));
+    m_Scroll->get_onValueChanged()->AddListener(static_cast<Callback*>(Api::DelegateUtility::CreateDelegate(
+        Managed::System::Reflection::MethodInfo::New(TorvicMethodOf<&Receiver::OnScrolled>()), type, receiver)));
+
+    m_Scroll->AdvanceFrame(0.1f);
+    EXPECT_TRUE(Receiver::s_Values.empty()) << "the layout pass remembered the start";
+    Rect(*m_Content)->set_anchoredPosition({-100, 50});
+    m_Scroll->AdvanceFrame(0.1f);
+    m_Scroll->AdvanceFrame(0.1f);
+    ASSERT_EQ(Receiver::s_Values.size(), 1u);
+    EXPECT_FLOAT_EQ(Receiver::s_Values[0].x, 0.25f);
+    EXPECT_FLOAT_EQ(Receiver::s_Values[0].y, 1.0f);
+    Rect(*m_Content)->set_sizeDelta({300, 500});
+    m_Scroll->AdvanceFrame(0.1f);
+    EXPECT_EQ(Receiver::s_Values.size(), 2u) << "new content bounds";
 }
 
 TEST_F(ScrollRectTest, WithoutContentNothingMovesAndALayoutGroupOnTheContentIsARootGroup)
