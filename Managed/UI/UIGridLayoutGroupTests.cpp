@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -17,12 +18,25 @@ using Api::UI::GridCorner;
 using Api::UI::GridCountRule;
 using Api::UI::GridFillAxis;
 using Api::UI::GridLayoutGroup;
-using Insets = std::vector<std::pair<float, float>>;
+
+std::string Number(float value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
 
 using GridLayoutGroupTest = LayoutGroupTest;
 
 TEST_F(GridLayoutGroupTest, CellsFollowTheCountRuleCornerFillAxisAndAnchor)
 {
+    constexpr auto kFree = GridCountRule::Free;
+    constexpr auto kColumns = GridCountRule::FixedColumns;
+    constexpr auto kRows = GridCountRule::FixedRows;
+    constexpr auto kTopLeft = GridCorner::TopLeft;
+    constexpr auto kByRows = GridFillAxis::Horizontal;
+    constexpr auto kUpperLeft = TextAnchor::UpperLeft;
+    // Insets as "left,top" per child in order.
     const struct
     {
         const char* what;
@@ -34,92 +48,22 @@ TEST_F(GridLayoutGroupTest, CellsFollowTheCountRuleCornerFillAxisAndAnchor)
         TextAnchor anchor;
         float cellWidth;
         float minWidth, preferredWidth, height;
-        Insets insets;
+        const char* insets;
     } cases[] = {
-        {"free: two columns fit 250",
-         5,
-         GridCountRule::Free,
-         2,
-         GridCorner::TopLeft,
-         GridFillAxis::Horizontal,
-         TextAnchor::UpperLeft,
-         100,
-         100,
-         300,
-         300,
-         {{0, 0}, {100, 0}, {0, 100}, {100, 100}, {0, 200}}},
-        {"from the bottom right of the used block",
-         5,
-         GridCountRule::Free,
-         2,
-         GridCorner::BottomRight,
-         GridFillAxis::Horizontal,
-         TextAnchor::UpperLeft,
-         100,
-         100,
-         300,
-         300,
-         {{100, 200}, {0, 200}, {100, 100}, {0, 100}, {100, 0}}},
-        {"the 200 x 300 block centred in 250 x 500",
-         5,
-         GridCountRule::Free,
-         2,
-         GridCorner::TopLeft,
-         GridFillAxis::Horizontal,
-         TextAnchor::MiddleCenter,
-         100,
-         100,
-         300,
-         300,
-         {{25, 100}, {125, 100}, {25, 200}, {125, 200}, {25, 300}}},
-        {"filling columns first",
-         5,
-         GridCountRule::FixedRows,
-         2,
-         GridCorner::TopLeft,
-         GridFillAxis::Vertical,
-         TextAnchor::UpperLeft,
-         100,
-         300,
-         300,
-         200,
-         {{0, 0}, {0, 100}, {100, 0}, {100, 100}, {200, 0}}},
-        {"three fixed columns, six children: two rows",
-         6,
-         GridCountRule::FixedColumns,
-         3,
-         GridCorner::TopLeft,
-         GridFillAxis::Horizontal,
-         TextAnchor::UpperLeft,
-         100,
-         300,
-         300,
-         200,
-         {{0, 0}, {100, 0}, {200, 0}, {0, 100}, {100, 100}, {200, 100}}},
-        {"seven children: three rows",
-         7,
-         GridCountRule::FixedColumns,
-         3,
-         GridCorner::TopLeft,
-         GridFillAxis::Horizontal,
-         TextAnchor::UpperLeft,
-         100,
-         300,
-         300,
-         300,
-         {{0, 0}, {100, 0}, {200, 0}, {0, 100}, {100, 100}, {200, 100}, {0, 200}}},
-        {"a zero cell width: one unbounded row",
-         4,
-         GridCountRule::Free,
-         2,
-         GridCorner::TopLeft,
-         GridFillAxis::Horizontal,
-         TextAnchor::UpperLeft,
-         0,
-         0,
-         0,
-         100,
-         {{0, 0}, {0, 0}, {0, 0}, {0, 0}}},
+        {"free: two columns fit 250", 5, kFree, 2, kTopLeft, kByRows, kUpperLeft, 100, 100, 300, 300,
+         "0,0 100,0 0,100 100,100 0,200"},
+        {"from the bottom right of the used block", 5, kFree, 2, GridCorner::BottomRight, kByRows, kUpperLeft, 100, 100,
+         300, 300, "100,200 0,200 100,100 0,100 100,0"},
+        {"the 200 x 300 block centred in 250 x 500", 5, kFree, 2, kTopLeft, kByRows, TextAnchor::MiddleCenter, 100, 100,
+         300, 300, "25,100 125,100 25,200 125,200 25,300"},
+        {"filling columns first", 5, kRows, 2, kTopLeft, GridFillAxis::Vertical, kUpperLeft, 100, 300, 300, 200,
+         "0,0 0,100 100,0 100,100 200,0"},
+        {"three fixed columns, six children: two rows", 6, kColumns, 3, kTopLeft, kByRows, kUpperLeft, 100, 300, 300,
+         200, "0,0 100,0 200,0 0,100 100,100 200,100"},
+        {"seven children: three rows", 7, kColumns, 3, kTopLeft, kByRows, kUpperLeft, 100, 300, 300, 300,
+         "0,0 100,0 200,0 0,100 100,100 200,100 0,200"},
+        {"a zero cell width: one unbounded row", 4, kFree, 2, kTopLeft, kByRows, kUpperLeft, 0, 0, 0, 100,
+         "0,0 0,0 0,0 0,0"},
     };
     for (const auto& c : cases)
     {
@@ -141,10 +85,10 @@ TEST_F(GridLayoutGroupTest, CellsFollowTheCountRuleCornerFillAxisAndAnchor)
         EXPECT_EQ(grid->GetTotalPreferred(1), c.height) << c.what;
         EXPECT_EQ(grid->GetTotalFlexible(0), -1.0f) << c.what;
         EXPECT_EQ(grid->GetTotalFlexible(1), -1.0f) << c.what;
-        Insets insets;
+        std::string insets;
         for (GameObject* child : children)
         {
-            insets.emplace_back(Inset(*child, 0), Inset(*child, 1));
+            insets += (insets.empty() ? "" : " ") + Number(Inset(*child, 0)) + "," + Number(Inset(*child, 1));
             EXPECT_EQ(Size(*child, 0), c.cellWidth) << c.what;
             EXPECT_EQ(Size(*child, 1), 100.0f) << c.what;
         }

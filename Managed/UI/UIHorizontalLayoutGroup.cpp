@@ -11,10 +11,6 @@ TORVIC_CLASS(kUIAssembly, HorizontalLayoutGroup, LinearLayoutGroup, "VorunEngine
     Attribute<ComponentMenuAttribute>(
         [](ComponentMenuAttribute* attribute)
         { attribute->Construct(torvic_string_new_utf8("Layout/Horizontal Layout Group", 30), 150); });
-    Constructor<&HorizontalLayoutGroup::Construct>();
-    Virtual<&HorizontalLayoutGroup::ComputeHorizontalSizes>("ComputeHorizontalSizes");
-    Virtual<&HorizontalLayoutGroup::ComputeVerticalSizes>("ComputeVerticalSizes");
-    Virtual<&HorizontalLayoutGroup::ApplyHorizontalLayout>("ApplyHorizontalLayout");
-    Virtual<&HorizontalLayoutGroup::ApplyVerticalLayout>("ApplyVerticalLayout");
+    DescribeLinearLayoutOperations(*this);
 }
 } // namespace Managed::VorunEngine::UI

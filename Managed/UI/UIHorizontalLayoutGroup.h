@@ -4,18 +4,7 @@
 
 namespace Managed::VorunEngine::UI
 {
-struct HorizontalLayoutGroup : LinearLayoutGroup
+struct HorizontalLayoutGroup : LinearLayoutGroupOn<false>
 {
-    static constexpr bool kIsVertical = false;
-
-    void Construct() { LinearLayoutGroup::Construct(); }
-    void ComputeHorizontalSizes()
-    {
-        LayoutGroupBase::ComputeHorizontalSizes();
-        ComputeAxisTotals(0, kIsVertical);
-    }
-    void ComputeVerticalSizes() { ComputeAxisTotals(1, kIsVertical); }
-    void ApplyHorizontalLayout() { PlaceChildrenOnAxis(0, kIsVertical); }
-    void ApplyVerticalLayout() { PlaceChildrenOnAxis(1, kIsVertical); }
 };
 } // namespace Managed::VorunEngine::UI

@@ -41,4 +41,30 @@ struct LinearLayoutGroup : LayoutGroupBase
     void PlaceOnMainAxis(int32_t axis, float size);
     void PlaceOne(RectTransform* child, int32_t axis, float pos, float childSize);
 };
+
+// The layout operations of a linear group with a fixed main axis: the horizontal group's is axis
+// 0 (kIsVertical false), the vertical group's axis 1.
+template <bool kIsVertical> struct LinearLayoutGroupOn : LinearLayoutGroup
+{
+    void Construct() { LinearLayoutGroup::Construct(); }
+    void ComputeHorizontalSizes()
+    {
+        LayoutGroupBase::ComputeHorizontalSizes();
+        ComputeAxisTotals(0, kIsVertical);
+    }
+    void ComputeVerticalSizes() { ComputeAxisTotals(1, kIsVertical); }
+    void ApplyHorizontalLayout() { PlaceChildrenOnAxis(0, kIsVertical); }
+    void ApplyVerticalLayout() { PlaceChildrenOnAxis(1, kIsVertical); }
+};
+
+// The members of a concrete linear group, for the body of its TORVIC_CLASS.
+template <class Builder> void DescribeLinearLayoutOperations(Builder& b)
+{
+    using L = typename Builder::Self;
+    b.template Constructor<&L::Construct>();
+    b.template Virtual<&L::ComputeHorizontalSizes>("ComputeHorizontalSizes");
+    b.template Virtual<&L::ComputeVerticalSizes>("ComputeVerticalSizes");
+    b.template Virtual<&L::ApplyHorizontalLayout>("ApplyHorizontalLayout");
+    b.template Virtual<&L::ApplyVerticalLayout>("ApplyVerticalLayout");
+}
 } // namespace Managed::VorunEngine::UI

@@ -11,10 +11,6 @@ TORVIC_CLASS(kUIAssembly, VerticalLayoutGroup, LinearLayoutGroup, "VorunEngine.U
     Attribute<ComponentMenuAttribute>(
         [](ComponentMenuAttribute* attribute)
         { attribute->Construct(torvic_string_new_utf8("Layout/Vertical Layout Group", 28), 151); });
-    Constructor<&VerticalLayoutGroup::Construct>();
-    Virtual<&VerticalLayoutGroup::ComputeHorizontalSizes>("ComputeHorizontalSizes");
-    Virtual<&VerticalLayoutGroup::ComputeVerticalSizes>("ComputeVerticalSizes");
-    Virtual<&VerticalLayoutGroup::ApplyHorizontalLayout>("ApplyHorizontalLayout");
-    Virtual<&VerticalLayoutGroup::ApplyVerticalLayout>("ApplyVerticalLayout");
+    DescribeLinearLayoutOperations(*this);
 }
 } // namespace Managed::VorunEngine::UI
