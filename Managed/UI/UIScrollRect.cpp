@@ -253,7 +253,7 @@ void ScrollRect::HandleEndDrag(UIEvents::PointerEventInfo* info)
 
 void ScrollRect::HandleScroll(UIEvents::PointerEventInfo* info)
 {
-    if (!TorvicCallVirtual<&UIComponentBase::IsActive>(this))
+    if (!IsLeftButton(info) || !TorvicCallVirtual<&UIComponentBase::IsActive>(this))
         return;
     EnsureLayoutCurrent();
     RefreshBounds();

@@ -238,6 +238,11 @@ TEST_F(ScrollRectTest, TheWheelMovesByTheScrollSpeedTurnsAxesForOneAxisViewsAndC
         EXPECT_FLOAT_EQ(Position().y, 50 + c.moved.y) << c.what;
         EXPECT_EQ(m_Scroll->get_velocity().x, 0.0f) << c.what;
     }
+    PointerEventInfo* right = Pointer({0, 0}, {-10, -20});
+    right->button = Api::UIEvents::PointerButton::Right;
+    const Vector2 before = Position();
+    m_Scroll->HandleScroll(right);
+    EXPECT_EQ(Position().y, before.y) << "other buttons are ignored";
 }
 
 TEST_F(ScrollRectTest, AFrameRaisesTheFractionOnceAfterTheContentOrItsBoundsChanged)
