@@ -212,4 +212,26 @@ TEST_F(ToggleTest, TheCheckGraphicFadesItsAlphaWithTheState)
         EXPECT_FLOAT_EQ(fade.duration, c.duration);
     }
 }
+
+// An animation wrote the check graphic's alpha: the toggle reads the state it shows, then goes back
+// to its own through the group rules and raises its event.
+TEST_F(ToggleTest, AnAnimatedCheckAlphaIsAnsweredWithTheStoredState)
+{
+    Toggle* toggle = MakeToggle('t', nullptr, true);
+    Toggle* check = MakeToggle('x');
+    toggle->graphic = check->m_StateGraphic;
+    Events().clear();
+    const struct
+    {
+        float alpha;
+        const char* events;
+    } cases[] = {{1.0f, ""}, {0.0f, "t on"}, {0.5f, ""}};
+    for (const auto& c : cases)
+    {
+        RendererOf(toggle->graphic).SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, c.alpha));
+        toggle->OnDidApplyAnimationProperties();
+        EXPECT_EQ(Taken(), c.events) << c.alpha;
+        EXPECT_TRUE(toggle->get_isOn()) << c.alpha;
+    }
+}
 } // namespace
