@@ -61,7 +61,34 @@ std::string CubeJson(const TweenSceneCube& cube)
 
 TweenSceneMaterial SampleLitColorMaterial(float r, float g, float b)
 {
-    return {"Sample/Lit Color", SampleLitShaderJson("Sample/Lit Color", false), {r, g, b, 1.0f}};
+    return {SampleLitShaderJson("Sample/Lit Color", false), {r, g, b, 1.0f}};
+}
+
+TweenSceneMaterial AlphaBlendedColorMaterial(float r, float g, float b, float a)
+{
+    const std::string program = R"(#version 300 es
+#ifdef VERTEX
+uniform highp mat4 vorun_ObjectToWorld;
+uniform highp mat4 vorun_MatrixVP;
+in highp vec3 in_POSITION0;
+void main() { gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0, 1.0)); }
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main() { SV_Target0 = _Color; }
+#endif
+)";
+    const std::string variants = ForwardBaseVariantsJson(
+        R"("channels": [[0, 0]], "sourceMap": 1, "parameters": [{"name": "_Color", "index": 0}])", program);
+    const std::string shader = R"({"name": "Test/Alpha Color", "platforms": [9],
+  "properties": [{"name": "_Color", "type": "Color", "default": [1, 1, 1, 1]}],
+  "subShaders": [{"tags": {"RenderType": "Transparent", "Queue": "Transparent"}, "passes": [{"name": "FORWARD",
+    "tags": {"LIGHTMODE": "FORWARDBASE"},
+    "state": {"zTest": 4, "zWrite": 0, "cull": 2, "colorMask": 15, "blend": {"src": 5, "dst": 10}},
+    "variants": [)" + variants +
+                               R"(]}]}]})";
+    return {shader, {r, g, b, a}};
 }
 
 std::string TweenSceneProject(const char* scene, const char* assembly, const char* className,
@@ -94,7 +121,7 @@ std::string TweenSceneProject(const char* scene, const char* assembly, const cha
       {"class": "GameObject", "id": 100, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
         "m_Component": [{"component": {"ref": 101}}, {"component": {"ref": 102}}]}},
       {"class": "Transform", "id": 101, "fields": {"m_GameObject": {"ref": 100},
-        "m_LocalPosition": {"x": 0, "y": 0, "z": -10}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
+        "m_LocalPosition": {"x": 0, "y": 0, "z": -14}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
         "m_LocalScale": {"x": 1, "y": 1, "z": 1}}},
       {"class": "Camera", "id": 102, "fields": {"m_GameObject": {"ref": 100}, "m_Enabled": 1, "m_ClearFlags": 2,
         "m_BackGroundColor": {"r": 0.1, "g": 0.12, "b": 0.16, "a": 1}, "field of view": 60,
@@ -165,6 +192,15 @@ float EaseSineInOut(float s, float e, float t)
 {
     const float d = e - s;
     return (d * -0.5f) * (cosf(t * std::numbers::pi_v<float>) - 1.0f) + s;
+}
+
+float DampedStep(float current, float target, float smoothing, float dt)
+{
+    const float x = 2.0f * dt / std::max(smoothing, 0.0001f);
+    const float f = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float result = target + (current - target) * (1.0f + x) * f;
+    const bool passed = target > current ? result >= target : result <= target;
+    return passed ? target : result;
 }
 
 std::vector<float> StepProgress(const std::vector<float>& stepTimes, float duration)

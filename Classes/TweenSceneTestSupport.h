@@ -1,6 +1,6 @@
 #pragma once
 // Test-only: the written scenes of the tween frames tests and the values a tween's steps must
-// give. A scene holds a camera at (0, 0, -10) looking along +z, a directional light, a "Director"
+// give. A scene holds a camera at (0, 0, -14) looking along +z, a directional light, a "Director"
 // carrying the test's script behaviour and unit cubes of one material; fixed steps are 0.02 s.
 // The tweens' values are worked out from the curves' formulas in single precision, in the order
 // they are written, and from the step order of a run: each step applies the eased value at the
@@ -21,11 +21,9 @@ struct TweenSceneCube
     bool kinematicBody = false;
 };
 
-// The scene's material: its shader in the description's "shader" form (its name in `shaderName`)
-// and its colour `_Color`.
+// The scene's material: its shader in the description's "shader" form and its colour `_Color`.
 struct TweenSceneMaterial
 {
-    std::string shaderName;
     std::string shaderJson;
     float color[4];
 };
@@ -38,6 +36,8 @@ std::string TweenSceneProject(const char* scene, const char* assembly, const cha
 
 // The sample scene's lit colour shader, "Sample/Lit Color".
 TweenSceneMaterial SampleLitColorMaterial(float r, float g, float b);
+// "Test/Alpha Color": `_Color` unlit, blended by its alpha over what is drawn before it.
+TweenSceneMaterial AlphaBlendedColorMaterial(float r, float g, float b, float a);
 
 // Curves (start, end, t) as written: d = end - start first.
 float EaseLinear(float s, float e, float t);
@@ -45,6 +45,11 @@ float EaseQuadraticIn(float s, float e, float t);
 float EaseQuadraticInOut(float s, float e, float t);
 float EaseCubicOut(float s, float e, float t);
 float EaseSineInOut(float s, float e, float t);
+
+// One damped step of an immediate step from `current` towards `target` with smoothing time T
+// over dt: x = 2 dt / max(T, 0.0001), f = 1 / (1 + x + 0.48 x^2 + 0.235 x^3), then
+// target + (current - target) (1 + x) f, the target itself once reached or passed.
+float DampedStep(float current, float target, float smoothing, float dt);
 
 // The progress of each step of a run of `duration` seconds whose steps saw the delta times given
 // (one a step, in order): step k's progress is the sum of the first k times over the duration,
