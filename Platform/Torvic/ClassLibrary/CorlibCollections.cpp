@@ -211,6 +211,13 @@ void Hashtable::Construct(int32_t capacity)
 {
     if (capacity < 0)
         TorvicThrow(TorvicClassOf<ArgumentOutOfRangeException>(), "Non-negative number required.");
+    // Room for that many entries under the load limit, so a small table needs no more than it holds.
+    if (capacity == 0)
+        return;
+    int32_t size = 4;
+    while (AboveLoad(capacity, size))
+        size *= 2;
+    Rehash(this, size);
 }
 
 void Hashtable::Add(Object* key, Object* value)
