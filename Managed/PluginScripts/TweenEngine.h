@@ -372,7 +372,15 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
     static Curve CurveOf(int32_t easingNumber);
     // The registered method of that curve; null outside 0 to 31.
     static const TorvicMethod* CurveMethodOf(int32_t easingNumber);
-    // Stores a delegate of the curve of `easing` in `easeFunction`; nothing for other numbers.
+    // The one delegate of each curve that BindEasing hands every component (a curve's delegate
+    // has no target, so one serves all); null until first bound. In program data, which the
+    // collector scans.
+    static EaseCurve*& SharedCurve(int32_t easingNumber)
+    {
+        static EaseCurve* s_Curves[kCurveCount] = {};
+        return s_Curves[easingNumber];
+    }
+    // Stores the delegate of the curve of `easing` in `easeFunction`; nothing for other numbers.
     void BindEasing();
 
     static float KickImpulse(float amount, float t);
