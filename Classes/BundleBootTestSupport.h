@@ -51,6 +51,9 @@ void BootBundleOnGLES(const std::string& bundle);
 // light: each the fields given (channels, source map, parameters) and the GLSL program as a JSON
 // string.
 std::string ForwardBaseVariantsJson(const std::string& fields, const std::string& program);
+// ForwardBaseVariantsJson of an unlit program that draws `_Color` (parameter 0) over the mesh's
+// positions.
+std::string UnlitColorVariantsJson();
 // A number as description text: five significant digits, tiny values as 0.
 std::string JsonNumber(float value);
 // A game object with a transform, a mesh filter and a mesh renderer (ids id to id + 3) in the
