@@ -362,6 +362,8 @@ struct Hashtable : Object
     int32_t count;
     int32_t occupied;
     int32_t version;
+    // Bit (hash & 63) of every key present (removed ones may leave theirs set).
+    int64_t keyBits;
 
     void Construct() {}
     // The capacity is a hint; System.ArgumentOutOfRangeException when negative.
