@@ -75,6 +75,14 @@ struct EventRecorder : UIComponentBase
     template <auto Operation> void Note(typename OperationOf<decltype(Operation)>::Record* info);
 };
 
+// A new record of the class bound to the event system (which may be null).
+template <class R> R* NewRecord(EventSystem* system)
+{
+    auto* record = reinterpret_cast<R*>(torvic_object_new(TorvicClassOf<R>()));
+    record->Construct(system);
+    return record;
+}
+
 VorunEngine::Touch MakeTouch(int32_t fingerId, VorunEngine::Vector2 position, int32_t phase, int32_t type = 0);
 } // namespace Managed::InputTestSupport
 

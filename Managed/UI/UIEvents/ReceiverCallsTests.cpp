@@ -18,6 +18,7 @@ using namespace Api::UIEvents;
 using Managed::InputTestSupport::EventRecorder;
 using Managed::InputTestSupport::g_Calls;
 using Managed::InputTestSupport::g_LastRecord;
+using Managed::InputTestSupport::NewRecord;
 
 class ReceiverCallsTest : public UIComponentTest
 {
@@ -27,20 +28,14 @@ class ReceiverCallsTest : public UIComponentTest
         UIComponentTest::SetUp();
         g_Calls.clear();
         m_System = AddScript<EventSystem>(MakeObject("system"));
-        m_Base = New<EventInfoBase>();
-        m_Pointer = New<PointerEventInfo>();
-        m_Axis = New<AxisEventInfo>();
+        m_Base = NewRecord<EventInfoBase>(m_System);
+        m_Pointer = NewRecord<PointerEventInfo>(m_System);
+        m_Axis = NewRecord<AxisEventInfo>(m_System);
     }
     void TearDown() override
     {
         m_System->set_enabled(false);
         UIComponentTest::TearDown();
-    }
-    template <class R> R* New()
-    {
-        auto* record = reinterpret_cast<R*>(torvic_object_new(TorvicClassOf<R>()));
-        record->Construct(m_System);
-        return record;
     }
 
     EventSystem* m_System = nullptr;
