@@ -32,12 +32,11 @@ void ListedRaycaster::Raycast(PointerEventInfo*, ResultList* results)
     }
 }
 
-template <auto Operation> void EventRecorder::Note(typename OperationOf<decltype(Operation)>::Record* info)
+namespace
 {
-    g_LastRecord = info;
-    g_Calls.push_back(std::string(TorvicMethodOf<&EventRecorder::Note<Operation>>()->name) + " " +
-                      TorvicStringToUtf8(get_gameObject()->get_name()));
-}
+float ScriptedTime() { return g_Now; }
+int32_t ScriptedSystemFamily() { return g_SystemFamily; }
+} // namespace
 
 VorunEngine::Touch MakeTouch(int32_t fingerId, VorunEngine::Vector2 position, int32_t phase, int32_t type)
 {
@@ -82,10 +81,42 @@ TORVIC_CLASS("InputTestSupport.dll", ListedRaycaster, RaycasterBase, "InputTestS
 
 #define VORUN_RECORDS(Interface, Operation)                                                                            \
     Implements<Interface>();                                                                                           \
-    Virtual<&EventRecorder::Note<&Interface::Operation>>(#Operation)
+    Virtual<&NoteTaker::Note<&Interface::Operation>>(#Operation)
 
-TORVIC_CLASS("InputTestSupport.dll", EventRecorder, UIComponentBase, "InputTestSupport", "EventRecorder",
+#define VORUN_RECORDS_BUTTON                                                                                           \
+    VORUN_RECORDS(IPointerDownReceiver, HandlePointerDown);                                                            \
+    VORUN_RECORDS(IPointerUpReceiver, HandlePointerUp);                                                                \
+    VORUN_RECORDS(IPointerClickReceiver, HandlePointerClick)
+#define VORUN_RECORDS_DRAG                                                                                             \
+    VORUN_RECORDS(IDragCandidateReceiver, HandleDragCandidate);                                                        \
+    VORUN_RECORDS(IBeginDragReceiver, HandleBeginDrag);                                                                \
+    VORUN_RECORDS(IDragReceiver, HandleDrag);                                                                          \
+    VORUN_RECORDS(IEndDragReceiver, HandleEndDrag)
+
+TORVIC_CLASS("InputTestSupport.dll", NoteTaker, UIComponentBase, "InputTestSupport", "NoteTaker",
+             kTorvicTypePublic | kTorvicTypeAbstract)
+{
+}
+
+TORVIC_CLASS("InputTestSupport.dll", ButtonRecorder, NoteTaker, "InputTestSupport", "ButtonRecorder", kTorvicTypePublic)
+{
+    VORUN_RECORDS_BUTTON;
+}
+
+TORVIC_CLASS("InputTestSupport.dll", DraggableRecorder, NoteTaker, "InputTestSupport", "DraggableRecorder",
              kTorvicTypePublic)
+{
+    VORUN_RECORDS_BUTTON;
+    VORUN_RECORDS_DRAG;
+}
+
+TORVIC_CLASS("InputTestSupport.dll", DragRecorder, NoteTaker, "InputTestSupport", "DragRecorder", kTorvicTypePublic)
+{
+    VORUN_RECORDS_DRAG;
+    VORUN_RECORDS(IDropReceiver, HandleDrop);
+}
+
+TORVIC_CLASS("InputTestSupport.dll", EventRecorder, NoteTaker, "InputTestSupport", "EventRecorder", kTorvicTypePublic)
 {
     VORUN_RECORDS(IPointerEnterReceiver, HandlePointerEnter);
     VORUN_RECORDS(IPointerExitReceiver, HandlePointerExit);
@@ -105,6 +136,8 @@ TORVIC_CLASS("InputTestSupport.dll", EventRecorder, UIComponentBase, "InputTestS
     VORUN_RECORDS(ISubmitReceiver, HandleSubmit);
     VORUN_RECORDS(ICancelReceiver, HandleCancel);
 }
+#undef VORUN_RECORDS_DRAG
+#undef VORUN_RECORDS_BUTTON
 #undef VORUN_RECORDS
 } // namespace Managed::InputTestSupport
 
@@ -115,6 +148,12 @@ void PointerInputTest::SetUp()
     UIComponentTest::SetUp();
     g_Input = InputScript{};
     g_Calls.clear();
+    g_Now = 0.0f;
+    g_SystemFamily = 3;
+    // No other test of this executable reads these, so the scripted ones stand for the process.
+    torvic_add_internal_call("VorunEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&ScriptedTime));
+    torvic_add_internal_call("VorunEngine.SystemInfo::GetOperatingSystemFamily()",
+                             reinterpret_cast<const void*>(&ScriptedSystemFamily));
     m_ModuleObject = &MakeObject("input");
     m_Source = AddScript<ScriptedInputSource>(*m_ModuleObject);
     m_System = AddScript<EventSystem>(*m_ModuleObject);
@@ -129,12 +168,6 @@ void PointerInputTest::TearDown()
         raycaster->set_enabled(false);
     m_System->set_enabled(false);
     UIComponentTest::TearDown();
-}
-
-PointerInputTest::ApiObject* PointerInputTest::Recorded(const char* name, ApiObject* parent)
-{
-    GameObject& object = MakeObject(name, parent != nullptr ? &NativeObject(parent) : nullptr);
-    return AddScript<EventRecorder>(object)->get_gameObject();
 }
 
 ListedRaycaster* PointerInputTest::RaycasterOver(std::vector<ApiObject*> objects)

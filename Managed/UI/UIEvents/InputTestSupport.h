@@ -8,6 +8,7 @@
 #include "Managed/UI/UIEvents/EventDispatch.h"
 #include "Managed/UI/UIEvents/PointerInputModuleBase.h"
 #include "Managed/UI/UIEvents/RaycasterBase.h"
+#include "Platform/Torvic/TorvicInternal.h"
 
 #include <map>
 #include <string>
@@ -32,6 +33,9 @@ struct InputScript
     std::vector<std::string> buttonsDown;
 };
 inline InputScript g_Input;
+// The engine's unscaled time and operating-system family as the tests set them.
+inline float g_Now = 0.0f;
+inline int32_t g_SystemFamily = 3;
 
 // "<operation> <object name>" for every receiver call, in order.
 inline std::vector<std::string> g_Calls;
@@ -69,10 +73,31 @@ struct ListedRaycaster : RaycasterBase
     VorunEngine::Camera* get_raycastCamera() { return nullptr; }
 };
 
-// Notes every receiver call it gets.
-struct EventRecorder : UIComponentBase
+// Notes every receiver call it gets, as "<operation> <object name>".
+struct NoteTaker : UIComponentBase
 {
-    template <auto Operation> void Note(typename OperationOf<decltype(Operation)>::Record* info);
+    template <auto Operation> void Note(typename OperationOf<decltype(Operation)>::Record* info)
+    {
+        g_LastRecord = info;
+        g_Calls.push_back(std::string(TorvicMethodOf<&NoteTaker::Note<Operation>>()->name) + " " +
+                          TorvicStringToUtf8(get_gameObject()->get_name()));
+    }
+};
+// Receives every event.
+struct EventRecorder : NoteTaker
+{
+};
+// Receives press, release and click, as a button does.
+struct ButtonRecorder : NoteTaker
+{
+};
+// Receives the drag events and drops, as a scroll area does.
+struct DragRecorder : NoteTaker
+{
+};
+// Receives press, release, click and the drag events, as a slider handle does.
+struct DraggableRecorder : NoteTaker
+{
 };
 
 // A new record of the class bound to the event system (which may be null).
@@ -99,7 +124,16 @@ class PointerInputTest : public UIComponentTest
     void SetUp() override;
     void TearDown() override;
     // A new object with a recorder, under the parent when one is given.
-    ApiObject* Recorded(const char* name, ApiObject* parent = nullptr);
+    ApiObject* Recorded(const char* name, ApiObject* parent = nullptr)
+    {
+        return RecordedAs<Managed::InputTestSupport::EventRecorder>(name, parent);
+    }
+    // A new object with a receiver of the class, under the parent when one is given.
+    template <class Receiver> ApiObject* RecordedAs(const char* name, ApiObject* parent = nullptr)
+    {
+        GameObject& object = MakeObject(name, parent != nullptr ? &NativeObject(parent) : nullptr);
+        return AddScript<Receiver>(object)->get_gameObject();
+    }
     // An enabled raycaster that hits the objects, the first on top.
     ListedRaycaster* RaycasterOver(std::vector<ApiObject*> objects);
     static GameObject& NativeObject(ApiObject* object);
