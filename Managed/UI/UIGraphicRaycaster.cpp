@@ -1,8 +1,10 @@
 #include "Managed/UI/UIGraphicRaycaster.h"
 
+#include "Managed/EngineApi/core/CoreModuleDescriptiveAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleDisplay.h"
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/EngineApi/core/CoreModuleScreen.h"
+#include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
 #include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
 #include "Managed/UI/UIAssembly.h"
@@ -12,6 +14,7 @@
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace Managed::VorunEngine::UI
@@ -23,6 +26,8 @@ constexpr int32_t kScreenSpaceCamera = 1;
 constexpr float kLargestFloat = std::numeric_limits<float>::max();
 
 bool Live(VorunEngine::Object* o) { return VorunEngine::Object::op_Implicit(o); }
+
+TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 
 // The far-near span along the ray's z, unbounded for a ray across the view.
 float ViewDepthAlong(Camera* camera, Ray ray)
@@ -227,9 +232,19 @@ TORVIC_CLASS(kUIAssembly, BlockingKind, System::Enum, "VorunEngine.UI", "Blockin
 
 TORVIC_CLASS(kUIAssembly, GraphicRaycaster, UIEvents::RaycasterBase, "VorunEngine.UI", "GraphicRaycaster", kUIClass)
 {
-    Field("m_IgnoreReversed", &GraphicRaycaster::m_IgnoreReversed, kTorvicFieldPrivate);
-    Field("m_Blocking", &GraphicRaycaster::m_Blocking, kTorvicFieldPrivate);
-    Field("m_BlockerLayerMask", &GraphicRaycaster::m_BlockerLayerMask, kTorvicFieldPrivate);
+    Attribute<ComponentMenuAttribute>([](ComponentMenuAttribute* attribute)
+                                      { attribute->Construct(Text("Event/Graphic Raycaster")); });
+    Field("m_IgnoreReversed", &GraphicRaycaster::m_IgnoreReversed, kTorvicFieldPrivate)
+        .Attribute<SerializeField>()
+        .Attribute<Serialization::FormerlySerializedAsAttribute>(
+            [](Serialization::FormerlySerializedAsAttribute* attribute)
+            { attribute->Construct(Text("ignoreReversedGraphics")); });
+    Field("m_Blocking", &GraphicRaycaster::m_Blocking, kTorvicFieldPrivate)
+        .Attribute<SerializeField>()
+        .Attribute<Serialization::FormerlySerializedAsAttribute>(
+            [](Serialization::FormerlySerializedAsAttribute* attribute)
+            { attribute->Construct(Text("blockingObjects")); });
+    Field("m_BlockerLayerMask", &GraphicRaycaster::m_BlockerLayerMask, kTorvicFieldPrivate).Attribute<SerializeField>();
     Field("m_Canvas", &GraphicRaycaster::m_Canvas, kTorvicFieldPrivate);
     Field("m_GraphicHits", &GraphicRaycaster::m_GraphicHits, kTorvicFieldPrivate);
     StaticField("hitScratch", &GraphicRaycaster::s_HitScratch, kTorvicFieldPrivate);

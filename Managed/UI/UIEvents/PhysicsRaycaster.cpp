@@ -1,6 +1,8 @@
 #include "Managed/UI/UIEvents/PhysicsRaycaster.h"
 
+#include "Managed/EngineApi/core/CoreModuleDescriptiveAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
+#include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/EngineApi/physics/PhysicsModuleColliders.h"
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIEvents/PointerEventInfo.h"
@@ -116,8 +118,10 @@ void PhysicsRaycaster::Raycast(PointerEventInfo* info, ResultList* results)
 
 TORVIC_CLASS(UI::kUIAssembly, PhysicsRaycaster, RaycasterBase, "VorunEngine.UIEvents", "PhysicsRaycaster", UI::kUIClass)
 {
-    Field("m_LayerMask", &PhysicsRaycaster::m_LayerMask, kTorvicFieldFamily);
-    Field("m_HitBufferSize", &PhysicsRaycaster::m_HitBufferSize, kTorvicFieldFamily);
+    Attribute<ComponentMenuAttribute>([](ComponentMenuAttribute* attribute)
+                                      { attribute->Construct(torvic_string_new_utf8("Event/Physics Raycaster", 23)); });
+    Field("m_LayerMask", &PhysicsRaycaster::m_LayerMask, kTorvicFieldFamily).Attribute<SerializeField>();
+    Field("m_HitBufferSize", &PhysicsRaycaster::m_HitBufferSize, kTorvicFieldFamily).Attribute<SerializeField>();
     Field("m_CachedCamera", &PhysicsRaycaster::m_CachedCamera, kTorvicFieldFamily);
     Field("m_AllocatedBufferSize", &PhysicsRaycaster::m_AllocatedBufferSize, kTorvicFieldFamily);
     Field("m_HitBuffer", &PhysicsRaycaster::m_HitBuffer, kTorvicFieldPrivate);
