@@ -3,8 +3,17 @@
 #include "Managed/UI/UIEvents/PhysicsRaycaster.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
+#include "Managed/EngineApi/physics/PhysicsModuleColliders.h"
 #include "Managed/UI/UIComponentTestFixture.h"
 #include "Managed/UI/UIEvents/InputTestSupport.h"
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsModule.h"
+#include "Modules/Physics/PhysicsScriptingClasses.h"
+#include "Modules/UI/Canvas/CanvasTestFixture.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +47,19 @@ struct FakePhysics : System::Object
         g_Queries.push_back({ray, maxDistance, layerMask, buffer});
         return g_Reported;
     }
+    // The physics scene's hits, farthest first, as many as the buffer holds.
+    static int32_t SceneHitsInto(Ray ray, RaycastHits buffer, float maxDistance, int32_t layerMask)
+    {
+        RaycastHits all = VorunEngine::Physics::RaycastAll(ray, maxDistance, layerMask);
+        VorunEngine::RaycastHit* first = &TorvicArrayAt(all, 0);
+        std::sort(first, first + TorvicArrayLength(all),
+                  [](const VorunEngine::RaycastHit& a, const VorunEngine::RaycastHit& b)
+                  { return a.distance > b.distance; });
+        const int32_t count = static_cast<int32_t>(std::min(TorvicArrayLength(all), TorvicArrayLength(buffer)));
+        for (int32_t i = 0; i < count; ++i)
+            TorvicArrayAt(buffer, i) = TorvicArrayAt(all, i);
+        return count;
+    }
 };
 
 TORVIC_CLASS("PhysicsRaycasterTests.dll", FakePhysics, System::Object, "PhysicsRaycasterTests", "FakePhysics",
@@ -45,11 +67,14 @@ TORVIC_CLASS("PhysicsRaycasterTests.dll", FakePhysics, System::Object, "PhysicsR
 {
     Method<&FakePhysics::AllHits>("AllHits");
     Method<&FakePhysics::HitsInto>("HitsInto");
+    Method<&FakePhysics::SceneHitsInto>("SceneHitsInto");
 }
 } // namespace Managed::PhysicsRaycasterTests
 
 namespace
 {
+const bool g_PhysicsRegistered = (AddCanvasTestClasses(&RegisterPhysicsClasses), true);
+
 namespace Api = Managed::VorunEngine;
 using Api::UI::PhysicsQueryBinding;
 using Api::UIEvents::PhysicsRaycaster;
@@ -153,5 +178,79 @@ TEST_F(PhysicsRaycasterTest, TheBindingOffersTheThreeDimensionalSingleAndAllHitQ
     EXPECT_EQ(binding->allIntersections2D, nullptr);
     EXPECT_EQ(binding->intersectionsInto2D, nullptr);
     EXPECT_EQ(PhysicsQueryBinding::get_instance(), binding);
+}
+
+// The managed classes of the native objects the scene's queries hand out.
+ScriptingClassPtr SceneClassOf(const RuntimeType* type)
+{
+    if (type == BoxCollider::GetClassType())
+        return TorvicClassOf<Api::BoxCollider>();
+    if (type == GameObject::GetClassType())
+        return TorvicClassOf<Api::GameObject>();
+    if (type == Camera::GetClassType())
+        return TorvicClassOf<Api::Camera>();
+    return nullptr;
+}
+
+// Real boxes in a physics scene in front of the camera.
+class PhysicsRaycasterSceneTest : public PhysicsRaycasterTest
+{
+  protected:
+    void SetUp() override
+    {
+        InitializePhysicsModule();
+        PhysicsRaycasterTest::SetUp();
+        m_Physics = &Produce<PhysicsManager>();
+        m_Physics->Reset();
+        SetManagerPtrInContext(kPhysicsManager, m_Physics);
+        m_Physics->OnCreatedOrLoaded(0);
+        InitPhysicsScriptingClasses();
+        SetScriptingClassForNativeTypeLookup(&SceneClassOf);
+        for (int i = 0; i < 5; ++i)
+        {
+            GameObject& box = MakeObject(("box " + std::to_string(i)).c_str());
+            box.QueryComponent<Transform>()->SetPosition(Vector3f(0.0f, 0.0f, 8.0f - 2.0f * i));
+            BoxCollider& collider = Produce<BoxCollider>();
+            collider.Reset();
+            EXPECT_TRUE(AddComponent(box, collider));
+        }
+    }
+    void TearDown() override
+    {
+        PhysicsRaycasterTest::TearDown();
+        SetManagerPtrInContext(kPhysicsManager, nullptr);
+        CleanupPhysicsModule();
+    }
+    std::vector<std::string> HitNames()
+    {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < m_Results->get_Count(); ++i)
+        {
+            Api::UIEvents::RaycastResult result = m_Results->get_Item(i);
+            names.push_back(static_cast<GameObject*>(result.m_GameObject->m_CachedPtr)->GetName());
+            EXPECT_EQ(result.index, static_cast<float>(i));
+        }
+        return names;
+    }
+
+    PhysicsManager* m_Physics = nullptr;
+};
+
+TEST_F(PhysicsRaycasterSceneTest, TheBoxesUnderThePointerAreReportedNearestFirstAtMostTheBufferSize)
+{
+    PhysicsQueryBinding* binding = PhysicsQueryBinding::get_instance();
+    binding->Construct();
+    CastAt(400, 200);
+    EXPECT_EQ(HitNames(), (std::vector<std::string>{"box 4", "box 3", "box 2", "box 1", "box 0"}))
+        << "all hits through the bound query";
+
+    binding->hitsInto3D = PhysicsQueryBinding::Over<Api::UI::HitsInto3DQuery, &FakePhysics::SceneHitsInto>();
+    m_Raycaster->set_hitBufferSize(4);
+    m_Results->Clear();
+    CastAt(400, 200);
+    // The four the buffer held (the farthest four), sorted nearest first.
+    EXPECT_EQ(HitNames(), (std::vector<std::string>{"box 3", "box 2", "box 1", "box 0"}));
+    ASSERT_EQ(m_Results->get_Count(), 4);
+    EXPECT_LT(m_Results->get_Item(0).distance, m_Results->get_Item(3).distance);
 }
 } // namespace
