@@ -72,27 +72,9 @@ void PhysicsRaycaster::Raycast(PointerEventInfo* info, ResultList* results)
     float maxDistance = 0.0f;
     ComputeRay(info, ray, maxDistance);
     UI::PhysicsQueryBinding* binding = UI::PhysicsQueryBinding::get_instance();
-    int32_t count = 0;
-    if (m_HitBufferSize == 0)
-    {
-        if (binding->allHits3D == nullptr)
-            return;
-        m_HitBuffer = binding->allHits3D->Invoke(ray, maxDistance, get_effectiveLayerMask());
-        count = static_cast<int32_t>(TorvicArrayLength(m_HitBuffer));
-    }
-    else
-    {
-        if (binding->hitsInto3D == nullptr)
-            return;
-        if (m_AllocatedBufferSize != m_HitBufferSize)
-        {
-            m_HitBuffer = System::Collections::Generic::TorvicNewArrayOf<RaycastHit>(m_HitBufferSize);
-            m_AllocatedBufferSize = m_HitBufferSize;
-        }
-        count = binding->hitsInto3D->Invoke(ray, m_HitBuffer, maxDistance, get_effectiveLayerMask());
-        // A query cannot report more hits than the buffer holds.
-        count = std::clamp(count, 0, m_HitBufferSize);
-    }
+    const int32_t count = QueryHits(binding->allHits3D, binding->hitsInto3D, m_HitBuffer, ray, maxDistance);
+    if (count < 0)
+        return;
     if (count > 1)
     {
         RaycastHit* first = &TorvicArrayAt(m_HitBuffer, 0);

@@ -5,6 +5,8 @@
 #include "Managed/UI/UIEvents/RaycasterBase.h"
 #include "Managed/UI/UIPhysicsQueryBinding.h"
 
+#include <algorithm>
+
 namespace Managed::VorunEngine::UIEvents
 {
 struct PhysicsRaycaster : RaycasterBase
@@ -30,5 +32,29 @@ struct PhysicsRaycaster : RaycasterBase
     // The camera's ray through the pointer, and how far along it the view reaches.
     void ComputeRay(PointerEventInfo* info, Ray& ray, float& maxDistance);
     void Raycast(PointerEventInfo* info, ResultList* results);
+
+    // The hits along the ray: every hit when the buffer size is 0, else as many as the reused
+    // buffer holds (made again when the size changed); -1 when the query needed is not offered.
+    template <class Hit, class AllQuery, class IntoQuery>
+    int32_t QueryHits(AllQuery* all, IntoQuery* into, TorvicArrayOf<Hit>*& buffer, Ray ray, float maxDistance)
+    {
+        if (m_HitBufferSize == 0)
+        {
+            if (all == nullptr)
+                return -1;
+            buffer = all->Invoke(ray, maxDistance, get_effectiveLayerMask());
+            return static_cast<int32_t>(TorvicArrayLength(buffer));
+        }
+        if (into == nullptr)
+            return -1;
+        if (m_AllocatedBufferSize != m_HitBufferSize)
+        {
+            buffer = System::Collections::Generic::TorvicNewArrayOf<Hit>(m_HitBufferSize);
+            m_AllocatedBufferSize = m_HitBufferSize;
+        }
+        const int32_t written = into->Invoke(ray, buffer, maxDistance, get_effectiveLayerMask());
+        // A query cannot report more hits than the buffer holds.
+        return std::clamp(written, 0, static_cast<int32_t>(TorvicArrayLength(buffer)));
+    }
 };
 } // namespace Managed::VorunEngine::UIEvents

@@ -1,5 +1,6 @@
 // The 3D physics raycaster over a real camera with queries the tests give the binding: when it
 // asks, the ray and layers it asks with, and the reused hit buffer.
+#include "Managed/UI/UIEvents/Physics2DRaycaster.h"
 #include "Managed/UI/UIEvents/PhysicsRaycaster.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -47,6 +48,11 @@ struct FakePhysics : System::Object
         g_Queries.push_back({ray, maxDistance, layerMask, buffer});
         return g_Reported;
     }
+    static VorunEngine::UI::RaycastHits2D AllIntersections(Ray ray, float maxDistance, int32_t layerMask)
+    {
+        g_Queries.push_back({ray, maxDistance, layerMask, nullptr});
+        return System::Collections::Generic::TorvicNewArrayOf<VorunEngine::RaycastHit2D>(0);
+    }
     // The physics scene's hits, farthest first, as many as the buffer holds.
     static int32_t SceneHitsInto(Ray ray, RaycastHits buffer, float maxDistance, int32_t layerMask)
     {
@@ -68,6 +74,7 @@ TORVIC_CLASS("PhysicsRaycasterTests.dll", FakePhysics, System::Object, "PhysicsR
     Method<&FakePhysics::AllHits>("AllHits");
     Method<&FakePhysics::HitsInto>("HitsInto");
     Method<&FakePhysics::SceneHitsInto>("SceneHitsInto");
+    Method<&FakePhysics::AllIntersections>("AllIntersections");
 }
 } // namespace Managed::PhysicsRaycasterTests
 
@@ -165,6 +172,24 @@ TEST_F(PhysicsRaycasterTest, AHitBufferIsMadeOnceForItsSizeAndReusedUntilTheSize
     CastAt(400, 200);
     EXPECT_TRUE(g_Queries.empty());
     EXPECT_EQ(m_Results->get_Count(), 0);
+}
+
+TEST_F(PhysicsRaycasterTest, TheTwoDimensionalRaycasterQueriesWithoutThePixelTestAndOnlyWhenBound)
+{
+    Camera& camera = MakeCamera(Vector3f(0.0f, 0.0f, -10.0f));
+    auto* raycaster = AddScript<Api::UIEvents::Physics2DRaycaster>(camera.GetGameObject());
+    g_Queries.clear();
+    m_Info->position = Api::Vector2{900, 500};
+    raycaster->Raycast(m_Info, m_Results);
+    EXPECT_TRUE(g_Queries.empty()) << "the 2D queries are not offered in this build";
+
+    PhysicsQueryBinding::get_instance()->allIntersections2D =
+        PhysicsQueryBinding::Over<Api::UI::AllIntersections2DQuery, &FakePhysics::AllIntersections>();
+    raycaster->Raycast(m_Info, m_Results);
+    EXPECT_EQ(g_Queries.size(), 1u) << "outside the pixel rectangle the 2D raycaster still asks";
+    EXPECT_EQ(m_Results->get_Count(), 0);
+    CastAt(900, 500);
+    EXPECT_EQ(g_Queries.size(), 1u) << "the 3D one does not";
 }
 
 TEST_F(PhysicsRaycasterTest, TheBindingOffersTheThreeDimensionalSingleAndAllHitQueriesOnly)
