@@ -181,6 +181,11 @@ struct SerializableAttribute : Attribute
 };
 struct ObsoleteAttribute : Attribute
 {
+    TorvicString* _message;
+
+    void Construct() {}
+    void Construct(TorvicString* message) { _message = message; }
+    TorvicString* get_Message() { return _message; }
 };
 
 struct Delegate : Object
