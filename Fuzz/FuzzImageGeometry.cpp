@@ -3,7 +3,7 @@
 // transform of the fuzzed size, a canvas renderer, the image, a shadow and an outline as scripts,
 // and a sprite over a small texture with the fuzzed rectangle, borders, padding and pixels per
 // unit. The image's fields are loaded (written, then repaired as after a load) or set through its
-// properties (`ImageGeometryInput`). The graphic's rebuild runs the geometry and both effects
+// properties (`ImageGeometryInput`); its float fields are held to finite values within a million. The graphic's rebuild runs the geometry and both effects
 // into its work mesh. Checks: the only managed errors are the vertex helper's argument error
 // (too many vertices) and a radial fill's index error (a fill start outside its kind's range);
 // otherwise every position in the mesh is finite and every index is below its vertex count.

@@ -31,13 +31,18 @@ float& Axis(Vector4& v, int32_t i) { return i == 0 ? v.x : i == 1 ? v.y : i == 2
 float Size(const Rect& r, int32_t axis) { return axis == 0 ? r.width : r.height; }
 float& AxisOf(Vector2& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
 
-Vector4 Divided(Vector4 v, float by) { return {v.x / by, v.y / by, v.z / by, v.w / by}; }
-
 // t - floor(t / length) * length, clamped to 0..length.
 float Repeat(float t, float length) { return Mathf::Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
 Color32 ColorOf(Image* image) { return Color32::op_Implicit(TorvicCallVirtual<&Graphic::get_color>(image)); }
 } // namespace
+
+Vector4 Image::BordersInUnits(Vector4 pixels, float pixelsPerUnit)
+{
+    if (pixelsPerUnit == 0.0f)
+        return {};
+    return {pixels.x / pixelsPerUnit, pixels.y / pixelsPerUnit, pixels.z / pixelsPerUnit, pixels.w / pixelsPerUnit};
+}
 
 void Image::LogErrorWith(VorunEngine::Object* context, TorvicString* format, TorvicString* argument)
 {
@@ -198,6 +203,8 @@ void Image::OnPopulateMesh(VertexHelper* toFill)
     case ImageKind::Sliced: BuildSliced(toFill); break;
     case ImageKind::Tiled: BuildTiled(toFill); break;
     case ImageKind::Filled: BuildFilled(toFill, m_KeepAspect); break;
+    // The shared helper still holds the last graphic's mesh: a kind of no geometry draws nothing.
+    default: toFill->Clear(); break;
     }
 }
 
@@ -312,8 +319,8 @@ void Image::BuildSliced(VertexHelper* vh)
     const Vector4 border = sprite->get_border();
     const Rect r = PixelAdjustedRect();
     const float ppu = get_pixelsPerUnit();
-    const Vector4 b = FitBorders(Divided(border, ppu), r);
-    const Vector4 p = Divided(padding, ppu);
+    const Vector4 b = FitBorders(BordersInUnits(border, ppu), r);
+    const Vector4 p = BordersInUnits(padding, ppu);
     TorvicArrayAt(s_SliceCorners, 0) = {p.x, p.y};
     TorvicArrayAt(s_SliceCorners, 3) = {r.width - p.z, r.height - p.w};
     TorvicArrayAt(s_SliceCorners, 1) = {b.x, b.y};
@@ -368,7 +375,7 @@ Vector2 Image::MapToSprite(Vector2 local, Rect rect)
     if (m_Kind == ImageKind::Simple || m_Kind == ImageKind::Filled)
         return {local.x * sr.width / rect.width, local.y * sr.height / rect.height};
     Vector4 border = sprite->get_border();
-    Vector4 b = FitBorders(Divided(border, get_pixelsPerUnit()), rect);
+    Vector4 b = FitBorders(BordersInUnits(border, get_pixelsPerUnit()), rect);
     for (int32_t i = 0; i < 2; ++i)
     {
         float& l = AxisOf(local, i);

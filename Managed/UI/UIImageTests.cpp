@@ -370,6 +370,11 @@ TEST_F(ImageTest, FuzzedFieldsGiveFiniteIndexedMeshesThroughBothEffectsOrOneOfTh
         return in;
     };
     const uint8_t sprite = In::kHasSprite | In::kDrawCenter | In::kClockwise;
+    const auto withoutPixelsPerUnit = [](In in)
+    {
+        in.pixelsPerUnit = 0.0f;
+        return in;
+    };
     const struct
     {
         const char* name;
@@ -388,6 +393,10 @@ TEST_F(ImageTest, FuzzedFieldsGiveFiniteIndexedMeshesThroughBothEffectsOrOneOfTh
          "IndexOutOfRangeException"},
         {"tiled-over-the-vertex-limit", input(sprite, 2, 0, 0, 1, {1, 1}, 0, {200, 200}), 0, "65000"},
         {"zero-size-sprite", input(sprite, 0, 0, 0, 1, {0, 0}, 0, {40, 20}), 60, nullptr},
+        {"sliced-zero-pixels-per-unit", withoutPixelsPerUnit(input(sprite, 1, 0, 0, 1, {16, 16}, 4, {0, 32})), 540,
+         nullptr},
+        // Not the last image's mesh again, as the shared vertex helper still holds it.
+        {"unknown-kind-draws-nothing", input(sprite, 7, 0, 0, 1, {16, 16}, 0, {40, 20}), 0, nullptr},
     };
     const char* seedFolder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
     for (const auto& c : cases)
@@ -400,7 +409,8 @@ TEST_F(ImageTest, FuzzedFieldsGiveFiniteIndexedMeshesThroughBothEffectsOrOneOfTh
         auto* outline = AddScript<Api::UI::Outline>(object);
         if (c.in.flags & In::kHasSprite)
             image->set_sprite(MakeSprite(Vector2f(c.in.spriteRect[2], c.in.spriteRect[3]),
-                                         Vector4f(c.in.border[0], c.in.border[1], c.in.border[2], c.in.border[3])));
+                                         Vector4f(c.in.border[0], c.in.border[1], c.in.border[2], c.in.border[3]),
+                                         c.in.pixelsPerUnit));
         c.in.ApplyTo(*image);
         c.in.ApplyTo(*shadow, *outline);
         LogCapture log;

@@ -67,7 +67,7 @@ void Image::BuildTiled(VertexHelper* vh)
     const float ppu = get_pixelsPerUnit();
     float tileWidth = (spriteRect.width - border.x - border.z) / ppu;
     float tileHeight = (spriteRect.height - border.y - border.w) / ppu;
-    const Vector4 b = FitBorders({border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu}, r);
+    const Vector4 b = FitBorders(BordersInUnits(border, ppu), r);
     const Vector2 uvMin{inner.x, inner.y};
     const Vector2 uvMax{inner.z, inner.w};
     const float xMin = b.x, xMax = r.width - b.z, yMin = b.y, yMax = r.height - b.w;
