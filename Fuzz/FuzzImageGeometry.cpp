@@ -3,10 +3,10 @@
 // transform of the fuzzed size, a canvas renderer, the image, a shadow and an outline as scripts,
 // and a sprite over a small texture with the fuzzed rectangle, borders, padding and pixels per
 // unit. The image's fields are loaded (written, then repaired as after a load) or set through its
-// properties (`ImageGeometryInput`); its float fields are held to finite values within a million. The graphic's rebuild runs the geometry and both effects
-// into its work mesh. Checks: the only managed errors are the vertex helper's argument error
-// (too many vertices) and a radial fill's index error (a fill start outside its kind's range);
-// otherwise every position in the mesh is finite and every index is below its vertex count.
+// properties (`ImageGeometryInput`); its float fields are held to finite values within a million. The graphic's rebuild
+// runs the geometry and both effects into its work mesh. Checks: the only managed errors are the vertex helper's
+// argument error (too many vertices) and a radial fill's index error (a fill start outside its kind's range); otherwise
+// every position in the mesh is finite and every index is below its vertex count.
 #include "Fuzz/FuzzCheck.h"
 #include "Managed/UI/TestSupport/UIManagedWorld.h"
 #include "Managed/UI/UIImageGeometryFuzzSeed.h"
@@ -23,6 +23,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -97,12 +98,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetConsoleCallback(DiscardConsoleOutput);
     RuntimeInitialize();
     FUZZ_CHECK(StartManagedUIWorld());
-    // Kept for the process, which ends after the last input.
-    auto* canvasMade = new UIObjectMaker;
+    static UIObjectMaker* canvasMade = new UIObjectMaker;
     g_CanvasObject = &canvasMade->Node("canvas", nullptr);
     UI::Canvas& canvas = canvasMade->Produce<UI::Canvas>();
     canvas.SetFieldsForEditing(UI::Canvas::kScreenSpaceOverlay, 100.0f, false, false, 0.0f);
     FUZZ_CHECK(AddComponent(*g_CanvasObject, canvas));
+    // The process ends after the last input. Registered last, so it runs before the destructors
+    // of the statics the set-up made.
+    std::atexit(
+        []
+        {
+            delete canvasMade;
+            StopManagedUIWorld();
+        });
     return 0;
 }
 

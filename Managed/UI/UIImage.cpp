@@ -39,9 +39,11 @@ Color32 ColorOf(Image* image) { return Color32::op_Implicit(TorvicCallVirtual<&G
 
 Vector4 Image::BordersInUnits(Vector4 pixels, float pixelsPerUnit)
 {
-    if (pixelsPerUnit == 0.0f)
-        return {};
-    return {pixels.x / pixelsPerUnit, pixels.y / pixelsPerUnit, pixels.z / pixelsPerUnit, pixels.w / pixelsPerUnit};
+    const Vector4 units{pixels.x / pixelsPerUnit, pixels.y / pixelsPerUnit, pixels.z / pixelsPerUnit,
+                        pixels.w / pixelsPerUnit};
+    const bool finite =
+        std::isfinite(units.x) && std::isfinite(units.y) && std::isfinite(units.z) && std::isfinite(units.w);
+    return finite ? units : Vector4{};
 }
 
 void Image::LogErrorWith(VorunEngine::Object* context, TorvicString* format, TorvicString* argument)

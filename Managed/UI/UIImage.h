@@ -101,8 +101,9 @@ struct Image : MaskAwareGraphic
     void BuildSliced(VertexHelper* vh);
     void BuildTiled(VertexHelper* vh);
     void BuildFilled(VertexHelper* vh, bool keepAspect);
-    // Borders or padding in pixels as canvas units. A sprite of 0 pixels per unit has no extent (its
-    // own bounds are empty), so they count as 0 rather than as infinities that become NaN positions.
+    // Borders or padding in pixels as canvas units. Where the division does not give finite values
+    // (0 pixels per unit, or so few that the borders overflow) they count as 0, rather than as
+    // infinities that become NaN positions.
     static Vector4 BordersInUnits(Vector4 pixels, float pixelsPerUnit);
     Vector4 FitBorders(Vector4 border, Rect adjustedRect);
     Vector2 MapToSprite(Vector2 local, Rect rect);

@@ -370,9 +370,9 @@ TEST_F(ImageTest, FuzzedFieldsGiveFiniteIndexedMeshesThroughBothEffectsOrOneOfTh
         return in;
     };
     const uint8_t sprite = In::kHasSprite | In::kDrawCenter | In::kClockwise;
-    const auto withoutPixelsPerUnit = [](In in)
+    const auto withPixelsPerUnit = [](In in, float pixelsPerUnit)
     {
-        in.pixelsPerUnit = 0.0f;
+        in.pixelsPerUnit = pixelsPerUnit;
         return in;
     };
     const struct
@@ -393,7 +393,9 @@ TEST_F(ImageTest, FuzzedFieldsGiveFiniteIndexedMeshesThroughBothEffectsOrOneOfTh
          "IndexOutOfRangeException"},
         {"tiled-over-the-vertex-limit", input(sprite, 2, 0, 0, 1, {1, 1}, 0, {200, 200}), 0, "65000"},
         {"zero-size-sprite", input(sprite, 0, 0, 0, 1, {0, 0}, 0, {40, 20}), 60, nullptr},
-        {"sliced-zero-pixels-per-unit", withoutPixelsPerUnit(input(sprite, 1, 0, 0, 1, {16, 16}, 4, {0, 32})), 540,
+        {"sliced-zero-pixels-per-unit", withPixelsPerUnit(input(sprite, 1, 0, 0, 1, {16, 16}, 4, {0, 32}), 0), 540,
+         nullptr},
+        {"sliced-overflowing-borders", withPixelsPerUnit(input(sprite, 1, 0, 0, 1, {16, 16}, 4, {40, 40}), 1e-40f), 540,
          nullptr},
         // Not the last image's mesh again, as the shared vertex helper still holds it.
         {"unknown-kind-draws-nothing", input(sprite, 7, 0, 0, 1, {16, 16}, 0, {40, 20}), 0, nullptr},

@@ -22,7 +22,6 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 
-#include <cstdlib>
 #include <utility>
 
 MonoManager* CreateUIScriptManager()
@@ -46,6 +45,7 @@ MonoManager* CreateUIScriptManager()
 namespace
 {
 MonoManager* g_Manager = nullptr;
+DelayedCallManager* g_Delayed = nullptr;
 
 ScriptingClassPtr ManagedClassOf(const RuntimeType* type) { return GetMonoManager().GetScriptingClassForType(type); }
 
@@ -87,14 +87,26 @@ bool StartManagedUIWorld()
     g_Manager = CreateUIScriptManager();
     if (g_Manager == nullptr)
         return false;
-    std::atexit([] { DestroySingleObject(g_Manager); });
     SetScriptingClassForNativeTypeLookup(&ManagedClassOf);
     CreateBehaviourManagers();
-    auto* delayed = static_cast<DelayedCallManager*>(Object::Produce(DelayedCallManager::GetClassType(),
-                                                                     DelayedCallManager::GetClassType(), 0,
-                                                                     kMemBaseObject, kCreateObjectDefault));
-    SetManagerPtrInContext(kDelayedCallManager, delayed);
+    g_Delayed = static_cast<DelayedCallManager*>(Object::Produce(DelayedCallManager::GetClassType(),
+                                                                 DelayedCallManager::GetClassType(), 0, kMemBaseObject,
+                                                                 kCreateObjectDefault));
+    SetManagerPtrInContext(kDelayedCallManager, g_Delayed);
     return true;
+}
+
+void StopManagedUIWorld()
+{
+    SetManagerPtrInContext(kDelayedCallManager, nullptr);
+    DestroySingleObject(g_Delayed);
+    DestroyBehaviourManagers();
+    SetScriptingClassForNativeTypeLookup(nullptr);
+    DestroySingleObject(g_Manager);
+    g_Delayed = nullptr;
+    g_Manager = nullptr;
+    CleanupObjectModel();
+    ShutdownJobSystem();
 }
 
 UIObjectMaker::~UIObjectMaker()

@@ -23,9 +23,11 @@ MonoManager* CreateUIScriptManager();
 // For the process, once: the job system, the object model with the canvas, mesh, texture,
 // material, shader, sprite, behaviour and script manager classes, an 800 x 400 screen, the
 // scripting domain with every internal call the program links, the script manager with the
-// engine's class lookup, behaviour managers and a delayed-call manager. Nothing is torn down but
-// the script manager, at exit. False when the runtime could not start.
+// engine's class lookup, behaviour managers and a delayed-call manager. False when the runtime
+// could not start. Stopping destroys the managers, the object model and the job system; the
+// objects made are destroyed first.
 bool StartManagedUIWorld();
+void StopManagedUIWorld();
 
 struct UISpriteFields
 {
