@@ -512,8 +512,13 @@ TORVIC_CLASS(kUIAssembly, Image, MaskAwareGraphic, "VorunEngine.UI", "Image", kU
     Method<&Image::set_fillStart>("set_fillStart");
     Method<&Image::get_alphaHitTestMinimumThreshold>("get_alphaHitTestMinimumThreshold");
     Method<&Image::set_alphaHitTestMinimumThreshold>("set_alphaHitTestMinimumThreshold");
-    Method<&Image::get_eventAlphaThreshold>("get_eventAlphaThreshold").Attribute<System::ObsoleteAttribute>();
-    Method<&Image::set_eventAlphaThreshold>("set_eventAlphaThreshold").Attribute<System::ObsoleteAttribute>();
+    const System::ObsoleteAttribute::Notice alphaThresholdNotice{
+        "eventAlphaThreshold has been deprecated. Use eventMinimumAlphaThreshold instead (VorunUpgradable) -> "
+        "alphaHitTestMinimumThreshold"};
+    Method<&Image::get_eventAlphaThreshold>("get_eventAlphaThreshold")
+        .Attribute<System::ObsoleteAttribute>(alphaThresholdNotice);
+    Method<&Image::set_eventAlphaThreshold>("set_eventAlphaThreshold")
+        .Attribute<System::ObsoleteAttribute>(alphaThresholdNotice);
     Method<&Image::get_hasBorders>("get_hasBorders");
     Method<&Image::get_pixelsPerUnit>("get_pixelsPerUnit");
     Method<&Image::get_etc1DefaultMaterial>("get_etc1DefaultMaterial");
