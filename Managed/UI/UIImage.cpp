@@ -231,16 +231,19 @@ Vector4 Image::ContentBounds(bool keepAspect)
         const float spriteRatio = size.x / size.y;
         const float rectRatio = r.width / r.height;
         const Vector2 pivot = get_rectTransform()->get_pivot();
+        // A sprite of zero width or height in a rectangle of zero extent gives 0 times infinity:
+        // the fitted side is then as empty as the sprite's.
+        const auto fitted = [](float side) { return std::isfinite(side) ? side : 0.0f; };
         if (spriteRatio > rectRatio)
         {
             const float oldHeight = r.height;
-            r.height = (1.0f / spriteRatio) * r.width;
+            r.height = fitted((1.0f / spriteRatio) * r.width);
             r.y = r.y + (oldHeight - r.height) * pivot.y;
         }
         else
         {
             const float oldWidth = r.width;
-            r.width = spriteRatio * r.height;
+            r.width = fitted(spriteRatio * r.height);
             r.x = r.x + (oldWidth - r.width) * pivot.x;
         }
     }

@@ -397,6 +397,8 @@ TEST_F(ImageTest, FuzzedFieldsGiveFiniteIndexedMeshesThroughBothEffectsOrOneOfTh
          nullptr},
         {"sliced-overflowing-borders", withPixelsPerUnit(input(sprite, 1, 0, 0, 1, {16, 16}, 4, {40, 40}), 1e-40f), 540,
          nullptr},
+        {"keep-aspect-zero-height-sprite-in-empty-rect", input(sprite | In::kKeepAspect, 0, 0, 0, 1, {8, 0}, 0, {0, 0}),
+         60, nullptr},
         // Not the last image's mesh again, as the shared vertex helper still holds it.
         {"unknown-kind-draws-nothing", input(sprite, 7, 0, 0, 1, {16, 16}, 0, {40, 20}), 0, nullptr},
     };
