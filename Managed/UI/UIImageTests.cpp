@@ -267,6 +267,14 @@ TEST_F(ImageTest, TiledImagesRepeatTheMiddleAndKeepWithinTheVertexBudget)
     EXPECT_EQ(log.GetEntries()[0].type, kLogTypeError);
     EXPECT_NE(log.GetEntries()[0].message.find("image"), std::string::npos) << log.GetEntries()[0].message;
 
+    // Borders leaving a middle of a ten-thousandth of a unit: the reduction's ratio is so uneven
+    // that one count floors below 0 and the other far past the budget, which caps it.
+    many->set_sprite(MakeSprite(Vector2f(16.0f, 16.0f), Vector4f(7.9999f, 0, 8, 0), 100.0f));
+    Run();
+    EXPECT_GT(Vertices(), 60000);
+    EXPECT_LT(Vertices(), 65000);
+    ExpectAllFinite();
+
     many->set_sprite(MakeSprite(Vector2f(1.0f, 1.0f), Vector4f(0, 0, 0, 0), 100.0f, 0));
     Run();
     ASSERT_EQ(Vertices(), 4) << "a repeating texture draws one quad";

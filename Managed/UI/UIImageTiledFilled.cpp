@@ -4,6 +4,7 @@
 #include "Managed/UI/UIImage.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -55,6 +56,26 @@ struct TileAxis
     float Start(int64_t k) const { return min + static_cast<float>(k) * tile; }
 };
 } // namespace
+
+void Image::KeepWithinBudget(int64_t& columns, int64_t& rows, bool borders)
+{
+    const auto estimate = [&](double w, double h)
+    { return m_DrawCenter ? (borders ? (w + 2.0) * (h + 2.0) * 4.0 : w * h * 4.0) : (h + w + 2.0) * 2.0 * 4.0; };
+    if (estimate(static_cast<double>(columns), static_cast<double>(rows)) < kMaxVertices)
+        return;
+    // One quad below the limit, so the mesh can still be written.
+    const double quads = kMaxVertices / 4.0 - 1.0;
+    int64_t& larger = columns >= rows ? columns : rows;
+    const double smaller = static_cast<double>(columns >= rows ? rows : columns);
+    double allowed = 0.0;
+    if (!m_DrawCenter)
+        allowed = quads / 2.0 - 2.0 - smaller;
+    else if (borders)
+        allowed = quads / (smaller + 2.0) - 2.0;
+    else
+        allowed = quads / smaller;
+    larger = std::min(larger, Count(std::floor(allowed)));
+}
 
 void Image::BuildTiled(VertexHelper* vh)
 {
@@ -128,6 +149,7 @@ void Image::BuildTiled(VertexHelper* vh)
         LogTooManyTiles(this);
         nW = Count(std::floor(tW));
         nH = Count(std::floor(tH));
+        KeepWithinBudget(nW, nH, borders);
         tileWidth = (xMax - xMin) / static_cast<float>(nW);
         tileHeight = (yMax - yMin) / static_cast<float>(nH);
     }
