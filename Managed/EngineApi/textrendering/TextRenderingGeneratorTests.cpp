@@ -1,6 +1,7 @@
 // The text generator's cache, fault reporting and lazy result lists over the recording engine of
 // TextRenderingTestNatives, which counts the generations and list fills and injects faults; what
 // the real calls can show runs over them in the bindings' tests.
+#include "Managed/EngineApi/textrendering/TextGenerationTestSettings.h"
 #include "Managed/EngineApi/textrendering/TextRenderingGenerator.h"
 #include "Managed/EngineApi/textrendering/TextRenderingTestNatives.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
@@ -25,17 +26,7 @@ class TextGeneratorTest : public testing::Test
         m_Generator = MakeGenerator();
         m_Settings = Settings(MakeFont(true));
     }
-    static TextGenerationSettings Settings(Font* font)
-    {
-        TextGenerationSettings settings{};
-        settings.font = font;
-        settings.color = {1.0f, 1.0f, 1.0f, 1.0f};
-        settings.lineSpacing = 1.0f;
-        settings.scaleFactor = 1.0f;
-        settings.extents = {100.0f, 50.0f};
-        settings.pivot = {0.5f, 0.5f};
-        return settings;
-    }
+    static TextGenerationSettings Settings(Font* font) { return TestGenerationSettings(font); }
     size_t Generations() const { return TextEngine().generations.size(); }
 
     TextGenerator* m_Generator = nullptr;

@@ -1,6 +1,7 @@
 // The text-rendering internal calls reached through the managed font, text mesh and text
 // generator classes, over real fonts and text meshes.
 #include "Managed/EngineApi/core/CoreModuleObject.h"
+#include "Managed/EngineApi/textrendering/TextGenerationTestSettings.h"
 #include "Managed/EngineApi/textrendering/TextRenderingFont.h"
 #include "Managed/EngineApi/textrendering/TextRenderingGenerator.h"
 #include "Managed/EngineApi/textrendering/TextRenderingTextMesh.h"
@@ -150,19 +151,6 @@ class TextBindingsTest : public TextTest
     std::vector<Api::TextGenerator*> m_Generators;
 };
 
-// The managed generator's settings for a font, as a script fills them.
-Api::TextGenerationSettings SettingsFor(Api::Font* font)
-{
-    Api::TextGenerationSettings settings{};
-    settings.font = font;
-    settings.color = {1.0f, 1.0f, 1.0f, 1.0f};
-    settings.lineSpacing = 1.0f;
-    settings.scaleFactor = 1.0f;
-    settings.extents = {100.0f, 50.0f};
-    settings.pivot = {0.5f, 0.5f};
-    return settings;
-}
-
 TEST_F(TextBindingsTest, TheOwnedListsStartWithTheirCapacitiesAndTheEngineRecord)
 {
     const struct
@@ -190,7 +178,7 @@ TEST_F(TextBindingsTest, AFontThatIsNotDynamicKeepsItsSizeAndStyleWithOneWarning
 {
     m_Letters->SetName("Letters");
     Api::TextGenerator* generator = MakeGenerator();
-    Api::TextGenerationSettings settings = SettingsFor(WrapperOf<Api::Font>(*m_Letters));
+    Api::TextGenerationSettings settings = TestGenerationSettings(WrapperOf<Api::Font>(*m_Letters));
     settings.fontSize = 14;
     {
         LogCapture log;
@@ -217,7 +205,7 @@ TEST_F(TextBindingsTest, AFontThatIsNotDynamicKeepsItsSizeAndStyleWithOneWarning
     }
     // A dynamic font is asked as it was.
     LogCapture log;
-    Api::TextGenerationSettings dynamic = SettingsFor(WrapperOf<Api::Font>(MakeDejaVuFont()));
+    Api::TextGenerationSettings dynamic = TestGenerationSettings(WrapperOf<Api::Font>(MakeDejaVuFont()));
     dynamic.fontSize = 14;
     dynamic.fontStyle = Api::FontStyle::Bold;
     EXPECT_TRUE(MakeGenerator()->Populate(Text("a"), dynamic));
@@ -234,7 +222,7 @@ TEST_F(TextBindingsTest, WithoutALiveFontNothingIsGeneratedOrLogged)
     for (Api::Font* font : {static_cast<Api::Font*>(nullptr), destroyed})
     {
         Api::TextGenerator* generator = MakeGenerator();
-        Api::TextGenerationSettings settings = SettingsFor(font);
+        Api::TextGenerationSettings settings = TestGenerationSettings(font);
         settings.fontSize = 14;
         settings.bestFit = true;
         EXPECT_FALSE(generator->PopulateAndReport(Text("a"), settings, nullptr));
