@@ -153,6 +153,9 @@ void Image::BuildTiled(VertexHelper* vh)
         tileWidth = (xMax - xMin) / static_cast<float>(nW);
         tileHeight = (yMax - yMin) / static_cast<float>(nH);
     }
+    // Without borders, a middle of no columns or no rows draws nothing: no loop over the other count.
+    if (!borders && (nW == 0 || nH == 0))
+        nW = nH = 0;
     const TileAxis columns{xMin, xMax, tileWidth, uvMin.x, uvMax.x};
     const TileAxis rows{yMin, yMax, tileHeight, uvMin.y, uvMax.y};
     if (m_DrawCenter)
