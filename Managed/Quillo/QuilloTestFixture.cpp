@@ -1,13 +1,37 @@
 #include "Managed/Quillo/QuilloTestFixture.h"
 
+#include "Managed/Quillo/QLR_FontSearch.h"
+#include "Managed/Quillo/QLR_SpriteAsset.h"
+#include "Managed/Quillo/QLR_StyleSheet.h"
+#include "Managed/Quillo/QuilloNew.h"
+
 #include <cstring>
 
 namespace Api = Managed::VorunEngine;
+namespace Quillo = Managed::Quillo;
+
+namespace
+{
+void ForgetCachedAssets()
+{
+    Quillo::QLR_Settings::s_Instance = nullptr;
+    Quillo::QLR_FontAsset::s_DefaultFontAsset = nullptr;
+    Quillo::QLR_SpriteAsset::s_DefaultSpriteAsset = nullptr;
+    Quillo::QLR_StyleSheet::s_Instance = nullptr;
+}
+} // namespace
 
 void QuilloTest::SetUp()
 {
     StencilTest::SetUp();
-    Managed::Quillo::QLR_ShaderProperties::InitPropertyIds();
+    ForgetCachedAssets();
+    Quillo::QLR_ShaderProperties::InitPropertyIds();
+}
+
+void QuilloTest::TearDown()
+{
+    ForgetCachedAssets();
+    StencilTest::TearDown();
 }
 
 Api::Material* QuilloTest::MaterialOf(const char* name, const Values& values,
@@ -22,4 +46,56 @@ Api::Material* QuilloTest::MaterialOf(const char* name, const Values& values,
     for (TorvicString* keyword : keywords)
         material->EnableKeyword(keyword);
     return material;
+}
+
+Api::ScriptableObject* QuilloTest::NewAssetOf(TorvicClass* klass, const char* name)
+{
+    auto* asset = Api::ScriptableObject::CreateInstance(
+        reinterpret_cast<Managed::System::Type*>(torvic_class_get_system_type(klass)));
+    EXPECT_NE(asset, nullptr);
+    if (asset == nullptr)
+        return nullptr;
+    m_Made.push_back(asset->GetInstanceID());
+    asset->set_name(torvic_string_new_utf8(name, std::strlen(name)));
+    return asset;
+}
+
+Quillo::QLR_FontAsset* QuilloTest::Font(const char* name, const std::u16string& codes)
+{
+    auto* font = NewAsset<Quillo::QLR_FontAsset>(name);
+    Quillo::QLR_FaceInfo* face = Quillo::QLR_FaceInfo::New();
+    face->pointSize = 90.0f;
+    face->ascender = 80.0f;
+    face->descender = -20.0f;
+    font->SetFaceInfo(face);
+    auto* descriptions = Managed::System::Collections::Generic::TorvicNewArrayOf<Quillo::QLR_GlyphDescription*>(
+        static_cast<int32_t>(codes.size()));
+    for (size_t i = 0; i < codes.size(); ++i)
+    {
+        auto* description = Quillo::QuilloNew<Quillo::QLR_GlyphDescription>();
+        description->id = codes[i];
+        description->width = 8.0f;
+        description->height = 12.0f;
+        description->yOffset = 60.0f;
+        description->xAdvance = 10.0f + static_cast<float>(codes[i] % 7);
+        TorvicArrayAt(descriptions, static_cast<int32_t>(i)) = description;
+    }
+    font->SetGlyphs(descriptions);
+    font->SetKerningTable(Quillo::QLR_KerningTable::New());
+    font->material = MaterialOf("Font Material", {{"_GradientScale", 6.0f}});
+    return font;
+}
+
+void QuilloTest::Fallbacks(Quillo::QLR_FontAsset* font, std::initializer_list<Quillo::QLR_FontAsset*> fallbacks)
+{
+    font->m_FallbackFonts = Quillo::QLR_FontAsset::FontList::New();
+    for (Quillo::QLR_FontAsset* fallback : fallbacks)
+        font->m_FallbackFonts->Add(fallback);
+}
+
+Quillo::QLR_Settings* QuilloTest::Settings()
+{
+    if (Quillo::QLR_Settings::s_Instance == nullptr)
+        Quillo::QLR_Settings::s_Instance = NewAsset<Quillo::QLR_Settings>("Settings");
+    return Quillo::QLR_Settings::s_Instance;
 }
