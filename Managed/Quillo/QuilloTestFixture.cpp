@@ -4,6 +4,9 @@
 #include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/Quillo/QLR_StyleSheet.h"
 #include "Managed/Quillo/QuilloNew.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Scripting/TextAsset.h"
 
 #include <cstring>
 
@@ -12,6 +15,10 @@ namespace Quillo = Managed::Quillo;
 
 namespace
 {
+// Character files are text assets.
+void RegisterTextAssetClass(TypeRegistry& registry) { REGISTER_CLASS(TextAsset); }
+const bool g_TextAssetRegistered = (AddCanvasTestClasses(&RegisterTextAssetClass), true);
+
 void ForgetCachedAssets()
 {
     Quillo::QLR_Settings::s_Instance = nullptr;
@@ -98,4 +105,14 @@ Quillo::QLR_Settings* QuilloTest::Settings()
     if (Quillo::QLR_Settings::s_Instance == nullptr)
         Quillo::QLR_Settings::s_Instance = NewAsset<Quillo::QLR_Settings>("Settings");
     return Quillo::QLR_Settings::s_Instance;
+}
+
+Api::TextAsset* QuilloTest::TextFile(const char* utf8)
+{
+    TextAsset& native = Produce<TextAsset>();
+    native.SetScriptText(EngineString(utf8));
+    // The fixture's lookup maps no native class to the managed text asset: the wrapper is bound here.
+    auto* file = reinterpret_cast<Api::TextAsset*>(torvic_object_new(TorvicClassOf<Api::TextAsset>()));
+    file->m_CachedPtr = &native;
+    return file;
 }

@@ -5,6 +5,7 @@
 // resources would give. Every object made is destroyed and the package's caches are emptied after
 // the test.
 #include "Managed/EngineApi/core/CoreModuleObject.h"
+#include "Managed/EngineApi/core/CoreModuleSprites.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
 #include "Managed/Quillo/QLR_Settings.h"
 #include "Managed/Quillo/QLR_ShaderProperties.h"
@@ -38,6 +39,8 @@ class QuilloTest : public StencilTest
     Managed::Quillo::QLR_FontAsset* Font(const char* name, const std::u16string& codes);
     static void Fallbacks(Managed::Quillo::QLR_FontAsset* font,
                           std::initializer_list<Managed::Quillo::QLR_FontAsset*> fallbacks);
+    // A text asset holding the UTF-8 text, as the engine reads a character file.
+    Managed::VorunEngine::TextAsset* TextFile(const char* utf8);
     // The settings asset in use until the test ends.
     Managed::Quillo::QLR_Settings* Settings();
 };
