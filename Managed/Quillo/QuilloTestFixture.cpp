@@ -6,7 +6,9 @@
 #include "Managed/Quillo/QuilloNew.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 
 #include <cstring>
 
@@ -38,21 +40,54 @@ void QuilloTest::SetUp()
 void QuilloTest::TearDown()
 {
     ForgetCachedAssets();
+    for (InstanceID id : m_QuilloMaterials)
+        if (Object* material = LookUpRegistered(id))
+            DestroySingleObject(material);
+    for (Shader* shader : m_QuilloShaders)
+        ShaderTest::DestroyShader(shader);
     StencilTest::TearDown();
 }
 
 Api::Material* QuilloTest::MaterialOf(const char* name, const Values& values,
-                                      std::initializer_list<TorvicString*> keywords)
+                                      std::initializer_list<TorvicString*> keywords, Api::Texture2D* atlas)
 {
-    std::vector<const char*> properties;
+    SerializedShader parsed =
+        ShaderTest::ShaderOf(name, {ShaderTest::SubShaderOf({ShaderTest::NormalPass("P", nullptr)})});
     for (const auto& [property, value] : values)
-        properties.push_back(property);
-    Api::Material* material = MaterialWith(name, properties);
+    {
+        SerializedProperty prop;
+        prop.m_Name = property;
+        prop.m_Type = kSerializedPropertyFloat;
+        parsed.m_PropInfo.m_Props.push_back(prop);
+    }
+    if (atlas != nullptr)
+    {
+        SerializedProperty prop;
+        prop.m_Name = "_MainTex";
+        prop.m_Type = kSerializedPropertyTexture;
+        prop.m_DefTexture.m_TexDim = 2;
+        parsed.m_PropInfo.m_Props.push_back(prop);
+    }
+    Shader* shader = ShaderTest::BuildShader(parsed);
+    m_QuilloShaders.push_back(shader);
+    Material* native = Material::CreateMaterial(shader, 0);
+    native->SetName(name);
+    m_QuilloMaterials.push_back(native->GetInstanceID());
+    Api::Material* material = WrapperOf<Api::Material>(*native);
     for (const auto& [property, value] : values)
         material->SetFloat(Api::Shader::PropertyToID(torvic_string_new_utf8(property, std::strlen(property))), value);
     for (TorvicString* keyword : keywords)
         material->EnableKeyword(keyword);
+    if (atlas != nullptr)
+        material->set_mainTexture(atlas);
     return material;
+}
+
+Api::Texture2D* QuilloTest::Atlas()
+{
+    Texture2D& texture = Produce<Texture2D>();
+    EXPECT_TRUE(texture.InitTexture(4, 4, kTexFormatRGBA32, 0));
+    return WrapperOf<Api::Texture2D>(texture);
 }
 
 Api::ScriptableObject* QuilloTest::NewAssetOf(TorvicClass* klass, const char* name)

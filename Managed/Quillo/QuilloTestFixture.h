@@ -23,9 +23,13 @@ class QuilloTest : public StencilTest
     void TearDown() override;
 
     using Values = std::vector<std::pair<const char*, float>>;
-    // A material whose shader has exactly the named properties, set to the values, with the keywords.
+    // A material whose shader has exactly the named float properties, set to the values, with the
+    // keywords; with an atlas, also a main texture property holding it.
     Managed::VorunEngine::Material* MaterialOf(const char* name, const Values& values,
-                                               std::initializer_list<TorvicString*> keywords = {});
+                                               std::initializer_list<TorvicString*> keywords = {},
+                                               Managed::VorunEngine::Texture2D* atlas = nullptr);
+    // A 4 x 4 texture.
+    Managed::VorunEngine::Texture2D* Atlas();
     static float Read(Managed::VorunEngine::Material* material, int32_t id) { return material->GetFloat(id); }
 
     // A new asset of the class, named, destroyed after the test.
@@ -43,4 +47,9 @@ class QuilloTest : public StencilTest
     Managed::VorunEngine::TextAsset* TextFile(const char* utf8);
     // The settings asset in use until the test ends.
     Managed::Quillo::QLR_Settings* Settings();
+
+  private:
+    // Destroyed before the device goes, materials first.
+    std::vector<InstanceID> m_QuilloMaterials;
+    std::vector<Shader*> m_QuilloShaders;
 };
