@@ -30,6 +30,17 @@ int32_t IndexFor(VorunEngine::Material* material, MaterialReference::IndexByMate
     }
     return index;
 }
+
+void Fill(MaterialReference& record, int32_t index, QLR_FontAsset* fontAsset, QLR_SpriteAsset* spriteAsset,
+          VorunEngine::Material* material, bool isDefaultMaterial)
+{
+    record.index = index;
+    record.fontAsset = fontAsset;
+    record.spriteAsset = spriteAsset;
+    record.material = material;
+    record.isDefaultMaterial = isDefaultMaterial;
+    record.referenceCount = 0;
+}
 } // namespace
 
 void MaterialReference::Construct(int32_t referenceIndex, QLR_FontAsset* font, QLR_SpriteAsset* sprites,
@@ -37,16 +48,10 @@ void MaterialReference::Construct(int32_t referenceIndex, QLR_FontAsset* font, Q
 {
     if (drawnWith == nullptr)
         TorvicRaiseNullReference();
-    const bool isDefault = drawnWith->GetInstanceID() == FontMaterialId(font);
-    index = referenceIndex;
-    fontAsset = font;
-    spriteAsset = sprites;
-    material = drawnWith;
-    isDefaultMaterial = isDefault;
+    Fill(*this, referenceIndex, font, sprites, drawnWith, drawnWith->GetInstanceID() == FontMaterialId(font));
     isFallbackMaterial = false;
     fallbackMaterial = nullptr;
     padding = materialPadding;
-    referenceCount = 0;
 }
 
 bool MaterialReference::Contains(TorvicArrayOf<MaterialReference>* materialReferences, QLR_FontAsset* font)
@@ -74,13 +79,7 @@ int32_t MaterialReference::AddForFont(VorunEngine::Material* material, QLR_FontA
     if (!added)
         return index;
     const bool isDefault = material->GetInstanceID() == FontMaterialId(fontAsset);
-    MaterialReference& record = TorvicArrayAt(materialReferences, index);
-    record.index = index;
-    record.fontAsset = fontAsset;
-    record.spriteAsset = nullptr;
-    record.material = material;
-    record.isDefaultMaterial = isDefault;
-    record.referenceCount = 0;
+    Fill(TorvicArrayAt(materialReferences, index), index, fontAsset, nullptr, material, isDefault);
     return index;
 }
 
@@ -93,13 +92,7 @@ int32_t MaterialReference::AddForSprite(VorunEngine::Material* material, QLR_Spr
     if (!added)
         return index;
     QLR_FontAsset* font = TorvicArrayAt(materialReferences, 0).fontAsset;
-    MaterialReference& record = TorvicArrayAt(materialReferences, index);
-    record.index = index;
-    record.fontAsset = font;
-    record.spriteAsset = spriteAsset;
-    record.material = material;
-    record.isDefaultMaterial = true;
-    record.referenceCount = 0;
+    Fill(TorvicArrayAt(materialReferences, index), index, font, spriteAsset, material, true);
     return index;
 }
 

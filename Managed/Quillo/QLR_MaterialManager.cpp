@@ -66,6 +66,16 @@ int32_t IndexOfStencil(Material* stencilMaterial)
     return -1;
 }
 
+void AddMaskingEntry(Material* baseMaterial, Material* stencilMaterial, int32_t stencilId)
+{
+    QLR_MaterialManager::MaskingMaterial* entry = QuilloNew<QLR_MaterialManager::MaskingMaterial>();
+    entry->baseMaterial = baseMaterial;
+    entry->stencilMaterial = stencilMaterial;
+    entry->count = 1;
+    entry->stencilId = stencilId;
+    QLR_MaterialManager::s_MaskingMaterials->Add(entry);
+}
+
 void DestroyEntryAt(int32_t index)
 {
     VorunEngine::Object::DestroyImmediate(QLR_MaterialManager::s_MaskingMaterials->get_Item(index)->stencilMaterial);
@@ -122,12 +132,7 @@ Material* QLR_MaterialManager::AcquireStencilMaterial(Material* baseMaterial, in
     copy->set_shaderKeywords(baseMaterial->get_shaderKeywords());
     copy->SetFloat(Ids::StencilReferenceId, static_cast<float>(stencilId));
     copy->SetFloat(Ids::StencilCompareId, static_cast<float>(kStencilCompareEqual));
-    MaskingMaterial* entry = QuilloNew<MaskingMaterial>();
-    entry->baseMaterial = baseMaterial;
-    entry->stencilMaterial = copy;
-    entry->count = 1;
-    entry->stencilId = stencilId;
-    s_MaskingMaterials->Add(entry);
+    AddMaskingEntry(baseMaterial, copy, stencilId);
     return copy;
 }
 
@@ -156,12 +161,7 @@ void QLR_MaterialManager::RegisterStencilMaterial(Material* baseMaterial, Materi
         ++s_MaskingMaterials->get_Item(index)->count;
         return;
     }
-    MaskingMaterial* entry = QuilloNew<MaskingMaterial>();
-    entry->baseMaterial = baseMaterial;
-    entry->stencilMaterial = stencilMaterial;
-    entry->count = 1;
-    entry->stencilId = stencilId;
-    s_MaskingMaterials->Add(entry);
+    AddMaskingEntry(baseMaterial, stencilMaterial, stencilId);
 }
 
 void QLR_MaterialManager::ForgetStencilMaterial(Material* stencilMaterial)
