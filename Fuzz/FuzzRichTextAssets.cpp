@@ -5,9 +5,7 @@
 // style dictionary run over them. A managed exception is an answer, not a fault; anything else the
 // sanitizers see is, and every search must end.
 //
-// The assets are managed objects over stand-in native halves (an instance id each); the engine
-// calls the package makes are answered here: names, material properties, logging and the text of
-// character files.
+// The assets are managed objects over stand-in native halves (QuilloStandInNatives).
 #include "Fuzz/FuzzCheck.h"
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Managed/EngineApi/core/CoreModuleSprites.h"
@@ -18,7 +16,7 @@
 #include "Managed/Quillo/QLR_StyleSheet.h"
 #include "Managed/Quillo/QLR_TextQueries.h"
 #include "Managed/Quillo/QuilloNew.h"
-#include "Platform/Torvic/TorvicApi.h"
+#include "Managed/Quillo/QuilloStandInNatives.h"
 #include "Platform/Torvic/TorvicException.h"
 
 #include <cstdint>
@@ -29,6 +27,7 @@
 namespace
 {
 namespace Api = Managed::VorunEngine;
+Managed::Quillo::QuilloStandInNatives* g_Made = nullptr;
 using namespace Managed::Quillo;
 using Managed::System::Collections::Generic::TorvicNewArrayOf;
 
@@ -50,79 +49,6 @@ struct Reader
         return torvic_string_new_utf16(text.data(), static_cast<int32_t>(text.size()));
     }
 };
-
-// The native halves: the instance id lies at offset 0.
-struct Native
-{
-    int32_t instanceId;
-    TorvicString* text; // the object's name, or a character file's text
-    bool gradientScale; // a material's only property
-    float value;
-};
-std::vector<Native> g_Natives;
-std::vector<uint32_t> g_Handles;
-
-// Objects the collector must keep while only native memory refers to them.
-template <class T> T* Root(T* object)
-{
-    if (object != nullptr)
-        g_Handles.push_back(torvic_gchandle_new(reinterpret_cast<TorvicObject*>(object), false));
-    return object;
-}
-
-template <class T> T* Bind(T* object, TorvicString* text = nullptr, bool gradientScale = false, float value = 0.0f)
-{
-    g_Natives.push_back({static_cast<int32_t>(g_Natives.size() + 1) * 2, Root(text), gradientScale, value});
-    return object;
-}
-
-// Binding happens once every object is made, so the vector no longer moves.
-void Attach(std::vector<Api::Object*>& objects)
-{
-    for (size_t i = 0; i < objects.size(); ++i)
-        objects[i]->m_CachedPtr = &g_Natives[i];
-}
-
-const Native& NativeOf(Api::Object* object) { return *static_cast<const Native*>(object->m_CachedPtr); }
-
-template <class T> T* Allocate()
-{
-    T* object = reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>()));
-    FUZZ_CHECK(object != nullptr);
-    return Root(object);
-}
-
-void RegisterEngineCalls()
-{
-    static const bool done = []
-    {
-        torvic_add_internal_call("VorunEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject",
-                                 reinterpret_cast<const void*>(+[]() -> int32_t { return 0; }));
-        torvic_add_internal_call(
-            "VorunEngine.Object::GetName",
-            reinterpret_cast<const void*>(+[](Api::Object* o) -> TorvicString* { return NativeOf(o).text; }));
-        torvic_add_internal_call("VorunEngine.Material::HasProperty",
-                                 reinterpret_cast<const void*>(+[](Api::Material* m, int32_t id) -> bool {
-                                     return NativeOf(m).gradientScale && id == QLR_ShaderProperties::GradientScaleId;
-                                 }));
-        torvic_add_internal_call(
-            "VorunEngine.Material::GetFloatImpl",
-            reinterpret_cast<const void*>(+[](Api::Material* m, int32_t) -> float { return NativeOf(m).value; }));
-        torvic_add_internal_call("VorunEngine.Material::get_shaderKeywords",
-                                 reinterpret_cast<const void*>(+[](Api::Material*) -> TorvicArrayOf<TorvicString*>*
-                                                               { return TorvicNewArrayOf<TorvicString*>(0); }));
-        torvic_add_internal_call("VorunEngine.Shader::PropertyToID",
-                                 reinterpret_cast<const void*>(+[](TorvicString* name) -> int32_t
-                                                               { return QLR_TextQueries::HashCode(name); }));
-        torvic_add_internal_call(
-            "VorunEngine.TextAsset::get_text",
-            reinterpret_cast<const void*>(+[](Api::TextAsset* t) -> TorvicString* { return NativeOf(t).text; }));
-        torvic_add_internal_call("VorunEngine.DebugLogHandler::Internal_Log",
-                                 reinterpret_cast<const void*>(+[](Api::LogType, TorvicString*, Api::Object*) {}));
-        return true;
-    }();
-    static_cast<void>(done);
-}
 
 // Runs one call; a managed exception that leaves it is one of the answers.
 template <class F> void Answer(F&& call)
@@ -171,7 +97,7 @@ void FillFont(Reader& in, QLR_FontAsset* font, Api::Material* material, const st
     font->m_Glyphs = QLR_FontAsset::Glyphs::New();
     for (int32_t n = in.Byte() % 12; n > 0; --n)
     {
-        QLR_Glyph* glyph = Allocate<QLR_Glyph>();
+        QLR_Glyph* glyph = g_Made->New<QLR_Glyph>();
         glyph->id = in.Byte() % 3 == 0 ? static_cast<int32_t>(in.Unit()) : 32 + in.Byte() % 16;
         glyph->width = in.Small();
         glyph->xAdvance = in.Small();
@@ -195,7 +121,7 @@ void FillSprites(Reader& in, QLR_SpriteAsset* asset, const std::vector<QLR_Sprit
     asset->m_SpriteList = in.Byte() % 8 == 7 ? nullptr : QLR_SpriteAsset::Sprites::New();
     for (int32_t n = asset->m_SpriteList != nullptr ? in.Byte() % 5 : 0; n > 0; --n)
     {
-        QLR_Sprite* sprite = Allocate<QLR_Sprite>();
+        QLR_Sprite* sprite = g_Made->New<QLR_Sprite>();
         sprite->unicode = in.Byte() % 8;
         sprite->hashCode = in.Byte() % 8;
         asset->m_SpriteList->Add(sprite);
@@ -205,7 +131,7 @@ void FillSprites(Reader& in, QLR_SpriteAsset* asset, const std::vector<QLR_Sprit
 
 QLR_StyleSheet* StylesOf(Reader& in)
 {
-    QLR_StyleSheet* sheet = Allocate<QLR_StyleSheet>();
+    QLR_StyleSheet* sheet = g_Made->New<QLR_StyleSheet>();
     sheet->m_StyleList = QLR_StyleSheet::Styles::New(1);
     sheet->m_StyleDictionary = QLR_StyleSheet::StyleDictionary::New();
     for (int32_t n = in.Byte() % 5; n > 0; --n)
@@ -258,38 +184,23 @@ void RunLookups(Reader& in, const std::vector<QLR_FontAsset*>& fonts, const std:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool initialized = torvic_init("TORVIC Root Domain", nullptr) != nullptr;
-    FUZZ_CHECK(initialized);
-    RegisterEngineCalls();
+    QuilloStandInNatives made;
+    g_Made = &made;
     Reader in{data, size};
-    g_Natives.clear();
-    g_Natives.reserve(32);
-
-    // Every engine object first, then their native halves.
-    std::vector<Api::Object*> objects;
     std::vector<QLR_FontAsset*> fonts;
     std::vector<QLR_SpriteAsset*> sprites;
     const int32_t fontCount = 1 + in.Byte() % 5;
     const int32_t spriteCount = 1 + in.Byte() % 4;
-    Api::Material* material = Bind(Allocate<Api::Material>(), in.Text(3), in.Byte() % 2 == 0, in.Small());
-    objects.push_back(material);
+    TorvicString* materialName = in.Text(3);
+    const bool gradientScale = in.Byte() % 2 == 0;
+    auto* material = made.NewEngineObject<Api::Material>(materialName, gradientScale, in.Small());
     for (int32_t i = 0; i < fontCount; ++i)
-    {
-        fonts.push_back(Bind(Allocate<QLR_FontAsset>(), in.Text(3)));
-        objects.push_back(fonts.back());
-    }
+        fonts.push_back(made.NewEngineObject<QLR_FontAsset>(in.Text(3)));
     for (int32_t i = 0; i < spriteCount; ++i)
-    {
-        sprites.push_back(Bind(Allocate<QLR_SpriteAsset>(), in.Text(2)));
-        objects.push_back(sprites.back());
-    }
-    QLR_Settings* settings = Bind(Allocate<QLR_Settings>(), in.Text(1));
-    objects.push_back(settings);
-    auto* leading = Bind(Allocate<Api::TextAsset>(), in.Text(8));
-    objects.push_back(leading);
-    auto* following = Bind(Allocate<Api::TextAsset>(), in.Text(8));
-    objects.push_back(following);
-    Attach(objects);
+        sprites.push_back(made.NewEngineObject<QLR_SpriteAsset>(in.Text(2)));
+    auto* settings = made.NewEngineObject<QLR_Settings>(in.Text(1));
+    auto* leading = made.NewEngineObject<Api::TextAsset>(in.Text(8));
+    auto* following = made.NewEngineObject<Api::TextAsset>(in.Text(8));
 
     for (QLR_FontAsset* font : fonts)
         FillFont(in, font, material, fonts);
@@ -310,10 +221,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     QLR_Settings::s_Instance = nullptr;
     QLR_StyleSheet::s_Instance = nullptr;
-    for (Api::Object* object : objects)
-        object->m_CachedPtr = nullptr;
-    for (uint32_t handle : g_Handles)
-        torvic_gchandle_free(handle);
-    g_Handles.clear();
+    g_Made = nullptr;
     return 0;
 }
