@@ -51,12 +51,12 @@ namespace Managed::Quillo
     X(36, VertexOffsetXId, "_VertexOffsetX")                                                                           \
     X(37, VertexOffsetYId, "_VertexOffsetY")                                                                           \
     X(38, UseClipRectId, "_UseClipRect")                                                                               \
-    X(39, StencilReferenceId, VorunEngine::UI::kStencilRefProperty)                                                    \
-    X(40, StencilOperationId, VorunEngine::UI::kStencilOpProperty)                                                     \
-    X(41, StencilCompareId, VorunEngine::UI::kStencilCompareProperty)                                                  \
-    X(42, StencilReadMaskId, VorunEngine::UI::kStencilReadMaskProperty)                                                \
-    X(43, StencilWriteMaskId, VorunEngine::UI::kStencilWriteMaskProperty)                                              \
-    X(44, ColorMaskId, VorunEngine::UI::kColorWriteMaskProperty)                                                       \
+    X(39, StencilReferenceId, Managed::VorunEngine::UI::kStencilRefProperty)                                           \
+    X(40, StencilOperationId, Managed::VorunEngine::UI::kStencilOpProperty)                                            \
+    X(41, StencilCompareId, Managed::VorunEngine::UI::kStencilCompareProperty)                                         \
+    X(42, StencilReadMaskId, Managed::VorunEngine::UI::kStencilReadMaskProperty)                                       \
+    X(43, StencilWriteMaskId, Managed::VorunEngine::UI::kStencilWriteMaskProperty)                                     \
+    X(44, ColorMaskId, Managed::VorunEngine::UI::kColorWriteMaskProperty)                                              \
     X(45, FaceRatioId, "_FaceRatio")                                                                                   \
     X(46, GlowRatioId, "_GlowRatio")                                                                                   \
     X(47, UnderlayRatioId, "_UnderlayRatio")
