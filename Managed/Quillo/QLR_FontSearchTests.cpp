@@ -56,10 +56,7 @@ TEST_F(QLR_FontSearchTest, TheSearchGoesDepthFirstAndEntersEachFallbackOnce)
     {
         QLR_Glyph* glyph = reinterpret_cast<QLR_Glyph*>(1);
         EXPECT_EQ(QLR_FontSearch::FindGlyph(a, k.code, glyph), k.found) << static_cast<char>(k.code);
-        if (k.found != nullptr)
-            EXPECT_EQ(glyph, k.found->get_characterTable()->get_Item(k.code));
-        else
-            EXPECT_EQ(glyph, nullptr);
+        EXPECT_EQ(glyph, k.found != nullptr ? k.found->get_characterTable()->get_Item(k.code) : nullptr);
         std::vector<int32_t> ids;
         for (QLR_FontAsset* font : k.visited)
             ids.push_back(Id(font));

@@ -73,7 +73,9 @@ TEST(FontAssetRasterizer, GlyphsAreDistanceFieldsPackedApartWithTheFacesMetrics)
             for (int32_t x = 0; x < w; ++x)
             {
                 if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+                {
                     EXPECT_LT(At(asset, x0 + x, y0 + y), 128) << x << ", " << y;
+                }
                 inside = std::max(inside, At(asset, x0 + x, y0 + y));
             }
         EXPECT_GT(inside, 150) << "well inside the outline";
