@@ -19,18 +19,24 @@ enum GfxThreadingMode : int32_t
 // the job's device; elsewhere the main device.
 GfxDevice& GetGfxDevice();
 GfxDevice* GetUncheckedGfxDevice();
-// Makes a render job's device the calling thread's device for the scope's life; scopes nest.
+// Makes a render job's device the calling thread's device for the scope's life; scopes nest. A
+// job that runs beside other render jobs (on the job workers) says so, and what it calls inside
+// keeps that mark.
 class RenderJobDeviceScope
 {
   public:
-    explicit RenderJobDeviceScope(GfxDevice& device);
+    explicit RenderJobDeviceScope(GfxDevice& device, bool parallel = false);
     ~RenderJobDeviceScope();
     RenderJobDeviceScope(const RenderJobDeviceScope&) = delete;
     RenderJobDeviceScope& operator=(const RenderJobDeviceScope&) = delete;
 
   private:
     GfxDevice* m_Previous;
+    bool m_PreviousParallel;
 };
+// True on a thread running a render job beside others: shared caches the main thread fills alone
+// take their locks then.
+bool IsInParallelRenderJob();
 bool IsGfxDevice();
 GfxDevice& GetRealGfxDevice();
 GfxDevice* GetUncheckedRealGfxDevice();

@@ -31,7 +31,7 @@ void RunRenderJob(void* data, uint32_t index)
 {
     const RenderJobRun& run = *static_cast<const RenderJobRun*>(data);
     GfxDeviceClient& client = *run.clients[index];
-    RenderJobDeviceScope scope(client);
+    RenderJobDeviceScope scope(client, true);
     run.args[index]->device = &client;
     run.function(run.args[index], run.userData);
     run.args[index]->OnComplete();

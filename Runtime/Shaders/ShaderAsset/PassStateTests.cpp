@@ -267,4 +267,54 @@ TEST_F(PassStateWorkersTest, JobsPrepareAndFindKeysOfOnePassAtOnce)
         EXPECT_EQ(run.state.FindStateEntry(key)->key, key);
     }
 }
+// Render jobs beside each other choose the variants of one pass at once, each on its own device:
+// each gets the variant of its keywords, and the program's cache holds one answer a set.
+TEST_F(PassStateWorkersTest, RenderJobsChooseVariantsOfOnePassAtOnce)
+{
+    constexpr uint32_t kJobs = 4;
+    constexpr int32_t kRounds = 25;
+    const char* const keywords[] = {"JOB_KW_A", "JOB_KW_B", "JOB_KW_C"};
+    SerializedPass serialized = NormalPass("P", nullptr);
+    for (const char* keyword : keywords)
+        serialized.programs[kProgramStageVertex].m_SubPrograms.push_back(Variant({keyword}, 0, keyword));
+    Shader* shader = BuildShader(ShaderOf("Test/JobVariants", {SubShaderOf({serialized})}));
+    ASSERT_NE(shader->GetRuntimeShader(), nullptr);
+    struct Run
+    {
+        RecordingGfxDevice devices[kJobs];
+        Shader* shader;
+        Qarn::PassState* state;
+        ShaderKeywordSet sets[4];
+        int32_t wrong[kJobs] = {};
+    };
+    Run run;
+    run.shader = shader;
+    run.state = &shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[0]->m_State;
+    for (int32_t k = 0; k < 3; ++k)
+        run.sets[k + 1].Enable(ShaderKeywords::GetOrCreateIndex(keywords[k]));
+    JobFence fence;
+    ScheduleParallelJob(
+        fence,
+        [](void* userData, uint32_t index)
+        {
+            Run& r = *static_cast<Run*>(userData);
+            RenderJobDeviceScope scope(r.devices[index], true);
+            for (int32_t round = 0; round < kRounds; ++round)
+            {
+                const ShaderKeywordSet& set = r.sets[(round + static_cast<int32_t>(index)) % 4];
+                ShaderPassContext context;
+                context.keywords = set;
+                Qarn::SubProgram* variants[Qarn::kPassStageCount] = {};
+                if (!r.state->ChooseVariants(r.shader, context, variants) || variants[kShaderVertex] == nullptr ||
+                    !(variants[kShaderVertex]->GetKeywords() == set))
+                    ++r.wrong[index];
+            }
+        },
+        &run, kJobs, nullptr, 0);
+    CompleteFence(fence);
+    for (uint32_t j = 0; j < kJobs; ++j)
+        EXPECT_EQ(run.wrong[j], 0) << "job " << j;
+    EXPECT_EQ(run.state->GetProgram(kShaderVertex)->GetCachedAnswerCount(), 4u);
+    DestroyShader(shader);
+}
 } // namespace

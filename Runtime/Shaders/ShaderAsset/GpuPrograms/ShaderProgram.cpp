@@ -228,6 +228,17 @@ void Program::CheckVariant(SubProgram& variant, const ShaderKeywordSet& requeste
 SubProgram* Program::FindVariant(const ShaderKeywordSet& requested, ShaderKeywordSet* unsupportedOut,
                                  VariantStatus& status)
 {
+    // Render jobs beside each other share the cache and create variants on first use: they take
+    // turns; the main thread alone needs no lock.
+    if (!IsInParallelRenderJob())
+        return FindVariantOnce(requested, unsupportedOut, status);
+    Mutex::AutoLock lock(m_VariantMutex);
+    return FindVariantOnce(requested, unsupportedOut, status);
+}
+
+SubProgram* Program::FindVariantOnce(const ShaderKeywordSet& requested, ShaderKeywordSet* unsupportedOut,
+                                     VariantStatus& status)
+{
     status = kVariantFound;
     if (m_GpuProgramID == -1 && m_Variants.empty())
         return nullptr;
@@ -264,6 +275,36 @@ SubProgram* Program::FindVariant(const ShaderKeywordSet& requested, ShaderKeywor
 
 void Program::RemoveVariantsWithKeywordSets(const std::vector<ShaderKeywordSet>& sets)
 {
+    if (!IsInParallelRenderJob())
+        return RemoveVariantsOnce(sets, false);
+    // Other render jobs may still bind a variant they chose: the removed ones live on with the
+    // program.
+    Mutex::AutoLock lock(m_VariantMutex);
+    RemoveVariantsOnce(sets, true);
+}
+
+bool Program::HasUsableVariants() const
+{
+    if (!IsInParallelRenderJob())
+        return m_HasVariants && !m_Variants.empty();
+    Mutex::AutoLock lock(m_VariantMutex);
+    return m_HasVariants && !m_Variants.empty();
+}
+
+SubProgram* Program::GetCreatedVariant(size_t index)
+{
+    if (!IsInParallelRenderJob())
+    {
+        m_Variants[index]->EnsureCreated();
+        return m_Variants[index].get();
+    }
+    Mutex::AutoLock lock(m_VariantMutex);
+    m_Variants[index]->EnsureCreated();
+    return m_Variants[index].get();
+}
+
+void Program::RemoveVariantsOnce(const std::vector<ShaderKeywordSet>& sets, bool keepRemoved)
+{
     m_VariantCache = std::make_unique<VariantCache>();
     for (const ShaderKeywordSet& set : sets)
     {
@@ -274,6 +315,8 @@ void Program::RemoveVariantsWithKeywordSets(const std::vector<ShaderKeywordSet>&
                 ++i;
                 continue;
             }
+            if (keepRemoved)
+                m_RemovedVariants.push_back(std::move(m_Variants[i]));
             m_Variants[i] = std::move(m_Variants.back());
             m_KeywordSets[i] = m_KeywordSets.back();
             m_Variants.pop_back();
