@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
@@ -32,17 +33,23 @@ Material* g_DefaultMaterial = nullptr;
 Material* g_StandardMaterial = nullptr;
 Material* g_StencilWriteMaterial = nullptr;
 
+// The main thread may load the object; a render job on another thread takes only what is loaded.
+Object* ResolveOnThisThread(InstanceID id)
+{
+    return CurrentThread::IsMainThread() ? ResolvePPtr(id) : Object::IDToPointerThreadSafe(id, kIDToPointerLocked);
+}
+
 Shader* ShaderFromID(InstanceID id)
 {
     if (id == kInstanceIDNone)
         return nullptr;
-    Object* object = ResolvePPtr(id);
+    Object* object = ResolveOnThisThread(id);
     return object != nullptr && object->Is(Shader::GetClassType()) ? static_cast<Shader*>(object) : nullptr;
 }
 
 const Texture* TextureFromID(InstanceID id)
 {
-    return id != kInstanceIDNone ? dynamic_cast<const Texture*>(ResolvePPtr(id)) : nullptr;
+    return id != kInstanceIDNone ? dynamic_cast<const Texture*>(ResolveOnThisThread(id)) : nullptr;
 }
 
 const ShaderPropertySheet* GlobalSheet()
