@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptManagerTestSetup.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -60,10 +61,11 @@ void UIComponentTest::SetUp()
 
 void UIComponentTest::TearDown()
 {
-    // Scripts first: each detaches itself from its game object.
+    // Scripts first, destroyed as a script's Destroy would: disabled, then detached from their
+    // game objects, so nothing they registered outlives the test.
     for (auto it = m_Scripts.rbegin(); it != m_Scripts.rend(); ++it)
         if (Object* object = LookUpRegistered(*it))
-            DestroySingleObject(object);
+            DestroyObjectHighLevel(object, true);
     UIScriptingTest::TearDown();
     SetManagerPtrInContext(kDelayedCallManager, nullptr);
     if (m_Manager != nullptr)

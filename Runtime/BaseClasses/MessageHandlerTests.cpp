@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/UserLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -189,3 +190,27 @@ TEST_F(MessageHandlerTest, NothingIsDeliveredBeforeTheMatrixIsBuilt)
     DestroySingleObject(silent);
 }
 } // namespace
+
+TEST_F(MessageHandlerTest, UserLinksCarryAMessageWithoutDataToTheUsersThatHandleIt)
+{
+    TestReceiver* source = ProduceObject<TestReceiver>();
+    TestReceiver* first = ProduceObject<TestReceiver>();
+    TestSilentObject* silent = ProduceObject<TestSilentObject>();
+    TestReceiver* last = ProduceObject<TestReceiver>();
+    {
+        UserLinkNode users(source), a(first), b(silent), c(last);
+        users.SendMessageToUsers(kOnLayersChanged);
+        EXPECT_TRUE(GetReceivedMessages().empty());
+        users.Connect(a);
+        users.Connect(b);
+        users.Connect(c);
+        users.SendMessageToUsers(kOnLayersChanged);
+        ASSERT_EQ(GetReceivedMessages().size(), 2u) << "the silent user handles nothing";
+        EXPECT_EQ(GetReceivedMessages()[0].receiver, last);
+        EXPECT_EQ(GetReceivedMessages()[1].receiver, first);
+        EXPECT_EQ(GetReceivedMessages()[0].data, 0);
+    }
+    for (Object* object : {static_cast<Object*>(source), static_cast<Object*>(first), static_cast<Object*>(silent),
+                           static_cast<Object*>(last)})
+        DestroySingleObject(object);
+}

@@ -21,15 +21,25 @@ std::string ClassName(const TorvicClass* klass) { return std::string(klass->name
 
 void EventDispatch::StaticConstruct()
 {
-    if (s_PointerDownCall != nullptr)
+    if (s_PointerEnterCall != nullptr)
         return;
-    s_PointerDownCall =
-        NewCall(TorvicClassOf<IPointerDownReceiver>(), TorvicMethodOf<&EventDispatch::CallPointerDown>());
-    s_PointerClickCall =
-        NewCall(TorvicClassOf<IPointerClickReceiver>(), TorvicMethodOf<&EventDispatch::CallPointerClick>());
-    s_SelectCall = NewCall(TorvicClassOf<ISelectReceiver>(), TorvicMethodOf<&EventDispatch::CallSelect>());
-    s_DeselectCall = NewCall(TorvicClassOf<IDeselectReceiver>(), TorvicMethodOf<&EventDispatch::CallDeselect>());
-    s_MoveCall = NewCall(TorvicClassOf<IMoveReceiver>(), TorvicMethodOf<&EventDispatch::CallMove>());
+    s_PointerEnterCall = NewCall<&IPointerEnterReceiver::HandlePointerEnter>();
+    s_PointerExitCall = NewCall<&IPointerExitReceiver::HandlePointerExit>();
+    s_PointerDownCall = NewCall<&IPointerDownReceiver::HandlePointerDown>();
+    s_PointerUpCall = NewCall<&IPointerUpReceiver::HandlePointerUp>();
+    s_PointerClickCall = NewCall<&IPointerClickReceiver::HandlePointerClick>();
+    s_DragCandidateCall = NewCall<&IDragCandidateReceiver::HandleDragCandidate>();
+    s_BeginDragCall = NewCall<&IBeginDragReceiver::HandleBeginDrag>();
+    s_DragCall = NewCall<&IDragReceiver::HandleDrag>();
+    s_EndDragCall = NewCall<&IEndDragReceiver::HandleEndDrag>();
+    s_DropCall = NewCall<&IDropReceiver::HandleDrop>();
+    s_ScrollCall = NewCall<&IScrollReceiver::HandleScroll>();
+    s_SelectedUpdateCall = NewCall<&ISelectedUpdateReceiver::HandleSelectedUpdate>();
+    s_SelectCall = NewCall<&ISelectReceiver::HandleSelect>();
+    s_DeselectCall = NewCall<&IDeselectReceiver::HandleDeselect>();
+    s_MoveCall = NewCall<&IMoveReceiver::HandleMove>();
+    s_SubmitCall = NewCall<&ISubmitReceiver::HandleSubmit>();
+    s_CancelCall = NewCall<&ICancelReceiver::HandleCancel>();
 }
 
 ReceiverCallDefinition* EventDispatch::NewCall(TorvicClass* receiver, const TorvicMethod* method)
@@ -40,53 +50,6 @@ ReceiverCallDefinition* EventDispatch::NewCall(TorvicClass* receiver, const Torv
         TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
     call->method = method;
     return call;
-}
-
-ReceiverCallDefinition* EventDispatch::get_pointerDownCall()
-{
-    StaticConstruct();
-    return s_PointerDownCall;
-}
-ReceiverCallDefinition* EventDispatch::get_pointerClickCall()
-{
-    StaticConstruct();
-    return s_PointerClickCall;
-}
-ReceiverCallDefinition* EventDispatch::get_selectCall()
-{
-    StaticConstruct();
-    return s_SelectCall;
-}
-ReceiverCallDefinition* EventDispatch::get_deselectCall()
-{
-    StaticConstruct();
-    return s_DeselectCall;
-}
-ReceiverCallDefinition* EventDispatch::get_moveCall()
-{
-    StaticConstruct();
-    return s_MoveCall;
-}
-
-void EventDispatch::CallPointerDown(IPointerDownReceiver* receiver, EventInfoBase* info)
-{
-    TorvicCallVirtual<&IPointerDownReceiver::HandlePointerDown>(receiver, CastInfo<PointerEventInfo>(info));
-}
-void EventDispatch::CallPointerClick(IPointerClickReceiver* receiver, EventInfoBase* info)
-{
-    TorvicCallVirtual<&IPointerClickReceiver::HandlePointerClick>(receiver, CastInfo<PointerEventInfo>(info));
-}
-void EventDispatch::CallSelect(ISelectReceiver* receiver, EventInfoBase* info)
-{
-    TorvicCallVirtual<&ISelectReceiver::HandleSelect>(receiver, info);
-}
-void EventDispatch::CallDeselect(IDeselectReceiver* receiver, EventInfoBase* info)
-{
-    TorvicCallVirtual<&IDeselectReceiver::HandleDeselect>(receiver, info);
-}
-void EventDispatch::CallMove(IMoveReceiver* receiver, EventInfoBase* info)
-{
-    TorvicCallVirtual<&IMoveReceiver::HandleMove>(receiver, CastInfo<AxisEventInfo>(info));
 }
 
 void EventDispatch::RaiseWrongRecord(EventInfoBase* info, TorvicClass* wanted)
@@ -203,22 +166,62 @@ TORVIC_CLASS(UI::kUIAssembly, ReceiverCallDefinition, System::MulticastDelegate,
 TORVIC_CLASS(UI::kUIAssembly, EventDispatch, System::Object, "VorunEngine.UIEvents", "EventDispatch",
              UI::kUIClass | kTorvicTypeAbstract | kTorvicTypeSealed)
 {
+    StaticField("pointerEnterCall", &EventDispatch::s_PointerEnterCall, kTorvicFieldPrivate);
+    StaticField("pointerExitCall", &EventDispatch::s_PointerExitCall, kTorvicFieldPrivate);
     StaticField("pointerDownCall", &EventDispatch::s_PointerDownCall, kTorvicFieldPrivate);
+    StaticField("pointerUpCall", &EventDispatch::s_PointerUpCall, kTorvicFieldPrivate);
     StaticField("pointerClickCall", &EventDispatch::s_PointerClickCall, kTorvicFieldPrivate);
+    StaticField("dragCandidateCall", &EventDispatch::s_DragCandidateCall, kTorvicFieldPrivate);
+    StaticField("beginDragCall", &EventDispatch::s_BeginDragCall, kTorvicFieldPrivate);
+    StaticField("dragCall", &EventDispatch::s_DragCall, kTorvicFieldPrivate);
+    StaticField("endDragCall", &EventDispatch::s_EndDragCall, kTorvicFieldPrivate);
+    StaticField("dropCall", &EventDispatch::s_DropCall, kTorvicFieldPrivate);
+    StaticField("scrollCall", &EventDispatch::s_ScrollCall, kTorvicFieldPrivate);
+    StaticField("selectedUpdateCall", &EventDispatch::s_SelectedUpdateCall, kTorvicFieldPrivate);
     StaticField("selectCall", &EventDispatch::s_SelectCall, kTorvicFieldPrivate);
     StaticField("deselectCall", &EventDispatch::s_DeselectCall, kTorvicFieldPrivate);
     StaticField("moveCall", &EventDispatch::s_MoveCall, kTorvicFieldPrivate);
+    StaticField("submitCall", &EventDispatch::s_SubmitCall, kTorvicFieldPrivate);
+    StaticField("cancelCall", &EventDispatch::s_CancelCall, kTorvicFieldPrivate);
     StaticConstructor<&EventDispatch::StaticConstruct>();
+    Method<&EventDispatch::get_pointerEnterCall>("get_pointerEnterCall");
+    Method<&EventDispatch::get_pointerExitCall>("get_pointerExitCall");
     Method<&EventDispatch::get_pointerDownCall>("get_pointerDownCall");
+    Method<&EventDispatch::get_pointerUpCall>("get_pointerUpCall");
     Method<&EventDispatch::get_pointerClickCall>("get_pointerClickCall");
+    Method<&EventDispatch::get_dragCandidateCall>("get_dragCandidateCall");
+    Method<&EventDispatch::get_beginDragCall>("get_beginDragCall");
+    Method<&EventDispatch::get_dragCall>("get_dragCall");
+    Method<&EventDispatch::get_endDragCall>("get_endDragCall");
+    Method<&EventDispatch::get_dropCall>("get_dropCall");
+    Method<&EventDispatch::get_scrollCall>("get_scrollCall");
+    Method<&EventDispatch::get_selectedUpdateCall>("get_selectedUpdateCall");
     Method<&EventDispatch::get_selectCall>("get_selectCall");
     Method<&EventDispatch::get_deselectCall>("get_deselectCall");
     Method<&EventDispatch::get_moveCall>("get_moveCall");
+    Method<&EventDispatch::get_submitCall>("get_submitCall");
+    Method<&EventDispatch::get_cancelCall>("get_cancelCall");
     Method<&EventDispatch::CollectAncestorChain>("CollectAncestorChain");
-    Method<&EventDispatch::CallPointerDown>("CallPointerDown", kTorvicMethodPrivate);
-    Method<&EventDispatch::CallPointerClick>("CallPointerClick", kTorvicMethodPrivate);
-    Method<&EventDispatch::CallSelect>("CallSelect", kTorvicMethodPrivate);
-    Method<&EventDispatch::CallDeselect>("CallDeselect", kTorvicMethodPrivate);
-    Method<&EventDispatch::CallMove>("CallMove", kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&IPointerEnterReceiver::HandlePointerEnter>>("CallPointerEnter",
+                                                                                kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&IPointerExitReceiver::HandlePointerExit>>("CallPointerExit", kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&IPointerDownReceiver::HandlePointerDown>>("CallPointerDown", kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&IPointerUpReceiver::HandlePointerUp>>("CallPointerUp", kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&IPointerClickReceiver::HandlePointerClick>>("CallPointerClick",
+                                                                                kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&IDragCandidateReceiver::HandleDragCandidate>>("CallDragCandidate",
+                                                                                  kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&IBeginDragReceiver::HandleBeginDrag>>("CallBeginDrag", kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&IDragReceiver::HandleDrag>>("CallDrag", kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&IEndDragReceiver::HandleEndDrag>>("CallEndDrag", kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&IDropReceiver::HandleDrop>>("CallDrop", kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&IScrollReceiver::HandleScroll>>("CallScroll", kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&ISelectedUpdateReceiver::HandleSelectedUpdate>>("CallSelectedUpdate",
+                                                                                    kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&ISelectReceiver::HandleSelect>>("CallSelect", kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&IDeselectReceiver::HandleDeselect>>("CallDeselect", kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&IMoveReceiver::HandleMove>>("CallMove", kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&ISubmitReceiver::HandleSubmit>>("CallSubmit", kTorvicMethodPrivate);
+    Method<&EventDispatch::Forward<&ICancelReceiver::HandleCancel>>("CallCancel", kTorvicMethodPrivate);
 }
 } // namespace Managed::VorunEngine::UIEvents

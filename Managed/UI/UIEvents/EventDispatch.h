@@ -9,8 +9,18 @@
 #include "Managed/UI/UIPooledLists.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 
+#include <type_traits>
+
 namespace Managed::VorunEngine::UIEvents
 {
+// The receiver interface and record type of a receiver operation.
+template <class M> struct OperationOf;
+template <class T, class R> struct OperationOf<void (T::*)(R*)>
+{
+    using Receiver = T;
+    using Record = R;
+};
+
 // A call of one receiver: (receiver, record). One layout for every receiver interface.
 template <class T> struct ReceiverCall : System::MulticastDelegate
 {
@@ -24,18 +34,43 @@ struct EventDispatch : System::Object
     using ComponentList = System::Collections::Generic::List<Component*>;
     using TransformList = System::Collections::Generic::List<Transform*>;
 
+    static inline ReceiverCallDefinition* s_PointerEnterCall = nullptr;
+    static inline ReceiverCallDefinition* s_PointerExitCall = nullptr;
     static inline ReceiverCallDefinition* s_PointerDownCall = nullptr;
+    static inline ReceiverCallDefinition* s_PointerUpCall = nullptr;
     static inline ReceiverCallDefinition* s_PointerClickCall = nullptr;
+    static inline ReceiverCallDefinition* s_DragCandidateCall = nullptr;
+    static inline ReceiverCallDefinition* s_BeginDragCall = nullptr;
+    static inline ReceiverCallDefinition* s_DragCall = nullptr;
+    static inline ReceiverCallDefinition* s_EndDragCall = nullptr;
+    static inline ReceiverCallDefinition* s_DropCall = nullptr;
+    static inline ReceiverCallDefinition* s_ScrollCall = nullptr;
+    static inline ReceiverCallDefinition* s_SelectedUpdateCall = nullptr;
     static inline ReceiverCallDefinition* s_SelectCall = nullptr;
     static inline ReceiverCallDefinition* s_DeselectCall = nullptr;
     static inline ReceiverCallDefinition* s_MoveCall = nullptr;
+    static inline ReceiverCallDefinition* s_SubmitCall = nullptr;
+    static inline ReceiverCallDefinition* s_CancelCall = nullptr;
 
     static void StaticConstruct();
-    static ReceiverCallDefinition* get_pointerDownCall();
-    static ReceiverCallDefinition* get_pointerClickCall();
-    static ReceiverCallDefinition* get_selectCall();
-    static ReceiverCallDefinition* get_deselectCall();
-    static ReceiverCallDefinition* get_moveCall();
+    // The calls, one per receiver interface, in the dispatcher's order.
+    static ReceiverCallDefinition* get_pointerEnterCall() { return Ready(s_PointerEnterCall); }
+    static ReceiverCallDefinition* get_pointerExitCall() { return Ready(s_PointerExitCall); }
+    static ReceiverCallDefinition* get_pointerDownCall() { return Ready(s_PointerDownCall); }
+    static ReceiverCallDefinition* get_pointerUpCall() { return Ready(s_PointerUpCall); }
+    static ReceiverCallDefinition* get_pointerClickCall() { return Ready(s_PointerClickCall); }
+    static ReceiverCallDefinition* get_dragCandidateCall() { return Ready(s_DragCandidateCall); }
+    static ReceiverCallDefinition* get_beginDragCall() { return Ready(s_BeginDragCall); }
+    static ReceiverCallDefinition* get_dragCall() { return Ready(s_DragCall); }
+    static ReceiverCallDefinition* get_endDragCall() { return Ready(s_EndDragCall); }
+    static ReceiverCallDefinition* get_dropCall() { return Ready(s_DropCall); }
+    static ReceiverCallDefinition* get_scrollCall() { return Ready(s_ScrollCall); }
+    static ReceiverCallDefinition* get_selectedUpdateCall() { return Ready(s_SelectedUpdateCall); }
+    static ReceiverCallDefinition* get_selectCall() { return Ready(s_SelectCall); }
+    static ReceiverCallDefinition* get_deselectCall() { return Ready(s_DeselectCall); }
+    static ReceiverCallDefinition* get_moveCall() { return Ready(s_MoveCall); }
+    static ReceiverCallDefinition* get_submitCall() { return Ready(s_SubmitCall); }
+    static ReceiverCallDefinition* get_cancelCall() { return Ready(s_CancelCall); }
 
     // The record as R; System.ArgumentException naming both types for another record type,
     // System.NullReferenceException for null.
@@ -85,12 +120,27 @@ struct EventDispatch : System::Object
                                       TorvicClass* receiver);
     static GameObject* FindReceiverUpwards(GameObject* root, TorvicClass* receiver);
     static ReceiverCallDefinition* NewCall(TorvicClass* receiver, const TorvicMethod* method);
+    template <auto Operation> static ReceiverCallDefinition* NewCall()
+    {
+        return NewCall(TorvicClassOf<typename OperationOf<decltype(Operation)>::Receiver>(),
+                       TorvicMethodOf<&Forward<Operation>>());
+    }
 
-    // The bodies of the calls.
-    static void CallPointerDown(IPointerDownReceiver* receiver, EventInfoBase* info);
-    static void CallPointerClick(IPointerClickReceiver* receiver, EventInfoBase* info);
-    static void CallSelect(ISelectReceiver* receiver, EventInfoBase* info);
-    static void CallDeselect(IDeselectReceiver* receiver, EventInfoBase* info);
-    static void CallMove(IMoveReceiver* receiver, EventInfoBase* info);
+    static ReceiverCallDefinition* Ready(ReceiverCallDefinition* const& call)
+    {
+        StaticConstruct();
+        return call;
+    }
+    // The body of a call: the record as the operation's record type (the base record passes
+    // unchanged), then the receiver's operation.
+    template <auto Operation>
+    static void Forward(typename OperationOf<decltype(Operation)>::Receiver* receiver, EventInfoBase* info)
+    {
+        using R = typename OperationOf<decltype(Operation)>::Record;
+        if constexpr (std::is_same_v<R, EventInfoBase>)
+            TorvicCallVirtual<Operation>(receiver, info);
+        else
+            TorvicCallVirtual<Operation>(receiver, CastInfo<R>(info));
+    }
 };
 } // namespace Managed::VorunEngine::UIEvents

@@ -10,14 +10,65 @@ struct IUIEventReceiver : System::Object
 {
 };
 
+struct IPointerEnterReceiver : IUIEventReceiver
+{
+    void HandlePointerEnter(PointerEventInfo* info);
+};
+
+struct IPointerExitReceiver : IUIEventReceiver
+{
+    void HandlePointerExit(PointerEventInfo* info);
+};
+
 struct IPointerDownReceiver : IUIEventReceiver
 {
     void HandlePointerDown(PointerEventInfo* info);
 };
 
+struct IPointerUpReceiver : IUIEventReceiver
+{
+    void HandlePointerUp(PointerEventInfo* info);
+};
+
 struct IPointerClickReceiver : IUIEventReceiver
 {
     void HandlePointerClick(PointerEventInfo* info);
+};
+
+// Sent at press time to the object that would be dragged.
+struct IDragCandidateReceiver : IUIEventReceiver
+{
+    void HandleDragCandidate(PointerEventInfo* info);
+};
+
+struct IBeginDragReceiver : IUIEventReceiver
+{
+    void HandleBeginDrag(PointerEventInfo* info);
+};
+
+struct IDragReceiver : IUIEventReceiver
+{
+    void HandleDrag(PointerEventInfo* info);
+};
+
+struct IEndDragReceiver : IUIEventReceiver
+{
+    void HandleEndDrag(PointerEventInfo* info);
+};
+
+struct IDropReceiver : IUIEventReceiver
+{
+    void HandleDrop(PointerEventInfo* info);
+};
+
+struct IScrollReceiver : IUIEventReceiver
+{
+    void HandleScroll(PointerEventInfo* info);
+};
+
+struct ISelectedUpdateReceiver : IUIEventReceiver
+{
+    void HandleSelectedUpdate(EventInfoBase* info);
 };
 
 struct ISelectReceiver : IUIEventReceiver
@@ -33,5 +84,15 @@ struct IDeselectReceiver : IUIEventReceiver
 struct IMoveReceiver : IUIEventReceiver
 {
     void HandleMove(AxisEventInfo* info);
+};
+
+struct ISubmitReceiver : IUIEventReceiver
+{
+    void HandleSubmit(EventInfoBase* info);
+};
+
+struct ICancelReceiver : IUIEventReceiver
+{
+    void HandleCancel(EventInfoBase* info);
 };
 } // namespace Managed::VorunEngine::UIEvents

@@ -102,6 +102,10 @@ template <typename T> void Skeleton::Transfer(T& transfer)
         OffsetPtr<uint32_t> ids;
         const bool read = TransferBlobArray(transfer, "m_ID", idCount, ids);
         memory::Allocator* allocator = BlobAllocatorOf(transfer);
+        // One id per node is stored; other counts are kept as far as they go but mark the read.
+        if constexpr (requires { transfer.MarkCorrupt(); })
+            if (read && idCount != m_Count)
+                transfer.MarkCorrupt();
         if (!read)
         {
             // Absent: the ids kept so far, for as many nodes as they covered.

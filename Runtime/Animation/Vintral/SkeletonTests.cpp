@@ -332,29 +332,36 @@ TEST(Skeleton, BinaryRoundTripKeepsOneIdPerNode)
     EXPECT_EQ(bytes.size(), 36u + 20u + 80u);
     ChainedAllocator allocator(kMemAnimation);
     Skeleton read;
-    TransferTest::ReadStreamOf(bytes,
-                               [&](auto& transfer)
-                               {
-                                   transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
-                                   transfer.Transfer("Base", read);
-                               });
+    bool failed = true;
+    TransferTest::ReadStreamOf(
+        bytes,
+        [&](auto& transfer)
+        {
+            transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
+            transfer.Transfer("Base", read);
+        },
+        0, &failed);
+    EXPECT_FALSE(failed);
     ASSERT_EQ(read.m_Count, 4u);
     EXPECT_EQ(read.m_Node[3].m_ParentId, 0);
     EXPECT_EQ(read.m_ID[3], 103u);
     EXPECT_EQ(read.m_AxesArray[0].m_Length, 2.5f);
     EXPECT_TRUE(ValidateSkeleton(read, nullptr));
 
-    // A stored id list shorter than the nodes still leaves one id per node.
+    // A stored id list shorter than the nodes still leaves one id per node, and marks the read.
     const uint32_t idsAt = 36;
     bytes[idsAt] = 1;
     bytes.erase(bytes.begin() + idsAt + 8, bytes.begin() + idsAt + 20);
     Skeleton shortIds;
-    TransferTest::ReadStreamOf(bytes,
-                               [&](auto& transfer)
-                               {
-                                   transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
-                                   transfer.Transfer("Base", shortIds);
-                               });
+    TransferTest::ReadStreamOf(
+        bytes,
+        [&](auto& transfer)
+        {
+            transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
+            transfer.Transfer("Base", shortIds);
+        },
+        0, &failed);
+    EXPECT_TRUE(failed) << "a corrupt read";
     ASSERT_EQ(shortIds.m_Count, 4u);
     EXPECT_EQ(shortIds.m_ID[0], 100u);
     EXPECT_EQ(shortIds.m_ID[3], 0u);

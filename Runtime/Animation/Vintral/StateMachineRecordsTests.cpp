@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/RecordingAllocator.h"
+#include "Runtime/Animation/Vintral/StateMachineInput.h"
 #include "Runtime/Animation/Vintral/StateMachineRecords.h"
 #include "Runtime/Animation/Vintral/ValueArrayMemory.h"
 
@@ -241,4 +242,19 @@ TEST(StateMachineRecords, AFailedWorkspaceAllocationLeavesNothingBehind)
     GiveTrees(*m.constant.m_StateConstantArray[1], {2, 6, 0}, m.allocator);
     const auto create = [&](memory::Allocator& a) { return NewStateMachineWorkspace(m.constant, 4, a); };
     EXPECT_TRUE(memory::LeaksOnFailure(create, FreeStateMachineWorkspace).empty());
+}
+
+TEST(StateMachineRecords, AnUpdateStopsOnlyWhenItsContextReportsTheControllerInvalid)
+{
+    struct Context final : ControllerBehaviourContext
+    {
+        bool valid = true;
+        bool IsControllerValid() const override { return valid; }
+    } context;
+    StateMachineInput input;
+    EXPECT_FALSE(IsStateMachineUpdateStopped(input)) << "without a context";
+    input.m_BehaviourContext = &context;
+    EXPECT_FALSE(IsStateMachineUpdateStopped(input));
+    context.valid = false;
+    EXPECT_TRUE(IsStateMachineUpdateStopped(input));
 }

@@ -348,3 +348,207 @@ TEST(ValueArrayOperations, CopiesTakeTheSmallerCount)
     EXPECT_EQ(l.mask->m_FloatValues[0], 0);
     EXPECT_EQ(l.mask->m_FloatValues[1], 1);
 }
+
+TEST(ValueArrayOperations, FlagEditsPerSlotAndPerTransform)
+{
+    RecordingAllocator allocator;
+    Constant c(allocator, {kPositionType, kQuaternionType, kScaleType, kFloatType, kFloatType, kIntType});
+    Output a(allocator, *c.constant), b(allocator, *c.constant);
+    ClearFlags(*a.mask);
+    a.mask->m_FloatValues[0] = 1;
+    a.mask->m_PositionValues[0] = 7; // any byte but 0 counts as set
+    b.mask->m_FloatValues[1] = 0;
+
+    UniteFlags(*a.mask, *b.mask);
+    EXPECT_EQ(b.mask->m_PositionValues[0], 1);
+    EXPECT_EQ(b.mask->m_FloatValues[1], 0) << "set in neither";
+    IntersectFlags(*a.mask, *b.mask);
+    EXPECT_EQ(b.mask->m_PositionValues[0], 1);
+    EXPECT_EQ(b.mask->m_QuaternionValues[0], 0);
+    EXPECT_EQ(b.mask->m_IntValues[0], 0);
+    InvertFlags(*b.mask);
+    EXPECT_EQ(b.mask->m_PositionValues[0], 0);
+    EXPECT_EQ(b.mask->m_QuaternionValues[0], 1);
+    EXPECT_EQ(b.mask->m_FloatValues[0], 0);
+
+    SetFloatFlags(*a.mask, 1);
+    EXPECT_EQ(a.mask->m_FloatValues[1], 1);
+    EXPECT_EQ(a.mask->m_QuaternionValues[0], 0) << "floats only";
+    ClearFloatFlags(*a.mask);
+    EXPECT_EQ(a.mask->m_FloatValues[0], 0);
+    EXPECT_EQ(a.mask->m_PositionValues[0], 7);
+
+    ClearFlags(*a.written);
+    SetTransformFlags(0, -1, 0, *a.written, 1);
+    EXPECT_EQ(a.written->m_PositionValues[0], 1);
+    EXPECT_EQ(a.written->m_QuaternionValues[0], 0) << "-1 is no rotation";
+    EXPECT_EQ(a.written->m_ScaleValues[0], 1);
+    SetTransformFlags(5, 5, 5, *a.written, 1); // past the counts: nothing
+    CopyTransformFlags(-1, 0, -1, *b.mask, *a.written);
+    EXPECT_EQ(a.written->m_QuaternionValues[0], 1);
+    ClearTransformFlags(0, 0, 0, *a.written);
+    EXPECT_EQ(a.written->m_PositionValues[0] + a.written->m_QuaternionValues[0] + a.written->m_ScaleValues[0], 0);
+
+    a.weights->m_FloatValues[1] = 0.5f;
+    a.weights->m_IntValues[0] = 0.25f;
+    ClearWeights(*a.weights);
+    EXPECT_EQ(a.weights->m_FloatValues[1], 0.0f);
+    EXPECT_EQ(a.weights->m_IntValues[0], 0.0f);
+}
+
+TEST(ValueArrayOperations, MaskedTransformAndMappedCopies)
+{
+    RecordingAllocator allocator;
+    Constant c(allocator, {kPositionType, kPositionType, kFloatType, kIntType, kBoolType});
+    Output s(allocator, *c.constant), d(allocator, *c.constant);
+    s.values->m_PositionValues[0] = float3(1, 2, 3);
+    s.values->m_PositionValues[1] = float3(4, 5, 6);
+    s.values->m_FloatValues[0] = 9.0f;
+    s.values->m_IntValues[0] = 4;
+    s.values->m_BoolValues[0] = true;
+    s.mask->m_PositionValues[1] = 0;
+    CopyMaskedValues(*s.values, *d.values, *s.mask);
+    EXPECT_EQ(d.values->m_PositionValues[0], float4(1, 2, 3, 0));
+    EXPECT_EQ(d.values->m_PositionValues[1], float4(0, 0, 0, 0)) << "masked out";
+    EXPECT_EQ(d.values->m_IntValues[0], 4);
+    EXPECT_FALSE(d.values->m_BoolValues[0]) << "bools are not masked copies' business";
+
+    Output f(allocator, *c.constant);
+    CopyMaskedFloats(*s.values, *f.values, *s.mask);
+    EXPECT_EQ(f.values->m_FloatValues[0], 9.0f);
+    EXPECT_EQ(f.values->m_IntValues[0], 0);
+    CopyTransformValues(1, -1, -1, *s.values, *f.values);
+    EXPECT_EQ(f.values->m_PositionValues[1], float4(4, 5, 6, 0));
+    EXPECT_EQ(f.values->m_PositionValues[0], float4(0, 0, 0, 0));
+
+    // A destination binding of other entries: a float, a trigger, a bool, a position and an
+    // integer, mapped to source entries 2, 4 (bool, so skipped), 4, 1 and -1.
+    Constant other(allocator, {kFloatType, kTriggerType, kBoolType, kPositionType, kIntType});
+    other.constant->m_ValueArray[2].m_Index = 1; // triggers and bools share one slot
+    Output o(allocator, *other.constant);
+    const int32_t pull[5] = {2, 4, 4, 1, -1};
+    CopyMappedValues(*c.constant, *s.values, *other.constant, *o.values, pull);
+    EXPECT_EQ(o.values->m_FloatValues[0], 9.0f);
+    EXPECT_FALSE(o.values->m_BoolValues[0]) << "a trigger does not take a bool";
+    EXPECT_TRUE(o.values->m_BoolValues[1]);
+    EXPECT_EQ(o.values->m_PositionValues[0], float4(4, 5, 6, 0));
+    EXPECT_EQ(o.values->m_IntValues[0], 0);
+
+    // Pushed the other way: source entries of `other` to entries of c, with a map past c's end.
+    o.values->m_IntValues[0] = 12;
+    o.values->m_FloatValues[0] = 3.0f;
+    const int32_t push[5] = {2, -1, -1, 7, 3};
+    PushMappedValues(*other.constant, *o.values, *c.constant, *d.values, push);
+    EXPECT_EQ(d.values->m_FloatValues[0], 3.0f);
+    EXPECT_EQ(d.values->m_IntValues[0], 12);
+}
+
+TEST(ValueArrayOperations, FloatAndTransformFormsTouchOnlyTheirElements)
+{
+    RecordingAllocator allocator;
+    Constant c(allocator, {kPositionType, kQuaternionType, kScaleType, kPositionType, kFloatType, kIntType});
+    Output input(allocator, *c.constant), defaults(allocator, *c.constant);
+    const float h = std::sqrt(0.5f);
+    input.values->m_PositionValues[0] = float3(10, 0, 0);
+    input.values->m_PositionValues[1] = float3(20, 0, 0);
+    input.values->m_QuaternionValues[0] = float4(h, 0, 0, h);
+    input.values->m_ScaleValues[0] = float3(2, 2, 2);
+    input.values->m_FloatValues[0] = 5.0f;
+    input.values->m_IntValues[0] = 3;
+    defaults.values->m_ScaleValues[0] = float3(1, 1, 1);
+    defaults.values->m_FloatValues[0] = 1.0f;
+
+    // The full forms over everything, for reference.
+    Output full(allocator, *c.constant);
+    AccumulateWeighted(*input.values, *input.mask, *full.values, *full.written, *full.weights, 0.25f);
+    CompleteWithDefaults(defaults.values, *input.mask, *full.weights, *full.values);
+
+    Output floats(allocator, *c.constant);
+    AccumulateWeightedFloats(*input.values, *input.mask, *floats.values, *floats.written, *floats.weights, 0.25f);
+    CompleteFloatsWithDefaults(defaults.values, *input.mask, *floats.weights, *floats.values);
+    EXPECT_FLOAT_EQ(floats.values->m_FloatValues[0], full.values->m_FloatValues[0]);
+    EXPECT_EQ(floats.written->m_PositionValues[0], 0);
+    EXPECT_EQ(floats.written->m_IntValues[0], 0);
+    EXPECT_EQ(floats.written->m_QuaternionValues[0], 0);
+
+    Output one(allocator, *c.constant);
+    AccumulateWeightedTransform(1, 0, 0, *input.values, *input.mask, *one.values, *one.written, *one.weights, 0.25f);
+    CompleteTransformWithDefaults(1, 0, 0, defaults.values, *input.mask, *one.weights, *one.values);
+    EXPECT_EQ(one.values->m_PositionValues[1], full.values->m_PositionValues[1]);
+    EXPECT_EQ(one.values->m_QuaternionValues[0], full.values->m_QuaternionValues[0]);
+    EXPECT_EQ(one.values->m_ScaleValues[0], full.values->m_ScaleValues[0]);
+    EXPECT_EQ(one.written->m_PositionValues[0], 0) << "the other position";
+    EXPECT_EQ(one.written->m_FloatValues[0], 0);
+
+    // Layers: the transform form writes what the full form writes at its indices, nothing else.
+    SetAllFlags(*input.written, 1);
+    Output blendFull(allocator, *c.constant), blendOne(allocator, *c.constant), blendFloats(allocator, *c.constant);
+    BlendLayer(*defaults.values, *input.values, *input.written, false, *blendFull.values, *blendFull.written, 0.5f);
+    BlendLayerTransform(1, 0, -1, *defaults.values, *input.values, *input.written, false, *blendOne.values,
+                        *blendOne.written, 0.5f);
+    BlendLayerFloats(*defaults.values, *input.values, *input.written, true, *blendFloats.values, *blendFloats.written,
+                     0.5f);
+    EXPECT_EQ(blendOne.values->m_PositionValues[1], blendFull.values->m_PositionValues[1]);
+    EXPECT_EQ(blendOne.values->m_QuaternionValues[0], blendFull.values->m_QuaternionValues[0]);
+    EXPECT_EQ(blendOne.written->m_ScaleValues[0], 0);
+    EXPECT_EQ(blendOne.written->m_PositionValues[0], 0);
+    EXPECT_FLOAT_EQ(blendFloats.values->m_FloatValues[0], 0.5f * 5.0f + 1.0f);
+    EXPECT_EQ(blendFloats.written->m_QuaternionValues[0], 0);
+}
+
+TEST(ValueArrayOperations, DifferencesToAPoseAndBack)
+{
+    const float h = std::sqrt(0.5f);
+    const float4 turn(h, 0, 0, h); // 90 degrees about x
+    RecordingAllocator allocator;
+    Constant c(allocator, {kPositionType, kQuaternionType, kScaleType, kFloatType});
+    Output pose(allocator, *c.constant), reference(allocator, *c.constant);
+    pose.values->m_PositionValues[0] = float3(3, 4, 5);
+    pose.values->m_QuaternionValues[0] = turn;
+    pose.values->m_ScaleValues[0] = float3(2, 2, 2);
+    pose.values->m_FloatValues[0] = 6.0f;
+    CopyValues(*pose.values, *reference.values);
+
+    // A pose less itself is zero with identity rotations.
+    SubtractMasked(*reference.values, *pose.mask, *pose.values);
+    EXPECT_EQ(pose.values->m_PositionValues[0], float4(0, 0, 0, 0));
+    ExpectNear4(pose.values->m_QuaternionValues[0], kQuaternionIdentity, 1e-6f);
+    EXPECT_EQ(pose.values->m_ScaleValues[0], float4(0, 0, 0, 0));
+    EXPECT_EQ(pose.values->m_FloatValues[0], 0.0f);
+
+    // Adding a pose's difference to itself changes nothing, whatever the weight.
+    for (float w : {0.0f, 0.3f, 1.0f, 2.5f})
+    {
+        Output out(allocator, *c.constant);
+        CopyValues(*reference.values, *out.values);
+        AddWeightedDifference(*reference.values, *reference.values, *out.mask, *out.values, w);
+        ExpectNear4(out.values->m_PositionValues[0], float4(3, 4, 5, 0), 1e-6f);
+        ExpectNear4(out.values->m_QuaternionValues[0], turn, 1e-6f);
+        EXPECT_FLOAT_EQ(out.values->m_FloatValues[0], 6.0f) << w;
+    }
+
+    // Half of a 90-degree turn over the identity: the vector part halved, then normalized;
+    // linear values half the gap.
+    const float4 halfTurn = QuatNormalize(float4(0.5f * h, 0, 0, h));
+    xform a;
+    a.t = float3(2, 0, 0);
+    a.q = turn;
+    const xform b;
+    Output out(allocator, *c.constant);
+    out.values->m_QuaternionValues[0] = kQuaternionIdentity;
+    AddWeightedTransformDifference(0, 0, -1, a, b, *out.values, 0.5f);
+    ExpectNear4(out.values->m_PositionValues[0], float4(1, 0, 0, 0), 1e-6f);
+    ExpectNear4(out.values->m_QuaternionValues[0], halfTurn, 1e-6f);
+    EXPECT_EQ(out.values->m_ScaleValues[0], float4(1, 1, 1, 0)) << "-1 is no scale";
+    SubtractTransform(0, 0, -1, a, *out.values);
+    ExpectNear4(out.values->m_PositionValues[0], float4(-1, 0, 0, 0), 1e-6f);
+    ExpectNear4(out.values->m_QuaternionValues[0], QuatMul(QuatConj(turn), halfTurn), 1e-6f);
+
+    // The float forms leave the other kinds alone.
+    Output floats(allocator, *c.constant);
+    CopyValues(*reference.values, *floats.values);
+    SubtractMaskedFloats(*reference.values, *floats.mask, *floats.values);
+    AddWeightedDifferenceFloats(*reference.values, *pose.values, *floats.mask, *floats.values, 0.5f);
+    EXPECT_FLOAT_EQ(floats.values->m_FloatValues[0], 3.0f);
+    EXPECT_EQ(floats.values->m_PositionValues[0], float4(3, 4, 5, 0));
+}

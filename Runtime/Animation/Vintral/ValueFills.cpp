@@ -26,9 +26,48 @@ float4 CurveQuaternion(const float* v)
     return q * r;
 }
 
-bool Reads(const ValueFlagArray* mask, OffsetPtr<uint8_t> ValueFlagArray::*slot, uint32_t i)
+// Readers: entry i's value from its curves into out, false when no curve drives it.
+bool ReadVector(const float* curves, const int16_t* indices, uint32_t i, float3& out)
 {
-    return mask == nullptr || (mask->*slot)[i] != 0;
+    if (indices[i] < 0)
+        return false;
+    const float* v = curves + indices[i];
+    out = float3(v[0], v[1], v[2]);
+    return true;
+}
+
+bool ReadRotation(const float* curves, const ValueBindingIndices& bindings, uint32_t i, float4& out)
+{
+    if (bindings.m_QuaternionIndices[i] >= 0)
+        out = CurveQuaternion(curves + bindings.m_QuaternionIndices[i]);
+    else if (bindings.m_EulerIndices[i] >= 0)
+    {
+        const float* v = curves + bindings.m_EulerIndices[i];
+        out = QuaternionFromEulerDegrees(float4(v[0], v[1], v[2], 0.0f), bindings.m_EulerOrders[i]);
+    }
+    else
+        return false;
+    return true;
+}
+
+bool ReadFloat(const float* curves, const int16_t* indices, uint32_t i, float& out)
+{
+    if (indices[i] < 0)
+        return false;
+    out = curves[indices[i]];
+    return true;
+}
+
+template <typename V, typename Read>
+void FillEntry(uint32_t i, const V* defaults, V* target, uint8_t* written, uint8_t defaultFlag, Read read)
+{
+    if (read(i, target[i]))
+        written[i] = 1;
+    else
+    {
+        target[i] = defaults[i];
+        written[i] = defaultFlag;
+    }
 }
 
 template <typename V, typename Read>
@@ -36,17 +75,39 @@ void FillSlot(uint32_t count, const V* defaults, V* target, uint8_t* written, ui
               const ValueFlagArray* mask, OffsetPtr<uint8_t> ValueFlagArray::*slot, Read read)
 {
     for (uint32_t i = 0; i < count; ++i)
+        if (ReadMaskAllows(mask, slot, i))
+            FillEntry(i, defaults, target, written, defaultFlag, read);
+}
+
+// The readers bound to one fill's curves and bindings.
+struct CurveReaders
+{
+    const float* curves;
+    const ValueBindingIndices& bindings;
+
+    auto Positions() const
     {
-        if (!Reads(mask, slot, i))
-            continue;
-        if (!read(i, target[i]))
-        {
-            target[i] = defaults[i];
-            written[i] = defaultFlag;
-        }
-        else
-            written[i] = 1;
+        return [this](uint32_t i, float3& out) { return ReadVector(curves, bindings.m_PositionIndices, i, out); };
     }
+    auto Rotations() const
+    {
+        return [this](uint32_t i, float4& out) { return ReadRotation(curves, bindings, i, out); };
+    }
+    auto Scales() const
+    {
+        return [this](uint32_t i, float3& out) { return ReadVector(curves, bindings.m_ScaleIndices, i, out); };
+    }
+    auto Floats() const
+    {
+        return [this](uint32_t i, float& out) { return ReadFloat(curves, bindings.m_FloatIndices, i, out); };
+    }
+};
+
+void FillFloatSlot(const ValueArray& defaults, const CurveReaders& read, ValueArray& target, ValueFlagArray& written,
+                   uint8_t defaultFlag, const ValueFlagArray* readMask)
+{
+    FillSlot(target.m_FloatCount, defaults.m_FloatValues.Get(), target.m_FloatValues.Get(), written.m_FloatValues.Get(),
+             defaultFlag, readMask, &ValueFlagArray::m_FloatValues, read.Floats());
 }
 } // namespace
 
@@ -66,37 +127,15 @@ void FillValuesFromCurves(const ValueArray& defaults, const float* curves, const
                           uint32_t tableStride, ValueArray& target, ValueFlagArray& written, uint8_t defaultFlag,
                           const ValueFlagArray* readMask)
 {
-    auto vector3 = [&](const int16_t* indices)
-    {
-        return [curves, indices](uint32_t i, float3& out)
-        {
-            if (indices[i] < 0)
-                return false;
-            const float* v = curves + indices[i];
-            out = float3(v[0], v[1], v[2]);
-            return true;
-        };
-    };
+    const CurveReaders read{curves, bindings};
     FillSlot(target.m_PositionCount, defaults.m_PositionValues.Get(), target.m_PositionValues.Get(),
              written.m_PositionValues.Get(), defaultFlag, readMask, &ValueFlagArray::m_PositionValues,
-             vector3(bindings.m_PositionIndices));
+             read.Positions());
     FillSlot(target.m_QuaternionCount, defaults.m_QuaternionValues.Get(), target.m_QuaternionValues.Get(),
              written.m_QuaternionValues.Get(), defaultFlag, readMask, &ValueFlagArray::m_QuaternionValues,
-             [&](uint32_t i, float4& out)
-             {
-                 if (bindings.m_QuaternionIndices[i] >= 0)
-                     out = CurveQuaternion(curves + bindings.m_QuaternionIndices[i]);
-                 else if (bindings.m_EulerIndices[i] >= 0)
-                 {
-                     const float* v = curves + bindings.m_EulerIndices[i];
-                     out = QuaternionFromEulerDegrees(float4(v[0], v[1], v[2], 0.0f), bindings.m_EulerOrders[i]);
-                 }
-                 else
-                     return false;
-                 return true;
-             });
+             read.Rotations());
     FillSlot(target.m_ScaleCount, defaults.m_ScaleValues.Get(), target.m_ScaleValues.Get(), written.m_ScaleValues.Get(),
-             defaultFlag, readMask, &ValueFlagArray::m_ScaleValues, vector3(bindings.m_ScaleIndices));
+             defaultFlag, readMask, &ValueFlagArray::m_ScaleValues, read.Scales());
     int32_t* ints = target.m_IntValues.Get();
     for (uint32_t i = 0; i < target.m_IntCount; ++i)
     {
@@ -121,14 +160,29 @@ void FillValuesFromCurves(const ValueArray& defaults, const float* curves, const
             ints[i] = value > -2147483648.0f && value < 2147483648.0f ? int32_t(value) : 0;
         written.m_IntValues[i] = 1;
     }
-    FillSlot(target.m_FloatCount, defaults.m_FloatValues.Get(), target.m_FloatValues.Get(), written.m_FloatValues.Get(),
-             defaultFlag, readMask, &ValueFlagArray::m_FloatValues,
-             [&](uint32_t i, float& out)
-             {
-                 if (bindings.m_FloatIndices[i] < 0)
-                     return false;
-                 out = curves[bindings.m_FloatIndices[i]];
-                 return true;
-             });
+    FillFloatSlot(defaults, read, target, written, defaultFlag, readMask);
+}
+
+void FillFloatValuesFromCurves(const ValueArray& defaults, const float* curves, const ValueBindingIndices& bindings,
+                               ValueArray& target, ValueFlagArray& written, uint8_t defaultFlag,
+                               const ValueFlagArray* readMask)
+{
+    FillFloatSlot(defaults, CurveReaders{curves, bindings}, target, written, defaultFlag, readMask);
+}
+
+void FillTransformValuesFromCurves(int32_t position, int32_t rotation, int32_t scale, const ValueArray& defaults,
+                                   const float* curves, const ValueBindingIndices& bindings, ValueArray& target,
+                                   ValueFlagArray& written, uint8_t defaultFlag)
+{
+    const CurveReaders read{curves, bindings};
+    if (position >= 0 && uint32_t(position) < target.m_PositionCount)
+        FillEntry(uint32_t(position), defaults.m_PositionValues.Get(), target.m_PositionValues.Get(),
+                  written.m_PositionValues.Get(), defaultFlag, read.Positions());
+    if (rotation >= 0 && uint32_t(rotation) < target.m_QuaternionCount)
+        FillEntry(uint32_t(rotation), defaults.m_QuaternionValues.Get(), target.m_QuaternionValues.Get(),
+                  written.m_QuaternionValues.Get(), defaultFlag, read.Rotations());
+    if (scale >= 0 && uint32_t(scale) < target.m_ScaleCount)
+        FillEntry(uint32_t(scale), defaults.m_ScaleValues.Get(), target.m_ScaleValues.Get(),
+                  written.m_ScaleValues.Get(), defaultFlag, read.Scales());
 }
 } // namespace vintral

@@ -25,6 +25,12 @@ struct ValueBindingIndices
     uint32_t m_TableCount = 0;
 };
 
+// A null read mask allows every entry.
+inline bool ReadMaskAllows(const ValueFlagArray* mask, OffsetPtr<uint8_t> ValueFlagArray::*slot, uint32_t i)
+{
+    return mask == nullptr || (mask->*slot)[i] != 0;
+}
+
 // Euler angles in degrees to a quaternion in one of the six rotation orders (0 to 5).
 float4 QuaternionFromEulerDegrees(const float4& degrees, int32_t order);
 
@@ -33,4 +39,12 @@ float4 QuaternionFromEulerDegrees(const float4& degrees, int32_t order);
 void FillValuesFromCurves(const ValueArray& defaults, const float* curves, const ValueBindingIndices& bindings,
                           uint32_t tableStride, ValueArray& target, ValueFlagArray& written, uint8_t defaultFlag,
                           const ValueFlagArray* readMask);
+// Float entries only, as above.
+void FillFloatValuesFromCurves(const ValueArray& defaults, const float* curves, const ValueBindingIndices& bindings,
+                               ValueArray& target, ValueFlagArray& written, uint8_t defaultFlag,
+                               const ValueFlagArray* readMask);
+// One transform's position, rotation and scale entries (each -1 for none), unmasked.
+void FillTransformValuesFromCurves(int32_t position, int32_t rotation, int32_t scale, const ValueArray& defaults,
+                                   const float* curves, const ValueBindingIndices& bindings, ValueArray& target,
+                                   ValueFlagArray& written, uint8_t defaultFlag);
 } // namespace vintral

@@ -157,3 +157,24 @@ TEST(ValueFills, AZeroReadMaskLeavesAllButIntegers)
     EXPECT_EQ(f.written->m_IntValues[0], 1);
     FreeValueFlagArray(mask, f.allocator);
 }
+
+TEST(ValueFills, FloatAndTransformForms)
+{
+    Fixture f;
+    const float curves[9] = {1, 2, 3, 0, 0, 0, 1, 4.5f, 6.0f};
+    FillFloatValuesFromCurves(*f.defaults, curves, f.bindings, *f.target, *f.written, 2, nullptr);
+    EXPECT_EQ(f.target->m_FloatValues[0], 4.5f);
+    EXPECT_EQ(f.target->m_PositionValues[0], float4(0, 0, 0, 0));
+    EXPECT_EQ(f.written->m_IntValues[0], 0);
+
+    // The position from its curves, the scale from its default, the rotation not asked for.
+    FillTransformValuesFromCurves(0, -1, 0, *f.defaults, curves, f.bindings, *f.target, *f.written, 2);
+    EXPECT_EQ(f.target->m_PositionValues[0], float4(1, 2, 3, 0));
+    EXPECT_EQ(f.written->m_PositionValues[0], 1);
+    EXPECT_EQ(f.target->m_ScaleValues[0], float4(2, 2, 2, 0));
+    EXPECT_EQ(f.written->m_ScaleValues[0], 2);
+    EXPECT_EQ(f.written->m_QuaternionValues[0], 0);
+    FillTransformValuesFromCurves(-1, 0, -1, *f.defaults, curves, f.bindings, *f.target, *f.written, 2);
+    EXPECT_EQ(f.target->m_QuaternionValues[0], float4(0, 0, 0, 1));
+    EXPECT_EQ(f.written->m_QuaternionValues[0], 1);
+}

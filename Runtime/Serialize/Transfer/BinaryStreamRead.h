@@ -34,6 +34,8 @@ class BinaryStreamRead : public TransferBase<BinaryStreamRead>
     bool IsWritingFileData() const { return false; }
     // A count that could not fit in the object was met; the object's data is incomplete.
     bool HasFailed() const { return m_Failed; }
+    // An object found its stored data inconsistent; reported as HasFailed.
+    void MarkCorrupt() { m_Failed = true; }
 
     // The stored layout is the current one: the stored version is the version being set.
     void SetVersion(int32_t version) { m_Version = version; }

@@ -65,6 +65,8 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     bool StoredCountFits(int32_t& count, int32_t maxEmptyElements);
     // A stored count that could not fit in the object was met; the object's data is incomplete.
     bool HasFailed() const { return m_Failed; }
+    // An object found its stored data inconsistent; reported as HasFailed.
+    void MarkCorrupt() { m_Failed = true; }
 
     void SetVersion(int32_t version) { m_Current->expectedVersion = version; }
     bool StoredVersionIsCurrent() const { return StoredVersion() == m_Current->expectedVersion; }

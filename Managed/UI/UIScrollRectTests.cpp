@@ -1,0 +1,286 @@
+// The scroll rect over real rectangles: a 100 x 100 view at the origin over 300 x 300 content
+// whose top-left corner starts at the view's, moved by pointer events as the event system sends
+// them and by frames of a given length.
+#include "Managed/UI/UIEvents/PointerEventInfo.h"
+#include "Managed/UI/UILayoutGroupTestFixture.h"
+#include "Managed/UI/UIScrollRect.h"
+#include "Managed/UI/UIVerticalLayoutGroup.h"
+
+#include "Platform/Torvic/TorvicClassBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace Managed::ScrollRectTests
+{
+struct Receiver : VorunEngine::Object
+{
+    static inline std::vector<VorunEngine::Vector2> s_Values;
+    void OnScrolled(VorunEngine::Vector2 value) { s_Values.push_back(value); }
+};
+
+TORVIC_CLASS("ScrollRectTests.dll", Receiver, VorunEngine::Object, "ScrollRectTests", "Receiver", kTorvicTypePublic)
+{
+    Method<&Receiver::OnScrolled>("OnScrolled");
+}
+} // namespace Managed::ScrollRectTests
+
+namespace
+{
+namespace Api = Managed::VorunEngine;
+using Api::Vector2;
+using Api::UI::ScrollBoundsMode;
+using Api::UI::ScrollRect;
+using Api::UIEvents::PointerEventInfo;
+
+class ScrollRectTest : public LayoutGroupTest
+{
+  protected:
+    void SetUp() override
+    {
+        LayoutGroupTest::SetUp();
+        GameObject& view = MakeRect("view", 100, 100);
+        m_Content = &MakeRect("content", 300, 300, &view);
+        Rect(*m_Content)->set_pivot({0, 1});
+        Rect(*m_Content)->set_anchoredPosition({-50, 50});
+        m_Scroll = AddScript<ScrollRect>(view);
+        m_Scroll->set_content(Rect(*m_Content));
+    }
+
+    PointerEventInfo* Pointer(Vector2 position, Vector2 scroll = {0, 0})
+    {
+        auto* info = reinterpret_cast<PointerEventInfo*>(torvic_object_new(TorvicClassOf<PointerEventInfo>()));
+        info->Construct(nullptr);
+        info->position = position;
+        info->scrollDelta = scroll;
+        return info;
+    }
+    // A left-button drag from the view's centre by the given screen delta.
+    void Drag(Vector2 by)
+    {
+        m_Scroll->HandleDragCandidate(Pointer({0, 0}));
+        m_Scroll->HandleBeginDrag(Pointer({0, 0}));
+        m_Scroll->HandleDrag(Pointer(by));
+    }
+    void Frames(int32_t count, float dt)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            m_Scroll->AdvanceFrame(dt);
+    }
+    Vector2 Position() { return Rect(*m_Content)->get_anchoredPosition(); }
+
+    GameObject* m_Content = nullptr;
+    ScrollRect* m_Scroll = nullptr;
+};
+
+TEST_F(ScrollRectTest, ElasticResistanceGrowsLikeTheOverflowAndNeverPassesTheViewSize)
+{
+    const struct
+    {
+        float overflow, view, expected;
+    } cases[] = {
+        {10, 100, 5.2133f}, {-1000, 100, -84.6154f}, {0, 100, 0}, {1e9f, 100, 100}, {50, 100, 21.5686f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(ScrollRect::ElasticResistance(c.overflow, c.view), c.expected, 1e-3f) << c.overflow;
+}
+
+TEST_F(ScrollRectTest, DraggingPastAnEdgeLagsElasticallyStopsWhenClampedAndFollowsWhenUnrestricted)
+{
+    const struct
+    {
+        const char* what;
+        ScrollBoundsMode mode;
+        Vector2 drag;
+        Vector2 shown;
+    } cases[] = {
+        {"elastic, 50 past the top", ScrollBoundsMode::Elastic, {0, -50}, {-50, 50 - 21.5686f}},
+        {"elastic, 50 past the left", ScrollBoundsMode::Elastic, {50, 0}, {-50 + 21.5686f, 50}},
+        {"elastic inside the bounds follows the pointer", ScrollBoundsMode::Elastic, {-30, 40}, {-80, 90}},
+        {"clamped", ScrollBoundsMode::Clamped, {60, -50}, {-50, 50}},
+        {"clamped to the far corner", ScrollBoundsMode::Clamped, {-500, 500}, {-250, 250}},
+        {"unrestricted", ScrollBoundsMode::Unrestricted, {60, -50}, {10, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        Rect(*m_Content)->set_anchoredPosition({-50, 50});
+        m_Scroll->set_boundsMode(c.mode);
+        Drag(c.drag);
+        EXPECT_NEAR(Position().x, c.shown.x, 1e-3f) << c.what;
+        EXPECT_NEAR(Position().y, c.shown.y, 1e-3f) << c.what;
+        m_Scroll->HandleEndDrag(Pointer(c.drag));
+    }
+}
+
+TEST_F(ScrollRectTest, AReleasedOvershootSpringsBackAndStops)
+{
+    m_Scroll->set_inertia(false);
+    Drag({0, -50});
+    PointerEventInfo* right = Pointer({0, -80});
+    right->button = Api::UIEvents::PointerButton::Right;
+    m_Scroll->HandleDrag(right);
+    m_Scroll->HandleEndDrag(right);
+    EXPECT_NEAR(Position().y, 28.4314f, 1e-3f) << "other buttons are ignored";
+    Frames(3, 1.0f / 60);
+    EXPECT_NEAR(Position().y, 28.4314f, 1e-3f) << "no spring while dragging";
+    m_Scroll->HandleEndDrag(Pointer({0, -50}));
+    m_Scroll->AdvanceFrame(0.0f);
+    EXPECT_NEAR(Position().y, 28.4314f, 1e-3f) << "a frame time of 0 takes no damped step";
+    EXPECT_TRUE(std::isfinite(m_Scroll->get_velocity().y));
+    float last = Position().y;
+    for (int32_t frame = 0; frame < 30; ++frame)
+    {
+        m_Scroll->AdvanceFrame(1.0f / 60);
+        EXPECT_GE(Position().y, last) << "moves back steadily, frame " << frame;
+        EXPECT_LE(Position().y, 50.0f) << "without overshooting, frame " << frame;
+        last = Position().y;
+    }
+    Frames(120, 1.0f / 60);
+    EXPECT_NEAR(Position().y, 50.0f, 0.01f);
+    EXPECT_EQ(m_Scroll->get_velocity().y, 0.0f) << "stopped once the speed fell below 1";
+}
+
+TEST_F(ScrollRectTest, InertiaDecaysToTheSameSpeedAtAnyFrameRateAndStops)
+{
+    m_Scroll->set_boundsMode(ScrollBoundsMode::Unrestricted);
+    const struct
+    {
+        int32_t frames;
+        float dt;
+    } cases[] = {{1, 1.0f}, {10, 0.1f}, {60, 1.0f / 60}, {250, 0.004f}};
+    for (const auto& c : cases)
+    {
+        m_Scroll->set_velocity({1000, -1000});
+        Frames(c.frames, c.dt);
+        EXPECT_NEAR(m_Scroll->get_velocity().x, 135.0f, 0.01f) << c.frames;
+        EXPECT_NEAR(m_Scroll->get_velocity().y, -135.0f, 0.01f) << c.frames;
+    }
+    Frames(4, 1.0f);
+    EXPECT_EQ(m_Scroll->get_velocity().x, 0.0f) << "below 1 unit/s it stops";
+    const Vector2 stopped = Position();
+    m_Scroll->AdvanceFrame(1.0f);
+    EXPECT_EQ(Position().x, stopped.x);
+
+    m_Scroll->set_inertia(false);
+    m_Scroll->set_velocity({1000, 0});
+    m_Scroll->AdvanceFrame(0.1f);
+    EXPECT_EQ(m_Scroll->get_velocity().x, 0.0f) << "without inertia a release stops at once";
+}
+
+TEST_F(ScrollRectTest, DraggingMeasuresTheVelocityExceptOverAFrameTimeOfZero)
+{
+    m_Scroll->set_boundsMode(ScrollBoundsMode::Unrestricted);
+    Frames(1, 0.1f);
+    Drag({0, 0});
+    m_Scroll->HandleDrag(Pointer({-10, 0}));
+    m_Scroll->AdvanceFrame(0.0f);
+    EXPECT_EQ(m_Scroll->get_velocity().x, 0.0f) << "nothing measured over no time";
+    m_Scroll->HandleDrag(Pointer({-20, 0}));
+    m_Scroll->AdvanceFrame(0.05f);
+    EXPECT_NEAR(m_Scroll->get_velocity().x, -100.0f, 1e-3f) << "(-10 / 0.05) weighted by 0.5";
+    m_Scroll->HandleDragCandidate(Pointer({0, 0}));
+    EXPECT_EQ(m_Scroll->get_velocity().x, 0.0f) << "a new press halts";
+}
+
+TEST_F(ScrollRectTest, TheScrollFractionReadsAndMovesTheContentPerAxis)
+{
+    Rect(*m_Content)->set_anchoredPosition({-100, 50});
+    EXPECT_FLOAT_EQ(m_Scroll->get_horizontalFraction(), 0.25f);
+    EXPECT_FLOAT_EQ(m_Scroll->get_verticalFraction(), 1.0f) << "the top edge at the view's";
+    m_Scroll->set_velocity({50, 50});
+    m_Scroll->set_horizontalFraction(1.0f);
+    EXPECT_FLOAT_EQ(Position().x, -250.0f) << "150 further left";
+    EXPECT_EQ(m_Scroll->get_velocity().x, 0.0f);
+    EXPECT_EQ(m_Scroll->get_velocity().y, 50.0f);
+    m_Scroll->set_scrollFraction({0.5f, 0.0f});
+    EXPECT_FLOAT_EQ(Position().x, -150.0f);
+    EXPECT_FLOAT_EQ(Position().y, 250.0f);
+    m_Scroll->set_verticalFraction(0.00001f);
+    EXPECT_FLOAT_EQ(Position().y, 250.0f) << "a move of 0.01 or less is an echo";
+
+    Rect(*m_Content)->set_sizeDelta({40, 300});
+    Rect(*m_Content)->set_anchoredPosition({-50, 50});
+    EXPECT_EQ(m_Scroll->get_horizontalFraction(), 0.0f) << "content narrower than the view";
+    Rect(*m_Content)->set_anchoredPosition({-40, 50});
+    EXPECT_EQ(m_Scroll->get_horizontalFraction(), 0.0f);
+    Rect(*m_Content)->set_anchoredPosition({-60, 50});
+    EXPECT_EQ(m_Scroll->get_horizontalFraction(), 1.0f) << "counts as view-sized, so 0 or 1 only";
+}
+
+TEST_F(ScrollRectTest, TheWheelMovesByTheScrollSpeedTurnsAxesForOneAxisViewsAndClampsWhenClamped)
+{
+    const struct
+    {
+        const char* what;
+        bool horizontal, vertical;
+        ScrollBoundsMode mode;
+        Vector2 wheel;
+        Vector2 moved;
+    } cases[] = {
+        {"both axes", true, true, ScrollBoundsMode::Elastic, {-10, -20}, {-20, 40}},
+        {"vertical only takes a larger horizontal delta", false, true, ScrollBoundsMode::Elastic, {-10, 3}, {0, -20}},
+        {"vertical only keeps a larger vertical one", false, true, ScrollBoundsMode::Elastic, {-3, -10}, {0, 20}},
+        {"horizontal only takes a larger vertical delta", true, false, ScrollBoundsMode::Elastic, {-3, 10}, {-20, 0}},
+        {"elastic scrolling passes the edge", true, true, ScrollBoundsMode::Elastic, {10, 10}, {20, -20}},
+        {"clamped scrolling stops at it", true, true, ScrollBoundsMode::Clamped, {10, 10}, {0, 0}},
+    };
+    m_Scroll->set_scrollSpeed(2.0f);
+    for (const auto& c : cases)
+    {
+        Rect(*m_Content)->set_anchoredPosition({-50, 50});
+        m_Scroll->set_horizontal(c.horizontal);
+        m_Scroll->set_vertical(c.vertical);
+        m_Scroll->set_boundsMode(c.mode);
+        m_Scroll->HandleScroll(Pointer({0, 0}, c.wheel));
+        EXPECT_FLOAT_EQ(Position().x, -50 + c.moved.x) << c.what;
+        EXPECT_FLOAT_EQ(Position().y, 50 + c.moved.y) << c.what;
+        EXPECT_EQ(m_Scroll->get_velocity().x, 0.0f) << c.what;
+    }
+    PointerEventInfo* right = Pointer({0, 0}, {-10, -20});
+    right->button = Api::UIEvents::PointerButton::Right;
+    const Vector2 before = Position();
+    m_Scroll->HandleScroll(right);
+    EXPECT_EQ(Position().y, before.y) << "other buttons are ignored";
+}
+
+TEST_F(ScrollRectTest, AFrameRaisesTheFractionOnceAfterTheContentOrItsBoundsChanged)
+{
+    using Managed::ScrollRectTests::Receiver;
+    Receiver::s_Values.clear();
+    auto* receiver = reinterpret_cast<Receiver*>(torvic_object_new(TorvicClassOf<Receiver>()));
+    // A live native pointer keeps the listener's target alive; it is never read.
+    receiver->m_CachedPtr = &receiver->m_CachedPtr;
+    using Callback = Api::Events::ListenerDelegateOf<Vector2>;
+    auto* type = static_cast<Managed::System::Type*>(torvic_class_get_system_type(TorvicClassOf<Callback>()));
+    m_Scroll->get_onValueChanged()->AddListener(static_cast<Callback*>(Api::DelegateUtility::CreateDelegate(
+        Managed::System::Reflection::MethodInfo::New(TorvicMethodOf<&Receiver::OnScrolled>()), type, receiver)));
+
+    m_Scroll->AdvanceFrame(0.1f);
+    EXPECT_TRUE(Receiver::s_Values.empty()) << "the layout pass remembered the start";
+    Rect(*m_Content)->set_anchoredPosition({-100, 50});
+    m_Scroll->AdvanceFrame(0.1f);
+    m_Scroll->AdvanceFrame(0.1f);
+    ASSERT_EQ(Receiver::s_Values.size(), 1u);
+    EXPECT_FLOAT_EQ(Receiver::s_Values[0].x, 0.25f);
+    EXPECT_FLOAT_EQ(Receiver::s_Values[0].y, 1.0f);
+    Rect(*m_Content)->set_sizeDelta({300, 500});
+    m_Scroll->AdvanceFrame(0.1f);
+    EXPECT_EQ(Receiver::s_Values.size(), 2u) << "new content bounds";
+}
+
+TEST_F(ScrollRectTest, WithoutContentNothingMovesAndALayoutGroupOnTheContentIsARootGroup)
+{
+    auto* group = AddGroup<Api::UI::VerticalLayoutGroup>(*m_Content);
+    EXPECT_TRUE(group->get_isRootGroup()) << "the scroll rect is no layout container";
+    m_Scroll->set_content(nullptr);
+    EXPECT_FALSE(m_Scroll->IsActive());
+    m_Scroll->set_velocity({100, 0});
+    m_Scroll->AdvanceFrame(0.1f);
+    m_Scroll->HandleScroll(Pointer({0, 0}, {10, 10}));
+    m_Scroll->HandleBeginDrag(Pointer({0, 0}));
+    EXPECT_EQ(m_Scroll->get_velocity().x, 100.0f);
+    EXPECT_EQ(Position().x, -50.0f);
+}
+} // namespace
