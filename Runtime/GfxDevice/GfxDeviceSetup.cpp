@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <atomic>
 #include <cstdio>
 #include <thread>
 
@@ -47,13 +48,18 @@ RenderJobDeviceScope::RenderJobDeviceScope(GfxDevice& device, bool parallel)
 {
     t_RenderJobDevice = &device;
     t_ParallelRenderJob = t_ParallelRenderJob || parallel;
+    if (t_ParallelRenderJob)
+        g_ParallelRenderJobThreads.fetch_add(1, std::memory_order_relaxed);
 }
 RenderJobDeviceScope::~RenderJobDeviceScope()
 {
+    if (t_ParallelRenderJob)
+        g_ParallelRenderJobThreads.fetch_sub(1, std::memory_order_relaxed);
     t_RenderJobDevice = m_Previous;
     t_ParallelRenderJob = m_PreviousParallel;
 }
-bool IsInParallelRenderJob() { return t_ParallelRenderJob; }
+std::atomic<int32_t> g_ParallelRenderJobThreads{0};
+bool IsThisThreadInParallelRenderJob() { return t_ParallelRenderJob; }
 bool IsGfxDevice() { return g_MainGfxDevice != nullptr; }
 GfxDevice& GetRealGfxDevice() { return *g_RealGfxDevice; }
 GfxDevice* GetUncheckedRealGfxDevice() { return g_RealGfxDevice; }

@@ -5,6 +5,9 @@
 #include "Platform/System/PlatformThreadIdentity.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+#include <atomic>
+#include <cstdint>
+
 class BootConfigData;
 class GfxDevice;
 
@@ -34,9 +37,15 @@ class RenderJobDeviceScope
     GfxDevice* m_Previous;
     bool m_PreviousParallel;
 };
+// The threads inside a render job that runs beside others.
+extern std::atomic<int32_t> g_ParallelRenderJobThreads;
+bool IsThisThreadInParallelRenderJob();
 // True on a thread running a render job beside others: shared caches the main thread fills alone
-// take their locks then.
-bool IsInParallelRenderJob();
+// take their locks then. While no such job runs, one load answers.
+inline bool IsInParallelRenderJob()
+{
+    return g_ParallelRenderJobThreads.load(std::memory_order_relaxed) != 0 && IsThisThreadInParallelRenderJob();
+}
 bool IsGfxDevice();
 GfxDevice& GetRealGfxDevice();
 GfxDevice* GetUncheckedRealGfxDevice();

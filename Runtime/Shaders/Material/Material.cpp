@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture/Texture.h"
-#include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
@@ -33,10 +32,10 @@ Material* g_DefaultMaterial = nullptr;
 Material* g_StandardMaterial = nullptr;
 Material* g_StencilWriteMaterial = nullptr;
 
-// The main thread may load the object; a render job on another thread takes only what is loaded.
+// The main thread may load the object; a render job beside others takes only what is loaded.
 Object* ResolveOnThisThread(InstanceID id)
 {
-    return CurrentThread::IsMainThread() ? ResolvePPtr(id) : Object::IDToPointerThreadSafe(id, kIDToPointerLocked);
+    return IsInParallelRenderJob() ? Object::IDToPointerThreadSafe(id, kIDToPointerLocked) : ResolvePPtr(id);
 }
 
 Shader* ShaderFromID(InstanceID id)

@@ -2,7 +2,7 @@
 #include "Runtime/Shaders/Material/MaterialPassApplication.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TestSupport/ParallelRenderJobs.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -231,40 +231,28 @@ TEST_F(MaterialTest, RenderJobsBesideEachOtherSetThePassOfOneMaterialAtOnce)
 {
     constexpr uint32_t kJobs = 4;
     constexpr int32_t kRounds = 10;
-    struct Run
-    {
-        RecordingGfxDevice devices[kJobs];
-        Material* material;
-        ShaderPassContext* context;
-        int32_t refused[kJobs] = {};
-    };
-    Run run;
-    run.material = Make(m_Shader);
-    run.material->EnableKeyword("MAT_KEY");
-    run.context = &GetGlobalShaderPassContext();
+    RecordingGfxDevice devices[kJobs];
+    int32_t refused[kJobs] = {};
+    Material* material = Make(m_Shader);
+    material->EnableKeyword("MAT_KEY");
+    const ShaderPassContext& shared = GetGlobalShaderPassContext();
     InitializeJobSystem();
-    JobFence fence;
-    ScheduleParallelJob(
-        fence,
-        [](void* userData, uint32_t index)
-        {
-            Run& r = *static_cast<Run*>(userData);
-            RenderJobDeviceScope scope(r.devices[index], true);
-            // Each job's own copy of the pass context, as render jobs take.
-            ShaderPassContext context = *r.context;
-            for (int32_t round = 0; round < kRounds; ++round)
-            {
-                if (r.material->SetPass(0, context, 0) == -1)
-                    ++r.refused[index];
-            }
-        },
-        &run, kJobs, nullptr, 0);
-    CompleteFence(fence);
+    RunParallelRenderJobs(devices, kJobs,
+                          [&](uint32_t index)
+                          {
+                              // Each job's own copy of the pass context, as render jobs take.
+                              ShaderPassContext context = shared;
+                              for (int32_t round = 0; round < kRounds; ++round)
+                              {
+                                  if (material->SetPass(0, context, 0) == -1)
+                                      ++refused[index];
+                              }
+                          });
     ShutdownJobSystem();
     for (uint32_t j = 0; j < kJobs; ++j)
     {
-        EXPECT_EQ(run.refused[j], 0) << "job " << j;
-        EXPECT_EQ(run.devices[j].CountCalls("SetShadersThreadable"), static_cast<size_t>(kRounds)) << "job " << j;
+        EXPECT_EQ(refused[j], 0) << "job " << j;
+        EXPECT_EQ(devices[j].CountCalls("SetShadersThreadable"), static_cast<size_t>(kRounds)) << "job " << j;
     }
 }
 

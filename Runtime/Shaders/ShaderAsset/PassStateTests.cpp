@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderAsset/PassState.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TestSupport/ParallelRenderJobs.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
@@ -279,42 +280,30 @@ TEST_F(PassStateWorkersTest, RenderJobsChooseVariantsOfOnePassAtOnce)
         serialized.programs[kProgramStageVertex].m_SubPrograms.push_back(Variant({keyword}, 0, keyword));
     Shader* shader = BuildShader(ShaderOf("Test/JobVariants", {SubShaderOf({serialized})}));
     ASSERT_NE(shader->GetRuntimeShader(), nullptr);
-    struct Run
-    {
-        RecordingGfxDevice devices[kJobs];
-        Shader* shader;
-        Qarn::PassState* state;
-        ShaderKeywordSet sets[4];
-        int32_t wrong[kJobs] = {};
-    };
-    Run run;
-    run.shader = shader;
-    run.state = &shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[0]->m_State;
+    RecordingGfxDevice devices[kJobs];
+    int32_t wrong[kJobs] = {};
+    Qarn::PassState& state = shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[0]->m_State;
+    ShaderKeywordSet sets[4];
     for (int32_t k = 0; k < 3; ++k)
-        run.sets[k + 1].Enable(ShaderKeywords::GetOrCreateIndex(keywords[k]));
-    JobFence fence;
-    ScheduleParallelJob(
-        fence,
-        [](void* userData, uint32_t index)
-        {
-            Run& r = *static_cast<Run*>(userData);
-            RenderJobDeviceScope scope(r.devices[index], true);
-            for (int32_t round = 0; round < kRounds; ++round)
-            {
-                const ShaderKeywordSet& set = r.sets[(round + static_cast<int32_t>(index)) % 4];
-                ShaderPassContext context;
-                context.keywords = set;
-                Qarn::SubProgram* variants[Qarn::kPassStageCount] = {};
-                if (!r.state->ChooseVariants(r.shader, context, variants) || variants[kShaderVertex] == nullptr ||
-                    !(variants[kShaderVertex]->GetKeywords() == set))
-                    ++r.wrong[index];
-            }
-        },
-        &run, kJobs, nullptr, 0);
-    CompleteFence(fence);
+        sets[k + 1].Enable(ShaderKeywords::GetOrCreateIndex(keywords[k]));
+    RunParallelRenderJobs(devices, kJobs,
+                          [&](uint32_t index)
+                          {
+                              for (int32_t round = 0; round < kRounds; ++round)
+                              {
+                                  const ShaderKeywordSet& set = sets[(round + static_cast<int32_t>(index)) % 4];
+                                  ShaderPassContext context;
+                                  context.keywords = set;
+                                  Qarn::SubProgram* variants[Qarn::kPassStageCount] = {};
+                                  if (!state.ChooseVariants(shader, context, variants) ||
+                                      variants[kShaderVertex] == nullptr ||
+                                      !(variants[kShaderVertex]->GetKeywords() == set))
+                                      ++wrong[index];
+                              }
+                          });
     for (uint32_t j = 0; j < kJobs; ++j)
-        EXPECT_EQ(run.wrong[j], 0) << "job " << j;
-    EXPECT_EQ(run.state->GetProgram(kShaderVertex)->GetCachedAnswerCount(), 4u);
+        EXPECT_EQ(wrong[j], 0) << "job " << j;
+    EXPECT_EQ(state.GetProgram(kShaderVertex)->GetCachedAnswerCount(), 4u);
     DestroyShader(shader);
 }
 } // namespace

@@ -39,6 +39,27 @@ ShaderKeywordSet AllKeywords()
 
 bool IsNullDevice() { return GetGfxDevice().GetRenderer() == kNullRenderer; }
 
+// Held only when asked for.
+class VariantLock
+{
+  public:
+    VariantLock(Mutex& mutex, bool take) : m_Mutex(take ? &mutex : nullptr)
+    {
+        if (m_Mutex != nullptr)
+            m_Mutex->Lock();
+    }
+    ~VariantLock()
+    {
+        if (m_Mutex != nullptr)
+            m_Mutex->Unlock();
+    }
+    VariantLock(const VariantLock&) = delete;
+    VariantLock& operator=(const VariantLock&) = delete;
+
+  private:
+    Mutex* m_Mutex;
+};
+
 bool HasShadowKeyword(const ShaderKeywordSet& set)
 {
     return set.IsEnabled(kShaderKeywordShadowsDepth) || set.IsEnabled(kShaderKeywordShadowsScreen) ||
@@ -230,15 +251,7 @@ SubProgram* Program::FindVariant(const ShaderKeywordSet& requested, ShaderKeywor
 {
     // Render jobs beside each other share the cache and create variants on first use: they take
     // turns; the main thread alone needs no lock.
-    if (!IsInParallelRenderJob())
-        return FindVariantOnce(requested, unsupportedOut, status);
-    Mutex::AutoLock lock(m_VariantMutex);
-    return FindVariantOnce(requested, unsupportedOut, status);
-}
-
-SubProgram* Program::FindVariantOnce(const ShaderKeywordSet& requested, ShaderKeywordSet* unsupportedOut,
-                                     VariantStatus& status)
-{
+    const VariantLock lock(m_VariantMutex, IsInParallelRenderJob());
     status = kVariantFound;
     if (m_GpuProgramID == -1 && m_Variants.empty())
         return nullptr;
@@ -275,36 +288,10 @@ SubProgram* Program::FindVariantOnce(const ShaderKeywordSet& requested, ShaderKe
 
 void Program::RemoveVariantsWithKeywordSets(const std::vector<ShaderKeywordSet>& sets)
 {
-    if (!IsInParallelRenderJob())
-        return RemoveVariantsOnce(sets, false);
     // Other render jobs may still bind a variant they chose: the removed ones live on with the
     // program.
-    Mutex::AutoLock lock(m_VariantMutex);
-    RemoveVariantsOnce(sets, true);
-}
-
-bool Program::HasUsableVariants() const
-{
-    if (!IsInParallelRenderJob())
-        return m_HasVariants && !m_Variants.empty();
-    Mutex::AutoLock lock(m_VariantMutex);
-    return m_HasVariants && !m_Variants.empty();
-}
-
-SubProgram* Program::GetCreatedVariant(size_t index)
-{
-    if (!IsInParallelRenderJob())
-    {
-        m_Variants[index]->EnsureCreated();
-        return m_Variants[index].get();
-    }
-    Mutex::AutoLock lock(m_VariantMutex);
-    m_Variants[index]->EnsureCreated();
-    return m_Variants[index].get();
-}
-
-void Program::RemoveVariantsOnce(const std::vector<ShaderKeywordSet>& sets, bool keepRemoved)
-{
+    const bool parallel = IsInParallelRenderJob();
+    const VariantLock lock(m_VariantMutex, parallel);
     m_VariantCache = std::make_unique<VariantCache>();
     for (const ShaderKeywordSet& set : sets)
     {
@@ -315,7 +302,7 @@ void Program::RemoveVariantsOnce(const std::vector<ShaderKeywordSet>& sets, bool
                 ++i;
                 continue;
             }
-            if (keepRemoved)
+            if (parallel)
                 m_RemovedVariants.push_back(std::move(m_Variants[i]));
             m_Variants[i] = std::move(m_Variants.back());
             m_KeywordSets[i] = m_KeywordSets.back();
@@ -323,6 +310,19 @@ void Program::RemoveVariantsOnce(const std::vector<ShaderKeywordSet>& sets, bool
             m_KeywordSets.pop_back();
         }
     }
+}
+
+bool Program::HasUsableVariants() const
+{
+    const VariantLock lock(m_VariantMutex, IsInParallelRenderJob());
+    return m_HasVariants && !m_Variants.empty();
+}
+
+SubProgram* Program::GetCreatedVariant(size_t index)
+{
+    const VariantLock lock(m_VariantMutex, IsInParallelRenderJob());
+    m_Variants[index]->EnsureCreated();
+    return m_Variants[index].get();
 }
 } // namespace Qarn
 

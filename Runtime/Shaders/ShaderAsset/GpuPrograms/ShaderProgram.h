@@ -109,9 +109,6 @@ class Program
     ~Program();
 
   private:
-    SubProgram* FindVariantOnce(const ShaderKeywordSet& requested, ShaderKeywordSet* unsupportedOut,
-                                VariantStatus& status);
-    void RemoveVariantsOnce(const std::vector<ShaderKeywordSet>& sets, bool keepRemoved);
     // Creates v's program; an unsupported one marks the request (and v's own set when out is
     // given) unsupported and sets the status.
     void CheckVariant(SubProgram& variant, const ShaderKeywordSet& requested, ShaderKeywordSet* unsupportedOut,
