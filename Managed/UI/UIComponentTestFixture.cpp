@@ -30,9 +30,10 @@ MonoManager* CreateUIScriptManager()
     auto* manager = static_cast<MonoManager*>(
         Object::Produce(nullptr, MonoManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
     std::vector<EngineString> names = {EngineString("VorunEngine.dll"), EngineString("VorunEngine.CoreModule.dll"),
-                                       EngineString("VorunEngine.UIModule.dll"), EngineString("VorunEngine.UI.dll")};
+                                       EngineString("VorunEngine.UIModule.dll"), EngineString("VorunEngine.UI.dll"),
+                                       EngineString("VorunEngine.PhysicsModule.dll")};
     dynamic_array<int32_t> types;
-    for (int32_t type : {0, 2, 2, 0})
+    for (int32_t type : {0, 2, 2, 0, 2})
         types.push_back(type);
     manager->SetAssemblies(std::move(names), std::move(types));
     manager->OnCreatedOrLoaded(0);

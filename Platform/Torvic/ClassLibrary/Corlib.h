@@ -181,6 +181,11 @@ struct SerializableAttribute : Attribute
 };
 struct ObsoleteAttribute : Attribute
 {
+    TorvicString* _message;
+
+    void Construct() {}
+    void Construct(TorvicString* message) { _message = message; }
+    TorvicString* get_Message() { return _message; }
 };
 
 struct Delegate : Object
@@ -362,6 +367,8 @@ struct Hashtable : Object
     int32_t count;
     int32_t occupied;
     int32_t version;
+    // Bit (hash & 63) of every key present (removed ones may leave theirs set).
+    int64_t keyBits;
 
     void Construct() {}
     // The capacity is a hint; System.ArgumentOutOfRangeException when negative.

@@ -262,6 +262,10 @@ TORVIC_CLASS(kTorvicCorlib, SerializableAttribute, Attribute, "System", "Seriali
 TORVIC_CLASS(kTorvicCorlib, ObsoleteAttribute, Attribute, "System", "ObsoleteAttribute",
              kPublicClass | kTorvicTypeSealed)
 {
+    Field("_message", &ObsoleteAttribute::_message, kTorvicFieldPrivate);
+    Constructor<static_cast<void (ObsoleteAttribute::*)()>(&ObsoleteAttribute::Construct)>();
+    Constructor<static_cast<void (ObsoleteAttribute::*)(TorvicString*)>(&ObsoleteAttribute::Construct)>();
+    Method<&ObsoleteAttribute::get_Message>("get_Message");
 }
 
 TORVIC_CLASS(kTorvicCorlib, Runtime::CompilerServices::FixedBufferAttribute, Attribute,
