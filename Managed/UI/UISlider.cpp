@@ -7,6 +7,7 @@
 #include "Managed/EngineApi/ui/UIModuleProfilerApi.h"
 #include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
 #include "Managed/UI/UIAssembly.h"
+#include "Managed/UI/UIAxisStep.h"
 #include "Managed/UI/UIPropertySetter.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -134,13 +135,9 @@ void Slider::SetDirection(SliderDirection direction, bool flipLayout)
     const int32_t oldAxis = get_axis();
     const bool oldReversed = get_isReversed();
     set_direction(direction);
-    if (!flipLayout)
-        return;
-    auto* rect = reinterpret_cast<RectTransform*>(get_transform());
-    if (get_axis() != oldAxis)
-        RectTransformUtility::SwapLayoutAxes(rect, true, true);
-    if (get_isReversed() != oldReversed)
-        RectTransformUtility::MirrorLayoutAlongAxis(rect, get_axis(), true, true);
+    if (flipLayout)
+        FlipLayoutForDirection(reinterpret_cast<RectTransform*>(get_transform()), oldAxis, oldReversed, get_axis(),
+                               get_isReversed());
 }
 
 void Slider::CacheParts()
@@ -255,36 +252,14 @@ void Slider::HandleMove(UIEvents::AxisEventInfo* info)
         Selectable::HandleMove(info);
         return;
     }
-    const bool horizontal = get_axis() == 0;
-    const float step = get_moveStep();
-    const float value = TorvicCallVirtual<&Slider::get_value>(this);
-    const bool reversed = get_isReversed();
-    bool changes = false;
-    float next = value;
-    switch (info->moveDirection)
+    float next = 0.0f;
+    switch (ClassifyAxisMove(this, info->moveDirection, get_axis(), get_isReversed(),
+                             TorvicCallVirtual<&Slider::get_value>(this), get_moveStep(), next))
     {
-    case UIEvents::AxisDirection::Left:
-        changes = horizontal && TorvicCallVirtual<&Selectable::FindNeighbourLeft>(this) == nullptr;
-        next = reversed ? value + step : value - step;
-        break;
-    case UIEvents::AxisDirection::Right:
-        changes = horizontal && TorvicCallVirtual<&Selectable::FindNeighbourRight>(this) == nullptr;
-        next = reversed ? value - step : value + step;
-        break;
-    case UIEvents::AxisDirection::Up:
-        changes = !horizontal && TorvicCallVirtual<&Selectable::FindNeighbourUp>(this) == nullptr;
-        next = reversed ? value - step : value + step;
-        break;
-    case UIEvents::AxisDirection::Down:
-        changes = !horizontal && TorvicCallVirtual<&Selectable::FindNeighbourDown>(this) == nullptr;
-        next = reversed ? value + step : value - step;
-        break;
-    default: return;
+    case AxisMoveOutcome::Step: TorvicCallVirtual<&Slider::SetValue>(this, next, true); break;
+    case AxisMoveOutcome::Navigate: Selectable::HandleMove(info); break;
+    case AxisMoveOutcome::Ignore: break;
     }
-    if (changes)
-        TorvicCallVirtual<&Slider::SetValue>(this, next, true);
-    else
-        Selectable::HandleMove(info);
 }
 
 Selectable* Slider::FindNeighbourLeft()
