@@ -259,40 +259,7 @@ void Scrollbar::HandleDrag(UIEvents::PointerEventInfo* info)
 
 void Scrollbar::HandleMove(UIEvents::AxisEventInfo* info)
 {
-    if (!Usable(this))
-    {
-        Selectable::HandleMove(info);
-        return;
-    }
-    float next = 0.0f;
-    switch (
-        ClassifyAxisMove(this, info->moveDirection, get_axis(), get_isReversed(), get_value(), get_moveStep(), next))
-    {
-    case AxisMoveOutcome::Step: TorvicCallVirtual<&Scrollbar::SetValue>(this, next, true); break;
-    case AxisMoveOutcome::Navigate: Selectable::HandleMove(info); break;
-    case AxisMoveOutcome::Ignore: break;
-    }
-}
-
-Selectable* Scrollbar::FindNeighbourLeft()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == 0 ? nullptr
-                                                                               : Selectable::FindNeighbourLeft();
-}
-Selectable* Scrollbar::FindNeighbourRight()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == 0 ? nullptr
-                                                                               : Selectable::FindNeighbourRight();
-}
-Selectable* Scrollbar::FindNeighbourUp()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == 1 ? nullptr
-                                                                               : Selectable::FindNeighbourUp();
-}
-Selectable* Scrollbar::FindNeighbourDown()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == 1 ? nullptr
-                                                                               : Selectable::FindNeighbourDown();
+    MoveAlongAxis<&Scrollbar::SetValue>(this, info, get_value());
 }
 
 void Scrollbar::OnEnable()

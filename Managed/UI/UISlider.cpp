@@ -247,40 +247,7 @@ void Slider::HandleDrag(UIEvents::PointerEventInfo* info)
 
 void Slider::HandleMove(UIEvents::AxisEventInfo* info)
 {
-    if (!Usable(this))
-    {
-        Selectable::HandleMove(info);
-        return;
-    }
-    float next = 0.0f;
-    switch (ClassifyAxisMove(this, info->moveDirection, get_axis(), get_isReversed(),
-                             TorvicCallVirtual<&Slider::get_value>(this), get_moveStep(), next))
-    {
-    case AxisMoveOutcome::Step: TorvicCallVirtual<&Slider::SetValue>(this, next, true); break;
-    case AxisMoveOutcome::Navigate: Selectable::HandleMove(info); break;
-    case AxisMoveOutcome::Ignore: break;
-    }
-}
-
-Selectable* Slider::FindNeighbourLeft()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == 0 ? nullptr
-                                                                               : Selectable::FindNeighbourLeft();
-}
-Selectable* Slider::FindNeighbourRight()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == 0 ? nullptr
-                                                                               : Selectable::FindNeighbourRight();
-}
-Selectable* Slider::FindNeighbourUp()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == 1 ? nullptr
-                                                                               : Selectable::FindNeighbourUp();
-}
-Selectable* Slider::FindNeighbourDown()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == 1 ? nullptr
-                                                                               : Selectable::FindNeighbourDown();
+    MoveAlongAxis<&Slider::SetValue>(this, info, TorvicCallVirtual<&Slider::get_value>(this));
 }
 
 void Slider::OnEnable()
