@@ -6,10 +6,8 @@
 #include "Managed/UI/UIDropdown.h"
 #include "Managed/UI/UIGraphicRaycaster.h"
 #include "Managed/UI/UISelectableTestFixture.h"
-#include "Modules/TextRendering/Text/TextGenerationCache.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TimeManager.h"
+#include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -48,15 +46,6 @@ using Api::UIEvents::PointerButton;
 using Managed::DropdownTests::IndexRecorder;
 using Managed::DropdownTests::Values;
 
-std::string Utf8Of(TorvicString* s)
-{
-    std::string out;
-    if (s != nullptr)
-        for (int32_t i = 0; i < s->length; ++i)
-            out += static_cast<char>(s->chars[i]);
-    return out;
-}
-
 TorvicString* StringOf(const std::string& text)
 {
     return torvic_string_new_utf8(text.data(), static_cast<int32_t>(text.size()));
@@ -70,11 +59,7 @@ class DropdownTest : public SelectableTest
         SelectableTest::SetUp();
         Values().clear();
         // The list fades run on real frame times.
-        TimeManager& time = Produce<TimeManager>();
-        time.Reset();
-        time.OnCreatedOrLoaded(0);
-        time.ResetTime(true);
-        SetManagerPtrInContext(kTimeManager, &time);
+        InstallTimeManager();
     }
     void TearDown() override
     {
@@ -91,20 +76,10 @@ class DropdownTest : public SelectableTest
             }
         for (Dropdown* dropdown : m_Dropdowns)
         {
-            CollectTexts(dropdown->get_gameObject());
+            TrackTexts(dropdown->get_gameObject());
             DropAdded(dropdown);
         }
-        for (Text* text : m_Texts)
-            if (!Api::Object::op_Equality(text, nullptr))
-                text->set_enabled(false);
         SelectableTest::TearDown();
-        SetManagerPtrInContext(kTimeManager, nullptr);
-        // The engine's generators go with their finalisers, which a test does not wait for.
-        for (Text* text : m_Texts)
-            for (Api::TextGenerator* generator : {text->m_Generator, text->m_LayoutGenerator})
-                if (generator != nullptr)
-                    generator->Dispose();
-        TextRendering::FlushCachedText();
     }
     // The fixture destroys the objects it made one by one: the components a prepared template
     // was given go here.
@@ -122,16 +97,6 @@ class DropdownTest : public SelectableTest
             if (!Api::Object::op_Equality(component, nullptr))
                 Api::Object::DestroyImmediate(component);
     }
-    void CollectTexts(Api::GameObject* root)
-    {
-        TorvicArrayOf<Text*>* found = root->GetComponentsInChildren<Text>(true);
-        for (uint64_t i = 0; i < reinterpret_cast<TorvicArray*>(found)->length; ++i)
-        {
-            Text* text = TorvicArrayAt(found, static_cast<int32_t>(i));
-            if (std::find(m_Texts.begin(), m_Texts.end(), text) == m_Texts.end())
-                m_Texts.push_back(text);
-        }
-    }
     // Shows the list and keeps what it made for the tear-down, since closing destroys it only at
     // the end of a frame.
     void Open(Dropdown* dropdown)
@@ -144,7 +109,7 @@ class DropdownTest : public SelectableTest
     {
         if (Api::Object::op_Equality(list, nullptr))
             return;
-        CollectTexts(list);
+        TrackTexts(list);
         if (std::find(m_Lists.begin(), m_Lists.end(), list) == m_Lists.end())
             m_Lists.push_back(list);
     }
@@ -215,18 +180,17 @@ class DropdownTest : public SelectableTest
 
     std::vector<Dropdown*> m_Dropdowns;
     std::vector<Api::GameObject*> m_Lists;
-    std::vector<Text*> m_Texts;
     Text* m_Label = nullptr;
 };
 
 TEST_F(DropdownTest, TheValueIsClampedRaisedOnceAndShownInTheLabel)
 {
     Dropdown* dropdown = MakeDropdown(3);
-    EXPECT_EQ(Utf8Of(m_Label->get_text()), "A");
+    EXPECT_EQ(TorvicStringToUtf8(m_Label->get_text()), "A");
     dropdown->set_value(7);
     EXPECT_EQ(dropdown->get_value(), 2);
     EXPECT_EQ(Values(), (std::vector<int32_t>{2}));
-    EXPECT_EQ(Utf8Of(m_Label->get_text()), "C");
+    EXPECT_EQ(TorvicStringToUtf8(m_Label->get_text()), "C");
     dropdown->set_value(2);
     dropdown->set_value(9);
     EXPECT_EQ(Values(), (std::vector<int32_t>{2, 2})) << "the same index raises nothing; a clamped one may";
@@ -234,13 +198,13 @@ TEST_F(DropdownTest, TheValueIsClampedRaisedOnceAndShownInTheLabel)
     EXPECT_EQ(dropdown->get_value(), 0);
 
     dropdown->RemoveAllOptions();
-    EXPECT_EQ(Utf8Of(m_Label->get_text()), "") << "no options: the empty option";
+    EXPECT_EQ(TorvicStringToUtf8(m_Label->get_text()), "") << "no options: the empty option";
     Values().clear();
     dropdown->set_value(1);
     EXPECT_TRUE(Values().empty()) << "nothing to choose from";
     dropdown->get_options()->Add(DropdownOption::New(nullptr, nullptr));
     dropdown->RefreshLabel();
-    EXPECT_EQ(Utf8Of(m_Label->get_text()), "") << "an option without text shows an empty text";
+    EXPECT_EQ(TorvicStringToUtf8(m_Label->get_text()), "") << "an option without text shows an empty text";
 }
 
 TEST_F(DropdownTest, EachTemplateFaultStopsShowWithItsError)
@@ -318,7 +282,7 @@ TEST_F(DropdownTest, ShowBuildsOneLinkedRowPerOptionAboveEverythingElse)
         Api::RectTransform* row = dropdown->openRows->get_Item(j)->m_RectTransform;
         EXPECT_FLOAT_EQ(row->get_anchoredPosition().y, 4.0f + 20.0f * static_cast<float>(3 - j) + 20.0f * 0.5f) << j;
         EXPECT_FLOAT_EQ(row->get_anchorMax().y, 0.0f);
-        EXPECT_EQ(Utf8Of(dropdown->openRows->get_Item(j)->m_Text->get_text()),
+        EXPECT_EQ(TorvicStringToUtf8(dropdown->openRows->get_Item(j)->m_Text->get_text()),
                   std::string(1, static_cast<char>('A' + j)));
         EXPECT_EQ(RowToggle(dropdown, j)->get_isOn(), j == 1) << j;
     }
@@ -351,7 +315,7 @@ TEST_F(DropdownTest, ChoosingARowSetsTheValueOnceAndTheCurrentRowOnlyCloses)
     Open(dropdown);
     Click(RowToggle(dropdown, 2));
     EXPECT_EQ(Values(), (std::vector<int32_t>{2}));
-    EXPECT_EQ(Utf8Of(m_Label->get_text()), "C");
+    EXPECT_EQ(TorvicStringToUtf8(m_Label->get_text()), "C");
     FinishClosing(dropdown);
 
     Open(dropdown);
