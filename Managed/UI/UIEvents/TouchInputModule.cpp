@@ -110,8 +110,7 @@ TORVIC_CLASS(UI::kUIAssembly, TouchInputModule, PointerInputModuleBase, "VorunEn
 {
     Attribute<ComponentMenuAttribute>([](ComponentMenuAttribute* attribute)
                                       { attribute->Construct(Text("Event/Touch Input Module")); });
-    Attribute<System::ObsoleteAttribute>([](System::ObsoleteAttribute* attribute)
-                                         { attribute->Construct(Text(TouchInputModule::kObsoleteNotice)); });
+    Attribute<System::ObsoleteAttribute>(System::ObsoleteAttribute::Notice{TouchInputModule::kObsoleteNotice});
     Field("m_ForceActive", &TouchInputModule::m_ForceActive, kTorvicFieldPrivate)
         .Attribute<SerializeField>()
         .Attribute<Serialization::FormerlySerializedAsAttribute>(
