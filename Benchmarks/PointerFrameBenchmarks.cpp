@@ -141,9 +141,7 @@ bool MakeScene()
     g_Scene = new Scene;
     UIObjectMaker& made = *g_Scene->made;
     GameObject& canvasObject = made.Node("canvas", nullptr);
-    UI::Canvas& canvas = made.Produce<UI::Canvas>();
-    canvas.SetFieldsForEditing(UI::Canvas::kScreenSpaceOverlay, 100.0f, false, false, 0.0f);
-    AddComponent(canvasObject, canvas);
+    UI::Canvas& canvas = made.OverlayCanvas(canvasObject);
     g_Scene->raycaster = made.Script<Api::UI::GraphicRaycaster>(canvasObject);
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column)
