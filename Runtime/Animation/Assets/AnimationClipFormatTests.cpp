@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -355,5 +357,32 @@ TEST_F(AnimationClipFormatTest, TheReferenceRemapVisitsCurvesBindingsMappingAndE
     EXPECT_EQ(functor.visited, (std::vector<InstanceID>{5, 7, 8, 9, 0, 10, 0, 11}));
     EXPECT_EQ(clip.m_PPtrCurves[0].curve[0].value, 107);
     EXPECT_EQ(clip.m_Events[1].objectReferenceParameter, 111);
+}
+
+// The seed corpus of the clip fuzz target: when VORUN_FUZZ_SEED_DIRECTORY names a folder, filled
+// clips are written there after the selector byte and an event window from 0.1 to 2.6.
+TEST_F(AnimationClipFormatTest, FuzzSeeds)
+{
+    const char* directory = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
+    if (directory == nullptr)
+        GTEST_SKIP() << "no seed directory";
+    for (const bool compressed : {false, true})
+    {
+        AnimationClip& clip = Make();
+        FillClip(clip, compressed);
+        const Bytes stream = TransferTest::WriteStreamOf(ObjectRoot{clip});
+        for (const uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(1 | 0x10), uint8_t(1 | 0x20)})
+        {
+            const std::string name =
+                std::string(directory) + "/" + (compressed ? "compressed-" : "plain-") + std::to_string(mode);
+            std::FILE* file = std::fopen(name.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            const float window[2] = {0.1f, 2.6f};
+            std::fwrite(&mode, 1, 1, file);
+            std::fwrite(window, sizeof(float), 2, file);
+            std::fwrite(stream.data(), 1, stream.size(), file);
+            std::fclose(file);
+        }
+    }
 }
 } // namespace
