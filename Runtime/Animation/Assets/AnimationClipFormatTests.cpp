@@ -1,3 +1,4 @@
+#include "Runtime/Animation/Assets/AnimationAssetsTestClasses.h"
 #include "Runtime/Animation/Assets/AnimationClipTestSupport.h"
 #include "Runtime/Animation/Assets/AnimatorTypes.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
@@ -17,21 +18,10 @@ namespace
 {
 using Bytes = TransferTest::Bytes;
 
-class AnimationClipFormatTest : public testing::Test
+class AnimationClipFormatTest : public AnimationAssetsTest
 {
   protected:
-    ~AnimationClipFormatTest() override
-    {
-        for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
-            DestroySingleObject(*it);
-    }
-    AnimationClip& Make()
-    {
-        m_Made.push_back(
-            Object::Produce(nullptr, AnimationClip::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-        return *static_cast<AnimationClip*>(m_Made.back());
-    }
-    std::vector<Object*> m_Made;
+    AnimationClip& MakeClip() { return Make<AnimationClip>(); }
 };
 
 template <typename T> KeyframeTpl<T> Key(float time, const T& value, const T& slope)
@@ -171,17 +161,17 @@ TEST_F(AnimationClipFormatTest, EveryKindCarriesTheClipAndCompressedRotationsCom
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        AnimationClip& source = Make();
+        AnimationClip& source = MakeClip();
         FillClip(source, c.compressed);
         const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{source}, c.options);
 
-        AnimationClip& binary = Make();
+        AnimationClip& binary = MakeClip();
         EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{binary}, c.options), bytes.size());
         ExpectSameContent(binary, source, c.rotationsKept);
 
         TypeTree tree;
         BuildTypeTreeForObject(source, tree, c.options);
-        AnimationClip& checked = Make();
+        AnimationClip& checked = MakeClip();
         bool failed = true;
         TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{checked}, c.options, &failed);
         EXPECT_FALSE(failed);
@@ -195,7 +185,7 @@ TEST_F(AnimationClipFormatTest, EveryKindCarriesTheClipAndCompressedRotationsCom
 
 TEST_F(AnimationClipFormatTest, TheTypeTreeListsTheFieldsInStreamOrder)
 {
-    AnimationClip& clip = Make();
+    AnimationClip& clip = MakeClip();
     struct Case
     {
         uint32_t options;
@@ -290,7 +280,7 @@ TEST_F(AnimationClipFormatTest, OlderStoredVersionsAreUpgraded)
                                                              transfer.Transfer("m_AnimationType", type);
                                                          }
                                                      });
-        AnimationClip& clip = Make();
+        AnimationClip& clip = MakeClip();
         ReadStoredLayout(stored, clip);
         EXPECT_STREQ(clip.GetName(), "Old");
         EXPECT_EQ(clip.m_Legacy, c.legacy);
@@ -326,7 +316,7 @@ TEST_F(AnimationClipFormatTest, FormerFieldAndBindingLayoutsAreRead)
             transfer.EndArray();
             transfer.EndField();
         });
-    AnimationClip& clip = Make();
+    AnimationClip& clip = MakeClip();
     ReadStoredLayout(stored, clip);
     EXPECT_TRUE(clip.m_Compressed);
     ASSERT_EQ(clip.m_ClipBindingConstant.genericBindings.size(), 2u);
@@ -348,7 +338,7 @@ class RecordingFunctor : public GenerateIDFunctor
 
 TEST_F(AnimationClipFormatTest, TheReferenceRemapVisitsCurvesBindingsMappingAndEvents)
 {
-    AnimationClip& clip = Make();
+    AnimationClip& clip = MakeClip();
     FillClip(clip, false);
     RecordingFunctor functor;
     ReferenceRemapTransfer remap(0, true, &functor);
@@ -368,7 +358,7 @@ TEST_F(AnimationClipFormatTest, FuzzSeeds)
         GTEST_SKIP() << "no seed directory";
     for (const bool compressed : {false, true})
     {
-        AnimationClip& clip = Make();
+        AnimationClip& clip = MakeClip();
         FillClip(clip, compressed);
         const Bytes stream = TransferTest::WriteStreamOf(ObjectRoot{clip});
         for (const uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(1 | 0x10), uint8_t(1 | 0x20)})

@@ -12,28 +12,17 @@
 
 namespace
 {
-class AnimationClipTest : public testing::Test
+class AnimationClipTest : public AnimationAssetsTest
 {
   protected:
-    void SetUp() override { GetAnimationMessages().clear(); }
-    ~AnimationClipTest() override
-    {
-        for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
-            DestroySingleObject(*it);
-    }
-    template <typename T = AnimationClip> T& Make()
-    {
-        m_Made.push_back(Object::Produce(nullptr, T::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-        return *static_cast<T*>(m_Made.back());
-    }
+    AnimationClip& MakeClip() { return Make<AnimationClip>(); }
     // The clip written and read back through the binary stream.
     AnimationClip& Reload(AnimationClip& clip, uint32_t options = 0)
     {
-        AnimationClip& read = Make();
+        AnimationClip& read = MakeClip();
         TransferTest::ReadStreamOf(TransferTest::WriteStreamOf(ObjectRoot{clip}, options), ObjectRoot{read}, options);
         return read;
     }
-    std::vector<Object*> m_Made;
 };
 
 TEST_F(AnimationClipTest, MotionQueriesAnswerFromTheConstantAloneWhileTheRuntimeAssetNeedsItsSize)
@@ -54,7 +43,7 @@ TEST_F(AnimationClipTest, MotionQueriesAnswerFromTheConstantAloneWhileTheRuntime
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        AnimationClip& clip = Make();
+        AnimationClip& clip = MakeClip();
         if (c.constant)
         {
             vintral::ClipMuscleConstant& constant = GiveClipConstant(clip, 0.5f, 2.5f, true, c.size);
@@ -100,7 +89,7 @@ TEST_F(AnimationClipTest, HumanMotionComesFromTheIndexArrayOrElseTheAnimatorCurv
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        AnimationClip& clip = Make();
+        AnimationClip& clip = MakeClip();
         if (c.constantSlot >= 0)
             GiveClipConstant(clip, 0, 1, false).m_IndexArray[c.constantSlot] = 1;
         if (c.attribute != nullptr)
@@ -156,7 +145,7 @@ TEST_F(AnimationClipTest, EventsFireByWindowLoopAndDirection)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        AnimationClip& clip = Make();
+        AnimationClip& clip = MakeClip();
         GiveClipConstant(clip, 0.0f, 1.0f, c.loop);
         for (float time : c.events)
             GiveClipEvents(clip, {time});
@@ -178,7 +167,7 @@ TEST_F(AnimationClipTest, EventsFireByWindowLoopAndDirection)
 
 TEST_F(AnimationClipTest, ATinyLoopDurationScansOnlyTheCyclesNearTheWindow)
 {
-    AnimationClip& clip = Make();
+    AnimationClip& clip = MakeClip();
     GiveClipConstant(clip, 0.0f, 0.001f, true);
     GiveClipEvents(clip, {0.0005f});
     AnimationClipEventWindow window;
@@ -211,7 +200,7 @@ TEST_F(AnimationClipTest, NegativeKeyTimesWarnOncePerCompressingWrite)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        AnimationClip& clip = Make();
+        AnimationClip& clip = MakeClip();
         clip.SetName("Walk");
         clip.m_Compressed = c.compressed;
         for (int i = 0; i < 3; ++i)
@@ -258,7 +247,7 @@ TEST_F(AnimationClipTest, ALoadedConstantThatIndexesPastItsDataIsDropped)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        AnimationClip& clip = Make();
+        AnimationClip& clip = MakeClip();
         clip.SetName("Run");
         c.spoil(GiveClipConstant(clip, 0.0f, 1.0f, false));
         LogCapture capture;
@@ -278,7 +267,7 @@ TEST_F(AnimationClipTest, ALoadedConstantThatIndexesPastItsDataIsDropped)
 
 TEST_F(AnimationClipTest, ChangesAndDeletionReachTheControllersThatUseTheClip)
 {
-    AnimationClip& clip = Make();
+    AnimationClip& clip = MakeClip();
     clip.SetName("Idle");
     TestController& controller = Make<TestController>();
     controller.m_ClipIDs.push_back(clip.GetInstanceID());
