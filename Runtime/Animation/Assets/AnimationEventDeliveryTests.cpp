@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Assets/AnimationEventDelivery.h"
 
+#include "Runtime/Animation/Assets/AnimationClipTestSupport.h"
+
 #include "Managed/EngineApi/animation/AnimationModuleEvent.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
@@ -165,5 +167,21 @@ TEST_F(AnimationEventDeliveryTest, AnInactiveGameObjectReceivesNothing)
     EXPECT_TRUE(ScriptCalls().empty());
     // Not a component: no game object to deliver to.
     EXPECT_FALSE(FireAnimationEvent(event, &gameObject, nullptr, nullptr, nullptr));
+}
+
+TEST_F(AnimationEventDeliveryTest, AClipsWindowCallsTheBehavioursOncePerEventItPassed)
+{
+    GameObject& gameObject = MakeGameObject(true);
+    AddEventScript(gameObject);
+    AnimationClip& clip = Make<AnimationClip>();
+    GiveClipConstant(clip, 0.0f, 1.0f, true);
+    GiveClipEvents(clip, {0.5f});
+    clip.m_Events[0].functionName = "OnFloat";
+    AnimationClipEventWindow window;
+    window.from = 0.4f;
+    window.to = 2.6f;
+    ScriptCalls().clear();
+    clip.FireAnimationEvents(window, &FireAnimationEvent, &gameObject.GetComponentAtIndex(0));
+    EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"float 5.000000", "float 5.000000", "float 5.000000"}));
 }
 } // namespace
