@@ -3,12 +3,11 @@
 // reserved block), against memcpy of the same bytes, in one process.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Benchmarks/SerializedObjectStream.h"
+#include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/Animation/Vintral/BlobTransfer.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
-#include "Runtime/BaseClasses/TypeRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,12 +126,7 @@ SerializedObjectStream& Clips()
 
 bool SetUp()
 {
-    InitializeObjectModel(
-        [](TypeRegistry& registry)
-        {
-            REGISTER_CLASS(Motion);
-            REGISTER_CLASS(AnimationClip);
-        });
+    InitializeObjectModel(&RegisterAnimationAssetClasses);
     for (size_t i = 0; i < kClipCount; ++i)
         g_Clips.push_back(NewClip());
     return true;

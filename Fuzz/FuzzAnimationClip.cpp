@@ -5,11 +5,10 @@
 // the checked read, bit 1 the other byte order (checked read only), bit 2 the option that leaves
 // the compressed rotations out, bits 4-5 how many versions the stored clip drops.
 #include "Fuzz/FuzzCheck.h"
+#include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
-#include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
@@ -57,12 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     RuntimeInitialize();
     SetConsoleCallback(&SwallowConsole);
-    InitializeObjectModel(
-        [](TypeRegistry& registry)
-        {
-            REGISTER_CLASS(Motion);
-            REGISTER_CLASS(AnimationClip);
-        });
+    InitializeObjectModel(&RegisterAnimationAssetClasses);
     Object* probe = Object::Produce(nullptr, AnimationClip::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
     g_Tree = new TypeTree();
     BuildTypeTreeForObject(*probe, *g_Tree, 0);

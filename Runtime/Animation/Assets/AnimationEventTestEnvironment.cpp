@@ -1,7 +1,6 @@
 // The event tests' global set-up: the script classes, the behaviour tests' classes and the clip
 // classes, registered and initialised as engine start-up does.
-#include "Runtime/Animation/Assets/AnimationClip.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -23,8 +22,7 @@ class AnimationEventTestEnvironment : public testing::Environment
                 RegisterMonoScriptClass(registry);
                 RegisterMonoBehaviourClass(registry);
                 RegisterMonoBehaviourTestClasses(registry);
-                REGISTER_CLASS(Motion);
-                REGISTER_CLASS(AnimationClip);
+                RegisterAnimationAssetClasses(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }
