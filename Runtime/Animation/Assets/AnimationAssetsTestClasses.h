@@ -5,8 +5,6 @@
 #include "Runtime/Animation/Assets/Motion.h"
 #include "Runtime/Animation/Assets/RuntimeAnimatorController.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -64,24 +62,3 @@ struct AnimationMessageRecord
 };
 // Every message the test classes received, in order; tests clear it.
 std::vector<AnimationMessageRecord>& GetAnimationMessages();
-
-// Makes objects of the registered classes and destroys them, last made first; starts each test
-// with no recorded messages.
-class AnimationAssetsTest : public testing::Test
-{
-  protected:
-    AnimationAssetsTest() { GetAnimationMessages().clear(); }
-    ~AnimationAssetsTest() override
-    {
-        for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
-            DestroySingleObject(*it);
-    }
-    template <typename T> T& Make()
-    {
-        m_Made.push_back(Object::Produce(nullptr, T::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-        return *static_cast<T*>(m_Made.back());
-    }
-
-  private:
-    std::vector<Object*> m_Made;
-};

@@ -1,4 +1,4 @@
-#include "Runtime/Animation/Assets/AnimationAssetsTestClasses.h"
+#include "Runtime/Animation/Assets/AnimationAssetsTestFixture.h"
 #include "Runtime/Animation/Assets/AnimationClipTestSupport.h"
 #include "Runtime/Animation/Assets/AnimatorTypes.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
