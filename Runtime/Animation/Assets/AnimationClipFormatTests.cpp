@@ -286,6 +286,8 @@ TEST_F(AnimationClipFormatTest, OlderStoredVersionsAreUpgraded)
         EXPECT_EQ(clip.m_Legacy, c.legacy);
         ASSERT_EQ(clip.m_FloatCurves.size(), 1u);
         EXPECT_EQ(clip.m_FloatCurves[0].attribute, c.attributeRead);
+        EXPECT_EQ(clip.GetMuscleClip(), nullptr) << "no constant was stored";
+        EXPECT_EQ(clip.GetDuration(), 0.0f);
     }
 }
 

@@ -88,14 +88,23 @@ template <typename Transfer> void TransferMuscleClip(AnimationClip& clip, Transf
         constant = &unset;
         allocator = &scratch;
     }
+    bool stored = false;
     if (constant != nullptr)
     {
         transfer.SetUserData(static_cast<vintral::memory::Allocator*>(allocator));
-        transfer.Transfer("m_MuscleClip", *constant);
+        stored = transfer.Transfer("m_MuscleClip", *constant);
         transfer.SetUserData(outerUserData);
     }
     if constexpr (Transfer::IsReading())
+    {
+        // Data without a constant leaves the clip without one.
+        if (!stored)
+        {
+            constant = nullptr;
+            clip.m_ClipAllocator.ReleaseAll();
+        }
         clip.m_MuscleClip = constant;
+    }
 }
 
 template <typename Transfer> void TransferAnimationClipLayout(AnimationClip& clip, Transfer& transfer)
