@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <atomic>
 #include <cstdio>
 #include <thread>
 
@@ -27,6 +28,7 @@ ClientGfxDeviceCreator g_ClientCreator = &CreateGfxDeviceClient;
 PlayerLoopStepFunction g_EndGraphicsJobsLateStep = nullptr;
 // The device of the render job running on this thread; null outside jobs.
 thread_local GfxDevice* t_RenderJobDevice = nullptr;
+thread_local bool t_ParallelRenderJob = false;
 
 bool IsRendererInList(int32_t renderer, std::initializer_list<int32_t> list)
 {
@@ -41,11 +43,23 @@ bool IsRendererInList(int32_t renderer, std::initializer_list<int32_t> list)
 
 GfxDevice& GetGfxDevice() { return t_RenderJobDevice != nullptr ? *t_RenderJobDevice : *g_MainGfxDevice; }
 GfxDevice* GetUncheckedGfxDevice() { return t_RenderJobDevice != nullptr ? t_RenderJobDevice : g_MainGfxDevice; }
-RenderJobDeviceScope::RenderJobDeviceScope(GfxDevice& device) : m_Previous(t_RenderJobDevice)
+RenderJobDeviceScope::RenderJobDeviceScope(GfxDevice& device, bool parallel)
+    : m_Previous(t_RenderJobDevice), m_PreviousParallel(t_ParallelRenderJob)
 {
     t_RenderJobDevice = &device;
+    t_ParallelRenderJob = t_ParallelRenderJob || parallel;
+    if (t_ParallelRenderJob)
+        g_ParallelRenderJobThreads.fetch_add(1, std::memory_order_relaxed);
 }
-RenderJobDeviceScope::~RenderJobDeviceScope() { t_RenderJobDevice = m_Previous; }
+RenderJobDeviceScope::~RenderJobDeviceScope()
+{
+    if (t_ParallelRenderJob)
+        g_ParallelRenderJobThreads.fetch_sub(1, std::memory_order_relaxed);
+    t_RenderJobDevice = m_Previous;
+    t_ParallelRenderJob = m_PreviousParallel;
+}
+std::atomic<int32_t> g_ParallelRenderJobThreads{0};
+bool IsThisThreadInParallelRenderJob() { return t_ParallelRenderJob; }
 bool IsGfxDevice() { return g_MainGfxDevice != nullptr; }
 GfxDevice& GetRealGfxDevice() { return *g_RealGfxDevice; }
 GfxDevice* GetUncheckedRealGfxDevice() { return g_RealGfxDevice; }

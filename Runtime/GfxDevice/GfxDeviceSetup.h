@@ -5,6 +5,9 @@
 #include "Platform/System/PlatformThreadIdentity.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+#include <atomic>
+#include <cstdint>
+
 class BootConfigData;
 class GfxDevice;
 
@@ -19,18 +22,30 @@ enum GfxThreadingMode : int32_t
 // the job's device; elsewhere the main device.
 GfxDevice& GetGfxDevice();
 GfxDevice* GetUncheckedGfxDevice();
-// Makes a render job's device the calling thread's device for the scope's life; scopes nest.
+// Makes a render job's device the calling thread's device for the scope's life; scopes nest. A
+// job that runs beside other render jobs (on the job workers) says so, and what it calls inside
+// keeps that mark.
 class RenderJobDeviceScope
 {
   public:
-    explicit RenderJobDeviceScope(GfxDevice& device);
+    explicit RenderJobDeviceScope(GfxDevice& device, bool parallel = false);
     ~RenderJobDeviceScope();
     RenderJobDeviceScope(const RenderJobDeviceScope&) = delete;
     RenderJobDeviceScope& operator=(const RenderJobDeviceScope&) = delete;
 
   private:
     GfxDevice* m_Previous;
+    bool m_PreviousParallel;
 };
+// The threads inside a render job that runs beside others.
+extern std::atomic<int32_t> g_ParallelRenderJobThreads;
+bool IsThisThreadInParallelRenderJob();
+// True on a thread running a render job beside others: shared caches the main thread fills alone
+// take their locks then. While no such job runs, one load answers.
+inline bool IsInParallelRenderJob()
+{
+    return g_ParallelRenderJobThreads.load(std::memory_order_relaxed) != 0 && IsThisThreadInParallelRenderJob();
+}
 bool IsGfxDevice();
 GfxDevice& GetRealGfxDevice();
 GfxDevice* GetUncheckedRealGfxDevice();

@@ -3,6 +3,7 @@
 // the default resources, the script mapper in globalgamemanagers, and errors with their paths.
 #include "Tools/DataWriter/ShaderDescription.h"
 
+#include "Managed/Quillo/QLR_ShaderProperties.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Files/FilesTestHelpers.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Shaders/ShaderFormat/ShaderPlatformBlob.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tools/DataWriter/Base64.h"
+#include "Tools/DataWriter/BuiltinDistanceFieldShader.h"
 #include "Tools/DataWriter/DataWriterTestHelpers.h"
 #include "Tools/DataWriter/ShaderDescriptionTestData.h"
 
@@ -320,5 +322,50 @@ TEST(ShaderDescription, BadDescriptionsAreReportedWithTheirPath)
             std::string(R"({"globalAssets": [{"class": "Shader", "id": 2, "shader": )") + test.shader + "}]}";
         EXPECT_EQ(Build(project, files), test.error) << test.shader;
     }
+}
+} // namespace
+
+namespace
+{
+TEST(ShaderDescription, TheDistanceFieldShaderHasEveryPropertySlotOfTheRichTextPackage)
+{
+    rapidjson::Document description;
+    description.Parse(BuiltinDistanceFieldShaderJson().c_str());
+    ASSERT_FALSE(description.HasParseError()) << description.GetErrorOffset();
+    std::string error;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(BuildShaderObject(description, bytes, error)) << error;
+    ReadShader read;
+    ReadBack(bytes, read);
+    const SerializedShader& parsed = *read.shader->GetParsedForm();
+    EXPECT_STREQ(parsed.m_Name.c_str(), "Quillo/Distance Field");
+    std::vector<std::string> properties;
+    for (const SerializedProperty& property : parsed.m_PropInfo.m_Props)
+        properties.push_back(property.m_Name.c_str());
+    // The package's slot names, and the property names it sets by name; the environment matrix is
+    // a uniform only.
+    std::vector<std::string> wanted;
+#define VORUN_QLR_WANT_SLOT(slot, field, name) wanted.emplace_back(name);
+    VORUN_QLR_PROPERTY_SLOTS(VORUN_QLR_WANT_SLOT)
+#undef VORUN_QLR_WANT_SLOT
+    wanted.insert(wanted.end(), {"_ShaderFlags", "_DepthTest", "_CullMode"});
+    for (const std::string& name : wanted)
+        EXPECT_EQ(std::find(properties.begin(), properties.end(), name) != properties.end(),
+                  name != "_EnvironmentMatrix")
+            << name;
+    EXPECT_EQ(properties.size(), wanted.size() - 1);
+
+    const SerializedPass& pass = parsed.m_SubShaders[0].m_Passes[0];
+    EXPECT_EQ(pass.m_State.zTest.name.index, ShaderTest::Name("_DepthTest").index);
+    EXPECT_EQ(pass.m_State.culling.name.index, ShaderTest::Name("_CullMode").index);
+    EXPECT_EQ(pass.m_State.stencilRef.name.index, ShaderTest::Name("_StencilRef").index);
+    EXPECT_EQ(pass.m_State.stencilOp.comp.name.index, ShaderTest::Name("_StencilCompare").index);
+    const std::vector<SerializedSubProgram>& vertex = pass.programs[kProgramStageVertex].m_SubPrograms;
+    ASSERT_EQ(vertex.size(), 5u);
+    const char* keywords[] = {"QUILLO_UNDERLAY", "QUILLO_GLOW", "QUILLO_MASK_SOFT", "QUILLO_MASK_HARD"};
+    for (size_t i = 0; i < vertex.size(); ++i)
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(vertex[i].m_Keywords.IsEnabled(ShaderKeywords::GetOrCreateIndex(keywords[k])), i == k + 1)
+                << i << " " << keywords[k];
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/ShaderSourceBlocks.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaCallLayerGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Tools/DataWriter/BuiltinDistanceFieldShader.h"
 #include "Tools/DataWriter/SampleSceneDeferredShaders.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
 #include "Tools/DataWriter/ShaderDescription.h"
@@ -111,7 +112,8 @@ std::vector<std::pair<std::string, std::string>> WrittenTexts()
         {"sample deferred lit textured", SampleDeferredLitShaderJson("Sample/Lit Textured Deferred", true)},
         {"sample deferred shading", SampleDeferredShadingShaderJson()},
         {"sample pre-pass lit color", SampleLightPrePassLitShaderJson("Sample/Lit Color Pre-Pass", false)},
-        {"sample pre-pass lighting", SampleLightPrePassLightingShaderJson()}};
+        {"sample pre-pass lighting", SampleLightPrePassLightingShaderJson()},
+        {"distance-field text", BuiltinDistanceFieldShaderJson()}};
     for (const BuiltinShaderDescription& builtin : GetBuiltinShaderDescriptions())
         descriptions.emplace_back(builtin.resourceName, builtin.json);
     std::vector<std::pair<std::string, std::string>> texts;
@@ -151,8 +153,9 @@ TEST(ShaderGlslCompile, EveryWrittenGlslTextCompilesAndLinksOnMesa)
     const std::vector<std::pair<std::string, std::string>> texts = WrittenTexts();
     // The test description's two variants, the sample shaders' eleven, eleven, one, one, one and
     // four, the deferred ones' thirteen, thirteen, fifteen and twelve, the error shader's one, the
-    // clear shader's eight, the coloured and font shaders' one each, and the two UI shaders' four each.
-    EXPECT_EQ(texts.size(), 103u);
+    // clear shader's eight, the coloured and font shaders' one each, the two UI shaders' four each,
+    // and the distance-field text shader's five.
+    EXPECT_EQ(texts.size(), 108u);
     for (const auto& [name, text] : texts)
         EXPECT_EQ(CompileAndLink(gl, text), "") << name;
     CleanupGraphicsCaps();

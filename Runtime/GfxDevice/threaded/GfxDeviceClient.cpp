@@ -73,6 +73,14 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, int32_t, uint32_t ringSize, b
 
 GfxDeviceClient::~GfxDeviceClient()
 {
+    if (m_JobParent != nullptr)
+    {
+        ReleaseJobClient();
+        return;
+    }
+    for (GfxDeviceClient* job : m_JobClients)
+        VORUN_DELETE(job, kMemGfxDevice);
+    m_JobClients.clear();
     ReleaseBuiltinBufferProxies();
     ReleaseDeviceBuffers();
     if (m_Threaded && m_RealDevice != nullptr && m_Worker->GetThread() != nullptr)
@@ -181,11 +189,10 @@ void GfxDeviceClient::WriteBufferData(const void* data, uint64_t size, bool shar
 
 bool GfxDeviceClient::RefusedWhileRecording(const char* operation) const
 {
-    if (m_RecordingDepth == 0)
+    if (m_RecordingDepth == 0 && m_JobParent == nullptr)
         return false;
-    ErrorString(FormatString("%s cannot wait for the render thread while a display list is recorded; the call is "
-                             "ignored",
-                             operation)
+    ErrorString(FormatString("%s cannot wait for the render thread while %s; the call is ignored", operation,
+                             m_JobParent != nullptr ? "a render job records" : "a display list is recorded")
                     .c_str());
     return true;
 }

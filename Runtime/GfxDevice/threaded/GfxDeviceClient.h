@@ -75,6 +75,9 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     static constexpr uint32_t kFramedBlockLimit = 1024;
 
     GfxDeviceClient(MemLabelId label, int32_t flags, uint32_t ringSize, bool threaded);
+    // A job client of a threaded client: it records into a growable stream of its own with the
+    // parent's real device, worker, back buffers and shared tables; one render job at a time uses it.
+    explicit GfxDeviceClient(GfxDeviceClient& parent);
     ~GfxDeviceClient() override;
 
     void SetRealDevice(GfxDevice* device);
@@ -87,6 +90,8 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
     bool IsThreaded() const { return m_Threaded; }
+    // The threaded client a job client records for; null on every other client.
+    GfxDeviceClient* GetJobParent() const { return m_JobParent; }
     bool IsSerializing() const { return m_Serialize; }
     ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
 
@@ -126,12 +131,11 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void SetActiveTier(int32_t tier) override { GfxDevice::SetActiveTier(tier); }
     // The real device's owner follows the ownership hand-over, not the client.
     void SetOwnerThread(Platform::ThreadId) override {}
-    // The functions run here with the client as their device, so what they draw is recorded.
+    // Threaded with more than one job, each job records into a job client of its own on a job
+    // worker and the render thread replays the jobs' commands in job order; otherwise the functions
+    // run here with the client as their device, so what they draw is recorded.
     void ExecuteAsync(int32_t count, GfxDeviceAsyncCommandFunction function, GfxDeviceAsyncCommandArg** args,
-                      const void* userData, JobFence& fence) override
-    {
-        GfxDevice::ExecuteAsync(count, function, args, userData, fence);
-    }
+                      const void* userData, JobFence& fence) override;
 
     // State and state objects.
     void InvalidateState() override;
@@ -551,8 +555,22 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void MarkSwitchedTargetsStored(const GfxRenderTargetSetup& setup, int32_t colorCount);
     void CheckColorDepthSizeMatch() const;
     int32_t CurrentTargetSize(bool width) const;
+    // Writes the command that makes the render thread take the queued program creations.
+    void WakeForGpuProgramCreation();
     // The proxy's real declaration, made once through the real device.
     VertexDeclaration* RealDeclaration(VertexDeclaration* declaration);
+    // Render jobs (GfxDeviceClientJobs.cpp): the job clients, the state a job starts from and
+    // leaves behind, and the recorded commands handed over for replay.
+    GfxDeviceClient& JobClient(int32_t index);
+    void CopyMirroredStateFrom(const GfxDeviceClient& other);
+    // A job client's teardown: what it borrowed from its parent is left to the parent.
+    void ReleaseJobClient();
+    void BeginJob(const GfxDeviceClient& parent);
+    ThreadedDisplayList* EndJob();
+    // Adds the counts a job client kept itself (the streamed ones reach the real device).
+    void AddJobStats(const GfxFrameStats& job);
+    // The client whose shared tables (state objects, vertex declarations) this one uses.
+    GfxDeviceClient& SharedTables() { return m_JobParent != nullptr ? *m_JobParent : *this; }
 
     GfxDeviceWorker* m_Worker = nullptr;
     bool m_Threaded = false;
@@ -586,6 +604,12 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     std::vector<ClientComputeConstantBuffer*> m_ComputeConstantBuffers;
     // Geometry-job ids scheduled and not yet ended; under the base's geometry-job lock.
     std::set<uint32_t> m_LiveGeometryJobIds;
+    // Set on a job client: the threaded client it records for.
+    GfxDeviceClient* m_JobParent = nullptr;
+    // The parent's job clients, made on first use and kept for later passes.
+    std::vector<GfxDeviceClient*> m_JobClients;
+    // The parent's: its state-object maps and vertex declarations while job clients fill them.
+    Mutex m_SharedTablesMutex;
 };
 
 // What device creation calls for the modes with a client: the client over a new real device, its

@@ -37,12 +37,25 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const dynamic
     GpuProgramCreateRequest* request =
         QueueGpuProgramCreation(m_Worker->GetGpuProgramCreationQueue(), programType, source.data(), source.size(),
                                 reinterpret_cast<uintptr_t>(&record), &result);
-    // Always the live ring, also while recording: the program must exist when this returns.
+    // Always the live ring, also while recording: the program must exist when this returns. A job
+    // client wakes the render thread through its parent's ring, which nothing else writes while the
+    // parent waits for its jobs; the jobs take turns.
+    if (m_JobParent == nullptr)
+        WakeForGpuProgramCreation();
+    else
+    {
+        Mutex::AutoLock lock(m_JobParent->m_SharedTablesMutex);
+        m_JobParent->WakeForGpuProgramCreation();
+    }
+    FinishGpuProgramCreation(request);
+    return result;
+}
+
+void GfxDeviceClient::WakeForGpuProgramCreation()
+{
     ThreadedStreamBuffer& live = *m_Contexts[0].stream;
     live.WriteValueType<int32_t>(kGfxCmd_CreateGpuProgram);
     live.WriteSubmitData(true);
-    FinishGpuProgramCreation(request);
-    return result;
 }
 
 void GfxDeviceClient::SetShadersMainThread(const GpuProgram* const* programs,
@@ -353,5 +366,8 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
 
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelLayout& layout)
 {
-    return m_VertexDeclCache->GetVertexDeclaration(layout);
+    if (m_JobParent == nullptr)
+        return m_VertexDeclCache->GetVertexDeclaration(layout);
+    Mutex::AutoLock lock(m_JobParent->m_SharedTablesMutex);
+    return m_JobParent->m_VertexDeclCache->GetVertexDeclaration(layout);
 }

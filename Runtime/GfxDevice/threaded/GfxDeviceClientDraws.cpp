@@ -101,7 +101,9 @@ DynamicVBO& GfxDeviceClient::GetDynamicVBO()
 {
     // One buffer per client: the base's cache owns it, so every caller shares it.
     if (m_CachedDynamicVBO == nullptr)
-        m_CachedDynamicVBO = new ThreadedDynamicVBO(*this);
+        m_CachedDynamicVBO = new ThreadedDynamicVBO(
+            *this,
+            m_JobParent != nullptr ? &static_cast<ThreadedDynamicVBO&>(m_JobParent->GetCachedDynamicVBO()) : nullptr);
     return *m_CachedDynamicVBO;
 }
 

@@ -138,7 +138,7 @@ void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
 
 void GfxDeviceClient::AcquireThreadOwnership()
 {
-    if (m_Threaded && m_RecordingDepth != 0 && RefusedWhileRecording("AcquireThreadOwnership"))
+    if (m_Threaded && RefusedWhileRecording("AcquireThreadOwnership"))
         return;
     if (!m_Threaded || m_OwnershipDepth++ > 0 || !m_Serialize)
         return;
@@ -152,7 +152,7 @@ void GfxDeviceClient::AcquireThreadOwnership()
 
 void GfxDeviceClient::ReleaseThreadOwnership()
 {
-    if (m_Threaded && m_RecordingDepth != 0 && RefusedWhileRecording("ReleaseThreadOwnership"))
+    if (m_Threaded && RefusedWhileRecording("ReleaseThreadOwnership"))
         return;
     if (!m_Threaded || m_OwnershipDepth == 0 || --m_OwnershipDepth > 0 || m_Serialize)
         return;

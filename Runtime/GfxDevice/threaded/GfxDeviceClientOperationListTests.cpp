@@ -169,23 +169,30 @@ TEST_F(GfxDeviceClientOperationThreadTest, TheClientsOwnOperationsDoNotReachTheR
     Resume();
 }
 
-// The functions of ExecuteAsync see the client as their device, so what they draw is recorded and
-// drawn by the render thread.
+// The functions of ExecuteAsync see the client as their device (one job) or a job client of it
+// (each of several jobs its own), so what they draw is recorded and drawn by the render thread.
 TEST_F(GfxDeviceClientOperationThreadTest, ExecuteAsyncRunsTheFunctionsOverTheClient)
 {
     GfxDeviceClient& device = Create("force-gfx-mt");
+    GfxDeviceAsyncCommandArg only;
     GfxDeviceAsyncCommandArg first;
     GfxDeviceAsyncCommandArg second;
+    GfxDeviceAsyncCommandArg* one[1] = {&only};
     GfxDeviceAsyncCommandArg* args[2] = {&first, &second};
+    const GfxDeviceAsyncCommandFunction draw = [](GfxDeviceAsyncCommandArg* arg, const void* userData)
+    { arg->device->DrawNullGeometry(0, *static_cast<const int32_t*>(userData), 1); };
     JobFence none;
-    device.ExecuteAsync(
-        2,
-        [](GfxDeviceAsyncCommandArg* arg, const void* userData)
-        { arg->device->DrawNullGeometry(0, *static_cast<const int32_t*>(userData), 1); },
-        args, &kThreeVertices, none);
+    device.ExecuteAsync(1, draw, one, &kThreeVertices, none);
+    device.ExecuteAsync(2, draw, args, &kThreeVertices, none);
     Drain();
-    EXPECT_EQ(first.device, &device);
-    EXPECT_EQ(second.device, &device);
+    EXPECT_EQ(only.device, &device);
+    for (GfxDeviceAsyncCommandArg* arg : args)
+    {
+        auto* job = dynamic_cast<GfxDeviceClient*>(arg->device);
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(job->GetJobParent(), &device);
+    }
+    EXPECT_NE(first.device, second.device);
     const ThreadNotingDevice& real = Noting();
     EXPECT_EQ(real.threads.count("ExecuteAsync"), 0u);
     ASSERT_EQ(real.threads.count("DrawNullGeometry 3"), 1u);

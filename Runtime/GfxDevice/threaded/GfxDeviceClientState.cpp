@@ -16,10 +16,16 @@ template <typename Client, typename Descriptor, typename Map, typename Real>
 Real* GfxDeviceClient::FindOrCreateState(Map& map, const Descriptor& descriptor, int32_t command,
                                          Real* (GfxDevice::*create)(const Descriptor&))
 {
-    auto found = map.find(descriptor);
-    if (found != map.end())
-        return reinterpret_cast<Real*>(&found->second);
-    Client& state = map.emplace(descriptor, Client{descriptor, nullptr}).first->second;
+    // Job clients share the parent's maps; the parent's own thread waits while its jobs run.
+    Mutex* shared = m_JobParent != nullptr ? &m_JobParent->m_SharedTablesMutex : nullptr;
+    if (shared != nullptr)
+        shared->Lock();
+    const auto [found, inserted] = map.try_emplace(descriptor, Client{descriptor, nullptr});
+    if (shared != nullptr)
+        shared->Unlock();
+    Client& state = found->second;
+    if (!inserted)
+        return reinterpret_cast<Real*>(&state);
     if (m_Serialize)
     {
         WriteCommand(command);
@@ -61,22 +67,22 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
 
 DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
 {
-    return FindOrCreateState<ClientDeviceBlendState>(m_BlendStates, state, kGfxCmd_CreateBlendState,
+    return FindOrCreateState<ClientDeviceBlendState>(SharedTables().m_BlendStates, state, kGfxCmd_CreateBlendState,
                                                      &GfxDevice::CreateBlendState);
 }
 DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
 {
-    return FindOrCreateState<ClientDeviceDepthState>(m_DepthStates, state, kGfxCmd_CreateDepthState,
+    return FindOrCreateState<ClientDeviceDepthState>(SharedTables().m_DepthStates, state, kGfxCmd_CreateDepthState,
                                                      &GfxDevice::CreateDepthState);
 }
 DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
 {
-    return FindOrCreateState<ClientDeviceStencilState>(m_StencilStates, state, kGfxCmd_CreateStencilState,
-                                                       &GfxDevice::CreateStencilState);
+    return FindOrCreateState<ClientDeviceStencilState>(SharedTables().m_StencilStates, state,
+                                                       kGfxCmd_CreateStencilState, &GfxDevice::CreateStencilState);
 }
 DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
 {
-    return FindOrCreateState<ClientDeviceRasterState>(m_RasterStates, state, kGfxCmd_CreateRasterState,
+    return FindOrCreateState<ClientDeviceRasterState>(SharedTables().m_RasterStates, state, kGfxCmd_CreateRasterState,
                                                       &GfxDevice::CreateRasterState);
 }
 

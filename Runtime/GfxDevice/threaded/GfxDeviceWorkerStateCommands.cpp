@@ -146,49 +146,63 @@ void GfxDeviceWorker::RunSetInvertProjectionMatrix(ThreadedStreamBuffer& stream)
     m_RealDevice->SetInvertProjectionMatrix(ReadFlag(stream));
 }
 
+namespace
+{
+// A render job's commands may use a state object that a later job created: its creation replays
+// after the use, so the first use makes the real state and the creation then finds it made.
+template <typename Client, typename Real, typename Descriptor>
+Real* RealStateOf(Client* state, GfxDevice& device, Real* (GfxDevice::*create)(const Descriptor&))
+{
+    if (state == nullptr)
+        return nullptr;
+    if (state->realState == nullptr)
+        state->realState = (device.*create)(state->descriptor);
+    return state->realState;
+}
+} // namespace
+
 void GfxDeviceWorker::RunCreateBlendState(ThreadedStreamBuffer& stream)
 {
-    auto* state = Read<ClientDeviceBlendState*>(stream);
-    state->realState = m_RealDevice->CreateBlendState(state->descriptor);
+    RealStateOf(Read<ClientDeviceBlendState*>(stream), *m_RealDevice, &GfxDevice::CreateBlendState);
 }
 
 void GfxDeviceWorker::RunCreateDepthState(ThreadedStreamBuffer& stream)
 {
-    auto* state = Read<ClientDeviceDepthState*>(stream);
-    state->realState = m_RealDevice->CreateDepthState(state->descriptor);
+    RealStateOf(Read<ClientDeviceDepthState*>(stream), *m_RealDevice, &GfxDevice::CreateDepthState);
 }
 
 void GfxDeviceWorker::RunCreateStencilState(ThreadedStreamBuffer& stream)
 {
-    auto* state = Read<ClientDeviceStencilState*>(stream);
-    state->realState = m_RealDevice->CreateStencilState(state->descriptor);
+    RealStateOf(Read<ClientDeviceStencilState*>(stream), *m_RealDevice, &GfxDevice::CreateStencilState);
 }
 
 void GfxDeviceWorker::RunCreateRasterState(ThreadedStreamBuffer& stream)
 {
-    auto* state = Read<ClientDeviceRasterState*>(stream);
-    state->realState = m_RealDevice->CreateRasterState(state->descriptor);
+    RealStateOf(Read<ClientDeviceRasterState*>(stream), *m_RealDevice, &GfxDevice::CreateRasterState);
 }
 
 void GfxDeviceWorker::RunSetBlendState(ThreadedStreamBuffer& stream)
 {
-    m_RealDevice->SetBlendState(Read<ClientDeviceBlendState*>(stream)->realState);
+    m_RealDevice->SetBlendState(
+        RealStateOf(Read<ClientDeviceBlendState*>(stream), *m_RealDevice, &GfxDevice::CreateBlendState));
 }
 
 void GfxDeviceWorker::RunSetDepthState(ThreadedStreamBuffer& stream)
 {
-    m_RealDevice->SetDepthState(Read<ClientDeviceDepthState*>(stream)->realState);
+    m_RealDevice->SetDepthState(
+        RealStateOf(Read<ClientDeviceDepthState*>(stream), *m_RealDevice, &GfxDevice::CreateDepthState));
 }
 
 void GfxDeviceWorker::RunSetStencilState(ThreadedStreamBuffer& stream)
 {
-    auto* state = Read<ClientDeviceStencilState*>(stream);
-    m_RealDevice->SetStencilState(state->realState, static_cast<int32_t>(Read<uint32_t>(stream)));
+    auto* state = RealStateOf(Read<ClientDeviceStencilState*>(stream), *m_RealDevice, &GfxDevice::CreateStencilState);
+    m_RealDevice->SetStencilState(state, static_cast<int32_t>(Read<uint32_t>(stream)));
 }
 
 void GfxDeviceWorker::RunSetRasterState(ThreadedStreamBuffer& stream)
 {
-    m_RealDevice->SetRasterState(Read<ClientDeviceRasterState*>(stream)->realState);
+    m_RealDevice->SetRasterState(
+        RealStateOf(Read<ClientDeviceRasterState*>(stream), *m_RealDevice, &GfxDevice::CreateRasterState));
 }
 
 void GfxDeviceWorker::RunSetSRGBWrite(ThreadedStreamBuffer& stream) { m_RealDevice->SetSRGBWrite(ReadFlag(stream)); }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -161,6 +162,42 @@ TEST_F(GfxDeviceWorkerScriptTest, StateProxiesAreFilledByTheirCreationAndUsedByL
     EXPECT_EQ(blend.realState->sourceState.targets[0].writeMask, 15);
     EXPECT_NE(stencil.realState, nullptr);
     EXPECT_EQ(device.GetCallsNamed("SetStencilState").at(0).arguments, "ptr,7");
+}
+
+// A render job may use a state object whose creation another job, replayed later, recorded: the
+// first use makes the real state and the late creation leaves it as it is.
+TEST_F(GfxDeviceWorkerScriptTest, AStateProxyUsedBeforeItsCreationGetsItsRealStateAtTheUse)
+{
+    ClientDeviceBlendState blend{};
+    blend.descriptor.targets[0].writeMask = 7;
+    ClientDeviceDepthState depth{};
+    depth.descriptor.depthWrite = 1;
+    ClientDeviceStencilState stencil{};
+    ClientDeviceRasterState raster{};
+    raster.descriptor.cullMode = 1;
+    Command(kGfxCmd_SetBlendState);
+    Write(stream, &blend);
+    Command(kGfxCmd_SetDepthState);
+    Write(stream, &depth);
+    Command(kGfxCmd_SetStencilState);
+    Write(stream, &stencil);
+    Write<uint32_t>(stream, 3);
+    Command(kGfxCmd_SetRasterState);
+    Write(stream, &raster);
+    Command(kGfxCmd_CreateBlendState);
+    Write(stream, &blend);
+    RunScript();
+    ASSERT_NE(blend.realState, nullptr);
+    EXPECT_EQ(blend.realState->sourceState.targets[0].writeMask, 7);
+    EXPECT_NE(depth.realState, nullptr);
+    EXPECT_NE(stencil.realState, nullptr);
+    EXPECT_NE(raster.realState, nullptr);
+    EXPECT_EQ(device.CountCalls("CreateBlendState"), 1u);
+    EXPECT_EQ(device.GetCallsNamed("SetStencilState").at(0).arguments, "ptr,3");
+    const std::vector<std::string> names = device.GetCallNames();
+    const auto create = std::find(names.begin(), names.end(), "CreateBlendState");
+    const auto set = std::find(names.begin(), names.end(), "SetBlendState");
+    EXPECT_LT(create, set);
 }
 
 TEST_F(GfxDeviceWorkerScriptTest, AVertexDeclarationProxyIsResolvedOnce)

@@ -26,8 +26,8 @@ bool StageBytes(dynamic_array<uint8_t>& staging, uint64_t bytes)
 
 } // namespace
 
-ThreadedDynamicVBO::ThreadedDynamicVBO(GfxDeviceClient& client)
-    : m_Client(client), m_VertexStaging(kMemTempAlloc), m_IndexStaging(kMemTempAlloc),
+ThreadedDynamicVBO::ThreadedDynamicVBO(GfxDeviceClient& client, ThreadedDynamicVBO* numberSource)
+    : m_Client(client), m_NumberSource(numberSource), m_VertexStaging(kMemTempAlloc), m_IndexStaging(kMemTempAlloc),
       m_OwnerThread(Platform::GetCurrentThreadId())
 {
 }
@@ -42,9 +42,10 @@ void ThreadedDynamicVBO::FreeStaging()
 
 DynamicVBOChunkHandle ThreadedDynamicVBO::TakeChunkHandle()
 {
+    ThreadedDynamicVBO& source = m_NumberSource != nullptr ? *m_NumberSource : *this;
     DynamicVBOChunkHandle handle;
-    handle.chunkId = m_NextChunkId++;
-    handle.frameStamp = m_FrameIndex & 0x7FFFFFFFu;
+    handle.chunkId = source.m_NextChunkId++;
+    handle.frameStamp = source.m_FrameIndex & 0x7FFFFFFFu;
     return handle;
 }
 

@@ -4,7 +4,7 @@
 // worker copies them into a chunk of the real device's dynamic vertex buffer; a draw ships the
 // request to draw that chunk. While the main thread owns the real device, all three go straight
 // to the real device's dynamic vertex buffer. Request, release and draw come in this order, one
-// chunk at a time, on the main thread.
+// chunk at a time, on the client's thread (the main thread, or a job client's render job).
 #include "Platform/System/PlatformThreadIdentity.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -14,7 +14,9 @@ class GfxDeviceClient;
 class ThreadedDynamicVBO : public DynamicVBO
 {
   public:
-    explicit ThreadedDynamicVBO(GfxDeviceClient& client);
+    // A job client's buffer takes its chunk numbers and frame from its parent's buffer, so every
+    // chunk the render thread meets in a frame has a number of its own.
+    explicit ThreadedDynamicVBO(GfxDeviceClient& client, ThreadedDynamicVBO* numberSource = nullptr);
     ~ThreadedDynamicVBO() override;
 
     bool AcquireChunk(uint32_t vertexStride, uint32_t maxVertices, uint32_t indexStride, uint32_t maxIndices,
@@ -30,7 +32,7 @@ class ThreadedDynamicVBO : public DynamicVBO
     }
     void CommitChunk(const DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
 
-    // The next chunk handle of the main thread: chunk index and current frame, no memory.
+    // The next chunk handle: chunk index and current frame, no memory.
     DynamicVBOChunkHandle TakeChunkHandle();
     Platform::ThreadId GetOwnerThread() const { return m_OwnerThread; }
 
@@ -38,6 +40,7 @@ class ThreadedDynamicVBO : public DynamicVBO
     void FreeStaging();
 
     GfxDeviceClient& m_Client;
+    ThreadedDynamicVBO* m_NumberSource;
     dynamic_array<uint8_t> m_VertexStaging;
     dynamic_array<uint8_t> m_IndexStaging;
     uint32_t m_ReleasedVertexCount = 0;

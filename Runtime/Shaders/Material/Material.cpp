@@ -2,7 +2,9 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
@@ -30,17 +32,23 @@ Material* g_DefaultMaterial = nullptr;
 Material* g_StandardMaterial = nullptr;
 Material* g_StencilWriteMaterial = nullptr;
 
+// The main thread may load the object; a render job beside others takes only what is loaded.
+Object* ResolveOnThisThread(InstanceID id)
+{
+    return IsInParallelRenderJob() ? Object::IDToPointerThreadSafe(id, kIDToPointerLocked) : ResolvePPtr(id);
+}
+
 Shader* ShaderFromID(InstanceID id)
 {
     if (id == kInstanceIDNone)
         return nullptr;
-    Object* object = ResolvePPtr(id);
+    Object* object = ResolveOnThisThread(id);
     return object != nullptr && object->Is(Shader::GetClassType()) ? static_cast<Shader*>(object) : nullptr;
 }
 
 const Texture* TextureFromID(InstanceID id)
 {
-    return id != kInstanceIDNone ? dynamic_cast<const Texture*>(ResolvePPtr(id)) : nullptr;
+    return id != kInstanceIDNone ? dynamic_cast<const Texture*>(ResolveOnThisThread(id)) : nullptr;
 }
 
 const ShaderPropertySheet* GlobalSheet()
@@ -546,11 +554,8 @@ int32_t Material::SetPass(int32_t passIndex, ShaderPassContext& passContext, int
         return -1;
     Qarn::Pass& pass = *sub.m_Passes[static_cast<size_t>(passIndex)];
 
-    EnsureBuilt();
-    if (m_SharedData == nullptr)
+    if (!PrepareSharedDataForPass())
         return -1;
-    if (m_SharedData->NeedsRefresh())
-        RefreshPassState();
     struct KeywordRestore
     {
         ShaderPassContext& context;
@@ -560,6 +565,29 @@ int32_t Material::SetPass(int32_t passIndex, ShaderPassContext& passContext, int
     passContext.keywords.Merge(m_SharedData->keywords);
     return pass.ApplyPass(static_cast<int32_t>(m_SharedData->stateHash), &m_SharedData->properties, passContext, shader,
                           passIndex);
+}
+
+bool Material::PrepareSharedDataForPass()
+{
+    if (IsInParallelRenderJob())
+    {
+        // Render jobs beside each other take turns: one builds or refreshes, the others then read
+        // what it wrote. Only the main thread changes a material while no job runs.
+        static Mutex s_ParallelJobsMutex;
+        Mutex::AutoLock lock(s_ParallelJobsMutex);
+        return BuildOrRefreshForPass();
+    }
+    return BuildOrRefreshForPass();
+}
+
+bool Material::BuildOrRefreshForPass()
+{
+    EnsureBuilt();
+    if (m_SharedData == nullptr)
+        return false;
+    if (m_SharedData->NeedsRefresh())
+        RefreshPassState();
+    return true;
 }
 
 SharedMaterialData* Material::AcquireSharedMaterialData()

@@ -128,6 +128,9 @@ class Material : public NamedObject
     void EnsureBuilt();
     void BuildProperties();
     void RefreshPassState();
+    // Before a pass reads the shared data: built and refreshed; false without shared data.
+    bool PrepareSharedDataForPass();
+    bool BuildOrRefreshForPass();
     void OnPropertyChanged(FastPropertyName name);
     void OnShaderChanged();
     void ParseKeywordString();

@@ -2,7 +2,9 @@
 #include "Runtime/Shaders/Material/MaterialPassApplication.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 
+#include "Runtime/GfxDevice/TestSupport/ParallelRenderJobs.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Material/MaterialTestSupport.h"
 #include "Runtime/Shaders/Material/SharedMaterialData.h"
@@ -221,6 +223,37 @@ TEST_F(MaterialTest, APassAppliedWithTheMaterialsKeywordsChoosesTheirVariantAndR
     ASSERT_NE(plain[kShaderVertex], nullptr);
     EXPECT_FALSE(plain[kShaderVertex]->GetKeywords().IsEnabled(key));
     block->Release();
+}
+
+// Render jobs beside each other on the workers set the passes of one material at once, each on
+// its own device: the material is built and refreshed once, and every job binds its programs.
+TEST_F(MaterialTest, RenderJobsBesideEachOtherSetThePassOfOneMaterialAtOnce)
+{
+    constexpr uint32_t kJobs = 4;
+    constexpr int32_t kRounds = 10;
+    RecordingGfxDevice devices[kJobs];
+    int32_t refused[kJobs] = {};
+    Material* material = Make(m_Shader);
+    material->EnableKeyword("MAT_KEY");
+    const ShaderPassContext& shared = GetGlobalShaderPassContext();
+    InitializeJobSystem();
+    RunParallelRenderJobs(devices, kJobs,
+                          [&](uint32_t index)
+                          {
+                              // Each job's own copy of the pass context, as render jobs take.
+                              ShaderPassContext context = shared;
+                              for (int32_t round = 0; round < kRounds; ++round)
+                              {
+                                  if (material->SetPass(0, context, 0) == -1)
+                                      ++refused[index];
+                              }
+                          });
+    ShutdownJobSystem();
+    for (uint32_t j = 0; j < kJobs; ++j)
+    {
+        EXPECT_EQ(refused[j], 0) << "job " << j;
+        EXPECT_EQ(devices[j].CountCalls("SetShadersThreadable"), static_cast<size_t>(kRounds)) << "job " << j;
+    }
 }
 
 TEST_F(MaterialTest, ColoursAreStoredLinearInALinearProject)

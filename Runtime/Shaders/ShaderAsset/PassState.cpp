@@ -323,9 +323,7 @@ void PassState::UseErrorShaderVariants(SubProgram* outVariants[kPassStageCount])
         Program* program = state.m_Programs[stage];
         if (program == nullptr || program->GetVariantCount() == 0)
             continue;
-        SubProgram* variant = program->GetVariant(0);
-        variant->EnsureCreated();
-        outVariants[stage] = variant;
+        outVariants[stage] = program->GetCreatedVariant(0);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderAsset/PassState.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TestSupport/ParallelRenderJobs.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
@@ -266,5 +267,43 @@ TEST_F(PassStateWorkersTest, JobsPrepareAndFindKeysOfOnePassAtOnce)
         EXPECT_FALSE(run.state.PrepareStateForKey(key, nullptr, nullptr)) << "key " << key;
         EXPECT_EQ(run.state.FindStateEntry(key)->key, key);
     }
+}
+// Render jobs beside each other choose the variants of one pass at once, each on its own device:
+// each gets the variant of its keywords, and the program's cache holds one answer a set.
+TEST_F(PassStateWorkersTest, RenderJobsChooseVariantsOfOnePassAtOnce)
+{
+    constexpr uint32_t kJobs = 4;
+    constexpr int32_t kRounds = 25;
+    const char* const keywords[] = {"JOB_KW_A", "JOB_KW_B", "JOB_KW_C"};
+    SerializedPass serialized = NormalPass("P", nullptr);
+    for (const char* keyword : keywords)
+        serialized.programs[kProgramStageVertex].m_SubPrograms.push_back(Variant({keyword}, 0, keyword));
+    Shader* shader = BuildShader(ShaderOf("Test/JobVariants", {SubShaderOf({serialized})}));
+    ASSERT_NE(shader->GetRuntimeShader(), nullptr);
+    RecordingGfxDevice devices[kJobs];
+    int32_t wrong[kJobs] = {};
+    Qarn::PassState& state = shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[0]->m_State;
+    ShaderKeywordSet sets[4];
+    for (int32_t k = 0; k < 3; ++k)
+        sets[k + 1].Enable(ShaderKeywords::GetOrCreateIndex(keywords[k]));
+    RunParallelRenderJobs(devices, kJobs,
+                          [&](uint32_t index)
+                          {
+                              for (int32_t round = 0; round < kRounds; ++round)
+                              {
+                                  const ShaderKeywordSet& set = sets[(round + static_cast<int32_t>(index)) % 4];
+                                  ShaderPassContext context;
+                                  context.keywords = set;
+                                  Qarn::SubProgram* variants[Qarn::kPassStageCount] = {};
+                                  if (!state.ChooseVariants(shader, context, variants) ||
+                                      variants[kShaderVertex] == nullptr ||
+                                      !(variants[kShaderVertex]->GetKeywords() == set))
+                                      ++wrong[index];
+                              }
+                          });
+    for (uint32_t j = 0; j < kJobs; ++j)
+        EXPECT_EQ(wrong[j], 0) << "job " << j;
+    EXPECT_EQ(state.GetProgram(kShaderVertex)->GetCachedAnswerCount(), 4u);
+    DestroyShader(shader);
 }
 } // namespace

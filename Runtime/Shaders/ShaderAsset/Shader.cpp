@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
@@ -32,6 +34,10 @@ Qarn::RuntimeShader* g_DefaultRuntimeShader = nullptr;
 Shader* g_ClearShader = nullptr;
 std::vector<InstanceID> g_ShadersToReset;
 std::vector<InstanceID> g_ShadersToRecheck;
+// What render jobs on other threads queue; the main thread moves it over at HandleShaderErrors.
+Mutex g_JobQueuesMutex;
+std::vector<InstanceID> g_JobShadersToReset;
+std::vector<InstanceID> g_JobShadersToRecheck;
 int32_t g_GlobalMaximumLOD = kUnsetMaximumLOD;
 
 void EnsureGlobalMaximumLOD()
@@ -48,7 +54,29 @@ RegisterRuntimeInitializeAndCleanup g_ShaderQueues([](void*) { InstallShaderHand
                                                        InstallShaderHandleErrorsSystem(false);
                                                        g_ShadersToReset.clear();
                                                        g_ShadersToRecheck.clear();
+                                                       Mutex::AutoLock lock(g_JobQueuesMutex);
+                                                       g_JobShadersToReset.clear();
+                                                       g_JobShadersToRecheck.clear();
                                                    });
+
+// The main thread's queue, or on another thread (a render job) the locked one for the main thread.
+void QueueShader(std::vector<InstanceID>& mainQueue, std::vector<InstanceID>& jobQueue, Shader* shader)
+{
+    const InstanceID id = shader != nullptr ? shader->GetInstanceID() : kInstanceIDNone;
+    if (CurrentThread::IsMainThread())
+        return mainQueue.push_back(id);
+    Mutex::AutoLock lock(g_JobQueuesMutex);
+    jobQueue.push_back(id);
+}
+
+void TakeJobQueues()
+{
+    Mutex::AutoLock lock(g_JobQueuesMutex);
+    g_ShadersToReset.insert(g_ShadersToReset.end(), g_JobShadersToReset.begin(), g_JobShadersToReset.end());
+    g_ShadersToRecheck.insert(g_ShadersToRecheck.end(), g_JobShadersToRecheck.begin(), g_JobShadersToRecheck.end());
+    g_JobShadersToReset.clear();
+    g_JobShadersToRecheck.clear();
+}
 
 int32_t RendererType()
 {
@@ -354,17 +382,9 @@ void Shader::UnloadDefaultShaders()
     g_ClearShader = nullptr;
 }
 
-void Shader::ScheduleResetToDefault(Shader* shader)
-{
-    VORUN_ASSERT_MAIN_THREAD();
-    g_ShadersToReset.push_back(shader != nullptr ? shader->GetInstanceID() : kInstanceIDNone);
-}
+void Shader::ScheduleResetToDefault(Shader* shader) { QueueShader(g_ShadersToReset, g_JobShadersToReset, shader); }
 
-void Shader::ScheduleSupportRecheck(Shader* shader)
-{
-    VORUN_ASSERT_MAIN_THREAD();
-    g_ShadersToRecheck.push_back(shader != nullptr ? shader->GetInstanceID() : kInstanceIDNone);
-}
+void Shader::ScheduleSupportRecheck(Shader* shader) { QueueShader(g_ShadersToRecheck, g_JobShadersToRecheck, shader); }
 
 void InstallShaderHandleErrorsSystem(bool install)
 {
@@ -375,6 +395,7 @@ void InstallShaderHandleErrorsSystem(bool install)
 void Shader::HandleShaderErrors()
 {
     VORUN_ASSERT_MAIN_THREAD();
+    TakeJobQueues();
     if (g_ShadersToReset.empty() && g_ShadersToRecheck.empty())
         return;
     for (const InstanceID id : g_ShadersToRecheck)

@@ -73,6 +73,8 @@ class Shader : public NamedObject
     static Qarn::RuntimeShader* GetDefaultRuntimeShader();
     static void LoadDefaultShaders();
     static void UnloadDefaultShaders();
+    // From a render job on another thread the shader waits for the main thread's next
+    // HandleShaderErrors.
     static void ScheduleResetToDefault(Shader* shader);
     static void ScheduleSupportRecheck(Shader* shader);
     static void HandleShaderErrors();

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 using namespace ShaderTest;
@@ -141,6 +143,22 @@ TEST_F(ShaderTest, ARecheckThatRemovesEverySubshaderResetsInTheSameCall)
     EXPECT_EQ(GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateShaderHandleErrors], nullptr);
     EXPECT_EQ(shader->GetRuntimeShader(), Shader::GetDefaultRuntimeShader());
     EXPECT_FALSE(shader->IsSupported());
+    DestroyShader(shader);
+}
+
+// A render job on another thread queues a shader for the main thread, which resets it at its next
+// HandleShaderErrors and not before.
+TEST_F(ShaderTest, AResetQueuedOnAnotherThreadWaitsForTheMainThread)
+{
+    ScopedMainRecordingDevice device;
+    Shader* shader = BuildShader(ShaderOf("Test/QueuedReset", {SubShaderOf({NormalPass("P", nullptr)})}));
+    Qarn::RuntimeShader* runtime = shader->GetRuntimeShader();
+    ASSERT_NE(runtime, nullptr);
+    std::thread job([shader] { Shader::ScheduleResetToDefault(shader); });
+    job.join();
+    EXPECT_EQ(shader->GetRuntimeShader(), runtime);
+    Shader::HandleShaderErrors();
+    EXPECT_EQ(shader->GetRuntimeShader(), Shader::GetDefaultRuntimeShader());
     DestroyShader(shader);
 }
 

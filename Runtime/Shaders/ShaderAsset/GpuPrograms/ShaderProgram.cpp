@@ -39,6 +39,27 @@ ShaderKeywordSet AllKeywords()
 
 bool IsNullDevice() { return GetGfxDevice().GetRenderer() == kNullRenderer; }
 
+// Held only when asked for.
+class VariantLock
+{
+  public:
+    VariantLock(Mutex& mutex, bool take) : m_Mutex(take ? &mutex : nullptr)
+    {
+        if (m_Mutex != nullptr)
+            m_Mutex->Lock();
+    }
+    ~VariantLock()
+    {
+        if (m_Mutex != nullptr)
+            m_Mutex->Unlock();
+    }
+    VariantLock(const VariantLock&) = delete;
+    VariantLock& operator=(const VariantLock&) = delete;
+
+  private:
+    Mutex* m_Mutex;
+};
+
 bool HasShadowKeyword(const ShaderKeywordSet& set)
 {
     return set.IsEnabled(kShaderKeywordShadowsDepth) || set.IsEnabled(kShaderKeywordShadowsScreen) ||
@@ -228,6 +249,9 @@ void Program::CheckVariant(SubProgram& variant, const ShaderKeywordSet& requeste
 SubProgram* Program::FindVariant(const ShaderKeywordSet& requested, ShaderKeywordSet* unsupportedOut,
                                  VariantStatus& status)
 {
+    // Render jobs beside each other share the cache and create variants on first use: they take
+    // turns; the main thread alone needs no lock.
+    const VariantLock lock(m_VariantMutex, IsInParallelRenderJob());
     status = kVariantFound;
     if (m_GpuProgramID == -1 && m_Variants.empty())
         return nullptr;
@@ -264,6 +288,10 @@ SubProgram* Program::FindVariant(const ShaderKeywordSet& requested, ShaderKeywor
 
 void Program::RemoveVariantsWithKeywordSets(const std::vector<ShaderKeywordSet>& sets)
 {
+    // Other render jobs may still bind a variant they chose: the removed ones live on with the
+    // program.
+    const bool parallel = IsInParallelRenderJob();
+    const VariantLock lock(m_VariantMutex, parallel);
     m_VariantCache = std::make_unique<VariantCache>();
     for (const ShaderKeywordSet& set : sets)
     {
@@ -274,12 +302,27 @@ void Program::RemoveVariantsWithKeywordSets(const std::vector<ShaderKeywordSet>&
                 ++i;
                 continue;
             }
+            if (parallel)
+                m_RemovedVariants.push_back(std::move(m_Variants[i]));
             m_Variants[i] = std::move(m_Variants.back());
             m_KeywordSets[i] = m_KeywordSets.back();
             m_Variants.pop_back();
             m_KeywordSets.pop_back();
         }
     }
+}
+
+bool Program::HasUsableVariants() const
+{
+    const VariantLock lock(m_VariantMutex, IsInParallelRenderJob());
+    return m_HasVariants && !m_Variants.empty();
+}
+
+SubProgram* Program::GetCreatedVariant(size_t index)
+{
+    const VariantLock lock(m_VariantMutex, IsInParallelRenderJob());
+    m_Variants[index]->EnsureCreated();
+    return m_Variants[index].get();
 }
 } // namespace Qarn
 

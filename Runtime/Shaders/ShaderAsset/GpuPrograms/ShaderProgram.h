@@ -2,9 +2,11 @@
 // The compiled variants of one program stage of a pass and the choice of a variant for a keyword
 // set: the best match over 256-bit sets, cached per program, GPU programs created on first use,
 // and variants the device cannot run excluded. Variant look-ups may run on several recording
-// threads; the unsupported sets are guarded by their locks, the cache and the variant list change
-// only while one thread records (the material refresh and the retry of a failed choice).
+// threads; the unsupported sets are guarded by their locks, the cache by its lock while render
+// jobs run beside each other, and the variant list changes only while one thread records (the
+// material refresh and the retry of a failed choice).
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -88,7 +90,9 @@ class Program
     SubProgram* FindBestVariant(const ShaderKeywordSet& requested);
     void AddUnsupportedKeywordSet(const ShaderKeywordSet& set);
     void RemoveVariantsWithKeywordSets(const std::vector<ShaderKeywordSet>& sets);
-    bool HasUsableVariants() const { return m_HasVariants && !m_Variants.empty(); }
+    bool HasUsableVariants() const;
+    // The variant at the index with its GPU program made.
+    SubProgram* GetCreatedVariant(size_t index);
     // Copies of the unsupported sets under the read lock.
     std::vector<ShaderKeywordSet> GetUnsupportedKeywordSets();
 
@@ -119,6 +123,9 @@ class Program
     std::unique_ptr<VariantCache> m_VariantCache;
     std::vector<ShaderKeywordSet> m_UnsupportedKeywordSets;
     ReadWriteSpinLock m_UnsupportedLock;
+    mutable Mutex m_VariantMutex;
+    // Variants removed while render jobs ran beside each other.
+    std::vector<std::unique_ptr<SubProgram>> m_RemovedVariants;
     int32_t m_GpuProgramID = -1;
     int32_t m_Stage;
     bool m_HasVariants = false;

@@ -1,0 +1,293 @@
+// Font assets, a settings asset with CRLF character files and a style sheet, written by the data
+// writer as script objects with their managed fields (the face record, the glyph list, the kerning
+// table with pairs under their older keys, a material of the distance-field shader) in a scene
+// loaded through the real player loop on a recording device; then searched.
+#include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Managed/Quillo/QLR_FontSearch.h"
+#include "Managed/Quillo/QLR_MaterialReferenceManager.h"
+#include "Managed/Quillo/QLR_Settings.h"
+#include "Managed/Quillo/QLR_StyleSheet.h"
+#include "Managed/Quillo/QLR_TextQueries.h"
+#include "Managed/Quillo/QuilloAssembly.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Platform/Torvic/TorvicException.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Misc/PlayerLoop/DataFolderLoopTestFixture.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
+#include "Runtime/Utilities/BootConfigData.h"
+#include "Tools/DataWriter/BuiltinDistanceFieldShader.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace Managed::QuilloWrittenTests
+{
+// A scene behaviour that refers to the written font and settings.
+struct FontHolder : VorunEngine::MonoBehaviour
+{
+    Quillo::QLR_FontAsset* font;
+    Quillo::QLR_Settings* settings;
+    void Construct() { MonoBehaviour::Construct(); }
+};
+
+TORVIC_CLASS(Quillo::kQuilloAssembly, FontHolder, VorunEngine::MonoBehaviour, "QuilloTests", "FontHolder",
+             kTorvicTypePublic)
+{
+    Field("font", &FontHolder::font);
+    Field("settings", &FontHolder::settings);
+    Constructor<&FontHolder::Construct>();
+}
+} // namespace Managed::QuilloWrittenTests
+
+namespace
+{
+using namespace Managed::Quillo;
+
+// Character files are text assets; the fonts' materials draw with the distance-field shader (the
+// built-in resources then bring their textures).
+void RegisterAssetClasses(TypeRegistry& registry)
+{
+    REGISTER_CLASS(TextAsset);
+    RegisterShaderClasses(registry);
+    RegisterMaterialClasses(registry);
+    RegisterTextureClasses(registry);
+}
+testing::Environment* const g_Environment =
+    testing::AddGlobalTestEnvironment(new DataFolderLoopObjectModel(&RegisterAssetClasses));
+
+const GfxDeviceRenderer kRenderers[] = {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererMetal};
+
+class WrittenFontTest : public DataFolderLoopTest
+{
+  protected:
+    void SetUp() override
+    {
+        EnsureTestScriptingRuntime();
+        // The shader loads on a recording device.
+        for (GfxDeviceRenderer renderer : kRenderers)
+            SetRealGfxDeviceCreator(renderer, &RecordingGfxDevice::CreateForRenderer);
+        GetBootConfigData().Set("force-gfx-direct", "");
+        ASSERT_NE(CreateGfxDevice(3), nullptr);
+        // The writer runs the font's constructor for its defaults; the scriptable object's half of
+        // it is an engine call.
+        RegisterAllInternalCalls();
+        ASSERT_NE(TorvicClassOf<QLR_FontAsset>(), nullptr);
+        DataFolderLoopTest::SetUp();
+    }
+    const char* Description() const override
+    {
+        static const std::string description = std::string(R"({
+            "scenes": [
+                {"path": "Assets/Scenes/Font.vorun",
+                 "objects": [
+                    {"class": "GameObject", "id": 1,
+                     "fields": {"m_Name": "Holder", "m_IsActive": true,
+                                "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
+                    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},
+                    {"class": "MonoBehaviour", "id": 3,
+                     "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
+                                "m_Script": {"file": "sharedassets0.assets", "ref": 2},
+                                "font": {"ref": 4}, "settings": {"ref": 6}}},
+                    {"class": "MonoBehaviour", "id": 5,
+                     "fields": {"m_Name": "Fallback Font", "m_Enabled": 1,
+                                "m_Script": {"file": "sharedassets0.assets", "ref": 4},
+                                "m_FaceInfo": {"pointSize": 90, "ascender": 80, "descender": -20},
+                                "m_Glyphs": [{"id": 233, "width": 30, "height": 50, "yOffset": 50, "xAdvance": 30}],
+                                "m_KerningTable": {"kerningPairs": []},
+                                "material": {"file": "sharedassets0.assets", "ref": 10}}},
+                    {"class": "MonoBehaviour", "id": 6,
+                     "fields": {"m_Name": "Settings", "m_Enabled": 1,
+                                "m_Script": {"file": "sharedassets0.assets", "ref": 6},
+                                "m_suppressWarnings": 1, "m_fallbackFontAssets": [{"ref": 5}],
+                                "m_leadingCharacters": {"ref": 7}, "m_followingCharacters": {"ref": 8},
+                                "m_defaultStyleSheet": {"ref": 9}}},
+                    {"class": "TextAsset", "id": 7, "fields": {"m_Name": "Leading", "m_Script": "([\r\n"}},
+                    {"class": "TextAsset", "id": 8, "fields": {"m_Name": "Following", "m_Script": ")]\r\n"}},
+                    {"class": "MonoBehaviour", "id": 9,
+                     "fields": {"m_Name": "Styles", "m_Enabled": 1,
+                                "m_Script": {"file": "sharedassets0.assets", "ref": 9},
+                                "m_StyleList": [{"m_Name": "Title", "m_OpeningDefinition": "<b>",
+                                                 "m_ClosingDefinition": "</b>"}]}},
+                    {"class": "MonoBehaviour", "id": 4,
+                     "fields": {"m_Name": "Written Font", "m_Enabled": 1,
+                                "m_Script": {"file": "sharedassets0.assets", "ref": 4},
+                                "m_FaceInfo": {"faceName": "Written", "pointSize": 90, "ascender": 80,
+                                               "descender": -20, "lineHeight": 110},
+                                "m_Glyphs": [{"id": 86, "width": 30, "height": 40, "yOffset": 40, "xAdvance": 31},
+                                             {"id": 65, "width": 32, "height": 40, "yOffset": 40, "xAdvance": 33}],
+                                "m_KerningTable": {"kerningPairs": [
+                                    {"AscII_Left": 65, "AscII_Right": 86, "XadvanceOffset": -4},
+                                    {"m_FirstGlyph": 86, "m_SecondGlyph": 65, "xOffset": -3}]},
+                                "m_BoldSpacing": 9, "material": {"file": "sharedassets0.assets", "ref": 10}}}],
+                 "assets": [
+                    {"class": "MonoScript", "id": 2,
+                     "fields": {"m_Name": "FontHolder", "m_ClassName": "FontHolder",
+                                "m_Namespace": "QuilloTests", "m_AssemblyName": "Quillo.dll"}},
+                    {"class": "MonoScript", "id": 4,
+                     "fields": {"m_Name": "QLR_FontAsset", "m_ClassName": "QLR_FontAsset",
+                                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+                    {"class": "MonoScript", "id": 6,
+                     "fields": {"m_Name": "QLR_Settings", "m_ClassName": "QLR_Settings",
+                                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+                    {"class": "MonoScript", "id": 9,
+                     "fields": {"m_Name": "QLR_StyleSheet", "m_ClassName": "QLR_StyleSheet",
+                                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+                    {"class": "Material", "id": 10,
+                     "fields": {"m_Name": "Font Material", "m_Shader": {"ref": 11}}},
+                    {"class": "Shader", "id": 11, "shader": )") +
+                                               BuiltinDistanceFieldShaderJson() + R"(}]}
+            ]
+        })";
+        return description.c_str();
+    }
+    bool LoadWrittenScene()
+    {
+        GetTimeManager().ResetTime(true);
+        LoadSceneOperation* load = LoadFirstScene();
+        if (load == nullptr)
+            return false;
+        for (int frame = 0; frame < 8 && !load->IsDone(); ++frame)
+            RunFrame(0.02);
+        const bool done = load->IsDone();
+        load->Release();
+        return done;
+    }
+    // The assets lie in the scene file but on no game object: the scene's unload leaves them.
+    void TearDown() override
+    {
+        QLR_Settings::s_Instance = nullptr;
+        QLR_StyleSheet::s_Instance = nullptr;
+        QLR_MaterialReferenceManager::s_Instance = nullptr;
+        for (InstanceID id : m_Assets)
+            if (Object* asset = id != 0 ? LookUpRegistered(id) : nullptr)
+                DestroySingleObject(asset);
+        DataFolderLoopTest::TearDown();
+        DestroyGfxDevice();
+        for (GfxDeviceRenderer renderer : kRenderers)
+            SetRealGfxDeviceCreator(renderer, nullptr);
+        GetBootConfigData().Clear();
+    }
+    void Keep(Managed::VorunEngine::Object* asset)
+    {
+        if (asset != nullptr)
+            m_Assets.push_back(asset->GetInstanceID());
+    }
+    Managed::QuilloWrittenTests::FontHolder* Holder()
+    {
+        Transform* transform = FindGameObjectByPath("Holder");
+        MonoBehaviour* behaviour =
+            transform != nullptr ? transform->GetGameObject().QueryComponent<MonoBehaviour>() : nullptr;
+        auto* holder = behaviour != nullptr
+                           ? reinterpret_cast<Managed::QuilloWrittenTests::FontHolder*>(behaviour->GetInstance())
+                           : nullptr;
+        if (holder != nullptr)
+        {
+            Keep(holder->font);
+            Keep(holder->settings);
+            if (QLR_Settings* settings = holder->settings)
+            {
+                Keep(settings->m_leadingCharacters);
+                Keep(settings->m_followingCharacters);
+                Keep(settings->m_defaultStyleSheet);
+                if (settings->m_fallbackFontAssets != nullptr)
+                    for (int32_t i = 0; i < settings->m_fallbackFontAssets->get_Count(); ++i)
+                        Keep(settings->m_fallbackFontAssets->get_Item(i));
+            }
+        }
+        return holder;
+    }
+    const char* ScriptAssembly() const override { return kQuilloAssembly; }
+    void DefineScriptClasses() override {}
+    std::vector<ManagerContextSlot> LoadedManagers() const override
+    {
+        return {kBuildSettings, kTimeManager, kDelayedCallManager};
+    }
+
+    std::vector<InstanceID> m_Assets;
+};
+
+TEST_F(WrittenFontTest, TheWrittenFontsFieldsLoadAndItsGlyphsAreFound)
+{
+    ASSERT_TRUE(LoadWrittenScene());
+    auto* holder = Holder();
+    ASSERT_NE(holder, nullptr);
+    QLR_FontAsset* font = holder->font;
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->get_faceInfo(), nullptr);
+    EXPECT_EQ(font->get_faceInfo()->pointSize, 90.0f);
+    EXPECT_EQ(font->m_BoldSpacing, 9.0f);
+    EXPECT_EQ(font->m_TabMultiple, 10) << "a field left out keeps the constructor's value";
+    ASSERT_NE(font->m_Glyphs, nullptr);
+    EXPECT_EQ(font->m_Glyphs->get_Count(), 2);
+
+    font->BuildLookups();
+    EXPECT_EQ(font->hashCode, QLR_TextQueries::HashCode(torvic_string_new_utf8("Written Font", 12)));
+    EXPECT_EQ(font->materialHashCode, -926598952) << "of \"Font Material\"";
+    QLR_Glyph* glyph = nullptr;
+    EXPECT_EQ(QLR_FontSearch::FindGlyph(font, 'A', glyph), font);
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->xAdvance, 33.0f);
+    EXPECT_EQ(glyph->scale, 1.0f);
+    EXPECT_TRUE(font->HasCharacter(u'\t'));
+    QLR_KerningPair* av = nullptr;
+    ASSERT_TRUE(font->get_kerningLookup()->TryGetValue(5636161, av)) << "the pair given under its older keys";
+    EXPECT_EQ(av->get_firstGlyphAdjustments().xAdvance, -4.0f);
+    QLR_KerningPair* va = nullptr;
+    ASSERT_TRUE(font->get_kerningLookup()->TryGetValue(86 + (65 << 16), va));
+    EXPECT_EQ(va->xOffset, -3.0f);
+}
+
+TEST_F(WrittenFontTest, TheWrittenSettingsGiveTheFallbackFontTheLineBreakingSetsAndTheStyles)
+{
+    ASSERT_TRUE(LoadWrittenScene());
+    auto* holder = Holder();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->settings, nullptr);
+    QLR_Settings::s_Instance = holder->settings;
+    QLR_FontAsset* font = holder->font;
+    EXPECT_TRUE(QLR_Settings::get_suppressWarnings());
+
+    // Only the settings' fallback font has U+00E9.
+    EXPECT_TRUE(font->HasCharacter(u'\u00e9', true));
+    QLR_Glyph* glyph = nullptr;
+    EXPECT_EQ(QLR_FontSearch::FindGlyph(font, 0xE9, glyph), nullptr);
+    QLR_FontAsset* fallback = QLR_FontSearch::FindGlyphInList(QLR_Settings::get_fallbackFontAssets(), 0xE9, glyph);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->get_name()->length, 13) << "Fallback Font";
+    EXPECT_EQ(glyph->xAdvance, 30.0f);
+
+    // CRLF character files: both line-break units are members.
+    QLR_SettingsLineBreakingTable* rules = QLR_Settings::get_lineBreakingRules();
+    ASSERT_NE(rules, nullptr);
+    for (int32_t unit : {40, 91, 10, 13}) // ( [ LF CR
+        EXPECT_TRUE(rules->leadingCharacters->ContainsKey(unit)) << unit;
+    for (int32_t unit : {41, 93, 10, 13}) // ) ] LF CR
+        EXPECT_TRUE(rules->followingCharacters->ContainsKey(unit)) << unit;
+    EXPECT_EQ(rules->leadingCharacters->count, 4);
+
+    QLR_Style* title = QLR_StyleSheet::GetStyle(QLR_TextQueries::HashCode(torvic_string_new_utf8("Title", 5)));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(TorvicArrayLength(title->get_closingTagArray()), 4);
+
+    // The registry finds the font by its name hash once its lookups ran.
+    font->BuildLookups();
+    QLR_MaterialReferenceManager::AddFontAsset(font);
+    QLR_FontAsset* registered = nullptr;
+    EXPECT_TRUE(QLR_MaterialReferenceManager::TryGetFontAsset(
+        QLR_TextQueries::HashCode(torvic_string_new_utf8("Written Font", 12)), registered));
+    EXPECT_EQ(registered, font);
+}
+} // namespace

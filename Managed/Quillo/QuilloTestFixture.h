@@ -1,0 +1,55 @@
+#pragma once
+// Test-only: the package's classes over real engine objects: materials of shaders built for the
+// test with the distance-field properties asked for and their values, with keywords; font, sprite
+// and settings assets as scriptable objects; a settings asset put in place of the one the
+// resources would give. Every object made is destroyed and the package's caches are emptied after
+// the test.
+#include "Managed/EngineApi/core/CoreModuleObject.h"
+#include "Managed/EngineApi/core/CoreModuleSprites.h"
+#include "Managed/Quillo/QLR_FontAsset.h"
+#include "Managed/Quillo/QLR_Settings.h"
+#include "Managed/Quillo/QLR_ShaderProperties.h"
+#include "Managed/UI/UIStencilTestFixture.h"
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QuilloTest : public StencilTest
+{
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    using Values = std::vector<std::pair<const char*, float>>;
+    // A material whose shader has exactly the named float properties, set to the values, with the
+    // keywords; with an atlas, also a main texture property holding it.
+    Managed::VorunEngine::Material* MaterialOf(const char* name, const Values& values,
+                                               std::initializer_list<TorvicString*> keywords = {},
+                                               Managed::VorunEngine::Texture2D* atlas = nullptr);
+    // A 4 x 4 texture.
+    Managed::VorunEngine::Texture2D* Atlas();
+    static float Read(Managed::VorunEngine::Material* material, int32_t id) { return material->GetFloat(id); }
+
+    // A new asset of the class, named, destroyed after the test.
+    template <class T> T* NewAsset(const char* name)
+    {
+        return reinterpret_cast<T*>(NewAssetOf(TorvicClassOf<T>(), name));
+    }
+    Managed::VorunEngine::ScriptableObject* NewAssetOf(TorvicClass* klass, const char* name);
+    // A font with a face record (ascender 80, descender -20, point size 90), one glyph per code
+    // (advance 10 + code % 7, y offset 60), an empty kerning table and a distance-field material.
+    Managed::Quillo::QLR_FontAsset* Font(const char* name, const std::u16string& codes);
+    static void Fallbacks(Managed::Quillo::QLR_FontAsset* font,
+                          std::initializer_list<Managed::Quillo::QLR_FontAsset*> fallbacks);
+    // A text asset holding the UTF-8 text, as the engine reads a character file.
+    Managed::VorunEngine::TextAsset* TextFile(const char* utf8);
+    // The settings asset in use until the test ends.
+    Managed::Quillo::QLR_Settings* Settings();
+
+  private:
+    // Destroyed before the device goes, materials first.
+    std::vector<InstanceID> m_QuilloMaterials;
+    std::vector<Shader*> m_QuilloShaders;
+};
