@@ -252,6 +252,8 @@ TEST_F(AnimationClipFormatTest, OlderStoredVersionsAreUpgraded)
         const char* attribute;
         bool legacy;
         const char* attributeRead;
+        // A second animator curve, stored after the first.
+        const char* humanAttribute = nullptr;
     };
     const Case cases[] = {
         {"version 5 without an animation type", 5, 0, "MotionQ.w", true, "MotionQ.w"},
@@ -260,6 +262,7 @@ TEST_F(AnimationClipFormatTest, OlderStoredVersionsAreUpgraded)
         {"version 4 generic renames motion to root", 4, 2, "MotionQ.w", false, "RootQ.w"},
         {"version 4 keeps other names", 4, 2, "Weight", false, "Weight"},
         {"version 6 keeps motion curves", 6, 0, "MotionT.z", false, "MotionT.z"},
+        {"version 4 human keeps motion curves", 4, 2, "MotionQ.w", false, "MotionQ.w", "LeftFootT.x"},
     };
     for (const Case& c : cases)
     {
@@ -273,6 +276,12 @@ TEST_F(AnimationClipFormatTest, OlderStoredVersionsAreUpgraded)
                                                          FloatCurve& curve = curves.emplace_back();
                                                          curve.attribute = c.attribute;
                                                          curve.classID = animator;
+                                                         if (c.humanAttribute != nullptr)
+                                                         {
+                                                             FloatCurve& human = curves.emplace_back();
+                                                             human.attribute = c.humanAttribute;
+                                                             human.classID = animator;
+                                                         }
                                                          transfer.Transfer("m_FloatCurves", curves);
                                                          if (c.animationType != 0)
                                                          {
@@ -284,7 +293,7 @@ TEST_F(AnimationClipFormatTest, OlderStoredVersionsAreUpgraded)
         ReadStoredLayout(stored, clip);
         EXPECT_STREQ(clip.GetName(), "Old");
         EXPECT_EQ(clip.m_Legacy, c.legacy);
-        ASSERT_EQ(clip.m_FloatCurves.size(), 1u);
+        ASSERT_EQ(clip.m_FloatCurves.size(), c.humanAttribute != nullptr ? 2u : 1u);
         EXPECT_EQ(clip.m_FloatCurves[0].attribute, c.attributeRead);
         EXPECT_EQ(clip.GetMuscleClip(), nullptr) << "no constant was stored";
         EXPECT_EQ(clip.GetDuration(), 0.0f);
