@@ -44,9 +44,7 @@ void MakeScene()
     g_Scene = new Scene;
     UIObjectMaker& made = *g_Scene->made;
     GameObject& canvasObject = made.Node("canvas", nullptr);
-    UI::Canvas& canvas = made.Produce<UI::Canvas>();
-    canvas.SetFieldsForEditing(UI::Canvas::kScreenSpaceOverlay, 100.0f, false, false, 0.0f);
-    AddComponent(canvasObject, canvas);
+    made.OverlayCanvas(canvasObject);
     const Rectf whole(0, 0, kSpritePixels, kSpritePixels);
     Api::Sprite* sprite =
         made.Sprite({whole, Vector4f(kBorderPixels, kBorderPixels, kBorderPixels, kBorderPixels), 100.0f, whole, {}},

@@ -37,9 +37,15 @@ std::string WriteProjectBundleOrExit(const ScopedTemporaryDirectory& folder, con
 
 std::string WriteSampleSceneBundleOrExit(const ScopedTemporaryDirectory& folder, const std::string& options)
 {
+    return WriteSampleBundleOrExit(folder, "--sample-scene", options);
+}
+
+std::string WriteSampleBundleOrExit(const ScopedTemporaryDirectory& folder, const std::string& sampleOption,
+                                    const std::string& options)
+{
     const std::string sample = folder / "sample";
     const std::string command =
-        std::string(VORUN_DATA_WRITER) + " --sample-scene " + sample + " " + options + " >/dev/null";
+        std::string(VORUN_DATA_WRITER) + " " + sampleOption + " " + sample + " " + options + " >/dev/null";
     if (std::system(command.c_str()) != 0)
         std::_Exit(2);
     const std::string bundle = folder / "bundle";
@@ -48,7 +54,8 @@ std::string WriteSampleSceneBundleOrExit(const ScopedTemporaryDirectory& folder,
 }
 
 BundleFramesRun RunBundleFramesOnGLES(const std::string& bundle, const std::string& pngFolder, int64_t frameLimit,
-                                      const std::function<void(VorunAppController&)>& prepare)
+                                      const std::function<void(VorunAppController&)>& prepare,
+                                      const std::vector<ShellEvent>& events)
 {
     SetMainBundlePath(bundle);
     UIScreen::MainScreen().widthPoints = 80.0f;
@@ -60,6 +67,7 @@ BundleFramesRun RunBundleFramesOnGLES(const std::string& bundle, const std::stri
 
     ScriptedShellClock clock;
     UIApplication application(clock);
+    application.SetEvents(events);
     VorunAppController controller;
     controller.SetPngOutputFolder(pngFolder);
     controller.SetFrameLimit(frameLimit);

@@ -2,6 +2,7 @@
 // Test-only: what the boot tests of written bundles share. Each boot runs in a child process (a
 // death test) that reports on standard error and ends with its own status; these helpers end
 // that process with status 2 when the bundle cannot be written.
+#include "Platform/UIKit/ShellEventScript.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Math/Vector4.h"
@@ -21,9 +22,13 @@ std::string WriteProjectBundleOrExit(const ScopedTemporaryDirectory& folder, con
 // Writes the data writer's sample scene (with the options after its folder, e.g. "--splash") into
 // the folder's "sample" and its bundle "bundle" beside it; returns the bundle.
 std::string WriteSampleSceneBundleOrExit(const ScopedTemporaryDirectory& folder, const std::string& options = "");
+// The same for the writer's sample of that option ("--sample-scene", "--sample-ui").
+std::string WriteSampleBundleOrExit(const ScopedTemporaryDirectory& folder, const std::string& sampleOption,
+                                    const std::string& options = "");
 // Boots the bundle through the application controller as the player does, on a screen of 80 x 120
 // points at scale 2, on the OpenGL ES device and the scripted clock, each presented frame written
-// into the PNG folder, until the frame limit; `prepare` sees the controller before the run.
+// into the PNG folder, until the frame limit; `prepare` sees the controller before the run, and the
+// scripted events (ShellEventScript.h) reach the application at their times.
 struct BundleFramesRun
 {
     bool succeeded = false;
@@ -32,7 +37,8 @@ struct BundleFramesRun
     int exitStatus = 0;
 };
 BundleFramesRun RunBundleFramesOnGLES(const std::string& bundle, const std::string& pngFolder, int64_t frameLimit,
-                                      const std::function<void(VorunAppController&)>& prepare = {});
+                                      const std::function<void(VorunAppController&)>& prepare = {},
+                                      const std::vector<ShellEvent>& events = {});
 // Adds the run's problems (a failure, not frameLimit - 1 frames presented), then reads the last
 // presented frame, "frame-NNNNNN.png" of the PNG folder numbered from 0, into path and RGBA
 // pixels; false, with a problem, when it is not a 160 x 240 PNG.

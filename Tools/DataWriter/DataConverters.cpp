@@ -1,5 +1,6 @@
 #include "Tools/DataWriter/DataConverters.h"
 
+#include "Tools/DataWriter/AnimationClipDescription.h"
 #include "Tools/DataWriter/AudioClipDescription.h"
 #include "Tools/DataWriter/Base64.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
@@ -48,6 +49,7 @@ DataConverterRegistry::DataConverterRegistry()
     RegisterLightProbesDescriptions(*this);
     RegisterAudioClipDescriptions(*this);
     RegisterFontDescriptions(*this);
+    RegisterAnimationClipDescriptions(*this);
 }
 
 void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,

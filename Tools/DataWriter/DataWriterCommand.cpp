@@ -5,6 +5,7 @@
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
 #include "Tools/DataWriter/SampleScene.h"
+#include "Tools/DataWriter/SampleUI.h"
 
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ constexpr const char* kUsage =
     "       vorun-datawriter --dump FILE\n"
     "       vorun-datawriter --sample-scene DIR [--splash | --halos | --shadows | --deferred | --prepass |\n"
     "                                            --deferred-hdr | --prepass-hdr]\n"
+    "       vorun-datawriter --sample-ui DIR\n"
     "       vorun-datawriter --help\n"
     "\n"
     "Writes the data bundle OUT_DIR from a project description: OUT_DIR/Data holds\n"
@@ -35,6 +37,9 @@ constexpr const char* kUsage =
     "  --prepass    with --sample-scene: the shadowed scene on the light pre-pass path\n"
     "  --deferred-hdr, --prepass-hdr\n"
     "               the same with the camera in high dynamic range\n"
+    "  --sample-ui DIR\n"
+    "               write the UI sample's description (DIR/project.json): a button, a text and a\n"
+    "               slider on an overlay canvas, driven by touches\n"
     "  --help       print this text\n"
     "\n"
     "Exit status 0 on success, 1 on any error (nothing is written then).\n";
@@ -124,6 +129,8 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
     bool dump = false;
     std::string sampleFolder;
     bool sample = false;
+    std::string sampleUIFolder;
+    bool sampleUI = false;
     const SampleVariantOption* variantOption = nullptr;
     for (int i = 1; i < argc; ++i)
     {
@@ -156,10 +163,27 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
             sample = true;
             sampleFolder = argv[++i] != nullptr ? argv[i] : "";
         }
+        else if (argument == "--sample-ui")
+        {
+            if (sampleUI || i + 1 >= argc)
+                return Fail(err, "--sample-ui takes one DIR\n" + std::string(kUsage));
+            sampleUI = true;
+            sampleUIFolder = argv[++i] != nullptr ? argv[i] : "";
+        }
         else if (argument.size() > 1 && argument[0] == '-')
             return Fail(err, "unknown option " + argument + "\n" + kUsage);
         else
             positional.push_back(argument);
+    }
+    if (sampleUI)
+    {
+        std::string error;
+        if (sample || dump || !positional.empty() || archive || variantOption != nullptr)
+            return Fail(err, "--sample-ui takes no other arguments\n" + std::string(kUsage));
+        if (!WriteSampleUIProject(sampleUIFolder, error))
+            return Fail(err, error);
+        std::fprintf(out, "%s/project.json: the UI sample\n", sampleUIFolder.c_str());
+        return 0;
     }
     if (sample)
     {

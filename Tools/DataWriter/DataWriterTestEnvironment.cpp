@@ -5,6 +5,7 @@
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextMesh.h"
 #include "Modules/UI/Canvas/UICanvasClasses.h"
+#include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
@@ -43,6 +44,7 @@ class DataWriterObjectModel : public testing::Environment
                 RegisterRenderSettingsClass(registry);
                 RegisterLightProbesClasses(registry);
                 RegisterAudioClasses(registry);
+                RegisterAnimationAssetClasses(registry);
                 RegisterUICanvasClasses(registry);
                 RegisterFontClass(registry);
                 RegisterTextMeshClass(registry);

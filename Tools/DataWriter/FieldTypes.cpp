@@ -28,6 +28,8 @@ constexpr BasicTypeEntry kBasicTypes[] = {
     {"UInt64", BasicFieldType::kUnsigned, 8},
     {"float", BasicFieldType::kFloat, 4},
     {"double", BasicFieldType::kFloat, 8},
+    // A class stored as its persistent type id, -1 for none.
+    {"Type*", BasicFieldType::kSigned, 4},
 };
 
 std::string NumberText(const rapidjson::Value& value)

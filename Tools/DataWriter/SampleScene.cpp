@@ -3,6 +3,7 @@
 #include "Tools/DataWriter/DescriptionOverlay.h"
 #include "Tools/DataWriter/EmbeddedFiles.h"
 #include "Tools/DataWriter/PaintedImage.h"
+#include "Tools/DataWriter/ProjectFolderWriter.h"
 #include "Tools/DataWriter/SampleSceneDeferredShaders.h"
 #include "Tools/DataWriter/SampleSceneMeshes.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
@@ -12,12 +13,9 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sys/stat.h>
 
 namespace
 {
@@ -185,37 +183,13 @@ bool WriteSampleSceneProject(const std::string& folder, std::string& error, Samp
     const std::string description = SampleSceneDescription(variant, error);
     if (description.empty())
         return false;
-    struct stat info;
-    if (mkdir(folder.c_str(), 0755) != 0 &&
-        (errno != EEXIST || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
-    {
-        error = folder + ": " + std::strerror(errno == EEXIST ? ENOTDIR : errno);
-        return false;
-    }
     const bool withSplash = variant == SampleSceneVariant::Splash;
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
-        {"project.json", std::vector<uint8_t>(description.begin(), description.end())},
-        {kSampleSceneTextureFile, SampleSceneTexturePng()}};
+    ProjectFolderFiles files = {{"project.json", std::vector<uint8_t>(description.begin(), description.end())},
+                                {kSampleSceneTextureFile, SampleSceneTexturePng()}};
     if (withSplash)
     {
         for (const char* image : {kSampleSplashWideLogoFile, kSampleSplashSquareLogoFile})
             files.push_back({image, SampleSplashImagePng(image)});
     }
-    for (const auto& [name, bytes] : files)
-    {
-        const std::string path = folder + "/" + name;
-        if (bytes.empty())
-        {
-            error = path + ": the image could not be encoded";
-            return false;
-        }
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out)
-        {
-            error = path + ": cannot be written";
-            return false;
-        }
-    }
-    return true;
+    return WriteProjectFolder(folder, files, error);
 }

@@ -1,5 +1,6 @@
 #include "Managed/UI/TestSupport/UIManagedWorld.h"
 
+#include "Modules/UI/Canvas/Canvas.h"
 #include "Modules/UI/Canvas/UICanvasClasses.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/BehaviourManagers.h"
@@ -129,6 +130,14 @@ Object* UIObjectMaker::ProduceOf(const RuntimeType* type)
     Object* object = Object::Produce(type, type, 0, kMemBaseObject, kCreateObjectDefault);
     m_Made.push_back(object->GetInstanceID());
     return object;
+}
+
+UI::Canvas& UIObjectMaker::OverlayCanvas(GameObject& node)
+{
+    UI::Canvas& canvas = Produce<UI::Canvas>();
+    canvas.SetFieldsForEditing(UI::Canvas::kScreenSpaceOverlay, 100.0f, false, false, 0.0f);
+    AddComponent(node, canvas);
+    return canvas;
 }
 
 GameObject& UIObjectMaker::Node(const char* name, GameObject* parent)

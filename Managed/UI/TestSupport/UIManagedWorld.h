@@ -40,6 +40,10 @@ struct UISpriteFields
     Vector2f textureRectOffset;
 };
 class Sprite;
+namespace UI
+{
+class Canvas;
+}
 // Reads the rectangle, borders and pixels per unit into the sprite through its transfer and sets
 // its render data over the texture; false when the read failed.
 bool ReadSpriteFields(Sprite& sprite, InstanceID texture, const UISpriteFields& fields);
@@ -56,6 +60,8 @@ class UIObjectMaker
     template <typename T> T& Produce() { return *static_cast<T*>(ProduceOf(T::GetClassType())); }
     // An active game object with a rect transform, under the parent when given.
     GameObject& Node(const char* name, GameObject* parent);
+    // A new screen-space overlay canvas (100 reference pixels per unit) on the node.
+    UI::Canvas& OverlayCanvas(GameObject& node);
     // A behaviour of the managed class added to the object; its managed instance.
     template <typename T> T* Script(GameObject& node);
     void* Script(GameObject& node, TorvicClass* klass);

@@ -48,10 +48,9 @@ void EventTrigger::Dispatch(TriggerEventKind kind, EventInfoBase* info)
 
 using TriggerCallbackBase = TorvicInstanceBase<Events::VorunEventOf<TorvicGenericParameter<0>*>, EventInfoBase*>;
 TORVIC_CLASS(UI::kUIAssembly, TriggerCallback, TriggerCallbackBase, "VorunEngine.UIEvents", "TriggerCallback",
-             kTorvicTypeNestedPublic)
+             kTorvicTypeNestedPublic | kTorvicTypeSerializable)
 {
     NestedIn<EventTrigger>();
-    Attribute<System::SerializableAttribute>();
     Constructor<&TriggerCallback::Construct>();
 }
 
@@ -78,10 +77,9 @@ TORVIC_CLASS(UI::kUIAssembly, TriggerEventKind, System::Enum, "VorunEngine.UIEve
 }
 
 TORVIC_CLASS(UI::kUIAssembly, TriggerEntry, System::Object, "VorunEngine.UIEvents", "TriggerEntry",
-             kTorvicTypeNestedPublic)
+             kTorvicTypeNestedPublic | kTorvicTypeSerializable)
 {
     NestedIn<EventTrigger>();
-    Attribute<System::SerializableAttribute>();
     Field("eventKind", &TriggerEntry::eventKind);
     Field("callback", &TriggerEntry::callback);
     Constructor<&TriggerEntry::Construct>();

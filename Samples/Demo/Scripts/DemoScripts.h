@@ -8,7 +8,9 @@
 // by tag, gives it a quad mesh and a material of a shader found by name, moves it under every
 // touch that begins and turns it by 45 degrees, and logs through VorunEngine.Debug, also from a
 // coroutine that waits a quarter of a second; "Demo.PhysicsDrop" logs the collisions its body
-// begins and what the main camera's ray through each touch that begins hits. Main thread.
+// begins and what the main camera's ray through each touch that begins hits; "Demo.ClickCounter", on
+// a UI text, shows a button's clicks in the text ("Clicked 1") and logs them and a slider's values
+// ("ClickCounter: click 1 shown", "ClickCounter: slider at 0.500"). Main thread.
 
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 

@@ -1,0 +1,14 @@
+#include "Runtime/Animation/Assets/AnimationAssetClasses.h"
+
+#include "Runtime/Animation/Assets/AnimationClip.h"
+#include "Runtime/Animation/Assets/Motion.h"
+#include "Runtime/Animation/Assets/RuntimeAnimatorController.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+
+void RegisterAnimationAssetClasses(TypeRegistry& registry)
+{
+    REGISTER_CLASS(Motion);
+    REGISTER_CLASS(RuntimeAnimatorController);
+    REGISTER_CLASS(AnimationClip);
+}
