@@ -373,4 +373,17 @@ TEST_F(DropdownTest, AListLeavingTheCanvasIsMirroredPerAxis)
         EXPECT_FLOAT_EQ(pivot.y, c.mirroredY ? 0.0f : 1.0f) << c.where;
     }
 }
+
+TEST_F(DropdownTest, HoveringARowSelectsItAndACancelOnItClosesTheList)
+{
+    Dropdown* dropdown = MakeDropdown(3);
+    Open(dropdown);
+    Api::UI::DropdownRow* row = dropdown->openRows->get_Item(2);
+    row->HandlePointerEnter(Pointer());
+    EXPECT_EQ(m_System->get_selectedObject(), row->get_gameObject()) << "the focus follows the pointer";
+    row->HandleCancel(Pointer());
+    EXPECT_TRUE(Api::Object::op_Equality(dropdown->blocker, nullptr)) << "the dropdown above the row closed";
+    EXPECT_EQ(m_System->get_selectedObject(), dropdown->get_gameObject());
+    EXPECT_TRUE(Values().empty());
+}
 } // namespace
