@@ -291,7 +291,7 @@ void Dropdown::OnRowChosen(Toggle* toggle)
     Transform* own = toggle->get_transform();
     Transform* content = own->get_parent();
     for (int32_t k = 0; k < content->get_childCount(); ++k)
-        if (content->GetChild(k) == own)
+        if (VorunEngine::Object::op_Equality(content->GetChild(k), own))
         {
             index = k - 1;
             break;

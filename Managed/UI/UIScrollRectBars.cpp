@@ -119,11 +119,12 @@ void ScrollRect::CacheBarRects()
     m_HorizontalBarRect =
         Present(m_HorizontalBar) ? LayoutRebuildPass::AsRect(m_HorizontalBar->get_transform()) : nullptr;
     m_VerticalBarRect = Present(m_VerticalBar) ? LayoutRebuildPass::AsRect(m_VerticalBar->get_transform()) : nullptr;
-    bool allChildren = get_effectiveViewport()->get_parent() == own;
+    auto childOfOwn = [own](Transform* t) { return VorunEngine::Object::op_Equality(t->get_parent(), own); };
+    bool allChildren = childOfOwn(get_effectiveViewport());
     if (Present(m_HorizontalBarRect))
-        allChildren = allChildren && m_HorizontalBarRect->get_parent() == own;
+        allChildren = allChildren && childOfOwn(m_HorizontalBarRect);
     if (Present(m_VerticalBarRect))
-        allChildren = allChildren && m_VerticalBarRect->get_parent() == own;
+        allChildren = allChildren && childOfOwn(m_VerticalBarRect);
     m_HorizontalBarExpands =
         allChildren && Present(m_HorizontalBarRect) && m_HorizontalBarVisibility == BarVisibility::WhenNeededExpandView;
     m_VerticalBarExpands =
