@@ -7,6 +7,7 @@
 #include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
+#include "Managed/EngineApi/ui/UIModuleProfilerApi.h"
 #include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UICanvasRebuildRegistry.h"
@@ -21,6 +22,7 @@ namespace Managed::VorunEngine::UI
 namespace
 {
 constexpr float kFloatMax = 3.4028235e38f;
+constexpr char kMarkerName[] = "ScrollRect.value";
 
 bool IsLeftButton(UIEvents::PointerEventInfo* info) { return info->button == UIEvents::PointerButton::Left; }
 
@@ -354,9 +356,12 @@ void ScrollRect::AdvanceFrame(float dt)
     if (Bounds::op_Inequality(m_ViewArea, m_LastViewArea) || Bounds::op_Inequality(m_ContentArea, m_LastContentArea) ||
         Vector2::op_Inequality(m_Content->get_anchoredPosition(), m_LastContentPosition))
     {
+        SyncBars(offset);
+        UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kMarkerName, sizeof(kMarkerName) - 1), this);
         m_OnValueChanged->Invoke(get_scrollFraction());
         RememberState();
     }
+    UpdateBarVisibility();
 }
 
 void ScrollRect::RememberState()
@@ -404,13 +409,20 @@ void ScrollRect::SetScrollFraction(float value, int32_t axis)
     }
 }
 
-void ScrollRect::ApplyVerticalLayout() { RefreshViewAndContent(); }
+void ScrollRect::ApplyVerticalLayout()
+{
+    LayoutBars();
+    RefreshViewAndContent();
+}
 
 void ScrollRect::Rebuild(RebuildStage stage)
 {
+    if (stage == RebuildStage::BeforeLayout)
+        CacheBarRects();
     if (stage != RebuildStage::AfterLayout)
         return;
     RefreshBounds();
+    SyncBars({0.0f, 0.0f});
     RememberState();
     m_LayoutDone = true;
 }
@@ -424,6 +436,8 @@ void ScrollRect::EnsureLayoutCurrent()
 void ScrollRect::OnEnable()
 {
     UIComponentBase::OnEnable();
+    ListenToBar(m_HorizontalBar, 0, true);
+    ListenToBar(m_VerticalBar, 1, true);
     CanvasRebuildRegistry::QueueLayoutRebuild(AsTarget(this));
     MarkLayoutDirty();
 }
@@ -431,6 +445,8 @@ void ScrollRect::OnEnable()
 void ScrollRect::OnDisable()
 {
     CanvasRebuildRegistry::DequeueRebuild(AsTarget(this));
+    ListenToBar(m_HorizontalBar, 0, false);
+    ListenToBar(m_VerticalBar, 1, false);
     m_LayoutDone = false;
     m_Velocity = {0.0f, 0.0f};
     LayoutRebuildPass::MarkLayoutRootDirty(get_rectTransform());
@@ -444,6 +460,14 @@ TORVIC_CLASS(kUIAssembly, ScrollBoundsMode, System::Enum, "", "ScrollBoundsMode"
     Value("Unrestricted", ScrollBoundsMode::Unrestricted);
     Value("Elastic", ScrollBoundsMode::Elastic);
     Value("Clamped", ScrollBoundsMode::Clamped);
+}
+
+TORVIC_CLASS(kUIAssembly, BarVisibility, System::Enum, "", "BarVisibility", kTorvicTypeNestedPublic | kTorvicTypeSealed)
+{
+    NestedIn<ScrollRect>();
+    Value("Always", BarVisibility::Always);
+    Value("WhenNeeded", BarVisibility::WhenNeeded);
+    Value("WhenNeededExpandView", BarVisibility::WhenNeededExpandView);
 }
 
 TORVIC_CLASS(kUIAssembly, ScrollPositionEvent, Events::VorunEventOf<Vector2>, "", "ScrollPositionEvent",
@@ -476,6 +500,14 @@ TORVIC_CLASS(kUIAssembly, ScrollRect, UIEvents::UIComponentBase, "VorunEngine.UI
     Field("m_DecayPerSecond", &ScrollRect::m_DecayPerSecond, kTorvicFieldPrivate).Attribute<SerializeField>();
     Field("m_ScrollSpeed", &ScrollRect::m_ScrollSpeed, kTorvicFieldPrivate).Attribute<SerializeField>();
     Field("m_Viewport", &ScrollRect::m_Viewport, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_HorizontalBar", &ScrollRect::m_HorizontalBar, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_VerticalBar", &ScrollRect::m_VerticalBar, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_HorizontalBarVisibility", &ScrollRect::m_HorizontalBarVisibility, kTorvicFieldPrivate)
+        .Attribute<SerializeField>();
+    Field("m_VerticalBarVisibility", &ScrollRect::m_VerticalBarVisibility, kTorvicFieldPrivate)
+        .Attribute<SerializeField>();
+    Field("m_HorizontalBarGap", &ScrollRect::m_HorizontalBarGap, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_VerticalBarGap", &ScrollRect::m_VerticalBarGap, kTorvicFieldPrivate).Attribute<SerializeField>();
     Field("m_OnValueChanged", &ScrollRect::m_OnValueChanged, kTorvicFieldPrivate).Attribute<SerializeField>();
     constexpr uint32_t kRuntime = kTorvicFieldPrivate | kTorvicFieldNotSerialized;
     Field("m_DragStartLocal", &ScrollRect::m_DragStartLocal, kRuntime);
@@ -489,7 +521,13 @@ TORVIC_CLASS(kUIAssembly, ScrollRect, UIEvents::UIComponentBase, "VorunEngine.UI
     Field("m_LastContentArea", &ScrollRect::m_LastContentArea, kRuntime);
     Field("m_LastViewArea", &ScrollRect::m_LastViewArea, kRuntime);
     Field("m_LayoutDone", &ScrollRect::m_LayoutDone, kRuntime);
+    Field("m_HorizontalBarExpands", &ScrollRect::m_HorizontalBarExpands, kRuntime);
+    Field("m_VerticalBarExpands", &ScrollRect::m_VerticalBarExpands, kRuntime);
+    Field("m_HorizontalBarHeight", &ScrollRect::m_HorizontalBarHeight, kRuntime);
+    Field("m_VerticalBarWidth", &ScrollRect::m_VerticalBarWidth, kRuntime);
     Field("m_OwnRect", &ScrollRect::m_OwnRect, kRuntime);
+    Field("m_HorizontalBarRect", &ScrollRect::m_HorizontalBarRect, kRuntime);
+    Field("m_VerticalBarRect", &ScrollRect::m_VerticalBarRect, kRuntime);
     Field("m_DrivenTracker", &ScrollRect::m_DrivenTracker, kRuntime);
     Field("m_CornerScratch", &ScrollRect::m_CornerScratch, kRuntime);
     Constructor<&ScrollRect::Construct>();
@@ -511,6 +549,18 @@ TORVIC_CLASS(kUIAssembly, ScrollRect, UIEvents::UIComponentBase, "VorunEngine.UI
     Method<&ScrollRect::set_scrollSpeed>("set_scrollSpeed");
     Method<&ScrollRect::get_viewport>("get_viewport");
     Method<&ScrollRect::set_viewport>("set_viewport");
+    Method<&ScrollRect::get_horizontalBar>("get_horizontalBar");
+    Method<&ScrollRect::set_horizontalBar>("set_horizontalBar");
+    Method<&ScrollRect::get_verticalBar>("get_verticalBar");
+    Method<&ScrollRect::set_verticalBar>("set_verticalBar");
+    Method<&ScrollRect::get_horizontalBarVisibility>("get_horizontalBarVisibility");
+    Method<&ScrollRect::set_horizontalBarVisibility>("set_horizontalBarVisibility");
+    Method<&ScrollRect::get_verticalBarVisibility>("get_verticalBarVisibility");
+    Method<&ScrollRect::set_verticalBarVisibility>("set_verticalBarVisibility");
+    Method<&ScrollRect::get_horizontalBarGap>("get_horizontalBarGap");
+    Method<&ScrollRect::set_horizontalBarGap>("set_horizontalBarGap");
+    Method<&ScrollRect::get_verticalBarGap>("get_verticalBarGap");
+    Method<&ScrollRect::set_verticalBarGap>("set_verticalBarGap");
     Method<&ScrollRect::get_onValueChanged>("get_onValueChanged");
     Method<&ScrollRect::set_onValueChanged>("set_onValueChanged");
     Method<&ScrollRect::get_velocity>("get_velocity");
@@ -529,6 +579,8 @@ TORVIC_CLASS(kUIAssembly, ScrollRect, UIEvents::UIComponentBase, "VorunEngine.UI
     Virtual<&ScrollRect::get_transform>("get_transform");
     Virtual<&ScrollRect::IsActive>("IsActive");
     Virtual<&ScrollRect::Halt>("Halt");
+    Method<&ScrollRect::OnHorizontalBarMoved>("OnHorizontalBarMoved", kTorvicMethodPrivate);
+    Method<&ScrollRect::OnVerticalBarMoved>("OnVerticalBarMoved", kTorvicMethodPrivate);
     Virtual<&ScrollRect::HandleScroll>("HandleScroll");
     Virtual<&ScrollRect::HandleDragCandidate>("HandleDragCandidate");
     Virtual<&ScrollRect::HandleBeginDrag>("HandleBeginDrag");
@@ -566,5 +618,14 @@ TORVIC_CLASS(kUIAssembly, ScrollRect, UIEvents::UIComponentBase, "VorunEngine.UI
     Method<&ScrollRect::RememberState>("RememberState", kTorvicMethodFamily);
     Method<&ScrollRect::LocalPointOf>("LocalPointOf", kTorvicMethodPrivate);
     Method<&ScrollRect::StepAxis>("StepAxis", kTorvicMethodPrivate);
+    Method<&ScrollRect::get_horizontalOverflows>("get_horizontalOverflows", kTorvicMethodPrivate);
+    Method<&ScrollRect::get_verticalOverflows>("get_verticalOverflows", kTorvicMethodPrivate);
+    Method<&ScrollRect::Overflows>("Overflows", kTorvicMethodPrivate);
+    Method<&ScrollRect::SyncBars>("SyncBars", kTorvicMethodPrivate);
+    Method<&ScrollRect::UpdateBarVisibility>("UpdateBarVisibility", kTorvicMethodPrivate);
+    Method<&ScrollRect::ShowOrHideBar>("ShowOrHideBar", kTorvicMethodPrivate);
+    Method<&ScrollRect::CacheBarRects>("CacheBarRects", kTorvicMethodPrivate);
+    Method<&ScrollRect::LayoutBars>("LayoutBars", kTorvicMethodPrivate);
+    Method<&ScrollRect::ListenToBar>("ListenToBar", kTorvicMethodPrivate);
 }
 } // namespace Managed::VorunEngine::UI

@@ -1,7 +1,8 @@
 #pragma once
 // VorunEngine.UI.ScrollRect: moves a content rectangle inside a viewport by dragging or scrolling,
 // keeps it within bounds softly (an elastic overshoot that springs back) or hard (clamped), lets
-// it coast after a release with decaying velocity, and reports the scroll position as a fraction
+// it coast after a release with decaying velocity, drives two optional scrollbars (shown, hidden
+// or given room by rule), and reports the scroll position as a fraction
 // 0..1 per axis. All bounds are in the viewport's local space; content positions are its
 // anchored position. It is no layout container: a group on its viewport or content is a root.
 // Main thread.
@@ -12,6 +13,7 @@
 #include "Managed/UI/UIEvents/UIComponentBase.h"
 #include "Managed/UI/UILayoutInterfaces.h"
 #include "Managed/UI/UIRebuildTarget.h"
+#include "Managed/UI/UIScrollbar.h"
 
 #include <cstdint>
 
@@ -22,6 +24,14 @@ enum class ScrollBoundsMode : int32_t
     Unrestricted = 0,
     Elastic = 1,
     Clamped = 2,
+};
+
+enum class BarVisibility : int32_t
+{
+    Always = 0,
+    WhenNeeded = 1,
+    // As WhenNeeded, and the viewport takes the space of a hidden bar.
+    WhenNeededExpandView = 2,
 };
 
 // Raised with the scroll fraction when position or bounds changed.
@@ -41,6 +51,12 @@ struct ScrollRect : UIEvents::UIComponentBase
     float m_DecayPerSecond;
     float m_ScrollSpeed;
     RectTransform* m_Viewport;
+    Scrollbar* m_HorizontalBar;
+    Scrollbar* m_VerticalBar;
+    BarVisibility m_HorizontalBarVisibility;
+    BarVisibility m_VerticalBarVisibility;
+    float m_HorizontalBarGap;
+    float m_VerticalBarGap;
     ScrollPositionEvent* m_OnValueChanged;
 
     Vector2 m_DragStartLocal;
@@ -54,7 +70,13 @@ struct ScrollRect : UIEvents::UIComponentBase
     Bounds m_LastContentArea;
     Bounds m_LastViewArea;
     bool m_LayoutDone;
+    bool m_HorizontalBarExpands;
+    bool m_VerticalBarExpands;
+    float m_HorizontalBarHeight;
+    float m_VerticalBarWidth;
     RectTransform* m_OwnRect;
+    RectTransform* m_HorizontalBarRect;
+    RectTransform* m_VerticalBarRect;
     // Driven properties have no effect in this system; the tracker only keeps the field.
     System::Object* m_DrivenTracker;
     TorvicArrayOf<Vector3>* m_CornerScratch;
@@ -79,6 +101,18 @@ struct ScrollRect : UIEvents::UIComponentBase
     void set_scrollSpeed(float value) { m_ScrollSpeed = value; }
     RectTransform* get_viewport() { return m_Viewport; }
     void set_viewport(RectTransform* value);
+    Scrollbar* get_horizontalBar() { return m_HorizontalBar; }
+    void set_horizontalBar(Scrollbar* value);
+    Scrollbar* get_verticalBar() { return m_VerticalBar; }
+    void set_verticalBar(Scrollbar* value);
+    BarVisibility get_horizontalBarVisibility() { return m_HorizontalBarVisibility; }
+    void set_horizontalBarVisibility(BarVisibility value);
+    BarVisibility get_verticalBarVisibility() { return m_VerticalBarVisibility; }
+    void set_verticalBarVisibility(BarVisibility value);
+    float get_horizontalBarGap() { return m_HorizontalBarGap; }
+    void set_horizontalBarGap(float value);
+    float get_verticalBarGap() { return m_VerticalBarGap; }
+    void set_verticalBarGap(float value);
     ScrollPositionEvent* get_onValueChanged() { return m_OnValueChanged; }
     void set_onValueChanged(ScrollPositionEvent* value) { m_OnValueChanged = value; }
     Vector2 get_velocity() { return m_Velocity; }
@@ -94,6 +128,9 @@ struct ScrollRect : UIEvents::UIComponentBase
     void set_verticalFraction(float value) { SetScrollFraction(value, 1); }
     void SetScrollFraction(float value, int32_t axis);
     void Halt() { m_Velocity = {0.0f, 0.0f}; }
+    // Listeners of the bars' change events.
+    void OnHorizontalBarMoved(float value) { SetScrollFraction(value, 0); }
+    void OnVerticalBarMoved(float value) { SetScrollFraction(value, 1); }
 
     // IRebuildTarget.
     void Rebuild(RebuildStage stage);
@@ -120,7 +157,7 @@ struct ScrollRect : UIEvents::UIComponentBase
     float get_flexibleHeight() { return -1.0f; }
     int32_t get_sizePriority() { return -1; }
     // ILayoutApplier.
-    void ApplyHorizontalLayout() {}
+    void ApplyHorizontalLayout();
     void ApplyVerticalLayout();
 
     void MoveContentTo(Vector2 position);
@@ -155,5 +192,18 @@ struct ScrollRect : UIEvents::UIComponentBase
     // Whether the event's position hits the viewport's plane; the local point there.
     bool LocalPointOf(UIEvents::PointerEventInfo* info, Vector2& local);
     void StepAxis(int32_t axis, float dt, Vector2 offset, Vector2& position);
+
+    // The scrollbars (UIScrollRectBars.cpp).
+    bool get_horizontalOverflows() { return Overflows(0); }
+    bool get_verticalOverflows() { return Overflows(1); }
+    bool Overflows(int32_t axis);
+    // Bar sizes shrink by an elastic overshoot; the bars are told the fractions and notify.
+    void SyncBars(Vector2 offset);
+    void UpdateBarVisibility();
+    static void ShowOrHideBar(bool needed, bool axisOn, BarVisibility rule, Scrollbar* bar);
+    void CacheBarRects();
+    void LayoutBars();
+    // This scroll rect's listener on a bar's change event, for axis 0 or 1.
+    void ListenToBar(Scrollbar* bar, int32_t axis, bool listen);
 };
 } // namespace Managed::VorunEngine::UI

@@ -4,6 +4,7 @@
 #include "Managed/UI/UIEvents/PointerEventInfo.h"
 #include "Managed/UI/UILayoutGroupTestFixture.h"
 #include "Managed/UI/UIScrollRect.h"
+#include "Managed/UI/UIScrollbar.h"
 #include "Managed/UI/UIVerticalLayoutGroup.h"
 
 #include "Platform/Torvic/TorvicClassBuilder.h"
@@ -70,6 +71,21 @@ class ScrollRectTest : public LayoutGroupTest
             m_Scroll->AdvanceFrame(dt);
     }
     Vector2 Position() { return Rect(*m_Content)->get_anchoredPosition(); }
+    // A bar on a new child of the parent, anchored at the right (vertical) or bottom edge.
+    Api::UI::Scrollbar* MakeBar(GameObject& parent, bool vertical, float thickness)
+    {
+        GameObject& object = MakeRect(vertical ? "vertical bar" : "horizontal bar", vertical ? thickness : 100,
+                                      vertical ? 100 : thickness, &parent);
+        Api::RectTransform* rect = Rect(object);
+        rect->set_anchorMin(vertical ? Vector2{1, 0} : Vector2{0, 0});
+        rect->set_anchorMax(vertical ? Vector2{1, 1} : Vector2{1, 0});
+        rect->set_sizeDelta(vertical ? Vector2{thickness, 0} : Vector2{0, thickness});
+        rect->set_anchoredPosition({0, 0});
+        auto* bar = AddScript<Api::UI::Scrollbar>(object);
+        bar->set_direction(vertical ? Api::UI::ScrollbarDirection::BottomToTop
+                                    : Api::UI::ScrollbarDirection::LeftToRight);
+        return bar;
+    }
 
     GameObject* m_Content = nullptr;
     ScrollRect* m_Scroll = nullptr;
@@ -282,5 +298,106 @@ TEST_F(ScrollRectTest, WithoutContentNothingMovesAndALayoutGroupOnTheContentIsAR
     m_Scroll->HandleBeginDrag(Pointer({0, 0}));
     EXPECT_EQ(m_Scroll->get_velocity().x, 100.0f);
     EXPECT_EQ(Position().x, -50.0f);
+}
+
+TEST_F(ScrollRectTest, TheBarsShowTheViewsShareAndThePositionAndMoveTheContent)
+{
+    GameObject& view = *static_cast<GameObject*>(m_Scroll->get_gameObject()->m_CachedPtr);
+    Api::UI::Scrollbar* vertical = MakeBar(view, true, 20);
+    Api::UI::Scrollbar* horizontal = MakeBar(view, false, 20);
+    m_Scroll->set_verticalBar(vertical);
+    m_Scroll->set_horizontalBar(horizontal);
+    Rect(*m_Content)->set_anchoredPosition({-100, 50});
+    m_Scroll->AdvanceFrame(0.1f);
+    EXPECT_FLOAT_EQ(vertical->get_size(), 1.0f / 3.0f) << "100 of 300 shown";
+    EXPECT_FLOAT_EQ(vertical->get_value(), 1.0f) << "at the top";
+    EXPECT_FLOAT_EQ(horizontal->get_value(), 0.25f);
+
+    vertical->set_value(0.0f);
+    EXPECT_FLOAT_EQ(Position().y, 250.0f) << "the bar scrolled the content to its bottom edge";
+    horizontal->set_value(1.0f);
+    EXPECT_FLOAT_EQ(Position().x, -250.0f);
+
+    // 50 past the bottom edge the content lags 21.57 behind: that much less is shown.
+    m_Scroll->set_inertia(false);
+    Drag({0, 50});
+    m_Scroll->AdvanceFrame(0.1f);
+    EXPECT_NEAR(vertical->get_size(), (100.0f - 21.5686f) / 300.0f, 1e-4f) << "an overshoot shrinks the bar";
+    m_Scroll->HandleEndDrag(Pointer({0, 50}));
+
+    m_Scroll->set_verticalBar(nullptr);
+    Rect(*m_Content)->set_anchoredPosition({-100, 50});
+    vertical->set_value(0.5f);
+    EXPECT_FLOAT_EQ(Position().y, 50.0f) << "a bar taken away no longer scrolls";
+}
+
+TEST_F(ScrollRectTest, BarsAreShownByTheirRule)
+{
+    using Api::UI::BarVisibility;
+    GameObject& view = *static_cast<GameObject*>(m_Scroll->get_gameObject()->m_CachedPtr);
+    Api::UI::Scrollbar* bar = MakeBar(view, true, 20);
+    m_Scroll->set_verticalBar(bar);
+    const struct
+    {
+        BarVisibility rule;
+        bool axisOn;
+        float contentHeight;
+        bool shown;
+    } cases[] = {
+        {BarVisibility::Always, true, 80, true},       {BarVisibility::Always, false, 300, false},
+        {BarVisibility::WhenNeeded, true, 300, true},  {BarVisibility::WhenNeeded, true, 80, false},
+        {BarVisibility::WhenNeeded, false, 300, true}, {BarVisibility::WhenNeededExpandView, true, 100, false},
+    };
+    for (const auto& c : cases)
+    {
+        m_Scroll->set_verticalBarVisibility(c.rule);
+        m_Scroll->set_vertical(c.axisOn);
+        Rect(*m_Content)->set_sizeDelta({300, c.contentHeight});
+        m_Scroll->AdvanceFrame(0.1f);
+        EXPECT_EQ(bar->get_gameObject()->get_activeSelf(), c.shown)
+            << static_cast<int>(c.rule) << " " << c.axisOn << " " << c.contentHeight;
+    }
+}
+
+// The viewport, content and both bars children of the scroll rect: overflowing content gives each
+// bar room and the viewport shrinks by the bars and gaps; content that fits keeps it full size.
+TEST_F(ScrollRectTest, ExpandModeShrinksTheViewportForNeededBars)
+{
+    using Api::UI::BarVisibility;
+    GameObject& root = MakeRect("scroll", 100, 100);
+    GameObject& viewport = MakeRect("viewport", 0, 0, &root);
+    Rect(viewport)->set_anchorMin({0, 0});
+    Rect(viewport)->set_anchorMax({1, 1});
+    Rect(viewport)->set_anchoredPosition({0, 0});
+    GameObject& content = MakeRect("content", 300, 300, &viewport);
+    Rect(content)->set_pivot({0, 1});
+    auto* scroll = AddScript<ScrollRect>(root);
+    scroll->set_viewport(Rect(viewport));
+    scroll->set_content(Rect(content));
+    Api::UI::Scrollbar* vertical = MakeBar(root, true, 20);
+    Api::UI::Scrollbar* horizontal = MakeBar(root, false, 10);
+    scroll->set_verticalBar(vertical);
+    scroll->set_horizontalBar(horizontal);
+    scroll->set_verticalBarGap(5);
+    scroll->set_horizontalBarGap(3);
+    scroll->set_verticalBarVisibility(BarVisibility::WhenNeededExpandView);
+    scroll->set_horizontalBarVisibility(BarVisibility::WhenNeededExpandView);
+    Run();
+    EXPECT_FLOAT_EQ(Rect(viewport)->get_sizeDelta().x, -25.0f);
+    EXPECT_FLOAT_EQ(Rect(viewport)->get_sizeDelta().y, -13.0f);
+    auto barRect = [](Api::UI::Scrollbar* bar) { return reinterpret_cast<Api::RectTransform*>(bar->get_transform()); };
+    EXPECT_FLOAT_EQ(barRect(horizontal)->get_sizeDelta().x, -25.0f)
+        << "the horizontal bar spans the width beside the vertical one";
+    EXPECT_FLOAT_EQ(barRect(vertical)->get_sizeDelta().y, -13.0f)
+        << "the vertical bar spans the height above the horizontal one";
+
+    Rect(content)->set_sizeDelta({80, 80});
+    scroll->set_verticalBarGap(5);
+    Run();
+    EXPECT_FLOAT_EQ(Rect(viewport)->get_sizeDelta().x, 0.0f) << "content that fits leaves the viewport full";
+    EXPECT_FLOAT_EQ(Rect(viewport)->get_sizeDelta().y, 0.0f);
+    scroll->AdvanceFrame(0.1f);
+    EXPECT_FALSE(vertical->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(horizontal->get_gameObject()->get_activeSelf());
 }
 } // namespace

@@ -1,6 +1,12 @@
 #include "Managed/UI/UISelectableTestFixture.h"
 
+#include "Managed/UI/UIText.h"
+#include "Modules/TextRendering/Text/TextGenerationCache.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+
+#include <algorithm>
 
 namespace Managed::SelectableTests
 {
@@ -47,7 +53,40 @@ void SelectableTest::TearDown()
     for (Api::UI::Selectable* control : m_Controls)
         control->set_enabled(false);
     m_System->set_enabled(false);
+    for (Api::UI::Text* text : m_TrackedTexts)
+        if (!Api::Object::op_Equality(text, nullptr))
+            text->set_enabled(false);
     GraphicTest::TearDown();
+    if (m_TimeInstalled)
+        SetManagerPtrInContext(kTimeManager, nullptr);
+    // The engine's generators go with their finalisers, which a test does not wait for.
+    for (Api::UI::Text* text : m_TrackedTexts)
+        for (Api::TextGenerator* generator : {text->m_Generator, text->m_LayoutGenerator})
+            if (generator != nullptr)
+                generator->Dispose();
+    if (!m_TrackedTexts.empty())
+        TextRendering::FlushCachedText();
+}
+
+void SelectableTest::TrackTexts(Api::GameObject* root)
+{
+    TorvicArrayOf<Api::UI::Text*>* found = root->GetComponentsInChildren<Api::UI::Text>(true);
+    for (uint64_t i = 0; i < reinterpret_cast<TorvicArray*>(found)->length; ++i)
+    {
+        Api::UI::Text* text = TorvicArrayAt(found, static_cast<int32_t>(i));
+        if (std::find(m_TrackedTexts.begin(), m_TrackedTexts.end(), text) == m_TrackedTexts.end())
+            m_TrackedTexts.push_back(text);
+    }
+}
+
+void SelectableTest::InstallTimeManager()
+{
+    TimeManager& time = Produce<TimeManager>();
+    time.Reset();
+    time.OnCreatedOrLoaded(0);
+    time.ResetTime(true);
+    SetManagerPtrInContext(kTimeManager, &time);
+    m_TimeInstalled = true;
 }
 
 Api::UI::Selectable* SelectableTest::MakeControlOf(TorvicClass* controlClass, Api::Vector2 position, GameObject* parent,

@@ -10,6 +10,11 @@
 
 #include <vector>
 
+namespace Managed::VorunEngine::UI
+{
+struct Text;
+}
+
 namespace Managed::SelectableTests
 {
 // A fade the control asked of its target graphic.
@@ -48,6 +53,12 @@ class SelectableTest : public GraphicTest
     Pointer(Managed::VorunEngine::UIEvents::PointerButton button = Managed::VorunEngine::UIEvents::PointerButton::Left,
             Managed::VorunEngine::GameObject* pressTarget = nullptr);
     static Managed::SelectableTests::Fade LastFade();
+    // A time manager at its start, for controls that fade or wait over frame times; removed at
+    // the tear-down.
+    void InstallTimeManager();
+    // Keeps the texts below the object (inactive ones too) to disable them and free their
+    // generators at the tear-down.
+    void TrackTexts(Managed::VorunEngine::GameObject* root);
     static GameObject& ObjectOf(Managed::VorunEngine::Component* component)
     {
         return *static_cast<GameObject*>(component->get_gameObject()->m_CachedPtr);
@@ -55,4 +66,6 @@ class SelectableTest : public GraphicTest
 
     Managed::VorunEngine::UIEvents::EventSystem* m_System = nullptr;
     std::vector<Managed::VorunEngine::UI::Selectable*> m_Controls;
+    bool m_TimeInstalled = false;
+    std::vector<Managed::VorunEngine::UI::Text*> m_TrackedTexts;
 };

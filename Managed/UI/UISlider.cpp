@@ -7,6 +7,7 @@
 #include "Managed/EngineApi/ui/UIModuleProfilerApi.h"
 #include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
 #include "Managed/UI/UIAssembly.h"
+#include "Managed/UI/UIAxisStep.h"
 #include "Managed/UI/UIPropertySetter.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -134,13 +135,9 @@ void Slider::SetDirection(SliderDirection direction, bool flipLayout)
     const int32_t oldAxis = get_axis();
     const bool oldReversed = get_isReversed();
     set_direction(direction);
-    if (!flipLayout)
-        return;
-    auto* rect = reinterpret_cast<RectTransform*>(get_transform());
-    if (get_axis() != oldAxis)
-        RectTransformUtility::SwapLayoutAxes(rect, true, true);
-    if (get_isReversed() != oldReversed)
-        RectTransformUtility::MirrorLayoutAlongAxis(rect, get_axis(), true, true);
+    if (flipLayout)
+        FlipLayoutForDirection(reinterpret_cast<RectTransform*>(get_transform()), oldAxis, oldReversed, get_axis(),
+                               get_isReversed());
 }
 
 void Slider::CacheParts()
@@ -250,62 +247,7 @@ void Slider::HandleDrag(UIEvents::PointerEventInfo* info)
 
 void Slider::HandleMove(UIEvents::AxisEventInfo* info)
 {
-    if (!Usable(this))
-    {
-        Selectable::HandleMove(info);
-        return;
-    }
-    const bool horizontal = get_axis() == 0;
-    const float step = get_moveStep();
-    const float value = TorvicCallVirtual<&Slider::get_value>(this);
-    const bool reversed = get_isReversed();
-    bool changes = false;
-    float next = value;
-    switch (info->moveDirection)
-    {
-    case UIEvents::AxisDirection::Left:
-        changes = horizontal && TorvicCallVirtual<&Selectable::FindNeighbourLeft>(this) == nullptr;
-        next = reversed ? value + step : value - step;
-        break;
-    case UIEvents::AxisDirection::Right:
-        changes = horizontal && TorvicCallVirtual<&Selectable::FindNeighbourRight>(this) == nullptr;
-        next = reversed ? value - step : value + step;
-        break;
-    case UIEvents::AxisDirection::Up:
-        changes = !horizontal && TorvicCallVirtual<&Selectable::FindNeighbourUp>(this) == nullptr;
-        next = reversed ? value - step : value + step;
-        break;
-    case UIEvents::AxisDirection::Down:
-        changes = !horizontal && TorvicCallVirtual<&Selectable::FindNeighbourDown>(this) == nullptr;
-        next = reversed ? value + step : value - step;
-        break;
-    default: return;
-    }
-    if (changes)
-        TorvicCallVirtual<&Slider::SetValue>(this, next, true);
-    else
-        Selectable::HandleMove(info);
-}
-
-Selectable* Slider::FindNeighbourLeft()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == 0 ? nullptr
-                                                                               : Selectable::FindNeighbourLeft();
-}
-Selectable* Slider::FindNeighbourRight()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == 0 ? nullptr
-                                                                               : Selectable::FindNeighbourRight();
-}
-Selectable* Slider::FindNeighbourUp()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == 1 ? nullptr
-                                                                               : Selectable::FindNeighbourUp();
-}
-Selectable* Slider::FindNeighbourDown()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == 1 ? nullptr
-                                                                               : Selectable::FindNeighbourDown();
+    MoveAlongAxis<&Slider::SetValue>(this, info, TorvicCallVirtual<&Slider::get_value>(this));
 }
 
 void Slider::OnEnable()

@@ -5,6 +5,7 @@
 // Main thread.
 #include "Managed/EngineApi/core/CoreModuleDescriptiveAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleTypedEvents.h"
+#include "Managed/UI/UIAxisStep.h"
 #include "Managed/UI/UIImage.h"
 #include "Managed/UI/UIRebuildTarget.h"
 #include "Managed/UI/UISelectable.h"
@@ -85,10 +86,10 @@ struct Slider : Selectable
     void HandleDrag(UIEvents::PointerEventInfo* info);
     void HandleDragCandidate(UIEvents::PointerEventInfo* info) { info->applyDragThreshold = false; }
     void HandleMove(UIEvents::AxisEventInfo* info);
-    Selectable* FindNeighbourLeft();
-    Selectable* FindNeighbourRight();
-    Selectable* FindNeighbourUp();
-    Selectable* FindNeighbourDown();
+    Selectable* FindNeighbourLeft() { return NeighbourAcrossAxis(this, UIEvents::AxisDirection::Left); }
+    Selectable* FindNeighbourRight() { return NeighbourAcrossAxis(this, UIEvents::AxisDirection::Right); }
+    Selectable* FindNeighbourUp() { return NeighbourAcrossAxis(this, UIEvents::AxisDirection::Up); }
+    Selectable* FindNeighbourDown() { return NeighbourAcrossAxis(this, UIEvents::AxisDirection::Down); }
 
     void Rebuild(RebuildStage stage) {}
     void OnLayoutRebuilt() {}

@@ -196,8 +196,12 @@ TorvicClass* torvic_class_inflate(TorvicClass* definition, TorvicClass* const* a
     std::lock_guard lock(TorvicMetadataMutex());
     if (auto it = Instances().find(Key(definition, given)); it != Instances().end())
         return it->second;
-    // Fields of a class being described may name an instance before its definition is described.
+    // Fields of a class being described may name an instance before its definition is described,
+    // or before the declared instance for these arguments is.
     TorvicEnsureClassDescribed(definition);
+    TorvicDescribeDeclaredInstances(definition);
+    if (auto it = Instances().find(Key(definition, given)); it != Instances().end())
+        return it->second;
     TorvicClass* source = CodeSource(definition, given);
     TorvicClass* klass =
         TorvicNewClassRecord(definition->image, definition->namespaze, definition->name, nullptr, source->flags);

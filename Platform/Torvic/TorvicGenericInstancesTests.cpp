@@ -121,6 +121,36 @@ TORVIC_CLASS("Tests.dll", PairOverInt, Object, "Torvic.Tests", "Pair`2", kTorvic
     GenericInstance<PairDefinition, T0, int32_t>();
     DescribePair(*this);
 }
+
+// A typed template whose declared instance is described after a class whose field names it.
+template <class T> struct Crate : Object
+{
+    T m_Item;
+
+    static TorvicClass* Class()
+    {
+        TorvicClass* argument = TorvicClassOf<T>();
+        return torvic_class_inflate(TorvicClassOf<Crate<T0>>(), &argument, 1);
+    }
+};
+struct CrateHolder : Object
+{
+    Crate<int32_t>* m_Crate;
+};
+TORVIC_CLASS("Tests.dll", Crate<T0>, Object, "Torvic.Tests", "Crate`1", kTorvicTypePublic)
+{
+    SetGenericDefinition();
+    Field("m_Item", &Crate<T0>::m_Item);
+}
+TORVIC_CLASS("Tests.dll", CrateHolder, Object, "Torvic.Tests", "CrateHolder", kTorvicTypePublic)
+{
+    Field("m_Crate", &CrateHolder::m_Crate);
+}
+TORVIC_CLASS("Tests.dll", Crate<int32_t>, Object, "Torvic.Tests", "Crate`1", kTorvicTypePublic)
+{
+    GenericInstance<Crate<T0>, int32_t>();
+    Field("m_Item", &Crate<int32_t>::m_Item);
+}
 } // namespace Managed::TorvicGenericTests
 
 namespace
@@ -264,6 +294,13 @@ TEST_F(TorvicGenerics, TypedTemplatesNameTheirInflatedClass)
     EXPECT_EQ(stored->genericDefinition, TorvicClassOf<Collections::Generic::List_1>());
     ASSERT_EQ(stored->genericArguments.size(), 1u);
     EXPECT_EQ(stored->genericArguments[0], TorvicClassOf<Box<T0>>());
+}
+
+TEST_F(TorvicGenerics, AFieldNamingADeclaredInstanceDescribedLaterGetsThatInstance)
+{
+    TorvicClass* named = torvic_class_from_type(FieldNamed(TorvicClassOf<CrateHolder>(), "m_Crate")->type);
+    EXPECT_EQ(named, TorvicClassOf<Crate<int32_t>>()) << "one class for one closed type";
+    EXPECT_EQ(Crate<int32_t>::Class(), TorvicClassOf<Crate<int32_t>>());
 }
 
 TEST_F(TorvicGenerics, InstanceWithAnOpenPositionServesEveryReferenceThere)

@@ -115,6 +115,18 @@ void TorvicEnsureClassDescribed(TorvicClass* klass)
     EnsureDescribed(klass);
 }
 
+void TorvicDescribeDeclaredInstances(TorvicClass* definition)
+{
+    std::lock_guard lock(GetImages().mutex);
+    for (const TorvicClassDeclaration* d = TorvicDeclarationList(); d != nullptr; d = d->next)
+    {
+        TorvicClass* klass = *d->slot;
+        if (klass != nullptr && klass != definition && klass->image == definition->image &&
+            std::strcmp(d->name, definition->name) == 0 && std::strcmp(d->namespaze, definition->namespaze) == 0)
+            EnsureDescribed(klass);
+    }
+}
+
 TorvicImage* torvic_image_create(const char* fileName)
 {
     Images& images = GetImages();

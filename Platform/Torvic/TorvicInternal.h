@@ -9,6 +9,9 @@
 // instances); lookups of finished records take no lock where a record caches its answer.
 std::recursive_mutex& TorvicMetadataMutex();
 void TorvicEnsureClassDescribed(TorvicClass* klass);
+// Describes the declared classes of the definition's image that carry its namespace and name:
+// its declared instances register themselves so, and are found before an instance is inflated.
+void TorvicDescribeDeclaredInstances(TorvicClass* definition);
 
 // Every class declared with TORVIC_CLASS, most recent first.
 const TorvicClassDeclaration* TorvicDeclarationList();
