@@ -4,10 +4,10 @@
 // the array and keeps its own index. Only Push grows the array. Main thread, owned by one text.
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/Quillo/MaterialReference.h"
+#include "Managed/Quillo/QuilloArrayResize.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace Managed::Quillo
 {
@@ -52,7 +52,7 @@ template <class T> struct QLR_TagStack
         if (index == capacity)
         {
             capacity = index == 0 ? 4 : 2 * index;
-            Grow();
+            QuilloArrayResize(items, capacity);
         }
         TorvicArrayAt(items, index++) = item;
     }
@@ -67,21 +67,5 @@ template <class T> struct QLR_TagStack
     }
     T CurrentItem() { return index > 0 ? TorvicArrayAt(items, index - 1) : TorvicArrayAt(items, 0); }
     T PreviousItem() { return index > 1 ? TorvicArrayAt(items, index - 2) : TorvicArrayAt(items, 0); }
-
-  private:
-    // A new array of the same class and of length `capacity`, holding the old contents.
-    void Grow()
-    {
-        TorvicArray* old = reinterpret_cast<TorvicArray*>(items);
-        if (old == nullptr)
-            TorvicRaiseNullReference();
-        TorvicArray* grown = torvic_array_new_specific(old->klass, static_cast<uint64_t>(capacity));
-        if (grown == nullptr)
-            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-        const uint64_t kept = old->length < grown->length ? old->length : grown->length;
-        std::memcpy(grown->elements, old->elements, kept * sizeof(T));
-        items = reinterpret_cast<TorvicArrayOf<T>*>(grown);
-    }
 };
-
 } // namespace Managed::Quillo
