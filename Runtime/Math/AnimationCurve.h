@@ -141,6 +141,13 @@ template <typename T> class AnimationCurveTpl
     // The stored codes (CurveInfinityCode), as serialized.
     int32_t GetPreInfinityCode() const { return m_PreInfinity; }
     int32_t GetPostInfinityCode() const { return m_PostInfinity; }
+    // Stores the codes as they are (loaded or decoded data); invalidates the caches.
+    void SetInfinityCodes(int32_t preCode, int32_t postCode)
+    {
+        m_PreInfinity = preCode;
+        m_PostInfinity = postCode;
+        InvalidateCache();
+    }
 
     int32_t GetRotationOrder() const { return m_RotationOrder; }
     void SetRotationOrder(int32_t order) { m_RotationOrder = order; }

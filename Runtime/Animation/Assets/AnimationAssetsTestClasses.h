@@ -1,0 +1,64 @@
+#pragma once
+// Test-only: a concrete motion, a controller that passes motion messages on to its users as the
+// controllers do, and a user that records what reaches it. The test executable's global set-up
+// registers them with the animation asset classes.
+#include "Runtime/Animation/Assets/Motion.h"
+#include "Runtime/Animation/Assets/RuntimeAnimatorController.h"
+
+#include <string>
+#include <vector>
+
+class TestMotion : public Motion
+{
+    DECLARE_OBJECT_CLASS(TestMotion)
+  public:
+    explicit TestMotion(MemLabelId label) : Motion(label) {}
+    float GetDuration() override { return 1.0f; }
+    float GetAverageAngularSpeed() override { return 0.0f; }
+    Vector3f GetAverageSpeed() override { return Vector3f(0, 0, 0); }
+    float GetApparentSpeed() override { return 0.0f; }
+    bool IsHumanMotion() override { return false; }
+    bool IsLooping() override { return false; }
+    void CollectAnimationClips(dynamic_array<InstanceID>& clips) override { clips.push_back(GetInstanceID()); }
+    bool IsLegacy() override { return false; }
+};
+
+class TestController : public RuntimeAnimatorController
+{
+    DECLARE_OBJECT_CLASS(TestController)
+  public:
+    explicit TestController(MemLabelId label) : RuntimeAnimatorController(label), m_ClipIDs(label) {}
+    static void InitializeClass();
+
+    const vintral::ControllerConstant* GetControllerConstant() override { return nullptr; }
+    AnimationSetBindings* GetAnimationSetBindings() override { return nullptr; }
+    const dynamic_array<InstanceID>& GetAnimationClips() const override { return m_ClipIDs; }
+    const char* GetStringForHash(uint32_t) const override { return ""; }
+    bool IsMultiThreadedStateMachine() const override { return false; }
+    void CollectAnimationClips(dynamic_array<InstanceID>& clips) override
+    {
+        clips.insert(clips.end(), m_ClipIDs.begin(), m_ClipIDs.end());
+    }
+
+    dynamic_array<InstanceID> m_ClipIDs;
+};
+
+// An animator's side of a controller link. It may unlink itself when a message reaches it.
+class TestControllerUser : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(TestControllerUser)
+  public:
+    explicit TestControllerUser(MemLabelId label) : EditorExtension(label), m_Link(this) {}
+    static void InitializeClass();
+
+    UserLinkSlot m_Link;
+    bool m_UnlinkOnMessage = false;
+};
+
+struct AnimationMessageRecord
+{
+    Object* receiver;
+    std::string message;
+};
+// Every message the test classes received, in order; tests clear it.
+std::vector<AnimationMessageRecord>& GetAnimationMessages();
