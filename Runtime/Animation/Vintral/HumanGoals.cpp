@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Vintral/HumanGoals.h"
 
 #include "Runtime/Animation/Vintral/BoneMuscles.h"
+#include "Runtime/Animation/Vintral/BonePairRotations.h"
 #include "Runtime/Animation/Vintral/NodeFrame.h"
 
 #include <cmath>
@@ -40,12 +41,7 @@ void MoveEndTwistToMiddle(const Human& human, SkeletonPose& local, SkeletonPose&
     const Skeleton& skeleton = *human.m_Skeleton;
     const int32_t p = human.m_HumanBoneIndex[middleBone];
     const int32_t e = human.m_HumanBoneIndex[endBone];
-    const int32_t parent = skeleton.m_Node[p].m_ParentId;
-    if (parent >= 0)
-        scratch.m_X[parent].q = kQuaternionIdentity;
-    PoseRotationLocalToWorldPath(skeleton, local, scratch, e, p);
-    const float4 old = local.m_X[p].q;
-    const float4 endRotation = scratch.m_X[e].q;
+    const BonePairRotations pair = CaptureBonePair(skeleton, local, scratch, p, e);
 
     const int32_t axesId = skeleton.m_Node[e].m_AxesId;
     const Axes identityAxes;
@@ -56,12 +52,10 @@ void MoveEndTwistToMiddle(const Human& human, SkeletonPose& local, SkeletonPose&
         return;
 
     const float4 neutral = QuatNormalize(QuatMul(axes.m_PreQ, QuatConj(axes.m_PostQ)));
-    float4 twisted = QuatNormalize(QuatMul(endRotation, QuatConj(neutral)));
-    KeepBoneDirection(skeleton, old, twisted, p);
+    float4 twisted = QuatNormalize(QuatMul(pair.childRelative, QuatConj(neutral)));
+    KeepBoneDirection(skeleton, pair.boneLocal, twisted, p);
     local.m_X[p].q = twisted;
-    PoseRotationLocalToWorldPath(skeleton, local, scratch, e, p);
-    scratch.m_X[e].q = endRotation;
-    PoseRotationWorldToLocalPath(skeleton, scratch, local, e, e);
+    RestoreChildOrientation(skeleton, local, scratch, pair);
 }
 
 void SetGoalRotation(const Human& human, const float4& desired, int32_t goal, SkeletonPose& local,

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Vintral/HumanTwist.h"
 
 #include "Runtime/Animation/Vintral/BoneMuscles.h"
+#include "Runtime/Animation/Vintral/BonePairRotations.h"
 #include "Runtime/Animation/Vintral/Skeleton.h"
 
 namespace vintral
@@ -10,22 +11,12 @@ void SpreadTwist(const Human& human, SkeletonPose& local, SkeletonPose& global, 
 {
     const Skeleton& skeleton = *human.m_Skeleton;
     const int32_t n = human.m_HumanBoneIndex[bone];
-    const int32_t m = human.m_HumanBoneIndex[childBone];
-    const int32_t parent = skeleton.m_Node[n].m_ParentId;
-    if (parent >= 0)
-        global.m_X[parent].q = kQuaternionIdentity;
-    PoseRotationLocalToWorldPath(skeleton, local, global, m, n);
-    const float4 old = local.m_X[n].q;
-    const float4 childGlobal = global.m_X[m].q;
-
+    const BonePairRotations pair = CaptureBonePair(skeleton, local, global, n, human.m_HumanBoneIndex[childBone]);
     float4 muscles = ReadBoneMuscles(skeleton, local, n);
     muscles.x *= share;
     WriteBoneMuscles(skeleton, local, muscles, n);
-    KeepBoneDirection(skeleton, old, local.m_X[n].q, n);
-
-    PoseRotationLocalToWorldPath(skeleton, local, global, m, n);
-    global.m_X[m].q = childGlobal;
-    PoseRotationWorldToLocalPath(skeleton, global, local, m, m);
+    KeepBoneDirection(skeleton, pair.boneLocal, local.m_X[n].q, n);
+    RestoreChildOrientation(skeleton, local, global, pair);
 }
 
 void SpreadLimbTwists(const Human& human, SkeletonPose& local, SkeletonPose& global)
