@@ -43,7 +43,7 @@ class TestController : public RuntimeAnimatorController
     dynamic_array<InstanceID> m_ClipIDs;
 };
 
-// An animator's side of a controller link. It may unlink itself when a message reaches it.
+// An animator's side of a controller or avatar link. It may unlink itself when a message reaches it.
 class TestControllerUser : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(TestControllerUser)
