@@ -1,6 +1,6 @@
 #include "Runtime/Animation/Assets/Avatar.h"
 
-#include "Runtime/Animation/Assets/AnimationAssetsTestClasses.h"
+#include "Runtime/Animation/Assets/AnimationAssetsTestFixture.h"
 #include "Runtime/Animation/Vintral/HumanTestRig.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
@@ -15,22 +15,7 @@ using namespace vintral;
 
 namespace
 {
-class AvatarTest : public testing::Test
-{
-  protected:
-    void SetUp() override { GetAnimationMessages().clear(); }
-    ~AvatarTest() override
-    {
-        for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
-            DestroySingleObject(*it);
-    }
-    template <typename T> T& Make()
-    {
-        m_Made.push_back(Object::Produce(nullptr, T::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-        return *static_cast<T*>(m_Made.back());
-    }
-    std::vector<Object*> m_Made;
-};
+using AvatarTest = AnimationAssetsTest;
 
 Skeleton* SkeletonWithIds(memory::ChainedAllocator& allocator, std::initializer_list<uint32_t> ids)
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Animation/Assets/AnimationAssetsTestClasses.h"
+#include "Runtime/Animation/Assets/AnimationAssetsTestFixture.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 
 #include <gtest/gtest.h>
@@ -7,22 +7,7 @@
 
 namespace
 {
-class MotionDependentsTest : public testing::Test
-{
-  protected:
-    void SetUp() override { GetAnimationMessages().clear(); }
-    ~MotionDependentsTest() override
-    {
-        for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
-            DestroySingleObject(*it);
-    }
-    template <typename T> T& Make()
-    {
-        m_Made.push_back(Object::Produce(nullptr, T::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-        return *static_cast<T*>(m_Made.back());
-    }
-    std::vector<Object*> m_Made;
-};
+using MotionDependentsTest = AnimationAssetsTest;
 
 TEST_F(MotionDependentsTest, AMotionMessageTravelsToTheControllersAndOnToTheirUsers)
 {
