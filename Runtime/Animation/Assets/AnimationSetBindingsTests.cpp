@@ -17,24 +17,21 @@ namespace
 constexpr uint32_t kHipsPath = 0x1111;
 constexpr uint32_t kArmPath = 0x2222;
 
-GenericBinding Transform(uint32_t path, uint32_t attribute, uint8_t order = 0)
+GenericBinding Generic(int32_t typeID, uint32_t attribute, uint8_t customType = 0, uint8_t objectReference = 0,
+                       uint32_t path = 0)
 {
     GenericBinding binding;
     binding.path = path;
-    binding.attribute = attribute;
-    binding.typeID = kTransformClassID;
-    binding.customType = order;
-    return binding;
-}
-
-GenericBinding Generic(int32_t typeID, uint32_t attribute, uint8_t customType = 0, uint8_t objectReference = 0)
-{
-    GenericBinding binding;
     binding.attribute = attribute;
     binding.typeID = typeID;
     binding.customType = customType;
     binding.isPPtrCurve = objectReference;
     return binding;
+}
+
+GenericBinding Transform(uint32_t path, uint32_t attribute, uint8_t order = 0)
+{
+    return Generic(kTransformClassID, attribute, order, 0, path);
 }
 
 // A clip whose first `animated` curves are streamed and whose others hold the constants.
