@@ -21,6 +21,9 @@ class TestMotion : public Motion
     bool IsLooping() override { return false; }
     void CollectAnimationClips(dynamic_array<InstanceID>& clips) override { clips.push_back(GetInstanceID()); }
     bool IsLegacy() override { return false; }
+    AnimationSetClipSource GetAnimationSetClipSource() override { return m_SetClipSource; }
+
+    AnimationSetClipSource m_SetClipSource;
 };
 
 class TestController : public RuntimeAnimatorController

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Assets/AnimationSetBindings.h"
 
 #include "Runtime/Animation/Assets/AnimationSetBindingOrder.h"
+#include "Runtime/Animation/Assets/Motion.h"
 #include "Runtime/Animation/Vintral/BuiltinValueNames.h"
 #include "Runtime/Animation/Vintral/ClipEvaluation.h"
 #include "Runtime/Animation/Vintral/ValueArrayMemory.h"
@@ -327,6 +328,18 @@ AnimationSetBindings* CreateAnimationSetBindings(const AnimationSetClipSource* c
         return nullptr;
     }
     return bindings;
+}
+
+AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<InstanceID>& clips, memory::Allocator& allocator)
+{
+    std::vector<AnimationSetClipSource> sources(clips.size());
+    for (size_t i = 0; i < clips.size(); ++i)
+    {
+        Object* object = clips[i] != kInstanceIDNone ? ResolvePPtr(clips[i]) : nullptr;
+        if (object != nullptr && object->GetTypeDescriptor()->IsDerivedFrom(Motion::GetClassType()))
+            sources[i] = static_cast<Motion*>(object)->GetAnimationSetClipSource();
+    }
+    return CreateAnimationSetBindings(sources.data(), uint32_t(sources.size()), allocator);
 }
 
 void DestroyAnimationSetBindings(AnimationSetBindings* bindings, memory::Allocator& allocator)

@@ -4,9 +4,11 @@
 // out of evaluation), and per clip which curve feeds which slot (the set's ClipBindingTable).
 // Built once per clip set, on the main thread (script references are resolved); all memory comes
 // from the allocator given to the build, which the destroy takes again.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Animation/GenericBinding.h"
 #include "Runtime/Animation/Vintral/Allocator.h"
 #include "Runtime/Animation/Vintral/ClipBindingTable.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 
@@ -59,6 +61,10 @@ enum BindingAttribute : uint32_t
 int32_t CurveCountForBinding(uint32_t attribute);
 // Null when the allocator has no memory.
 AnimationSetBindings* CreateAnimationSetBindings(const AnimationSetClipSource* clips, uint32_t count,
+                                                 vintral::memory::Allocator& allocator);
+// The clips by instance id, each resolved (loaded when needed); id 0 and ids that resolve to no
+// motion give entries without runtime data.
+AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<InstanceID>& clips,
                                                  vintral::memory::Allocator& allocator);
 // Null does nothing.
 void DestroyAnimationSetBindings(AnimationSetBindings* bindings, vintral::memory::Allocator& allocator);

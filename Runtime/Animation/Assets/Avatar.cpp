@@ -125,7 +125,7 @@ AvatarConstant& Avatar::ConstantForTransfer()
 {
     if (m_Avatar == nullptr)
     {
-        m_Allocator.Reserve(m_AvatarSize);
+        m_Allocator.ReserveStored(m_AvatarSize);
         m_Avatar = NewBlobRecord<AvatarConstant>(m_Allocator);
     }
     return *m_Avatar;
