@@ -35,16 +35,9 @@ struct StoredController
         return MakeStoredLayout("AnimatorController", 5,
                                 [&](auto& transfer)
                                 {
-                                    EngineString name(kMemString);
-                                    name.assign("Locomotion");
-                                    transfer.Transfer("m_Name", name, kTransferMetaAlignAfter);
-                                    uint32_t size = 256;
-                                    transfer.Transfer("m_ControllerSize", size);
-                                    transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
-                                    if (withConstant)
-                                        transfer.Transfer("m_Controller", *constant);
-                                    TableOfStrings names{{0x51u, EngineString("Base Layer")}};
-                                    TransferTableOfStrings(transfer, names);
+                                    TransferStoredBlobAsset(transfer, "Locomotion", "m_ControllerSize", 256,
+                                                            "m_Controller", withConstant ? constant : nullptr,
+                                                            allocator, {{0x51u, EngineString("Base Layer")}});
                                     PPtrArrayTransfer(transfer, "m_AnimationClips", clips, 0, "PPtr<AnimationClip>");
                                     transfer.Transfer("m_StateMachineBehaviourVectorDescription", description);
                                     PPtrArrayTransfer(transfer, "m_StateMachineBehaviours", behaviours, 0,

@@ -35,15 +35,8 @@ StoredLayout StoredAvatar(AvatarConstant& constant, memory::ChainedAllocator& al
     return MakeStoredLayout("Avatar", 1,
                             [&](auto& transfer)
                             {
-                                EngineString name(kMemString);
-                                name.assign("Hero");
-                                transfer.Transfer("m_Name", name, kTransferMetaAlignAfter);
-                                uint32_t size = 512;
-                                transfer.Transfer("m_AvatarSize", size);
-                                transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
-                                transfer.Transfer("m_Avatar", constant);
-                                TableOfStrings names{{7, EngineString("Hips")}};
-                                TransferTableOfStrings(transfer, names);
+                                TransferStoredBlobAsset(transfer, "Hero", "m_AvatarSize", 512, "m_Avatar", &constant,
+                                                        allocator, {{7, EngineString("Hips")}});
                             });
 }
 
