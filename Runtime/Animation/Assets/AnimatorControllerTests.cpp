@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/Transfer/PPtrArrayTransfer.h"
+#include "Runtime/TestSupport/FuzzSeeds.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -198,4 +199,25 @@ TEST_F(AnimatorControllerTest, MotionChangesReachTheControllersUsers)
     ASSERT_EQ(GetAnimationMessages().size(), 1u);
     EXPECT_EQ(GetAnimationMessages()[0].receiver, &user);
     EXPECT_EQ(GetAnimationMessages()[0].message, "OnDidModifyAnimatorController");
+}
+
+// The seed corpus of the controller fuzz target (VORUN_FUZZ_SEED_DIRECTORY): stored controllers
+// through both reads, and clip sets for the set-binding build.
+TEST_F(AnimatorControllerTest, FuzzSeeds)
+{
+    if (!FuzzSeedsRequested())
+        GTEST_SKIP() << "no seed directory";
+    StoredController stored;
+    stored.clips.push_back(InstanceID(3));
+    stored.description.m_StateMachineBehaviourRanges.push_back({{0x99u, 0}, {0, 1}});
+    stored.description.m_StateMachineBehaviourIndices.push_back(0);
+    const TransferTest::Bytes bytes = stored.Layout().bytes;
+    WriteFuzzSeed("controller-binary", 0, bytes);
+    WriteFuzzSeed("controller-checked", 1, bytes);
+    // Two clips: per binding path, attribute, class (0 transform, 1 and 2 generic, 3 animator),
+    // custom kind, object-reference flag; then runtime data, animated and constant counts, values.
+    WriteFuzzSeed("set-shared-constant", 4, {2, 2, 1, 2, 0, 0, 0, 0, 1, 0, 0, 0, 1, 4, 3, 0, 1, 0, 0, 2, 1,
+                                             0, 0, 1, 2, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1, 4, 3, 0, 1, 0, 0});
+    WriteFuzzSeed("set-generic-curves", 4,
+                  {1, 4, 1, 7, 1, 0, 0, 2, 5, 2, 0, 1, 3, 9, 3, 8, 0, 0, 3, 3, 1, 4, 1, 1, 2, 1, 9, 0, 1, 1, 2});
 }
