@@ -1,10 +1,13 @@
 #include "Runtime/Animation/Vintral/HumanRetargeting.h"
 
+#include "Runtime/Animation/Vintral/AvatarConstant.h"
+#include "Runtime/Animation/Vintral/BlobReadTestHelpers.h"
 #include "Runtime/Animation/Vintral/BoneMuscles.h"
 #include "Runtime/Animation/Vintral/HumanBodyFrame.h"
 #include "Runtime/Animation/Vintral/HumanTestRig.h"
 #include "Runtime/Animation/Vintral/HumanTwist.h"
 #include "Runtime/Animation/Vintral/HumanValidation.h"
+#include "Runtime/TestSupport/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
@@ -194,4 +197,21 @@ TEST(HumanValidation, AHumanNeedsTheBonesItsRulesReadInsideItsSkeleton)
         rig.human.m_HasLeftHand = true;
         EXPECT_FALSE(ValidateHuman(rig.human)) << "a left hand flag without its record";
     }
+}
+
+// Seeds of the avatar-constant fuzz target (VORUN_FUZZ_SEED_DIRECTORY) whose human passes its
+// checks, so the retargeting and inverse kinematics run: binary and checked reads.
+TEST(HumanRetargeting, FuzzSeeds)
+{
+    if (!FuzzSeedsRequested())
+        GTEST_SKIP() << "no seed directory";
+    HumanTestRig rig;
+    OffsetPtr<AvatarConstant> root;
+    root.Set(NewBlobRecord<AvatarConstant>(rig.allocator));
+    root->m_AvatarSkeleton.Set(rig.skeleton);
+    root->m_AvatarSkeletonPose.Set(rig.reference);
+    root->m_Human.Set(&rig.human);
+    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(FuzzBlobRoot<AvatarConstant>{root, rig.allocator});
+    WriteFuzzSeed("avatar-human-0", 0, bytes);
+    WriteFuzzSeed("avatar-human-1", 1, bytes);
 }
