@@ -60,7 +60,9 @@ float4 BoneMassPoint(const Human& human, const SkeletonPose& global, int32_t bon
                              : b.P(kSpine) * 0.1f + (b.P(kLeftUpperArm) + b.P(kRightUpperArm)) * 0.45f;
     case kChest: return b.Has(kUpperChest) ? b.Mid(kChest, kUpperChest) : b.UpperChestPoint(kChest);
     case kUpperChest: return b.UpperChestPoint(kUpperChest);
-    case kNeck: return b.Mid(kNeck, kHead);
+    case kNeck:
+        // A neck without a head (which the rules do not require) counts at its own point.
+        return b.Has(kHead) ? b.Mid(kNeck, kHead) : b.P(kNeck);
     default: return b.P(bone);
     }
 }

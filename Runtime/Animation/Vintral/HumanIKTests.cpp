@@ -2,7 +2,9 @@
 
 #include "Runtime/Animation/Vintral/HumanGoals.h"
 #include "Runtime/Animation/Vintral/HumanLookAt.h"
+#include "Runtime/Animation/Vintral/HumanRetargeting.h"
 #include "Runtime/Animation/Vintral/HumanTestRig.h"
+#include "Runtime/Animation/Vintral/HumanValidation.h"
 #include "Runtime/Animation/Vintral/LimbIK.h"
 
 #include <gtest/gtest.h>
@@ -200,4 +202,21 @@ TEST(HumanIK, GoalHintsFollowTheMiddleBones)
     const float4 knee = Position(rig, kLeftLowerLeg);
     EXPECT_NEAR(foot.y, knee.y - 0.5f, 1e-6f);
     EXPECT_NEAR(foot.x, knee.x, 1e-6f);
+}
+
+TEST(HumanIK, AHumanWithoutAHeadRetargetsAndSkipsTheLookAt)
+{
+    HumanTestRig rig({kHead});
+    ASSERT_TRUE(ValidateHuman(rig.human));
+    HumanPose pose;
+    pose.SetIdentity();
+    pose.m_DoFArray[9] = 0.5f;
+    pose.m_LookAtPosition = float3(0, 2, 5);
+    pose.m_LookAtWeight = float4(0.5f, 1, 1, 1);
+    HumanPose working;
+    ApplyHumanPoseToSkeleton(rig.human, pose, nullptr, xform(), working, *rig.local, *rig.global);
+    PoseLocalToWorld(*rig.skeleton, *rig.local, *rig.global);
+    const float4 spine = rig.local->m_X[rig.Node(kSpine)].q;
+    SolveHumanIK(rig.human, working, *rig.local, *rig.global, *rig.scratch);
+    EXPECT_EQ(rig.local->m_X[rig.Node(kSpine)].q, spine) << "no head to aim";
 }
