@@ -72,20 +72,29 @@ BundleFramesRun RunBundleFramesOnGLES(const std::string& bundle, const std::stri
     return run;
 }
 
-bool ReadThirdFrame(const BundleFramesRun& run, const std::string& pngFolder, std::string& path,
-                    std::vector<uint8_t>& pixels, std::vector<std::string>& problems)
+bool ReadLastFrame(const BundleFramesRun& run, const std::string& pngFolder, int64_t frameLimit, std::string& path,
+                   std::vector<uint8_t>& pixels, std::vector<std::string>& problems)
 {
     if (!run.succeeded)
         problems.push_back("the run ended with a failure");
-    if (run.framesPresented != 2)
-        problems.push_back("presented " + std::to_string(run.framesPresented) + " frames, not 2");
-    path = pngFolder + "/frame-000001.png";
+    if (run.framesPresented != frameLimit - 1)
+        problems.push_back("presented " + std::to_string(run.framesPresented) + " frames, not " +
+                           std::to_string(frameLimit - 1));
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%06lld.png", static_cast<long long>(frameLimit - 2));
+    path = pngFolder + name;
     uint32_t width = 0;
     uint32_t height = 0;
     if (ReadPNG(path, width, height, pixels) && width == 160 && height == 240)
         return true;
-    problems.push_back("the third frame is not a 160 x 240 PNG");
+    problems.push_back("frame " + std::to_string(frameLimit) + " is not a 160 x 240 PNG");
     return false;
+}
+
+bool ReadThirdFrame(const BundleFramesRun& run, const std::string& pngFolder, std::string& path,
+                    std::vector<uint8_t>& pixels, std::vector<std::string>& problems)
+{
+    return ReadLastFrame(run, pngFolder, 3, path, pixels, problems);
 }
 
 std::string ForwardBaseVariantsJson(const std::string& fields, const std::string& program)
@@ -98,6 +107,25 @@ std::string ForwardBaseVariantsJson(const std::string& fields, const std::string
         variants += (variants.empty() ? "" : ", ") + std::string(R"({"keywords": )") + keywords + ", " + fields +
                     R"(, "glsl": ")" + quoted + R"("})";
     return variants;
+}
+
+std::string UnlitColorVariantsJson()
+{
+    const std::string program = R"(#version 300 es
+#ifdef VERTEX
+uniform highp mat4 vorun_ObjectToWorld;
+uniform highp mat4 vorun_MatrixVP;
+in highp vec3 in_POSITION0;
+void main() { gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0, 1.0)); }
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main() { SV_Target0 = _Color; }
+#endif
+)";
+    return ForwardBaseVariantsJson(
+        R"("channels": [[0, 0]], "sourceMap": 1, "parameters": [{"name": "_Color", "index": 0}])", program);
 }
 
 std::string JsonNumber(float value)

@@ -33,9 +33,12 @@ struct BundleFramesRun
 };
 BundleFramesRun RunBundleFramesOnGLES(const std::string& bundle, const std::string& pngFolder, int64_t frameLimit,
                                       const std::function<void(VorunAppController&)>& prepare = {});
-// Adds the run's problems (a failure, not two frames presented), then reads the third frame,
-// "frame-000001.png" of the PNG folder, into path and RGBA pixels; false, with a problem, when it is
-// not a 160 x 240 PNG.
+// Adds the run's problems (a failure, not frameLimit - 1 frames presented), then reads the last
+// presented frame, "frame-NNNNNN.png" of the PNG folder numbered from 0, into path and RGBA
+// pixels; false, with a problem, when it is not a 160 x 240 PNG.
+bool ReadLastFrame(const BundleFramesRun& run, const std::string& pngFolder, int64_t frameLimit, std::string& path,
+                   std::vector<uint8_t>& pixels, std::vector<std::string>& problems);
+// ReadLastFrame of a run of three frames: the third frame, "frame-000001.png".
 bool ReadThirdFrame(const BundleFramesRun& run, const std::string& pngFolder, std::string& path,
                     std::vector<uint8_t>& pixels, std::vector<std::string>& problems);
 // The log goes to standard error, the bundle becomes the main bundle and the runtime starts
@@ -48,6 +51,9 @@ void BootBundleOnGLES(const std::string& bundle);
 // light: each the fields given (channels, source map, parameters) and the GLSL program as a JSON
 // string.
 std::string ForwardBaseVariantsJson(const std::string& fields, const std::string& program);
+// ForwardBaseVariantsJson of an unlit program that draws `_Color` (parameter 0) over the mesh's
+// positions.
+std::string UnlitColorVariantsJson();
 // A number as description text: five significant digits, tiny values as 0.
 std::string JsonNumber(float value);
 // A game object with a transform, a mesh filter and a mesh renderer (ids id to id + 3) in the

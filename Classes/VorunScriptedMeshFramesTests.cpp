@@ -107,21 +107,7 @@ namespace
 {
 std::string Project()
 {
-    const std::string program = R"(#version 300 es
-#ifdef VERTEX
-uniform highp mat4 vorun_ObjectToWorld;
-uniform highp mat4 vorun_MatrixVP;
-in highp vec3 in_POSITION0;
-void main() { gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0, 1.0)); }
-#endif
-#ifdef FRAGMENT
-uniform lowp vec4 _Color;
-layout(location = 0) out mediump vec4 SV_Target0;
-void main() { SV_Target0 = _Color; }
-#endif
-)";
-    const std::string variants = ForwardBaseVariantsJson(
-        R"("channels": [[0, 0]], "sourceMap": 1, "parameters": [{"name": "_Color", "index": 0}])", program);
+    const std::string variants = UnlitColorVariantsJson();
     return R"json({
   "managers": [
     {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},

@@ -7,6 +7,7 @@
 // every slot index the build stores lies inside its array and every curve index below the clip's
 // curve count.
 #include "Fuzz/FuzzCheck.h"
+#include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/Animation/Assets/AnimationSetBindingOrder.h"
 #include "Runtime/Animation/Assets/AnimationSetBindings.h"
 #include "Runtime/Animation/Assets/AnimatorController.h"
@@ -167,13 +168,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(&SwallowConsole);
     RuntimeInitialize();
-    InitializeObjectModel(
-        [](TypeRegistry& registry)
-        {
-            REGISTER_CLASS(Motion);
-            REGISTER_CLASS(RuntimeAnimatorController);
-            REGISTER_CLASS(AnimatorController);
-        });
+    InitializeObjectModel([](TypeRegistry& registry) { RegisterAnimationAssetClasses(registry); });
     AnimatorController* prototype = ProduceController();
     g_Tree = new TypeTree();
     BuildTypeTreeForObject(*prototype, *g_Tree, 0);

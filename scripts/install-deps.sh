@@ -14,6 +14,7 @@ packages=(
   libmbedtls-dev ca-certificates libcurl4-openssl-dev libfontconfig-dev fonts-dejavu-core
   libdw-dev strace
   libfreetype-dev
+  libharfbuzz-dev
 )
 
 missing=()

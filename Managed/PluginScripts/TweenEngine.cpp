@@ -64,11 +64,16 @@ template <TweenEngineClass C> void TweenEngineOf<C>::BindEasing()
     const TorvicMethod* method = CurveMethodOf(easing);
     if (method == nullptr)
         return;
-    auto* curve = reinterpret_cast<EaseCurve*>(torvic_object_new(TorvicClassOf<EaseCurve>()));
-    if (curve == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-    curve->method = method;
-    easeFunction = curve;
+    EaseCurve*& shared = SharedCurve(easing);
+    if (shared == nullptr)
+    {
+        auto* curve = reinterpret_cast<EaseCurve*>(torvic_object_new(TorvicClassOf<EaseCurve>()));
+        if (curve == nullptr)
+            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+        curve->method = method;
+        shared = curve;
+    }
+    easeFunction = shared;
 }
 
 template struct TweenEngineOf<TweenEngineClass::App>;

@@ -197,6 +197,10 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
     // Plain numbers of the caller's table become floats in place; the result holds every entry
     // under its key's text in lower case (two keys equal after that raise the duplicate-key error).
     static System::Collections::Hashtable* NormalizeArgs(System::Collections::Hashtable* table);
+    // NormalizeArgs' two halves: the floats in place (true when every key is text that lower-casing
+    // leaves as it is), then the copy under lower-cased keys.
+    static bool ConvertPlainNumbers(System::Collections::Hashtable* table);
+    static System::Collections::Hashtable* LowerCasedCopy(System::Collections::Hashtable* table);
     // Registers the table (newest first), giving it an id and the target as its object when it
     // has none, and adds a component of this class to the target, whose Awake adopts the table.
     static void Attach(GameObject* target, System::Collections::Hashtable* table);
@@ -368,7 +372,15 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
     static Curve CurveOf(int32_t easingNumber);
     // The registered method of that curve; null outside 0 to 31.
     static const TorvicMethod* CurveMethodOf(int32_t easingNumber);
-    // Stores a delegate of the curve of `easing` in `easeFunction`; nothing for other numbers.
+    // The one delegate of each curve that BindEasing hands every component (a curve's delegate
+    // has no target, so one serves all); null until first bound. In program data, which the
+    // collector scans.
+    static EaseCurve*& SharedCurve(int32_t easingNumber)
+    {
+        static EaseCurve* s_Curves[kCurveCount] = {};
+        return s_Curves[easingNumber];
+    }
+    // Stores the delegate of the curve of `easing` in `easeFunction`; nothing for other numbers.
     void BindEasing();
 
     static float KickImpulse(float amount, float t);

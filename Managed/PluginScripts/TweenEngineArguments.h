@@ -54,6 +54,16 @@ inline System::Collections::Hashtable* NewTable(int32_t capacity)
     return table;
 }
 
+// True when invariant lower-casing leaves the text as it is: ASCII without capitals (any other
+// character is left to the lower-casing itself).
+inline bool IsLowerCaseAscii(const TorvicString* text)
+{
+    for (int32_t i = 0; i < text->length; ++i)
+        if (text->chars[i] >= u'\x80' || (text->chars[i] >= u'A' && text->chars[i] <= u'Z'))
+            return false;
+    return true;
+}
+
 // The entries of a table, walked through its enumerator.
 template <class F> void ForEachEntry(System::Collections::Hashtable* table, F&& visit)
 {
@@ -85,23 +95,28 @@ System::Collections::Hashtable* TweenEngineOf<C>::Hash(TorvicArrayOf<System::Obj
     return table;
 }
 
-template <TweenEngineClass C>
-System::Collections::Hashtable* TweenEngineOf<C>::NormalizeArgs(System::Collections::Hashtable* table)
+template <TweenEngineClass C> bool TweenEngineOf<C>::ConvertPlainNumbers(System::Collections::Hashtable* table)
 {
     using namespace TweenArguments;
-    if (table == nullptr)
-        TorvicRaiseNullReference();
     auto isPlainNumber = [](System::Object* value) {
         return value != nullptr &&
                (value->klass == TorvicClassOf<int32_t>() || value->klass == TorvicClassOf<double>());
     };
     bool anyNumber = false;
-    ForEachEntry(table, [&](System::Object*, System::Object* value) { anyNumber = anyNumber || isPlainNumber(value); });
+    bool lowerCaseKeys = true;
+    ForEachEntry(table,
+                 [&](System::Object* key, System::Object* value)
+                 {
+                     anyNumber = anyNumber || isPlainNumber(value);
+                     lowerCaseKeys = lowerCaseKeys && key->klass == TorvicClassOf<TorvicString>() &&
+                                     IsLowerCaseAscii(reinterpret_cast<TorvicString*>(key));
+                 });
     // Converted while walking a copy, so the caller's table changes under no enumeration; a table
     // without plain numbers needs neither.
-    System::Collections::Hashtable* scratch = NewTable(anyNumber ? table->get_Count() : 0);
-    if (anyNumber)
-        ForEachEntry(table, [&](System::Object* key, System::Object* value) { scratch->Add(key, value); });
+    if (!anyNumber)
+        return lowerCaseKeys;
+    System::Collections::Hashtable* scratch = NewTable(table->get_Count());
+    ForEachEntry(table, [&](System::Object* key, System::Object* value) { scratch->Add(key, value); });
     ForEachEntry(scratch,
                  [&](System::Object* key, System::Object* value)
                  {
@@ -112,16 +127,37 @@ System::Collections::Hashtable* TweenEngineOf<C>::NormalizeArgs(System::Collecti
                      else if (value->klass == TorvicClassOf<double>())
                          table->set_Item(key, Box(static_cast<float>(Read<double>(value))));
                  });
+    return lowerCaseKeys;
+}
+
+template <TweenEngineClass C>
+System::Collections::Hashtable* TweenEngineOf<C>::LowerCasedCopy(System::Collections::Hashtable* table)
+{
+    using namespace TweenArguments;
     System::Collections::Hashtable* result = NewTable(table->get_Count());
     ForEachEntry(table,
                  [&](System::Object* key, System::Object* value)
                  {
-                     auto* text = reinterpret_cast<System::StringInstanceMethods*>(Read<TorvicString*>(key));
+                     auto* text = Read<TorvicString*>(key);
                      if (text == nullptr)
                          TorvicRaiseNullReference();
-                     result->Add(AsObject(text->ToLowerInvariant()), value);
+                     // A key lower-casing leaves as it is serves as its own lower-cased text.
+                     System::Object* lowered =
+                         IsLowerCaseAscii(text)
+                             ? key
+                             : AsObject(reinterpret_cast<System::StringInstanceMethods*>(text)->ToLowerInvariant());
+                     result->Add(lowered, value);
                  });
     return result;
+}
+
+template <TweenEngineClass C>
+System::Collections::Hashtable* TweenEngineOf<C>::NormalizeArgs(System::Collections::Hashtable* table)
+{
+    if (table == nullptr)
+        TorvicRaiseNullReference();
+    ConvertPlainNumbers(table);
+    return LowerCasedCopy(table);
 }
 
 template <TweenEngineClass C> TorvicString* TweenEngineOf<C>::NewTweenId()

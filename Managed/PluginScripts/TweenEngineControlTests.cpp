@@ -156,6 +156,42 @@ TEST_F(TweenControlTest, DampedStepValues)
     EXPECT_EQ(TweenEngine::CountTweens(), 0);
 }
 
+// A step cleans its table as an argument table is cleaned, its lower-cased copy dropped: plain
+// numbers become floats in the caller's table, and keys that are not text or that lower-casing
+// makes one raise the table's errors before anything moves.
+TEST_F(TweenControlTest, StepTablesAreCleanedAsArgumentTablesAre)
+{
+    m_Engine.deltaTime = 1.0f / 60.0f;
+    struct Row
+    {
+        const char* what;
+        std::initializer_list<System::Object*> items;
+        const char* raised;
+    };
+    const Row rows[] = {
+        {"lower-case keys, a plain number", {Key("location"), Box(Vector3{1, 0, 0}), Key("duration"), Box(1)}, ""},
+        {"keys lower-casing makes one",
+         {Key("location"), Box(Vector3{1, 0, 0}), Key("Duration"), Box(1.0f), Key("duration"), Box(1.0f)},
+         "ArgumentException"},
+        {"a key that is not text", {Key("location"), Box(Vector3{1, 0, 0}), Box(7), Box(1.0f)}, "InvalidCastException"},
+    };
+    for (const Row& row : rows)
+    {
+        FakeObject& target = MakeObject();
+        Hashtable* table = Table(row.items);
+        EXPECT_EQ(CoreModuleValueTests::ThrownClass([&] { TweenEngine::MoveStep(target.gameObject, table); }),
+                  row.raised)
+            << row.what;
+        if (*row.raised != '\0')
+        {
+            EXPECT_FLOAT_EQ(target.position.x, 0.0f) << row.what;
+            continue;
+        }
+        EXPECT_NEAR(target.position.x, 0.14514f, 5e-5f) << row.what;
+        EXPECT_EQ(table->get_Item(Key("duration"))->klass, TorvicClassOf<float>()) << row.what;
+    }
+}
+
 TEST_F(TweenControlTest, StepsOnRigidBodiesAndWithoutGoals)
 {
     m_Engine.deltaTime = 1.0f / 60.0f;

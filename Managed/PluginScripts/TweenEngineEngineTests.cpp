@@ -1,5 +1,6 @@
 // A tween component on the engine itself: the engine's script behaviour, its messages, its
-// coroutines (the start delay waited by name) and its transforms, frame by frame on the test clock.
+// coroutines (the start delay waited by name) and its transforms, frame by frame on the test clock;
+// the screen texture on the engine's screen size and textures.
 #include "Managed/PluginScripts/TweenEngine.h"
 
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -7,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -164,5 +166,36 @@ TEST_F(TweenEngineOnTheEngineTest, APauseDuringTheDelayBeginsTheRunOnce)
         Frame();
     EXPECT_EQ(Count("Tick"), 1);
     EXPECT_TRUE(tween->isRunning);
+}
+
+// The screen texture on the engine's screen size and textures: every pixel the colour (exact in
+// eight bits), on a square screen and on one whose width and height differ.
+TEST_F(TweenEngineOnTheEngineTest, TheScreenTextureIsTheScreensSizeInOneColour)
+{
+    const VorunEngine::Color colour{51.0f / 255.0f, 102.0f / 255.0f, 153.0f / 255.0f, 1.0f};
+    const struct
+    {
+        int32_t width, height;
+    } screens[] = {{2, 2}, {3, 2}};
+    for (const auto& screen : screens)
+    {
+        SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
+        SetCurrentResolution(screen.width, screen.height);
+        VorunEngine::Texture2D* texture = TweenEngine2::MakeScreenTexture(colour);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->get_width(), screen.width);
+        EXPECT_EQ(texture->get_height(), screen.height);
+        for (int32_t y = 0; y < screen.height; ++y)
+            for (int32_t x = 0; x < screen.width; ++x)
+            {
+                const VorunEngine::Color seen = texture->GetPixel(x, y);
+                EXPECT_NEAR(seen.r, colour.r, 1e-6f) << x << ", " << y;
+                EXPECT_NEAR(seen.g, colour.g, 1e-6f) << x << ", " << y;
+                EXPECT_NEAR(seen.b, colour.b, 1e-6f) << x << ", " << y;
+                EXPECT_NEAR(seen.a, colour.a, 1e-6f) << x << ", " << y;
+            }
+        VorunEngine::Object::DestroyImmediate(texture);
+    }
+    SetCurrentResolution(0, 0);
 }
 } // namespace

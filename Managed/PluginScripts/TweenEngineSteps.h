@@ -106,8 +106,13 @@ template <TweenEngineClass C> float TweenEngineOf<C>::StepSmoothing(System::Coll
 
 template <TweenEngineClass C> void TweenEngineOf<C>::CleanStepArgs(System::Collections::Hashtable* table)
 {
-    // Only the conversion in place counts; the lower-cased copy is dropped.
-    NormalizeArgs(table);
+    // NormalizeArgs with its lower-cased copy dropped: only the conversion in place counts, and the
+    // copy is made only when it could fail (keys that are not text, or that lower-casing changes
+    // and so might make two of them one).
+    if (table == nullptr)
+        TorvicRaiseNullReference();
+    if (!ConvertPlainNumbers(table))
+        LowerCasedCopy(table);
 }
 
 template <TweenEngineClass C> bool TweenEngineOf<C>::StepUsesLocal(System::Collections::Hashtable* table)

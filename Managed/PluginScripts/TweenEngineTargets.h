@@ -660,7 +660,10 @@ template <TweenEngineClass C> void TweenEngineOf<C>::PrepareKickOrientation()
 template <TweenEngineClass C> float TweenEngineOf<C>::Eased(float start, float end, float t)
 {
     // The curve BindEasing bound, called directly: a single static delegate of this number's
-    // curve needs no invoker and no boxing of its result.
+    // curve needs no invoker and no boxing of its result. The shared one is known without reading
+    // it.
+    if (easing >= 0 && easing < kCurveCount && easeFunction != nullptr && easeFunction == SharedCurve(easing))
+        return CurveOf(easing)(start, end, t);
     if (easeFunction != nullptr && easeFunction->delegates == nullptr && easeFunction->method != nullptr)
         if (const Curve curve = CurveOf(easing);
             curve != nullptr && easeFunction->method->compiledBody == reinterpret_cast<const void*>(curve))

@@ -1,12 +1,13 @@
 #include "Managed/UI/UIComponentTestFixture.h"
 
+#include "Managed/UI/TestSupport/UIManagedWorld.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptManagerTestSetup.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 namespace
@@ -17,27 +18,6 @@ void RegisterBehaviourClasses(TypeRegistry& registry)
     RegisterScriptManagerClasses(registry);
 }
 const bool g_BehavioursRegistered = (AddCanvasTestClasses(&RegisterBehaviourClasses), true);
-
-// A loaded script manager over the engine's assemblies with the UI module and the UI assembly, so
-// managed engine classes map to their native types. The facade assembly is an empty image whose
-// lookups fall back to the core and UI modules.
-MonoManager* CreateUIScriptManager()
-{
-    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
-        return nullptr;
-    if (torvic_image_loaded("VorunEngine.dll") == nullptr)
-        torvic_image_create("VorunEngine.dll");
-    auto* manager = static_cast<MonoManager*>(
-        Object::Produce(nullptr, MonoManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-    std::vector<EngineString> names = {EngineString("VorunEngine.dll"), EngineString("VorunEngine.CoreModule.dll"),
-                                       EngineString("VorunEngine.UIModule.dll"), EngineString("VorunEngine.UI.dll")};
-    dynamic_array<int32_t> types;
-    for (int32_t type : {0, 2, 2, 0})
-        types.push_back(type);
-    manager->SetAssemblies(std::move(names), std::move(types));
-    manager->OnCreatedOrLoaded(0);
-    return manager;
-}
 } // namespace
 
 void UIComponentTest::SetUp()

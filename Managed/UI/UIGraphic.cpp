@@ -547,7 +547,8 @@ TORVIC_CLASS(kUIAssembly, Graphic, UIEvents::UIComponentBase, "VorunEngine.UI", 
     Virtual<&Graphic::ApplyMaterial>("ApplyMaterial", kTorvicMethodFamily);
     Virtual<&Graphic::RebuildGeometry>("RebuildGeometry", kTorvicMethodFamily);
     Virtual<static_cast<PopulateMesh>(&Graphic::OnPopulateMesh)>("OnPopulateMesh", kTorvicMethodFamily)
-        .Attribute<System::ObsoleteAttribute>();
+        .Attribute<System::ObsoleteAttribute>(
+            System::ObsoleteAttribute::Notice{"Use OnPopulateMesh(VertexHelper vh) instead."});
     Virtual<static_cast<PopulateVertices>(&Graphic::OnPopulateMesh)>("OnPopulateMesh", kTorvicMethodFamily);
     Virtual<&Graphic::SizeToContent>("SizeToContent");
     Virtual<&Graphic::HitTest>("HitTest");

@@ -19,7 +19,9 @@ TORVIC_CLASS(kUIAssembly, IRenderMaterialFilter, void, "VorunEngine.UI", "IRende
 
 TORVIC_CLASS(kUIAssembly, IMeshModifier, void, "VorunEngine.UI", "IMeshModifier", kInterface)
 {
-    Abstract<static_cast<ModifyWholeMesh>(&IMeshModifier::ModifyMesh)>("ModifyMesh");
+    Abstract<static_cast<ModifyWholeMesh>(&IMeshModifier::ModifyMesh)>("ModifyMesh")
+        .Attribute<System::ObsoleteAttribute>(
+            System::ObsoleteAttribute::Notice{"use IMeshModifier.ModifyMesh (VertexHelper verts) instead"});
     Abstract<static_cast<ModifyVertices>(&IMeshModifier::ModifyMesh)>("ModifyMesh");
 }
 } // namespace Managed::VorunEngine::UI

@@ -31,13 +31,20 @@ float& Axis(Vector4& v, int32_t i) { return i == 0 ? v.x : i == 1 ? v.y : i == 2
 float Size(const Rect& r, int32_t axis) { return axis == 0 ? r.width : r.height; }
 float& AxisOf(Vector2& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
 
-Vector4 Divided(Vector4 v, float by) { return {v.x / by, v.y / by, v.z / by, v.w / by}; }
-
 // t - floor(t / length) * length, clamped to 0..length.
 float Repeat(float t, float length) { return Mathf::Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
 Color32 ColorOf(Image* image) { return Color32::op_Implicit(TorvicCallVirtual<&Graphic::get_color>(image)); }
 } // namespace
+
+Vector4 Image::BordersInUnits(Vector4 pixels, float pixelsPerUnit)
+{
+    const Vector4 units{pixels.x / pixelsPerUnit, pixels.y / pixelsPerUnit, pixels.z / pixelsPerUnit,
+                        pixels.w / pixelsPerUnit};
+    const bool finite =
+        std::isfinite(units.x) && std::isfinite(units.y) && std::isfinite(units.z) && std::isfinite(units.w);
+    return finite ? units : Vector4{};
+}
 
 void Image::LogErrorWith(VorunEngine::Object* context, TorvicString* format, TorvicString* argument)
 {
@@ -198,6 +205,8 @@ void Image::OnPopulateMesh(VertexHelper* toFill)
     case ImageKind::Sliced: BuildSliced(toFill); break;
     case ImageKind::Tiled: BuildTiled(toFill); break;
     case ImageKind::Filled: BuildFilled(toFill, m_KeepAspect); break;
+    // The shared helper still holds the last graphic's mesh: a kind of no geometry draws nothing.
+    default: toFill->Clear(); break;
     }
 }
 
@@ -222,16 +231,19 @@ Vector4 Image::ContentBounds(bool keepAspect)
         const float spriteRatio = size.x / size.y;
         const float rectRatio = r.width / r.height;
         const Vector2 pivot = get_rectTransform()->get_pivot();
+        // A sprite of zero width or height in a rectangle of zero extent gives 0 times infinity:
+        // the fitted side is then as empty as the sprite's.
+        const auto fitted = [](float side) { return std::isfinite(side) ? side : 0.0f; };
         if (spriteRatio > rectRatio)
         {
             const float oldHeight = r.height;
-            r.height = (1.0f / spriteRatio) * r.width;
+            r.height = fitted((1.0f / spriteRatio) * r.width);
             r.y = r.y + (oldHeight - r.height) * pivot.y;
         }
         else
         {
             const float oldWidth = r.width;
-            r.width = spriteRatio * r.height;
+            r.width = fitted(spriteRatio * r.height);
             r.x = r.x + (oldWidth - r.width) * pivot.x;
         }
     }
@@ -312,8 +324,8 @@ void Image::BuildSliced(VertexHelper* vh)
     const Vector4 border = sprite->get_border();
     const Rect r = PixelAdjustedRect();
     const float ppu = get_pixelsPerUnit();
-    const Vector4 b = FitBorders(Divided(border, ppu), r);
-    const Vector4 p = Divided(padding, ppu);
+    const Vector4 b = FitBorders(BordersInUnits(border, ppu), r);
+    const Vector4 p = BordersInUnits(padding, ppu);
     TorvicArrayAt(s_SliceCorners, 0) = {p.x, p.y};
     TorvicArrayAt(s_SliceCorners, 3) = {r.width - p.z, r.height - p.w};
     TorvicArrayAt(s_SliceCorners, 1) = {b.x, b.y};
@@ -368,7 +380,7 @@ Vector2 Image::MapToSprite(Vector2 local, Rect rect)
     if (m_Kind == ImageKind::Simple || m_Kind == ImageKind::Filled)
         return {local.x * sr.width / rect.width, local.y * sr.height / rect.height};
     Vector4 border = sprite->get_border();
-    Vector4 b = FitBorders(Divided(border, get_pixelsPerUnit()), rect);
+    Vector4 b = FitBorders(BordersInUnits(border, get_pixelsPerUnit()), rect);
     for (int32_t i = 0; i < 2; ++i)
     {
         float& l = AxisOf(local, i);
@@ -503,8 +515,13 @@ TORVIC_CLASS(kUIAssembly, Image, MaskAwareGraphic, "VorunEngine.UI", "Image", kU
     Method<&Image::set_fillStart>("set_fillStart");
     Method<&Image::get_alphaHitTestMinimumThreshold>("get_alphaHitTestMinimumThreshold");
     Method<&Image::set_alphaHitTestMinimumThreshold>("set_alphaHitTestMinimumThreshold");
-    Method<&Image::get_eventAlphaThreshold>("get_eventAlphaThreshold").Attribute<System::ObsoleteAttribute>();
-    Method<&Image::set_eventAlphaThreshold>("set_eventAlphaThreshold").Attribute<System::ObsoleteAttribute>();
+    const System::ObsoleteAttribute::Notice alphaThresholdNotice{
+        "eventAlphaThreshold has been deprecated. Use eventMinimumAlphaThreshold instead (VorunUpgradable) -> "
+        "alphaHitTestMinimumThreshold"};
+    Method<&Image::get_eventAlphaThreshold>("get_eventAlphaThreshold")
+        .Attribute<System::ObsoleteAttribute>(alphaThresholdNotice);
+    Method<&Image::set_eventAlphaThreshold>("set_eventAlphaThreshold")
+        .Attribute<System::ObsoleteAttribute>(alphaThresholdNotice);
     Method<&Image::get_hasBorders>("get_hasBorders");
     Method<&Image::get_pixelsPerUnit>("get_pixelsPerUnit");
     Method<&Image::get_etc1DefaultMaterial>("get_etc1DefaultMaterial");

@@ -100,7 +100,15 @@ struct Image : MaskAwareGraphic
     void BuildSimple(VertexHelper* vh, bool keepAspect);
     void BuildSliced(VertexHelper* vh);
     void BuildTiled(VertexHelper* vh);
+    // The reduced tile counts of a very uneven image can still exceed the vertex budget (one count
+    // floored to 0 or below, the other far too large): the larger is cut to what the budget leaves
+    // beside the smaller.
+    void KeepWithinBudget(int64_t& columns, int64_t& rows, bool borders);
     void BuildFilled(VertexHelper* vh, bool keepAspect);
+    // Borders or padding in pixels as canvas units. Where the division does not give finite values
+    // (0 pixels per unit, or so few that the borders overflow) they count as 0, rather than as
+    // infinities that become NaN positions.
+    static Vector4 BordersInUnits(Vector4 pixels, float pixelsPerUnit);
     Vector4 FitBorders(Vector4 border, Rect adjustedRect);
     Vector2 MapToSprite(Vector2 local, Rect rect);
     static void EmitQuad(VertexHelper* vh, Vector2 posMin, Vector2 posMax, Color32 color, Vector2 uvMin, Vector2 uvMax);

@@ -1,20 +1,24 @@
 // The image on real objects with real sprites and textures: defaults and change-only setters, the
 // repair of loaded fill values, the simple, sliced, tiled and filled geometries, sizes, and sprites
 // whose sizes or tile counts would divide by zero.
+#include "Managed/UI/TestSupport/UIManagedWorld.h"
 #include "Managed/UI/UIGraphicTestFixture.h"
 #include "Managed/UI/UIImage.h"
+#include "Managed/UI/UIImageGeometryFuzzSeed.h"
+#include "Managed/UI/UIOutline.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Serialize/Transfer/MathTransfer.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -25,21 +29,6 @@ using Api::UI::Image;
 using Api::UI::ImageKind;
 
 const bool g_SpritesRegistered = (AddCanvasTestClasses(&RegisterSpriteClass), true);
-
-// The stored sprite fields the tests set.
-struct SpriteRecord
-{
-    Rectf rect;
-    Vector4f border;
-    float pixelsToUnits;
-    static const char* GetTypeString() { return "Sprite"; }
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer("m_Rect", rect);
-        transfer.Transfer("m_Border", border);
-        transfer.Transfer("m_PixelsToUnits", pixelsToUnits);
-    }
-};
 
 // The fixture's own class lookup knows no sprites; the script manager's does.
 ScriptingClassPtr ManagedClassOf(const RuntimeType* type) { return GetMonoManager().GetScriptingClassForType(type); }
@@ -66,14 +55,8 @@ class ImageTest : public GraphicTest
         EXPECT_TRUE(texture.InitTexture(width, height, kTexFormatRGBA32, 0));
         texture.SetWrapMode(wrapMode);
         Sprite& sprite = Produce<Sprite>();
-        SpriteRecord record{Rectf(0, 0, size.x, size.y), border, pixelsPerUnit};
-        bool failed = true;
-        TransferTest::ReadCheckedOf(TransferTest::BuildTree(record), TransferTest::WriteStream(record),
-                                    ObjectRoot{sprite}, 0, &failed);
-        EXPECT_FALSE(failed);
-        SpriteRenderData& data = sprite.GetWritableRenderData();
-        data.texture = texture.GetInstanceID();
-        data.textureRect = Rectf(0, 0, size.x, size.y);
+        const Rectf whole(0, 0, size.x, size.y);
+        EXPECT_TRUE(ReadSpriteFields(sprite, texture.GetInstanceID(), {whole, border, pixelsPerUnit, whole, {}}));
         return WrapperOf<Api::Sprite>(sprite);
     }
     Image* Drawing(Api::Sprite* sprite, ImageKind kind, Vector2f size)
@@ -284,6 +267,14 @@ TEST_F(ImageTest, TiledImagesRepeatTheMiddleAndKeepWithinTheVertexBudget)
     EXPECT_EQ(log.GetEntries()[0].type, kLogTypeError);
     EXPECT_NE(log.GetEntries()[0].message.find("image"), std::string::npos) << log.GetEntries()[0].message;
 
+    // Borders leaving a middle of a ten-thousandth of a unit: the reduction's ratio is so uneven
+    // that one count floors below 0 and the other far past the budget, which caps it.
+    many->set_sprite(MakeSprite(Vector2f(16.0f, 16.0f), Vector4f(7.9999f, 0, 8, 0), 100.0f));
+    Run();
+    EXPECT_GT(Vertices(), 60000);
+    EXPECT_LT(Vertices(), 65000);
+    ExpectAllFinite();
+
     many->set_sprite(MakeSprite(Vector2f(1.0f, 1.0f), Vector4f(0, 0, 0, 0), 100.0f, 0));
     Run();
     ASSERT_EQ(Vertices(), 4) << "a repeating texture draws one quad";
@@ -353,5 +344,108 @@ TEST_F(ImageTest, AlphaHitsCompareTheSpriteTexelWithTheThresholdAndAnUnreadableT
     EXPECT_TRUE(image->IsHitValid(faint, nullptr)) << "an unreadable texture accepts";
     ASSERT_EQ(log.GetCount(), 1u);
     EXPECT_EQ(log.GetEntries()[0].type, kLogTypeError);
+}
+// Fields as the geometry fuzz target reads them, through the registry's rebuild with a shadow
+// and an outline after the image: the effects' triangle lists are 6 vertices a quad, doubled by
+// the shadow and five times that by the outline. With VORUN_FUZZ_SEED_DIRECTORY set, each case
+// becomes a seed of the fuzz target.
+TEST_F(ImageTest, FuzzedFieldsGiveFiniteIndexedMeshesThroughBothEffectsOrOneOfTheTwoErrors)
+{
+    using In = ImageGeometryInput;
+    const auto input = [](uint8_t flags, int32_t kind, int32_t fillKind, int32_t fillStart, float fraction,
+                          Vector2f spriteSize, float border, Vector2f rectSize)
+    {
+        In in{};
+        in.flags = flags;
+        in.textureWidth = 15;
+        in.textureHeight = 15;
+        in.kind = kind;
+        in.fillKind = fillKind;
+        in.fillStart = fillStart;
+        in.fillFraction = fraction;
+        const float rect[4] = {0, 0, spriteSize.x, spriteSize.y};
+        std::memcpy(in.spriteRect, rect, sizeof(rect));
+        std::memcpy(in.textureRect, rect, sizeof(rect));
+        for (float& b : in.border)
+            b = border;
+        in.pixelsPerUnit = 100.0f;
+        in.rectSize[0] = rectSize.x;
+        in.rectSize[1] = rectSize.y;
+        in.shadowOffset[0] = 2;
+        in.shadowOffset[1] = -2;
+        in.outlineOffset[0] = 1;
+        in.outlineOffset[1] = 1;
+        return in;
+    };
+    const uint8_t sprite = In::kHasSprite | In::kDrawCenter | In::kClockwise;
+    const auto withPixelsPerUnit = [](In in, float pixelsPerUnit)
+    {
+        in.pixelsPerUnit = pixelsPerUnit;
+        return in;
+    };
+    const struct
+    {
+        const char* name;
+        In in;
+        int32_t vertices;
+        // Part of the logged error when the rebuild raises one.
+        const char* error;
+    } cases[] = {
+        {"no-sprite", input(0, 0, 0, 0, 1, {0, 0}, 0, {100, 50}), 60, nullptr},
+        {"simple-keep-aspect", input(sprite | In::kKeepAspect, 0, 0, 0, 1, {16, 8}, 0, {100, 100}), 60, nullptr},
+        {"sliced", input(sprite, 1, 0, 0, 1, {16, 16}, 4, {100, 100}), 540, nullptr},
+        {"sliced-hollow", input(In::kHasSprite, 1, 0, 0, 1, {16, 16}, 4, {100, 100}), 480, nullptr},
+        {"filled-loaded-start-repaired", input(sprite | In::kLoaded, 3, 2, 7, 0.25f, {16, 16}, 0, {100, 100}), 60,
+         nullptr},
+        {"filled-set-start-out-of-range", input(sprite, 3, 2, 7, 0.25f, {16, 16}, 0, {100, 100}), 0,
+         "IndexOutOfRangeException"},
+        {"tiled-over-the-vertex-limit", input(sprite, 2, 0, 0, 1, {1, 1}, 0, {200, 200}), 0, "65000"},
+        {"zero-size-sprite", input(sprite, 0, 0, 0, 1, {0, 0}, 0, {40, 20}), 60, nullptr},
+        {"sliced-zero-pixels-per-unit", withPixelsPerUnit(input(sprite, 1, 0, 0, 1, {16, 16}, 4, {0, 32}), 0), 540,
+         nullptr},
+        {"sliced-overflowing-borders", withPixelsPerUnit(input(sprite, 1, 0, 0, 1, {16, 16}, 4, {40, 40}), 1e-40f), 540,
+         nullptr},
+        {"keep-aspect-zero-height-sprite-in-empty-rect", input(sprite | In::kKeepAspect, 0, 0, 0, 1, {8, 0}, 0, {0, 0}),
+         60, nullptr},
+        // Not the last image's mesh again, as the shared vertex helper still holds it.
+        {"unknown-kind-draws-nothing", input(sprite, 7, 0, 0, 1, {16, 16}, 0, {40, 20}), 0, nullptr},
+    };
+    const char* seedFolder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
+    for (const auto& c : cases)
+    {
+        if (seedFolder != nullptr)
+            c.in.WriteSeed(seedFolder, c.name);
+        Image* image = MakeImage(Vector2f(c.in.rectSize[0], c.in.rectSize[1]));
+        GameObject& object = NativeOf(image).GetGameObject();
+        auto* shadow = AddScript<Api::UI::Shadow>(object);
+        auto* outline = AddScript<Api::UI::Outline>(object);
+        if (c.in.flags & In::kHasSprite)
+            image->set_sprite(MakeSprite(Vector2f(c.in.spriteRect[2], c.in.spriteRect[3]),
+                                         Vector4f(c.in.border[0], c.in.border[1], c.in.border[2], c.in.border[3]),
+                                         c.in.pixelsPerUnit));
+        c.in.ApplyTo(*image);
+        c.in.ApplyTo(*shadow, *outline);
+        LogCapture log;
+        Run();
+        if (c.error != nullptr)
+        {
+            ASSERT_EQ(log.GetCount(), c.error[0] == '6' ? 2u : 1u) << c.name;
+            EXPECT_NE(log.GetEntries().back().message.find(c.error), std::string::npos)
+                << c.name << ": " << log.GetEntries().back().message;
+            EXPECT_TRUE(image->geometryDirty) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ(log.GetCount(), 0u) << c.name;
+            const Mesh& mesh = *static_cast<Mesh*>(Api::UI::Graphic::get_sharedWorkMesh()->m_CachedPtr);
+            EXPECT_EQ(static_cast<int32_t>(mesh.GetVertexCount()), c.vertices) << c.name;
+            std::vector<Vector3f> positions(mesh.GetVertexCount());
+            mesh.ExtractPositions(positions.data());
+            for (const Vector3f& p : positions)
+                EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c.name;
+        }
+        // Off, so later rebuilds leave it alone.
+        object.SetActive(false);
+    }
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "Managed/UI/UIImage.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -56,6 +57,26 @@ struct TileAxis
 };
 } // namespace
 
+void Image::KeepWithinBudget(int64_t& columns, int64_t& rows, bool borders)
+{
+    const auto estimate = [&](double w, double h)
+    { return m_DrawCenter ? (borders ? (w + 2.0) * (h + 2.0) * 4.0 : w * h * 4.0) : (h + w + 2.0) * 2.0 * 4.0; };
+    if (estimate(static_cast<double>(columns), static_cast<double>(rows)) < kMaxVertices)
+        return;
+    // One quad below the limit, so the mesh can still be written.
+    const double quads = kMaxVertices / 4.0 - 1.0;
+    int64_t& larger = columns >= rows ? columns : rows;
+    const double smaller = static_cast<double>(columns >= rows ? rows : columns);
+    double allowed = 0.0;
+    if (!m_DrawCenter)
+        allowed = quads / 2.0 - 2.0 - smaller;
+    else if (borders)
+        allowed = quads / (smaller + 2.0) - 2.0;
+    else
+        allowed = quads / smaller;
+    larger = std::min(larger, Count(std::floor(allowed)));
+}
+
 void Image::BuildTiled(VertexHelper* vh)
 {
     Sprite* sprite = get_shownSprite();
@@ -67,7 +88,7 @@ void Image::BuildTiled(VertexHelper* vh)
     const float ppu = get_pixelsPerUnit();
     float tileWidth = (spriteRect.width - border.x - border.z) / ppu;
     float tileHeight = (spriteRect.height - border.y - border.w) / ppu;
-    const Vector4 b = FitBorders({border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu}, r);
+    const Vector4 b = FitBorders(BordersInUnits(border, ppu), r);
     const Vector2 uvMin{inner.x, inner.y};
     const Vector2 uvMax{inner.z, inner.w};
     const float xMin = b.x, xMax = r.width - b.z, yMin = b.y, yMax = r.height - b.w;
@@ -128,9 +149,13 @@ void Image::BuildTiled(VertexHelper* vh)
         LogTooManyTiles(this);
         nW = Count(std::floor(tW));
         nH = Count(std::floor(tH));
+        KeepWithinBudget(nW, nH, borders);
         tileWidth = (xMax - xMin) / static_cast<float>(nW);
         tileHeight = (yMax - yMin) / static_cast<float>(nH);
     }
+    // Without borders, a middle of no columns or no rows draws nothing: no loop over the other count.
+    if (!borders && (nW == 0 || nH == 0))
+        nW = nH = 0;
     const TileAxis columns{xMin, xMax, tileWidth, uvMin.x, uvMax.x};
     const TileAxis rows{yMin, yMax, tileHeight, uvMin.y, uvMax.y};
     if (m_DrawCenter)

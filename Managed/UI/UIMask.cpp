@@ -153,7 +153,7 @@ TORVIC_CLASS(kUIAssembly, Mask, UIEvents::UIComponentBase, "VorunEngine.UI", "Ma
     Constructor<&Mask::Construct>();
     Virtual<&Mask::IsMaskActive>("IsMaskActive");
     Virtual<&Mask::OnSiblingGraphicEnabledDisabled>("OnSiblingGraphicEnabledDisabled")
-        .Attribute<System::ObsoleteAttribute>();
+        .Attribute<System::ObsoleteAttribute>(System::ObsoleteAttribute::Notice{"Not used anymore."});
     Method<&Mask::get_rectTransform>("get_rectTransform");
     Method<&Mask::get_graphic>("get_graphic");
     Method<&Mask::get_drawMaskGraphic>("get_drawMaskGraphic");

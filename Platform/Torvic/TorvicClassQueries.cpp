@@ -60,12 +60,13 @@ TorvicClass* torvic_array_class_get(TorvicClass* elementClass, uint32_t rank)
 {
     if (elementClass == nullptr || rank == 0)
         return nullptr;
-    // The element's kind decides the element size: describe it first (during start-up a field's
-    // array type may be met before its element class).
-    TorvicEnsureClassDescribed(elementClass);
+    // A vector class made before was made after its element was described.
     if (rank == 1)
         if (TorvicClass* cached = elementClass->szArrayClass.load(std::memory_order_acquire))
             return cached;
+    // The element's kind decides the element size: describe it first (during start-up a field's
+    // array type may be met before its element class).
+    TorvicEnsureClassDescribed(elementClass);
     static std::map<std::pair<TorvicClass*, uint32_t>, TorvicClass*>* multi =
         new std::map<std::pair<TorvicClass*, uint32_t>, TorvicClass*>();
     std::lock_guard lock(TorvicMetadataMutex());

@@ -21,7 +21,9 @@ void StackAllocator::SetBuffer(char* buffer, size_t size)
     m_Buffer = buffer;
     m_BufferEnd = buffer + size;
     m_FreeStart = AlignUp(buffer, kHeaderSize);
-    m_Top = nullptr;
+    const size_t usable = size < kMaxBlockSize ? size : kMaxBlockSize;
+    m_FreeLimit = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(buffer + usable) & ~uintptr_t(kHeaderSize - 1));
+    m_Top = &s_Bottom;
     m_FreedBelowTop = 0;
     m_ReservedBytes = size;
 }
@@ -34,8 +36,8 @@ void* StackAllocator::AllocateSlow(size_t size, size_t align)
     const uintptr_t alignMask = align - 1;
     const uintptr_t block = ((reinterpret_cast<uintptr_t>(m_FreeStart) + alignMask) & ~alignMask) +
                             ((kHeaderSize + alignMask) & ~alignMask);
-    const uintptr_t bufferEnd = reinterpret_cast<uintptr_t>(m_BufferEnd);
-    if (size > kMaxBlockSize || block > bufferEnd || size > bufferEnd - block)
+    const uintptr_t freeLimit = reinterpret_cast<uintptr_t>(m_FreeLimit);
+    if (size > kMaxBlockSize || block > freeLimit || size > freeLimit - block)
         return AllocateOverflow(size, align);
     return Place(reinterpret_cast<char*>(block), size, AlignUp(reinterpret_cast<char*>(block) + size, kHeaderSize));
 }
@@ -53,28 +55,33 @@ void StackAllocator::FreeBelowTop(void* ptr)
     BlockHeader* header = HeaderOf(ptr);
     if (static_cast<char*>(ptr) >= m_FreeStart || (header->sizeAndFreed & kFreedFlag))
         return;
-    // Below the top: it stays reserved until everything above it is freed.
+    // Below the top: it stays reserved until everything above it is freed, and popping the top
+    // has to walk down.
+    m_UsedBytes -= header->sizeAndFreed;
     header->sizeAndFreed |= kFreedFlag;
-    m_UsedBytes -= header->sizeAndFreed >> 1;
     --m_NumAllocations;
     ++m_FreedBelowTop;
+    HeaderOf(m_Top)->gapBefore |= kFreedBelowFlag;
 }
 
 void StackAllocator::PopTop(BlockHeader* topHeader)
 {
     char* top = topHeader->previousTop;
-    char* freeStart = reinterpret_cast<char*>(topHeader) - topHeader->gapBefore;
-    while (top)
+    char* freeStart = reinterpret_cast<char*>(topHeader) - (topHeader->gapBefore & ~kFreedBelowFlag);
+    while (top != &s_Bottom)
     {
         BlockHeader* below = HeaderOf(top);
         if (!(below->sizeAndFreed & kFreedFlag))
             break;
         --m_FreedBelowTop;
-        freeStart = reinterpret_cast<char*>(below) - below->gapBefore;
+        freeStart = reinterpret_cast<char*>(below) - (below->gapBefore & ~kFreedBelowFlag);
         top = below->previousTop;
     }
     m_Top = top;
     m_FreeStart = freeStart;
+    // Marked blocks further down: the new top's pop walks again.
+    if (top != &s_Bottom && m_FreedBelowTop > 0)
+        HeaderOf(top)->gapBefore |= kFreedBelowFlag;
 }
 
 void* StackAllocator::AllocateOverflow(size_t size, size_t align)
@@ -94,13 +101,13 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t align)
     if (align < kHeaderSize)
         align = kHeaderSize;
     BlockHeader* header = HeaderOf(ptr);
-    const size_t oldSize = header->sizeAndFreed >> 1;
+    const size_t oldSize = header->sizeAndFreed;
     const bool aligned = (reinterpret_cast<uintptr_t>(ptr) & (align - 1)) == 0;
     const size_t roomToBufferEnd = static_cast<size_t>(m_BufferEnd - static_cast<char*>(ptr));
     const bool isTop = ptr == m_Top;
     if (aligned && (size <= oldSize || (isTop && size <= roomToBufferEnd && size <= kMaxBlockSize)))
     {
-        header->sizeAndFreed = static_cast<uint32_t>(size << 1);
+        header->sizeAndFreed = static_cast<uint32_t>(size);
         if (isTop)
             m_FreeStart = AlignUp(static_cast<char*>(ptr) + size, kHeaderSize);
         m_UsedBytes = m_UsedBytes - oldSize + size;
@@ -120,7 +127,7 @@ bool StackAllocator::Owns(const void* ptr) const
 {
     if (!ptr)
         return false;
-    if (m_Top && InBuffer(ptr))
+    if (!IsEmpty() && InBuffer(ptr))
         return true;
     BaseAllocator* overflow = GetMemoryManager().GetAllocatorForLabel(m_OverflowLabel);
     return overflow && overflow->Owns(ptr);

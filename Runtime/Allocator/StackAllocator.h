@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 class StackAllocator final : public BaseAllocator
@@ -37,7 +38,7 @@ class StackAllocator final : public BaseAllocator
     // Every block counts one header.
     uint64_t GetBookkeepingBytes() const override { return uint64_t(m_NumAllocations) * kHeaderSize; }
 
-    bool IsEmpty() const { return m_Top == nullptr; }
+    bool IsEmpty() const { return m_Top == &s_Bottom; }
     MemLabelId GetOverflowLabel() const { return m_OverflowLabel; }
 
     static constexpr size_t kHeaderSize = 16;
@@ -47,20 +48,26 @@ class StackAllocator final : public BaseAllocator
     struct BlockHeader
     {
         char* previousTop;
-        uint32_t sizeAndFreed; // (size << 1) | freed
+        uint32_t sizeAndFreed; // size | kFreedFlag
         // Bytes between the free start before this block was placed and this header, so popping
-        // the block restores the free start without reading the block below.
+        // the block restores the free start without reading the block below; kFreedBelowFlag
+        // when blocks under this one may be marked freed, so popping it must walk down.
         uint32_t gapBefore;
     };
-    static constexpr uint32_t kFreedFlag = 1;
-    // Sizes are kept in 31 bits of the header; alignment gaps must fit in 32.
+    // Both flags sit in the top bit: a live block's size word is its size, and a gap (below twice
+    // an alignment of at most 2^30) is the gap word of a block without freed blocks under it.
+    static constexpr uint32_t kFreedFlag = uint32_t(1) << 31;
+    static constexpr uint32_t kFreedBelowFlag = uint32_t(1) << 31;
     static constexpr size_t kMaxBlockSize = (size_t(1) << 31) - 1;
+
+    // The top of an empty stack, the previous top of its first block.
+    inline static char s_Bottom = 0;
 
     static BlockHeader* HeaderOf(const void* ptr)
     {
         return reinterpret_cast<BlockHeader*>(const_cast<char*>(static_cast<const char*>(ptr)) - kHeaderSize);
     }
-    static size_t BlockSizeOf(const void* ptr) { return HeaderOf(ptr)->sizeAndFreed >> 1; }
+    static size_t BlockSizeOf(const void* ptr) { return HeaderOf(ptr)->sizeAndFreed & ~kFreedFlag; }
     static char* AlignUp(char* ptr, uintptr_t align)
     {
         return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(ptr) + align - 1) & ~(align - 1));
@@ -76,7 +83,7 @@ class StackAllocator final : public BaseAllocator
     void PopTop(BlockHeader* topHeader);
     // Alignments above 16, and requests that do not fit.
     void* AllocateSlow(size_t size, size_t align);
-    // `freeStartAfter` is the end of the block rounded up to 16.
+    // `freeStartAfter` is the end of the block rounded up to 16, at most m_FreeLimit.
     void* Place(char* block, size_t size, char* freeStartAfter);
     void* AllocateOverflow(size_t size, size_t align);
     void FreeOverflow(void* ptr);
@@ -85,13 +92,17 @@ class StackAllocator final : public BaseAllocator
     // m_Top and m_FreeStart change together on every call but are kept apart: stored side by side,
     // the compiler merges them into one 16-byte store, which the next call cannot read back
     // without a store-forwarding stall.
-    char* m_Top = nullptr;
+    // &s_Bottom when empty, never null: a null pointer is never taken for the top.
+    char* m_Top = &s_Bottom;
     char* m_BufferEnd = nullptr;
     // The end of the top block rounded up to 16 (the buffer start when empty): a 16-aligned block
     // goes right after its header there.
     char* m_FreeStart = nullptr;
+    // The buffer end, or 2^31 bytes into a larger buffer, rounded down to 16: a block fits when its
+    // end rounded up to 16 lies at or below it, one comparison with the next free start.
+    char* m_FreeLimit = nullptr;
     char* m_Buffer = nullptr;
-    // Blocks marked freed below the top; while there are none, popping needs no walk.
+    // Blocks marked freed below the top.
     int32_t m_FreedBelowTop = 0;
     size_t m_BlockSize;
     MemLabelId m_OverflowLabel;
@@ -99,16 +110,16 @@ class StackAllocator final : public BaseAllocator
 
 inline void* StackAllocator::TryAllocateInBuffer(size_t size, size_t align)
 {
-    // Compared as integers: past a full buffer the candidate block lies beyond its end.
-    const uintptr_t freeStart = reinterpret_cast<uintptr_t>(m_FreeStart);
-    const uintptr_t block = freeStart + kHeaderSize;
-    const uintptr_t bufferEnd = reinterpret_cast<uintptr_t>(m_BufferEnd);
-    if (align > kHeaderSize || size > kMaxBlockSize || block > bufferEnd || size > bufferEnd - block)
-        return nullptr;
     // From the free start directly (it is 16-aligned), one step shorter than from the block: the
-    // next allocation waits on this value.
+    // next allocation waits on this value. Compared as integers: addresses lie below 2^63, so with
+    // the size below it too the sum cannot wrap, and the limit keeps a fitting block's size within
+    // kMaxBlockSize.
+    static_assert(sizeof(uintptr_t) == 8);
+    const uintptr_t freeStart = reinterpret_cast<uintptr_t>(m_FreeStart);
     const uintptr_t freeStartAfter = (freeStart + (size + kHeaderSize + 15)) & ~uintptr_t(15);
-    return Place(reinterpret_cast<char*>(block), size, reinterpret_cast<char*>(freeStartAfter));
+    if (align > kHeaderSize || size > SIZE_MAX / 2 || freeStartAfter > reinterpret_cast<uintptr_t>(m_FreeLimit))
+        return nullptr;
+    return Place(reinterpret_cast<char*>(freeStart + kHeaderSize), size, reinterpret_cast<char*>(freeStartAfter));
 }
 
 inline void* StackAllocator::Allocate(size_t size, size_t align)
@@ -124,7 +135,7 @@ inline void* StackAllocator::Place(char* block, size_t size, char* freeStartAfte
     header->previousTop = m_Top;
     // The size word and the gap in one store (little-endian: the size word first).
     const uint64_t sizeAndGap =
-        uint64_t(size << 1) | uint64_t(static_cast<uint32_t>(reinterpret_cast<char*>(header) - m_FreeStart)) << 32;
+        uint64_t(size) | uint64_t(static_cast<uint32_t>(reinterpret_cast<char*>(header) - m_FreeStart)) << 32;
     static_assert(offsetof(BlockHeader, gapBefore) == offsetof(BlockHeader, sizeAndFreed) + 4);
     std::memcpy(reinterpret_cast<char*>(header) + offsetof(BlockHeader, sizeAndFreed), &sizeAndGap, sizeof(sizeAndGap));
     m_Top = block;
@@ -140,22 +151,22 @@ inline void* StackAllocator::Place(char* block, size_t size, char* freeStartAfte
 
 inline void StackAllocator::Free(void* ptr)
 {
-    if (ptr != m_Top || !ptr)
+    if (ptr != m_Top)
     {
         FreeBelowTop(ptr);
         return;
     }
     // Not marked: a popped block lies at or above the free start, which is how a second free of
-    // it is recognised (FreeBelowTop).
+    // it is recognised (FreeBelowTop). The top is never marked freed, so its size word is its size.
     BlockHeader* header = HeaderOf(ptr);
-    const uint32_t sizeAndFreed = header->sizeAndFreed;
-    m_UsedBytes -= sizeAndFreed >> 1;
+    const uint32_t gapBefore = header->gapBefore;
+    m_UsedBytes -= header->sizeAndFreed;
     --m_NumAllocations;
-    if (m_FreedBelowTop == 0)
+    if (gapBefore & kFreedBelowFlag) [[unlikely]]
     {
-        m_Top = header->previousTop;
-        m_FreeStart = reinterpret_cast<char*>(header) - header->gapBefore;
+        PopTop(header);
         return;
     }
-    PopTop(header);
+    m_Top = header->previousTop;
+    m_FreeStart = reinterpret_cast<char*>(header) - gapBefore;
 }

@@ -81,6 +81,35 @@ TEST_F(StackAllocatorTest, OutOfOrderFreesStayReservedUntilTheTopIsFreed)
     EXPECT_EQ(m_Stack.Allocate(64, 16), a);
 }
 
+// A freed block deep in the stack is popped once every live block above it is gone, however many
+// blocks were pushed and popped above it in between.
+TEST_F(StackAllocatorTest, AFreedBlockDeepDownIsPoppedWithTheLastLiveBlockAboveIt)
+{
+    void* a = m_Stack.Allocate(32, 16);
+    void* b = m_Stack.Allocate(32, 16);
+    void* c = m_Stack.Allocate(32, 16);
+    m_Stack.Deallocate(a);
+    for (int round = 0; round < 3; ++round)
+    {
+        void* d = m_Stack.Allocate(48, 16);
+        void* e = m_Stack.Allocate(48, 64);
+        m_Stack.Deallocate(e);
+        m_Stack.Deallocate(d);
+        EXPECT_EQ(m_Stack.Allocate(48, 16), d);
+        m_Stack.Deallocate(d);
+    }
+    m_Stack.Deallocate(c);
+    EXPECT_EQ(m_Stack.Allocate(32, 16), c);
+    m_Stack.Deallocate(c);
+    EXPECT_EQ(m_Stack.GetAllocationCount(), 1);
+    EXPECT_FALSE(m_Stack.IsEmpty());
+    m_Stack.Deallocate(b);
+    EXPECT_TRUE(m_Stack.IsEmpty());
+    EXPECT_EQ(m_Stack.GetUsedBytes(), 0u);
+    EXPECT_EQ(m_Stack.Allocate(32, 16), a);
+    m_Stack.Deallocate(a);
+}
+
 // Random frees in any order and mixed alignments against a model of the stack: every new block
 // goes right after the highest block that is not yet popped (16-byte alignment), a freed block
 // stays reserved until everything above it is gone, and the statistics follow the live blocks.

@@ -60,7 +60,8 @@ class CloneScratch
 };
 
 // The slot copy of CopySubtree keeps only the interest the copy can have: systems that follow
-// classes, and the rect hierarchy system. Every copy starts with hasChanged set.
+// classes, and the rect hierarchy system, and no filed renderer. Every copy starts with hasChanged
+// set.
 void ApplyCloneFilters(TransformHierarchy& copy, uint32_t count)
 {
     const TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
@@ -75,6 +76,7 @@ void ApplyCloneFilters(TransformHierarchy& copy, uint32_t count)
         copy.interestMask[slot] &= perType;
         copy.changeMask[slot] = copy.interestMask[slot] & (copy.changeMask[slot] | hasChanged);
         copy.hierarchyInterestMask[slot] &= rectBit;
+        copy.rendererEntry[slot] = 0;
         copy.combinedChangeMask |= copy.changeMask[slot];
         copy.combinedInterestMask |= copy.interestMask[slot];
     }

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 // Wrap modes as scripts and serialized settings name them.
 enum CurveWrapMode : int32_t
@@ -66,6 +67,8 @@ template <typename T> class AnimationCurveTpl
   public:
     using KeyframeType = KeyframeTpl<T>;
     using KeyframeContainer = dynamic_array<KeyframeType>;
+    // The caches and the key array hold no pointers into the curve.
+    using is_trivially_relocatable = std::true_type;
 
     // One cached segment: for time <= t < timeEnd the value is the cubic in d = t - time,
     // ((coeff[0] * d + coeff[1]) * d + coeff[2]) * d + coeff[3]. Segments of a repeated range

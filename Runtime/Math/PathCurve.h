@@ -3,9 +3,11 @@
 // animation clip stores its position, scale, Euler and rotation curves.
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Utilities/EngineString.h"
+#include <type_traits>
 
 template <typename T> struct PathCurveTpl
 {
+    using is_trivially_relocatable = std::true_type;
     AnimationCurveTpl<T> curve;
     EngineString path;
 

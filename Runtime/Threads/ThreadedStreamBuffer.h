@@ -36,6 +36,8 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
     static constexpr uint32_t kNoInlineLimit = 0x7FFFFFFF;
     static constexpr uint32_t kSpinIterations = 10000;
     static constexpr uint32_t kMinimumGrowth = 4096;
+    // How far ahead of its position each side asks for ring lines (frames, read commands).
+    static constexpr uint32_t kPrefetchDistance = 1024;
 
     // `sleeping` is true before the side sleeps and false after it wakes.
     using WaitNotification = void (*)(void* userData, bool sleeping);
@@ -107,7 +109,13 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
     uint8_t* BeginWriteFrame(uint32_t maxSize, uint32_t skipMarker)
     {
         if (m_Writer.position + maxSize <= m_Writer.limit)
+        {
+            // Ring lines come back from the reader's cache: asking for them ahead, inside the
+            // room the reader has released, keeps the stores from queueing on the transfers.
+            if (m_Writer.position + kPrefetchDistance < m_Writer.limit)
+                PrefetchForWrite(m_Writer.block + m_Writer.position + kPrefetchDistance);
             return m_Writer.block + m_Writer.position;
+        }
         return HandleFrameOverflow(maxSize, skipMarker);
     }
     void EndWriteFrame(const uint8_t* end) { m_Writer.position = static_cast<uint32_t>(end - m_Writer.block); }
@@ -150,6 +158,23 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
         if (const void* p = GetReadDataPointer(sizeof(T), alignment))
             std::memcpy(&value, p, sizeof(T));
         return value;
+    }
+    // Asks for a line to be written: on x86-64 without -mprfchw the builtin would ask for a shared
+    // copy, which the first store then has to upgrade (CPUs without the instruction ignore it).
+    static void PrefetchForWrite(const uint8_t* line)
+    {
+#if defined(__x86_64__)
+        asm volatile("prefetchw %0" : : "m"(*line));
+#else
+        __builtin_prefetch(line, 1);
+#endif
+    }
+    // Asks for the line kPrefetchDistance past the read position once the writer has published it
+    // (an unpublished line would be taken from the writer while it still writes there).
+    void PrefetchPublished() const
+    {
+        if (m_Reader.position + kPrefetchDistance < m_Reader.limit)
+            __builtin_prefetch(m_Reader.block + m_Reader.position + kPrefetchDistance);
     }
     // After a frame's skip marker: the next value is read at the start of the ring's next pass.
     void ReadSkipToEnd()

@@ -1,5 +1,7 @@
-// The text generator's cache, validation, reporting and lazy result lists over the recording
-// engine of TextRenderingTestNatives.
+// The text generator's cache, fault reporting and lazy result lists over the recording engine of
+// TextRenderingTestNatives, which counts the generations and list fills and injects faults; what
+// the real calls can show runs over them in the bindings' tests.
+#include "Managed/EngineApi/textrendering/TextGenerationTestSettings.h"
 #include "Managed/EngineApi/textrendering/TextRenderingGenerator.h"
 #include "Managed/EngineApi/textrendering/TextRenderingTestNatives.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
@@ -24,17 +26,7 @@ class TextGeneratorTest : public testing::Test
         m_Generator = MakeGenerator();
         m_Settings = Settings(MakeFont(true));
     }
-    static TextGenerationSettings Settings(Font* font)
-    {
-        TextGenerationSettings settings{};
-        settings.font = font;
-        settings.color = {1.0f, 1.0f, 1.0f, 1.0f};
-        settings.lineSpacing = 1.0f;
-        settings.scaleFactor = 1.0f;
-        settings.extents = {100.0f, 50.0f};
-        settings.pivot = {0.5f, 0.5f};
-        return settings;
-    }
+    static TextGenerationSettings Settings(Font* font) { return TestGenerationSettings(font); }
     size_t Generations() const { return TextEngine().generations.size(); }
 
     TextGenerator* m_Generator = nullptr;
@@ -102,61 +94,6 @@ TEST_F(TextGeneratorTest, TheStringDecidesByOrdinalEqualityAndInvalidateForcesAG
     EXPECT_EQ(TextEngine().generations[3].text, "hello");
 }
 
-TEST_F(TextGeneratorTest, AFontThatIsNotDynamicKeepsItsSizeAndStyleWithOneWarning)
-{
-    m_Settings.font = MakeFont(false, "Pixel");
-    m_Settings.fontSize = 14;
-    EXPECT_TRUE(m_Generator->Populate(Text("a"), m_Settings));
-    ASSERT_EQ(Generations(), 1u);
-    EXPECT_EQ(TextEngine().generations[0].fontSize, 0);
-    EXPECT_EQ(m_Generator->m_LastSettings.fontSize, 14) << "the request is kept as asked";
-    ASSERT_EQ(TextEngine().logged.size(), 1u);
-    EXPECT_NE(TextEngine().logged[0].find("Pixel"), std::string::npos) << TextEngine().logged[0];
-    EXPECT_EQ(TextEngine().logged[0].rfind("2 ", 0), 0u) << "a warning";
-    m_Generator->Populate(Text("a"), m_Settings);
-    EXPECT_EQ(Generations(), 1u) << "served from the cache";
-    EXPECT_EQ(TextEngine().logged.size(), 1u);
-
-    // Style and best fit: each dropped request warns once, with its own text.
-    TextEngine().logged.clear();
-    m_Settings.fontSize = 0;
-    m_Settings.fontStyle = FontStyle::Italic;
-    m_Settings.bestFit = true;
-    m_Generator->Populate(Text("a"), m_Settings);
-    ASSERT_EQ(Generations(), 2u);
-    EXPECT_EQ(TextEngine().generations[1].style, FontStyle::Normal);
-    EXPECT_FALSE(TextEngine().generations[1].bestFit);
-    ASSERT_EQ(TextEngine().logged.size(), 2u);
-    EXPECT_NE(TextEngine().logged[0], TextEngine().logged[1]);
-
-    // A dynamic font is asked as it was.
-    TextEngine().logged.clear();
-    m_Settings.font = MakeFont(true);
-    m_Settings.fontSize = 14;
-    m_Generator->Populate(Text("a"), m_Settings);
-    EXPECT_EQ(TextEngine().generations.back().fontSize, 14);
-    EXPECT_TRUE(TextEngine().generations.back().bestFit);
-    EXPECT_TRUE(TextEngine().logged.empty());
-}
-
-TEST_F(TextGeneratorTest, WithoutALiveFontNothingIsGeneratedOrLogged)
-{
-    Font* destroyed = MakeFont(false);
-    destroyed->m_CachedPtr = nullptr;
-    for (Font* font : {static_cast<Font*>(nullptr), destroyed})
-    {
-        TextGenerator* generator = MakeGenerator();
-        TextGenerationSettings settings = Settings(font);
-        settings.fontSize = 14;
-        settings.bestFit = true;
-        EXPECT_FALSE(generator->PopulateAndReport(Text("a"), settings, nullptr));
-        EXPECT_EQ(generator->lastError, TextGenerationFault::NoFont);
-        EXPECT_FALSE(generator->Populate(Text("a"), settings)) << "the cached answer";
-    }
-    EXPECT_EQ(Generations(), 0u);
-    EXPECT_TRUE(TextEngine().logged.empty());
-}
-
 TEST_F(TextGeneratorTest, ReportingLogsTheSizeAndStyleFaultsAsErrors)
 {
     const struct
@@ -199,23 +136,6 @@ TEST_F(TextGeneratorTest, PreferredSizesUnlimitTheOverflowsTheyMeasure)
     EXPECT_EQ(Generations(), 2u) << "the same query again";
     m_Generator->Populate(Text("a b"), m_Settings);
     EXPECT_EQ(Generations(), 3u) << "a normal request after a query";
-}
-
-TEST_F(TextGeneratorTest, TheOwnedListsStartWithTheirCapacities)
-{
-    const struct
-    {
-        int32_t characters;
-        int32_t vertices, records, lines;
-    } cases[] = {{-1, 204, 51, 20}, {0, 4, 1, 20}, {9, 40, 10, 20}};
-    for (const auto& test : cases)
-    {
-        TextGenerator* generator = MakeGenerator(test.characters);
-        EXPECT_EQ(generator->vertexList->get_Capacity(), test.vertices) << test.characters;
-        EXPECT_EQ(generator->characterList->get_Capacity(), test.records) << test.characters;
-        EXPECT_EQ(generator->lineList->get_Capacity(), test.lines) << test.characters;
-        EXPECT_NE(generator->nativeGenerator, nullptr);
-    }
 }
 
 TEST_F(TextGeneratorTest, ListsAreFetchedWhenReadAtMostOncePerGeneration)

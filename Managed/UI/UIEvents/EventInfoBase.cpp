@@ -1,6 +1,7 @@
 #include "Managed/UI/UIEvents/EventInfoBase.h"
 
 #include "Managed/UI/UIAssembly.h"
+#include "Managed/UI/UIEvents/InputModuleBase.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 namespace Managed::VorunEngine::UIEvents

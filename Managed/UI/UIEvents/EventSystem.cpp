@@ -5,10 +5,12 @@
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIEvents/EventDispatch.h"
 #include "Managed/UI/UIEvents/EventInfoBase.h"
-#include "Managed/UI/UIEvents/RaycasterBase.h"
+#include "Managed/UI/UIEvents/InputModuleBase.h"
+#include "Managed/UI/UIEvents/RaycasterList.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -20,6 +22,7 @@ void EventSystem::Construct()
     UIComponentBase::Construct();
     m_NavigationEventsEnabled = true;
     m_DragThresholdPixels = 10;
+    m_HasFocus = true;
     m_Modules = System::Collections::Generic::List<InputModuleBase*>::New();
 }
 
@@ -167,6 +170,8 @@ namespace
 // Higher first: the larger value gets the smaller position.
 using SelectWithRecord = void (EventSystem::*)(GameObject*, EventInfoBase*);
 using SelectWithSharedRecord = void (EventSystem::*)(GameObject*);
+using PointerOverDefault = bool (EventSystem::*)();
+using PointerOverId = bool (EventSystem::*)(int32_t);
 
 int32_t HigherFirst(int32_t a, int32_t b) { return a > b ? -1 : (a < b ? 1 : 0); }
 
@@ -223,16 +228,29 @@ int32_t EventSystem::CompareRaycastResults(RaycastResult a, RaycastResult b)
     return CompareFloats(a.index, b.index);
 }
 
-TORVIC_CLASS(UI::kUIAssembly, InputModuleBase, UIComponentBase, "VorunEngine.UIEvents", "InputModuleBase",
-             UI::kUIClass | kTorvicTypeAbstract)
+void EventSystem::RaycastAllModules(PointerEventInfo* info, System::Collections::Generic::List<RaycastResult>* results)
 {
-    Constructor<&InputModuleBase::Construct>();
-    Virtual<&InputModuleBase::PollState>("PollState");
-    Virtual<&InputModuleBase::IsUsable>("IsUsable");
-    Virtual<&InputModuleBase::WantsActivation>("WantsActivation");
-    Virtual<&InputModuleBase::OnActivated>("OnActivated");
-    Virtual<&InputModuleBase::OnDeactivated>("OnDeactivated");
-    Abstract<&InputModuleBase::ProcessFrame>("ProcessFrame");
+    results->Clear();
+    RaycasterList::Raycasters* raycasters = RaycasterList::All();
+    for (int32_t i = 0; i < raycasters->get_Count(); ++i)
+    {
+        RaycasterBase* raycaster = raycasters->get_Item(i);
+        if (Object::op_Implicit(raycaster) && TorvicCallVirtual<&UIComponentBase::IsActive>(raycaster))
+            TorvicCallVirtual<&RaycasterBase::Raycast>(raycaster, info, results);
+    }
+    if (results->get_Count() < 2)
+        return;
+    // The indices make the order total, so an unstable sort gives one answer.
+    RaycastResult* first = &TorvicArrayAt(results->Items(), 0);
+    std::sort(first, first + results->get_Count(),
+              [](const RaycastResult& a, const RaycastResult& b) { return CompareRaycastResults(a, b) < 0; });
+}
+
+bool EventSystem::IsPointerOverObject(int32_t pointerId)
+{
+    if (!Object::op_Implicit(m_CurrentInputModule))
+        return false;
+    return TorvicCallVirtual<&InputModuleBase::IsPointerOverObject>(m_CurrentInputModule, pointerId);
 }
 
 TORVIC_CLASS(UI::kUIAssembly, EventSystem, UIComponentBase, "VorunEngine.UIEvents", "EventSystem", UI::kUIClass)
@@ -243,6 +261,7 @@ TORVIC_CLASS(UI::kUIAssembly, EventSystem, UIComponentBase, "VorunEngine.UIEvent
     Field("m_CurrentInputModule", &EventSystem::m_CurrentInputModule, kTorvicFieldPrivate);
     Field("m_CurrentSelected", &EventSystem::m_CurrentSelected, kTorvicFieldPrivate);
     Field("m_IsSelecting", &EventSystem::m_IsSelecting, kTorvicFieldPrivate);
+    Field("m_HasFocus", &EventSystem::m_HasFocus, kTorvicFieldPrivate);
     Field("m_Modules", &EventSystem::m_Modules, kTorvicFieldPrivate);
     Field("m_SharedEventInfo", &EventSystem::m_SharedEventInfo, kTorvicFieldPrivate);
     StaticField("activeSystems", &EventSystem::s_ActiveSystems, kTorvicFieldPrivate);
@@ -263,5 +282,10 @@ TORVIC_CLASS(UI::kUIAssembly, EventSystem, UIComponentBase, "VorunEngine.UIEvent
     Method<static_cast<SelectWithSharedRecord>(&EventSystem::SelectObject)>("SelectObject");
     Method<&EventSystem::get_sharedEventInfo>("get_sharedEventInfo");
     Method<&EventSystem::CompareRaycastResults>("CompareRaycastResults");
+    Method<&EventSystem::RaycastAllModules>("RaycastAllModules");
+    Method<static_cast<PointerOverDefault>(&EventSystem::IsPointerOverObject)>("IsPointerOverObject");
+    Method<static_cast<PointerOverId>(&EventSystem::IsPointerOverObject)>("IsPointerOverObject");
+    Method<&EventSystem::get_hasApplicationFocus>("get_hasApplicationFocus");
+    Method<&EventSystem::OnApplicationFocus>("OnApplicationFocus", kTorvicMethodPrivate);
 }
 } // namespace Managed::VorunEngine::UIEvents

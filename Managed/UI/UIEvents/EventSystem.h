@@ -1,6 +1,6 @@
 #pragma once
-// VorunEngine.UIEvents.EventSystem and VorunEngine.UIEvents.InputModuleBase, as far as the event
-// records reach them: the current input module and the selected object. Main thread.
+// VorunEngine.UIEvents.EventSystem: runs the input modules of its object once a frame, keeps the
+// selected object, and asks the enabled raycasters what lies under a pointer. Main thread.
 #include "Managed/UI/UIEvents/RaycastResult.h"
 #include "Managed/UI/UIEvents/UIComponentBase.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
@@ -10,18 +10,8 @@
 namespace Managed::VorunEngine::UIEvents
 {
 struct EventInfoBase;
-
-struct InputModuleBase : UIComponentBase
-{
-    void Construct() { UIComponentBase::Construct(); }
-
-    void PollState() {}
-    bool IsUsable() { return get_isActiveAndEnabled(); }
-    bool WantsActivation() { return false; }
-    void OnActivated() {}
-    void OnDeactivated() {}
-    void ProcessFrame();
-};
+struct InputModuleBase;
+struct PointerEventInfo;
 
 struct EventSystem : UIComponentBase
 {
@@ -31,6 +21,7 @@ struct EventSystem : UIComponentBase
     InputModuleBase* m_CurrentInputModule;
     GameObject* m_CurrentSelected;
     bool m_IsSelecting;
+    bool m_HasFocus;
     System::Collections::Generic::List<InputModuleBase*>* m_Modules;
     EventInfoBase* m_SharedEventInfo;
 
@@ -54,6 +45,8 @@ struct EventSystem : UIComponentBase
     InputModuleBase* get_activeInputModule() { return m_CurrentInputModule; }
     GameObject* get_selectedObject() { return m_CurrentSelected; }
     bool get_isSelecting() { return m_IsSelecting; }
+    bool get_hasApplicationFocus() { return m_HasFocus; }
+    void OnApplicationFocus(bool hasFocus) { m_HasFocus = hasFocus; }
     // Deselects the old object and selects the new one; nothing when the object is already
     // selected under the engine-object comparison. A selection made by a selection receiver is
     // refused with a logged error.
@@ -65,5 +58,10 @@ struct EventSystem : UIComponentBase
     // render priorities; then higher sorting layer, sorting order and depth, nearer distance,
     // lower index.
     static int32_t CompareRaycastResults(RaycastResult a, RaycastResult b);
+    // Every live, active raycaster's hits, sorted by CompareRaycastResults.
+    void RaycastAllModules(PointerEventInfo* info, System::Collections::Generic::List<RaycastResult>* results);
+    bool IsPointerOverObject() { return IsPointerOverObject(-1); }
+    // False without a current module; otherwise the module's answer.
+    bool IsPointerOverObject(int32_t pointerId);
 };
 } // namespace Managed::VorunEngine::UIEvents

@@ -1,5 +1,6 @@
 // The event system's frame: which system drives, and how modules are chosen and processed.
 #include "Managed/UI/UIEvents/EventSystem.h"
+#include "Managed/UI/UIEvents/InputModuleBase.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
 

@@ -3,8 +3,7 @@
 #include "Managed/UI/UIEvents/EventDispatch.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
-#include "Managed/UI/UIComponentTestFixture.h"
-#include "Platform/Torvic/TorvicInternal.h"
+#include "Managed/UI/UIEvents/InputTestSupport.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -12,56 +11,14 @@
 #include <string>
 #include <vector>
 
-namespace Managed::ReceiverCallsTests
-{
-using namespace VorunEngine::UIEvents;
-
-inline std::vector<std::string> g_Calls;
-
-// Implements every receiver interface; each operation notes its own name and the record's class.
-struct EveryReceiver : UIComponentBase
-{
-    template <auto Operation> void Note(typename OperationOf<decltype(Operation)>::Record* info)
-    {
-        g_Calls.push_back(std::string(TorvicMethodOf<&EveryReceiver::Note<Operation>>()->name) + " " +
-                          info->klass->name);
-    }
-};
-
-#define VORUN_RECEIVES(Interface, Operation)                                                                           \
-    Implements<Interface>();                                                                                           \
-    Virtual<&EveryReceiver::Note<&Interface::Operation>>(#Operation)
-
-TORVIC_CLASS("ReceiverCallsTests.dll", EveryReceiver, UIComponentBase, "ReceiverCallsTests", "EveryReceiver",
-             kTorvicTypePublic)
-{
-    VORUN_RECEIVES(IPointerEnterReceiver, HandlePointerEnter);
-    VORUN_RECEIVES(IPointerExitReceiver, HandlePointerExit);
-    VORUN_RECEIVES(IPointerDownReceiver, HandlePointerDown);
-    VORUN_RECEIVES(IPointerUpReceiver, HandlePointerUp);
-    VORUN_RECEIVES(IPointerClickReceiver, HandlePointerClick);
-    VORUN_RECEIVES(IDragCandidateReceiver, HandleDragCandidate);
-    VORUN_RECEIVES(IBeginDragReceiver, HandleBeginDrag);
-    VORUN_RECEIVES(IDragReceiver, HandleDrag);
-    VORUN_RECEIVES(IEndDragReceiver, HandleEndDrag);
-    VORUN_RECEIVES(IDropReceiver, HandleDrop);
-    VORUN_RECEIVES(IScrollReceiver, HandleScroll);
-    VORUN_RECEIVES(ISelectedUpdateReceiver, HandleSelectedUpdate);
-    VORUN_RECEIVES(ISelectReceiver, HandleSelect);
-    VORUN_RECEIVES(IDeselectReceiver, HandleDeselect);
-    VORUN_RECEIVES(IMoveReceiver, HandleMove);
-    VORUN_RECEIVES(ISubmitReceiver, HandleSubmit);
-    VORUN_RECEIVES(ICancelReceiver, HandleCancel);
-}
-#undef VORUN_RECEIVES
-} // namespace Managed::ReceiverCallsTests
-
 namespace
 {
 namespace Api = Managed::VorunEngine;
 using namespace Api::UIEvents;
-using Managed::ReceiverCallsTests::EveryReceiver;
-using Managed::ReceiverCallsTests::g_Calls;
+using Managed::InputTestSupport::EventRecorder;
+using Managed::InputTestSupport::g_Calls;
+using Managed::InputTestSupport::g_LastRecord;
+using Managed::InputTestSupport::NewRecord;
 
 class ReceiverCallsTest : public UIComponentTest
 {
@@ -71,20 +28,14 @@ class ReceiverCallsTest : public UIComponentTest
         UIComponentTest::SetUp();
         g_Calls.clear();
         m_System = AddScript<EventSystem>(MakeObject("system"));
-        m_Base = New<EventInfoBase>();
-        m_Pointer = New<PointerEventInfo>();
-        m_Axis = New<AxisEventInfo>();
+        m_Base = NewRecord<EventInfoBase>(m_System);
+        m_Pointer = NewRecord<PointerEventInfo>(m_System);
+        m_Axis = NewRecord<AxisEventInfo>(m_System);
     }
     void TearDown() override
     {
         m_System->set_enabled(false);
         UIComponentTest::TearDown();
-    }
-    template <class R> R* New()
-    {
-        auto* record = reinterpret_cast<R*>(torvic_object_new(TorvicClassOf<R>()));
-        record->Construct(m_System);
-        return record;
     }
 
     EventSystem* m_System = nullptr;
@@ -139,7 +90,7 @@ const CallCase kCalls[] = {
 // takes that kind, else an argument error is logged and nothing runs.
 TEST_F(ReceiverCallsTest, EachCallReachesOnlyItsOwnOperationAndOnlyWithARecordOfItsType)
 {
-    Api::GameObject* target = AddScript<EveryReceiver>(MakeObject("target"))->get_gameObject();
+    Api::GameObject* target = AddScript<EventRecorder>(MakeObject("target"))->get_gameObject();
     const Record kinds[] = {Record::Base, Record::Pointer, Record::Axis};
     EventInfoBase* const records[] = {m_Base, m_Pointer, m_Axis};
     for (const CallCase& c : kCalls)
@@ -155,7 +106,8 @@ TEST_F(ReceiverCallsTest, EachCallReachesOnlyItsOwnOperationAndOnlyWithARecordOf
             EXPECT_TRUE(c.execute(target, record));
             if (takes)
             {
-                EXPECT_EQ(g_Calls, std::vector<std::string>{std::string(c.operation) + " " + record->klass->name});
+                EXPECT_EQ(g_Calls, std::vector<std::string>{std::string(c.operation) + " target"});
+                EXPECT_EQ(g_LastRecord, record);
                 EXPECT_EQ(log.GetCount(), 0u);
                 continue;
             }

@@ -1,8 +1,8 @@
 // The event records' debugging texts over the engine's own object names.
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
+#include "Managed/UI/UIComponentTestFixture.h"
 #include "Managed/UI/UIEvents/PointerEventInfo.h"
 #include "Managed/UI/UIEvents/RaycasterBase.h"
-#include "Modules/UI/Canvas/Bindings/UIScriptingTestFixture.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 #include <gtest/gtest.h>
@@ -40,13 +40,11 @@ std::string Text(TorvicString* text)
     return result;
 }
 
-using UIEventTextTest = UIScriptingTest;
+using UIEventTextTest = UIComponentTest;
 
 TEST_F(UIEventTextTest, ResultsAndPointersListTheirLabelledValues)
 {
-    auto* raycaster = reinterpret_cast<Managed::UIEventTextTests::FrontRaycaster*>(
-        torvic_object_new(TorvicClassOf<Managed::UIEventTextTests::FrontRaycaster>()));
-    raycaster->m_CachedPtr = &MakeObject("Raycaster");
+    auto* raycaster = AddScript<Managed::UIEventTextTests::FrontRaycaster>(MakeObject("Raycaster"));
     RaycastResult result{};
     result.Clear();
     result.set_gameObject(WrapperOf<Api::GameObject>(MakeObject("Button")));
@@ -57,10 +55,12 @@ TEST_F(UIEventTextTest, ResultsAndPointersListTheirLabelledValues)
     result.sortingOrder = 4;
     result.screenPosition = Api::Vector2{10.0f, 20.0f};
     const std::string resultText = Text(result.ToString());
-    EXPECT_EQ(resultText, "Object: Button (VorunEngine.GameObject)\nRaycaster: Raycaster (VorunEngine.GameObject)\n"
-                          "Distance: 2.5\nIndex: 1\nDepth: 3\nWorld normal: (0.0, 1.0, 0.0)\n"
-                          "World position: (0.0, 0.0, 0.0)\nScreen position: (10.0, 20.0)\nSort order priority: 7\n"
-                          "Render order priority: -2147483648\nSorting layer: 0\nSorting order: 4");
+    EXPECT_EQ(resultText,
+              "Object: Button (VorunEngine.GameObject)\nRaycaster: Name: Raycaster (VorunEngine.GameObject)\n"
+              "Event camera: \nSort order priority: 7\nRender order priority: -2147483648\n"
+              "Distance: 2.5\nIndex: 1\nDepth: 3\nWorld normal: (0.0, 1.0, 0.0)\n"
+              "World position: (0.0, 0.0, 0.0)\nScreen position: (10.0, 20.0)\nSort order priority: 7\n"
+              "Render order priority: -2147483648\nSorting layer: 0\nSorting order: 4");
 
     auto* pointer = reinterpret_cast<PointerEventInfo*>(torvic_object_new(TorvicClassOf<PointerEventInfo>()));
     pointer->Construct(nullptr);
@@ -73,7 +73,10 @@ TEST_F(UIEventTextTest, ResultsAndPointersListTheirLabelledValues)
                                          "Current raycast:\n\nPress raycast:\n" +
                                              resultText);
 
+    // A raycaster whose native object is gone makes the result not valid.
+    void* native = result.raycaster->m_CachedPtr;
     result.raycaster->m_CachedPtr = nullptr;
     EXPECT_EQ(Text(result.ToString()), "") << "a result that is not valid has no text";
+    result.raycaster->m_CachedPtr = native;
 }
 } // namespace

@@ -179,8 +179,28 @@ struct AttributeUsageAttribute : Attribute
 struct SerializableAttribute : Attribute
 {
 };
+// The notice a compiler shows for an obsolete member, and whether using it is an error.
 struct ObsoleteAttribute : Attribute
 {
+    TorvicString* _message;
+    bool _error;
+
+    void Construct() {}
+    void Construct(TorvicString* message) { Construct(message, false); }
+    void Construct(TorvicString* message, bool error)
+    {
+        _message = message;
+        _error = error;
+    }
+    TorvicString* get_Message() { return _message; }
+    bool get_IsError() { return _error; }
+    // An attribute initialiser with the notice (UTF-8) for a member's `.Attribute<ObsoleteAttribute>(…)`.
+    struct Notice
+    {
+        const char* message;
+        bool error = false;
+        void operator()(ObsoleteAttribute* attribute) const;
+    };
 };
 
 struct Delegate : Object
@@ -362,6 +382,8 @@ struct Hashtable : Object
     int32_t count;
     int32_t occupied;
     int32_t version;
+    // Bit (hash & 63) of every key present (removed ones may leave theirs set).
+    int64_t keyBits;
 
     void Construct() {}
     // The capacity is a hint; System.ArgumentOutOfRangeException when negative.

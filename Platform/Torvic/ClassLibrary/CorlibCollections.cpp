@@ -125,8 +125,14 @@ int32_t HashOf(Object* key)
 
 int32_t Capacity(Hashtable* table) { return table->buckets == nullptr ? 0 : TorvicArrayLength(table->buckets); }
 
+// One bit of a hash in the table's key mask: a key whose bit is clear is absent, found without
+// reading the buckets.
+int64_t KeyBit(int32_t hash) { return int64_t(1) << (hash & 63); }
+
 int32_t FindBucket(Hashtable* table, Object* key, int32_t hash)
 {
+    if ((table->keyBits & KeyBit(hash)) == 0)
+        return -1;
     const int32_t capacity = Capacity(table);
     for (int32_t probe = 0, i = hash & (capacity - 1); probe < capacity; ++probe, i = (i + 1) & (capacity - 1))
     {
@@ -142,11 +148,13 @@ int32_t FindBucket(Hashtable* table, Object* key, int32_t hash)
 void Rehash(Hashtable* table, int32_t capacity)
 {
     auto* grown = NewArray<HashtableBucket>(TorvicClassOf<HashtableBucket>(), capacity);
+    table->keyBits = 0;
     for (int32_t i = 0, old = Capacity(table); i < old; ++i)
     {
         const HashtableBucket& bucket = TorvicArrayAt(table->buckets, i);
         if (bucket.key == nullptr || bucket.key == RemovedKey())
             continue;
+        table->keyBits |= KeyBit(bucket.hash);
         int32_t j = bucket.hash & (capacity - 1);
         while (TorvicArrayAt(grown, j).key != nullptr)
             j = (j + 1) & (capacity - 1);
@@ -191,6 +199,7 @@ void Hashtable::set_Item(Object* key, Object* value)
     if (bucket.key == nullptr)
         ++occupied;
     bucket = {key, value, hash};
+    keyBits |= KeyBit(hash);
     ++count;
     ++version;
 }
@@ -211,6 +220,13 @@ void Hashtable::Construct(int32_t capacity)
 {
     if (capacity < 0)
         TorvicThrow(TorvicClassOf<ArgumentOutOfRangeException>(), "Non-negative number required.");
+    // Room for that many entries under the load limit, so a small table needs no more than it holds.
+    if (capacity == 0)
+        return;
+    int32_t size = 4;
+    while (AboveLoad(capacity, size))
+        size *= 2;
+    Rehash(this, size);
 }
 
 void Hashtable::Add(Object* key, Object* value)
@@ -293,6 +309,7 @@ void Hashtable::Clear()
     for (int32_t i = 0, capacity = Capacity(this); i < capacity; ++i)
         TorvicArrayAt(buckets, i) = {};
     count = occupied = 0;
+    keyBits = 0;
     ++version;
 }
 
@@ -366,6 +383,7 @@ TORVIC_CLASS(kTorvicCorlib, Hashtable, Object, "System.Collections", "Hashtable"
     Field("count", &Hashtable::count, kTorvicFieldPrivate);
     Field("occupied", &Hashtable::occupied, kTorvicFieldPrivate);
     Field("version", &Hashtable::version, kTorvicFieldPrivate);
+    Field("keyBits", &Hashtable::keyBits, kTorvicFieldPrivate);
     Constructor<static_cast<void (Hashtable::*)()>(&Hashtable::Construct)>();
     Constructor<static_cast<void (Hashtable::*)(int32_t)>(&Hashtable::Construct)>();
     Virtual<&Hashtable::get_Count>("get_Count");

@@ -1,4 +1,5 @@
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/TorvicInternal.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TORVIC_CLASS("CorlibReflectionTests.dll", Caller, Object, "ReflectionTests", "Ca
 TORVIC_CLASS("CorlibReflectionTests.dll", DerivedCaller, Caller, "ReflectionTests", "DerivedCaller", kTorvicTypePublic)
 {
     Virtual<&DerivedCaller::Describe>("Describe");
-    Attribute<ObsoleteAttribute>();
+    Attribute<ObsoleteAttribute>(ObsoleteAttribute::Notice{"Use Caller instead.", true});
     Attribute<SubMarker>([](SubMarker* marker) { marker->value = 2; });
     Attribute<Marker>([](Marker* marker) { marker->value = 3; });
 }
@@ -237,6 +238,16 @@ class TypeReflection : public testing::Test
     void SetUp() override { torvic_init("TORVIC Root Domain", nullptr); }
 };
 } // namespace
+
+TEST_F(TypeReflection, AnObsoleteAttributeCarriesItsNoticeAndWhetherUseIsAnError)
+{
+    TorvicArrayOf<Object*>* found =
+        TypeOf(TorvicClassOf<DerivedCaller>())->GetCustomAttributes(TypeOf(TorvicClassOf<ObsoleteAttribute>()), false);
+    ASSERT_EQ(TorvicArrayLength(found), 1);
+    auto* obsolete = reinterpret_cast<ObsoleteAttribute*>(TorvicArrayAt(found, 0));
+    EXPECT_EQ(TorvicStringToUtf8(obsolete->get_Message()), "Use Caller instead.");
+    EXPECT_TRUE(obsolete->get_IsError());
+}
 
 TEST_F(TypeReflection, CustomAttributesOfOneClassOrWithItsBases)
 {

@@ -117,6 +117,39 @@ TEST_F(Corlib, HashtableAddRefusesAPresentKeyAndEnumeratesEveryEntryOnce)
     EXPECT_EQ(Raised([&] { changed->MoveNext(); }), "InvalidOperationException");
 }
 
+// Lookups answer from the keys present through growth, removal and clearing, whether or not an
+// absent key's hash shares bits with a present one's: 100 keys fill every bit of the key mask.
+TEST_F(Corlib, HashtableLookupsFollowTheKeysPresent)
+{
+    auto* table = New<Hashtable>();
+    table->Construct(2);
+    auto key = [](const char* prefix, int32_t i) { return Text((prefix + std::to_string(i)).c_str()); };
+    auto expectPresent = [&](int32_t below, int32_t step, const char* when)
+    {
+        for (int32_t i = 0; i < 100; ++i)
+        {
+            const bool present = i < below && i % step == 0;
+            EXPECT_EQ(table->Contains(key("k", i)), present) << when << " k" << i;
+            EXPECT_EQ(table->get_Item(key("k", i)) != nullptr, present) << when << " k" << i;
+            EXPECT_FALSE(table->Contains(key("absent", i))) << when << " absent" << i;
+        }
+    };
+    for (int32_t i = 0; i < 100; ++i)
+    {
+        table->set_Item(key("k", i), Boxed(i));
+        if (i == 3)
+            expectPresent(4, 1, "small");
+    }
+    expectPresent(100, 1, "grown");
+    for (int32_t i = 1; i < 100; i += 2)
+        table->Remove(key("k", i));
+    expectPresent(100, 2, "half removed");
+    table->Clear();
+    expectPresent(0, 1, "cleared");
+    table->Add(key("k", 0), Boxed(0));
+    expectPresent(1, 1, "added after clearing");
+}
+
 TEST_F(Corlib, ToLowerInvariantLowersEveryLetterWhateverTheLocale)
 {
     struct Row

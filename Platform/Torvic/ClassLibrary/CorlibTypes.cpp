@@ -259,9 +259,24 @@ TORVIC_CLASS(kTorvicCorlib, SerializableAttribute, Attribute, "System", "Seriali
              kPublicClass | kTorvicTypeSealed)
 {
 }
+void ObsoleteAttribute::Notice::operator()(ObsoleteAttribute* attribute) const
+{
+    attribute->Construct(torvic_string_new_utf8(message, std::strlen(message)), error);
+}
+
+using ConstructObsolete = void (ObsoleteAttribute::*)(TorvicString*);
+using ConstructObsoleteError = void (ObsoleteAttribute::*)(TorvicString*, bool);
+
 TORVIC_CLASS(kTorvicCorlib, ObsoleteAttribute, Attribute, "System", "ObsoleteAttribute",
              kPublicClass | kTorvicTypeSealed)
 {
+    Field("_message", &ObsoleteAttribute::_message, kTorvicFieldPrivate);
+    Field("_error", &ObsoleteAttribute::_error, kTorvicFieldPrivate);
+    Constructor<static_cast<void (ObsoleteAttribute::*)()>(&ObsoleteAttribute::Construct)>();
+    Constructor<static_cast<ConstructObsolete>(&ObsoleteAttribute::Construct)>();
+    Constructor<static_cast<ConstructObsoleteError>(&ObsoleteAttribute::Construct)>();
+    Method<&ObsoleteAttribute::get_Message>("get_Message");
+    Method<&ObsoleteAttribute::get_IsError>("get_IsError");
 }
 
 TORVIC_CLASS(kTorvicCorlib, Runtime::CompilerServices::FixedBufferAttribute, Attribute,

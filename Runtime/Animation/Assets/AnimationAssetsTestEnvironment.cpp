@@ -1,8 +1,7 @@
 // The object model with the animation asset classes and their test classes, started the way
 // engine start-up does, once per test executable.
+#include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/Animation/Assets/AnimationAssetsTestClasses.h"
-#include "Runtime/Animation/Assets/AnimatorController.h"
-#include "Runtime/Animation/Assets/Avatar.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
@@ -19,10 +18,7 @@ class AnimationAssetsEnvironment : public testing::Environment
         InitializeObjectModel(
             [](TypeRegistry& registry)
             {
-                REGISTER_CLASS(Motion);
-                REGISTER_CLASS(RuntimeAnimatorController);
-                REGISTER_CLASS(Avatar);
-                REGISTER_CLASS(AnimatorController);
+                RegisterAnimationAssetClasses(registry);
                 REGISTER_CLASS(TestMotion);
                 REGISTER_CLASS(TestController);
                 REGISTER_CLASS(TestControllerUser);

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Assets/AnimatorController.h"
 
 #include "Runtime/Animation/Assets/AnimationAssetsTestFixture.h"
+#include "Runtime/Animation/Assets/AnimationClipTestSupport.h"
 #include "Runtime/Animation/Assets/AnimationSetBindingOrder.h"
 #include "Runtime/Animation/Assets/AnimationSetBindings.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -220,4 +221,24 @@ TEST_F(AnimatorControllerTest, FuzzSeeds)
                                              0, 0, 1, 2, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1, 4, 3, 0, 1, 0, 0});
     WriteFuzzSeed("set-generic-curves", 4,
                   {1, 4, 1, 7, 1, 0, 0, 2, 5, 2, 0, 1, 3, 9, 3, 8, 0, 0, 3, 3, 1, 4, 1, 1, 2, 1, 9, 0, 1, 1, 2});
+}
+
+TEST_F(AnimatorControllerTest, StoredClipsResolveToTheirRuntimeData)
+{
+    AnimationClip& clip = Make<AnimationClip>();
+    GiveClipConstant(clip, 0.0f, 1.0f, true);
+    AnimationClip& empty = Make<AnimationClip>();
+    StoredController stored;
+    stored.clips.push_back(clip.GetInstanceID());
+    stored.clips.push_back(empty.GetInstanceID());
+    AnimatorController& controller = Make<AnimatorController>();
+    ReadStoredLayout(stored.Layout(), controller);
+    controller.OnCreatedOrLoaded(0);
+    const ClipBindingTable& set = *controller.GetAnimationSetBindings()->m_ClipSet;
+    ASSERT_EQ(set.m_Count, 2u);
+    EXPECT_EQ(set.m_Entries[0].m_Clip, clip.GetRuntimeAsset());
+    EXPECT_EQ(set.m_Entries[1].m_Clip, nullptr) << "a clip without runtime data";
+    // The clip's root curves (slots 7 and 8) mark the set and bound its curve count.
+    EXPECT_EQ(set.m_HasRootMotion, 1u);
+    EXPECT_EQ(set.m_Entries[0].m_Count, 2u);
 }

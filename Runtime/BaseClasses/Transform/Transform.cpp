@@ -412,12 +412,14 @@ void Transform::FillRebuiltHierarchy(TransformHierarchy& h, uint32_t& counter, i
         h.changeMask[n] = from.changeMask[old.index];
         h.interestMask[n] = from.interestMask[old.index];
         h.hierarchyInterestMask[n] = from.hierarchyInterestMask[old.index];
+        h.rendererEntry[n] = from.rendererEntry[old.index];
     }
     else
     {
         PushValuesToHierarchy();
         h.changeMask[n] = h.interestMask[n] = dispatch.GetHasChangedMask();
         h.hierarchyInterestMask[n] = 0;
+        h.rendererEntry[n] = 0;
         RefreshClassInterest();
     }
     h.combinedChangeMask |= h.changeMask[n];
@@ -468,6 +470,7 @@ void Transform::TakeOverHierarchySlot(Transform& old)
     CompleteFence(h->fence);
     m_Access = old.m_Access;
     h->transforms[m_Access.index] = this;
+    h->rendererEntry[m_Access.index] = 0;
     old.m_Access = TransformAccess();
 }
 

@@ -50,6 +50,7 @@ TransformHierarchy* TransformHierarchy::Create(uint32_t capacity, MemLabelId lab
     batch.Add(field(offsetof(TransformHierarchy, typeFlags)), 0, sizeof(int32_t), capacity, 4);
     batch.Add(field(offsetof(TransformHierarchy, nextIndex)), 0, sizeof(int32_t), capacity, 4);
     batch.Add(field(offsetof(TransformHierarchy, prevIndex)), 0, sizeof(int32_t), capacity, 4);
+    batch.Add(field(offsetof(TransformHierarchy, rendererEntry)), 0, sizeof(uint32_t), capacity, 4);
     // The arrays' pointers are filled in by Commit; the record's other fields follow.
     void* block = batch.Commit(label);
     if (block == nullptr)
@@ -68,6 +69,7 @@ TransformHierarchy* TransformHierarchy::Create(uint32_t capacity, MemLabelId lab
     std::memset(hierarchy->changeMask, 0, sizeof(uint64_t) * capacity);
     std::memset(hierarchy->interestMask, 0, sizeof(uint64_t) * capacity);
     std::memset(hierarchy->hierarchyInterestMask, 0, sizeof(uint32_t) * capacity);
+    std::memset(hierarchy->rendererEntry, 0, sizeof(uint32_t) * capacity);
     for (uint32_t k = 0; k < capacity; ++k)
     {
         hierarchy->nextIndex[k] = k + 1 < capacity ? int32_t(k + 1) : -1;
@@ -134,6 +136,7 @@ void TransformHierarchy::PushFree(int32_t first, int32_t last)
         // Freed slots must not keep pointers to transforms that now live elsewhere.
         transforms[slot] = nullptr;
         changeMask[slot] = 0;
+        rendererEntry[slot] = 0;
         if (slot == last)
             break;
     }
@@ -173,6 +176,7 @@ void TransformHierarchy::CopySlot(const TransformHierarchy& source, int32_t from
     destination.transforms[to] = source.transforms[from];
     destination.interestMask[to] = source.interestMask[from];
     destination.hierarchyInterestMask[to] = source.hierarchyInterestMask[from];
+    destination.rendererEntry[to] = source.rendererEntry[from];
     destination.changeMask[to] = source.interestMask[from] & source.changeMask[from];
     destination.combinedChangeMask |= destination.changeMask[to];
     destination.combinedInterestMask |= destination.interestMask[to];

@@ -67,6 +67,11 @@ struct TransformHierarchy
     int32_t* typeFlags;
     int32_t* nextIndex;
     int32_t* prevIndex;
+    // 1 + the renderer update manager's entry for a renderer filed under the slot's transform, 0
+    // for none: updates reach the renderer without going through the transform. It travels with
+    // the transform through moves, copies and rebuilds and is cleared when the slot is freed or
+    // taken over, or holds a copy of another transform; the manager checks the entry's transform.
+    uint32_t* rendererEntry;
     MemLabelId memLabel;
     // Position in the dispatch's list of live hierarchies, so interest can be withdrawn from all.
     int32_t liveIndex;

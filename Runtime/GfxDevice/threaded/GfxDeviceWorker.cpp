@@ -223,6 +223,7 @@ void GfxDeviceWorker::EndDataBlock(ThreadedStreamBuffer& stream)
 
 bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
 {
+    stream.PrefetchPublished();
     const int32_t command = stream.ReadValueType<int32_t>();
     if (command == kGfxStreamSkipToEnd)
     {

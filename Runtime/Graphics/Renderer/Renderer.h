@@ -146,6 +146,9 @@ class Renderer : public Vorun::Component, public BaseRenderer
     // scene; null otherwise.
     const Transform* GetUpdateTransform() const { return m_UpdateTransform; }
     void SetUpdateTransform(const Transform* transform) { m_UpdateTransform = transform; }
+    // 1 + the update manager's table entry for the renderer while it is filed; 0 otherwise.
+    uint32_t GetUpdateEntry() const { return m_UpdateEntry; }
+    void SetUpdateEntry(uint32_t entry) { m_UpdateEntry = entry; }
 
     // The LOD group that lists the renderer, set by the group with its record index and the
     // renderer's LOD mask (null, 0, 0: none); the scene node takes both. A renderer that goes
@@ -201,6 +204,7 @@ class Renderer : public Vorun::Component, public BaseRenderer
     uint8_t m_Visible = 1;
     int32_t m_UpdateStamp = -1;
     const Transform* m_UpdateTransform = nullptr;
+    uint32_t m_UpdateEntry = 0;
     int32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
     int16_t m_SortingLayer = 0;

@@ -107,11 +107,56 @@ void RendererUpdateManager::OnRendererAddedToScene(Renderer& renderer)
     GetTransformChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, slot.system, true);
     m_RenderersByTransform[renderer.GetRendererType()][transform] = &renderer;
     renderer.SetUpdateTransform(transform);
+    FileUnderSlot(renderer, *transform, access);
     DirtyRenderer(renderer);
+}
+
+void RendererUpdateManager::FileUnderSlot(Renderer& renderer, const Transform& transform, const TransformAccess& access)
+{
+    ReleaseFiledEntry(renderer);
+    uint32_t entry;
+    if (!m_FreeFiled.empty())
+    {
+        entry = m_FreeFiled.back();
+        m_FreeFiled.pop_back();
+    }
+    else
+    {
+        entry = static_cast<uint32_t>(m_Filed.size());
+        m_Filed.push_back(FiledRenderer{});
+    }
+    m_Filed[entry] = FiledRenderer{&transform, &renderer, renderer.GetRendererType()};
+    renderer.SetUpdateEntry(entry + 1);
+    uint32_t& named = access.hierarchy->rendererEntry[access.index];
+    const uint32_t current = named - 1;
+    if (current >= m_Filed.size() || m_Filed[current].transform != &transform)
+        named = entry + 1;
+}
+
+void RendererUpdateManager::ReleaseFiledEntry(Renderer& renderer)
+{
+    const uint32_t entry = renderer.GetUpdateEntry();
+    if (entry == 0)
+        return;
+    m_Filed[entry - 1] = FiledRenderer{};
+    m_FreeFiled.push_back(entry - 1);
+    renderer.SetUpdateEntry(0);
+}
+
+void RendererUpdateManager::FillJobData(RendererUpdateJobData& data, int32_t type) const
+{
+    const TypeSlot& slot = m_Slots[type];
+    data.frame = m_CurrentFrame;
+    data.systemMask = slot.system >= 0 ? Bit(slot.system) : 0;
+    data.renderers = &m_RenderersByTransform[type];
+    data.filed = m_Filed.data();
+    data.filedCount = static_cast<uint32_t>(m_Filed.size());
 }
 
 void RendererUpdateManager::ForgetRenderer(Renderer& renderer)
 {
+    // The slot keeps naming the entry; the released entry no longer matches its transform.
+    ReleaseFiledEntry(renderer);
     const Transform* filed = renderer.GetUpdateTransform();
     if (filed == nullptr)
         return;
@@ -168,9 +213,7 @@ void RendererUpdateManager::UpdateSingleRenderer(Renderer& renderer)
         return;
     const MemLabelId label(kMemTempAlloc);
     RendererUpdateJobData* data = slot.createOne(*scene, renderer, label);
-    data->frame = m_CurrentFrame;
-    data->systemMask = slot.system >= 0 ? Bit(slot.system) : 0;
-    data->renderers = &m_RenderersByTransform[renderer.GetRendererType()];
+    FillJobData(*data, static_cast<int32_t>(renderer.GetRendererType()));
     if (!renderer.IsInScene())
         data->sceneBounds = nullptr;
     const TransformAccess access = transform->GetTransformAccess();
@@ -190,9 +233,7 @@ void RendererUpdateManager::UpdateAll(RendererScene& scene)
         if (!slot.registered)
             continue;
         batches[type] = {slot.update, slot.createAll(scene, kJobDataLabel)};
-        batches[type].data->frame = m_CurrentFrame;
-        batches[type].data->systemMask = slot.system >= 0 ? Bit(slot.system) : 0;
-        batches[type].data->renderers = &m_RenderersByTransform[type];
+        FillJobData(*batches[type].data, type);
     }
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
     for (int32_t type = 0; type < kTypeCount; ++type)
@@ -219,9 +260,7 @@ void RendererUpdateManager::UpdateRendererType(uint32_t type, RendererScene& sce
     if (!slot.registered)
         return;
     BatchedUpdate batch{slot.update, slot.createAll(scene, kJobDataLabel)};
-    batch.data->frame = m_CurrentFrame;
-    batch.data->systemMask = slot.system >= 0 ? Bit(slot.system) : 0;
-    batch.data->renderers = &m_RenderersByTransform[type];
+    FillJobData(*batch.data, static_cast<int32_t>(type));
     GetTransformChangeDispatch().GetAndClearChangedAsBatchedJobs(slot.interestMask, &RunBatchedUpdate, &batch);
     slot.free(batch.data, kJobDataLabel);
     if (m_LastFrame < m_CurrentFrame && (m_HandledTypeMask & (1 << type)) == 0)

@@ -4,6 +4,8 @@
 // kind (13 types) registers its update and job-data callbacks once; the update callbacks run on
 // job threads, everything else on the main thread.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 
 #include <cstdint>
@@ -12,13 +14,22 @@ class Renderer;
 class RendererScene;
 class Transform;
 struct AABB;
-struct TransformAccess;
 
 // The renderers of one type in the scene by the transform they entered it with, so an update
 // finds a changed transform's renderer without walking its game object's components. An entry
 // whose renderer's game object is not the transform's is stale (the game object's transform was
 // replaced) and is not used.
 using RenderersByTransform = EngineHashMap<const Transform*, Renderer*>;
+
+// A renderer filed under the transform it entered the scene with, reached from the transform's
+// slot (TransformHierarchy::rendererEntry) without loading the transform or its game object. A
+// free entry has a null transform.
+struct FiledRenderer
+{
+    const Transform* transform;
+    Renderer* renderer;
+    uint32_t type;
+};
 
 // The default job data of types without state of their own.
 struct RendererUpdateJobData
@@ -29,7 +40,27 @@ struct RendererUpdateJobData
     uint64_t systemMask;
     // The type's renderers by transform; read only while the update runs.
     const RenderersByTransform* renderers = nullptr;
+    // The manager's filed renderers of every type; read only while the update runs.
+    const FiledRenderer* filed = nullptr;
+    uint32_t filedCount = 0;
 };
+
+// The entry a transform's slot names, when it is in the table; null for none.
+inline const FiledRenderer* FiledEntryOf(const RendererUpdateJobData& data, const TransformAccess& access)
+{
+    const uint32_t entry = access.hierarchy->rendererEntry[access.index] - 1;
+    return entry < data.filedCount ? &data.filed[entry] : nullptr;
+}
+
+// The renderer of `type` filed under the access's transform, found through its slot; null when
+// the slot names none of that type for this transform (look it up in `renderers` then).
+inline Renderer* FindFiledRenderer(const RendererUpdateJobData& data, const TransformAccess& access, uint32_t type)
+{
+    const FiledRenderer* filed = FiledEntryOf(data, access);
+    if (filed == nullptr || filed->type != type || filed->transform != access.hierarchy->transforms[access.index])
+        return nullptr;
+    return filed->renderer;
+}
 
 class RendererUpdateManager
 {
@@ -96,9 +127,17 @@ class RendererUpdateManager
     };
     void RecomputeCombinedMask();
     void StorePreviousMatrices(RendererScene& scene, int32_t type);
+    // Files the renderer in the table and names its entry in the transform's slot unless the slot
+    // names another live entry of the transform.
+    void FileUnderSlot(Renderer& renderer, const Transform& transform, const TransformAccess& access);
+    void ReleaseFiledEntry(Renderer& renderer);
+    void FillJobData(RendererUpdateJobData& data, int32_t type) const;
 
     TypeSlot m_Slots[kTypeCount];
     RenderersByTransform m_RenderersByTransform[kTypeCount];
+    // Never shrinks while the manager lives: slots may still name released entries.
+    dynamic_array<FiledRenderer> m_Filed{MemLabelId(kMemRenderer)};
+    dynamic_array<uint32_t> m_FreeFiled{MemLabelId(kMemRenderer)};
     uint64_t m_CombinedMask = 0;
     int32_t m_LastFrame = 0;
     int32_t m_CurrentFrame = 0;

@@ -5,6 +5,7 @@
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextMesh.h"
 #include "Modules/UI/Canvas/UICanvasClasses.h"
+#include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/CameraRendering/ScriptRenderObjects.h"
@@ -82,6 +83,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterUICanvasClasses(registry);
     RegisterFontClass(registry);
     RegisterTextMeshClass(registry);
+    RegisterAnimationAssetClasses(registry);
     CameraTargets::InstallReleaseChecks();
     InstallScriptRenderObjectHooks();
     InstallCameraRenderCall();

@@ -1,6 +1,7 @@
 // The text-rendering internal calls reached through the managed font, text mesh and text
 // generator classes, over real fonts and text meshes.
 #include "Managed/EngineApi/core/CoreModuleObject.h"
+#include "Managed/EngineApi/textrendering/TextGenerationTestSettings.h"
 #include "Managed/EngineApi/textrendering/TextRenderingFont.h"
 #include "Managed/EngineApi/textrendering/TextRenderingGenerator.h"
 #include "Managed/EngineApi/textrendering/TextRenderingTextMesh.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,88 @@ class TextBindingsTest : public TextTest
     TextRendering::Font* m_Letters = nullptr;
     std::vector<Api::TextGenerator*> m_Generators;
 };
+
+TEST_F(TextBindingsTest, TheOwnedListsStartWithTheirCapacitiesAndTheEngineRecord)
+{
+    const struct
+    {
+        int32_t characters;
+        int32_t vertices, records, lines;
+    } cases[] = {{-1, 204, 51, 20}, {0, 4, 1, 20}, {9, 40, 10, 20}};
+    for (const auto& test : cases)
+    {
+        auto* generator = reinterpret_cast<Api::TextGenerator*>(torvic_object_new(TorvicClassOf<Api::TextGenerator>()));
+        if (test.characters < 0)
+            generator->Construct();
+        else
+            generator->ConstructWithCapacity(test.characters);
+        m_Generators.push_back(generator);
+        EXPECT_EQ(generator->vertexList->get_Capacity(), test.vertices) << test.characters;
+        EXPECT_EQ(generator->characterList->get_Capacity(), test.records) << test.characters;
+        EXPECT_EQ(generator->lineList->get_Capacity(), test.lines) << test.characters;
+        ASSERT_NE(generator->nativeGenerator, nullptr);
+        EXPECT_FALSE(Record(generator).valid) << "nothing generated yet";
+    }
+}
+
+TEST_F(TextBindingsTest, AFontThatIsNotDynamicKeepsItsSizeAndStyleWithOneWarning)
+{
+    m_Letters->SetName("Letters");
+    Api::TextGenerator* generator = MakeGenerator();
+    Api::TextGenerationSettings settings = TestGenerationSettings(WrapperOf<Api::Font>(*m_Letters));
+    settings.fontSize = 14;
+    {
+        LogCapture log;
+        const auto raised = Raised([&] { generator->Populate(Text("a"), settings); });
+        ASSERT_EQ(raised.first, "") << raised.second;
+        ASSERT_EQ(log.GetCount(), 1u);
+        EXPECT_EQ(log.GetEntries()[0].type, kLogTypeWarning);
+        EXPECT_NE(log.GetEntries()[0].message.find("Letters"), std::string::npos) << log.GetEntries()[0].message;
+        EXPECT_EQ(generator->m_LastSettings.fontSize, 14) << "the request is kept as asked";
+        const Api::UIVertex* quad = reinterpret_cast<const Api::UIVertex*>(generator->get_vertices()->_items->elements);
+        EXPECT_EQ(quad[0].position.y - quad[2].position.y, 10.0f) << "drawn at the font's own size 10";
+        EXPECT_TRUE(generator->Populate(Text("a"), settings));
+        EXPECT_EQ(log.GetCount(), 1u) << "served from the cache, no second warning";
+    }
+    {
+        // Style and best fit: each dropped request warns once, with its own text.
+        LogCapture log;
+        settings.fontSize = 0;
+        settings.fontStyle = Api::FontStyle::Italic;
+        settings.bestFit = true;
+        EXPECT_TRUE(generator->Populate(Text("a"), settings));
+        ASSERT_EQ(log.GetCount(), 2u);
+        EXPECT_NE(log.GetEntries()[0].message, log.GetEntries()[1].message);
+    }
+    // A dynamic font is asked as it was.
+    LogCapture log;
+    Api::TextGenerationSettings dynamic = TestGenerationSettings(WrapperOf<Api::Font>(MakeDejaVuFont()));
+    dynamic.fontSize = 14;
+    dynamic.fontStyle = Api::FontStyle::Bold;
+    EXPECT_TRUE(MakeGenerator()->Populate(Text("a"), dynamic));
+    EXPECT_EQ(log.GetCount(), 0u);
+}
+
+TEST_F(TextBindingsTest, WithoutALiveFontNothingIsGeneratedOrLogged)
+{
+    TextRendering::Font& doomed = MakeLetterFont();
+    Api::Font* destroyed = WrapperOf<Api::Font>(doomed);
+    DestroySingleObject(&doomed);
+    ASSERT_EQ(destroyed->m_CachedPtr, nullptr);
+    LogCapture log;
+    for (Api::Font* font : {static_cast<Api::Font*>(nullptr), destroyed})
+    {
+        Api::TextGenerator* generator = MakeGenerator();
+        Api::TextGenerationSettings settings = TestGenerationSettings(font);
+        settings.fontSize = 14;
+        settings.bestFit = true;
+        EXPECT_FALSE(generator->PopulateAndReport(Text("a"), settings, nullptr));
+        EXPECT_EQ(generator->lastError, Api::TextGenerationFault::NoFont);
+        EXPECT_FALSE(generator->Populate(Text("a"), settings)) << "the cached answer";
+        EXPECT_FALSE(Record(generator).valid);
+    }
+    EXPECT_EQ(log.GetCount(), 0u);
+}
 
 TEST_F(TextBindingsTest, AGenerationFillsTheListsWithYUpRecords)
 {

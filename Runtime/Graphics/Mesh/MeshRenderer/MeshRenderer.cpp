@@ -92,10 +92,13 @@ MeshRenderer* FirstMeshRendererOf(const GameObject* gameObject)
     return gameObject != nullptr ? gameObject->QueryComponent<MeshRenderer>() : nullptr;
 }
 
-// The renderer the update manager filed under the transform, else the game object's first mesh
-// renderer.
-FoundRenderer FindMeshRenderer(const TransformAccess& access, const RenderersByTransform* renderers)
+// The renderer the update manager filed under the transform (through the slot, else its table),
+// else the game object's first mesh renderer. One found through the slot needs no check.
+FoundRenderer FindMeshRenderer(const TransformAccess& access, const RendererUpdateJobData& data)
 {
+    if (Renderer* filed = FindFiledRenderer(data, access, kRendererTypeMesh))
+        return {static_cast<MeshRenderer*>(filed), nullptr, false};
+    const RenderersByTransform* renderers = data.renderers;
     const Transform* transform = access.hierarchy->transforms[access.index];
     if (transform == nullptr)
         return {nullptr, nullptr, false};
@@ -116,36 +119,43 @@ MeshRenderer* CheckedRenderer(const FoundRenderer& found)
     return FirstMeshRendererOf(found.gameObject);
 }
 
-// Transforms, the renderers' table and renderers are separate memory: the slot of each
-// transform's pointer is fetched well ahead, then the transform and its table bucket, then the
-// renderer a few items before its update, so the loads overlap instead of queueing.
+// Hierarchies, the filed-renderer table and renderers are separate memory: each transform's slot
+// (its pointer and entry) is fetched well ahead, then its filed entry (or, without one, the
+// transform and its table bucket), then the renderer a few items before its update, so the loads
+// overlap instead of queueing.
 constexpr uint32_t kSlotLookAhead = 16;
 constexpr uint32_t kTransformLookAhead = 8;
 constexpr uint32_t kRendererLookAhead = 4;
 
 void PrefetchTransformSlot(const TransformAccess* accesses, uint32_t at, uint32_t count)
 {
-    if (at < count)
-        __builtin_prefetch(&accesses[at].hierarchy->transforms[accesses[at].index]);
+    if (at >= count)
+        return;
+    __builtin_prefetch(&accesses[at].hierarchy->transforms[accesses[at].index]);
+    __builtin_prefetch(&accesses[at].hierarchy->rendererEntry[accesses[at].index]);
 }
 
-void PrefetchTransform(const TransformAccess* accesses, uint32_t at, uint32_t count,
-                       const RenderersByTransform* renderers)
+void PrefetchTransform(const TransformAccess* accesses, uint32_t at, uint32_t count, const RendererUpdateJobData& data)
 {
     if (at >= count)
         return;
+    if (const FiledRenderer* filed = FiledEntryOf(data, accesses[at]))
+    {
+        __builtin_prefetch(filed);
+        return;
+    }
     const Transform* transform = accesses[at].hierarchy->transforms[accesses[at].index];
     __builtin_prefetch(transform);
-    if (renderers != nullptr)
-        renderers->prefetch(transform);
+    if (data.renderers != nullptr)
+        data.renderers->prefetch(transform);
 }
 
 FoundRenderer FindAndPrefetch(const TransformAccess* accesses, uint32_t at, uint32_t count,
-                              const RenderersByTransform* renderers)
+                              const RendererUpdateJobData& data)
 {
     if (at >= count)
         return {nullptr, nullptr, false};
-    const FoundRenderer found = FindMeshRenderer(accesses[at], renderers);
+    const FoundRenderer found = FindMeshRenderer(accesses[at], data);
     if (found.renderer != nullptr)
     {
         // The filed renderer's game object is checked at its update, by when this has arrived.
@@ -162,15 +172,15 @@ void UpdateMeshRenderers(RendererUpdateJobData& base, const TransformAccess* acc
     for (uint32_t i = 0; i < kSlotLookAhead; ++i)
         PrefetchTransformSlot(accesses, i, count);
     for (uint32_t i = 0; i < kTransformLookAhead; ++i)
-        PrefetchTransform(accesses, i, count, data.renderers);
+        PrefetchTransform(accesses, i, count, data);
     for (uint32_t i = 0; i < kRendererLookAhead; ++i)
-        ahead[i] = FindAndPrefetch(accesses, i, count, data.renderers);
+        ahead[i] = FindAndPrefetch(accesses, i, count, data);
     for (uint32_t i = 0; i < count; ++i)
     {
         PrefetchTransformSlot(accesses, i + kSlotLookAhead, count);
-        PrefetchTransform(accesses, i + kTransformLookAhead, count, data.renderers);
+        PrefetchTransform(accesses, i + kTransformLookAhead, count, data);
         const FoundRenderer found = ahead[i % kRendererLookAhead];
-        ahead[i % kRendererLookAhead] = FindAndPrefetch(accesses, i + kRendererLookAhead, count, data.renderers);
+        ahead[i % kRendererLookAhead] = FindAndPrefetch(accesses, i + kRendererLookAhead, count, data);
         if (found.renderer == nullptr)
             continue;
         MeshRenderer* renderer = CheckedRenderer(found);

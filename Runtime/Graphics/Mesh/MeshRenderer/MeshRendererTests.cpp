@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 
+#include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/Misc/ObjectLifetime/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -231,6 +233,76 @@ TEST_F(MeshRendererTest, EveryMovedRendererTakesItsOwnTransformsWorldData)
         EXPECT_FLOAT_EQ(renderer.GetWorldMatrix().GetPosition().x, x) << i;
         EXPECT_FLOAT_EQ(sceneBounds[renderer.GetSceneHandle()].m_Center.x, x + mesh.GetBounds().m_Center.x) << i;
     }
+}
+
+// Whether the slot of the renderer's transform names the renderer's filed entry, so updates reach
+// it without the transform.
+bool SlotNamesItsRenderer(const MeshRenderer& renderer)
+{
+    const TransformAccess access = renderer.GetGameObject().QueryTransform()->GetTransformAccess();
+    return renderer.GetUpdateEntry() != 0 && access.hierarchy->rendererEntry[access.index] == renderer.GetUpdateEntry();
+}
+
+TEST_F(MeshRendererTest, TheTransformsSlotNamesItsRendererThroughMovesCopiesAndDestruction)
+{
+    Mesh& mesh = MakeMesh();
+    Drawn root = MakeDrawn(&mesh);
+    Transform& rootTransform = *root.gameObject->QueryTransform();
+    // Each child moves its slot into the root's storage; the later ones make it grow (a copy).
+    std::vector<Drawn> children;
+    for (int i = 0; i < 6; ++i)
+    {
+        children.push_back(MakeDrawn(&mesh));
+        children.back().gameObject->QueryTransform()->SetParent(&rootTransform);
+    }
+    EXPECT_GT(rootTransform.GetTransformAccess().hierarchy->capacity, 4u);
+    for (const Drawn& each : children)
+        EXPECT_TRUE(SlotNamesItsRenderer(*each.renderer));
+    EXPECT_TRUE(SlotNamesItsRenderer(*root.renderer));
+    rootTransform.SetPosition(Vector3f(3, 0, 0));
+    UpdateAll();
+    EXPECT_FLOAT_EQ(children[2].renderer->GetWorldMatrix().GetPosition().x, 3.0f);
+
+    // Back to a root of its own, out of the shared storage.
+    Transform& leaving = *children[2].gameObject->QueryTransform();
+    leaving.SetParent(nullptr);
+    EXPECT_TRUE(SlotNamesItsRenderer(*children[2].renderer));
+    leaving.SetPosition(Vector3f(-1, 0, 0));
+    UpdateAll();
+    EXPECT_FLOAT_EQ(children[2].renderer->GetWorldMatrix().GetPosition().x, -1.0f);
+
+    // A copy's slots never name the original's entries; its renderers file their own.
+    auto* copy = static_cast<GameObject*>(CloneObject(*root.gameObject));
+    ASSERT_NE(copy, nullptr);
+    std::vector<MeshRenderer*> copied;
+    for (Transform* child : copy->QueryTransform()->GetChildrenInternal())
+        copied.push_back(child->GetGameObject().QueryComponent<MeshRenderer>());
+    ASSERT_EQ(copied.size(), children.size() - 1);
+    copied.push_back(copy->QueryComponent<MeshRenderer>());
+    for (MeshRenderer* renderer : copied)
+    {
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_TRUE(SlotNamesItsRenderer(*renderer));
+        EXPECT_NE(renderer->GetUpdateEntry(), root.renderer->GetUpdateEntry());
+    }
+    copy->QueryTransform()->SetPosition(Vector3f(7, 0, 0));
+    UpdateAll();
+    EXPECT_FLOAT_EQ(copied[1]->GetWorldMatrix().GetPosition().x, 7.0f);
+    EXPECT_FLOAT_EQ(children[0].renderer->GetWorldMatrix().GetPosition().x, 3.0f);
+
+    DestroyObjectHighLevel(copy);
+
+    // A destroyed child's slot names nothing; the next transform placed in the storage brings its
+    // own renderer's entry.
+    const TransformAccess gone = children[0].gameObject->QueryTransform()->GetTransformAccess();
+    DestroyObjectHighLevel(children[0].gameObject);
+    EXPECT_EQ(gone.hierarchy->rendererEntry[gone.index], 0u);
+    Drawn next = MakeDrawn(&mesh);
+    next.gameObject->QueryTransform()->SetParent(&rootTransform);
+    EXPECT_TRUE(SlotNamesItsRenderer(*next.renderer));
+    rootTransform.SetPosition(Vector3f(5, 0, 0));
+    UpdateAll();
+    EXPECT_FLOAT_EQ(children[1].renderer->GetWorldMatrix().GetPosition().x, 5.0f);
 }
 
 TEST_F(MeshRendererTest, ARendererWhoseTransformWasReplacedStillFollowsIt)

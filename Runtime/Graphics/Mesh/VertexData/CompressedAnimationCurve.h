@@ -6,9 +6,11 @@
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
+#include <type_traits>
 
 struct CompressedAnimationCurve
 {
+    using is_trivially_relocatable = std::true_type;
     EngineString m_Path;
     PackedIntVector m_Times;
     PackedQuatVector m_Values;

@@ -1,0 +1,66 @@
+#pragma once
+// VorunEngine.Event: the managed face of one native GUI event record, which it allocates when
+// made and frees when finalised. Other systems (the UI input fields) make their own events and
+// drain the engine's GUI event queue into them with PopEvent. Main thread.
+#include "Managed/EngineApi/core/CoreModuleInput.h"
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+
+#include <cstdint>
+
+namespace Managed::VorunEngine
+{
+enum class EventType : int32_t
+{
+    MouseDown = 0,
+    MouseUp = 1,
+    MouseMove = 2,
+    MouseDrag = 3,
+    KeyDown = 4,
+    KeyUp = 5,
+    ScrollWheel = 6,
+    Repaint = 7,
+    Layout = 8,
+    DragUpdated = 9,
+    DragPerform = 10,
+    Ignore = 11,
+    Used = 12,
+};
+
+// Bits: shift 1, control 2, alt 4, command 8, caps lock 32, function key 64.
+enum class EventModifiers : int32_t
+{
+    None = 0,
+    Shift = 1,
+    Control = 2,
+    Alt = 4,
+    Command = 8,
+    Numeric = 16,
+    CapsLock = 32,
+    FunctionKey = 64,
+};
+
+struct Event : System::Object
+{
+    // The native record; set by Init, freed by Cleanup.
+    void* nativePtr;
+
+    // For display 0.
+    void Construct();
+    void ConstructForDisplay(int32_t displayIndex);
+    void Finalize();
+
+    EventType get_rawType();
+    EventType get_type();
+    EventModifiers get_modifiers();
+    char16_t get_character();
+    // Empty when the record has none.
+    TorvicString* get_commandName();
+    KeyCode get_keyCode();
+    // Copies the oldest queued GUI event into outEvent and removes it from the queue; false,
+    // leaving outEvent as it was, when the queue is empty.
+    static bool PopEvent(Event* outEvent);
+
+    void Init(int32_t displayIndex);
+    void Cleanup();
+};
+} // namespace Managed::VorunEngine

@@ -1,0 +1,7 @@
+#pragma once
+// Registration of the animation asset classes with the type registry, for the player's class
+// list and for the programs that load animation assets.
+class TypeRegistry;
+
+// The motion and controller bases, the animation clip, the avatar and the animator controller.
+void RegisterAnimationAssetClasses(TypeRegistry& registry);
