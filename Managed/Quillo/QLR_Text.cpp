@@ -88,6 +88,11 @@ void QLR_Text::Construct()
     tagChars = TorvicNewArrayOf<char16_t>(128);
     tagNumberList = TorvicNewArrayOf<float>(16);
     formatBuffer = TorvicNewArrayOf<char16_t>(256);
+    // Entry n rounds a number cut to n decimals.
+    roundingAddends = TorvicNewArrayOf<float>(10);
+    float addend = 0.5f;
+    for (int32_t n = 0; n < 10; ++n, addend /= 10.0f)
+        TorvicArrayAt(roundingAddends, n) = addend;
     htmlColor = Color32{255, 255, 255, 255};
 
     MaskAwareGraphic::Construct();
@@ -778,6 +783,9 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("tagChars", &QLR_Text::tagChars, kTorvicFieldFamily);
     Field("tagNumberList", &QLR_Text::tagNumberList, kTorvicFieldFamily);
     Field("formatBuffer", &QLR_Text::formatBuffer, kTorvicFieldFamily);
+    Field("formatBufferLength", &QLR_Text::formatBufferLength, kTorvicFieldFamily);
+    Field("roundingAddends", &QLR_Text::roundingAddends, kTorvicFieldFamily);
+    Field("charBuffer", &QLR_Text::charBuffer, kTorvicFieldFamily);
     StaticField("s_White32", &QLR_Text::s_White32, kTorvicFieldPrivate);
     StaticConstructor<&QLR_Text::StaticConstruct>();
     Constructor<&QLR_Text::Construct>();
@@ -808,7 +816,24 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Virtual<&QLR_Text::RefreshPadding>("RefreshPadding");
     Virtual<&QLR_Text::OnCrossFadeColor>("OnCrossFadeColor");
     Virtual<&QLR_Text::OnCrossFadeAlpha>("OnCrossFadeAlpha");
+    Virtual<&QLR_Text::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
     Virtual<&QLR_Text::UpdateMarginSize>("UpdateMarginSize");
+    Method<&QLR_Text::ConvertInput>("ConvertInput");
+    Method<static_cast<void (QLR_Text::*)(TorvicString*)>(&QLR_Text::AssignText)>("AssignText");
+    Method<static_cast<void (QLR_Text::*)(TorvicString*, bool)>(&QLR_Text::AssignText)>("AssignText");
+    Method<static_cast<void (QLR_Text::*)(TorvicString*, float)>(&QLR_Text::AssignFormattedText)>(
+        "AssignFormattedText");
+    Method<static_cast<void (QLR_Text::*)(TorvicString*, float, float)>(&QLR_Text::AssignFormattedText)>(
+        "AssignFormattedText");
+    Method<static_cast<void (QLR_Text::*)(TorvicString*, float, float, float)>(&QLR_Text::AssignFormattedText)>(
+        "AssignFormattedText");
+    Method<static_cast<void (QLR_Text::*)(TorvicArrayOf<char16_t>*)>(&QLR_Text::AssignCharacters)>("AssignCharacters");
+    Method<static_cast<void (QLR_Text::*)(TorvicArrayOf<char16_t>*, int32_t, int32_t)>(&QLR_Text::AssignCharacters)>(
+        "AssignCharacters");
+    Method<static_cast<void (QLR_Text::*)(TorvicArrayOf<int32_t>*, int32_t, int32_t)>(&QLR_Text::AssignCharacters)>(
+        "AssignCharacters");
+    Method<&QLR_Text::WriteFloatToFormatBuffer>("WriteFloatToFormatBuffer");
+    Method<&QLR_Text::WriteIntToFormatBuffer>("WriteIntToFormatBuffer");
     Virtual<&QLR_Text::FadeColor>("FadeColor");
     Virtual<&QLR_Text::FadeAlpha>("FadeAlpha");
     Method<&QLR_Text::get_text>("get_text");

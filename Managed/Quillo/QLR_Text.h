@@ -143,6 +143,9 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     TorvicArrayOf<char16_t>* tagChars;
     TorvicArrayOf<float>* tagNumberList;
     TorvicArrayOf<char16_t>* formatBuffer;
+    int32_t formatBufferLength;
+    TorvicArrayOf<float>* roundingAddends;
+    TorvicArrayOf<int32_t>* charBuffer;
 
     // White as bytes, set by the class constructor.
     static inline Color32 s_White32{};
@@ -177,6 +180,25 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     void OnCrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {}
     void OnCrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {}
     void UpdateMarginSize() {}
+    // The element resolution and array sizing over the converted codes.
+    int32_t ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes) { return 0; }
+
+    // Input conversion: the assigning forms convert now (or, for the formatted text, on the next
+    // ConvertInput) and mark the text for a new layout.
+    void ConvertInput();
+    void AssignText(TorvicString* source) { AssignText(source, false); }
+    void AssignText(TorvicString* source, bool syncTextInputBox);
+    void AssignFormattedText(TorvicString* format, float first) { AssignFormattedText(format, first, 255.0f, 255.0f); }
+    void AssignFormattedText(TorvicString* format, float first, float second)
+    {
+        AssignFormattedText(format, first, second, 255.0f);
+    }
+    void AssignFormattedText(TorvicString* format, float first, float second, float third);
+    void AssignCharacters(TorvicArrayOf<char16_t>* source);
+    void AssignCharacters(TorvicArrayOf<char16_t>* source, int32_t start, int32_t length);
+    void AssignCharacters(TorvicArrayOf<int32_t>* source, int32_t start, int32_t length);
+    void WriteFloatToFormatBuffer(int32_t& writeIndex, int32_t decimals, float value);
+    void WriteIntToFormatBuffer(int32_t value, int32_t& writeIndex);
 
     // The graphic's cross-fades, then the variant's.
     void FadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
@@ -319,6 +341,7 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     bool get_hasOverflow() { return firstOverflowCharacter != -1; }
 
   private:
+    void MarkAssigned(int32_t source);
     void Raise(bool properties, bool size, bool parse);
     // The graphic's dirty operations, always geometry before layout before material.
     void MarkDirty(bool geometry, bool layout, bool material);
