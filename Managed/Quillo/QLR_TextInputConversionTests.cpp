@@ -5,20 +5,12 @@
 #include "Managed/Quillo/QLR_Text.h"
 #include "Managed/Quillo/QuilloNew.h"
 #include "Managed/Quillo/QuilloTestFixture.h"
+#include "Managed/Quillo/QuilloTestText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-namespace Managed::QuilloTests
-{
-struct InputText : Quillo::QLR_Text
-{
-};
-
-TORVIC_CLASS("QuilloTests.dll", InputText, Quillo::QLR_Text, "QuilloTests", "InputText", kTorvicTypePublic) {}
-} // namespace Managed::QuilloTests
 
 namespace
 {
@@ -65,7 +57,7 @@ class QLR_TextInputConversionTest : public QuilloTest
     QLR_Text* NewText()
     {
         auto* text = reinterpret_cast<QLR_Text*>(
-            MakeGraphicOf(TorvicClassOf<Managed::QuilloTests::InputText>(), "Text", nullptr, {200, 50}));
+            MakeGraphicOf(TorvicClassOf<Managed::QuilloTests::PlainText>(), "Text", nullptr, {200, 50}));
         text->charBuffer = TorvicNewArrayOf<int32_t>(8);
         return text;
     }

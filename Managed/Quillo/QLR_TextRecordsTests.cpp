@@ -3,20 +3,11 @@
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QuilloNew.h"
 #include "Managed/Quillo/QuilloTestFixture.h"
+#include "Managed/Quillo/QuilloTestText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace Managed::QuilloTests
-{
-// A concrete text for the base's records to point at.
-struct PlainText : Quillo::QLR_Text
-{
-};
-
-TORVIC_CLASS("QuilloTests.dll", PlainText, Quillo::QLR_Text, "QuilloTests", "PlainText", kTorvicTypePublic) {}
-} // namespace Managed::QuilloTests
 
 namespace
 {
