@@ -588,6 +588,20 @@ void QLR_Text::set_margin(VorunEngine::Vector4 value)
     MarkDirty(true, false, false);
 }
 
+VorunEngine::Transform* QLR_Text::get_transform()
+{
+    if (VorunEngine::Object::op_Equality(cachedTransform, nullptr))
+        cachedTransform = GetComponent<VorunEngine::Transform>();
+    return cachedTransform;
+}
+
+VorunEngine::RectTransform* QLR_Text::get_rectTransform()
+{
+    if (VorunEngine::Object::op_Equality(cachedRectTransform, nullptr))
+        cachedRectTransform = GetComponent<VorunEngine::RectTransform>();
+    return cachedRectTransform;
+}
+
 VorunEngine::Material* QLR_Text::get_instanceMaterial()
 {
     return TorvicCallVirtual<&QLR_Text::GetMaterialInstance>(this, sharedMaterial);
@@ -970,5 +984,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::get_maxHeight>("get_maxHeight");
     Method<&QLR_Text::get_layoutPriority>("get_layoutPriority");
     Method<&QLR_Text::get_hasOverflow>("get_hasOverflow");
+    Method<&QLR_Text::get_transform>("get_transform");
+    Method<&QLR_Text::get_rectTransform>("get_rectTransform");
 }
 } // namespace Managed::Quillo

@@ -339,6 +339,9 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     float get_maxHeight() { return maxHeight; }
     int32_t get_layoutPriority() { return layoutPriority; }
     bool get_hasOverflow() { return firstOverflowCharacter != -1; }
+    // The cached components, fetched again when the cache is null or destroyed.
+    VorunEngine::Transform* get_transform();
+    VorunEngine::RectTransform* get_rectTransform();
 
   private:
     void MarkAssigned(int32_t source);

@@ -546,6 +546,13 @@ TEST_F(QLR_TextTest, ValuesBesideTheFlags)
     text->set_isLinked(false);
     EXPECT_EQ(text->firstShownCharacter, 0);
 
+    Api::RectTransform* rect = text->get_rectTransform();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(text->cachedRectTransform, rect);
+    text->cachedRectTransform = nullptr;
+    EXPECT_EQ(text->get_rectTransform(), rect) << "an empty cache is filled again";
+    EXPECT_EQ(reinterpret_cast<void*>(text->get_transform()), reinterpret_cast<void*>(rect));
+
     Api::Material* material = MaterialOf("Material", {});
     text->set_instanceMaterial(material);
     EXPECT_EQ(text->sharedMaterial, material);
