@@ -1,9 +1,12 @@
 #include "Runtime/Director/Core/DirectorManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Director/Core/ConnectionBufferPool.h"
+#include "Runtime/Director/Core/DirectorAudioClock.h"
 #include "Runtime/Director/Core/GraphCommandQueue.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Jobs/JobSystem.h"
 
 namespace
 {
@@ -24,12 +27,32 @@ uint64_t TickOf(const PlayableGraph& graph, const DirectorTimeSample& sample)
 {
     return graph.timeUpdateMode == kTimeUpdateAudioClock ? sample.audioTick : sample.gameTick;
 }
+
+void EvaluateEntry(DirectorEvaluationEntry& entry, bool onJobThread)
+{
+    PlayableGraph& graph = *entry.graph;
+    graph.Evaluate(kEvaluateFrame, TickOf(graph, entry.sample), static_cast<int32_t>(entry.sample.sampleRate),
+                   onJobThread, DeltaOf(graph, entry.sample));
+}
+
+// One job per graph of a job list; the entries stay put while the main thread waits.
+void EvaluateJobEntry(void* userData, uint32_t index)
+{
+    EvaluateEntry(static_cast<DirectorEvaluationEntry*>(userData)[index], true);
+}
+
+void AdvanceFrameIds(dynamic_array<DirectorEvaluationEntry>& entries)
+{
+    for (DirectorEvaluationEntry& entry : entries)
+        ++entry.graph->frameId;
+}
 } // namespace
 
 DirectorManager::DirectorManager()
 {
     m_Playing.MakeEmptyHead();
     m_Stopped.MakeEmptyHead();
+    m_DeferredQueue.reserve(10);
 }
 
 DirectorManager::~DirectorManager() = default;
@@ -164,23 +187,23 @@ void DirectorManager::RebuildLists()
     }
 }
 
-void DirectorManager::EvaluateEntries(dynamic_array<DirectorEvaluationEntry>& entries, const DirectorTimeSample& sample,
-                                      bool onJobThread)
-{
-    for (DirectorEvaluationEntry& entry : entries)
-    {
-        entry.sample = sample;
-        PlayableGraph& graph = *entry.graph;
-        graph.Evaluate(kEvaluateFrame, TickOf(graph, sample), static_cast<int32_t>(sample.sampleRate), onJobThread,
-                       DeltaOf(graph, sample));
-    }
-}
-
 void DirectorManager::EvaluatePhase(int32_t phase)
 {
     const DirectorTimeSample& sample = phase <= 1 ? m_FixedSample : m_FrameSample;
-    EvaluateEntries(m_JobLists[phase], sample, true);
-    EvaluateEntries(m_MainThreadLists[phase], sample, false);
+    dynamic_array<DirectorEvaluationEntry>& jobs = m_JobLists[phase];
+    for (DirectorEvaluationEntry& entry : jobs)
+        entry.sample = sample;
+    if (!jobs.empty())
+    {
+        JobFence fence;
+        ScheduleParallelJob(fence, &EvaluateJobEntry, jobs.data(), static_cast<uint32_t>(jobs.size()), nullptr, 0);
+        CompleteFence(fence);
+    }
+    for (DirectorEvaluationEntry& entry : m_MainThreadLists[phase])
+    {
+        entry.sample = sample;
+        EvaluateEntry(entry, false);
+    }
     for (DirectorEvaluationEntry& entry : m_JobLists[phase])
         entry.graph->EvaluateOutputsIfNeeded();
     for (DirectorEvaluationEntry& entry : m_MainThreadLists[phase])
@@ -203,4 +226,56 @@ void DirectorManager::OnPlayerPause(bool paused)
         for (ListElement* p = playables.GetNext(); p != &playables; p = p->GetNext())
             PlayableOfElement(p)->OnPlayerPause(paused);
     }
+    if (!paused)
+    {
+        ResetAudioClockState(m_FrameSample);
+        ResetAudioClockState(m_FixedSample);
+    }
+}
+
+void DirectorManager::SampleFrameTime(float timeScale, float deltaTime, float unscaledDeltaTime, const IAudio* audio)
+{
+    PrewarmConnectionBuffers();
+    m_FrameSample.timeScale = timeScale;
+    m_FrameSample.deltaTime = deltaTime;
+    m_FrameSample.unscaledDeltaTime = unscaledDeltaTime;
+    SampleAudioClock(m_FrameSample, audio);
+    for (int32_t phase = 2; phase < kDirectorPhaseCount; ++phase)
+    {
+        AdvanceFrameIds(m_JobLists[phase]);
+        AdvanceFrameIds(m_MainThreadLists[phase]);
+    }
+}
+
+void DirectorManager::SampleFixedTime(float timeScale, float fixedDeltaTime, float unscaledDeltaTime)
+{
+    m_FixedSample.timeScale = timeScale;
+    m_FixedSample.deltaTime = fixedDeltaTime;
+    m_FixedSample.unscaledDeltaTime = unscaledDeltaTime;
+    for (int32_t phase = 0; phase < 2; ++phase)
+    {
+        AdvanceFrameIds(m_JobLists[phase]);
+        AdvanceFrameIds(m_MainThreadLists[phase]);
+    }
+}
+
+void DirectorManager::QueueDeferredEvaluation(HPlayableGraph graph) { m_DeferredQueue.push_back(graph); }
+
+void DirectorManager::DeferredEvaluate()
+{
+    for (const HPlayableGraph& handle : m_DeferredQueue)
+    {
+        PlayableGraph* graph = handle.Resolve();
+        if (graph != nullptr && graph->HasFlag(kGraphEvaluateRequested))
+            graph->EvaluateNow(0.0);
+    }
+    m_DeferredQueue.clear();
+    ProcessCommands();
+}
+
+void DirectorManager::LateUpdate()
+{
+    for (ListElement* element = m_Playing.GetNext(); element != &m_Playing; element = element->GetNext())
+        GraphOfElement(element)->PurgeDestroyedPlayables();
+    ProcessCommands();
 }

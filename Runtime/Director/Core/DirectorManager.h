@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <type_traits>
 
+class IAudio;
 class PlayableGraph;
 
 inline constexpr int32_t kDirectorPhaseCount = 7;
@@ -62,6 +63,16 @@ class DirectorManager
     void EvaluatePhase(int32_t phase);
     void RunPhaseCallbacks(int32_t phase);
     void OnPlayerPause(bool paused);
+    // Once per frame: pre-warms the connection buffers, takes the frame's times and the audio
+    // clock, and advances the frame id of every graph listed for phases 2 to 6.
+    void SampleFrameTime(float timeScale, float deltaTime, float unscaledDeltaTime, const IAudio* audio);
+    // Once per fixed step; phases 0 and 1.
+    void SampleFixedTime(float timeScale, float fixedDeltaTime, float unscaledDeltaTime);
+    // Evaluates the queued graphs that asked for it, then processes commands.
+    void DeferredEvaluate();
+    // Purges the playing graphs' destroyed playables, then processes commands.
+    void LateUpdate();
+    void QueueDeferredEvaluation(HPlayableGraph graph);
 
     DirectorTimeSample& GetFrameSample() { return m_FrameSample; }
     DirectorTimeSample& GetFixedSample() { return m_FixedSample; }
@@ -75,8 +86,6 @@ class DirectorManager
 
   private:
     bool ApplyCommand(PlayableGraph& graph, int32_t kind);
-    void EvaluateEntries(dynamic_array<DirectorEvaluationEntry>& entries, const DirectorTimeSample& sample,
-                         bool onJobThread);
 
     DirectorTimeSample m_FrameSample;
     DirectorTimeSample m_FixedSample;
@@ -85,6 +94,7 @@ class DirectorManager
     dynamic_array<DirectorCallbackEntry> m_CallbackLists[kDirectorPhaseCount];
     ListElement m_Playing;
     ListElement m_Stopped;
+    dynamic_array<HPlayableGraph> m_DeferredQueue{kMemDirector};
     bool m_Paused = false;
     bool m_ProcessingCommands = false;
 };
