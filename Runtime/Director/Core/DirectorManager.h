@@ -4,6 +4,7 @@
 // the outputs' update callbacks grouped per phase and callback. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
+#include "Runtime/Director/Core/ScriptCallbackCache.h"
 #include "Runtime/Utilities/ListElement.h"
 
 #include <cstdint>
@@ -73,6 +74,8 @@ class DirectorManager
     // Purges the playing graphs' destroyed playables, then processes commands.
     void LateUpdate();
     void QueueDeferredEvaluation(HPlayableGraph graph);
+    ScriptCallbackCache& GetScriptCallbackCache() { return m_ScriptCallbacks; }
+    void ClearScriptCallbackCache() { m_ScriptCallbacks.Clear(); }
 
     DirectorTimeSample& GetFrameSample() { return m_FrameSample; }
     DirectorTimeSample& GetFixedSample() { return m_FixedSample; }
@@ -92,6 +95,7 @@ class DirectorManager
     dynamic_array<DirectorEvaluationEntry> m_JobLists[kDirectorPhaseCount];
     dynamic_array<DirectorEvaluationEntry> m_MainThreadLists[kDirectorPhaseCount];
     dynamic_array<DirectorCallbackEntry> m_CallbackLists[kDirectorPhaseCount];
+    ScriptCallbackCache m_ScriptCallbacks;
     ListElement m_Playing;
     ListElement m_Stopped;
     dynamic_array<HPlayableGraph> m_DeferredQueue{kMemDirector};

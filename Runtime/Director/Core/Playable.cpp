@@ -1,6 +1,7 @@
 #include "Runtime/Director/Core/Playable.h"
 
 #include "Runtime/Director/Core/ConnectionBufferPool.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/HandleNodePool.h"
 #include "Runtime/Scripting/CachedScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -15,6 +16,17 @@ Playable::Playable(int32_t kind_) : duration(std::numeric_limits<double>::max())
 {
     connections = AcquireConnectionBuffer(0);
     connections->outputs.push_back(nullptr);
+}
+
+Playable::Playable(ScriptingClassPtr scriptClass, ScriptingObjectPtr behaviourObject, int32_t kind_) : Playable(kind_)
+{
+    if (behaviourObject == nullptr && scriptClass != nullptr)
+        behaviourObject = ScriptingObjectNew(scriptClass);
+    if (behaviourObject == nullptr)
+        return;
+    behaviour.AcquireStrong(behaviourObject);
+    scriptCallbacksIndex =
+        GetDirectorManager().GetScriptCallbackCache().Lookup(ScriptingObjectGetClass(behaviourObject));
 }
 
 Playable::~Playable()

@@ -40,6 +40,9 @@ class Playable : public ListElement
 {
   public:
     explicit Playable(int32_t kind = 0);
+    // A script playable: holds the behaviour object strongly, or, with only a class, an instance
+    // of the class made without running a constructor; looks up the class's callbacks.
+    Playable(ScriptingClassPtr scriptClass, ScriptingObjectPtr behaviourObject, int32_t kind);
     virtual ~Playable();
 
     virtual bool CanEvaluateInJob() const;

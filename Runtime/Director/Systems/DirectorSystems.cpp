@@ -48,9 +48,16 @@ void FixedSampleTime()
 
 void DeferredEvaluate() { GetDirectorManager().DeferredEvaluate(); }
 
+// Managed classes go away with the domain; the cache must not outlive them.
+void BeforeDomainUnload() { GetDirectorManager().ClearScriptCallbackCache(); }
+
 void PauseChanged(bool paused) { GetDirectorManager().OnPlayerPause(paused); }
 
-void BeforeCleanup() { GetDirectorManager().ProcessCommands(); }
+void BeforeCleanup()
+{
+    GetDirectorManager().ProcessCommands();
+    GetDirectorManager().ClearScriptCallbackCache();
+}
 
 struct Slot
 {
@@ -84,6 +91,8 @@ void InitializeDirectorSystems()
         global.pauseStateChanged.Register(&PauseChanged);
     if (!global.beforePlayerCleanup.IsRegistered(&BeforeCleanup))
         global.beforePlayerCleanup.Register(&BeforeCleanup);
+    if (!global.beforeDomainUnload.IsRegistered(&BeforeDomainUnload))
+        global.beforeDomainUnload.Register(&BeforeDomainUnload);
 }
 
 void CleanupDirectorSystems()
@@ -93,5 +102,6 @@ void CleanupDirectorSystems()
         callbacks.updateFunctions[slot.system] = nullptr;
     GlobalCallbacks::Get().pauseStateChanged.Unregister(&PauseChanged);
     GlobalCallbacks::Get().beforePlayerCleanup.Unregister(&BeforeCleanup);
+    GlobalCallbacks::Get().beforeDomainUnload.Unregister(&BeforeDomainUnload);
     GetDirectorManager().ProcessCommands();
 }
