@@ -3,6 +3,7 @@
 #include "Runtime/Director/Core/ConnectionBufferPool.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/HandleNodePool.h"
+#include "Runtime/Director/Core/PlayableScriptCalls.h"
 #include "Runtime/Scripting/CachedScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -71,9 +72,17 @@ float Playable::GetInputWeight(int32_t index) const
     return connections->inputs[index].weight;
 }
 
-void Playable::PrepareData(PlayableVisitContext&) {}
+void Playable::PrepareData(PlayableVisitContext& context)
+{
+    const ScriptFrameData frame = ToScriptFrameData(context);
+    InvokeScriptCallback(*this, kScriptPrepareData, &frame);
+}
 
-void Playable::PrepareFrame(PlayableVisitContext&) {}
+void Playable::PrepareFrame(PlayableVisitContext& context)
+{
+    const ScriptFrameData frame = ToScriptFrameData(context);
+    InvokeScriptCallback(*this, kScriptPrepareFrame, &frame);
+}
 
 void Playable::SetLeadTime(float value)
 {
@@ -106,7 +115,11 @@ void Playable::BroadcastToInputs(void* first, void* second)
             input.source->BroadcastToInputs(first, second);
 }
 
-void Playable::ProcessFrame(PlayableVisitContext&, void*) {}
+void Playable::ProcessFrame(PlayableVisitContext& context, void* outputUserData)
+{
+    const ScriptFrameData frame = ToScriptFrameData(*context.frameData, *this);
+    InvokeScriptCallback(*this, kScriptProcessFrame, &frame, static_cast<ScriptingObjectPtr>(outputUserData), true);
+}
 
 ScriptingClassPtr Playable::GetScriptClass() const
 {
@@ -124,6 +137,7 @@ void Playable::OnPlayStateChanged(int32_t) {}
 void Playable::Destroy()
 {
     SendGraphStop();
+    InvokeScriptCallback(*this, kScriptOnPlayableDestroy);
     if (!behaviour.HasTarget())
         return;
     behaviour.Release();
@@ -247,6 +261,7 @@ void Playable::SendGraphStart()
 {
     if (!HasFlag(kPlayableGraphStartSent))
     {
+        InvokeScriptCallback(*this, kScriptOnGraphStart);
         SetFlag(kPlayableGraphStartSent, true);
         SetFlag(kPlayableGraphStopSent | kPlayableReachedDuration, false);
     }
@@ -256,6 +271,7 @@ void Playable::SendGraphStop()
 {
     if (HasFlag(kPlayableGraphStartSent) && !HasFlag(kPlayableGraphStopSent))
     {
+        InvokeScriptCallback(*this, kScriptOnGraphStop);
         SetFlag(kPlayableGraphStartSent, false);
         SetFlag(kPlayableGraphStopSent, true);
     }

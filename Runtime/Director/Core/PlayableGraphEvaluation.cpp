@@ -3,6 +3,7 @@
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
+#include "Runtime/Director/Core/PlayableScriptCalls.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -18,14 +19,23 @@ int32_t EffectivePlayState(int32_t parentState, const Playable& playable)
     return playable.playState != kPlayStatePaused ? kPlayStatePlaying : kPlayStatePaused;
 }
 
-void ApplyPlayState(Playable& playable, const PlayableFrameData& frameData)
+const ScriptCallback kPlayStateCallbacks[] = {kScriptOnBehaviourPause, kScriptOnBehaviourPlay, kScriptOnBehaviourDelay};
+
+void ApplyPlayState(Playable& playable, const PlayableVisitContext& context)
 {
+    const PlayableFrameData& frameData = *context.frameData;
     if (frameData.evaluationType == kEvaluatePlay || frameData.evaluationType == kEvaluateByHand)
         playable.SendGraphStart();
     if (frameData.effectivePlayState != playable.lastEffectivePlayState)
     {
         playable.lastEffectivePlayState = frameData.effectivePlayState;
         playable.OnPlayStateChanged(frameData.effectivePlayState);
+        const int32_t state = frameData.effectivePlayState;
+        if (state >= kPlayStatePaused && state <= kPlayStateDelayed)
+        {
+            const ScriptFrameData frame = ToScriptFrameData(context);
+            InvokeScriptCallback(playable, kPlayStateCallbacks[state], &frame);
+        }
     }
     if (frameData.evaluationType == kEvaluateStop)
         playable.SendGraphStop();
@@ -38,7 +48,7 @@ bool PrepareVisit(PlayableVisitContext& context)
     const int32_t type = frameData.evaluationType;
     if (type == kEvaluatePlay || type == kEvaluateStop || type == kEvaluateDestroy)
     {
-        ApplyPlayState(playable, frameData);
+        ApplyPlayState(playable, context);
         return true;
     }
     if (playable.lastFrameId == static_cast<int64_t>(frameData.frameId))
@@ -63,7 +73,7 @@ bool PrepareVisit(PlayableVisitContext& context)
     }
     if (frameData.effectiveParentPlayState == kPlayStateDelayed || playable.delay > 0.0)
     {
-        ApplyPlayState(playable, frameData);
+        ApplyPlayState(playable, context);
         if (static_cast<double>(playable.GetLeadTime()) >= playable.delay)
             playable.PrepareData(context);
     }
@@ -76,7 +86,7 @@ bool PrepareVisit(PlayableVisitContext& context)
             if (context.parent == nullptr)
                 frameData.rootTime = playable.GetTime();
         }
-        ApplyPlayState(playable, frameData);
+        ApplyPlayState(playable, context);
         if (playing)
             playable.PrepareFrame(context);
     }
