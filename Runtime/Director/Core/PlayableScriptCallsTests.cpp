@@ -17,17 +17,7 @@ using VorunEngine::Playables::Playable;
 using VorunEngine::Playables::PlayableBehaviour;
 
 // The managed frame record, as the behaviour methods receive it.
-struct FrameInfo
-{
-    uint64_t frameId;
-    double deltaTime;
-    float weight;
-    float effectiveWeight;
-    double effectiveParentDelay;
-    float effectiveParentSpeed;
-    float effectiveSpeed;
-    int32_t flags;
-};
+using FrameInfo = ::ScriptFrameData;
 
 struct RecordingBehaviour : PlayableBehaviour
 {
