@@ -35,4 +35,31 @@ TEST(QLR_TextQueriesTest, TheNameHashWrapsOverUtf16Units)
         EXPECT_EQ(QLR_TextQueries::HashCode(Utf16(c.text)), c.hash);
     EXPECT_EQ(CorlibRaisedClassName([] { QLR_TextQueries::HashCode(nullptr); }), "NullReferenceException");
 }
+
+TEST(QLR_TextQueriesTest, TagCharactersReadThroughTheTables)
+{
+    const struct
+    {
+        char16_t code;
+        char16_t upper;
+        int32_t hexDigit;
+    } cases[] = {
+        {u'0', u'0', 0},
+        {u'9', u'9', 9},
+        {u'a', u'A', 10},
+        {u'E', u'E', 14},
+        {u'e', u'E', 14},
+        {u'f', u'F', 15},
+        {u'F', u'F', 15},
+        {u'z', u'Z', 15},
+        {u'<', u'<', 15},
+        {u'\u00e9', u'\u00e9', 15},
+        {u'\u0101', u'\u0101', 15},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(QLR_TextQueries::ToUpperByTable(c.code), c.upper) << static_cast<int>(c.code);
+        EXPECT_EQ(QLR_TextQueries::HexDigitValue(c.code), c.hexDigit) << static_cast<int>(c.code);
+    }
+}
 } // namespace

@@ -3,6 +3,7 @@
 // table with pairs under their older keys, a material of the distance-field shader) in a scene
 // loaded through the real player loop on a recording device; then searched.
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Managed/Quillo/QLR_ColorGradient.h"
 #include "Managed/Quillo/QLR_FontSearch.h"
 #include "Managed/Quillo/QLR_MaterialReferenceManager.h"
 #include "Managed/Quillo/QLR_Settings.h"
@@ -35,11 +36,12 @@
 
 namespace Managed::QuilloWrittenTests
 {
-// A scene behaviour that refers to the written font and settings.
+// A scene behaviour that refers to the written font, settings and colour gradient.
 struct FontHolder : VorunEngine::MonoBehaviour
 {
     Quillo::QLR_FontAsset* font;
     Quillo::QLR_Settings* settings;
+    Quillo::QLR_ColorGradient* gradient;
     void Construct() { MonoBehaviour::Construct(); }
 };
 
@@ -48,6 +50,7 @@ TORVIC_CLASS(Quillo::kQuilloAssembly, FontHolder, VorunEngine::MonoBehaviour, "Q
 {
     Field("font", &FontHolder::font);
     Field("settings", &FontHolder::settings);
+    Field("gradient", &FontHolder::gradient);
     Constructor<&FontHolder::Construct>();
 }
 } // namespace Managed::QuilloWrittenTests
@@ -100,7 +103,14 @@ class WrittenFontTest : public DataFolderLoopTest
                     {"class": "MonoBehaviour", "id": 3,
                      "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
                                 "m_Script": {"file": "sharedassets0.assets", "ref": 2},
-                                "font": {"ref": 4}, "settings": {"ref": 6}}},
+                                "font": {"ref": 4}, "settings": {"ref": 6}, "gradient": {"ref": 12}}},
+                    {"class": "MonoBehaviour", "id": 12,
+                     "fields": {"m_Name": "Sunset", "m_Enabled": 1,
+                                "m_Script": {"file": "sharedassets0.assets", "ref": 13},
+                                "topLeft": {"r": 1, "g": 0, "b": 0, "a": 1},
+                                "topRight": {"r": 0, "g": 1, "b": 0, "a": 1},
+                                "bottomLeft": {"r": 0, "g": 0, "b": 1, "a": 0.5},
+                                "bottomRight": {"r": 0.25, "g": 0.5, "b": 0.75, "a": 1}}},
                     {"class": "MonoBehaviour", "id": 5,
                      "fields": {"m_Name": "Fallback Font", "m_Enabled": 1,
                                 "m_Script": {"file": "sharedassets0.assets", "ref": 4},
@@ -141,6 +151,9 @@ class WrittenFontTest : public DataFolderLoopTest
                                 "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
                     {"class": "MonoScript", "id": 6,
                      "fields": {"m_Name": "QLR_Settings", "m_ClassName": "QLR_Settings",
+                                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+                    {"class": "MonoScript", "id": 13,
+                     "fields": {"m_Name": "QLR_ColorGradient", "m_ClassName": "QLR_ColorGradient",
                                 "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
                     {"class": "MonoScript", "id": 9,
                      "fields": {"m_Name": "QLR_StyleSheet", "m_ClassName": "QLR_StyleSheet",
@@ -197,6 +210,7 @@ class WrittenFontTest : public DataFolderLoopTest
         {
             Keep(holder->font);
             Keep(holder->settings);
+            Keep(holder->gradient);
             if (QLR_Settings* settings = holder->settings)
             {
                 Keep(settings->m_leadingCharacters);
@@ -289,5 +303,23 @@ TEST_F(WrittenFontTest, TheWrittenSettingsGiveTheFallbackFontTheLineBreakingSets
     EXPECT_TRUE(QLR_MaterialReferenceManager::TryGetFontAsset(
         QLR_TextQueries::HashCode(torvic_string_new_utf8("Written Font", 12)), registered));
     EXPECT_EQ(registered, font);
+}
+TEST_F(WrittenFontTest, TheWrittenGradientKeepsItsFourCornerColours)
+{
+    ASSERT_TRUE(LoadWrittenScene());
+    auto* holder = Holder();
+    ASSERT_NE(holder, nullptr);
+    QLR_ColorGradient* gradient = holder->gradient;
+    ASSERT_NE(gradient, nullptr);
+    const Managed::VorunEngine::Color corners[] = {gradient->topLeft, gradient->topRight, gradient->bottomLeft,
+                                                   gradient->bottomRight};
+    const float expected[][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 0.5f}, {0.25f, 0.5f, 0.75f, 1}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(corners[i].r, expected[i][0]) << "corner " << i;
+        EXPECT_EQ(corners[i].g, expected[i][1]) << "corner " << i;
+        EXPECT_EQ(corners[i].b, expected[i][2]) << "corner " << i;
+        EXPECT_EQ(corners[i].a, expected[i][3]) << "corner " << i;
+    }
 }
 } // namespace

@@ -1,0 +1,352 @@
+#pragma once
+// Quillo.QLR_Text: the base of the 3D and the UI text components: every setting of a text, the
+// change flags that tell the variant what its next rebuild redoes, and the working buffers of the
+// layout passes. A setter never lays anything out: it compares, stores, raises flags and marks the
+// graphic dirty; what differs between the variants is a virtual operation with an empty body here.
+// Main thread.
+#include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
+#include "Managed/Quillo/MaterialReference.h"
+#include "Managed/Quillo/QLR_CornerGradient.h"
+#include "Managed/Quillo/QLR_TagStack.h"
+#include "Managed/UI/UIMaskAwareGraphic.h"
+
+#include <cstdint>
+
+namespace Managed::VorunEngine::UI
+{
+struct LayoutElement;
+}
+
+namespace Managed::Quillo
+{
+struct QLR_ColorGradient;
+struct QLR_FontAsset;
+struct QLR_SpriteAsset;
+struct QLR_TextInfo;
+
+struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
+{
+    using Color = VorunEngine::Color;
+    using Color32 = VorunEngine::Color32;
+    using Material = VorunEngine::Material;
+    using MaterialArray = TorvicArrayOf<Material*>;
+
+    // Settings.
+    TorvicString* text;
+    bool isRightToLeft;
+    QLR_FontAsset* fontAsset;
+    Material* sharedMaterial;
+    MaterialArray* sharedMaterials;
+    Color color;
+    bool useVertexGradient;
+    QLR_CornerGradient vertexGradient;
+    QLR_ColorGradient* gradientPreset;
+    QLR_SpriteAsset* spriteAsset;
+    bool tintSprites;
+    bool colorTagsOverridden;
+    Color32 faceColor;
+    Color32 outlineColor;
+    float outlineWidth;
+    float fontSize;
+    float baseFontSize;
+    int32_t fontWeight;
+    bool autoSize;
+    float minFontSize;
+    float maxFontSize;
+    int32_t fontStyle;
+    bool boldInUse;
+    int32_t alignment;
+    float characterSpacing;
+    float wordSpacing;
+    float lineSpacing;
+    float lineSpacingLimit;
+    float paragraphSpacing;
+    float widthReductionLimit;
+    bool wordWrapping;
+    float justificationRatio;
+    int32_t overflowMode;
+    int32_t firstOverflowCharacter;
+    QLR_Text* linkedText;
+    bool isLinked;
+    bool isTruncated;
+    bool kerning;
+    bool extraQuadPadding;
+    bool richText;
+    bool parseControlCharacters;
+    bool overlay;
+    bool orthographic;
+    bool culling;
+    bool ignoreMaskCulling;
+    bool visibilityIgnored;
+    int32_t uvMappingX;
+    int32_t uvMappingY;
+    float uvLineOffset;
+    int32_t renderFlags;
+    int32_t sortingOrder;
+    int32_t firstShownCharacter;
+    int32_t visibleCharacterLimit;
+    int32_t visibleWordLimit;
+    int32_t visibleLineLimit;
+    bool visibleDescenderOnly;
+    int32_t shownPage;
+    VorunEngine::Vector4 margin;
+    QLR_TextInfo* textInfo;
+    bool propertiesChanged;
+    bool legacyAnimation;
+    VorunEngine::Transform* cachedTransform;
+    VorunEngine::RectTransform* cachedRectTransform;
+    bool autoSizeContainer;
+    VorunEngine::Mesh* mesh;
+    bool volumetric;
+    float flexibleHeight;
+    float flexibleWidth;
+    float minWidth;
+    float minHeight;
+    float maxWidth;
+    float maxHeight;
+    VorunEngine::UI::LayoutElement* cachedLayoutElement;
+    float preferredWidthCache;
+    bool preferredWidthDirty;
+    float preferredHeightCache;
+    bool preferredHeightDirty;
+    int32_t layoutPriority;
+    bool sizeRecalcRequired;
+    bool parseRequired;
+    float fontScale;
+
+    // Working state of the layout passes.
+    float padding;
+    int32_t inputSource;
+    TorvicArrayOf<MaterialReference>* materialReferences;
+    MaterialReference::IndexByMaterial* materialReferenceIndexLookup;
+    QLR_TagStack<MaterialReference> materialReferenceStack;
+    Color32 color32;
+    Color32 underlineColor;
+    Color32 strikethroughColor;
+    Color32 highlightColor;
+    Color32 htmlColor;
+    QLR_TagStack<float> sizeStack;
+    QLR_TagStack<int32_t> fontWeightStack;
+    QLR_TagStack<int32_t> alignmentStack;
+    QLR_TagStack<float> indentStack;
+    QLR_TagStack<Color32> colorStack;
+    QLR_TagStack<Color32> underlineColorStack;
+    QLR_TagStack<Color32> strikethroughColorStack;
+    QLR_TagStack<Color32> highlightColorStack;
+    QLR_TagStack<QLR_ColorGradient*> colorGradientStack;
+    QLR_TagStack<int32_t> styleStack;
+    QLR_TagStack<int32_t> actionStack;
+    QLR_TagStack<float> baselineOffsetStack;
+    float lineHeightTag;
+    float widthTag;
+    TorvicArrayOf<char16_t>* tagChars;
+    TorvicArrayOf<float>* tagNumberList;
+    TorvicArrayOf<char16_t>* formatBuffer;
+    int32_t formatBufferLength;
+    TorvicArrayOf<float>* roundingAddends;
+    TorvicArrayOf<int32_t>* charBuffer;
+
+    // White as bytes, set by the class constructor.
+    static inline Color32 s_White32{};
+    static void StaticConstruct();
+
+    void Construct();
+
+    // The operations the variants give, in slot order.
+    void LoadFont() {}
+    void InstallSharedMaterial(Material* value) {}
+    Material* GetMaterialInstance(Material* source) { return nullptr; }
+    void SetBaseMaterial(Material* source) {}
+    MaterialArray* CollectSharedMaterials() { return nullptr; }
+    void InstallSharedMaterials(MaterialArray* value) {}
+    MaterialArray* GetMaterialInstances(MaterialArray* source) { return nullptr; }
+    Material* CopyMaterial(Material* source);
+    void ApplyFaceColor(Color32 value) {}
+    void ApplyOutlineColor(Color32 value) {}
+    void ApplyOutlineWidth(float value) {}
+    void ApplyShaderDepth() {}
+    void ApplyCulling() {}
+    float GetMaterialPadding() { return 0.0f; }
+    float GetMaterialPadding(Material* source) { return 0.0f; }
+    TorvicArrayOf<VorunEngine::Vector3>* GetTextRectCorners() { return nullptr; }
+    void UpdateMeshNow() {}
+    void UpdateMeshNow(bool forced) {}
+    void UploadGeometry() {}
+    void UploadVertexData(int32_t flags) {}
+    void UploadVertexData() {}
+    void ReloadFontAsset() {}
+    void RefreshPadding() {}
+    void OnCrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {}
+    void OnCrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {}
+    void UpdateMarginSize() {}
+    // The element resolution and array sizing over the converted codes.
+    int32_t ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes) { return 0; }
+
+    // Input conversion: the assigning forms convert now (or, for the formatted text, on the next
+    // ConvertInput) and mark the text for a new layout.
+    void ConvertInput();
+    void AssignText(TorvicString* source) { AssignText(source, false); }
+    void AssignText(TorvicString* source, bool syncTextInputBox);
+    void AssignFormattedText(TorvicString* format, float first) { AssignFormattedText(format, first, 255.0f, 255.0f); }
+    void AssignFormattedText(TorvicString* format, float first, float second)
+    {
+        AssignFormattedText(format, first, second, 255.0f);
+    }
+    void AssignFormattedText(TorvicString* format, float first, float second, float third);
+    void AssignCharacters(TorvicArrayOf<char16_t>* source);
+    void AssignCharacters(TorvicArrayOf<char16_t>* source, int32_t start, int32_t length);
+    void AssignCharacters(TorvicArrayOf<int32_t>* source, int32_t start, int32_t length);
+    void WriteFloatToFormatBuffer(int32_t& writeIndex, int32_t decimals, float value);
+    void WriteIntToFormatBuffer(int32_t value, int32_t& writeIndex);
+
+    // The graphic's cross-fades, then the variant's.
+    void FadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
+    void FadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+
+    // Properties: each reads its field unless marked.
+    TorvicString* get_text() { return text; }
+    void set_text(TorvicString* value);
+    bool get_isRightToLeft() { return isRightToLeft; }
+    void set_isRightToLeft(bool value);
+    QLR_FontAsset* get_fontAsset() { return fontAsset; }
+    void set_fontAsset(QLR_FontAsset* value);
+    Material* get_sharedMaterial() { return sharedMaterial; }
+    void set_sharedMaterial(Material* value);
+    MaterialArray* get_sharedMaterials();
+    void set_sharedMaterials(MaterialArray* value);
+    Material* get_instanceMaterial();
+    void set_instanceMaterial(Material* value);
+    MaterialArray* get_instanceMaterials();
+    void set_instanceMaterials(MaterialArray* value);
+    Color get_color() { return color; }
+    void set_color(Color value);
+    float get_alpha() { return color.a; }
+    void set_alpha(float value);
+    bool get_useVertexGradient() { return useVertexGradient; }
+    void set_useVertexGradient(bool value);
+    QLR_CornerGradient get_vertexGradient() { return vertexGradient; }
+    void set_vertexGradient(QLR_CornerGradient value);
+    QLR_ColorGradient* get_gradientPreset() { return gradientPreset; }
+    void set_gradientPreset(QLR_ColorGradient* value);
+    QLR_SpriteAsset* get_spriteAsset() { return spriteAsset; }
+    void set_spriteAsset(QLR_SpriteAsset* value);
+    bool get_tintSprites() { return tintSprites; }
+    void set_tintSprites(bool value);
+    bool get_colorTagsOverridden() { return colorTagsOverridden; }
+    void set_colorTagsOverridden(bool value);
+    Color32 get_faceColor() { return faceColor; }
+    void set_faceColor(Color32 value);
+    Color32 get_outlineColor() { return outlineColor; }
+    void set_outlineColor(Color32 value);
+    float get_outlineWidth() { return outlineWidth; }
+    void set_outlineWidth(float value);
+    float get_fontSize() { return fontSize; }
+    void set_fontSize(float value);
+    int32_t get_fontWeight() { return fontWeight; }
+    void set_fontWeight(int32_t value);
+    bool get_autoSize() { return autoSize; }
+    void set_autoSize(bool value);
+    float get_minFontSize() { return minFontSize; }
+    void set_minFontSize(float value);
+    float get_maxFontSize() { return maxFontSize; }
+    void set_maxFontSize(float value);
+    int32_t get_fontStyle() { return fontStyle; }
+    void set_fontStyle(int32_t value);
+    bool get_boldInUse() { return boldInUse; }
+    int32_t get_alignment() { return alignment; }
+    void set_alignment(int32_t value);
+    float get_characterSpacing() { return characterSpacing; }
+    void set_characterSpacing(float value);
+    float get_wordSpacing() { return wordSpacing; }
+    void set_wordSpacing(float value);
+    float get_lineSpacing() { return lineSpacing; }
+    void set_lineSpacing(float value);
+    float get_lineSpacingLimit() { return lineSpacingLimit; }
+    void set_lineSpacingLimit(float value);
+    float get_paragraphSpacing() { return paragraphSpacing; }
+    void set_paragraphSpacing(float value);
+    float get_widthReductionLimit() { return widthReductionLimit; }
+    void set_widthReductionLimit(float value);
+    bool get_wordWrapping() { return wordWrapping; }
+    void set_wordWrapping(bool value);
+    float get_justificationRatio() { return justificationRatio; }
+    void set_justificationRatio(float value);
+    int32_t get_overflowMode() { return overflowMode; }
+    void set_overflowMode(int32_t value);
+    int32_t get_firstOverflowCharacter() { return firstOverflowCharacter; }
+    QLR_Text* get_linkedText() { return linkedText; }
+    void set_linkedText(QLR_Text* value);
+    bool get_isLinked() { return isLinked; }
+    void set_isLinked(bool value);
+    bool get_isTruncated() { return isTruncated; }
+    bool get_kerning() { return kerning; }
+    void set_kerning(bool value);
+    bool get_extraQuadPadding() { return extraQuadPadding; }
+    void set_extraQuadPadding(bool value);
+    bool get_richText() { return richText; }
+    void set_richText(bool value);
+    bool get_parseControlCharacters() { return parseControlCharacters; }
+    void set_parseControlCharacters(bool value);
+    bool get_overlay() { return overlay; }
+    void set_overlay(bool value);
+    bool get_orthographic() { return orthographic; }
+    void set_orthographic(bool value);
+    bool get_culling() { return culling; }
+    void set_culling(bool value);
+    bool get_ignoreMaskCulling() { return ignoreMaskCulling; }
+    void set_ignoreMaskCulling(bool value);
+    bool get_visibilityIgnored() { return visibilityIgnored; }
+    void set_visibilityIgnored(bool value);
+    int32_t get_uvMappingX() { return uvMappingX; }
+    void set_uvMappingX(int32_t value);
+    int32_t get_uvMappingY() { return uvMappingY; }
+    void set_uvMappingY(int32_t value);
+    float get_uvLineOffset() { return uvLineOffset; }
+    void set_uvLineOffset(float value);
+    int32_t get_renderFlags() { return renderFlags; }
+    void set_renderFlags(int32_t value);
+    int32_t get_sortingOrder() { return sortingOrder; }
+    void set_sortingOrder(int32_t value);
+    int32_t get_firstShownCharacter() { return firstShownCharacter; }
+    void set_firstShownCharacter(int32_t value);
+    int32_t get_visibleCharacterLimit() { return visibleCharacterLimit; }
+    void set_visibleCharacterLimit(int32_t value);
+    int32_t get_visibleWordLimit() { return visibleWordLimit; }
+    void set_visibleWordLimit(int32_t value);
+    int32_t get_visibleLineLimit() { return visibleLineLimit; }
+    void set_visibleLineLimit(int32_t value);
+    bool get_visibleDescenderOnly() { return visibleDescenderOnly; }
+    void set_visibleDescenderOnly(bool value);
+    int32_t get_shownPage() { return shownPage; }
+    void set_shownPage(int32_t value);
+    VorunEngine::Vector4 get_margin() { return margin; }
+    void set_margin(VorunEngine::Vector4 value);
+    QLR_TextInfo* get_textInfo() { return textInfo; }
+    bool get_propertiesChanged() { return propertiesChanged; }
+    void set_propertiesChanged(bool value);
+    bool get_legacyAnimation() { return legacyAnimation; }
+    void set_legacyAnimation(bool value) { legacyAnimation = value; }
+    bool get_autoSizeContainer() { return autoSizeContainer; }
+    void set_autoSizeContainer(bool value) { autoSizeContainer = value; }
+    VorunEngine::Mesh* get_mesh() { return mesh; }
+    float get_fontScale() { return fontScale; }
+    float get_flexibleHeight() { return flexibleHeight; }
+    float get_flexibleWidth() { return flexibleWidth; }
+    float get_minWidth() { return minWidth; }
+    float get_minHeight() { return minHeight; }
+    float get_maxWidth() { return maxWidth; }
+    float get_maxHeight() { return maxHeight; }
+    int32_t get_layoutPriority() { return layoutPriority; }
+    bool get_hasOverflow() { return firstOverflowCharacter != -1; }
+    // The cached components, fetched again when the cache is null or destroyed.
+    VorunEngine::Transform* get_transform();
+    VorunEngine::RectTransform* get_rectTransform();
+
+  private:
+    void MarkAssigned(int32_t source);
+    void Raise(bool properties, bool size, bool parse);
+    // The graphic's dirty operations, always geometry before layout before material.
+    void MarkDirty(bool geometry, bool layout, bool material);
+};
+} // namespace Managed::Quillo
