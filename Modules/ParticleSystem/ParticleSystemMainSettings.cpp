@@ -45,13 +45,18 @@ void ParticleSystemMainSettings::CheckConsistency()
         startDelay.Reset(kMinMaxCurveConstant, 0.0f);
 }
 
-void ParticleSystemMainSettings::Clamp()
+void ParticleSystemMainSettings::ClampExceptStartDelay()
 {
     lengthInSec = ClampFloat(lengthInSec, kMinLength, kMaxLength);
     simulationSpeed = ClampFloat(simulationSpeed, 0.0f, kMaxSimulationSpeed);
     stopAction = ClampInt(stopAction, kParticleSystemStopActionNone, kParticleSystemStopActionCallback);
     moveWithTransform = ClampInt(moveWithTransform, kParticleSimulationSpaceLocal, kParticleSimulationSpaceCustom);
     scalingMode = ClampInt(scalingMode, kParticleScalingModeHierarchy, kParticleScalingModeShape);
+}
+
+void ParticleSystemMainSettings::Clamp()
+{
+    ClampExceptStartDelay();
     // A delay is never negative; NaN counts as none.
     const float maxDelay = !(startDelay.scalar >= 0.0f) ? 0.0f : startDelay.scalar;
     const float minDelay = !(startDelay.minScalar >= 0.0f) ? 0.0f : startDelay.minScalar;
