@@ -1,0 +1,18 @@
+#pragma once
+// Force over the particles' lifetime.
+#include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/ParticleSystemModule.h"
+
+class ForceModule : public ParticleSystemModule
+{
+  public:
+    explicit ForceModule(MemLabelId label) : x(label), y(label), z(label) { Reset(); }
+    static const char* GetTypeString() { return "ForceModule"; }
+
+    // The defaults of a new component.
+    void Reset() { enabled = false; }
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve z;
+};
