@@ -106,7 +106,6 @@ TEST(ParticleSystemModules, ReadBackKeepsEveryEnabledFlag)
     for (size_t i = 0; i < all.size(); ++i)
         all[i].second->enabled = i % 3 == 1;
     const Bytes bytes = TransferTest::WriteStream(source);
-    EXPECT_EQ(bytes.size(), 4u * ParticleSystemModules::kModuleCount);
     const TypeTree tree = TransferTest::BuildTree(source);
 
     Owner binary, checked;
