@@ -1,8 +1,11 @@
 #include "Modules/ParticleSystem/ShapeModule.h"
 
+#include "Modules/ParticleSystem/ParticleCurvesFuzzSeed.h"
+
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -131,6 +134,12 @@ TEST(ShapeModule, EveryKindClamps)
     outOfRange(source);
     const Bytes bytes = TransferTest::WriteStream(source);
     EXPECT_TRUE(clamped(source));
+    // With VORUN_FUZZ_SEED_DIRECTORY set, the stored record becomes a seed of the fuzz target.
+    if (const char* seedFolder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
+    {
+        WriteParticleCurvesFuzzSeed(seedFolder, "shape-stream", 0, {{}, {}, {}, bytes});
+        WriteParticleCurvesFuzzSeed(seedFolder, "shape-checked", 1, {{}, {}, {}, bytes});
+    }
     float writtenAngle;
     std::memcpy(&writtenAngle, bytes.data() + 8, 4);
     EXPECT_EQ(writtenAngle, 120.0f);
