@@ -10,9 +10,15 @@ class ForceModule : public ParticleSystemModule
     static const char* GetTypeString() { return "ForceModule"; }
 
     // The defaults of a new component.
-    void Reset() { enabled = false; }
+    void Reset()
+    {
+        enabled = false;
+        randomizePerFrame = false;
+    }
 
     MinMaxCurve x;
     MinMaxCurve y;
     MinMaxCurve z;
+    // A new random force every step rather than one per particle.
+    bool randomizePerFrame = false;
 };

@@ -4,9 +4,15 @@
 #include "Modules/ParticleSystem/MinMaxGradient.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 
+#include <cstdint>
+
 class TrailModule : public ParticleSystemModule
 {
   public:
+    // Trails behind each particle, or ribbons through the particles.
+    static constexpr int32_t kTrailModeParticles = 0;
+    static constexpr int32_t kTrailModeRibbon = 1;
+
     explicit TrailModule(MemLabelId label)
         : lifetime(label), widthOverTrail(label), colorOverLifetime(label), colorOverTrail(label)
     {
@@ -15,10 +21,15 @@ class TrailModule : public ParticleSystemModule
     static const char* GetTypeString() { return "TrailModule"; }
 
     // The defaults of a new component.
-    void Reset() { enabled = false; }
+    void Reset()
+    {
+        enabled = false;
+        mode = kTrailModeParticles;
+    }
 
     MinMaxCurve lifetime;
     MinMaxCurve widthOverTrail;
     MinMaxGradient colorOverLifetime;
     MinMaxGradient colorOverTrail;
+    int32_t mode = kTrailModeParticles;
 };
