@@ -10,5 +10,11 @@ class SizeModule : public ParticleSystemModule
     static const char* GetTypeString() { return "SizeModule"; }
 
     // The defaults of a new component.
-    void Reset() { enabled = false; }
+    void Reset()
+    {
+        enabled = false;
+        separateAxes = false;
+    }
+
+    bool separateAxes = false;
 };

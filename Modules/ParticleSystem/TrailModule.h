@@ -25,6 +25,7 @@ class TrailModule : public ParticleSystemModule
     {
         enabled = false;
         mode = kTrailModeParticles;
+        splitSubEmitterRibbons = false;
     }
 
     MinMaxCurve lifetime;
@@ -32,4 +33,6 @@ class TrailModule : public ParticleSystemModule
     MinMaxGradient colorOverLifetime;
     MinMaxGradient colorOverTrail;
     int32_t mode = kTrailModeParticles;
+    // Ribbons of sub-emitter particles are split by parent.
+    bool splitSubEmitterRibbons = false;
 };
