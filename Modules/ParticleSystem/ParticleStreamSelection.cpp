@@ -70,7 +70,7 @@ StreamNeeds Needs(const ParticleSystemModules& m)
 } // namespace
 
 void UpdateParticleStreams(ParticleStore& store, const ParticleSystemModules& modules,
-                           const ParticleScriptStreams& scripts)
+                           const ParticlePlaybackState& state)
 {
     const StreamNeeds needs = Needs(modules);
     // 3D size and rotation first: the current size and angular velocity streams follow them.
@@ -100,8 +100,8 @@ void UpdateParticleStreams(ParticleStore& store, const ParticleSystemModules& mo
         store.EnableCustomData(1);
     if (needs.ribbonGroupId && !store.hasRibbonGroupId)
         store.EnableRibbonGroupId();
-    if (!needs.size3D && !scripts.uses3DSize)
+    if (!needs.size3D && !state.scriptUses3DSize)
         store.has3DSize = false;
-    if (!needs.rotation3D && !scripts.uses3DRotation)
+    if (!needs.rotation3D && !state.scriptUses3DRotation)
         store.has3DRotation = false;
 }

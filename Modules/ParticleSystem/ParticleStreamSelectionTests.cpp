@@ -110,7 +110,7 @@ TEST(ParticleStreamSelection, SettingsCreateTheStreamsTheyNeed)
         store.Resize(6);
         ParticleSystemModules modules(kLabel);
         c.change(modules);
-        UpdateParticleStreams(store, modules, {});
+        UpdateParticleStreams(store, modules, ParticlePlaybackState());
         EXPECT_TRUE(c.check(store)) << c.name;
     }
 }
@@ -123,19 +123,19 @@ TEST(ParticleStreamSelection, StreamsSurviveLaterStepsAndDroppedSettings)
     ParticleSystemModules modules(kLabel);
     modules.sizeModule.enabled = true;
     modules.sizeModule.separateAxes = true;
-    UpdateParticleStreams(store, modules, {});
+    UpdateParticleStreams(store, modules, ParticlePlaybackState());
     store.size[1][2] = 7.0f;
     store.currentSize[0][2] = 3.0f;
-    UpdateParticleStreams(store, modules, {});
+    UpdateParticleStreams(store, modules, ParticlePlaybackState());
     EXPECT_EQ(store.size[1][2], 7.0f);
     EXPECT_EQ(store.currentSize[0][2], 3.0f);
 
     modules.sizeModule.enabled = false;
-    ParticleScriptStreams scripts;
-    scripts.uses3DSize = true;
-    UpdateParticleStreams(store, modules, scripts);
+    ParticlePlaybackState scripted;
+    scripted.scriptUses3DSize = true;
+    UpdateParticleStreams(store, modules, scripted);
     EXPECT_TRUE(store.has3DSize); // a script still sets 3D sizes
-    UpdateParticleStreams(store, modules, {});
+    UpdateParticleStreams(store, modules, ParticlePlaybackState());
     EXPECT_FALSE(store.has3DSize);
     EXPECT_TRUE(store.hasCurrentSize);
     EXPECT_EQ(store.size[1].size(), 4u); // kept, not freed
