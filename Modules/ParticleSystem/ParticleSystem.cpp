@@ -1,0 +1,76 @@
+#include "Modules/ParticleSystem/ParticleSystem.h"
+
+#include "Modules/ParticleSystem/ParticleProceduralSupport.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
+
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace
+{
+// The component's records, 16-byte aligned under its own label.
+template <typename T, typename... Args> T* NewRecord(MemLabelId label, Args&&... args)
+{
+    void* memory = VORUN_MALLOC_ALIGNED(label, sizeof(T), 16);
+    return new (memory) T(std::forward<Args>(args)...);
+}
+
+void InitializeParticleSystemClass() { ParticleSystemMainSettings::RegisterRenamedFields("ParticleSystem"); }
+} // namespace
+
+ParticleSystem::ParticleSystem(MemLabelId label)
+    : Vorun::Component(label), m_Particles(nullptr), m_MainSettings(nullptr), m_State(nullptr), m_Modules(nullptr)
+{
+    m_State = NewRecord<ParticlePlaybackState>(label);
+    m_MainSettings = NewRecord<ParticleSystemMainSettings>(label, label);
+    m_Modules = NewRecord<ParticleSystemModules>(label, label);
+    m_Particles = NewRecord<ParticleStore>(label, label);
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    const MemLabelId label = GetMemoryLabel();
+    DeleteWithLabel(m_State, label);
+    DeleteWithLabel(m_MainSettings, label);
+    ReleaseParticles(m_Particles, m_Modules, label);
+}
+
+void ParticleSystem::ReleaseParticles(ParticleStore* store, ParticleSystemModules* modules, MemLabelId label)
+{
+    if (store == nullptr || !store->RemoveReference())
+        return;
+    DeleteWithLabel(store, label);
+    DeleteWithLabel(modules, label);
+}
+
+void ParticleSystem::CheckConsistency() { m_MainSettings->CheckConsistency(); }
+
+template <typename Transfer> void TransferParticleSystemLayout(ParticleSystem& system, Transfer& transfer)
+{
+    constexpr bool kReading =
+        std::is_same_v<Transfer, BinaryStreamRead> || std::is_same_v<Transfer, TypeTreeCheckedRead>;
+    transfer.SetVersion(ParticleSystem::kStoredVersion);
+    ParticleSystemMainSettings& settings = *system.m_MainSettings;
+    const int32_t spaceBefore = settings.moveWithTransform;
+    const int32_t scalingBefore = settings.scalingMode;
+    settings.Transfer(transfer);
+    system.m_Modules->Transfer(transfer);
+    if constexpr (kReading)
+    {
+        ParticlePlaybackState& state = *system.m_State;
+        state.supportsProcedural = SupportsProceduralSimulation(settings, *system.m_Modules);
+        state.proceduralBlocked = true;
+        if (settings.moveWithTransform != spaceBefore || settings.scalingMode != scalingBefore)
+            state.transformSettingsChanged = true;
+    }
+}
+
+IMPLEMENT_OBJECT_CLASS_FULL(ParticleSystem, Vorun::Component, "ParticleSystem", "", "ParticleSystem",
+                            ParticleSystem::kClassID, kClassFlagsNone,
+                            (TypeCallbacks{&InitializeParticleSystemClass, nullptr, nullptr}))
+IMPLEMENT_TRANSFER_FIELDS(ParticleSystem, Vorun::Component, TransferParticleSystemLayout)
+
+void RegisterParticleSystemClass(TypeRegistry& registry) { REGISTER_CLASS(ParticleSystem); }

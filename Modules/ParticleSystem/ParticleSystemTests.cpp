@@ -1,0 +1,128 @@
+#include "Modules/ParticleSystem/ParticleSystem.h"
+
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using TransferTest::Bytes;
+
+namespace
+{
+class ParticleSystemEnvironment : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        InitializeObjectModel([](TypeRegistry& registry) { RegisterParticleSystemClass(registry); });
+    }
+    void TearDown() override { CleanupObjectModel(); }
+};
+testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new ParticleSystemEnvironment);
+
+// A produced component, destroyed at the end of the scope.
+struct ProducedSystem
+{
+    ProducedSystem()
+        : system(*static_cast<ParticleSystem*>(Object::Produce(
+              ParticleSystem::GetClassType(), ParticleSystem::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault)))
+    {
+    }
+    ~ProducedSystem() { DestroySingleObject(&system); }
+    ParticleSystem& system;
+};
+
+// The component's fields under a "Base" node, as a stored object holds them.
+struct Fields
+{
+    ParticleSystem& system;
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template <typename T> void Transfer(T& transfer) { system.TransferFields(transfer); }
+};
+
+TEST(ParticleSystem, NewComponentHoldsItsRecordsAtTheirDefaults)
+{
+    ProducedSystem made;
+    ParticleSystem& s = made.system;
+    EXPECT_EQ(s.GetParticles().GetParticleCount(), 0u);
+    EXPECT_EQ(s.GetParticles().GetReferenceCount(), 1);
+    EXPECT_EQ(s.GetMainSettings().lengthInSec, 5.0f);
+    EXPECT_TRUE(s.GetState().needRestart);
+    EXPECT_TRUE(s.GetState().supportsProcedural);
+    EXPECT_TRUE(s.GetModules().emissionModule.enabled);
+    EXPECT_EQ(s.GetUpdateListIndex(), -1);
+}
+
+// A geometry job's reference keeps the store and modules after the component is gone.
+TEST(ParticleSystem, TheLastReferenceFreesStoreAndModules)
+{
+    ParticleStore* store;
+    ParticleSystemModules* modules;
+    MemLabelId label;
+    {
+        ProducedSystem made;
+        store = &made.system.GetParticles();
+        modules = &made.system.GetModules();
+        label = made.system.GetMemoryLabel();
+        store->AddReference();
+    }
+    EXPECT_EQ(store->GetReferenceCount(), 1);
+    EXPECT_TRUE(modules->emissionModule.enabled); // still readable
+    ParticleSystem::ReleaseParticles(store, modules, label);
+}
+
+TEST(ParticleSystem, ReadingSettingsMarksTransformChangesAndBlocksProcedural)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t space, scaling;
+        bool alreadyChanged, expectChanged;
+    };
+    const Case cases[] = {
+        {"same values", kParticleSimulationSpaceLocal, kParticleScalingModeLocal, false, false},
+        {"scaling changed", kParticleSimulationSpaceLocal, kParticleScalingModeShape, false, true},
+        {"space changed", kParticleSimulationSpaceWorld, kParticleScalingModeLocal, false, true},
+        {"an earlier change stays", kParticleSimulationSpaceLocal, kParticleScalingModeLocal, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        ProducedSystem source;
+        source.system.GetMainSettings().moveWithTransform = c.space;
+        source.system.GetMainSettings().scalingMode = c.scaling;
+        source.system.GetModules().noiseModule.enabled = true;
+        Fields sourceFields{source.system};
+        const Bytes bytes = TransferTest::WriteStream(sourceFields);
+        const TypeTree tree = TransferTest::BuildTree(sourceFields);
+        for (bool checked : {false, true})
+        {
+            ProducedSystem read;
+            read.system.GetState().transformSettingsChanged = c.alreadyChanged;
+            Fields readFields{read.system};
+            if (checked)
+                TransferTest::ReadChecked(tree, bytes, readFields);
+            else
+                TransferTest::ReadStream(bytes, readFields);
+            const ParticlePlaybackState& state = read.system.GetState();
+            EXPECT_EQ(state.transformSettingsChanged, c.expectChanged) << c.name << checked;
+            EXPECT_TRUE(state.proceduralBlocked) << c.name;
+            EXPECT_FALSE(state.supportsProcedural) << c.name; // the noise module was read enabled
+            EXPECT_EQ(read.system.GetMainSettings().scalingMode, c.scaling) << c.name;
+        }
+    }
+}
+
+TEST(ParticleSystem, StoredSimulationSpeedIsClamped)
+{
+    for (const auto& [stored, kept] : {std::pair{250.0f, 100.0f}, {-1.0f, 0.0f}, {2.5f, 2.5f}})
+    {
+        ProducedSystem source, read;
+        source.system.GetMainSettings().simulationSpeed = stored;
+        Fields sourceFields{source.system}, readFields{read.system};
+        const Bytes bytes = TransferTest::WriteStream(sourceFields);
+        TransferTest::ReadChecked(TransferTest::BuildTree(sourceFields), bytes, readFields);
+        EXPECT_EQ(read.system.GetMainSettings().simulationSpeed, kept) << stored;
+    }
+}
+} // namespace
