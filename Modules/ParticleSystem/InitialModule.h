@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 
 #include <cstdint>
+#include <type_traits>
 
 class InitialModule : public ParticleSystemModule
 {
@@ -14,6 +15,17 @@ class InitialModule : public ParticleSystemModule
 
     // The defaults of a new component.
     void Reset();
+
+    // Checked reads also take the inherited-velocity share that older layouts kept here.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        if constexpr (std::is_same_v<TransferFunction, TypeTreeCheckedRead>)
+        {
+            inheritVelocity = 0.0f;
+            transfer.Transfer("inheritVelocity", inheritVelocity);
+        }
+    }
 
     MinMaxCurve startLifetime;
     MinMaxCurve startSpeed;
@@ -29,4 +41,6 @@ class InitialModule : public ParticleSystemModule
     int32_t maxNumParticles = 1000;
     bool size3D = false;
     bool rotation3D = false;
+    // Read from older layouts only; the component moves it into the inherit-velocity module.
+    float inheritVelocity = 0.0f;
 };

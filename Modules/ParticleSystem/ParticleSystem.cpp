@@ -66,6 +66,17 @@ template <typename Transfer> void TransferParticleSystemLayout(ParticleSystem& s
         if (settings.moveWithTransform != spaceBefore || settings.scalingMode != scalingBefore)
             state.transformSettingsChanged = true;
     }
+    if constexpr (std::is_same_v<Transfer, TypeTreeCheckedRead>)
+    {
+        // The oldest layout kept the inherited velocity in the main module.
+        ParticleSystemModules& modules = *system.m_Modules;
+        const float inherited = modules.initialModule.inheritVelocity;
+        if (transfer.StoredVersionAtMost(1) && inherited > 0.0f)
+        {
+            modules.inheritVelocityModule.enabled = true;
+            modules.inheritVelocityModule.m_Curve.Reset(kMinMaxCurveConstant, inherited);
+        }
+    }
 }
 
 IMPLEMENT_OBJECT_CLASS_FULL(ParticleSystem, Vorun::Component, "ParticleSystem", "", "ParticleSystem",

@@ -113,6 +113,56 @@ TEST(ParticleSystem, ReadingSettingsMarksTransformChangesAndBlocksProcedural)
     }
 }
 
+// The oldest layout's main module with its inherited velocity.
+struct OldInitialModule
+{
+    bool enabled = true;
+    float inheritVelocity;
+    static const char* GetTypeString() { return "InitialModule"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("enabled", enabled);
+        transfer.Align();
+        transfer.Transfer("inheritVelocity", inheritVelocity);
+    }
+};
+struct OldSystem
+{
+    int version;
+    OldInitialModule initial;
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer("InitialModule", initial);
+    }
+};
+
+TEST(ParticleSystem, OldestLayoutMovesInheritedVelocityIntoItsModule)
+{
+    struct Case
+    {
+        int version;
+        float inherited;
+        bool enabled;
+    };
+    for (const Case& c : {Case{1, 0.5f, true}, Case{1, 0.0f, false}, Case{2, 0.5f, false}})
+    {
+        OldSystem old{c.version, {true, c.inherited}};
+        const Bytes bytes = TransferTest::WriteStream(old);
+        ProducedSystem read;
+        Fields fields{read.system};
+        TransferTest::ReadChecked(TransferTest::BuildTree(old), bytes, fields);
+        const InheritVelocityModule& inherit = read.system.GetModules().inheritVelocityModule;
+        EXPECT_EQ(inherit.enabled, c.enabled) << c.version << " " << c.inherited;
+        if (c.enabled)
+        {
+            EXPECT_EQ(inherit.m_Curve.GetMode(), kMinMaxCurveConstant);
+            EXPECT_EQ(inherit.m_Curve.scalar, c.inherited);
+        }
+    }
+}
+
 TEST(ParticleSystem, StoredSimulationSpeedIsClamped)
 {
     for (const auto& [stored, kept] : {std::pair{250.0f, 100.0f}, {-1.0f, 0.0f}, {2.5f, 2.5f}})
