@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 
+#include <algorithm>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -44,6 +45,28 @@ void ParticleSystem::ReleaseParticles(ParticleStore* store, ParticleSystemModule
         return;
     DeleteWithLabel(store, label);
     DeleteWithLabel(modules, label);
+}
+
+bool ParticleSystem::IsAliveAt(double now) const
+{
+    const double lifetime = m_Modules->initialModule.startLifetime.scalar;
+    if (!m_MainSettings->looping &&
+        now - m_State->cullTime + m_State->timeInCycle > m_MainSettings->lengthInSec + lifetime)
+        return false;
+    if (m_State->stopEmitting && now - m_State->stopTime > lifetime)
+        return false;
+    return true;
+}
+
+void ParticleSystem::Clear()
+{
+    m_Particles->Resize(0);
+    for (dynamic_array<uint32_t>& list : m_Particles->triggerParticles)
+        list.resize_uninitialized(0);
+    if (m_Particles->hasTriggerInsideBits)
+        std::fill(m_Particles->triggerInsideBits.begin(), m_Particles->triggerInsideBits.end(), 0u);
+    m_State->cullTime = 0.0;
+    m_State->stopTime = 0.0;
 }
 
 void ParticleSystem::CheckConsistency() { m_MainSettings->CheckConsistency(); }

@@ -27,6 +27,12 @@ class ParticleSystem : public Vorun::Component
     // prewarm only while looping; a prewarmed system starts without delay.
     void CheckConsistency() override;
 
+    // Whether the system still shows anything at time now (seconds of game time) after it was culled
+    // or stopped emitting: a finished cycle or the end of emission plus the longest start lifetime.
+    bool IsAliveAt(double now) const;
+    // No particles, no trigger lists or bits, no cull or stop time.
+    void Clear();
+
     // Drops one reference to a store; the last frees it together with its module block.
     static void ReleaseParticles(ParticleStore* store, ParticleSystemModules* modules, MemLabelId label);
 

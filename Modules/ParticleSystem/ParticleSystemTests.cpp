@@ -163,6 +163,59 @@ TEST(ParticleSystem, OldestLayoutMovesInheritedVelocityIntoItsModule)
     }
 }
 
+TEST(ParticleSystem, IsAliveUntilItsLastParticlesCouldHaveDied)
+{
+    struct Case
+    {
+        const char* name;
+        bool looping, stopEmitting;
+        double cullTime, stopTime;
+        float timeInCycle;
+        double now;
+        bool alive;
+    };
+    // Length 5 s, start lifetime 2 s.
+    const Case cases[] = {
+        {"looping and emitting", true, false, 0.0, 0.0, 4.0f, 1000.0, true},
+        {"one cycle, within lifetime", false, false, 10.0, 0.0, 4.0f, 12.5, true},
+        {"one cycle, past lifetime", false, false, 10.0, 0.0, 4.0f, 13.5, false},
+        {"stopped, within lifetime", true, true, 0.0, 20.0, 1.0f, 21.5, true},
+        {"stopped, past lifetime", true, true, 0.0, 20.0, 1.0f, 22.5, false},
+    };
+    for (const Case& c : cases)
+    {
+        ProducedSystem made;
+        ParticleSystem& s = made.system;
+        s.GetMainSettings().lengthInSec = 5.0f;
+        s.GetMainSettings().looping = c.looping;
+        s.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 2.0f);
+        s.GetState().stopEmitting = c.stopEmitting;
+        s.GetState().cullTime = c.cullTime;
+        s.GetState().stopTime = c.stopTime;
+        s.GetState().timeInCycle = c.timeInCycle;
+        EXPECT_EQ(s.IsAliveAt(c.now), c.alive) << c.name;
+    }
+}
+
+TEST(ParticleSystem, ClearEmptiesParticlesAndTriggers)
+{
+    ProducedSystem made;
+    ParticleSystem& s = made.system;
+    ParticleStore& store = s.GetParticles();
+    store.Resize(5);
+    store.SetTriggerInsideBitsEnabled(true);
+    ParticleStore::SetBit(store.triggerInsideBits, 3, true);
+    store.triggerParticles[kParticleTriggerEnter].push_back(3);
+    s.GetState().cullTime = 4.0;
+    s.GetState().stopTime = 2.0;
+    s.Clear();
+    EXPECT_EQ(store.GetParticleCount(), 0u);
+    EXPECT_EQ(store.triggerParticles[kParticleTriggerEnter].size(), 0u);
+    EXPECT_FALSE(ParticleStore::TestBit(store.triggerInsideBits, 3));
+    EXPECT_EQ(s.GetState().cullTime, 0.0);
+    EXPECT_EQ(s.GetState().stopTime, 0.0);
+}
+
 TEST(ParticleSystem, StoredSimulationSpeedIsClamped)
 {
     for (const auto& [stored, kept] : {std::pair{250.0f, 100.0f}, {-1.0f, 0.0f}, {2.5f, 2.5f}})
