@@ -2,15 +2,16 @@
 // main settings, then evaluates, integrates and ranges the curves. Input: a mode byte (bit 0
 // checked read through each record's own type tree, bit 1 other byte order), then three
 // sections, each a little-endian 16-bit length and that many bytes, in the order MinMaxCurve,
-// MinMaxGradient, main settings on a "ParticleSystem" node (a missing section reads nothing).
-// Checks: every gradient the colour record holds has 2 to 8 keys of each kind, a curve record's
-// polynomial flag is set only for curve modes, integral ranges are ordered or NaN, and every main
-// setting is within its range.
+// MinMaxGradient, main settings on a "ParticleSystem" node, shape module record (a missing
+// section reads nothing). Checks: every gradient the colour record holds has 2 to 8 keys of each
+// kind, a curve record's polynomial flag is set only for curve modes, integral ranges are ordered
+// or NaN, and every main setting and shape field is within its range.
 #include "Fuzz/FuzzCheck.h"
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/MinMaxCurveIntegrals.h"
 #include "Modules/ParticleSystem/MinMaxGradient.h"
 #include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
+#include "Modules/ParticleSystem/ShapeModule.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
@@ -27,6 +28,7 @@ const MemLabelId kLabel(kMemParticles);
 TypeTree* g_CurveTree = nullptr;
 TypeTree* g_GradientTree = nullptr;
 TypeTree* g_SettingsTree = nullptr;
+TypeTree* g_ShapeTree = nullptr;
 
 // The main settings on the component's node, as the component stores them.
 struct SettingsOwner
@@ -65,6 +67,25 @@ template <typename T> void Read(T& value, const TransferTest::Bytes& bytes, cons
         TransferTest::ReadChecked(tree, bytes, value, options);
 }
 
+bool Within(float value, float lo, float hi) { return value >= lo && value <= hi; }
+
+void CheckShape(const ShapeModule& s)
+{
+    FUZZ_CHECK(s.type >= 0 && s.type <= ShapeModule::kMaxShapeType);
+    FUZZ_CHECK(Within(s.angle, 0.0f, 90.0f) && s.length >= 0.0f);
+    for (float v : {s.boxThickness.x, s.boxThickness.y, s.boxThickness.z, s.radiusThickness, s.m_TextureClipThreshold,
+                    s.randomDirectionAmount, s.sphericalDirectionAmount, s.radius.spread, s.arc.spread})
+        FUZZ_CHECK(Within(v, 0.0f, 1.0f));
+    FUZZ_CHECK(s.donutRadius >= 0.01f && s.randomPositionAmount >= 0.0f);
+    FUZZ_CHECK(s.m_Scale.x >= 0.0f && s.m_Scale.y >= 0.0f && s.m_Scale.z >= 0.0f);
+    FUZZ_CHECK(s.placementMode >= 0 && s.placementMode <= 2 && s.m_MeshMaterialIndex >= 0);
+    FUZZ_CHECK(s.m_TextureClipChannel >= 0 && s.m_TextureClipChannel <= 3);
+    FUZZ_CHECK(s.m_TextureUVChannel >= 0 && s.m_TextureUVChannel <= 7);
+    FUZZ_CHECK(s.radius.value >= 0.01f && Within(s.arc.value, 0.0f, 360.0f));
+    FUZZ_CHECK(s.radius.mode >= 0 && s.radius.mode <= 3 && s.arc.mode >= 0 && s.arc.mode <= 3);
+    (void)s.radius.speed.Evaluate(0.5f, 0.5f);
+}
+
 bool Ordered(const ValueRange& r) { return std::isnan(r.minimum) || std::isnan(r.maximum) || r.minimum <= r.maximum; }
 
 void CheckGradient(const Gradient* gradient)
@@ -89,6 +110,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_GradientTree = new TypeTree(TransferTest::BuildTree(gradient));
     SettingsOwner settings;
     g_SettingsTree = new TypeTree(TransferTest::BuildTree(settings));
+    ShapeModule shape(kLabel);
+    g_ShapeTree = new TypeTree(TransferTest::BuildTree(shape));
     ParticleSystemMainSettings::RegisterRenamedFields(SettingsOwner::GetTypeString());
     return 0;
 }
@@ -102,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TransferTest::Bytes curveBytes = Section(data, size, offset);
     const TransferTest::Bytes gradientBytes = Section(data, size, offset);
     const TransferTest::Bytes settingsBytes = Section(data, size, offset);
+    const TransferTest::Bytes shapeBytes = Section(data, size, offset);
 
     MinMaxCurve curve(kLabel);
     Read(curve, curveBytes, *g_CurveTree, mode);
@@ -137,5 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(s.moveWithTransform >= 0 && s.moveWithTransform <= 2);
     FUZZ_CHECK(s.scalingMode >= 0 && s.scalingMode <= 2);
     FUZZ_CHECK(s.startDelay.scalar >= 0.0f && s.startDelay.minScalar >= 0.0f);
+
+    ShapeModule shape(kLabel);
+    Read(shape, shapeBytes, *g_ShapeTree, mode);
+    CheckShape(shape);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
 
+#include "Modules/ParticleSystem/ParticleValueClamp.h"
+
 #include "Runtime/Serialize/Transfer/ConversionTable.h"
 
 namespace
@@ -7,10 +9,6 @@ namespace
 constexpr float kMinLength = 0.0001f;
 constexpr float kMaxLength = 100000.0f;
 constexpr float kMaxSimulationSpeed = 100.0f;
-
-// NaN, which no comparison admits, takes the lower bound.
-float ClampFloat(float value, float lo, float hi) { return !(value >= lo) ? lo : (value > hi ? hi : value); }
-int32_t ClampInt(int32_t value, int32_t lo, int32_t hi) { return value < lo ? lo : (value > hi ? hi : value); }
 } // namespace
 
 ParticleSystemMainSettings::ParticleSystemMainSettings(MemLabelId label)
@@ -45,13 +43,19 @@ void ParticleSystemMainSettings::CheckConsistency()
         startDelay.Reset(kMinMaxCurveConstant, 0.0f);
 }
 
+void ParticleSystemMainSettings::ClampExceptStartDelay()
+{
+    lengthInSec = ClampParticleFloat(lengthInSec, kMinLength, kMaxLength);
+    simulationSpeed = ClampParticleFloat(simulationSpeed, 0.0f, kMaxSimulationSpeed);
+    stopAction = ClampParticleInt(stopAction, kParticleSystemStopActionNone, kParticleSystemStopActionCallback);
+    moveWithTransform =
+        ClampParticleInt(moveWithTransform, kParticleSimulationSpaceLocal, kParticleSimulationSpaceCustom);
+    scalingMode = ClampParticleInt(scalingMode, kParticleScalingModeHierarchy, kParticleScalingModeShape);
+}
+
 void ParticleSystemMainSettings::Clamp()
 {
-    lengthInSec = ClampFloat(lengthInSec, kMinLength, kMaxLength);
-    simulationSpeed = ClampFloat(simulationSpeed, 0.0f, kMaxSimulationSpeed);
-    stopAction = ClampInt(stopAction, kParticleSystemStopActionNone, kParticleSystemStopActionCallback);
-    moveWithTransform = ClampInt(moveWithTransform, kParticleSimulationSpaceLocal, kParticleSimulationSpaceCustom);
-    scalingMode = ClampInt(scalingMode, kParticleScalingModeHierarchy, kParticleScalingModeShape);
+    ClampExceptStartDelay();
     // A delay is never negative; NaN counts as none.
     const float maxDelay = !(startDelay.scalar >= 0.0f) ? 0.0f : startDelay.scalar;
     const float minDelay = !(startDelay.minScalar >= 0.0f) ? 0.0f : startDelay.minScalar;

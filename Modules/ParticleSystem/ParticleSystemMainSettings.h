@@ -42,6 +42,8 @@ struct ParticleSystemMainSettings
     void CheckConsistency();
     // Every field into its range (NaN to the lower bound); startDelay's polynomial form rebuilt.
     void Clamp();
+    // Clamp without startDelay: a delay converted from the oldest layout keeps its stored value.
+    void ClampExceptStartDelay();
 
     // The fields on the enclosing node; old layouts are converted by the node's stored version.
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
@@ -78,23 +80,23 @@ template <typename TransferFunction> void ParticleSystemMainSettings::Transfer(T
     transfer.Transfer("useRigidbodyForVelocity", useRigidbodyForVelocity);
     transfer.Align();
 
-    bool converted = false;
+    bool delayFromFloat = false;
     if constexpr (kChecked)
     {
-        // Version 1 stored the delay as one float.
+        // Version 1 stored the delay as one float, taken as it is; a missing one means none.
         if (transfer.StoredVersionAtMost(1))
         {
-            float delay = startDelay.scalar;
-            if (transfer.Transfer("startDelay", delay))
-                startDelay.Reset(kMinMaxCurveConstant, delay);
-            converted = true;
+            float delay = 0.0f;
+            transfer.Transfer("startDelay", delay);
+            startDelay.Reset(kMinMaxCurveConstant, delay);
+            delayFromFloat = true;
         }
     }
-    if (!converted)
+    if (!delayFromFloat)
         transfer.Transfer("startDelay", startDelay);
     transfer.Align();
 
-    converted = false;
+    bool converted = false;
     if constexpr (kChecked)
     {
         // Up to version 4 the space was a bool: true for local, false for world.
@@ -151,5 +153,10 @@ template <typename TransferFunction> void ParticleSystemMainSettings::Transfer(T
         }
     }
     if constexpr (!TransferFunction::IsBuildingTypeTree())
-        Clamp();
+    {
+        if (delayFromFloat)
+            ClampExceptStartDelay();
+        else
+            Clamp();
+    }
 }

@@ -237,6 +237,22 @@ TEST(ParticleSystemMainSettings, OlderLayoutsAreConverted)
     }
 }
 
+// The oldest layout's float delay is taken as stored, even below 0; the current layout's is clamped
+// (the clamp table above).
+TEST(ParticleSystemMainSettings, OldestFloatDelayIsNotClamped)
+{
+    for (const float stored : {-2.0f, 0.0f, 4.0f})
+    {
+        OldOwner<1> old;
+        old.startDelay = stored;
+        Owner read;
+        ReadOld(old, read);
+        EXPECT_EQ(read.settings.startDelay.GetMode(), kMinMaxCurveConstant) << stored;
+        EXPECT_EQ(read.settings.startDelay.scalar, stored);
+        EXPECT_EQ(read.settings.startDelay.minScalar, stored);
+    }
+}
+
 TEST(ParticleSystemMainSettings, ReferenceRemapClamps)
 {
     Owner owner;

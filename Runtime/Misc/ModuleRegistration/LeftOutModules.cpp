@@ -20,7 +20,6 @@ enum LeftOutModule
 {
     kAnimation,
     kCloudWebServices,
-    kParticleSystem,
     kUI,
     kVorunConnect,
     kIMGUI,
@@ -31,7 +30,6 @@ enum LeftOutModule
 
 void RegisterAnimationModule() { RegisterEmptyModule<kAnimation>(); }
 void RegisterCloudWebServicesModule() { RegisterEmptyModule<kCloudWebServices>(); }
-void RegisterParticleSystemModule() { RegisterEmptyModule<kParticleSystem>(); }
 void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
 void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }
 void RegisterIMGUIModule() { RegisterEmptyModule<kIMGUI>(); }

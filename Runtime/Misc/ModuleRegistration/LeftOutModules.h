@@ -6,7 +6,6 @@
 
 void RegisterAnimationModule();
 void RegisterCloudWebServicesModule();
-void RegisterParticleSystemModule();
 void RegisterUIModule();
 void RegisterVorunConnectModule();
 void RegisterIMGUIModule();

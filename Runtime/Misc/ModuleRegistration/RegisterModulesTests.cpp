@@ -32,8 +32,8 @@
 namespace
 {
 // The interfaces of modules that are not built stay null through start-up and clean-up; those of
-// the asset bundle, audio and physics modules and the realtime GI runtime are set while the
-// modules run.
+// the asset bundle, audio, particle and physics modules and the realtime GI runtime are set while
+// the modules run.
 void ExpectOnlyTheBuiltInterfacesCanBeSet(bool started)
 {
     EXPECT_EQ(GetIAssetBundle() != nullptr, started);
@@ -41,7 +41,7 @@ void ExpectOnlyTheBuiltInterfacesCanBeSet(bool started)
     EXPECT_EQ(GetIEnlighten() != nullptr, started);
     EXPECT_EQ(GetIAnimation(), nullptr);
     EXPECT_EQ(GetIAudio() != nullptr, started);
-    EXPECT_EQ(GetIParticleSystem(), nullptr);
+    EXPECT_EQ(GetIParticleSystem() != nullptr, started);
     EXPECT_EQ(GetIPhysics() != nullptr, started);
     EXPECT_EQ(GetIIMGUI(), nullptr);
     EXPECT_EQ(GetClothInterface(), nullptr);

@@ -1,0 +1,69 @@
+#pragma once
+// A particle system's playback state: where it is in its cycle, whether it plays, emits or is
+// culled, its emitter transform and bounds, and what scripts asked of its streams. Not stored.
+// Written on the main thread and by the system's update job, never both at once.
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <cstdint>
+#include <limits>
+
+enum ParticlePlayState : int32_t
+{
+    kParticlePlayStateStopped = 0,
+    kParticlePlayStatePlaying = 1,
+    kParticlePlayStatePaused = 2,
+};
+
+// The emission's carry-over between steps, shared by emission over time and over distance.
+struct ParticleEmissionState
+{
+    float emissionInterval = 0.0f; // 1 / the last step's emission amount, 1 below 0.0001
+    float emissionRemainder = 0.0f;
+    uint32_t random[4] = {0, 0, 0, 0}; // xorshift128, seeded from randomSeed at every restart
+};
+
+struct ParticlePlaybackState
+{
+    ParticlePlaybackState();
+
+    float pendingTime = 0.0f;
+    float startDelayRemaining = 0.0f;
+    ParticlePlayState playState = kParticlePlayStateStopped;
+    bool needRestart = true;
+    bool stopEmitting = false;
+    uint64_t collisionQueryCount = 0;
+    bool isSubEmitter = false;
+    bool supportsProcedural = true;
+    bool proceduralBlocked = false;
+    bool transformSettingsChanged = false;
+    bool scriptUses3DRotation = false;
+    bool scriptUses3DSize = false;
+    bool culled = false;
+    bool firstUpdatePending = true;
+    double cullTime = 0.0;
+    double stopTime = 0.0;
+    uint32_t loopCount = 0;
+    Matrix4x4f simulationToWorld;
+    Quaternionf emitterRotation;
+    Matrix4x4f emitterToSimulation;
+    Matrix4x4f worldToSimulation;
+    Matrix3x3f emitterLocalRotation;
+    Vector3f previousEmitterPosition{0.0f, 0.0f, 0.0f};
+    Vector3f emitterVelocity{0.0f, 0.0f, 0.0f};
+    Vector3f shapeScale{1.0f, 1.0f, 1.0f};
+    Vector3f emitterScale{1.0f, 1.0f, 1.0f};
+    bool hasRigidbodyVelocity = false;
+    Vector3f rigidbodyPreviousPosition{0.0f, 0.0f, 0.0f};
+    Vector3f rigidbodyPosition{0.0f, 0.0f, 0.0f};
+    Vector3f rigidbodyVelocity{0.0f, 0.0f, 0.0f};
+    Vector3f boundsMin{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                       std::numeric_limits<float>::infinity()};
+    Vector3f boundsMax{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity()};
+    float maxScriptedParticleSize = 0.0f;
+    float timeInCycle = 0.0f;
+    ParticleEmissionState emissionState;
+};

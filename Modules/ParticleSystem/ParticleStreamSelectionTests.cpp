@@ -1,0 +1,143 @@
+#include "Modules/ParticleSystem/ParticleStreamSelection.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace
+{
+const MemLabelId kLabel(kMemParticles);
+
+TEST(ParticleStreamSelection, SettingsCreateTheStreamsTheyNeed)
+{
+    using Change = std::function<void(ParticleSystemModules&)>;
+    using Check = std::function<bool(const ParticleStore&)>;
+    struct Case
+    {
+        const char* name;
+        Change change;
+        Check check;
+    };
+    const Case cases[] = {
+        {"defaults", [](auto&) {},
+         [](const ParticleStore& s)
+         { return !s.has3DRotation && !s.has3DSize && !s.hasAngularVelocity && !s.hasCurrentSize && !s.hasTrails; }},
+        {"main 3D start values",
+         [](auto& m)
+         {
+             m.initialModule.rotation3D = true;
+             m.initialModule.size3D = true;
+         },
+         [](const ParticleStore& s) { return s.has3DRotation && s.has3DSize; }},
+        {"3D start values of a disabled main module",
+         [](auto& m)
+         {
+             m.initialModule.enabled = false;
+             m.initialModule.size3D = true;
+         },
+         [](const ParticleStore& s) { return !s.has3DSize; }},
+        {"aligned shape", [](auto& m) { m.shapeModule.alignToDirection = true; },
+         [](const ParticleStore& s) { return s.has3DRotation; }},
+        {"rotation by speed on separate axes",
+         [](auto& m)
+         {
+             m.rotationBySpeedModule.enabled = true;
+             m.rotationBySpeedModule.separateAxes = true;
+         },
+         [](const ParticleStore& s)
+         { return s.hasAngularVelocity && s.has3DRotation && s.angularVelocity[0].size() == 6; }},
+        {"rotation about z", [](auto& m) { m.rotationModule.enabled = true; },
+         [](const ParticleStore& s) { return s.hasAngularVelocity && !s.has3DRotation; }},
+        {"size on separate axes",
+         [](auto& m)
+         {
+             m.sizeModule.enabled = true;
+             m.sizeModule.separateAxes = true;
+         },
+         [](const ParticleStore& s) { return s.has3DSize && s.hasCurrentSize && s.currentSize[2].size() == 6; }},
+        {"inherited velocity curve",
+         [](auto& m)
+         {
+             m.inheritVelocityModule.enabled = true;
+             m.inheritVelocityModule.m_Curve.Reset(kMinMaxCurveCurve, 1.0f);
+         },
+         [](const ParticleStore& s) { return s.hasInitialVelocity; }},
+        {"inherited velocity constant",
+         [](auto& m)
+         {
+             m.inheritVelocityModule.enabled = true;
+             m.inheritVelocityModule.m_Curve.Reset(kMinMaxCurveConstant, 1.0f);
+         },
+         [](const ParticleStore& s) { return !s.hasInitialVelocity; }},
+        {"noise on sizes",
+         [](auto& m)
+         {
+             m.noiseModule.enabled = true;
+             m.noiseModule.sizeAmount.scalar = 0.5f;
+         },
+         [](const ParticleStore& s) { return s.hasNoiseStep && s.hasCurrentSize && !s.hasNoiseSum; }},
+        {"speed modifier 1 is no modifier", [](auto& m) { m.velocityModule.enabled = true; },
+         [](const ParticleStore& s) { return !s.hasSpeedModifier; }},
+        {"speed modifier 2",
+         [](auto& m)
+         {
+             m.velocityModule.enabled = true;
+             m.velocityModule.speedModifier.scalar = 2.0f;
+         },
+         [](const ParticleStore& s) { return s.hasSpeedModifier && s.speedModifier[5] == 1.0f; }},
+        {"particle trails", [](auto& m) { m.trailModule.enabled = true; },
+         [](const ParticleStore& s) { return s.hasTrails && s.trailRings.GetRows() >= 6; }},
+        {"ribbons split by parent",
+         [](auto& m)
+         {
+             m.trailModule.enabled = true;
+             m.trailModule.mode = TrailModule::kTrailModeRibbon;
+             m.trailModule.splitSubEmitterRibbons = true;
+         },
+         [](const ParticleStore& s) { return !s.hasTrails && s.hasRibbonGroupId; }},
+        {"lights", [](auto& m) { m.lightsModule.enabled = true; },
+         [](const ParticleStore& s) { return s.hasLightBits; }},
+        {"second custom channel",
+         [](auto& m)
+         {
+             m.customDataModule.enabled = true;
+             m.customDataModule.mode1 = 2;
+         },
+         [](const ParticleStore& s) { return !s.hasCustomData1 && s.hasCustomData2; }},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleStore store(kLabel);
+        store.Resize(6);
+        ParticleSystemModules modules(kLabel);
+        c.change(modules);
+        UpdateParticleStreams(store, modules, ParticlePlaybackState());
+        EXPECT_TRUE(c.check(store)) << c.name;
+    }
+}
+
+// Later steps keep the values of existing streams; dropping a setting clears the flag only.
+TEST(ParticleStreamSelection, StreamsSurviveLaterStepsAndDroppedSettings)
+{
+    ParticleStore store(kLabel);
+    store.Resize(4);
+    ParticleSystemModules modules(kLabel);
+    modules.sizeModule.enabled = true;
+    modules.sizeModule.separateAxes = true;
+    UpdateParticleStreams(store, modules, ParticlePlaybackState());
+    store.size[1][2] = 7.0f;
+    store.currentSize[0][2] = 3.0f;
+    UpdateParticleStreams(store, modules, ParticlePlaybackState());
+    EXPECT_EQ(store.size[1][2], 7.0f);
+    EXPECT_EQ(store.currentSize[0][2], 3.0f);
+
+    modules.sizeModule.enabled = false;
+    ParticlePlaybackState scripted;
+    scripted.scriptUses3DSize = true;
+    UpdateParticleStreams(store, modules, scripted);
+    EXPECT_TRUE(store.has3DSize); // a script still sets 3D sizes
+    UpdateParticleStreams(store, modules, ParticlePlaybackState());
+    EXPECT_FALSE(store.has3DSize);
+    EXPECT_TRUE(store.hasCurrentSize);
+    EXPECT_EQ(store.size[1].size(), 4u); // kept, not freed
+}
+} // namespace

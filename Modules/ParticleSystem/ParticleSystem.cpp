@@ -1,0 +1,110 @@
+#include "Modules/ParticleSystem/ParticleSystem.h"
+
+#include "Modules/ParticleSystem/ParticleProceduralSupport.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
+
+#include <algorithm>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace
+{
+// The component's records, 16-byte aligned under its own label.
+template <typename T, typename... Args> T* NewRecord(MemLabelId label, Args&&... args)
+{
+    void* memory = VORUN_MALLOC_ALIGNED(label, sizeof(T), 16);
+    return new (memory) T(std::forward<Args>(args)...);
+}
+
+void InitializeParticleSystemClass() { ParticleSystemMainSettings::RegisterRenamedFields("ParticleSystem"); }
+} // namespace
+
+ParticleSystem::ParticleSystem(MemLabelId label)
+    : Vorun::Component(label), m_Particles(nullptr), m_MainSettings(nullptr), m_State(nullptr), m_Modules(nullptr)
+{
+    m_State = NewRecord<ParticlePlaybackState>(label);
+    m_MainSettings = NewRecord<ParticleSystemMainSettings>(label, label);
+    m_Modules = NewRecord<ParticleSystemModules>(label, label);
+    m_Particles = NewRecord<ParticleStore>(label, label);
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    const MemLabelId label = GetMemoryLabel();
+    DeleteWithLabel(m_State, label);
+    DeleteWithLabel(m_MainSettings, label);
+    ReleaseParticles(m_Particles, m_Modules, label);
+}
+
+void ParticleSystem::ReleaseParticles(ParticleStore* store, ParticleSystemModules* modules, MemLabelId label)
+{
+    if (store == nullptr || !store->RemoveReference())
+        return;
+    DeleteWithLabel(store, label);
+    DeleteWithLabel(modules, label);
+}
+
+bool ParticleSystem::IsAliveAt(double now) const
+{
+    const double lifetime = m_Modules->initialModule.startLifetime.scalar;
+    if (!m_MainSettings->looping &&
+        now - m_State->cullTime + m_State->timeInCycle > m_MainSettings->lengthInSec + lifetime)
+        return false;
+    if (m_State->stopEmitting && now - m_State->stopTime > lifetime)
+        return false;
+    return true;
+}
+
+void ParticleSystem::Clear()
+{
+    m_Particles->Resize(0);
+    for (dynamic_array<uint32_t>& list : m_Particles->triggerParticles)
+        list.resize_uninitialized(0);
+    if (m_Particles->hasTriggerInsideBits)
+        std::fill(m_Particles->triggerInsideBits.begin(), m_Particles->triggerInsideBits.end(), 0u);
+    m_State->cullTime = 0.0;
+    m_State->stopTime = 0.0;
+}
+
+void ParticleSystem::CheckConsistency() { m_MainSettings->CheckConsistency(); }
+
+template <typename Transfer> void TransferParticleSystemLayout(ParticleSystem& system, Transfer& transfer)
+{
+    constexpr bool kReading =
+        std::is_same_v<Transfer, BinaryStreamRead> || std::is_same_v<Transfer, TypeTreeCheckedRead>;
+    transfer.SetVersion(ParticleSystem::kStoredVersion);
+    ParticleSystemMainSettings& settings = *system.m_MainSettings;
+    const int32_t spaceBefore = settings.moveWithTransform;
+    const int32_t scalingBefore = settings.scalingMode;
+    settings.Transfer(transfer);
+    system.m_Modules->Transfer(transfer);
+    if constexpr (kReading)
+    {
+        ParticlePlaybackState& state = *system.m_State;
+        state.supportsProcedural = SupportsProceduralSimulation(settings, *system.m_Modules);
+        state.proceduralBlocked = true;
+        if (settings.moveWithTransform != spaceBefore || settings.scalingMode != scalingBefore)
+            state.transformSettingsChanged = true;
+    }
+    if constexpr (std::is_same_v<Transfer, TypeTreeCheckedRead>)
+    {
+        // The oldest layout kept the inherited velocity in the main module.
+        ParticleSystemModules& modules = *system.m_Modules;
+        const float inherited = modules.initialModule.inheritVelocity;
+        if (transfer.StoredVersionAtMost(1) && inherited > 0.0f)
+        {
+            modules.inheritVelocityModule.enabled = true;
+            modules.inheritVelocityModule.m_Curve.Reset(kMinMaxCurveConstant, inherited);
+        }
+    }
+}
+
+IMPLEMENT_OBJECT_CLASS_FULL(ParticleSystem, Vorun::Component, "ParticleSystem", "", "ParticleSystem",
+                            ParticleSystem::kClassID, kClassFlagsNone,
+                            (TypeCallbacks{&InitializeParticleSystemClass, nullptr, nullptr}))
+IMPLEMENT_TRANSFER_FIELDS(ParticleSystem, Vorun::Component, TransferParticleSystemLayout)
+
+void RegisterParticleSystemClass(TypeRegistry& registry) { REGISTER_CLASS(ParticleSystem); }

@@ -1,0 +1,97 @@
+#pragma once
+// The module block: a particle system's 22 modules side by side, built in block order and torn
+// down in reverse. The block lives as long as the particle store (both go at the store's last
+// reference). Its stored order differs from the block order: the trigger, sub-emitter and lights
+// modules come before the trail module.
+#include "Modules/ParticleSystem/ClampVelocityModule.h"
+#include "Modules/ParticleSystem/CollisionModule.h"
+#include "Modules/ParticleSystem/ColorBySpeedModule.h"
+#include "Modules/ParticleSystem/ColorModule.h"
+#include "Modules/ParticleSystem/CustomDataModule.h"
+#include "Modules/ParticleSystem/EmissionModule.h"
+#include "Modules/ParticleSystem/ExternalForcesModule.h"
+#include "Modules/ParticleSystem/ForceModule.h"
+#include "Modules/ParticleSystem/InheritVelocityModule.h"
+#include "Modules/ParticleSystem/InitialModule.h"
+#include "Modules/ParticleSystem/LightsModule.h"
+#include "Modules/ParticleSystem/NoiseModule.h"
+#include "Modules/ParticleSystem/RotationBySpeedModule.h"
+#include "Modules/ParticleSystem/RotationModule.h"
+#include "Modules/ParticleSystem/ShapeModule.h"
+#include "Modules/ParticleSystem/SizeBySpeedModule.h"
+#include "Modules/ParticleSystem/SizeModule.h"
+#include "Modules/ParticleSystem/SubModule.h"
+#include "Modules/ParticleSystem/TrailModule.h"
+#include "Modules/ParticleSystem/TriggerModule.h"
+#include "Modules/ParticleSystem/UVModule.h"
+#include "Modules/ParticleSystem/VelocityModule.h"
+
+class ParticleSystemModules
+{
+  public:
+    static constexpr int kModuleCount = 22;
+
+    explicit ParticleSystemModules(MemLabelId label)
+        : initialModule(label), shapeModule(label), emissionModule(label), sizeModule(label), rotationModule(label),
+          colorModule(label), uvModule(label), velocityModule(label), inheritVelocityModule(label), forceModule(label),
+          externalForcesModule(label), clampVelocityModule(label), noiseModule(label), sizeBySpeedModule(label),
+          rotationBySpeedModule(label), colorBySpeedModule(label), collisionModule(label), trailModule(label),
+          triggerModule(label), subModule(label), lightsModule(label), customDataModule(label)
+    {
+    }
+    ParticleSystemModules(const ParticleSystemModules&) = delete;
+    ParticleSystemModules& operator=(const ParticleSystemModules&) = delete;
+
+    // Each module as one field named by its class, in the stored order.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
+
+    // Block order.
+    InitialModule initialModule;
+    ShapeModule shapeModule;
+    EmissionModule emissionModule;
+    SizeModule sizeModule;
+    RotationModule rotationModule;
+    ColorModule colorModule;
+    UVModule uvModule;
+    VelocityModule velocityModule;
+    InheritVelocityModule inheritVelocityModule;
+    ForceModule forceModule;
+    ExternalForcesModule externalForcesModule;
+    ClampVelocityModule clampVelocityModule;
+    NoiseModule noiseModule;
+    SizeBySpeedModule sizeBySpeedModule;
+    RotationBySpeedModule rotationBySpeedModule;
+    ColorBySpeedModule colorBySpeedModule;
+    CollisionModule collisionModule;
+    TrailModule trailModule;
+    TriggerModule triggerModule;
+    SubModule subModule;
+    LightsModule lightsModule;
+    CustomDataModule customDataModule;
+};
+
+template <typename TransferFunction> void ParticleSystemModules::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer("InitialModule", initialModule);
+    transfer.Transfer("ShapeModule", shapeModule);
+    transfer.Transfer("EmissionModule", emissionModule);
+    transfer.Transfer("SizeModule", sizeModule);
+    transfer.Transfer("RotationModule", rotationModule);
+    transfer.Transfer("ColorModule", colorModule);
+    transfer.Transfer("UVModule", uvModule);
+    transfer.Transfer("VelocityModule", velocityModule);
+    transfer.Transfer("InheritVelocityModule", inheritVelocityModule);
+    transfer.Transfer("ForceModule", forceModule);
+    transfer.Transfer("ExternalForcesModule", externalForcesModule);
+    transfer.Transfer("ClampVelocityModule", clampVelocityModule);
+    transfer.Transfer("NoiseModule", noiseModule);
+    transfer.Transfer("SizeBySpeedModule", sizeBySpeedModule);
+    transfer.Transfer("RotationBySpeedModule", rotationBySpeedModule);
+    transfer.Transfer("ColorBySpeedModule", colorBySpeedModule);
+    transfer.Transfer("CollisionModule", collisionModule);
+    transfer.Transfer("TriggerModule", triggerModule);
+    transfer.Transfer("SubModule", subModule);
+    transfer.Transfer("LightsModule", lightsModule);
+    transfer.Transfer("TrailModule", trailModule);
+    transfer.Transfer("CustomDataModule", customDataModule);
+}

@@ -1,0 +1,231 @@
+#include "Modules/ParticleSystem/ParticleSystem.h"
+
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using TransferTest::Bytes;
+
+namespace
+{
+class ParticleSystemEnvironment : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        InitializeObjectModel([](TypeRegistry& registry) { RegisterParticleSystemClass(registry); });
+    }
+    void TearDown() override { CleanupObjectModel(); }
+};
+testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new ParticleSystemEnvironment);
+
+// A produced component, destroyed at the end of the scope.
+struct ProducedSystem
+{
+    ProducedSystem()
+        : system(*static_cast<ParticleSystem*>(Object::Produce(
+              ParticleSystem::GetClassType(), ParticleSystem::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault)))
+    {
+    }
+    ~ProducedSystem() { DestroySingleObject(&system); }
+    ParticleSystem& system;
+};
+
+// The component's fields under a "Base" node, as a stored object holds them.
+struct Fields
+{
+    ParticleSystem& system;
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template <typename T> void Transfer(T& transfer) { system.TransferFields(transfer); }
+};
+
+TEST(ParticleSystem, NewComponentHoldsItsRecordsAtTheirDefaults)
+{
+    ProducedSystem made;
+    ParticleSystem& s = made.system;
+    EXPECT_EQ(s.GetParticles().GetParticleCount(), 0u);
+    EXPECT_EQ(s.GetParticles().GetReferenceCount(), 1);
+    EXPECT_EQ(s.GetMainSettings().lengthInSec, 5.0f);
+    EXPECT_TRUE(s.GetState().needRestart);
+    EXPECT_TRUE(s.GetState().supportsProcedural);
+    EXPECT_TRUE(s.GetModules().emissionModule.enabled);
+    EXPECT_EQ(s.GetUpdateListIndex(), -1);
+}
+
+// A geometry job's reference keeps the store and modules after the component is gone.
+TEST(ParticleSystem, TheLastReferenceFreesStoreAndModules)
+{
+    ParticleStore* store;
+    ParticleSystemModules* modules;
+    MemLabelId label;
+    {
+        ProducedSystem made;
+        store = &made.system.GetParticles();
+        modules = &made.system.GetModules();
+        label = made.system.GetMemoryLabel();
+        store->AddReference();
+    }
+    EXPECT_EQ(store->GetReferenceCount(), 1);
+    EXPECT_TRUE(modules->emissionModule.enabled); // still readable
+    ParticleSystem::ReleaseParticles(store, modules, label);
+}
+
+TEST(ParticleSystem, ReadingSettingsMarksTransformChangesAndBlocksProcedural)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t space, scaling;
+        bool alreadyChanged, expectChanged;
+    };
+    const Case cases[] = {
+        {"same values", kParticleSimulationSpaceLocal, kParticleScalingModeLocal, false, false},
+        {"scaling changed", kParticleSimulationSpaceLocal, kParticleScalingModeShape, false, true},
+        {"space changed", kParticleSimulationSpaceWorld, kParticleScalingModeLocal, false, true},
+        {"an earlier change stays", kParticleSimulationSpaceLocal, kParticleScalingModeLocal, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        ProducedSystem source;
+        source.system.GetMainSettings().moveWithTransform = c.space;
+        source.system.GetMainSettings().scalingMode = c.scaling;
+        source.system.GetModules().noiseModule.enabled = true;
+        Fields sourceFields{source.system};
+        const Bytes bytes = TransferTest::WriteStream(sourceFields);
+        const TypeTree tree = TransferTest::BuildTree(sourceFields);
+        for (bool checked : {false, true})
+        {
+            ProducedSystem read;
+            read.system.GetState().transformSettingsChanged = c.alreadyChanged;
+            Fields readFields{read.system};
+            if (checked)
+                TransferTest::ReadChecked(tree, bytes, readFields);
+            else
+                TransferTest::ReadStream(bytes, readFields);
+            const ParticlePlaybackState& state = read.system.GetState();
+            EXPECT_EQ(state.transformSettingsChanged, c.expectChanged) << c.name << checked;
+            EXPECT_TRUE(state.proceduralBlocked) << c.name;
+            EXPECT_FALSE(state.supportsProcedural) << c.name; // the noise module was read enabled
+            EXPECT_EQ(read.system.GetMainSettings().scalingMode, c.scaling) << c.name;
+        }
+    }
+}
+
+// The oldest layout's main module with its inherited velocity.
+struct OldInitialModule
+{
+    bool enabled = true;
+    float inheritVelocity;
+    static const char* GetTypeString() { return "InitialModule"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("enabled", enabled);
+        transfer.Align();
+        transfer.Transfer("inheritVelocity", inheritVelocity);
+    }
+};
+struct OldSystem
+{
+    int version;
+    OldInitialModule initial;
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer("InitialModule", initial);
+    }
+};
+
+TEST(ParticleSystem, OldestLayoutMovesInheritedVelocityIntoItsModule)
+{
+    struct Case
+    {
+        int version;
+        float inherited;
+        bool enabled;
+    };
+    for (const Case& c : {Case{1, 0.5f, true}, Case{1, 0.0f, false}, Case{2, 0.5f, false}})
+    {
+        OldSystem old{c.version, {true, c.inherited}};
+        const Bytes bytes = TransferTest::WriteStream(old);
+        ProducedSystem read;
+        Fields fields{read.system};
+        TransferTest::ReadChecked(TransferTest::BuildTree(old), bytes, fields);
+        const InheritVelocityModule& inherit = read.system.GetModules().inheritVelocityModule;
+        EXPECT_EQ(inherit.enabled, c.enabled) << c.version << " " << c.inherited;
+        if (c.enabled)
+        {
+            EXPECT_EQ(inherit.m_Curve.GetMode(), kMinMaxCurveConstant);
+            EXPECT_EQ(inherit.m_Curve.scalar, c.inherited);
+        }
+    }
+}
+
+TEST(ParticleSystem, IsAliveUntilItsLastParticlesCouldHaveDied)
+{
+    struct Case
+    {
+        const char* name;
+        bool looping, stopEmitting;
+        double cullTime, stopTime;
+        float timeInCycle;
+        double now;
+        bool alive;
+    };
+    // Length 5 s, start lifetime 2 s.
+    const Case cases[] = {
+        {"looping and emitting", true, false, 0.0, 0.0, 4.0f, 1000.0, true},
+        {"one cycle, within lifetime", false, false, 10.0, 0.0, 4.0f, 12.5, true},
+        {"one cycle, past lifetime", false, false, 10.0, 0.0, 4.0f, 13.5, false},
+        {"stopped, within lifetime", true, true, 0.0, 20.0, 1.0f, 21.5, true},
+        {"stopped, past lifetime", true, true, 0.0, 20.0, 1.0f, 22.5, false},
+    };
+    for (const Case& c : cases)
+    {
+        ProducedSystem made;
+        ParticleSystem& s = made.system;
+        s.GetMainSettings().lengthInSec = 5.0f;
+        s.GetMainSettings().looping = c.looping;
+        s.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 2.0f);
+        s.GetState().stopEmitting = c.stopEmitting;
+        s.GetState().cullTime = c.cullTime;
+        s.GetState().stopTime = c.stopTime;
+        s.GetState().timeInCycle = c.timeInCycle;
+        EXPECT_EQ(s.IsAliveAt(c.now), c.alive) << c.name;
+    }
+}
+
+TEST(ParticleSystem, ClearEmptiesParticlesAndTriggers)
+{
+    ProducedSystem made;
+    ParticleSystem& s = made.system;
+    ParticleStore& store = s.GetParticles();
+    store.Resize(5);
+    store.SetTriggerInsideBitsEnabled(true);
+    ParticleStore::SetBit(store.triggerInsideBits, 3, true);
+    store.triggerParticles[kParticleTriggerEnter].push_back(3);
+    s.GetState().cullTime = 4.0;
+    s.GetState().stopTime = 2.0;
+    s.Clear();
+    EXPECT_EQ(store.GetParticleCount(), 0u);
+    EXPECT_EQ(store.triggerParticles[kParticleTriggerEnter].size(), 0u);
+    EXPECT_FALSE(ParticleStore::TestBit(store.triggerInsideBits, 3));
+    EXPECT_EQ(s.GetState().cullTime, 0.0);
+    EXPECT_EQ(s.GetState().stopTime, 0.0);
+}
+
+TEST(ParticleSystem, StoredSimulationSpeedIsClamped)
+{
+    for (const auto& [stored, kept] : {std::pair{250.0f, 100.0f}, {-1.0f, 0.0f}, {2.5f, 2.5f}})
+    {
+        ProducedSystem source, read;
+        source.system.GetMainSettings().simulationSpeed = stored;
+        Fields sourceFields{source.system}, readFields{read.system};
+        const Bytes bytes = TransferTest::WriteStream(sourceFields);
+        TransferTest::ReadChecked(TransferTest::BuildTree(sourceFields), bytes, readFields);
+        EXPECT_EQ(read.system.GetMainSettings().simulationSpeed, kept) << stored;
+    }
+}
+} // namespace

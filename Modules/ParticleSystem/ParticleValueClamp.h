@@ -1,0 +1,14 @@
+#pragma once
+// The clamps of stored particle settings: NaN, which no comparison admits, takes the lower bound.
+#include <cstdint>
+#include <limits>
+
+inline float ClampParticleFloat(float value, float lo, float hi = std::numeric_limits<float>::infinity())
+{
+    return !(value >= lo) ? lo : (value > hi ? hi : value);
+}
+
+inline int32_t ClampParticleInt(int32_t value, int32_t lo, int32_t hi = std::numeric_limits<int32_t>::max())
+{
+    return value < lo ? lo : (value > hi ? hi : value);
+}

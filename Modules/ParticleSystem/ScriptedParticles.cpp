@@ -1,0 +1,48 @@
+#include "Modules/ParticleSystem/ScriptedParticles.h"
+
+#include <algorithm>
+
+void KillParticleWithSubEmitters(ParticleStore& store, size_t index)
+{
+    const size_t last = store.GetParticleCount() - 1;
+    if (index != last)
+        store.CopyParticle(index, last);
+    store.Resize(last);
+}
+
+void SetParticles(ParticleStore& store, ParticlePlaybackState& state, ParticleRecord* records, size_t count)
+{
+    state.proceduralBlocked = true;
+    bool wants3DRotation = false;
+    bool wants3DSize = false;
+    for (size_t i = 0; i < count; ++i)
+    {
+        ParticleRecord& r = records[i];
+        r.remainingLifetime = std::min(r.remainingLifetime, r.startLifetime);
+        state.maxScriptedParticleSize =
+            std::max({state.maxScriptedParticleSize, r.startSize.x, r.startSize.y, r.startSize.z});
+        wants3DRotation = wants3DRotation || r.rotation.x != 0.0f || r.rotation.y != 0.0f ||
+                          r.angularVelocity.x != 0.0f || r.angularVelocity.y != 0.0f;
+        wants3DSize = wants3DSize || r.startSize.x != r.startSize.y || r.startSize.x != r.startSize.z;
+    }
+    if (!state.scriptUses3DRotation && wants3DRotation)
+    {
+        store.Enable3DRotation();
+        state.scriptUses3DRotation = true;
+    }
+    if (!state.scriptUses3DSize && wants3DSize)
+    {
+        store.Enable3DSize();
+        state.scriptUses3DSize = true;
+    }
+    store.EnableAxisOfRotation();
+    store.SetSubEmitterAccumulatorCount(2);
+    store.Reserve((count + 31) & ~size_t(31));
+    store.Resize(count);
+    SetParticleRecords(store, records, count, 0);
+
+    // From the end, so that the particle moved into a gap has been looked at already.
+    for (size_t p = store.GetParticleCount(); p-- > 0;)
+        if (store.agePercent[p] > 100.0f)
+            KillParticleWithSubEmitters(store, p);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Particles set by scripts through their records: the streams they need are enabled, their
+// lifetimes limited, and the dead ones removed. Main thread, after the system's jobs completed.
+#include "Modules/ParticleSystem/ParticlePlaybackState.h"
+#include "Modules/ParticleSystem/ParticleRecord.h"
+
+// Replaces the store's particles with count records. A record's remaining lifetime is limited to
+// its start lifetime in the caller's array.
+void SetParticles(ParticleStore& store, ParticlePlaybackState& state, ParticleRecord* records, size_t count);
+
+// Removes particle index by moving the last particle into its slot.
+void KillParticleWithSubEmitters(ParticleStore& store, size_t index);

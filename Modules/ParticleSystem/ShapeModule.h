@@ -1,0 +1,135 @@
+#pragma once
+// Where new particles start and in which direction they leave: the shape, its placement in the
+// system and the mesh or texture it may sample. Every transfer kind clamps each field right after
+// it, writers included (they write the value as it was and keep the clamped one).
+#include "Modules/ParticleSystem/MultiModeParameter.h"
+#include "Modules/ParticleSystem/ParticleSystemModule.h"
+#include "Modules/ParticleSystem/ParticleValueClamp.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+
+#include <cstdint>
+#include <type_traits>
+
+class ShapeModule : public ParticleSystemModule
+{
+  public:
+    static constexpr int32_t kMaxShapeType = 18;
+
+    explicit ShapeModule(MemLabelId label);
+    static const char* GetTypeString() { return "ShapeModule"; }
+
+    // The defaults of a new component: an enabled cone of 25° and radius 1.
+    void Reset();
+    // Every field into its stored range.
+    void Clamp();
+
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
+
+    int32_t type;
+    float angle;
+    float length;
+    Vector3f boxThickness;
+    float radiusThickness;
+    float donutRadius;
+    Vector3f m_Position;
+    Vector3f m_Rotation; // Euler angles in degrees
+    Vector3f m_Scale;
+    int32_t placementMode;
+    int32_t m_MeshMaterialIndex;
+    float m_MeshNormalOffset;
+    InstanceID m_Mesh;
+    InstanceID m_MeshRenderer;
+    InstanceID m_SkinnedMeshRenderer;
+    bool m_UseMeshMaterialIndex;
+    bool m_UseMeshColors;
+    bool alignToDirection;
+    InstanceID m_Texture;
+    int32_t m_TextureClipChannel;
+    float m_TextureClipThreshold;
+    int32_t m_TextureUVChannel;
+    bool m_TextureColorAffectsParticles;
+    bool m_TextureAlphaAffectsParticles;
+    bool m_TextureBilinearFiltering;
+    float randomDirectionAmount;
+    float sphericalDirectionAmount;
+    float randomPositionAmount;
+    MultiModeParameter radius;
+    MultiModeParameter arc; // degrees
+
+  private:
+    void ClampRadius() { radius.value = ClampParticleFloat(radius.value, 0.01f); }
+    void ClampArc() { arc.value = ClampParticleFloat(arc.value, 0.0f, 360.0f); }
+    // Stored versions up to 4 kept the box and mesh scales apart and had shell types of their own.
+    void ConvertScaleAndShellTypes(TypeTreeCheckedRead& transfer);
+    // Stored versions up to 3 kept radius and arc as plain floats.
+    void ConvertRadiusAndArc(TypeTreeCheckedRead& transfer);
+};
+
+template <typename TransferFunction> void ShapeModule::Transfer(TransferFunction& transfer)
+{
+    constexpr bool kChecked = std::is_same_v<TransferFunction, TypeTreeCheckedRead>;
+    transfer.SetVersion(5);
+    ParticleSystemModule::Transfer(transfer);
+
+    int32_t storedType = type;
+    transfer.Transfer("type", storedType);
+    type = ClampParticleInt(storedType, 0, kMaxShapeType);
+    transfer.Transfer("angle", angle);
+    transfer.Transfer("length", length);
+    transfer.Transfer("boxThickness", boxThickness);
+    transfer.Transfer("radiusThickness", radiusThickness);
+    transfer.Transfer("donutRadius", donutRadius);
+    transfer.Transfer("m_Position", m_Position);
+    transfer.Transfer("m_Rotation", m_Rotation);
+    transfer.Transfer("m_Scale", m_Scale);
+    int32_t storedPlacement = placementMode;
+    transfer.Transfer("placementMode", storedPlacement);
+    placementMode = storedPlacement;
+    transfer.Transfer("m_MeshMaterialIndex", m_MeshMaterialIndex);
+    transfer.Transfer("m_MeshNormalOffset", m_MeshNormalOffset);
+    transfer.TransferObjectReference("m_Mesh", "PPtr<Mesh>", m_Mesh);
+    transfer.TransferObjectReference("m_MeshRenderer", "PPtr<MeshRenderer>", m_MeshRenderer);
+    transfer.TransferObjectReference("m_SkinnedMeshRenderer", "PPtr<SkinnedMeshRenderer>", m_SkinnedMeshRenderer);
+    transfer.Transfer("m_UseMeshMaterialIndex", m_UseMeshMaterialIndex);
+    transfer.Transfer("m_UseMeshColors", m_UseMeshColors);
+    transfer.Transfer("alignToDirection", alignToDirection);
+    transfer.Align();
+    transfer.TransferObjectReference("m_Texture", "PPtr<Texture2D>", m_Texture);
+    transfer.Transfer("m_TextureClipChannel", m_TextureClipChannel);
+    transfer.Transfer("m_TextureClipThreshold", m_TextureClipThreshold);
+    transfer.Transfer("m_TextureUVChannel", m_TextureUVChannel);
+    transfer.Transfer("m_TextureColorAffectsParticles", m_TextureColorAffectsParticles);
+    transfer.Transfer("m_TextureAlphaAffectsParticles", m_TextureAlphaAffectsParticles);
+    transfer.Transfer("m_TextureBilinearFiltering", m_TextureBilinearFiltering);
+    transfer.Align();
+    transfer.Transfer("randomDirectionAmount", randomDirectionAmount);
+    transfer.Transfer("sphericalDirectionAmount", sphericalDirectionAmount);
+    transfer.Transfer("randomPositionAmount", randomPositionAmount);
+    Clamp();
+
+    bool converted = false;
+    if constexpr (kChecked)
+    {
+        ConvertScaleAndShellTypes(transfer);
+        if (transfer.StoredVersionAtMost(3))
+        {
+            ConvertRadiusAndArc(transfer);
+            converted = true;
+        }
+        if (transfer.StoredVersionAtMost(2))
+        {
+            bool randomDirection = false;
+            transfer.Transfer("randomDirection", randomDirection);
+            randomDirectionAmount = randomDirection ? 1.0f : 0.0f;
+        }
+    }
+    if (!converted)
+    {
+        transfer.Transfer("radius", radius);
+        ClampRadius();
+        transfer.Transfer("arc", arc);
+        ClampArc();
+    }
+}
