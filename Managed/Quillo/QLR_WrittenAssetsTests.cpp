@@ -2,7 +2,9 @@
 // writer as script objects with their managed fields (the face record, the glyph list, the kerning
 // table with pairs under their older keys, a material of the distance-field shader) in a scene
 // loaded through the real player loop on a recording device; then searched.
+#include "Managed/EngineApi/core/CoreModuleMaterials.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Managed/EngineApi/core/CoreModuleTextures.h"
 #include "Managed/Quillo/QLR_FontSearch.h"
 #include "Managed/Quillo/QLR_MaterialReferenceManager.h"
 #include "Managed/Quillo/QLR_Settings.h"
@@ -289,5 +291,96 @@ TEST_F(WrittenFontTest, TheWrittenSettingsGiveTheFallbackFontTheLineBreakingSets
     EXPECT_TRUE(QLR_MaterialReferenceManager::TryGetFontAsset(
         QLR_TextQueries::HashCode(torvic_string_new_utf8("Written Font", 12)), registered));
     EXPECT_EQ(registered, font);
+}
+// A face converted by the writer's "font-asset" entries (DejaVu Sans: the font with A and V, and the
+// settings' fallback font with U+00E9 alone, drawn with the first one's shader).
+class ConvertedFontTest : public WrittenFontTest
+{
+  protected:
+    const char* Description() const override
+    {
+        return R"({
+            "scenes": [
+                {"path": "Assets/Scenes/Converted.vorun",
+                 "objects": [
+                    {"class": "GameObject", "id": 1,
+                     "fields": {"m_Name": "Holder", "m_IsActive": true,
+                                "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
+                    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},
+                    {"class": "MonoBehaviour", "id": 3,
+                     "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
+                                "m_Script": {"file": "sharedassets0.assets", "ref": 2},
+                                "font": {"file": "sharedassets0.assets", "ref": 20},
+                                "settings": {"file": "sharedassets0.assets", "ref": 40}}}],
+                 "assets": [
+                    {"class": "MonoScript", "id": 2,
+                     "fields": {"m_Name": "FontHolder", "m_ClassName": "FontHolder",
+                                "m_Namespace": "QuilloTests", "m_AssemblyName": "Quillo.dll"}},
+                    {"class": "MonoScript", "id": 4,
+                     "fields": {"m_Name": "QLR_FontAsset", "m_ClassName": "QLR_FontAsset",
+                                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+                    {"class": "MonoScript", "id": 6,
+                     "fields": {"m_Name": "QLR_Settings", "m_ClassName": "QLR_Settings",
+                                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+                    {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "as": "font-asset", "id": 20,
+                     "characters": "AV", "pointSize": 40, "spread": 6, "atlasWidth": 128, "atlasHeight": 128,
+                     "fields": {"m_Name": "Sans", "m_Script": {"ref": 4}}},
+                    {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "as": "font-asset", "id": 30,
+                     "characters": "\u00e9", "shader": {"ref": 23}, "atlasWidth": 64, "atlasHeight": 64,
+                     "fields": {"m_Name": "Sans Fallback", "m_Script": {"ref": 4}}},
+                    {"class": "MonoBehaviour", "id": 40,
+                     "fields": {"m_Name": "Quillo Settings", "m_Enabled": 1, "m_Script": {"ref": 6},
+                                "m_suppressWarnings": 1, "m_fallbackFontAssets": [{"ref": 30}]}}]}]
+        })";
+    }
+};
+
+TEST_F(ConvertedFontTest, TheConvertedFontLoadsWithItsAtlasAndMaterialAndItsGlyphsAreFound)
+{
+    ASSERT_TRUE(LoadWrittenScene());
+    auto* holder = Holder();
+    ASSERT_NE(holder, nullptr);
+    QLR_FontAsset* font = holder->font;
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->get_faceInfo(), nullptr);
+    EXPECT_EQ(font->get_faceInfo()->pointSize, 40.0f);
+    EXPECT_EQ(font->get_faceInfo()->padding, 6.0f);
+    ASSERT_NE(font->m_Atlas, nullptr);
+    EXPECT_EQ(font->m_Atlas->get_width(), 128);
+    ASSERT_NE(font->material, nullptr);
+    Managed::VorunEngine::Material* material = font->material;
+    EXPECT_EQ(material->GetTexture(torvic_string_new_utf8("_MainTex", 8)), font->m_Atlas);
+
+    font->BuildLookups();
+    EXPECT_EQ(font->hashCode, QLR_TextQueries::HashCode(torvic_string_new_utf8("Sans", 4)));
+    QLR_Glyph* glyph = nullptr;
+    EXPECT_EQ(QLR_FontSearch::FindGlyph(font, 'V', glyph), font);
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_GT(glyph->xAdvance, 0.0f);
+    EXPECT_GT(glyph->width, 0.0f);
+    QLR_KerningPair* av = nullptr;
+    ASSERT_TRUE(font->get_kerningLookup()->TryGetValue('A' + ('V' << 16), av));
+    EXPECT_LT(av->get_firstGlyphAdjustments().xAdvance, 0.0f);
+    EXPECT_EQ(QLR_FontSearch::FindGlyph(font, 0xE9, glyph), nullptr) << "the font itself has no U+00E9";
+}
+
+TEST_F(ConvertedFontTest, TheSettingsFallbackFontIsConvertedToo)
+{
+    ASSERT_TRUE(LoadWrittenScene());
+    auto* holder = Holder();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->settings, nullptr);
+    QLR_Settings::s_Instance = holder->settings;
+    QLR_FontAsset* font = holder->font;
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->HasCharacter(u'\u00e9', true));
+    QLR_Glyph* glyph = nullptr;
+    QLR_FontAsset* fallback = QLR_FontSearch::FindGlyphInList(QLR_Settings::get_fallbackFontAssets(), 0xE9, glyph);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->hashCode, QLR_TextQueries::HashCode(torvic_string_new_utf8("Sans Fallback", 13)));
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_GT(glyph->xAdvance, 0.0f);
+    ASSERT_NE(fallback->material, nullptr);
+    EXPECT_EQ(fallback->material->get_name()->length, 22) << "Sans Fallback Material";
 }
 } // namespace

@@ -187,7 +187,7 @@ JsonValue BuildSettings(const std::string& file, const FontAssetRequest& request
         .Set("atlasWidth", int64_t(asset.atlasWidth))
         .Set("atlasHeight", int64_t(asset.atlasHeight))
         .Set("glyphCount", int64_t(asset.glyphs.size()))
-        .Set("includeKerning", JsonValue(true))
+        .Set("includeKerning", int64_t(1))
         .Take();
 }
 
