@@ -187,6 +187,16 @@ class WrittenFontTest : public DataFolderLoopTest
         if (asset != nullptr)
             m_Assets.push_back(asset->GetInstanceID());
     }
+    // A font with the atlas and material it refers to.
+    void KeepFont(QLR_FontAsset* font)
+    {
+        Keep(font);
+        if (font != nullptr)
+        {
+            Keep(font->m_Atlas);
+            Keep(font->material);
+        }
+    }
     Managed::QuilloWrittenTests::FontHolder* Holder()
     {
         Transform* transform = FindGameObjectByPath("Holder");
@@ -197,7 +207,7 @@ class WrittenFontTest : public DataFolderLoopTest
                            : nullptr;
         if (holder != nullptr)
         {
-            Keep(holder->font);
+            KeepFont(holder->font);
             Keep(holder->settings);
             if (QLR_Settings* settings = holder->settings)
             {
@@ -206,7 +216,7 @@ class WrittenFontTest : public DataFolderLoopTest
                 Keep(settings->m_defaultStyleSheet);
                 if (settings->m_fallbackFontAssets != nullptr)
                     for (int32_t i = 0; i < settings->m_fallbackFontAssets->get_Count(); ++i)
-                        Keep(settings->m_fallbackFontAssets->get_Item(i));
+                        KeepFont(settings->m_fallbackFontAssets->get_Item(i));
             }
         }
         return holder;
