@@ -21,11 +21,13 @@
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/PlayerLoop/DataFolderLoopTestFixture.h"
+#include "Runtime/Misc/PreloadManager/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Utilities/BootConfigData.h"
@@ -59,13 +61,14 @@ namespace
 using namespace Managed::Quillo;
 
 // Character files are text assets; the fonts' materials draw with the distance-field shader (the
-// built-in resources then bring their textures).
+// built-in resources then bring their textures); the resources list the settings.
 void RegisterAssetClasses(TypeRegistry& registry)
 {
     REGISTER_CLASS(TextAsset);
     RegisterShaderClasses(registry);
     RegisterMaterialClasses(registry);
     RegisterTextureClasses(registry);
+    RegisterResourceManagerClass(registry);
 }
 testing::Environment* const g_Environment =
     testing::AddGlobalTestEnvironment(new DataFolderLoopObjectModel(&RegisterAssetClasses));
@@ -225,7 +228,7 @@ class WrittenFontTest : public DataFolderLoopTest
     void DefineScriptClasses() override {}
     std::vector<ManagerContextSlot> LoadedManagers() const override
     {
-        return {kBuildSettings, kTimeManager, kDelayedCallManager};
+        return {kBuildSettings, kTimeManager, kDelayedCallManager, kResourceManager};
     }
 
     std::vector<InstanceID> m_Assets;
@@ -303,13 +306,18 @@ TEST_F(WrittenFontTest, TheWrittenSettingsGiveTheFallbackFontTheLineBreakingSets
     EXPECT_EQ(registered, font);
 }
 // A face converted by the writer's "font-asset" entries (DejaVu Sans: the font with A and V, and the
-// settings' fallback font with U+00E9 alone, drawn with the first one's shader).
+// settings' fallback font with U+00E9 alone, drawn with the first one's shader), and the settings
+// listed in the resources under the path the package loads them from.
 class ConvertedFontTest : public WrittenFontTest
 {
   protected:
     const char* Description() const override
     {
         return R"({
+            "managers": [
+                {"class": "ResourceManager",
+                 "fields": {"m_Container": [{"first": "quillo/quillo settings",
+                                             "second": {"file": "sharedassets0.assets", "ref": 40}}]}}],
             "scenes": [
                 {"path": "Assets/Scenes/Converted.vorun",
                  "objects": [
@@ -359,6 +367,12 @@ TEST_F(ConvertedFontTest, TheConvertedFontLoadsWithItsAtlasAndMaterialAndItsGlyp
     EXPECT_EQ(font->m_Atlas->get_width(), 128);
     ASSERT_NE(font->material, nullptr);
     Managed::VorunEngine::Material* material = font->material;
+    // The stored value: the shader has no variant for the recording device, so the material's
+    // property sheet stays empty.
+    const auto& floats = static_cast<::Material*>(material->m_CachedPtr)->GetSavedProperties().m_Floats;
+    const auto gradientScale = floats.find(FastPropertyName("_GradientScale").index);
+    ASSERT_NE(gradientScale, floats.end());
+    EXPECT_EQ(gradientScale->second, 6.0f) << "the spread";
     EXPECT_EQ(material->GetTexture(torvic_string_new_utf8("_MainTex", 8)), font->m_Atlas);
 
     font->BuildLookups();
@@ -374,13 +388,13 @@ TEST_F(ConvertedFontTest, TheConvertedFontLoadsWithItsAtlasAndMaterialAndItsGlyp
     EXPECT_EQ(QLR_FontSearch::FindGlyph(font, 0xE9, glyph), nullptr) << "the font itself has no U+00E9";
 }
 
-TEST_F(ConvertedFontTest, TheSettingsFallbackFontIsConvertedToo)
+TEST_F(ConvertedFontTest, TheResourcesGiveTheSettingsWhoseFallbackFontIsConvertedToo)
 {
     ASSERT_TRUE(LoadWrittenScene());
     auto* holder = Holder();
     ASSERT_NE(holder, nullptr);
     ASSERT_NE(holder->settings, nullptr);
-    QLR_Settings::s_Instance = holder->settings;
+    EXPECT_EQ(QLR_Settings::get_instance(), holder->settings) << "found under \"Quillo/Quillo Settings\"";
     QLR_FontAsset* font = holder->font;
     ASSERT_NE(font, nullptr);
     EXPECT_TRUE(font->HasCharacter(u'\u00e9', true));
