@@ -75,6 +75,24 @@ testing::Environment* const g_Environment =
 
 const GfxDeviceRenderer kRenderers[] = {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererMetal};
 
+// The holder object and its transform (its behaviour is local id 3), and the scripts of the holder,
+// the font asset and the settings at ids 2, 4 and 6 of the scene's assets.
+constexpr char kHolderObjects[] = R"(
+    {"class": "GameObject", "id": 1,
+     "fields": {"m_Name": "Holder", "m_IsActive": true,
+                "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
+    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},)";
+constexpr char kScriptAssets[] = R"(
+    {"class": "MonoScript", "id": 2,
+     "fields": {"m_Name": "FontHolder", "m_ClassName": "FontHolder",
+                "m_Namespace": "QuilloTests", "m_AssemblyName": "Quillo.dll"}},
+    {"class": "MonoScript", "id": 4,
+     "fields": {"m_Name": "QLR_FontAsset", "m_ClassName": "QLR_FontAsset",
+                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+    {"class": "MonoScript", "id": 6,
+     "fields": {"m_Name": "QLR_Settings", "m_ClassName": "QLR_Settings",
+                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},)";
+
 class WrittenFontTest : public DataFolderLoopTest
 {
   protected:
@@ -98,10 +116,7 @@ class WrittenFontTest : public DataFolderLoopTest
             "scenes": [
                 {"path": "Assets/Scenes/Font.vorun",
                  "objects": [
-                    {"class": "GameObject", "id": 1,
-                     "fields": {"m_Name": "Holder", "m_IsActive": true,
-                                "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
-                    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},
+                    )" + std::string(kHolderObjects) + R"(
                     {"class": "MonoBehaviour", "id": 3,
                      "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
                                 "m_Script": {"file": "sharedassets0.assets", "ref": 2},
@@ -138,15 +153,7 @@ class WrittenFontTest : public DataFolderLoopTest
                                     {"m_FirstGlyph": 86, "m_SecondGlyph": 65, "xOffset": -3}]},
                                 "m_BoldSpacing": 9, "material": {"file": "sharedassets0.assets", "ref": 10}}}],
                  "assets": [
-                    {"class": "MonoScript", "id": 2,
-                     "fields": {"m_Name": "FontHolder", "m_ClassName": "FontHolder",
-                                "m_Namespace": "QuilloTests", "m_AssemblyName": "Quillo.dll"}},
-                    {"class": "MonoScript", "id": 4,
-                     "fields": {"m_Name": "QLR_FontAsset", "m_ClassName": "QLR_FontAsset",
-                                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
-                    {"class": "MonoScript", "id": 6,
-                     "fields": {"m_Name": "QLR_Settings", "m_ClassName": "QLR_Settings",
-                                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+                    )" + std::string(kScriptAssets) + R"(
                     {"class": "MonoScript", "id": 9,
                      "fields": {"m_Name": "QLR_StyleSheet", "m_ClassName": "QLR_StyleSheet",
                                 "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
@@ -313,7 +320,7 @@ class ConvertedFontTest : public WrittenFontTest
   protected:
     const char* Description() const override
     {
-        return R"({
+        static const std::string description = std::string() + R"({
             "managers": [
                 {"class": "ResourceManager",
                  "fields": {"m_Container": [{"first": "quillo/quillo settings",
@@ -321,25 +328,16 @@ class ConvertedFontTest : public WrittenFontTest
             "scenes": [
                 {"path": "Assets/Scenes/Converted.vorun",
                  "objects": [
-                    {"class": "GameObject", "id": 1,
-                     "fields": {"m_Name": "Holder", "m_IsActive": true,
-                                "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
-                    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},
+                    )" + std::string(kHolderObjects) +
+                                               R"(
                     {"class": "MonoBehaviour", "id": 3,
                      "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
                                 "m_Script": {"file": "sharedassets0.assets", "ref": 2},
                                 "font": {"file": "sharedassets0.assets", "ref": 20},
                                 "settings": {"file": "sharedassets0.assets", "ref": 40}}}],
                  "assets": [
-                    {"class": "MonoScript", "id": 2,
-                     "fields": {"m_Name": "FontHolder", "m_ClassName": "FontHolder",
-                                "m_Namespace": "QuilloTests", "m_AssemblyName": "Quillo.dll"}},
-                    {"class": "MonoScript", "id": 4,
-                     "fields": {"m_Name": "QLR_FontAsset", "m_ClassName": "QLR_FontAsset",
-                                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
-                    {"class": "MonoScript", "id": 6,
-                     "fields": {"m_Name": "QLR_Settings", "m_ClassName": "QLR_Settings",
-                                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+                    )" + std::string(kScriptAssets) +
+                                               R"(
                     {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "as": "font-asset", "id": 20,
                      "characters": "AV", "pointSize": 40, "spread": 6, "atlasWidth": 128, "atlasHeight": 128,
                      "fields": {"m_Name": "Sans", "m_Script": {"ref": 4}}},
@@ -350,6 +348,7 @@ class ConvertedFontTest : public WrittenFontTest
                      "fields": {"m_Name": "Quillo Settings", "m_Enabled": 1, "m_Script": {"ref": 6},
                                 "m_suppressWarnings": 1, "m_fallbackFontAssets": [{"ref": 30}]}}]}]
         })";
+        return description.c_str();
     }
 };
 
