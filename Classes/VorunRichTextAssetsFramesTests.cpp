@@ -1,11 +1,12 @@
-// The rich-text assets of a written bundle used by a script on the OpenGL ES device over Mesa, booted
-// by the application controller in a child process (a death test), four frames. The resources list
-// the settings asset under "Quillo/Quillo Settings": its default font and its fallback font (the
-// only one with U+00E9) are converted from DejaVu Sans by the writer, its character files end in
-// CRLF and it names a style sheet. An overlay canvas holds a mask inside a mask and, inside both,
-// the object carrying the checking script. The script checks the settings, the glyph search, the
-// line-breaking sets, the name-hash registry and the stencil material of the doubly masked object,
-// then releases a fallback material and checks a frame later that it is gone.
+// The rich-text assets of a written bundle used by a script on the OpenGL ES device over Mesa,
+// booted by the application controller in a child process (a death test), four frames. The
+// resources list the settings asset under "Quillo/Quillo Settings": its default font and that
+// font's fallback (the only one with U+00E9) are converted from DejaVu Sans by the writer, its
+// character files end in CRLF, and it names a style sheet and a default sprite asset. An overlay
+// canvas holds a mask inside a mask and, inside both, the object carrying the checking script. The
+// script checks the settings, the glyph search, the sprite and style look-ups, the line-breaking
+// sets, the name-hash registry and the stencil material of the doubly masked object, then releases
+// a fallback material and checks a frame later that it is gone.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/UISceneTestSupport.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
@@ -16,6 +17,8 @@
 #include "Managed/Quillo/QLR_MaterialReferenceManager.h"
 #include "Managed/Quillo/QLR_Settings.h"
 #include "Managed/Quillo/QLR_ShaderProperties.h"
+#include "Managed/Quillo/QLR_SpriteAsset.h"
+#include "Managed/Quillo/QLR_StyleSheet.h"
 #include "Managed/Quillo/QLR_TextQueries.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -92,6 +95,15 @@ struct RichTextChecks : MonoBehaviour
         QLR_FontAsset* fallback = QLR_FontSearch::FindGlyphInList(QLR_Settings::get_fallbackFontAssets(), 0xE9, glyph);
         Expect(fallback != nullptr && fallback != font && glyph != nullptr,
                "U+00E9 is not found in the settings' fallback font");
+        Expect(fallback != nullptr && QLR_FontSearch::FindGlyph(font, 0xE9, glyph) == fallback,
+               "the glyph search of the default font does not answer U+00E9 with its fallback");
+        int32_t spriteIndex = -1;
+        QLR_SpriteAsset* sprites = QLR_Settings::get_defaultSpriteAsset();
+        Expect(sprites != nullptr && QLR_SpriteAsset::FindByUnicode(sprites, 9733, false, spriteIndex) == sprites &&
+                   spriteIndex == 0,
+               "the default sprite asset does not find its star");
+        Expect(QLR_StyleSheet::GetStyle(QLR_TextQueries::HashCode(torvic_string_new_utf8("Title", 5))) != nullptr,
+               "the default style sheet has no style Title");
 
         QLR_SettingsLineBreakingTable* rules = QLR_Settings::get_lineBreakingRules();
         Expect(rules != nullptr && rules->leadingCharacters->ContainsKey(10) &&
@@ -150,10 +162,14 @@ constexpr char kGlobalAssets[] = R"json(,
       "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
     {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "as": "font-asset", "id": 10,
       "characters": "AVaeiou", "pointSize": 36, "spread": 5, "atlasWidth": 256, "atlasHeight": 256,
-      "fields": {"m_Name": "Sans", "m_Script": {"ref": 2}}},
+      "fields": {"m_Name": "Sans", "m_Script": {"ref": 2}, "m_FallbackFonts": [{"ref": 20}]}},
     {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "as": "font-asset", "id": 20,
       "characters": "\u00e9", "shader": {"ref": 13}, "atlasWidth": 64, "atlasHeight": 64,
       "fields": {"m_Name": "Sans Fallback", "m_Script": {"ref": 2}}},
+    {"class": "MonoScript", "id": 5, "fields": {"m_Name": "QLR_SpriteAsset", "m_ClassName": "QLR_SpriteAsset",
+      "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+    {"class": "MonoBehaviour", "id": 33, "fields": {"m_Name": "Symbols", "m_Enabled": 1, "m_Script": {"ref": 5},
+      "m_SpriteList": [{"id": 0, "name": "star", "unicode": 9733, "width": 16, "height": 16, "xAdvance": 16}]}},
     {"class": "TextAsset", "id": 30, "fields": {"m_Name": "Leading", "m_Script": "([\r\n"}},
     {"class": "TextAsset", "id": 31, "fields": {"m_Name": "Following", "m_Script": ")]\r\n"}},
     {"class": "MonoBehaviour", "id": 32, "fields": {"m_Name": "Styles", "m_Enabled": 1, "m_Script": {"ref": 4},
@@ -161,7 +177,8 @@ constexpr char kGlobalAssets[] = R"json(,
     {"class": "MonoBehaviour", "id": 40, "fields": {"m_Name": "Quillo Settings", "m_Enabled": 1,
       "m_Script": {"ref": 3}, "m_suppressWarnings": 1, "m_defaultFontAsset": {"ref": 10},
       "m_fallbackFontAssets": [{"ref": 20}], "m_leadingCharacters": {"ref": 30},
-      "m_followingCharacters": {"ref": 31}, "m_defaultStyleSheet": {"ref": 32}}}
+      "m_followingCharacters": {"ref": 31}, "m_defaultStyleSheet": {"ref": 32},
+      "m_defaultSpriteAsset": {"ref": 33}}}
   ])json";
 
 constexpr char kResources[] = R"json(,
