@@ -18,11 +18,8 @@ endif()
 # in a batch they would come in with any neighbour and construct at start-up in executables that
 # never did, which changes what those tests see. In ModulesImageConversion, JpegDecoder.cpp gives
 # a class a member of an anonymous-namespace type, which gcc warns of in an included source.
+# Managed assemblies are never batched (torvic_add_assembly marks them).
 set(VORUN_UNBATCHED_LIBRARIES
-  ManagedEngineApiAnimationObjects
-  ManagedEngineApiCoreObjects
-  ManagedEngineApiPhysicsObjects
-  ManagedUIObjects
   ModulesAudioPublic
   ModulesImageConversion
   ModulesPhysics
@@ -62,7 +59,8 @@ set(VORUN_UNBATCHED_SOURCES
 # target graph reads the sources that went into batches from the global property
 # VORUN_BATCHED_SOURCES_NAME.
 function(vorun_batch_sources name out)
-  if(NOT VORUN_BATCH_SOURCES OR name IN_LIST VORUN_UNBATCHED_LIBRARIES)
+  get_property(unbatched_targets GLOBAL PROPERTY VORUN_UNBATCHED_TARGETS)
+  if(NOT VORUN_BATCH_SOURCES OR name IN_LIST VORUN_UNBATCHED_LIBRARIES OR name IN_LIST unbatched_targets)
     set(${out} ${ARGN} PARENT_SCOPE)
     return()
   endif()

@@ -102,6 +102,7 @@ set(VORUN_THREADED_TESTS
   RuntimeBaseClassesTests
   RuntimeCameraTests
   RuntimeCullingTests
+  RuntimeDirectorTests
   RuntimeFilesTests
   RuntimeGIEnlightenTests
   RuntimeGfxDeviceGLESThreadTests

@@ -3,5 +3,5 @@
 // list and for the programs that load animation assets.
 class TypeRegistry;
 
-// The motion and controller bases and the animation clip.
+// The motion and controller bases, the animation clip, the avatar and the animator controller.
 void RegisterAnimationAssetClasses(TypeRegistry& registry);

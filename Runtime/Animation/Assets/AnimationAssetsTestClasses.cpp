@@ -45,6 +45,7 @@ void TestController::InitializeClass()
 void TestControllerUser::InitializeClass()
 {
     GetMessageHandler().SetMessageCallback(GetClassType(), kOnDidModifyAnimatorController, &RecordUser, nullptr);
+    GetMessageHandler().SetMessageCallback(GetClassType(), kOnDidModifyAvatar, &RecordUser, nullptr);
 }
 
 std::vector<AnimationMessageRecord>& GetAnimationMessages()

@@ -21,6 +21,9 @@ class TestMotion : public Motion
     bool IsLooping() override { return false; }
     void CollectAnimationClips(dynamic_array<InstanceID>& clips) override { clips.push_back(GetInstanceID()); }
     bool IsLegacy() override { return false; }
+    AnimationSetClipSource GetAnimationSetClipSource() override { return m_SetClipSource; }
+
+    AnimationSetClipSource m_SetClipSource;
 };
 
 class TestController : public RuntimeAnimatorController
@@ -43,7 +46,7 @@ class TestController : public RuntimeAnimatorController
     dynamic_array<InstanceID> m_ClipIDs;
 };
 
-// An animator's side of a controller link. It may unlink itself when a message reaches it.
+// An animator's side of a controller or avatar link. It may unlink itself when a message reaches it.
 class TestControllerUser : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(TestControllerUser)

@@ -67,6 +67,11 @@ class AnimationClip : public Motion
     // The constant when it is set and its stored size is not 0, else null.
     const vintral::ClipMuscleConstant* GetRuntimeAsset() const;
     bool IsRuntimeAssetValid() const { return GetRuntimeAsset() != nullptr; }
+    AnimationSetClipSource GetAnimationSetClipSource() override
+    {
+        return {GetRuntimeAsset(), m_ClipBindingConstant.genericBindings.data(),
+                uint32_t(m_ClipBindingConstant.genericBindings.size()), m_ClipBindingConstant.pptrCurveMapping.data()};
+    }
 
     // Hands every event whose time falls in the window to sink, with the window's state and clip
     // information; loops repeat the events once per cycle the window covers.

@@ -2,6 +2,7 @@
 // The base of everything an animator state plays. A motion keeps the list of the controllers
 // that use it and tells them, by engine message, when it changes or goes away.
 // Main thread only.
+#include "Runtime/Animation/Assets/AnimationSetBindings.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/UserLinks.h"
@@ -29,6 +30,9 @@ class Motion : public NamedObject
     // The instance ids of the clips the motion plays.
     virtual void CollectAnimationClips(dynamic_array<InstanceID>& clips) = 0;
     virtual bool IsLegacy() = 0;
+    // What a clip set binds of the motion: its runtime data, bindings and object references;
+    // none for a motion without clip data of its own.
+    virtual AnimationSetClipSource GetAnimationSetClipSource() { return {}; }
     // One more mutual link between the user's list and this motion's dependents.
     virtual void AddDependent(UserLinkNode& user) { m_Dependents.Connect(user); }
 

@@ -27,6 +27,14 @@ class ChainedAllocator : public Allocator
     void Deallocate(void* pointer) override {}
     // Appends one block of exactly size usable bytes and makes it current; 0 does nothing.
     void Reserve(size_t size);
+    // Reserve for a blob whose size comes from stored data: at most kMaxStoredReserve bytes at
+    // once, so a wrong size cannot claim memory the data never fills; larger blobs continue in
+    // blocks as they are read.
+    void ReserveStored(uint32_t storedSize)
+    {
+        Reserve(storedSize < kMaxStoredReserve ? storedSize : kMaxStoredReserve);
+    }
+    static constexpr size_t kMaxStoredReserve = size_t(1) << 20;
     void ReleaseAll();
 
     MemLabelId GetLabel() const { return m_Label; }

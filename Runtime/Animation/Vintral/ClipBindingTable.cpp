@@ -29,7 +29,7 @@ void DestroyClipBindingTable(ClipBindingTable* table, memory::Allocator& allocat
 {
     if (table == nullptr)
         return;
-    static constexpr int kReleaseOrder[7] = {5, 6, 0, 1, 4, 2, 3};
+    static constexpr int kReleaseOrder[kClipBindingArrayCount] = {5, 6, 0, 1, 4, 2, 3, 7};
     for (uint32_t i = 0; table->m_Entries != nullptr && i < table->m_Count; ++i)
         for (int slot : kReleaseOrder)
             if (table->m_Entries[i].m_Arrays[slot] != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
-// A controller's clips by clip id: per entry the clip constant and the arrays its binding owns
-// (filled when the controller binds), plus the value constant of all the bindings.
+// A set of clips by clip id, bound to one layout of values: per entry the clip constant, how many
+// of its curves to evaluate and, per slot kind, which of its curves feeds each slot; plus the value
+// constant of all the slots. Built by the set's bindings (AnimationSetBindings).
 #include "Runtime/Animation/Vintral/Allocator.h"
 #include "Runtime/Animation/Vintral/ClipMuscleConstant.h"
 #include "Runtime/Animation/Vintral/ValueArray.h"
@@ -9,23 +10,47 @@
 
 namespace vintral
 {
+// The per-slot arrays of an entry, in this order.
+enum ClipBindingArray : int32_t
+{
+    kPositionCurves = 0,
+    kQuaternionCurves,
+    kEulerCurves,
+    // The Euler rotation order per rotation slot, 0 where unbound.
+    kEulerOrders,
+    kScaleCurves,
+    kFloatCurves,
+    kIntegerCurves,
+    // 1 per integer slot fed by an object-reference curve, else 0.
+    kObjectReferenceFlags,
+    kClipBindingArrayCount
+};
+
 struct ClipBindingEntry
 {
+    // Null for a clip that did not resolve or has no runtime data.
     const ClipMuscleConstant* m_Clip = nullptr;
+    // The curves to evaluate; those after them feed only constant or unbound values.
     uint32_t m_Count = 0;
-    // Released sixth, seventh, first, second, fifth, third, fourth.
-    void* m_Arrays[7] = {};
-    uint64_t m_Word = 0;
+    // Indexed by slot: the clip's first curve for it or -1 (orders and flags 0); null when the set
+    // has no slot of the kind. Released sixth, seventh, first, second, fifth, third, fourth, eighth.
+    int16_t* m_Arrays[kClipBindingArrayCount] = {};
+    // The clip's object-reference table (instance ids), not owned.
+    const int32_t* m_ObjectReferences = nullptr;
 };
+static_assert(sizeof(ClipBindingEntry) == 88);
 
 struct ClipBindingTable
 {
     uint32_t m_Count = 0;
     ClipBindingEntry* m_Entries = nullptr;
     ValueArrayConstant* m_Bindings = nullptr;
-    int32_t m_First = -1;
-    int32_t m_Second = -1;
-    uint64_t m_Word = 0;
+    // The slot of the generic float curve "GravityWeight", -1 when absent.
+    int32_t m_GravityWeightIndex = -1;
+    // Set to 4 by the build.
+    int32_t m_BuildMark = -1;
+    // Any clip has motion or root curves.
+    uint64_t m_HasRootMotion = 0;
 };
 static_assert(sizeof(ClipBindingTable) == 40);
 

@@ -82,6 +82,13 @@ inline float4 Normalize3(const float4& v)
 }
 inline float Length3(const float4& v) { return std::sqrt(Dot3(v, v)); }
 
+// The shortest rotation taking the direction of from to that of to, normalized.
+inline float4 QuatShortestArc(const float4& from, const float4& to)
+{
+    const float4 axis = Cross3(from, to);
+    return QuatNormalize(float4(axis.x, axis.y, axis.z, Dot3(from, to) + std::sqrt(Dot3(from, from) * Dot3(to, to))));
+}
+
 // Per-component reciprocal, 0 where |s| < 1e-9.
 inline float4 SafeReciprocal(const float4& s)
 {

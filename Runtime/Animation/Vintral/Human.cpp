@@ -80,6 +80,35 @@ constexpr const char* kMuscleNames[kHumanMuscleCount] = {
 constexpr int32_t kTDoFBones[kHumanTDoFCount] = {7, 8,  9,  10, 11, 1,  3,  5,  20, 2, 4,
                                                  6, 21, 12, 14, 16, 18, 13, 15, 17, 19};
 
+// Per bone: the frame bone, then the muscles of axes x, y and z.
+constexpr int32_t kBoneFrames[kHumanBoneCount][4] = {
+    {-1, -1, -1, -1},
+    {kHips, 23, 22, 21},
+    {kHips, 31, 30, 29},
+    {kLeftUpperLeg, 25, -1, 24},
+    {kRightUpperLeg, 33, -1, 32},
+    {kLeftLowerLeg, -1, 27, 26},
+    {kRightLowerLeg, -1, 35, 34},
+    {kHips, 2, 1, 0},
+    {kSpine, 5, 4, 3},
+    {kChest, 8, 7, 6},
+    {kUpperChest, 11, 10, 9},
+    {kNeck, 14, 13, 12},
+    {kUpperChest, -1, 38, 37},
+    {kUpperChest, -1, 47, 46},
+    {kLeftShoulder, 41, 40, 39},
+    {kRightShoulder, 50, 49, 48},
+    {kLeftUpperArm, 43, -1, 42},
+    {kRightUpperArm, 52, -1, 51},
+    {kLeftLowerArm, -1, 45, 44},
+    {kRightLowerArm, -1, 54, 53},
+    {kLeftFoot, -1, -1, 28},
+    {kRightFoot, -1, -1, 36},
+    {kHead, -1, 16, 15},
+    {kHead, -1, 18, 17},
+    {kHead, -1, 20, 19},
+};
+
 constexpr int32_t kGoalChains[kHumanGoalCount][3] = {
     {kLeftUpperLeg, kLeftLowerLeg, kLeftFoot},
     {kRightUpperLeg, kRightLowerLeg, kRightFoot},
@@ -107,6 +136,10 @@ void GoalChain(int32_t goal, int32_t& top, int32_t& middle, int32_t& end)
 }
 
 float RawBoneMass(int32_t bone) { return kBones[bone].mass; }
+
+int32_t BoneMuscleIndex(int32_t bone, int32_t axis) { return kBoneFrames[bone][1 + axis]; }
+
+int32_t FrameBoneOf(int32_t bone) { return kBoneFrames[bone][0]; }
 
 Hand::Hand()
 {

@@ -58,6 +58,10 @@ int32_t GoalBone(int32_t goal);
 void GoalChain(int32_t goal, int32_t& top, int32_t& middle, int32_t& end);
 // The raw bone mass of the table, before normalization.
 float RawBoneMass(int32_t bone);
+// The muscle driving axis 0 (x, the twist), 1 (y) or 2 (z) of a bone, -1 where it has none.
+int32_t BoneMuscleIndex(int32_t bone, int32_t axis);
+// The bone in whose axes frame the bone's translation is expressed, -1 for the hips.
+int32_t FrameBoneOf(int32_t bone);
 
 struct Hand
 {

@@ -1,17 +1,22 @@
 #pragma once
-// Handles of playables: a node that the playable keeps while it lives, and the node's version at
-// the time the handle was taken. Releasing a node bumps its version, so every handle taken
-// before stays invalid, also once the node serves another playable. Main thread.
+// Handles of playables, graphs and outputs: a node that the object keeps while it lives, and the
+// node's version at the time the handle was taken. Releasing a node bumps its version, so every
+// handle taken before stays invalid, also once the node serves another object.
+#include "Runtime/Threads/AtomicNode.h"
+
 #include <cstdint>
 
 class Playable;
+class PlayableGraph;
+class PlayableOutput;
 
 struct HandleNode
 {
-    HandleNode* next;
+    // The free-list link while the node waits in its pool.
+    AtomicNode link;
     int32_t version;
-    // The playable while the node is in use, else null.
-    Playable* target;
+    // The object while the node is in use, else null.
+    void* target;
 };
 
 // The managed VorunEngine.Playables.PlayableHandle: node pointer, then version.
@@ -27,5 +32,25 @@ struct HPlayable
 };
 static_assert(sizeof(HPlayable) == 16);
 
-// The null playable handle.
+struct HPlayableGraph
+{
+    HandleNode* node;
+    uint32_t version;
+
+    bool IsValid() const;
+    PlayableGraph* Resolve() const;
+};
+
+struct HPlayableOutput
+{
+    HandleNode* node;
+    uint32_t version;
+
+    bool IsValid() const;
+    PlayableOutput* Resolve() const;
+};
+
+// The null handles.
 inline constexpr HPlayable kNullPlayableHandle = {nullptr, 10};
+inline constexpr HPlayableGraph kNullPlayableGraphHandle = {nullptr, 69};
+inline constexpr HPlayableOutput kNullPlayableOutputHandle = {nullptr, 69};

@@ -14,7 +14,7 @@ class ValidatePlayableHandleTest : public testing::Test
 
 TEST_F(ValidatePlayableHandleTest, LiveHandlesPassAndOthersRaiseWhy)
 {
-    HandleNode node{nullptr, 3, nullptr};
+    HandleNode node{{}, 3, nullptr};
     struct Row
     {
         const char* label;
