@@ -2,7 +2,9 @@
 // writer as script objects with their managed fields (the face record, the glyph list, the kerning
 // table with pairs under their older keys, a material of the distance-field shader) in a scene
 // loaded through the real player loop on a recording device; then searched.
+#include "Managed/EngineApi/core/CoreModuleMaterials.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Managed/EngineApi/core/CoreModuleTextures.h"
 #include "Managed/Quillo/QLR_ColorGradient.h"
 #include "Managed/Quillo/QLR_FontSearch.h"
 #include "Managed/Quillo/QLR_MaterialReferenceManager.h"
@@ -20,11 +22,13 @@
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/PlayerLoop/DataFolderLoopTestFixture.h"
+#include "Runtime/Misc/PreloadManager/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Utilities/BootConfigData.h"
@@ -36,7 +40,7 @@
 
 namespace Managed::QuilloWrittenTests
 {
-// A scene behaviour that refers to the written font, settings and colour gradient.
+// A scene behaviour that refers to the written font and settings.
 struct FontHolder : VorunEngine::MonoBehaviour
 {
     Quillo::QLR_FontAsset* font;
@@ -60,18 +64,37 @@ namespace
 using namespace Managed::Quillo;
 
 // Character files are text assets; the fonts' materials draw with the distance-field shader (the
-// built-in resources then bring their textures).
+// built-in resources then bring their textures); the resources list the settings.
 void RegisterAssetClasses(TypeRegistry& registry)
 {
     REGISTER_CLASS(TextAsset);
     RegisterShaderClasses(registry);
     RegisterMaterialClasses(registry);
     RegisterTextureClasses(registry);
+    RegisterResourceManagerClass(registry);
 }
 testing::Environment* const g_Environment =
     testing::AddGlobalTestEnvironment(new DataFolderLoopObjectModel(&RegisterAssetClasses));
 
 const GfxDeviceRenderer kRenderers[] = {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererMetal};
+
+// The holder object and its transform (its behaviour is local id 3), and the scripts of the holder,
+// the font asset and the settings at ids 2, 4 and 6 of the scene's assets.
+constexpr char kHolderObjects[] = R"(
+    {"class": "GameObject", "id": 1,
+     "fields": {"m_Name": "Holder", "m_IsActive": true,
+                "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
+    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},)";
+constexpr char kScriptAssets[] = R"(
+    {"class": "MonoScript", "id": 2,
+     "fields": {"m_Name": "FontHolder", "m_ClassName": "FontHolder",
+                "m_Namespace": "QuilloTests", "m_AssemblyName": "Quillo.dll"}},
+    {"class": "MonoScript", "id": 4,
+     "fields": {"m_Name": "QLR_FontAsset", "m_ClassName": "QLR_FontAsset",
+                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+    {"class": "MonoScript", "id": 6,
+     "fields": {"m_Name": "QLR_Settings", "m_ClassName": "QLR_Settings",
+                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},)";
 
 class WrittenFontTest : public DataFolderLoopTest
 {
@@ -96,10 +119,7 @@ class WrittenFontTest : public DataFolderLoopTest
             "scenes": [
                 {"path": "Assets/Scenes/Font.vorun",
                  "objects": [
-                    {"class": "GameObject", "id": 1,
-                     "fields": {"m_Name": "Holder", "m_IsActive": true,
-                                "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
-                    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},
+                    )" + std::string(kHolderObjects) + R"(
                     {"class": "MonoBehaviour", "id": 3,
                      "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
                                 "m_Script": {"file": "sharedassets0.assets", "ref": 2},
@@ -143,15 +163,7 @@ class WrittenFontTest : public DataFolderLoopTest
                                     {"m_FirstGlyph": 86, "m_SecondGlyph": 65, "xOffset": -3}]},
                                 "m_BoldSpacing": 9, "material": {"file": "sharedassets0.assets", "ref": 10}}}],
                  "assets": [
-                    {"class": "MonoScript", "id": 2,
-                     "fields": {"m_Name": "FontHolder", "m_ClassName": "FontHolder",
-                                "m_Namespace": "QuilloTests", "m_AssemblyName": "Quillo.dll"}},
-                    {"class": "MonoScript", "id": 4,
-                     "fields": {"m_Name": "QLR_FontAsset", "m_ClassName": "QLR_FontAsset",
-                                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
-                    {"class": "MonoScript", "id": 6,
-                     "fields": {"m_Name": "QLR_Settings", "m_ClassName": "QLR_Settings",
-                                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+                    )" + std::string(kScriptAssets) + R"(
                     {"class": "MonoScript", "id": 13,
                      "fields": {"m_Name": "QLR_ColorGradient", "m_ClassName": "QLR_ColorGradient",
                                 "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
@@ -198,6 +210,16 @@ class WrittenFontTest : public DataFolderLoopTest
         if (asset != nullptr)
             m_Assets.push_back(asset->GetInstanceID());
     }
+    // A font with the atlas and material it refers to.
+    void KeepFont(QLR_FontAsset* font)
+    {
+        Keep(font);
+        if (font != nullptr)
+        {
+            Keep(font->m_Atlas);
+            Keep(font->material);
+        }
+    }
     Managed::QuilloWrittenTests::FontHolder* Holder()
     {
         Transform* transform = FindGameObjectByPath("Holder");
@@ -208,7 +230,7 @@ class WrittenFontTest : public DataFolderLoopTest
                            : nullptr;
         if (holder != nullptr)
         {
-            Keep(holder->font);
+            KeepFont(holder->font);
             Keep(holder->settings);
             Keep(holder->gradient);
             if (QLR_Settings* settings = holder->settings)
@@ -218,7 +240,7 @@ class WrittenFontTest : public DataFolderLoopTest
                 Keep(settings->m_defaultStyleSheet);
                 if (settings->m_fallbackFontAssets != nullptr)
                     for (int32_t i = 0; i < settings->m_fallbackFontAssets->get_Count(); ++i)
-                        Keep(settings->m_fallbackFontAssets->get_Item(i));
+                        KeepFont(settings->m_fallbackFontAssets->get_Item(i));
             }
         }
         return holder;
@@ -227,7 +249,7 @@ class WrittenFontTest : public DataFolderLoopTest
     void DefineScriptClasses() override {}
     std::vector<ManagerContextSlot> LoadedManagers() const override
     {
-        return {kBuildSettings, kTimeManager, kDelayedCallManager};
+        return {kBuildSettings, kTimeManager, kDelayedCallManager, kResourceManager};
     }
 
     std::vector<InstanceID> m_Assets;
@@ -321,5 +343,100 @@ TEST_F(WrittenFontTest, TheWrittenGradientKeepsItsFourCornerColours)
         EXPECT_EQ(corners[i].b, expected[i][2]) << "corner " << i;
         EXPECT_EQ(corners[i].a, expected[i][3]) << "corner " << i;
     }
+}
+
+// A face converted by the writer's "font-asset" entries (DejaVu Sans: the font with A and V, and the
+// settings' fallback font with U+00E9 alone, drawn with the first one's shader), and the settings
+// listed in the resources under the path the package loads them from.
+class ConvertedFontTest : public WrittenFontTest
+{
+  protected:
+    const char* Description() const override
+    {
+        static const std::string description = std::string() + R"({
+            "managers": [
+                {"class": "ResourceManager",
+                 "fields": {"m_Container": [{"first": "quillo/quillo settings",
+                                             "second": {"file": "sharedassets0.assets", "ref": 40}}]}}],
+            "scenes": [
+                {"path": "Assets/Scenes/Converted.vorun",
+                 "objects": [
+                    )" + std::string(kHolderObjects) +
+                                               R"(
+                    {"class": "MonoBehaviour", "id": 3,
+                     "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
+                                "m_Script": {"file": "sharedassets0.assets", "ref": 2},
+                                "font": {"file": "sharedassets0.assets", "ref": 20},
+                                "settings": {"file": "sharedassets0.assets", "ref": 40}}}],
+                 "assets": [
+                    )" + std::string(kScriptAssets) +
+                                               R"(
+                    {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "as": "font-asset", "id": 20,
+                     "characters": "AV", "pointSize": 40, "spread": 6, "atlasWidth": 128, "atlasHeight": 128,
+                     "fields": {"m_Name": "Sans", "m_Script": {"ref": 4}}},
+                    {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "as": "font-asset", "id": 30,
+                     "characters": "\u00e9", "shader": {"ref": 23}, "atlasWidth": 64, "atlasHeight": 64,
+                     "fields": {"m_Name": "Sans Fallback", "m_Script": {"ref": 4}}},
+                    {"class": "MonoBehaviour", "id": 40,
+                     "fields": {"m_Name": "Quillo Settings", "m_Enabled": 1, "m_Script": {"ref": 6},
+                                "m_suppressWarnings": 1, "m_fallbackFontAssets": [{"ref": 30}]}}]}]
+        })";
+        return description.c_str();
+    }
+};
+
+TEST_F(ConvertedFontTest, TheConvertedFontLoadsWithItsAtlasAndMaterialAndItsGlyphsAreFound)
+{
+    ASSERT_TRUE(LoadWrittenScene());
+    auto* holder = Holder();
+    ASSERT_NE(holder, nullptr);
+    QLR_FontAsset* font = holder->font;
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->get_faceInfo(), nullptr);
+    EXPECT_EQ(font->get_faceInfo()->pointSize, 40.0f);
+    EXPECT_EQ(font->get_faceInfo()->padding, 6.0f);
+    ASSERT_NE(font->m_Atlas, nullptr);
+    EXPECT_EQ(font->m_Atlas->get_width(), 128);
+    ASSERT_NE(font->material, nullptr);
+    Managed::VorunEngine::Material* material = font->material;
+    // The stored value: the shader has no variant for the recording device, so the material's
+    // property sheet stays empty.
+    const auto& floats = static_cast<::Material*>(material->m_CachedPtr)->GetSavedProperties().m_Floats;
+    const auto gradientScale = floats.find(FastPropertyName("_GradientScale").index);
+    ASSERT_NE(gradientScale, floats.end());
+    EXPECT_EQ(gradientScale->second, 6.0f) << "the spread";
+    EXPECT_EQ(material->GetTexture(torvic_string_new_utf8("_MainTex", 8)), font->m_Atlas);
+
+    font->BuildLookups();
+    EXPECT_EQ(font->hashCode, QLR_TextQueries::HashCode(torvic_string_new_utf8("Sans", 4)));
+    QLR_Glyph* glyph = nullptr;
+    EXPECT_EQ(QLR_FontSearch::FindGlyph(font, 'V', glyph), font);
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_GT(glyph->xAdvance, 0.0f);
+    EXPECT_GT(glyph->width, 0.0f);
+    QLR_KerningPair* av = nullptr;
+    ASSERT_TRUE(font->get_kerningLookup()->TryGetValue('A' + ('V' << 16), av));
+    EXPECT_LT(av->get_firstGlyphAdjustments().xAdvance, 0.0f);
+    EXPECT_EQ(QLR_FontSearch::FindGlyph(font, 0xE9, glyph), nullptr) << "the font itself has no U+00E9";
+}
+
+TEST_F(ConvertedFontTest, TheResourcesGiveTheSettingsWhoseFallbackFontIsConvertedToo)
+{
+    ASSERT_TRUE(LoadWrittenScene());
+    auto* holder = Holder();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->settings, nullptr);
+    EXPECT_EQ(QLR_Settings::get_instance(), holder->settings) << "found under \"Quillo/Quillo Settings\"";
+    QLR_FontAsset* font = holder->font;
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->HasCharacter(u'\u00e9', true));
+    QLR_Glyph* glyph = nullptr;
+    QLR_FontAsset* fallback = QLR_FontSearch::FindGlyphInList(QLR_Settings::get_fallbackFontAssets(), 0xE9, glyph);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->hashCode, QLR_TextQueries::HashCode(torvic_string_new_utf8("Sans Fallback", 13)));
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_GT(glyph->xAdvance, 0.0f);
+    ASSERT_NE(fallback->material, nullptr);
+    EXPECT_EQ(fallback->material->get_name()->length, 22) << "Sans Fallback Material";
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "Tools/DataWriter/AudioClipDescription.h"
 #include "Tools/DataWriter/Base64.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
+#include "Tools/DataWriter/FontAssetDescription.h"
 #include "Tools/DataWriter/FontDescription.h"
 #include "Tools/DataWriter/LightProbesDescription.h"
 #include "Tools/DataWriter/MaterialDescription.h"
@@ -49,6 +50,7 @@ DataConverterRegistry::DataConverterRegistry()
     RegisterLightProbesDescriptions(*this);
     RegisterAudioClipDescriptions(*this);
     RegisterFontDescriptions(*this);
+    RegisterFontAssetDescriptions(*this);
     RegisterAnimationClipDescriptions(*this);
 }
 
@@ -82,6 +84,17 @@ const DescribedObjectBuilderEntry* DataConverterRegistry::FindObjectBuilder(cons
 {
     const auto found = m_ObjectBuilders.find(className);
     return found != m_ObjectBuilders.end() ? &found->second : nullptr;
+}
+
+void DataConverterRegistry::RegisterObjectExpander(const std::string& name, DescribedObjectExpander expand)
+{
+    m_ObjectExpanders[name] = expand;
+}
+
+DescribedObjectExpander DataConverterRegistry::FindObjectExpander(const std::string& name) const
+{
+    const auto found = m_ObjectExpanders.find(name);
+    return found != m_ObjectExpanders.end() ? found->second : nullptr;
 }
 
 void DataConverterRegistry::Register(const std::string& name, DataConverter converter)

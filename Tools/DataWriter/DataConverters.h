@@ -70,6 +70,16 @@ struct DescribedObjectBuilderEntry
     }
 };
 
+class GeneratedPayloadFiles;
+
+// Expands one entry of an object list, {"file": PATH, "as": NAME, "id": LOCAL ID, ...}, into the
+// descriptions of several objects, appended to `objects` (an array) with `allocator`. Payload
+// files that those descriptions name and the expander makes go to `generated`. False with a
+// message (the caller puts the entry's path in front).
+using DescribedObjectExpander = bool (*)(const rapidjson::Value& entry, const PayloadFileLoader& loadFile,
+                                         GeneratedPayloadFiles& generated, rapidjson::Value& objects,
+                                         rapidjson::Document::AllocatorType& allocator, std::string& error);
+
 class DataConverterRegistry
 {
   public:
@@ -87,6 +97,10 @@ class DataConverterRegistry
                                DescribedObjectStreamBuilder build);
     const DescribedObjectBuilderEntry* FindObjectBuilder(const std::string& className) const;
 
+    // Expanders of object-list entries by their "as" name; a later registration replaces.
+    void RegisterObjectExpander(const std::string& name, DescribedObjectExpander expand);
+    DescribedObjectExpander FindObjectExpander(const std::string& name) const;
+
     // Whether the JSON object asks for a converter rather than describing a record or a reference.
     static bool IsConverterObject(const rapidjson::Value& value);
     // The converter's name a request selects: "base64", or the value of "as"; empty when malformed.
@@ -95,6 +109,7 @@ class DataConverterRegistry
   private:
     std::map<std::string, DataConverter> m_Converters;
     std::map<std::string, DescribedObjectBuilderEntry> m_ObjectBuilders;
+    std::map<std::string, DescribedObjectExpander> m_ObjectExpanders;
 };
 
 // Loads from the folder the description lives in ("" for the current folder).

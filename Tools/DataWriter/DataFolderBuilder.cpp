@@ -8,6 +8,7 @@
 #include "Tools/DataWriter/BuiltinResourceImages.h"
 #include "Tools/DataWriter/BuiltinResources.h"
 #include "Tools/DataWriter/DescribedFileWriter.h"
+#include "Tools/DataWriter/DescriptionExpansion.h"
 #include "Tools/DataWriter/DescriptionPaths.h"
 #include "Tools/DataWriter/GISceneDescription.h"
 #include "Tools/DataWriter/ScriptFieldSession.h"
@@ -572,9 +573,16 @@ bool BuildDataFolder(const rapidjson::Value& project, const DataFolderOptions& o
     if (!resolved.loadFile)
         resolved.loadFile = FolderPayloadLoader("");
     error.clear();
-    FolderBuilder builder(resolved, error);
     files.clear();
-    if (builder.Build(project, files))
+    // Entries that stand for several objects are written from an expanded copy.
+    rapidjson::Document expanded;
+    GeneratedPayloadFiles generated;
+    if (!ExpandDescription(project, *resolved.converters, resolved.loadFile, expanded, generated, error))
+        return false;
+    if (!generated.Empty())
+        resolved.loadFile = generated.Over(resolved.loadFile);
+    FolderBuilder builder(resolved, error);
+    if (builder.Build(expanded.IsNull() ? project : expanded, files))
         return true;
     files.clear();
     return false;

@@ -30,6 +30,7 @@
 #include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 #include "Runtime/Misc/LoadTimeMethods/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Misc/PlayerSettings/GlobalSettingsClasses.h"
+#include "Runtime/Misc/PreloadManager/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -97,6 +98,8 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterMonoBehaviourClass(registry);
     RegisterScriptManagerClasses(registry);
     RegisterRuntimeInitializeOnLoadManagerClass(registry);
+    // The assets scripts load by path (Resources.Load).
+    RegisterResourceManagerClass(registry);
     // Its graphics start-up makes the built-in textures.
     RegisterRenderSettingsClass(registry);
     SetRenderSettingsSpotCookieLookup({&RegisteredSpotCookie, &SpotCookieResource});

@@ -1,0 +1,100 @@
+#include "Classes/UISceneTestSupport.h"
+
+#include "Classes/BundleBootTestSupport.h"
+
+std::string UIElement::Json() const
+{
+    const std::string self = std::to_string(id);
+    std::string refs = "{\"component\": {\"ref\": " + std::to_string(id + 1) +
+                       "}}, {\"component\": {\"ref\": " + std::to_string(id + 2) + "}}";
+    for (size_t k = 0; k < behaviours.size(); ++k)
+        refs += ", {\"component\": {\"ref\": " + std::to_string(id + 3 + int(k)) + "}}";
+    std::string children;
+    for (const int child : childTransforms)
+        children += (children.empty() ? "{\"ref\": " : ", {\"ref\": ") + std::to_string(child) + "}";
+    std::string json = "{\"class\": \"GameObject\", \"id\": " + self + ", \"fields\": {\"m_Name\": \"" + name +
+                       "\", \"m_IsActive\": true, \"m_Layer\": 5, \"m_Component\": [" + refs + "]}},\n";
+    json += "{\"class\": \"RectTransform\", \"id\": " + std::to_string(id + 1) +
+            ", \"fields\": {\"m_GameObject\": {\"ref\": " + self +
+            "}, \"m_Father\": {\"ref\": " + std::to_string(parentTransform) + "}, \"m_Children\": [" + children +
+            "], \"m_AnchorMin\": {\"x\": 0.5, \"y\": 0.5}, \"m_AnchorMax\": {\"x\": 0.5, \"y\": 0.5}, "
+            "\"m_Pivot\": {\"x\": 0.5, \"y\": 0.5}, \"m_AnchoredPosition\": {\"x\": " +
+            JsonNumber(x) + ", \"y\": " + JsonNumber(y) + "}, \"m_SizeDelta\": {\"x\": " + JsonNumber(width) +
+            ", \"y\": " + JsonNumber(height) + "}}},\n";
+    json += "{\"class\": \"CanvasRenderer\", \"id\": " + std::to_string(id + 2) +
+            ", \"fields\": {\"m_GameObject\": {\"ref\": " + self + "}}}";
+    for (size_t k = 0; k < behaviours.size(); ++k)
+    {
+        json += ",\n{\"class\": \"MonoBehaviour\", \"id\": " + std::to_string(id + 3 + int(k)) +
+                ", \"fields\": {\"m_GameObject\": {\"ref\": " + self +
+                "}, \"m_Enabled\": 1, \"m_Script\": {\"file\": \"sharedassets0.assets\", \"ref\": " +
+                std::to_string(behaviours[k].first) + "}" +
+                (behaviours[k].second.empty() ? "" : ", " + behaviours[k].second) + "}}";
+    }
+    return json;
+}
+
+std::string UIProject(const std::vector<int>& canvasChildren, const std::vector<UIElement>& elements,
+                      const std::string& assets, const UIProjectExtras& extras)
+{
+    std::string children;
+    for (const int child : canvasChildren)
+        children += (children.empty() ? "{\"ref\": " : ", {\"ref\": ") + std::to_string(child) + "}";
+    std::string objects;
+    for (const UIElement& element : elements)
+        objects += ",\n" + element.Json();
+    std::string assemblyNames;
+    std::string assemblyTypes;
+    for (const std::string& assembly : extras.assemblies)
+    {
+        assemblyNames += ", \"" + assembly + "\"";
+        assemblyTypes += ", 0";
+    }
+    return R"json({
+  "managers": [
+    {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
+    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
+    {"class": "ScriptMapper", "fields": {"m_Shaders": {"m_ObjectToName": [
+      {"first": {"file": "vorun default resources", "ref": 10770}, "second": "UI/Default"}]}}},
+    {"class": "MonoManager", "fields": {
+      "m_AssemblyNames": ["VorunEngine.dll", "VorunEngine.CoreModule.dll", "VorunEngine.UIModule.dll",
+                          "VorunEngine.UI.dll")json" +
+           assemblyNames + R"json(],
+      "m_AssemblyTypes": [0, 2, 2, 0)json" +
+           assemblyTypes + R"json(]}})json" + extras.managers + R"json(
+  ])json" + extras.globalAssets +
+           R"json(,
+  "scenes": [{
+    "path": "Assets/Scenes/Graphics.vorun",
+    "objects": [
+      {"class": "GameObject", "id": 100, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 101}}, {"component": {"ref": 102}}]}},
+      {"class": "Transform", "id": 101, "fields": {"m_GameObject": {"ref": 100},
+        "m_LocalPosition": {"x": 0, "y": 0, "z": -1}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
+        "m_LocalScale": {"x": 1, "y": 1, "z": 1}}},
+      {"class": "Camera", "id": 102, "fields": {"m_GameObject": {"ref": 100}, "m_Enabled": 1, "m_ClearFlags": 2,
+        "m_BackGroundColor": {"r": 0.1, "g": 0.12, "b": 0.16, "a": 1},
+        "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false, "near clip plane": 0.3, "far clip plane": 100}},
+      {"class": "GameObject", "id": 1, "fields": {"m_Name": "Overlay", "m_IsActive": true, "m_Layer": 5,
+        "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
+      {"class": "RectTransform", "id": 2, "fields": {"m_GameObject": {"ref": 1}, "m_Children": [)json" +
+           children + R"json(]}},
+      {"class": "Canvas", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_RenderMode": 0}})json" +
+           objects + R"json(
+    ],
+    "assets": [
+      {"class": "MonoScript", "id": 3, "fields": {"m_Name": "Image", "m_ClassName": "Image",
+        "m_Namespace": "VorunEngine.UI", "m_AssemblyName": "VorunEngine.UI.dll"}},
+      {"class": "MonoScript", "id": 4, "fields": {"m_Name": "Mask", "m_ClassName": "Mask",
+        "m_Namespace": "VorunEngine.UI", "m_AssemblyName": "VorunEngine.UI.dll"}},
+      {"class": "MonoScript", "id": 5, "fields": {"m_Name": "RawImage", "m_ClassName": "RawImage",
+        "m_Namespace": "VorunEngine.UI", "m_AssemblyName": "VorunEngine.UI.dll"}},
+      {"class": "MonoScript", "id": 6, "fields": {"m_Name": "Outline", "m_ClassName": "Outline",
+        "m_Namespace": "VorunEngine.UI", "m_AssemblyName": "VorunEngine.UI.dll"}},
+      {"class": "MonoScript", "id": 7, "fields": {"m_Name": "RectMask2D", "m_ClassName": "RectMask2D",
+        "m_Namespace": "VorunEngine.UI", "m_AssemblyName": "VorunEngine.UI.dll"}})json" +
+           assets + R"json(
+    ]
+  }]
+})json";
+}
