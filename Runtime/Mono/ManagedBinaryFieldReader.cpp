@@ -72,6 +72,8 @@ void CompileRange(const ManagedTransferCommand* first, const ManagedTransferComm
         step.boolean = shape.boolean ? 1 : 0;
         if (shape.kind == kManagedReadFixedArray)
             step.klass = at->elementClass;
+        if (shape.kind == kManagedReadReference)
+            step.klass = at->klass;
         if (shape.kind == kManagedReadCommands)
         {
             // Neighbouring commands on the same target run as one range.
@@ -109,11 +111,11 @@ void ReadFixedArray(const ManagedReadStep& step, BinaryStreamRead& transfer, uin
     std::memcpy(slot, &value.array, sizeof(value.array));
 }
 
-void ReadReference(BinaryStreamRead& transfer, uint8_t* slot)
+void ReadReference(const ManagedReadStep& step, BinaryStreamRead& transfer, uint8_t* slot)
 {
     InstanceID id = kInstanceIDNone;
     transfer.TransferObjectReference(nullptr, nullptr, id);
-    ScriptingObjectPtr object = ResolveManagedObjectReference(id, transfer.GetOptions());
+    ScriptingObjectPtr object = ResolveManagedObjectReference(id, transfer.GetOptions(), step.klass);
     std::memcpy(slot, &object, sizeof(object));
 }
 
@@ -167,7 +169,7 @@ void RunManagedReadSteps(const ManagedReadStepArray& steps, BinaryStreamRead& tr
             break;
         case kManagedReadText: ReadManagedText<false>(transfer, base + step.offset); break;
         case kManagedReadFixedArray: ReadFixedArray(step, transfer, base + step.offset); break;
-        case kManagedReadReference: ReadReference(transfer, base + step.offset); break;
+        case kManagedReadReference: ReadReference(step, transfer, base + step.offset); break;
         case kManagedReadCommands: RunCommands(step, transfer, instance, klass); break;
         // Compiled into the steps of its fields.
         case kManagedReadValueStruct: break;

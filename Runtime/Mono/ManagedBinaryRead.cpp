@@ -241,7 +241,7 @@ template <bool Swapped> struct Kind
     static void ReferenceField(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         StoreManagedObjectAt(frame.target, command.offset,
-                             ResolveManagedObjectReference(ReadInstanceID(frame), Options(frame)));
+                             ResolveManagedObjectReference(ReadInstanceID(frame), Options(frame), command.klass));
     }
 
     static void ReferenceArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)

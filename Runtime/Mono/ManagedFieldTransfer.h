@@ -184,7 +184,8 @@ struct ManagedReadStep
     int32_t offset;
     // kManagedReadCommands: the commands run; kManagedReadFixedRun: the steps it stands for.
     int32_t commandCount;
-    // kManagedReadFixedArray: the element class; kManagedReadCommands on a struct: its class.
+    // kManagedReadFixedArray: the element class; kManagedReadReference: the field's class;
+    // kManagedReadCommands on a struct: its class.
     ScriptingClassPtr klass;
     const ManagedTransferCommand* commands;
 };

@@ -853,6 +853,42 @@ TEST_F(ManagedFieldTransferTest, EngineObjectReferencesTravelAsInstanceIds)
     EXPECT_EQ(GetScriptingArrayObjectElement(reinterpret_cast<ScriptingArrayPtr>(target->targets), 1), wrapper);
 }
 
+// Written data may name an object the field's class cannot hold: the field reads as null, as one
+// naming no object does, through the field reader and through the commands of an array.
+TEST_F(ManagedFieldTransferTest, AReferenceToAnObjectOfAnotherClassReadsAsNull)
+{
+    ScriptingClassPtr engineObject = GetCoreScriptingClasses()->Object;
+    ScriptingClassPtr referenceClass = TestClass("ReferenceScript");
+    auto declare = [&](ScriptingClassPtr fieldClass)
+    {
+        for (const char* name : {"target", "missing"})
+            ScriptingClassGetFieldByName(referenceClass, name)->type = ScriptingClassGetType(fieldClass);
+        ScriptingClassGetFieldByName(referenceClass, "targets")->type =
+            ScriptingClassGetType(ScriptingArrayClassOf(fieldClass, 1));
+        return CreateMonoScriptCache(referenceClass);
+    };
+    ScriptingObjectPtr wrapper = ScriptingObjectNewForObject(engineObject, m_Manager);
+    ASSERT_NE(wrapper, nullptr);
+    Bytes bytes;
+    {
+        const auto written = declare(engineObject);
+        ReferenceScript* source = NewInstance<ReferenceScript>("ReferenceScript");
+        source->target = reinterpret_cast<Managed::System::Object*>(wrapper);
+        ScriptingArrayPtr targets = ScriptingArrayNew(engineObject, 8, 2);
+        SetScriptingArrayObjectElement(targets, 1, wrapper);
+        source->targets = reinterpret_cast<TorvicArrayOf<Managed::System::Object*>*>(targets);
+        bytes = Write(source, written.get());
+    }
+    // The same bytes, read by a class whose fields hold only components.
+    const auto narrowed = declare(GetCoreScriptingClasses()->Component);
+    ReferenceScript* target = NewInstance<ReferenceScript>("ReferenceScript");
+    EXPECT_FALSE(Read(bytes, target, narrowed.get()));
+    EXPECT_EQ(target->target, nullptr);
+    ASSERT_EQ(LengthOf(target->targets), 2u);
+    EXPECT_EQ(GetScriptingArrayObjectElement(reinterpret_cast<ScriptingArrayPtr>(target->targets), 1), nullptr);
+    declare(engineObject);
+}
+
 // Adds five lists: the fifth would be the tenth of the cache.
 uint8_t g_ExtraListsStored = 0;
 void AddFiveLists(ScriptingClassPtr klass, ManagedTransferCache& cache, uint8_t* depthErrorReported)

@@ -120,7 +120,8 @@ void CopyIDsToManagedObjectArray(const dynamic_array<InstanceID>& ids, uint32_t 
 {
     MatchManagedArrayCount(value, elementClass, ListCount(ids.size()));
     for (size_t index = 0; index < ids.size(); ++index)
-        SetScriptingArrayObjectElement(value.array, index, ResolveManagedObjectReference(ids[index], transferOptions));
+        SetScriptingArrayObjectElement(value.array, index,
+                                       ResolveManagedObjectReference(ids[index], transferOptions, elementClass));
 }
 
 void CopyStringsToManagedArray(const dynamic_array<EngineString>& strings, ManagedArrayValue& value,

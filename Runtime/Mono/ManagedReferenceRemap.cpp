@@ -53,10 +53,7 @@ ReferenceRemapTransfer& Remap(const ManagedTransferFrame& frame)
 ScriptingObjectPtr ResolveReferenceOfClass(InstanceID id, const ReferenceRemapTransfer& transfer,
                                            ScriptingClassPtr declaredClass)
 {
-    ScriptingObjectPtr wrapper = ResolveManagedObjectReference(id, transfer.GetOptions());
-    if (wrapper == nullptr || !ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), declaredClass))
-        return nullptr;
-    return wrapper;
+    return ResolveManagedObjectReference(id, transfer.GetOptions(), declaredClass);
 }
 
 // AnimationCurve, Gradient, RectOffset and the GUI style: the native record is copied out of the

@@ -485,9 +485,9 @@ TEST_F(ManagedReferenceRemapTest, GUIStyleReferencesAreTheEightStateBackgroundsT
 
 TEST_F(ManagedReferenceRemapTest, AThreadedPassResolvesReferencesOffTheMainThread)
 {
-    EXPECT_EQ(ResolveManagedObjectReference(kInstanceIDNone, kTransferOptionThreaded), nullptr);
+    EXPECT_EQ(ResolveManagedObjectReference(kInstanceIDNone, kTransferOptionThreaded, nullptr), nullptr);
     const Filled filled = MakeFilledScript();
-    EXPECT_EQ(ResolveManagedObjectReference(IDOf(filled.first), kTransferOptionThreaded), filled.first);
+    EXPECT_EQ(ResolveManagedObjectReference(IDOf(filled.first), kTransferOptionThreaded, nullptr), filled.first);
     RecordingFunctor functor;
     functor.replacements = {{IDOf(filled.first), IDOf(filled.second)}};
     std::thread loader(

@@ -166,9 +166,19 @@ void RunManagedArrayElementCommands(const ManagedTransferCommand& command, Manag
         RunManagedTransferCommands(cursor, frame.transfer, elements.GetTarget());
 }
 
-ScriptingObjectPtr ResolveManagedObjectReference(InstanceID id, uint32_t options)
+ScriptingObjectPtr ManagedReferenceOfClass(ScriptingObjectPtr wrapper, ScriptingClassPtr declaredClass)
 {
-    return ScriptingWrapperForObject(Object::ResolveForTransfer(id, (options & kTransferOptionThreaded) != 0));
+    if (wrapper == nullptr || declaredClass == nullptr ||
+        ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), declaredClass))
+        return wrapper;
+    return nullptr;
+}
+
+ScriptingObjectPtr ResolveManagedObjectReference(InstanceID id, uint32_t options, ScriptingClassPtr declaredClass)
+{
+    return ManagedReferenceOfClass(
+        ScriptingWrapperForObject(Object::ResolveForTransfer(id, (options & kTransferOptionThreaded) != 0)),
+        declaredClass);
 }
 
 void InvokeManagedCallback(const ManagedTransferCommand& command, const ManagedTransferTarget& target)

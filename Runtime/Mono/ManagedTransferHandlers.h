@@ -237,9 +237,12 @@ ManagedTransferTarget ManagedArrayElementTarget(ScriptingClassPtr elementClass, 
 void RunManagedArrayElementCommands(const ManagedTransferCommand& command, ManagedArrayFrame& frame);
 
 // The managed wrapper of the engine object an instance id read from a stream names, or null (id
-// 0, or no such object). With kTransferOptionThreaded the object is looked up, or loaded, in the
+// 0, no such object, or an object the declared class of the field or element cannot hold, as
+// written data may name). With kTransferOptionThreaded the object is looked up, or loaded, in the
 // way a loading thread may.
-ScriptingObjectPtr ResolveManagedObjectReference(InstanceID id, uint32_t options);
+ScriptingObjectPtr ResolveManagedObjectReference(InstanceID id, uint32_t options, ScriptingClassPtr declaredClass);
+// The wrapper when the declared class can hold it, else null; a null class checks nothing.
+ScriptingObjectPtr ManagedReferenceOfClass(ScriptingObjectPtr wrapper, ScriptingClassPtr declaredClass);
 
 // Runs the callback on the target (the object, or the value in place); exceptions are logged.
 void InvokeManagedCallback(const ManagedTransferCommand& command, const ManagedTransferTarget& target);

@@ -391,7 +391,8 @@ struct Kind
     {
         InstanceID id = kInstanceIDNone;
         if (ReferenceForm::Read(Reader(frame), command.name, id))
-            StoreManagedObjectAt(frame.target, command.offset, ScriptingWrapperForInstanceID(id));
+            StoreManagedObjectAt(frame.target, command.offset,
+                                 ManagedReferenceOfClass(ScriptingWrapperForInstanceID(id), command.klass));
     }
 
     static void ReferenceArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
@@ -405,7 +406,9 @@ struct Kind
         if (value.count != count)
             ResizeManagedArrayValue(value, command.elementClass, count);
         for (int32_t index = 0; index < count; ++index)
-            SetScriptingArrayObjectElement(value.array, index, ScriptingWrapperForInstanceID(ids[index]));
+            SetScriptingArrayObjectElement(
+                value.array, index,
+                ManagedReferenceOfClass(ScriptingWrapperForInstanceID(ids[index]), command.elementClass));
     }
 
     static void Callback(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
