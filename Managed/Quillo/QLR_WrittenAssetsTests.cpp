@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
@@ -24,7 +25,6 @@
 #include "Runtime/Misc/PlayerLoop/DataFolderLoopTestFixture.h"
 #include "Runtime/Misc/PreloadManager/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -177,18 +177,6 @@ class WrittenFontTest : public DataFolderLoopTest
             ]
         })";
         return description.c_str();
-    }
-    bool LoadWrittenScene()
-    {
-        GetTimeManager().ResetTime(true);
-        LoadSceneOperation* load = LoadFirstScene();
-        if (load == nullptr)
-            return false;
-        for (int frame = 0; frame < 8 && !load->IsDone(); ++frame)
-            RunFrame(0.02);
-        const bool done = load->IsDone();
-        load->Release();
-        return done;
     }
     // The assets lie in the scene file but on no game object: the scene's unload leaves them.
     void TearDown() override

@@ -22,7 +22,6 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/PlayerLoop/DataFolderLoopTestFixture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 
 #include <gtest/gtest.h>
@@ -77,19 +76,6 @@ class CanvasSceneTest : public DataFolderLoopTest
                                 "m_Namespace": "VorunEngine.UI", "m_AssemblyName": "VorunEngine.UI.dll"}}]}
             ]
         })";
-    }
-    // Runs frames until the first scene has loaded, at most 8.
-    bool LoadWrittenScene()
-    {
-        GetTimeManager().ResetTime(true);
-        LoadSceneOperation* load = LoadFirstScene();
-        if (load == nullptr)
-            return false;
-        for (int frame = 0; frame < 8 && !load->IsDone(); ++frame)
-            RunFrame(0.02);
-        const bool done = load->IsDone();
-        load->Release();
-        return done;
     }
     const char* ScriptAssembly() const override { return Managed::VorunEngine::UI::kUIAssembly; }
     // The scaler's assembly is linked in; it defines its classes itself.

@@ -152,6 +152,19 @@ LoadSceneOperation* DataFolderLoopTest::LoadFirstScene()
     return load;
 }
 
+bool DataFolderLoopTest::LoadWrittenScene()
+{
+    GetTimeManager().ResetTime(true);
+    LoadSceneOperation* load = LoadFirstScene();
+    if (load == nullptr)
+        return false;
+    for (int frame = 0; frame < 8 && !load->IsDone(); ++frame)
+        RunFrame(0.02);
+    const bool done = load->IsDone();
+    load->Release();
+    return done;
+}
+
 GameObject* DataFolderLoopTest::RootGameObject(const SceneRecord& scene)
 {
     const Transform* root = scene.GetFirstRoot();

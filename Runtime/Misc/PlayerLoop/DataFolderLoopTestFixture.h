@@ -57,6 +57,9 @@ class DataFolderLoopTest : public testing::Test
     // Starts loading the first scene and waits until the loading thread has read it; the frames
     // integrate it.
     LoadSceneOperation* LoadFirstScene();
+    // From a reset clock, loads the first scene and runs frames of 0.02 s until it is done, at
+    // most 8; whether it is.
+    bool LoadWrittenScene();
     // One frame of the real loop after the real clock advanced.
     static void RunFrame(double seconds);
     static GameObject* RootGameObject(const SceneRecord& scene);
