@@ -2,36 +2,57 @@
 
 #include "Classes/BundleBootTestSupport.h"
 
-std::string UIElement::Json() const
+namespace
 {
-    const std::string self = std::to_string(id);
-    std::string refs = "{\"component\": {\"ref\": " + std::to_string(id + 1) +
-                       "}}, {\"component\": {\"ref\": " + std::to_string(id + 2) + "}}";
-    for (size_t k = 0; k < behaviours.size(); ++k)
-        refs += ", {\"component\": {\"ref\": " + std::to_string(id + 3 + int(k)) + "}}";
-    std::string children;
-    for (const int child : childTransforms)
-        children += (children.empty() ? "{\"ref\": " : ", {\"ref\": ") + std::to_string(child) + "}";
-    std::string json = "{\"class\": \"GameObject\", \"id\": " + self + ", \"fields\": {\"m_Name\": \"" + name +
-                       "\", \"m_IsActive\": true, \"m_Layer\": 5, \"m_Component\": [" + refs + "]}},\n";
-    json += "{\"class\": \"RectTransform\", \"id\": " + std::to_string(id + 1) +
-            ", \"fields\": {\"m_GameObject\": {\"ref\": " + self +
-            "}, \"m_Father\": {\"ref\": " + std::to_string(parentTransform) + "}, \"m_Children\": [" + children +
-            "], \"m_AnchorMin\": {\"x\": 0.5, \"y\": 0.5}, \"m_AnchorMax\": {\"x\": 0.5, \"y\": 0.5}, "
-            "\"m_Pivot\": {\"x\": 0.5, \"y\": 0.5}, \"m_AnchoredPosition\": {\"x\": " +
-            JsonNumber(x) + ", \"y\": " + JsonNumber(y) + "}, \"m_SizeDelta\": {\"x\": " + JsonNumber(width) +
-            ", \"y\": " + JsonNumber(height) + "}}},\n";
-    json += "{\"class\": \"CanvasRenderer\", \"id\": " + std::to_string(id + 2) +
-            ", \"fields\": {\"m_GameObject\": {\"ref\": " + self + "}}}";
+// The behaviours of the object `owner` as MonoBehaviour entries, ids from firstId, each with a
+// leading comma.
+std::string BehavioursJson(int owner, int firstId, const std::vector<std::pair<int, std::string>>& behaviours)
+{
+    std::string json;
     for (size_t k = 0; k < behaviours.size(); ++k)
     {
-        json += ",\n{\"class\": \"MonoBehaviour\", \"id\": " + std::to_string(id + 3 + int(k)) +
-                ", \"fields\": {\"m_GameObject\": {\"ref\": " + self +
+        json += ",\n{\"class\": \"MonoBehaviour\", \"id\": " + std::to_string(firstId + int(k)) +
+                ", \"fields\": {\"m_GameObject\": {\"ref\": " + std::to_string(owner) +
                 "}, \"m_Enabled\": 1, \"m_Script\": {\"file\": \"sharedassets0.assets\", \"ref\": " +
                 std::to_string(behaviours[k].first) + "}" +
                 (behaviours[k].second.empty() ? "" : ", " + behaviours[k].second) + "}}";
     }
     return json;
+}
+
+std::string Vector2Json(float x, float y) { return "{\"x\": " + JsonNumber(x) + ", \"y\": " + JsonNumber(y) + "}"; }
+
+std::string ComponentRefs(int firstId, size_t count)
+{
+    std::string refs;
+    for (size_t k = 0; k < count; ++k)
+        refs += ", {\"component\": {\"ref\": " + std::to_string(firstId + int(k)) + "}}";
+    return refs;
+}
+} // namespace
+
+std::string UIElement::Json() const
+{
+    const std::string self = std::to_string(id);
+    const std::string refs =
+        "{\"component\": {\"ref\": " + std::to_string(id + 1) + "}}" + ComponentRefs(id + 2, behaviours.size() + 1);
+    std::string children;
+    for (const int child : childTransforms)
+        children += (children.empty() ? "{\"ref\": " : ", {\"ref\": ") + std::to_string(child) + "}";
+    std::string json = "{\"class\": \"GameObject\", \"id\": " + self + ", \"fields\": {\"m_Name\": \"" + name +
+                       "\", \"m_IsActive\": " + (active ? "true" : "false") + ", \"m_Layer\": 5, \"m_Component\": [" +
+                       refs + "]}},\n";
+    json += "{\"class\": \"RectTransform\", \"id\": " + std::to_string(id + 1) +
+            ", \"fields\": {\"m_GameObject\": {\"ref\": " + self +
+            "}, \"m_Father\": {\"ref\": " + std::to_string(parentTransform) + "}, \"m_Children\": [" + children +
+            "], \"m_AnchorMin\": " + Vector2Json(anchoring.minX, anchoring.minY) +
+            ", \"m_AnchorMax\": " + Vector2Json(anchoring.maxX, anchoring.maxY) +
+            ", \"m_Pivot\": " + Vector2Json(anchoring.pivotX, anchoring.pivotY) +
+            ", \"m_AnchoredPosition\": {\"x\": " + JsonNumber(x) + ", \"y\": " + JsonNumber(y) +
+            "}, \"m_SizeDelta\": {\"x\": " + JsonNumber(width) + ", \"y\": " + JsonNumber(height) + "}}},\n";
+    json += "{\"class\": \"CanvasRenderer\", \"id\": " + std::to_string(id + 2) +
+            ", \"fields\": {\"m_GameObject\": {\"ref\": " + self + "}}}";
+    return json + BehavioursJson(id, id + 3, behaviours);
 }
 
 std::string UIProject(const std::vector<int>& canvasChildren, const std::vector<UIElement>& elements,
@@ -76,11 +97,12 @@ std::string UIProject(const std::vector<int>& canvasChildren, const std::vector<
         "m_BackGroundColor": {"r": 0.1, "g": 0.12, "b": 0.16, "a": 1},
         "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false, "near clip plane": 0.3, "far clip plane": 100}},
       {"class": "GameObject", "id": 1, "fields": {"m_Name": "Overlay", "m_IsActive": true, "m_Layer": 5,
-        "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
+        "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}})json" +
+           ComponentRefs(4, extras.canvasBehaviours.size()) + R"json(]}},
       {"class": "RectTransform", "id": 2, "fields": {"m_GameObject": {"ref": 1}, "m_Children": [)json" +
            children + R"json(]}},
       {"class": "Canvas", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_RenderMode": 0}})json" +
-           objects + R"json(
+           BehavioursJson(1, 4, extras.canvasBehaviours) + objects + extras.objects + R"json(
     ],
     "assets": [
       {"class": "MonoScript", "id": 3, "fields": {"m_Name": "Image", "m_ClassName": "Image",

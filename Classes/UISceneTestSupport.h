@@ -5,9 +5,17 @@
 #include <utility>
 #include <vector>
 
-// A UI element: a game object with a rect transform centred on its parent's centre at `at` with
-// `size`, then a canvas renderer and the behaviours given (their fields after "m_Script"). Ids: the
-// object `id`, its transform id + 1, the renderer id + 2, the behaviours id + 3 onwards.
+// Where a rect transform hangs in its parent: anchors and pivot as fractions of the rectangles.
+struct UIAnchoring
+{
+    float minX = 0.5f, minY = 0.5f, maxX = 0.5f, maxY = 0.5f;
+    float pivotX = 0.5f, pivotY = 0.5f;
+};
+
+// A UI element: a game object with a rect transform, by default centred on its parent's centre, at
+// (x, y) from its anchor with the size delta (width, height), then a canvas renderer and the
+// behaviours given (their fields after "m_Script"). Ids: the object `id`, its transform id + 1,
+// the renderer id + 2, the behaviours id + 3 onwards.
 struct UIElement
 {
     int id;
@@ -17,18 +25,23 @@ struct UIElement
     float x, y, width, height;
     // Each behaviour: the script's asset id and its fields as JSON members.
     std::vector<std::pair<int, std::string>> behaviours;
+    UIAnchoring anchoring = {};
+    bool active = true;
 
     std::string Json() const;
 };
 
 // What a project adds to the UI scene: managers (JSON members after the UI's, each with a leading
-// comma), the global assets (a leading comma and a "globalAssets" member) and assemblies the
-// script manager loads after the UI's.
+// comma), the global assets (a leading comma and a "globalAssets" member), assemblies the script
+// manager loads after the UI's, behaviours on the canvas's object (ids 4 onwards, as an element's)
+// and scene objects outside the canvas (each with a leading comma).
 struct UIProjectExtras
 {
     std::string managers;
     std::string globalAssets;
     std::vector<std::string> assemblies;
+    std::vector<std::pair<int, std::string>> canvasBehaviours;
+    std::string objects;
 };
 
 // A project with the camera and an overlay canvas (transform 2) holding the elements whose
