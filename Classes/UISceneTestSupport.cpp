@@ -2,8 +2,19 @@
 
 #include "Classes/BundleBootTestSupport.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace
 {
+constexpr int kFrameWidth = 160;
+constexpr int kFrameHeight = 240;
+
+std::string Describe(const Rgb& c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
 // The behaviours of the object `owner` as MonoBehaviour entries, ids from firstId, each with a
 // leading comma.
 std::string BehavioursJson(int owner, int firstId, const std::vector<std::pair<int, std::string>>& behaviours)
@@ -119,4 +130,36 @@ std::string UIProject(const std::vector<int>& canvasChildren, const std::vector<
     ]
   }]
 })json";
+}
+
+std::string ColorField(float r, float g, float b)
+{
+    return "\"m_Color\": {\"r\": " + JsonNumber(r) + ", \"g\": " + JsonNumber(g) + ", \"b\": " + JsonNumber(b) +
+           ", \"a\": 1}";
+}
+
+Rgb CanvasPixel(const std::vector<uint8_t>& pixels, float x, float y)
+{
+    const int column = int(std::floor(kFrameWidth / 2.0f + x));
+    const int row = int(std::floor(kFrameHeight / 2.0f - y));
+    const size_t at = (size_t(row) * kFrameWidth + size_t(column)) * 4;
+    return Rgb{pixels[at], pixels[at + 1], pixels[at + 2]};
+}
+
+bool Near(const Rgb& a, const Rgb& b)
+{
+    constexpr int kSlack = 8;
+    return std::abs(a.r - b.r) <= kSlack && std::abs(a.g - b.g) <= kSlack && std::abs(a.b - b.b) <= kSlack;
+}
+
+void CheckSamples(const std::vector<uint8_t>& pixels, const std::vector<Sample>& samples,
+                  std::vector<std::string>& problems)
+{
+    for (const Sample& sample : samples)
+    {
+        const Rgb seen = CanvasPixel(pixels, sample.x, sample.y);
+        if (!Near(seen, sample.expected))
+            problems.push_back(std::string(sample.what) + ": " + Describe(seen) + " at (" + JsonNumber(sample.x) +
+                               ", " + JsonNumber(sample.y) + "), not " + Describe(sample.expected));
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Test-only: written UI scenes for the boot tests: an overlay canvas before a camera and the
 // elements under it, described for the data writer.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,3 +49,29 @@ struct UIProjectExtras
 // transforms are the canvas's children; the assets follow the scripts.
 std::string UIProject(const std::vector<int>& canvasChildren, const std::vector<UIElement>& elements,
                       const std::string& assets, const UIProjectExtras& extras = {});
+
+// "m_Color" of an opaque colour as a JSON member.
+std::string ColorField(float r, float g, float b);
+
+// A frame's colour, 0 to 255 a channel.
+struct Rgb
+{
+    int r, g, b;
+};
+// The camera's clear colour (0.1, 0.12, 0.16).
+constexpr Rgb kBackground{26, 31, 41};
+// The colour of the 160 x 240 frame (RGBA, rows from the top) at a point of the canvas, in units
+// from its centre, y up.
+Rgb CanvasPixel(const std::vector<uint8_t>& pixels, float x, float y);
+// Each channel within 8 of the other's.
+bool Near(const Rgb& a, const Rgb& b);
+// A point of the canvas and the colour expected there.
+struct Sample
+{
+    const char* what;
+    float x, y;
+    Rgb expected;
+};
+// Adds a problem for each sample whose pixel is not near its colour.
+void CheckSamples(const std::vector<uint8_t>& pixels, const std::vector<Sample>& samples,
+                  std::vector<std::string>& problems);

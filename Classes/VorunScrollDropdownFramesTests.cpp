@@ -83,15 +83,9 @@ std::string UIScript(int id, const char* name) { return Script(id, name, "VorunE
 
 std::string Ref(int id) { return "{\"ref\": " + std::to_string(id) + "}"; }
 
-std::string Color(float r, float g, float b)
-{
-    return "\"m_Color\": {\"r\": " + JsonNumber(r) + ", \"g\": " + JsonNumber(g) + ", \"b\": " + JsonNumber(b) +
-           ", \"a\": 1}";
-}
-
 std::string TextFields(const char* text, int size, int alignment, float shade)
 {
-    return Color(shade, shade, shade) +
+    return ColorField(shade, shade, shade) +
            ", \"m_FontSettings\": {\"m_Font\": {\"file\": \"vorun default resources\", \"ref\": 10102}, "
            "\"m_FontSize\": " +
            std::to_string(size) + ", \"m_Alignment\": " + std::to_string(alignment) + "}, \"m_Text\": \"" + text + "\"";
@@ -125,7 +119,7 @@ std::vector<UIElement> DropdownElements()
          95,
          140,
          24,
-         {{kImageScript, Color(0.85f, 0.85f, 0.88f)}, {kDropdownScript, dropdown}}},
+         {{kImageScript, ColorField(0.85f, 0.85f, 0.88f)}, {kDropdownScript, dropdown}}},
         {20, "Label", 11, {}, 0, 0, -12, 0, {{kTextScript, TextFields("", 14, kMiddleLeft, 0.1f)}}, kStretch},
         {30,
          "Template",
@@ -135,7 +129,7 @@ std::vector<UIElement> DropdownElements()
          -2,
          0,
          24,
-         {{kImageScript, Color(0.35f, 0.38f, 0.45f)}},
+         {{kImageScript, ColorField(0.35f, 0.38f, 0.45f)}},
          {0, 0, 1, 0, 0.5f, 1},
          false},
         {40,
@@ -146,7 +140,7 @@ std::vector<UIElement> DropdownElements()
          0,
          -4,
          20,
-         {{kImageScript, Color(0.95f, 0.9f, 0.6f)}, {kToggleScript, row}},
+         {{kImageScript, ColorField(0.95f, 0.9f, 0.6f)}, {kToggleScript, row}},
          {0, 0.5f, 1, 0.5f, 0.5f, 0.5f}},
         {50, "Item Label", 41, {}, 0, 0, -12, 0, {{kTextScript, TextFields("", 14, kMiddleLeft, 0.1f)}}, kStretch},
         {130, "Listener", 2, {}, 0, 0, 0, 0, {{kCounterScript, ""}}},
@@ -199,7 +193,7 @@ std::vector<UIElement> ScrollViewElements()
          -50,
          140,
          130,
-         {{kImageScript, Color(0.2f, 0.22f, 0.28f)}, {kScrollRectScript, scroll}}},
+         {{kImageScript, ColorField(0.2f, 0.22f, 0.28f)}, {kScrollRectScript, scroll}}},
         {70, "Viewport", 61, {81}, 0, 0, 0, 0, {{kRectMaskScript, ""}}, {0, 0, 1, 1, 0, 1}},
         {80,
          "Content",
@@ -219,9 +213,9 @@ std::vector<UIElement> ScrollViewElements()
          0,
          8,
          0,
-         {{kImageScript, Color(0.1f, 0.1f, 0.12f)}, {kScrollbarScript, bar(151, 153, 2)}},
+         {{kImageScript, ColorField(0.1f, 0.1f, 0.12f)}, {kScrollbarScript, bar(151, 153, 2)}},
          {1, 0, 1, 1, 1, 1}},
-        {150, "Vertical Handle", 91, {}, 0, 0, 0, 0, {{kImageScript, Color(0.7f, 0.7f, 0.75f)}}, kStretch},
+        {150, "Vertical Handle", 91, {}, 0, 0, 0, 0, {{kImageScript, ColorField(0.7f, 0.7f, 0.75f)}}, kStretch},
         {110,
          "Horizontal Bar",
          61,
@@ -230,9 +224,9 @@ std::vector<UIElement> ScrollViewElements()
          0,
          0,
          8,
-         {{kImageScript, Color(0.1f, 0.1f, 0.12f)}, {kScrollbarScript, bar(161, 163, 0)}},
+         {{kImageScript, ColorField(0.1f, 0.1f, 0.12f)}, {kScrollbarScript, bar(161, 163, 0)}},
          {0, 0, 1, 0, 0, 0}},
-        {160, "Horizontal Handle", 111, {}, 0, 0, 0, 0, {{kImageScript, Color(0.7f, 0.7f, 0.75f)}}, kStretch},
+        {160, "Horizontal Handle", 111, {}, 0, 0, 0, 0, {{kImageScript, ColorField(0.7f, 0.7f, 0.75f)}}, kStretch},
     };
     const std::string sized = "\"m_MinWidth\": -1, \"m_MinHeight\": 16, \"m_PreferredWidth\": -1, "
                               "\"m_PreferredHeight\": 16, \"m_FlexibleWidth\": -1, \"m_FlexibleHeight\": -1";
@@ -249,7 +243,7 @@ std::vector<UIElement> ScrollViewElements()
              0,
              0,
              0,
-             {{kImageScript, Color(shade, 0.3f + 0.03f * float(k), 0.8f - shade)}, {kLayoutElementScript, sized}},
+             {{kImageScript, ColorField(shade, 0.3f + 0.03f * float(k), 0.8f - shade)}, {kLayoutElementScript, sized}},
              {0, 1, 0, 1, 0.5f, 0.5f}});
         elements.push_back({id + 5,
                             "Row Label",
