@@ -81,7 +81,8 @@ void LayOut(int state)
     Api::Canvas::SendWillRenderCanvases();
 }
 
-void MakeScene()
+// False when the changing element does not take the widths it is given.
+bool MakeScene()
 {
     g_Scene = new Scene;
     UIObjectMaker& made = *g_Scene->made;
@@ -112,7 +113,14 @@ void MakeScene()
     {
         LayOut(state);
         g_Scene->placed[state] = ReadPlacements();
+        const float width = g_Scene->placed[state][kChanging].width;
+        if (width != kWidths[state])
+        {
+            std::fprintf(stderr, "the changing element is %g wide, not %g\n", width, kWidths[state]);
+            return false;
+        }
     }
+    return true;
 }
 
 void BM_LayoutRebuild(benchmark::State& state)
@@ -145,21 +153,7 @@ BENCHMARK(BM_PlainRectWrite)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     RuntimeBenchmarkHooks hooks;
-    hooks.setUp = []
-    {
-        if (!StartManagedUIWorld())
-            return false;
-        MakeScene();
-        // The two layouts differ only from the changing element on.
-        const Placement& narrow = g_Scene->placed[0][kChanging];
-        const Placement& wide = g_Scene->placed[1][kChanging];
-        if (narrow.width != kWidths[0] || wide.width != kWidths[1])
-        {
-            std::fprintf(stderr, "the changing element is %g and %g wide\n", narrow.width, wide.width);
-            return false;
-        }
-        return true;
-    };
+    hooks.setUp = [] { return StartManagedUIWorld() && MakeScene(); };
     hooks.tearDown = []
     {
         delete g_Scene;

@@ -1,9 +1,14 @@
 #include "Classes/UISceneTestSupport.h"
 
 #include "Classes/BundleBootTestSupport.h"
+#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 namespace
 {
@@ -162,4 +167,59 @@ void CheckSamples(const std::vector<uint8_t>& pixels, const std::vector<Sample>&
             problems.push_back(std::string(sample.what) + ": " + Describe(seen) + " at (" + JsonNumber(sample.x) +
                                ", " + JsonNumber(sample.y) + "), not " + Describe(sample.expected));
     }
+}
+
+std::vector<std::string> LogLines(const std::string& log, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(log);
+    for (std::string line; std::getline(stream, line);)
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line.substr(prefix.size()));
+    return lines;
+}
+
+std::string FramePath(const std::string& folder, int index)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%06d.png", index);
+    return folder + name;
+}
+
+bool FramesDifferIn(const std::string& a, const std::string& b, const PixelArea& area)
+{
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> first, second;
+    if (!ReadPNG(a, width, height, first) || !ReadPNG(b, width, height, second) || first.size() != second.size())
+        return false;
+    for (int y = area.top; y < area.top + area.height; ++y)
+        for (int x = area.left; x < area.left + area.width; ++x)
+            for (int c = 0; c < 3; ++c)
+            {
+                const size_t at = (size_t(y) * width + size_t(x)) * 4 + size_t(c);
+                if (std::abs(int(first[at]) - int(second[at])) > 64)
+                    return true;
+            }
+    return false;
+}
+
+std::filesystem::path EventRunFrames(const ScopedTemporaryDirectory& folder) { return folder / "png"; }
+
+std::string RunBundleWithEvents(const ScopedTemporaryDirectory& folder, const std::string& bundle,
+                                const std::string& events, int64_t frameLimit, std::vector<std::string>& problems)
+{
+    std::vector<ShellEvent> parsed;
+    std::string error;
+    if (!ParseShellEvents(events, parsed, error))
+        ReportProblemsAndExit({"the events: " + error}, "");
+    const std::filesystem::path frames = EventRunFrames(folder);
+    std::filesystem::create_directories(frames);
+    testing::internal::CaptureStdout();
+    const BundleFramesRun run = RunBundleFramesOnGLES(bundle, frames.string(), frameLimit, {}, parsed);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (!run.succeeded)
+        problems.push_back("the run ended with a failure");
+    if (run.framesPresented != frameLimit - 1)
+        problems.push_back("presented " + std::to_string(run.framesPresented) + " frames");
+    return log;
 }

@@ -2,6 +2,7 @@
 // Test-only: written UI scenes for the boot tests: an overlay canvas before a camera and the
 // elements under it, described for the data writer.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,3 +76,26 @@ struct Sample
 // Adds a problem for each sample whose pixel is not near its colour.
 void CheckSamples(const std::vector<uint8_t>& pixels, const std::vector<Sample>& samples,
                   std::vector<std::string>& problems);
+
+// The lines of the log that start with the prefix, without it.
+std::vector<std::string> LogLines(const std::string& log, const std::string& prefix);
+// "frame-NNNNNN.png" of the index in the PNG folder.
+std::string FramePath(const std::string& folder, int index);
+// A rectangle of a frame in pixels, rows from the top.
+struct PixelArea
+{
+    int left, top, width, height;
+};
+// Whether the two PNG frames differ by more than 64 in a channel somewhere in the area; false when
+// either cannot be read or their sizes differ.
+bool FramesDifferIn(const std::string& a, const std::string& b, const PixelArea& area);
+
+class ScopedTemporaryDirectory;
+// Runs the bundle for frameLimit frames on the GL ES device (RunBundleFramesOnGLES) with the
+// scripted events (ShellEventScript.h), each presented frame into the folder's "png", standard
+// output captured; returns that output and adds a problem when the run fails or presents another
+// number of frames than frameLimit - 1. Ends the process when the events do not parse.
+std::string RunBundleWithEvents(const ScopedTemporaryDirectory& folder, const std::string& bundle,
+                                const std::string& events, int64_t frameLimit, std::vector<std::string>& problems);
+// The folder RunBundleWithEvents writes the frames of a run in that folder into.
+std::filesystem::path EventRunFrames(const ScopedTemporaryDirectory& folder);

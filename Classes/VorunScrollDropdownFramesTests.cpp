@@ -13,14 +13,10 @@
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
 #include "Classes/UISceneTestSupport.h"
-#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,12 +59,7 @@ constexpr GoldenFrame kListOpen{15, VORUN_SHELL_TEST_IMAGES "/ui-dropdown-list-o
 constexpr GoldenFrame kChosen{27, VORUN_SHELL_TEST_IMAGES "/ui-dropdown-chosen.png"};
 constexpr GoldenFrame kDragged{kFrames - 2, VORUN_SHELL_TEST_IMAGES "/ui-scroll-view-dragged.png"};
 
-// Rectangles of the 160 x 240 frame, rows from the top: the dropdown's label and the scroll view's
-// viewport.
-struct PixelArea
-{
-    int left, top, width, height;
-};
+// The dropdown's label and the scroll view's viewport in the frame.
 constexpr PixelArea kLabelArea{10, 13, 140, 24};
 constexpr PixelArea kViewArea{10, 105, 130, 130};
 
@@ -147,6 +138,28 @@ std::vector<UIElement> DropdownElements()
     };
 }
 
+// A scrollbar (id) of the direction on a track of the size delta under the scroll view, and its
+// handle (id + 60) stretched over the track for the bar to place.
+std::vector<UIElement> BarElements(int id, const char* name, int direction, const UIAnchoring& anchoring, float width,
+                                   float height)
+{
+    const int handle = id + 60;
+    const std::string bar = "\"m_StateGraphic\": " + Ref(handle + 3) +
+                            ", \"m_Transition\": 0, \"m_Handle\": " + Ref(handle + 1) +
+                            ", \"m_Direction\": " + std::to_string(direction) + ", \"m_Value\": 1, \"m_Size\": 0.2";
+    return {{id,
+             name,
+             61,
+             {handle + 1},
+             0,
+             0,
+             width,
+             height,
+             {{kImageScript, ColorField(0.1f, 0.1f, 0.12f)}, {kScrollbarScript, bar}},
+             anchoring},
+            {handle, "Handle", id + 1, {}, 0, 0, 0, 0, {{kImageScript, ColorField(0.7f, 0.7f, 0.75f)}}, kStretch}};
+}
+
 // "Row 1" to "Row 20", kept for the elements' names.
 const std::vector<std::string>& RowNames()
 {
@@ -176,11 +189,6 @@ std::vector<UIElement> ScrollViewElements()
     const std::string group = "\"m_Padding\": {\"m_Left\": 4, \"m_Right\": 4, \"m_Top\": 4, \"m_Bottom\": 4}, "
                               "\"m_ChildAnchor\": 0, \"m_Spacing\": 2, \"m_ExpandChildWidth\": 1, "
                               "\"m_ExpandChildHeight\": 0, \"m_ControlChildWidth\": 1, \"m_ControlChildHeight\": 1";
-    const auto bar = [](int handle, int handleImage, int direction)
-    {
-        return "\"m_StateGraphic\": " + Ref(handleImage) + ", \"m_Transition\": 0, \"m_Handle\": " + Ref(handle) +
-               ", \"m_Direction\": " + std::to_string(direction) + ", \"m_Value\": 1, \"m_Size\": 0.2";
-    };
     std::vector<int> rowTransforms;
     for (int k = 0; k < kRows; ++k)
         rowTransforms.push_back(200 + 10 * k + 1);
@@ -205,29 +213,11 @@ std::vector<UIElement> ScrollViewElements()
          0,
          {{kVerticalGroupScript, group}, {kContentFitterScript, "\"m_WidthFit\": 0, \"m_HeightFit\": 2"}},
          {0, 1, 1, 1, 0.5f, 1}},
-        {90,
-         "Vertical Bar",
-         61,
-         {151},
-         0,
-         0,
-         8,
-         0,
-         {{kImageScript, ColorField(0.1f, 0.1f, 0.12f)}, {kScrollbarScript, bar(151, 153, 2)}},
-         {1, 0, 1, 1, 1, 1}},
-        {150, "Vertical Handle", 91, {}, 0, 0, 0, 0, {{kImageScript, ColorField(0.7f, 0.7f, 0.75f)}}, kStretch},
-        {110,
-         "Horizontal Bar",
-         61,
-         {161},
-         0,
-         0,
-         0,
-         8,
-         {{kImageScript, ColorField(0.1f, 0.1f, 0.12f)}, {kScrollbarScript, bar(161, 163, 0)}},
-         {0, 0, 1, 0, 0, 0}},
-        {160, "Horizontal Handle", 111, {}, 0, 0, 0, 0, {{kImageScript, ColorField(0.7f, 0.7f, 0.75f)}}, kStretch},
     };
+    for (const UIElement& bar : BarElements(90, "Vertical Bar", 2, {1, 0, 1, 1, 1, 1}, 8, 0))
+        elements.push_back(bar);
+    for (const UIElement& bar : BarElements(110, "Horizontal Bar", 0, {0, 0, 1, 0, 0, 0}, 0, 8))
+        elements.push_back(bar);
     const std::string sized = "\"m_MinWidth\": -1, \"m_MinHeight\": 16, \"m_PreferredWidth\": -1, "
                               "\"m_PreferredHeight\": 16, \"m_FlexibleWidth\": -1, \"m_FlexibleHeight\": -1";
     for (int k = 0; k < kRows; ++k)
@@ -287,73 +277,25 @@ std::string Project()
     return UIProject({11, 61, 131}, elements, scripts, extras);
 }
 
-std::vector<std::string> Lines(const std::string& log, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(log);
-    for (std::string line; std::getline(stream, line);)
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line.substr(prefix.size()));
-    return lines;
-}
-
-std::string FramePath(const std::string& folder, int index)
-{
-    char name[32];
-    std::snprintf(name, sizeof(name), "/frame-%06d.png", index);
-    return folder + name;
-}
-
-// Whether the two frames differ clearly somewhere in the area.
-bool AreaDiffers(const std::string& a, const std::string& b, const PixelArea& area)
-{
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> first, second;
-    if (!ReadPNG(a, width, height, first) || !ReadPNG(b, width, height, second) || first.size() != second.size())
-        return false;
-    for (int y = area.top; y < area.top + area.height; ++y)
-        for (int x = area.left; x < area.left + area.width; ++x)
-            for (int c = 0; c < 3; ++c)
-            {
-                const size_t at = (size_t(y) * width + size_t(x)) * 4 + size_t(c);
-                if (std::abs(int(first[at]) - int(second[at])) > 64)
-                    return true;
-            }
-    return false;
-}
-
 void RunScrollDropdownFrames()
 {
     std::vector<std::string> problems;
     ScopedTemporaryDirectory folder;
     const std::string bundle = WriteProjectBundleOrExit(folder, Project());
-    std::vector<ShellEvent> events;
-    std::string error;
-    if (!ParseShellEvents(kEvents, events, error))
-        ReportProblemsAndExit({"the events: " + error}, "");
-    const std::filesystem::path frames = folder / "png";
-    std::filesystem::create_directories(frames);
-
-    testing::internal::CaptureStdout();
-    const BundleFramesRun run = RunBundleFramesOnGLES(bundle, frames.string(), kFrames, {}, events);
-    const std::string log = testing::internal::GetCapturedStdout();
-    if (!run.succeeded)
-        problems.push_back("the run ended with a failure");
-    if (run.framesPresented != kFrames - 1)
-        problems.push_back("presented " + std::to_string(run.framesPresented) + " frames");
-    if (Lines(log, "ClickCounter: click ") != std::vector<std::string>{"1 shown"})
+    const std::string log = RunBundleWithEvents(folder, bundle, kEvents, kFrames, problems);
+    if (LogLines(log, "ClickCounter: click ") != std::vector<std::string>{"1 shown"})
         problems.push_back("the dropdown's changes did not reach the counter once:\n" + log);
 
-    const std::string folderPath = frames.string();
+    const std::string folderPath = EventRunFrames(folder).string();
     const std::string before = FramePath(folderPath, 3);
     const std::string open = FramePath(folderPath, kListOpen.index);
     const std::string chosen = FramePath(folderPath, kChosen.index);
     const std::string dragged = FramePath(folderPath, kDragged.index);
-    if (!AreaDiffers(before, open, PixelArea{10, 40, 140, 64}))
+    if (!FramesDifferIn(before, open, PixelArea{10, 40, 140, 64}))
         problems.push_back("the dropdown's list did not open below it");
-    if (!AreaDiffers(before, chosen, kLabelArea))
+    if (!FramesDifferIn(before, chosen, kLabelArea))
         problems.push_back("the dropdown's label looks the same after the choice");
-    if (!AreaDiffers(chosen, dragged, kViewArea))
+    if (!FramesDifferIn(chosen, dragged, kViewArea))
         problems.push_back("the scroll view's content looks the same after the drag");
     for (const GoldenFrame& frame : {kListOpen, kChosen, kDragged})
         if (const ::testing::AssertionResult matches =
