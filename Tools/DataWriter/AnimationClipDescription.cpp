@@ -6,11 +6,14 @@
 #include "Runtime/Animation/Vintral/GenericCurveNames.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Tools/DataWriter/AnimationDescriptionValues.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+
+using namespace animation_description;
 
 namespace
 {
@@ -40,51 +43,6 @@ struct DescribedCurve
     int width;
     std::vector<HermiteKey> keys;
 };
-
-bool Fail(std::string& error, const std::string& key, const std::string& message)
-{
-    error = "." + key + ": " + message;
-    return false;
-}
-
-bool ReadNumbers(const JsonValue& entry, const char* name, const std::string& at, int width, float* out,
-                 std::string& error)
-{
-    const auto member = entry.FindMember(name);
-    if (member == entry.MemberEnd())
-        return Fail(error, at + "." + name, "expected " + std::to_string(width) + " numbers");
-    const JsonValue& value = member->value;
-    if (width == 1 && value.IsNumber())
-    {
-        out[0] = value.GetFloat();
-        return true;
-    }
-    if (!value.IsArray() || value.Size() != rapidjson::SizeType(width))
-        return Fail(error, at + "." + name, "expected " + std::to_string(width) + " numbers");
-    for (int i = 0; i < width; ++i)
-    {
-        if (!value[rapidjson::SizeType(i)].IsNumber())
-            return Fail(error, at + "." + name, "expected " + std::to_string(width) + " numbers");
-        out[i] = value[rapidjson::SizeType(i)].GetFloat();
-    }
-    return true;
-}
-
-bool ReadString(const JsonValue& entry, const char* name, const std::string& at, bool required, std::string& out,
-                std::string& error)
-{
-    const auto member = entry.FindMember(name);
-    if (member == entry.MemberEnd())
-    {
-        if (required)
-            return Fail(error, at + "." + name, "expected a string");
-        return true;
-    }
-    if (!member->value.IsString())
-        return Fail(error, at + "." + name, "expected a string");
-    out.assign(member->value.GetString(), member->value.GetStringLength());
-    return true;
-}
 
 bool ReadCurve(const JsonValue& entry, const std::string& at, DescribedCurve& curve, std::string& error)
 {
@@ -357,12 +315,8 @@ bool ReadDescribedAnimationClip(const JsonValue& description, AnimationClip& cli
         !ReadNumbers(description, "sampleRate", "", 1, &clip.m_SampleRate, error))
         return false;
     bool loop = false;
-    if (description.HasMember("loop"))
-    {
-        if (!description["loop"].IsBool())
-            return Fail(error, "loop", "expected true or false");
-        loop = description["loop"].GetBool();
-    }
+    if (!ReadBool(description, "loop", "", loop, error))
+        return false;
     const auto list = description.FindMember("curves");
     if (list == description.MemberEnd() || !list->value.IsArray() || list->value.Empty())
         return Fail(error, "curves", "expected at least one curve");

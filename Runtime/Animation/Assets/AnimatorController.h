@@ -42,6 +42,9 @@ class AnimatorController : public RuntimeAnimatorController
         return m_StateMachineBehaviourVectorDescription;
     }
     uint32_t GetControllerSize() const { return m_ControllerSize; }
+    // A constant made in GetControllerAllocator (the data writer's), size its block's stored size.
+    vintral::memory::ChainedAllocator& GetControllerAllocator() { return m_Allocator; }
+    void SetControllerConstant(vintral::ControllerConstant* constant, uint32_t size, vintral::TableOfStrings names);
 
   private:
     template <typename Kind>

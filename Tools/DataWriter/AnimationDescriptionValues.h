@@ -1,0 +1,67 @@
+#pragma once
+// The JSON readers the animation asset blocks share (clips, avatars, controllers), and the build
+// of a blob into one reserved block. Errors are ".key: message", the caller puts the path in
+// front.
+#include "Runtime/Animation/Vintral/ChainedAllocator.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace animation_description
+{
+bool Fail(std::string& error, const std::string& key, const std::string& message);
+// width numbers at entry[name] (a single number when width is 1); required.
+bool ReadNumbers(const rapidjson::Value& entry, const char* name, const std::string& at, int width, float* out,
+                 std::string& error);
+bool ReadString(const rapidjson::Value& entry, const char* name, const std::string& at, bool required, std::string& out,
+                std::string& error);
+// Optional; out keeps its value when the key is absent.
+bool ReadBool(const rapidjson::Value& entry, const char* name, const std::string& at, bool& out, std::string& error);
+bool ReadInt(const rapidjson::Value& entry, const char* name, const std::string& at, int32_t& out, std::string& error);
+// Only the listed keys; the first other names itself as an unknown key.
+bool OnlyKeys(const rapidjson::Value& entry, const std::string& at, std::initializer_list<const char*> keys,
+              std::string& error);
+// An array at entry[name]; absent gives null when optional.
+bool ReadArray(const rapidjson::Value& entry, const char* name, const std::string& at, bool required,
+               const rapidjson::Value*& out, std::string& error);
+
+// Measures the bytes build's allocations take in one bump block, then reserves exactly that block
+// in allocator and builds there. build(Allocator&) returns the blob's root. size is the block's.
+template <typename Build>
+auto BuildInOneBlock(vintral::memory::ChainedAllocator& allocator, Build build, uint32_t& size);
+
+class BlockMeasure : public vintral::memory::Allocator
+{
+  public:
+    BlockMeasure() = default;
+    BlockMeasure(const BlockMeasure&) = delete;
+    BlockMeasure& operator=(const BlockMeasure&) = delete;
+    ~BlockMeasure();
+    void* Allocate(size_t size, size_t alignment) override;
+    void Deallocate(void*) override {}
+    size_t Size() const { return m_Size; }
+
+  private:
+    struct Block
+    {
+        Block* next;
+    };
+    Block* m_Blocks = nullptr;
+    size_t m_Size = 0;
+};
+
+template <typename Build>
+auto BuildInOneBlock(vintral::memory::ChainedAllocator& allocator, Build build, uint32_t& size)
+{
+    {
+        BlockMeasure measure;
+        build(static_cast<vintral::memory::Allocator&>(measure));
+        size = uint32_t(measure.Size());
+    }
+    allocator.Reserve(size);
+    return build(static_cast<vintral::memory::Allocator&>(allocator));
+}
+} // namespace animation_description
