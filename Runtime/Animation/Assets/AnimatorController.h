@@ -36,8 +36,8 @@ class AnimatorController : public RuntimeAnimatorController
     // Appends a copy of m_AnimationClips; an entry listed twice comes twice.
     void CollectAnimationClips(dynamic_array<InstanceID>& clips) override;
 
-    const dynamic_array<InstanceID>& GetBehaviours() const { return m_StateMachineBehaviours; }
-    const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const
+    const dynamic_array<InstanceID>& GetBehaviours() const override { return m_StateMachineBehaviours; }
+    const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const override
     {
         return m_StateMachineBehaviourVectorDescription;
     }
