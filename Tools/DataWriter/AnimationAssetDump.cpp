@@ -77,6 +77,18 @@ JsonValue Components(const JsonValue& value, Allocator& allocator)
     return out;
 }
 
+using Renames = std::initializer_list<std::pair<const char*, const char*>>;
+
+// The members of from named first in each pair, added to out under the second name, each as
+// convert gives it; absent ones are left out.
+void AddRenamed(const JsonValue& from, Renames names, JsonValue (*convert)(const JsonValue&, Allocator&),
+                JsonValue& out, Allocator& allocator)
+{
+    for (const auto& [name, to] : names)
+        if (const JsonValue* value = Member(from, name))
+            out.AddMember(JsonValue(to, allocator), convert(*value, allocator), allocator);
+}
+
 struct DumpedCurve
 {
     const JsonValue* curve;
@@ -102,10 +114,8 @@ JsonValue ClipCurve(const DumpedCurve& dumped, Allocator& allocator)
     for (const JsonValue& key : ArrayOr(inner != nullptr ? Member(*inner, "m_Curve") : nullptr).GetArray())
     {
         JsonValue written(rapidjson::kObjectType);
-        for (const auto& [from, to] : {std::pair{"time", "time"}, std::pair{"value", "value"},
-                                       std::pair{"inSlope", "inTangent"}, std::pair{"outSlope", "outTangent"}})
-            if (const JsonValue* value = Member(key, from))
-                written.AddMember(JsonValue(to, allocator), Components(*value, allocator), allocator);
+        AddRenamed(key, {{"time", "time"}, {"value", "value"}, {"inSlope", "inTangent"}, {"outSlope", "outTangent"}},
+                   &Components, written, allocator);
         keys.PushBack(written, allocator);
     }
     out.AddMember("keys", keys, allocator);
@@ -162,11 +172,13 @@ bool ClipBlock(const JsonValue& fields, JsonValue& block, Allocator& allocator)
     for (const JsonValue& event : ArrayOr(Member(fields, "m_Events")).GetArray())
     {
         JsonValue written(rapidjson::kObjectType);
-        for (const auto& [from, to] :
-             {std::pair{"time", "time"}, std::pair{"functionName", "function"}, std::pair{"data", "data"},
-              std::pair{"floatParameter", "float"}, std::pair{"intParameter", "int"}})
-            if (const JsonValue* value = Member(event, from))
-                written.AddMember(JsonValue(to, allocator), Copy(*value, allocator), allocator);
+        AddRenamed(event,
+                   {{"time", "time"},
+                    {"functionName", "function"},
+                    {"data", "data"},
+                    {"floatParameter", "float"},
+                    {"intParameter", "int"}},
+                   &Copy, written, allocator);
         events.PushBack(written, allocator);
     }
     block.AddMember("events", events, allocator);
@@ -195,9 +207,7 @@ bool AvatarBlock(const JsonValue& fields, JsonValue& block, Allocator& allocator
             return false;
         JsonValue bone(rapidjson::kObjectType);
         bone.AddMember("path", Text(path, allocator), allocator);
-        for (const auto& [from, to] : {std::pair{"t", "position"}, std::pair{"q", "rotation"}, std::pair{"s", "scale"}})
-            if (const JsonValue* value = Member(transforms[i], from))
-                bone.AddMember(JsonValue(to, allocator), Components(*value, allocator), allocator);
+        AddRenamed(transforms[i], {{"t", "position"}, {"q", "rotation"}, {"s", "scale"}}, &Components, bone, allocator);
         bones.PushBack(bone, allocator);
     }
     block.SetObject();
@@ -247,11 +257,11 @@ bool Transition(const JsonValue& transition, const std::vector<std::string>& sta
     const JsonValue* hasExitTime = Member(transition, "m_HasExitTime");
     if (hasExitTime != nullptr && hasExitTime->IsBool() && hasExitTime->GetBool())
         out.AddMember("exitTime", Copy(transition["m_ExitTime"], allocator), allocator);
-    for (const auto& [from, to] :
-         {std::pair{"m_TransitionDuration", "duration"}, std::pair{"m_TransitionOffset", "offset"},
-          std::pair{"m_HasFixedDuration", "fixedDuration"}})
-        if (const JsonValue* value = Member(transition, from))
-            out.AddMember(JsonValue(to, allocator), Copy(*value, allocator), allocator);
+    AddRenamed(transition,
+               {{"m_TransitionDuration", "duration"},
+                {"m_TransitionOffset", "offset"},
+                {"m_HasFixedDuration", "fixedDuration"}},
+               &Copy, out, allocator);
     return true;
 }
 
@@ -314,10 +324,8 @@ bool Layer(const JsonValue& layer, const JsonValue& machine, const std::map<uint
             return false;
         if (clip >= 0)
             written.AddMember("clip", JsonValue(clip), allocator);
-        for (const auto& [from, to] : {std::pair{"m_Speed", "speed"}, std::pair{"m_Loop", "loop"},
-                                       std::pair{"m_WriteDefaultValues", "writeDefaults"}})
-            if (const JsonValue* value = Member(state, from))
-                written.AddMember(JsonValue(to, allocator), Copy(*value, allocator), allocator);
+        AddRenamed(state, {{"m_Speed", "speed"}, {"m_Loop", "loop"}, {"m_WriteDefaultValues", "writeDefaults"}}, &Copy,
+                   written, allocator);
         JsonValue transitions(rapidjson::kArrayType);
         for (const JsonValue& pointer : ArrayOr(Member(state, "m_TransitionConstantArray")).GetArray())
         {

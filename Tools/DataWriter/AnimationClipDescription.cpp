@@ -4,14 +4,11 @@
 #include "Runtime/Animation/Assets/AnimatorTypes.h"
 #include "Runtime/Animation/Vintral/BlobTransfer.h"
 #include "Runtime/Animation/Vintral/GenericCurveNames.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Tools/DataWriter/AnimationDescriptionValues.h"
-#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 using namespace animation_description;
 
@@ -294,10 +291,6 @@ bool ReadEvents(const JsonValue& description, AnimationClip& clip, std::string& 
     return true;
 }
 
-struct ObjectDestroyer
-{
-    void operator()(AnimationClip* clip) const { DestroySingleObject(clip); }
-};
 } // namespace
 
 bool ReadDescribedAnimationClip(const JsonValue& description, AnimationClip& clip, std::string& error)
@@ -335,18 +328,7 @@ bool ReadDescribedAnimationClip(const JsonValue& description, AnimationClip& cli
 
 bool BuildDescribedAnimationClip(const JsonValue& description, std::vector<uint8_t>& bytes, std::string& error)
 {
-    std::unique_ptr<AnimationClip, ObjectDestroyer> clip(static_cast<AnimationClip*>(Object::Produce(
-        nullptr, AnimationClip::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)));
-    if (clip == nullptr)
-    {
-        error = ": the AnimationClip class is not registered";
-        return false;
-    }
-    if (!ReadDescribedAnimationClip(description, *clip, error))
-        return false;
-    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*clip);
-    bytes.assign(written.begin(), written.end());
-    return true;
+    return BuildDescribedAsset<AnimationClip>(description, &ReadDescribedAnimationClip, bytes, error);
 }
 
 void RegisterAnimationClipDescriptions(DataConverterRegistry& registry)

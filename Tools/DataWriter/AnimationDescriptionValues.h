@@ -3,12 +3,16 @@
 // of a blob into one reserved block. Errors are ".key: message", the caller puts the path in
 // front.
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <rapidjson/document.h>
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace animation_description
 {
@@ -63,5 +67,28 @@ auto BuildInOneBlock(vintral::memory::ChainedAllocator& allocator, Build build, 
     }
     allocator.Reserve(size);
     return build(static_cast<vintral::memory::Allocator&>(allocator));
+}
+
+// The stored bytes of a new object of class T that read fills from the description; the object
+// is destroyed again. False with read's message, or when T is not registered.
+template <typename T>
+bool BuildDescribedAsset(const rapidjson::Value& description, bool (*read)(const rapidjson::Value&, T&, std::string&),
+                         std::vector<uint8_t>& bytes, std::string& error)
+{
+    const auto destroy = [](T* object) { DestroySingleObject(object); };
+    std::unique_ptr<T, decltype(destroy)> object(
+        static_cast<T*>(
+            Object::Produce(nullptr, T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)),
+        destroy);
+    if (object == nullptr)
+    {
+        error = std::string(": the ") + T::GetClassType()->className + " class is not registered";
+        return false;
+    }
+    if (!read(description, *object, error))
+        return false;
+    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*object);
+    bytes.assign(written.begin(), written.end());
+    return true;
 }
 } // namespace animation_description

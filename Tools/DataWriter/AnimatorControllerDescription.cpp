@@ -1,13 +1,10 @@
 #include "Tools/DataWriter/AnimatorControllerDescription.h"
 
 #include "Runtime/Animation/Assets/AnimatorController.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Tools/DataWriter/AnimationDescriptionValues.h"
-#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <map>
-#include <memory>
 
 using namespace animation_description;
 
@@ -419,10 +416,6 @@ vintral::TableOfStrings NamesOf(const DescribedController& described)
     return names;
 }
 
-struct ObjectDestroyer
-{
-    void operator()(AnimatorController* controller) const { DestroySingleObject(controller); }
-};
 } // namespace
 
 bool ReadDescribedAnimatorController(const JsonValue& description, AnimatorController& controller, std::string& error)
@@ -441,18 +434,7 @@ bool ReadDescribedAnimatorController(const JsonValue& description, AnimatorContr
 
 bool BuildDescribedAnimatorController(const JsonValue& description, std::vector<uint8_t>& bytes, std::string& error)
 {
-    std::unique_ptr<AnimatorController, ObjectDestroyer> controller(static_cast<AnimatorController*>(Object::Produce(
-        nullptr, AnimatorController::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)));
-    if (controller == nullptr)
-    {
-        error = ": the AnimatorController class is not registered";
-        return false;
-    }
-    if (!ReadDescribedAnimatorController(description, *controller, error))
-        return false;
-    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*controller);
-    bytes.assign(written.begin(), written.end());
-    return true;
+    return BuildDescribedAsset<AnimatorController>(description, &ReadDescribedAnimatorController, bytes, error);
 }
 
 void RegisterAnimatorControllerDescriptions(DataConverterRegistry& registry)

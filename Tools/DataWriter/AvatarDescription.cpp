@@ -1,13 +1,10 @@
 #include "Tools/DataWriter/AvatarDescription.h"
 
 #include "Runtime/Animation/Assets/Avatar.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Tools/DataWriter/AnimationDescriptionValues.h"
-#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <map>
-#include <memory>
 
 using namespace animation_description;
 
@@ -91,10 +88,6 @@ vintral::AvatarConstant* BuildConstant(const std::vector<DescribedBone>& bones, 
     return constant;
 }
 
-struct ObjectDestroyer
-{
-    void operator()(Avatar* avatar) const { DestroySingleObject(avatar); }
-};
 } // namespace
 
 bool ReadDescribedAvatar(const JsonValue& description, Avatar& avatar, std::string& error)
@@ -120,18 +113,7 @@ bool ReadDescribedAvatar(const JsonValue& description, Avatar& avatar, std::stri
 
 bool BuildDescribedAvatar(const JsonValue& description, std::vector<uint8_t>& bytes, std::string& error)
 {
-    std::unique_ptr<Avatar, ObjectDestroyer> avatar(static_cast<Avatar*>(
-        Object::Produce(nullptr, Avatar::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)));
-    if (avatar == nullptr)
-    {
-        error = ": the Avatar class is not registered";
-        return false;
-    }
-    if (!ReadDescribedAvatar(description, *avatar, error))
-        return false;
-    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*avatar);
-    bytes.assign(written.begin(), written.end());
-    return true;
+    return BuildDescribedAsset<Avatar>(description, &ReadDescribedAvatar, bytes, error);
 }
 
 void RegisterAvatarDescriptions(DataConverterRegistry& registry)

@@ -2,23 +2,24 @@
 // of three bones with an event, the generic avatar of those bones and a two-state controller
 // playing the clip, whose set bindings are built as it loads.
 #include "Runtime/Animation/Assets/AnimationClip.h"
+#include "Runtime/Animation/Assets/AnimationClipTestSupport.h"
 #include "Runtime/Animation/Assets/AnimationEventDelivery.h"
 #include "Runtime/Animation/Assets/AnimationEventTestFixture.h"
 #include "Runtime/Animation/Assets/AnimationSetBindings.h"
 #include "Runtime/Animation/Assets/AnimatorController.h"
 #include "Runtime/Animation/Assets/Avatar.h"
-#include "Runtime/Animation/Vintral/ClipSampling.h"
-#include "Runtime/Animation/Vintral/RecordingAllocator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Tools/DataWriter/AnimationAssetsTestBundle.h"
 #include "Tools/DataWriter/DataFolderTestWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,40 +28,7 @@ namespace
 {
 constexpr const char* kAssetsFile = "sharedassets0.assets";
 
-const char* const kBundle = R"({"scenes": [{"path": "Assets/Scenes/Walk.vorun", "objects": [], "assets": [
-  {"class": "AnimationClip", "id": 2, "fields": {"m_Name": "Walk"}, "clip": {"sampleRate": 30, "loop": true,
-    "curves": [
-      {"path": "Hips", "property": "position", "keys": [
-        {"time": 0, "value": [0, 1, 0], "inTangent": [0, 0, 0], "outTangent": [2, 0, 0]},
-        {"time": 1, "value": [1.5, 1, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]}]},
-      {"path": "Hips/Spine", "property": "rotation", "keys": [
-        {"time": 0, "value": [0, 0, 0, 1], "inTangent": [0, 0, 0, 0], "outTangent": [0, 0.5, 0, 0]},
-        {"time": 1, "value": [0, 0.3826834, 0, 0.9238795], "inTangent": [0, 0.2, 0, -0.1], "outTangent": [0, 0, 0, 0]}]},
-      {"path": "Hips/Spine/Head", "property": "scale", "keys": [
-        {"time": 0, "value": [1, 1, 1], "inTangent": [0, 0, 0], "outTangent": [0.5, 0, 0]},
-        {"time": 1, "value": [2, 1, 1], "inTangent": [1, 0, 0], "outTangent": [0, 0, 0]}]}],
-    "events": [{"time": 0.5, "function": "OnFloat", "float": 1.5}]}},
-  {"class": "Avatar", "id": 3, "fields": {"m_Name": "Rig"}, "avatar": {"bones": [
-    {"path": "Hips", "position": [0, 1, 0]}, {"path": "Hips/Spine", "position": [0, 0.4, 0]},
-    {"path": "Hips/Spine/Head", "position": [0, 0.5, 0]}]}},
-  {"class": "AnimatorController", "id": 4, "fields": {"m_Name": "Walker", "m_AnimationClips": [{"ref": 2}]},
-   "controller": {"parameters": [{"name": "Speed", "type": "float"}],
-    "layers": [{"name": "Base Layer", "states": [
-      {"name": "Idle", "clip": 0, "loop": true, "transitions": [
-        {"to": "Walk", "duration": 0.25, "conditions": [{"parameter": "Speed", "mode": "greater", "threshold": 0.1}]}]},
-      {"name": "Walk", "clip": 0, "speed": 2, "transitions": [
-        {"to": "Idle", "duration": 0.25, "conditions": [{"parameter": "Speed", "mode": "less", "threshold": 0.1}]}]}]}]}}]}]})";
-
 uint32_t Hash(const char* text) { return CRC32(text, std::strlen(text)); }
-
-// The Hermite segment from (t0, v0, out-tangent m0) to (t1, v1, in-tangent m1) at t.
-float Hermite(float t0, float v0, float m0, float t1, float v1, float m1, float t)
-{
-    const float dt = t1 - t0;
-    const float s = (t - t0) / dt;
-    const float s2 = s * s, s3 = s2 * s;
-    return (2 * s3 - 3 * s2 + 1) * v0 + (s3 - 2 * s2 + s) * dt * m0 + (-2 * s3 + 3 * s2) * v1 + (s3 - s2) * dt * m1;
-}
 
 class AnimationAssetsEndToEndTest : public AnimationEventDeliveryTest
 {
@@ -71,7 +39,7 @@ class AnimationAssetsEndToEndTest : public AnimationEventDeliveryTest
         CreateAsyncReadManager();
         CreatePersistentManager();
         std::string error;
-        ASSERT_TRUE(WriteDescribedDataFolder(kBundle, m_Folder.Path(), m_Written, error)) << error;
+        ASSERT_TRUE(WriteDescribedDataFolder(kAnimationAssetsBundle, m_Folder.Path(), m_Written, error)) << error;
     }
     void TearDown() override
     {
@@ -127,21 +95,15 @@ TEST_F(AnimationAssetsEndToEndTest, TheWrittenClipAvatarAndControllerWorkTogethe
     EXPECT_EQ(bindings->m_FloatBindingCount, 0u);
 
     // The loaded clip samples the Hermite keys.
-    const vintral::ClipMuscleConstant* constant = clip->GetRuntimeAsset();
-    ASSERT_NE(constant, nullptr);
-    vintral::memory::RecordingAllocator allocator;
-    const vintral::Clip& curves = *constant->m_Clip;
-    vintral::ClipCursor* cursor = vintral::CreateClipCursor(curves, vintral::ClipCurveCount(curves), allocator);
-    vintral::ClipSampleBuffer* output = vintral::CreateClipSampleBuffer(curves, allocator);
-    vintral::SampleClipCurves(curves, 0.25f, *cursor, *output);
-    const float* v = output->m_Values;
-    EXPECT_NEAR(v[0], Hermite(0, 0, 2, 1, 1.5f, 0, 0.25f), 1e-5f);
+    ASSERT_NE(clip->GetRuntimeAsset(), nullptr);
+    const std::vector<float> v = SampleClipValues(*clip->GetRuntimeAsset(), 0.25f);
+    ASSERT_EQ(v.size(), 10u);
+    EXPECT_NEAR(v[0], HermiteAt(0, 0, 2, 1, 1.5f, 0, 0.25f), 1e-5f);
     EXPECT_NEAR(v[1], 1.0f, 1e-5f);
-    EXPECT_NEAR(v[4], Hermite(0, 0, 0.5f, 1, 0.3826834f, 0.2f, 0.25f), 1e-5f);
-    EXPECT_NEAR(v[6], Hermite(0, 1, 0, 1, 0.9238795f, -0.1f, 0.25f), 1e-5f);
-    EXPECT_NEAR(v[7], Hermite(0, 1, 0.5f, 1, 2, 1, 0.25f), 1e-5f);
-    vintral::DestroyClipSampleBuffer(output, allocator);
-    vintral::DestroyClipCursor(cursor, allocator);
+    EXPECT_NEAR(v[4], HermiteAt(0, 0, 0.5f, 1, 0.3826834f, 0.2f, 0.25f), 1e-5f);
+    EXPECT_NEAR(v[6], HermiteAt(0, 1, 0, 1, 0.9238795f, -0.1f, 0.25f), 1e-5f);
+    EXPECT_NEAR(v[7], HermiteAt(0, 1, 0.5f, 1, 2, 1, 0.25f), 1e-5f);
+    EXPECT_NEAR(v[8], 1.0f, 1e-5f);
 
     // Its event reaches a script behaviour once per loop the window passes.
     GameObject& gameObject = MakeGameObject(true);
