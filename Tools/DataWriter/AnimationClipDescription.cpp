@@ -46,7 +46,8 @@ bool ReadCurve(const JsonValue& entry, const std::string& at, DescribedCurve& cu
     if (!entry.IsObject())
         return Fail(error, at, "expected an object");
     std::string property;
-    if (!ReadString(entry, "path", at, true, curve.path, error) ||
+    if (!OnlyKeys(entry, at, {"path", "property", "attribute", "class", "keys"}, error) ||
+        !ReadString(entry, "path", at, true, curve.path, error) ||
         !ReadString(entry, "property", at, true, property, error))
         return false;
     if (property == "position" || property == "scale")
@@ -85,7 +86,8 @@ bool ReadCurve(const JsonValue& entry, const std::string& at, DescribedCurve& cu
         HermiteKey read = {};
         if (!key.IsObject())
             return Fail(error, keyAt, "expected an object");
-        if (!ReadNumbers(key, "time", keyAt, 1, &read.time, error) ||
+        if (!OnlyKeys(key, keyAt, {"time", "value", "inTangent", "outTangent"}, error) ||
+            !ReadNumbers(key, "time", keyAt, 1, &read.time, error) ||
             !ReadNumbers(key, "value", keyAt, curve.width, read.value, error) ||
             !ReadNumbers(key, "inTangent", keyAt, curve.width, read.inTangent, error) ||
             !ReadNumbers(key, "outTangent", keyAt, curve.width, read.outTangent, error))
@@ -270,7 +272,8 @@ bool ReadEvents(const JsonValue& description, AnimationClip& clip, std::string& 
             return Fail(error, at, "expected an object");
         AnimationEvent& event = clip.m_Events.emplace_back();
         std::string function, data;
-        if (!ReadNumbers(entry, "time", at, 1, &event.time, error) ||
+        if (!OnlyKeys(entry, at, {"time", "function", "data", "float", "int"}, error) ||
+            !ReadNumbers(entry, "time", at, 1, &event.time, error) ||
             !ReadString(entry, "function", at, true, function, error) ||
             !ReadString(entry, "data", at, false, data, error))
             return false;
@@ -278,12 +281,8 @@ bool ReadEvents(const JsonValue& description, AnimationClip& clip, std::string& 
         event.data = data.c_str();
         if (entry.HasMember("float") && !ReadNumbers(entry, "float", at, 1, &event.floatParameter, error))
             return false;
-        if (entry.HasMember("int"))
-        {
-            if (!entry["int"].IsInt())
-                return Fail(error, at + ".int", "expected an integer");
-            event.intParameter = entry["int"].GetInt();
-        }
+        if (!ReadInt(entry, "int", at, event.intParameter, error))
+            return false;
     }
     // The window scan of the player reads them in time order.
     std::stable_sort(clip.m_Events.begin(), clip.m_Events.end(),
@@ -298,12 +297,8 @@ bool ReadDescribedAnimationClip(const JsonValue& description, AnimationClip& cli
     error.clear();
     if (!description.IsObject())
         return Fail(error, "", "expected an object");
-    for (auto member = description.MemberBegin(); member != description.MemberEnd(); ++member)
-    {
-        const std::string name = member->name.GetString();
-        if (name != "sampleRate" && name != "loop" && name != "curves" && name != "events")
-            return Fail(error, name, "unknown key");
-    }
+    if (!OnlyKeys(description, "", {"sampleRate", "loop", "curves", "events"}, error))
+        return false;
     if (description.HasMember("sampleRate") &&
         !ReadNumbers(description, "sampleRate", "", 1, &clip.m_SampleRate, error))
         return false;

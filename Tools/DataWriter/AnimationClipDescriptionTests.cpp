@@ -119,6 +119,13 @@ TEST(AnimationClipDescription, BadDescriptionsNameTheirKey)
         {R"({"curves": [{"path": "A", "property": "float", "keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}]}]})",
          ".curves[0].attribute: expected a string"},
         {R"({"loop": 1, "curves": []})", ".loop: expected true or false"},
+        {R"({"curves": [{"path": "A", "property": "scale", "key": []}]})", ".curves[0].key: unknown key"},
+        {R"({"curves": [{"path": "A", "property": "float", "attribute": "w", "keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0, "weight": 1}]}]})",
+         ".curves[0].keys[0].weight: unknown key"},
+        {R"({"curves": [{"path": "A", "property": "float", "attribute": "w", "keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}]}], "events": [{"time": 0, "function": "F", "object": 3}]})",
+         ".events[0].object: unknown key"},
+        {R"({"curves": [{"path": "A", "property": "float", "attribute": "w", "keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}]}], "events": [{"time": 0, "function": "F", "int": 0.5}]})",
+         ".events[0].int: expected an integer"},
     };
     for (const auto& c : cases)
     {
