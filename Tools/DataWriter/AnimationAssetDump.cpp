@@ -255,8 +255,9 @@ bool Transition(const JsonValue& transition, const std::vector<std::string>& sta
     }
     out.AddMember("conditions", conditions, allocator);
     const JsonValue* hasExitTime = Member(transition, "m_HasExitTime");
-    if (hasExitTime != nullptr && hasExitTime->IsBool() && hasExitTime->GetBool())
-        out.AddMember("exitTime", Copy(transition["m_ExitTime"], allocator), allocator);
+    const JsonValue* exitTime = Member(transition, "m_ExitTime");
+    if (hasExitTime != nullptr && hasExitTime->IsBool() && hasExitTime->GetBool() && exitTime != nullptr)
+        out.AddMember("exitTime", Copy(*exitTime, allocator), allocator);
     AddRenamed(transition,
                {{"m_TransitionDuration", "duration"},
                 {"m_TransitionOffset", "offset"},
