@@ -59,6 +59,8 @@ TEST(AvatarDescription, BonesBecomeASkeletonUnderTheAnimatorsTransformWithPathId
         {"path": "Hips/Spine/Head", "position": [0, 0.5, 0], "scale": [2, 2, 2]}]})"),
                                     *source, error))
         << error;
+    EXPECT_EQ(source->GetAvatarAllocator().GetBlockCount(), 1u) << "the constant fills its one reserved block";
+    EXPECT_EQ(source->GetAvatarAllocator().GetCurrentBlockCapacity(), source->GetAvatarSize());
     ObjectPtr<Avatar> avatar = WrittenAndRead(*source);
     const vintral::AvatarConstant* constant = avatar->GetAvatarConstant();
     ASSERT_NE(constant, nullptr);
@@ -127,6 +129,8 @@ TEST(AnimatorControllerDescription, StatesTransitionsAndParametersBecomeTheConst
     ObjectPtr<AnimatorController> source = New<AnimatorController>();
     std::string error;
     ASSERT_TRUE(ReadDescribedAnimatorController(Parse(kTwoStateController), *source, error)) << error;
+    EXPECT_EQ(source->GetControllerAllocator().GetBlockCount(), 1u) << "the constant fills its one reserved block";
+    EXPECT_EQ(source->GetControllerAllocator().GetCurrentBlockCapacity(), source->GetControllerSize());
     ObjectPtr<AnimatorController> controller = WrittenAndRead(*source);
     const vintral::ControllerConstant* constant = controller->GetControllerConstant();
     ASSERT_NE(constant, nullptr) << "the constant passes the load checks";
