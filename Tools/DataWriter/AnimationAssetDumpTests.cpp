@@ -42,7 +42,12 @@ TEST(AnimationAssetDump, ClipsAvatarsAndControllersPrintTheBlocksTheyWereWritten
         ASSERT_NE(object, nullptr);
         ASSERT_TRUE(object->HasMember(c.key)) << FormatJson(*object);
         const rapidjson::Value& printed = (*object)[c.key];
-        const rapidjson::Value& source = assets[rapidjson::SizeType(c.id - 2)][c.key];
+        const rapidjson::Value* described = nullptr;
+        for (const rapidjson::Value& asset : assets.GetArray())
+            if (asset["id"].GetInt64() == c.id)
+                described = &asset;
+        ASSERT_NE(described, nullptr);
+        const rapidjson::Value& source = (*described)[c.key];
         std::vector<uint8_t> fromSource, fromPrinted;
         std::string error;
         ASSERT_TRUE(c.build(source, fromSource, error)) << error;

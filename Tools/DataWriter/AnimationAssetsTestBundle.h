@@ -2,9 +2,18 @@
 // Test-only: the description of a bundle whose first scene's assets are a looping clip of three
 // bones (a position, a rotation and a scale curve with Hermite keys, an "OnFloat" event at 0.5 s
 // with float 1.5) at local id 2, the generic avatar of those bones at 3 and a controller at 4
-// with two states playing the clip and transitions on a float parameter.
+// with two states playing the clip and transitions on a float parameter; the bones' transform
+// hierarchy below a "Rig" game object (ids 10 to 17: each game object, then its transform).
 inline constexpr char kAnimationAssetsBundle[] = R"({"scenes": [{"path": "Assets/Scenes/Walk.vorun", "objects": [],
  "assets": [
+  {"class": "GameObject", "id": 10, "fields": {"m_Name": "Rig", "m_Component": [{"component": {"ref": 11}}]}},
+  {"class": "Transform", "id": 11, "fields": {"m_GameObject": {"ref": 10}, "m_Children": [{"ref": 13}]}},
+  {"class": "GameObject", "id": 12, "fields": {"m_Name": "Hips", "m_Component": [{"component": {"ref": 13}}]}},
+  {"class": "Transform", "id": 13, "fields": {"m_GameObject": {"ref": 12}, "m_Children": [{"ref": 15}], "m_Father": {"ref": 11}}},
+  {"class": "GameObject", "id": 14, "fields": {"m_Name": "Spine", "m_Component": [{"component": {"ref": 15}}]}},
+  {"class": "Transform", "id": 15, "fields": {"m_GameObject": {"ref": 14}, "m_Children": [{"ref": 17}], "m_Father": {"ref": 13}}},
+  {"class": "GameObject", "id": 16, "fields": {"m_Name": "Head", "m_Component": [{"component": {"ref": 17}}]}},
+  {"class": "Transform", "id": 17, "fields": {"m_GameObject": {"ref": 16}, "m_Children": [], "m_Father": {"ref": 15}}},
   {"class": "AnimationClip", "id": 2, "fields": {"m_Name": "Walk"}, "clip": {"sampleRate": 30, "loop": true,
     "curves": [
       {"path": "Hips", "property": "position", "keys": [

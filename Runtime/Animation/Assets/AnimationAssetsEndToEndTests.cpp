@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Assets/AnimatorController.h"
 #include "Runtime/Animation/Assets/Avatar.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -69,8 +70,30 @@ TEST_F(AnimationAssetsEndToEndTest, TheWrittenClipAvatarAndControllerWorkTogethe
     AnimationClip* clip = Load<AnimationClip>(2);
     ASSERT_NE(clip, nullptr);
 
+    // The written hierarchy below the rig, by path.
+    GameObject* rig = Load<GameObject>(10);
+    ASSERT_NE(rig, nullptr);
+    std::vector<uint32_t> hierarchy;
+    ASSERT_NE(rig->QueryTransform(), nullptr);
+    std::vector<std::pair<Transform*, std::string>> open = {{rig->QueryTransform(), ""}};
+    while (!open.empty())
+    {
+        const auto [transform, path] = open.back();
+        open.pop_back();
+        for (size_t c = 0; c < transform->GetChildCount(); ++c)
+        {
+            Transform& child = transform->GetChild(c);
+            const std::string childPath = (path.empty() ? "" : path + "/") + child.GetGameObject().GetName();
+            hierarchy.push_back(Hash(childPath.c_str()));
+            open.emplace_back(&child, childPath);
+        }
+    }
+    std::sort(hierarchy.begin(), hierarchy.end());
+    for (int64_t id : {11, 12, 13, 14, 15, 16, 17})
+        m_Written.emplace_back(m_Folder.Path() + "/" + kAssetsFile, id);
+
     // The controller's set bindings, built as it loaded: one animated slot per bone property,
-    // each path a node of the avatar's hierarchy.
+    // each path a transform of the written hierarchy and a node of the avatar's skeleton.
     const AnimationSetBindings* bindings = controller->GetAnimationSetBindings();
     ASSERT_NE(bindings, nullptr);
     ASSERT_NE(controller->GetControllerConstant(), nullptr);
@@ -83,8 +106,10 @@ TEST_F(AnimationAssetsEndToEndTest, TheWrittenClipAvatarAndControllerWorkTogethe
     {
         slots.emplace_back(bindings->m_TransformBindings[i].path, bindings->m_TransformBindings[i].attribute);
         EXPECT_GE(vintral::FindNodeById(skeleton, bindings->m_TransformBindings[i].path), 1);
+        EXPECT_TRUE(std::binary_search(hierarchy.begin(), hierarchy.end(), bindings->m_TransformBindings[i].path));
     }
     std::sort(slots.begin(), slots.end());
+    EXPECT_EQ(hierarchy.size(), skeleton.m_Count - 1) << "the avatar's bones are the rig's transforms";
     std::vector<std::pair<uint32_t, uint32_t>> expected = {{Hash("Hips"), kBindPosition},
                                                            {Hash("Hips/Spine"), kBindQuaternionRotation},
                                                            {Hash("Hips/Spine/Head"), kBindScale}};
