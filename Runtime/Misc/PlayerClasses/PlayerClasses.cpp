@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PlayerClasses/PlayerClasses.h"
 
 #include "Modules/Audio/Public/AudioClasses.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextMesh.h"
@@ -72,6 +73,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterLightProbesClasses(registry);
     RegisterPhysicsClasses(registry);
     RegisterAudioClasses(registry);
+    RegisterParticleSystemClass(registry);
     RegisterRendererClass(registry);
     RegisterMeshFilterClass(registry);
     RegisterMeshRendererClass(registry);
