@@ -1,11 +1,14 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
 #include "Modules/ParticleSystem/ParticleProceduralSupport.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <algorithm>
+#include <ctime>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -19,7 +22,34 @@ template <typename T, typename... Args> T* NewRecord(MemLabelId label, Args&&...
     return new (memory) T(std::forward<Args>(args)...);
 }
 
-void InitializeParticleSystemClass() { ParticleSystemMainSettings::RegisterRenamedFields("ParticleSystem"); }
+void BeginUpdateAllSlot()
+{
+    if (ParticleSystemUpdateManager* manager = GetParticleSystemUpdateManagerIfExists())
+        manager->BeginUpdateAll();
+}
+
+void EndUpdateAllSlot()
+{
+    if (ParticleSystemUpdateManager* manager = GetParticleSystemUpdateManagerIfExists())
+        manager->EndUpdateAll();
+}
+
+void InitializeParticleSystemClass()
+{
+    ParticleSystemMainSettings::RegisterRenamedFields("ParticleSystem");
+    CreateParticleSystemUpdateManager(static_cast<uint32_t>(std::time(nullptr)));
+    PlayerLoopUpdateFunction* slots = GetPlayerLoopCallbacks().updateFunctions;
+    slots[kPreLateUpdateParticleSystemBeginUpdateAll] = &BeginUpdateAllSlot;
+    slots[kPostLateUpdateParticleSystemEndUpdateAll] = &EndUpdateAllSlot;
+}
+
+void CleanupParticleSystemClass()
+{
+    PlayerLoopUpdateFunction* slots = GetPlayerLoopCallbacks().updateFunctions;
+    slots[kPreLateUpdateParticleSystemBeginUpdateAll] = nullptr;
+    slots[kPostLateUpdateParticleSystemEndUpdateAll] = nullptr;
+    DestroyParticleSystemUpdateManager();
+}
 } // namespace
 
 ParticleSystem::ParticleSystem(MemLabelId label)
@@ -33,6 +63,8 @@ ParticleSystem::ParticleSystem(MemLabelId label)
 
 ParticleSystem::~ParticleSystem()
 {
+    CompletePendingJobs(true);
+    RemoveFromManager();
     const MemLabelId label = GetMemoryLabel();
     DeleteWithLabel(m_State, label);
     DeleteWithLabel(m_MainSettings, label);
@@ -104,7 +136,7 @@ template <typename Transfer> void TransferParticleSystemLayout(ParticleSystem& s
 
 IMPLEMENT_OBJECT_CLASS_FULL(ParticleSystem, Vorun::Component, "ParticleSystem", "", "ParticleSystem",
                             ParticleSystem::kClassID, kClassFlagsNone,
-                            (TypeCallbacks{&InitializeParticleSystemClass, nullptr, nullptr}))
+                            (TypeCallbacks{&InitializeParticleSystemClass, nullptr, &CleanupParticleSystemClass}))
 IMPLEMENT_TRANSFER_FIELDS(ParticleSystem, Vorun::Component, TransferParticleSystemLayout)
 
 void RegisterParticleSystemClass(TypeRegistry& registry) { REGISTER_CLASS(ParticleSystem); }

@@ -1,0 +1,152 @@
+// Shape placement over a real store: seeding, lane independence and the mode values.
+#include "Modules/ParticleSystem/ParticlePlaybackState.h"
+#include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
+#include "Modules/ParticleSystem/ShapeModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+const MemLabelId kLabel(kMemDefault);
+
+// Positions of n particles placed by a module seeded with seed.
+std::vector<Vector3f> Place(ShapeModule& shape, uint32_t seed, size_t n)
+{
+    ParticleSystemMainSettings settings(kLabel);
+    settings.randomSeed = static_cast<int32_t>(seed);
+    shape.ResetRandomSeed(settings);
+    ParticlePlaybackState state;
+    ParticleStore store(kLabel);
+    store.Resize((n + 3) / 4 * 4);
+    for (size_t i = 0; i < store.GetParticleCount(); ++i)
+        for (int axis = 0; axis < 3; ++axis)
+            store.position[axis][i] = 0.0f;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    shape.Emit(state, store, 0, n, 0.0f, 0.0f, identity, false);
+    std::vector<Vector3f> out;
+    for (size_t i = 0; i < n; ++i)
+        out.emplace_back(store.position[0][i], store.position[1][i], store.position[2][i]);
+    return out;
+}
+
+float AngleDegrees(const Vector3f& p)
+{
+    float a = std::atan2(p.y, p.x) * 180.0f / 3.14159265f;
+    return a < -0.01f ? a + 360.0f : a;
+}
+} // namespace
+
+TEST(ShapeModuleEmission, EqualSeedsGiveEqualPlacementsAndLanesDiffer)
+{
+    ShapeModule shape(kLabel);
+    const std::vector<Vector3f> first = Place(shape, 77, 8);
+    EXPECT_EQ(Place(shape, 77, 8), first);
+    EXPECT_NE(Place(shape, 78, 8), first);
+    EXPECT_FALSE(first[0] == first[1]);
+    // The default cone of radius 1 places particles on its disc.
+    for (const Vector3f& p : first)
+    {
+        EXPECT_LE(std::sqrt(p.x * p.x + p.y * p.y), 1.0f + 1e-5f);
+        EXPECT_EQ(p.z, 0.0f);
+    }
+}
+
+TEST(ShapeModuleEmission, BurstSpreadSpacesAnglesOverTheArc)
+{
+    struct Case
+    {
+        float arc;
+        float spread;
+        size_t n;
+        std::vector<float> degrees;
+    };
+    const Case cases[] = {
+        {360.0f, 0.0f, 4, {0.0f, 90.0f, 180.0f, 270.0f}},
+        {180.0f, 0.0f, 3, {0.0f, 90.0f, 180.0f}},
+        {360.0f, 0.0f, 1, {0.0f}},
+        {360.0f, 0.5f, 6, {0.0f, 0.0f, 0.0f, 180.0f, 180.0f, 180.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        ShapeModule shape(kLabel);
+        shape.type = 10; // circle
+        shape.radiusThickness = 0.0f;
+        shape.arc.value = c.arc;
+        shape.arc.mode = 3;
+        shape.arc.spread = c.spread;
+        const std::vector<Vector3f> placed = Place(shape, 5, c.n);
+        for (size_t i = 0; i < c.n; ++i)
+            EXPECT_NEAR(AngleDegrees(placed[i]), c.degrees[i], 0.01f) << c.arc << " " << c.n << " " << i;
+    }
+}
+
+// Ping-pong over 90° at speed 1: a quarter turn is 90° after 0.25 s and back to 0° after 0.5 s.
+// A range of 0 sweeps nothing.
+TEST(ShapeModuleEmission, LoopAndPingPongFollowThePhase)
+{
+    struct Case
+    {
+        int mode;
+        float arc;
+        float seconds;
+        float expected;
+    };
+    const Case cases[] = {
+        {1, 360.0f, 0.25f, 90.0f}, {1, 180.0f, 0.75f, 90.0f}, {2, 90.0f, 0.125f, 45.0f},
+        {2, 90.0f, 0.375f, 45.0f}, {1, 0.0f, 0.3f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ShapeModule shape(kLabel);
+        shape.type = 10;
+        shape.radiusThickness = 0.0f;
+        shape.arc.value = c.arc;
+        shape.arc.mode = c.mode;
+        ParticleSystemMainSettings settings(kLabel);
+        shape.ResetRandomSeed(settings);
+        ParticlePlaybackState state;
+        shape.UpdateModePhases(settings, state, c.seconds);
+        ParticleStore store(kLabel);
+        store.Resize(4);
+        for (int axis = 0; axis < 3; ++axis)
+            for (size_t i = 0; i < 4; ++i)
+                store.position[axis][i] = 0.0f;
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        // Born at the end of the step: the current phase.
+        shape.Emit(state, store, 0, 1, 0.0f, 0.0f, identity, false);
+        const Vector3f p(store.position[0][0], store.position[1][0], store.position[2][0]);
+        EXPECT_NEAR(AngleDegrees(p), c.expected, 0.01f) << c.mode << " " << c.arc << " " << c.seconds;
+        EXPECT_TRUE(std::isfinite(p.x));
+    }
+}
+
+// At thickness 0 the sphere places on its surface; the box shell on a face, the box edge on an
+// edge of the unit box.
+TEST(ShapeModuleEmission, ShellsAndEdgesAtThicknessZero)
+{
+    for (int type : {0, 15, 16})
+    {
+        ShapeModule shape(kLabel);
+        shape.type = type;
+        shape.radiusThickness = 0.0f;
+        shape.boxThickness = Vector3f(0.0f, 0.0f, 0.0f);
+        for (const Vector3f& p : Place(shape, 9, 16))
+        {
+            if (type == 0)
+            {
+                EXPECT_NEAR(Magnitude(p), 1.0f, 1e-4f);
+                continue;
+            }
+            int onFace = 0;
+            for (int axis = 0; axis < 3; ++axis)
+                onFace += std::fabs(std::fabs(p[axis]) - 0.5f) < 1e-6f ? 1 : 0;
+            EXPECT_GE(onFace, type == 15 ? 1 : 2) << type;
+        }
+    }
+}
