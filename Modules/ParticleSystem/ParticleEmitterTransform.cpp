@@ -2,8 +2,10 @@
 // space, and the particle and shape scales) and its culling bounds. Main thread, or the
 // system's update job for the bounds.
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,4 +125,18 @@ void ParticleSystem::UpdateBounds()
     const Vector3f grow(margin, margin, margin);
     state.boundsMin = minimum - grow;
     state.boundsMax = maximum + grow;
+}
+
+void ParticleSystem::SetTransformChangeInterest(bool interested)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    ParticleSystemUpdateManager* manager = GetParticleSystemUpdateManagerIfExists();
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr();
+    if (transform == nullptr || !transform->HasHierarchy() || manager == nullptr || dispatch == nullptr)
+        return;
+    const int32_t system = manager->GetTransformChangeSystem();
+    const TransformAccess access = transform->GetTransformAccess();
+    if (TransformChangeDispatch::GetSystemInterested(*access.hierarchy, access.index, system) != interested)
+        dispatch->SetSystemInterested(*access.hierarchy, access.index, system, interested);
 }

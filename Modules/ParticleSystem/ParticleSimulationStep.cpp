@@ -81,7 +81,12 @@ void ParticleSystem::SimulateStep(uint32_t flags, int32_t collisionAllowance, fl
     FinishUpdate();
 }
 
-void ParticleSystem::FinishUpdate() { m_State->previousEmitterPosition = m_State->simulationToWorld.GetPosition(); }
+void ParticleSystem::FinishUpdate()
+{
+    if (IsStopped())
+        SetTransformChangeInterest(false);
+    m_State->previousEmitterPosition = m_State->simulationToWorld.GetPosition();
+}
 
 void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllowance)
 {

@@ -4,7 +4,6 @@
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <algorithm>
@@ -22,32 +21,16 @@ template <typename T, typename... Args> T* NewRecord(MemLabelId label, Args&&...
     return new (memory) T(std::forward<Args>(args)...);
 }
 
-void BeginUpdateAllSlot()
-{
-    if (ParticleSystemUpdateManager* manager = GetParticleSystemUpdateManagerIfExists())
-        manager->BeginUpdateAll();
-}
-
-void EndUpdateAllSlot()
-{
-    if (ParticleSystemUpdateManager* manager = GetParticleSystemUpdateManagerIfExists())
-        manager->EndUpdateAll();
-}
-
 void InitializeParticleSystemClass()
 {
     ParticleSystemMainSettings::RegisterRenamedFields("ParticleSystem");
     CreateParticleSystemUpdateManager(static_cast<uint32_t>(std::time(nullptr)));
-    PlayerLoopUpdateFunction* slots = GetPlayerLoopCallbacks().updateFunctions;
-    slots[kPreLateUpdateParticleSystemBeginUpdateAll] = &BeginUpdateAllSlot;
-    slots[kPostLateUpdateParticleSystemEndUpdateAll] = &EndUpdateAllSlot;
+    SetParticleSystemPlayerLoopSystems(true);
 }
 
 void CleanupParticleSystemClass()
 {
-    PlayerLoopUpdateFunction* slots = GetPlayerLoopCallbacks().updateFunctions;
-    slots[kPreLateUpdateParticleSystemBeginUpdateAll] = nullptr;
-    slots[kPostLateUpdateParticleSystemEndUpdateAll] = nullptr;
+    SetParticleSystemPlayerLoopSystems(false);
     DestroyParticleSystemUpdateManager();
 }
 } // namespace

@@ -74,6 +74,8 @@ class ParticleSystem : public Vorun::Component
     void FinishUpdate();
     // Emitter matrices and scales from the transforms (ParticleEmitterTransform.cpp).
     void UpdateEmitterTransform();
+    // Whether moves of the system's transform update its emitter transform in the next frame.
+    void SetTransformChangeInterest(bool interested);
     // The renderer's culling box, from the particles or from the settings alone.
     void UpdateBounds();
 

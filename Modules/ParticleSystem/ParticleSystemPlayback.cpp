@@ -73,6 +73,7 @@ void ParticleSystem::Deactivate(int32_t deactivationMode)
     m_State->stopTime = CurrentGameTime();
     ClearParticlesAndStop();
     RemoveFromManager();
+    SetTransformChangeInterest(false);
 }
 
 float ParticleSystem::EvaluateStartDelay() const
@@ -126,6 +127,7 @@ void ParticleSystem::Play(bool allowPrewarm)
     state.stopEmitting = false;
     state.firstUpdatePending = true;
     UpdateEmitterTransform();
+    SetTransformChangeInterest(true);
     if (state.needRestart && state.supportsProcedural && !state.proceduralBlocked)
         UpdateBounds();
     if (state.culled && state.supportsProcedural && !state.proceduralBlocked)

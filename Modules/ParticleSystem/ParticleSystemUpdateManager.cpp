@@ -5,8 +5,11 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -17,6 +20,7 @@ namespace
 const MemLabelId kManagerLabel(kMemManager);
 const MemLabelId kContextLabel(kMemTempJobAlloc);
 constexpr int32_t kKickThreshold = 100;
+constexpr uint32_t kEmitterChangeKinds = kChangeWorldPosition | kChangeWorldRotation | kChangeWorldScale;
 
 ParticleSystemUpdateManager* g_Manager = nullptr;
 ParticleSystemPlayerCalls g_PlayerCalls;
@@ -73,6 +77,39 @@ ParticleSystemUpdateManager::ParticleSystemUpdateManager(uint32_t seedSeconds)
     m_Systems.reserve(32);
 }
 
+ParticleSystemUpdateManager::~ParticleSystemUpdateManager()
+{
+    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr(); dispatch != nullptr)
+        if (m_TransformChangeSystem >= 0)
+            dispatch->UnregisterSystem(m_TransformChangeSystem);
+}
+
+int32_t ParticleSystemUpdateManager::GetTransformChangeSystem()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr();
+    if (dispatch == nullptr)
+        return -1;
+    if (m_TransformChangeSystem < 0)
+        m_TransformChangeSystem = dispatch->RegisterSystem(kEmitterChangeKinds);
+    return m_TransformChangeSystem;
+}
+
+void ParticleSystemUpdateManager::UpdateMovedEmitters()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr();
+    if (dispatch == nullptr || m_TransformChangeSystem < 0)
+        return;
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dispatch->GetAndClearChangedTransforms(m_TransformChangeSystem, changed);
+    for (const TransformAccess& access : changed)
+    {
+        GameObject* gameObject = access.hierarchy->transforms[access.index]->GetGameObjectPtr();
+        ParticleSystem* system = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
+        if (system != nullptr)
+            system->UpdateEmitterTransform();
+    }
+}
+
 void ParticleSystemUpdateManager::Add(ParticleSystem& system)
 {
     if (system.GetUpdateListIndex() >= 0)
@@ -95,6 +132,8 @@ void ParticleSystemUpdateManager::Remove(ParticleSystem& system)
 
 void ParticleSystemUpdateManager::BeginUpdateAll()
 {
+    // No renderer follows the emitters' moves yet, so the manager does.
+    UpdateMovedEmitters();
     for (ParticleSystem* system : m_Systems)
     {
         ParticlePlaybackState& state = system->GetState();
@@ -236,6 +275,28 @@ void CreateParticleSystemUpdateManager(uint32_t seedSeconds)
 {
     void* memory = VORUN_MALLOC_ALIGNED(kManagerLabel, sizeof(ParticleSystemUpdateManager), 16);
     g_Manager = new (memory) ParticleSystemUpdateManager(seedSeconds);
+}
+
+namespace
+{
+void BeginUpdateAllSlot()
+{
+    if (g_Manager != nullptr)
+        g_Manager->BeginUpdateAll();
+}
+
+void EndUpdateAllSlot()
+{
+    if (g_Manager != nullptr)
+        g_Manager->EndUpdateAll();
+}
+} // namespace
+
+void SetParticleSystemPlayerLoopSystems(bool installed)
+{
+    PlayerLoopUpdateFunction* slots = GetPlayerLoopCallbacks().updateFunctions;
+    slots[kPreLateUpdateParticleSystemBeginUpdateAll] = installed ? &BeginUpdateAllSlot : nullptr;
+    slots[kPostLateUpdateParticleSystemEndUpdateAll] = installed ? &EndUpdateAllSlot : nullptr;
 }
 
 void DestroyParticleSystemUpdateManager()

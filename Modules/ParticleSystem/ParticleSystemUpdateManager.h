@@ -24,6 +24,7 @@ class ParticleSystemUpdateManager
   public:
     // The generator is seeded from seedSeconds (the wall clock at start-up).
     explicit ParticleSystemUpdateManager(uint32_t seedSeconds);
+    ~ParticleSystemUpdateManager();
     ParticleSystemUpdateManager(const ParticleSystemUpdateManager&) = delete;
     ParticleSystemUpdateManager& operator=(const ParticleSystemUpdateManager&) = delete;
 
@@ -45,11 +46,19 @@ class ParticleSystemUpdateManager
     // The frame's world-collision query allowances, from the budget of the quality level.
     void DistributeCollisionBudgets(int32_t budget);
 
+    // The transform change system of the particle systems (moves of emitter transforms),
+    // registered on first use while a transform change dispatch exists; -1 without one.
+    int32_t GetTransformChangeSystem();
+
     static void SetPlayerCalls(const ParticleSystemPlayerCalls& calls);
     static const ParticleSystemPlayerCalls& GetPlayerCalls();
 
   private:
+    // The emitter transforms of the systems whose transforms moved since the last frame.
+    void UpdateMovedEmitters();
+
     dynamic_array<ParticleSystem*> m_Systems;
+    int32_t m_TransformChangeSystem = -1;
     Rand m_Random;
 };
 
@@ -58,3 +67,5 @@ ParticleSystemUpdateManager* GetParticleSystemUpdateManagerIfExists();
 // Start-up and shutdown of the manager; creating replaces none (the old one must be gone).
 void CreateParticleSystemUpdateManager(uint32_t seedSeconds);
 void DestroyParticleSystemUpdateManager();
+// Fills or clears the player-loop slots of BeginUpdateAll and EndUpdateAll.
+void SetParticleSystemPlayerLoopSystems(bool installed);

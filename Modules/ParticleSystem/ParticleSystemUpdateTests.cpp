@@ -117,3 +117,19 @@ TEST_F(ParticleSystemUpdateTest, AFrameWithoutTimeCompletesJobsWithoutFinishing)
     EXPECT_FALSE(made.system.HasPendingJob());
     EXPECT_EQ(made.system.GetState().previousEmitterPosition, Vector3f(0.0f, 0.0f, 0.0f));
 }
+
+// A playing system follows its transform's moves in the next frame.
+TEST_F(ParticleSystemUpdateTest, APlayingSystemFollowsItsMovedTransform)
+{
+    ParticleSystemObject made;
+    ParticleSystem& s = made.system;
+    ParticleSystemUpdateManager& manager = *GetParticleSystemUpdateManagerIfExists();
+    s.Play(true);
+    AdvanceOneFrame();
+    manager.UpdateAllImmediately();
+    made.transform.SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    AdvanceOneFrame();
+    manager.UpdateAllImmediately();
+    EXPECT_EQ(s.GetState().simulationToWorld.GetPosition(), Vector3f(2.0f, 0.0f, 0.0f));
+    EXPECT_EQ(s.GetState().previousEmitterPosition, Vector3f(2.0f, 0.0f, 0.0f));
+}
