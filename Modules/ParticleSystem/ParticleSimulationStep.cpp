@@ -121,12 +121,16 @@ void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllow
             emission.EmitOverDistance(state.emissionState, state.emitterVelocity, t1, sdt, settings.lengthInSec);
         Emit(count, count, t1, sdt, 0.0f);
     }
-    StepLoop(step, fixed);
+    StepLoop(step, flags);
+    if ((flags & kStepProcedural) != 0)
+        ProcessDeferredEmissions();
     UpdateBounds();
 }
 
-void ParticleSystem::StepLoop(float step, bool fixed)
+void ParticleSystem::StepLoop(float step, uint32_t flags)
 {
+    const bool fixed = (flags & kStepFixedTimeStep) != 0;
+    const bool procedural = (flags & kStepProcedural) != 0;
     ParticlePlaybackState& state = *m_State;
     const ParticleSystemMainSettings& settings = *m_MainSettings;
     const float length = settings.lengthInSec;
@@ -166,7 +170,11 @@ void ParticleSystem::StepLoop(float step, bool fixed)
         if (!settings.looping && state.timeInCycle >= length && !state.stopEmitting)
             StopEmitting(true);
 
-        UpdateParticles(d);
+        if (procedural)
+            for (ParticleDeferredEmission& record : state.deferredEmissions)
+                record.age += d;
+        else
+            UpdateParticles(d);
 
         const EmissionModule& emission = m_Modules->emissionModule;
         if (!state.stopEmitting)
@@ -178,7 +186,10 @@ void ParticleSystem::StepLoop(float step, bool fixed)
             {
                 uint64_t rateCount = 0;
                 const uint64_t total = emission.EmitOverTime(state.emissionState, rateCount, t0, t1, length);
-                Emit(total, rateCount, t1, e, std::max(a / d - 1.0f, 0.0f));
+                if (procedural)
+                    RecordDeferredEmission(rateCount, total, t1, e);
+                else
+                    Emit(total, rateCount, t1, e, std::max(a / d - 1.0f, 0.0f));
             }
         }
         state.pendingTime -= d;
@@ -292,4 +303,84 @@ void ParticleSystem::UpdateParticles(float d)
             for (size_t i = 0; i < alive; ++i)
                 store.rotation[axis][i] += store.angularVelocity[axis][i] * d;
     }
+}
+
+void ParticleSystem::RecordDeferredEmission(uint64_t rateCount, uint64_t total, float t, float e)
+{
+    ParticlePlaybackState& state = *m_State;
+    uint64_t recorded = 0;
+    for (const ParticleDeferredEmission& record : state.deferredEmissions)
+        recorded += record.count;
+    const uint64_t limit = static_cast<uint64_t>(std::max(m_Modules->initialModule.maxNumParticles, 0));
+    const uint64_t target = std::min(limit, recorded + total);
+    if (target <= recorded)
+        return;
+    state.deferredEmissions.push_back({t, 0.0f, state.emissionState.emissionRemainder,
+                                       state.emissionState.emissionInterval * e, target - recorded, rateCount});
+}
+
+void ParticleSystem::ProcessDeferredEmissions()
+{
+    ParticlePlaybackState& state = *m_State;
+    dynamic_array<ParticleDeferredEmission>& records = state.deferredEmissions;
+    if (records.empty())
+        return;
+    ParticleStore& store = *m_Particles;
+    const bool world = m_MainSettings->moveWithTransform == kParticleSimulationSpaceWorld;
+    const Vector3f gravity = GravityInSimulation(*m_Modules, *m_MainSettings, state);
+    Matrix4x4f emitter;
+    emitter.SetIdentity();
+    if (world)
+        emitter = state.emitterToSimulation;
+
+    size_t total = 0;
+    for (const ParticleDeferredEmission& record : records)
+        total += static_cast<size_t>(record.count);
+    store.Reserve(RoundUp(total + 3, 32));
+    store.Resize(RoundUp(total, 4));
+    const float length = m_MainSettings->lengthInSec;
+    InitialModule& main = m_Modules->initialModule;
+    size_t first = 0;
+    for (size_t r = 0; r < records.size();)
+    {
+        const ParticleDeferredEmission& record = records[r];
+        if (record.count == 0)
+        {
+            records[r] = records.back();
+            records.pop_back();
+            continue;
+        }
+        const size_t end = first + static_cast<size_t>(record.count);
+        main.InitializeParticles(store, first, end, emitter, record.time / length);
+        first = end;
+        ++r;
+    }
+    ShapeModule& shape = m_Modules->shapeModule;
+    if (shape.enabled)
+    {
+        // A generator of its own, so the placements depend on the seed alone.
+        const RandX4 kept = shape.m_Random;
+        RandX4::SetSeed(shape.m_Random, static_cast<uint32_t>(m_MainSettings->randomSeed));
+        shape.Emit(state, store, 0, total, 0.0f, 0.0f, emitter, false);
+        shape.m_Random = kept;
+    }
+
+    const MinMaxCurve& startSpeed = main.startSpeed;
+    size_t i = 0;
+    for (const ParticleDeferredEmission& record : records)
+    {
+        const float normalizedTime = record.time / length;
+        for (uint64_t k = 0; k < record.count; ++k, ++i)
+        {
+            const float born = k < record.rateCount ? (record.carry + static_cast<float>(k)) * record.spacing : 0.0f;
+            const float age = record.age + born;
+            Rand speedRandom(store.randomSeed[i] + kStartSpeedSeedOffset);
+            const float speed = startSpeed.Evaluate(normalizedTime, speedRandom.GetFloat());
+            const Vector3f start = GetVector(store.velocity, i) * speed;
+            SetVector(store.position, i, GetVector(store.position, i) + gravity * (0.5f * age * age) + start * age);
+            SetVector(store.velocity, i, gravity * age + start);
+            store.agePercent[i] = age * 100.0f * store.inverseStartLifetime[i];
+        }
+    }
+    store.Resize(RemoveDead(store, 0, total));
 }

@@ -80,6 +80,7 @@ void ParticleSystem::Clear()
         list.resize_uninitialized(0);
     if (m_Particles->hasTriggerInsideBits)
         std::fill(m_Particles->triggerInsideBits.begin(), m_Particles->triggerInsideBits.end(), 0u);
+    m_State->deferredEmissions.clear();
     m_State->cullTime = 0.0;
     m_State->stopTime = 0.0;
 }

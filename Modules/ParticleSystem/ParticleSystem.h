@@ -116,7 +116,10 @@ class ParticleSystem : public Vorun::Component
     }
 
   private:
-    void StepLoop(float step, bool fixed);
+    void StepLoop(float step, uint32_t flags);
+    void RecordDeferredEmission(uint64_t rateCount, uint64_t total, float t, float e);
+    // Rebuilds the particles of every deferred emission in closed form (procedural steps).
+    void ProcessDeferredEmissions();
     void Emit(uint64_t total, uint64_t rateCount, float t, float e, float fraction);
     // Returns the end of the new particles after those that died within the step are removed.
     size_t InitializeNewParticles(size_t first, size_t end, uint64_t rateCount, float e, float fraction,

@@ -141,7 +141,7 @@ void ParticleSystem::StopEmitting(bool finishWhenEmpty)
     m_State->needRestart = true;
     m_State->stopEmitting = true;
     m_State->stopTime = CurrentGameTime();
-    if (!finishWhenEmpty || (m_Particles->GetParticleCount() == 0))
+    if (!finishWhenEmpty || (m_Particles->GetParticleCount() == 0 && m_State->deferredEmissions.empty()))
         ClearParticlesAndStop();
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -297,4 +298,34 @@ TEST(ParticleSystemEmitter, ScalingModesAndCustomSpace)
     s.GetMainSettings().moveWithCustomTransform = made.transform.GetInstanceID();
     s.UpdateEmitterTransform();
     EXPECT_TRUE(s.GetState().emitterToSimulation.IsIdentity());
+}
+
+// A procedural prewarm rebuilds its particles in closed form from the recorded emissions; a
+// system that must be stepped (a stop action) reaches the same particles step by step.
+TEST(ParticleSystemPlayback, ProceduralPrewarmMatchesSteppedPrewarm)
+{
+    std::vector<float> ages[2];
+    for (int stepped = 0; stepped < 2; ++stepped)
+    {
+        ParticleSystemObject made;
+        ParticleSystem& s = made.system;
+        s.GetMainSettings().prewarm = true;
+        s.GetMainSettings().stopAction = stepped != 0 ? kParticleSystemStopActionCallback : 0;
+        s.GetModules().shapeModule.enabled = false;
+        s.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 2.0f);
+        s.Play(true);
+        EXPECT_EQ(s.GetState().supportsProcedural, stepped == 0);
+        EXPECT_EQ(s.GetState().deferredEmissions.empty(), stepped != 0);
+        const ParticleStore& store = s.GetParticles();
+        for (size_t i = 0; i < store.GetParticleCount(); ++i)
+        {
+            // Along +z at the start speed of 5.
+            EXPECT_NEAR(store.position[2][i], 5.0f * store.agePercent[i] / 50.0f, 1e-3f);
+            ages[stepped].push_back(store.agePercent[i]);
+        }
+        std::sort(ages[stepped].begin(), ages[stepped].end());
+    }
+    ASSERT_EQ(ages[0].size(), ages[1].size());
+    for (size_t i = 0; i < ages[0].size(); ++i)
+        EXPECT_NEAR(ages[0][i], ages[1][i], 0.1f) << i;
 }
