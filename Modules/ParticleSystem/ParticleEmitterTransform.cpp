@@ -109,6 +109,11 @@ void ParticleSystem::UpdateBounds()
         const ValueRange speed = GetMinMax(modules.initialModule.startSpeed);
         minimum = Vector3f(0.0f, 0.0f, std::min({0.0f, speed.minimum * lifetime, speed.maximum * lifetime}));
         maximum = Vector3f(0.0f, 0.0f, std::max({0.0f, speed.minimum * lifetime, speed.maximum * lifetime}));
+        if (modules.shapeModule.enabled)
+        {
+            float speeds[2] = {speed.minimum * lifetime, speed.maximum * lifetime};
+            modules.shapeModule.CalculateProceduralBounds(minimum, maximum, state.shapeScale, speeds);
+        }
         Vector3f g = kGravity * (0.5f * lifetime * lifetime * modules.initialModule.gravityModifier.scalar);
         if (!world)
             g = state.worldToSimulation.MultiplyVector3(g);

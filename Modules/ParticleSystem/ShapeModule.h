@@ -44,6 +44,11 @@ class ShapeModule : public ParticleSystemModule
     void Emit(const ParticlePlaybackState& state, ParticleStore& store, size_t start, size_t count, float step,
               float offset, const Matrix4x4f& emitter, bool wantsRotationAxes);
 
+    // Widens box (in the simulation space) by where particles can start and, with speeds the
+    // lower and upper distances a particle travels, where they can go (ShapeModuleEmission.cpp).
+    void CalculateProceduralBounds(Vector3f& boxMin, Vector3f& boxMax, const Vector3f& shapeScale,
+                                   float speeds[2]) const;
+
     RandX4 m_Random;
     float m_RadiusPhase = 0.0f;
     float m_PreviousRadiusPhase = 0.0f;

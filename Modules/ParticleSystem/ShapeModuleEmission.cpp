@@ -4,10 +4,13 @@
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
 #include "Modules/ParticleSystem/ShapeModule.h"
+#include "Runtime/Geometry/AABBTransform.h"
+#include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Math/Quaternion.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -358,5 +361,103 @@ void ShapeModule::FinishEmission(ParticleStore& store, size_t group, Vector3f* p
             for (int c = 0; c < 3; ++c)
                 store.axisOfRotation[c][i] = axis[c];
         }
+    }
+}
+
+void ShapeModule::CalculateProceduralBounds(Vector3f& boxMin, Vector3f& boxMax, const Vector3f& shapeScale,
+                                            float speeds[2]) const
+{
+    const float r = radius.value;
+    const float alpha = angle / 360.0f * kTwoPi;
+    MinMaxAABB box(boxMin, boxMax);
+    switch (type)
+    {
+    case 0: box = MinMaxAABB(Vector3f(-r, -r, -r), Vector3f(r, r, r)); break;
+    case 2: box = MinMaxAABB(Vector3f(-r, -r, 0.0f), Vector3f(r, r, r)); break;
+    case 4: box = MinMaxAABB(Vector3f(-r, -r, 0.0f), Vector3f(r, r, 0.0f)); break;
+    case 8:
+    {
+        const float q = r + length * std::sin(alpha);
+        box = MinMaxAABB(Vector3f(-q, -q, 0.0f), Vector3f(q, q, length * std::cos(alpha)));
+        break;
+    }
+    case 10: box = MinMaxAABB(Vector3f(-r, -r, -0.1f), Vector3f(r, r, 0.1f)); break;
+    case 12: box = MinMaxAABB(Vector3f(-r, -0.1f, -0.1f), Vector3f(r, 0.1f, 0.1f)); break;
+    case 17:
+    {
+        const float outer = r + donutRadius;
+        box = MinMaxAABB(Vector3f(-outer, -outer, -donutRadius), Vector3f(outer, outer, donutRadius));
+        break;
+    }
+    case 5:
+    case 15:
+    case 16: box = MinMaxAABB(Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(0.5f, 0.5f, 0.5f)); break;
+    case 18: box = MinMaxAABB(Vector3f(-0.5f, -0.5f, 0.0f), Vector3f(0.5f, 0.5f, 0.0f)); break;
+    default: break;
+    }
+    Quaternionf rotation = ShapeRotation(m_Rotation);
+    const float l2 =
+        rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
+    rotation = l2 > 1e-30f ? rotation / std::sqrt(l2) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    Matrix4x4f placement;
+    placement.SetTRS(m_Position, rotation, m_Scale);
+    MinMaxAABB placed;
+    TransformMinMaxAABB(box, placement, placed);
+    placed.m_Min = Scale(placed.m_Min, shapeScale);
+    placed.m_Max = Scale(placed.m_Max, shapeScale);
+
+    // Directions particles can leave in; none for shapes without a placement.
+    const float inf = std::numeric_limits<float>::infinity();
+    MinMaxAABB directions(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf));
+    const MinMaxAABB all(Vector3f(-1.0f, -1.0f, -1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    const float sa = std::sin(alpha);
+    const MinMaxAABB cone(Vector3f(-sa, -sa, 0.0f), Vector3f(sa, sa, 1.0f));
+    if (randomDirectionAmount > 0.0f)
+    {
+        if (type == 4)
+            directions = cone;
+        else if (type != 7)
+        {
+            directions = all;
+            speeds[0] = std::fabs(speeds[0]);
+            speeds[1] = std::fabs(speeds[1]);
+        }
+    }
+    else
+    {
+        switch (type)
+        {
+        case 0:
+        case 6:
+        case 10:
+        case 13:
+        case 14:
+        case 17: directions = all; break;
+        case 2: directions = MinMaxAABB(Vector3f(-1.0f, -1.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f)); break;
+        case 4:
+        case 8: directions = cone; break;
+        case 5:
+        case 15:
+        case 16:
+        case 18: directions = MinMaxAABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)); break;
+        case 12: directions = MinMaxAABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f)); break;
+        default: break;
+        }
+    }
+    // Shapes without a placement leave the caller's box as it was.
+    if (directions.m_Min.x > directions.m_Max.x)
+        return;
+    Matrix4x4f turn;
+    turn.SetTR(Vector3f(0.0f, 0.0f, 0.0f), rotation);
+    MinMaxAABB turned;
+    TransformMinMaxAABB(directions, turn, turned);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        float lo = std::min(placed.m_Min[axis], placed.m_Min[axis] + speeds[1] * turned.m_Min[axis]);
+        float hi = std::max(placed.m_Max[axis], placed.m_Max[axis] + speeds[1] * turned.m_Max[axis]);
+        lo = std::min({lo, speeds[0] * turned.m_Min[axis], speeds[0] * turned.m_Max[axis]});
+        hi = std::max({hi, speeds[0] * turned.m_Min[axis], speeds[0] * turned.m_Max[axis]});
+        boxMin[axis] = lo;
+        boxMax[axis] = hi;
     }
 }

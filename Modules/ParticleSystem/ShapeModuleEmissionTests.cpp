@@ -150,3 +150,78 @@ TEST(ShapeModuleEmission, ShellsAndEdgesAtThicknessZero)
         }
     }
 }
+
+// The default cone of radius 1 and 25° with particles travelling 0 to 10: the disc, widened along
+// the cone's directions.
+TEST(ShapeModuleEmission, ProceduralBoundsOfTheDefaultCone)
+{
+    ShapeModule shape(kLabel);
+    Vector3f lo(0.0f, 0.0f, 0.0f), hi(0.0f, 0.0f, 10.0f);
+    float speeds[2] = {0.0f, 10.0f};
+    shape.CalculateProceduralBounds(lo, hi, Vector3f(1.0f, 1.0f, 1.0f), speeds);
+    const float spread = 10.0f * std::sin(25.0f / 180.0f * 3.14159265f);
+    EXPECT_NEAR(hi.x, 1.0f + spread, 1e-4f);
+    EXPECT_NEAR(lo.y, -1.0f - spread, 1e-4f);
+    EXPECT_NEAR(hi.z, 10.0f, 1e-4f);
+    EXPECT_NEAR(lo.z, 0.0f, 1e-6f);
+
+    // A type without a placement leaves the box.
+    shape.type = 7;
+    Vector3f keptLo(1.0f, 2.0f, 3.0f), keptHi(4.0f, 5.0f, 6.0f);
+    shape.CalculateProceduralBounds(keptLo, keptHi, Vector3f(1.0f, 1.0f, 1.0f), speeds);
+    EXPECT_EQ(keptLo, Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(keptHi, Vector3f(4.0f, 5.0f, 6.0f));
+}
+
+// Placement details: the shape's scale scales offsets but not its position, a random position
+// amount moves a placement by exactly that distance, types without a placement write nothing and
+// the rectangle never writes rotation axes.
+TEST(ShapeModuleEmission, OffsetsScalesAndTypesWithoutPlacement)
+{
+    ShapeModule shape(kLabel);
+    shape.type = 18;
+    shape.m_Position = Vector3f(0.0f, 0.0f, 3.0f);
+    shape.m_Scale = Vector3f(2.0f, 1.0f, 1.0f);
+    const std::vector<Vector3f> unscaled = [&]
+    {
+        ShapeModule plain(kLabel);
+        plain.type = 18;
+        return Place(plain, 11, 4);
+    }();
+    const std::vector<Vector3f> scaled = Place(shape, 11, 4);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(scaled[i].x, 2.0f * unscaled[i].x, 1e-6f);
+        EXPECT_NEAR(scaled[i].y, unscaled[i].y, 1e-6f);
+        EXPECT_NEAR(scaled[i].z, 3.0f, 1e-6f);
+    }
+
+    ShapeModule moved(kLabel);
+    moved.type = 18;
+    moved.randomPositionAmount = 0.5f;
+    const std::vector<Vector3f> offset = Place(moved, 11, 4);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(Magnitude(offset[i] - unscaled[i]), 0.5f, 1e-5f);
+
+    for (int type : {1, 3, 7, 9, 11})
+    {
+        ShapeModule none(kLabel);
+        none.type = type;
+        for (const Vector3f& p : Place(none, 11, 4))
+            EXPECT_EQ(p, Vector3f(0.0f, 0.0f, 0.0f)) << type;
+    }
+
+    ParticleSystemMainSettings settings(kLabel);
+    shape.ResetRandomSeed(settings);
+    ParticlePlaybackState state;
+    ParticleStore store(kLabel);
+    store.EnableAxisOfRotation();
+    store.Resize(4);
+    for (int axis = 0; axis < 3; ++axis)
+        for (size_t i = 0; i < 4; ++i)
+            store.axisOfRotation[axis][i] = store.position[axis][i] = 7.0f;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    shape.Emit(state, store, 0, 4, 0.0f, 0.0f, identity, true);
+    EXPECT_EQ(store.axisOfRotation[0][0], 7.0f);
+}
