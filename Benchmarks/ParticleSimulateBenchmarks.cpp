@@ -2,10 +2,8 @@
 // the removal of the dead, and the bounds the step ends with), against a plain structure-of-
 // arrays loop doing the same arithmetic on the same data, the limit the step can reach.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,12 +18,6 @@ constexpr size_t kParticles = 100000;
 constexpr float kStep = 0.02f;
 constexpr float kGravity = -9.81f;
 
-template <typename T> T& Produce()
-{
-    return *static_cast<T*>(
-        Object::Produce(T::GetClassType(), T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-}
-
 // Start values: particles spread over a unit cube, moving slowly, with lifetimes far beyond the
 // run so that the count stays.
 float StartValue(size_t i, int axis)
@@ -35,13 +27,8 @@ float StartValue(size_t i, int axis)
 
 void ParticleSimulate(benchmark::State& state)
 {
-    GameObject& gameObject = Produce<GameObject>();
-    Transform& transform = Produce<Transform>();
-    GameObject::AddComponentInternal(gameObject, transform);
-    ParticleSystem& system = Produce<ParticleSystem>();
-    GameObject::AddComponentInternal(gameObject, system);
-    gameObject.SetActive(true);
-    system.GetMainSettings().playOnAwake = false;
+    ParticleSystemObject made;
+    ParticleSystem& system = made.system;
     system.GetModules().emissionModule.enabled = false;
     system.GetModules().initialModule.gravityModifier.Reset(kMinMaxCurveConstant, 1.0f);
     system.GetModules().initialModule.maxNumParticles = static_cast<int32_t>(kParticles);
@@ -68,9 +55,6 @@ void ParticleSimulate(benchmark::State& state)
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kParticles));
     state.counters["particles"] = static_cast<double>(store.GetParticleCount());
-    DestroySingleObject(&system);
-    DestroySingleObject(&transform);
-    DestroySingleObject(&gameObject);
 }
 
 void ParticleSimulatePlainLoop(benchmark::State& state)

@@ -6,10 +6,8 @@
 // and the steps the particle count is within the main module's limit, every particle's age is at
 // most 100.00001 per cent and the playback clock is within the duration.
 #include "Fuzz/FuzzCheck.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
@@ -30,12 +28,6 @@ struct Fields
     static const char* GetTypeString() { return "ParticleSystem"; }
     template <typename T> void Transfer(T& transfer) { system.TransferFields(transfer); }
 };
-
-template <typename T> T& Produce()
-{
-    return *static_cast<T*>(
-        Object::Produce(T::GetClassType(), T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-}
 
 bool Within(float value, float lo, float hi) { return value >= lo && value <= hi; }
 
@@ -76,10 +68,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetConsoleCallback(&SwallowConsole);
     RuntimeInitialize();
     InitializeObjectModel([](TypeRegistry& registry) { RegisterParticleSystemClass(registry); });
-    ParticleSystem& system = Produce<ParticleSystem>();
-    Fields fields{system};
+    ParticleSystemObject made;
+    Fields fields{made.system};
     g_Tree = new TypeTree(TransferTest::BuildTree(fields, kTransferOptionOmitComponentLinks));
-    DestroySingleObject(&system);
     return 0;
 }
 
@@ -89,12 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t mode = data[0];
     const TransferTest::Bytes bytes(data + 1, data + size);
-    GameObject& gameObject = Produce<GameObject>();
-    Transform& transform = Produce<Transform>();
-    GameObject::AddComponentInternal(gameObject, transform);
-    ParticleSystem& system = Produce<ParticleSystem>();
-    GameObject::AddComponentInternal(gameObject, system);
-    gameObject.SetActive(true);
+    ParticleSystemObject made;
+    ParticleSystem& system = made.system;
+    Transform& transform = made.transform;
 
     uint32_t options = kTransferOptionOmitComponentLinks;
     if ((mode & 2) != 0)
@@ -121,8 +109,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         system.SimulateStep(0, 0, dt);
         CheckParticles(system);
     }
-    DestroySingleObject(&system);
-    DestroySingleObject(&transform);
-    DestroySingleObject(&gameObject);
     return 0;
 }

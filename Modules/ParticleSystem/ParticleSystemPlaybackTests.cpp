@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -328,4 +330,148 @@ TEST(ParticleSystemPlayback, ProceduralPrewarmMatchesSteppedPrewarm)
     ASSERT_EQ(ages[0].size(), ages[1].size());
     for (size_t i = 0; i < ages[0].size(); ++i)
         EXPECT_NEAR(ages[0][i], ages[1][i], 0.1f) << i;
+}
+
+namespace
+{
+// One particle at rest at the origin that outlives the test.
+void PlaceRestingParticle(ParticleSystem& system)
+{
+    ParticleStore& store = system.GetParticles();
+    store.Resize(1);
+    for (int axis = 0; axis < 3; ++axis)
+        store.position[axis][0] = store.velocity[axis][0] = store.animatedVelocity[axis][0] = 0.0f;
+    store.agePercent[0] = 0.0f;
+    store.inverseStartLifetime[0] = 1.0e-6f;
+}
+
+// Where gravity takes a resting particle over the given sub-steps, gravity applied before each
+// integration.
+double FallOver(const std::vector<std::pair<int, double>>& steps)
+{
+    double v = 0.0, y = 0.0;
+    for (const auto& [count, d] : steps)
+        for (int i = 0; i < count; ++i)
+        {
+            v -= 9.81 * d;
+            y += v * d;
+        }
+    return y;
+}
+} // namespace
+
+// 12 s owed by a looping system of 0.5 s with fixed steps of 0.02: sub-steps of 0.5 while more
+// than 5 s remain, then of 0.02.
+TEST(ParticleSystemPlayback, LongSpansAdvanceInCoarseSubSteps)
+{
+    ParticleSystemObject made;
+    ParticleSystem& s = made.system;
+    s.GetMainSettings().lengthInSec = 0.5f;
+    s.GetModules().emissionModule.enabled = false;
+    s.GetModules().initialModule.gravityModifier.Reset(kMinMaxCurveConstant, 1.0f);
+    s.Play(true);
+    PlaceRestingParticle(s);
+    s.Simulate(ParticleSystem::kSimulateFixedTimeStep, 12.0f);
+    const double coarse = FallOver({{14, 0.5}, {250, 0.02}});
+    const double fine = FallOver({{600, 0.02}});
+    ASSERT_GT(std::fabs(coarse - fine), 1.0);
+    EXPECT_NEAR(s.GetParticles().position[1][0], coarse, 0.05);
+    EXPECT_EQ(s.GetState().loopCount, 24u);
+}
+
+// A start delay holds emission back; a non-looping system stops emitting at its end and
+// finishes when its particles are gone.
+TEST(ParticleSystemPlayback, StartDelayAndTheEndOfANonLoopingCycle)
+{
+    ParticleSystemObject made;
+    ParticleSystem& s = made.system;
+    s.GetModules().shapeModule.enabled = false;
+    s.GetMainSettings().startDelay.Reset(kMinMaxCurveConstant, 0.5f);
+    s.GetMainSettings().looping = false;
+    s.GetMainSettings().lengthInSec = 1.0f;
+    s.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 0.25f);
+    s.Play(true);
+    EXPECT_EQ(StepPlaying(s, 20, 0.02f), 0u);
+    EXPECT_EQ(s.GetState().timeInCycle, 0.0f);
+    EXPECT_GT(StepPlaying(s, 10, 0.02f), 0u);
+    StepPlaying(s, 60, 0.02f);
+    EXPECT_TRUE(s.GetState().stopEmitting);
+    EXPECT_EQ(s.GetState().timeInCycle, 1.0f);
+    EXPECT_EQ(StepPlaying(s, 20, 0.02f), 0u);
+}
+
+// Emission over distance needs a moving emitter: 10 per unit over 2 units of travel.
+TEST(ParticleSystemPlayback, EmissionOverDistanceFollowsTheEmittersTravel)
+{
+    ParticleSystemObject made;
+    ParticleSystem& s = made.system;
+    EmissionModule& emission = s.GetModules().emissionModule;
+    emission.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+    emission.rateOverDistance.Reset(kMinMaxCurveConstant, 10.0f);
+    s.GetMainSettings().moveWithTransform = kParticleSimulationSpaceWorld;
+    s.Play(true);
+    EXPECT_EQ(StepPlaying(s, 5, 0.02f), 0u);
+    for (int frame = 1; frame <= 20; ++frame)
+    {
+        made.transform.SetPosition(Vector3f(0.1f * static_cast<float>(frame), 0.0f, 0.0f));
+        s.SimulateStep(0, 0, 0.02f);
+    }
+    EXPECT_NEAR(static_cast<double>(s.GetParticles().GetParticleCount()), 20.0, 1.0);
+}
+
+// Play on a playing system that must restart keeps its particles and starts its clock again.
+TEST(ParticleSystemPlayback, ARestartKeepsTheParticlesAndResetsTheClock)
+{
+    ParticleSystemObject made;
+    ParticleSystem& s = made.system;
+    s.Play(true);
+    const size_t count = StepPlaying(s, 30, 0.02f);
+    ASSERT_GT(count, 0u);
+    EXPECT_GT(s.GetState().timeInCycle, 0.5f);
+    s.GetState().needRestart = true;
+    s.Play(true);
+    EXPECT_EQ(s.GetParticles().GetParticleCount(), count);
+    EXPECT_EQ(s.GetState().timeInCycle, 0.0f);
+    EXPECT_EQ(s.GetState().playState, kParticlePlayStatePlaying);
+}
+
+TEST(ParticleSystemPlayback, AutoRandomSeedsComeFromTheManagersGenerator)
+{
+    ParticleSystemObject made;
+    ParticleSystem& s = made.system;
+    s.GetMainSettings().autoRandomSeed = true;
+    DestroyParticleSystemUpdateManager();
+    CreateParticleSystemUpdateManager(99);
+    s.Play(true);
+    const int32_t first = s.GetMainSettings().randomSeed;
+    s.StopEmitting(false);
+    s.Play(true);
+    const int32_t second = s.GetMainSettings().randomSeed;
+    s.StopEmitting(false);
+    s.RemoveFromManager();
+    DestroyParticleSystemUpdateManager();
+    CreateParticleSystemUpdateManager(99);
+    Rand expected(99);
+    EXPECT_EQ(static_cast<uint32_t>(first), expected.Get());
+    EXPECT_EQ(static_cast<uint32_t>(second), expected.Get());
+}
+
+// Awake plays a system that plays on awake and lists it; a system on an inactive game object
+// neither plays nor is listed, and Play does nothing there.
+TEST(ParticleSystemPlayback, PlayOnAwakeOnlyOnActiveGameObjects)
+{
+    ParticleSystemObject made;
+    ParticleSystem& s = made.system;
+    s.GetMainSettings().playOnAwake = true;
+    s.OnCreatedOrLoaded(kActivateAwake);
+    EXPECT_TRUE(s.IsPlaying());
+    EXPECT_GE(s.GetUpdateListIndex(), 0);
+
+    made.gameObject.SetActive(false);
+    EXPECT_EQ(s.GetUpdateListIndex(), -1);
+    EXPECT_TRUE(s.IsStopped());
+    s.OnCreatedOrLoaded(kActivateAwake);
+    s.Play(true);
+    EXPECT_TRUE(s.IsStopped());
+    EXPECT_EQ(s.GetUpdateListIndex(), -1);
 }

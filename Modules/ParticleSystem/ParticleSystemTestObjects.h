@@ -1,6 +1,7 @@
 #pragma once
-// Test-only: an active game object with a transform and a particle system, destroyed at the end
-// of the scope, in an object model that registers the particle system class.
+// Test, fuzz and benchmark support: an active game object with a transform and a particle
+// system, destroyed at the end of the scope, in an object model that registers the particle
+// system class.
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"

@@ -103,7 +103,8 @@ void ParticleSystemUpdateManager::UpdateMovedEmitters()
     dispatch->GetAndClearChangedTransforms(m_TransformChangeSystem, changed);
     for (const TransformAccess& access : changed)
     {
-        GameObject* gameObject = access.hierarchy->transforms[access.index]->GetGameObjectPtr();
+        const Transform* transform = access.hierarchy->transforms[access.index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
         ParticleSystem* system = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
         if (system != nullptr)
             system->UpdateEmitterTransform();
