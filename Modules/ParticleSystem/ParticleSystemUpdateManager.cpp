@@ -203,6 +203,9 @@ void ParticleSystemUpdateManager::EndUpdateAll()
             IsWorldPlaying())
             RunStopAction(system);
     }
+    // A stop action that deactivates other systems moves listed ones in front of the examined
+    // index; their jobs are completed here, before anything else touches them.
+    CompleteAllPendingJobs();
 }
 
 void ParticleSystemUpdateManager::UpdateAllImmediately()

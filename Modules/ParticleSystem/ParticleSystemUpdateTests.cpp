@@ -133,3 +133,31 @@ TEST_F(ParticleSystemUpdateTest, APlayingSystemFollowsItsMovedTransform)
     EXPECT_EQ(s.GetState().simulationToWorld.GetPosition(), Vector3f(2.0f, 0.0f, 0.0f));
     EXPECT_EQ(s.GetState().previousEmitterPosition, Vector3f(2.0f, 0.0f, 0.0f));
 }
+
+// A stop action that deactivates a child system reorders the list under the loop; every job is
+// still completed by the end of the update.
+TEST_F(ParticleSystemUpdateTest, AStopActionThatDeactivatesChildrenLeavesNoJobPending)
+{
+    ParticleSystemObject child;
+    ParticleSystemObject finished;
+    ParticleSystemObject last;
+    child.transform.SetParent(&finished.transform);
+    ParticleSystemUpdateManager& manager = *GetParticleSystemUpdateManagerIfExists();
+    child.system.Play(true);
+    finished.system.Play(true);
+    finished.system.GetMainSettings().stopAction = kParticleSystemStopActionDisable;
+    last.system.Play(true);
+    AdvanceOneFrame();
+    manager.UpdateAllImmediately();
+    // Finished at the next update: emission stopped and no particles.
+    finished.system.StopEmitting(true);
+    finished.system.AddToManager();
+    ASSERT_EQ(manager.GetSystems().size(), 3u);
+    AdvanceOneFrame();
+    manager.BeginUpdateAll();
+    manager.EndUpdateAll();
+    EXPECT_FALSE(finished.gameObject.IsActive());
+    EXPECT_FALSE(child.gameObject.IsActive());
+    EXPECT_FALSE(last.system.HasPendingJob());
+    EXPECT_EQ(manager.GetSystems().size(), 1u);
+}
