@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <algorithm>
@@ -46,7 +47,9 @@ ParticleSystem::ParticleSystem(MemLabelId label)
 
 ParticleSystem::~ParticleSystem()
 {
-    CompletePendingJobs(true);
+    // The job ends before the records go; the rest of a finished update no longer matters.
+    if (m_HasPendingJob)
+        CompleteFence(m_UpdateFence);
     RemoveFromManager();
     const MemLabelId label = GetMemoryLabel();
     DeleteWithLabel(m_State, label);

@@ -475,3 +475,17 @@ TEST(ParticleSystemPlayback, PlayOnAwakeOnlyOnActiveGameObjects)
     EXPECT_TRUE(s.IsStopped());
     EXPECT_EQ(s.GetUpdateListIndex(), -1);
 }
+
+// A system destroyed while listed leaves the update list, so the next update never meets it.
+TEST(ParticleSystemPlayback, ADestroyedSystemLeavesTheUpdateList)
+{
+    ParticleSystemUpdateManager& manager = *GetParticleSystemUpdateManagerIfExists();
+    const size_t before = manager.GetSystems().size();
+    {
+        ParticleSystemObject made;
+        made.system.Play(true);
+        ASSERT_EQ(manager.GetSystems().size(), before + 1);
+    }
+    EXPECT_EQ(manager.GetSystems().size(), before);
+    manager.UpdateAllImmediately();
+}

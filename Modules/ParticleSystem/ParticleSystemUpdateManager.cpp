@@ -79,6 +79,11 @@ ParticleSystemUpdateManager::ParticleSystemUpdateManager(uint32_t seedSeconds)
 
 ParticleSystemUpdateManager::~ParticleSystemUpdateManager()
 {
+    for (ParticleSystem* system : m_Systems)
+    {
+        system->CompletePendingJobs(false);
+        system->SetUpdateListIndex(-1);
+    }
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr(); dispatch != nullptr)
         if (m_TransformChangeSystem >= 0)
             dispatch->UnregisterSystem(m_TransformChangeSystem);
