@@ -33,7 +33,7 @@ class EmissionModule : public ParticleSystemModule
 
     // Particles due in the window [t0, t1) of a cycle of `duration` seconds (wrapping past its
     // end when t1 < t0): the rate over time plus the bursts due in the window. rateCount gets the
-    // part emitted at the rate; the state's spacing, carry-over and generator advance.
+    // count emitted at the rate; the state's spacing, carry-over and generator advance.
     uint64_t EmitOverTime(ParticleEmissionState& state, uint64_t& rateCount, float t0, float t1, float duration) const;
     // Particles for an emitter moving at velocity for dt seconds, the rate read at t1.
     uint64_t EmitOverDistance(ParticleEmissionState& state, const Vector3f& velocity, float t1, float dt,

@@ -68,7 +68,7 @@ class ParticleSystem : public Vorun::Component
     void SimulateStep(uint32_t flags, int32_t collisionAllowance, float t);
     // The body of a step, shared by SimulateStep and the update job; dt is the frame's step.
     void UpdateStep(float dt, uint32_t flags, int32_t collisionAllowance);
-    // Start delay consumption: dt becomes the part beyond what remained of the delay.
+    // Start delay consumption: dt becomes what lies beyond the remaining delay.
     static void ConsumeStartDelay(float& remaining, float& dt);
     // The main-thread end of an update: the renderer and the previous emitter position.
     void FinishUpdate();
