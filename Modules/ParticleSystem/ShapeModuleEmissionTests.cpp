@@ -225,3 +225,105 @@ TEST(ShapeModuleEmission, OffsetsScalesAndTypesWithoutPlacement)
     shape.Emit(state, store, 0, 4, 0.0f, 0.0f, identity, true);
     EXPECT_EQ(store.axisOfRotation[0][0], 7.0f);
 }
+
+namespace
+{
+struct Placed
+{
+    std::vector<Vector3f> positions;
+    std::vector<Vector3f> directions;
+    std::vector<Vector3f> rotations;
+};
+
+Placed PlaceWithDirections(ShapeModule& shape, size_t n, bool rotations3D = false)
+{
+    ParticleSystemMainSettings settings(kLabel);
+    settings.randomSeed = 21;
+    shape.ResetRandomSeed(settings);
+    ParticlePlaybackState state;
+    ParticleStore store(kLabel);
+    if (rotations3D)
+        store.Enable3DRotation();
+    store.Resize((n + 3) / 4 * 4);
+    for (size_t i = 0; i < store.GetParticleCount(); ++i)
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            store.position[axis][i] = 0.0f;
+            if (rotations3D)
+                store.rotation[axis][i] = 0.0f;
+        }
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    shape.Emit(state, store, 0, n, 0.0f, 0.0f, identity, false);
+    Placed out;
+    for (size_t i = 0; i < n; ++i)
+    {
+        out.positions.emplace_back(store.position[0][i], store.position[1][i], store.position[2][i]);
+        out.directions.emplace_back(store.velocity[0][i], store.velocity[1][i], store.velocity[2][i]);
+        if (rotations3D)
+            out.rotations.emplace_back(store.rotation[0][i], store.rotation[1][i], store.rotation[2][i]);
+    }
+    return out;
+}
+} // namespace
+
+// Where each shape places particles and where they leave to, over 64 placements each.
+TEST(ShapeModuleEmission, EachShapePlacesWithinItsVolume)
+{
+    struct Case
+    {
+        const char* label;
+        int type;
+        float thickness;
+        bool (*holds)(const Vector3f& p, const Vector3f& d);
+    };
+    const Case cases[] = {
+        {"hemisphere above z 0, leaving outward", 2, 1.0f,
+         [](const Vector3f& p, const Vector3f& d) { return p.z >= 0.0f && Dot(p, d) >= 0.0f; }},
+        {"sphere of thickness 1 leaves a core of 0.1", 0, 1.0f,
+         [](const Vector3f& p, const Vector3f&)
+         { return Magnitude(p) >= 0.1f - 1e-5f && Magnitude(p) <= 1.0f + 1e-5f; }},
+        {"cone disc of thickness 1 keeps an inner radius of 0.0316", 4, 1.0f,
+         [](const Vector3f& p, const Vector3f& d)
+         { return std::hypot(p.x, p.y) >= 0.0316f - 1e-4f && p.z == 0.0f && d.z >= std::cos(0.4364f) - 1e-5f; }},
+        {"single-sided edge on the x axis, along +y", 12, 1.0f,
+         [](const Vector3f& p, const Vector3f& d)
+         { return std::fabs(p.x) <= 1.0f && p.y == 0.0f && p.z == 0.0f && d == Vector3f(0.0f, 1.0f, 0.0f); }},
+        {"box within the unit cube, along +z", 5, 1.0f,
+         [](const Vector3f& p, const Vector3f& d)
+         {
+             return std::fabs(p.x) <= 0.5f && std::fabs(p.y) <= 0.5f && std::fabs(p.z) <= 0.5f &&
+                    d == Vector3f(0.0f, 0.0f, 1.0f);
+         }},
+        {"rectangle in the xy-plane", 18, 1.0f,
+         [](const Vector3f& p, const Vector3f& d) { return p.z == 0.0f && d == Vector3f(0.0f, 0.0f, 1.0f); }},
+        {"circle rim at thickness 0", 10, 0.0f,
+         [](const Vector3f& p, const Vector3f&) { return std::fabs(std::hypot(p.x, p.y) - 1.0f) < 1e-5f; }},
+        {"donut tube surface at thickness 0", 17, 0.0f,
+         [](const Vector3f& p, const Vector3f&)
+         { return std::fabs(std::hypot(std::hypot(p.x, p.y) - 1.0f, p.z) - 0.2f) < 1e-4f; }},
+    };
+    for (const Case& c : cases)
+    {
+        ShapeModule shape(kLabel);
+        shape.type = c.type;
+        shape.radiusThickness = c.thickness;
+        const Placed placed = PlaceWithDirections(shape, 64);
+        for (size_t i = 0; i < placed.positions.size(); ++i)
+            EXPECT_TRUE(c.holds(placed.positions[i], placed.directions[i])) << c.label << " " << i;
+    }
+}
+
+// Aligned to the default 25° cone: a yaw within 25° of ±π and a pitch within ±25°.
+TEST(ShapeModuleEmission, AlignToDirectionTurnsParticlesAlongTheCone)
+{
+    ShapeModule shape(kLabel);
+    shape.alignToDirection = true;
+    const Placed placed = PlaceWithDirections(shape, 32, true);
+    const float limit = 25.0f / 180.0f * 3.14159265f + 1e-4f;
+    for (const Vector3f& r : placed.rotations)
+    {
+        EXPECT_LE(std::fabs(r.x), limit);
+        EXPECT_GE(std::fabs(r.y), 3.14159265f - limit);
+    }
+}
