@@ -43,25 +43,15 @@ QLR_CameraRebuildQueue* QLR_CameraRebuildQueue::get_instance()
 
 bool QLR_CameraRebuildQueue::RegisterForLayoutRebuild(QLR_Text* element)
 {
-    const int32_t id = IdOf(element);
-    QLR_CameraRebuildQueue* queues = get_instance();
-    return QuilloQueueOnce(queues->layoutQueue, queues->layoutQueueIds, element, id);
+    return QuilloQueueOnce(get_instance(), true, element, IdOf(element));
 }
 
 bool QLR_CameraRebuildQueue::RegisterForGraphicRebuild(QLR_Text* element)
 {
-    const int32_t id = IdOf(element);
-    QLR_CameraRebuildQueue* queues = get_instance();
-    return QuilloQueueOnce(queues->graphicQueue, queues->graphicQueueIds, element, id);
+    return QuilloQueueOnce(get_instance(), false, element, IdOf(element));
 }
 
-void QLR_CameraRebuildQueue::Unregister(QLR_Text* element)
-{
-    const int32_t id = IdOf(element);
-    QLR_CameraRebuildQueue* queues = get_instance();
-    QuilloDequeue(queues->graphicQueue, queues->graphicQueueIds, element, id);
-    QuilloDequeue(queues->layoutQueue, queues->layoutQueueIds, element, id);
-}
+void QLR_CameraRebuildQueue::Unregister(QLR_Text* element) { QuilloDequeue(get_instance(), element, IdOf(element)); }
 
 void QLR_CameraRebuildQueue::OnCameraCallback(VorunEngine::Camera*) { RunQueues(); }
 

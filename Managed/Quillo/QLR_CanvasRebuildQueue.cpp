@@ -43,25 +43,15 @@ QLR_CanvasRebuildQueue* QLR_CanvasRebuildQueue::get_instance()
 
 bool QLR_CanvasRebuildQueue::RegisterForLayoutRebuild(Element* element)
 {
-    const int32_t id = IdOf(element);
-    QLR_CanvasRebuildQueue* queues = get_instance();
-    return QuilloQueueOnce(queues->layoutQueue, queues->layoutQueueIds, element, id);
+    return QuilloQueueOnce(get_instance(), true, element, IdOf(element));
 }
 
 bool QLR_CanvasRebuildQueue::RegisterForGraphicRebuild(Element* element)
 {
-    const int32_t id = IdOf(element);
-    QLR_CanvasRebuildQueue* queues = get_instance();
-    return QuilloQueueOnce(queues->graphicQueue, queues->graphicQueueIds, element, id);
+    return QuilloQueueOnce(get_instance(), false, element, IdOf(element));
 }
 
-void QLR_CanvasRebuildQueue::Unregister(Element* element)
-{
-    const int32_t id = IdOf(element);
-    QLR_CanvasRebuildQueue* queues = get_instance();
-    QuilloDequeue(queues->layoutQueue, queues->layoutQueueIds, element, id);
-    QuilloDequeue(queues->graphicQueue, queues->graphicQueueIds, element, id);
-}
+void QLR_CanvasRebuildQueue::Unregister(Element* element) { QuilloDequeue(get_instance(), element, IdOf(element)); }
 
 void QLR_CanvasRebuildQueue::LogUnused()
 {

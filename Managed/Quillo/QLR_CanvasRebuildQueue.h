@@ -30,7 +30,7 @@ struct QLR_CanvasRebuildQueue : System::Object
     // raises System.NullReferenceException before anything changes.
     static bool RegisterForLayoutRebuild(Element* element);
     static bool RegisterForGraphicRebuild(Element* element);
-    // From both queues; absent entries are ignored.
+    // From both queues (graphic first); absent entries are ignored.
     static void Unregister(Element* element);
     static void LogUnused();
 

@@ -11,31 +11,26 @@ void QLR_TextInfo::StaticConstruct()
     s_LargeNegative = VorunEngine::Vector2{-32767.0f, -32767.0f};
 }
 
-void QLR_TextInfo::Construct()
+void QLR_TextInfo::MakeArrays(int32_t wordLength)
 {
     torvic_class_init(TorvicClassOf<QLR_TextInfo>());
     using System::Collections::Generic::TorvicNewArrayOf;
     characterInfo = TorvicNewArrayOf<QLR_CharacterInfo>(8);
-    wordInfo = TorvicNewArrayOf<QLR_WordInfo>(16);
+    wordInfo = TorvicNewArrayOf<QLR_WordInfo>(wordLength);
     linkInfo = TorvicNewArrayOf<QLR_LinkInfo>(0);
     lineInfo = TorvicNewArrayOf<QLR_LineInfo>(2);
     pageInfo = TorvicNewArrayOf<QLR_PageInfo>(4);
     meshInfo = TorvicNewArrayOf<QLR_MeshInfo>(1);
 }
 
+void QLR_TextInfo::Construct() { MakeArrays(16); }
+
 void QLR_TextInfo::Construct(QLR_Text* owner)
 {
-    torvic_class_init(TorvicClassOf<QLR_TextInfo>());
-    using System::Collections::Generic::TorvicNewArrayOf;
-    textComponent = owner;
-    characterInfo = TorvicNewArrayOf<QLR_CharacterInfo>(8);
-    wordInfo = TorvicNewArrayOf<QLR_WordInfo>(4);
-    linkInfo = TorvicNewArrayOf<QLR_LinkInfo>(0);
-    lineInfo = TorvicNewArrayOf<QLR_LineInfo>(2);
-    pageInfo = TorvicNewArrayOf<QLR_PageInfo>(4);
-    meshInfo = TorvicNewArrayOf<QLR_MeshInfo>(1);
     if (owner == nullptr)
         TorvicRaiseNullReference();
+    textComponent = owner;
+    MakeArrays(4);
     TorvicArrayAt(meshInfo, 0).mesh = owner->get_mesh();
     materialCount = 1;
 }
@@ -148,6 +143,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_TextInfo, System::Object, "Quillo", "QLR_TextI
     StaticConstructor<&QLR_TextInfo::StaticConstruct>();
     Constructor<static_cast<void (QLR_TextInfo::*)()>(&QLR_TextInfo::Construct)>();
     Constructor<static_cast<void (QLR_TextInfo::*)(QLR_Text*)>(&QLR_TextInfo::Construct)>();
+    Method<&QLR_TextInfo::MakeArrays>("MakeArrays", kTorvicMethodPrivate);
     Method<&QLR_TextInfo::Clear>("Clear");
     Method<static_cast<void (QLR_TextInfo::*)(bool)>(&QLR_TextInfo::ClearMeshes)>("ClearMeshes");
     Method<static_cast<void (QLR_TextInfo::*)()>(&QLR_TextInfo::ClearMeshes)>("ClearMeshes");

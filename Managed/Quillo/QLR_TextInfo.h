@@ -75,6 +75,9 @@ struct QLR_TextInfo : System::Object
     {
         ResizeArray(array, size, true);
     }
+    // Internal step, registered as a private member: the start arrays.
+    void MakeArrays(int32_t wordLength);
+
     // To the next power of two above the length.
     template <class T> static void GrowArray(TorvicArrayOf<T>*& array)
     {

@@ -10,9 +10,11 @@ namespace Managed::Quillo
 {
 using QuilloQueueIds = System::Collections::Generic::Dictionary<int32_t, int32_t>;
 
-template <class E>
-bool QuilloQueueOnce(System::Collections::Generic::List<E*>* queue, QuilloQueueIds* ids, E* element, int32_t id)
+// False when the id is queued already.
+template <class Q, class E> bool QuilloQueueOnce(Q* queues, bool layout, E* element, int32_t id)
 {
+    auto* queue = layout ? queues->layoutQueue : queues->graphicQueue;
+    QuilloQueueIds* ids = layout ? queues->layoutQueueIds : queues->graphicQueueIds;
     if (ids->ContainsKey(id))
         return false;
     ids->Add(id, id);
@@ -20,11 +22,13 @@ bool QuilloQueueOnce(System::Collections::Generic::List<E*>* queue, QuilloQueueI
     return true;
 }
 
-template <class E>
-void QuilloDequeue(System::Collections::Generic::List<E*>* queue, QuilloQueueIds* ids, E* element, int32_t id)
+// From the graphic queue, then from the layout queue; absent entries are ignored.
+template <class Q, class E> void QuilloDequeue(Q* queues, E* element, int32_t id)
 {
-    queue->Remove(element);
-    ids->Remove(id);
+    queues->graphicQueue->Remove(element);
+    queues->graphicQueueIds->Remove(id);
+    queues->layoutQueue->Remove(element);
+    queues->layoutQueueIds->Remove(id);
 }
 
 // The length is read again on every step, so what is queued during a pass is rebuilt in it.
