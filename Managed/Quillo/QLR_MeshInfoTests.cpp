@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gc/gc.h>
+
 #include <string>
 #include <vector>
 
@@ -371,6 +373,28 @@ TEST_F(QLR_MeshInfoTest, SwappingMovesFourVerticesOfEachArrayButNormalsAndTangen
         EXPECT_EQ(CorlibRaisedClassName([&] { info.SwapQuads(bad.first, bad.second); }), "IndexOutOfRangeException");
         EXPECT_EQ(Order(info, 3), (std::vector<int32_t>{2, 1, 0})) << "nothing moved";
     }
+}
+
+TEST_F(QLR_MeshInfoTest, AGenerationsClearsAndReordersAllocateNothing)
+{
+    QLR_MeshInfo info = Make(4);
+    Tag(info, 4);
+    List<int32_t>* order = ListOf({3, 1, 0, 2});
+    info.vertexCount = 12;
+    info.Clear(true);
+    const size_t before = GC_get_total_bytes();
+    for (int32_t pass = 0; pass < 3; ++pass)
+    {
+        info.Clear(false);
+        Tag(info, 3);
+        info.vertexCount = 12;
+        info.SortQuads(1);
+        info.SortQuads(order);
+        info.ClearUnused();
+        info.ClearUnused(0, true);
+        info.Clear();
+    }
+    EXPECT_EQ(GC_get_total_bytes(), before);
 }
 
 TEST_F(QLR_MeshInfoTest, TheTextInfoWorksOnEveryMeshBuffer)
