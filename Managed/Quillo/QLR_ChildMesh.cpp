@@ -29,6 +29,9 @@ QLR_ChildMesh* QLR_ChildMesh::AddChildMesh(QLR_Text* owner, MaterialReference re
         TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
     child->Construct(QuilloSubMeshName(u"QLR Child Mesh [", reference.material), types);
     auto* subMesh = child->GetComponent<QLR_ChildMesh>();
+    // The engine refused the component (it names the reason in the log).
+    if (!Live(subMesh))
+        TorvicRaiseNullReference();
 
     VorunEngine::Transform* transform = subMesh->get_transform();
     transform->SetParent(owner->get_transform(), false);

@@ -43,6 +43,9 @@ QLR_ChildMeshUI* QLR_ChildMeshUI::AddChildMeshUI(QLR_Text* owner, MaterialRefere
     rect->set_pivot(owner->get_rectTransform()->get_pivot());
 
     auto* subMesh = child->AddComponent<QLR_ChildMeshUI>();
+    // The engine refused the component (it names the reason in the log).
+    if (!Live(subMesh))
+        TorvicRaiseNullReference();
     subMesh->get_canvasRenderer();
     subMesh->textComponent = owner;
     subMesh->materialReferenceIndex = reference.index;
