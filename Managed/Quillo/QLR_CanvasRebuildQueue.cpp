@@ -55,7 +55,6 @@ void QLR_CanvasRebuildQueue::Unregister(Element* element) { QuilloDequeue(get_in
 
 void QLR_CanvasRebuildQueue::LogUnused()
 {
-    get_instance();
     static constexpr char kMessage[] = "The canvas rebuild queue of texts is not used.";
     VorunEngine::Debug::Log(reinterpret_cast<System::Object*>(torvic_string_new_utf8(kMessage, sizeof(kMessage) - 1)));
 }

@@ -95,6 +95,9 @@ TEST_F(QLR_ChildMeshUITest, AUISubMeshCoversItsOwnerAndDrawsItsReference)
     owner->get_rectTransform()->set_pivot({0.5f, 0.5f});
     sub->SetPivotDirty();
     EXPECT_EQ(rect->get_pivot().x, 1.0f) << "only while active";
+
+    Api::Object::DestroyImmediate(sub->get_gameObject());
+    EXPECT_FALSE(Api::Object::op_Implicit(mesh)) << "the mesh goes with its sub-mesh";
 }
 
 TEST_F(QLR_ChildMeshUITest, AMaterialMarkPushesAtOnceAndOnceMoreBeforeTheNextRender)
