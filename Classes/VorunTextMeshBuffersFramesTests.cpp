@@ -125,58 +125,16 @@ namespace
 {
 std::string Project()
 {
-    const std::string clear = std::to_string(kClearColor);
-    return R"json({
-  "managers": [
-    {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
-    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
-    {"class": "ScriptMapper", "fields": {"m_Shaders": {"m_ObjectToName": [
-      {"first": {"file": "sharedassets0.assets", "ref": 2}, "second": "Test/TextQuads"}]}}},
-    {"class": "MonoManager", "fields": {
-      "m_AssemblyNames": ["VorunEngine.dll", "VorunEngine.CoreModule.dll", "VorunEngine.UIModule.dll",
-                          "VorunEngine.UI.dll", "Quillo.dll", "TextMeshBuffersFramesTests.dll"],
-      "m_AssemblyTypes": [0, 2, 2, 0, 0, 0]}}
-  ],
-  "scenes": [{
-    "path": "Assets/Scenes/TextQuads.vorun",
-    "objects": [
-      {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
-        "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
-      {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1},
-        "m_LocalPosition": {"x": 0, "y": 0, "z": -5}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
-        "m_LocalScale": {"x": 1, "y": 1, "z": 1}}},
-      {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_ClearFlags": 2,
-        "m_BackGroundColor": {"r": )json" +
-           clear + R"json(, "g": )json" + clear + R"json(, "b": )json" + clear + R"json(, "a": 1},
-        "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false, "field of view": 60,
-        "near clip plane": 0.3, "far clip plane": 100}},
-      {"class": "GameObject", "id": 4, "fields": {"m_Name": "Quads", "m_IsActive": true,
-        "m_Component": [{"component": {"ref": 5}}, {"component": {"ref": 6}}, {"component": {"ref": 7}},
-                        {"component": {"ref": 8}}]}},
-      {"class": "Transform", "id": 5, "fields": {"m_GameObject": {"ref": 4}}},
-      {"class": "MeshFilter", "id": 6, "fields": {"m_GameObject": {"ref": 4}}},
-      {"class": "MeshRenderer", "id": 7, "fields": {"m_GameObject": {"ref": 4}, "m_Enabled": true,
-        "m_CastShadows": 0, "m_ReceiveShadows": 0}},
-      {"class": "MonoBehaviour", "id": 8, "fields": {"m_GameObject": {"ref": 4}, "m_Enabled": 1,
-        "m_Script": {"file": "sharedassets0.assets", "ref": 3}}},
-      {"class": "PreloadData", "id": 9, "fields": {"m_Name": "Quad assets",
-        "m_Assets": [{"file": "sharedassets0.assets", "ref": 2}, {"file": "sharedassets0.assets", "ref": 4}]}}
-    ],
-    "assets": [
-      {"class": "Shader", "id": 2, "shader": {"name": "Test/TextQuads", "platforms": [9],
-        "properties": [{"name": "_Color", "type": "Color", "default": [1, 1, 1, 1]}],
-        "subShaders": [{"tags": {"RenderType": "Opaque"}, "passes": [{"name": "FORWARD",
-          "tags": {"LIGHTMODE": "FORWARDBASE"}, "state": {"zTest": 4, "zWrite": 1, "cull": 0, "colorMask": 15},
-          "variants": [)json" +
-           UnlitColorVariantsJson() + R"json(]}]}]}},
+    return ScriptedMeshProjectJson(
+        "TextQuads", "Quads", kClearColor, "Test/TextQuads",
+        {{"VorunEngine.UIModule.dll", 2}, {"VorunEngine.UI.dll", 0}, {"Quillo.dll", 0}, {kScriptAssembly, 0}},
+        R"json(
       {"class": "MonoScript", "id": 3, "fields": {"m_Name": "QuadBuffers", "m_ClassName": "QuadBuffers",
         "m_Namespace": "Game", "m_AssemblyName": "TextMeshBuffersFramesTests.dll"}},
       {"class": "MonoScript", "id": 4, "fields": {"m_Name": "StageRecordingText",
         "m_ClassName": "StageRecordingText", "m_Namespace": "Game",
-        "m_AssemblyName": "TextMeshBuffersFramesTests.dll"}}
-    ]
-  }]
-})json";
+        "m_AssemblyName": "TextMeshBuffersFramesTests.dll"}})json",
+        {4});
 }
 
 bool Near(const uint8_t* rgba, const float* color)
@@ -185,11 +143,6 @@ bool Near(const uint8_t* rgba, const float* color)
         if (std::abs(rgba[c] - int(std::lround(color[c] * 255.0f))) > kTolerance)
             return false;
     return true;
-}
-
-std::string Text(const uint8_t* rgba)
-{
-    return std::to_string(rgba[0]) + ", " + std::to_string(rgba[1]) + ", " + std::to_string(rgba[2]);
 }
 
 void RunTextMeshBuffersFrames()
@@ -226,10 +179,10 @@ void RunTextMeshBuffersFrames()
                 const int y = int(std::lround(kHeight / 2.0f - sy * kY * scale));
                 if (!Near(at(x, y), kQuadColor))
                     problems.push_back("no quad at " + std::to_string(x) + ", " + std::to_string(y) + ": " +
-                                       Text(at(x, y)));
+                                       RgbText(at(x, y)));
             }
         if (!Near(at(kWidth / 2, kHeight / 2), clear))
-            problems.push_back("the hidden quad shows at the centre: " + Text(at(kWidth / 2, kHeight / 2)));
+            problems.push_back("the hidden quad shows at the centre: " + RgbText(at(kWidth / 2, kHeight / 2)));
         int coloured = 0;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
