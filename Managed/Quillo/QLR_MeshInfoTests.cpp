@@ -147,7 +147,9 @@ TEST_F(QLR_MeshInfoTest, ConstructionSizesClampsAndUploadsEverythingButTheColour
         EXPECT_EQ(TorvicArrayLength(info.mesh->get_tangents()), c.vertices);
         EXPECT_EQ(TorvicArrayLength(info.mesh->get_colorBytes()), 0) << "colours are the generation's to upload";
         if (c.indices > 0)
+        {
             EXPECT_EQ(TorvicArrayLength(info.mesh->GetIndices(0)), c.indices);
+        }
         const Api::Bounds bounds = info.mesh->get_bounds();
         EXPECT_TRUE(Same(bounds.center, {0, 0, 0}));
         EXPECT_TRUE(Same(bounds.extents, {1920.0f, 1080.0f, c.depth / 2})) << "set after the index list";
