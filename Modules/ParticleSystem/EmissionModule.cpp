@@ -2,9 +2,11 @@
 
 #include "Modules/ParticleSystem/ParticlePlaybackState.h"
 #include "Runtime/Math/Random.h"
+#include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 EmissionModule::EmissionModule(MemLabelId label)
     : rateOverTime(label),
@@ -28,6 +30,46 @@ void EmissionModule::Reset()
         burst.countCurve.Reset(kMinMaxCurveConstant, 30.0f);
         burst.cycleCount = 1;
         burst.repeatInterval = 0.01f;
+    }
+}
+
+void ClampNonNegativeCurve(MinMaxCurve& curve) { curve.ClampScalars(0.0f, std::numeric_limits<float>::infinity()); }
+
+void EmissionModule::CheckConsistency(float lengthInSec)
+{
+    for (ParticleSystemEmissionBurst& burst : m_Bursts)
+    {
+        if (burst.time > lengthInSec)
+            burst.time = lengthInSec;
+        if (!(burst.time >= 0.0f))
+            burst.time = 0.0f;
+        burst.repeatInterval = ClampParticleFloat(burst.repeatInterval, 0.01f);
+    }
+}
+
+void EmissionModule::ConvertFourBursts(TypeTreeCheckedRead& transfer)
+{
+    static const char* const kCounts[] = {"cnt0", "cnt1", "cnt2", "cnt3"};
+    static const char* const kMaxCounts[] = {"cntmax0", "cntmax1", "cntmax2", "cntmax3"};
+    static const char* const kTimes[] = {"time0", "time1", "time2", "time3"};
+    int32_t counts[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        int32_t maxCount = 0;
+        transfer.Transfer(kCounts[i], counts[i]);
+        transfer.Transfer(kMaxCounts[i], maxCount);
+        MinMaxCurve& curve = m_Bursts[i].countCurve;
+        // Version 1 had a single count; the pair came with version 2.
+        if (counts[i] == maxCount || transfer.StoredVersionAtMost(1))
+            curve.Reset(kMinMaxCurveConstant, static_cast<float>(counts[i]));
+        else
+        {
+            curve.Reset(kMinMaxCurveTwoConstants, static_cast<float>(maxCount));
+            curve.minScalar = static_cast<float>(counts[i]);
+        }
+        ClampNonNegativeCurve(curve);
+        transfer.Transfer(kTimes[i], m_Bursts[i].time);
+        m_Bursts[i].time = ClampParticleFloat(m_Bursts[i].time, 0.0f);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/InitialModule.h"
 
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ParticleValueClamp.h"
 
 #include <limits>
 
@@ -25,6 +26,20 @@ void InitialModule::Reset()
     maxNumParticles = 1000;
     size3D = false;
     rotation3D = false;
+    inheritVelocity = 0.0f;
+}
+
+void InitialModule::Clamp()
+{
+    constexpr float kMaxMagnitude = 100000.0f;
+    enabled = true;
+    startLifetime.ClampScalars(0.0001f, std::numeric_limits<float>::infinity());
+    startSpeed.ClampScalars(-kMaxMagnitude, kMaxMagnitude);
+    for (MinMaxCurve* size : {&startSize, &startSizeY, &startSizeZ})
+        size->ClampScalars(0.0f, kMaxMagnitude);
+    gravityModifier.ClampScalars(-kMaxMagnitude, kMaxMagnitude);
+    randomizeRotationDirection = ClampParticleFloat(randomizeRotationDirection, 0.0f, 1.0f);
+    maxNumParticles = ClampParticleInt(maxNumParticles, 0);
 }
 
 void InitialModule::InitializeParticles(ParticleStore& store, size_t first, size_t end, const Matrix4x4f& emitter,

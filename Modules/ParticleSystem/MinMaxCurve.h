@@ -51,6 +51,8 @@ class MinMaxCurve
     bool RebuildEvaluationCurves();
     void UpdatePolynomialFlag() { m_Flags = RebuildEvaluationCurves() ? kPolynomialValid : 0; }
     bool IsOptimized() const { return (m_Flags & kPolynomialValid) != 0; }
+    // Both constants into [lo, hi] (NaN to lo); the polynomial forms are rebuilt when one moved.
+    void ClampScalars(float lo, float hi);
 
     // Constant modes, or every curve in use fits a SegmentedCurve (MinMaxCurveIntegrals.cpp).
     bool SupportsProcedural() const;
