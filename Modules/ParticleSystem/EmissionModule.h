@@ -44,12 +44,14 @@ class EmissionModule : public ParticleSystemModule
     // Burst times within the cycle and repeats at least 0.01 s apart, for every slot.
     void CheckConsistency(float lengthInSec);
 
-    // Particles due in the window [t0, t1) of a cycle of `duration` seconds (wrapping past its
-    // end when t1 < t0): the rate over time plus the bursts due in the window. rateCount gets the
-    // count emitted at the rate; the state's spacing, carry-over and generator advance.
-    uint64_t EmitOverTime(ParticleEmissionState& state, uint64_t& rateCount, float t0, float t1, float duration) const;
-    // Particles for an emitter moving at velocity for dt seconds, the rate read at t1.
-    uint64_t EmitOverDistance(ParticleEmissionState& state, const Vector3f& velocity, float t1, float dt,
+    // Particles of one step from previousTime to newTime of a cycle of `duration` seconds (a wrap
+    // when newTime < previousTime): the rate over time plus the bursts that fire in the window.
+    // rateCount gets the rate's share; the state's interval, remainder and generator advance.
+    uint64_t EmitOverTime(ParticleEmissionState& state, uint64_t& rateCount, float previousTime, float newTime,
+                          float duration) const;
+    // Particles for an emitter moving at velocity over a step of `scale` seconds, the rate read
+    // at `time` of the cycle. A rate of exactly 0 leaves the state untouched.
+    uint64_t EmitOverDistance(ParticleEmissionState& state, const Vector3f& velocity, float time, float scale,
                               float duration) const;
 
     MinMaxCurve rateOverTime;

@@ -1,10 +1,13 @@
 #include "Modules/ParticleSystem/EmissionModule.h"
 
+#include "Modules/ParticleSystem/ParticlePlaybackState.h"
+
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 using TransferTest::Bytes;
 
@@ -362,5 +365,170 @@ TEST(EmissionModule, ConsistencyKeepsEverySlotWithinTheCycle)
     EXPECT_EQ(m.m_Bursts[0].repeatInterval, 0.01f);
     EXPECT_EQ(m.m_Bursts[7].time, 0.0f);
     EXPECT_EQ(m.m_Bursts[7].repeatInterval, 0.5f);
+}
+ParticleEmissionState SeededState(uint32_t seed)
+{
+    ParticleEmissionState state;
+    state.random[0] = seed;
+    for (int i = 1; i < 4; ++i)
+        state.random[i] = state.random[i - 1] * 1812433253u + 1u;
+    return state;
+}
+
+bool SameRandom(const ParticleEmissionState& a, const ParticleEmissionState& b)
+{
+    return std::equal(a.random, a.random + 4, b.random);
+}
+
+TEST(EmissionModule, RateOverTimeCarriesTheFractionFromStepToStep)
+{
+    EmissionModule m(kLabel);
+    ParticleEmissionState state = SeededState(3);
+    uint64_t rateCount = 0;
+    int firstStep = -1;
+    for (int step = 1; step <= 7 && firstStep < 0; ++step)
+    {
+        const float t0 = 0.016f * static_cast<float>(step - 1), t1 = 0.016f * static_cast<float>(step);
+        if (m.EmitOverTime(state, rateCount, t0, t1, 5.0f) > 0)
+            firstStep = step;
+    }
+    EXPECT_EQ(firstStep, 7);
+    EXPECT_EQ(rateCount, 1u);
+    EXPECT_NEAR(state.emissionRemainder, 0.12f, 1e-4f);
+    EXPECT_NEAR(state.emissionInterval, 1.0f / 0.16f, 1e-3f);
+}
+
+// Which of a run of windows a burst fires in, and with what count.
+TEST(EmissionModule, BurstsFireOncePerWindowAtTheirTimesAndRepeats)
+{
+    struct Case
+    {
+        const char* name;
+        float time;
+        int32_t cycles;
+        float interval;
+        std::vector<std::pair<float, float>> windows;
+        std::vector<uint64_t> expected;
+    };
+    const Case cases[] = {
+        {"three firings 0.2 apart",
+         0.5f,
+         3,
+         0.2f,
+         {{0.4f, 0.55f}, {0.55f, 0.65f}, {0.65f, 0.75f}, {0.75f, 0.85f}, {0.85f, 0.95f}, {0.95f, 1.5f}},
+         {10, 0, 10, 0, 10, 0}},
+        {"time at the window's end fires in the next", 0.5f, 1, 0.01f, {{0.25f, 0.5f}, {0.5f, 0.75f}}, {0, 10}},
+        {"repeat point at the window's end fires",
+         0.5f,
+         3,
+         0.25f,
+         {{0.5f, 0.6f}, {0.6f, 0.75f}, {0.75f, 0.8f}},
+         {10, 10, 0}},
+        {"two repeat points in one window add once", 0.0f, 0, 0.1f, {{0.0f, 0.01f}, {0.05f, 0.35f}}, {10, 10}},
+        {"without end", 0.0f, 0, 1.0f, {{0.0f, 0.5f}, {3.5f, 4.25f}}, {10, 10}},
+        {"once per cycle", 0.0f, 1, 1.0f, {{0.0f, 0.5f}, {0.5f, 1.5f}, {3.5f, 4.25f}}, {10, 0, 0}},
+        // Wraps: the part [0, newTime) with repeats, the part before the wrap without.
+        {"wrap fires a burst at 0", 0.0f, 1, 0.01f, {{4.9f, 0.1f}}, {10}},
+        {"wrap fires a burst at the cycle's end", 5.0f, 1, 0.01f, {{4.9f, 0.1f}}, {10}},
+        {"wrap skips repeats before it", 4.0f, 0, 0.5f, {{4.9f, 0.1f}}, {0}},
+    };
+    for (const Case& c : cases)
+    {
+        EmissionModule m(kLabel);
+        m.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+        m.m_BurstCount = 1;
+        SetBurst(m, 0, c.time, 10.0f, c.cycles, c.interval);
+        ParticleEmissionState state = SeededState(1);
+        for (size_t i = 0; i < c.windows.size(); ++i)
+        {
+            uint64_t rateCount = 7;
+            const uint64_t count = m.EmitOverTime(state, rateCount, c.windows[i].first, c.windows[i].second, 5.0f);
+            EXPECT_EQ(count, c.expected[i]) << c.name << " window " << i;
+            EXPECT_EQ(rateCount, 0u) << c.name;
+        }
+    }
+}
+
+TEST(EmissionModule, BurstCountsAndDraws)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t mode;
+        float minCount, maxCount;
+        uint64_t lo, hi;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"constant truncated", kMinMaxCurveConstant, 7.9f, 7.9f, 7, 7, false},
+        {"reversed constants", kMinMaxCurveTwoConstants, 5.9f, 2.7f, 2, 5, true},
+        {"equal constants", kMinMaxCurveTwoConstants, 3.0f, 3.0f, 3, 3, true},
+        {"curve", kMinMaxCurveCurve, 8.0f, 8.0f, 4, 4, true},
+    };
+    for (const Case& c : cases)
+    {
+        EmissionModule m(kLabel);
+        m.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+        m.m_BurstCount = 1;
+        SetBurst(m, 0, 0.0f, 0.0f, 1, 0.01f);
+        m.m_Bursts[0].countCurve.Reset(c.mode, c.maxCount);
+        m.m_Bursts[0].countCurve.minScalar = c.minCount;
+        std::vector<bool> seen(c.hi + 1, false);
+        for (uint32_t seed = 0; seed < 64; ++seed)
+        {
+            ParticleEmissionState state = SeededState(seed), untouched = SeededState(seed);
+            uint64_t rateCount = 0;
+            // The window ends at half the cycle, where the curve reads half its scalar.
+            const uint64_t count = m.EmitOverTime(state, rateCount, 0.0f, 2.5f, 5.0f);
+            ASSERT_GE(count, c.lo) << c.name;
+            ASSERT_LE(count, c.hi) << c.name;
+            seen[count] = true;
+            // One draw for the rate, one more for a firing that draws.
+            const ParticleEmissionState before = state;
+            for (int draw = 0; draw < (c.draws ? 2 : 1); ++draw)
+                m.EmitOverTime(untouched, rateCount, 4.0f, 4.5f, 5.0f);
+            EXPECT_TRUE(SameRandom(before, untouched)) << c.name << " seed " << seed;
+        }
+        for (uint64_t v = c.lo; v <= c.hi; ++v)
+            EXPECT_TRUE(seen[v]) << c.name << " never gave " << v;
+    }
+}
+
+TEST(EmissionModule, ARateOfZeroEmitsNothingButBurstsStillFire)
+{
+    EmissionModule m(kLabel);
+    m.rateOverTime.Reset(kMinMaxCurveTwoConstants, 0.0f);
+    m.rateOverTime.minScalar = 5.0f;
+    m.m_BurstCount = 1;
+    SetBurst(m, 0, 0.1f, 4.0f, 1, 0.01f);
+    ParticleEmissionState state = SeededState(9), expected = SeededState(9);
+    uint64_t rateCount = 0;
+    EXPECT_EQ(m.EmitOverTime(state, rateCount, 0.0f, 1.0f, 5.0f), 4u);
+    EXPECT_EQ(rateCount, 0u);
+    EXPECT_EQ(state.emissionRemainder, 0.0f);
+    // The rate's draw still happens.
+    EmissionModule quiet(kLabel);
+    quiet.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+    quiet.EmitOverTime(expected, rateCount, 0.0f, 1.0f, 5.0f);
+    EXPECT_TRUE(SameRandom(state, expected));
+}
+
+TEST(EmissionModule, RateOverDistance)
+{
+    EmissionModule m(kLabel);
+    ParticleEmissionState state = SeededState(5);
+    state.emissionRemainder = 0.5f;
+    const ParticleEmissionState before = state;
+    // A rate of exactly 0 leaves the state and the generator alone.
+    m.rateOverDistance.Reset(kMinMaxCurveConstant, 0.0f);
+    EXPECT_EQ(m.EmitOverDistance(state, Vector3f(3.0f, 0.0f, 4.0f), 1.0f, 0.5f, 5.0f), 0u);
+    EXPECT_EQ(state.emissionRemainder, 0.5f);
+    EXPECT_TRUE(SameRandom(state, before));
+    // 2 per unit over 5 units a second for 0.5 s: 5, plus the carried half.
+    m.rateOverDistance.Reset(kMinMaxCurveConstant, 2.0f);
+    EXPECT_EQ(m.EmitOverDistance(state, Vector3f(3.0f, 0.0f, 4.0f), 1.0f, 0.5f, 5.0f), 5u);
+    EXPECT_FLOAT_EQ(state.emissionRemainder, 0.5f);
+    EXPECT_FLOAT_EQ(state.emissionInterval, 0.2f);
+    EXPECT_FALSE(SameRandom(state, before));
 }
 } // namespace
