@@ -2,7 +2,7 @@
 
 #include "Modules/ParticleSystem/ParticlePlaybackState.h"
 
-#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
+#include "Modules/ParticleSystem/ParticleModuleTransferTestSupport.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -138,22 +138,7 @@ TEST(EmissionModule, TransfersClampEveryField)
     };
     for (const Case& c : cases)
     {
-        Owner remapped;
-        c.set(remapped.module);
-        ReferenceRemapTransfer remap(0, false);
-        remap.Transfer("Base", remapped);
-        EXPECT_TRUE(c.check(remapped.module)) << c.name << " remap";
-
-        // The writer clamps each field after writing it, so the stream holds the raw values.
-        Owner written;
-        c.set(written.module);
-        const Bytes bytes = TransferTest::WriteStream(written);
-        const TypeTree tree = TransferTest::BuildTree(written);
-        Owner binary, checked;
-        TransferTest::ReadStream(bytes, binary);
-        TransferTest::ReadChecked(tree, bytes, checked);
-        EXPECT_TRUE(c.check(binary.module)) << c.name;
-        EXPECT_TRUE(c.check(checked.module)) << c.name;
+        ExpectEveryTransferClamps<Owner>(c.name, c.set, c.check);
     }
 }
 

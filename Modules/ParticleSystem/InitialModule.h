@@ -73,23 +73,14 @@ template <typename TransferFunction> void InitialModule::Transfer(TransferFuncti
     transfer.Transfer("rotation3D", rotation3D);
     transfer.Align();
 
-    bool gravityFromFloat = false;
     if constexpr (std::is_same_v<TransferFunction, TypeTreeCheckedRead>)
     {
         // Version 1 kept the inherited velocity here; the component moves it into its module.
         if (transfer.StoredVersionAtMost(1))
             transfer.Transfer("inheritVelocity", inheritVelocity);
-        // Up to version 2 gravity was one float, taken as it is; a missing one means none.
-        if (transfer.StoredVersionAtMost(2))
-        {
-            float modifier = 0.0f;
-            transfer.Transfer("gravityModifier", modifier);
-            gravityModifier.Reset(kMinMaxCurveConstant, modifier);
-            gravityFromFloat = true;
-        }
     }
-    if (!gravityFromFloat)
-        transfer.Transfer("gravityModifier", gravityModifier);
+    // Up to version 2 gravity was one float, taken as it is.
+    const bool gravityFromFloat = TransferCurveOrOldFloat(transfer, 2, "gravityModifier", gravityModifier);
     if constexpr (kClamps)
     {
         if (gravityFromFloat)

@@ -1,6 +1,6 @@
 #include "Modules/ParticleSystem/InitialModule.h"
 
-#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
+#include "Modules/ParticleSystem/ParticleModuleTransferTestSupport.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -144,24 +144,7 @@ TEST(InitialModule, TransfersClampEveryField)
     };
     for (const Case& c : cases)
     {
-        Owner remapped;
-        c.set(remapped.module);
-        ReferenceRemapTransfer remap(0, false);
-        remap.Transfer("Base", remapped);
-        EXPECT_TRUE(c.check(remapped.module)) << c.name << " remap";
-
-        // The writer clamps only after the fields are out, so the stream holds the raw values
-        // (but enabled, which is set first).
-        Owner written;
-        c.set(written.module);
-        const Bytes bytes = TransferTest::WriteStream(written);
-        EXPECT_TRUE(c.check(written.module)) << c.name << " write";
-        const TypeTree tree = TransferTest::BuildTree(written);
-        Owner binary, checked;
-        TransferTest::ReadStream(bytes, binary);
-        TransferTest::ReadChecked(tree, bytes, checked);
-        EXPECT_TRUE(c.check(binary.module)) << c.name;
-        EXPECT_TRUE(c.check(checked.module)) << c.name;
+        ExpectEveryTransferClamps<Owner>(c.name, c.set, c.check);
     }
 }
 

@@ -108,6 +108,26 @@ struct InverseLerpOffsetScale
 };
 InverseLerpOffsetScale CalculateInverseLerpOffsetScale(float min, float max);
 
+// The setting `name` on the enclosing node; stored versions up to `lastFloatVersion` kept it as
+// one float, which a checked read takes as a constant as it is (0 when absent). True when the
+// value came from such a float.
+template <typename TransferFunction>
+bool TransferCurveOrOldFloat(TransferFunction& transfer, int32_t lastFloatVersion, const char* name, MinMaxCurve& curve)
+{
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeCheckedRead>)
+    {
+        if (transfer.StoredVersionAtMost(lastFloatVersion))
+        {
+            float value = 0.0f;
+            transfer.Transfer(name, value);
+            curve.Reset(kMinMaxCurveConstant, value);
+            return true;
+        }
+    }
+    transfer.Transfer(name, curve);
+    return false;
+}
+
 template <typename TransferFunction> void MinMaxCurve::TransferCurves(TransferFunction& transfer)
 {
     if constexpr (TransferFunction::IsReading())
