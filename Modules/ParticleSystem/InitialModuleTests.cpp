@@ -1,8 +1,11 @@
 #include "Modules/ParticleSystem/InitialModule.h"
 
+#include "Modules/ParticleSystem/ParticleStore.h"
+
 #include "Modules/ParticleSystem/ParticleModuleTransferTestSupport.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -201,5 +204,78 @@ TEST(InitialModule, OlderLayoutsConvert)
         EXPECT_EQ(read.module.gravityModifier.minScalar, c.gravity) << c.stored.version;
         EXPECT_EQ(read.module.inheritVelocity, c.inherited) << c.stored.version;
     }
+}
+TEST(InitialModule, StartValuesKeepTheirRanges)
+{
+    constexpr size_t kCount = 64;
+    struct Case
+    {
+        const char* name;
+        void (*set)(InitialModule&);
+        bool (*check)(const ParticleStore&, size_t);
+    };
+    const Case cases[] = {
+        {"direction 0 keeps every sign", [](InitialModule& m) { m.randomizeRotationDirection = 0.0f; },
+         [](const ParticleStore& s, size_t i)
+         { return s.rotation[2][i] == 2.0f && s.rotation[0][i] == 1.0f && s.rotation[1][i] == 3.0f; }},
+        {"direction 1 turns every one", [](InitialModule& m) { m.randomizeRotationDirection = 1.0f; },
+         [](const ParticleStore& s, size_t i)
+         { return s.rotation[2][i] == -2.0f && s.rotation[0][i] == -1.0f && s.rotation[1][i] == -3.0f; }},
+        {"negative sizes start at 0",
+         [](InitialModule& m)
+         {
+             m.startSize.Reset(kMinMaxCurveConstant, -1.0f);
+             m.startSizeZ.Reset(kMinMaxCurveConstant, -2.0f);
+         },
+         [](const ParticleStore& s, size_t i) { return s.size[0][i] == 0.0f && s.size[2][i] == 0.0f; }},
+        {"lifetime 0 lives a microsecond", [](InitialModule& m) { m.startLifetime.Reset(kMinMaxCurveConstant, 0.0f); },
+         [](const ParticleStore& s, size_t i) { return s.inverseStartLifetime[i] == 1.0f / 1e-6f; }},
+        {"size 3D off copies x",
+         [](InitialModule& m)
+         {
+             m.size3D = false;
+             m.startSize.Reset(kMinMaxCurveConstant, 2.5f);
+         },
+         [](const ParticleStore& s, size_t i) { return s.size[1][i] == 2.5f && s.size[2][i] == 2.5f; }},
+    };
+    for (const Case& c : cases)
+    {
+        InitialModule m(kLabel);
+        m.size3D = m.rotation3D = true;
+        m.startRotationX.Reset(kMinMaxCurveConstant, 1.0f);
+        m.startRotation.Reset(kMinMaxCurveConstant, 2.0f);
+        m.startRotationY.Reset(kMinMaxCurveConstant, 3.0f);
+        c.set(m);
+        m.ResetRandomSeed(11);
+        ParticleStore store(kLabel);
+        store.Enable3DSize();
+        store.Enable3DRotation();
+        store.Resize(kCount);
+        m.InitializeParticles(store, 0, kCount, Matrix4x4f::identity, 0.0f);
+        for (size_t i = 0; i < kCount; ++i)
+            ASSERT_TRUE(c.check(store, i)) << c.name << " particle " << i;
+    }
+}
+
+// A fraction of 0.5 turns about half of the particles, the same ones for the same seed.
+TEST(InitialModule, RotationDirectionFollowsEachParticlesSeed)
+{
+    constexpr size_t kCount = 400;
+    std::vector<float> runs[2];
+    for (std::vector<float>& run : runs)
+    {
+        InitialModule m(kLabel);
+        m.randomizeRotationDirection = 0.5f;
+        m.startRotation.Reset(kMinMaxCurveConstant, 1.0f);
+        m.ResetRandomSeed(5);
+        ParticleStore store(kLabel);
+        store.Resize(kCount);
+        m.InitializeParticles(store, 0, kCount, Matrix4x4f::identity, 0.0f);
+        run.assign(store.rotation[2].begin(), store.rotation[2].begin() + kCount);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    const auto turned = std::count(runs[0].begin(), runs[0].end(), -1.0f);
+    EXPECT_GT(turned, 160);
+    EXPECT_LT(turned, 240);
 }
 } // namespace
