@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <cstdlib>
 #include <fstream>
@@ -287,6 +288,13 @@ TEST(ParticleSystem, StoredFieldsWithoutTheLinkReadBackInBothByteOrders)
              emission.m_Bursts[2].cycleCount = 0;
              emission.m_Bursts[2].countCurve.Reset(kMinMaxCurveTwoConstants, 5.9f);
              emission.m_Bursts[2].countCurve.minScalar = 2.7f;
+         }},
+        {"system-prewarm-infinite-lifetime-checked", 1,
+         [](ParticleSystem& s)
+         {
+             s.GetMainSettings().prewarm = true;
+             s.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant,
+                                                              std::numeric_limits<float>::infinity());
          }},
         {"system-rates-eight-bursts-checked-world", 1 | 4,
          [](ParticleSystem& s)
