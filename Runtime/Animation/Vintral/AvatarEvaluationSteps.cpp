@@ -169,7 +169,10 @@ void StabilizeFoot(int32_t goal, const AvatarConstant& avatar, const AvatarEvalI
     target.m_WeightT = 1.0f;
     target.m_WeightR = 1.0f;
 
-    const xform rootMotion = InverseCompose(state.m_AvatarX, output.m_RootX);
+    // The root's motion this frame, in the root's frame.
+    const float4 rootRotation = QuatConj(state.m_AvatarX.q);
+    const float4 rootTranslation = QuatRotate(rootRotation, output.m_RootX.t - state.m_AvatarX.t);
+    const float4 rootTurn = QuatMul(rootRotation, output.m_RootX.q);
     const float dt = input.m_DeltaTime;
     xform& foot = goal == 0 ? state.m_LeftFootX : state.m_RightFootX;
     // Without elapsed time there is no speed to move the foot with.
@@ -184,7 +187,7 @@ void StabilizeFoot(int32_t goal, const AvatarConstant& avatar, const AvatarEvalI
         float4 d = QuatRotate(QuatConj(foot.q), target.m_X.t - foot.t) * SafeReciprocal(foot.s);
         const float h = Length3(d);
         if (h > 0.0f)
-            d = d * LimitFactor(Length3(rootMotion.t) / dt + footSpeed, h, dt, kTranslationDeadSpeed,
+            d = d * LimitFactor(Length3(rootTranslation) / dt + footSpeed, h, dt, kTranslationDeadSpeed,
                                 kTranslationFastSpeed);
 
         const float4 r = QuatMul(QuatConj(foot.q), target.m_X.q);
@@ -193,7 +196,7 @@ void StabilizeFoot(int32_t goal, const AvatarConstant& avatar, const AvatarEvalI
         float4 limited = r;
         if (o > 0.0f)
         {
-            angles = angles * LimitFactor(Length3(RotationAngles(rootMotion.q)) / dt + footAngularSpeed, o, dt,
+            angles = angles * LimitFactor(Length3(RotationAngles(rootTurn)) / dt + footAngularSpeed, o, dt,
                                           kRotationDeadSpeed, kRotationFastSpeed);
             limited = RotationFromAngles(angles);
         }

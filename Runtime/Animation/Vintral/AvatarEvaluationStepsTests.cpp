@@ -200,7 +200,7 @@ TEST(AvatarEvaluationSteps, StabilizeFootLimitsTheFootSpeed)
     {
         const char* what;
         float goalDistance;
-        float rootMove; // in the frame, along z
+        float rootMove; // this frame
         float footSpeed;
         float dt;
         float moved;
@@ -220,7 +220,10 @@ TEST(AvatarEvaluationSteps, StabilizeFootLimitsTheFootSpeed)
         a.input.m_StabilizeFeet = true;
         a.input.m_DeltaTime = c.dt;
         a.state.m_RightFootX.t = float3(1, 0, 0);
-        a.output.m_RootX.t = float3(0, 0, c.rootMove);
+        a.state.m_AvatarX.q = AboutY(kPi / 2);
+        a.state.m_AvatarX.t = float3(0, 0, 1);
+        a.output.m_RootX.q = a.state.m_AvatarX.q;
+        a.output.m_RootX.t = float3(c.rootMove, 0, 1);
         a.motion.rightFootSpeed = c.footSpeed;
         a.result.m_GoalArray[1].m_X.t = float3(1 + c.goalDistance, 0, 0);
         StabilizeFoot(1, a.constant, a.input, a.state, a.output, a.workspace);
@@ -237,16 +240,18 @@ TEST(AvatarEvaluationSteps, StabilizeFootLimitsTheFootTurn)
     {
         const char* what;
         float angularSpeed;
+        float rootTurn; // this frame, about y
         float dt;
         float turned;
     };
     // The goal a quarter turn about y from the foot.
     const Case cases[] = {
-        {"below 10 degrees per second", 0.17f, 0.1f, 0},
-        {"1 radian per second", 1.0f, 0.1f, 0.1f},
-        {"above 100 degrees per second doubles", 2.0f, 0.1f, 0.4f},
-        {"fast enough for the whole turn", 20.0f, 0.1f, kPi / 2},
-        {"no time passed", 20.0f, 0.0f, 0},
+        {"below 10 degrees per second", 0.17f, 0, 0.1f, 0},
+        {"1 radian per second", 1.0f, 0, 0.1f, 0.1f},
+        {"the root's turn counts", 0.0f, 0.1f, 0.1f, 0.1f},
+        {"above 100 degrees per second doubles", 2.0f, 0, 0.1f, 0.4f},
+        {"fast enough for the whole turn", 20.0f, 0, 0.1f, kPi / 2},
+        {"no time passed", 20.0f, 0, 0.0f, 0},
     };
     for (const Case& c : cases)
     {
@@ -254,6 +259,8 @@ TEST(AvatarEvaluationSteps, StabilizeFootLimitsTheFootTurn)
         a.input.m_StabilizeFeet = true;
         a.input.m_DeltaTime = c.dt;
         a.motion.leftFootAngularSpeed = c.angularSpeed;
+        a.state.m_AvatarX.q = AboutY(1.0f);
+        a.output.m_RootX.q = AboutY(1.0f + c.rootTurn);
         a.result.m_GoalArray[0].m_X.q = AboutY(kPi / 2);
         StabilizeFoot(0, a.constant, a.input, a.state, a.output, a.workspace);
         ExpectSameRotation(a.state.m_LeftFootX.q, AboutY(c.turned), c.what);
