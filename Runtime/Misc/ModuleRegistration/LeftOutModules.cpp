@@ -24,7 +24,6 @@ enum LeftOutModule
     kVorunConnect,
     kIMGUI,
     kJSONSerialize,
-    kVorunWebRequest,
 };
 } // namespace
 
@@ -34,4 +33,3 @@ void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
 void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }
 void RegisterIMGUIModule() { RegisterEmptyModule<kIMGUI>(); }
 void RegisterJSONSerializeModule() { RegisterEmptyModule<kJSONSerialize>(); }
-void RegisterVorunWebRequestModule() { RegisterEmptyModule<kVorunWebRequest>(); }

@@ -10,4 +10,3 @@ void RegisterUIModule();
 void RegisterVorunConnectModule();
 void RegisterIMGUIModule();
 void RegisterJSONSerializeModule();
-void RegisterVorunWebRequestModule();

@@ -9,6 +9,7 @@
 #include "Modules/TLS/TLSModule.h"
 #include "Modules/TextRendering/Text/TextRenderingModule.h"
 #include "Modules/Video/VideoModule.h"
+#include "Modules/VorunWebRequest/Bindings/VorunWebRequestModule.h"
 #include "Runtime/Misc/AssetBundle/AssetBundleModule.h"
 #include "Runtime/Misc/ModuleRegistration/CoreModule.h"
 #include "Runtime/Misc/ModuleRegistration/LeftOutModules.h"
