@@ -1,5 +1,6 @@
 #include "Modules/VorunWebRequest/Bindings/VorunWebRequestModule.h"
 
+#include "Modules/VorunWebRequest/Bindings/VorunWebRequestBindings.h"
 #include "Modules/VorunWebRequest/VorunWebRequestManager.h"
 #include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
@@ -24,12 +25,14 @@ void InitializeVorunWebRequestModule()
     if (manager.IsInitialized())
         return;
     manager.Initialize();
+    InstallScriptRedirectResolver();
     GetPlayerLoopCallbacks().updateFunctions[kEarlyUpdateVorunWebRequestUpdate] = &UpdateVorunWebRequests;
 }
 
 void CleanupVorunWebRequestModule()
 {
     GetVorunWebRequestManager().Shutdown();
+    RemoveScriptRedirectResolver();
     PlayerLoopUpdateFunction& slot = GetPlayerLoopCallbacks().updateFunctions[kEarlyUpdateVorunWebRequestUpdate];
     if (slot == &UpdateVorunWebRequests)
         slot = nullptr;
