@@ -95,6 +95,12 @@ ScriptingObjectPtr RequestBeginWebRequest(ScriptingObjectPtr self)
             *operation, GetVorunWebRequestScriptingClasses()->VorunWebRequestAsyncOperation);
         if (wrapper == nullptr)
             operation->Release();
+        else if (operation->GetRequest() == nullptr)
+        {
+            // Finished inside Begin (no job system): the completion that lets the wrapper go
+            // has already run, so the wrapper is not held for it.
+            operation->ReleaseScriptingObject();
+        }
         return wrapper;
     }
     operation->Release();

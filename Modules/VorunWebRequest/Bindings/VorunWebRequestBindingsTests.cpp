@@ -3,19 +3,13 @@
 #include "Managed/EngineApi/vorunwebrequest/VorunWebRequestClass.h"
 #include "Managed/EngineApi/vorunwebrequest/WWWTranscoder.h"
 #include "Managed/EngineApi/vorunwebrequest/WebRequestUtils.h"
-#include "Modules/VorunWebRequest/Bindings/VorunWebRequestModule.h"
-#include "Modules/VorunWebRequest/ScriptedWebRequestTestTransport.h"
-#include "Modules/VorunWebRequest/VorunWebRequest.h"
-#include "Platform/Torvic/TorvicInternal.h"
-#include "Runtime/Scripting/InternalCallRegistration.h"
-#include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Modules/VorunWebRequest/Bindings/ScriptWebRequestTestFixture.h"
+#include "Runtime/Misc/AsyncOperations/AsyncOperation.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/TestSupport/ScopedTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -25,11 +19,10 @@ namespace
 namespace Networking = Managed::VorunEngine::Networking;
 using Managed::VorunEngine::WWWTranscoder;
 using Managed::VorunEngineInternal::WebRequestUtils;
-using WebRequestTest::ScriptedTransport;
-using WebRequestTest::TransportLog;
 
-TorvicString* String(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
-std::string Text(TorvicString* text) { return text != nullptr ? TorvicStringToUtf8(text) : "<null>"; }
+using WebRequestTest::BytesOf;
+TorvicString* String(const char* text) { return WebRequestTest::ManagedString(text); }
+std::string Text(TorvicString* text) { return WebRequestTest::TextOf(text); }
 
 template <class T> T* New() { return reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>())); }
 
@@ -57,17 +50,6 @@ Raised RaisedBy(const std::function<void()>& body)
     return {};
 }
 
-// Non-file URLs go to the scripted transport of this log.
-TransportLog& RemoteLog()
-{
-    static TransportLog s_Log;
-    return s_Log;
-}
-VorunWebRequestTransport* NewRemoteTransport()
-{
-    return VORUN_NEW(ScriptedTransport, kMemWebRequest)(RemoteLog(), true);
-}
-
 // What the wrapper's finaliser does: gives the operation's reference back.
 void Discard(Networking::VorunWebRequestAsyncOperation* operation)
 {
@@ -77,40 +59,9 @@ void Discard(Networking::VorunWebRequestAsyncOperation* operation)
     torvic_gc_suppress_finalize(reinterpret_cast<TorvicObject*>(operation));
 }
 
-std::string BytesOf(TorvicArrayOf<uint8_t>* bytes)
-{
-    if (bytes == nullptr)
-        return "<null>";
-    return std::string(reinterpret_cast<const char*>(reinterpret_cast<TorvicArray*>(bytes)->elements),
-                       reinterpret_cast<TorvicArray*>(bytes)->length);
-}
-
-class VorunWebRequestBindingsTest : public testing::Test
+class VorunWebRequestBindingsTest : public WebRequestTest::ScriptWebRequestTest
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        EnsureTestScriptingRuntime();
-        RegisterAllInternalCalls();
-    }
-    void SetUp() override
-    {
-        InitializeVorunWebRequestModule();
-        ::VorunWebRequest::SetPlatformTransportFactory(&NewRemoteTransport);
-        RemoteLog() = TransportLog();
-    }
-    void TearDown() override
-    {
-        ::VorunWebRequest::SetPlatformTransportFactory(nullptr);
-        CleanupVorunWebRequestModule();
-    }
-
-    std::string FileUrl(const char* name, const std::string& contents)
-    {
-        const std::string path = m_Directory.Path() + "/" + name;
-        std::ofstream(path, std::ios::binary) << contents;
-        return "file://" + path;
-    }
     static Networking::VorunWebRequest* Get(const std::string& url)
     {
         return Networking::VorunWebRequest::CreateGet(String(url.c_str()));
@@ -125,8 +76,6 @@ class VorunWebRequestBindingsTest : public testing::Test
     {
         return *static_cast<VorunWebRequestProto*>(request->m_Ptr);
     }
-
-    ScopedTemporaryDirectory m_Directory;
 };
 
 TEST_F(VorunWebRequestBindingsTest, AFileGetFinishesWithItsBodyAndAnOperationThatKnowsItsRequest)
@@ -143,6 +92,8 @@ TEST_F(VorunWebRequestBindingsTest, AFileGetFinishesWithItsBodyAndAnOperationTha
     ASSERT_NE(operation, nullptr);
     EXPECT_EQ(operation->get_webRequest(), request);
     EXPECT_TRUE(operation->get_isDone());
+    // Finished within the send: nothing holds the wrapper for a completion still to come.
+    EXPECT_FALSE(static_cast<AsyncOperation*>(operation->nativeOperation)->GetScriptingObjectHandle().HasTarget());
     EXPECT_TRUE(request->get_isDone());
     EXPECT_FALSE(request->get_isModifiable());
     EXPECT_EQ(request->get_responseCode(), 200);
