@@ -23,7 +23,6 @@ enum LeftOutModule
     kUI,
     kVorunConnect,
     kIMGUI,
-    kJSONSerialize,
 };
 } // namespace
 
@@ -32,4 +31,3 @@ void RegisterCloudWebServicesModule() { RegisterEmptyModule<kCloudWebServices>()
 void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
 void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }
 void RegisterIMGUIModule() { RegisterEmptyModule<kIMGUI>(); }
-void RegisterJSONSerializeModule() { RegisterEmptyModule<kJSONSerialize>(); }

@@ -9,4 +9,3 @@ void RegisterCloudWebServicesModule();
 void RegisterUIModule();
 void RegisterVorunConnectModule();
 void RegisterIMGUIModule();
-void RegisterJSONSerializeModule();

@@ -4,6 +4,7 @@
 #include "Modules/GI/GIModule.h"
 #include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
+#include "Modules/JSONSerialize/Bindings/JSONSerializeModule.h"
 #include "Modules/ParticleSystem/ParticlesModule.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/TLS/TLSModule.h"
