@@ -2,6 +2,7 @@
 
 #include "Platform/Torvic/TorvicInternal.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -61,10 +62,18 @@ std::string Escape(const std::string& text)
 
 bool ValidHost(const std::string& host)
 {
+    // An IP literal: hexadecimal digits, colons and dots between the brackets.
     if (!host.empty() && host.front() == '[')
-        return host.back() == ']';
+    {
+        if (host.size() < 3 || host.back() != ']')
+            return false;
+        for (size_t i = 1; i + 1 < host.size(); ++i)
+            if (!IsHex(host[i]) && host[i] != ':' && host[i] != '.')
+                return false;
+        return true;
+    }
     for (const char c : host)
-        if (!(IsAlpha(c) || IsDigit(c) || std::strchr("-._~%!$&'()*+,;=", c) != nullptr))
+        if (!(IsAlpha(c) || IsDigit(c) || (c != '\0' && std::strchr("-._~%!$&'()*+,;=", c) != nullptr)))
             return false;
     return true;
 }
@@ -102,13 +111,27 @@ bool SplitAuthority(UriParts& parts)
     }
     if (!ValidHost(hostPort))
         return false;
+    // Lower case, but escapes keep upper-case digits as the normal form has them.
     parts.host = Lower(hostPort);
+    for (size_t i = 0; i + 2 < parts.host.size(); ++i)
+        if (parts.host[i] == '%' && IsHex(parts.host[i + 1]) && IsHex(parts.host[i + 2]))
+        {
+            parts.host[i + 1] = static_cast<char>(std::toupper(static_cast<unsigned char>(parts.host[i + 1])));
+            parts.host[i + 2] = static_cast<char>(std::toupper(static_cast<unsigned char>(parts.host[i + 2])));
+        }
     const std::string scheme = parts.scheme;
     const bool defaultPort =
         (scheme == "http" && port == "80") || (scheme == "https" && port == "443") || (scheme == "ftp" && port == "21");
     std::string user = at != std::string::npos ? parts.authority.substr(0, at + 1) : "";
     parts.authority = user + parts.host + (port.empty() || defaultPort ? "" : ":" + port);
     return true;
+}
+
+// The network schemes name a host.
+bool HasRequiredHost(const UriParts& parts)
+{
+    const std::string& scheme = parts.scheme;
+    return !(scheme == "http" || scheme == "https" || scheme == "ftp") || !parts.host.empty();
 }
 
 bool Parse(const std::string& text, UriParts& parts)
@@ -153,7 +176,7 @@ bool Parse(const std::string& text, UriParts& parts)
         const bool hierarchical = scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "file";
         if (hierarchical && !parts.hasAuthority)
             return false;
-        if ((scheme == "http" || scheme == "https" || scheme == "ftp") && parts.host.empty())
+        if (!HasRequiredHost(parts))
             return false;
         if (parts.hasAuthority && parts.path.empty())
             parts.path = "/";
@@ -209,7 +232,8 @@ UriParts Resolve(const UriParts& base, const UriParts& reference)
     {
         target.hasAuthority = true;
         target.authority = reference.authority;
-        target.host = reference.host;
+        // Split again under the base's scheme, whose default port the normal form drops.
+        SplitAuthority(target);
         target.path = RemoveDotSegments(reference.path);
         target.query = reference.query;
     }
@@ -322,6 +346,8 @@ void ResolveInto(Uri* uri, Uri* baseUri, const UriParts& reference, TorvicString
     if (!baseUri->get_IsAbsoluteUri())
         TorvicThrow(TorvicClassOf<ArgumentOutOfRangeException>(), "baseUri");
     const UriParts target = Resolve(PartsOf(baseUri), reference);
+    if (!HasRequiredHost(target))
+        ThrowFormat("Invalid URI: The hostname could not be parsed.");
     Store(uri, target);
     uri->m_OriginalString = original;
 }
@@ -329,9 +355,12 @@ void ResolveInto(Uri* uri, Uri* baseUri, const UriParts& reference, TorvicString
 std::string AbsoluteText(Uri* uri)
 {
     std::string text = Utf8(uri->m_Scheme) + ":";
+    const std::string path = Utf8(uri->m_Path);
     if (uri->m_Authority != nullptr)
         text += "//" + Utf8(uri->m_Authority);
-    return text + Utf8(uri->m_Path) + Utf8(uri->m_Query) + Utf8(uri->m_Fragment);
+    else if (path.compare(0, 2, "//") == 0)
+        text += "/."; // Without it the path would read back as an authority.
+    return text + path + Utf8(uri->m_Query) + Utf8(uri->m_Fragment);
 }
 } // namespace
 

@@ -53,6 +53,8 @@ TEST_F(CorlibUri, ReferencesResolveAgainstABaseAsTheStandardShows)
         {"/./g", "http://a/g"},
         {"g/../h", "http://a/b/c/h"},
         {"g;x=1/../y", "http://a/b/c/y"},
+        // Beyond the standard's table: the base's scheme decides the default port.
+        {"//g:80/x", "http://g/x"},
     };
     Uri* base = Absolute("http://a/b/c/d;p?q");
     for (const Case& c : cases)
@@ -83,6 +85,8 @@ TEST_F(CorlibUri, AbsoluteTextIsTheNormalForm)
         {"file:///tmp/a%20b", "file:///tmp/a%20b", "/tmp/a%20b", true},
         {"file://server/share", "file://server/share", "/share", false},
         {"mailto:someone@example.com", "mailto:someone@example.com", "someone@example.com", false},
+        // A path that begins with "//" keeps "/." in front, or it would read back as an authority.
+        {"x:/.//y", "x:/.//y", "//y", false},
     };
     for (const Case& c : cases)
     {
