@@ -134,6 +134,12 @@ TEST_F(WWWTest, WhileARemoteRequestRunsTheGettersGiveEmptyValuesAndSayWhy)
     }
     LastRemoteTransport()->Finish();
     EXPECT_TRUE(www->get_isDone());
+    // A running request whose body has not started counts as no progress, never below 0.
+    RemoteLog().responses.push_back({200, {}, ""});
+    WWW* empty = Get("http://127.0.0.1/empty");
+    EXPECT_FALSE(empty->get_isDone());
+    EXPECT_EQ(empty->get_progress(), 0.0f);
+    LastRemoteTransport()->Finish();
     EXPECT_FALSE(www->get_keepWaiting());
     EXPECT_EQ(Text(www->get_text()), "body");
     WWW::Headers* headers = www->get_responseHeaders();
