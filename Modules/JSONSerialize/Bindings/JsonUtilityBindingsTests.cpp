@@ -1,6 +1,7 @@
 // JsonUtility.FromJson through the managed wrapper, its internal call and the JSON read kind,
 // on classes of a test assembly loaded beside the engine's.
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
+#include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
 #include "Managed/EngineApi/core/CoreModuleResources.h"
 #include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/EngineApi/core/CoreModuleSmallValues.h"
@@ -59,6 +60,7 @@ struct Sample : System::Object
     VorunEngine::Vector3 position;
     VorunEngine::Color32 tint;
     VorunEngine::LayerMask mask;
+    VorunEngine::Matrix4x4 matrix;
     TorvicArrayOf<int32_t>* values;
     TorvicArrayOf<TorvicString*>* names;
     Inner* inner;
@@ -110,6 +112,7 @@ TORVIC_CLASS(kAssembly, Sample, System::Object, "Json", "Sample", kTorvicSeriali
     Field("position", &Sample::position);
     Field("tint", &Sample::tint);
     Field("mask", &Sample::mask);
+    Field("matrix", &Sample::matrix);
     Field("values", &Sample::values);
     Field("names", &Sample::names);
     Field("inner", &Sample::inner);
@@ -192,7 +195,7 @@ TEST_F(JsonUtilityTest, MembersReadIntoTheirFieldsAndAbsentOnesKeepTheConstructo
 {
     Json::Sample* sample = Read(R"({"flag":true,"ratio":2.5,"big":"x","letter":65,"name":"caf\u00e9",
         "position":{"x":1,"z":3},"tint":{"r":255,"g":128,"b":0,"a":7},"mask":{"m_Bits":32},
-        "names":["a","b"],"inner":{"id":4,"label":"in"},"point":{"x":-2,"y":9}, "unknown":1})");
+        "matrix":{"e03":7,"e30":-1},"names":["a","b"],"inner":{"id":4,"label":"in"},"point":{"x":-2,"y":9}, "unknown":1})");
     ASSERT_NE(sample, nullptr);
     EXPECT_EQ(sample->count, 5);
     EXPECT_TRUE(sample->flag);
@@ -208,6 +211,11 @@ TEST_F(JsonUtilityTest, MembersReadIntoTheirFieldsAndAbsentOnesKeepTheConstructo
     EXPECT_EQ(sample->tint.a, 7);
     // A bit field without a version widens bit 5.
     EXPECT_EQ(static_cast<uint32_t>(sample->mask.mask), 0xFFFF0020u);
+    // "e" row column: row 0, column 3 is the translation's x; nothing else moves.
+    EXPECT_EQ(sample->matrix.e03, 7.0f);
+    EXPECT_EQ(sample->matrix.e30, -1.0f);
+    EXPECT_EQ(sample->matrix.e13, 0.0f);
+    EXPECT_EQ(sample->matrix.e00, 0.0f);
     ASSERT_EQ(LengthOf(sample->names), 2u);
     EXPECT_EQ(Text(TorvicArrayAt(sample->names, 1)), "b");
     ASSERT_NE(sample->inner, nullptr);
