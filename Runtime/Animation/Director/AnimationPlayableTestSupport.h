@@ -78,19 +78,24 @@ class FixedPosePlayable : public AnimationPlayable
                             vintral::PlayableEvalOutput& buffer) override
     {
         Write(buffer);
+        lastBuffer = &buffer;
         ++motionPasses;
     }
-    void EvaluatePosePass(const AnimationEvalConstants&, const AnimationEvalInput&,
+    void EvaluatePosePass(const AnimationEvalConstants&, const AnimationEvalInput& input,
                           AnimationPoseBufferRef& bufferRef) override
     {
         Write(*bufferRef.buffer);
         bufferRef.footIKApplied |= footIK;
+        lastBuffer = bufferRef.buffer;
+        lastInput = input;
         ++posePasses;
     }
 
     vintral::ValueArray* values = nullptr;
     vintral::ValueFlagArray* mask = nullptr;
     uint8_t footIK = 0;
+    const vintral::PlayableEvalOutput* lastBuffer = nullptr;
+    AnimationEvalInput lastInput;
     int motionPasses = 0;
     int posePasses = 0;
 
