@@ -2,9 +2,71 @@
 
 #include "Modules/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
+#include "Runtime/Animation/Vintral/ClipBindingTable.h"
+#include "Runtime/Animation/Vintral/ClipEvaluation.h"
+#include "Runtime/Animation/Vintral/ClipSampling.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
+#include "Runtime/Animation/Vintral/ValueFills.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 using namespace vintral;
+
+namespace
+{
+ValueBindingIndices IndicesOf(const ClipBindingEntry& entry)
+{
+    ValueBindingIndices indices;
+    indices.m_PositionIndices = entry.m_Arrays[kPositionCurves];
+    indices.m_QuaternionIndices = entry.m_Arrays[kQuaternionCurves];
+    indices.m_EulerIndices = entry.m_Arrays[kEulerCurves];
+    indices.m_EulerOrders = entry.m_Arrays[kEulerOrders];
+    indices.m_ScaleIndices = entry.m_Arrays[kScaleCurves];
+    indices.m_FloatIndices = entry.m_Arrays[kFloatCurves];
+    indices.m_IntIndices = entry.m_Arrays[kIntegerCurves];
+    return indices;
+}
+
+// How far before its start an entering clip's previous time is put.
+constexpr float kEnteringOffset = 1e-6f;
+} // namespace
+
+AnimationClipPlayable::~AnimationClipPlayable() { AnimationClipPlayable::Unbind(); }
+
+float AnimationClipPlayable::ClipLength() const { return clip != nullptr ? clip->GetDuration() : 0.0f; }
+
+ClipSampleInput AnimationClipPlayable::SampleInput() const
+{
+    const float length = ClipLength();
+    ClipSampleInput input;
+    input.time = length != 0.0f ? float(time) / length : 0.0f;
+    input.previousTime = length != 0.0f ? float(previousTime) / length : 0.0f;
+    input.speed = clipSpeed;
+    input.mirror = mirror;
+    input.cycleOffset = cycleOffset;
+    input.relativeToStart = relativeToStart;
+    return input;
+}
+
+float AnimationClipPlayable::Sample(float normalizedTime)
+{
+    float u = 0.0f;
+    float cycle = 0.0f;
+    const ClipTime clipTime =
+        ComputeClipTime(clipConstant->m_LoopTime, u, cycle, time < 0.0, normalizedTime, clipConstant->m_StartTime,
+                        clipConstant->m_StopTime, clipConstant->m_CycleOffset + cycleOffset, clipSpeed);
+    SampleClipCurves(*clipConstant->m_Clip, clipTime.time, *clipMemory, *clipOutput);
+    return u;
+}
+
+const ValueArray* AnimationClipPlayable::Fallback(const AnimationEvalInput& input, const ValueArray* defaults) const
+{
+    if (!input.additive && !writeDefaults && input.currentValues != nullptr)
+        return input.currentValues;
+    return defaults;
+}
 
 void AnimationClipPlayable::SetTime(double value)
 {
@@ -23,7 +85,28 @@ void AnimationClipPlayable::EvaluateMotionPass(const AnimationEvalConstants& c, 
     motionPassDone = 1;
     buffer.m_MotionFlag = buffer.m_MotionFlag || hasRootCurves != 0;
     if (clipConstant != nullptr)
+    {
+        lastNormalizedTime = Sample(SampleInput().time);
+        if (c.hasRootTransformValues || input.valuesRequested)
+        {
+            const ValueArray& fallback = *Fallback(input, input.Defaults(c));
+            const ValueBindingIndices indices = IndicesOf(*clipBinding);
+            const uint8_t defaultFlag = writeDefaults ? 0 : 1;
+            ClearFlags(*buffer.m_Flags);
+            FillTransformValuesFromCurves(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, fallback,
+                                          clipOutput->m_Values, indices, *buffer.m_Values, *buffer.m_Flags,
+                                          defaultFlag);
+            if (input.valuesRequested)
+                FillFloatValuesFromCurves(fallback, clipOutput->m_Values, indices, *buffer.m_Values, *buffer.m_Flags,
+                                          defaultFlag, input.evalMask);
+        }
+        // Additive layers never contribute root motion.
+        if (c.MotionOrHuman() && input.additive)
+            buffer.m_Motion->Reset();
+        if (c.MotionOrHuman() && motionCache != nullptr)
+            motionCache->CopyMasked(*buffer.m_Motion, true, true, FullHumanPoseMask());
         return;
+    }
     ResetPlayableMotion(buffer);
     if (!c.hasRootTransformValues && !input.valuesRequested)
         return;
@@ -47,7 +130,17 @@ void AnimationClipPlayable::EvaluatePosePass(const AnimationEvalConstants& c, co
     if (!motionPassDone)
         EvaluateMotionPass(c, input, *bufferRef.buffer);
     PlayableEvalOutput& buffer = *bufferRef.buffer;
-    if (clipConstant == nullptr)
+    if (clipConstant != nullptr)
+    {
+        if (c.rootMotionRequested && motionCache != nullptr)
+            CopyPlayableMotion(PlayableEvalOutput{nullptr, nullptr, motionCache}, buffer, true, false,
+                               FullHumanPoseMask());
+        // This pass completes from the Animator's defaults, never from an override.
+        const ValueArray& fallback = *Fallback(input, c.defaultValues);
+        FillValuesFromCurves(fallback, clipOutput->m_Values, IndicesOf(*clipBinding), uint32_t(c.referenceStride),
+                             *buffer.m_Values, *buffer.m_Flags, writeDefaults ? 0 : 1, input.evalMask);
+    }
+    else
     {
         if (writeDefaults)
         {
@@ -97,7 +190,90 @@ void AnimationClipPlayable::CollectClipPlayables(dynamic_array<AnimationPlayable
 void AnimationClipPlayable::Bind(const AnimationEvalConstants& constants)
 {
     motionPassDone = 0;
+    const ClipMuscleConstant* runtime = clip != nullptr ? clip->GetRuntimeAsset() : nullptr;
+    for (uint32_t i = 0; !bound && runtime != nullptr && i < constants.clipBindingCount; ++i)
+    {
+        const ClipBindingEntry& entry = constants.clipBindings[i];
+        if (entry.m_Clip != runtime)
+            continue;
+        clipConstant = runtime;
+        previousWeight = 0.0f;
+        hasRootCurves |= ClipHasRootCurves(*runtime) || ClipHasMotionCurves(*runtime) ? 1 : 0;
+        hasHumanCurves |= ClipHasHumanCurves(*runtime) ? 1 : 0;
+        clipBinding = &entry;
+        const uint32_t curveCount = constants.rootTransformFlag ? entry.m_Count : ClipCurveCount(*runtime);
+        clipMemory = CreateClipCursor(*runtime->m_Clip, curveCount, allocator);
+        clipOutput = CreateClipSampleBuffer(*runtime->m_Clip, allocator);
+        if (constants.MotionOrHuman())
+            motionCache = new (allocator.Allocate(sizeof(MotionOutput), alignof(MotionOutput))) MotionOutput();
+        break;
+    }
     AnimationPlayable::Bind(constants);
+}
+
+void AnimationClipPlayable::Unbind()
+{
+    if (bound)
+    {
+        DestroyClipCursor(clipMemory, allocator);
+        DestroyClipSampleBuffer(clipOutput, allocator);
+        ReleaseBlock(motionCache, allocator);
+        clipMemory = nullptr;
+        clipOutput = nullptr;
+        motionCache = nullptr;
+        clipConstant = nullptr;
+        clipBinding = nullptr;
+    }
+    AnimationPlayable::Unbind();
+}
+
+void AnimationClipPlayable::GatherClipStates(dynamic_array<ClipState>& list, float weight)
+{
+    if (clip == nullptr || clipConstant == nullptr || clipConstant->m_Clip.IsNull())
+        return;
+    const bool entering = weight > 0.0f && previousWeight == 0.0f;
+    const bool leaving = weight == 0.0f && previousWeight > 0.0f;
+    previousWeight = weight;
+    if (weight > 0.0f || entering || leaving)
+    {
+        ClipState& state = list.emplace_back();
+        state.clip = clip;
+        std::copy(std::begin(stateIds), std::end(stateIds), state.stateIds);
+        std::copy(std::begin(stateSpeed), std::end(stateSpeed), state.stateSpeed);
+        state.stateLoop = stateLoop;
+        state.clipInstanceId = clip->GetInstanceID();
+        state.weight = weight;
+        state.speed = clipSpeed;
+        state.reachesCycleEnd = 1;
+
+        const float length = ClipLength();
+        const float divisor = length != 0.0f ? length : 1.0f;
+        const bool driven = timeParameterPrevious >= 0.0f;
+        const float previousNormalized = driven ? timeParameterPrevious : float(previousTime) / divisor;
+        const float currentNormalized = driven ? timeParameterCurrent : float(time) / divisor;
+        float u = 0.0f;
+        float previousCycle = 0.0f;
+        float currentCycle = 0.0f;
+        const float offset = clipConstant->m_CycleOffset + cycleOffset;
+        const bool backwards = time < 0.0;
+        float previous = ComputeClipTime(clipConstant->m_LoopTime, u, previousCycle, backwards, previousNormalized,
+                                         clipConstant->m_StartTime, clipConstant->m_StopTime, offset, state.speed)
+                             .time;
+        float current = ComputeClipTime(clipConstant->m_LoopTime, u, currentCycle, backwards, currentNormalized,
+                                        clipConstant->m_StartTime, clipConstant->m_StopTime, offset, state.speed)
+                            .time;
+        // Whole cycles passed between the two times carry the current time past the wrap.
+        if (currentCycle > previousCycle && state.speed > 0.0f)
+            current += length * (currentCycle - previousCycle);
+        else if (currentCycle < previousCycle && state.speed < 0.0f)
+            current -= length * (previousCycle - currentCycle);
+        // An event at the very start is crossed by a clip that starts playing.
+        if (entering)
+            previous -= std::copysign(kEnteringOffset, state.speed);
+        state.previousTime = previous;
+        state.currentTime = current;
+    }
+    AnimationPlayable::GatherClipStates(list, weight);
 }
 
 Object* AnimationClipPlayable::GetAnimatedObject() const { return clip; }

@@ -7,8 +7,13 @@
 
 namespace vintral
 {
+struct ClipBindingEntry;
+struct ClipCursor;
 struct ClipMuscleConstant;
-}
+struct ClipSampleBuffer;
+struct ClipSampleInput;
+struct MotionOutput;
+} // namespace vintral
 
 class AnimationClipPlayable : public AnimationPlayable
 {
@@ -21,15 +26,24 @@ class AnimationClipPlayable : public AnimationPlayable
                           AnimationPoseBufferRef& bufferRef) override;
     void CollectClips(dynamic_array<Object*>& list) override;
     void CollectClipPlayables(dynamic_array<AnimationPlayable*>& list) override;
+    void GatherClipStates(dynamic_array<ClipState>& list, float weight) override;
     void Bind(const AnimationEvalConstants& constants) override;
+    void Unbind() override;
     Object* GetAnimatedObject() const override;
     void SetPreviousWeight(float weight) override;
 
     // A changed clip marks the bindings dirty, so that the clip is bound again.
     void SetClip(AnimationClip* value);
 
-    // Null when unbound or without clip data.
+    ~AnimationClipPlayable() override;
+
+    // Null when unbound or without clip data; the other four are set with it.
     const vintral::ClipMuscleConstant* clipConstant = nullptr;
+    const vintral::ClipBindingEntry* clipBinding = nullptr;
+    vintral::ClipCursor* clipMemory = nullptr;
+    vintral::ClipSampleBuffer* clipOutput = nullptr;
+    // This clip's root motion from the motion pass, for the pose pass; with motion or human.
+    vintral::MotionOutput* motionCache = nullptr;
     float lastNormalizedTime = 0.0f;
     uint8_t motionPassDone = 0;
     float previousWeight = 0.0f;
@@ -53,5 +67,11 @@ class AnimationClipPlayable : public AnimationPlayable
     uint8_t applyPlayableIK = 0;
 
   private:
+    float ClipLength() const;
+    vintral::ClipSampleInput SampleInput() const;
+    // Samples at the normalized time; answers the clip time value.
+    float Sample(float normalizedTime);
+    // The values the clip does not animate take these.
+    const vintral::ValueArray* Fallback(const AnimationEvalInput& input, const vintral::ValueArray* defaults) const;
     void EvaluateHumanoidStep(const AnimationEvalConstants& constants, AnimationPoseBufferRef& bufferRef);
 };

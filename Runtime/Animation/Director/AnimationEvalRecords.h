@@ -12,7 +12,8 @@
 namespace vintral
 {
 struct AvatarConstant;
-}
+struct ClipBindingEntry;
+} // namespace vintral
 
 struct AnimationEvalConstants
 {
@@ -21,6 +22,9 @@ struct AnimationEvalConstants
     // Completes a value whose blended weight stays below 1.
     const vintral::ValueArray* defaultValues = nullptr;
     const vintral::AvatarConstant* avatarConstant = nullptr;
+    // Per clip of the Animator's clip set: its constant and which curve feeds each value.
+    const vintral::ClipBindingEntry* clipBindings = nullptr;
+    uint32_t clipBindingCount = 0;
     // The float value carrying the gravity weight, -1 for none.
     int32_t gravityWeightIndex = -1;
     int32_t referenceStride = 0;

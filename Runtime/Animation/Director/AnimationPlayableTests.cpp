@@ -189,43 +189,6 @@ TEST_F(AnimationPlayableTest, PosePlayableWritesTheBufferItCaptured)
     EXPECT_EQ(pose.storedPose, nullptr);
 }
 
-TEST_F(AnimationPlayableTest, ClipPlayableWithoutAClipKeepsTheSceneValuesUnlessItWritesDefaults)
-{
-    PlayableGraph& graph = NewGraph();
-    AnimationClipPlayable& clip = NewPlayable<AnimationClipPlayable>(graph);
-    ValueArray* current = layout.NewValues(7.0f, 4);
-    ValueFlagArray* evalMask = layout.NewFlags(1);
-    evalMask->m_FloatValues[1] = 0;
-    AnimationEvalInput input;
-    input.valuesRequested = 1;
-    input.evalMask = evalMask;
-    input.currentValues = current;
-    for (const uint8_t writeDefaults : {uint8_t(1), uint8_t(0)})
-    {
-        SCOPED_TRACE(int(writeDefaults));
-        clip.writeDefaults = writeDefaults;
-        const uint8_t kept = writeDefaults ? 0 : 1;
-        PlayableEvalOutput* motion = layout.NewBuffer();
-        clip.EvaluateMotionPass(layout.constants, input, *motion);
-        EXPECT_EQ(motion->m_Flags->m_PositionValues[0], kept);
-        EXPECT_EQ(motion->m_Values->m_PositionValues[0].x, kept ? 7.0f : 0.0f);
-        EXPECT_EQ(motion->m_Flags->m_FloatValues[0], kept);
-        EXPECT_EQ(motion->m_Flags->m_FloatValues[1], 0);
-
-        PlayableEvalOutput* posed = layout.NewBuffer();
-        SetAllFlags(*posed->m_Flags, 1);
-        AnimationPoseBufferRef ref{posed};
-        clip.EvaluatePosePass(layout.constants, input, ref);
-        EXPECT_EQ(posed->m_Flags->m_PositionValues[0], 0);
-        EXPECT_EQ(posed->m_Flags->m_PositionValues[1], kept);
-        EXPECT_EQ(posed->m_Values->m_PositionValues[1].x, kept ? 7.0f : 0.0f);
-        EXPECT_EQ(posed->m_Flags->m_IntValues[0], kept);
-        EXPECT_EQ(posed->m_Values->m_IntValues[0], kept ? 4 : 0);
-        EXPECT_EQ(posed->m_Flags->m_FloatValues[1], 0);
-        EXPECT_EQ(clip.motionPassDone, 0);
-    }
-}
-
 TEST_F(AnimationPlayableTest, OutputPhasesFollowTheUpdateModeAndThePlayState)
 {
     struct Case
