@@ -49,6 +49,21 @@ void CleanupAnimationBindingCache(void*)
 RegisterRuntimeInitializeAndCleanup g_AnimationBindingCacheLifetime(&InitializeAnimationBindingCache,
                                                                     &CleanupAnimationBindingCache);
 
+bool IsBuiltinBoundKind(int32_t kind)
+{
+    switch (kind)
+    {
+    case kBoundNone:
+    case kBoundFloat:
+    case kBoundBool:
+    case kBoundGameObjectActive:
+    case kBoundObjectReference:
+    case kBoundInt:
+    case kBoundEnum: return true;
+    default: return false;
+    }
+}
+
 bool AboveThreshold(float value) { return value < -kBoolThreshold || value > kBoolThreshold; }
 
 // floor(v + 0.5) within the int range; NaN gives 0.
@@ -141,6 +156,14 @@ bool AnimationBindingCache::RegisterInterface(const RuntimeType* boundClass, int
         ErrorString(FormatString("Animation binding type %d is outside the %d types that can be registered.",
                                  customType, kCustomBindingTypeCount)
                         .c_str());
+        return false;
+    }
+    // A bound record's kind tells field kinds and custom types apart, so these stay free.
+    if (IsBuiltinBoundKind(customType))
+    {
+        ErrorString(
+            FormatString("Animation binding type %d is the kind of a bound field and cannot be registered.", customType)
+                .c_str());
         return false;
     }
     m_Registered.push_back({boundClass, customType});

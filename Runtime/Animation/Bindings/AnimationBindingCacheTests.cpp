@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/TestSupport/FuzzSeeds.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/CRC32.h"
 
@@ -236,10 +237,11 @@ TEST_F(AnimationBindingCacheTest, CustomBindingsNeedARegisteredInterfaceAndAComp
     EXPECT_EQ(cache.BindValueCurve(binding, TransformOf(gameObject), bound), nullptr) << "nothing registered";
 
     LogCapture log;
-    for (const int32_t refused : {36, 255, -1})
+    for (const int32_t refused : {36, 255, -1, 0, 7, 11})
         EXPECT_FALSE(cache.RegisterInterface(BindingTestComponent::GetClassType(), refused, &custom));
-    EXPECT_EQ(log.GetCount(), 3u);
+    EXPECT_EQ(log.GetCount(), 6u);
     EXPECT_TRUE(log.Contains("Animation binding type 36 is outside the 36 types that can be registered."));
+    EXPECT_TRUE(log.Contains("Animation binding type 7 is the kind of a bound field and cannot be registered."));
     ASSERT_TRUE(cache.RegisterInterface(BindingTestComponent::GetClassType(), 30, &custom));
 
     ASSERT_EQ(cache.BindValueCurve(binding, TransformOf(gameObject), bound), &BuiltinType::Float);
@@ -299,5 +301,22 @@ TEST_F(AnimationBindingCacheTest, ScriptFieldsBindInTheManagedInstanceAndTheirTa
     binding.script = script.GetInstanceID();
     ASSERT_EQ(cache.BindValueCurve(binding, TransformOf(gameObject), bound), &BuiltinType::Int);
     EXPECT_EQ(cache.GetScriptFieldTableCount(), 1u);
+}
+
+// The seed corpus of the bindings fuzz target (VORUN_FUZZ_SEED_DIRECTORY): the record count, then
+// records of path,
+// class, attribute and custom-type picks, the reference flag and a float value.
+TEST(AnimationBindingCacheSeeds, FuzzSeeds)
+{
+    if (!FuzzSeedsRequested())
+        GTEST_SKIP() << "no seed directory";
+    // Spine's float, bool and int fields, Leg's active state, the root's, and an Animator curve.
+    WriteFuzzSeed("fields-and-active-states", 6,
+                  {1, 4, 1, 0, 0, 0, 0, 0x20, 0x40, 2, 4, 3, 0, 0, 0x6f, 0x12, 0x83, 0x3a,
+                   2, 4, 4, 0, 0, 0, 0, 0x20, 0xc0, 0, 0, 0, 0, 0, 0,    0,    0,    0,
+                   3, 0, 0, 0, 0, 0, 0, 0,    0,    2, 2, 0, 0, 0, 0,    0,    0x80, 0x3f});
+    // A registered custom type, types past the table, and a reference curve.
+    WriteFuzzSeed("custom-types", 4, {2, 4, 241, 30, 0, 0, 0, 0x80, 0x3f, 2, 4, 243, 36, 0, 0, 0, 0, 0,
+                                      2, 4, 245, 40, 0, 0, 0, 0,    0,    2, 4, 1,   0,  1, 0, 0, 0, 0});
 }
 } // namespace
