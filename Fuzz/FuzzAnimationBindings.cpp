@@ -129,7 +129,7 @@ void CheckWrite(const BoundProperty& bound, float value)
     case kBoundEnum:
         FUZZ_CHECK(read == std::floor(read));
         if (std::isfinite(value) && std::fabs(value) < 1e6f)
-            FUZZ_CHECK(read == std::floor(value + 0.5f));
+            FUZZ_CHECK(double(read) == std::floor(double(value) + 0.5));
         break;
     default: FUZZ_CHECK(bound.kind == kCustomType); break;
     }
