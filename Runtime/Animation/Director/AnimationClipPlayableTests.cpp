@@ -1,6 +1,5 @@
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 
-#include "Runtime/Animation/Assets/AnimationClipTestSupport.h"
 #include "Runtime/Animation/Director/AnimationPlayableTestSupport.h"
 #include "Runtime/Animation/Vintral/ClipBindingTable.h"
 
@@ -15,20 +14,6 @@ namespace
 class AnimationClipPlayableTest : public AnimationPlayableFixture
 {
   protected:
-    ~AnimationClipPlayableTest() override
-    {
-        for (AnimationClip* clip : m_Clips)
-            DestroySingleObject(clip);
-    }
-    // A clip from 0 to `length` seconds with two constant curves, 0.25 and 0.75.
-    AnimationClip& NewClip(float length, bool loop)
-    {
-        auto* clip = static_cast<AnimationClip*>(
-            Object::Produce(nullptr, AnimationClip::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-        m_Clips.push_back(clip);
-        GiveClipConstant(*clip, 0.0f, length, loop);
-        return *clip;
-    }
     // Float 0 takes the clip's second curve; nothing else is animated.
     void BindClip(AnimationClipPlayable& playable, AnimationClip& clip)
     {
@@ -46,7 +31,6 @@ class AnimationClipPlayableTest : public AnimationPlayableFixture
         playable.Bind(layout.constants);
     }
 
-    std::vector<AnimationClip*> m_Clips;
     int16_t m_None[2] = {-1, -1};
     int16_t m_Orders[2] = {0, 0};
     int16_t m_Floats[2] = {1, -1};

@@ -118,6 +118,28 @@ TEST_F(AnimationLayerMixerPlayableTest, ALayerAtInputWeightZeroIsSkippedAndKeeps
     EXPECT_EQ(buffer->m_Values->m_PositionValues[1].x, 1.0f);
 }
 
+// Clip states come from layers of positive layer weight, weighted by the input weights on the way.
+TEST_F(AnimationLayerMixerPlayableTest, ClipStatesSkipLayersOfWeightZero)
+{
+    PlayableGraph& graph = NewGraph();
+    AnimationLayerMixerPlayable& mixer =
+        NewLayerMixer(graph, {&NewFixedPose(graph, 1.0f, 0), &NewFixedPose(graph, 2.0f, 0)});
+    mixer.SetInputCount(3);
+    mixer.SetInputWeight(0, 0.5f);
+    mixer.SetInputWeight(1, 1.0f);
+    mixer.SetLayerWeight(2, 1.0f);
+    dynamic_array<ClipState> states(kMemTempAlloc);
+    mixer.GatherClipStates(states, 0.8f);
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_FLOAT_EQ(states[0].weight, 0.4f);
+    EXPECT_FLOAT_EQ(states[1].weight, 0.8f);
+    mixer.SetLayerWeight(1, 0.0f);
+    states.clear();
+    mixer.GatherClipStates(states, 0.8f);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_FLOAT_EQ(states[0].weight, 0.4f);
+}
+
 TEST_F(AnimationLayerMixerPlayableTest, LayersFollowTheInputCountAndChangesMarkTheBindingsDirty)
 {
     PlayableGraph& graph = NewGraph();

@@ -1,12 +1,15 @@
 #pragma once
-// Test-only: a small value layout with its defaults and constants, and a leaf playable that
-// writes a fixed set of values into whatever buffer it is evaluated into.
+// Test-only: a small value layout with its defaults and constants, a leaf playable that writes a
+// fixed set of values into whatever buffer it is evaluated into, and clips made in memory.
+#include "Runtime/Animation/Assets/AnimationClipTestSupport.h"
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
 #include "Runtime/Director/Core/PlayableTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 // Root position and rotation (path 0), a child's position and rotation, two floats, an integer.
 struct TestValueLayout
@@ -91,6 +94,12 @@ class FixedPosePlayable : public AnimationPlayable
         ++posePasses;
     }
 
+    // Reports the weight it was gathered with.
+    void GatherClipStates(dynamic_array<ClipState>& list, float weight) override
+    {
+        list.emplace_back().weight = weight;
+    }
+
     vintral::ValueArray* values = nullptr;
     vintral::ValueFlagArray* mask = nullptr;
     uint8_t footIK = 0;
@@ -111,6 +120,20 @@ class FixedPosePlayable : public AnimationPlayable
 class AnimationPlayableFixture : public testing::Test, protected PlayableGraphFixture
 {
   protected:
+    ~AnimationPlayableFixture() override
+    {
+        for (AnimationClip* clip : m_Clips)
+            DestroySingleObject(clip);
+    }
+    // A clip from 0 to `length` seconds with two constant curves, 0.25 and 0.75.
+    AnimationClip& NewClip(float length, bool loop)
+    {
+        auto* clip = static_cast<AnimationClip*>(
+            Object::Produce(nullptr, AnimationClip::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Clips.push_back(clip);
+        GiveClipConstant(*clip, 0.0f, length, loop);
+        return *clip;
+    }
     FixedPosePlayable& NewFixedPose(PlayableGraph& graph, float base, int32_t integer)
     {
         FixedPosePlayable& playable = NewPlayable<FixedPosePlayable>(graph);
@@ -120,4 +143,5 @@ class AnimationPlayableFixture : public testing::Test, protected PlayableGraphFi
     }
 
     TestValueLayout layout;
+    std::vector<AnimationClip*> m_Clips;
 };

@@ -91,9 +91,13 @@ TEST_F(AnimationPlayableTest, StateMachineMixerRewiresAcrossTransitionsAndInterr
     auto& current = NewPlayable<AnimationMixerPlayable>(graph);
     auto& next = NewPlayable<AnimationMixerPlayable>(graph);
     auto& pose = NewPlayable<AnimationPosePlayable>(graph);
+    AnimationClipPlayable* clips[2] = {};
     for (AnimationMixerPlayable* mixer : {&current, &next})
     {
-        ASSERT_TRUE(ConnectInternal(NewPlayable<AnimationClipPlayable>(graph), *mixer, -1, -1));
+        AnimationClipPlayable& clip = NewPlayable<AnimationClipPlayable>(graph);
+        clip.SetClip(&NewClip(1.0f, false));
+        clips[mixer == &next] = &clip;
+        ASSERT_TRUE(ConnectInternal(clip, *mixer, -1, -1));
         ASSERT_TRUE(ConnectInternal(NewPlayable<AnimationPosePlayable>(graph), *mixer, -1, -1));
         mixer->SetInputWeight(0, 0.6f);
         mixer->SetInputWeight(1, 0.4f);
@@ -118,8 +122,11 @@ TEST_F(AnimationPlayableTest, StateMachineMixerRewiresAcrossTransitionsAndInterr
     expectInputs({&next, &current, &pose}, {1.0f, 0.0f, 0.0f});
     // The mixer moved to input 1 is cleared except for its own pose playable.
     EXPECT_EQ(current.GetInputWeight(0), 0.0f);
+    EXPECT_EQ(clips[0]->clip, nullptr);
+    EXPECT_EQ(clips[0]->bindingsDirty, 1);
     EXPECT_EQ(current.GetInputWeight(1), 0.4f);
     EXPECT_EQ(next.GetInputWeight(0), 0.6f);
+    EXPECT_NE(clips[1]->clip, nullptr);
     EXPECT_FALSE(sm.InputsChanged());
 
     sm.SetInputWeight(1, 0.5f);
