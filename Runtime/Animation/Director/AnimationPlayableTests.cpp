@@ -1,5 +1,6 @@
 #include "Modules/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Director/AnimationPlayableTestSupport.h"
 #include "Runtime/Animation/Director/AnimationPosePlayable.h"
@@ -252,6 +253,7 @@ TEST_F(AnimationPlayableTest, ManagedClassesComeFromTheAnimationModulesTable)
         {&NewPlayable<AnimationMixerPlayable>(graph), table.AnimationMixerPlayable},
         {&NewPlayable<AnimationStateMachineMixerPlayable>(graph), table.AnimationMixerPlayable},
         {&NewPlayable<AnimationClipPlayable>(graph), table.AnimationClipPlayable},
+        {&NewPlayable<AnimationLayerMixerPlayable>(graph), table.AnimationLayerMixerPlayable},
     };
     for (const auto& [playable, klass] : cases)
     {
