@@ -3,6 +3,7 @@
 #include "Modules/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/Animation/Vintral/ClipBindingTable.h"
+#include "Runtime/Animation/Vintral/ClipDeltaFills.h"
 #include "Runtime/Animation/Vintral/ClipEvaluation.h"
 #include "Runtime/Animation/Vintral/ClipSampling.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
@@ -79,6 +80,71 @@ ScriptingClassPtr AnimationClipPlayable::GetScriptClass() const
     return GetAnimationScriptingClasses()->AnimationClipPlayable;
 }
 
+bool AnimationClipPlayable::LoopBlends() const { return clipConstant->m_LoopTime && clipConstant->m_LoopBlend; }
+
+void AnimationClipPlayable::CorrectMotionValues(const AnimationEvalConstants& c, const AnimationEvalInput& input,
+                                                PlayableEvalOutput& buffer)
+{
+    if (!input.additive && !LoopBlends())
+        return;
+    const ValueBindingIndices indices = IndicesOf(*clipBinding);
+    if (c.hasRootTransformValues)
+    {
+        xform start, stop, reference;
+        FillTransformFromClipDeltas(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *clipConstant, indices,
+                                    nullptr, start, stop, reference);
+        if (input.additive)
+            SubtractTransform(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, reference, *buffer.m_Values);
+        if (LoopBlends())
+            AddWeightedTransformDifference(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, start, stop,
+                                           *buffer.m_Values, lastNormalizedTime);
+    }
+    if (!input.valuesRequested)
+        return;
+    ValueArray* start = NewValueArray(*c.valueConstant, allocator);
+    ValueArray* stop = NewValueArray(*c.valueConstant, allocator);
+    ValueArray* reference = NewValueArray(*c.valueConstant, allocator);
+    if (start != nullptr && stop != nullptr && reference != nullptr)
+    {
+        FillFloatValuesFromClipDeltas(*clipConstant, indices, input.evalMask, *start, *stop, *reference);
+        if (input.additive)
+            SubtractMaskedFloats(*reference, *buffer.m_Flags, *buffer.m_Values);
+        if (LoopBlends())
+            AddWeightedDifferenceFloats(*start, *stop, *buffer.m_Flags, *buffer.m_Values, lastNormalizedTime);
+    }
+    FreeValueArray(start, allocator);
+    FreeValueArray(stop, allocator);
+    FreeValueArray(reference, allocator);
+}
+
+void AnimationClipPlayable::CorrectPoseValues(const AnimationEvalConstants& c, const AnimationEvalInput& input,
+                                              PlayableEvalOutput& buffer)
+{
+    if (!input.additive && !LoopBlends())
+        return;
+    ValueArray* start = NewValueArray(*c.valueConstant, allocator);
+    ValueArray* stop = NewValueArray(*c.valueConstant, allocator);
+    ValueArray* reference = NewValueArray(*c.valueConstant, allocator);
+    ValueFlagArray* transforms = NewValueFlagArray(*c.valueConstant, allocator);
+    if (start != nullptr && stop != nullptr && reference != nullptr && transforms != nullptr)
+    {
+        // Only the transform values; the floats were corrected in the motion pass.
+        CopyFlags(*buffer.m_Flags, *transforms);
+        ClearFloatFlags(*transforms);
+        for (uint32_t i = 0; i < transforms->m_IntCount; ++i)
+            transforms->m_IntValues[i] = 0;
+        FillValuesFromClipDeltas(*clipConstant, IndicesOf(*clipBinding), input.evalMask, *start, *stop, *reference);
+        if (input.additive)
+            SubtractMasked(*reference, *transforms, *buffer.m_Values);
+        if (LoopBlends())
+            AddWeightedDifference(*start, *stop, *transforms, *buffer.m_Values, lastNormalizedTime);
+    }
+    FreeValueArray(start, allocator);
+    FreeValueArray(stop, allocator);
+    FreeValueArray(reference, allocator);
+    FreeValueFlagArray(transforms, allocator);
+}
+
 void AnimationClipPlayable::EvaluateMotionPass(const AnimationEvalConstants& c, const AnimationEvalInput& input,
                                                PlayableEvalOutput& buffer)
 {
@@ -100,6 +166,8 @@ void AnimationClipPlayable::EvaluateMotionPass(const AnimationEvalConstants& c, 
                 FillFloatValuesFromCurves(fallback, clipOutput->m_Values, indices, *buffer.m_Values, *buffer.m_Flags,
                                           defaultFlag, input.evalMask);
         }
+        if (c.hasRootTransformValues || input.valuesRequested)
+            CorrectMotionValues(c, input, buffer);
         // Additive layers never contribute root motion.
         if (c.MotionOrHuman() && input.additive)
             buffer.m_Motion->Reset();
@@ -139,6 +207,7 @@ void AnimationClipPlayable::EvaluatePosePass(const AnimationEvalConstants& c, co
         const ValueArray& fallback = *Fallback(input, c.defaultValues);
         FillValuesFromCurves(fallback, clipOutput->m_Values, IndicesOf(*clipBinding), uint32_t(c.referenceStride),
                              *buffer.m_Values, *buffer.m_Flags, writeDefaults ? 0 : 1, input.evalMask);
+        CorrectPoseValues(c, input, buffer);
     }
     else
     {

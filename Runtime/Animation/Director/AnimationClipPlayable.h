@@ -73,5 +73,11 @@ class AnimationClipPlayable : public AnimationPlayable
     float Sample(float normalizedTime);
     // The values the clip does not animate take these.
     const vintral::ValueArray* Fallback(const AnimationEvalInput& input, const vintral::ValueArray* defaults) const;
+    bool LoopBlends() const;
+    // The additive reference pose taken away and the loop blend's drift removed.
+    void CorrectMotionValues(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
+                             vintral::PlayableEvalOutput& buffer);
+    void CorrectPoseValues(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
+                           vintral::PlayableEvalOutput& buffer);
     void EvaluateHumanoidStep(const AnimationEvalConstants& constants, AnimationPoseBufferRef& bufferRef);
 };

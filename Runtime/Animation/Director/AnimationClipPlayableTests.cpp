@@ -73,7 +73,8 @@ TEST_F(AnimationClipPlayableTest, ABoundClipWritesItsCurvesAndFallsBackForTheRes
         input.currentValues = current;
         PlayableEvalOutput* motion = layout.NewBuffer();
         playable.EvaluateMotionPass(layout.constants, input, *motion);
-        EXPECT_EQ(motion->m_Values->m_FloatValues[0], 0.75f);
+        // An additive layer takes the clip's reference value (its start, 0.75) away.
+        EXPECT_EQ(motion->m_Values->m_FloatValues[0], c.additive ? 0.0f : 0.75f);
         EXPECT_EQ(motion->m_Flags->m_FloatValues[0], 1);
         EXPECT_EQ(motion->m_Values->m_FloatValues[1], c.fallbackBase + 1.0f);
         EXPECT_EQ(motion->m_Flags->m_FloatValues[1], c.fallbackFlag);
@@ -83,7 +84,7 @@ TEST_F(AnimationClipPlayableTest, ABoundClipWritesItsCurvesAndFallsBackForTheRes
         PlayableEvalOutput* posed = layout.NewBuffer();
         AnimationPoseBufferRef ref{posed};
         playable.EvaluatePosePass(layout.constants, input, ref);
-        EXPECT_EQ(posed->m_Values->m_FloatValues[0], 0.75f);
+        EXPECT_EQ(posed->m_Values->m_FloatValues[0], 0.75f) << "floats are corrected in the motion pass";
         EXPECT_EQ(posed->m_Values->m_PositionValues[1].x, c.fallbackBase);
         EXPECT_EQ(posed->m_Flags->m_PositionValues[1], c.fallbackFlag);
         EXPECT_EQ(posed->m_Values->m_IntValues[0], c.fallbackBase == 10.0f ? 7 : 4) << "integer defaults are 7";
