@@ -34,7 +34,7 @@ class FlagScope
 
 AnimatorOverrideController::AnimatorOverrideController(MemLabelId label)
     : RuntimeAnimatorController(label), m_Clips(MemLabelId(kMemDynamicArray)), m_Allocator(label), m_BaseLink(this),
-      m_OriginalClips(label), m_EffectiveClips(label)
+      m_OriginalClips(label), m_EffectiveClips(label), m_NoBehaviours(label)
 {
 }
 
@@ -128,6 +128,24 @@ bool AnimatorOverrideController::IsMultiThreadedStateMachine() const
         return false;
     FlagScope scope(m_ForwardingToBase);
     return base->IsMultiThreadedStateMachine();
+}
+
+const dynamic_array<InstanceID>& AnimatorOverrideController::GetBehaviours() const
+{
+    RuntimeAnimatorController* base = ResolveBase();
+    if (base == nullptr)
+        return m_NoBehaviours;
+    FlagScope scope(m_ForwardingToBase);
+    return base->GetBehaviours();
+}
+
+const StateMachineBehaviourVectorDescription& AnimatorOverrideController::GetBehaviourVectorDescription() const
+{
+    RuntimeAnimatorController* base = ResolveBase();
+    if (base == nullptr)
+        return m_NoBehaviourDescription;
+    FlagScope scope(m_ForwardingToBase);
+    return base->GetBehaviourVectorDescription();
 }
 
 const dynamic_array<InstanceID>& AnimatorOverrideController::GetOriginalClips() const

@@ -4,21 +4,9 @@
 // bindings of its clips are its own, built on demand and dropped whenever the base or one of
 // its clips changes. Main thread; transfers run on the loading thread.
 #include "Runtime/Animation/Assets/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Assets/StateMachineBehaviourVectorDescription.h"
 #include "Runtime/Animation/Vintral/VintralAllocator.h"
 #include "Runtime/Serialize/Transfer/InstanceID.h"
-
-struct AnimationClipOverride
-{
-    InstanceID m_OriginalClip = kInstanceIDNone;
-    InstanceID m_OverrideClip = kInstanceIDNone;
-
-    static const char* GetTypeString() { return "AnimationClipOverride"; }
-    template <typename T> void Transfer(T& transfer)
-    {
-        transfer.TransferObjectReference("m_OriginalClip", "PPtr<AnimationClip>", m_OriginalClip);
-        transfer.TransferObjectReference("m_OverrideClip", "PPtr<AnimationClip>", m_OverrideClip);
-    }
-};
 
 class AnimatorOverrideController : public RuntimeAnimatorController
 {
@@ -43,12 +31,15 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     const dynamic_array<InstanceID>& GetAnimationClips() const override;
     const char* GetStringForHash(uint32_t id) const override;
     bool IsMultiThreadedStateMachine() const override;
+    // The base's; empty without a base.
+    const dynamic_array<InstanceID>& GetBehaviours() const override;
+    const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const override;
+    const dynamic_array<AnimationClipOverride>* GetClipOverrides() const override { return &m_Clips; }
     // Per original clip, the override of the first pair naming it as stored, else none.
     void CollectAnimationClips(dynamic_array<InstanceID>& clips) override;
 
     // The distinct clips of the base, ascending by instance id.
     const dynamic_array<InstanceID>& GetOriginalClips() const;
-    const dynamic_array<AnimationClipOverride>& GetClipOverrides() const { return m_Clips; }
     // Without a base that has a constant, the pairs are dropped and no bindings are built.
     void BuildAnimationSetBindings();
     void ClearCaches();
@@ -69,6 +60,9 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     UserLinkSlot m_BaseLink;
     mutable dynamic_array<InstanceID> m_OriginalClips;
     mutable dynamic_array<InstanceID> m_EffectiveClips;
+    // What a controller without a base answers.
+    dynamic_array<InstanceID> m_NoBehaviours;
+    StateMachineBehaviourVectorDescription m_NoBehaviourDescription;
     mutable bool m_ForwardingToBase = false;
     bool m_Notifying = false;
 };

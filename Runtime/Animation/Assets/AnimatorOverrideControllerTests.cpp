@@ -102,14 +102,16 @@ TEST_F(AnimatorOverrideControllerTest, WithoutABaseItAnswersEmptyAndALoadDropsTh
     {
         SCOPED_TRACE(base);
         AnimatorOverrideController& controller = MakeOverride(base, {{id, id}});
-        ASSERT_EQ(controller.GetClipOverrides().size(), 1u);
+        ASSERT_EQ(controller.GetClipOverrides()->size(), 1u);
         EXPECT_TRUE(controller.GetAnimationClips().empty());
         EXPECT_TRUE(controller.GetOriginalClips().empty());
         EXPECT_EQ(controller.GetControllerConstant(), nullptr);
         EXPECT_STREQ(controller.GetStringForHash(3), "");
         EXPECT_FALSE(controller.IsMultiThreadedStateMachine());
+        EXPECT_TRUE(controller.GetBehaviours().empty());
+        EXPECT_TRUE(controller.GetBehaviourVectorDescription().m_StateMachineBehaviourIndices.empty());
         controller.OnCreatedOrLoaded(0);
-        EXPECT_TRUE(controller.GetClipOverrides().empty());
+        EXPECT_TRUE(controller.GetClipOverrides()->empty());
         EXPECT_EQ(controller.GetAnimationSetBindings(), nullptr);
     }
 }
@@ -127,7 +129,7 @@ TEST_F(AnimatorOverrideControllerTest, ChangesClearTheCachesTellTheUsersAndTheBi
     TestControllerUser& user = Make<TestControllerUser>();
     controller.AddUser(user.m_Link);
     controller.OnCreatedOrLoaded(0);
-    EXPECT_EQ(controller.GetClipOverrides().size(), 1u);
+    EXPECT_EQ(controller.GetClipOverrides()->size(), 1u);
     AnimationSetBindings* bindings = controller.GetAnimationSetBindings();
     ASSERT_NE(bindings, nullptr);
     EXPECT_EQ(controller.GetAnimationSetBindings(), bindings);
@@ -177,7 +179,7 @@ TEST_F(AnimatorOverrideControllerTest, BothReadsGiveTheStoredBaseAndPairs)
         else
             TransferTest::ReadStreamOf(stored.bytes, ObjectRoot{controller});
         EXPECT_STREQ(controller.GetName(), "Override");
-        const dynamic_array<AnimationClipOverride>& pairs = controller.GetClipOverrides();
+        const dynamic_array<AnimationClipOverride>& pairs = *controller.GetClipOverrides();
         ASSERT_EQ(pairs.size(), 2u);
         EXPECT_EQ(pairs[0].m_OriginalClip, InstanceID(5));
         EXPECT_EQ(pairs[0].m_OverrideClip, InstanceID(6));
@@ -185,6 +187,9 @@ TEST_F(AnimatorOverrideControllerTest, BothReadsGiveTheStoredBaseAndPairs)
         EXPECT_EQ(pairs[1].m_OverrideClip, kInstanceIDNone);
         base.m_ClipIDs.push_back(InstanceID(7));
         EXPECT_EQ(controller.GetAnimationClips().size(), base.m_ClipIDs.size()) << "the base resolves";
+        // States and behaviours are the base's.
+        EXPECT_EQ(&controller.GetBehaviours(), &base.GetBehaviours());
+        EXPECT_EQ(&controller.GetBehaviourVectorDescription(), &base.GetBehaviourVectorDescription());
     }
 }
 
