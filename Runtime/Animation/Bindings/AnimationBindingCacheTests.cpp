@@ -1,5 +1,9 @@
 #include "Runtime/Animation/Bindings/AnimationBindingCache.h"
 
+#include "Runtime/Animation/Bindings/AnimatorPropertyWrites.h"
+#include "Runtime/Animation/Vintral/ChainedAllocator.h"
+#include "Runtime/Animation/Vintral/ValueArrayMemory.h"
+
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -39,7 +43,11 @@ class BindingTestComponent : public Vorun::Component
   public:
     explicit BindingTestComponent(MemLabelId label) : Vorun::Component(label) {}
     DECLARE_TRANSFER_FIELDS();
-    void OnCreatedOrLoaded(int32_t mode) override { lastCreatedMode = mode; }
+    void OnCreatedOrLoaded(int32_t mode) override
+    {
+        lastCreatedMode = mode;
+        ++createdCalls;
+    }
 
     BindingTestColor m_Color;
     float m_Intensity = 0.0f;
@@ -47,6 +55,7 @@ class BindingTestComponent : public Vorun::Component
     int32_t m_Count = 0;
     InstanceID m_Cookie = kInstanceIDNone;
     int32_t lastCreatedMode = -1;
+    int32_t createdCalls = 0;
 };
 
 template <typename Kind> void TransferBindingTestComponentLayout(BindingTestComponent& c, Kind& transfer)
@@ -301,6 +310,49 @@ TEST_F(AnimationBindingCacheTest, ScriptFieldsBindInTheManagedInstanceAndTheirTa
     binding.script = script.GetInstanceID();
     ASSERT_EQ(cache.BindValueCurve(binding, TransformOf(gameObject), bound), &BuiltinType::Int);
     EXPECT_EQ(cache.GetScriptFieldTableCount(), 1u);
+}
+
+// Records of one target in a row tell it once, and only when a value changed.
+TEST_F(AnimationBindingCacheTest, WritesTellEachChangedTargetOnceAfterItsRun)
+{
+    GameObject& gameObject = MakeGameObject(true);
+    BindingTestComponent& first = Make<BindingTestComponent>();
+    BindingTestComponent& second = Make<BindingTestComponent>();
+    ASSERT_TRUE(AddComponent(gameObject, first));
+    ASSERT_TRUE(AddComponent(gameObject, second));
+    vintral::memory::ChainedAllocator blob(kMemAnimation);
+    vintral::ValueArrayConstant* constant = vintral::NewValueArrayConstant(vintral::kFloatType, 4, blob);
+    for (uint32_t i = 0; i < 4; ++i)
+        constant->m_ValueArray[i].m_Index = i;
+    vintral::ValueArray& values = *vintral::NewValueArray(*constant, blob);
+    const BoundProperty records[] = {
+        {&first.m_Intensity, kBoundFloat, nullptr, &first, 0},
+        {&first.m_Color.r, kBoundFloat, nullptr, &first, 0},
+        {},
+        {&second.m_Intensity, kBoundFloat, nullptr, &second, 0},
+    };
+    struct Case
+    {
+        float values[4];
+        int32_t firstCalls, secondCalls;
+    };
+    // Each row writes onto what the rows before it left.
+    const Case cases[] = {
+        {{0.0f, 0.0f, 9.0f, 0.0f}, 0, 0},
+        {{0.0f, 0.5f, 9.0f, 0.0f}, 1, 0},
+        {{1.0f, 1.0f, 9.0f, 2.0f}, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        first.createdCalls = second.createdCalls = 0;
+        for (uint32_t i = 0; i < 4; ++i)
+            values.m_FloatValues[i] = c.values[i];
+        WriteValueProperties(records, 4, values);
+        EXPECT_EQ(first.createdCalls, c.firstCalls);
+        EXPECT_EQ(second.createdCalls, c.secondCalls);
+        EXPECT_EQ(first.m_Color.r, c.values[1]);
+        EXPECT_EQ(second.m_Intensity, c.values[3]);
+    }
 }
 
 // The seed corpus of the bindings fuzz target (VORUN_FUZZ_SEED_DIRECTORY): the record count, then
