@@ -101,6 +101,37 @@ TEST_F(AnimationLayerMixerPlayableTest, UpperLayersBlendThroughTheirWeightAndSke
     }
 }
 
+// Without an avatar that has hands, the hand muscles stay out of the layer blend.
+TEST_F(AnimationLayerMixerPlayableTest, HumanoidPosesBlendUnderTheLayersBodyMask)
+{
+    layout.constants.humanRequested = 1;
+    layout.constants.skipBasePose = 1;
+    PlayableGraph& graph = NewGraph();
+    FixedPosePlayable& upper = NewFixedPose(graph, 3.0f, 0);
+    upper.footIK = 1;
+    AnimationLayerMixerPlayable& mixer = NewLayerMixer(graph, {&NewFixedPose(graph, 1.0f, 0), &upper});
+    mixer.SetInputWeight(0, 1.0f);
+    mixer.SetInputWeight(1, 0.5f);
+    mixer.Bind(layout.constants);
+    PlayableEvalOutput* buffer = CreatePlayableEvalOutput(*layout.constant, true, true, true, layout.blob);
+    AnimationPoseBufferRef ref{buffer};
+    mixer.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
+    EXPECT_TRUE(buffer->m_HumanPosesFlag);
+    EXPECT_EQ(ref.footIKApplied, 1);
+    EXPECT_FLOAT_EQ(buffer->m_HumanPoses[0]->m_DoFArray[0], 0.5f * 1.0f + 0.5f * 3.0f);
+    EXPECT_EQ(buffer->m_HumanPoses[0]->m_LeftHandPose.m_DoFArray[0], 0.0f);
+
+    // A layer whose body mask leaves the muscles out keeps the lower layers' muscles.
+    HumanPoseMask rootOnly;
+    rootOnly.Set(HumanPoseMask::kRootBit);
+    mixer.SetLayerMask(1, rootOnly, nullptr);
+    mixer.Unbind();
+    mixer.Bind(layout.constants);
+    mixer.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
+    EXPECT_FLOAT_EQ(buffer->m_HumanPoses[0]->m_DoFArray[0], 1.0f);
+    mixer.Unbind();
+}
+
 TEST_F(AnimationLayerMixerPlayableTest, ALayerAtInputWeightZeroIsSkippedAndKeepsItsLastResult)
 {
     PlayableGraph& graph = NewGraph();

@@ -88,6 +88,14 @@ class FixedPosePlayable : public AnimationPlayable
                           AnimationPoseBufferRef& bufferRef) override
     {
         Write(*bufferRef.buffer);
+        // A humanoid pose of one muscle and one left-hand muscle at the first value.
+        if (vintral::HumanPose* pose = bufferRef.buffer->m_HumanPoses[0])
+        {
+            pose->SetIdentity();
+            pose->m_DoFArray[0] = values->m_FloatValues[0];
+            pose->m_LeftHandPose.m_DoFArray[0] = values->m_FloatValues[0];
+            bufferRef.buffer->m_HumanPosesFlag = true;
+        }
         bufferRef.footIKApplied |= footIK;
         lastBuffer = bufferRef.buffer;
         lastInput = input;
