@@ -136,6 +136,27 @@ TEST_F(AnimationMixerPlayableTest, AdditiveInputsAreNotCompletedAndAnOverrideRep
     }
 }
 
+TEST_F(AnimationMixerPlayableTest, HumanoidPosesAddUpByWeightAndTheFootIKOfAnyInputCarries)
+{
+    layout.constants.humanRequested = 1;
+    PlayableGraph& graph = NewGraph();
+    AnimationMixerPlayable& mixer = NewPlayable<AnimationMixerPlayable>(graph);
+    FixedPosePlayable& second = NewFixedPose(graph, 3.0f, 0);
+    second.footIK = 1;
+    ASSERT_TRUE(graph.Connect(&NewFixedPose(graph, 1.0f, 0), &mixer, -1, -1));
+    ASSERT_TRUE(graph.Connect(&second, &mixer, -1, -1));
+    mixer.SetInputWeight(0, 0.25f);
+    mixer.SetInputWeight(1, 0.5f);
+    PlayableEvalOutput* buffer = CreatePlayableEvalOutput(*layout.constant, true, true, false, layout.blob);
+    AnimationPoseBufferRef ref{buffer};
+    mixer.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
+    EXPECT_TRUE(buffer->m_HumanPosesFlag);
+    EXPECT_EQ(ref.footIKApplied, 1);
+    EXPECT_FLOAT_EQ(buffer->m_HumanPoses[0]->m_DoFArray[0], 0.25f * 1.0f + 0.5f * 3.0f);
+    // The root rotation's missing weight is filled with the identity.
+    EXPECT_FLOAT_EQ(buffer->m_HumanPoses[0]->m_RootX.q.w, 1.0f);
+}
+
 // A playable of another kind between the mixer and its source is passed through at the port
 // that the mixer's edge names.
 class PassThroughPlayable : public Playable
