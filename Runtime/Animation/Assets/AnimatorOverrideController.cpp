@@ -75,13 +75,33 @@ RuntimeAnimatorController* AnimatorOverrideController::ResolveBase() const
     return static_cast<RuntimeAnimatorController*>(object);
 }
 
-const vintral::ControllerConstant* AnimatorOverrideController::GetControllerConstant()
+template <typename Answer, typename Ask> Answer AnimatorOverrideController::AskBase(Answer none, Ask ask) const
 {
     RuntimeAnimatorController* base = ResolveBase();
     if (base == nullptr)
-        return nullptr;
+        return none;
     FlagScope scope(m_ForwardingToBase);
-    return base->GetControllerConstant();
+    return ask(*base);
+}
+
+const dynamic_array<InstanceID>* AnimatorOverrideController::BaseClips() const
+{
+    return AskBase<const dynamic_array<InstanceID>*>(nullptr, [](RuntimeAnimatorController& base)
+                                                     { return &base.GetAnimationClips(); });
+}
+
+const AnimationClipOverride* AnimatorOverrideController::FindPair(InstanceID original) const
+{
+    for (const AnimationClipOverride& pair : m_Clips)
+        if (pair.m_OriginalClip == original)
+            return &pair;
+    return nullptr;
+}
+
+const vintral::ControllerConstant* AnimatorOverrideController::GetControllerConstant()
+{
+    return AskBase<const vintral::ControllerConstant*>(nullptr, [](RuntimeAnimatorController& base)
+                                                       { return base.GetControllerConstant(); });
 }
 
 AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindings()
@@ -93,20 +113,15 @@ AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindings()
 
 const dynamic_array<InstanceID>& AnimatorOverrideController::GetAnimationClips() const
 {
-    if (!m_EffectiveClips.empty())
+    const dynamic_array<InstanceID>* baseClips = m_EffectiveClips.empty() ? BaseClips() : nullptr;
+    if (baseClips == nullptr)
         return m_EffectiveClips;
-    RuntimeAnimatorController* base = ResolveBase();
-    if (base == nullptr)
-        return m_EffectiveClips;
-    FlagScope scope(m_ForwardingToBase);
-    const dynamic_array<InstanceID>& baseClips = base->GetAnimationClips();
-    m_EffectiveClips.reserve(baseClips.size());
-    for (InstanceID clip : baseClips)
+    m_EffectiveClips.reserve(baseClips->size());
+    for (InstanceID clip : *baseClips)
     {
-        const auto pair = std::find_if(m_Clips.begin(), m_Clips.end(),
-                                       [clip](const AnimationClipOverride& o) { return o.m_OriginalClip == clip; });
-        const bool replaced = pair != m_Clips.end() && pair->m_OverrideClip != kInstanceIDNone &&
-                              ResolvePPtr(pair->m_OverrideClip) != nullptr;
+        const AnimationClipOverride* pair = FindPair(clip);
+        const bool replaced =
+            pair != nullptr && pair->m_OverrideClip != kInstanceIDNone && ResolvePPtr(pair->m_OverrideClip) != nullptr;
         m_EffectiveClips.push_back(replaced ? pair->m_OverrideClip : clip);
     }
     return m_EffectiveClips;
@@ -114,50 +129,31 @@ const dynamic_array<InstanceID>& AnimatorOverrideController::GetAnimationClips()
 
 const char* AnimatorOverrideController::GetStringForHash(uint32_t id) const
 {
-    RuntimeAnimatorController* base = ResolveBase();
-    if (base == nullptr)
-        return "";
-    FlagScope scope(m_ForwardingToBase);
-    return base->GetStringForHash(id);
+    return AskBase<const char*>("", [id](RuntimeAnimatorController& base) { return base.GetStringForHash(id); });
 }
 
 bool AnimatorOverrideController::IsMultiThreadedStateMachine() const
 {
-    RuntimeAnimatorController* base = ResolveBase();
-    if (base == nullptr)
-        return false;
-    FlagScope scope(m_ForwardingToBase);
-    return base->IsMultiThreadedStateMachine();
+    return AskBase(false, [](RuntimeAnimatorController& base) { return base.IsMultiThreadedStateMachine(); });
 }
 
 const dynamic_array<InstanceID>& AnimatorOverrideController::GetBehaviours() const
 {
-    RuntimeAnimatorController* base = ResolveBase();
-    if (base == nullptr)
-        return m_NoBehaviours;
-    FlagScope scope(m_ForwardingToBase);
-    return base->GetBehaviours();
+    return *AskBase(&m_NoBehaviours, [](RuntimeAnimatorController& base) { return &base.GetBehaviours(); });
 }
 
 const StateMachineBehaviourVectorDescription& AnimatorOverrideController::GetBehaviourVectorDescription() const
 {
-    RuntimeAnimatorController* base = ResolveBase();
-    if (base == nullptr)
-        return m_NoBehaviourDescription;
-    FlagScope scope(m_ForwardingToBase);
-    return base->GetBehaviourVectorDescription();
+    return *AskBase(&m_NoBehaviourDescription,
+                    [](RuntimeAnimatorController& base) { return &base.GetBehaviourVectorDescription(); });
 }
 
 const dynamic_array<InstanceID>& AnimatorOverrideController::GetOriginalClips() const
 {
-    if (!m_OriginalClips.empty())
+    const dynamic_array<InstanceID>* baseClips = m_OriginalClips.empty() ? BaseClips() : nullptr;
+    if (baseClips == nullptr)
         return m_OriginalClips;
-    RuntimeAnimatorController* base = ResolveBase();
-    if (base == nullptr)
-        return m_OriginalClips;
-    FlagScope scope(m_ForwardingToBase);
-    const dynamic_array<InstanceID>& baseClips = base->GetAnimationClips();
-    m_OriginalClips.assign(baseClips.begin(), baseClips.end());
+    m_OriginalClips.assign(baseClips->begin(), baseClips->end());
     std::sort(m_OriginalClips.begin(), m_OriginalClips.end());
     m_OriginalClips.erase(std::unique(m_OriginalClips.begin(), m_OriginalClips.end()), m_OriginalClips.end());
     return m_OriginalClips;
@@ -167,10 +163,8 @@ void AnimatorOverrideController::CollectAnimationClips(dynamic_array<InstanceID>
 {
     for (InstanceID original : GetOriginalClips())
     {
-        const auto pair =
-            std::find_if(m_Clips.begin(), m_Clips.end(),
-                         [original](const AnimationClipOverride& o) { return o.m_OriginalClip == original; });
-        clips.push_back(pair != m_Clips.end() ? pair->m_OverrideClip : kInstanceIDNone);
+        const AnimationClipOverride* pair = FindPair(original);
+        clips.push_back(pair != nullptr ? pair->m_OverrideClip : kInstanceIDNone);
     }
 }
 

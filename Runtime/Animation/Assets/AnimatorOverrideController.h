@@ -52,6 +52,12 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     // Null without a base, and while a call is already forwarded to it, so that a chain of
     // controllers that leads back here ends instead of recursing.
     RuntimeAnimatorController* ResolveBase() const;
+    // `ask` of the base with the forwarding marked, or `none` without a base.
+    template <typename Answer, typename Ask> Answer AskBase(Answer none, Ask ask) const;
+    // Null without a base.
+    const dynamic_array<InstanceID>* BaseClips() const;
+    // The first pair naming the clip as its original, or null.
+    const AnimationClipOverride* FindPair(InstanceID original) const;
 
     InstanceID m_Controller = kInstanceIDNone;
     dynamic_array<AnimationClipOverride> m_Clips;
