@@ -162,9 +162,10 @@ bool QLR_Text::ParseRichTextTag(TorvicArrayOf<int32_t>* chars, int32_t startInde
 
     endIndex = startIndex + count;
     TorvicArrayAt(tagChars, count) = 0;
-    // The record lists end at the first empty name; one left from an earlier tag must not count.
+    // The record after the last one read ends the list; what an earlier tag left there (a name,
+    // or a value the font tag would take for an attribute) must not count.
     if (a < kLastAttribute)
-        TorvicArrayAt(tagAttributes, a + 1).nameHash = 0;
+        TorvicArrayAt(tagAttributes, a + 1) = TagAttribute{};
     const int32_t nameHash = TorvicArrayAt(tagAttributes, 0).nameHash;
     const bool closesNoParse = nameHash == TagNameHash("/noparse") || nameHash == TagNameHash("/NOPARSE");
     if (noParseTag && !closesNoParse)
