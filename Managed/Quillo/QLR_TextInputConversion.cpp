@@ -81,12 +81,14 @@ bool MatchTagAt(const SourceView<Unit>& source, const char16_t* literal, int32_t
     return true;
 }
 
+// Eight digits wrap past int32 as managed arithmetic does: \UFFFFFFFF is -1.
 template <class Unit> int32_t ReadHex(const SourceView<Unit>& source, int32_t first, int32_t digits)
 {
-    int32_t value = 0;
+    uint32_t value = 0;
     for (int32_t k = 0; k < digits; ++k)
-        value = value * 16 + QLR_TextQueries::HexDigitValue(static_cast<char16_t>(source.At(first + k)));
-    return value;
+        value = value * 16u +
+                static_cast<uint32_t>(QLR_TextQueries::HexDigitValue(static_cast<char16_t>(source.At(first + k))));
+    return static_cast<int32_t>(value);
 }
 
 class Converter

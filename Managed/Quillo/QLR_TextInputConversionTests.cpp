@@ -120,6 +120,7 @@ TEST_F(QLR_TextInputConversionTest, EachInputFormConvertsWhatItsGatesAllow)
         {"code escape without control parsing", Form::Serialized, u"\\u0041\\n", false, true, {65, '\\', 'n'}},
         {"long code escape", Form::Serialized, u"\\U0001F600", true, true, {0x1F600}},
         {"short long escape", Form::Serialized, u"\\U0001F6", true, true, CodesOf(u"\\U0001F6")},
+        {"long code escape past int32 wraps", Form::Serialized, u"\\UFFFFFFFFx", true, true, {-1, 'x'}},
         {"doubled backslash", Form::Serialized, u"\\\\n", true, true, {'\\', 'n'}},
         {"closing backslash", Form::Serialized, u"ab\\", true, true, {'a', 'b', '\\'}},
         {"pair through text", Form::Property, u"x\xD83D\xDE00", true, true, {'x', 0x1F600}},

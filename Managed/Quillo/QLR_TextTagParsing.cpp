@@ -54,6 +54,13 @@ bool QLR_Text::ParseRichTextTag(TorvicArrayOf<int32_t>* chars, int32_t startInde
         return true;
     };
 
+    // A value ends at its unit, closing quote or space; what follows is skipped up to a space.
+    auto endValue = [&]()
+    {
+        state = Reading::Skip;
+        return nextRecord();
+    };
+
     for (;; ++count)
     {
         const int32_t position = startIndex + count;
@@ -68,6 +75,7 @@ bool QLR_Text::ParseRichTextTag(TorvicArrayOf<int32_t>* chars, int32_t startInde
 
         if (state == Reading::Value)
         {
+            bool ok = true;
             TagAttribute& record = TorvicArrayAt(tagAttributes, a);
             switch (kind)
             {
@@ -104,20 +112,14 @@ bool QLR_Text::ParseRichTextTag(TorvicArrayOf<int32_t>* chars, int32_t startInde
                         tagUnit = TagUnit::Ems;
                     else if (ch == '%')
                         tagUnit = TagUnit::Percent;
-                    if (!nextRecord())
-                        return false;
-                    state = Reading::Skip;
+                    ok = endValue();
                 }
                 else
                     ++record.valueLength;
                 break;
             case TagValueKind::Literal:
                 if (ch == '"')
-                {
-                    if (!nextRecord())
-                        return false;
-                    state = Reading::Skip;
-                }
+                    ok = endValue();
                 else
                 {
                     record.valueHash = ValueStep(record.valueHash, ch);
@@ -126,15 +128,13 @@ bool QLR_Text::ParseRichTextTag(TorvicArrayOf<int32_t>* chars, int32_t startInde
                 break;
             case TagValueKind::HexColor:
                 if (ch == ' ')
-                {
-                    if (!nextRecord())
-                        return false;
-                    state = Reading::Skip;
-                }
+                    ok = endValue();
                 else
                     ++record.valueLength;
                 break;
             }
+            if (!ok)
+                return false;
         }
 
         if (ch == '=')
