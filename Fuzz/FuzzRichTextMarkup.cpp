@@ -1,17 +1,19 @@
-// Feeds arbitrary bytes to a rich-text component as its text, through each input form (the stored
-// text, the property, the assigning call, the formatted text with its numbers, and character
-// ranges of 16- and 32-bit codes), over a style sheet whose styles open each other; then parses a
-// tag at every "<" of the converted codes with fonts, a material, a gradient and a sprite asset
-// registered, with the settings asset present or not. A managed exception is an answer, not a
-// fault; anything else the sanitizers see is. Checks: charBuffer always holds its 0 within its
-// length; an accepted tag ends at a ">" inside the codes, a refused one is left to be laid out as
-// text, and tagChars holds its 0 after every tag that reached its ">".
+// Feeds arbitrary bytes to a rich-text component as its text, through each input form (the
+// stored text, the property, the assigning call with a string or a string builder, the formatted
+// text with its numbers, and character ranges of 16- and 32-bit codes), over a style sheet whose
+// styles open each other; then parses a tag at every "<" of the converted codes with fonts, a
+// material, a gradient and a sprite asset registered, with the settings asset present or not. A
+// managed exception is an answer, not a fault; anything else the sanitizers see is. Checks:
+// charBuffer always holds its 0 within its length; an accepted tag ends at a ">" inside the
+// codes, a refused one is left to be laid out as text, and tagChars holds its 0 after every tag
+// that reached its ">".
 //
-// Input: byte 0 the input form (low 3 bits) and the component's switches (bit 3 rich text, bit 4
-// control characters, bit 5 settings present, bit 6 parsing text, bit 7 measuring); bytes 1 and 2
-// a character range's start and length (signed); byte 3 the overflow mode (low 3 bits), bit 3
-// orthographic, bit 4 the component's sprite asset; then the text, one unit per byte, where 0xFF
-// introduces a little-endian 16-bit unit.
+// Input: byte 0 the input form (low 3 bits: stored text, property, assigned string, formatted
+// text, characters, a character range, a code range, a string builder) and the component's
+// switches (bit 3 rich text, bit 4 control characters, bit 5 settings present, bit 6 parsing
+// text, bit 7 measuring); bytes 1 and 2 a character range's start and length (signed); byte 3
+// the overflow mode (low 3 bits), bit 3 orthographic, bit 4 the component's sprite asset; then
+// the text, one unit per byte, where 0xFF introduces a little-endian 16-bit unit.
 //
 // The objects are managed objects over stand-in native halves (QuilloStandInNatives).
 #include "Fuzz/FuzzCheck.h"
@@ -165,12 +167,19 @@ void Convert(QLR_Text* text, int32_t form, const std::u16string& units, int32_t 
             Answer([&] { text->AssignCharacters(chars, start, length); });
         break;
     }
-    default:
+    case 6:
     {
         auto* codes = TorvicNewArrayOf<int32_t>(static_cast<int32_t>(units.size()));
         for (size_t i = 0; i < units.size(); ++i)
             TorvicArrayAt(codes, static_cast<int32_t>(i)) = units[i] == 0xFFFF ? 0x1F600 : units[i];
         Answer([&] { text->AssignCharacters(codes, start, length); });
+        break;
+    }
+    default:
+    {
+        auto* builder = Managed::System::Text::StringBuilder::New();
+        builder->Append(string);
+        Answer([&] { text->AssignText(builder); });
         break;
     }
     }

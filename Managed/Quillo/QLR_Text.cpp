@@ -874,6 +874,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::ConvertInput>("ConvertInput");
     Method<static_cast<void (QLR_Text::*)(TorvicString*)>(&QLR_Text::AssignText)>("AssignText");
     Method<static_cast<void (QLR_Text::*)(TorvicString*, bool)>(&QLR_Text::AssignText)>("AssignText");
+    Method<static_cast<void (QLR_Text::*)(System::Text::StringBuilder*)>(&QLR_Text::AssignText)>("AssignText");
     Method<static_cast<void (QLR_Text::*)(TorvicString*, float)>(&QLR_Text::AssignFormattedText)>(
         "AssignFormattedText");
     Method<static_cast<void (QLR_Text::*)(TorvicString*, float, float)>(&QLR_Text::AssignFormattedText)>(

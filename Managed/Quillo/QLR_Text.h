@@ -14,6 +14,7 @@
 #include "Managed/Quillo/TagAttribute.h"
 #include "Managed/Quillo/TagUnit.h"
 #include "Managed/UI/UIMaskAwareGraphic.h"
+#include "Platform/Torvic/ClassLibrary/CorlibStringBuilder.h"
 
 #include <cstdint>
 
@@ -231,6 +232,8 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     void ConvertInput();
     void AssignText(TorvicString* source) { AssignText(source, false); }
     void AssignText(TorvicString* source, bool syncTextInputBox);
+    // Escapes gated by parseControlCharacters alone, tags whatever richText says.
+    void AssignText(System::Text::StringBuilder* source);
     void AssignFormattedText(TorvicString* format, float first) { AssignFormattedText(format, first, 255.0f, 255.0f); }
     void AssignFormattedText(TorvicString* format, float first, float second)
     {

@@ -243,6 +243,12 @@ Conversions StringConversions(const QLR_Text* text)
     const bool control = serialized && text->parseControlCharacters;
     return {control, control, serialized, true, text->richText};
 }
+// Of a string builder: every escape with control-character parsing, and its tags always.
+Conversions BuilderConversions(const QLR_Text* text)
+{
+    const bool control = text->parseControlCharacters;
+    return {control, control, control, true, true};
+}
 constexpr Conversions kFormatBufferConversions{false, false, false, true, true};
 constexpr Conversions kCharacterConversions{true, false, false, false, true};
 
@@ -256,6 +262,18 @@ void CopyStringToBuffer(QLR_Text* text, TorvicString* source)
     if (text->charBuffer == nullptr)
         text->charBuffer = System::Collections::Generic::TorvicNewArrayOf<int32_t>(8);
     Converter(text).Convert(SourceView<char16_t>{source->chars, 0, source->length}, StringConversions(text));
+}
+
+void CopyBuilderToBuffer(QLR_Text* text, System::Text::StringBuilder* source)
+{
+    if (source == nullptr)
+    {
+        TorvicArrayAt(text->charBuffer, 0) = 0;
+        return;
+    }
+    if (text->charBuffer == nullptr)
+        text->charBuffer = System::Collections::Generic::TorvicNewArrayOf<int32_t>(8);
+    Converter(text).Convert(ViewOf(source->m_ChunkChars, 0, source->m_ChunkLength), BuilderConversions(text));
 }
 
 void CopyCharsToBuffer(QLR_Text* text)
@@ -311,6 +329,13 @@ void QLR_Text::AssignText(TorvicString* source, bool)
 {
     inputSource = static_cast<int32_t>(QLR_InputSource::CharBuffer);
     CopyStringToBuffer(this, source);
+    MarkAssigned(static_cast<int32_t>(QLR_InputSource::CharBuffer));
+}
+
+void QLR_Text::AssignText(System::Text::StringBuilder* source)
+{
+    inputSource = static_cast<int32_t>(QLR_InputSource::CharBuffer);
+    CopyBuilderToBuffer(this, source);
     MarkAssigned(static_cast<int32_t>(QLR_InputSource::CharBuffer));
 }
 

@@ -23,6 +23,7 @@ enum class Form
     Serialized,
     Property,
     AssignText,
+    Builder,
     FormatBuffer,
     Characters,
 };
@@ -87,6 +88,13 @@ class QLR_TextInputConversionTest : public QuilloTest
             text->ConvertInput();
             break;
         case Form::AssignText: text->AssignText(Text(input)); break;
+        case Form::Builder:
+        {
+            auto* builder = Managed::System::Text::StringBuilder::New();
+            builder->Append(Text(input));
+            text->AssignText(builder);
+            break;
+        }
         case Form::FormatBuffer:
             text->AssignFormattedText(Text(input), 0.0f);
             text->ConvertInput();
@@ -126,6 +134,10 @@ TEST_F(QLR_TextInputConversionTest, EachInputFormConvertsWhatItsGatesAllow)
         {"pair through text", Form::Property, u"x\xD83D\xDE00", true, true, {'x', 0x1F600}},
         {"pair assigned", Form::AssignText, u"x\xD83D\xDE00", true, true, {'x', 0x1F600}},
         {"pair formatted", Form::FormatBuffer, u"x\xD83D\xDE00", true, true, {'x', 0x1F600}},
+        {"pair through a builder", Form::Builder, u"x\xD83D\xDE00", true, true, {'x', 0x1F600}},
+        {"builder escapes", Form::Builder, u"a\\nb\\u0041\\\\n", true, true, {'a', 10, 'b', 'A', '\\', 'n'}},
+        {"builder escapes need control parsing", Form::Builder, u"a\\n\\u0041", false, true, CodesOf(u"a\\n\\u0041")},
+        {"builder tags without rich text", Form::Builder, u"a<br><style=Hi>", true, false, CodesOf(u"a\n<b>\n")},
         {"pair as characters", Form::Characters, u"x\xD83D\xDE00", true, true, {'x', 0xD83D, 0xDE00}},
         {"lone surrogate", Form::Property, u"\xD83Dx", true, true, {0xD83D, 'x'}},
         {"character escapes", Form::Characters, u"a\\tb\\u0041", false, true, CodesOf(u"a\tb\\u0041")},
@@ -149,7 +161,8 @@ TEST_F(QLR_TextInputConversionTest, EachInputFormConvertsWhatItsGatesAllow)
         text->richText = c.richText;
         Convert(text, c.form, c.input);
         EXPECT_EQ(Converted(text), c.expected);
-        EXPECT_FALSE(c.form != Form::AssignText && c.form != Form::Characters && text->parseRequired);
+        EXPECT_FALSE(c.form != Form::AssignText && c.form != Form::Builder && c.form != Form::Characters &&
+                     text->parseRequired);
     }
 }
 
