@@ -36,7 +36,16 @@ bool SameString(TorvicString* a, TorvicString* b)
 }
 } // namespace
 
-void QLR_Text::StaticConstruct() { s_White32 = Color32{255, 255, 255, 255}; }
+void QLR_Text::StaticConstruct()
+{
+    s_White32 = Color32{255, 255, 255, 255};
+    s_LargePositiveVector2 = VorunEngine::Vector2{2147483648.0f, 2147483648.0f};
+    s_LargeNegativeVector2 = VorunEngine::Vector2{-2147483648.0f, -2147483648.0f};
+    s_LargePositiveFloat = 32767.0f;
+    s_LargeNegativeFloat = -32767.0f;
+    s_LargePositiveInt = 2147483647;
+    s_LargeNegativeInt = -2147483647;
+}
 
 void QLR_Text::Construct()
 {
@@ -840,6 +849,12 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("spriteColor", &QLR_Text::spriteColor, kTorvicFieldFamily);
     Field("tintSprite", &QLR_Text::tintSprite, kTorvicFieldFamily);
     StaticField("s_White32", &QLR_Text::s_White32, kTorvicFieldPrivate);
+    StaticField("s_LargePositiveVector2", &QLR_Text::s_LargePositiveVector2, kTorvicFieldPrivate);
+    StaticField("s_LargeNegativeVector2", &QLR_Text::s_LargeNegativeVector2, kTorvicFieldPrivate);
+    StaticField("s_LargePositiveFloat", &QLR_Text::s_LargePositiveFloat, kTorvicFieldPrivate);
+    StaticField("s_LargeNegativeFloat", &QLR_Text::s_LargeNegativeFloat, kTorvicFieldPrivate);
+    StaticField("s_LargePositiveInt", &QLR_Text::s_LargePositiveInt, kTorvicFieldPrivate);
+    StaticField("s_LargeNegativeInt", &QLR_Text::s_LargeNegativeInt, kTorvicFieldPrivate);
     StaticConstructor<&QLR_Text::StaticConstruct>();
     Constructor<&QLR_Text::Construct>();
     // The variants' operations, in slot order.

@@ -191,8 +191,15 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     Color32 spriteColor;
     bool tintSprite;
 
-    // White as bytes, set by the class constructor.
+    // White as bytes and the layout's bounds (the negative int one above the smallest int32), set
+    // by the class constructor.
     static inline Color32 s_White32{};
+    static inline VorunEngine::Vector2 s_LargePositiveVector2{};
+    static inline VorunEngine::Vector2 s_LargeNegativeVector2{};
+    static inline float s_LargePositiveFloat = 0.0f;
+    static inline float s_LargeNegativeFloat = 0.0f;
+    static inline int32_t s_LargePositiveInt = 0;
+    static inline int32_t s_LargeNegativeInt = 0;
     static void StaticConstruct();
 
     void Construct();
