@@ -589,6 +589,19 @@ void QLR_Text::set_visibleDescenderOnly(bool value)
     MarkDirty(true, false, false);
 }
 
+void QLR_Text::set_volumetric(bool value)
+{
+    if (volumetric == value)
+        return;
+    Raise(true, false, false);
+    if (textInfo == nullptr)
+        TorvicRaiseNullReference();
+    textInfo->ResetMeshBuffers(value);
+    volumetric = value;
+    Raise(false, false, true);
+    MarkDirty(true, true, false);
+}
+
 void QLR_Text::set_margin(VorunEngine::Vector4 value)
 {
     if (VorunEngine::Vector4::op_Equality(margin, value))
@@ -1037,6 +1050,8 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::get_autoSizeContainer>("get_autoSizeContainer");
     Method<&QLR_Text::set_autoSizeContainer>("set_autoSizeContainer");
     Method<&QLR_Text::get_mesh>("get_mesh");
+    Method<&QLR_Text::get_volumetric>("get_volumetric");
+    Method<&QLR_Text::set_volumetric>("set_volumetric");
     Method<&QLR_Text::get_fontScale>("get_fontScale");
     Method<&QLR_Text::get_flexibleHeight>("get_flexibleHeight");
     Method<&QLR_Text::get_flexibleWidth>("get_flexibleWidth");

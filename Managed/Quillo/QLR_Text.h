@@ -396,6 +396,10 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     bool get_autoSizeContainer() { return autoSizeContainer; }
     void set_autoSizeContainer(bool value) { autoSizeContainer = value; }
     VorunEngine::Mesh* get_mesh() { return mesh; }
+    bool get_volumetric() { return volumetric; }
+    // Empties every mesh buffer of textInfo for the new vertex layout; without textInfo,
+    // System.NullReferenceException before the value is stored.
+    void set_volumetric(bool value);
     float get_fontScale() { return fontScale; }
     float get_flexibleHeight() { return flexibleHeight; }
     float get_flexibleWidth() { return flexibleWidth; }

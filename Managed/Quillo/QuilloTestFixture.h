@@ -2,8 +2,8 @@
 // Test-only: the package's classes over real engine objects: materials of shaders built for the
 // test with the distance-field properties asked for and their values, with keywords; font, sprite
 // and settings assets as scriptable objects; a settings asset put in place of the one the
-// resources would give. Every object made is destroyed and the package's caches are emptied after
-// the test.
+// resources would give; mesh filters and renderers. Every object made is destroyed and the package's caches are emptied
+// after the test.
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Managed/EngineApi/core/CoreModuleSprites.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
@@ -51,9 +51,18 @@ class QuilloTest : public StencilTest
     Managed::VorunEngine::TextAsset* TextFile(const char* utf8);
     // The settings asset in use until the test ends.
     Managed::Quillo::QLR_Settings* Settings();
+    // Until the test ends, as in the player: native components of any engine class get managed
+    // wrappers (mesh filters and renderers among them), and adding a script adds the components
+    // it requires.
+    void UseEngineComponents();
+    // An object made through the engine API (a game object with its components and children),
+    // destroyed first when the test ends.
+    void DestroyAfterTest(Managed::VorunEngine::Object* object);
 
   private:
     // Destroyed before the device goes, materials first.
     std::vector<InstanceID> m_QuilloMaterials;
     std::vector<Shader*> m_QuilloShaders;
+    bool m_OwnsAttributes = false;
+    std::vector<InstanceID> m_Destroyed;
 };
