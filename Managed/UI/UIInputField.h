@@ -226,8 +226,11 @@ struct InputField : Selectable
     void TypeString(TorvicString* s);
     void InsertChar(char16_t ch);
     void DeleteSelection();
-    void DeleteBackward();
-    void DeleteForward();
+    void DeleteBackward() { DeleteBeside(true); }
+    void DeleteForward() { DeleteBeside(false); }
+    // The unit before or at the caret, or the selection when there is one.
+    void DeleteBeside(bool before);
+    void RemoveUnits(int32_t from, int32_t count);
     TorvicString* SelectedText();
     void SelectWholeText();
     void HandleFocusGained() { SelectWholeText(); }
@@ -237,6 +240,10 @@ struct InputField : Selectable
     void MoveCaretRight(bool extend, bool byWord);
     void MoveCaretUp(bool extend, bool toStartAtTop);
     void MoveCaretDown(bool extend, bool toEndAtBottom);
+    // Without extend both ends go to the position, else only the focus end.
+    void PlaceFocus(int32_t position, bool extend);
+    int32_t CharAbove(int32_t index, bool toStart);
+    int32_t CharBelow(int32_t index, bool toEnd);
     int32_t NextWordStart();
     int32_t PreviousWordStart();
     void HandleSelectedUpdate(UIEvents::EventInfoBase* info);

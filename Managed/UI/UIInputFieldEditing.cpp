@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <cwctype>
 #include <locale.h>
 #include <string>
@@ -268,28 +269,27 @@ void InputField::InsertChar(char16_t ch)
     RaiseTextChanged();
 }
 
+void InputField::RemoveUnits(int32_t from, int32_t count)
+{
+    std::u16string text(View(m_Content));
+    text.erase(static_cast<size_t>(from), static_cast<size_t>(count));
+    m_Content = StringOf(text);
+}
+
 void InputField::DeleteSelection()
 {
     if (m_IsReadOnly || !HasSelection())
         return;
     const int32_t anchor = std::clamp(get_anchorPosition(), 0, TextLength());
     const int32_t focus = std::clamp(get_focusPosition(), 0, TextLength());
-    std::u16string text(View(m_Content));
+    RemoveUnits(std::min(anchor, focus), std::abs(focus - anchor));
     if (anchor < focus)
-    {
-        text.erase(static_cast<size_t>(anchor), static_cast<size_t>(focus - anchor));
-        m_Content = StringOf(text);
         focusIndex = ClampIndex(anchor);
-    }
     else
-    {
-        text.erase(static_cast<size_t>(focus), static_cast<size_t>(anchor - focus));
-        m_Content = StringOf(text);
         anchorIndex = ClampIndex(focus);
-    }
 }
 
-void InputField::DeleteBackward()
+void InputField::DeleteBeside(bool before)
 {
     if (m_IsReadOnly)
         return;
@@ -299,32 +299,12 @@ void InputField::DeleteBackward()
         RaiseTextChangedAndRefresh();
         return;
     }
-    const int32_t anchor = std::min(get_anchorPosition(), TextLength());
-    if (anchor <= 0)
+    const int32_t at = before ? get_anchorPosition() - 1 : get_anchorPosition();
+    if (at < 0 || at >= TextLength())
         return;
-    std::u16string text(View(m_Content));
-    text.erase(static_cast<size_t>(anchor - 1), 1);
-    m_Content = StringOf(text);
-    anchorIndex = focusIndex = ClampIndex(anchor - 1);
-    RaiseTextChangedAndRefresh();
-}
-
-void InputField::DeleteForward()
-{
-    if (m_IsReadOnly)
-        return;
-    if (HasSelection())
-    {
-        DeleteSelection();
-        RaiseTextChangedAndRefresh();
-        return;
-    }
-    const int32_t anchor = get_anchorPosition();
-    if (anchor < 0 || anchor >= TextLength())
-        return;
-    std::u16string text(View(m_Content));
-    text.erase(static_cast<size_t>(anchor), 1);
-    m_Content = StringOf(text);
+    RemoveUnits(at, 1);
+    if (before)
+        anchorIndex = focusIndex = ClampIndex(at);
     RaiseTextChangedAndRefresh();
 }
 
@@ -376,10 +356,7 @@ void InputField::MoveCaretLeft(bool extend, bool byWord)
         anchorIndex = ClampIndex(start);
         return;
     }
-    const int32_t position = byWord ? PreviousWordStart() : get_focusPosition() - 1;
-    if (!extend)
-        anchorIndex = ClampIndex(position);
-    focusIndex = ClampIndex(position);
+    PlaceFocus(byWord ? PreviousWordStart() : get_focusPosition() - 1, extend);
 }
 
 void InputField::MoveCaretRight(bool extend, bool byWord)
@@ -391,56 +368,51 @@ void InputField::MoveCaretRight(bool extend, bool byWord)
         anchorIndex = ClampIndex(end);
         return;
     }
-    const int32_t position = byWord ? NextWordStart() : get_focusPosition() + 1;
-    if (!extend)
-        anchorIndex = ClampIndex(position);
-    focusIndex = ClampIndex(position);
+    PlaceFocus(byWord ? NextWordStart() : get_focusPosition() + 1, extend);
 }
 
-// Without the shown text's line layout, a line of a multi-line text is the stretch between line
-// feeds: up and down keep the column where the target line is long enough.
 void InputField::MoveCaretUp(bool extend, bool toStartAtTop)
 {
     if (HasSelection() && !extend)
         focusIndex = anchorIndex = ClampIndex(std::min(get_anchorPosition(), get_focusPosition()));
-    int32_t position = 0;
-    if (m_LineMode != LineMode::OneLine)
-    {
-        const std::u16string_view t = View(m_Content);
-        const auto focus = static_cast<size_t>(ClampIndex(get_focusPosition()));
-        const size_t lineStart = LineStart(t, focus);
-        if (lineStart == 0)
-            position = toStartAtTop ? 0 : static_cast<int32_t>(focus);
-        else
-            position = static_cast<int32_t>(std::min(LineStart(t, lineStart - 1) + (focus - lineStart), lineStart - 1));
-    }
-    if (!extend)
-        anchorIndex = ClampIndex(position);
-    focusIndex = ClampIndex(position);
+    PlaceFocus(m_LineMode == LineMode::OneLine ? 0 : CharAbove(get_focusPosition(), toStartAtTop), extend);
 }
 
 void InputField::MoveCaretDown(bool extend, bool toEndAtBottom)
 {
     if (HasSelection() && !extend)
         focusIndex = anchorIndex = ClampIndex(std::max(get_anchorPosition(), get_focusPosition()));
-    int32_t position = TextLength();
-    if (m_LineMode != LineMode::OneLine)
-    {
-        const std::u16string_view t = View(m_Content);
-        const auto focus = static_cast<size_t>(ClampIndex(get_focusPosition()));
-        const size_t lineStart = LineStart(t, focus);
-        const size_t lineEnd = t.find(u'\n', focus);
-        if (lineEnd == t.npos)
-            position = toEndAtBottom ? TextLength() : static_cast<int32_t>(focus);
-        else
-        {
-            const size_t nextEnd = std::min(t.find(u'\n', lineEnd + 1), t.size());
-            position = static_cast<int32_t>(std::min(lineEnd + 1 + (focus - lineStart), nextEnd));
-        }
-    }
-    focusIndex = ClampIndex(position);
+    PlaceFocus(m_LineMode == LineMode::OneLine ? TextLength() : CharBelow(get_focusPosition(), toEndAtBottom), extend);
+}
+
+void InputField::PlaceFocus(int32_t position, bool extend)
+{
     if (!extend)
         anchorIndex = ClampIndex(position);
+    focusIndex = ClampIndex(position);
+}
+
+// Without the shown text's line layout, a line is the stretch between line feeds; the column is
+// kept where the target line is long enough, else its end is taken.
+int32_t InputField::CharAbove(int32_t index, bool toStart)
+{
+    const std::u16string_view t = View(m_Content);
+    const auto at = static_cast<size_t>(ClampIndex(index));
+    const size_t lineStart = LineStart(t, at);
+    if (lineStart == 0)
+        return toStart ? 0 : static_cast<int32_t>(at);
+    return static_cast<int32_t>(std::min(LineStart(t, lineStart - 1) + (at - lineStart), lineStart - 1));
+}
+
+int32_t InputField::CharBelow(int32_t index, bool toEnd)
+{
+    const std::u16string_view t = View(m_Content);
+    const auto at = static_cast<size_t>(ClampIndex(index));
+    const size_t lineEnd = t.find(u'\n', at);
+    if (lineEnd == t.npos)
+        return toEnd ? TextLength() : static_cast<int32_t>(at);
+    const size_t nextEnd = std::min(t.find(u'\n', lineEnd + 1), t.size());
+    return static_cast<int32_t>(std::min(lineEnd + 1 + (at - LineStart(t, at)), nextEnd));
 }
 
 int32_t InputField::NextWordStart()
