@@ -4,6 +4,7 @@
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIButton.h"
 #include "Managed/UI/UIDropdown.h"
+#include "Managed/UI/UIInputField.h"
 #include "Managed/UI/UIMask.h"
 #include "Managed/UI/UIRawImage.h"
 #include "Managed/UI/UIScrollRect.h"
@@ -289,6 +290,32 @@ GameObject* StandardControlFactory::MakeToggle(Resources resources)
     return root;
 }
 
+GameObject* StandardControlFactory::MakeInputField(Resources resources)
+{
+    GameObject* root = MakeRoot(Named("Input Field"), s_ThickSize);
+    GameObject* hint = MakeChild(Named("Placeholder"), root);
+    GameObject* entry = MakeChild(Named(kTextName), root);
+    AddTintedImage(root, resources.inputFrame, s_SelectableTint);
+    auto* field = root->AddComponent<InputField>();
+    ApplyTintDefaults(field);
+    Text* text = AddDefaultText(entry, Named(""));
+    text->set_richText(false);
+    auto* placeholder = AddGraphic<Text>(hint);
+    placeholder->set_text(Named("Enter text..."));
+    placeholder->set_fontStyle(FontStyle::Italic);
+    Color faded = text->get_color();
+    faded.a *= 0.5f;
+    placeholder->set_color(faded);
+    for (GameObject* part : {entry, hint})
+    {
+        Stretch(RectOf(part));
+        SetOffsets(RectOf(part), {10.0f, 6.0f}, {-10.0f, -7.0f});
+    }
+    field->set_textView(text);
+    field->set_placeholderGraphic(placeholder);
+    return root;
+}
+
 GameObject* StandardControlFactory::MakeDropdown(Resources resources)
 {
     GameObject* root = MakeRoot(Named("Dropdown"), s_ThickSize);
@@ -452,6 +479,7 @@ TORVIC_CLASS(kUIAssembly, StandardControlFactory, System::Object, "VorunEngine.U
     Method<&StandardControlFactory::MakeScrollbar>("MakeScrollbar");
     Method<&StandardControlFactory::AddVerticalBar>("AddVerticalBar", kTorvicMethodPrivate);
     Method<&StandardControlFactory::MakeToggle>("MakeToggle");
+    Method<&StandardControlFactory::MakeInputField>("MakeInputField");
     Method<&StandardControlFactory::MakeDropdown>("MakeDropdown");
     Method<&StandardControlFactory::MakeScrollView>("MakeScrollView");
 }
