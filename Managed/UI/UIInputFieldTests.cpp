@@ -4,6 +4,8 @@
 // masking, and editing periods in place and on a stand-in on-screen keyboard.
 #include "Managed/UI/UIEvents/InputTestSupport.h"
 #include "Managed/UI/UIInputField.h"
+#include "Managed/UI/UIInputFieldFuzzSeed.h"
+#include "Managed/UI/UIInputFieldStandIns.h"
 #include "Managed/UI/UISelectableTestFixture.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/FontCore.h"
@@ -14,11 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace Managed::InputFieldTests
 {
+using InputFieldStandIns::UnitsOf;
+
 std::vector<std::u16string>& Changes()
 {
     static std::vector<std::u16string> s_Changes;
@@ -29,12 +34,11 @@ std::vector<std::u16string>& Ends()
     static std::vector<std::u16string> s_Ends;
     return s_Ends;
 }
-std::u16string Units(TorvicString* s) { return s == nullptr ? u"<null>" : std::u16string(s->chars, s->length); }
 
 struct TextRecorder : System::Object
 {
-    static void Changed(TorvicString* text) { Changes().push_back(Units(text)); }
-    static void Ended(TorvicString* text) { Ends().push_back(Units(text)); }
+    static void Changed(TorvicString* text) { Changes().push_back(UnitsOf(text)); }
+    static void Ended(TorvicString* text) { Ends().push_back(UnitsOf(text)); }
     // Accepts every character: makes the stored text go through the character path.
     static char16_t Accept(TorvicString* text, int32_t index, char16_t ch) { return ch; }
 };
@@ -46,86 +50,17 @@ TORVIC_CLASS("InputFieldTests.dll", TextRecorder, System::Object, "InputFieldTes
     Method<&TextRecorder::Accept>("Accept");
 }
 
-// The platform code, the copy buffer and the on-screen keyboard as the tests set them.
-int32_t g_Platform = 2;
-std::u16string g_CopyBuffer;
-struct StandInKeyboard
-{
-    std::u16string text;
-    int32_t status = 0;
-    bool active = true;
-    bool canGetSelection = false;
-    int32_t selectionStart = 0;
-    int32_t selectionLength = 0;
-    int32_t opened = 0;
-    int32_t characterLimit = 0;
-};
-StandInKeyboard g_Keyboard;
-
-int32_t Platform() { return g_Platform; }
 // The input tests' scripted time and system family (not the desktop Apple one, so control is
 // the control key), whichever of them resolves the calls first.
 float ScriptedNow() { return InputTestSupport::g_Now; }
 int32_t ScriptedSystemFamily() { return InputTestSupport::g_SystemFamily; }
-TorvicString* GetCopyBuffer() { return torvic_string_new_utf16(g_CopyBuffer.data(), g_CopyBuffer.size()); }
-void SetCopyBuffer(TorvicString* value) { g_CopyBuffer = Units(value); }
-
-using VorunEngine::TouchScreenKeyboard;
-using Arguments = VorunEngine::TouchScreenKeyboard_InternalConstructorHelperArguments;
-void OpenKeyboard(TouchScreenKeyboard* self, Arguments* arguments, TorvicString* text, TorvicString*)
-{
-    g_Keyboard.text = Units(text);
-    g_Keyboard.status = 0;
-    g_Keyboard.active = true;
-    g_Keyboard.characterLimit = arguments->characterLimit;
-    ++g_Keyboard.opened;
-    self->nativeKeyboard = &g_Keyboard;
-}
-TorvicString* KeyboardText(TouchScreenKeyboard*)
-{
-    return torvic_string_new_utf16(g_Keyboard.text.data(), g_Keyboard.text.size());
-}
-void SetKeyboardText(TouchScreenKeyboard*, TorvicString* value) { g_Keyboard.text = Units(value); }
-int32_t KeyboardStatus(TouchScreenKeyboard*) { return g_Keyboard.status; }
-bool KeyboardActive(TouchScreenKeyboard*) { return g_Keyboard.active; }
-void SetKeyboardActive(TouchScreenKeyboard*, bool value) { g_Keyboard.active = value; }
-bool CanGetSelection(TouchScreenKeyboard*) { return g_Keyboard.canGetSelection; }
-bool CannotSetSelection(TouchScreenKeyboard*) { return false; }
-void SetLimit(TouchScreenKeyboard*, int32_t value) { g_Keyboard.characterLimit = value; }
-void SetHideInput(bool) {}
-void GetSelection(int32_t& start, int32_t& length)
-{
-    start = g_Keyboard.selectionStart;
-    length = g_Keyboard.selectionLength;
-}
 
 void InstallStandIns()
 {
-    const struct
-    {
-        const char* name;
-        const void* function;
-    } calls[] = {
-        {"VorunEngine.Application::get_platform", reinterpret_cast<const void*>(&Platform)},
-        {"VorunEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&ScriptedNow)},
-        {"VorunEngine.SystemInfo::GetOperatingSystemFamily()", reinterpret_cast<const void*>(&ScriptedSystemFamily)},
-        {"VorunEngine.GUIUtility::get_systemCopyBuffer", reinterpret_cast<const void*>(&GetCopyBuffer)},
-        {"VorunEngine.GUIUtility::set_systemCopyBuffer", reinterpret_cast<const void*>(&SetCopyBuffer)},
-        {"VorunEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",
-         reinterpret_cast<const void*>(&OpenKeyboard)},
-        {"VorunEngine.TouchScreenKeyboard::get_text", reinterpret_cast<const void*>(&KeyboardText)},
-        {"VorunEngine.TouchScreenKeyboard::set_text", reinterpret_cast<const void*>(&SetKeyboardText)},
-        {"VorunEngine.TouchScreenKeyboard::get_status", reinterpret_cast<const void*>(&KeyboardStatus)},
-        {"VorunEngine.TouchScreenKeyboard::get_active", reinterpret_cast<const void*>(&KeyboardActive)},
-        {"VorunEngine.TouchScreenKeyboard::set_active", reinterpret_cast<const void*>(&SetKeyboardActive)},
-        {"VorunEngine.TouchScreenKeyboard::get_canGetSelection", reinterpret_cast<const void*>(&CanGetSelection)},
-        {"VorunEngine.TouchScreenKeyboard::get_canSetSelection", reinterpret_cast<const void*>(&CannotSetSelection)},
-        {"VorunEngine.TouchScreenKeyboard::set_characterLimit", reinterpret_cast<const void*>(&SetLimit)},
-        {"VorunEngine.TouchScreenKeyboard::set_hideInput", reinterpret_cast<const void*>(&SetHideInput)},
-        {"VorunEngine.TouchScreenKeyboard::GetSelectionInternal", reinterpret_cast<const void*>(&GetSelection)},
-    };
-    for (const auto& call : calls)
-        torvic_add_internal_call(call.name, call.function);
+    InputFieldStandIns::Install();
+    torvic_add_internal_call("VorunEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&ScriptedNow));
+    torvic_add_internal_call("VorunEngine.SystemInfo::GetOperatingSystemFamily()",
+                             reinterpret_cast<const void*>(&ScriptedSystemFamily));
 }
 } // namespace Managed::InputFieldTests
 
@@ -138,13 +73,14 @@ using Api::UI::InputField;
 using Api::UI::LineMode;
 using Api::UI::Text;
 using Api::UI::TextEntryMode;
+using Managed::InputFieldStandIns::g_CopyBuffer;
+using Managed::InputFieldStandIns::g_Keyboard;
+using Managed::InputFieldStandIns::g_Platform;
+using Managed::InputFieldStandIns::StringOf;
+using Managed::InputFieldStandIns::UnitsOf;
 using Managed::InputFieldTests::Changes;
 using Managed::InputFieldTests::Ends;
-using Managed::InputFieldTests::g_CopyBuffer;
-using Managed::InputFieldTests::g_Keyboard;
-using Managed::InputFieldTests::g_Platform;
 using Managed::InputFieldTests::TextRecorder;
-using Managed::InputFieldTests::Units;
 using KeyboardType = Api::TouchScreenKeyboardType;
 
 constexpr int32_t kDesktop = 2;
@@ -152,8 +88,6 @@ constexpr int32_t kThisPlayer = 8;
 constexpr int32_t kControl = 2;
 constexpr int32_t kShift = 1;
 constexpr float kGlyphAdvance = 10.0f;
-
-TorvicString* StringOf(const std::u16string& text) { return torvic_string_new_utf16(text.data(), text.size()); }
 
 // The script manager's lookup does not know fonts.
 ScriptingClassPtr FontAwareClassOf(const RuntimeType* type)
@@ -280,7 +214,7 @@ class InputFieldTest : public SelectableTest
         field->LateUpdate();
         ASSERT_TRUE(field->get_isEditing());
     }
-    static std::u16string Shown(InputField* field) { return Units(field->get_textView()->get_text()); }
+    static std::u16string Shown(InputField* field) { return UnitsOf(field->get_textView()->get_text()); }
 
     std::vector<InputField*> m_Fields;
 };
@@ -379,7 +313,7 @@ TEST_F(InputFieldTest, StoredTextIsCleanedFilteredAndCutToTheLimit)
             AcceptEverything(field);
         Changes().clear();
         field->set_text(StringOf(c.value));
-        EXPECT_EQ(Units(field->get_text()), c.stored) << c.what;
+        EXPECT_EQ(UnitsOf(field->get_text()), c.stored) << c.what;
         EXPECT_EQ(Changes(), std::vector<std::u16string>{c.stored}) << c.what;
     }
 
@@ -389,7 +323,7 @@ TEST_F(InputFieldTest, StoredTextIsCleanedFilteredAndCutToTheLimit)
     field->set_text(StringOf(u"abc"));
     EXPECT_TRUE(Changes().empty()) << "the same text";
     field->set_text(nullptr);
-    EXPECT_EQ(Units(field->get_text()), u"");
+    EXPECT_EQ(UnitsOf(field->get_text()), u"");
     EXPECT_EQ(Changes(), std::vector<std::u16string>{u""}) << "null stores the empty string";
 
     // Both ends stay within a shorter text; a negative limit is no limit.
@@ -436,7 +370,7 @@ TEST_F(InputFieldTest, TypedCharactersPassTheFilters)
         InputField* field = MakeField();
         field->set_charFilter(c.filter);
         Type(field, c.typed);
-        EXPECT_EQ(Units(field->get_text()), c.stored)
+        EXPECT_EQ(UnitsOf(field->get_text()), c.stored)
             << static_cast<int32_t>(c.filter) << " " << std::string(c.typed.begin(), c.typed.end());
         EXPECT_EQ(field->get_cursorIndex(), static_cast<int32_t>(c.stored.size()));
     }
@@ -447,11 +381,11 @@ TEST_F(InputFieldTest, TypedCharactersPassTheFilters)
     field->set_text(StringOf(u"-5"));
     field->set_cursorIndex(0);
     Type(field, u"3");
-    EXPECT_EQ(Units(field->get_text()), u"-5");
+    EXPECT_EQ(UnitsOf(field->get_text()), u"-5");
     field->set_selectionOrigin(2);
     field->set_selectionEnd(0);
     Type(field, u"3");
-    EXPECT_EQ(Units(field->get_text()), u"3");
+    EXPECT_EQ(UnitsOf(field->get_text()), u"3");
 }
 
 TEST_F(InputFieldTest, KeysEditMoveAndUseTheCopyBuffer)
@@ -464,7 +398,7 @@ TEST_F(InputFieldTest, KeysEditMoveAndUseTheCopyBuffer)
     Press(field, 8);
     EXPECT_TRUE(Changes().empty()) << "backspace at the start";
     Press(field, 127);
-    EXPECT_EQ(Units(field->get_text()), u"ne two");
+    EXPECT_EQ(UnitsOf(field->get_text()), u"ne two");
     Press(field, 279, 0, kShift);
     EXPECT_EQ(field->get_selectionOrigin(), 0);
     EXPECT_EQ(field->get_selectionEnd(), 6) << "shift+End extends";
@@ -479,12 +413,12 @@ TEST_F(InputFieldTest, KeysEditMoveAndUseTheCopyBuffer)
 
     g_CopyBuffer = u"X\x01Y";
     Press(field, 118, u'v', kControl);
-    EXPECT_EQ(Units(field->get_text()), u"XYne two") << "pasted without control characters";
+    EXPECT_EQ(UnitsOf(field->get_text()), u"XYne two") << "pasted without control characters";
     Press(field, 97, u'a', kControl);
     EXPECT_EQ(field->get_selectionOrigin(), 8);
     EXPECT_EQ(field->get_selectionEnd(), 0);
     Press(field, 97, u'a', kControl | kShift);
-    EXPECT_EQ(Units(field->get_text()), u"a") << "control with shift types the character";
+    EXPECT_EQ(UnitsOf(field->get_text()), u"a") << "control with shift types the character";
 
     // A password field copies and cuts the empty string, and the cut still deletes.
     field->set_contentKind(InputContentKind::Password);
@@ -497,21 +431,21 @@ TEST_F(InputFieldTest, KeysEditMoveAndUseTheCopyBuffer)
     g_CopyBuffer = u"before";
     Press(field, 120, u'x', kControl);
     EXPECT_EQ(g_CopyBuffer, u"");
-    EXPECT_EQ(Units(field->get_text()), u"ret");
+    EXPECT_EQ(UnitsOf(field->get_text()), u"ret");
 
     // One line ignores tabs and line feeds and types an end-of-text as a line feed.
     field->set_contentKind(InputContentKind::Plain);
     field->set_text(StringOf(u""));
     Type(field, u"\t\n\r");
-    EXPECT_EQ(Units(field->get_text()), u"");
+    EXPECT_EQ(UnitsOf(field->get_text()), u"");
     Type(field, u"\x03");
-    EXPECT_EQ(Units(field->get_text()), u"\n");
+    EXPECT_EQ(UnitsOf(field->get_text()), u"\n");
 
     // Read-only refuses every edit.
     field->set_isReadOnly(true);
     Type(field, u"z");
     Press(field, 8);
-    EXPECT_EQ(Units(field->get_text()), u"\n");
+    EXPECT_EQ(UnitsOf(field->get_text()), u"\n");
 }
 
 TEST_F(InputFieldTest, UpAndDownKeepTheColumnAcrossLines)
@@ -557,7 +491,7 @@ TEST_F(InputFieldTest, TypingStopsPastTheCapAndAtTheLimit)
     field->set_maxLength(3);
     field->MoveToEnd(false);
     Press(field, 118, u'v', kControl);
-    EXPECT_EQ(Units(field->get_text()), u"abb");
+    EXPECT_EQ(UnitsOf(field->get_text()), u"abb");
 }
 
 TEST_F(InputFieldTest, ReturnAndEscapeEndAnEditInPlace)
@@ -590,7 +524,7 @@ TEST_F(InputFieldTest, ReturnAndEscapeEndAnEditInPlace)
         field->HandleSelectedUpdate(nullptr);
         EXPECT_EQ(field->get_isEditing(), !c.ends) << c.key;
         EXPECT_EQ(field->get_cancelled(), c.cancelled) << c.key;
-        EXPECT_EQ(Units(field->get_text()), c.stored) << c.key;
+        EXPECT_EQ(UnitsOf(field->get_text()), c.stored) << c.key;
         EXPECT_EQ(Ends().size(), c.ends ? 1u : 0u) << c.key;
         if (c.ends)
             EXPECT_EQ(Ends().back(), c.stored);
@@ -659,12 +593,12 @@ TEST_F(InputFieldTest, KeyboardEditsAreFilteredAndEndTheEditWhenClosed)
 
     // In-place typing goes through the keyboard instead.
     Type(field, u"9");
-    EXPECT_EQ(Units(field->get_text()), u"7");
+    EXPECT_EQ(UnitsOf(field->get_text()), u"7");
 
     Changes().clear();
     g_Keyboard.text = u"1a2";
     field->LateUpdate();
-    EXPECT_EQ(Units(field->get_text()), u"12");
+    EXPECT_EQ(UnitsOf(field->get_text()), u"12");
     EXPECT_EQ(g_Keyboard.text, u"12") << "set back on the keyboard";
     EXPECT_EQ(Changes(), std::vector<std::u16string>{u"12"});
 
@@ -690,11 +624,11 @@ TEST_F(InputFieldTest, KeyboardTextIsCutWithoutSplittingAPair)
     ASSERT_EQ(g_Keyboard.opened, 1);
     g_Keyboard.text = u"ab\U0001F600";
     field->LateUpdate();
-    EXPECT_EQ(Units(field->get_text()), u"ab");
+    EXPECT_EQ(UnitsOf(field->get_text()), u"ab");
     EXPECT_EQ(g_Keyboard.text, u"ab");
     g_Keyboard.text = u"a\U0001F600";
     field->LateUpdate();
-    EXPECT_EQ(Units(field->get_text()), u"a\U0001F600");
+    EXPECT_EQ(UnitsOf(field->get_text()), u"a\U0001F600");
 }
 
 TEST_F(InputFieldTest, KeyboardLineFeedsReadOnlyAndDisablingEndOrRevert)
@@ -718,7 +652,7 @@ TEST_F(InputFieldTest, KeyboardLineFeedsReadOnlyAndDisablingEndOrRevert)
     g_Keyboard.text = u"changed";
     readOnly->LateUpdate();
     EXPECT_EQ(g_Keyboard.text, u"fixed");
-    EXPECT_EQ(Units(readOnly->get_text()), u"fixed");
+    EXPECT_EQ(UnitsOf(readOnly->get_text()), u"fixed");
 
     Ends().clear();
     readOnly->set_enabled(false);
@@ -738,5 +672,64 @@ TEST_F(InputFieldTest, SubmitStartsAnIdleFieldOnTheNextFrame)
     field->HandleSubmit(nullptr);
     field->LateUpdate();
     EXPECT_EQ(field->get_selectionOrigin(), 1) << "an editing field does not start again";
+}
+TEST_F(InputFieldTest, FuzzSeedsRunWithinTheRules)
+{
+    using Managed::InputFieldFuzz::Script;
+    namespace Fuzz = Managed::InputFieldFuzz;
+    // Key indices into the fuzz target's key table.
+    enum : uint16_t
+    {
+        kBackspaceKey = 0,
+        kCopyKey = 5,
+        kCutKey = 7,
+        kUpKey = 10,
+        kReturnKey = 12,
+        kCharacter = 15,
+    };
+    const std::u16string pair = u"\U0001F600";
+    const struct
+    {
+        const char* name;
+        Script script;
+    } seeds[] = {
+        {"integer-typed", Script(2, 0, 0, 0, 0).Key(kCharacter, u'1').Key(kCharacter, u'a').Key(kCharacter, u'-')},
+        {"limit-cuts-a-pair", Script(0, 0, 0, 3, 0).Text(u"ab" + pair + u"c")},
+        {"by-character-limit", Script(9, 1, 0, 3, 0).Text(u"12ab34")},
+        {"person-name-pasted", Script(5, 0, 0, 0, 0).Paste(u"bLUE  sKY'o'")},
+        {"email-pasted", Script(6, 0, 0, 0, 0).Paste(u"a@b@c..d")},
+        {"decimal-selection", Script(3, 0, 0, 0, 0).Text(u"-1.5").Select(0, 2).Key(kCharacter, u'.')},
+        {"lines-up-and-back", Script(0, 0, 2, 0, 0).Text(u"ab\ncd").Select(4, 4).Key(kUpKey, 0).Key(kBackspaceKey, 0)},
+        {"password-copy-cut",
+         Script(7, 0, 0, 0, 0).Text(u"secret").Select(0, 3).Key(kCopyKey, u'c', 2).Key(kCutKey, u'x', 2)},
+        {"queued-return", Script(0, 0, 0, 0, 0).Queued({{kCharacter, u'z'}, {kReturnKey, u'\r'}})},
+        {"keyboard-integer", Script(2, 0, 0, 0, Fuzz::kOnKeyboard).KeyboardText(u"1a2")},
+        {"keyboard-limit-cuts-a-pair", Script(0, 0, 0, 3, Fuzz::kOnKeyboard).KeyboardText(u"ab" + pair)},
+        {"keyboard-cancel", Script(0, 0, 0, 0, Fuzz::kOnKeyboard).KeyboardText(u"x").KeyboardState(2, 0, 0)},
+        {"keyboard-line-feed-submits", Script(0, 0, 1, 0, Fuzz::kOnKeyboard).KeyboardText(u"ab\ncd")},
+        {"keyboard-read-only", Script(0, 0, 0, 0, Fuzz::kOnKeyboard | Fuzz::kReadOnly).KeyboardText(u"zz")},
+        {"keyboard-selection",
+         Script(0, 0, 0, 0, Fuzz::kOnKeyboard | Fuzz::kKeyboardSelection).KeyboardText(u"abc").KeyboardState(0, 1, -5)},
+    };
+    const char* seedFolder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
+    for (const auto& seed : seeds)
+    {
+        if (seedFolder != nullptr)
+            seed.script.Write(seedFolder, seed.name);
+        InputField* field = MakeField();
+        const char* fault = Fuzz::Run(field, seed.script.bytes.data(), seed.script.bytes.size());
+        EXPECT_EQ(fault, nullptr) << seed.name << ": " << (fault != nullptr ? fault : "");
+    }
+
+    // The checks see a broken rule.
+    InputField* field = MakeField();
+    field->set_text(StringOf(u"abc"));
+    field->focusIndex = 4;
+    EXPECT_STREQ(Fuzz::Fault(field, 0, CharFilter::None), "a selection end outside the text");
+    field->focusIndex = 0;
+    EXPECT_STREQ(Fuzz::Fault(field, 2, CharFilter::None), "longer than the limit");
+    EXPECT_STREQ(Fuzz::Fault(field, 0, CharFilter::Integer), "a character the filter refuses");
+    EXPECT_FALSE(Fuzz::WellFormed(u"a\xD83D"));
+    EXPECT_TRUE(Fuzz::WellFormed(pair));
 }
 } // namespace
