@@ -6,6 +6,7 @@
 #include "Managed/EngineApi/ui/UIModuleProfilerApi.h"
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIFormerName.h"
+#include "Managed/UI/UILayoutInterfaces.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 #include <string>
@@ -425,6 +426,7 @@ TORVIC_CLASS(kUIAssembly, InputField, Selectable, "VorunEngine.UI", "InputField"
     Implements<UIEvents::ISelectedUpdateReceiver>();
     Implements<UIEvents::ISubmitReceiver>();
     Implements<IRebuildTarget>();
+    Implements<ILayoutSizeSource>();
     auto serialized = [](TorvicMemberAttributes member) { return member.Attribute<SerializeField>(); };
     constexpr uint32_t kStored = kTorvicFieldPrivate;
     FormerName(serialized(Field("m_TextView", &T::m_TextView, kStored)), "text");
@@ -542,6 +544,15 @@ TORVIC_CLASS(kUIAssembly, InputField, Selectable, "VorunEngine.UI", "InputField"
     Virtual<&T::OnLayoutRebuilt>("OnLayoutRebuilt");
     Virtual<&T::OnGraphicRebuilt>("OnGraphicRebuilt");
     Virtual<&T::get_transform>("get_transform");
+    Virtual<&T::ComputeHorizontalSizes>("ComputeHorizontalSizes");
+    Virtual<&T::ComputeVerticalSizes>("ComputeVerticalSizes");
+    Virtual<&T::get_minWidth>("get_minWidth");
+    Virtual<&T::get_preferredWidth>("get_preferredWidth");
+    Virtual<&T::get_flexibleWidth>("get_flexibleWidth");
+    Virtual<&T::get_minHeight>("get_minHeight");
+    Virtual<&T::get_preferredHeight>("get_preferredHeight");
+    Virtual<&T::get_flexibleHeight>("get_flexibleHeight");
+    Virtual<&T::get_sizePriority>("get_sizePriority");
     Virtual<&T::OnEnable>("OnEnable", kTorvicMethodFamily);
     Virtual<&T::OnDisable>("OnDisable", kTorvicMethodFamily);
     Method<&T::LateUpdate>("LateUpdate", kTorvicMethodFamily);

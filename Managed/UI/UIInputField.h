@@ -272,6 +272,17 @@ struct InputField : Selectable
     void OnGraphicRebuilt() {}
     Transform* get_transform() { return Component::get_transform(); }
 
+    // Layout sizes: the preferred ones are those of the unmasked text in the text view's settings.
+    void ComputeHorizontalSizes() {}
+    void ComputeVerticalSizes() {}
+    float get_minWidth() { return 0.0f; }
+    float get_preferredWidth();
+    float get_flexibleWidth() { return -1.0f; }
+    float get_minHeight() { return 0.0f; }
+    float get_preferredHeight();
+    float get_flexibleHeight() { return -1.0f; }
+    int32_t get_sizePriority() { return 1; }
+
     // Editing periods and the keyboard (UIInputFieldKeyboard.cpp).
     static bool EditsInPlace();
     UIEvents::UIInputSource* get_inputSource();

@@ -204,6 +204,23 @@ void InputField::FitVisibleRange(int32_t caret)
     }
 }
 
+float InputField::get_preferredWidth()
+{
+    if (!Present(m_TextView))
+        return 0.0f;
+    const TextGenerationSettings settings = m_TextView->BuildGenerationSettings({0.0f, 0.0f});
+    return m_TextView->get_layoutGenerator()->GetPreferredWidth(m_Content, settings) / m_TextView->get_pixelsPerUnit();
+}
+
+float InputField::get_preferredHeight()
+{
+    if (!Present(m_TextView))
+        return 0.0f;
+    const float width = m_TextView->get_rectTransform()->get_rect().width;
+    const TextGenerationSettings settings = m_TextView->BuildGenerationSettings({width, 0.0f});
+    return m_TextView->get_layoutGenerator()->GetPreferredHeight(m_Content, settings) / m_TextView->get_pixelsPerUnit();
+}
+
 bool InputField::IsSelectionInView()
 {
     const int32_t anchor = get_anchorPosition();

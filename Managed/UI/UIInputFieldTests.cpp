@@ -562,6 +562,21 @@ TEST_F(InputFieldTest, ShownTextIsMaskedPlaceheldAndScrolledToTheCaret)
     EXPECT_EQ(Shown(field), u"abcdefghij");
 }
 
+TEST_F(InputFieldTest, LayoutSizesAreThoseOfTheWholeUnmaskedText)
+{
+    InputField* field = MakeField(50.0f);
+    field->set_entryMode(TextEntryMode::Password);
+    field->set_text(StringOf(u"abcdefgh"));
+    EXPECT_FLOAT_EQ(field->get_preferredWidth(), 8 * kGlyphAdvance) << "wider than the view";
+    EXPECT_GT(field->get_preferredHeight(), 0.0f);
+    EXPECT_FLOAT_EQ(field->get_minWidth(), 0.0f);
+    EXPECT_FLOAT_EQ(field->get_flexibleHeight(), -1.0f);
+    EXPECT_EQ(field->get_sizePriority(), 1);
+    field->set_textView(nullptr);
+    EXPECT_FLOAT_EQ(field->get_preferredWidth(), 0.0f);
+    EXPECT_FLOAT_EQ(field->get_preferredHeight(), 0.0f);
+}
+
 TEST_F(InputFieldTest, TheCaretBlinksOverItsPeriod)
 {
     InputField* field = MakeField();
