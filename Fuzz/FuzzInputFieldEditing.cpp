@@ -6,8 +6,8 @@
 // `UIInputFieldFuzzSeed.h`: both selection ends within the text, never longer than the limit, the
 // filter's rule for what it kept, no lone surrogate from a cut. Any managed error is a fault.
 #include "Fuzz/FuzzCheck.h"
+#include "Managed/UI/TestSupport/UIInputFieldFuzzSeed.h"
 #include "Managed/UI/TestSupport/UIManagedWorld.h"
-#include "Managed/UI/UIInputFieldFuzzSeed.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"

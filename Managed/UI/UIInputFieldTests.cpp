@@ -2,10 +2,10 @@
 // has the printable ASCII glyphs: the content presets, the stored text and its limit, the
 // character filters, key events drained from the engine's GUI event queue, the shown slice and
 // masking, and editing periods in place and on a stand-in on-screen keyboard.
+#include "Managed/UI/TestSupport/UIInputFieldFuzzSeed.h"
+#include "Managed/UI/TestSupport/UIInputFieldStandIns.h"
 #include "Managed/UI/UIEvents/InputTestSupport.h"
 #include "Managed/UI/UIInputField.h"
-#include "Managed/UI/UIInputFieldFuzzSeed.h"
-#include "Managed/UI/UIInputFieldStandIns.h"
 #include "Managed/UI/UISelectableTestFixture.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/FontCore.h"

@@ -9,8 +9,8 @@
 // flags ask for this player's platform. After every operation the checks hold: both ends within
 // the text, never longer than the limit, the filter's rule for what it kept, and no lone
 // surrogate where a well-formed text was stored or typed on the keyboard.
+#include "Managed/UI/TestSupport/UIInputFieldStandIns.h"
 #include "Managed/UI/UIInputField.h"
-#include "Managed/UI/UIInputFieldStandIns.h"
 #include "Runtime/Input/GUIEvent.h"
 #include "Runtime/Input/GUIEventManager.h"
 
