@@ -89,6 +89,10 @@ void Stretch(RectTransform* rect)
     rect->set_sizeDelta({0.0f, 0.0f});
 }
 
+// The class initialiser runs before a builder reads the sizes and tints, as it would before the
+// first access to a static field: a builder called first would otherwise read zeros.
+void InitStatics() { torvic_class_init(TorvicClassOf<StandardControlFactory>()); }
+
 constexpr char kButtonName[] = "Button";
 constexpr char kToggleName[] = "Toggle";
 constexpr char kTextName[] = "Text";
@@ -107,7 +111,6 @@ void StandardControlFactory::StaticConstruct()
 
 GameObject* StandardControlFactory::MakeRoot(TorvicString* name, Vector2 size)
 {
-    torvic_class_init(TorvicClassOf<StandardControlFactory>());
     auto* object = reinterpret_cast<GameObject*>(torvic_object_new(TorvicClassOf<GameObject>()));
     if (object == nullptr)
         TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
@@ -160,6 +163,7 @@ void StandardControlFactory::ApplyTintDefaults(Selectable* selectable)
 
 GameObject* StandardControlFactory::MakePanel(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named("Panel"), s_ThickSize);
     RectTransform* rect = RectOf(root);
     SetAnchors(rect, {0.0f, 0.0f}, {1.0f, 1.0f});
@@ -171,6 +175,7 @@ GameObject* StandardControlFactory::MakePanel(Resources resources)
 
 GameObject* StandardControlFactory::MakeButton(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named(kButtonName), s_ThickSize);
     GameObject* label = MakeChild(Named(kTextName), root);
     AddTintedImage(root, resources.standard, s_SelectableTint);
@@ -183,6 +188,7 @@ GameObject* StandardControlFactory::MakeButton(Resources resources)
 
 GameObject* StandardControlFactory::MakeText(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named(kTextName), s_ThickSize);
     AddDefaultText(root, Named("New text"));
     return root;
@@ -190,6 +196,7 @@ GameObject* StandardControlFactory::MakeText(Resources resources)
 
 GameObject* StandardControlFactory::MakeImage(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named("Picture"), s_PictureSize);
     AddGraphic<Image>(root);
     return root;
@@ -197,6 +204,7 @@ GameObject* StandardControlFactory::MakeImage(Resources resources)
 
 GameObject* StandardControlFactory::MakeRawImage(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named("Raw Picture"), s_PictureSize);
     AddGraphic<RawImage>(root);
     return root;
@@ -204,6 +212,7 @@ GameObject* StandardControlFactory::MakeRawImage(Resources resources)
 
 GameObject* StandardControlFactory::MakeSlider(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named("Slider"), s_ThinSize);
     GameObject* track = MakeChild(Named("Track"), root);
     GameObject* fillZone = MakeChild(Named("Fill Zone"), root);
@@ -235,6 +244,7 @@ GameObject* StandardControlFactory::MakeSlider(Resources resources)
 
 GameObject* StandardControlFactory::MakeScrollbar(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named(kScrollbarName), s_ThinSize);
     GameObject* slideZone = MakeChild(Named("Slide Zone"), root);
     GameObject* handle = MakeChild(Named("Handle"), slideZone);
@@ -266,6 +276,7 @@ Scrollbar* StandardControlFactory::AddVerticalBar(Resources resources, TorvicStr
 
 GameObject* StandardControlFactory::MakeToggle(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named(kToggleName), s_ThinSize);
     GameObject* box = MakeChild(Named("Track"), root);
     GameObject* check = MakeChild(Named("Check"), box);
@@ -292,6 +303,7 @@ GameObject* StandardControlFactory::MakeToggle(Resources resources)
 
 GameObject* StandardControlFactory::MakeInputField(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named("Input Field"), s_ThickSize);
     GameObject* hint = MakeChild(Named("Placeholder"), root);
     GameObject* entry = MakeChild(Named(kTextName), root);
@@ -318,6 +330,7 @@ GameObject* StandardControlFactory::MakeInputField(Resources resources)
 
 GameObject* StandardControlFactory::MakeDropdown(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named("Dropdown"), s_ThickSize);
     GameObject* label = MakeChild(Named("Label"), root);
     GameObject* arrow = MakeChild(Named("Arrow"), root);
@@ -404,6 +417,7 @@ GameObject* StandardControlFactory::MakeDropdown(Resources resources)
 
 GameObject* StandardControlFactory::MakeScrollView(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named("Scroll View"), {200.0f, 200.0f});
     GameObject* viewport = MakeChild(Named("Viewport"), root);
     GameObject* content = MakeChild(Named("Content"), viewport);

@@ -111,6 +111,15 @@ TEST_F(StandardControlFactoryTest, EachBuilderMakesItsTreeAtItsSizeWithoutParent
     }
 }
 
+// Each test runs in a process of its own: this builder is the first to read the class's sizes.
+TEST_F(StandardControlFactoryTest, TheFirstBuilderCalledTakesItsSize)
+{
+    Api::GameObject* root = Keep(StandardControlFactory::MakeButton(Resources{}));
+    const Api::Vector2 size = root->GetComponent<Api::RectTransform>()->get_sizeDelta();
+    EXPECT_FLOAT_EQ(size.x, 160.0f);
+    EXPECT_FLOAT_EQ(size.y, 30.0f);
+}
+
 TEST_F(StandardControlFactoryTest, ControlsTakeTheTintTextAndStateDefaults)
 {
     Api::GameObject* button = Keep(StandardControlFactory::MakeButton(Resources{}));
