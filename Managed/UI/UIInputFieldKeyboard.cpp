@@ -145,6 +145,7 @@ void InputField::LateUpdate()
             const std::u16string source(View(typed));
             m_Content = torvic_string_empty();
             std::u16string built;
+            bool submitted = false;
             for (char16_t ch : source)
             {
                 if (ch == u'\r' || ch == kEndOfText)
@@ -153,9 +154,8 @@ void InputField::LateUpdate()
                     ch = ValidateChar(m_Content, static_cast<int32_t>(built.size()), ch);
                 if (ch == u'\n' && m_LineMode == LineMode::LinesSubmitOnEnter)
                 {
-                    activeKeyboard->set_text(m_Content);
-                    HandleDeselect(nullptr);
-                    return;
+                    submitted = true;
+                    break;
                 }
                 if (ch == 0)
                     continue;
@@ -166,6 +166,18 @@ void InputField::LateUpdate()
             {
                 built.resize(static_cast<size_t>(LimitedLength(built, m_MaxLength)));
                 m_Content = StringOf(built);
+            }
+            // The ends may lie past the new text: the keyboard's selection moves them only where
+            // it differs, and ending the edit resets them only for an interactable field with a
+            // text view.
+            anchorIndex = ClampIndex(anchorIndex);
+            focusIndex = ClampIndex(focusIndex);
+            if (submitted)
+            {
+                // The text before the line feed is kept, within the limit like any other.
+                activeKeyboard->set_text(m_Content);
+                HandleDeselect(nullptr);
+                return;
             }
             if (activeKeyboard->get_canGetSelection())
                 SyncCaretFromKeyboard();

@@ -653,11 +653,12 @@ TEST_F(InputFieldTest, KeyboardLineFeedsReadOnlyAndDisablingEndOrRevert)
     field->set_lineMode(LineMode::LinesSubmitOnEnter);
     m_System->SelectObject(field->get_gameObject());
     field->LateUpdate();
-    g_Keyboard.text = u"ab\ncd";
+    field->set_maxLength(3);
+    g_Keyboard.text = u"abcd\nef";
     field->LateUpdate();
     EXPECT_FALSE(field->get_isEditing()) << "a line feed submits";
-    EXPECT_EQ(g_Keyboard.text, u"ab");
-    EXPECT_EQ(Ends(), std::vector<std::u16string>{u"ab"});
+    EXPECT_EQ(g_Keyboard.text, u"abc") << "the text before it, within the limit";
+    EXPECT_EQ(Ends(), std::vector<std::u16string>{u"abc"});
 
     InputField* readOnly = MakeField();
     readOnly->set_text(StringOf(u"fixed"));
@@ -673,6 +674,45 @@ TEST_F(InputFieldTest, KeyboardLineFeedsReadOnlyAndDisablingEndOrRevert)
     readOnly->set_enabled(false);
     EXPECT_FALSE(readOnly->get_isEditing());
     EXPECT_EQ(Ends(), std::vector<std::u16string>{u"fixed"});
+}
+
+TEST_F(InputFieldTest, AKeyboardLineFeedLeavesBothEndsWithinTheShortenedText)
+{
+    // Without its text view the end of the edit does not reset the ends.
+    g_Platform = kThisPlayer;
+    InputField* field = MakeField();
+    field->set_lineMode(LineMode::LinesSubmitOnEnter);
+    field->set_text(StringOf(u"abcdef"));
+    m_System->SelectObject(field->get_gameObject());
+    field->LateUpdate();
+    ASSERT_EQ(field->get_cursorIndex(), 6);
+    Api::Object::DestroyImmediate(field->get_textView());
+    g_Keyboard.text = u"ab\ncd";
+    field->LateUpdate();
+    EXPECT_FALSE(field->get_isEditing());
+    EXPECT_EQ(UnitsOf(field->get_text()), u"ab");
+    EXPECT_EQ(field->get_selectionOrigin(), 2);
+    EXPECT_EQ(field->get_selectionEnd(), 2);
+}
+
+TEST_F(InputFieldTest, AShorterKeyboardTextLeavesBothEndsWithinIt)
+{
+    // The keyboard's selection already reads where the ends are, so it moves neither.
+    g_Platform = kThisPlayer;
+    InputField* field = MakeField();
+    field->set_text(StringOf(u"abcd"));
+    m_System->SelectObject(field->get_gameObject());
+    field->LateUpdate();
+    g_Keyboard.canGetSelection = true;
+    g_Keyboard.selectionStart = 4;
+    g_Keyboard.selectionLength = 0;
+    field->LateUpdate();
+    ASSERT_EQ(field->get_cursorIndex(), 4);
+    g_Keyboard.text = u"a";
+    field->LateUpdate();
+    EXPECT_EQ(UnitsOf(field->get_text()), u"a");
+    EXPECT_EQ(field->get_selectionOrigin(), 1);
+    EXPECT_EQ(field->get_selectionEnd(), 1);
 }
 
 TEST_F(InputFieldTest, SubmitStartsAnIdleFieldOnTheNextFrame)
