@@ -8,16 +8,14 @@
 // new ones.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
-#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
+#include "Classes/UISceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,45 +36,11 @@ constexpr GoldenFrame kGoldenFrames[] = {
 };
 // The label's rectangle in the 160 x 240 frame (rows from the top): 150 x 40 units centred 30
 // units above the middle.
-constexpr int kLabelLeft = 5, kLabelTop = 70, kLabelWidth = 150, kLabelHeight = 40;
+constexpr PixelArea kLabelArea{5, 70, 150, 40};
 // The finger presses the track at a quarter of the screen's width, 40 of the slider's 120 units
 // from its left end past its 20, and lifts at three quarters.
 constexpr float kPressedValue = 20.0f / 120.0f;
 constexpr float kReleasedValue = 100.0f / 120.0f;
-
-std::vector<std::string> Lines(const std::string& log, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(log);
-    for (std::string line; std::getline(stream, line);)
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line.substr(prefix.size()));
-    return lines;
-}
-
-std::string FramePath(const std::string& folder, int index)
-{
-    char name[32];
-    std::snprintf(name, sizeof(name), "/frame-%06d.png", index);
-    return folder + name;
-}
-
-bool LabelDiffers(const std::string& a, const std::string& b)
-{
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> first, second;
-    if (!ReadPNG(a, width, height, first) || !ReadPNG(b, width, height, second) || first.size() != second.size())
-        return false;
-    for (int y = kLabelTop; y < kLabelTop + kLabelHeight; ++y)
-        for (int x = kLabelLeft; x < kLabelLeft + kLabelWidth; ++x)
-            for (int c = 0; c < 3; ++c)
-            {
-                const size_t at = (size_t(y) * width + size_t(x)) * 4 + size_t(c);
-                if (std::abs(int(first[at]) - int(second[at])) > 64)
-                    return true;
-            }
-    return false;
-}
 
 void CheckSliderValues(const std::vector<std::string>& values, std::vector<std::string>& problems)
 {
@@ -103,28 +67,16 @@ void RunSampleUIFrames()
     const std::string bundle = WriteSampleBundleOrExit(folder, "--sample-ui");
     std::ifstream file(VORUN_SAMPLE_UI_EVENTS);
     const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<ShellEvent> events;
-    std::string error;
-    if (!ParseShellEvents(script, events, error))
-        ReportProblemsAndExit({"the event file: " + error}, "");
-    const std::filesystem::path frames = folder / "png";
-    std::filesystem::create_directories(frames);
+    const std::string log = RunBundleWithEvents(folder, bundle, script, kFrames, problems);
+    const std::filesystem::path frames = EventRunFrames(folder);
 
-    testing::internal::CaptureStdout();
-    const BundleFramesRun run = RunBundleFramesOnGLES(bundle, frames.string(), kFrames, {}, events);
-    const std::string log = testing::internal::GetCapturedStdout();
-    if (!run.succeeded)
-        problems.push_back("the run ended with a failure");
-    if (run.framesPresented != kFrames - 1)
-        problems.push_back("presented " + std::to_string(run.framesPresented) + " frames");
-
-    const std::vector<std::string> clicks = Lines(log, "ClickCounter: click ");
+    const std::vector<std::string> clicks = LogLines(log, "ClickCounter: click ");
     if (clicks != std::vector<std::string>{"1 shown"})
         problems.push_back("the clicks logged: " + std::to_string(clicks.size()) + "\n" + log);
-    CheckSliderValues(Lines(log, "ClickCounter: slider at "), problems);
+    CheckSliderValues(LogLines(log, "ClickCounter: slider at "), problems);
     const std::string before = FramePath(frames.string(), kGoldenFrames[0].index);
     const std::string after = FramePath(frames.string(), kGoldenFrames[1].index);
-    if (!LabelDiffers(before, after))
+    if (!FramesDifferIn(before, after, kLabelArea))
         problems.push_back("the label looks the same after the click");
     for (const GoldenFrame& frame : kGoldenFrames)
         if (const ::testing::AssertionResult matches =

@@ -26,66 +26,11 @@ namespace
 {
 constexpr const char* kMaskGolden = VORUN_SHELL_TEST_IMAGES "/ui-masks-frame3.png";
 constexpr const char* kImageGolden = VORUN_SHELL_TEST_IMAGES "/ui-images-frame3.png";
-constexpr int kWidth = 160;
-constexpr int kHeight = 240;
-
-struct Rgb
-{
-    int r, g, b;
-};
-// The camera's clear colour (0.1, 0.12, 0.16).
-constexpr Rgb kBackground{26, 31, 41};
-
 constexpr int kImageScript = 3;
 constexpr int kMaskScript = 4;
 constexpr int kRawImageScript = 5;
 constexpr int kOutlineScript = 6;
 constexpr int kRectMaskScript = 7;
-
-std::string ColorField(float r, float g, float b)
-{
-    return "\"m_Color\": {\"r\": " + JsonNumber(r) + ", \"g\": " + JsonNumber(g) + ", \"b\": " + JsonNumber(b) +
-           ", \"a\": 1}";
-}
-
-// The colour of the frame at a point of the canvas, in units from its centre, y up.
-Rgb CanvasPixel(const std::vector<uint8_t>& pixels, float x, float y)
-{
-    const int column = int(std::floor(kWidth / 2.0f + x));
-    const int row = int(std::floor(kHeight / 2.0f - y));
-    const size_t at = (size_t(row) * kWidth + size_t(column)) * 4;
-    return Rgb{pixels[at], pixels[at + 1], pixels[at + 2]};
-}
-
-bool Near(const Rgb& a, const Rgb& b)
-{
-    constexpr int kSlack = 8;
-    return std::abs(a.r - b.r) <= kSlack && std::abs(a.g - b.g) <= kSlack && std::abs(a.b - b.b) <= kSlack;
-}
-
-std::string Describe(const Rgb& c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
-
-struct Sample
-{
-    const char* what;
-    float x, y;
-    Rgb expected;
-};
-
-void CheckSamples(const std::vector<uint8_t>& pixels, const std::vector<Sample>& samples,
-                  std::vector<std::string>& problems)
-{
-    for (const Sample& sample : samples)
-    {
-        const Rgb seen = CanvasPixel(pixels, sample.x, sample.y);
-        if (!Near(seen, sample.expected))
-            problems.push_back(std::string(sample.what) + ": " + Describe(seen) + " at (" + JsonNumber(sample.x) +
-                               ", " + JsonNumber(sample.y) + "), not " + Describe(sample.expected));
-    }
-}
 
 // "Window" (60 x 60 at (-40, 60), grey) masks "Spill" (red, 120 x 120) and holds "Inner" (40 x 40
 // on the window's top-right corner, green), which masks "Deep" (blue, 100 x 100). "Hidden" (60 x 60

@@ -3,6 +3,7 @@
 // either gives the folder's files or an error and no files; a description that builds gives the
 // same bytes when built again.
 #include "Fuzz/FuzzCheck.h"
+#include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/PlayerSettings/GlobalSettingsClasses.h"
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
             RegisterGlobalSettingsClasses(registry);
             RegisterMeshClass(registry);
             RegisterMaterialClasses(registry);
+            RegisterAnimationAssetClasses(registry);
         });
     return 0;
 }

@@ -105,7 +105,12 @@ float LayoutGroupBase::OwnSize(int32_t axis)
 
 float LayoutGroupBase::GetAlignedStart(int32_t axis, float requiredSpaceWithoutPadding)
 {
-    const float surplus = OwnSize(axis) - (PaddingSum(axis) + requiredSpaceWithoutPadding);
+    return GetAlignedStartWithin(axis, OwnSize(axis), requiredSpaceWithoutPadding);
+}
+
+float LayoutGroupBase::GetAlignedStartWithin(int32_t axis, float ownSize, float requiredSpaceWithoutPadding)
+{
+    const float surplus = ownSize - (PaddingSum(axis) + requiredSpaceWithoutPadding);
     return PaddingStart(axis) + surplus * GetAnchorFraction(axis);
 }
 
@@ -237,6 +242,7 @@ TORVIC_CLASS(kUIAssembly, LayoutGroupBase, UIEvents::UIComponentBase, "VorunEngi
     Method<&LayoutGroupBase::PlaceChild>("PlaceChild", kTorvicMethodFamily);
     Method<&LayoutGroupBase::PlaceChildSized>("PlaceChild", kTorvicMethodFamily);
     Method<&LayoutGroupBase::OwnSize>("OwnSize", kTorvicMethodPrivate);
+    Method<&LayoutGroupBase::GetAlignedStartWithin>("GetAlignedStartWithin", kTorvicMethodPrivate);
     Method<&LayoutGroupBase::get_isRootGroup>("get_isRootGroup");
     Method<&LayoutGroupBase::MarkDirty>("MarkDirty", kTorvicMethodFamily);
     Virtual<&LayoutGroupBase::OnEnable>("OnEnable", kTorvicMethodFamily);

@@ -59,6 +59,8 @@ struct LayoutGroupBase : UIEvents::UIComponentBase
     void SetTotals(float min, float preferred, float flexible, int32_t axis);
     // The inset of a block of the given size aligned by the child anchor in the padded area.
     float GetAlignedStart(int32_t axis, float requiredSpaceWithoutPadding);
+    // The same in a rectangle of ownSize on the axis, for callers that already read it.
+    float GetAlignedStartWithin(int32_t axis, float ownSize, float requiredSpaceWithoutPadding);
     // 0, 0.5 or 1.
     float GetAnchorFraction(int32_t axis);
     // The padding on both sides of the axis, and before the block (left or top).

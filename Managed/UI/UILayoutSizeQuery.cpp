@@ -22,6 +22,56 @@ template <auto F> LayoutSizeSelector* NewSelector()
 }
 
 void Initialize() { torvic_class_init(TorvicClassOf<LayoutSizeQuery>()); }
+
+using Lists = PooledLists<Component*>;
+
+// The value among the sources: skipping inactive behaviours, sources below the best priority so
+// far and negative values; a higher priority or, at the same priority, a larger value wins.
+template <class ReadValue>
+float ResolveAmong(LayoutRebuildPass::ComponentList* list, float fallback, ILayoutSizeSource*& source,
+                   const ReadValue& read)
+{
+    source = nullptr;
+    int32_t bestPriority = std::numeric_limits<int32_t>::min();
+    float result = fallback;
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        Component* component = list->get_Item(i);
+        if (LayoutRebuildPass::IsInactiveBehaviour(component))
+            continue;
+        auto* candidate = reinterpret_cast<ILayoutSizeSource*>(component);
+        const int32_t priority = TorvicCallVirtual<&ILayoutSizeSource::get_sizePriority>(candidate);
+        if (priority < bestPriority)
+            continue;
+        const float value = read(candidate);
+        if (value < 0.0f)
+            continue;
+        if (priority > bestPriority || value > result)
+        {
+            bestPriority = priority;
+            result = value;
+            source = candidate;
+        }
+    }
+    return result;
+}
+
+// A size property read straight from the source, as its selector reads it.
+template <auto Getter> float Read(ILayoutSizeSource* source) { return TorvicCallVirtual<Getter>(source); }
+
+// The property among the rectangle's sources, 0 when none has it; one look-up of the sources.
+template <auto Getter> float Resolve(RectTransform* rect)
+{
+    Initialize();
+    if (VorunEngine::Object::op_Equality(rect, nullptr))
+        return 0.0f;
+    LayoutRebuildPass::ComponentList* list = Lists::Get();
+    LayoutRebuildPass::GetComponentsOf(rect, TypeOf<ILayoutSizeSource>(), list);
+    ILayoutSizeSource* source = nullptr;
+    const float result = ResolveAmong(list, 0.0f, source, Read<Getter>);
+    Lists::Release(list);
+    return result;
+}
 } // namespace
 
 void LayoutSizeQuery::StaticConstruct()
@@ -72,35 +122,49 @@ float LayoutSizeQuery::GetFlexibleSize(RectTransform* rect, int32_t axis)
     return axis == 0 ? GetFlexibleWidth(rect) : GetFlexibleHeight(rect);
 }
 
-float LayoutSizeQuery::GetMinWidth(RectTransform* rect)
-{
-    Initialize();
-    return ResolveSizeProperty(rect, s_MinWidth, 0.0f);
-}
+float LayoutSizeQuery::GetMinWidth(RectTransform* rect) { return Resolve<&ILayoutSizeSource::get_minWidth>(rect); }
 float LayoutSizeQuery::GetPreferredWidth(RectTransform* rect)
 {
-    Initialize();
-    return std::max(ResolveSizeProperty(rect, s_MinWidth, 0.0f), ResolveSizeProperty(rect, s_PreferredWidth, 0.0f));
+    return std::max(Resolve<&ILayoutSizeSource::get_minWidth>(rect),
+                    Resolve<&ILayoutSizeSource::get_preferredWidth>(rect));
 }
 float LayoutSizeQuery::GetFlexibleWidth(RectTransform* rect)
 {
-    Initialize();
-    return ResolveSizeProperty(rect, s_FlexibleWidth, 0.0f);
+    return Resolve<&ILayoutSizeSource::get_flexibleWidth>(rect);
 }
-float LayoutSizeQuery::GetMinHeight(RectTransform* rect)
-{
-    Initialize();
-    return ResolveSizeProperty(rect, s_MinHeight, 0.0f);
-}
+float LayoutSizeQuery::GetMinHeight(RectTransform* rect) { return Resolve<&ILayoutSizeSource::get_minHeight>(rect); }
 float LayoutSizeQuery::GetPreferredHeight(RectTransform* rect)
 {
-    Initialize();
-    return std::max(ResolveSizeProperty(rect, s_MinHeight, 0.0f), ResolveSizeProperty(rect, s_PreferredHeight, 0.0f));
+    return std::max(Resolve<&ILayoutSizeSource::get_minHeight>(rect),
+                    Resolve<&ILayoutSizeSource::get_preferredHeight>(rect));
 }
 float LayoutSizeQuery::GetFlexibleHeight(RectTransform* rect)
 {
+    return Resolve<&ILayoutSizeSource::get_flexibleHeight>(rect);
+}
+
+void LayoutSizeQuery::GetSizes(RectTransform* rect, int32_t axis, float& min, float& preferred, float& flexible)
+{
     Initialize();
-    return ResolveSizeProperty(rect, s_FlexibleHeight, 0.0f);
+    min = preferred = flexible = 0.0f;
+    if (VorunEngine::Object::op_Equality(rect, nullptr))
+        return;
+    LayoutRebuildPass::ComponentList* list = Lists::Get();
+    LayoutRebuildPass::GetComponentsOf(rect, TypeOf<ILayoutSizeSource>(), list);
+    ILayoutSizeSource* source = nullptr;
+    if (axis == 0)
+    {
+        min = ResolveAmong(list, 0.0f, source, Read<&ILayoutSizeSource::get_minWidth>);
+        preferred = std::max(min, ResolveAmong(list, 0.0f, source, Read<&ILayoutSizeSource::get_preferredWidth>));
+        flexible = ResolveAmong(list, 0.0f, source, Read<&ILayoutSizeSource::get_flexibleWidth>);
+    }
+    else
+    {
+        min = ResolveAmong(list, 0.0f, source, Read<&ILayoutSizeSource::get_minHeight>);
+        preferred = std::max(min, ResolveAmong(list, 0.0f, source, Read<&ILayoutSizeSource::get_preferredHeight>));
+        flexible = ResolveAmong(list, 0.0f, source, Read<&ILayoutSizeSource::get_flexibleHeight>);
+    }
+    Lists::Release(list);
 }
 
 float LayoutSizeQuery::ResolveSizeProperty(RectTransform* rect, LayoutSizeSelector* selector, float fallback)
@@ -115,30 +179,11 @@ float LayoutSizeQuery::ResolveSizeProperty(RectTransform* rect, LayoutSizeSelect
     source = nullptr;
     if (VorunEngine::Object::op_Equality(rect, nullptr))
         return 0.0f;
-    using Lists = PooledLists<Component*>;
     LayoutRebuildPass::ComponentList* list = Lists::Get();
     LayoutRebuildPass::GetComponentsOf(rect, TypeOf<ILayoutSizeSource>(), list);
-    int32_t bestPriority = std::numeric_limits<int32_t>::min();
-    float result = fallback;
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-    {
-        Component* component = list->get_Item(i);
-        if (LayoutRebuildPass::IsInactiveBehaviour(component))
-            continue;
-        auto* candidate = reinterpret_cast<ILayoutSizeSource*>(component);
-        const int32_t priority = TorvicCallVirtual<&ILayoutSizeSource::get_sizePriority>(candidate);
-        if (priority < bestPriority)
-            continue;
-        const float value = System::TorvicInvokeDelegate<float>(selector, candidate);
-        if (value < 0.0f)
-            continue;
-        if (priority > bestPriority || value > result)
-        {
-            bestPriority = priority;
-            result = value;
-            source = candidate;
-        }
-    }
+    const float result = ResolveAmong(list, fallback, source,
+                                      [selector](ILayoutSizeSource* candidate)
+                                      { return System::TorvicInvokeDelegate<float>(selector, candidate); });
     Lists::Release(list);
     return result;
 }

@@ -35,6 +35,8 @@ struct LayoutSizeQuery : System::Object
     static float GetMinHeight(RectTransform* rect);
     static float GetPreferredHeight(RectTransform* rect);
     static float GetFlexibleHeight(RectTransform* rect);
+    // GetMinSize, GetPreferredSize and GetFlexibleSize of the axis from one look-up of the sources.
+    static void GetSizes(RectTransform* rect, int32_t axis, float& min, float& preferred, float& flexible);
     // 0 for a null rect; else the fallback unless a source beats it. source: the winner or null.
     static float ResolveSizeProperty(RectTransform* rect, LayoutSizeSelector* selector, float fallback,
                                      ILayoutSizeSource*& source);

@@ -275,6 +275,14 @@ TEST_F(LayoutTest, SizeQueriesTakeTheHighestPriorityWithAValueAndTheLargerOfEqua
         const float shift = c.sources.empty() ? 0.0f : 1.0f;
         EXPECT_EQ(LayoutSizeQuery::GetMinSize(rect, 1), c.min + shift) << c.what << " (height)";
         EXPECT_EQ(LayoutSizeQuery::GetPreferredSize(rect, 7), c.preferred + shift) << c.what << " (height)";
+        for (int32_t axis : {0, 1})
+        {
+            float min = -5, preferred = -5, flexible = -5;
+            LayoutSizeQuery::GetSizes(rect, axis, min, preferred, flexible);
+            EXPECT_EQ(min, LayoutSizeQuery::GetMinSize(rect, axis)) << c.what << " from one look-up, axis " << axis;
+            EXPECT_EQ(preferred, LayoutSizeQuery::GetPreferredSize(rect, axis)) << c.what << ", axis " << axis;
+            EXPECT_EQ(flexible, LayoutSizeQuery::GetFlexibleSize(rect, axis)) << c.what << ", axis " << axis;
+        }
     }
 
     GameObject& object = MakeObject("disabled");
@@ -286,6 +294,12 @@ TEST_F(LayoutTest, SizeQueriesTakeTheHighestPriorityWithAValueAndTheLargerOfEqua
     EXPECT_EQ(reinterpret_cast<void*>(winner), reinterpret_cast<void*>(quiet)) << "a disabled source is skipped";
     EXPECT_EQ(LayoutSizeQuery::ResolveSizeProperty(nullptr, LayoutSizeQuery::s_MinWidth, 5.0f, winner), 0.0f);
     EXPECT_EQ(winner, nullptr);
+    float min = -5, preferred = -5, flexible = -5;
+    LayoutSizeQuery::GetSizes(Rect(object), 0, min, preferred, flexible);
+    EXPECT_EQ(min, 7.0f) << "one look-up skips the disabled source too";
+    EXPECT_EQ(preferred, 7.0f);
+    LayoutSizeQuery::GetSizes(nullptr, 1, min, preferred, flexible);
+    EXPECT_EQ(min + preferred + flexible, 0.0f) << "a null rectangle has no sizes";
 }
 
 TEST_F(LayoutTest, ALayoutElementReportsOnlyWhatIsSetAndMarksItsRootOncePerChange)

@@ -28,9 +28,7 @@ void LinearLayoutGroup::ReadChildSizes(RectTransform* child, int32_t axis, bool 
 {
     if (controlSize)
     {
-        min = LayoutSizeQuery::GetMinSize(child, axis);
-        preferred = LayoutSizeQuery::GetPreferredSize(child, axis);
-        flexible = LayoutSizeQuery::GetFlexibleSize(child, axis);
+        LayoutSizeQuery::GetSizes(child, axis, min, preferred, flexible);
     }
     else
     {
@@ -94,7 +92,8 @@ void LinearLayoutGroup::PlaceOnCrossAxis(int32_t axis, float size)
         // The lower bound wins when the bounds cross.
         const float upper = flexible > 0.0f ? size : preferred;
         const float space = Mathf::Max(Mathf::Min(inner, upper), min);
-        PlaceOne(child, axis, GetAlignedStart(axis, space), space);
+        // The group's own size is read once: placing children leaves it as it is.
+        PlaceOne(child, axis, GetAlignedStartWithin(axis, size, space), space);
     }
 }
 
@@ -106,7 +105,7 @@ void LinearLayoutGroup::PlaceOnMainAxis(int32_t axis, float size)
     float pos = PaddingStart(axis);
     // Without flexibility a row shorter than the rectangle is aligned as one block.
     if (totalFlexible == 0.0f && totalPreferred < size)
-        pos = GetAlignedStart(axis, totalPreferred - PaddingSum(axis));
+        pos = GetAlignedStartWithin(axis, size, totalPreferred - PaddingSum(axis));
     const float t = totalMin == totalPreferred ? 0.0f : Mathf::Clamp01((size - totalMin) / (totalPreferred - totalMin));
     const float k = size > totalPreferred && totalFlexible > 0.0f ? (size - totalPreferred) / totalFlexible : 0.0f;
     for (int32_t i = 0; i < m_LaidOutChildren->get_Count(); ++i)

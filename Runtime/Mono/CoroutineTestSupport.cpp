@@ -139,6 +139,11 @@ CoroutineTestScope::CoroutineTestScope(const char* extraAssembly, const std::vec
         LogCapture quiet;
         m_Manager->OnCreatedOrLoaded(0);
     }
+    InstallCoroutineTestClasses();
+}
+
+void InstallCoroutineTestClasses()
+{
     CoreScriptingClasses& core = *GetCoreScriptingClasses();
     core.SetupCoroutine_InvokeMoveNext =
         TorvicMethodOf<&Managed::CoroutineTests::SetupCoroutineDouble::InvokeMoveNext>();

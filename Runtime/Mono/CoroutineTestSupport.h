@@ -35,6 +35,9 @@ ScriptingObjectPtr NewScriptedRoutine(RoutineStep step);
 // A WaitForSeconds of the core module with its seconds set.
 ScriptingObjectPtr NewWaitForSeconds(float seconds);
 ScriptingObjectPtr NewCoreObject(ScriptingClassPtr klass);
+// Puts the stand-ins into the core class table of the loaded script manager, as the scope does;
+// the manager's destruction takes them out with the table.
+void InstallCoroutineTestClasses();
 
 class CoroutineTestScope
 {

@@ -4,13 +4,13 @@
 #include "Runtime/Animation/Assets/AnimatorTypes.h"
 #include "Runtime/Animation/Vintral/BlobTransfer.h"
 #include "Runtime/Animation/Vintral/GenericCurveNames.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Utilities/CRC32.h"
-#include "Tools/DataWriter/SerializedFileWriter.h"
+#include "Tools/DataWriter/AnimationDescriptionValues.h"
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+
+using namespace animation_description;
 
 namespace
 {
@@ -41,57 +41,13 @@ struct DescribedCurve
     std::vector<HermiteKey> keys;
 };
 
-bool Fail(std::string& error, const std::string& key, const std::string& message)
-{
-    error = "." + key + ": " + message;
-    return false;
-}
-
-bool ReadNumbers(const JsonValue& entry, const char* name, const std::string& at, int width, float* out,
-                 std::string& error)
-{
-    const auto member = entry.FindMember(name);
-    if (member == entry.MemberEnd())
-        return Fail(error, at + "." + name, "expected " + std::to_string(width) + " numbers");
-    const JsonValue& value = member->value;
-    if (width == 1 && value.IsNumber())
-    {
-        out[0] = value.GetFloat();
-        return true;
-    }
-    if (!value.IsArray() || value.Size() != rapidjson::SizeType(width))
-        return Fail(error, at + "." + name, "expected " + std::to_string(width) + " numbers");
-    for (int i = 0; i < width; ++i)
-    {
-        if (!value[rapidjson::SizeType(i)].IsNumber())
-            return Fail(error, at + "." + name, "expected " + std::to_string(width) + " numbers");
-        out[i] = value[rapidjson::SizeType(i)].GetFloat();
-    }
-    return true;
-}
-
-bool ReadString(const JsonValue& entry, const char* name, const std::string& at, bool required, std::string& out,
-                std::string& error)
-{
-    const auto member = entry.FindMember(name);
-    if (member == entry.MemberEnd())
-    {
-        if (required)
-            return Fail(error, at + "." + name, "expected a string");
-        return true;
-    }
-    if (!member->value.IsString())
-        return Fail(error, at + "." + name, "expected a string");
-    out.assign(member->value.GetString(), member->value.GetStringLength());
-    return true;
-}
-
 bool ReadCurve(const JsonValue& entry, const std::string& at, DescribedCurve& curve, std::string& error)
 {
     if (!entry.IsObject())
         return Fail(error, at, "expected an object");
     std::string property;
-    if (!ReadString(entry, "path", at, true, curve.path, error) ||
+    if (!OnlyKeys(entry, at, {"path", "property", "attribute", "class", "keys"}, error) ||
+        !ReadString(entry, "path", at, true, curve.path, error) ||
         !ReadString(entry, "property", at, true, property, error))
         return false;
     if (property == "position" || property == "scale")
@@ -130,7 +86,8 @@ bool ReadCurve(const JsonValue& entry, const std::string& at, DescribedCurve& cu
         HermiteKey read = {};
         if (!key.IsObject())
             return Fail(error, keyAt, "expected an object");
-        if (!ReadNumbers(key, "time", keyAt, 1, &read.time, error) ||
+        if (!OnlyKeys(key, keyAt, {"time", "value", "inTangent", "outTangent"}, error) ||
+            !ReadNumbers(key, "time", keyAt, 1, &read.time, error) ||
             !ReadNumbers(key, "value", keyAt, curve.width, read.value, error) ||
             !ReadNumbers(key, "inTangent", keyAt, curve.width, read.inTangent, error) ||
             !ReadNumbers(key, "outTangent", keyAt, curve.width, read.outTangent, error))
@@ -315,7 +272,8 @@ bool ReadEvents(const JsonValue& description, AnimationClip& clip, std::string& 
             return Fail(error, at, "expected an object");
         AnimationEvent& event = clip.m_Events.emplace_back();
         std::string function, data;
-        if (!ReadNumbers(entry, "time", at, 1, &event.time, error) ||
+        if (!OnlyKeys(entry, at, {"time", "function", "data", "float", "int"}, error) ||
+            !ReadNumbers(entry, "time", at, 1, &event.time, error) ||
             !ReadString(entry, "function", at, true, function, error) ||
             !ReadString(entry, "data", at, false, data, error))
             return false;
@@ -323,12 +281,8 @@ bool ReadEvents(const JsonValue& description, AnimationClip& clip, std::string& 
         event.data = data.c_str();
         if (entry.HasMember("float") && !ReadNumbers(entry, "float", at, 1, &event.floatParameter, error))
             return false;
-        if (entry.HasMember("int"))
-        {
-            if (!entry["int"].IsInt())
-                return Fail(error, at + ".int", "expected an integer");
-            event.intParameter = entry["int"].GetInt();
-        }
+        if (!ReadInt(entry, "int", at, event.intParameter, error))
+            return false;
     }
     // The window scan of the player reads them in time order.
     std::stable_sort(clip.m_Events.begin(), clip.m_Events.end(),
@@ -336,10 +290,6 @@ bool ReadEvents(const JsonValue& description, AnimationClip& clip, std::string& 
     return true;
 }
 
-struct ObjectDestroyer
-{
-    void operator()(AnimationClip* clip) const { DestroySingleObject(clip); }
-};
 } // namespace
 
 bool ReadDescribedAnimationClip(const JsonValue& description, AnimationClip& clip, std::string& error)
@@ -347,22 +297,14 @@ bool ReadDescribedAnimationClip(const JsonValue& description, AnimationClip& cli
     error.clear();
     if (!description.IsObject())
         return Fail(error, "", "expected an object");
-    for (auto member = description.MemberBegin(); member != description.MemberEnd(); ++member)
-    {
-        const std::string name = member->name.GetString();
-        if (name != "sampleRate" && name != "loop" && name != "curves" && name != "events")
-            return Fail(error, name, "unknown key");
-    }
+    if (!OnlyKeys(description, "", {"sampleRate", "loop", "curves", "events"}, error))
+        return false;
     if (description.HasMember("sampleRate") &&
         !ReadNumbers(description, "sampleRate", "", 1, &clip.m_SampleRate, error))
         return false;
     bool loop = false;
-    if (description.HasMember("loop"))
-    {
-        if (!description["loop"].IsBool())
-            return Fail(error, "loop", "expected true or false");
-        loop = description["loop"].GetBool();
-    }
+    if (!ReadBool(description, "loop", "", loop, error))
+        return false;
     const auto list = description.FindMember("curves");
     if (list == description.MemberEnd() || !list->value.IsArray() || list->value.Empty())
         return Fail(error, "curves", "expected at least one curve");
@@ -381,18 +323,7 @@ bool ReadDescribedAnimationClip(const JsonValue& description, AnimationClip& cli
 
 bool BuildDescribedAnimationClip(const JsonValue& description, std::vector<uint8_t>& bytes, std::string& error)
 {
-    std::unique_ptr<AnimationClip, ObjectDestroyer> clip(static_cast<AnimationClip*>(Object::Produce(
-        nullptr, AnimationClip::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)));
-    if (clip == nullptr)
-    {
-        error = ": the AnimationClip class is not registered";
-        return false;
-    }
-    if (!ReadDescribedAnimationClip(description, *clip, error))
-        return false;
-    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*clip);
-    bytes.assign(written.begin(), written.end());
-    return true;
+    return BuildDescribedAsset<AnimationClip>(description, &ReadDescribedAnimationClip, bytes, error);
 }
 
 void RegisterAnimationClipDescriptions(DataConverterRegistry& registry)

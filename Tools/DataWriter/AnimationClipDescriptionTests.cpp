@@ -1,9 +1,8 @@
 #include "Tools/DataWriter/AnimationClipDescription.h"
 
 #include "Runtime/Animation/Assets/AnimationClip.h"
+#include "Runtime/Animation/Assets/AnimationClipTestSupport.h"
 #include "Runtime/Animation/Assets/AnimatorTypes.h"
-#include "Runtime/Animation/Vintral/ClipSampling.h"
-#include "Runtime/Animation/Vintral/RecordingAllocator.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -57,15 +56,6 @@ const char* const kThreeBoneClip = R"({
   "events": [{"time": 0.5, "function": "OnStep", "float": 1.5}, {"time": 0.25, "function": "OnLift", "data": "up", "int": 3}]
 })";
 
-// The Hermite segment from (t0, v0, out-tangent m0) to (t1, v1, in-tangent m1) at t.
-float Hermite(float t0, float v0, float m0, float t1, float v1, float m1, float t)
-{
-    const float dt = t1 - t0;
-    const float s = (t - t0) / dt;
-    const float s2 = s * s, s3 = s2 * s;
-    return (2 * s3 - 3 * s2 + 1) * v0 + (s3 - 2 * s2 + s) * dt * m0 + (-2 * s3 + 3 * s2) * v1 + (s3 - s2) * dt * m1;
-}
-
 TEST(AnimationClipDescription, TheWrittenClipLoadsAndSamplesItsHermiteKeys)
 {
     ClipPtr source = NewClip();
@@ -100,21 +90,14 @@ TEST(AnimationClipDescription, TheWrittenClipLoadsAndSamplesItsHermiteKeys)
     EXPECT_EQ(constant->m_ValueArrayDelta[0].m_Stop, 1.5f);
     EXPECT_EQ(constant->m_ValueArrayDelta[4].m_Stop, 0.3826834f);
 
-    vintral::memory::RecordingAllocator allocator;
-    const vintral::Clip& curves = *constant->m_Clip;
-    vintral::ClipCursor* cursor = vintral::CreateClipCursor(curves, vintral::ClipCurveCount(curves), allocator);
-    vintral::ClipSampleBuffer* output = vintral::CreateClipSampleBuffer(curves, allocator);
-    vintral::SampleClipCurves(curves, 0.25f, *cursor, *output);
-    const float* v = output->m_Values;
-    EXPECT_NEAR(v[0], Hermite(0, 0, 2, 0.5f, 1, 1, 0.25f), 1e-5f);
+    const std::vector<float> v = SampleClipValues(*constant, 0.25f);
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_NEAR(v[0], HermiteAt(0, 0, 2, 0.5f, 1, 1, 0.25f), 1e-5f);
     EXPECT_NEAR(v[1], 1.0f, 1e-5f);
-    EXPECT_NEAR(v[4], Hermite(0, 0, 0.5f, 1, 0.3826834f, 0.2f, 0.25f), 1e-5f);
-    EXPECT_NEAR(v[6], Hermite(0, 1, 0, 1, 0.9238795f, -0.1f, 0.25f), 1e-5f);
+    EXPECT_NEAR(v[4], HermiteAt(0, 0, 0.5f, 1, 0.3826834f, 0.2f, 0.25f), 1e-5f);
+    EXPECT_NEAR(v[6], HermiteAt(0, 1, 0, 1, 0.9238795f, -0.1f, 0.25f), 1e-5f);
     EXPECT_NEAR(v[7], 2.0f, 1e-5f);
-    vintral::SampleClipCurves(curves, 0.75f, *cursor, *output);
-    EXPECT_NEAR(output->m_Values[0], Hermite(0.5f, 1, 1, 1, 1.5f, 0, 0.75f), 1e-5f);
-    vintral::DestroyClipSampleBuffer(output, allocator);
-    vintral::DestroyClipCursor(cursor, allocator);
+    EXPECT_NEAR(SampleClipValues(*constant, 0.75f)[0], HermiteAt(0.5f, 1, 1, 1, 1.5f, 0, 0.75f), 1e-5f);
 }
 
 TEST(AnimationClipDescription, BadDescriptionsNameTheirKey)
@@ -136,6 +119,13 @@ TEST(AnimationClipDescription, BadDescriptionsNameTheirKey)
         {R"({"curves": [{"path": "A", "property": "float", "keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}]}]})",
          ".curves[0].attribute: expected a string"},
         {R"({"loop": 1, "curves": []})", ".loop: expected true or false"},
+        {R"({"curves": [{"path": "A", "property": "scale", "key": []}]})", ".curves[0].key: unknown key"},
+        {R"({"curves": [{"path": "A", "property": "float", "attribute": "w", "keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0, "weight": 1}]}]})",
+         ".curves[0].keys[0].weight: unknown key"},
+        {R"({"curves": [{"path": "A", "property": "float", "attribute": "w", "keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}]}], "events": [{"time": 0, "function": "F", "object": 3}]})",
+         ".events[0].object: unknown key"},
+        {R"({"curves": [{"path": "A", "property": "float", "attribute": "w", "keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}]}], "events": [{"time": 0, "function": "F", "int": 0.5}]})",
+         ".events[0].int: expected an integer"},
     };
     for (const auto& c : cases)
     {

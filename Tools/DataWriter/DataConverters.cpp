@@ -1,7 +1,9 @@
 #include "Tools/DataWriter/DataConverters.h"
 
 #include "Tools/DataWriter/AnimationClipDescription.h"
+#include "Tools/DataWriter/AnimatorControllerDescription.h"
 #include "Tools/DataWriter/AudioClipDescription.h"
+#include "Tools/DataWriter/AvatarDescription.h"
 #include "Tools/DataWriter/Base64.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
 #include "Tools/DataWriter/FontAssetDescription.h"
@@ -52,6 +54,8 @@ DataConverterRegistry::DataConverterRegistry()
     RegisterFontDescriptions(*this);
     RegisterFontAssetDescriptions(*this);
     RegisterAnimationClipDescriptions(*this);
+    RegisterAvatarDescriptions(*this);
+    RegisterAnimatorControllerDescriptions(*this);
 }
 
 void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Tools/DataWriter/AnimationAssetDump.h"
 #include "Tools/DataWriter/Base64.h"
 #include "Tools/DataWriter/DescribedFieldWriter.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
@@ -212,6 +213,7 @@ bool DumpSerializedFile(const std::string& path, rapidjson::Document& out, std::
         object.AddMember("class", rapidjson::Value(className, allocator), allocator);
         object.AddMember("id", rapidjson::Value(entry.localID), allocator);
         object.AddMember("fields", root, allocator);
+        AddReadableAnimationBlock(className, object, allocator);
         objects.PushBack(object, allocator);
     }
     out.AddMember("objects", objects, allocator);

@@ -10,7 +10,8 @@
 #include <string>
 
 // False with "PATH: message" for a file the engine cannot open, one without type trees, or an
-// object whose bytes do not follow its tree.
+// object whose bytes do not follow its tree. Animation clips, avatars and controllers also get
+// their readable blocks (AnimationAssetDump.h).
 bool DumpSerializedFile(const std::string& path, rapidjson::Document& out, std::string& error);
 // Pretty-printed with two-space indents and a final line break.
 std::string FormatJson(const rapidjson::Value& value);

@@ -4,6 +4,7 @@
 // registers them with the animation asset classes.
 #include "Runtime/Animation/Assets/Motion.h"
 #include "Runtime/Animation/Assets/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Assets/StateMachineBehaviourVectorDescription.h"
 
 #include <string>
 #include <vector>
@@ -30,7 +31,10 @@ class TestController : public RuntimeAnimatorController
 {
     DECLARE_OBJECT_CLASS(TestController)
   public:
-    explicit TestController(MemLabelId label) : RuntimeAnimatorController(label), m_ClipIDs(label) {}
+    explicit TestController(MemLabelId label)
+        : RuntimeAnimatorController(label), m_ClipIDs(label), m_BehaviourIDs(label)
+    {
+    }
     static void InitializeClass();
 
     const vintral::ControllerConstant* GetControllerConstant() override { return nullptr; }
@@ -38,12 +42,20 @@ class TestController : public RuntimeAnimatorController
     const dynamic_array<InstanceID>& GetAnimationClips() const override { return m_ClipIDs; }
     const char* GetStringForHash(uint32_t) const override { return ""; }
     bool IsMultiThreadedStateMachine() const override { return false; }
+    // No behaviours.
+    const dynamic_array<InstanceID>& GetBehaviours() const override { return m_BehaviourIDs; }
+    const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const override
+    {
+        return m_Behaviours;
+    }
     void CollectAnimationClips(dynamic_array<InstanceID>& clips) override
     {
         clips.insert(clips.end(), m_ClipIDs.begin(), m_ClipIDs.end());
     }
 
     dynamic_array<InstanceID> m_ClipIDs;
+    dynamic_array<InstanceID> m_BehaviourIDs;
+    StateMachineBehaviourVectorDescription m_Behaviours;
 };
 
 // An animator's side of a controller or avatar link. It may unlink itself when a message reaches it.

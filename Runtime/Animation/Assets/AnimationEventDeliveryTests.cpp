@@ -1,16 +1,10 @@
 #include "Runtime/Animation/Assets/AnimationEventDelivery.h"
 
 #include "Runtime/Animation/Assets/AnimationClipTestSupport.h"
+#include "Runtime/Animation/Assets/AnimationEventTestFixture.h"
 
 #include "Managed/EngineApi/animation/AnimationModuleEvent.h"
-#include "Managed/EngineApi/core/CoreModuleTransform.h"
-#include "Platform/Torvic/TorvicClassBuilder.h"
-#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Mono/MonoBehaviourTestFixture.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -21,86 +15,6 @@
 
 namespace
 {
-// A script whose event methods record what they received.
-struct EventScript : Managed::System::Object
-{
-    void* m_CachedPtr;
-
-    void OnPlain() { ScriptCalls().push_back("plain"); }
-    void OnFloat(float value) { ScriptCalls().push_back("float " + std::to_string(value)); }
-    void OnInt(int32_t value) { ScriptCalls().push_back("int " + std::to_string(value)); }
-    void OnString(TorvicString* value)
-    {
-        ScriptCalls().push_back("string " + std::string(ScriptingStringToCore(value).c_str()));
-    }
-    void OnEvent(Managed::VorunEngine::AnimationEvent* value)
-    {
-        ScriptCalls().push_back("event " + std::to_string(value->m_Time) + " " + std::to_string(value->m_Source) + " " +
-                                std::to_string(value->m_AnimatorStateInfo.m_NameHash) + " " +
-                                std::to_string(value->m_AnimatorClipInfo.m_Weight));
-    }
-    void OnTransform(Managed::VorunEngine::Transform* value)
-    {
-        ScriptCalls().push_back(value == nullptr ? "transform null" : "transform");
-    }
-    void OnTwo(int32_t, int32_t) { ScriptCalls().push_back("two"); }
-};
-
-ScriptingClassPtr EventScriptClass()
-{
-    ScriptingImagePtr image = torvic_image_create(kBehaviourTestAssembly);
-    if (ScriptingClassPtr existing = ScriptingClassFromName(image, kBehaviourTestNamespace, "EventScript"))
-        return existing;
-    ScriptingClassPtr klass = torvic_class_define(image, kBehaviourTestNamespace, "EventScript",
-                                                  GetCoreScriptingClasses()->MonoBehaviour, kTorvicTypePublic);
-    TorvicClassBuilder<EventScript> builder(klass);
-    builder.Method<&EventScript::OnPlain>("OnPlain");
-    builder.Method<&EventScript::OnFloat>("OnFloat");
-    builder.Method<&EventScript::OnInt>("OnInt");
-    builder.Method<&EventScript::OnString>("OnString");
-    builder.Method<&EventScript::OnEvent>("OnEvent");
-    builder.Method<&EventScript::OnTransform>("OnTransform");
-    builder.Method<&EventScript::OnTwo>("OnTwo");
-    klass->instanceSize = static_cast<int32_t>(sizeof(EventScript));
-    return klass;
-}
-
-class AnimationEventDeliveryTest : public MonoBehaviourTest
-{
-  protected:
-    // The script manager also lists the animation module's assembly, as the player's does.
-    void SetUp() override
-    {
-        MonoBehaviourTest::SetUp();
-        std::vector<EngineString> names = {EngineString("VorunEngine.dll"), EngineString("VorunEngine.CoreModule.dll"),
-                                           EngineString(kBehaviourTestAssembly),
-                                           EngineString("VorunEngine.AnimationModule.dll")};
-        dynamic_array<int32_t> types;
-        for (int32_t type : {0, 2, 0, 2})
-            types.push_back(type);
-        m_Manager->SetAssemblies(std::move(names), std::move(types));
-        LogCapture quiet;
-        m_Manager->OnCreatedOrLoaded(0);
-    }
-    MonoBehaviour& AddEventScript(GameObject& gameObject)
-    {
-        MonoBehaviour& behaviour = Make<MonoBehaviour>();
-        behaviour.AssignScriptClass(EventScriptClass());
-        EXPECT_TRUE(AddComponent(gameObject, behaviour));
-        return behaviour;
-    }
-    static AnimationEvent Event(const char* function)
-    {
-        AnimationEvent event;
-        event.time = 0.5f;
-        event.functionName = function;
-        event.data = "hello";
-        event.floatParameter = 2.5f;
-        event.intParameter = 7;
-        return event;
-    }
-};
-
 TEST_F(AnimationEventDeliveryTest, TheArgumentFollowsTheParameterAndOtherSignaturesAreRefused)
 {
     GameObject& gameObject = MakeGameObject(true);
@@ -130,6 +44,7 @@ TEST_F(AnimationEventDeliveryTest, TheArgumentFollowsTheParameterAndOtherSignatu
         {"OnTransform", animator.GetInstanceID(), {"transform", "transform"}, 0},
         {"OnTransform", gameObject.GetInstanceID(), {}, 2},
         {"OnTwo", 0, {}, 2},
+        {"OnKind", 0, {"enum 7", "enum 7"}, 0},
         {"Missing", 0, {}, 0},
     };
     for (const Case& c : cases)
@@ -155,6 +70,20 @@ TEST_F(AnimationEventDeliveryTest, TheArgumentFollowsTheParameterAndOtherSignatu
         EXPECT_EQ(event.animatorStateInfo, nullptr) << "the context is set only during delivery";
         EXPECT_EQ(event.animatorClipInfo, nullptr);
     }
+}
+
+TEST_F(AnimationEventDeliveryTest, AReturnedEnumeratorRunsAsACoroutineOfTheBehaviour)
+{
+    GameObject& gameObject = MakeGameObject(true);
+    AddEventScript(gameObject);
+    ScriptCalls().clear();
+    AnimationEvent event = Event("OnRoutine");
+    EXPECT_TRUE(FireAnimationEvent(event, &gameObject.GetComponentAtIndex(0), nullptr, nullptr, nullptr));
+    EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"routine called 2.500000", "routine step 0"}))
+        << "the coroutine's first step runs as it starts";
+    RunFrame();
+    EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"routine called 2.500000", "routine step 0", "routine step 1"}))
+        << "and it resumes the next frame";
 }
 
 TEST_F(AnimationEventDeliveryTest, AnInactiveGameObjectReceivesNothing)

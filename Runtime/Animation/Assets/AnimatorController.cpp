@@ -9,6 +9,8 @@
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <utility>
+
 using namespace vintral;
 
 IMPLEMENT_OBJECT_CLASS_FULL(AnimatorController, RuntimeAnimatorController, "AnimatorController", "", "Animation",
@@ -66,6 +68,14 @@ const char* AnimatorController::GetStringForHash(uint32_t id) const
 void AnimatorController::CollectAnimationClips(dynamic_array<InstanceID>& clips)
 {
     clips.insert(clips.end(), m_AnimationClips.begin(), m_AnimationClips.end());
+}
+
+void AnimatorController::SetControllerConstant(ControllerConstant* constant, uint32_t size, TableOfStrings names)
+{
+    m_Controller = constant;
+    m_ControllerSize = size;
+    m_TOS = std::move(names);
+    CheckLoadedConstant();
 }
 
 ControllerConstant& AnimatorController::ConstantForTransfer()

@@ -36,12 +36,15 @@ class AnimatorController : public RuntimeAnimatorController
     // Appends a copy of m_AnimationClips; an entry listed twice comes twice.
     void CollectAnimationClips(dynamic_array<InstanceID>& clips) override;
 
-    const dynamic_array<InstanceID>& GetBehaviours() const { return m_StateMachineBehaviours; }
-    const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const
+    const dynamic_array<InstanceID>& GetBehaviours() const override { return m_StateMachineBehaviours; }
+    const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const override
     {
         return m_StateMachineBehaviourVectorDescription;
     }
     uint32_t GetControllerSize() const { return m_ControllerSize; }
+    // A constant made in GetControllerAllocator (the data writer's), size its block's stored size.
+    vintral::memory::ChainedAllocator& GetControllerAllocator() { return m_Allocator; }
+    void SetControllerConstant(vintral::ControllerConstant* constant, uint32_t size, vintral::TableOfStrings names);
 
   private:
     template <typename Kind>

@@ -103,14 +103,18 @@ TEST_F(AnimatorControllerTest, ALoadReadsEveryFieldAndBuildsTheBindingsOnce)
     EXPECT_STREQ(controller.GetStringForHash(0x52), "");
     EXPECT_FALSE(controller.IsMultiThreadedStateMachine());
     ASSERT_EQ(controller.GetAnimationClips().size(), 4u);
-    const auto& ranges = controller.GetBehaviourVectorDescription().m_StateMachineBehaviourRanges;
+    // The behaviours answer through the controller base, as the playables ask; only an override
+    // controller has override pairs.
+    const RuntimeAnimatorController& base = controller;
+    const auto& ranges = base.GetBehaviourVectorDescription().m_StateMachineBehaviourRanges;
     ASSERT_EQ(ranges.size(), 1u);
     EXPECT_EQ(ranges[0].first.m_StateID, 0x99u);
     EXPECT_EQ(ranges[0].second.m_StartIndex, 1u);
     EXPECT_EQ(ranges[0].second.m_Count, 2u);
-    EXPECT_EQ(controller.GetBehaviourVectorDescription().m_StateMachineBehaviourIndices.size(), 3u);
-    ASSERT_EQ(controller.GetBehaviours().size(), 1u);
-    EXPECT_EQ(controller.GetBehaviours()[0], 4242);
+    EXPECT_EQ(base.GetBehaviourVectorDescription().m_StateMachineBehaviourIndices.size(), 3u);
+    ASSERT_EQ(base.GetBehaviours().size(), 1u);
+    EXPECT_EQ(base.GetBehaviours()[0], 4242);
+    EXPECT_EQ(base.GetClipOverrides(), nullptr);
     EXPECT_EQ(controller.GetAnimationSetBindings(), nullptr) << "built after loading, not by the read";
 
     controller.OnCreatedOrLoaded(0);

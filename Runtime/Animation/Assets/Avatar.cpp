@@ -6,6 +6,8 @@
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <utility>
+
 using namespace vintral;
 
 IMPLEMENT_OBJECT_CLASS(Avatar, NamedObject, "Animation", Avatar::kClassID, kClassFlagsNone)
@@ -119,6 +121,14 @@ void Avatar::CheckConsistency()
         return;
     }
     IndexMapByNodeID(map, *m_Avatar->m_Human->m_Skeleton, *skeleton);
+}
+
+void Avatar::SetAvatarConstant(AvatarConstant* constant, uint32_t size, TableOfStrings names)
+{
+    m_Avatar = constant;
+    m_AvatarSize = size;
+    m_TOS = std::move(names);
+    CheckLoadedConstant();
 }
 
 AvatarConstant& Avatar::ConstantForTransfer()

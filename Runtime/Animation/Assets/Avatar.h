@@ -35,6 +35,9 @@ class Avatar : public NamedObject
     bool IsHuman() const;
     const vintral::TableOfStrings& GetTableOfStrings() const { return m_TOS; }
     uint32_t GetAvatarSize() const { return m_AvatarSize; }
+    // A constant made in GetAvatarAllocator (the data writer's), size its block's stored size.
+    vintral::memory::ChainedAllocator& GetAvatarAllocator() { return m_Allocator; }
+    void SetAvatarConstant(vintral::AvatarConstant* constant, uint32_t size, vintral::TableOfStrings names);
 
     // Detaches the slot from wherever it was, then links it as the last user.
     void AddUser(UserLinkSlot& user) { m_Users.AttachSlot(user); }

@@ -3,6 +3,7 @@
 // and override controllers link a slot into it) and its clips (mutual links with the dependents
 // of every clip it plays), and tells its users by engine message when it changes.
 // Main thread only.
+#include "Runtime/Animation/Assets/AnimationClipOverride.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Utilities/UserLinks.h"
 
@@ -10,6 +11,7 @@
 
 class MessageIdentifier;
 struct AnimationSetBindings;
+struct StateMachineBehaviourVectorDescription;
 namespace vintral
 {
 struct ControllerConstant;
@@ -34,6 +36,11 @@ class RuntimeAnimatorController : public NamedObject
     // Empty for an id the controller does not hold.
     virtual const char* GetStringForHash(uint32_t id) const = 0;
     virtual bool IsMultiThreadedStateMachine() const = 0;
+    // The state machine behaviours (instance ids) and which of them belong to which state.
+    virtual const dynamic_array<InstanceID>& GetBehaviours() const = 0;
+    virtual const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const = 0;
+    // The override pairs; null for every controller but an override controller.
+    virtual const dynamic_array<AnimationClipOverride>* GetClipOverrides() const { return nullptr; }
     // Links the clips list anew to every clip that CollectAnimationClips names and that resolves
     // (loading it when needed); an entry listed twice gets two links.
     virtual void RebuildClipDependencies();

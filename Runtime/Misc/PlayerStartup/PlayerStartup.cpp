@@ -42,6 +42,7 @@
 #include "Runtime/Misc/PlayerStartup/PlayerPause.h"
 #include "Runtime/Misc/PreloadManager/LoadIntegrationQueues.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
+#include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Primitives/CurrentThread.h"
@@ -150,6 +151,8 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundlePath)
         PrintToConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
+    // Components added from scripts bring the components their classes require.
+    CreateManagedAttributeManager();
     const EngineString archive = JoinPath(dataFolder, kPlayerDataArchive);
     GetFileSystem().MountPlayerDataArchive(dataFolder, archive.c_str());
     if (!FileExists(JoinPath(dataFolder, kGlobalManagersFile).c_str()))
@@ -301,6 +304,7 @@ bool PlayerCleanup(bool forceQuit)
     PhysicsManager::SetBrokenJointDestroyFunction(nullptr);
     DestroyAsyncUploadManager();
     DestroyAsyncReadManager();
+    DestroyManagedAttributeManager();
     CleanupScriptingRuntime();
     return true;
 }

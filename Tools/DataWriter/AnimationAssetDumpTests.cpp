@@ -1,0 +1,75 @@
+#include "Runtime/Files/FilesTestHelpers.h"
+#include "Tools/DataWriter/AnimationAssetsTestBundle.h"
+#include "Tools/DataWriter/AnimationClipDescription.h"
+#include "Tools/DataWriter/AnimatorControllerDescription.h"
+#include "Tools/DataWriter/AvatarDescription.h"
+#include "Tools/DataWriter/DataWriterTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace DataWriterTest;
+
+// The dumped blocks read as the writer's descriptions: each builds the same object bytes as the
+// block it was written from.
+TEST(AnimationAssetDump, ClipsAvatarsAndControllersPrintTheBlocksTheyWereWrittenFrom)
+{
+    ScopedTemporaryDirectory folder;
+    std::vector<DataFolderFile> files;
+    ASSERT_EQ(Build(kAnimationAssetsBundle, files), "");
+    const DataFolderFile* file = FindFile(files, "sharedassets0.assets");
+    ASSERT_NE(file, nullptr);
+    const rapidjson::Document dump = DumpBytes(folder / "sharedassets0.assets", file->bytes);
+    rapidjson::Document described;
+    described.Parse(kAnimationAssetsBundle);
+    const rapidjson::Value& assets = described["scenes"][0]["assets"];
+    const struct
+    {
+        int64_t id;
+        const char* key;
+        DescribedObjectBuilder build;
+    } cases[] = {{2, "clip", &BuildDescribedAnimationClip},
+                 {3, "avatar", &BuildDescribedAvatar},
+                 {4, "controller", &BuildDescribedAnimatorController}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        const rapidjson::Value* object = DumpedObject(dump, c.id);
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(object->HasMember(c.key)) << FormatJson(*object);
+        const rapidjson::Value& printed = (*object)[c.key];
+        const rapidjson::Value* described = nullptr;
+        for (const rapidjson::Value& asset : assets.GetArray())
+            if (asset["id"].GetInt64() == c.id)
+                described = &asset;
+        ASSERT_NE(described, nullptr);
+        const rapidjson::Value& source = (*described)[c.key];
+        std::vector<uint8_t> fromSource, fromPrinted;
+        std::string error;
+        ASSERT_TRUE(c.build(source, fromSource, error)) << error;
+        ASSERT_TRUE(c.build(printed, fromPrinted, error)) << error << "\n" << FormatJson(printed);
+        EXPECT_EQ(fromPrinted, fromSource);
+    }
+}
+
+TEST(AnimationAssetDump, AControllerStateThatPlaysNoClipPrintsWithoutOne)
+{
+    ScopedTemporaryDirectory folder;
+    std::vector<DataFolderFile> files;
+    ASSERT_EQ(Build(R"({"scenes": [{"path": "Assets/Scenes/A.vorun", "objects": [], "assets": [
+        {"class": "AnimatorController", "id": 2, "controller": {"layers": [{"name": "L", "weight": 0.5,
+         "states": [{"name": "Empty"}]}]}}]}]})",
+                    files),
+              "");
+    const rapidjson::Document dump =
+        DumpBytes(folder / "sharedassets0.assets", FindFile(files, "sharedassets0.assets")->bytes);
+    const rapidjson::Value& block = (*DumpedObject(dump, 2))["controller"];
+    EXPECT_EQ(block["layers"][0]["weight"].GetFloat(), 0.5f);
+    EXPECT_STREQ(block["layers"][0]["defaultState"].GetString(), "Empty");
+    EXPECT_FALSE(block["layers"][0]["states"][0].HasMember("clip"));
+}
+} // namespace
