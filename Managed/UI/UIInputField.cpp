@@ -456,7 +456,11 @@ TORVIC_CLASS(kUIAssembly, InputField, Selectable, "VorunEngine.UI", "InputField"
     Field("activeKeyboard", &T::activeKeyboard, kRuntime);
     Field("anchorIndex", &T::anchorIndex, kRuntime);
     Field("focusIndex", &T::focusIndex, kRuntime);
+    Field("caretTransform", &T::caretTransform, kRuntime);
+    Field("caretRenderer", &T::caretRenderer, kRuntime);
+    Field("caretVertices", &T::caretVertices, kRuntime);
     Field("displayGenerator", &T::displayGenerator, kRuntime);
+    Field("caretMesh", &T::caretMesh, kRuntime);
     Field("refreshGuard", &T::refreshGuard, kRuntime);
     Field("editing", &T::editing, kRuntime);
     Field("activatePending", &T::activatePending, kRuntime);

@@ -7,10 +7,12 @@
 #include "Managed/EngineApi/core/CoreModuleTouchScreenKeyboard.h"
 #include "Managed/EngineApi/core/CoreModuleTypedEvents.h"
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
+#include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
 #include "Managed/UI/UIEvents/UIInputSource.h"
 #include "Managed/UI/UIRebuildTarget.h"
 #include "Managed/UI/UISelectable.h"
 #include "Managed/UI/UIText.h"
+#include "Managed/UI/UIVertexHelper.h"
 
 #include <string_view>
 
@@ -114,7 +116,11 @@ struct InputField : Selectable
     TouchScreenKeyboard* activeKeyboard;
     int32_t anchorIndex;
     int32_t focusIndex;
+    RectTransform* caretTransform;
+    CanvasRenderer* caretRenderer;
+    TorvicArrayOf<UIVertex>* caretVertices;
     TextGenerator* displayGenerator;
+    Mesh* caretMesh;
     bool refreshGuard;
     bool editing;
     bool activatePending;
@@ -256,7 +262,12 @@ struct InputField : Selectable
     void FitVisibleRange(int32_t caret);
     bool IsSelectionInView();
     void RequestCaretRedraw();
-    void RefreshCaretMaterial() {}
+    using Lines = System::Collections::Generic::List<UILineInfo>;
+    // The first line whose next line starts after the index; the last line when none does.
+    static int32_t LineOfChar(int32_t index, Lines* lines);
+    static int32_t LineStartIndex(Lines* lines, int32_t line);
+    // The last character of the line; the visible count for the last line.
+    static int32_t LineEndIndex(TextGenerator* generator, Lines* lines, int32_t line);
     void ShowCaret();
     // The blink phase at the unscaled time: on for the first half of each period from the
     // phase start; always on without blinking.
@@ -266,8 +277,14 @@ struct InputField : Selectable
     void OnEnable();
     void OnDisable();
 
-    // The caret object is not drawn by this player's fields yet: the rebuild stages do nothing.
-    void Rebuild(RebuildStage stage) {}
+    // The caret object and mesh (UIInputFieldCaret.cpp), rebuilt in the late graphic stage.
+    void Rebuild(RebuildStage stage);
+    void RebuildCaretMesh();
+    void RefreshCaretMaterial();
+    void SyncCaretTransform();
+    void FillCaretMesh(Mesh* mesh);
+    void BuildCaretQuad(VertexHelper* vh, Vector2 offset);
+    void BuildSelectionQuads(VertexHelper* vh, Vector2 offset);
     void OnLayoutRebuilt() {}
     void OnGraphicRebuilt() {}
     Transform* get_transform() { return Component::get_transform(); }

@@ -32,7 +32,15 @@ Events::ListenerDelegate* ListenerOf(InputField* field, const TorvicMethod* meth
 using Lines = System::Collections::Generic::List<UILineInfo>;
 using Chars = System::Collections::Generic::List<UICharInfo>;
 
-int32_t LineOfChar(int32_t index, Lines* lines)
+float LineBottom(Lines* lines, int32_t line)
+{
+    const UILineInfo info = lines->get_Item(line);
+    const float bottom = info.topY - static_cast<float>(info.height);
+    return line == lines->get_Count() - 1 ? bottom + info.leading : bottom;
+}
+} // namespace
+
+int32_t InputField::LineOfChar(int32_t index, Lines* lines)
 {
     const int32_t count = lines->get_Count();
     for (int32_t i = 0; i + 1 < count; ++i)
@@ -41,26 +49,18 @@ int32_t LineOfChar(int32_t index, Lines* lines)
     return count - 1;
 }
 
-int32_t LineStartIndex(Lines* lines, int32_t line)
+int32_t InputField::LineStartIndex(Lines* lines, int32_t line)
 {
     return lines->get_Item(std::clamp(line, 0, lines->get_Count() - 1)).firstCharacterIndex;
 }
 
-int32_t LineEndIndex(TextGenerator* generator, Lines* lines, int32_t line)
+int32_t InputField::LineEndIndex(TextGenerator* generator, Lines* lines, int32_t line)
 {
     line = std::max(line, 0);
     if (line + 1 < lines->get_Count())
         return lines->get_Item(line + 1).firstCharacterIndex - 1;
     return generator->get_visibleCharacterCount();
 }
-
-float LineBottom(Lines* lines, int32_t line)
-{
-    const UILineInfo info = lines->get_Item(line);
-    const float bottom = info.topY - static_cast<float>(info.height);
-    return line == lines->get_Count() - 1 ? bottom + info.leading : bottom;
-}
-} // namespace
 
 bool InputField::HidesNativeInput()
 {
@@ -271,6 +271,7 @@ void InputField::OnEnable()
         m_Content = torvic_string_empty();
     visibleStart = 0;
     visibleEnd = TextLength();
+    RefreshCaretMaterial();
     if (Present(m_TextView))
     {
         AddTextViewListeners(m_TextView);
@@ -284,6 +285,13 @@ void InputField::OnDisable()
     if (Present(m_TextView))
         RemoveTextViewListeners(m_TextView);
     CanvasRebuildRegistry::DequeueRebuild(reinterpret_cast<IRebuildTarget*>(this));
+    if (Present(caretRenderer))
+        caretRenderer->Clear();
+    if (caretMesh != nullptr)
+    {
+        VorunEngine::Object::DestroyImmediate(caretMesh);
+        caretMesh = nullptr;
+    }
     Selectable::OnDisable();
 }
 } // namespace Managed::VorunEngine::UI

@@ -119,6 +119,7 @@ void InputField::LateUpdate()
     }
     if (EditsInPlace() || !editing)
         return;
+    SyncCaretTransform();
     if (activeKeyboard == nullptr)
     {
         HandleDeselect(nullptr);

@@ -6,11 +6,13 @@
 #include "Managed/UI/TestSupport/UIInputFieldStandIns.h"
 #include "Managed/UI/UIEvents/InputTestSupport.h"
 #include "Managed/UI/UIInputField.h"
+#include "Managed/UI/UILayoutElement.h"
 #include "Managed/UI/UISelectableTestFixture.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/FontCore.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Mono/MonoManager.h"
 
@@ -123,6 +125,8 @@ class InputFieldTest : public SelectableTest
         for (InputField* field : m_Fields)
         {
             field->set_enabled(false);
+            if (!Api::Object::op_Equality(field->caretTransform, nullptr))
+                Api::Object::DestroyImmediate(field->caretTransform->get_gameObject());
             if (field->displayGenerator != nullptr)
                 field->displayGenerator->Dispose();
             // Its record goes with its finaliser, which a test does not wait for.
@@ -154,11 +158,11 @@ class InputFieldTest : public SelectableTest
         return WrapperOf<Api::Font>(font);
     }
     // A field with its text view (viewWidth wide) and the two events recorded.
-    InputField* MakeField(float viewWidth = 200.0f)
+    InputField* MakeField(float viewWidth = 200.0f, float viewHeight = 30.0f)
     {
-        auto* field = MakeControl<InputField>({0.0f, 0.0f}, nullptr, Vector2f(viewWidth, 30.0f));
-        auto* view = static_cast<Text*>(
-            MakeGraphicOf(TorvicClassOf<Text>(), "view", &ObjectOf(field), Vector2f(viewWidth, 30.0f)));
+        const Vector2f size(viewWidth, viewHeight);
+        auto* field = MakeControl<InputField>({0.0f, 0.0f}, nullptr, size);
+        auto* view = static_cast<Text*>(MakeGraphicOf(TorvicClassOf<Text>(), "view", &ObjectOf(field), size));
         view->set_font(MakeAsciiFont());
         // At the font's own size a generator pixel is a canvas unit.
         view->set_fontSize(20);
@@ -575,6 +579,53 @@ TEST_F(InputFieldTest, LayoutSizesAreThoseOfTheWholeUnmaskedText)
     field->set_textView(nullptr);
     EXPECT_FLOAT_EQ(field->get_preferredWidth(), 0.0f);
     EXPECT_FLOAT_EQ(field->get_preferredHeight(), 0.0f);
+}
+
+TEST_F(InputFieldTest, TheCaretObjectIsMadeWhereThePlatformHidesItsNativeInput)
+{
+    const struct
+    {
+        int32_t platform;
+        bool hideNativeInput;
+        bool made;
+    } cases[] = {{kDesktop, false, true}, {kThisPlayer, false, false}, {kThisPlayer, true, true}};
+    for (const auto& c : cases)
+    {
+        g_Platform = c.platform;
+        InputField* field = MakeField();
+        field->set_hideNativeInput(c.hideNativeInput);
+        field->Rebuild(Api::UI::RebuildStage::LateBeforeRender);
+        ASSERT_EQ(!Api::Object::op_Equality(field->caretRenderer, nullptr), c.made) << c.platform;
+        if (!c.made)
+            continue;
+        Api::GameObject* caret = field->caretTransform->get_gameObject();
+        EXPECT_EQ(UnitsOf(caret->get_name()), u"control Caret");
+        EXPECT_EQ(static_cast<int32_t>(static_cast<Object*>(caret->m_CachedPtr)->GetHideFlags()), 52);
+        Api::Transform* parent = field->get_textView()->get_transform()->get_parent();
+        EXPECT_EQ(field->caretTransform->get_parent(), parent);
+        EXPECT_EQ(parent->GetChild(0), field->caretTransform) << "the first child";
+        EXPECT_TRUE(caret->GetComponent<Api::UI::LayoutElement>()->get_excludeFromLayout());
+    }
+}
+
+TEST_F(InputFieldTest, TheCaretMeshHoldsOneSelectionQuadPerLineOrTheCaret)
+{
+    // Three lines of 20 fit.
+    InputField* field = MakeField(200.0f, 100.0f);
+    field->set_lineMode(LineMode::LinesNewlineOnEnter);
+    field->set_text(StringOf(u"ab\ncd\nef"));
+    StartEditing(field);
+    Run();
+    auto vertices = [field] { return static_cast<Mesh*>(field->caretMesh->m_CachedPtr)->GetVertexCount(); };
+    ASSERT_NE(field->caretMesh, nullptr);
+    EXPECT_EQ(vertices(), 12u) << "the whole text selected over three lines";
+    field->set_cursorIndex(2);
+    field->RequestCaretRedraw();
+    Run();
+    EXPECT_EQ(vertices(), 4u) << "the caret";
+    m_System->SelectObject(nullptr);
+    Run();
+    EXPECT_EQ(vertices(), 0u) << "not editing";
 }
 
 TEST_F(InputFieldTest, TheCaretBlinksOverItsPeriod)
