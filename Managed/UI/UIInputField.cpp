@@ -7,6 +7,7 @@
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIFormerName.h"
 #include "Managed/UI/UILayoutInterfaces.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenericInterfaces.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 #include <string>
@@ -69,7 +70,7 @@ void InputField::set_blinkRate(float value)
         return;
     m_BlinkRate = value;
     if (editing)
-        ShowCaret();
+        StartBlinking();
 }
 
 void InputField::set_caretThickness(int32_t value)
@@ -417,6 +418,21 @@ TORVIC_CLASS(kUIAssembly, CharValidator, System::MulticastDelegate, "", "CharVal
     Method<&CharValidator::Invoke>("Invoke", kTorvicMethodPublic | kTorvicMethodVirtual);
 }
 
+TORVIC_CLASS(kUIAssembly, CaretBlinkRoutine, System::Object, "", "CaretBlinkRoutine",
+             kTorvicTypeNestedPrivate | kTorvicTypeSealed)
+{
+    NestedIn<InputField>();
+    Implements<System::Collections::Generic::IEnumerator_1>();
+    Implements<System::Collections::IEnumerator>();
+    Implements<System::IDisposable>();
+    Field("field", &CaretBlinkRoutine::field, kTorvicFieldPrivate);
+    Field("state", &CaretBlinkRoutine::state, kTorvicFieldPrivate);
+    Virtual<&CaretBlinkRoutine::MoveNext>("MoveNext");
+    Virtual<&CaretBlinkRoutine::get_Current>("get_Current");
+    Virtual<&CaretBlinkRoutine::Dispose>("Dispose");
+    Virtual<&CaretBlinkRoutine::Reset>("Reset");
+}
+
 TORVIC_CLASS(kUIAssembly, InputField, Selectable, "VorunEngine.UI", "InputField", kUIClass)
 {
     using T = InputField;
@@ -465,6 +481,7 @@ TORVIC_CLASS(kUIAssembly, InputField, Selectable, "VorunEngine.UI", "InputField"
     Field("editing", &T::editing, kRuntime);
     Field("activatePending", &T::activatePending, kRuntime);
     Field("caretShown", &T::caretShown, kRuntime);
+    Field("blinkRoutine", &T::blinkRoutine, kRuntime);
     Field("blinkStartTime", &T::blinkStartTime, kRuntime);
     Field("visibleStart", &T::visibleStart, kRuntime);
     Field("visibleEnd", &T::visibleEnd, kRuntime);

@@ -90,6 +90,23 @@ struct CharValidator : System::MulticastDelegate
     }
 };
 
+struct InputField;
+
+// The caret blink: shows the caret for a frame, then follows the blink phase once per frame while
+// the field edits with a positive rate. State 0 not started, 1 blinking, -1 finished.
+struct CaretBlinkRoutine : System::Object
+{
+    InputField* field;
+    int32_t state;
+
+    static CaretBlinkRoutine* New(InputField* owner);
+    bool MoveNext();
+    System::Object* get_Current() { return nullptr; }
+    void Dispose() { state = -1; }
+    // System.NotSupportedException.
+    void Reset();
+};
+
 struct InputField : Selectable
 {
     Text* m_TextView;
@@ -125,6 +142,7 @@ struct InputField : Selectable
     bool editing;
     bool activatePending;
     bool caretShown;
+    CaretBlinkRoutine* blinkRoutine;
     float blinkStartTime;
     int32_t visibleStart;
     int32_t visibleEnd;
@@ -269,6 +287,7 @@ struct InputField : Selectable
     // The last character of the line; the visible count for the last line.
     static int32_t LineEndIndex(TextGenerator* generator, Lines* lines, int32_t line);
     void ShowCaret();
+    void StartBlinking();
     // The blink phase at the unscaled time: on for the first half of each period from the
     // phase start; always on without blinking.
     bool CaretPhaseOn(float now);

@@ -240,7 +240,59 @@ void InputField::ShowCaret()
         return;
     caretShown = true;
     blinkStartTime = Time::get_unscaledTime();
+    StartBlinking();
 }
+
+void InputField::StartBlinking()
+{
+    if (!editing)
+        return;
+    if (m_BlinkRate <= 0.0f)
+    {
+        caretShown = true;
+        return;
+    }
+    if (blinkRoutine != nullptr)
+        return;
+    blinkRoutine = CaretBlinkRoutine::New(this);
+    StartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(blinkRoutine));
+}
+
+CaretBlinkRoutine* CaretBlinkRoutine::New(InputField* owner)
+{
+    auto* routine = reinterpret_cast<CaretBlinkRoutine*>(torvic_object_new(TorvicClassOf<CaretBlinkRoutine>()));
+    if (routine == nullptr)
+        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    routine->field = owner;
+    return routine;
+}
+
+bool CaretBlinkRoutine::MoveNext()
+{
+    if (state == 0)
+    {
+        field->caretShown = true;
+        state = 1;
+        return true;
+    }
+    if (state == 1 && field->editing && field->m_BlinkRate > 0.0f)
+    {
+        const bool on = field->CaretPhaseOn(Time::get_unscaledTime());
+        if (field->caretShown != on)
+        {
+            field->caretShown = on;
+            if (!field->HasSelection())
+                field->RequestCaretRedraw();
+        }
+        return true;
+    }
+    if (state == 1 && field->blinkRoutine == this)
+        field->blinkRoutine = nullptr;
+    state = -1;
+    return false;
+}
+
+void CaretBlinkRoutine::Reset() { TorvicThrow(TorvicClassOf<System::NotSupportedException>(), nullptr); }
 
 bool InputField::CaretPhaseOn(float now)
 {
@@ -281,6 +333,8 @@ void InputField::OnEnable()
 
 void InputField::OnDisable()
 {
+    // The blink starts again on the next edit.
+    blinkRoutine = nullptr;
     FinishEditing();
     if (Present(m_TextView))
         RemoveTextViewListeners(m_TextView);

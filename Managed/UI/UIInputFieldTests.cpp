@@ -628,19 +628,34 @@ TEST_F(InputFieldTest, TheCaretMeshHoldsOneSelectionQuadPerLineOrTheCaret)
     EXPECT_EQ(vertices(), 0u) << "not editing";
 }
 
-TEST_F(InputFieldTest, TheCaretBlinksOverItsPeriod)
+TEST_F(InputFieldTest, TheCaretBlinksOverItsPeriodWhileEditing)
 {
+    using Managed::InputTestSupport::g_Now;
     InputField* field = MakeField();
     field->set_blinkRate(0.85f);
-    field->blinkStartTime = 0.0f;
     const float period = 1.0f / 0.85f;
     EXPECT_NEAR(period, 1.18f, 0.01f);
-    EXPECT_TRUE(field->CaretPhaseOn(0.0f));
-    EXPECT_TRUE(field->CaretPhaseOn(period * 0.49f));
-    EXPECT_FALSE(field->CaretPhaseOn(period * 0.51f));
-    EXPECT_TRUE(field->CaretPhaseOn(period * 1.01f));
+    g_Now = 10.0f;
+    StartEditing(field);
+    Api::UI::CaretBlinkRoutine* blink = field->blinkRoutine;
+    ASSERT_NE(blink, nullptr);
+    EXPECT_TRUE(blink->MoveNext()) << "shown for the first frame";
+    EXPECT_TRUE(field->caretShown);
+    const struct
+    {
+        float at;
+        bool shown;
+    } frames[] = {{0.49f, true}, {0.51f, false}, {0.99f, false}, {1.01f, true}};
+    for (const auto& frame : frames)
+    {
+        g_Now = 10.0f + period * frame.at;
+        EXPECT_TRUE(blink->MoveNext());
+        EXPECT_EQ(field->caretShown, frame.shown) << frame.at;
+    }
     field->set_blinkRate(0.0f);
-    EXPECT_TRUE(field->CaretPhaseOn(period * 0.51f)) << "no blinking";
+    EXPECT_FALSE(blink->MoveNext()) << "no blinking: the routine ends";
+    EXPECT_EQ(field->blinkRoutine, nullptr);
+    EXPECT_TRUE(field->CaretPhaseOn(10.0f + period * 0.51f)) << "the caret stays on";
 }
 
 TEST_F(InputFieldTest, KeyboardEditsAreFilteredAndEndTheEditWhenClosed)
