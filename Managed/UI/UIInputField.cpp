@@ -438,6 +438,9 @@ TORVIC_CLASS(kUIAssembly, InputField, Selectable, "VorunEngine.UI", "InputField"
     using T = InputField;
     Attribute<ComponentMenuAttribute>([](ComponentMenuAttribute* attribute)
                                       { attribute->Construct(torvic_string_new_utf8("UI/Input Field", 14), 31); });
+    Implements<UIEvents::IBeginDragReceiver>();
+    Implements<UIEvents::IDragReceiver>();
+    Implements<UIEvents::IEndDragReceiver>();
     Implements<UIEvents::IPointerClickReceiver>();
     Implements<UIEvents::ISelectedUpdateReceiver>();
     Implements<UIEvents::ISubmitReceiver>();
@@ -480,6 +483,8 @@ TORVIC_CLASS(kUIAssembly, InputField, Selectable, "VorunEngine.UI", "InputField"
     Field("refreshGuard", &T::refreshGuard, kRuntime);
     Field("editing", &T::editing, kRuntime);
     Field("activatePending", &T::activatePending, kRuntime);
+    Field("dragActive", &T::dragActive, kRuntime);
+    Field("dragOutside", &T::dragOutside, kRuntime);
     Field("caretShown", &T::caretShown, kRuntime);
     Field("blinkRoutine", &T::blinkRoutine, kRuntime);
     Field("blinkStartTime", &T::blinkStartTime, kRuntime);
@@ -555,6 +560,10 @@ TORVIC_CLASS(kUIAssembly, InputField, Selectable, "VorunEngine.UI", "InputField"
     Virtual<&T::HandleSelectedUpdate>("HandleSelectedUpdate");
     Virtual<&T::HandleSubmit>("HandleSubmit");
     Virtual<&T::HandlePointerClick>("HandlePointerClick");
+    Virtual<&T::HandlePointerDown>("HandlePointerDown");
+    Virtual<&T::HandleBeginDrag>("HandleBeginDrag");
+    Virtual<&T::HandleDrag>("HandleDrag");
+    Virtual<&T::HandleEndDrag>("HandleEndDrag");
     Virtual<&T::HandleSelect>("HandleSelect");
     Virtual<&T::HandleDeselect>("HandleDeselect");
     Virtual<&T::ApplyStateTransition>("ApplyStateTransition", kTorvicMethodFamily);

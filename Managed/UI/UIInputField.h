@@ -141,6 +141,8 @@ struct InputField : Selectable
     bool refreshGuard;
     bool editing;
     bool activatePending;
+    bool dragActive;
+    bool dragOutside;
     bool caretShown;
     CaretBlinkRoutine* blinkRoutine;
     float blinkStartTime;
@@ -318,6 +320,16 @@ struct InputField : Selectable
     float get_preferredHeight();
     float get_flexibleHeight() { return -1.0f; }
     int32_t get_sizePriority() { return 1; }
+
+    // Pointer input (UIInputFieldPointer.cpp). Points are in the text view's local space.
+    bool CanDrag(UIEvents::PointerEventInfo* info);
+    Vector2 TextPointOf(UIEvents::PointerEventInfo* info);
+    void HandlePointerDown(UIEvents::PointerEventInfo* info);
+    void HandleBeginDrag(UIEvents::PointerEventInfo* info);
+    void HandleDrag(UIEvents::PointerEventInfo* info);
+    void HandleEndDrag(UIEvents::PointerEventInfo* info);
+    int32_t RowAtPoint(Vector2 point, TextGenerator* generator);
+    int32_t CharIndexAtPoint(Vector2 point);
 
     // Editing periods and the keyboard (UIInputFieldKeyboard.cpp).
     static bool EditsInPlace();

@@ -628,6 +628,25 @@ TEST_F(InputFieldTest, TheCaretMeshHoldsOneSelectionQuadPerLineOrTheCaret)
     EXPECT_EQ(vertices(), 0u) << "not editing";
 }
 
+TEST_F(InputFieldTest, APointFindsTheCharacterWhoseLeftEdgeIsNearer)
+{
+    // The 200 wide view is centred: its glyphs start at x -100, 10 apart, on lines 20 high (the
+    // wrapped text's lines, whose extents are the view's).
+    InputField* field = MakeField(200.0f, 100.0f);
+    field->set_lineMode(LineMode::LinesNewlineOnEnter);
+    field->set_text(StringOf(u"abcde\nfg"));
+    Run();
+    const struct
+    {
+        float x;
+        float y;
+        int32_t index;
+    } cases[] = {{-120.0f, 45.0f, 0}, {-96.0f, 45.0f, 0}, {-94.0f, 45.0f, 1}, {-76.0f, 45.0f, 2},
+                 {-54.0f, 45.0f, 5},  {50.0f, 45.0f, 5},  {-94.0f, 25.0f, 7}, {0.0f, -40.0f, 8}};
+    for (const auto& c : cases)
+        EXPECT_EQ(field->CharIndexAtPoint({c.x, c.y}), c.index) << c.x << ", " << c.y;
+}
+
 TEST_F(InputFieldTest, TheCaretBlinksOverItsPeriodWhileEditing)
 {
     using Managed::InputTestSupport::g_Now;
