@@ -5,6 +5,7 @@
 #include "Managed/Quillo/QLR_FontSearch.h"
 #include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/Quillo/QLR_StyleSheet.h"
+#include "Managed/Quillo/QLR_TextQueries.h"
 #include "Managed/Quillo/QuilloNew.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
@@ -171,6 +172,22 @@ Quillo::QLR_FontAsset* QuilloTest::Font(const char* name, const std::u16string& 
     font->SetKerningTable(Quillo::QLR_KerningTable::New());
     font->material = MaterialOf("Font Material", {{"_GradientScale", 6.0f}});
     return font;
+}
+
+Quillo::QLR_SpriteAsset* QuilloTest::SpriteAssetOf(const char* name,
+                                                   std::initializer_list<std::pair<const char*, int32_t>> sprites)
+{
+    auto* asset = NewAsset<Quillo::QLR_SpriteAsset>(name);
+    asset->m_SpriteList = Quillo::QLR_SpriteAsset::Sprites::New();
+    for (const auto& [spriteName, unicode] : sprites)
+    {
+        auto* sprite = Quillo::QuilloNew<Quillo::QLR_Sprite>();
+        sprite->name = torvic_string_new_utf8(spriteName, std::strlen(spriteName));
+        sprite->hashCode = Quillo::QLR_TextQueries::HashCode(sprite->name);
+        sprite->unicode = unicode;
+        asset->m_SpriteList->Add(sprite);
+    }
+    return asset;
 }
 
 void QuilloTest::Fallbacks(Quillo::QLR_FontAsset* font, std::initializer_list<Quillo::QLR_FontAsset*> fallbacks)

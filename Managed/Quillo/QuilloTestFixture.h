@@ -9,6 +9,7 @@
 #include "Managed/Quillo/QLR_FontAsset.h"
 #include "Managed/Quillo/QLR_Settings.h"
 #include "Managed/Quillo/QLR_ShaderProperties.h"
+#include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/UI/UIStencilTestFixture.h"
 
 #include <initializer_list>
@@ -41,6 +42,9 @@ class QuilloTest : public StencilTest
     // A font with a face record (ascender 80, descender -20, point size 90), one glyph per code
     // (advance 10 + code % 7, y offset 60), an empty kerning table and a distance-field material.
     Managed::Quillo::QLR_FontAsset* Font(const char* name, const std::u16string& codes);
+    // A sprite asset of one sprite per (name, unicode), in order.
+    Managed::Quillo::QLR_SpriteAsset* SpriteAssetOf(const char* name,
+                                                    std::initializer_list<std::pair<const char*, int32_t>> sprites);
     static void Fallbacks(Managed::Quillo::QLR_FontAsset* font,
                           std::initializer_list<Managed::Quillo::QLR_FontAsset*> fallbacks);
     // A text asset holding the UTF-8 text, as the engine reads a character file.
