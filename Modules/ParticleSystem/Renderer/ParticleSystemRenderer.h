@@ -3,6 +3,7 @@
 // settings (mode, sorting, size limits, stretching, alignment, pivot, vertex streams, up to four
 // meshes, mask interaction), a compact cache of the meshes it draws, with triangle lists made from
 // strip sub-meshes, and the state of its vertex stream layout. Renderer type 8. Main thread.
+#include "Modules/ParticleSystem/Renderer/ParticleRenderModes.h"
 #include "Modules/ParticleSystem/Renderer/ParticleVertexLayout.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
@@ -11,41 +12,6 @@
 #include <cstdint>
 
 class Mesh;
-
-enum ParticleRenderMode : uint16_t
-{
-    kParticleRenderModeBillboard = 0,
-    kParticleRenderModeStretch = 1,
-    kParticleRenderModeHorizontalBillboard = 2,
-    kParticleRenderModeVerticalBillboard = 3,
-    kParticleRenderModeMesh = 4,
-    // Trails only.
-    kParticleRenderModeNone = 5,
-};
-
-enum ParticleSortMode : uint16_t
-{
-    kParticleSortModeNone = 0,
-    kParticleSortModeDistance = 1,
-    kParticleSortModeRemainingLifetimeDescending = 2,
-    kParticleSortModeRemainingLifetimeAscending = 3,
-};
-
-enum ParticleRenderAlignment : int32_t
-{
-    kParticleRenderAlignmentView = 0,
-    kParticleRenderAlignmentWorld = 1,
-    kParticleRenderAlignmentLocal = 2,
-    kParticleRenderAlignmentFacing = 3,
-    kParticleRenderAlignmentVelocity = 4,
-};
-
-enum ParticleMaskInteraction : int32_t
-{
-    kParticleMaskInteractionNone = 0,
-    kParticleMaskInteractionInsideMask = 1,
-    kParticleMaskInteractionOutsideMask = 2,
-};
 
 class ParticleSystemRenderer : public Renderer
 {
