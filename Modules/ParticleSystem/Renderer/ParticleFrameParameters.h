@@ -15,6 +15,8 @@ constexpr uint32_t kParticleSheetFlips = 1u << 31;
 
 struct ParticleFrameParameters
 {
+    // World to camera.
+    Matrix4x4f cameraMatrix;
     // Columns 0-2: the camera axes in world space; column 3: the camera position.
     Matrix4x4f cameraToWorld;
     Matrix4x4f simulationToWorld;
@@ -30,6 +32,8 @@ struct ParticleFrameParameters
     float maxOrthographicSize = 0.0f;
     uint32_t textureSheetWord = 0;
     float frameCount = 1.0f;
+    float inverseTilesX = 1.0f;
+    float inverseTilesY = 1.0f;
     // The texture flips' probabilities, read when the word's flip bit is set.
     float flipU = 0.0f;
     float flipV = 0.0f;
@@ -44,6 +48,7 @@ struct ParticleFrameParameters
 
     ParticleFrameParameters()
     {
+        cameraMatrix.SetIdentity();
         cameraToWorld.SetIdentity();
         simulationToWorld.SetIdentity();
         simulationToCamera.SetIdentity();
