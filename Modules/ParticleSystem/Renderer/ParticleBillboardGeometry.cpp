@@ -33,6 +33,14 @@ float TurnPolynomial(float s)
     return s * (6.2831850f + s2 * (-41.341660f + s2 * (81.601822f + s2 * (-76.568619f + s2 * 39.657032f))));
 }
 
+inline void SinCos(float radians, float& sine, float& cosine)
+{
+    const float t = radians * 0.15915494f;
+    cosine = TurnPolynomial(0.25f - std::fabs(t - Nearest(t)));
+    const float shifted = t - 0.25f;
+    sine = TurnPolynomial(0.25f - std::fabs(shifted - Nearest(shifted)));
+}
+
 Vector3f Unit(const Vector3f& v)
 {
     const float square = SqrMagnitude(v);
@@ -166,12 +174,12 @@ class QuadBuilder
                                 : m_Axes;
         Vector3f right, up, out;
         float sz, cz;
-        ParticleSinCos(in.angles.z, sz, cz);
+        SinCos(in.angles.z, sz, cz);
         if (m_Angles3D)
         {
             float sx, cx, sy, cy;
-            ParticleSinCos(in.angles.x, sx, cx);
-            ParticleSinCos(in.angles.y, sy, cy);
+            SinCos(in.angles.x, sx, cx);
+            SinCos(in.angles.y, sy, cy);
             right = axes.x * (cy * cz - sx * sy * sz) + axes.y * (-cx * sz) + axes.z * (sx * cy * sz + sy * cz);
             up = axes.x * (sx * sy * cz + cy * sz) + axes.y * (cx * cz) + axes.z * (sy * sz - sx * cy * cz);
             out = axes.x * (-cx * sy) + axes.y * sx + axes.z * (cx * cy);
@@ -197,7 +205,7 @@ class QuadBuilder
         const Frame3& axes = m_CameraAxes;
         const auto map = [&axes](const Vector3f& a) { return axes.x * a.x + axes.y * a.y + axes.z * a.z; };
         float s, c;
-        ParticleSinCos(in.angles.z + kQuarterTurn, s, c);
+        SinCos(in.angles.z + kQuarterTurn, s, c);
         const Vector3f& a1 = m_Frame.billboardAxis1;
         const Vector3f& a2 = m_Frame.billboardAxis2;
         quad.offset0 = map(a1 * (hx * c) + a2 * (hy * s));
@@ -206,7 +214,7 @@ class QuadBuilder
         if (m_General)
         {
             float sz, cz;
-            ParticleSinCos(in.angles.z, sz, cz);
+            SinCos(in.angles.z, sz, cz);
             shift = axes.x * pivot.x + axes.y * (pivot.z * cz - pivot.y * sz) + axes.z * (pivot.y * cz + pivot.z * sz);
         }
         quad.corners[0] = q + quad.offset0 + shift;
@@ -289,15 +297,20 @@ class QuadBuilder
     Vector3f m_InverseTranslation = Vector3f(0, 0, 0);
 };
 
-ParticleInput Gather(const ParticleStore& store, size_t p)
+// The velocity only when the corners use it.
+ParticleInput Gather(const ParticleStore& store, size_t p, bool velocity)
 {
     ParticleInput in;
     in.position = Vector3f(store.position[0][p], store.position[1][p], store.position[2][p]);
-    in.velocity = Vector3f(store.velocity[0][p] + store.animatedVelocity[0][p],
-                           store.velocity[1][p] + store.animatedVelocity[1][p],
-                           store.velocity[2][p] + store.animatedVelocity[2][p]);
-    if (store.hasSpeedModifier)
-        in.velocity = in.velocity * store.speedModifier[p];
+    in.velocity = Vector3f(0, 0, 0);
+    if (velocity)
+    {
+        in.velocity = Vector3f(store.velocity[0][p] + store.animatedVelocity[0][p],
+                               store.velocity[1][p] + store.animatedVelocity[1][p],
+                               store.velocity[2][p] + store.animatedVelocity[2][p]);
+        if (store.hasSpeedModifier)
+            in.velocity = in.velocity * store.speedModifier[p];
+    }
     in.angles = Vector3f(store.has3DRotation ? store.rotation[0][p] : 0.0f,
                          store.has3DRotation ? store.rotation[1][p] : 0.0f, store.rotation[2][p]);
     const ParticleStreams<3>& size = store.hasCurrentSize ? store.currentSize : store.size;
@@ -308,13 +321,7 @@ ParticleInput Gather(const ParticleStore& store, size_t p)
 }
 } // namespace
 
-void ParticleSinCos(float radians, float& sine, float& cosine)
-{
-    const float t = radians * 0.15915494f;
-    cosine = TurnPolynomial(0.25f - std::fabs(t - Nearest(t)));
-    const float shifted = t - 0.25f;
-    sine = TurnPolynomial(0.25f - std::fabs(shifted - Nearest(shifted)));
-}
+void ParticleSinCos(float radians, float& sine, float& cosine) { SinCos(radians, sine, cosine); }
 
 float ParticleRandomValue(uint32_t seed, uint32_t offset)
 {
@@ -342,6 +349,10 @@ bool GenerateBillboardParticleGeometry(ParticleBillboardVertex*& cursor, const P
         return true;
     const QuadBuilder builder(frame, settings, ParticleQuadsNeedGeneralForm(settings, store), store.has3DRotation);
     const bool flips = (frame.textureSheetWord & kParticleSheetFlips) != 0;
+    const bool velocity = settings.m_RenderMode == kParticleRenderModeStretch ||
+                          (settings.m_RenderMode == kParticleRenderModeBillboard &&
+                           settings.m_RenderAlignment == kParticleRenderAlignmentVelocity);
+    const bool bends = frame.normalBendFactor != 0.0f;
     const size_t drawn = (count + 3) & ~size_t(3);
     for (size_t i = 0; i < drawn; ++i)
     {
@@ -349,7 +360,7 @@ bool GenerateBillboardParticleGeometry(ParticleBillboardVertex*& cursor, const P
         const size_t position = std::min(i, count - 1);
         const size_t p = order != nullptr ? std::min<size_t>(order[position].index, count - 1) : position;
         Quad quad;
-        builder.Build(Gather(store, p), quad);
+        builder.Build(Gather(store, p, velocity), quad);
         const uint8_t* corners = kCornerOrder[0];
         if (flips)
         {
@@ -358,8 +369,8 @@ bool GenerateBillboardParticleGeometry(ParticleBillboardVertex*& cursor, const P
             const bool flipV = frame.flipV > ParticleRandomValue(seed, kFlipVOffset);
             corners = kCornerOrder[(flipU ? 1 : 0) + (flipV ? 2 : 0)];
         }
-        const Vector3f bend0 = Unit(quad.offset0) * frame.normalBendFactor;
-        const Vector3f bend1 = Unit(quad.offset1) * frame.normalBendFactor;
+        const Vector3f bend0 = bends ? Unit(quad.offset0) * frame.normalBendFactor : Vector3f(0, 0, 0);
+        const Vector3f bend1 = bends ? Unit(quad.offset1) * frame.normalBendFactor : Vector3f(0, 0, 0);
         const Vector3f normals[4] = {frame.normalBend + bend0, frame.normalBend + bend1, frame.normalBend - bend0,
                                      frame.normalBend - bend1};
         for (int j = 0; j < 4; ++j)
