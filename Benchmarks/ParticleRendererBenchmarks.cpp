@@ -115,7 +115,8 @@ std::vector<ParticleSortEntry> DistanceEntries()
     return entries;
 }
 
-void ParticleSort(benchmark::State& state)
+// Sorts a fresh copy of the shuffled distance keys each iteration.
+template <typename Sort> void RunSort(benchmark::State& state, Sort sort)
 {
     const std::vector<ParticleSortEntry> source = DistanceEntries();
     std::vector<ParticleSortEntry> entries;
@@ -124,28 +125,29 @@ void ParticleSort(benchmark::State& state)
         state.PauseTiming();
         entries = source;
         state.ResumeTiming();
-        SortParticleEntriesDescending(entries.data(), entries.data() + entries.size(), ptrdiff_t(entries.size()));
+        sort(entries);
         benchmark::DoNotOptimize(entries.data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kParticles));
+}
+
+void ParticleSort(benchmark::State& state)
+{
+    RunSort(
+        state, [](std::vector<ParticleSortEntry>& entries)
+        { SortParticleEntriesDescending(entries.data(), entries.data() + entries.size(), ptrdiff_t(entries.size())); });
 }
 BENCHMARK(ParticleSort)->Unit(benchmark::kMicrosecond);
 
 void ParticleSortStdSort(benchmark::State& state)
 {
-    const std::vector<ParticleSortEntry> source = DistanceEntries();
-    std::vector<ParticleSortEntry> entries;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        entries = source;
-        state.ResumeTiming();
-        std::sort(entries.begin(), entries.end(),
-                  [](const ParticleSortEntry& a, const ParticleSortEntry& b)
-                  { return std::bit_cast<uint32_t>(a.key) > std::bit_cast<uint32_t>(b.key); });
-        benchmark::DoNotOptimize(entries.data());
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kParticles));
+    RunSort(state,
+            [](std::vector<ParticleSortEntry>& entries)
+            {
+                std::sort(entries.begin(), entries.end(),
+                          [](const ParticleSortEntry& a, const ParticleSortEntry& b)
+                          { return std::bit_cast<uint32_t>(a.key) > std::bit_cast<uint32_t>(b.key); });
+            });
 }
 BENCHMARK(ParticleSortStdSort)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -85,8 +86,26 @@ struct CornerCase
     float lowerLimit;
     float upperLimit;
     // Offsets of corners 0-3 from the particle's position.
-    Vector3f corners[4];
+    std::array<Vector3f, 4> corners;
 };
+
+CornerCase Row(const char* name, uint16_t mode, int32_t alignment, const ParticleSetup& particle,
+               const Vector3f& emitterScale, const Vector3f& pivot, bool sizes3D, float lowerLimit, float upperLimit,
+               const std::array<Vector3f, 4>& corners)
+{
+    return {name, mode, alignment, particle, emitterScale, pivot, sizes3D, lowerLimit, upperLimit, corners};
+}
+
+std::array<Vector3f, 4> Corners(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& d)
+{
+    return {a, b, c, d};
+}
+
+// An upright quad of half sizes (hx, hy) around the particle.
+std::array<Vector3f, 4> Square(float hx, float hy)
+{
+    return {Vector3f(-hx, hy, 0), Vector3f(hx, hy, 0), Vector3f(hx, -hy, 0), Vector3f(-hx, -hy, 0)};
+}
 
 TEST_F(ParticleBillboardGeometryTest, BuildsTheCornersOfEachModeAndAlignment)
 {
@@ -110,190 +129,44 @@ TEST_F(ParticleBillboardGeometryTest, BuildsTheCornersOfEachModeAndAlignment)
     atCamera.position = Vector3f(0, 0, 0);
     ParticleSetup moving;
     moving.velocity = Vector3f(1, 0, 0);
+    ParticleSetup streaking = ahead;
+    streaking.velocity = Vector3f(1, 0, 0);
+    ParticleSetup streakingDead = streaking;
+    streakingDead.agePercent = 100.0f;
     const CornerCase cases[] = {
-        {"world",
-         0,
-         1,
-         plain,
-         one,
-         none,
-         false,
-         0,
-         1000,
-         {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}}},
+        Row("world", 0, 1, plain, one, none, false, 0, 1000, Square(0.5f, 0.5f)),
         // The scale enters the shared axes as (ex, ez, ey).
-        {"world scaled",
-         0,
-         1,
-         plain,
-         Vector3f(1, 2, 3),
-         none,
-         false,
-         0,
-         1000,
-         {{-0.5f, 1.5f, 0}, {0.5f, 1.5f, 0}, {0.5f, -1.5f, 0}, {-0.5f, -1.5f, 0}}},
-        {"world +90",
-         0,
-         1,
-         turned,
-         one,
-         none,
-         false,
-         0,
-         1000,
-         {{0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}}},
-        {"dead", 0, 1, dead, one, none, false, 0, 1000, {none, none, none, none}},
-        {"alive",
-         0,
-         1,
-         alive,
-         one,
-         none,
-         false,
-         0,
-         1000,
-         {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}}},
-        {"lower limit", 0, 1, plain, one, none, false, 2, 1000, {{-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, -1, 0}}},
-        {"upper limit",
-         0,
-         1,
-         plain,
-         one,
-         none,
-         false,
-         0,
-         0.5f,
-         {{-0.25f, 0.25f, 0}, {0.25f, 0.25f, 0}, {0.25f, -0.25f, 0}, {-0.25f, -0.25f, 0}}},
-        {"both limits",
-         0,
-         1,
-         plain,
-         one,
-         none,
-         false,
-         2,
-         0.5f,
-         {{-0.25f, 0.25f, 0}, {0.25f, 0.25f, 0}, {0.25f, -0.25f, 0}, {-0.25f, -0.25f, 0}}},
-        {"negative lower limit", 0, 1, plain, one, none, false, -1, 1000, {none, none, none, none}},
-        {"aspect kept",
-         0,
-         1,
-         wide,
-         one,
-         none,
-         true,
-         3,
-         1000,
-         {{-1.5f, 0.75f, 0}, {1.5f, 0.75f, 0}, {1.5f, -0.75f, 0}, {-1.5f, -0.75f, 0}}},
-        {"pivot", 0, 1, big, one, Vector3f(0.5f, 0, 0), false, 0, 1000, {{0, 1, 0}, {2, 1, 0}, {2, -1, 0}, {0, -1, 0}}},
+        Row("world scaled", 0, 1, plain, Vector3f(1, 2, 3), none, false, 0, 1000, Square(0.5f, 1.5f)),
+        Row("world +90", 0, 1, turned, one, none, false, 0, 1000,
+            Corners({0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0})),
+        Row("dead", 0, 1, dead, one, none, false, 0, 1000, Square(0, 0)),
+        Row("alive", 0, 1, alive, one, none, false, 0, 1000, Square(0.5f, 0.5f)),
+        Row("lower limit", 0, 1, plain, one, none, false, 2, 1000, Square(1, 1)),
+        Row("upper limit", 0, 1, plain, one, none, false, 0, 0.5f, Square(0.25f, 0.25f)),
+        Row("both limits", 0, 1, plain, one, none, false, 2, 0.5f, Square(0.25f, 0.25f)),
+        Row("negative lower limit", 0, 1, plain, one, none, false, -1, 1000, Square(0, 0)),
+        Row("aspect kept", 0, 1, wide, one, none, true, 3, 1000, Square(1.5f, 0.75f)),
+        Row("pivot", 0, 1, big, one, Vector3f(0.5f, 0, 0), false, 0, 1000,
+            Corners({0, 1, 0}, {2, 1, 0}, {2, -1, 0}, {0, -1, 0})),
         // The pivot's shift keeps its length under the clamp.
-        {"pivot clamped",
-         0,
-         1,
-         big,
-         one,
-         Vector3f(0.5f, 0, 0),
-         false,
-         0,
-         1,
-         {{0.5f, 0.5f, 0}, {1.5f, 0.5f, 0}, {1.5f, -0.5f, 0}, {0.5f, -0.5f, 0}}},
-        {"tiny pivot",
-         0,
-         1,
-         plain,
-         one,
-         Vector3f(0.001f, 0, 0),
-         false,
-         0,
-         1000,
-         {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}}},
-        {"view",
-         0,
-         0,
-         plain,
-         one,
-         none,
-         false,
-         0,
-         1000,
-         {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}}},
+        Row("pivot clamped", 0, 1, big, one, Vector3f(0.5f, 0, 0), false, 0, 1,
+            Corners({0.5f, 0.5f, 0}, {1.5f, 0.5f, 0}, {1.5f, -0.5f, 0}, {0.5f, -0.5f, 0})),
+        Row("tiny pivot", 0, 1, plain, one, Vector3f(0.001f, 0, 0), false, 0, 1000, Square(0.5f, 0.5f)),
+        Row("view", 0, 0, plain, one, none, false, 0, 1000, Square(0.5f, 0.5f)),
         // Facing frames take the whole-vector scale: up x ey.
-        {"facing scaled",
-         0,
-         3,
-         ahead,
-         Vector3f(1, 2, 3),
-         none,
-         false,
-         0,
-         1000,
-         {{-0.5f, 1, 0}, {0.5f, 1, 0}, {0.5f, -1, 0}, {-0.5f, -1, 0}}},
-        {"facing at the camera",
-         0,
-         3,
-         atCamera,
-         one,
-         none,
-         false,
-         0,
-         1000,
-         {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}}},
-        {"velocity",
-         0,
-         4,
-         moving,
-         one,
-         none,
-         false,
-         0,
-         1000,
-         {{0, -0.5f, 0.5f}, {0, 0.5f, 0.5f}, {0, 0.5f, -0.5f}, {0, -0.5f, -0.5f}}},
-        {"velocity at rest",
-         0,
-         4,
-         plain,
-         one,
-         none,
-         false,
-         0,
-         1000,
-         {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}}},
-        {"horizontal", 2, 0, plain, one, none, false, 0, 1000, {{-h, 0, h}, {h, 0, h}, {h, 0, -h}, {-h, 0, -h}}},
+        Row("facing scaled", 0, 3, ahead, Vector3f(1, 2, 3), none, false, 0, 1000, Square(0.5f, 1)),
+        Row("facing at the camera", 0, 3, atCamera, one, none, false, 0, 1000, Square(0.5f, 0.5f)),
+        Row("velocity", 0, 4, moving, one, none, false, 0, 1000,
+            Corners({0, -0.5f, 0.5f}, {0, 0.5f, 0.5f}, {0, 0.5f, -0.5f}, {0, -0.5f, -0.5f})),
+        Row("velocity at rest", 0, 4, plain, one, none, false, 0, 1000, Square(0.5f, 0.5f)),
+        Row("horizontal", 2, 0, plain, one, none, false, 0, 1000,
+            Corners({-h, 0, h}, {h, 0, h}, {h, 0, -h}, {-h, 0, -h})),
         // Stretch: 2 units back against the motion, 1 unit wide.
-        {"stretch",
-         1,
-         0,
-         []
-         {
-             ParticleSetup s;
-             s.position = Vector3f(0, 0, 5);
-             s.velocity = Vector3f(1, 0, 0);
-             return s;
-         }(),
-         one,
-         none,
-         false,
-         0,
-         1000,
-         {{0, 0.5f, 0}, {-2, 0.5f, 0}, {-2, -0.5f, 0}, {0, -0.5f, 0}}},
-        {"stretch dead",
-         1,
-         0,
-         []
-         {
-             ParticleSetup s;
-             s.position = Vector3f(0, 0, 5);
-             s.velocity = Vector3f(1, 0, 0);
-             s.agePercent = 100;
-             return s;
-         }(),
-         one,
-         none,
-         false,
-         0,
-         1000,
-         {{0, 0, 0}, {-2, 0, 0}, {-2, 0, 0}, {0, 0, 0}}},
-        {"stretch at rest", 1, 0, ahead, one, none, false, 0, 1000, {none, none, none, none}},
+        Row("stretch", 1, 0, streaking, one, none, false, 0, 1000,
+            Corners({0, 0.5f, 0}, {-2, 0.5f, 0}, {-2, -0.5f, 0}, {0, -0.5f, 0})),
+        Row("stretch dead", 1, 0, streakingDead, one, none, false, 0, 1000,
+            Corners({0, 0, 0}, {-2, 0, 0}, {-2, 0, 0}, {0, 0, 0})),
+        Row("stretch at rest", 1, 0, ahead, one, none, false, 0, 1000, Square(0, 0)),
     };
     for (const CornerCase& c : cases)
     {
@@ -313,7 +186,7 @@ TEST_F(ParticleBillboardGeometryTest, BuildsTheCornersOfEachModeAndAlignment)
         const std::vector<ParticleBillboardVertex> vertices = Generate();
         ASSERT_EQ(vertices.size(), 16u);
         for (int j = 0; j < 4; ++j)
-            ExpectNear(vertices[size_t(j)].position, c.particle.position + c.corners[j], c.name, j);
+            ExpectNear(vertices[size_t(j)].position, c.particle.position + c.corners[size_t(j)], c.name, j);
         // The three padding quads repeat the particle.
         for (size_t v = 4; v < 16; ++v)
             ExpectNear(vertices[v].position, vertices[v % 4].position, "padding", int(v));
