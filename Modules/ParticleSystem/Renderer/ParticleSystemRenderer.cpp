@@ -174,11 +174,8 @@ void ParticleSystemRenderer::ResetFields()
     ClearMeshBounds();
 }
 
-void ParticleSystemRenderer::Reset()
-{
-    Renderer::Reset();
-    ResetFields();
-}
+// Only this class's fields; the renderer part keeps its own.
+void ParticleSystemRenderer::Reset() { ResetFields(); }
 
 void ParticleSystemRenderer::ContextualReset()
 {
