@@ -107,7 +107,9 @@ TEST(ParticleSortTest, UpToThirtyOneEntriesKeepTheOrderOfEqualKeys)
     for (size_t i = 1; i < entries.size(); ++i)
     {
         if (entries[i].key == entries[i - 1].key)
+        {
             EXPECT_LT(entries[i - 1].index, entries[i].index) << i;
+        }
     }
 }
 
