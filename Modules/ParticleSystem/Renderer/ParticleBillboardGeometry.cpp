@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleBillboardGeometry.h"
 
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -323,14 +324,6 @@ ParticleInput Gather(const ParticleStore& store, size_t p, bool velocity)
 
 void ParticleSinCos(float radians, float& sine, float& cosine) { SinCos(radians, sine, cosine); }
 
-float ParticleRandomValue(uint32_t seed, uint32_t offset)
-{
-    const uint32_t x = seed + offset;
-    const uint32_t w = x * 1790253981u + 1900727103u;
-    const uint32_t t = x ^ (x << 11);
-    return static_cast<float>((w ^ (w >> 19) ^ t ^ (t >> 8)) & 0x7FFFFFu) * 1.1920930e-7f;
-}
-
 bool ParticleQuadsNeedGeneralForm(const ParticleRendererSettings& settings, const ParticleStore& store)
 {
     return SqrMagnitude(settings.m_Pivot) > kGeneralPivotSquare || store.has3DSize;
@@ -365,8 +358,8 @@ bool GenerateBillboardParticleGeometry(ParticleBillboardVertex*& cursor, const P
         if (flips)
         {
             const uint32_t seed = store.randomSeed[p];
-            const bool flipU = frame.flipU > ParticleRandomValue(seed, kFlipUOffset);
-            const bool flipV = frame.flipV > ParticleRandomValue(seed, kFlipVOffset);
+            const bool flipU = frame.flipU > ParticleRandomValue(seed + kFlipUOffset);
+            const bool flipV = frame.flipV > ParticleRandomValue(seed + kFlipVOffset);
             corners = kCornerOrder[(flipU ? 1 : 0) + (flipV ? 2 : 0)];
         }
         const Vector3f bend0 = bends ? Unit(quad.offset0) * frame.normalBendFactor : Vector3f(0, 0, 0);

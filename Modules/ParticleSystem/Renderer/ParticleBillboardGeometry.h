@@ -39,5 +39,3 @@ bool GenerateBillboardParticleGeometry(ParticleBillboardVertex*& cursor, const P
 
 // The polynomial sine and cosine of an angle in radians.
 void ParticleSinCos(float radians, float& sine, float& cosine);
-// The particle random value in [0, 1) of a seed and an offset.
-float ParticleRandomValue(uint32_t seed, uint32_t offset);

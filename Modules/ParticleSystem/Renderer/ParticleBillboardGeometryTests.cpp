@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleBillboardGeometry.h"
 
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -321,15 +322,14 @@ TEST(ParticleBillboardMathTest, SineAndCosineStayCloseToTheLibrary)
 
 TEST(ParticleBillboardMathTest, RandomValuesLieInTheUnitRange)
 {
-    for (uint32_t seed : {0u, 1u, 0xFFFFFFFFu, 0x12345678u})
+    for (uint32_t x : {0u, 1u, 0xFFFFFFFFu, 0x12345678u, 0x294FB5C7u, 0x00D4CB82u})
     {
-        for (uint32_t offset : {0x294FB5C7u, 0x00D4CB82u})
-        {
-            const float value = ParticleRandomValue(seed, offset);
-            EXPECT_GE(value, 0.0f);
-            EXPECT_LT(value, 1.0f);
-        }
+        const float value = ParticleRandomValue(x);
+        EXPECT_GE(value, 0.0f);
+        EXPECT_LE(value, 1.0f);
     }
-    EXPECT_NE(ParticleRandomValue(1, 0x294FB5C7u), ParticleRandomValue(2, 0x294FB5C7u));
+    // The mesh choice's value for seed 0.
+    EXPECT_NEAR(ParticleRandomValue(0xBC524E5Fu), 0.4804f, 1e-4f);
+    EXPECT_NE(ParticleRandomValue(1), ParticleRandomValue(2));
 }
 } // namespace

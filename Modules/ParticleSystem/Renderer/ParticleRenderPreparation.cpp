@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRandom.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <bit>
@@ -121,11 +122,7 @@ void SetParticleBillboardAxes(uint16_t renderMode, float normalDirection, Partic
 
 uint32_t SelectParticleMeshIndex(uint32_t seed, uint32_t count)
 {
-    const uint32_t x = seed + kMeshSeedOffset;
-    const uint32_t w = x * 0x6AB51B9Du + 0x714ACB3Fu;
-    const uint32_t t = x ^ (x << 11);
-    const uint32_t r = ((w ^ t ^ (t >> 8)) & 0x7FFFFFu) ^ (w >> 19);
-    const float j = float(r) * 1.1920930e-7f;
+    const float j = ParticleRandomValue(seed + kMeshSeedOffset);
     const float a = 1.0f / float(count);
     for (uint32_t e = 0; e < count; ++e)
     {
