@@ -61,7 +61,7 @@ void ParticleGeometry(benchmark::State& state)
     Scene scene;
     for (auto _ : state)
     {
-        ParticleBillboardVertex* cursor = scene.vertices.data();
+        uint8_t* cursor = reinterpret_cast<uint8_t*>(scene.vertices.data());
         GenerateBillboardParticleGeometry(cursor, scene.frame, scene.settings, scene.store, nullptr,
                                           scene.colors.data());
         benchmark::DoNotOptimize(cursor);

@@ -155,6 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.m_VelocityScale = renderer.GetVelocityScale();
     settings.m_CameraVelocityScale = renderer.GetCameraVelocityScale();
     settings.m_UseCustomVertexStreams = renderer.GetUseCustomVertexStreams();
+    settings.activeStreams = layout.active;
+    settings.vertexStride = layout.vertexStride;
+    settings.customStride = layout.customStride;
 
     dynamic_array<ParticleSortEntry> order;
     Matrix4x4f identity;
@@ -172,15 +175,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const size_t vertexCount = ParticleBillboardVertexCount(count);
-    std::vector<ParticleBillboardVertex> vertices(vertexCount + 1);
     ParticleBillboardVertex guard;
     std::memset(&guard, 0xA5, sizeof(guard));
-    vertices[vertexCount] = guard;
-    ParticleBillboardVertex* cursor = vertices.data();
+    const size_t vertexBytes = vertexCount * layout.vertexStride;
+    std::vector<uint8_t> bytes(vertexBytes + sizeof(guard));
+    std::memcpy(bytes.data() + vertexBytes, &guard, sizeof(guard));
+    uint8_t* cursor = bytes.data();
     const bool wrote = GenerateBillboardParticleGeometry(cursor, frame, settings, store,
                                                          sorted ? order.data() : nullptr, colors.data());
-    FUZZ_CHECK(cursor == vertices.data() + (wrote ? vertexCount : 0));
-    FUZZ_CHECK(std::memcmp(&vertices[vertexCount], &guard, sizeof(guard)) == 0);
+    FUZZ_CHECK(cursor == bytes.data() + (wrote ? vertexBytes : 0));
+    FUZZ_CHECK(std::memcmp(bytes.data() + vertexBytes, &guard, sizeof(guard)) == 0);
     DestroySingleObject(&renderer);
     return 0;
 }

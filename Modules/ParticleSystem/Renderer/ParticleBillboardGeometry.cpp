@@ -2,6 +2,8 @@
 
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRandom.h"
+#include "Modules/ParticleSystem/Renderer/ParticleVertexStreams.h"
+#include "Runtime/Allocator/dynamic_array.h"
 
 #include <algorithm>
 #include <cmath>
@@ -331,29 +333,81 @@ bool ParticleQuadsNeedGeneralForm(const ParticleRendererSettings& settings, cons
 
 size_t ParticleBillboardVertexCount(size_t particleCount) { return ((particleCount + 3) & ~size_t(3)) * 4; }
 
-bool GenerateBillboardParticleGeometry(ParticleBillboardVertex*& cursor, const ParticleFrameParameters& frame,
+namespace
+{
+void Put(uint8_t*& out, const void* value, size_t bytes)
+{
+    std::memcpy(out, value, bytes);
+    out += bytes;
+}
+
+// The bytes position, normal, tangent and colour take in a custom vertex.
+uint32_t DirectBytes(const ParticleVertexStreamSlots& slots)
+{
+    return 12u + (slots.slot[kParticleStreamNormal] != nullptr ? 12u : 0u) +
+           (slots.slot[kParticleStreamTangent] != nullptr ? 16u : 0u) +
+           (slots.slot[kParticleStreamColor] != nullptr ? 4u : 0u);
+}
+
+void PutFloat(uint8_t* place, float value)
+{
+    if (place != nullptr)
+        std::memcpy(place, &value, sizeof(value));
+}
+
+void PutVector(uint8_t* place, const Vector3f& value)
+{
+    if (place != nullptr)
+        std::memcpy(place, &value, sizeof(value));
+}
+
+// The slot's place in particle p's record.
+uint8_t* PlaceOf(const ParticleVertexStreamSlots& slots, uint32_t id, size_t p, uint32_t stride)
+{
+    return slots.slot[id] != nullptr ? slots.slot[id] + p * stride : nullptr;
+}
+} // namespace
+
+bool GenerateBillboardParticleGeometry(uint8_t*& cursor, const ParticleFrameParameters& frame,
                                        const ParticleRendererSettings& settings, const ParticleStore& store,
                                        const ParticleSortEntry* order, const ColorRGBA32* colors)
 {
-    if (settings.m_UseCustomVertexStreams || settings.m_RenderMode > kParticleRenderModeVerticalBillboard)
+    if (settings.m_RenderMode > kParticleRenderModeVerticalBillboard)
+        return false;
+    const bool custom = settings.m_UseCustomVertexStreams;
+    if (!custom && settings.vertexStride != sizeof(ParticleBillboardVertex))
         return false;
     const size_t count = store.GetParticleCount();
     if (count == 0)
         return true;
+    const size_t drawn = (count + 3) & ~size_t(3);
+    const uint32_t stride = settings.customStride;
+    dynamic_array<uint8_t> staging(kMemTempAlloc);
+    ParticleVertexStreamSlots slots;
+    if (custom)
+    {
+        staging.resize_initialized(size_t(stride) * drawn + 16, 0);
+        WriteParticleVertexStreams(settings.activeStreams, staging.data(), stride, store.has3DRotation,
+                                   frame.frameCount, store, nullptr, slots, false);
+        if (DirectBytes(slots) + stride != settings.vertexStride)
+            return false;
+    }
     const QuadBuilder builder(frame, settings, ParticleQuadsNeedGeneralForm(settings, store), store.has3DRotation);
     const bool flips = (frame.textureSheetWord & kParticleSheetFlips) != 0;
     const bool velocity = settings.m_RenderMode == kParticleRenderModeStretch ||
                           (settings.m_RenderMode == kParticleRenderModeBillboard &&
                            settings.m_RenderAlignment == kParticleRenderAlignmentVelocity);
+    const bool velocityStreams =
+        custom && (slots.slot[kParticleStreamVelocity] != nullptr || slots.slot[kParticleStreamSpeed] != nullptr);
     const bool bends = frame.normalBendFactor != 0.0f;
-    const size_t drawn = (count + 3) & ~size_t(3);
     for (size_t i = 0; i < drawn; ++i)
     {
         // The lanes past the count repeat the last particle drawn.
         const size_t position = std::min(i, count - 1);
         const size_t p = order != nullptr ? std::min<size_t>(order[position].index, count - 1) : position;
+        const ParticleInput in = Gather(store, p, velocity || velocityStreams);
         Quad quad;
-        builder.Build(Gather(store, p, velocity), quad);
+        builder.Build(in, quad);
         const uint8_t* corners = kCornerOrder[0];
         if (flips)
         {
@@ -366,14 +420,48 @@ bool GenerateBillboardParticleGeometry(ParticleBillboardVertex*& cursor, const P
         const Vector3f bend1 = bends ? Unit(quad.offset1) * frame.normalBendFactor : Vector3f(0, 0, 0);
         const Vector3f normals[4] = {frame.normalBend + bend0, frame.normalBend + bend1, frame.normalBend - bend0,
                                      frame.normalBend - bend1};
+        if (!custom)
+        {
+            for (int j = 0; j < 4; ++j)
+            {
+                ParticleBillboardVertex vertex;
+                vertex.position = quad.corners[j];
+                vertex.normal = normals[j];
+                vertex.color = colors[p];
+                vertex.u = kCornerU[corners[j]];
+                vertex.v = kCornerV[corners[j]];
+                Put(cursor, &vertex, sizeof(vertex));
+            }
+            continue;
+        }
+        const Vector3f center = frame.simulationToWorld.MultiplyPoint3(in.position);
+        const Vector3f worldVelocity = frame.simulationToWorld.MultiplyVector3(in.velocity);
+        PutVector(PlaceOf(slots, kParticleStreamCenter, p, stride), center);
+        PutVector(PlaceOf(slots, kParticleStreamVelocity, p, stride), worldVelocity);
+        PutFloat(PlaceOf(slots, kParticleStreamSpeed, p, stride), Magnitude(worldVelocity));
+        const Vector3f tangent = Unit(quad.corners[1] - quad.corners[0]);
+        const float tangent4[4] = {tangent.x, tangent.y, tangent.z, -1.0f};
+        const uint8_t* record = staging.data() + p * stride;
         for (int j = 0; j < 4; ++j)
         {
-            ParticleBillboardVertex& vertex = *cursor++;
-            vertex.position = quad.corners[j];
-            vertex.normal = normals[j];
-            vertex.color = colors[p];
-            vertex.u = kCornerU[corners[j]];
-            vertex.v = kCornerV[corners[j]];
+            Put(cursor, &quad.corners[j], sizeof(Vector3f));
+            if (slots.slot[kParticleStreamNormal] != nullptr)
+                Put(cursor, &normals[j], sizeof(Vector3f));
+            if (slots.slot[kParticleStreamTangent] != nullptr)
+                Put(cursor, tangent4, sizeof(tangent4));
+            if (slots.slot[kParticleStreamColor] != nullptr)
+                Put(cursor, &colors[p], sizeof(ColorRGBA32));
+            if (stride == 0)
+                continue;
+            // Only set 0 of the texture is animated; set 1 carries the same corners.
+            const float uv[2] = {kCornerU[corners[j]], kCornerV[corners[j]]};
+            for (uint32_t set : {uint32_t(kParticleStreamUV0), uint32_t(kParticleStreamUV1)})
+            {
+                if (uint8_t* place = PlaceOf(slots, set, p, stride))
+                    std::memcpy(place, uv, sizeof(uv));
+            }
+            PutFloat(PlaceOf(slots, kParticleStreamVertexIndex, p, stride), float(j));
+            Put(cursor, record, stride);
         }
     }
     return true;

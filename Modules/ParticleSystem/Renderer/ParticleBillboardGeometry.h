@@ -29,11 +29,13 @@ bool ParticleQuadsNeedGeneralForm(const ParticleRendererSettings& settings, cons
 // Vertices one call writes: four per particle, the count rounded up to a multiple of 4.
 size_t ParticleBillboardVertexCount(size_t particleCount);
 
-// Writes ParticleBillboardVertexCount vertices at the cursor and leaves it past them; the lanes
-// past the count repeat the last drawn particle. `order` is the sort list (null: storage order),
-// `colors` one colour per particle. Writes nothing and returns false for custom vertex streams or
-// a mode without quads.
-bool GenerateBillboardParticleGeometry(ParticleBillboardVertex*& cursor, const ParticleFrameParameters& frame,
+// Writes ParticleBillboardVertexCount vertices of the settings' vertex stride at the cursor and
+// leaves it past them; the lanes past the count repeat the last drawn particle. Without custom
+// streams each vertex is a ParticleBillboardVertex; with them it is position, then normal,
+// tangent and colour when listed, then the particle's staging record with its per-vertex places
+// filled. `order` is the sort list (null: storage order), `colors` one colour per particle.
+// Writes nothing and returns false for a mode without quads or a stride the streams do not fit.
+bool GenerateBillboardParticleGeometry(uint8_t*& cursor, const ParticleFrameParameters& frame,
                                        const ParticleRendererSettings& settings, const ParticleStore& store,
                                        const ParticleSortEntry* order, const ColorRGBA32* colors);
 

@@ -61,9 +61,9 @@ class ParticleBillboardGeometryTest : public testing::Test
     std::vector<ParticleBillboardVertex> Generate(const ParticleSortEntry* order = nullptr)
     {
         std::vector<ParticleBillboardVertex> vertices(ParticleBillboardVertexCount(store.GetParticleCount()));
-        ParticleBillboardVertex* cursor = vertices.data();
+        uint8_t* cursor = reinterpret_cast<uint8_t*>(vertices.data());
         EXPECT_TRUE(GenerateBillboardParticleGeometry(cursor, frame, settings, store, order, colors.data()));
-        EXPECT_EQ(cursor, vertices.data() + vertices.size());
+        EXPECT_EQ(cursor, reinterpret_cast<uint8_t*>(vertices.data() + vertices.size()));
         return vertices;
     }
 };
@@ -297,15 +297,15 @@ TEST_F(ParticleBillboardGeometryTest, WalksTheSortListAndPadsTheLastGroup)
 TEST_F(ParticleBillboardGeometryTest, NothingIsWrittenWithoutParticlesOrForOtherModes)
 {
     ParticleBillboardVertex vertex{};
-    ParticleBillboardVertex* cursor = &vertex;
+    uint8_t* cursor = reinterpret_cast<uint8_t*>(&vertex);
     EXPECT_TRUE(GenerateBillboardParticleGeometry(cursor, frame, settings, store, nullptr, nullptr));
-    EXPECT_EQ(cursor, &vertex);
+    EXPECT_EQ(cursor, reinterpret_cast<uint8_t*>(&vertex));
     Add(ParticleSetup());
     for (uint16_t mode : {uint16_t(kParticleRenderModeMesh), uint16_t(kParticleRenderModeNone), uint16_t(9)})
     {
         settings.m_RenderMode = mode;
         EXPECT_FALSE(GenerateBillboardParticleGeometry(cursor, frame, settings, store, nullptr, colors.data()));
-        EXPECT_EQ(cursor, &vertex);
+        EXPECT_EQ(cursor, reinterpret_cast<uint8_t*>(&vertex));
     }
 }
 

@@ -4,6 +4,7 @@
 // renderer's settings copied on the main thread (ParticleRendererSettings). Filled on the main
 // thread before the geometry jobs run; the jobs only read them.
 #include "Modules/ParticleSystem/Renderer/ParticleRenderModes.h"
+#include "Modules/ParticleSystem/Renderer/ParticleVertexLayout.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -64,4 +65,8 @@ struct ParticleRendererSettings
     float m_VelocityScale = 0.0f;
     float m_CameraVelocityScale = 0.0f;
     bool m_UseCustomVertexStreams = false;
+    // The renderer's layout: the streams each vertex carries, its size and its packed part.
+    ParticleStreamList activeStreams;
+    uint16_t vertexStride = sizeof(float) * 9;
+    uint16_t customStride = 0;
 };

@@ -73,7 +73,7 @@ TEST(ParticleRenderPreparationTest, ALowerLimitOfOneFillsTheViewportHeightAtTheP
     store.randomSeed[0] = 0;
     const ColorRGBA32 color(255, 255, 255, 255);
     std::vector<ParticleBillboardVertex> vertices(ParticleBillboardVertexCount(1));
-    ParticleBillboardVertex* cursor = vertices.data();
+    uint8_t* cursor = reinterpret_cast<uint8_t*>(vertices.data());
     ParticleRendererSettings settings;
     ASSERT_TRUE(GenerateBillboardParticleGeometry(cursor, frame, settings, store, nullptr, &color));
     const float viewHeight = 2.0f * 10.0f * std::tan(30.0f * 0.017453292f);

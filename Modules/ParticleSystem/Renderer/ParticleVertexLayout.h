@@ -25,6 +25,8 @@ enum ParticleSystemVertexStream : uint8_t
     kParticleStreamFrameNumber = 9,
     kParticleStreamCenter = 10,
     kParticleStreamVertexIndex = 11,
+    kParticleStreamVelocity = 19,
+    kParticleStreamSpeed = 20,
     kParticleStreamNoiseSumX = 39,
     kParticleStreamNoiseSumXYZ = 41,
     kParticleStreamNoiseX = 42,
