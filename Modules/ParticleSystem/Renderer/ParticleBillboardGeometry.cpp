@@ -288,8 +288,9 @@ class QuadBuilder
         quad.offset1 = halfWidth;
     }
 
-    const ParticleFrameParameters& m_Frame;
-    const ParticleRendererSettings& m_Settings;
+    // Copies: a builder on the stack is known not to change under the vertex stores.
+    const ParticleFrameParameters m_Frame;
+    const ParticleRendererSettings m_Settings;
     const bool m_General;
     const bool m_Angles3D;
     Vector3f m_CameraPosition;
@@ -366,46 +367,43 @@ uint8_t* PlaceOf(const ParticleVertexStreamSlots& slots, uint32_t id, size_t p, 
 {
     return slots.slot[id] != nullptr ? slots.slot[id] + p * stride : nullptr;
 }
-} // namespace
-
-bool GenerateBillboardParticleGeometry(uint8_t*& cursor, const ParticleFrameParameters& frame,
-                                       const ParticleRendererSettings& settings, const ParticleStore& store,
-                                       const ParticleSortEntry* order, const ColorRGBA32* colors)
+struct QuadContext
 {
-    if (settings.m_RenderMode > kParticleRenderModeVerticalBillboard)
-        return false;
-    const bool custom = settings.m_UseCustomVertexStreams;
-    if (!custom && settings.vertexStride != sizeof(ParticleBillboardVertex))
-        return false;
+    const ParticleFrameParameters& frame;
+    const ParticleStore& store;
+    const ParticleSortEntry* order;
+    const ColorRGBA32* colors;
+    const ParticleVertexStreamSlots& slots;
+    const QuadBuilder& builder;
+    uint32_t stride;
+    const uint8_t* staging;
+    bool flips;
+    bool bends;
+    bool gatherVelocity;
+};
+
+// The quads of every drawn position; the fixed layout and the custom one are separate loops.
+template <bool Custom> void WriteQuads(uint8_t*& cursor, const QuadContext& c)
+{
+    const ParticleFrameParameters& frame = c.frame;
+    const ParticleStore& store = c.store;
+    const ParticleSortEntry* order = c.order;
+    const ColorRGBA32* colors = c.colors;
+    const ParticleVertexStreamSlots& slots = c.slots;
+    const QuadBuilder builder = c.builder;
     const size_t count = store.GetParticleCount();
-    if (count == 0)
-        return true;
     const size_t drawn = (count + 3) & ~size_t(3);
-    const uint32_t stride = settings.customStride;
-    dynamic_array<uint8_t> staging(kMemTempAlloc);
-    ParticleVertexStreamSlots slots;
-    if (custom)
-    {
-        staging.resize_initialized(size_t(stride) * drawn + 16, 0);
-        WriteParticleVertexStreams(settings.activeStreams, staging.data(), stride, store.has3DRotation,
-                                   frame.frameCount, store, nullptr, slots, false);
-        if (DirectBytes(slots) + stride != settings.vertexStride)
-            return false;
-    }
-    const QuadBuilder builder(frame, settings, ParticleQuadsNeedGeneralForm(settings, store), store.has3DRotation);
-    const bool flips = (frame.textureSheetWord & kParticleSheetFlips) != 0;
-    const bool velocity = settings.m_RenderMode == kParticleRenderModeStretch ||
-                          (settings.m_RenderMode == kParticleRenderModeBillboard &&
-                           settings.m_RenderAlignment == kParticleRenderAlignmentVelocity);
-    const bool velocityStreams =
-        custom && (slots.slot[kParticleStreamVelocity] != nullptr || slots.slot[kParticleStreamSpeed] != nullptr);
-    const bool bends = frame.normalBendFactor != 0.0f;
+    const uint32_t stride = c.stride;
+    const uint8_t* staging = c.staging;
+    const bool flips = c.flips;
+    const bool bends = c.bends;
+    const bool gatherVelocity = c.gatherVelocity;
     for (size_t i = 0; i < drawn; ++i)
     {
         // The lanes past the count repeat the last particle drawn.
         const size_t position = std::min(i, count - 1);
         const size_t p = order != nullptr ? std::min<size_t>(order[position].index, count - 1) : position;
-        const ParticleInput in = Gather(store, p, velocity || velocityStreams);
+        const ParticleInput in = Gather(store, p, gatherVelocity);
         Quad quad;
         builder.Build(in, quad);
         const uint8_t* corners = kCornerOrder[0];
@@ -420,18 +418,19 @@ bool GenerateBillboardParticleGeometry(uint8_t*& cursor, const ParticleFramePara
         const Vector3f bend1 = bends ? Unit(quad.offset1) * frame.normalBendFactor : Vector3f(0, 0, 0);
         const Vector3f normals[4] = {frame.normalBend + bend0, frame.normalBend + bend1, frame.normalBend - bend0,
                                      frame.normalBend - bend1};
-        if (!custom)
+        if constexpr (!Custom)
         {
+            // Typed stores: byte stores could alias every input and force reloads.
+            ParticleBillboardVertex* out = reinterpret_cast<ParticleBillboardVertex*>(cursor);
             for (int j = 0; j < 4; ++j)
             {
-                ParticleBillboardVertex vertex;
-                vertex.position = quad.corners[j];
-                vertex.normal = normals[j];
-                vertex.color = colors[p];
-                vertex.u = kCornerU[corners[j]];
-                vertex.v = kCornerV[corners[j]];
-                Put(cursor, &vertex, sizeof(vertex));
+                out[j].position = quad.corners[j];
+                out[j].normal = normals[j];
+                out[j].color = colors[p];
+                out[j].u = kCornerU[corners[j]];
+                out[j].v = kCornerV[corners[j]];
             }
+            cursor = reinterpret_cast<uint8_t*>(out + 4);
             continue;
         }
         const Vector3f center = frame.simulationToWorld.MultiplyPoint3(in.position);
@@ -441,7 +440,7 @@ bool GenerateBillboardParticleGeometry(uint8_t*& cursor, const ParticleFramePara
         PutFloat(PlaceOf(slots, kParticleStreamSpeed, p, stride), Magnitude(worldVelocity));
         const Vector3f tangent = Unit(quad.corners[1] - quad.corners[0]);
         const float tangent4[4] = {tangent.x, tangent.y, tangent.z, -1.0f};
-        const uint8_t* record = staging.data() + p * stride;
+        const uint8_t* record = staging + p * stride;
         for (int j = 0; j < 4; ++j)
         {
             Put(cursor, &quad.corners[j], sizeof(Vector3f));
@@ -464,5 +463,45 @@ bool GenerateBillboardParticleGeometry(uint8_t*& cursor, const ParticleFramePara
             Put(cursor, record, stride);
         }
     }
+}
+} // namespace
+
+bool GenerateBillboardParticleGeometry(uint8_t*& cursor, const ParticleFrameParameters& frame,
+                                       const ParticleRendererSettings& settings, const ParticleStore& store,
+                                       const ParticleSortEntry* order, const ColorRGBA32* colors)
+{
+    if (settings.m_RenderMode > kParticleRenderModeVerticalBillboard)
+        return false;
+    const bool custom = settings.m_UseCustomVertexStreams;
+    if (!custom && settings.vertexStride != sizeof(ParticleBillboardVertex))
+        return false;
+    const size_t count = store.GetParticleCount();
+    if (count == 0)
+        return true;
+    const uint32_t stride = settings.customStride;
+    dynamic_array<uint8_t> staging(kMemTempAlloc);
+    ParticleVertexStreamSlots slots;
+    if (custom)
+    {
+        staging.resize_initialized(size_t(stride) * ((count + 3) & ~size_t(3)) + 16, 0);
+        WriteParticleVertexStreams(settings.activeStreams, staging.data(), stride, store.has3DRotation,
+                                   frame.frameCount, store, nullptr, slots, false);
+        if (DirectBytes(slots) + stride != settings.vertexStride)
+            return false;
+    }
+    const QuadBuilder builder(frame, settings, ParticleQuadsNeedGeneralForm(settings, store), store.has3DRotation);
+    const bool flips = (frame.textureSheetWord & kParticleSheetFlips) != 0;
+    const bool velocity = settings.m_RenderMode == kParticleRenderModeStretch ||
+                          (settings.m_RenderMode == kParticleRenderModeBillboard &&
+                           settings.m_RenderAlignment == kParticleRenderAlignmentVelocity);
+    const bool velocityStreams =
+        custom && (slots.slot[kParticleStreamVelocity] != nullptr || slots.slot[kParticleStreamSpeed] != nullptr);
+    const bool bends = frame.normalBendFactor != 0.0f;
+    const QuadContext context{
+        frame, store, order, colors, slots, builder, stride, staging.data(), flips, bends, velocity || velocityStreams};
+    if (custom)
+        WriteQuads<true>(cursor, context);
+    else
+        WriteQuads<false>(cursor, context);
     return true;
 }
