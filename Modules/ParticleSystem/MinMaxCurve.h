@@ -94,6 +94,9 @@ class MinMaxCurve
     CurveRecord* m_MaxCurve;
 };
 
+// The values a curve can take: constants with 0 included, curves scaled by the scalar.
+ValueRange GetMinMax(const MinMaxCurve& curve);
+
 // The offset and scale that map a range's min to 0 and max to 1; a range of (nearly) no width
 // gives scale min and offset -(min·min).
 struct InverseLerpOffsetScale

@@ -2,9 +2,14 @@
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 using TransferTest::Bytes;
 
@@ -229,3 +234,61 @@ TEST(ParticleSystem, StoredSimulationSpeedIsClamped)
     }
 }
 } // namespace
+
+// The stored component without its game object link reads back as written in both orders; with
+// VORUN_FUZZ_SEED_DIRECTORY set, the stored forms become seeds of the particle system fuzz target
+// (a mode byte, then the fields).
+TEST(ParticleSystem, StoredFieldsWithoutTheLinkReadBackInBothByteOrders)
+{
+    struct Seed
+    {
+        const char* name;
+        uint8_t mode;
+        void (*configure)(ParticleSystem& system);
+    };
+    const Seed seeds[] = {
+        {"system-default-stream", 0, [](ParticleSystem&) {}},
+        {"system-default-checked", 1, [](ParticleSystem&) {}},
+        {"system-sphere-once-swapped", 2 | 4,
+         [](ParticleSystem& s)
+         {
+             s.GetMainSettings().looping = false;
+             s.GetMainSettings().lengthInSec = 1.0f;
+             s.GetMainSettings().stopAction = 1;
+             s.GetModules().shapeModule.type = 0;
+         }},
+        {"system-prewarmed-box-checked-simulated", 1 | 8,
+         [](ParticleSystem& s)
+         {
+             s.GetMainSettings().prewarm = true;
+             s.GetMainSettings().simulationSpeed = 3.0f;
+             s.GetModules().shapeModule.type = 15;
+             s.GetModules().shapeModule.arc.mode = 3;
+         }},
+    };
+    for (const Seed& seed : seeds)
+    {
+        ProducedSystem source;
+        seed.configure(source.system);
+        Fields sourceFields{source.system};
+        const uint32_t options =
+            kTransferOptionOmitComponentLinks | ((seed.mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u);
+        const Bytes bytes = TransferTest::WriteStream(sourceFields, options);
+        ProducedSystem read;
+        Fields readFields{read.system};
+        if ((seed.mode & 1) != 0)
+            TransferTest::ReadChecked(TransferTest::BuildTree(sourceFields, options), bytes, readFields, options);
+        else
+            TransferTest::ReadStream(bytes, readFields, options);
+        EXPECT_EQ(read.system.GetMainSettings().looping, source.system.GetMainSettings().looping) << seed.name;
+        EXPECT_EQ(read.system.GetMainSettings().simulationSpeed, source.system.GetMainSettings().simulationSpeed);
+        EXPECT_EQ(read.system.GetModules().shapeModule.type, source.system.GetModules().shapeModule.type);
+        if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
+        {
+            TransferTest::Bytes input{seed.mode};
+            input.insert(input.end(), bytes.begin(), bytes.end());
+            std::ofstream(std::string(folder) + "/" + seed.name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+        }
+    }
+}

@@ -23,8 +23,6 @@ enum LeftOutModule
     kUI,
     kVorunConnect,
     kIMGUI,
-    kJSONSerialize,
-    kVorunWebRequest,
 };
 } // namespace
 
@@ -33,5 +31,3 @@ void RegisterCloudWebServicesModule() { RegisterEmptyModule<kCloudWebServices>()
 void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
 void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }
 void RegisterIMGUIModule() { RegisterEmptyModule<kIMGUI>(); }
-void RegisterJSONSerializeModule() { RegisterEmptyModule<kJSONSerialize>(); }
-void RegisterVorunWebRequestModule() { RegisterEmptyModule<kVorunWebRequest>(); }

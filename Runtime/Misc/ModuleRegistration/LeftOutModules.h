@@ -9,5 +9,3 @@ void RegisterCloudWebServicesModule();
 void RegisterUIModule();
 void RegisterVorunConnectModule();
 void RegisterIMGUIModule();
-void RegisterJSONSerializeModule();
-void RegisterVorunWebRequestModule();
