@@ -861,6 +861,9 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("spriteIndex", &QLR_Text::spriteIndex, kTorvicFieldFamily);
     Field("spriteColor", &QLR_Text::spriteColor, kTorvicFieldFamily);
     Field("tintSprite", &QLR_Text::tintSprite, kTorvicFieldFamily);
+    Field("cachedTextElement", &QLR_Text::cachedTextElement, kTorvicFieldFamily);
+    Field("isSdfMaterial", &QLR_Text::isSdfMaterial, kTorvicFieldFamily);
+    Field("underlineElement", &QLR_Text::underlineElement, kTorvicFieldFamily);
     StaticField("s_White32", &QLR_Text::s_White32, kTorvicFieldPrivate);
     StaticField("s_LargePositiveVector2", &QLR_Text::s_LargePositiveVector2, kTorvicFieldPrivate);
     StaticField("s_LargeNegativeVector2", &QLR_Text::s_LargeNegativeVector2, kTorvicFieldPrivate);
@@ -898,6 +901,17 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Virtual<&QLR_Text::OnCrossFadeColor>("OnCrossFadeColor");
     Virtual<&QLR_Text::OnCrossFadeAlpha>("OnCrossFadeAlpha");
     Virtual<&QLR_Text::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
+    Virtual<&QLR_Text::GenerateTextGeometry>("GenerateTextGeometry");
+    Virtual<&QLR_Text::StoreGlyphVertices>("StoreGlyphVertices");
+    Virtual<&QLR_Text::StoreSpriteVertices>("StoreSpriteVertices");
+    Virtual<static_cast<void (QLR_Text::*)(int32_t, int32_t)>(&QLR_Text::FillGlyphVertices)>("FillGlyphVertices");
+    Virtual<static_cast<void (QLR_Text::*)(int32_t, int32_t, bool)>(&QLR_Text::FillGlyphVertices)>("FillGlyphVertices");
+    Virtual<&QLR_Text::FillSpriteVertices>("FillSpriteVertices");
+    Virtual<&QLR_Text::DrawUnderline>("DrawUnderline");
+    Virtual<&QLR_Text::DrawHighlight>("DrawHighlight");
+    Virtual<&QLR_Text::SetSubMeshesActive>("SetSubMeshesActive");
+    Virtual<static_cast<void (QLR_Text::*)()>(&QLR_Text::ClearMesh)>("ClearMesh");
+    Virtual<static_cast<void (QLR_Text::*)(bool)>(&QLR_Text::ClearMesh)>("ClearMesh");
     Virtual<&QLR_Text::UpdateMarginSize>("UpdateMarginSize");
     Method<&QLR_Text::ConvertInput>("ConvertInput");
     Method<static_cast<void (QLR_Text::*)(TorvicString*)>(&QLR_Text::AssignText)>("AssignText");
@@ -915,6 +929,9 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<static_cast<void (QLR_Text::*)(TorvicArrayOf<int32_t>*, int32_t, int32_t)>(&QLR_Text::AssignCharacters)>(
         "AssignCharacters");
     Method<&QLR_Text::ParseRichTextTag>("ParseRichTextTag");
+    Method<static_cast<float (*)(float, float)>(&QLR_Text::PackCoordinates)>("PackCoordinates");
+    Method<static_cast<VorunEngine::Vector2 (*)(float, float, float)>(&QLR_Text::PackCoordinates)>("PackCoordinates");
+    Method<&QLR_Text::GetLaidOutText>("GetLaidOutText");
     Method<&QLR_Text::TagHexToColor32>("TagHexToColor32");
     Method<&QLR_Text::HexToColor32>("HexToColor32");
     Method<static_cast<float (*)(TorvicArrayOf<char16_t>*, int32_t, int32_t, int32_t&)>(&QLR_Text::ParseNumber)>(

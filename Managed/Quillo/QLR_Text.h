@@ -28,6 +28,7 @@ namespace Managed::Quillo
 struct QLR_ColorGradient;
 struct QLR_FontAsset;
 struct QLR_SpriteAsset;
+struct QLR_TextElement;
 struct QLR_TextInfo;
 
 struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
@@ -191,6 +192,13 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     Color32 spriteColor;
     bool tintSprite;
 
+    // Read by the vertex writers: the glyph or sprite record of the element being laid out,
+    // whether the shared material is a distance-field one, and the main font's U+005F glyph that
+    // underlines, strikethroughs and highlights sample (null when the font lacks it).
+    QLR_TextElement* cachedTextElement;
+    bool isSdfMaterial;
+    QLR_TextElement* underlineElement;
+
     // White as bytes and the layout's bounds (the negative int one above the smallest int32), set
     // by the class constructor.
     static inline Color32 s_White32{};
@@ -233,6 +241,30 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     void UpdateMarginSize() {}
     // The element resolution and array sizing over the converted codes.
     int32_t ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes) { return 0; }
+    // The generation pass from the resolved elements to filled mesh buffers.
+    void GenerateTextGeometry() {}
+    // The vertex writers. The stores fill the four vertices of the element at characterCount;
+    // the fills append element index's quad (or box) to the mesh buffers of its material, whose
+    // room the sizing pass made; the decoration writers append to mesh entry 0, growing it.
+    void StoreGlyphVertices(float glyphPadding, float stylePadding, Color32 vertexColor);
+    void StoreSpriteVertices(Color32 vertexColor);
+    void FillGlyphVertices(int32_t index, int32_t vertexIndex);
+    void FillGlyphVertices(int32_t index, int32_t vertexIndex, bool box);
+    void FillSpriteVertices(int32_t index, int32_t vertexIndex);
+    // Twelve vertices: two end caps and a stretched middle; index advances by 12. A strip that
+    // would take mesh entry 0 past its quad cap is not drawn.
+    void DrawUnderline(VorunEngine::Vector3 start, VorunEngine::Vector3 end, int32_t& index, float startScale,
+                       float endScale, float maxScale, float sdfScale, Color32 underlineColour);
+    // One quad; index advances by 4.
+    void DrawHighlight(VorunEngine::Vector3 start, VorunEngine::Vector3 end, int32_t& index, Color32 highlightColour);
+    void SetSubMeshesActive(bool state) {}
+    void ClearMesh() {}
+    void ClearMesh(bool uploadGeometry) {}
+    // Two fractions of 0..1 in 9 bits each: truncate(x 511) 4096 + truncate(y 511).
+    static float PackCoordinates(float x, float y);
+    static VorunEngine::Vector2 PackCoordinates(float x, float y, float scale);
+    // The characters of the laid-out elements; empty without a text info.
+    TorvicString* GetLaidOutText();
 
     // Input conversion: the assigning forms convert now (or, for the formatted text, on the next
     // ConvertInput) and mark the text for a new layout.
