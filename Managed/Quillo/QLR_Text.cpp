@@ -932,6 +932,8 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<static_cast<float (*)(float, float)>(&QLR_Text::PackCoordinates)>("PackCoordinates");
     Method<static_cast<VorunEngine::Vector2 (*)(float, float, float)>(&QLR_Text::PackCoordinates)>("PackCoordinates");
     Method<&QLR_Text::GetLaidOutText>("GetLaidOutText");
+    Method<&QLR_Text::GetWeightTypeface>("GetWeightTypeface");
+    Method<&QLR_Text::GrowLineInfo>("GrowLineInfo");
     Method<&QLR_Text::TagHexToColor32>("TagHexToColor32");
     Method<&QLR_Text::HexToColor32>("HexToColor32");
     Method<static_cast<float (*)(TorvicArrayOf<char16_t>*, int32_t, int32_t, int32_t&)>(&QLR_Text::ParseNumber)>(

@@ -241,6 +241,11 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     void UpdateMarginSize() {}
     // The element resolution and array sizing over the converted codes.
     int32_t ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes) { return 0; }
+    // The font of the weight's entry in currentFontAsset's weight table, italic when either style
+    // asks for it; null when the table has no entry for the weight.
+    QLR_FontAsset* GetWeightTypeface(int32_t weight);
+    // Grows textInfo's line records for line size: new records start with empty extents.
+    void GrowLineInfo(int32_t size);
     // The generation pass from the resolved elements to filled mesh buffers.
     void GenerateTextGeometry() {}
     // The vertex writers. The stores fill the four vertices of the element at characterCount;
