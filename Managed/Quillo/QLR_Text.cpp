@@ -864,6 +864,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("cachedTextElement", &QLR_Text::cachedTextElement, kTorvicFieldFamily);
     Field("isSdfMaterial", &QLR_Text::isSdfMaterial, kTorvicFieldFamily);
     Field("underlineElement", &QLR_Text::underlineElement, kTorvicFieldFamily);
+    Field("totalCharacterCount", &QLR_Text::totalCharacterCount, kTorvicFieldFamily);
     StaticField("s_White32", &QLR_Text::s_White32, kTorvicFieldPrivate);
     StaticField("s_LargePositiveVector2", &QLR_Text::s_LargePositiveVector2, kTorvicFieldPrivate);
     StaticField("s_LargeNegativeVector2", &QLR_Text::s_LargeNegativeVector2, kTorvicFieldPrivate);

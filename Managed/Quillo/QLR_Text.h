@@ -198,6 +198,8 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     QLR_TextElement* cachedTextElement;
     bool isSdfMaterial;
     QLR_TextElement* underlineElement;
+    // Elements recorded by the last resolution.
+    int32_t totalCharacterCount;
 
     // White as bytes and the layout's bounds (the negative int one above the smallest int32), set
     // by the class constructor.
@@ -246,6 +248,15 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     QLR_FontAsset* GetWeightTypeface(int32_t weight);
     // Grows textInfo's line records for line size: new records start with empty extents.
     void GrowLineInfo(int32_t size);
+    // The variants' shared resolution: the element records of the codes, the material table and
+    // its counts, then (false in measuring mode, which stops here) the sprite and material counts
+    // and the element and mesh-info arrays sized.
+    bool ResolveElementRecords(TorvicArrayOf<int32_t>* codes);
+    // Mesh buffers of material entry j for its counted characters, made on the mesh when missing.
+    void SizeMeshBuffers(int32_t j, VorunEngine::Mesh* target, bool box);
+    // The material's table entry, added when new; a full table doubles first.
+    int32_t AddFontMaterial(Material* material, QLR_FontAsset* font);
+    int32_t AddSpriteMaterial(Material* material, QLR_SpriteAsset* sprites);
     // The generation pass from the resolved elements to filled mesh buffers.
     void GenerateTextGeometry() {}
     // The vertex writers. The stores fill the four vertices of the element at characterCount;
