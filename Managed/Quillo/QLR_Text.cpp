@@ -865,6 +865,22 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("isSdfMaterial", &QLR_Text::isSdfMaterial, kTorvicFieldFamily);
     Field("underlineElement", &QLR_Text::underlineElement, kTorvicFieldFamily);
     Field("totalCharacterCount", &QLR_Text::totalCharacterCount, kTorvicFieldFamily);
+    Field("firstCharacterOfLine", &QLR_Text::firstCharacterOfLine, kTorvicFieldFamily);
+    Field("firstVisibleCharacterOfLine", &QLR_Text::firstVisibleCharacterOfLine, kTorvicFieldFamily);
+    Field("lastCharacterOfLine", &QLR_Text::lastCharacterOfLine, kTorvicFieldFamily);
+    Field("lastVisibleCharacterOfLine", &QLR_Text::lastVisibleCharacterOfLine, kTorvicFieldFamily);
+    Field("lineNumber", &QLR_Text::lineNumber, kTorvicFieldFamily);
+    Field("lineVisibleCharacterCount", &QLR_Text::lineVisibleCharacterCount, kTorvicFieldFamily);
+    Field("maxLineAscender", &QLR_Text::maxLineAscender, kTorvicFieldFamily);
+    Field("maxLineDescender", &QLR_Text::maxLineDescender, kTorvicFieldFamily);
+    Field("startOfLineAscender", &QLR_Text::startOfLineAscender, kTorvicFieldFamily);
+    Field("maxAscender", &QLR_Text::maxAscender, kTorvicFieldFamily);
+    Field("maxCapHeight", &QLR_Text::maxCapHeight, kTorvicFieldFamily);
+    Field("maxDescender", &QLR_Text::maxDescender, kTorvicFieldFamily);
+    Field("meshExtents", &QLR_Text::meshExtents, kTorvicFieldFamily);
+    Field("characterWrapping", &QLR_Text::characterWrapping, kTorvicFieldFamily);
+    Field("savedWordWrapState", &QLR_Text::savedWordWrapState, kTorvicFieldFamily);
+    Field("savedLineState", &QLR_Text::savedLineState, kTorvicFieldFamily);
     StaticField("s_White32", &QLR_Text::s_White32, kTorvicFieldPrivate);
     StaticField("s_LargePositiveVector2", &QLR_Text::s_LargePositiveVector2, kTorvicFieldPrivate);
     StaticField("s_LargeNegativeVector2", &QLR_Text::s_LargeNegativeVector2, kTorvicFieldPrivate);
@@ -935,6 +951,8 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::GetLaidOutText>("GetLaidOutText");
     Method<&QLR_Text::GetWeightTypeface>("GetWeightTypeface");
     Method<&QLR_Text::GrowLineInfo>("GrowLineInfo");
+    Method<&QLR_Text::SaveLayoutState>("SaveLayoutState");
+    Method<&QLR_Text::RestoreLayoutState>("RestoreLayoutState");
     Method<&QLR_Text::TagHexToColor32>("TagHexToColor32");
     Method<&QLR_Text::HexToColor32>("HexToColor32");
     Method<static_cast<float (*)(TorvicArrayOf<char16_t>*, int32_t, int32_t, int32_t&)>(&QLR_Text::ParseNumber)>(

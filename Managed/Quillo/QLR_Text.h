@@ -7,10 +7,12 @@
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
+#include "Managed/Quillo/Extents.h"
 #include "Managed/Quillo/MaterialReference.h"
 #include "Managed/Quillo/QLR_CornerGradient.h"
 #include "Managed/Quillo/QLR_StyleCounters.h"
 #include "Managed/Quillo/QLR_TagStack.h"
+#include "Managed/Quillo/QLR_WordWrapState.h"
 #include "Managed/Quillo/TagAttribute.h"
 #include "Managed/Quillo/TagUnit.h"
 #include "Managed/UI/UIMaskAwareGraphic.h"
@@ -201,6 +203,25 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     // Elements recorded by the last resolution.
     int32_t totalCharacterCount;
 
+    // Line state of the generation pass, and its snapshots at the last break point and the start
+    // of the line.
+    int32_t firstCharacterOfLine;
+    int32_t firstVisibleCharacterOfLine;
+    int32_t lastCharacterOfLine;
+    int32_t lastVisibleCharacterOfLine;
+    int32_t lineNumber;
+    int32_t lineVisibleCharacterCount;
+    float maxLineAscender;
+    float maxLineDescender;
+    float startOfLineAscender;
+    float maxAscender;
+    float maxCapHeight;
+    float maxDescender;
+    Extents meshExtents;
+    bool characterWrapping;
+    WordWrapState savedWordWrapState;
+    WordWrapState savedLineState;
+
     // White as bytes and the layout's bounds (the negative int one above the smallest int32), set
     // by the class constructor.
     static inline Color32 s_White32{};
@@ -257,6 +278,12 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     // The material's table entry, added when new; a full table doubles first.
     int32_t AddFontMaterial(Material* material, QLR_FontAsset* font);
     int32_t AddSpriteMaterial(Material* material, QLR_SpriteAsset* sprites);
+    // Copies the layout state into state with the two indices; the line record only when
+    // lineNumber is inside textInfo's line records.
+    void SaveLayoutState(WordWrapState& state, int32_t bufferIndex, int32_t characterIndex);
+    // Copies it back (characterCount becomes the element after the snapshot's) and returns the
+    // snapshot's buffer index.
+    int32_t RestoreLayoutState(WordWrapState& state);
     // The generation pass from the resolved elements to filled mesh buffers.
     void GenerateTextGeometry() {}
     // The vertex writers. The stores fill the four vertices of the element at characterCount;
