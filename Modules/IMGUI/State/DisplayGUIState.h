@@ -55,6 +55,8 @@ class DisplayGUIState
     // The name the next control id is recorded under.
     void SetNextControlName(const char* name) { m_NextControlName = EngineString(name); }
     const std::map<EngineString, NamedControl>& GetNamedControls() const { return m_NamedControls; }
+    // The dispatcher keeps a display's names between dispatches.
+    void SwapNamedControls(std::map<EngineString, NamedControl>& other) { m_NamedControls.swap(other); }
 
     ColorRGBAf color{1.0f, 1.0f, 1.0f, 1.0f};
     ColorRGBAf backgroundColor{1.0f, 1.0f, 1.0f, 1.0f};

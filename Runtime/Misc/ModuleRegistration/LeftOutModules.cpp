@@ -22,7 +22,6 @@ enum LeftOutModule
     kCloudWebServices,
     kUI,
     kVorunConnect,
-    kIMGUI,
     kJSONSerialize,
     kVorunWebRequest,
 };
@@ -32,6 +31,5 @@ void RegisterAnimationModule() { RegisterEmptyModule<kAnimation>(); }
 void RegisterCloudWebServicesModule() { RegisterEmptyModule<kCloudWebServices>(); }
 void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
 void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }
-void RegisterIMGUIModule() { RegisterEmptyModule<kIMGUI>(); }
 void RegisterJSONSerializeModule() { RegisterEmptyModule<kJSONSerialize>(); }
 void RegisterVorunWebRequestModule() { RegisterEmptyModule<kVorunWebRequest>(); }

@@ -8,6 +8,5 @@ void RegisterAnimationModule();
 void RegisterCloudWebServicesModule();
 void RegisterUIModule();
 void RegisterVorunConnectModule();
-void RegisterIMGUIModule();
 void RegisterJSONSerializeModule();
 void RegisterVorunWebRequestModule();
