@@ -3,6 +3,7 @@
 // made and frees when finalised. Other systems (the UI input fields) make their own events and
 // drain the engine's GUI event queue into them with PopEvent. Main thread.
 #include "Managed/EngineApi/core/CoreModuleInput.h"
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 #include <cstdint>
@@ -50,17 +51,35 @@ struct Event : System::Object
     void Finalize();
 
     EventType get_rawType();
+    // As GUI code sees it: a disabled GUI or a mouse outside the clip hides types.
     EventType get_type();
+    void set_type(EventType type);
+    // As one control sees it, given the hot and the keyboard control.
+    EventType GetTypeForControl(int32_t controlID);
+    Vector2 get_mousePosition();
+    Vector2 get_delta();
     EventModifiers get_modifiers();
+    void set_modifiers(EventModifiers modifiers);
+    bool get_shift();
+    bool get_alt();
+    int32_t get_clickCount();
     char16_t get_character();
+    void set_character(char16_t character);
     // Empty when the record has none.
     TorvicString* get_commandName();
     KeyCode get_keyCode();
+    void set_keyCode(KeyCode keyCode);
+    void set_displayIndex(int32_t displayIndex);
+    // Marks the event used; on a repaint or layout event also warns, as no control should.
+    void Use();
     // Copies the oldest queued GUI event into outEvent and removes it from the queue; false,
     // leaving outEvent as it was, when the queue is empty.
     static bool PopEvent(Event* outEvent);
 
     void Init(int32_t displayIndex);
     void Cleanup();
+    void Internal_GetMousePosition(Vector2& position);
+    void Internal_GetMouseDelta(Vector2& delta);
+    void Internal_Use();
 };
 } // namespace Managed::VorunEngine

@@ -143,9 +143,8 @@ void DisplayGUIState::RecordTabStop(int32_t id, bool focusable)
     list.lastFocusable = id;
 }
 
-int32_t DisplayGUIState::GetEventType() const
+int32_t DisplayGUIState::FilterEventType(int32_t type) const
 {
-    const int32_t type = event.type;
     if (enabled == 0)
         return type == GUIEvent::kRepaint || type == kLayout || type == GUIEvent::kUsed ? type : GUIEvent::kIgnore;
     if (!clip.IsMouseInClip() && NeedsMouseInClip(type))
@@ -153,12 +152,11 @@ int32_t DisplayGUIState::GetEventType() const
     return type;
 }
 
-int32_t DisplayGUIState::GetTypeForControl(int32_t controlID) const
+int32_t DisplayGUIState::FilterTypeForControl(int32_t type, int32_t controlID) const
 {
     const int32_t hot = shared.hotControl;
     if (hot == 0)
-        return GetEventType();
-    const int32_t type = event.type;
+        return FilterEventType(type);
     const bool mouseType = IsMouseType(type);
     if (!mouseType && !IsKeyOrWheelType(type))
         return type;

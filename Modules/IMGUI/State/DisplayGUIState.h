@@ -42,9 +42,12 @@ class DisplayGUIState
     // focusType 1 and above 2 are focusable. rect may be null.
     int32_t GetControlID(int32_t hint, int32_t focusType, const Rectf* rect);
     // The current event's type as GUI code sees it: disabled GUI and a mouse outside the clip hide types.
-    int32_t GetEventType() const;
+    int32_t GetEventType() const { return FilterEventType(event.type); }
     // The same for one control, which the hot control and the keyboard control may still reach.
-    int32_t GetTypeForControl(int32_t controlID) const;
+    int32_t GetTypeForControl(int32_t controlID) const { return FilterTypeForControl(event.type, controlID); }
+    // The two filters for the type of another event record of this display.
+    int32_t FilterEventType(int32_t type) const;
+    int32_t FilterTypeForControl(int32_t type, int32_t controlID) const;
     // Moves the keyboard focus to the next (or previous) focusable control of the lists, given in
     // depth order.
     void CycleKeyboardControl(ControlIDList* const* lists, size_t count, bool forward);

@@ -1,0 +1,133 @@
+// The GUI state as scripts reach it through VorunEngine.Event, GUIUtility, GUI, GUISettings and
+// GUILayoutUtility, with the immediate-mode GUI module loaded.
+#include "Managed/EngineApi/imgui/IMGUIEvent.h"
+#include "Managed/EngineApi/imgui/IMGUIGUIUtility.h"
+#include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Modules/IMGUI/State/ControlIDList.h"
+#include "Modules/IMGUI/State/DisplayGUIState.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
+#include "Platform/Torvic/TorvicInternal.h"
+#include "Runtime/Export/InternalCallTestSupport.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+namespace Api = Managed::VorunEngine;
+
+class GUIStateBindingsTest : public testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        EnsureTestScriptingRuntime();
+        RegisterAllInternalCalls();
+    }
+    void SetUp() override
+    {
+        LoadIMGUIModule();
+        m_Event = reinterpret_cast<Api::Event*>(torvic_object_new(TorvicClassOf<Api::Event>()));
+        m_Event->Construct();
+    }
+    void TearDown() override
+    {
+        m_Event->Finalize();
+        UnloadIMGUIModule();
+    }
+    static DisplayGUIState& State() { return *GetCurrentDisplayGUIState(); }
+
+    Api::Event* m_Event = nullptr;
+};
+
+TEST_F(GUIStateBindingsTest, ScriptsSeeTheEventTypesTheGUIStateLetsThrough)
+{
+    struct Case
+    {
+        const char* what;
+        Api::EventType stored;
+        bool enabled;
+        Api::EventType seen;
+    };
+    const Case cases[] = {
+        {"enabled", Api::EventType::KeyDown, true, Api::EventType::KeyDown},
+        {"disabled hides input", Api::EventType::KeyDown, false, Api::EventType::Ignore},
+        {"disabled keeps repaints", Api::EventType::Repaint, false, Api::EventType::Repaint},
+        {"disabled keeps layout", Api::EventType::Layout, false, Api::EventType::Layout},
+    };
+    for (const Case& test : cases)
+    {
+        Icall<void(bool)>("VorunEngine.GUI::set_enabled(System.Boolean)")(test.enabled);
+        EXPECT_EQ(Icall<bool()>("VorunEngine.GUI::get_enabled()")(), test.enabled);
+        m_Event->set_type(test.stored);
+        EXPECT_EQ(m_Event->get_rawType(), test.stored) << test.what;
+        EXPECT_EQ(m_Event->get_type(), test.seen) << test.what;
+        EXPECT_EQ(m_Event->GetTypeForControl(3), test.seen) << test.what;
+    }
+}
+
+TEST_F(GUIStateBindingsTest, UseMarksEveryEventUsedAndTheFieldsRoundTrip)
+{
+    for (Api::EventType type : {Api::EventType::MouseDown, Api::EventType::Layout})
+    {
+        m_Event->set_type(type);
+        m_Event->Use();
+        EXPECT_EQ(m_Event->get_rawType(), Api::EventType::Used);
+    }
+    m_Event->set_modifiers(static_cast<Api::EventModifiers>(1 | 4));
+    EXPECT_TRUE(m_Event->get_shift());
+    EXPECT_TRUE(m_Event->get_alt());
+    m_Event->set_modifiers(Api::EventModifiers::Control);
+    EXPECT_FALSE(m_Event->get_shift());
+    m_Event->set_character(u'\u00e9');
+    EXPECT_EQ(m_Event->get_character(), u'\u00e9');
+    m_Event->set_keyCode(static_cast<Api::KeyCode>(0x1234));
+    EXPECT_EQ(static_cast<int32_t>(m_Event->get_keyCode()), 0x1234);
+    const Api::Vector2 position = m_Event->get_mousePosition();
+    EXPECT_EQ(position.x, 0.0f);
+    EXPECT_EQ(m_Event->get_clickCount(), 0);
+}
+
+TEST_F(GUIStateBindingsTest, ControlIdsAndTheKeyboardControl)
+{
+    // Outside OnGUI every call gives a new permanent id; inside one they replay by hint.
+    const int32_t first = Api::GUIUtility::GetControlID(5, Api::FocusType::Keyboard);
+    EXPECT_EQ(Api::GUIUtility::GetControlIDForFocus(Api::FocusType::Passive), first + 1);
+
+    ControlIDList list;
+    int32_t ids[2];
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        State().BeginOnGUI(list);
+        EXPECT_EQ(Icall<int32_t()>("VorunEngine.GUIUtility::Internal_GetGUIDepth()")(), 1);
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            const int32_t id = Api::GUIUtility::GetControlID(10 + i, Api::FocusType::Keyboard);
+            if (pass == 0)
+                ids[i] = id;
+            else
+                EXPECT_EQ(id, ids[i]);
+        }
+        State().EndOnGUI();
+    }
+
+    Api::GUIUtility::set_keyboardControl(ids[1]);
+    EXPECT_EQ(Api::GUIUtility::get_keyboardControl(), ids[1]);
+    Api::GUIUtility::set_keyboardControl(-1);
+    EXPECT_EQ(Api::GUIUtility::get_keyboardControl(), 0) << "-1 is stored as 0";
+}
+
+TEST_F(GUIStateBindingsTest, WindowQueriesAndSettingsGiveTheirFixedValues)
+{
+    Rectf rect(1.0f, 2.0f, 3.0f, 4.0f);
+    Icall<void(int32_t, Rectf*)>(
+        "VorunEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect(System.Int32,VorunEngine.Rect&)")(7, &rect);
+    EXPECT_EQ(rect, Rectf(0.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Icall<float()>("VorunEngine.GUISettings::Internal_GetCursorFlashSpeed()")(), 2.0f);
+    EXPECT_TRUE(Icall<bool()>("VorunEngine.GUI::get_usePageScrollbars()")());
+
+    Icall<void(bool)>("VorunEngine.GUI::set_changed(System.Boolean)")(true);
+    EXPECT_EQ(State().changed, 1);
+}
+} // namespace
