@@ -19,6 +19,17 @@ void Event::Finalize()
     ReleaseThenFinalize(*this, [this] { Cleanup(); });
 }
 
+void Event::Internal_MakeMasterEventCurrent(int32_t displayIndex)
+{
+    if (s_MasterEvent == nullptr)
+    {
+        s_MasterEvent = reinterpret_cast<Event*>(torvic_object_new(TorvicClassOf<Event>()));
+        s_MasterEvent->ConstructForDisplay(displayIndex);
+    }
+    s_MasterEvent->set_displayIndex(displayIndex);
+    s_Current = s_MasterEvent;
+}
+
 EventType Event::get_rawType()
 {
     static std::atomic<EventType (*)(Event*)> slot;
@@ -201,6 +212,10 @@ TORVIC_CLASS(kIMGUIAssembly, Event, System::Object, "VorunEngine", "Event",
     Constructor<&T::Construct>();
     Constructor<&T::ConstructForDisplay>();
     Finalizer<&T::Finalize>();
+    StaticField("s_Current", &T::s_Current, kTorvicFieldPrivate);
+    StaticField("s_MasterEvent", &T::s_MasterEvent, kTorvicFieldPrivate);
+    Method<&T::get_current>("get_current", kIMGUIAccessor);
+    Method<&T::Internal_MakeMasterEventCurrent>("Internal_MakeMasterEventCurrent", kTorvicMethodPrivate);
     Method<&T::get_rawType>("get_rawType", kIMGUIAccessor);
     Method<&T::get_type>("get_type", kIMGUIAccessor);
     Method<&T::set_type>("set_type", kIMGUIAccessor);

@@ -44,11 +44,19 @@ struct Event : System::Object
 {
     // The native record; set by Init, freed by Cleanup.
     void* nativePtr;
+    // What GUI code sees as current: null until the engine first makes the master event current.
+    static inline Event* s_Current = nullptr;
+    // The one event the engine reuses for every GUI pass; made on first use.
+    static inline Event* s_MasterEvent = nullptr;
 
     // For display 0.
     void Construct();
     void ConstructForDisplay(int32_t displayIndex);
     void Finalize();
+
+    static Event* get_current() { return s_Current; }
+    // Called by the engine before each GUI pass of the display.
+    static void Internal_MakeMasterEventCurrent(int32_t displayIndex);
 
     EventType get_rawType();
     // As GUI code sees it: a disabled GUI or a mouse outside the clip hides types.

@@ -33,6 +33,10 @@ class GUIStateBindingsTest : public testing::Test
     }
     void TearDown() override
     {
+        // The master event is a managed static, which nothing finalises before the process ends.
+        if (Api::Event::s_MasterEvent != nullptr)
+            Api::Event::s_MasterEvent->Finalize();
+        Api::Event::s_MasterEvent = Api::Event::s_Current = nullptr;
         m_Event->Finalize();
         UnloadIMGUIModule();
     }
@@ -116,6 +120,15 @@ TEST_F(GUIStateBindingsTest, ControlIdsAndTheKeyboardControl)
     EXPECT_EQ(Api::GUIUtility::get_keyboardControl(), ids[1]);
     Api::GUIUtility::set_keyboardControl(-1);
     EXPECT_EQ(Api::GUIUtility::get_keyboardControl(), 0) << "-1 is stored as 0";
+}
+
+TEST_F(GUIStateBindingsTest, TheMasterEventIsMadeOnceAndBecomesCurrent)
+{
+    Api::Event::Internal_MakeMasterEventCurrent(3);
+    Api::Event* master = Api::Event::get_current();
+    ASSERT_NE(master, nullptr);
+    Api::Event::Internal_MakeMasterEventCurrent(0);
+    EXPECT_EQ(Api::Event::get_current(), master);
 }
 
 TEST_F(GUIStateBindingsTest, WindowQueriesAndSettingsGiveTheirFixedValues)
