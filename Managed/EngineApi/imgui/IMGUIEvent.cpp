@@ -28,6 +28,13 @@ void Event::Internal_MakeMasterEventCurrent(int32_t displayIndex)
     }
     s_MasterEvent->set_displayIndex(displayIndex);
     s_Current = s_MasterEvent;
+    Internal_SetNativeEvent(s_MasterEvent->nativePtr);
+}
+
+void Event::Internal_SetNativeEvent(void* native)
+{
+    static std::atomic<void (*)(void*)> slot;
+    TorvicInternalCall(slot, "VorunEngine.Event::Internal_SetNativeEvent(System.IntPtr)")(native);
 }
 
 EventType Event::get_rawType()
@@ -240,5 +247,6 @@ TORVIC_CLASS(kIMGUIAssembly, Event, System::Object, "VorunEngine", "Event",
     Method<&T::Internal_GetMousePosition>("Internal_GetMousePosition", kTorvicMethodPrivate);
     Method<&T::Internal_GetMouseDelta>("Internal_GetMouseDelta", kTorvicMethodPrivate);
     Method<&T::Internal_Use>("Internal_Use", kTorvicMethodPrivate);
+    Method<&T::Internal_SetNativeEvent>("Internal_SetNativeEvent", kTorvicMethodPrivate);
 }
 } // namespace Managed::VorunEngine

@@ -89,5 +89,6 @@ struct Event : System::Object
     void Internal_GetMousePosition(Vector2& position);
     void Internal_GetMouseDelta(Vector2& delta);
     void Internal_Use();
+    static void Internal_SetNativeEvent(void* native);
 };
 } // namespace Managed::VorunEngine

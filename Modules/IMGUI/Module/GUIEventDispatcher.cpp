@@ -88,7 +88,7 @@ void GUIEventDispatcher::Dispatch(GUIEvent& event, bool isInput)
     const int32_t display = event.displayIndex;
     DisplayGUIState& state = *m_States[display];
     m_Calls.makeMasterEventCurrent(display);
-    state.event = event;
+    state.CurrentEvent() = event;
     m_DisplayStack.push_back(display);
     SwapSavedState(state, m_Saved[display]);
     state.pixelsPerPoint = 1.0f;
@@ -106,9 +106,9 @@ void GUIEventDispatcher::RunPasses(DisplayGUIState& state, GUIEvent& event, bool
 {
     const int32_t display = event.displayIndex;
     if (m_Calls.cursorLockMode() == kCursorLocked)
-        state.event.mousePosition = Vector2f(-10000.0f, -10000.0f);
-    const int32_t tabDirection = TabDirection(state.event);
-    const int32_t type = state.event.type;
+        state.CurrentEvent().mousePosition = Vector2f(-10000.0f, -10000.0f);
+    const int32_t tabDirection = TabDirection(state.CurrentEvent());
+    const int32_t type = state.CurrentEvent().type;
 
     // Each node goes back into the list as it is visited, so behaviours may join or leave meanwhile.
     std::vector<int32_t> entries;
@@ -140,8 +140,8 @@ void GUIEventDispatcher::RunPasses(DisplayGUIState& state, GUIEvent& event, bool
     m_DepthList.clear();
     if (!entries.empty())
     {
-        const int32_t ownType = state.event.type;
-        state.event.type = kLayout;
+        const int32_t ownType = state.CurrentEvent().type;
+        state.CurrentEvent().type = kLayout;
         for (int32_t instanceID : entries)
         {
             if (instanceID != 0 && !m_Calls.isAlive(instanceID))
@@ -151,7 +151,7 @@ void GUIEventDispatcher::RunPasses(DisplayGUIState& state, GUIEvent& event, bool
         }
         std::stable_sort(m_DepthList.begin(), m_DepthList.end(),
                          [](const DepthNode& a, const DepthNode& b) { return a.depth < b.depth; });
-        state.event.type = ownType;
+        state.CurrentEvent().type = ownType;
     }
 
     if (!isInput)
@@ -178,7 +178,7 @@ void GUIEventDispatcher::RunPasses(DisplayGUIState& state, GUIEvent& event, bool
     m_MouseUsed = state.mouseUsed != 0;
     if (m_MouseUsed)
         m_Calls.setMouseMoved();
-    event.type = state.event.type;
+    event.type = state.CurrentEvent().type;
 }
 
 void GUIEventDispatcher::CycleKeyboardControl(DisplayGUIState& state, bool forward)

@@ -109,7 +109,8 @@ class GUIEventDispatcherTest : public testing::Test
     {
         FakeBehaviour& fake = *g_Test->Find(instanceID);
         DisplayGUIState& state = *g_Test->m_States[displayIndex];
-        g_Test->m_Calls.push_back(fake.name + ":" + std::to_string(state.event.type) + (layoutMode == 0 ? "/0" : ""));
+        g_Test->m_Calls.push_back(fake.name + ":" + std::to_string(state.CurrentEvent().type) +
+                                  (layoutMode == 0 ? "/0" : ""));
         state.BeginOnGUI(fake.list);
         fake.ids.clear();
         for (int32_t focusType : fake.controls)
@@ -117,12 +118,12 @@ class GUIEventDispatcherTest : public testing::Test
         if (fake.extra)
             fake.extra(state);
         for (int32_t type : fake.usesTypes)
-            if (state.event.type == type)
-                state.event.type = GUIEvent::kUsed;
-        if (state.event.type == 8)
+            if (state.CurrentEvent().type == type)
+                state.CurrentEvent().type = GUIEvent::kUsed;
+        if (state.CurrentEvent().type == 8)
             state.depthKey = fake.depth;
         state.EndOnGUI();
-        return state.event.type == GUIEvent::kUsed;
+        return state.CurrentEvent().type == GUIEvent::kUsed;
     }
     static bool LoadIDList(int32_t instanceID, ControlIDList& list)
     {
@@ -235,7 +236,7 @@ TEST_F(GUIEventDispatcherTest, AClickOnEmptySpaceClearsTheKeyboardControl)
     FakeBehaviour& behaviour = Add("b");
     behaviour.extra = [](DisplayGUIState& state)
     {
-        if (state.event.type == kKeyUp)
+        if (state.CurrentEvent().type == kKeyUp)
             state.SetKeyboardControl(42);
     };
     Dispatch(kKeyUp);
@@ -283,7 +284,7 @@ TEST_F(GUIEventDispatcherTest, TabCyclesThroughTheFocusableControlsOfAllBehaviou
     {
         setter.extra = [&](DisplayGUIState& state)
         {
-            if (state.event.type == kKeyUp)
+            if (state.CurrentEvent().type == kKeyUp)
                 state.SetKeyboardControl(test.start);
         };
         Dispatch(kKeyUp);
@@ -308,7 +309,7 @@ TEST_F(GUIEventDispatcherTest, TabWithoutFocusableControlsLeavesNoFocus)
 TEST_F(GUIEventDispatcherTest, ALockedCursorPutsTheMouseFarAway)
 {
     std::vector<Vector2f> seen;
-    Add("b").extra = [&](DisplayGUIState& state) { seen.push_back(state.event.mousePosition); };
+    Add("b").extra = [&](DisplayGUIState& state) { seen.push_back(state.CurrentEvent().mousePosition); };
     Dispatch(GUIEvent::kMouseDown);
     m_CursorLock = 1;
     Dispatch(GUIEvent::kMouseDown);

@@ -171,7 +171,7 @@ bool IMGUIModule::CallOnGUI(int32_t displayIndex, void* guiState, int32_t layout
     auto& stored = static_cast<MonoBehaviourGUIState*>(guiState)->layoutData;
     ControlIDList list;
     LoadControlIDList(stored, list);
-    state->clip.BeginOnGUI(state->event);
+    state->clip.BeginOnGUI(state->CurrentEvent());
     state->BeginOnGUI(list);
 
     ScriptingObjectPtr exception = nullptr;
@@ -200,10 +200,10 @@ bool IMGUIModule::CallOnGUI(int32_t displayIndex, void* guiState, int32_t layout
     {
         InvokeGUIUtilityEndGUI(layoutMode);
         state->EndOnGUI();
-        state->clip.EndOnGUI(state->event);
+        state->clip.EndOnGUI(state->CurrentEvent());
     }
     StoreControlIDList(list, stored);
-    return ran && state->event.type == GUIEvent::kUsed;
+    return ran && state->CurrentEvent().type == GUIEvent::kUsed;
 }
 
 void IMGUIModule::AddGUIBehaviour(BehaviourListNode& node)

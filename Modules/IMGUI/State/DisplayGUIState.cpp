@@ -65,7 +65,7 @@ int32_t DisplayGUIState::GetControlID(int32_t hint, int32_t focusType, const Rec
     VORUN_ASSERT_MAIN_THREAD();
     if (idList == nullptr)
         return shared.nextPermanentId++;
-    if (event.type == GUIEvent::kUsed)
+    if (m_CurrentEvent->type == GUIEvent::kUsed)
         return -1;
     const bool focusable = focusType == 1 || focusType > 2;
 
@@ -95,10 +95,10 @@ int32_t DisplayGUIState::GetControlID(int32_t hint, int32_t focusType, const Rec
             list.lastFocusableEver = id;
         }
     }
-    if (rect != nullptr && focusable && event.type != kLayout)
+    if (rect != nullptr && focusable && m_CurrentEvent->type != kLayout)
         list.entries[list.cursor - 1].rect = *rect;
 
-    if (event.type == GUIEvent::kKeyDown && enabled != 0)
+    if (m_CurrentEvent->type == GUIEvent::kKeyDown && enabled != 0)
         RecordTabStop(id, focusable);
 
     if (m_NextControlName.has_value())

@@ -34,6 +34,14 @@ class DisplayGUIState
 {
   public:
     DisplayGUIState(int32_t displayIndex, GUISharedState& shared);
+    DisplayGUIState(const DisplayGUIState&) = delete;
+    DisplayGUIState& operator=(const DisplayGUIState&) = delete;
+
+    // The event GUI code works on: the state's own record until the managed master event's
+    // record is installed, which its owner keeps alive.
+    GUIEvent& CurrentEvent() { return *m_CurrentEvent; }
+    const GUIEvent& CurrentEvent() const { return *m_CurrentEvent; }
+    void SetCurrentEvent(GUIEvent& current) { m_CurrentEvent = &current; }
 
     // Installs the list of the behaviour whose OnGUI is about to run and resets the per-call values.
     void BeginOnGUI(ControlIDList& list);
@@ -42,9 +50,9 @@ class DisplayGUIState
     // focusType 1 and above 2 are focusable. rect may be null.
     int32_t GetControlID(int32_t hint, int32_t focusType, const Rectf* rect);
     // The current event's type as GUI code sees it: disabled GUI and a mouse outside the clip hide types.
-    int32_t GetEventType() const { return FilterEventType(event.type); }
+    int32_t GetEventType() const { return FilterEventType(m_CurrentEvent->type); }
     // The same for one control, which the hot control and the keyboard control may still reach.
-    int32_t GetTypeForControl(int32_t controlID) const { return FilterTypeForControl(event.type, controlID); }
+    int32_t GetTypeForControl(int32_t controlID) const { return FilterTypeForControl(m_CurrentEvent->type, controlID); }
     // The two filters for the type of another event record of this display.
     int32_t FilterEventType(int32_t type) const;
     int32_t FilterTypeForControl(int32_t type, int32_t controlID) const;
@@ -72,6 +80,7 @@ class DisplayGUIState
     GUIClipStack clip;
     int32_t mouseUsed = 0;
     GUISharedState& shared;
+    // The state's own record.
     GUIEvent event;
     int32_t nestingDepth = 0;
     float pixelsPerPoint = 1.0f;
@@ -79,6 +88,8 @@ class DisplayGUIState
 
   private:
     void RecordTabStop(int32_t id, bool focusable);
+
+    GUIEvent* m_CurrentEvent = &event;
 
     int32_t m_KeyboardControl = 0;
     std::map<EngineString, NamedControl> m_NamedControls;

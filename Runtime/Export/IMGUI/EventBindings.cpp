@@ -59,6 +59,15 @@ void SetCharacter(Obj self, char16_t character) { E(self).character = static_cas
 void SetKeyCode(Obj self, int32_t keyCode) { E(self).keyCode = static_cast<uint16_t>(keyCode); }
 void SetDisplayIndex(Obj self, int32_t displayIndex) { E(self).displayIndex = displayIndex; }
 void Use(Obj self) { E(self).type = GUIEvent::kUsed; }
+// The record becomes the current event of its display; its wrapper keeps it alive.
+void SetNativeEvent(void* native)
+{
+    auto* event = static_cast<GUIEvent*>(native);
+    if (event == nullptr)
+        return;
+    if (DisplayGUIState* state = GetDisplayGUIState(event->displayIndex))
+        state->SetCurrentEvent(*event);
+}
 ScriptingStringPtr GetCommandName(Obj self)
 {
     const char* name = E(self).commandName;
@@ -88,6 +97,7 @@ const InternalCallDefinition kEventCalls[] = {
     VORUN_EVENT_CALL("set_keyCode", SetKeyCode),
     VORUN_EVENT_CALL("set_displayIndex", SetDisplayIndex),
     VORUN_EVENT_CALL("Internal_Use", Use),
+    VORUN_EVENT_CALL("Internal_SetNativeEvent", SetNativeEvent),
     VORUN_EVENT_CALL("get_commandName", GetCommandName),
     VORUN_EVENT_CALL("get_keyCode", GetKeyCode),
     VORUN_EVENT_CALL("PopEvent", PopEvent),

@@ -110,12 +110,12 @@ void MoveWindow(int32_t, const Rectf*) {}
 void PushClip(const Rectf* rect, Vector2f* scrollOffset, const Vector2f* renderOffset, bool resetOffset)
 {
     if (DisplayGUIState* state = State())
-        state->clip.Push(state->event, *rect, *scrollOffset, *renderOffset, resetOffset);
+        state->clip.Push(state->CurrentEvent(), *rect, *scrollOffset, *renderOffset, resetOffset);
 }
 void PopClip()
 {
     if (DisplayGUIState* state = State())
-        state->clip.Pop(state->event);
+        state->clip.Pop(state->CurrentEvent());
 }
 
 #define VORUN_GUI_CALL(name, function)                                                                                 \

@@ -129,6 +129,14 @@ TEST_F(GUIStateBindingsTest, TheMasterEventIsMadeOnceAndBecomesCurrent)
     ASSERT_NE(master, nullptr);
     Api::Event::Internal_MakeMasterEventCurrent(0);
     EXPECT_EQ(Api::Event::get_current(), master);
+
+    // Its record is what the display's GUI state works on, so a control's Use reaches the dispatch.
+    GUIEvent queued;
+    queued.type = GUIEvent::kMouseDown;
+    GetDisplayGUIState(0)->CurrentEvent() = queued;
+    EXPECT_EQ(master->get_rawType(), Api::EventType::MouseDown);
+    master->Use();
+    EXPECT_EQ(GetDisplayGUIState(0)->GetEventType(), GUIEvent::kUsed);
 }
 
 TEST_F(GUIStateBindingsTest, WindowQueriesAndSettingsGiveTheirFixedValues)
