@@ -56,6 +56,8 @@ void DisplayGUIState::EndOnGUI()
 {
     VORUN_ASSERT_MAIN_THREAD();
     m_NextControlName.reset();
+    mouseTooltip = UTF16String();
+    keyboardTooltip = UTF16String();
     idList = nullptr;
     --nestingDepth;
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Input/GUIEvent.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/UTF16String.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +77,9 @@ class DisplayGUIState
     int32_t changed = 0;
     int32_t depthKey = 0;
     int32_t keyboardFocusVisible = 1;
+    // The tooltips of the control under the mouse and of the focused control; empty for none.
+    UTF16String mouseTooltip;
+    UTF16String keyboardTooltip;
     ControlIDList* idList = nullptr;
     GUIClipStack clip;
     int32_t mouseUsed = 0;

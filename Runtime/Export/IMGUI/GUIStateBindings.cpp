@@ -2,12 +2,15 @@
 // of GUI's flags, tint and control names, of GUISettings and GUILayoutUtility's window queries,
 // and of GUIClip: each reads or changes the GUI state of the current display. While the module is
 // not loaded getters give their defaults and setters do nothing. Main thread.
-#include "Modules/IMGUI/IMGUIScriptingClasses.h"
+#include "Modules/IMGUI/Module/GUIControls.h"
 #include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <iterator>
 
@@ -31,16 +34,10 @@ int32_t GetHotControl()
     return state != nullptr ? state->shared.hotControl : 0;
 }
 // The managed side hears of the capture before the id is stored.
-void SetHotControl(int32_t id)
+void SetHotControlOfState(int32_t id)
 {
-    DisplayGUIState* state = State();
-    if (state == nullptr)
-        return;
-    if (id != 0)
-        InvokeGUIUtilityTakeCapture();
-    else
-        InvokeGUIUtilityRemoveCapture();
-    state->shared.hotControl = id;
+    if (DisplayGUIState* state = State())
+        SetHotControl(*state, id);
 }
 int32_t GetKeyboardControl()
 {
@@ -70,6 +67,19 @@ void SetMouseUsed(bool used)
 void SetTextFieldInput(bool input) { GetInputManager().SetTextFieldInput(input); }
 // The managed side ends the pass itself.
 void ExitGUI() {}
+// The built-in skin's managed object, whatever the mode; null after an error when it is missing.
+ScriptingObjectPtr GetDefaultSkin(int32_t)
+{
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    const InstanceID id = resources.FindInstanceID(MonoBehaviour::GetClassType(), "GameSkin/GameSkin.guiskin");
+    auto* skin = id != 0 ? static_cast<MonoBehaviour*>(
+                               resources.GetResource(MonoBehaviour::GetClassType(), "GameSkin/GameSkin.guiskin"))
+                         : nullptr;
+    ScriptingObjectPtr instance = skin != nullptr ? skin->GetInstance() : nullptr;
+    if (instance == nullptr)
+        ErrorString("Failed to find default skin in editor resources!");
+    return instance;
+}
 
 void SetColor(const ColorRGBAf* color)
 {
@@ -126,7 +136,7 @@ const InternalCallDefinition kGUIStateCalls[] = {
     VORUN_GUI_CALL("GUIUtility::GetControlID", GetControlID),
     VORUN_GUI_CALL("GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2", GetNextControlID2),
     VORUN_GUI_CALL("GUIUtility::Internal_GetHotControl", GetHotControl),
-    VORUN_GUI_CALL("GUIUtility::Internal_SetHotControl", SetHotControl),
+    VORUN_GUI_CALL("GUIUtility::Internal_SetHotControl", SetHotControlOfState),
     VORUN_GUI_CALL("GUIUtility::Internal_GetKeyboardControl", GetKeyboardControl),
     VORUN_GUI_CALL("GUIUtility::Internal_SetKeyboardControl", SetKeyboardControl),
     VORUN_GUI_CALL("GUIUtility::Internal_GetGUIDepth", GetGUIDepth),
@@ -134,6 +144,7 @@ const InternalCallDefinition kGUIStateCalls[] = {
     VORUN_GUI_CALL("GUIUtility::set_mouseUsed", SetMouseUsed),
     VORUN_GUI_CALL("GUIUtility::set_textFieldInput", SetTextFieldInput),
     VORUN_GUI_CALL("GUIUtility::Internal_ExitGUI", ExitGUI),
+    VORUN_GUI_CALL("GUIUtility::Internal_GetDefaultSkin", GetDefaultSkin),
     VORUN_GUI_CALL("GUI::INTERNAL_set_color", SetColor),
     VORUN_GUI_CALL("GUI::set_changed", SetChanged),
     VORUN_GUI_CALL("GUI::get_enabled", GetEnabled),
