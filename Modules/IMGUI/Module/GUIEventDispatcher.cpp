@@ -85,6 +85,13 @@ void GUIEventDispatcher::Dispatch(GUIEvent& event, bool isInput)
     // The shell only queues displays 0 to 7.
     if (!IsKnownDisplay(event.displayIndex))
         return;
+    // Without GUI behaviours nothing reaches managed code: a project without the GUI's assembly
+    // runs no part of it.
+    if (m_Behaviours.IsEmptyList())
+    {
+        m_MouseUsed = false;
+        return;
+    }
     const int32_t display = event.displayIndex;
     DisplayGUIState& state = *m_States[display];
     m_Calls.makeMasterEventCurrent(display);
@@ -93,10 +100,7 @@ void GUIEventDispatcher::Dispatch(GUIEvent& event, bool isInput)
     SwapSavedState(state, m_Saved[display]);
     state.pixelsPerPoint = 1.0f;
 
-    if (m_Behaviours.IsEmptyList())
-        m_MouseUsed = false;
-    else
-        RunPasses(state, event, isInput);
+    RunPasses(state, event, isInput);
 
     SwapSavedState(state, m_Saved[display]);
     m_DisplayStack.pop_back();

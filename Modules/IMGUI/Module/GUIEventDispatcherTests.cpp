@@ -149,10 +149,10 @@ class GUIEventDispatcherTest : public testing::Test
     int32_t m_CursorLock = 0;
 };
 
-TEST_F(GUIEventDispatcherTest, WithoutBehavioursOnlyTheMasterEventIsMadeCurrent)
+TEST_F(GUIEventDispatcherTest, WithoutBehavioursNothingRuns)
 {
     EXPECT_EQ(Dispatch(GUIEvent::kMouseDown).type, GUIEvent::kMouseDown);
-    EXPECT_EQ(Calls(), "master0");
+    EXPECT_EQ(Calls(), "");
     EXPECT_FALSE(m_Dispatcher->GetMouseUsed());
 }
 

@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingClassTableInvoker.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
@@ -212,7 +213,12 @@ void IMGUIModule::AddGUIBehaviour(BehaviourListNode& node)
         g_IMGUI->dispatcher->AddGUIBehaviour(node);
 }
 
-ScriptingClassPtr IMGUIModule::GetGUIStyleClass() { return GetIMGUIScriptingClasses()->GUIStyle; }
+// Looked up without the class table, whose misses are errors: transfers ask for the class in
+// every project, also in those without the GUI's assembly.
+ScriptingClassPtr IMGUIModule::GetGUIStyleClass()
+{
+    return FindScriptingClassInAssembly("VorunEngine.IMGUIModule.dll", "VorunEngine", "GUIStyle");
+}
 
 int32_t IMGUIModule::GetGUITargetDisplays(ScriptingClassPtr klass)
 {
