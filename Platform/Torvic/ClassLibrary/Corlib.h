@@ -307,8 +307,9 @@ struct InvalidCastException : SystemException
 {
 };
 // Activator.CreateInstance(Type): a new object of the type's class through its parameterless
-// constructor. System.ArgumentNullException for a null type, System.MissingMethodException when
-// the class has no such constructor.
+// constructor (a class declaring none has the implicit one). System.ArgumentNullException for a
+// null type, System.MissingMethodException when the class declares only constructors with
+// parameters.
 struct Activator : Object
 {
     static Object* CreateInstance(Type* type);

@@ -319,13 +319,17 @@ Object* Activator::CreateInstance(Type* type)
         TorvicRaiseArgumentNull("type");
     TorvicClass* klass = type->_impl;
     const TorvicMethod* constructor = nullptr;
+    bool hasConstructors = false;
     for (const TorvicMethod* method : klass->methods)
     {
-        if (std::strcmp(method->name, ".ctor") == 0 && method->parameterCount == 0 &&
-            (method->flags & kTorvicMethodStatic) == 0)
+        if (std::strcmp(method->name, ".ctor") != 0 || (method->flags & kTorvicMethodStatic) != 0)
+            continue;
+        hasConstructors = true;
+        if (method->parameterCount == 0)
             constructor = method;
     }
-    if (constructor == nullptr && !klass->valueType)
+    // A class declaring no constructor has the implicit one, which does nothing of its own.
+    if (constructor == nullptr && hasConstructors && !klass->valueType)
     {
         const std::string message = "No parameterless constructor defined for type '" +
                                     std::string(torvic_type_get_name(&klass->byValType)) + "'.";

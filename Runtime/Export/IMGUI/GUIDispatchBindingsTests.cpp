@@ -10,10 +10,9 @@
 #include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Export/BindingTestFixture.h"
+#include "Runtime/Export/IMGUI/GUIBindingTestSupport.h"
 #include "Runtime/Mono/BehaviourTestScripts.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -22,7 +21,6 @@
 
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Managed::BehaviourTests
@@ -67,22 +65,12 @@ ScriptingClassPtr GUIButtonScriptClass()
     return klass;
 }
 
-class GUIDispatchBindingsTest : public BindingTest
+class GUIDispatchBindingsTest : public GUIBindingTest
 {
   protected:
     void SetUp() override
     {
-        BindingTest::SetUp();
-        // The script manager loads the GUI's assembly too, as a project using the GUI does.
-        std::vector<EngineString> names = {EngineString("VorunEngine.dll"), EngineString("VorunEngine.CoreModule.dll"),
-                                           EngineString(kBehaviourTestAssembly),
-                                           EngineString("VorunEngine.IMGUIModule.dll")};
-        dynamic_array<int32_t> types;
-        for (int32_t type : {0, 2, 0, 2})
-            types.push_back(type);
-        m_Manager->SetAssemblies(std::move(names), std::move(types));
-        m_Manager->OnCreatedOrLoaded(0);
-        LoadIMGUIModule();
+        GUIBindingTest::SetUp();
         GUIButtonScriptClass();
         GUIButtonScript::s_Clicks = 0;
         GUIButtonScript::s_Throw = 0;
@@ -93,11 +81,7 @@ class GUIDispatchBindingsTest : public BindingTest
     {
         GUIButtonScript::s_Style->Finalize();
         GUIButtonScript::s_Style = nullptr;
-        if (Api::Event::s_MasterEvent != nullptr)
-            Api::Event::s_MasterEvent->Finalize();
-        Api::Event::s_MasterEvent = Api::Event::s_Current = nullptr;
-        UnloadIMGUIModule();
-        BindingTest::TearDown();
+        GUIBindingTest::TearDown();
     }
     static int32_t Send(int32_t type, float x, float y)
     {
