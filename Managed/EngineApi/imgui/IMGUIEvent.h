@@ -5,6 +5,7 @@
 #include "Managed/EngineApi/core/CoreModuleInput.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 #include <cstdint>
 
@@ -48,6 +49,8 @@ struct Event : System::Object
     static inline Event* s_Current = nullptr;
     // The one event the engine reuses for every GUI pass; made on first use.
     static inline Event* s_MasterEvent = nullptr;
+    // KeyboardEvent's key names, by their index in its table; built on first use.
+    static inline System::Collections::Generic::Dictionary<TorvicString*, int32_t>* s_KeyboardEventNames = nullptr;
 
     // For display 0.
     void Construct();
@@ -80,6 +83,17 @@ struct Event : System::Object
     void set_displayIndex(int32_t displayIndex);
     // Marks the event used; on a repaint or layout event also warns, as no control should.
     void Use();
+    bool get_isKey();
+    bool get_isMouse();
+
+    // A key-down event from a short text: modifier prefixes # ^ & % (Shift, Control, Alt,
+    // Command), then a key name of the table, one character or a key-code name.
+    static Event* KeyboardEvent(TorvicString* key);
+    // Same type and modifiers (caps lock aside), and the same key code or mouse position; events
+    // of other kinds are never equal.
+    bool Equals(System::Object* other);
+    int32_t GetHashCode();
+    TorvicString* ToString();
     // Copies the oldest queued GUI event into outEvent and removes it from the queue; false,
     // leaving outEvent as it was, when the queue is empty.
     static bool PopEvent(Event* outEvent);

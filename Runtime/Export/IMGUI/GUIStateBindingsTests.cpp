@@ -10,8 +10,11 @@
 #include "Runtime/Export/InternalCallTestSupport.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -137,6 +140,70 @@ TEST_F(GUIStateBindingsTest, TheMasterEventIsMadeOnceAndBecomesCurrent)
     EXPECT_EQ(master->get_rawType(), Api::EventType::MouseDown);
     master->Use();
     EXPECT_EQ(GetDisplayGUIState(0)->GetEventType(), GUIEvent::kUsed);
+}
+
+TEST_F(GUIStateBindingsTest, KeyboardEventsFromShortTexts)
+{
+    struct Case
+    {
+        const char* key;
+        int32_t modifiers;
+        int32_t keyCode;
+        char16_t character;
+    };
+    const Case cases[] = {
+        {"a", 0, 97, u'a'},
+        {"#a", 1, 97, 0},
+        {"^&%x", 2 | 4 | 8, 120, 0},
+        {"[3]", 0, 259, u'3'},
+        {"UP", 64, 273, 0},
+        {"#page down", 1 | 64, 281, 0},
+        {"return", 0, 13, u'\n'},
+        {"space", 0, 32, u' '},
+        {"tab", 0, 9, 0},
+        {"", 0, 0, 0},
+    };
+    for (const Case& test : cases)
+    {
+        Api::Event* event = Api::Event::KeyboardEvent(torvic_string_new_utf8(test.key, std::strlen(test.key)));
+        EXPECT_EQ(event->get_rawType(), Api::EventType::KeyDown) << test.key;
+        EXPECT_EQ(static_cast<int32_t>(event->get_modifiers()), test.modifiers) << test.key;
+        EXPECT_EQ(static_cast<int32_t>(event->get_keyCode()), test.keyCode) << test.key;
+        EXPECT_EQ(event->get_character(), test.character) << test.key;
+        event->Finalize();
+    }
+    LogCapture log;
+    Api::Event* unknown = Api::Event::KeyboardEvent(torvic_string_new_utf8("nokey", 5));
+    EXPECT_EQ(static_cast<int32_t>(unknown->get_keyCode()), 0);
+    EXPECT_EQ(log.GetCount(), 1u);
+    unknown->Finalize();
+}
+
+TEST_F(GUIStateBindingsTest, EventsAreEqualByKindIgnoringCapsLock)
+{
+    Api::Event* a = Api::Event::KeyboardEvent(torvic_string_new_utf8("#a", 2));
+    Api::Event* b = Api::Event::KeyboardEvent(torvic_string_new_utf8("#a", 2));
+    b->set_modifiers(static_cast<Api::EventModifiers>(1 | 32));
+    EXPECT_TRUE(a->Equals(reinterpret_cast<Managed::System::Object*>(b))) << "caps lock aside";
+    EXPECT_EQ(a->GetHashCode(), 97 * 37 | 1);
+    b->set_keyCode(static_cast<Api::KeyCode>(98));
+    EXPECT_FALSE(a->Equals(reinterpret_cast<Managed::System::Object*>(b)));
+    EXPECT_FALSE(a->Equals(nullptr));
+
+    a->set_type(Api::EventType::Repaint);
+    b->set_type(Api::EventType::Repaint);
+    b->set_modifiers(static_cast<Api::EventModifiers>(0));
+    a->set_modifiers(static_cast<Api::EventModifiers>(0));
+    EXPECT_FALSE(a->Equals(reinterpret_cast<Managed::System::Object*>(b))) << "two repaints never";
+    EXPECT_TRUE(a->Equals(reinterpret_cast<Managed::System::Object*>(a)));
+    EXPECT_EQ(TorvicStringToUtf8(a->ToString()), "Event: Repaint");
+
+    // A drag is no type the clip hides from GUI code outside a pass.
+    a->set_type(Api::EventType::MouseDrag);
+    b->set_type(Api::EventType::MouseDrag);
+    EXPECT_TRUE(a->Equals(reinterpret_cast<Managed::System::Object*>(b))) << "both at the origin";
+    a->Finalize();
+    b->Finalize();
 }
 
 TEST_F(GUIStateBindingsTest, WindowQueriesAndSettingsGiveTheirFixedValues)
