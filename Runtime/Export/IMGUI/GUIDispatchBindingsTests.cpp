@@ -5,6 +5,7 @@
 #include "Managed/EngineApi/imgui/IMGUIGUI.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
+#include "Managed/EngineApi/imgui/IMGUIGUITargetAttribute.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIUtility.h"
 #include "Modules/IMGUI/Module/GUIEventDispatcher.h"
 #include "Modules/IMGUI/Module/IMGUIModule.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,21 @@ ScriptingClassPtr GUIButtonScriptClass()
     return klass;
 }
 
+// A script class whose OnGUI draws on displays 1 and 2.
+ScriptingClassPtr SecondScreenScriptClass()
+{
+    ScriptingImagePtr image = torvic_image_create(kBehaviourTestAssembly);
+    if (ScriptingClassPtr existing = ScriptingClassFromName(image, kBehaviourTestNamespace, "SecondScreenScript"))
+        return existing;
+    ScriptingClassPtr klass = torvic_class_define(image, kBehaviourTestNamespace, "SecondScreenScript",
+                                                  GetCoreScriptingClasses()->MonoBehaviour, kTorvicTypePublic);
+    TorvicClassBuilder<GUIButtonScript> builder(klass);
+    builder.Method<&GUIButtonScript::OnGUI>("OnGUI").Attribute<Api::GUITargetAttribute>(
+        [](Api::GUITargetAttribute* attribute) { attribute->targetDisplayMask = 6; });
+    klass->instanceSize = static_cast<int32_t>(sizeof(GUIButtonScript));
+    return klass;
+}
+
 class GUIDispatchBindingsTest : public GUIBindingTest
 {
   protected:
@@ -110,6 +127,26 @@ TEST_F(GUIDispatchBindingsTest, AButtonAnswersOnceForAPressReleasedOverIt)
     EXPECT_EQ(GUIButtonScript::s_Clicks, 1);
     // A press on empty space is not used and clears the keyboard focus.
     EXPECT_EQ(Send(GUIEvent::kMouseDown, 300.0f, 300.0f), GUIEvent::kMouseDown);
+}
+
+TEST_F(GUIDispatchBindingsTest, TheTargetAttributeOfOnGUIGivesTheDisplays)
+{
+    EXPECT_EQ(GetIIMGUI()->GetGUITargetDisplays(SecondScreenScriptClass()), 6);
+    EXPECT_EQ(GetIIMGUI()->GetGUITargetDisplays(GUIButtonScriptClass()), 1) << "no attribute";
+    EXPECT_EQ(GetIIMGUI()->GetGUITargetDisplays(nullptr), 1);
+    EXPECT_EQ(m_Behaviour->GetGUIFlag(), 1);
+
+    // A behaviour for displays 1 and 2 sees no event of display 0.
+    MonoBehaviour& second = MakeScript(MakeGameObject(true), "SecondScreenScript");
+    EXPECT_EQ(second.GetGUIFlag(), 6);
+    m_Behaviour->SetEnabled(false);
+    EXPECT_EQ(Send(GUIEvent::kMouseDown, 20.0f, 20.0f), GUIEvent::kMouseDown);
+    GUIEvent event;
+    event.type = GUIEvent::kMouseDown;
+    event.displayIndex = 1;
+    event.mousePosition = Vector2f(20.0f, 20.0f);
+    GetGUIEventDispatcher()->Dispatch(event, true);
+    EXPECT_EQ(event.type, GUIEvent::kUsed);
 }
 
 TEST_F(GUIDispatchBindingsTest, LeavingAPassEarlyIsQuietAndOtherExceptionsAreLogged)

@@ -76,12 +76,14 @@ TEST_F(GUIStateBindingsTest, ScriptsSeeTheEventTypesTheGUIStateLetsThrough)
 
 TEST_F(GUIStateBindingsTest, UseMarksEveryEventUsedAndTheFieldsRoundTrip)
 {
+    LogCapture log;
     for (Api::EventType type : {Api::EventType::MouseDown, Api::EventType::Layout})
     {
         m_Event->set_type(type);
         m_Event->Use();
         EXPECT_EQ(m_Event->get_rawType(), Api::EventType::Used);
     }
+    EXPECT_EQ(log.GetCount(), 1u) << "using a layout event warns";
     m_Event->set_modifiers(static_cast<Api::EventModifiers>(1 | 4));
     EXPECT_TRUE(m_Event->get_shift());
     EXPECT_TRUE(m_Event->get_alt());
@@ -204,6 +206,25 @@ TEST_F(GUIStateBindingsTest, EventsAreEqualByKindIgnoringCapsLock)
     EXPECT_TRUE(a->Equals(reinterpret_cast<Managed::System::Object*>(b))) << "both at the origin";
     a->Finalize();
     b->Finalize();
+}
+
+TEST_F(GUIStateBindingsTest, ClipsPushedFromScriptsMoveTheMouseIntoTheirSpace)
+{
+    DisplayGUIState& state = State();
+    state.CurrentEvent().mousePosition = Vector2f(30.0f, 40.0f);
+    state.clip.BeginOnGUI(state.CurrentEvent());
+    const Rectf rect(10.0f, 20.0f, 100.0f, 100.0f);
+    Vector2f scroll(0.0f, 0.0f);
+    const Vector2f render(0.0f, 0.0f);
+    Icall<void(const Rectf*, Vector2f*, const Vector2f*, bool)>(
+        "VorunEngine.GUIClip::INTERNAL_CALL_Internal_Push(VorunEngine.Rect&,VorunEngine.Vector2&,VorunEngine.Vector2&,"
+        "System.Boolean)")(&rect, &scroll, &render, false);
+    EXPECT_EQ(state.clip.GetClipCount(), 1u);
+    EXPECT_EQ(state.CurrentEvent().mousePosition, Vector2f(20.0f, 20.0f));
+    Icall<void()>("VorunEngine.GUIClip::Internal_Pop()")();
+    EXPECT_EQ(state.clip.GetClipCount(), 0u);
+    state.clip.EndOnGUI(state.CurrentEvent());
+    EXPECT_EQ(state.CurrentEvent().mousePosition, Vector2f(30.0f, 40.0f));
 }
 
 TEST_F(GUIStateBindingsTest, WindowQueriesAndSettingsGiveTheirFixedValues)
