@@ -54,30 +54,19 @@ namespace
 namespace Api = Managed::VorunEngine;
 using Managed::BehaviourTests::GUIButtonScript;
 
-ScriptingClassPtr GUIButtonScriptClass()
+// The button script's class under the name; a nonzero mask goes on OnGUI as its target displays.
+ScriptingClassPtr GUIScriptClass(const char* name, int32_t targetDisplayMask)
 {
     ScriptingImagePtr image = torvic_image_create(kBehaviourTestAssembly);
-    if (ScriptingClassPtr existing = ScriptingClassFromName(image, kBehaviourTestNamespace, "GUIButtonScript"))
+    if (ScriptingClassPtr existing = ScriptingClassFromName(image, kBehaviourTestNamespace, name))
         return existing;
-    ScriptingClassPtr klass = torvic_class_define(image, kBehaviourTestNamespace, "GUIButtonScript",
+    ScriptingClassPtr klass = torvic_class_define(image, kBehaviourTestNamespace, name,
                                                   GetCoreScriptingClasses()->MonoBehaviour, kTorvicTypePublic);
     TorvicClassBuilder<GUIButtonScript> builder(klass);
-    builder.Method<&GUIButtonScript::OnGUI>("OnGUI");
-    klass->instanceSize = static_cast<int32_t>(sizeof(GUIButtonScript));
-    return klass;
-}
-
-// A script class whose OnGUI draws on displays 1 and 2.
-ScriptingClassPtr SecondScreenScriptClass()
-{
-    ScriptingImagePtr image = torvic_image_create(kBehaviourTestAssembly);
-    if (ScriptingClassPtr existing = ScriptingClassFromName(image, kBehaviourTestNamespace, "SecondScreenScript"))
-        return existing;
-    ScriptingClassPtr klass = torvic_class_define(image, kBehaviourTestNamespace, "SecondScreenScript",
-                                                  GetCoreScriptingClasses()->MonoBehaviour, kTorvicTypePublic);
-    TorvicClassBuilder<GUIButtonScript> builder(klass);
-    builder.Method<&GUIButtonScript::OnGUI>("OnGUI").Attribute<Api::GUITargetAttribute>(
-        [](Api::GUITargetAttribute* attribute) { attribute->targetDisplayMask = 6; });
+    auto onGUI = builder.Method<&GUIButtonScript::OnGUI>("OnGUI");
+    if (targetDisplayMask != 0)
+        onGUI.Attribute<Api::GUITargetAttribute>([targetDisplayMask](Api::GUITargetAttribute* attribute)
+                                                 { attribute->targetDisplayMask = targetDisplayMask; });
     klass->instanceSize = static_cast<int32_t>(sizeof(GUIButtonScript));
     return klass;
 }
@@ -88,7 +77,7 @@ class GUIDispatchBindingsTest : public GUIBindingTest
     void SetUp() override
     {
         GUIBindingTest::SetUp();
-        GUIButtonScriptClass();
+        GUIScriptClass("GUIButtonScript", 0);
         GUIButtonScript::s_Clicks = 0;
         GUIButtonScript::s_Throw = 0;
         GUIButtonScript::s_Style = Api::GUIStyle::New();
@@ -131,8 +120,8 @@ TEST_F(GUIDispatchBindingsTest, AButtonAnswersOnceForAPressReleasedOverIt)
 
 TEST_F(GUIDispatchBindingsTest, TheTargetAttributeOfOnGUIGivesTheDisplays)
 {
-    EXPECT_EQ(GetIIMGUI()->GetGUITargetDisplays(SecondScreenScriptClass()), 6);
-    EXPECT_EQ(GetIIMGUI()->GetGUITargetDisplays(GUIButtonScriptClass()), 1) << "no attribute";
+    EXPECT_EQ(GetIIMGUI()->GetGUITargetDisplays(GUIScriptClass("SecondScreenScript", 6)), 6);
+    EXPECT_EQ(GetIIMGUI()->GetGUITargetDisplays(GUIScriptClass("GUIButtonScript", 0)), 1) << "no attribute";
     EXPECT_EQ(GetIIMGUI()->GetGUITargetDisplays(nullptr), 1);
     EXPECT_EQ(m_Behaviour->GetGUIFlag(), 1);
 
