@@ -116,6 +116,12 @@ TEST_F(GUIDispatchBindingsTest, AButtonAnswersOnceForAPressReleasedOverIt)
     EXPECT_EQ(GUIButtonScript::s_Clicks, 1);
     // A press on empty space is not used and clears the keyboard focus.
     EXPECT_EQ(Send(GUIEvent::kMouseDown, 300.0f, 300.0f), GUIEvent::kMouseDown);
+
+    // The frame's repaint runs the layout pass and the repaint pass quietly.
+    LogCapture log;
+    GetGUIEventDispatcher()->RepaintDisplay(0);
+    EXPECT_EQ(log.GetCount(), 0u);
+    EXPECT_EQ(GUIButtonScript::s_Clicks, 1);
 }
 
 TEST_F(GUIDispatchBindingsTest, TheTargetAttributeOfOnGUIGivesTheDisplays)
