@@ -20,6 +20,7 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <memory>
@@ -89,6 +90,19 @@ void RepaintDisplayGUI(int32_t displayIndex)
     g_IMGUI->dispatcher->RepaintDisplay(displayIndex);
 }
 
+// No OnGUI runs while the managed domain goes away and comes back.
+void MarkReloadStarted()
+{
+    if (g_IMGUI != nullptr)
+        g_IMGUI->shared.reloadInProgress = true;
+}
+
+void MarkReloadEnded()
+{
+    if (g_IMGUI != nullptr)
+        g_IMGUI->shared.reloadInProgress = false;
+}
+
 void InitializeIMGUIModule()
 {
     LoadIMGUIModule();
@@ -130,6 +144,9 @@ void LoadIMGUIModule()
         states[i] = g_IMGUI->states[i].get();
     }
     g_IMGUI->dispatcher = std::make_unique<GUIEventDispatcher>(states, kBehaviourCalls);
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.beforeDomainUnload.Register(&MarkReloadStarted);
+    callbacks.didLoadScriptingAssemblies.Register(&MarkReloadEnded);
     SetIIMGUI(&g_IMGUI->module);
 }
 
@@ -139,6 +156,9 @@ void UnloadIMGUIModule()
     if (g_IMGUI == nullptr)
         return;
     SetIIMGUI(nullptr);
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.beforeDomainUnload.Unregister(&MarkReloadStarted);
+    callbacks.didLoadScriptingAssemblies.Unregister(&MarkReloadEnded);
     delete g_IMGUI;
     g_IMGUI = nullptr;
 }
