@@ -217,6 +217,11 @@ TEST_F(GUIClassesBindingsTest, SkinLookupIgnoresCaseAndCustomStylesShadowBuiltIn
     EXPECT_EQ(skin->FindStyle(Text("tag")), extra);
     EXPECT_EQ(skin->FindStyle(Text("missing")), nullptr);
 
+    GUIStyle::SetDefaultFont(5);
+    skin->MakeCurrent();
+    EXPECT_EQ(Api::GUISkin::current, skin);
+    EXPECT_EQ(GUIStyle::GetDefaultFont(), 0) << "the skin's font, none";
+
     LogCapture log;
     Api::GUIStyle* error = skin->GetStyle(Text("missing"));
     EXPECT_EQ(error, Api::GUISkin::get_errorStyle());

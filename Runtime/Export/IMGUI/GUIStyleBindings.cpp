@@ -57,6 +57,16 @@ bool GetStretchWidth(Obj self) { return Style(self).m_StretchWidth != 0; }
 void SetStretchWidth(Obj self, bool value) { Style(self).m_StretchWidth = value ? 1 : 0; }
 bool GetStretchHeight(Obj self) { return Style(self).m_StretchHeight != 0; }
 void SetStretchHeight(Obj self, bool value) { Style(self).m_StretchHeight = value ? 1 : 0; }
+Obj WrapperOf(int32_t instanceID)
+{
+    return instanceID != 0 ? ScriptingWrapperForObject(ResolvePPtr(instanceID)) : nullptr;
+}
+Obj GetFont(Obj self) { return WrapperOf(Style(self).m_Font); }
+// Null clears it.
+void SetDefaultFont(Obj font)
+{
+    GUIStyle::SetDefaultFont(font != nullptr ? GetInstanceIDFromScriptingWrapper(font) : 0);
+}
 void GetContentOffset(Obj self, Vector2f* value) { *value = Style(self).m_ContentOffset; }
 void SetContentOffset(Obj self, const Vector2f* value) { Style(self).m_ContentOffset = *value; }
 
@@ -69,11 +79,7 @@ void StateCleanup(Api::GUIStyleState* self)
     if (state != nullptr)
         DeleteWithLabel(state, kMemScriptingNativeRuntime);
 }
-Obj GetBackground(Obj self)
-{
-    const int32_t background = State(self).background;
-    return background != 0 ? ScriptingWrapperForObject(ResolvePPtr(background)) : nullptr;
-}
+Obj GetBackground(Obj self) { return WrapperOf(State(self).background); }
 void SetTextColor(Obj self, const ColorRGBAf* color) { State(self).textColor = *color; }
 
 #define VORUN_STYLE_CALL(name, function)                                                                               \
@@ -95,6 +101,8 @@ const InternalCallDefinition kStyleCalls[] = {
     VORUN_STYLE_CALL("GUIStyle::set_stretchWidth", SetStretchWidth),
     VORUN_STYLE_CALL("GUIStyle::get_stretchHeight", GetStretchHeight),
     VORUN_STYLE_CALL("GUIStyle::set_stretchHeight", SetStretchHeight),
+    VORUN_STYLE_CALL("GUIStyle::GetFontInternal", GetFont),
+    VORUN_STYLE_CALL("GUIStyle::SetDefaultFont", SetDefaultFont),
     VORUN_STYLE_CALL("GUIStyle::INTERNAL_get_contentOffset", GetContentOffset),
     VORUN_STYLE_CALL("GUIStyle::INTERNAL_set_contentOffset", SetContentOffset),
     VORUN_STYLE_CALL("GUIStyleState::Init", StateInit),
