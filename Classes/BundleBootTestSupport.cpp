@@ -143,6 +143,78 @@ std::string JsonNumber(float value)
     return text;
 }
 
+std::string ScriptedMeshProjectJson(const char* scene, const char* name, float clearGrey, const char* shader,
+                                    const std::vector<std::pair<std::string, int>>& assemblies,
+                                    const std::string& scripts, const std::vector<int>& preloaded)
+{
+    std::string names = R"("VorunEngine.dll", "VorunEngine.CoreModule.dll")";
+    std::string types = "0, 2";
+    for (const auto& [assembly, type] : assemblies)
+    {
+        names += ", \"" + assembly + "\"";
+        types += ", " + std::to_string(type);
+    }
+    std::string preloads = R"({"file": "sharedassets0.assets", "ref": 2})";
+    for (int id : preloaded)
+        preloads += R"(, {"file": "sharedassets0.assets", "ref": )" + std::to_string(id) + "}";
+    const std::string grey = std::to_string(clearGrey);
+    return R"json({
+  "managers": [
+    {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
+    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
+    {"class": "ScriptMapper", "fields": {"m_Shaders": {"m_ObjectToName": [
+      {"first": {"file": "sharedassets0.assets", "ref": 2}, "second": ")json" +
+           std::string(shader) + R"json("}]}}},
+    {"class": "MonoManager", "fields": {"m_AssemblyNames": [)json" +
+           names + R"json(], "m_AssemblyTypes": [)json" + types + R"json(]}}
+  ],
+  "scenes": [{
+    "path": "Assets/Scenes/)json" +
+           scene + R"json(.vorun",
+    "objects": [
+      {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
+      {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1},
+        "m_LocalPosition": {"x": 0, "y": 0, "z": -5}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
+        "m_LocalScale": {"x": 1, "y": 1, "z": 1}}},
+      {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_ClearFlags": 2,
+        "m_BackGroundColor": {"r": )json" +
+           grey + R"json(, "g": )json" + grey + R"json(, "b": )json" + grey + R"json(, "a": 1},
+        "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false, "near clip plane": 0.3, "far clip plane": 100}},
+      {"class": "GameObject", "id": 4, "fields": {"m_Name": ")json" +
+           name + R"json(", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 5}}, {"component": {"ref": 6}}, {"component": {"ref": 7}},
+                        {"component": {"ref": 8}}]}},
+      {"class": "Transform", "id": 5, "fields": {"m_GameObject": {"ref": 4}}},
+      {"class": "MeshFilter", "id": 6, "fields": {"m_GameObject": {"ref": 4}}},
+      {"class": "MeshRenderer", "id": 7, "fields": {"m_GameObject": {"ref": 4}, "m_Enabled": true,
+        "m_CastShadows": 0, "m_ReceiveShadows": 0}},
+      {"class": "MonoBehaviour", "id": 8, "fields": {"m_GameObject": {"ref": 4}, "m_Enabled": 1,
+        "m_Script": {"file": "sharedassets0.assets", "ref": 3}}},
+      {"class": "PreloadData", "id": 9, "fields": {"m_Name": "Preloaded assets", "m_Assets": [)json" +
+           preloads + R"json(]}}
+    ],
+    "assets": [
+      {"class": "Shader", "id": 2, "shader": {"name": ")json" +
+           shader + R"json(", "platforms": [9],
+        "properties": [{"name": "_Color", "type": "Color", "default": [1, 1, 1, 1]}],
+        "subShaders": [{"tags": {"RenderType": "Opaque"}, "passes": [{"name": "FORWARD",
+          "tags": {"LIGHTMODE": "FORWARDBASE"}, "state": {"zTest": 4, "zWrite": 1, "cull": 0, "colorMask": 15},
+          "variants": [)json" +
+           UnlitColorVariantsJson() + R"json(]}]}]}},
+      )json" +
+           scripts +
+           R"json(
+    ]
+  }]
+})json";
+}
+
+std::string RgbText(const uint8_t* rgba)
+{
+    return std::to_string(rgba[0]) + ", " + std::to_string(rgba[1]) + ", " + std::to_string(rgba[2]);
+}
+
 std::string RendererObjectsJson(int id, const char* name, const std::string& position, const std::string& rotation,
                                 float scale, int mesh, int material, int lightProbeUsage)
 {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class VorunAppController;
@@ -67,6 +68,18 @@ std::string JsonNumber(float value);
 // and material by id in "sharedassets0.assets", and the renderer's light-probe usage.
 std::string RendererObjectsJson(int id, const char* name, const std::string& position, const std::string& rotation,
                                 float scale, int mesh, int material, int lightProbeUsage);
+// A project of one scene "Assets/Scenes/<scene>.vorun": a camera 5 units before the origin looking
+// along +z, cleared to the grey level (0 to 1), and a game object `name` with a transform at the
+// origin, an empty mesh filter, a mesh renderer without materials and the behaviour of script
+// asset 3. Asset 2 is the opaque shader `shader` of UnlitColorVariantsJson, culling nothing, found
+// by name through the script mapper and preloaded with the `preloaded` asset ids; `scripts` are the
+// MonoScript assets (JSON objects, ids 3 on). The script manager loads VorunEngine.dll,
+// VorunEngine.CoreModule.dll, then the assemblies given with their types.
+std::string ScriptedMeshProjectJson(const char* scene, const char* name, float clearGrey, const char* shader,
+                                    const std::vector<std::pair<std::string, int>>& assemblies,
+                                    const std::string& scripts, const std::vector<int>& preloaded);
+// A frame pixel's red, green and blue as "r, g, b".
+std::string RgbText(const uint8_t* rgba);
 // A sphere of radius 0.5 in the description's "mesh" form: positions, normals, triangles.
 std::string SphereMeshJson();
 // The shader "Test/Probe Lighting": its forward base pass shows only the spherical harmonics of

@@ -107,62 +107,14 @@ namespace
 {
 std::string Project()
 {
-    const std::string variants = UnlitColorVariantsJson();
-    return R"json({
-  "managers": [
-    {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
-    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
-    {"class": "ScriptMapper", "fields": {"m_Shaders": {"m_ObjectToName": [
-      {"first": {"file": "sharedassets0.assets", "ref": 2}, "second": "Test/ScriptedQuad"}]}}},
-    {"class": "MonoManager", "fields": {
-      "m_AssemblyNames": ["VorunEngine.dll", "VorunEngine.CoreModule.dll", "ScriptedMeshTests.dll"],
-      "m_AssemblyTypes": [0, 2, 0]}}
-  ],
-  "scenes": [{
-    "path": "Assets/Scenes/ScriptedQuad.vorun",
-    "objects": [
-      {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
-        "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
-      {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1},
-        "m_LocalPosition": {"x": 0, "y": 0, "z": -5}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
-        "m_LocalScale": {"x": 1, "y": 1, "z": 1}}},
-      {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_ClearFlags": 2,
-        "m_BackGroundColor": {"r": )json" +
-           std::to_string(kClearColor) + R"json(, "g": )json" + std::to_string(kClearColor) + R"json(, "b": )json" +
-           std::to_string(kClearColor) + R"json(, "a": 1},
-        "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false, "near clip plane": 0.3, "far clip plane": 100}},
-      {"class": "GameObject", "id": 4, "fields": {"m_Name": "Quad", "m_IsActive": true,
-        "m_Component": [{"component": {"ref": 5}}, {"component": {"ref": 6}}, {"component": {"ref": 7}},
-                        {"component": {"ref": 8}}]}},
-      {"class": "Transform", "id": 5, "fields": {"m_GameObject": {"ref": 4}}},
-      {"class": "MeshFilter", "id": 6, "fields": {"m_GameObject": {"ref": 4}}},
-      {"class": "MeshRenderer", "id": 7, "fields": {"m_GameObject": {"ref": 4}, "m_Enabled": true,
-        "m_CastShadows": 0, "m_ReceiveShadows": 0}},
-      {"class": "MonoBehaviour", "id": 8, "fields": {"m_GameObject": {"ref": 4}, "m_Enabled": 1,
-        "m_Script": {"file": "sharedassets0.assets", "ref": 3}}},
-      {"class": "PreloadData", "id": 9, "fields": {"m_Name": "Quad assets",
-        "m_Assets": [{"file": "sharedassets0.assets", "ref": 2}]}}
-    ],
-    "assets": [
-      {"class": "Shader", "id": 2, "shader": {"name": "Test/ScriptedQuad", "platforms": [9],
-        "properties": [{"name": "_Color", "type": "Color", "default": [1, 1, 1, 1]}],
-        "subShaders": [{"tags": {"RenderType": "Opaque"}, "passes": [{"name": "FORWARD",
-          "tags": {"LIGHTMODE": "FORWARDBASE"}, "state": {"zTest": 4, "zWrite": 1, "cull": 0, "colorMask": 15},
-          "variants": [)json" +
-           variants + R"json(]}]}]}},
+    return ScriptedMeshProjectJson("ScriptedQuad", "Quad", kClearColor, "Test/ScriptedQuad",
+                                   {{"ScriptedMeshTests.dll", 0}}, R"json(
       {"class": "MonoScript", "id": 3, "fields": {"m_Name": "QuadBuilder", "m_ClassName": "QuadBuilder",
-        "m_Namespace": "Game", "m_AssemblyName": "ScriptedMeshTests.dll"}}
-    ]
-  }]
-})json";
+        "m_Namespace": "Game", "m_AssemblyName": "ScriptedMeshTests.dll"}})json",
+                                   {});
 }
 
 bool Near(int actual, float expected) { return std::abs(actual - int(std::lround(expected * 255.0f))) <= kTolerance; }
-
-std::string Text(const uint8_t* rgba)
-{
-    return std::to_string(rgba[0]) + ", " + std::to_string(rgba[1]) + ", " + std::to_string(rgba[2]);
-}
 
 void RunScriptedMeshFrames()
 {
@@ -181,9 +133,9 @@ void RunScriptedMeshFrames()
         const uint8_t* centre = &pixels[(size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
         const uint8_t* corner = &pixels[(size_t(4) * kWidth + 4) * 4];
         if (!(Near(centre[0], kQuadColor[0]) && Near(centre[1], kQuadColor[1]) && Near(centre[2], kQuadColor[2])))
-            problems.push_back("the quad is not in its colour: " + Text(centre));
+            problems.push_back("the quad is not in its colour: " + RgbText(centre));
         if (!(Near(corner[0], kClearColor) && Near(corner[1], kClearColor) && Near(corner[2], kClearColor)))
-            problems.push_back("the corner is not the clear colour: " + Text(corner));
+            problems.push_back("the corner is not the clear colour: " + RgbText(corner));
         if (g_ReadBack.empty())
             problems.push_back("the post-render subscriber never ran");
         else
@@ -191,7 +143,7 @@ void RunScriptedMeshFrames()
             const Managed::VorunEngine::Color read = g_ReadBack.back();
             if (!(Near(centre[0], read.r) && Near(centre[1], read.g) && Near(centre[2], read.b)))
                 problems.push_back("the read-back centre " + std::to_string(read.r) + ", " + std::to_string(read.g) +
-                                   ", " + std::to_string(read.b) + " is not the frame's " + Text(centre));
+                                   ", " + std::to_string(read.b) + " is not the frame's " + RgbText(centre));
         }
     }
     ReportProblemsAndExit(problems, "scripted mesh frames checked");

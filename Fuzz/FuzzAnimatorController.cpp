@@ -5,15 +5,21 @@
 // describe up to four clips (per binding: path, attribute, class, custom kind, object-reference
 // flag; then animated and constant curve counts, constant values), whose set bindings are built;
 // every slot index the build stores lies inside its array and every curve index below the clip's
-// curve count.
+// curve count. Bit 3 set (bit 2 clear): a count byte n (at most 8) and 2n pick bytes come first;
+// override controllers are grown over the loaded controller, each over the one before, with pairs
+// picked from the base's clips, none, an id that does not load and the controllers themselves,
+// and a pick may turn the chain back on itself; each answers clips consistent with its base, and
+// builds its bindings when the chain ends in a constant.
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/Animation/Assets/AnimationSetBindingOrder.h"
 #include "Runtime/Animation/Assets/AnimationSetBindings.h"
 #include "Runtime/Animation/Assets/AnimatorController.h"
+#include "Runtime/Animation/Assets/AnimatorOverrideController.h"
 #include "Runtime/Animation/Assets/Motion.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/RecordingAllocator.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Misc/RuntimeStartup.h"
@@ -43,7 +49,89 @@ TransferTest::Bytes Write(AnimatorController& controller)
     return TransferTest::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(controller, transfer); });
 }
 
-void FuzzController(uint8_t mode, const TransferTest::Bytes& bytes)
+constexpr size_t kMaxOverrides = 4;
+
+void ReadOverride(AnimatorOverrideController& controller, InstanceID base, dynamic_array<AnimationClipOverride>& pairs)
+{
+    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(
+        [&](auto& transfer)
+        {
+            EngineString name(kMemString);
+            transfer.Transfer("m_Name", name, kTransferMetaAlignAfter);
+            transfer.TransferObjectReference("m_Controller", "PPtr<RuntimeAnimatorController>", base);
+            transfer.Transfer("m_Clips", pairs);
+            transfer.Align();
+        });
+    TransferTest::ReadStreamOf(bytes, [&](auto& transfer) { TransferObjectRoot(controller, transfer); });
+}
+
+void CheckOverride(AnimatorOverrideController& controller, RuntimeAnimatorController* base)
+{
+    const dynamic_array<InstanceID>& effective = controller.GetAnimationClips();
+    const dynamic_array<InstanceID>& originals = controller.GetOriginalClips();
+    FUZZ_CHECK(std::adjacent_find(originals.begin(), originals.end(),
+                                  [](InstanceID a, InstanceID b) { return a >= b; }) == originals.end());
+    dynamic_array<InstanceID> collected(kMemTempAlloc);
+    controller.CollectAnimationClips(collected);
+    FUZZ_CHECK(collected.size() == originals.size());
+    if (base != nullptr)
+        FUZZ_CHECK(effective.empty() || effective.size() == base->GetAnimationClips().size());
+    (void)controller.GetStringForHash(7);
+    (void)controller.IsMultiThreadedStateMachine();
+    const bool constant = controller.GetControllerConstant() != nullptr;
+    const size_t clipCount = controller.GetAnimationClips().size();
+    if (const AnimationSetBindings* bindings = controller.GetAnimationSetBindings())
+        FUZZ_CHECK(constant && bindings->m_ClipSet->m_Count == clipCount);
+    else
+        FUZZ_CHECK(!constant);
+}
+
+// Grows override controllers over the base, each over the one before.
+void FuzzOverrides(AnimatorController& base, const std::vector<uint8_t>& picks)
+{
+    std::vector<AnimatorOverrideController*> chain;
+    for (size_t i = 0; i < kMaxOverrides; ++i)
+        chain.push_back(static_cast<AnimatorOverrideController*>(Object::Produce(
+            nullptr, AnimatorOverrideController::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault)));
+    dynamic_array<InstanceID> pool(kMemTempAlloc);
+    pool.assign(base.GetAnimationClips().begin(), base.GetAnimationClips().end());
+    pool.push_back(kInstanceIDNone);
+    pool.push_back(InstanceID(0x7ffffff0));
+    pool.push_back(base.GetInstanceID());
+    for (AnimatorOverrideController* controller : chain)
+        pool.push_back(controller->GetInstanceID());
+
+    size_t at = 0;
+    RuntimeAnimatorController* below = &base;
+    std::vector<RuntimeAnimatorController*> bases;
+    for (AnimatorOverrideController* controller : chain)
+    {
+        dynamic_array<AnimationClipOverride> pairs(kMemTempAlloc);
+        const size_t count = at < picks.size() ? picks[at++] % 4 : 0;
+        for (size_t p = 0; p < count && at + 1 < picks.size(); ++p, at += 2)
+            pairs.push_back({pool[picks[at] % pool.size()], pool[picks[at + 1] % pool.size()]});
+        // A closing pick of 0xf0 or more puts one of the chain's controllers below this one.
+        RuntimeAnimatorController* next = below;
+        if (at < picks.size() && picks[at++] >= 0xf0)
+            next = chain[picks[at - 1] % chain.size()];
+        bases.push_back(next == below ? below : nullptr);
+        ReadOverride(*controller, next->GetInstanceID(), pairs);
+        controller->OnCreatedOrLoaded(0);
+        below = controller;
+    }
+    for (size_t i = 0; i < chain.size(); ++i)
+        CheckOverride(*chain[i], bases[i]);
+    base.NotifyDependents(kOnDidModifyAnimatorController);
+    for (AnimatorOverrideController* controller : chain)
+        CheckOverride(*controller, nullptr);
+    for (AnimatorOverrideController* controller : chain)
+    {
+        controller->CleanupOnMainThread();
+        DestroySingleObject(controller);
+    }
+}
+
+void FuzzController(uint8_t mode, const TransferTest::Bytes& bytes, const std::vector<uint8_t>& picks)
 {
     const uint32_t options = (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u;
     AnimatorController* controller = ProduceController();
@@ -63,6 +151,8 @@ void FuzzController(uint8_t mode, const TransferTest::Bytes& bytes)
     AnimatorController* again = ProduceController();
     TransferTest::ReadStreamOf(written, [&](auto& transfer) { TransferObjectRoot(*again, transfer); });
     FUZZ_CHECK(Write(*again) == written);
+    if ((mode & 8) != 0)
+        FuzzOverrides(*controller, picks);
     controller->CleanupOnMainThread();
     FUZZ_CHECK(controller->GetControllerConstant() == nullptr && controller->GetAnimationSetBindings() == nullptr);
     DestroySingleObject(controller);
@@ -181,8 +271,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     if ((data[0] & 4) != 0)
+    {
         FuzzSetBindings(data + 1, size - 1);
-    else
-        FuzzController(data[0], TransferTest::Bytes(data + 1, data + size));
+        return 0;
+    }
+    size_t at = 1;
+    std::vector<uint8_t> picks;
+    if ((data[0] & 8) != 0 && at < size)
+    {
+        const size_t wanted = 2 * (data[at] % 9);
+        ++at;
+        const size_t count = std::min(wanted, size - at);
+        picks.assign(data + at, data + at + count);
+        at += count;
+    }
+    FuzzController(data[0], TransferTest::Bytes(data + at, data + size), picks);
     return 0;
 }

@@ -1,9 +1,12 @@
-// The sub-mesh component's asset properties and its private material copy, on a real object.
+// The 3D sub-mesh component: its asset properties and private material copy on a plain object, and
+// the child object a 3D text makes for a further material, with its mesh, renderer and lifecycle.
 #include "Managed/Quillo/QLR_ChildMesh.h"
 #include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/Quillo/QuilloTestFixture.h"
+#include "Managed/Quillo/QuilloTestText.h"
 
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +20,14 @@ using namespace Managed::Quillo;
 class QLR_ChildMeshTest : public QuilloTest
 {
   protected:
-    QLR_ChildMesh* ChildMesh() { return AddScript<QLR_ChildMesh>(MakeObject("Child", m_CanvasObject)); }
+    // On a plain object under an owner text.
+    QLR_ChildMesh* ChildMesh()
+    {
+        auto* child = AddScript<QLR_ChildMesh>(MakeObject("Child", m_CanvasObject));
+        child->textComponent = static_cast<QLR_Text*>(
+            MakeGraphicOf(TorvicClassOf<Managed::QuilloTests::PlainText>(), "Owner", nullptr, {200, 50}));
+        return child;
+    }
     void Keep(Api::Material* copy) { m_Copies.push_back(copy->GetInstanceID()); }
     void TearDown() override
     {
@@ -81,5 +91,98 @@ TEST_F(QLR_ChildMeshTest, TheMaterialIsOnePrivateCopyUntilAnotherMaterialIsDrawn
     QLR_ChildMesh* fresh = ChildMesh();
     EXPECT_EQ(CorlibRaisedClassName([&] { fresh->get_material(); }), "ArgumentNullException");
     EXPECT_EQ(fresh->material, nullptr);
+}
+} // namespace
+
+namespace
+{
+using Managed::QuilloTests::PlainText;
+
+class QLR_ChildMeshMadeTest : public QuilloTest
+{
+  protected:
+    void SetUp() override
+    {
+        QuilloTest::SetUp();
+        UseEngineComponents();
+    }
+    QLR_Text* Owner()
+    {
+        return static_cast<QLR_Text*>(MakeGraphicOf(TorvicClassOf<PlainText>(), "Owner", nullptr, {200, 50}));
+    }
+    MaterialReference Reference(Api::Material* material)
+    {
+        MaterialReference reference{};
+        reference.index = 2;
+        reference.fontAsset = Font("Font", u"a");
+        reference.spriteAsset = NewAsset<QLR_SpriteAsset>("Sprites");
+        reference.material = material;
+        reference.isDefaultMaterial = true;
+        return reference;
+    }
+    static std::string NameOf(Api::Object* object)
+    {
+        TorvicString* name = object->get_name();
+        return std::string(name->chars, name->chars + name->length);
+    }
+    static ::Object& Native(Api::Object* object) { return *static_cast<::Object*>(object->m_CachedPtr); }
+    static InstanceID SharedMeshOf(QLR_ChildMesh* child)
+    {
+        return static_cast<MeshFilter&>(Native(child->GetComponent<Api::MeshFilter>())).GetSharedMeshID();
+    }
+};
+
+TEST_F(QLR_ChildMeshMadeTest, AChildMeshDrawsItsReferenceUnderTheOwnerAtItsSorting)
+{
+    QLR_Text* owner = Owner();
+    owner->get_gameObject()->set_layer(5);
+    owner->extraQuadPadding = true;
+    auto* ownerRenderer = owner->get_gameObject()->AddComponent<Api::MeshRenderer>();
+    DestroyAfterTest(ownerRenderer);
+    ownerRenderer->set_sortingOrder(7);
+    Api::Material* material = MaterialOf("Atlas B", {{"_GradientScale", 5.0f}});
+    const MaterialReference reference = Reference(material);
+
+    QLR_ChildMesh* child = QLR_ChildMesh::AddChildMesh(owner, reference);
+    DestroyAfterTest(child->get_gameObject());
+    EXPECT_EQ(NameOf(child->get_gameObject()), "QLR Child Mesh [Atlas B]");
+    Api::Transform* transform = child->get_transform();
+    EXPECT_EQ(transform->get_parent(), owner->get_transform());
+    EXPECT_EQ(transform->get_localScale().x, 1.0f);
+    EXPECT_EQ(transform->get_localPosition().z, 0.0f);
+    EXPECT_EQ(child->get_gameObject()->get_layer(), 5);
+    EXPECT_EQ(child->textComponent, owner);
+    EXPECT_EQ(child->fontAsset, reference.fontAsset);
+    EXPECT_EQ(child->spriteAsset, reference.spriteAsset);
+    EXPECT_TRUE(child->isDefaultMaterial);
+    EXPECT_EQ(child->padding, QLR_ShaderProperties::ComputePadding(material, true, false));
+    ASSERT_TRUE(Api::Object::op_Implicit(child->get_renderer()));
+    EXPECT_EQ(child->get_renderer()->get_sharedMaterial(), material);
+    EXPECT_EQ(child->get_renderer()->get_sortingOrder(), 7);
+    EXPECT_EQ(child->get_renderer()->get_sortingLayerID(), ownerRenderer->get_sortingLayerID());
+
+    Api::Mesh* mesh = child->get_mesh();
+    EXPECT_EQ(child->get_mesh(), mesh);
+    EXPECT_EQ(Native(mesh).GetHideFlags(), 61);
+    EXPECT_EQ(SharedMeshOf(child), mesh->GetInstanceID());
+
+    child->set_enabled(false);
+    EXPECT_EQ(SharedMeshOf(child), kInstanceIDNone) << "a disabled child draws no mesh";
+    child->set_enabled(true);
+    EXPECT_EQ(SharedMeshOf(child), mesh->GetInstanceID());
+    const Api::Vector4 open = material->GetVector(QLR_ShaderProperties::ClipRectId);
+    EXPECT_EQ(open.x, -32767.0f);
+    EXPECT_EQ(open.w, 32767.0f) << "nothing clipped";
+
+    owner->propertiesChanged = false;
+    child->set_enabled(false);
+    child->SetVerticesDirty();
+    EXPECT_FALSE(owner->propertiesChanged) << "only while enabled";
+    child->set_enabled(true);
+    child->SetVerticesDirty();
+    EXPECT_TRUE(owner->propertiesChanged);
+
+    Api::Object::DestroyImmediate(child->get_gameObject());
+    EXPECT_FALSE(Api::Object::op_Implicit(mesh)) << "the mesh goes with its child";
 }
 } // namespace

@@ -19,21 +19,6 @@ using namespace Managed::Quillo;
 class QLR_SpriteAssetTest : public QuilloTest
 {
   protected:
-    // One sprite per (name, unicode), in order.
-    QLR_SpriteAsset* Sprites(const char* name, std::initializer_list<std::pair<const char*, int32_t>> sprites)
-    {
-        auto* asset = NewAsset<QLR_SpriteAsset>(name);
-        asset->m_SpriteList = QLR_SpriteAsset::Sprites::New();
-        for (const auto& [spriteName, unicode] : sprites)
-        {
-            auto* sprite = QuilloNew<QLR_Sprite>();
-            sprite->name = torvic_string_new_utf8(spriteName, std::strlen(spriteName));
-            sprite->hashCode = QLR_TextQueries::HashCode(sprite->name);
-            sprite->unicode = unicode;
-            asset->m_SpriteList->Add(sprite);
-        }
-        return asset;
-    }
     static void Fallbacks(QLR_SpriteAsset* asset, std::initializer_list<QLR_SpriteAsset*> fallbacks)
     {
         asset->m_FallbackSpriteAssets = QLR_SpriteAsset::SpriteAssets::New();
@@ -46,7 +31,7 @@ class QLR_SpriteAssetTest : public QuilloTest
 TEST_F(QLR_SpriteAssetTest, LookupsKeepTheFirstSpriteOfACodeOrNameAndAreBuiltOnce)
 {
     QLR_SpriteAsset* asset =
-        Sprites("Icons", {{"smile", 0xE000}, {"frown", 0xE001}, {"smile", 0xE000}, {"wink", 0xE002}});
+        SpriteAssetOf("Icons", {{"smile", 0xE000}, {"frown", 0xE001}, {"smile", 0xE000}, {"wink", 0xE002}});
     const struct
     {
         int32_t unicode;
@@ -73,11 +58,11 @@ TEST_F(QLR_SpriteAssetTest, LookupsKeepTheFirstSpriteOfACodeOrNameAndAreBuiltOnc
 
 TEST_F(QLR_SpriteAssetTest, TheSearchWalksFallbacksOnceAndTheDefaultOnlyAfterAnEmptyList)
 {
-    QLR_SpriteAsset* a = Sprites("A", {{"sprite a", 'a'}});
-    QLR_SpriteAsset* b = Sprites("B", {{"sprite b", 'b'}});
-    QLR_SpriteAsset* c = Sprites("C", {{"sprite c", 'c'}, {"sprite x", 'x'}});
-    QLR_SpriteAsset* lone = Sprites("Lone", {{"sprite l", 'l'}});
-    QLR_SpriteAsset* byDefault = Sprites("Default", {{"sprite d", 'd'}, {"sprite x", 'x'}});
+    QLR_SpriteAsset* a = SpriteAssetOf("A", {{"sprite a", 'a'}});
+    QLR_SpriteAsset* b = SpriteAssetOf("B", {{"sprite b", 'b'}});
+    QLR_SpriteAsset* c = SpriteAssetOf("C", {{"sprite c", 'c'}, {"sprite x", 'x'}});
+    QLR_SpriteAsset* lone = SpriteAssetOf("Lone", {{"sprite l", 'l'}});
+    QLR_SpriteAsset* byDefault = SpriteAssetOf("Default", {{"sprite d", 'd'}, {"sprite x", 'x'}});
     Fallbacks(a, {nullptr, b, c});
     Fallbacks(b, {a, c});
     Fallbacks(lone, {});
@@ -125,8 +110,8 @@ TEST_F(QLR_SpriteAssetTest, TheSearchWalksFallbacksOnceAndTheDefaultOnlyAfterAnE
 
 TEST_F(QLR_SpriteAssetTest, ASearchAllocatesNothingAfterTheFirst)
 {
-    QLR_SpriteAsset* a = Sprites("A", {{"a", 'a'}});
-    QLR_SpriteAsset* b = Sprites("B", {{"b", 'b'}});
+    QLR_SpriteAsset* a = SpriteAssetOf("A", {{"a", 'a'}});
+    QLR_SpriteAsset* b = SpriteAssetOf("B", {{"b", 'b'}});
     Fallbacks(a, {b});
     Fallbacks(b, {a});
     int32_t index = 0;

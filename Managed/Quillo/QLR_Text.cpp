@@ -36,7 +36,16 @@ bool SameString(TorvicString* a, TorvicString* b)
 }
 } // namespace
 
-void QLR_Text::StaticConstruct() { s_White32 = Color32{255, 255, 255, 255}; }
+void QLR_Text::StaticConstruct()
+{
+    s_White32 = Color32{255, 255, 255, 255};
+    s_LargePositiveVector2 = VorunEngine::Vector2{2147483648.0f, 2147483648.0f};
+    s_LargeNegativeVector2 = VorunEngine::Vector2{-2147483648.0f, -2147483648.0f};
+    s_LargePositiveFloat = 32767.0f;
+    s_LargeNegativeFloat = -32767.0f;
+    s_LargePositiveInt = 2147483647;
+    s_LargeNegativeInt = -2147483647;
+}
 
 void QLR_Text::Construct()
 {
@@ -94,6 +103,8 @@ void QLR_Text::Construct()
     for (int32_t n = 0; n < 10; ++n, addend /= 10.0f)
         TorvicArrayAt(roundingAddends, n) = addend;
     htmlColor = Color32{255, 255, 255, 255};
+    tagAttributes = TorvicNewArrayOf<TagAttribute>(8);
+    fontScaleMultiplier = 1.0f;
 
     MaskAwareGraphic::Construct();
 }
@@ -578,6 +589,19 @@ void QLR_Text::set_visibleDescenderOnly(bool value)
     MarkDirty(true, false, false);
 }
 
+void QLR_Text::set_volumetric(bool value)
+{
+    if (volumetric == value)
+        return;
+    Raise(true, false, false);
+    if (textInfo == nullptr)
+        TorvicRaiseNullReference();
+    textInfo->ResetMeshBuffers(value);
+    volumetric = value;
+    Raise(false, false, true);
+    MarkDirty(true, true, false);
+}
+
 void QLR_Text::set_margin(VorunEngine::Vector4 value)
 {
     if (VorunEngine::Vector4::op_Equality(margin, value))
@@ -800,7 +824,50 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("formatBufferLength", &QLR_Text::formatBufferLength, kTorvicFieldFamily);
     Field("roundingAddends", &QLR_Text::roundingAddends, kTorvicFieldFamily);
     Field("charBuffer", &QLR_Text::charBuffer, kTorvicFieldFamily);
+    Field("tagAttributes", &QLR_Text::tagAttributes, kTorvicFieldFamily);
+    Field("tagUnit", &QLR_Text::tagUnit, kTorvicFieldFamily);
+    Field("noParseTag", &QLR_Text::noParseTag, kTorvicFieldFamily);
+    Field("isParsingText", &QLR_Text::isParsingText, kTorvicFieldFamily);
+    Field("isComputingPreferredSize", &QLR_Text::isComputingPreferredSize, kTorvicFieldFamily);
+    Field("textElementType", &QLR_Text::textElementType, kTorvicFieldFamily);
+    Field("characterCount", &QLR_Text::characterCount, kTorvicFieldFamily);
+    Field("currentFontStyle", &QLR_Text::currentFontStyle, kTorvicFieldFamily);
+    Field("styleCounters", &QLR_Text::styleCounters, kTorvicFieldFamily);
+    Field("currentFontWeight", &QLR_Text::currentFontWeight, kTorvicFieldFamily);
+    Field("currentFontSize", &QLR_Text::currentFontSize, kTorvicFieldFamily);
+    Field("fontScaleMultiplier", &QLR_Text::fontScaleMultiplier, kTorvicFieldFamily);
+    Field("baselineOffset", &QLR_Text::baselineOffset, kTorvicFieldFamily);
+    Field("currentFontAsset", &QLR_Text::currentFontAsset, kTorvicFieldFamily);
+    Field("currentMaterial", &QLR_Text::currentMaterial, kTorvicFieldFamily);
+    Field("currentMaterialIndex", &QLR_Text::currentMaterialIndex, kTorvicFieldFamily);
+    Field("currentAlignment", &QLR_Text::currentAlignment, kTorvicFieldFamily);
+    Field("marginWidth", &QLR_Text::marginWidth, kTorvicFieldFamily);
+    Field("marginLeftTag", &QLR_Text::marginLeftTag, kTorvicFieldFamily);
+    Field("marginRightTag", &QLR_Text::marginRightTag, kTorvicFieldFamily);
+    Field("indentTag", &QLR_Text::indentTag, kTorvicFieldFamily);
+    Field("lineIndentTag", &QLR_Text::lineIndentTag, kTorvicFieldFamily);
+    Field("characterSpacingTag", &QLR_Text::characterSpacingTag, kTorvicFieldFamily);
+    Field("monoSpacingTag", &QLR_Text::monoSpacingTag, kTorvicFieldFamily);
+    Field("xAdvance", &QLR_Text::xAdvance, kTorvicFieldFamily);
+    Field("lineOffset", &QLR_Text::lineOffset, kTorvicFieldFamily);
+    Field("pageNumber", &QLR_Text::pageNumber, kTorvicFieldFamily);
+    Field("isNewPage", &QLR_Text::isNewPage, kTorvicFieldFamily);
+    Field("noBreakTag", &QLR_Text::noBreakTag, kTorvicFieldFamily);
+    Field("fxMatrix", &QLR_Text::fxMatrix, kTorvicFieldFamily);
+    Field("fxMatrixSet", &QLR_Text::fxMatrixSet, kTorvicFieldFamily);
+    Field("colorGradientPreset", &QLR_Text::colorGradientPreset, kTorvicFieldFamily);
+    Field("currentSpriteAsset", &QLR_Text::currentSpriteAsset, kTorvicFieldFamily);
+    Field("defaultSpriteAssetCache", &QLR_Text::defaultSpriteAssetCache, kTorvicFieldFamily);
+    Field("spriteIndex", &QLR_Text::spriteIndex, kTorvicFieldFamily);
+    Field("spriteColor", &QLR_Text::spriteColor, kTorvicFieldFamily);
+    Field("tintSprite", &QLR_Text::tintSprite, kTorvicFieldFamily);
     StaticField("s_White32", &QLR_Text::s_White32, kTorvicFieldPrivate);
+    StaticField("s_LargePositiveVector2", &QLR_Text::s_LargePositiveVector2, kTorvicFieldPrivate);
+    StaticField("s_LargeNegativeVector2", &QLR_Text::s_LargeNegativeVector2, kTorvicFieldPrivate);
+    StaticField("s_LargePositiveFloat", &QLR_Text::s_LargePositiveFloat, kTorvicFieldPrivate);
+    StaticField("s_LargeNegativeFloat", &QLR_Text::s_LargeNegativeFloat, kTorvicFieldPrivate);
+    StaticField("s_LargePositiveInt", &QLR_Text::s_LargePositiveInt, kTorvicFieldPrivate);
+    StaticField("s_LargeNegativeInt", &QLR_Text::s_LargeNegativeInt, kTorvicFieldPrivate);
     StaticConstructor<&QLR_Text::StaticConstruct>();
     Constructor<&QLR_Text::Construct>();
     // The variants' operations, in slot order.
@@ -835,6 +902,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::ConvertInput>("ConvertInput");
     Method<static_cast<void (QLR_Text::*)(TorvicString*)>(&QLR_Text::AssignText)>("AssignText");
     Method<static_cast<void (QLR_Text::*)(TorvicString*, bool)>(&QLR_Text::AssignText)>("AssignText");
+    Method<static_cast<void (QLR_Text::*)(System::Text::StringBuilder*)>(&QLR_Text::AssignText)>("AssignText");
     Method<static_cast<void (QLR_Text::*)(TorvicString*, float)>(&QLR_Text::AssignFormattedText)>(
         "AssignFormattedText");
     Method<static_cast<void (QLR_Text::*)(TorvicString*, float, float)>(&QLR_Text::AssignFormattedText)>(
@@ -846,6 +914,13 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
         "AssignCharacters");
     Method<static_cast<void (QLR_Text::*)(TorvicArrayOf<int32_t>*, int32_t, int32_t)>(&QLR_Text::AssignCharacters)>(
         "AssignCharacters");
+    Method<&QLR_Text::ParseRichTextTag>("ParseRichTextTag");
+    Method<&QLR_Text::TagHexToColor32>("TagHexToColor32");
+    Method<&QLR_Text::HexToColor32>("HexToColor32");
+    Method<static_cast<float (*)(TorvicArrayOf<char16_t>*, int32_t, int32_t, int32_t&)>(&QLR_Text::ParseNumber)>(
+        "ParseNumber");
+    Method<static_cast<float (*)(TorvicArrayOf<char16_t>*, int32_t, int32_t)>(&QLR_Text::ParseNumber)>("ParseNumber");
+    Method<&QLR_Text::ParseNumberList>("ParseNumberList");
     Method<&QLR_Text::WriteFloatToFormatBuffer>("WriteFloatToFormatBuffer");
     Method<&QLR_Text::WriteIntToFormatBuffer>("WriteIntToFormatBuffer");
     Virtual<&QLR_Text::FadeColor>("FadeColor");
@@ -975,6 +1050,8 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::get_autoSizeContainer>("get_autoSizeContainer");
     Method<&QLR_Text::set_autoSizeContainer>("set_autoSizeContainer");
     Method<&QLR_Text::get_mesh>("get_mesh");
+    Method<&QLR_Text::get_volumetric>("get_volumetric");
+    Method<&QLR_Text::set_volumetric>("set_volumetric");
     Method<&QLR_Text::get_fontScale>("get_fontScale");
     Method<&QLR_Text::get_flexibleHeight>("get_flexibleHeight");
     Method<&QLR_Text::get_flexibleWidth>("get_flexibleWidth");

@@ -5,11 +5,16 @@
 // graphic dirty; what differs between the variants is a virtual operation with an empty body here.
 // Main thread.
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
+#include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Managed/Quillo/MaterialReference.h"
 #include "Managed/Quillo/QLR_CornerGradient.h"
+#include "Managed/Quillo/QLR_StyleCounters.h"
 #include "Managed/Quillo/QLR_TagStack.h"
+#include "Managed/Quillo/TagAttribute.h"
+#include "Managed/Quillo/TagUnit.h"
 #include "Managed/UI/UIMaskAwareGraphic.h"
+#include "Platform/Torvic/ClassLibrary/CorlibStringBuilder.h"
 
 #include <cstdint>
 
@@ -147,8 +152,54 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     TorvicArrayOf<float>* roundingAddends;
     TorvicArrayOf<int32_t>* charBuffer;
 
-    // White as bytes, set by the class constructor.
+    // Tag reading and the layout state the tags change.
+    TorvicArrayOf<TagAttribute>* tagAttributes;
+    TagUnit tagUnit;
+    bool noParseTag;
+    bool isParsingText;
+    bool isComputingPreferredSize;
+    int32_t textElementType;
+    int32_t characterCount;
+    int32_t currentFontStyle;
+    QLR_StyleCounters styleCounters;
+    int32_t currentFontWeight;
+    float currentFontSize;
+    float fontScaleMultiplier;
+    float baselineOffset;
+    QLR_FontAsset* currentFontAsset;
+    Material* currentMaterial;
+    int32_t currentMaterialIndex;
+    int32_t currentAlignment;
+    float marginWidth;
+    float marginLeftTag;
+    float marginRightTag;
+    float indentTag;
+    float lineIndentTag;
+    float characterSpacingTag;
+    float monoSpacingTag;
+    float xAdvance;
+    float lineOffset;
+    int32_t pageNumber;
+    bool isNewPage;
+    bool noBreakTag;
+    VorunEngine::Matrix4x4 fxMatrix;
+    bool fxMatrixSet;
+    QLR_ColorGradient* colorGradientPreset;
+    QLR_SpriteAsset* currentSpriteAsset;
+    QLR_SpriteAsset* defaultSpriteAssetCache;
+    int32_t spriteIndex;
+    Color32 spriteColor;
+    bool tintSprite;
+
+    // White as bytes and the layout's bounds (the negative int one above the smallest int32), set
+    // by the class constructor.
     static inline Color32 s_White32{};
+    static inline VorunEngine::Vector2 s_LargePositiveVector2{};
+    static inline VorunEngine::Vector2 s_LargeNegativeVector2{};
+    static inline float s_LargePositiveFloat = 0.0f;
+    static inline float s_LargeNegativeFloat = 0.0f;
+    static inline int32_t s_LargePositiveInt = 0;
+    static inline int32_t s_LargeNegativeInt = 0;
     static void StaticConstruct();
 
     void Construct();
@@ -188,6 +239,8 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     void ConvertInput();
     void AssignText(TorvicString* source) { AssignText(source, false); }
     void AssignText(TorvicString* source, bool syncTextInputBox);
+    // Escapes gated by parseControlCharacters alone, tags whatever richText says.
+    void AssignText(System::Text::StringBuilder* source);
     void AssignFormattedText(TorvicString* format, float first) { AssignFormattedText(format, first, 255.0f, 255.0f); }
     void AssignFormattedText(TorvicString* format, float first, float second)
     {
@@ -199,6 +252,19 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     void AssignCharacters(TorvicArrayOf<int32_t>* source, int32_t start, int32_t length);
     void WriteFloatToFormatBuffer(int32_t& writeIndex, int32_t decimals, float value);
     void WriteIntToFormatBuffer(int32_t value, int32_t& writeIndex);
+
+    // Reads the tag after the "<" at startIndex - 1 into tagChars and tagAttributes and applies
+    // it; false leaves the "<" to be laid out as text. endIndex is the ">" once one is reached.
+    bool ParseRichTextTag(TorvicArrayOf<int32_t>* chars, int32_t startIndex, int32_t& endIndex);
+    // The readers of tag values; digits that are not hexadecimal count as 15.
+    static Color32 TagHexToColor32(TorvicArrayOf<char16_t>* chars, int32_t tagLength);
+    static Color32 HexToColor32(TorvicArrayOf<char16_t>* chars, int32_t startIndex, int32_t length);
+    // -9999 for start 0 (no value); last is the index the next number starts from.
+    static float ParseNumber(TorvicArrayOf<char16_t>* chars, int32_t startIndex, int32_t length, int32_t& lastIndex);
+    static float ParseNumber(TorvicArrayOf<char16_t>* chars, int32_t startIndex, int32_t length);
+    // The comma-separated numbers, at most as many as the list holds; their count.
+    static int32_t ParseNumberList(TorvicArrayOf<char16_t>* chars, int32_t startIndex, int32_t length,
+                                   TorvicArrayOf<float>*& numbers);
 
     // The graphic's cross-fades, then the variant's.
     void FadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
@@ -330,6 +396,10 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     bool get_autoSizeContainer() { return autoSizeContainer; }
     void set_autoSizeContainer(bool value) { autoSizeContainer = value; }
     VorunEngine::Mesh* get_mesh() { return mesh; }
+    bool get_volumetric() { return volumetric; }
+    // Empties every mesh buffer of textInfo for the new vertex layout; without textInfo,
+    // System.NullReferenceException before the value is stored.
+    void set_volumetric(bool value);
     float get_fontScale() { return fontScale; }
     float get_flexibleHeight() { return flexibleHeight; }
     float get_flexibleWidth() { return flexibleWidth; }

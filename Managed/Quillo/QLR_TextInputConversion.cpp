@@ -81,12 +81,14 @@ bool MatchTagAt(const SourceView<Unit>& source, const char16_t* literal, int32_t
     return true;
 }
 
+// Eight digits wrap past int32 as managed arithmetic does: \UFFFFFFFF is -1.
 template <class Unit> int32_t ReadHex(const SourceView<Unit>& source, int32_t first, int32_t digits)
 {
-    int32_t value = 0;
+    uint32_t value = 0;
     for (int32_t k = 0; k < digits; ++k)
-        value = value * 16 + QLR_TextQueries::HexDigitValue(static_cast<char16_t>(source.At(first + k)));
-    return value;
+        value = value * 16u +
+                static_cast<uint32_t>(QLR_TextQueries::HexDigitValue(static_cast<char16_t>(source.At(first + k))));
+    return static_cast<int32_t>(value);
 }
 
 class Converter
@@ -241,6 +243,12 @@ Conversions StringConversions(const QLR_Text* text)
     const bool control = serialized && text->parseControlCharacters;
     return {control, control, serialized, true, text->richText};
 }
+// Of a string builder: every escape with control-character parsing, and its tags always.
+Conversions BuilderConversions(const QLR_Text* text)
+{
+    const bool control = text->parseControlCharacters;
+    return {control, control, control, true, true};
+}
 constexpr Conversions kFormatBufferConversions{false, false, false, true, true};
 constexpr Conversions kCharacterConversions{true, false, false, false, true};
 
@@ -254,6 +262,18 @@ void CopyStringToBuffer(QLR_Text* text, TorvicString* source)
     if (text->charBuffer == nullptr)
         text->charBuffer = System::Collections::Generic::TorvicNewArrayOf<int32_t>(8);
     Converter(text).Convert(SourceView<char16_t>{source->chars, 0, source->length}, StringConversions(text));
+}
+
+void CopyBuilderToBuffer(QLR_Text* text, System::Text::StringBuilder* source)
+{
+    if (source == nullptr)
+    {
+        TorvicArrayAt(text->charBuffer, 0) = 0;
+        return;
+    }
+    if (text->charBuffer == nullptr)
+        text->charBuffer = System::Collections::Generic::TorvicNewArrayOf<int32_t>(8);
+    Converter(text).Convert(ViewOf(source->m_ChunkChars, 0, source->m_ChunkLength), BuilderConversions(text));
 }
 
 void CopyCharsToBuffer(QLR_Text* text)
@@ -309,6 +329,13 @@ void QLR_Text::AssignText(TorvicString* source, bool)
 {
     inputSource = static_cast<int32_t>(QLR_InputSource::CharBuffer);
     CopyStringToBuffer(this, source);
+    MarkAssigned(static_cast<int32_t>(QLR_InputSource::CharBuffer));
+}
+
+void QLR_Text::AssignText(System::Text::StringBuilder* source)
+{
+    inputSource = static_cast<int32_t>(QLR_InputSource::CharBuffer);
+    CopyBuilderToBuffer(this, source);
     MarkAssigned(static_cast<int32_t>(QLR_InputSource::CharBuffer));
 }
 

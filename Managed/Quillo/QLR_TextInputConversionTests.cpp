@@ -23,6 +23,7 @@ enum class Form
     Serialized,
     Property,
     AssignText,
+    Builder,
     FormatBuffer,
     Characters,
 };
@@ -87,6 +88,13 @@ class QLR_TextInputConversionTest : public QuilloTest
             text->ConvertInput();
             break;
         case Form::AssignText: text->AssignText(Text(input)); break;
+        case Form::Builder:
+        {
+            auto* builder = Managed::System::Text::StringBuilder::New();
+            builder->Append(Text(input));
+            text->AssignText(builder);
+            break;
+        }
         case Form::FormatBuffer:
             text->AssignFormattedText(Text(input), 0.0f);
             text->ConvertInput();
@@ -120,11 +128,16 @@ TEST_F(QLR_TextInputConversionTest, EachInputFormConvertsWhatItsGatesAllow)
         {"code escape without control parsing", Form::Serialized, u"\\u0041\\n", false, true, {65, '\\', 'n'}},
         {"long code escape", Form::Serialized, u"\\U0001F600", true, true, {0x1F600}},
         {"short long escape", Form::Serialized, u"\\U0001F6", true, true, CodesOf(u"\\U0001F6")},
+        {"long code escape past int32 wraps", Form::Serialized, u"\\UFFFFFFFFx", true, true, {-1, 'x'}},
         {"doubled backslash", Form::Serialized, u"\\\\n", true, true, {'\\', 'n'}},
         {"closing backslash", Form::Serialized, u"ab\\", true, true, {'a', 'b', '\\'}},
         {"pair through text", Form::Property, u"x\xD83D\xDE00", true, true, {'x', 0x1F600}},
         {"pair assigned", Form::AssignText, u"x\xD83D\xDE00", true, true, {'x', 0x1F600}},
         {"pair formatted", Form::FormatBuffer, u"x\xD83D\xDE00", true, true, {'x', 0x1F600}},
+        {"pair through a builder", Form::Builder, u"x\xD83D\xDE00", true, true, {'x', 0x1F600}},
+        {"builder escapes", Form::Builder, u"a\\nb\\u0041\\\\n", true, true, {'a', 10, 'b', 'A', '\\', 'n'}},
+        {"builder escapes need control parsing", Form::Builder, u"a\\n\\u0041", false, true, CodesOf(u"a\\n\\u0041")},
+        {"builder tags without rich text", Form::Builder, u"a<br><style=Hi>", true, false, CodesOf(u"a\n<b>\n")},
         {"pair as characters", Form::Characters, u"x\xD83D\xDE00", true, true, {'x', 0xD83D, 0xDE00}},
         {"lone surrogate", Form::Property, u"\xD83Dx", true, true, {0xD83D, 'x'}},
         {"character escapes", Form::Characters, u"a\\tb\\u0041", false, true, CodesOf(u"a\tb\\u0041")},
@@ -148,7 +161,8 @@ TEST_F(QLR_TextInputConversionTest, EachInputFormConvertsWhatItsGatesAllow)
         text->richText = c.richText;
         Convert(text, c.form, c.input);
         EXPECT_EQ(Converted(text), c.expected);
-        EXPECT_FALSE(c.form != Form::AssignText && c.form != Form::Characters && text->parseRequired);
+        EXPECT_FALSE(c.form != Form::AssignText && c.form != Form::Builder && c.form != Form::Characters &&
+                     text->parseRequired);
     }
 }
 

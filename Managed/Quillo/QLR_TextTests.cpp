@@ -4,6 +4,8 @@
 #include "Managed/Quillo/QLR_ColorGradient.h"
 #include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/Quillo/QLR_Text.h"
+#include "Managed/Quillo/QLR_TextInfo.h"
+#include "Managed/Quillo/QuilloNew.h"
 #include "Managed/Quillo/QuilloTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -478,6 +480,16 @@ TEST_F(QLR_TextTest, ASetterActsOnlyOnAChangedValueWithItsFlagsAndCallsInOrder)
          "P",
          {"UpdateMarginSize", "V"}},
         {"linkedText", [](QLR_Text* t) { t->set_linkedText(nullptr); }, nullptr, "PS", {"V", "L"}},
+        {"volumetric",
+         [](QLR_Text* t)
+         {
+             if (t->textInfo == nullptr)
+                 t->textInfo = QuilloNew<QLR_TextInfo>(t);
+             t->set_volumetric(true);
+         },
+         [](QLR_Text* t) { t->set_volumetric(false); },
+         "PR",
+         {"V", "L"}},
     };
     const std::set<std::string> alwaysActs = {"sharedMaterials", "instanceMaterials", "vertexGradient",
                                               "gradientPreset",  "spriteAsset",       "isLinked",

@@ -10,8 +10,10 @@
 #include "Managed/Quillo/QLR_MaterialReferenceManager.h"
 #include "Managed/Quillo/QLR_Settings.h"
 #include "Managed/Quillo/QLR_StyleSheet.h"
+#include "Managed/Quillo/QLR_Text.h"
 #include "Managed/Quillo/QLR_TextQueries.h"
 #include "Managed/Quillo/QuilloAssembly.h"
+#include "Managed/Quillo/QuilloTestText.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicException.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -345,7 +347,9 @@ class ConvertedFontTest : public WrittenFontTest
             "managers": [
                 {"class": "ResourceManager",
                  "fields": {"m_Container": [{"first": "quillo/quillo settings",
-                                             "second": {"file": "sharedassets0.assets", "ref": 40}}]}}],
+                                             "second": {"file": "sharedassets0.assets", "ref": 40}},
+                                            {"first": "quillo/gradients/dusk",
+                                             "second": {"file": "sharedassets0.assets", "ref": 41}}]}}],
             "scenes": [
                 {"path": "Assets/Scenes/Converted.vorun",
                  "objects": [
@@ -355,7 +359,8 @@ class ConvertedFontTest : public WrittenFontTest
                      "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
                                 "m_Script": {"file": "sharedassets0.assets", "ref": 2},
                                 "font": {"file": "sharedassets0.assets", "ref": 20},
-                                "settings": {"file": "sharedassets0.assets", "ref": 40}}}],
+                                "settings": {"file": "sharedassets0.assets", "ref": 40},
+                                "gradient": {"file": "sharedassets0.assets", "ref": 41}}}],
                  "assets": [
                     )" + std::string(kScriptAssets) +
                                                R"(
@@ -367,7 +372,14 @@ class ConvertedFontTest : public WrittenFontTest
                      "fields": {"m_Name": "Sans Fallback", "m_Script": {"ref": 4}}},
                     {"class": "MonoBehaviour", "id": 40,
                      "fields": {"m_Name": "Quillo Settings", "m_Enabled": 1, "m_Script": {"ref": 6},
-                                "m_suppressWarnings": 1, "m_fallbackFontAssets": [{"ref": 30}]}}]}]
+                                "m_suppressWarnings": 1, "m_fallbackFontAssets": [{"ref": 30}],
+                                "m_colorGradientFolder": "Quillo/Gradients/"}},
+                    {"class": "MonoScript", "id": 13,
+                     "fields": {"m_Name": "QLR_ColorGradient", "m_ClassName": "QLR_ColorGradient",
+                                "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+                    {"class": "MonoBehaviour", "id": 41,
+                     "fields": {"m_Name": "Dusk", "m_Enabled": 1, "m_Script": {"ref": 13},
+                                "topLeft": {"r": 1, "g": 0.5, "b": 0, "a": 1}}}]}]
         })";
         return description.c_str();
     }
@@ -426,5 +438,38 @@ TEST_F(ConvertedFontTest, TheResourcesGiveTheSettingsWhoseFallbackFontIsConverte
     EXPECT_GT(glyph->xAdvance, 0.0f);
     ASSERT_NE(fallback->material, nullptr);
     EXPECT_EQ(fallback->material->get_name()->length, 22) << "Sans Fallback Material";
+}
+
+// A gradient tag naming an asset the registry lacks loads it from the resources under the
+// settings' gradient folder and registers it.
+TEST_F(ConvertedFontTest, AGradientTagFindsTheWrittenGradientThroughTheResources)
+{
+    ASSERT_TRUE(LoadWrittenScene());
+    auto* holder = Holder();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->gradient, nullptr);
+    auto* text = reinterpret_cast<QLR_Text*>(torvic_object_new(TorvicClassOf<Managed::QuilloTests::PlainText>()));
+    const uint32_t handle = torvic_gchandle_new(reinterpret_cast<TorvicObject*>(text), false);
+    text->Construct();
+    const auto codes = [](const std::u16string& tag)
+    {
+        auto* chars =
+            Managed::System::Collections::Generic::TorvicNewArrayOf<int32_t>(static_cast<int32_t>(tag.size()));
+        for (size_t i = 0; i < tag.size(); ++i)
+            TorvicArrayAt(chars, static_cast<int32_t>(i)) = tag[i];
+        return chars;
+    };
+    int32_t end = 0;
+    EXPECT_TRUE(text->ParseRichTextTag(codes(u"<gradient=Dusk>"), 1, end));
+    EXPECT_EQ(end, 14);
+    EXPECT_EQ(text->colorGradientPreset, holder->gradient);
+    EXPECT_EQ(text->colorGradientPreset->topLeft.g, 0.5f);
+    QLR_ColorGradient* registered = nullptr;
+    EXPECT_TRUE(QLR_MaterialReferenceManager::TryGetColorGradient(
+        QLR_TextQueries::HashCode(torvic_string_new_utf8("Dusk", 4)), registered));
+    EXPECT_EQ(registered, holder->gradient);
+    EXPECT_FALSE(text->ParseRichTextTag(codes(u"<gradient=Dawn>"), 1, end)) << "no such resource";
+    EXPECT_EQ(text->colorGradientPreset, holder->gradient);
+    torvic_gchandle_free(handle);
 }
 } // namespace

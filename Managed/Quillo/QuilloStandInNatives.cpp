@@ -7,6 +7,7 @@
 #include "Managed/Quillo/QLR_TextQueries.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
+#include <bit>
 #include <cstdlib>
 
 namespace Managed::Quillo
@@ -31,6 +32,13 @@ TorvicArrayOf<TorvicString*>* NoKeywords(Api::Material*)
 int32_t PropertyId(TorvicString* name) { return QLR_TextQueries::HashCode(name); }
 TorvicString* TextOf(Api::TextAsset* file) { return NativeOf(file).text; }
 void Log(Api::LogType, TorvicString*, Api::Object*) {}
+Api::Object* NoResource(TorvicString*, System::Type*) { return nullptr; }
+// As the engine's: 0, and values past 2^31, give 0.
+int32_t NextPowerOfTwo(int32_t value)
+{
+    const uint32_t v = static_cast<uint32_t>(value);
+    return v == 0 || v > 0x80000000u ? 0 : static_cast<int32_t>(std::bit_ceil(v));
+}
 
 void RegisterEngineCalls()
 {
@@ -48,6 +56,8 @@ void RegisterEngineCalls()
         {"VorunEngine.Shader::PropertyToID", reinterpret_cast<const void*>(&PropertyId)},
         {"VorunEngine.TextAsset::get_text", reinterpret_cast<const void*>(&TextOf)},
         {"VorunEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&Log)},
+        {"VorunEngine.Resources::Load(System.String,System.Type)", reinterpret_cast<const void*>(&NoResource)},
+        {"VorunEngine.Mathf::NextPowerOfTwo(System.Int32)", reinterpret_cast<const void*>(&NextPowerOfTwo)},
     };
     for (const auto& call : calls)
         torvic_add_internal_call(call.name, call.function);

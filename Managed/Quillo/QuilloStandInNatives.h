@@ -1,8 +1,9 @@
 #pragma once
 // Outside the tests' engine (fuzz targets, benchmarks): the package's assets as managed objects over
 // stand-in native halves, each with an instance id, and the engine calls the package makes
-// answered from them: names, a material's gradient scale, keywords, property ids, logging and the
-// text of character files. Objects stay alive through GC handles until Release.
+// answered from them: names, a material's gradient scale, keywords, property ids, logging, the
+// text of character files, the next power of two, and resources that hold nothing. Objects stay alive through GC
+// handles until Release.
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 
 #include <cstdint>

@@ -1,12 +1,21 @@
 #include "Managed/Quillo/QuilloTestFixture.h"
 
+#include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/ui/UIModuleAssembly.h"
 #include "Managed/Quillo/QLR_FontSearch.h"
 #include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/Quillo/QLR_StyleSheet.h"
+#include "Managed/Quillo/QLR_TextQueries.h"
 #include "Managed/Quillo/QuilloNew.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
+#include "Runtime/Mono/ManagedAttributeManager.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 
@@ -20,6 +29,25 @@ namespace
 // Character files are text assets.
 void RegisterTextAssetClass(TypeRegistry& registry) { REGISTER_CLASS(TextAsset); }
 const bool g_TextAssetRegistered = (AddCanvasTestClasses(&RegisterTextAssetClass), true);
+
+// The 3D sub-meshes draw with mesh filters and renderers.
+void RegisterMeshDrawingClasses(TypeRegistry& registry)
+{
+    RegisterRendererClass(registry);
+    RegisterMeshFilterClass(registry);
+    RegisterMeshRendererClass(registry);
+}
+const bool g_MeshDrawingRegistered = (AddCanvasTestClasses(&RegisterMeshDrawingClasses), true);
+
+// The engine module's class of the same name.
+ScriptingClassPtr ManagedClassByName(const RuntimeType* type)
+{
+    for (const char* assembly : {Api::kCoreModuleAssembly, Api::kUIModuleAssembly})
+        if (const TorvicImage* image = torvic_image_loaded(assembly))
+            if (TorvicClass* klass = torvic_class_from_name(image, "VorunEngine", type->className))
+                return klass;
+    return nullptr;
+}
 
 void ForgetCachedAssets()
 {
@@ -37,8 +65,23 @@ void QuilloTest::SetUp()
     Quillo::QLR_ShaderProperties::InitPropertyIds();
 }
 
+void QuilloTest::UseEngineComponents()
+{
+    SetScriptingClassForNativeTypeLookup(&ManagedClassByName);
+    if (GetManagedAttributeManager() == nullptr)
+    {
+        CreateManagedAttributeManager();
+        m_OwnsAttributes = true;
+    }
+}
+
+void QuilloTest::DestroyAfterTest(Api::Object* object) { m_Destroyed.push_back(object->GetInstanceID()); }
+
 void QuilloTest::TearDown()
 {
+    for (auto id = m_Destroyed.rbegin(); id != m_Destroyed.rend(); ++id)
+        if (Object* object = LookUpRegistered(*id))
+            DestroyObjectHighLevel(object, true);
     ForgetCachedAssets();
     for (InstanceID id : m_QuilloMaterials)
         if (Object* material = LookUpRegistered(id))
@@ -46,6 +89,9 @@ void QuilloTest::TearDown()
     for (Shader* shader : m_QuilloShaders)
         ShaderTest::DestroyShader(shader);
     StencilTest::TearDown();
+    if (m_OwnsAttributes)
+        DestroyManagedAttributeManager();
+    m_OwnsAttributes = false;
 }
 
 Api::Material* QuilloTest::MaterialOf(const char* name, const Values& values,
@@ -126,6 +172,22 @@ Quillo::QLR_FontAsset* QuilloTest::Font(const char* name, const std::u16string& 
     font->SetKerningTable(Quillo::QLR_KerningTable::New());
     font->material = MaterialOf("Font Material", {{"_GradientScale", 6.0f}});
     return font;
+}
+
+Quillo::QLR_SpriteAsset* QuilloTest::SpriteAssetOf(const char* name,
+                                                   std::initializer_list<std::pair<const char*, int32_t>> sprites)
+{
+    auto* asset = NewAsset<Quillo::QLR_SpriteAsset>(name);
+    asset->m_SpriteList = Quillo::QLR_SpriteAsset::Sprites::New();
+    for (const auto& [spriteName, unicode] : sprites)
+    {
+        auto* sprite = Quillo::QuilloNew<Quillo::QLR_Sprite>();
+        sprite->name = torvic_string_new_utf8(spriteName, std::strlen(spriteName));
+        sprite->hashCode = Quillo::QLR_TextQueries::HashCode(sprite->name);
+        sprite->unicode = unicode;
+        asset->m_SpriteList->Add(sprite);
+    }
+    return asset;
 }
 
 void QuilloTest::Fallbacks(Quillo::QLR_FontAsset* font, std::initializer_list<Quillo::QLR_FontAsset*> fallbacks)

@@ -2,13 +2,14 @@
 // Test-only: the package's classes over real engine objects: materials of shaders built for the
 // test with the distance-field properties asked for and their values, with keywords; font, sprite
 // and settings assets as scriptable objects; a settings asset put in place of the one the
-// resources would give. Every object made is destroyed and the package's caches are emptied after
-// the test.
+// resources would give; mesh filters and renderers. Every object made is destroyed and the package's caches are emptied
+// after the test.
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Managed/EngineApi/core/CoreModuleSprites.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
 #include "Managed/Quillo/QLR_Settings.h"
 #include "Managed/Quillo/QLR_ShaderProperties.h"
+#include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/UI/UIStencilTestFixture.h"
 
 #include <initializer_list>
@@ -41,15 +42,27 @@ class QuilloTest : public StencilTest
     // A font with a face record (ascender 80, descender -20, point size 90), one glyph per code
     // (advance 10 + code % 7, y offset 60), an empty kerning table and a distance-field material.
     Managed::Quillo::QLR_FontAsset* Font(const char* name, const std::u16string& codes);
+    // A sprite asset of one sprite per (name, unicode), in order.
+    Managed::Quillo::QLR_SpriteAsset* SpriteAssetOf(const char* name,
+                                                    std::initializer_list<std::pair<const char*, int32_t>> sprites);
     static void Fallbacks(Managed::Quillo::QLR_FontAsset* font,
                           std::initializer_list<Managed::Quillo::QLR_FontAsset*> fallbacks);
     // A text asset holding the UTF-8 text, as the engine reads a character file.
     Managed::VorunEngine::TextAsset* TextFile(const char* utf8);
     // The settings asset in use until the test ends.
     Managed::Quillo::QLR_Settings* Settings();
+    // Until the test ends, as in the player: native components of any engine class get managed
+    // wrappers (mesh filters and renderers among them), and adding a script adds the components
+    // it requires.
+    void UseEngineComponents();
+    // An object made through the engine API (a game object with its components and children),
+    // destroyed first when the test ends.
+    void DestroyAfterTest(Managed::VorunEngine::Object* object);
 
   private:
     // Destroyed before the device goes, materials first.
     std::vector<InstanceID> m_QuilloMaterials;
     std::vector<Shader*> m_QuilloShaders;
+    bool m_OwnsAttributes = false;
+    std::vector<InstanceID> m_Destroyed;
 };

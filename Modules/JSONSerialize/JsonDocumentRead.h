@@ -58,6 +58,8 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
 
     static const rapidjson::Value* FindMember(const rapidjson::Value& node, const char* name);
     const rapidjson::Value* FindRootMember(const char* name) const { return FindMember(m_Document, name); }
+    // The object or array the next field is read from.
+    const rapidjson::Value& GetCurrentNode() const { return *m_Current; }
     void ReadString(EngineString& out) const { out = JsonNodeToString(*m_Current); }
 
     // An object of "m_FileID" and "m_PathID": with kTransferOptionFileData a file-local

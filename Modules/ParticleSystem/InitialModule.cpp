@@ -1,5 +1,16 @@
 #include "Modules/ParticleSystem/InitialModule.h"
 
+#include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ParticleValueClamp.h"
+
+#include <limits>
+
+namespace
+{
+// The per-particle random of the rotation direction.
+constexpr uint32_t kRotationDirectionSeedOffset = 0xFF2BB1A4u;
+} // namespace
+
 InitialModule::InitialModule(MemLabelId label)
     : startLifetime(label), startSpeed(label), startColor(label), startSize(label), startSizeY(label),
       startSizeZ(label), startRotationX(label), startRotationY(label), startRotation(label), gravityModifier(label)
@@ -21,4 +32,66 @@ void InitialModule::Reset()
     maxNumParticles = 1000;
     size3D = false;
     rotation3D = false;
+    inheritVelocity = 0.0f;
+}
+
+void InitialModule::Clamp()
+{
+    constexpr float kMaxMagnitude = 100000.0f;
+    enabled = true;
+    startLifetime.ClampScalars(0.0001f, std::numeric_limits<float>::infinity());
+    startSpeed.ClampScalars(-kMaxMagnitude, kMaxMagnitude);
+    for (MinMaxCurve* size : {&startSize, &startSizeY, &startSizeZ})
+        size->ClampScalars(0.0f, kMaxMagnitude);
+    gravityModifier.ClampScalars(-kMaxMagnitude, kMaxMagnitude);
+    randomizeRotationDirection = ClampParticleFloat(randomizeRotationDirection, 0.0f, 1.0f);
+    maxNumParticles = ClampParticleInt(maxNumParticles, 0);
+}
+
+void InitialModule::InitializeParticles(ParticleStore& store, size_t first, size_t end, const Matrix4x4f& emitter,
+                                        float normalizedTime)
+{
+    const Vector3f origin = emitter.GetPosition();
+    const Vector3f forward = emitter.MultiplyVector3(Vector3f(0.0f, 0.0f, 1.0f));
+    const float forwardLength = Magnitude(forward);
+    const Vector3f direction = forwardLength > 0.0f ? forward / forwardLength : Vector3f(0.0f, 0.0f, 1.0f);
+    const ColorRGBA32 color(startColor.maxColor);
+    for (size_t i = first; i < end; ++i)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            store.position[axis][i] = origin[axis];
+            store.velocity[axis][i] = direction[axis];
+            store.animatedVelocity[axis][i] = 0.0f;
+        }
+        // A lifetime of 0, below or not a number ends the particle in its first step.
+        const float lifetime = ClampParticleFloat(startLifetime.Evaluate(normalizedTime, m_Random.GetFloat()), 1e-6f);
+        store.inverseStartLifetime[i] = 1.0f / lifetime;
+        store.agePercent[i] = 0.0f;
+        const float size = ClampParticleFloat(startSize.Evaluate(normalizedTime, m_Random.GetFloat()), 0.0f);
+        store.size[0][i] = size;
+        if (store.has3DSize)
+        {
+            store.size[1][i] =
+                size3D ? ClampParticleFloat(startSizeY.Evaluate(normalizedTime, m_Random.GetFloat()), 0.0f) : size;
+            store.size[2][i] =
+                size3D ? ClampParticleFloat(startSizeZ.Evaluate(normalizedTime, m_Random.GetFloat()), 0.0f) : size;
+        }
+        const uint32_t seed = m_Random.Get();
+        store.randomSeed[i] = seed;
+        // The fraction randomizeRotationDirection of the particles turns the other way.
+        const float sign =
+            Rand(seed + kRotationDirectionSeedOffset).GetFloat() > randomizeRotationDirection ? 1.0f : -1.0f;
+        store.rotation[2][i] = sign * startRotation.Evaluate(normalizedTime, m_Random.GetFloat());
+        if (store.has3DRotation)
+        {
+            store.rotation[0][i] =
+                rotation3D ? sign * startRotationX.Evaluate(normalizedTime, m_Random.GetFloat()) : 0.0f;
+            store.rotation[1][i] =
+                rotation3D ? sign * startRotationY.Evaluate(normalizedTime, m_Random.GetFloat()) : 0.0f;
+        }
+        store.color[i] = color;
+        if (store.hasSpeedModifier)
+            store.speedModifier[i] = 1.0f;
+    }
 }

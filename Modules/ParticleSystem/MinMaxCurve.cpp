@@ -1,8 +1,12 @@
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 
+#include "Modules/ParticleSystem/ParticleValueClamp.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace
 {
@@ -86,6 +90,17 @@ bool MinMaxCurve::RebuildEvaluationCurves()
     return min.polynomial.Build(min.curve, scalar);
 }
 
+void MinMaxCurve::ClampScalars(float lo, float hi)
+{
+    const float clampedMax = ClampParticleFloat(scalar, lo, hi);
+    const float clampedMin = ClampParticleFloat(minScalar, lo, hi);
+    if (clampedMax == scalar && clampedMin == minScalar)
+        return;
+    scalar = clampedMax;
+    minScalar = clampedMin;
+    UpdatePolynomialFlag();
+}
+
 float MinMaxCurve::EvaluateCurve(const CurveRecord& record, float t) const
 {
     if (IsOptimized())
@@ -119,4 +134,26 @@ InverseLerpOffsetScale CalculateInverseLerpOffsetScale(float min, float max)
         return {scale, -(min * scale)};
     }
     return {min, -(min * min)};
+}
+
+ValueRange GetMinMax(const MinMaxCurve& curve)
+{
+    switch (curve.GetMode())
+    {
+    case kMinMaxCurveConstant: return {std::min(0.0f, curve.scalar), std::max(0.0f, curve.scalar)};
+    case kMinMaxCurveTwoConstants:
+        return {std::min(curve.minScalar, curve.scalar), std::max(curve.minScalar, curve.scalar)};
+    default: break;
+    }
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    ValueRange range{kInf, -kInf};
+    for (const CurveRecord* record : {curve.GetMaxCurve(), curve.UsesMinCurve() ? curve.GetMinCurve() : nullptr})
+        if (record != nullptr)
+            CalculateCurveValueRange(record->curve, range);
+    if (range.minimum > range.maximum)
+        return {0.0f, 0.0f};
+    ValueRange scaled{range.minimum * curve.scalar, range.maximum * curve.scalar};
+    if (scaled.minimum > scaled.maximum)
+        std::swap(scaled.minimum, scaled.maximum);
+    return scaled;
 }

@@ -7,29 +7,6 @@
 
 namespace
 {
-// The values a curve can take: constants with 0 included, curves scaled by the scalar.
-ValueRange GetMinMax(const MinMaxCurve& curve)
-{
-    switch (curve.GetMode())
-    {
-    case kMinMaxCurveConstant: return {std::min(0.0f, curve.scalar), std::max(0.0f, curve.scalar)};
-    case kMinMaxCurveTwoConstants:
-        return {std::min(curve.minScalar, curve.scalar), std::max(curve.minScalar, curve.scalar)};
-    default: break;
-    }
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    ValueRange range{kInf, -kInf};
-    for (const CurveRecord* record : {curve.GetMaxCurve(), curve.UsesMinCurve() ? curve.GetMinCurve() : nullptr})
-        if (record != nullptr)
-            CalculateCurveValueRange(record->curve, range);
-    if (range.minimum > range.maximum)
-        return {0.0f, 0.0f};
-    ValueRange scaled{range.minimum * curve.scalar, range.maximum * curve.scalar};
-    if (scaled.minimum > scaled.maximum)
-        std::swap(scaled.minimum, scaled.maximum);
-    return scaled;
-}
-
 // The most burst particles alive at once: each burst with the ones that follow it within a lifetime.
 double LargestOverlappingBursts(const EmissionModule& emission, float lifetime)
 {

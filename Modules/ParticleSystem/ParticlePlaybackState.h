@@ -2,6 +2,7 @@
 // A particle system's playback state: where it is in its cycle, whether it plays, emits or is
 // culled, its emitter transform and bounds, and what scripts asked of its streams. Not stored.
 // Written on the main thread and by the system's update job, never both at once.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
@@ -23,6 +24,17 @@ struct ParticleEmissionState
     float emissionInterval = 0.0f; // 1 / the last step's emission amount, 1 below 0.0001
     float emissionRemainder = 0.0f;
     uint32_t random[4] = {0, 0, 0, 0}; // xorshift128, seeded from randomSeed at every restart
+};
+
+// Particles emitted during a procedural fast-forward, rebuilt in closed form from their birth.
+struct ParticleDeferredEmission
+{
+    float time;         // within the cycle at emission
+    float age;          // since emission
+    float carry;        // the emission carry-over then
+    float spacing;      // the emission spacing times the sub-step
+    uint64_t count;     // particles
+    uint64_t rateCount; // of which emitted at the rate; the rest are burst particles
 };
 
 struct ParticlePlaybackState
@@ -65,5 +77,6 @@ struct ParticlePlaybackState
                        -std::numeric_limits<float>::infinity()};
     float maxScriptedParticleSize = 0.0f;
     float timeInCycle = 0.0f;
+    dynamic_array<ParticleDeferredEmission> deferredEmissions;
     ParticleEmissionState emissionState;
 };

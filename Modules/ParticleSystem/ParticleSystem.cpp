@@ -1,11 +1,14 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
 #include "Modules/ParticleSystem/ParticleProceduralSupport.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <algorithm>
+#include <ctime>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -19,7 +22,18 @@ template <typename T, typename... Args> T* NewRecord(MemLabelId label, Args&&...
     return new (memory) T(std::forward<Args>(args)...);
 }
 
-void InitializeParticleSystemClass() { ParticleSystemMainSettings::RegisterRenamedFields("ParticleSystem"); }
+void InitializeParticleSystemClass()
+{
+    ParticleSystemMainSettings::RegisterRenamedFields("ParticleSystem");
+    CreateParticleSystemUpdateManager(static_cast<uint32_t>(std::time(nullptr)));
+    SetParticleSystemPlayerLoopSystems(true);
+}
+
+void CleanupParticleSystemClass()
+{
+    SetParticleSystemPlayerLoopSystems(false);
+    DestroyParticleSystemUpdateManager();
+}
 } // namespace
 
 ParticleSystem::ParticleSystem(MemLabelId label)
@@ -33,6 +47,10 @@ ParticleSystem::ParticleSystem(MemLabelId label)
 
 ParticleSystem::~ParticleSystem()
 {
+    // The job ends before the records go; the rest of a finished update no longer matters.
+    if (m_HasPendingJob)
+        CompleteFence(m_UpdateFence);
+    RemoveFromManager();
     const MemLabelId label = GetMemoryLabel();
     DeleteWithLabel(m_State, label);
     DeleteWithLabel(m_MainSettings, label);
@@ -65,11 +83,16 @@ void ParticleSystem::Clear()
         list.resize_uninitialized(0);
     if (m_Particles->hasTriggerInsideBits)
         std::fill(m_Particles->triggerInsideBits.begin(), m_Particles->triggerInsideBits.end(), 0u);
+    m_State->deferredEmissions.clear();
     m_State->cullTime = 0.0;
     m_State->stopTime = 0.0;
 }
 
-void ParticleSystem::CheckConsistency() { m_MainSettings->CheckConsistency(); }
+void ParticleSystem::CheckConsistency()
+{
+    m_MainSettings->CheckConsistency();
+    m_Modules->emissionModule.CheckConsistency(m_MainSettings->lengthInSec);
+}
 
 template <typename Transfer> void TransferParticleSystemLayout(ParticleSystem& system, Transfer& transfer)
 {
@@ -104,7 +127,7 @@ template <typename Transfer> void TransferParticleSystemLayout(ParticleSystem& s
 
 IMPLEMENT_OBJECT_CLASS_FULL(ParticleSystem, Vorun::Component, "ParticleSystem", "", "ParticleSystem",
                             ParticleSystem::kClassID, kClassFlagsNone,
-                            (TypeCallbacks{&InitializeParticleSystemClass, nullptr, nullptr}))
+                            (TypeCallbacks{&InitializeParticleSystemClass, nullptr, &CleanupParticleSystemClass}))
 IMPLEMENT_TRANSFER_FIELDS(ParticleSystem, Vorun::Component, TransferParticleSystemLayout)
 
 void RegisterParticleSystemClass(TypeRegistry& registry) { REGISTER_CLASS(ParticleSystem); }

@@ -8,6 +8,7 @@
 #include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
 #include "Modules/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Jobs/JobFence.h"
 
 #include <cstdint>
 
@@ -24,8 +25,59 @@ class ParticleSystem : public Vorun::Component
     ~ParticleSystem() override;
     DECLARE_TRANSFER_FIELDS();
 
+    // Simulate flags.
+    static constexpr uint32_t kSimulateFixedTimeStep = 1;
+    static constexpr uint32_t kSimulateRestart = 2;
+    // SimulateStep flags.
+    static constexpr uint32_t kStepFixedTimeStep = 1;
+    static constexpr uint32_t kStepProcedural = 2;
+
     // prewarm only while looping; a prewarmed system starts without delay.
     void CheckConsistency() override;
+    // Plays on awake while the world plays; lists the system when it has something to update.
+    void OnCreatedOrLoaded(int32_t mode) override;
+    // Completes the job, clears and stops the system and takes it off the update list.
+    void Deactivate(int32_t deactivationMode) override;
+
+    // Starts (restarting from time 0 when needRestart is set) or resumes playback.
+    void Play(bool allowPrewarm);
+    // Emission stops; with finishWhenEmpty the particles live on, else they are cleared at once.
+    void StopEmitting(bool finishWhenEmpty);
+    void ClearParticlesAndStop();
+    // Advances the system by t seconds and pauses it; with kSimulateRestart it first restarts
+    // and fast-forwards the emission of the last cycles.
+    void Simulate(uint32_t flags, float t);
+    void Prewarm();
+    bool IsPlaying() const;
+    bool IsStopped() const;
+    // Paused while the renderer is invisible; RendererBecameVisible catches up by simulation.
+    void Cull();
+    void RendererBecameVisible();
+    void AddToManager();
+    void RemoveFromManager();
+    void ReserveParticleCapacity();
+    void ResetModuleRandomSeeds();
+    // Completes the system's update job (and finishes it when the frame advanced).
+    void CompletePendingJobs(bool alsoGeometryJobs);
+    // Start delay drawn from randomSeed at time 0.
+    float EvaluateStartDelay() const;
+    // Prewarm of x seconds: whether there is something to simulate, and the length to simulate.
+    bool ComputePrewarm(float x, float& length);
+
+    // One step of t seconds on the main thread (ParticleSimulationStep.cpp).
+    void SimulateStep(uint32_t flags, int32_t collisionAllowance, float t);
+    // The body of a step, shared by SimulateStep and the update job; dt is the frame's step.
+    void UpdateStep(float dt, uint32_t flags, int32_t collisionAllowance);
+    // Start delay consumption: dt becomes what lies beyond the remaining delay.
+    static void ConsumeStartDelay(float& remaining, float& dt);
+    // The main-thread end of an update: the renderer and the previous emitter position.
+    void FinishUpdate();
+    // Emitter matrices and scales from the transforms (ParticleEmitterTransform.cpp).
+    void UpdateEmitterTransform();
+    // Whether moves of the system's transform update its emitter transform in the next frame.
+    void SetTransformChangeInterest(bool interested);
+    // The renderer's culling box, from the particles or from the settings alone.
+    void UpdateBounds();
 
     // Whether the system still shows anything at time now (seconds of game time) after it was culled
     // or stopped emitting: a finished cycle or the end of emission plus the longest start lifetime.
@@ -41,8 +93,39 @@ class ParticleSystem : public Vorun::Component
     ParticlePlaybackState& GetState() { return *m_State; }
     ParticleSystemModules& GetModules() { return *m_Modules; }
     int32_t GetUpdateListIndex() const { return m_UpdateListIndex; }
+    void SetUpdateListIndex(int32_t index) { m_UpdateListIndex = index; }
+    bool HasPendingJob() const { return m_HasPendingJob; }
+    // The update manager's scheduling: the fence its job writes.
+    JobFence& MarkJobPending()
+    {
+        m_HasPendingJob = true;
+        return m_UpdateFence;
+    }
+    int32_t GetCollisionQueryBudget() const { return m_CollisionQueryBudget; }
+    // The budget's per-frame bookkeeping (ParticleSystemUpdateManager).
+    struct CollisionBudgetState
+    {
+        int32_t& quality;
+        int32_t& interval;
+        int32_t& countdown;
+        int32_t& budget;
+    };
+    CollisionBudgetState GetCollisionBudgetState()
+    {
+        return {m_CollisionQuality, m_CollisionQueryInterval, m_CollisionQueryCountdown, m_CollisionQueryBudget};
+    }
 
   private:
+    void StepLoop(float step, uint32_t flags);
+    void RecordDeferredEmission(uint64_t rateCount, uint64_t total, float t, float e);
+    // Rebuilds the particles of every deferred emission in closed form (procedural steps).
+    void ProcessDeferredEmissions();
+    void Emit(uint64_t total, uint64_t rateCount, float t, float e, float fraction);
+    // Returns the end of the new particles after those that died within the step are removed.
+    size_t InitializeNewParticles(size_t first, size_t end, uint64_t rateCount, float e, float fraction,
+                                  float normalizedTime);
+    void UpdateParticles(float d);
+
     template <typename Transfer> friend void TransferParticleSystemLayout(ParticleSystem& system, Transfer& transfer);
 
     ParticleStore* m_Particles;
@@ -55,6 +138,7 @@ class ParticleSystem : public Vorun::Component
     int32_t m_CollisionQueryBudget = 0;
     int32_t m_UpdateListIndex = -1;
     bool m_HasPendingJob = false;
+    JobFence m_UpdateFence;
 };
 
 void RegisterParticleSystemClass(TypeRegistry& registry);

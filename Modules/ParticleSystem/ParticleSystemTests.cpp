@@ -2,9 +2,15 @@
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 using TransferTest::Bytes;
 
@@ -229,3 +235,119 @@ TEST(ParticleSystem, StoredSimulationSpeedIsClamped)
     }
 }
 } // namespace
+
+// The stored component without its game object link reads back as written in both orders; with
+// VORUN_FUZZ_SEED_DIRECTORY set, the stored forms become seeds of the particle system fuzz target
+// (a mode byte, then the fields).
+TEST(ParticleSystem, StoredFieldsWithoutTheLinkReadBackInBothByteOrders)
+{
+    struct Seed
+    {
+        const char* name;
+        uint8_t mode;
+        void (*configure)(ParticleSystem& system);
+    };
+    const Seed seeds[] = {
+        {"system-default-stream", 0, [](ParticleSystem&) {}},
+        {"system-default-checked", 1, [](ParticleSystem&) {}},
+        {"system-sphere-once-swapped", 2 | 4,
+         [](ParticleSystem& s)
+         {
+             s.GetMainSettings().looping = false;
+             s.GetMainSettings().lengthInSec = 1.0f;
+             s.GetMainSettings().stopAction = 1;
+             s.GetModules().shapeModule.type = 0;
+         }},
+        {"system-prewarmed-box-checked-simulated", 1 | 8,
+         [](ParticleSystem& s)
+         {
+             s.GetMainSettings().prewarm = true;
+             s.GetMainSettings().simulationSpeed = 3.0f;
+             s.GetModules().shapeModule.type = 15;
+             s.GetModules().shapeModule.arc.mode = 3;
+         }},
+        {"system-burst-gravity-3d-stream", 0,
+         [](ParticleSystem& s)
+         {
+             InitialModule& initial = s.GetModules().initialModule;
+             initial.startLifetime.Reset(kMinMaxCurveTwoConstants, 2.0f);
+             initial.startLifetime.minScalar = 0.5f;
+             initial.startSpeed.Reset(kMinMaxCurveCurve, 3.0f);
+             initial.gravityModifier.Reset(kMinMaxCurveTwoCurves, 1.0f);
+             initial.startColor.Reset(kMinMaxGradientTwoGradients);
+             initial.size3D = initial.rotation3D = true;
+             initial.randomizeRotationDirection = 0.5f;
+             initial.maxNumParticles = 200;
+             EmissionModule& emission = s.GetModules().emissionModule;
+             emission.m_BurstCount = 3;
+             emission.m_Bursts[0].countCurve.Reset(kMinMaxCurveConstant, 50.0f);
+             emission.m_Bursts[1].time = 0.5f;
+             emission.m_Bursts[1].cycleCount = 3;
+             emission.m_Bursts[1].repeatInterval = 0.2f;
+             emission.m_Bursts[2].time = 2.0f;
+             emission.m_Bursts[2].cycleCount = 0;
+             emission.m_Bursts[2].countCurve.Reset(kMinMaxCurveTwoConstants, 5.9f);
+             emission.m_Bursts[2].countCurve.minScalar = 2.7f;
+         }},
+        {"system-prewarm-infinite-lifetime-checked", 1,
+         [](ParticleSystem& s)
+         {
+             s.GetMainSettings().prewarm = true;
+             s.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant,
+                                                              std::numeric_limits<float>::infinity());
+         }},
+        {"system-rates-eight-bursts-checked-world", 1 | 4,
+         [](ParticleSystem& s)
+         {
+             EmissionModule& emission = s.GetModules().emissionModule;
+             emission.rateOverTime.Reset(kMinMaxCurveTwoCurves, 40.0f);
+             emission.rateOverDistance.Reset(kMinMaxCurveConstant, 2.0f);
+             emission.m_BurstCount = 8;
+             for (int i = 0; i < EmissionModule::kMaxBursts; ++i)
+             {
+                 emission.m_Bursts[i].time = 0.5f * static_cast<float>(i);
+                 emission.m_Bursts[i].cycleCount = i % 3;
+                 emission.m_Bursts[i].countCurve.Reset(kMinMaxCurveCurve, 10.0f);
+             }
+             s.GetModules().initialModule.startSize.Reset(kMinMaxCurveTwoConstants, 2.0f);
+         }},
+    };
+    for (const Seed& seed : seeds)
+    {
+        ProducedSystem source;
+        seed.configure(source.system);
+        Fields sourceFields{source.system};
+        const uint32_t options =
+            kTransferOptionOmitComponentLinks | ((seed.mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u);
+        const Bytes bytes = TransferTest::WriteStream(sourceFields, options);
+        ProducedSystem read;
+        Fields readFields{read.system};
+        if ((seed.mode & 1) != 0)
+            TransferTest::ReadChecked(TransferTest::BuildTree(sourceFields, options), bytes, readFields, options);
+        else
+            TransferTest::ReadStream(bytes, readFields, options);
+        EXPECT_EQ(read.system.GetMainSettings().looping, source.system.GetMainSettings().looping) << seed.name;
+        EXPECT_EQ(read.system.GetMainSettings().simulationSpeed, source.system.GetMainSettings().simulationSpeed);
+        EXPECT_EQ(read.system.GetModules().shapeModule.type, source.system.GetModules().shapeModule.type);
+        const InitialModule& initial = read.system.GetModules().initialModule;
+        const EmissionModule& emission = read.system.GetModules().emissionModule;
+        EXPECT_EQ(initial.startLifetime.minScalar, source.system.GetModules().initialModule.startLifetime.minScalar);
+        EXPECT_EQ(initial.maxNumParticles, source.system.GetModules().initialModule.maxNumParticles);
+        EXPECT_EQ(initial.size3D, source.system.GetModules().initialModule.size3D);
+        ASSERT_EQ(emission.m_BurstCount, source.system.GetModules().emissionModule.m_BurstCount) << seed.name;
+        for (int32_t i = 0; i < emission.m_BurstCount; ++i)
+        {
+            const ParticleSystemEmissionBurst& written = source.system.GetModules().emissionModule.m_Bursts[i];
+            EXPECT_EQ(emission.m_Bursts[i].time, written.time) << seed.name << " " << i;
+            EXPECT_EQ(emission.m_Bursts[i].cycleCount, written.cycleCount) << seed.name << " " << i;
+            EXPECT_EQ(emission.m_Bursts[i].countCurve.minScalar, written.countCurve.minScalar) << seed.name << " " << i;
+        }
+        if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
+        {
+            TransferTest::Bytes input{seed.mode};
+            input.insert(input.end(), bytes.begin(), bytes.end());
+            std::ofstream(std::string(folder) + "/" + seed.name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+        }
+    }
+}

@@ -1,5 +1,7 @@
 #include "Modules/ParticleSystem/ParticlesModule.h"
 
+#include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
@@ -25,8 +27,11 @@ void CleanupParticlesModule()
 }
 } // namespace
 
-// No particle system schedules update jobs yet, so none is pending.
-void ParticlesModule::CompleteAllPendingJobs() {}
+void ParticlesModule::CompleteAllPendingJobs()
+{
+    if (ParticleSystemUpdateManager* manager = GetParticleSystemUpdateManagerIfExists())
+        manager->CompleteAllPendingJobs();
+}
 
 void RegisterParticleSystemModule()
 {

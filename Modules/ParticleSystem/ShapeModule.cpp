@@ -46,6 +46,7 @@ void ShapeModule::Reset()
     randomPositionAmount = 0.0f;
     radius.Reset(1.0f);
     arc.Reset(360.0f);
+    m_RadiusPhase = m_PreviousRadiusPhase = m_ArcPhase = m_PreviousArcPhase = 0.0f;
 }
 
 void ShapeModule::Clamp()

@@ -5,12 +5,18 @@
 #include "Modules/ParticleSystem/MultiModeParameter.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Modules/ParticleSystem/ParticleValueClamp.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Random.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 
 #include <cstdint>
 #include <type_traits>
+
+class ParticleStore;
+struct ParticlePlaybackState;
+struct ParticleSystemMainSettings;
 
 class ShapeModule : public ParticleSystemModule
 {
@@ -26,6 +32,28 @@ class ShapeModule : public ParticleSystemModule
     void Clamp();
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
+
+    // The generator from randomSeed (lane i from seed + 367 i) and the phases back to 0.
+    void ResetRandomSeed(const ParticleSystemMainSettings& settings);
+    // Advances the radius and arc phases by dt at their speeds (ShapeModuleEmission.cpp).
+    void UpdateModePhases(const ParticleSystemMainSettings& settings, const ParticlePlaybackState& state, float dt);
+    // Places the new particles [start, count) of the store and sets their directions; the k-th
+    // was born the fraction clamp(step (offset + k), 0, 1) of the step ago. emitter carries shape
+    // offsets and directions into the simulation space (its translation is not used). Lanes up
+    // to the next multiple of 4 are written too.
+    void Emit(const ParticlePlaybackState& state, ParticleStore& store, size_t start, size_t count, float step,
+              float offset, const Matrix4x4f& emitter, bool wantsRotationAxes);
+
+    // Widens box (in the simulation space) by where particles can start and, with speeds the
+    // lower and upper distances a particle travels, where they can go (ShapeModuleEmission.cpp).
+    void CalculateProceduralBounds(Vector3f& boxMin, Vector3f& boxMax, const Vector3f& shapeScale,
+                                   float speeds[2]) const;
+
+    RandX4 m_Random;
+    float m_RadiusPhase = 0.0f;
+    float m_PreviousRadiusPhase = 0.0f;
+    float m_ArcPhase = 0.0f;
+    float m_PreviousArcPhase = 0.0f;
 
     int32_t type;
     float angle;
@@ -59,6 +87,10 @@ class ShapeModule : public ParticleSystemModule
     MultiModeParameter arc; // degrees
 
   private:
+    // Random direction and position, the shape and emitter matrices, alignment and axes, for
+    // one group of four.
+    void FinishEmission(ParticleStore& store, size_t group, Vector3f* p, Vector3f* d, float directionAmount,
+                        const Matrix4x4f& emitter, const Matrix4x4f& shape, bool rotationAxes);
     void ClampRadius() { radius.value = ClampParticleFloat(radius.value, 0.01f); }
     void ClampArc() { arc.value = ClampParticleFloat(arc.value, 0.0f, 360.0f); }
     // Stored versions up to 4 kept the box and mesh scales apart and had shell types of their own.

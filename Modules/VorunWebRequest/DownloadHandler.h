@@ -27,7 +27,7 @@ class DownloadHandler : public ThreadSharedObject<DownloadHandler>
     virtual float GetProgress() const = 0;
     virtual VorunWebRequestError OnStart();
     virtual void OnAbort() {}
-    virtual bool IsDone() const { return m_Done; }
+    virtual bool IsDone() const { return m_Done.load(std::memory_order_acquire); }
     virtual VorunWebRequestError GetErrorCode() const { return kWebErrorNone; }
     virtual bool IsBusy() const { return false; }
     virtual double GetEstimatedTimeRemaining() const;
@@ -40,11 +40,12 @@ class DownloadHandler : public ThreadSharedObject<DownloadHandler>
 
   protected:
     void AddReceivedBytes(uint64_t count) { m_ReceivedBytes.fetch_add(count, std::memory_order_relaxed); }
-    void SetDone() { m_Done = true; }
+    void SetDone() { m_Done.store(true, std::memory_order_release); }
 
   private:
     std::atomic<bool> m_ResponseStarted{false};
-    bool m_Done = false;
+    // Read by the progress queries of other threads while the transport runs.
+    std::atomic<bool> m_Done{false};
     std::atomic<uint64_t> m_ReceivedBytes{0};
     // OnStart runs on a worker: the tick clock, not the main thread's start-up clock.
     uint64_t m_StartTicks = 0;

@@ -5,6 +5,8 @@
 #include "Modules/VorunWebRequest/DownloadHandler.h"
 #include "Runtime/Allocator/dynamic_array.h"
 
+#include <atomic>
+
 class DownloadHandlerBuffer : public DownloadHandler
 {
   public:
@@ -17,7 +19,7 @@ class DownloadHandlerBuffer : public DownloadHandler
     void ReceiveContentLength(uint64_t length) override;
     void CompleteContent() override { SetDone(); }
     const uint8_t* GetData() const override { return m_Data.data(); }
-    uint64_t GetCapacity() const override { return m_Capacity; }
+    uint64_t GetCapacity() const override { return m_Capacity.load(std::memory_order_relaxed); }
     uint64_t GetDataSize() const override { return m_Data.size(); }
     float GetProgress() const override;
 
@@ -26,5 +28,6 @@ class DownloadHandlerBuffer : public DownloadHandler
 
     dynamic_array<uint8_t> m_Data;
     // The larger of the announced length and what the array holds; the progress divides by it.
-    uint64_t m_Capacity = 0;
+    // Written by the transport, read by progress queries on other threads.
+    std::atomic<uint64_t> m_Capacity{0};
 };

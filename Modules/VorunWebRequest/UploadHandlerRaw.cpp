@@ -25,8 +25,7 @@ uint64_t UploadHandlerRaw::GetRemainingSize() const
 
 uint64_t UploadHandlerRaw::ReadData(void* destination, uint64_t size, uint64_t count)
 {
-    if (m_Data.empty())
-        return kNoData;
+    // A handler without bytes is an empty body, not a missing one: its transmission goes ahead.
     const uint64_t remaining = GetRemainingSize();
     if (remaining == 0)
         return 0;

@@ -6,7 +6,8 @@
 class UploadHandlerRaw : public UploadHandler
 {
   public:
-    // Count 1, under label WebRequest; copies the bytes (none gives an empty handler).
+    // Count 1, under label WebRequest; copies the bytes. None gives an empty body, which
+    // ReadData ends at once (0) rather than answering kNoData.
     static UploadHandlerRaw* Create(const void* bytes, size_t count);
 
     void Rewind() override { m_Position = 0; }

@@ -45,13 +45,13 @@ TEST(UploadHandlerRawTest, ReadDataHandsOutTheBodyInPiecesAndNeverPastTheEnd)
     EXPECT_EQ(std::string(buffer, 10), body);
 }
 
-TEST(UploadHandlerRawTest, AnEmptyHandlerAnswersNoDataAndFullProgress)
+TEST(UploadHandlerRawTest, AnEmptyHandlerReadsAsAnEmptyBodyWithFullProgress)
 {
     for (const char* bytes : {static_cast<const char*>(nullptr), "x"})
     {
         RawPtr handler(UploadHandlerRaw::Create(bytes, 0));
         char buffer[4];
-        EXPECT_EQ(handler->ReadData(buffer, 1, 4), UploadHandler::kNoData);
+        EXPECT_EQ(handler->ReadData(buffer, 1, 4), 0u);
         uint64_t length = 4;
         EXPECT_EQ(handler->GetNextChunk(length), nullptr);
         EXPECT_EQ(length, 0u);

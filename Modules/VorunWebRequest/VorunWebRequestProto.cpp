@@ -3,6 +3,7 @@
 #include "Modules/VorunWebRequest/CertificateHandler.h"
 #include "Modules/VorunWebRequest/DownloadHandler.h"
 #include "Modules/VorunWebRequest/UploadHandler.h"
+#include "Modules/VorunWebRequest/VorunWebRequestCompletion.h"
 #include "Modules/VorunWebRequest/VorunWebRequestManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
@@ -56,6 +57,32 @@ VorunWebRequestProto::~VorunWebRequestProto()
     if (m_CertificateHandler != nullptr)
         m_CertificateHandler->Release();
     VORUN_DELETE(m_Transport, kMemWebRequest);
+    if (m_Completion != nullptr)
+        m_Completion->ReleaseCompletionReference();
+}
+
+void VorunWebRequestProto::AttachCompletion(VorunWebRequestCompletion* completion)
+{
+    if (completion != nullptr)
+        completion->AddCompletionReference();
+    Mutex::AutoLock lock(m_Mutex);
+    if (m_Completion != nullptr)
+        m_Completion->ReleaseCompletionReference();
+    m_Completion = completion;
+}
+
+VorunWebRequestCompletion* VorunWebRequestProto::DetachCompletion()
+{
+    VorunWebRequestCompletion* completion = m_Completion;
+    m_Completion = nullptr;
+    return completion;
+}
+
+void VorunWebRequestProto::RunCompletionOnMainThread(void* userData)
+{
+    auto* completion = static_cast<VorunWebRequestCompletion*>(userData);
+    completion->RunCompletion();
+    completion->ReleaseCompletionReference();
 }
 
 VorunWebRequestError VorunWebRequestProto::Modify() const
@@ -215,6 +242,13 @@ VorunWebRequestError VorunWebRequestProto::Begin()
     const int64_t recorded = GetError();
     if (IsWebRequestError(recorded))
     {
+        VorunWebRequestCompletion* completion;
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            completion = DetachCompletion();
+        }
+        if (completion != nullptr)
+            completion->ReleaseCompletionReference();
         m_State.store(recorded == kWebErrorGenericHttpError ? kWebRequestHttpError : kWebRequestNetworkError);
         return static_cast<VorunWebRequestError>(recorded);
     }
@@ -480,4 +514,6 @@ void VorunWebRequestProto::FinalizeStep(VorunWebRequestProto& request)
     else if (IsWebRequestError(result))
         state = kWebRequestNetworkError;
     request.m_State.store(state, std::memory_order_release);
+    if (VorunWebRequestCompletion* completion = request.DetachCompletion())
+        ScheduleOnMainThread(RunCompletionOnMainThread, completion);
 }

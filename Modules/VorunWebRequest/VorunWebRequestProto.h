@@ -20,6 +20,7 @@
 class CertificateHandler;
 class DownloadHandler;
 class UploadHandler;
+class VorunWebRequestCompletion;
 
 enum VorunWebRequestState : int32_t
 {
@@ -68,6 +69,8 @@ class VorunWebRequestProto : public ThreadSharedObject<VorunWebRequestProto>
     bool IsNetworkError() const { return GetState() == kWebRequestNetworkError; }
     bool IsHttpError() const { return GetState() == kWebRequestHttpError; }
     const HeaderHelper& GetRequestHeaders() const { return m_RequestHeaders; }
+    UploadHandler* GetUploadHandler() const { return m_UploadHandler; }
+    DownloadHandler* GetDownloadHandler() const { return m_DownloadHandler; }
     // The last response's headers are visible once the request is done, or while it runs once
     // its download handler has seen the response start. Copies, taken under the request's mutex.
     // False when not visible or absent.
@@ -82,6 +85,10 @@ class VorunWebRequestProto : public ThreadSharedObject<VorunWebRequestProto>
     virtual uint64_t GetDownloadedBytes() const;
     virtual float GetUploadProgress() const;
     virtual uint64_t GetUploadedBytes() const;
+
+    // Before Begin, on the caller's thread: the request takes a reference to the completion and
+    // hands it to a main-thread job when it finishes (or drops it when Begin fails at once).
+    void AttachCompletion(VorunWebRequestCompletion* completion);
 
     // The asynchronous transport's end of a transmission; any thread, once per transmission.
     void OnTransportDone(int64_t code);
@@ -115,6 +122,9 @@ class VorunWebRequestProto : public ThreadSharedObject<VorunWebRequestProto>
     static void FinalizeStep(VorunWebRequestProto& request);
     static void ResolveRedirect(void* request);
     static void CompleteContentOnMainThread(void* request);
+    static void RunCompletionOnMainThread(void* completion);
+    // Under the mutex; the caller takes over the reference.
+    VorunWebRequestCompletion* DetachCompletion();
 
     VorunWebRequestTransport* m_Transport = nullptr;
     RedirectHelper m_Redirects;
@@ -123,6 +133,7 @@ class VorunWebRequestProto : public ThreadSharedObject<VorunWebRequestProto>
     DownloadHandler* m_DownloadHandler = nullptr;
     UploadHandler* m_UploadHandler = nullptr;
     CertificateHandler* m_CertificateHandler = nullptr;
+    VorunWebRequestCompletion* m_Completion = nullptr;
     EngineString m_Url;
     VorunWebRequestMethod m_Method = kWebRequestGet;
     EngineString m_CustomMethod;

@@ -176,6 +176,8 @@ void torvic_gc_collect();
 // finaliser of objects the collections so far found dead.
 void torvic_gc_wait_for_pending_finalizers();
 int64_t torvic_gc_get_heap_size();
+// Bytes the collector has handed out since the process started; it never goes down.
+int64_t torvic_gc_get_total_bytes();
 // The object's finaliser will not run (System.GC.SuppressFinalize).
 void torvic_gc_suppress_finalize(TorvicObject* object);
 // Strong handle: the object stays alive until the handle is freed. Objects never move, so every

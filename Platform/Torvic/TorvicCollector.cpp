@@ -321,6 +321,7 @@ void torvic_gc_suppress_finalize(TorvicObject* object)
 }
 
 int64_t torvic_gc_get_heap_size() { return static_cast<int64_t>(GC_get_heap_size()); }
+int64_t torvic_gc_get_total_bytes() { return static_cast<int64_t>(GC_get_total_bytes()); }
 
 // Handle values: slot index shifted left by one, the low bit set for weak handles, plus one
 // so that 0 is never a handle.

@@ -28,6 +28,9 @@ enum ManagedTransferKind : uint8_t
     kManagedTypeTreeCheckedRead = 5,
     kManagedTypeTreeBuild = 6,
     kManagedReferenceRemap = 7,
+    // The JSON module's kinds: kind 8 writes JSON and has no table yet, kind 9 reads it.
+    kManagedJsonWrite = 8,
+    kManagedJsonRead = 9,
 };
 
 // Low byte the kind, high byte 1 when only fields that can hold engine object references are kept.

@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 
+#include <algorithm>
 #include <cstring>
 
 ScriptingObjectPtr ManagedObjectAt(const ManagedTransferTarget& target, int32_t offset)
@@ -126,6 +127,24 @@ void ResizeManagedArrayValue(ManagedArrayValue& value, ScriptingClassPtr element
     if (value.array == nullptr || static_cast<int32_t>(ScriptingArrayGetLength(value.array)) != count)
         value.array = ScriptingArrayNew(elementClass, ScriptingClassArrayElementSize(elementClass), count);
     value.count = count;
+}
+
+void StoreReadValuesInArray(ManagedArrayValue& value, ScriptingClassPtr elementClass, const void* values, int32_t count,
+                            size_t valueSize)
+{
+    if (value.count != count)
+        ResizeManagedArrayValue(value, elementClass, count);
+    if (count > 0)
+        std::memcpy(ScriptingArrayElementPtr(value.array, 0, valueSize), values,
+                    valueSize * static_cast<size_t>(count));
+}
+
+void StoreReadValuesInFixedBuffer(const ManagedTransferCommand& command, const ManagedTransferTarget& target,
+                                  const void* values, size_t count, size_t valueSize)
+{
+    const size_t capacity = static_cast<size_t>(ScriptingClassArrayElementSize(command.klass)) / valueSize;
+    if (count > 0)
+        std::memcpy(target.FieldAddress(command.offset), values, valueSize * std::min(count, capacity));
 }
 
 const ManagedTransferCommand* SkipNestedManagedCommands(const ManagedTransferCommand& command,

@@ -223,6 +223,15 @@ void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransf
 // The value's array, replaced by a new zeroed one of the element class when its length differs.
 void ResizeManagedArrayValue(ManagedArrayValue& value, ScriptingClassPtr elementClass, int32_t count);
 
+// The read kinds, with the values just read for an array of plain values: the array is kept when
+// its length is the count, else replaced (ResizeManagedArrayValue); then the values are copied in.
+void StoreReadValuesInArray(ManagedArrayValue& value, ScriptingClassPtr elementClass, const void* values, int32_t count,
+                            size_t valueSize);
+// The read kinds, for a fixed-size buffer: the first min(count, capacity) values land in the
+// command's field; the buffer's others keep theirs.
+void StoreReadValuesInFixedBuffer(const ManagedTransferCommand& command, const ManagedTransferTarget& target,
+                                  const void* values, size_t count, size_t valueSize);
+
 // Moves the cursor past the command's nested commands; returns the first of them.
 const ManagedTransferCommand* SkipNestedManagedCommands(const ManagedTransferCommand& command,
                                                         ManagedCommandCursor& cursor);

@@ -253,24 +253,16 @@ template <typename Form> struct FormHandlers
         dynamic_array<Value> elements{MemLabelId(kMemTempAlloc)};
         if (!ReadVector(Reader(frame), command.name, elements))
             return;
-        ManagedArrayValue& value = ArrayValue(frame);
-        const int32_t count = static_cast<int32_t>(elements.size());
-        if (value.count != count)
-            ResizeManagedArrayValue(value, command.elementClass, count);
-        if (count > 0)
-            std::memcpy(ScriptingArrayElementPtr(value.array, 0, sizeof(Value)), elements.data(),
-                        sizeof(Value) * elements.size());
+        StoreReadValuesInArray(ArrayValue(frame), command.elementClass, elements.data(),
+                               static_cast<int32_t>(elements.size()), sizeof(Value));
     }
 
     // min(stored count, capacity) elements land in the buffer; the buffer's others keep theirs.
     static void FixedBuffer(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         dynamic_array<Value> elements{MemLabelId(kMemTempAlloc)};
-        if (!ReadVector(Reader(frame), command.name, elements) || elements.empty())
-            return;
-        const size_t capacity = static_cast<size_t>(ScriptingClassArrayElementSize(command.klass)) / sizeof(Value);
-        std::memcpy(frame.target.FieldAddress(command.offset), elements.data(),
-                    sizeof(Value) * std::min(elements.size(), capacity));
+        if (ReadVector(Reader(frame), command.name, elements))
+            StoreReadValuesInFixedBuffer(command, frame.target, elements.data(), elements.size(), sizeof(Value));
     }
 
     static ManagedEntryHandlers Entry() { return {&Field, &Array, Form::kIsPrimitive ? &FixedBuffer : nullptr}; }

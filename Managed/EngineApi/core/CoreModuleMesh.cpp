@@ -377,9 +377,12 @@ TORVIC_CLASS(kCoreModuleAssembly, Mesh, Object, "VorunEngine", "Mesh", kCoreModu
     Method<&Mesh::get_uv4>("get_uv4", kCoreModuleAccessor);
     Method<&Mesh::get_colorBytes>("get_colorBytes", kCoreModuleAccessor);
     Method<&Mesh::set_colorBytes>("set_colorBytes", kCoreModuleAccessor);
-    Method<&Mesh::SetVertices>("SetVertices");
-    Method<&Mesh::SetNormals>("SetNormals");
-    Method<&Mesh::SetTangents>("SetTangents");
+    Method<static_cast<void (Mesh::*)(List<Vector3>*)>(&Mesh::SetVertices)>("SetVertices");
+    Method<static_cast<void (Mesh::*)(List<Vector3>*)>(&Mesh::SetNormals)>("SetNormals");
+    Method<static_cast<void (Mesh::*)(List<Vector4>*)>(&Mesh::SetTangents)>("SetTangents");
+    Method<static_cast<void (Mesh::*)(TorvicArrayOf<Vector3>*)>(&Mesh::SetVertices)>("SetVertices");
+    Method<static_cast<void (Mesh::*)(TorvicArrayOf<Vector3>*)>(&Mesh::SetNormals)>("SetNormals");
+    Method<static_cast<void (Mesh::*)(TorvicArrayOf<Vector4>*)>(&Mesh::SetTangents)>("SetTangents");
     Method<&Mesh::SetColors>("SetColors");
     Method<static_cast<void (Mesh::*)(int32_t, L2*)>(&Mesh::SetUVs)>("SetUVs");
     Method<&Mesh::set_triangles>("set_triangles", kCoreModuleAccessor);

@@ -71,6 +71,16 @@ struct Mesh : Object
     void SetVertices(System::Collections::Generic::List<Vector3>* inVertices);
     void SetNormals(System::Collections::Generic::List<Vector3>* inNormals);
     void SetTangents(System::Collections::Generic::List<Vector4>* inTangents);
+    // The whole array (null: none).
+    void SetVertices(TorvicArrayOf<Vector3>* inVertices)
+    {
+        SetArrayForChannel(InternalShaderChannel::Vertex, inVertices);
+    }
+    void SetNormals(TorvicArrayOf<Vector3>* inNormals) { SetArrayForChannel(InternalShaderChannel::Normal, inNormals); }
+    void SetTangents(TorvicArrayOf<Vector4>* inTangents)
+    {
+        SetArrayForChannel(InternalShaderChannel::Tangent, inTangents);
+    }
     void SetColors(System::Collections::Generic::List<Color32>* inColors);
     // Index 0 to 3 writes channel index + 4; any other index is logged and sets nothing.
     void SetUVs(int32_t channel, System::Collections::Generic::List<Vector2>* uvs);

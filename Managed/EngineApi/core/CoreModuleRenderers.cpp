@@ -113,6 +113,7 @@ TORVIC_CLASS(kCoreModuleAssembly, Renderer, Component, "VorunEngine", "Renderer"
     Method<&Renderer::get_material>("get_material", kCoreModuleAccessor);
     Method<&Renderer::set_material>("set_material", kCoreModuleAccessor);
     Method<&Renderer::get_sharedMaterial>("get_sharedMaterial", kCoreModuleAccessor);
+    Method<&Renderer::set_sharedMaterial>("set_sharedMaterial", kCoreModuleAccessor);
     Method<&Renderer::get_materials>("get_materials", kCoreModuleAccessor);
     Method<&Renderer::SetPropertyBlock>("SetPropertyBlock");
     Method<&Renderer::set_enabled>("set_enabled", kCoreModuleAccessor);

@@ -29,6 +29,7 @@ struct Renderer : Component
     void set_material(Material* value) { SetMaterial(value); }
     // Null when the renderer has no material.
     Material* get_sharedMaterial() { return GetSharedMaterial(); }
+    void set_sharedMaterial(Material* value) { SetMaterial(value); }
     TorvicArrayOf<Material*>* get_materials() { return GetMaterialArray(); }
     // Null, or a disposed block, removes the overrides.
     void SetPropertyBlock(MaterialPropertyBlock* properties) { Internal_SetPropertyBlock(properties); }

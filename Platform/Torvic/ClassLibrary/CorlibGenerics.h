@@ -246,6 +246,22 @@ template <class K, class V> struct Dictionary : Dictionary_2
         }
         return false;
     }
+    // Each live entry's key and value in the order a .NET enumerator visits them (entry order);
+    // System.InvalidOperationException when the visit changes the dictionary.
+    template <class Visit> void ForEachEntry(Visit visit)
+    {
+        const int32_t expected = version;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (EntryAt(i).hashCode < 0)
+                continue;
+            Entry entry = EntryAt(i);
+            visit(entry.key, entry.value);
+            if (version != expected)
+                TorvicThrow(TorvicClassOf<InvalidOperationException>(),
+                            "Collection was modified; enumeration operation may not execute.");
+        }
+    }
     void Clear()
     {
         for (int32_t i = 0; i < BucketCount(); ++i)

@@ -86,11 +86,16 @@ void Console::WriteLine(TorvicString* value) { TorvicCallVirtual<&IO::TextWriter
 TORVIC_CLASS(kTorvicCorlib, Text::Encoding, Object, "System.Text", "Encoding", kTorvicTypePublic | kTorvicTypeAbstract)
 {
     Method<&Text::Encoding::get_UTF8>("get_UTF8", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&Text::Encoding::GetEncoding>("GetEncoding");
+    Abstract<&Text::Encoding::GetBytes>("GetBytes");
+    Abstract<&Text::Encoding::GetString>("GetString");
 }
 
 TORVIC_CLASS(kTorvicCorlib, Text::UTF8Encoding, Text::Encoding, "System.Text", "UTF8Encoding", kTorvicTypePublic)
 {
     Constructor<&Text::UTF8Encoding::Construct>();
+    Virtual<&Text::UTF8Encoding::GetBytes>("GetBytes");
+    Virtual<&Text::UTF8Encoding::GetString>("GetString");
 }
 
 TORVIC_CLASS(kTorvicCorlib, IO::TextWriter, Object, "System.IO", "TextWriter", kTorvicTypePublic)

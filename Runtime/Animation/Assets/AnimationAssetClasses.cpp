@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/Animation/Assets/AnimatorController.h"
+#include "Runtime/Animation/Assets/AnimatorOverrideController.h"
 #include "Runtime/Animation/Assets/Avatar.h"
 #include "Runtime/Animation/Assets/Motion.h"
 #include "Runtime/Animation/Assets/RuntimeAnimatorController.h"
@@ -15,4 +16,5 @@ void RegisterAnimationAssetClasses(TypeRegistry& registry)
     REGISTER_CLASS(AnimationClip);
     REGISTER_CLASS(Avatar);
     REGISTER_CLASS(AnimatorController);
+    REGISTER_CLASS(AnimatorOverrideController);
 }

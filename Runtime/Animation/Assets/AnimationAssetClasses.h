@@ -3,5 +3,6 @@
 // list and for the programs that load animation assets.
 class TypeRegistry;
 
-// The motion and controller bases, the animation clip, the avatar and the animator controller.
+// The motion and controller bases, the animation clip, the avatar, the animator controller and the
+// override controller.
 void RegisterAnimationAssetClasses(TypeRegistry& registry);

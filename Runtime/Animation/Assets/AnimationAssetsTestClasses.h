@@ -37,7 +37,7 @@ class TestController : public RuntimeAnimatorController
     }
     static void InitializeClass();
 
-    const vintral::ControllerConstant* GetControllerConstant() override { return nullptr; }
+    const vintral::ControllerConstant* GetControllerConstant() override { return m_Constant; }
     AnimationSetBindings* GetAnimationSetBindings() override { return nullptr; }
     const dynamic_array<InstanceID>& GetAnimationClips() const override { return m_ClipIDs; }
     const char* GetStringForHash(uint32_t) const override { return ""; }
@@ -56,6 +56,8 @@ class TestController : public RuntimeAnimatorController
     dynamic_array<InstanceID> m_ClipIDs;
     dynamic_array<InstanceID> m_BehaviourIDs;
     StateMachineBehaviourVectorDescription m_Behaviours;
+    // Not owned; null for a controller without one.
+    const vintral::ControllerConstant* m_Constant = nullptr;
 };
 
 // An animator's side of a controller or avatar link. It may unlink itself when a message reaches it.

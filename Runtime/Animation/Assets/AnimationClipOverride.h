@@ -7,4 +7,11 @@ struct AnimationClipOverride
 {
     InstanceID m_OriginalClip = kInstanceIDNone;
     InstanceID m_OverrideClip = kInstanceIDNone;
+
+    static const char* GetTypeString() { return "AnimationClipOverride"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.TransferObjectReference("m_OriginalClip", "PPtr<AnimationClip>", m_OriginalClip);
+        transfer.TransferObjectReference("m_OverrideClip", "PPtr<AnimationClip>", m_OverrideClip);
+    }
 };

@@ -219,6 +219,14 @@ TEST_F(AnimatorControllerTest, FuzzSeeds)
     const TransferTest::Bytes bytes = stored.Layout().bytes;
     WriteFuzzSeed("controller-binary", 0, bytes);
     WriteFuzzSeed("controller-checked", 1, bytes);
+    // Override controllers over the loaded one: a count of pick pairs, the picks, then the stored
+    // controller; the second chain turns back on itself.
+    TransferTest::Bytes chain = {4, 1, 0, 1, 0, 2, 0, 2, 0xf1};
+    chain.insert(chain.end(), bytes.begin(), bytes.end());
+    WriteFuzzSeed("override-chain", 8, chain);
+    TransferTest::Bytes cycle = {3, 1, 3, 4, 0xf0, 0, 0xf2};
+    cycle.insert(cycle.end(), bytes.begin(), bytes.end());
+    WriteFuzzSeed("override-cycle", 9, cycle);
     // Two clips: per binding path, attribute, class (0 transform, 1 and 2 generic, 3 animator),
     // custom kind, object-reference flag; then runtime data, animated and constant counts, values.
     WriteFuzzSeed("set-shared-constant", 4, {2, 2, 1, 2, 0, 0, 0, 0, 1, 0, 0, 0, 1, 4, 3, 0, 1, 0, 0, 2, 1,

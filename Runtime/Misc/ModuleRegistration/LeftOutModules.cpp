@@ -22,8 +22,6 @@ enum LeftOutModule
     kCloudWebServices,
     kUI,
     kVorunConnect,
-    kJSONSerialize,
-    kVorunWebRequest,
 };
 } // namespace
 
@@ -31,5 +29,3 @@ void RegisterAnimationModule() { RegisterEmptyModule<kAnimation>(); }
 void RegisterCloudWebServicesModule() { RegisterEmptyModule<kCloudWebServices>(); }
 void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
 void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }
-void RegisterJSONSerializeModule() { RegisterEmptyModule<kJSONSerialize>(); }
-void RegisterVorunWebRequestModule() { RegisterEmptyModule<kVorunWebRequest>(); }

@@ -8,5 +8,3 @@ void RegisterAnimationModule();
 void RegisterCloudWebServicesModule();
 void RegisterUIModule();
 void RegisterVorunConnectModule();
-void RegisterJSONSerializeModule();
-void RegisterVorunWebRequestModule();

@@ -1,6 +1,8 @@
 #include "Runtime/Misc/PlayerClasses/PlayerClasses.h"
 
 #include "Modules/Audio/Public/AudioClasses.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextMesh.h"
@@ -29,7 +31,9 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 #include "Runtime/Misc/LoadTimeMethods/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerSettings/GlobalSettingsClasses.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Misc/PreloadManager/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -61,6 +65,20 @@ void InstallRenderPipelineCalls()
     { RenderScriptableRenderPipeline(cameras.data(), cameras.size(), nullptr, nullptr); };
     RenderManager::SetCalls(calls);
 }
+
+// A particle system's destroy stop action goes through the delayed destruction, due at once; the
+// world collisions of all systems share the current quality level's budget.
+void InstallParticleSystemCalls()
+{
+    ParticleSystemPlayerCalls calls;
+    calls.destroyGameObject = [](GameObject& gameObject) { DestroyObjectDelayed(&gameObject, -100.0f); };
+    calls.particleRaycastBudget = []
+    {
+        const QualitySettings* quality = GetQualitySettingsIfExists();
+        return quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0;
+    };
+    ParticleSystemUpdateManager::SetPlayerCalls(calls);
+}
 } // namespace
 
 void RegisterPlayerClasses(TypeRegistry& registry)
@@ -72,6 +90,8 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterLightProbesClasses(registry);
     RegisterPhysicsClasses(registry);
     RegisterAudioClasses(registry);
+    RegisterParticleSystemClass(registry);
+    InstallParticleSystemCalls();
     RegisterRendererClass(registry);
     RegisterMeshFilterClass(registry);
     RegisterMeshRendererClass(registry);

@@ -1,0 +1,46 @@
+#include "Modules/JSONSerialize/Bindings/JSONSerializeModule.h"
+
+#include "Modules/JSONSerialize/Bindings/JsonManagedFieldRead.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
+#include "Runtime/Mono/ScriptingManager.h"
+
+namespace
+{
+// A script class's kind-9 list, built with its cache.
+void AddJsonCommandLists(ScriptingClassPtr klass, ManagedTransferCache& cache, uint8_t* depthErrorReported)
+{
+    BuildExtraCommandList(kManagedJsonRead, klass, cache, depthErrorReported);
+}
+} // namespace
+
+void RegisterJsonHandlerTables()
+{
+    ManagedTransferHandlerTable* table = VORUN_NEW(ManagedTransferHandlerTable, kMemSerialization)();
+    table->entries = dynamic_array<ManagedTransferHandlerEntry>(MemLabelId(kMemSerialization));
+    FillJsonReadHandlerTable(*table);
+    SetManagedTransferHandlerTable(kManagedJsonRead, table);
+}
+
+void RegisterJSONSerializeModule()
+{
+    static constexpr ModuleClassPairTable s_Table{nullptr, 0};
+    ModuleRegistry& registry = GetModuleRegistry();
+    registry.classTables.push_back(&s_Table);
+    registry.initialize.Register(&InitializeJSONSerializeModule);
+    registry.cleanup.Register(&CleanupJSONSerializeModule);
+}
+
+void InitializeJSONSerializeModule()
+{
+    FixedCallbackList<>& tables = GetManagedTransferTableCallbacks();
+    if (!tables.IsRegistered(&RegisterJsonHandlerTables))
+        tables.Register(&RegisterJsonHandlerTables);
+    RegisterManagedTransferCacheBuilder(&AddJsonCommandLists);
+}
+
+void CleanupJSONSerializeModule()
+{
+    GetManagedTransferTableCallbacks().Unregister(&RegisterJsonHandlerTables);
+    UnregisterManagedTransferCacheBuilder(&AddJsonCommandLists);
+}

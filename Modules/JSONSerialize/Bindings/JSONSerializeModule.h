@@ -1,0 +1,12 @@
+#pragma once
+// The JSON serialization module's registration: an empty class table, and initialise and
+// clean-up callbacks that add the JSON read kind's handler table to every load of the managed
+// assemblies and its command lists to every script class's cache, and take both back. Main
+// thread.
+
+void RegisterJSONSerializeModule();
+void InitializeJSONSerializeModule();
+void CleanupJSONSerializeModule();
+
+// Builds the kind-9 table and registers it, replacing an earlier one.
+void RegisterJsonHandlerTables();

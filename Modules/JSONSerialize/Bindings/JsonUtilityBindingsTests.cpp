@@ -1,0 +1,330 @@
+// JsonUtility.FromJson through the managed wrapper, its internal call and the JSON read kind,
+// on classes of a test assembly loaded beside the engine's.
+#include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
+#include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
+#include "Managed/EngineApi/core/CoreModuleResources.h"
+#include "Managed/EngineApi/core/CoreModuleSerialization.h"
+#include "Managed/EngineApi/core/CoreModuleSmallValues.h"
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
+#include "Modules/JSONSerialize/Bindings/JSONSerializeModule.h"
+#include "Modules/JSONSerialize/Bindings/JsonUtilityBindings.h"
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/TorvicInternal.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Mono/ManagedFieldTransferTestFixture.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace Managed::JsonFieldTests
+{
+inline constexpr char kAssembly[] = "JsonFieldTests.dll";
+
+struct Inner : System::Object
+{
+    int32_t id;
+    TorvicString* label;
+};
+
+struct Point
+{
+    int32_t x;
+    int32_t y;
+};
+
+// Four Int32 as the compiler lays out a fixed-size buffer.
+struct Buffer4
+{
+    int32_t FixedElementField;
+    int32_t rest[3];
+};
+
+// Fixed-size buffers exist only in structs.
+struct BufferHolder
+{
+    Buffer4 buffer;
+};
+
+struct Sample : System::Object
+{
+    int32_t count;
+    bool flag;
+    float ratio;
+    int64_t big;
+    uint16_t letter;
+    TorvicString* name;
+    VorunEngine::Vector3 position;
+    VorunEngine::Color32 tint;
+    VorunEngine::LayerMask mask;
+    VorunEngine::Matrix4x4 matrix;
+    TorvicArrayOf<int32_t>* values;
+    TorvicArrayOf<TorvicString*>* names;
+    Inner* inner;
+    TorvicArrayOf<Inner*>* items;
+    Point point;
+    BufferHolder holder;
+    int32_t afterDeserializeCalls;
+
+    void Construct()
+    {
+        count = 5;
+        ratio = 0.5f;
+    }
+    void OnBeforeSerialize() {}
+    void OnAfterDeserialize() { ++afterDeserializeCalls; }
+};
+
+struct AbstractSample : System::Object
+{
+};
+
+TORVIC_CLASS(kAssembly, Inner, System::Object, "Json", "Inner", kTorvicSerializableClass)
+{
+    Field("id", &Inner::id);
+    Field("label", &Inner::label);
+}
+TORVIC_CLASS(kAssembly, Point, System::ValueType, "Json", "Point", kTorvicSerializableStruct)
+{
+    Field("x", &Point::x);
+    Field("y", &Point::y);
+}
+TORVIC_CLASS(kAssembly, Buffer4, System::ValueType, "Json", "Buffer4", kTorvicSerializableStruct)
+{
+    Field("FixedElementField", &Buffer4::FixedElementField);
+}
+TORVIC_CLASS(kAssembly, BufferHolder, System::ValueType, "Json", "BufferHolder", kTorvicSerializableStruct)
+{
+    Field("buffer", &BufferHolder::buffer).Attribute<System::Runtime::CompilerServices::FixedBufferAttribute>();
+}
+TORVIC_CLASS(kAssembly, Sample, System::Object, "Json", "Sample", kTorvicSerializableClass)
+{
+    Implements<VorunEngine::ISerializationCallbackReceiver>();
+    Field("count", &Sample::count);
+    Field("flag", &Sample::flag);
+    Field("ratio", &Sample::ratio);
+    Field("big", &Sample::big);
+    Field("letter", &Sample::letter);
+    Field("name", &Sample::name);
+    Field("position", &Sample::position);
+    Field("tint", &Sample::tint);
+    Field("mask", &Sample::mask);
+    Field("matrix", &Sample::matrix);
+    Field("values", &Sample::values);
+    Field("names", &Sample::names);
+    Field("inner", &Sample::inner);
+    Field("items", &Sample::items);
+    Field("point", &Sample::point);
+    Field("holder", &Sample::holder);
+    Field("afterDeserializeCalls", &Sample::afterDeserializeCalls, kTorvicFieldPrivate);
+    Constructor<&Sample::Construct>();
+    Virtual<&Sample::OnBeforeSerialize>("OnBeforeSerialize");
+    Virtual<&Sample::OnAfterDeserialize>("OnAfterDeserialize");
+}
+TORVIC_CLASS(kAssembly, AbstractSample, System::Object, "Json", "AbstractSample",
+             kTorvicSerializableClass | kTorvicTypeAbstract)
+{
+}
+} // namespace Managed::JsonFieldTests
+
+namespace
+{
+namespace Json = Managed::JsonFieldTests;
+using Managed::VorunEngine::JsonUtility;
+
+class ObjectModelEnvironment : public testing::Environment
+{
+  public:
+    void SetUp() override { InitializeObjectModel(nullptr); }
+    void TearDown() override { CleanupObjectModel(); }
+};
+testing::Environment* const g_ObjectModel = testing::AddGlobalTestEnvironment(new ObjectModelEnvironment);
+
+TorvicString* String(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
+std::string Text(TorvicString* text) { return text != nullptr ? TorvicStringToUtf8(text) : "<null>"; }
+
+template <class T> Managed::System::Type* TypeOf()
+{
+    return reinterpret_cast<Managed::System::Type*>(ScriptingClassGetSystemType(TorvicClassOf<T>()));
+}
+
+struct Raised
+{
+    std::string klass;
+    std::string message;
+};
+Raised RaisedBy(const std::function<void()>& body)
+{
+    try
+    {
+        body();
+    }
+    catch (const TorvicManagedException& exception)
+    {
+        auto* object = reinterpret_cast<Managed::System::Exception*>(exception.GetObject());
+        return {object->klass->name, Text(object->_message)};
+    }
+    return {};
+}
+
+class JsonUtilityTest : public ManagedFieldTransferFixture
+{
+  protected:
+    void SetUp() override
+    {
+        RegisterAllInternalCalls();
+        InitializeJSONSerializeModule();
+        StartScripting("Managed/JsonFieldTests.dll");
+    }
+    void TearDown() override
+    {
+        ManagedFieldTransferFixture::TearDown();
+        CleanupJSONSerializeModule();
+    }
+
+    static Json::Sample* Read(const char* json)
+    {
+        return reinterpret_cast<Json::Sample*>(JsonUtility::FromJson(String(json), TypeOf<Json::Sample>()));
+    }
+};
+
+TEST_F(JsonUtilityTest, MembersReadIntoTheirFieldsAndAbsentOnesKeepTheConstructorsValues)
+{
+    Json::Sample* sample = Read(R"({"flag":true,"ratio":2.5,"big":"x","letter":65,"name":"caf\u00e9",
+        "position":{"x":1,"z":3},"tint":{"r":255,"g":128,"b":0,"a":7},"mask":{"m_Bits":32},
+        "matrix":{"e03":7,"e30":-1},"names":["a","b"],"inner":{"id":4,"label":"in"},"point":{"x":-2,"y":9}, "unknown":1})");
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->count, 5);
+    EXPECT_TRUE(sample->flag);
+    EXPECT_EQ(sample->ratio, 2.5f);
+    EXPECT_EQ(sample->big, 0);
+    EXPECT_EQ(sample->letter, u'A');
+    EXPECT_EQ(Text(sample->name), "caf\xC3\xA9");
+    EXPECT_EQ(sample->position.x, 1.0f);
+    EXPECT_EQ(sample->position.y, 0.0f);
+    EXPECT_EQ(sample->position.z, 3.0f);
+    EXPECT_EQ(sample->tint.r, 255);
+    EXPECT_EQ(sample->tint.g, 128);
+    EXPECT_EQ(sample->tint.a, 7);
+    // A bit field without a version widens bit 5.
+    EXPECT_EQ(static_cast<uint32_t>(sample->mask.mask), 0xFFFF0020u);
+    // "e" row column: row 0, column 3 is the translation's x; nothing else moves.
+    EXPECT_EQ(sample->matrix.e03, 7.0f);
+    EXPECT_EQ(sample->matrix.e30, -1.0f);
+    EXPECT_EQ(sample->matrix.e13, 0.0f);
+    EXPECT_EQ(sample->matrix.e00, 0.0f);
+    ASSERT_EQ(LengthOf(sample->names), 2u);
+    EXPECT_EQ(Text(TorvicArrayAt(sample->names, 1)), "b");
+    ASSERT_NE(sample->inner, nullptr);
+    EXPECT_EQ(sample->inner->id, 4);
+    EXPECT_EQ(Text(sample->inner->label), "in");
+    EXPECT_EQ(sample->point.x, -2);
+    EXPECT_EQ(sample->point.y, 9);
+    EXPECT_EQ(sample->afterDeserializeCalls, 1);
+
+    Json::Sample* empty = Read("{}");
+    EXPECT_EQ(empty->count, 5);
+    EXPECT_EQ(empty->ratio, 0.5f);
+    EXPECT_EQ(empty->name, nullptr);
+    // A null nested class field gets an instance even without its member.
+    ASSERT_NE(empty->inner, nullptr);
+    EXPECT_EQ(empty->inner->id, 0);
+    EXPECT_EQ(empty->afterDeserializeCalls, 1);
+}
+
+TEST_F(JsonUtilityTest, BooleansReadTrueOneAndNumericTextsAsTrue)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {R"({"flag":true})", true},    {R"({"flag":1})", true},      {R"({"flag":"1"})", true},
+        {R"({"flag":"true"})", false}, {R"({"flag":false})", false}, {R"({"flag":0})", false},
+    };
+    for (const auto& [json, expected] : cases)
+        EXPECT_EQ(Read(json)->flag, expected) << json;
+}
+
+TEST_F(JsonUtilityTest, ArraysKeepTheirObjectAtTheSameLengthAndFixedBuffersTakeWhatFits)
+{
+    Json::Sample* sample = Read("{}");
+    ScriptingClassPtr intClass = ScriptingClassFromName(ScriptingGetCorlib(), "System", "Int32");
+    sample->values = NewArray<int32_t>(intClass, {1, 2, 3});
+    TorvicArrayOf<int32_t>* before = sample->values;
+    sample->holder.buffer = {10, {11, 12, 13}};
+    EngineString error;
+    ASSERT_TRUE(DeserializeJsonOverwrite(EngineString(R"({"values":[7,8,9],"holder":{"buffer":[1,2]}})"),
+                                         reinterpret_cast<ScriptingObjectPtr>(sample), error, 0));
+    EXPECT_EQ(sample->values, before);
+    EXPECT_EQ(ElementAt<int32_t>(sample->values, 2), 9);
+    EXPECT_EQ(sample->holder.buffer.FixedElementField, 1);
+    EXPECT_EQ(sample->holder.buffer.rest[0], 2);
+    EXPECT_EQ(sample->holder.buffer.rest[1], 12);
+    EXPECT_EQ(sample->holder.buffer.rest[2], 13);
+
+    ASSERT_TRUE(DeserializeJsonOverwrite(EngineString(R"({"values":[1],"holder":{"buffer":[1,2,3,4,5,6]}})"),
+                                         reinterpret_cast<ScriptingObjectPtr>(sample), error, 0));
+    EXPECT_NE(sample->values, before);
+    EXPECT_EQ(LengthOf(sample->values), 1u);
+    EXPECT_EQ(sample->holder.buffer.rest[2], 4);
+}
+
+TEST_F(JsonUtilityTest, ArraysOfNestedObjectsFollowTheNode)
+{
+    Json::Sample* sample = Read(R"({"items":[{"id":1},{"id":2,"label":"two"}]})");
+    ASSERT_EQ(LengthOf(sample->items), 2u);
+    EXPECT_EQ(TorvicArrayAt(sample->items, 0)->id, 1);
+    EXPECT_EQ(Text(TorvicArrayAt(sample->items, 1)->label), "two");
+
+    EngineString error;
+    ASSERT_TRUE(DeserializeJsonOverwrite(EngineString(R"({"items":null})"),
+                                         reinterpret_cast<ScriptingObjectPtr>(sample), error, 0));
+    EXPECT_EQ(LengthOf(sample->items), 0u);
+
+    LogCapture log;
+    Json::Sample* wrong = Read(R"({"items":{"id":1},"values":7})");
+    EXPECT_EQ(log.CountMessage("Unexpected node type."), 2u);
+    EXPECT_NE(wrong, nullptr);
+}
+
+TEST_F(JsonUtilityTest, FromJsonRefusesWhatItCannotMake)
+{
+    EXPECT_EQ(JsonUtility::FromJson(String(""), TypeOf<Json::Sample>()), nullptr);
+    EXPECT_EQ(JsonUtility::FromJson(nullptr, TypeOf<Json::Sample>()), nullptr);
+    struct Case
+    {
+        const char* json;
+        Managed::System::Type* type;
+        const char* klass;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{}", nullptr, "ArgumentNullException", nullptr},
+        {"{}", TypeOf<Json::AbstractSample>(), "ArgumentException",
+         "Cannot deserialize JSON to new instances of type 'AbstractSample.'"},
+        {"[1]", TypeOf<Json::Sample>(), "ArgumentException", "JSON must represent an object type."},
+        {R"({"count":)", TypeOf<Json::Sample>(), "ArgumentException", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.json);
+        const Raised raised = RaisedBy([&] { JsonUtility::FromJson(String(c.json), c.type); });
+        EXPECT_EQ(raised.klass, c.klass);
+        if (c.message != nullptr)
+            EXPECT_EQ(raised.message, c.message);
+    }
+    const Raised truncated = RaisedBy([] { Read(R"({"count":)"); });
+    EXPECT_EQ(truncated.message.rfind("JSON parse error: ", 0), 0u) << truncated.message;
+}
+
+TEST_F(JsonUtilityTest, AStructComesBackBoxed)
+{
+    auto* boxed = JsonUtility::FromJson(String(R"({"x":3,"y":4})"), TypeOf<Json::Point>());
+    ASSERT_NE(boxed, nullptr);
+    EXPECT_EQ(reinterpret_cast<TorvicObject*>(boxed)->klass, TorvicClassOf<Json::Point>());
+    const auto* point =
+        static_cast<const Json::Point*>(ScriptingObjectUnbox(reinterpret_cast<ScriptingObjectPtr>(boxed)));
+    EXPECT_EQ(point->x, 3);
+    EXPECT_EQ(point->y, 4);
+}
+} // namespace

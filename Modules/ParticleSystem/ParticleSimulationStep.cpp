@@ -1,0 +1,386 @@
+// One simulation step of a particle system: the division of time into sub-steps, emission
+// spread through the step and placed back along the emitter's path, ageing, motion and the
+// removal of the dead. Runs in the system's update job, or on the main thread for Simulate.
+#include "Modules/ParticleSystem/ParticleStreamSelection.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Math/Random.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kDeadAgePercent = 100.0f;
+constexpr float kMaxAgePercent = 100.00001f;
+constexpr uint32_t kStartSpeedSeedOffset = 0x96AA4DE3u;
+const Vector3f kGravity(0.0f, -9.81f, 0.0f);
+
+size_t RoundUp(size_t n, size_t multiple) { return (n + multiple - 1) / multiple * multiple; }
+
+float StepSize(bool fixed, float t)
+{
+    const TimeManager* time = GetTimeManagerIfExists();
+    if (fixed)
+        return time != nullptr && IsWorldPlaying() ? time->GetFixedDeltaTime() : 0.02f;
+    const float m = time != nullptr ? time->GetMaximumParticleDeltaTime() : 0.03f;
+    return m > 0.0f && t > m ? t / std::ceil(t / m) : t;
+}
+
+// The main module's gravity in the simulation space.
+Vector3f GravityInSimulation(const ParticleSystemModules& modules, const ParticleSystemMainSettings& settings,
+                             const ParticlePlaybackState& state)
+{
+    const Vector3f g = kGravity * modules.initialModule.gravityModifier.scalar;
+    return settings.moveWithTransform == kParticleSimulationSpaceWorld ? g : state.worldToSimulation.MultiplyVector3(g);
+}
+
+Vector3f GetVector(const ParticleStreams<3>& streams, size_t i)
+{
+    return {streams[0][i], streams[1][i], streams[2][i]};
+}
+
+void SetVector(ParticleStreams<3>& streams, size_t i, const Vector3f& v)
+{
+    streams[0][i] = v.x;
+    streams[1][i] = v.y;
+    streams[2][i] = v.z;
+}
+
+// Removes the particles of [from, end) older than their lifetime, group by group, the dead of a
+// group last to first, each replaced by the last particle; returns the new end.
+size_t RemoveDead(ParticleStore& store, size_t from, size_t end)
+{
+    size_t group = from;
+    while (group < end)
+    {
+        bool removed = false;
+        const size_t groupEnd = std::min(group + 4, end);
+        for (size_t i = groupEnd; i-- > group;)
+        {
+            if (i < end && store.agePercent[i] > kDeadAgePercent)
+            {
+                --end;
+                if (i != end)
+                    store.CopyParticle(i, end);
+                removed = true;
+            }
+        }
+        if (!removed)
+            group += 4;
+    }
+    return end;
+}
+} // namespace
+
+void ParticleSystem::SimulateStep(uint32_t flags, int32_t collisionAllowance, float t)
+{
+    const float dt = m_State->playState == kParticlePlayStatePlaying ? t : 0.0f;
+    UpdateEmitterTransform();
+    UpdateStep(dt, flags, collisionAllowance);
+    FinishUpdate();
+}
+
+void ParticleSystem::FinishUpdate()
+{
+    if (IsStopped())
+        SetTransformChangeInterest(false);
+    m_State->previousEmitterPosition = m_State->simulationToWorld.GetPosition();
+}
+
+void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllowance)
+{
+    ParticlePlaybackState& state = *m_State;
+    const ParticleSystemMainSettings& settings = *m_MainSettings;
+    state.collisionQueryCount = static_cast<uint64_t>(std::max(collisionAllowance, 0) + 3) / 4 * 4;
+    if (state.firstUpdatePending)
+    {
+        state.previousEmitterPosition = state.simulationToWorld.GetPosition();
+        if (state.timeInCycle == 0.0f && state.cullTime == 0.0)
+            state.startDelayRemaining = EvaluateStartDelay();
+        state.firstUpdatePending = false;
+    }
+    if (dt > 0.0001f)
+        state.emitterVelocity = (state.simulationToWorld.GetPosition() - state.previousEmitterPosition) / dt;
+    m_Particles->collisionEvents.resize_uninitialized(0);
+    UpdateParticleStreams(*m_Particles, *m_Modules, state);
+
+    const float sdt = dt * std::max(settings.simulationSpeed, 0.0f);
+    const bool fixed = (flags & kStepFixedTimeStep) != 0;
+    const float step = StepSize(fixed, sdt);
+    if (!(step >= 0.00001f))
+        return;
+    state.pendingTime += sdt;
+
+    const EmissionModule& emission = m_Modules->emissionModule;
+    if (!state.stopEmitting && emission.enabled && emission.rateOverDistance.scalar > 0.0f)
+    {
+        float t1 = state.pendingTime + state.timeInCycle;
+        t1 = settings.looping ? std::fmod(t1, settings.lengthInSec) : std::min(t1, settings.lengthInSec);
+        const uint64_t count =
+            emission.EmitOverDistance(state.emissionState, state.emitterVelocity, t1, sdt, settings.lengthInSec);
+        Emit(count, count, t1, sdt, 0.0f);
+    }
+    StepLoop(step, flags);
+    if ((flags & kStepProcedural) != 0)
+        ProcessDeferredEmissions();
+    UpdateBounds();
+}
+
+void ParticleSystem::StepLoop(float step, uint32_t flags)
+{
+    const bool fixed = (flags & kStepFixedTimeStep) != 0;
+    const bool procedural = (flags & kStepProcedural) != 0;
+    ParticlePlaybackState& state = *m_State;
+    const ParticleSystemMainSettings& settings = *m_MainSettings;
+    const float length = settings.lengthInSec;
+    const float cycleStart = state.timeInCycle;
+    float d = step;
+    while (state.pendingTime >= (fixed ? d : 0.000001f))
+    {
+        const float a = state.pendingTime;
+        if (a > 10.0f)
+            d = d > 1.0f ? d : std::min(length, 1.0f);
+        else if (a > 5.0f)
+            d = d > 0.2f ? d : std::min(length, 0.2f);
+        else
+            d = std::min(a, step);
+        // A span too long for its sub-step to shorten it in float goes in one sub-step.
+        if (a - d == a)
+            d = a;
+
+        const float t0 = state.timeInCycle;
+        if (state.startDelayRemaining < d)
+        {
+            state.timeInCycle += d - state.startDelayRemaining;
+            if (settings.looping)
+            {
+                if (state.timeInCycle >= length)
+                {
+                    state.timeInCycle -= length;
+                    ++state.loopCount;
+                }
+                if (state.timeInCycle >= length)
+                    state.timeInCycle = std::fmod(state.timeInCycle, length);
+            }
+            else
+                state.timeInCycle = std::min(state.timeInCycle, length);
+        }
+        const float t1 = state.timeInCycle;
+        if (!settings.looping && state.timeInCycle >= length && !state.stopEmitting)
+            StopEmitting(true);
+
+        if (procedural)
+            for (ParticleDeferredEmission& record : state.deferredEmissions)
+                record.age += d;
+        else
+            UpdateParticles(d);
+
+        const EmissionModule& emission = m_Modules->emissionModule;
+        if (!state.stopEmitting)
+        {
+            float e = d;
+            if (cycleStart == 0.0f)
+                ConsumeStartDelay(state.startDelayRemaining, e);
+            if (e > 0.0f && emission.enabled)
+            {
+                uint64_t rateCount = 0;
+                const uint64_t total = emission.EmitOverTime(state.emissionState, rateCount, t0, t1, length);
+                if (procedural)
+                    RecordDeferredEmission(rateCount, total, t1, e);
+                else
+                    Emit(total, rateCount, t1, e, std::max(a / d - 1.0f, 0.0f));
+            }
+        }
+        state.pendingTime -= d;
+    }
+}
+
+void ParticleSystem::ConsumeStartDelay(float& remaining, float& dt)
+{
+    if (remaining <= 0.0f)
+        return;
+    remaining -= dt;
+    dt = remaining < 0.0f ? -remaining : 0.0f;
+    remaining = std::max(remaining, 0.0f);
+}
+
+void ParticleSystem::Emit(uint64_t total, uint64_t rateCount, float t, float e, float fraction)
+{
+    if (total == 0)
+        return;
+    ParticleStore& store = *m_Particles;
+    const size_t count = store.GetParticleCount();
+    const size_t limit = static_cast<size_t>(std::max(m_Modules->initialModule.maxNumParticles, 0));
+    if (count >= limit)
+        return;
+    const size_t emitted = static_cast<size_t>(std::min<uint64_t>(total, limit - count));
+    const size_t first = RoundUp(count, 4);
+    store.Reserve(RoundUp(RoundUp(first + emitted, 4), 32));
+    store.Resize(RoundUp(first + emitted, 4));
+    const float length = m_MainSettings->lengthInSec;
+    const size_t end = InitializeNewParticles(first, first + emitted, rateCount, e, fraction, t / length);
+    const size_t kept = end - first;
+    if (first != count)
+        for (size_t i = 0; i < kept; ++i)
+            store.CopyParticle(count + i, first + i);
+    store.Resize(count + kept);
+}
+
+size_t ParticleSystem::InitializeNewParticles(size_t first, size_t end, uint64_t rateCount, float e, float fraction,
+                                              float normalizedTime)
+{
+    ParticleStore& store = *m_Particles;
+    ParticlePlaybackState& state = *m_State;
+    const int32_t space = m_MainSettings->moveWithTransform;
+    Matrix4x4f emitter;
+    emitter.SetIdentity();
+    if (space != kParticleSimulationSpaceLocal)
+        emitter = state.emitterToSimulation;
+    const Vector3f v = space == kParticleSimulationSpaceWorld ? state.emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
+
+    m_Modules->initialModule.InitializeParticles(store, first, end, emitter, normalizedTime);
+    ShapeModule& shape = m_Modules->shapeModule;
+    if (shape.enabled)
+        shape.Emit(state, store, first, end, state.emissionState.emissionInterval,
+                   state.emissionState.emissionRemainder, emitter, false);
+
+    const Vector3f gravity = GravityInSimulation(*m_Modules, *m_MainSettings, state);
+    const MinMaxCurve& startSpeed = m_Modules->initialModule.startSpeed;
+    const float spacing = state.emissionState.emissionInterval;
+    const float carry = state.emissionState.emissionRemainder;
+    for (size_t i = first; i < end; ++i)
+    {
+        Rand speedRandom(store.randomSeed[i] + kStartSpeedSeedOffset);
+        const float speed = startSpeed.Evaluate(normalizedTime, speedRandom.GetFloat());
+        Vector3f velocity = GetVector(store.velocity, i) * speed;
+
+        const size_t k = i - first;
+        const float born = k < rateCount ? spacing * (carry + static_cast<float>(k)) : 0.0f;
+        const float birth = std::clamp(born, 0.000001f, 1.0f);
+        const float tau = e * birth;
+        velocity += gravity * tau;
+        SetVector(store.velocity, i, velocity);
+        SetVector(store.animatedVelocity, i, Vector3f(0.0f, 0.0f, 0.0f));
+        store.agePercent[i] += tau * 100.0f * store.inverseStartLifetime[i];
+        const Vector3f moved = velocity * tau - v * (e * (fraction + birth));
+        SetVector(store.position, i, GetVector(store.position, i) + moved);
+    }
+    return RemoveDead(store, first, end);
+}
+
+void ParticleSystem::UpdateParticles(float d)
+{
+    ParticleStore& store = *m_Particles;
+    const size_t count = store.GetParticleCount();
+    ShapeModule& shape = m_Modules->shapeModule;
+    if (shape.enabled)
+        shape.UpdateModePhases(*m_MainSettings, *m_State, d);
+    const Vector3f gravity = GravityInSimulation(*m_Modules, *m_MainSettings, *m_State) * d;
+    const bool mainModule = m_Modules->initialModule.enabled;
+    for (size_t i = 0; i < count; ++i)
+    {
+        Vector3f velocity = GetVector(store.velocity, i);
+        if (mainModule)
+        {
+            velocity += gravity;
+            SetVector(store.velocity, i, velocity);
+            SetVector(store.animatedVelocity, i, Vector3f(0.0f, 0.0f, 0.0f));
+        }
+        store.agePercent[i] =
+            std::min(store.agePercent[i] + d * 100.0f * store.inverseStartLifetime[i], kMaxAgePercent);
+        Vector3f motion = (velocity + GetVector(store.animatedVelocity, i)) * d;
+        if (store.hasSpeedModifier)
+            motion *= store.speedModifier[i];
+        SetVector(store.position, i, GetVector(store.position, i) + motion);
+    }
+    store.Resize(RemoveDead(store, 0, count));
+    if (store.hasAngularVelocity)
+    {
+        const size_t alive = store.GetParticleCount();
+        const int firstAxis = store.has3DRotation ? 0 : 2;
+        for (int axis = firstAxis; axis < 3; ++axis)
+            for (size_t i = 0; i < alive; ++i)
+                store.rotation[axis][i] += store.angularVelocity[axis][i] * d;
+    }
+}
+
+void ParticleSystem::RecordDeferredEmission(uint64_t rateCount, uint64_t total, float t, float e)
+{
+    ParticlePlaybackState& state = *m_State;
+    uint64_t recorded = 0;
+    for (const ParticleDeferredEmission& record : state.deferredEmissions)
+        recorded += record.count;
+    const uint64_t limit = static_cast<uint64_t>(std::max(m_Modules->initialModule.maxNumParticles, 0));
+    const uint64_t target = std::min(limit, recorded + total);
+    if (target <= recorded)
+        return;
+    state.deferredEmissions.push_back({t, 0.0f, state.emissionState.emissionRemainder,
+                                       state.emissionState.emissionInterval * e, target - recorded, rateCount});
+}
+
+void ParticleSystem::ProcessDeferredEmissions()
+{
+    ParticlePlaybackState& state = *m_State;
+    dynamic_array<ParticleDeferredEmission>& records = state.deferredEmissions;
+    if (records.empty())
+        return;
+    ParticleStore& store = *m_Particles;
+    const bool world = m_MainSettings->moveWithTransform == kParticleSimulationSpaceWorld;
+    const Vector3f gravity = GravityInSimulation(*m_Modules, *m_MainSettings, state);
+    Matrix4x4f emitter;
+    emitter.SetIdentity();
+    if (world)
+        emitter = state.emitterToSimulation;
+
+    size_t total = 0;
+    for (const ParticleDeferredEmission& record : records)
+        total += static_cast<size_t>(record.count);
+    store.Reserve(RoundUp(total + 3, 32));
+    store.Resize(RoundUp(total, 4));
+    const float length = m_MainSettings->lengthInSec;
+    InitialModule& main = m_Modules->initialModule;
+    size_t first = 0;
+    for (size_t r = 0; r < records.size();)
+    {
+        const ParticleDeferredEmission& record = records[r];
+        if (record.count == 0)
+        {
+            records[r] = records.back();
+            records.pop_back();
+            continue;
+        }
+        const size_t end = first + static_cast<size_t>(record.count);
+        main.InitializeParticles(store, first, end, emitter, record.time / length);
+        first = end;
+        ++r;
+    }
+    ShapeModule& shape = m_Modules->shapeModule;
+    if (shape.enabled)
+    {
+        // A generator of its own, so the placements depend on the seed alone.
+        const RandX4 kept = shape.m_Random;
+        RandX4::SetSeed(shape.m_Random, static_cast<uint32_t>(m_MainSettings->randomSeed));
+        shape.Emit(state, store, 0, total, 0.0f, 0.0f, emitter, false);
+        shape.m_Random = kept;
+    }
+
+    const MinMaxCurve& startSpeed = main.startSpeed;
+    size_t i = 0;
+    for (const ParticleDeferredEmission& record : records)
+    {
+        const float normalizedTime = record.time / length;
+        for (uint64_t k = 0; k < record.count; ++k, ++i)
+        {
+            const float born = k < record.rateCount ? (record.carry + static_cast<float>(k)) * record.spacing : 0.0f;
+            const float age = record.age + born;
+            Rand speedRandom(store.randomSeed[i] + kStartSpeedSeedOffset);
+            const float speed = startSpeed.Evaluate(normalizedTime, speedRandom.GetFloat());
+            const Vector3f start = GetVector(store.velocity, i) * speed;
+            SetVector(store.position, i, GetVector(store.position, i) + gravity * (0.5f * age * age) + start * age);
+            SetVector(store.velocity, i, gravity * age + start);
+            store.agePercent[i] = age * 100.0f * store.inverseStartLifetime[i];
+        }
+    }
+    store.Resize(RemoveDead(store, 0, total));
+}

@@ -1,0 +1,315 @@
+#include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
+
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <new>
+
+namespace
+{
+const MemLabelId kManagerLabel(kMemManager);
+const MemLabelId kContextLabel(kMemTempJobAlloc);
+constexpr int32_t kKickThreshold = 100;
+constexpr uint32_t kEmitterChangeKinds = kChangeWorldPosition | kChangeWorldRotation | kChangeWorldScale;
+
+ParticleSystemUpdateManager* g_Manager = nullptr;
+ParticleSystemPlayerCalls g_PlayerCalls;
+
+// One system's frame for its update job; the job frees it.
+struct ParticleUpdateContext
+{
+    ParticleSystem* system;
+    float deltaTime;
+};
+
+void UpdateJob(void* userData)
+{
+    ParticleUpdateContext* context = static_cast<ParticleUpdateContext*>(userData);
+    ParticleSystem& system = *context->system;
+    const uint32_t flags = IsWorldPlaying() ? 0u : ParticleSystem::kStepFixedTimeStep;
+    system.UpdateStep(context->deltaTime, flags, system.GetCollisionQueryBudget());
+    DeleteWithLabel(context, kContextLabel);
+}
+
+bool UsesWorldCollision(ParticleSystem& system)
+{
+    const CollisionModule& collision = system.GetModules().collisionModule;
+    return collision.enabled && collision.type == CollisionModule::kCollisionTypeWorld;
+}
+
+void RunStopAction(ParticleSystem& system)
+{
+    GameObject* gameObject = system.GetGameObjectPtr();
+    switch (system.GetMainSettings().stopAction)
+    {
+    case kParticleSystemStopActionDisable:
+        if (gameObject != nullptr)
+            gameObject->SetActive(false);
+        break;
+    case kParticleSystemStopActionDestroy:
+        if (gameObject != nullptr && g_PlayerCalls.destroyGameObject != nullptr)
+            g_PlayerCalls.destroyGameObject(*gameObject);
+        break;
+    case kParticleSystemStopActionCallback:
+    {
+        MessageData data;
+        system.SendMessageAny(kOnParticleSystemStopped, data);
+        break;
+    }
+    default: ErrorString("Unexpected ParticleSystemStopAction"); break;
+    }
+}
+} // namespace
+
+ParticleSystemUpdateManager::ParticleSystemUpdateManager(uint32_t seedSeconds)
+    : m_Systems(kManagerLabel), m_Random(seedSeconds)
+{
+    m_Systems.reserve(32);
+}
+
+ParticleSystemUpdateManager::~ParticleSystemUpdateManager()
+{
+    for (ParticleSystem* system : m_Systems)
+    {
+        system->CompletePendingJobs(false);
+        system->SetUpdateListIndex(-1);
+    }
+    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr(); dispatch != nullptr)
+        if (m_TransformChangeSystem >= 0)
+            dispatch->UnregisterSystem(m_TransformChangeSystem);
+}
+
+int32_t ParticleSystemUpdateManager::GetTransformChangeSystem()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr();
+    if (dispatch == nullptr)
+        return -1;
+    if (m_TransformChangeSystem < 0)
+        m_TransformChangeSystem = dispatch->RegisterSystem(kEmitterChangeKinds);
+    return m_TransformChangeSystem;
+}
+
+void ParticleSystemUpdateManager::UpdateMovedEmitters()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr();
+    if (dispatch == nullptr || m_TransformChangeSystem < 0)
+        return;
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dispatch->GetAndClearChangedTransforms(m_TransformChangeSystem, changed);
+    for (const TransformAccess& access : changed)
+    {
+        const Transform* transform = access.hierarchy->transforms[access.index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        ParticleSystem* system = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
+        if (system != nullptr)
+            system->UpdateEmitterTransform();
+    }
+}
+
+void ParticleSystemUpdateManager::Add(ParticleSystem& system)
+{
+    if (system.GetUpdateListIndex() >= 0)
+        return;
+    system.SetUpdateListIndex(static_cast<int32_t>(m_Systems.size()));
+    m_Systems.push_back(&system);
+}
+
+void ParticleSystemUpdateManager::Remove(ParticleSystem& system)
+{
+    const int32_t index = system.GetUpdateListIndex();
+    if (index < 0)
+        return;
+    ParticleSystem* last = m_Systems.back();
+    m_Systems[static_cast<size_t>(index)] = last;
+    last->SetUpdateListIndex(index);
+    m_Systems.pop_back();
+    system.SetUpdateListIndex(-1);
+}
+
+void ParticleSystemUpdateManager::BeginUpdateAll()
+{
+    // No renderer follows the emitters' moves yet, so the manager does.
+    UpdateMovedEmitters();
+    for (ParticleSystem* system : m_Systems)
+    {
+        ParticlePlaybackState& state = system->GetState();
+        // No renderer draws the systems yet, so a change of space only clears the flag.
+        state.transformSettingsChanged = false;
+        const ShapeModule& shape = system->GetModules().shapeModule;
+        const bool meshShape = shape.enabled && (shape.type == 13 || shape.type == 14);
+        if (meshShape || system->GetMainSettings().moveWithTransform == kParticleSimulationSpaceCustom ||
+            state.firstUpdatePending)
+            system->UpdateEmitterTransform();
+    }
+    UpdateAll(1.0f);
+}
+
+void ParticleSystemUpdateManager::UpdateAll(float timeScale)
+{
+    const TimeManager* time = GetTimeManagerIfExists();
+    const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    const float unscaledDelta = time != nullptr ? time->GetActiveTime().unscaledDeltaTime : 0.0f;
+    for (ParticleSystem* system : m_Systems)
+        system->GetState().isSubEmitter = false;
+
+    const int32_t budget = g_PlayerCalls.particleRaycastBudget != nullptr ? g_PlayerCalls.particleRaycastBudget() : 0;
+    DistributeCollisionBudgets(budget);
+
+    dynamic_array<JobFence*> completeAtEnd(kMemTempAlloc);
+    {
+        JobBatchDispatcher dispatcher(0, kKickThreshold);
+        for (ParticleSystem* system : m_Systems)
+        {
+            // A system whose job is still pending from an earlier schedule is finished first.
+            system->CompletePendingJobs(false);
+            const ParticleSystemMainSettings& settings = system->GetMainSettings();
+            const bool playing = system->GetState().playState == kParticlePlayStatePlaying;
+            const float dt = playing ? (settings.useUnscaledTime ? unscaledDelta : delta) * timeScale : 0.0f;
+            void* memory = VORUN_MALLOC_ALIGNED(kContextLabel, sizeof(ParticleUpdateContext), 16);
+            ParticleUpdateContext* context = new (memory) ParticleUpdateContext{system, dt};
+            JobFence& fence = system->MarkJobPending();
+            dispatcher.ScheduleJob(fence, &UpdateJob, context);
+            // Their queries and messages belong to the main thread, within this frame.
+            if (system->GetModules().triggerModule.enabled || UsesWorldCollision(*system))
+                completeAtEnd.push_back(&fence);
+        }
+        dispatcher.KickJobs();
+    }
+    for (size_t i = completeAtEnd.size(); i-- > 0;)
+        CompleteFence(*completeAtEnd[i]);
+}
+
+void ParticleSystemUpdateManager::EndUpdateAll()
+{
+    size_t i = 0;
+    while (i < m_Systems.size())
+    {
+        ParticleSystem& system = *m_Systems[i];
+        system.CompletePendingJobs(false);
+        ParticlePlaybackState& state = system.GetState();
+        if (system.GetParticles().GetParticleCount() != 0 || !state.stopEmitting)
+        {
+            ++i;
+            continue;
+        }
+        state.playState = kParticlePlayStateStopped;
+        Remove(system);
+        if (system.GetMainSettings().stopAction != kParticleSystemStopActionNone && !state.isSubEmitter &&
+            IsWorldPlaying())
+            RunStopAction(system);
+    }
+    // A stop action that deactivates other systems moves listed ones in front of the examined
+    // index; their jobs are completed here, before anything else touches them.
+    CompleteAllPendingJobs();
+}
+
+void ParticleSystemUpdateManager::UpdateAllImmediately()
+{
+    BeginUpdateAll();
+    EndUpdateAll();
+}
+
+void ParticleSystemUpdateManager::CompleteAllPendingJobs()
+{
+    for (ParticleSystem* system : m_Systems)
+        system->CompletePendingJobs(false);
+}
+
+void ParticleSystemUpdateManager::DistributeCollisionBudgets(int32_t budget)
+{
+    dynamic_array<ParticleSystem*> shared(kMemTempAlloc);
+    for (ParticleSystem* system : m_Systems)
+    {
+        ParticleSystem::CollisionBudgetState bookkeeping = system->GetCollisionBudgetState();
+        const int32_t quality = system->GetModules().collisionModule.quality;
+        if (quality != bookkeeping.quality)
+        {
+            bookkeeping.interval = quality == 2 ? 4 : 0;
+            bookkeeping.countdown = bookkeeping.interval;
+            bookkeeping.quality = quality;
+        }
+        bookkeeping.budget = 0;
+        GameObject* gameObject = system->GetGameObjectPtr();
+        if (UsesWorldCollision(*system) && bookkeeping.countdown == 0 && gameObject != nullptr &&
+            gameObject->IsActive())
+        {
+            if (quality < 1)
+                bookkeeping.budget = static_cast<int32_t>(system->GetParticles().GetParticleCount());
+            else
+                shared.push_back(system);
+        }
+        if (bookkeeping.countdown != 0)
+            --bookkeeping.countdown;
+        else
+            bookkeeping.countdown = bookkeeping.interval;
+    }
+    if (shared.empty())
+        return;
+    const int32_t share = budget > 0 ? budget / static_cast<int32_t>(shared.size()) : 0;
+    int32_t remaining = std::max(budget, 0);
+    for (ParticleSystem* system : shared)
+    {
+        const int32_t count = static_cast<int32_t>(system->GetParticles().GetParticleCount());
+        const int32_t given = std::min(share, count);
+        system->GetCollisionBudgetState().budget = given;
+        remaining = std::max(remaining - given, 0);
+    }
+    for (ParticleSystem* system : shared)
+    {
+        const int32_t count = static_cast<int32_t>(system->GetParticles().GetParticleCount());
+        int32_t& given = system->GetCollisionBudgetState().budget;
+        const int32_t extra = std::min(count - given, remaining);
+        given += extra;
+        remaining -= extra;
+    }
+}
+
+void ParticleSystemUpdateManager::SetPlayerCalls(const ParticleSystemPlayerCalls& calls) { g_PlayerCalls = calls; }
+
+const ParticleSystemPlayerCalls& ParticleSystemUpdateManager::GetPlayerCalls() { return g_PlayerCalls; }
+
+ParticleSystemUpdateManager* GetParticleSystemUpdateManagerIfExists() { return g_Manager; }
+
+void CreateParticleSystemUpdateManager(uint32_t seedSeconds)
+{
+    void* memory = VORUN_MALLOC_ALIGNED(kManagerLabel, sizeof(ParticleSystemUpdateManager), 16);
+    g_Manager = new (memory) ParticleSystemUpdateManager(seedSeconds);
+}
+
+namespace
+{
+void BeginUpdateAllSlot()
+{
+    if (g_Manager != nullptr)
+        g_Manager->BeginUpdateAll();
+}
+
+void EndUpdateAllSlot()
+{
+    if (g_Manager != nullptr)
+        g_Manager->EndUpdateAll();
+}
+} // namespace
+
+void SetParticleSystemPlayerLoopSystems(bool installed)
+{
+    PlayerLoopUpdateFunction* slots = GetPlayerLoopCallbacks().updateFunctions;
+    slots[kPreLateUpdateParticleSystemBeginUpdateAll] = installed ? &BeginUpdateAllSlot : nullptr;
+    slots[kPostLateUpdateParticleSystemEndUpdateAll] = installed ? &EndUpdateAllSlot : nullptr;
+}
+
+void DestroyParticleSystemUpdateManager()
+{
+    DeleteWithLabel(g_Manager, kManagerLabel);
+    g_Manager = nullptr;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The one manager that advances every listed particle system each frame: BeginUpdateAll prepares
+// the systems and schedules one update job per system, EndUpdateAll completes the jobs, finishes
+// each system on the main thread and runs the stop actions of the systems that finished. It also
+// holds the generator that supplies new random seeds. Main thread.
+#include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Math/Random.h"
+
+#include <cstdint>
+
+class GameObject;
+class ParticleSystem;
+
+// What the player installs for the stop actions and the collision budget; null members do
+// nothing (no destruction) or give a budget of 0.
+struct ParticleSystemPlayerCalls
+{
+    void (*destroyGameObject)(GameObject& gameObject) = nullptr;
+    int32_t (*particleRaycastBudget)() = nullptr;
+};
+
+class ParticleSystemUpdateManager
+{
+  public:
+    // The generator is seeded from seedSeconds (the wall clock at start-up).
+    explicit ParticleSystemUpdateManager(uint32_t seedSeconds);
+    ~ParticleSystemUpdateManager();
+    ParticleSystemUpdateManager(const ParticleSystemUpdateManager&) = delete;
+    ParticleSystemUpdateManager& operator=(const ParticleSystemUpdateManager&) = delete;
+
+    // List membership; each listed system keeps its index. Removal moves the last system into
+    // the gap.
+    void Add(ParticleSystem& system);
+    void Remove(ParticleSystem& system);
+    const dynamic_array<ParticleSystem*>& GetSystems() const { return m_Systems; }
+
+    // A new seed from the manager's generator.
+    uint32_t NextRandomSeed() { return m_Random.Get(); }
+
+    void BeginUpdateAll();
+    void EndUpdateAll();
+    void UpdateAllImmediately();
+    // Schedules the listed systems' update jobs with the frame's delta times times timeScale.
+    void UpdateAll(float timeScale);
+    void CompleteAllPendingJobs();
+    // The frame's world-collision query allowances, from the budget of the quality level.
+    void DistributeCollisionBudgets(int32_t budget);
+
+    // The transform change system of the particle systems (moves of emitter transforms),
+    // registered on first use while a transform change dispatch exists; -1 without one.
+    int32_t GetTransformChangeSystem();
+
+    static void SetPlayerCalls(const ParticleSystemPlayerCalls& calls);
+    static const ParticleSystemPlayerCalls& GetPlayerCalls();
+
+  private:
+    // The emitter transforms of the systems whose transforms moved since the last frame.
+    void UpdateMovedEmitters();
+
+    dynamic_array<ParticleSystem*> m_Systems;
+    int32_t m_TransformChangeSystem = -1;
+    Rand m_Random;
+};
+
+// The manager exists from the class start-up to its shutdown; null outside.
+ParticleSystemUpdateManager* GetParticleSystemUpdateManagerIfExists();
+// Start-up and shutdown of the manager; creating replaces none (the old one must be gone).
+void CreateParticleSystemUpdateManager(uint32_t seedSeconds);
+void DestroyParticleSystemUpdateManager();
+// Fills or clears the player-loop slots of BeginUpdateAll and EndUpdateAll.
+void SetParticleSystemPlayerLoopSystems(bool installed);

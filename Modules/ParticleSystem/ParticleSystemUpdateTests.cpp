@@ -1,0 +1,163 @@
+// The update of all systems on real job workers: one job per listed system between
+// BeginUpdateAll and EndUpdateAll, each the same as the system stepped on the main thread.
+#include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+class ParticleSystemUpdateTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        InitializeJobSystem();
+        m_Time = static_cast<TimeManager*>(Object::Produce(TimeManager::GetClassType(), TimeManager::GetClassType(),
+                                                           kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        m_Time->ResetTime(true);
+        SetManagerPtrInContext(kTimeManager, m_Time);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kTimeManager, nullptr);
+        DestroySingleObject(m_Time);
+        ShutdownJobSystem();
+    }
+    // A frame of the default step: the first update after the reset does not advance.
+    void AdvanceOneFrame()
+    {
+        m_Time->Update();
+        if (m_Time->GetDeltaTime() == 0.0f)
+            m_Time->Update();
+    }
+
+    TimeManager* m_Time = nullptr;
+};
+
+// A cone at rate 200 with a burst, seeded alike.
+void Configure(ParticleSystem& system, int32_t seed)
+{
+    system.GetMainSettings().randomSeed = seed;
+    system.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 200.0f);
+    EmissionModule& emission = system.GetModules().emissionModule;
+    emission.m_BurstCount = 1;
+    emission.m_Bursts[0].countCurve.Reset(kMinMaxCurveConstant, 9.0f);
+    system.GetModules().initialModule.gravityModifier.Reset(kMinMaxCurveConstant, 1.0f);
+}
+
+std::vector<float> Positions(const ParticleStore& store)
+{
+    std::vector<float> out;
+    for (size_t i = 0; i < store.GetParticleCount(); ++i)
+        for (int axis = 0; axis < 3; ++axis)
+            out.push_back(store.position[axis][i]);
+    return out;
+}
+} // namespace
+
+TEST_F(ParticleSystemUpdateTest, EachListedSystemStepsInItsJobAsOnTheMainThread)
+{
+    ParticleSystemUpdateManager& manager = *GetParticleSystemUpdateManagerIfExists();
+    std::vector<std::unique_ptr<ParticleSystemObject>> updated;
+    std::vector<std::unique_ptr<ParticleSystemObject>> stepped;
+    for (int32_t seed : {3, 4, 5})
+    {
+        for (auto* list : {&updated, &stepped})
+        {
+            list->push_back(std::make_unique<ParticleSystemObject>());
+            Configure(list->back()->system, seed);
+            list->back()->system.Play(true);
+        }
+        stepped.back()->system.RemoveFromManager();
+    }
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        AdvanceOneFrame();
+        const float dt = m_Time->GetDeltaTime();
+        ASSERT_GT(dt, 0.0f);
+        manager.BeginUpdateAll();
+        for (auto& object : updated)
+            EXPECT_TRUE(object->system.HasPendingJob());
+        manager.EndUpdateAll();
+        for (size_t i = 0; i < updated.size(); ++i)
+        {
+            ParticleSystem& reference = stepped[i]->system;
+            reference.SimulateStep(0, 0, dt);
+            EXPECT_FALSE(updated[i]->system.HasPendingJob());
+            EXPECT_EQ(Positions(updated[i]->system.GetParticles()), Positions(reference.GetParticles()))
+                << "frame " << frame << " system " << i;
+        }
+    }
+    EXPECT_GT(updated[0]->system.GetParticles().GetParticleCount(), 9u);
+}
+
+// A frame that does not advance completes the jobs but does not finish the systems.
+TEST_F(ParticleSystemUpdateTest, AFrameWithoutTimeCompletesJobsWithoutFinishing)
+{
+    ParticleSystemObject made;
+    made.system.Play(true);
+    ParticleSystemUpdateManager& manager = *GetParticleSystemUpdateManagerIfExists();
+    AdvanceOneFrame();
+    manager.UpdateAllImmediately();
+    made.transform.SetPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    made.system.UpdateEmitterTransform();
+    // Without a clock the frame has no step.
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    manager.BeginUpdateAll();
+    EXPECT_TRUE(made.system.HasPendingJob());
+    manager.EndUpdateAll();
+    SetManagerPtrInContext(kTimeManager, m_Time);
+    EXPECT_FALSE(made.system.HasPendingJob());
+    EXPECT_EQ(made.system.GetState().previousEmitterPosition, Vector3f(0.0f, 0.0f, 0.0f));
+}
+
+// A playing system follows its transform's moves in the next frame.
+TEST_F(ParticleSystemUpdateTest, APlayingSystemFollowsItsMovedTransform)
+{
+    ParticleSystemObject made;
+    ParticleSystem& s = made.system;
+    ParticleSystemUpdateManager& manager = *GetParticleSystemUpdateManagerIfExists();
+    s.Play(true);
+    AdvanceOneFrame();
+    manager.UpdateAllImmediately();
+    made.transform.SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    AdvanceOneFrame();
+    manager.UpdateAllImmediately();
+    EXPECT_EQ(s.GetState().simulationToWorld.GetPosition(), Vector3f(2.0f, 0.0f, 0.0f));
+    EXPECT_EQ(s.GetState().previousEmitterPosition, Vector3f(2.0f, 0.0f, 0.0f));
+}
+
+// A stop action that deactivates a child system reorders the list under the loop; every job is
+// still completed by the end of the update.
+TEST_F(ParticleSystemUpdateTest, AStopActionThatDeactivatesChildrenLeavesNoJobPending)
+{
+    ParticleSystemObject child;
+    ParticleSystemObject finished;
+    ParticleSystemObject last;
+    child.transform.SetParent(&finished.transform);
+    ParticleSystemUpdateManager& manager = *GetParticleSystemUpdateManagerIfExists();
+    child.system.Play(true);
+    finished.system.Play(true);
+    finished.system.GetMainSettings().stopAction = kParticleSystemStopActionDisable;
+    last.system.Play(true);
+    AdvanceOneFrame();
+    manager.UpdateAllImmediately();
+    // Finished at the next update: emission stopped and no particles.
+    finished.system.StopEmitting(true);
+    finished.system.AddToManager();
+    ASSERT_EQ(manager.GetSystems().size(), 3u);
+    AdvanceOneFrame();
+    manager.BeginUpdateAll();
+    manager.EndUpdateAll();
+    EXPECT_FALSE(finished.gameObject.IsActive());
+    EXPECT_FALSE(child.gameObject.IsActive());
+    EXPECT_FALSE(last.system.HasPendingJob());
+    EXPECT_EQ(manager.GetSystems().size(), 1u);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// How many of a clip set's transform curves an animator keeps: the constant curves at the end of
+// the set whose values the scene's transforms already hold (within 1e-5) need no binding.
+#include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Animation/Bindings/TransformPathRecords.h"
+
+#include <cstdint>
+
+struct AnimationSetBindings;
+
+// The transform curves to keep, at least the set's animated ones: one past the last constant
+// curve whose value differs from its transform's local position, rotation, scale or Euler
+// rotation (degrees). A curve whose transform is not in the records differs from nothing.
+uint32_t FirstDifferingConstantCurve(const AnimationSetBindings& set,
+                                     const dynamic_array<TransformPathRecord>& records);

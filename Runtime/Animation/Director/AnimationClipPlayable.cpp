@@ -1,0 +1,358 @@
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
+
+#include "Modules/Animation/AnimationScriptingClasses.h"
+#include "Runtime/Animation/Assets/AnimationClip.h"
+#include "Runtime/Animation/Vintral/ClipBindingTable.h"
+#include "Runtime/Animation/Vintral/ClipDeltaFills.h"
+#include "Runtime/Animation/Vintral/ClipEvaluation.h"
+#include "Runtime/Animation/Vintral/ClipSampling.h"
+#include "Runtime/Animation/Vintral/ValueArrayOperations.h"
+#include "Runtime/Animation/Vintral/ValueFills.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+using namespace vintral;
+
+namespace
+{
+ValueBindingIndices IndicesOf(const ClipBindingEntry& entry)
+{
+    ValueBindingIndices indices;
+    indices.m_PositionIndices = entry.m_Arrays[kPositionCurves];
+    indices.m_QuaternionIndices = entry.m_Arrays[kQuaternionCurves];
+    indices.m_EulerIndices = entry.m_Arrays[kEulerCurves];
+    indices.m_EulerOrders = entry.m_Arrays[kEulerOrders];
+    indices.m_ScaleIndices = entry.m_Arrays[kScaleCurves];
+    indices.m_FloatIndices = entry.m_Arrays[kFloatCurves];
+    indices.m_IntIndices = entry.m_Arrays[kIntegerCurves];
+    return indices;
+}
+
+// How far before its start an entering clip's previous time is put.
+constexpr float kEnteringOffset = 1e-6f;
+} // namespace
+
+AnimationClipPlayable::~AnimationClipPlayable() { AnimationClipPlayable::Unbind(); }
+
+float AnimationClipPlayable::ClipLength() const { return clip != nullptr ? clip->GetDuration() : 0.0f; }
+
+ClipSampleInput AnimationClipPlayable::SampleInput() const
+{
+    const float length = ClipLength();
+    ClipSampleInput input;
+    input.time = length != 0.0f ? float(time) / length : 0.0f;
+    input.previousTime = length != 0.0f ? float(previousTime) / length : 0.0f;
+    input.speed = clipSpeed;
+    input.mirror = mirror;
+    input.cycleOffset = cycleOffset;
+    input.relativeToStart = relativeToStart;
+    return input;
+}
+
+float AnimationClipPlayable::Sample(float normalizedTime)
+{
+    float u = 0.0f;
+    float cycle = 0.0f;
+    const ClipTime clipTime =
+        ComputeClipTime(clipConstant->m_LoopTime, u, cycle, time < 0.0, normalizedTime, clipConstant->m_StartTime,
+                        clipConstant->m_StopTime, clipConstant->m_CycleOffset + cycleOffset, clipSpeed);
+    SampleClipCurves(*clipConstant->m_Clip, clipTime.time, *clipMemory, *clipOutput);
+    return u;
+}
+
+const ValueArray* AnimationClipPlayable::Fallback(const AnimationEvalInput& input, const ValueArray* defaults) const
+{
+    if (!input.additive && !writeDefaults && input.currentValues != nullptr)
+        return input.currentValues;
+    return defaults;
+}
+
+void AnimationClipPlayable::SetTime(double value)
+{
+    previousTime = time;
+    Playable::SetTime(value);
+}
+
+ScriptingClassPtr AnimationClipPlayable::GetScriptClass() const
+{
+    return GetAnimationScriptingClasses()->AnimationClipPlayable;
+}
+
+bool AnimationClipPlayable::LoopBlends() const { return clipConstant->m_LoopTime && clipConstant->m_LoopBlend; }
+
+void AnimationClipPlayable::CorrectMotionValues(const AnimationEvalConstants& c, const AnimationEvalInput& input,
+                                                PlayableEvalOutput& buffer)
+{
+    if (!input.additive && !LoopBlends())
+        return;
+    const ValueBindingIndices indices = IndicesOf(*clipBinding);
+    if (c.hasRootTransformValues)
+    {
+        xform start, stop, reference;
+        FillTransformFromClipDeltas(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *clipConstant, indices,
+                                    nullptr, start, stop, reference);
+        if (input.additive)
+            SubtractTransform(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, reference, *buffer.m_Values);
+        if (LoopBlends())
+            AddWeightedTransformDifference(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, start, stop,
+                                           *buffer.m_Values, lastNormalizedTime);
+    }
+    if (!input.valuesRequested)
+        return;
+    ValueArray* start = NewValueArray(*c.valueConstant, allocator);
+    ValueArray* stop = NewValueArray(*c.valueConstant, allocator);
+    ValueArray* reference = NewValueArray(*c.valueConstant, allocator);
+    if (start != nullptr && stop != nullptr && reference != nullptr)
+    {
+        FillFloatValuesFromClipDeltas(*clipConstant, indices, input.evalMask, *start, *stop, *reference);
+        if (input.additive)
+            SubtractMaskedFloats(*reference, *buffer.m_Flags, *buffer.m_Values);
+        if (LoopBlends())
+            AddWeightedDifferenceFloats(*start, *stop, *buffer.m_Flags, *buffer.m_Values, lastNormalizedTime);
+    }
+    FreeValueArray(start, allocator);
+    FreeValueArray(stop, allocator);
+    FreeValueArray(reference, allocator);
+}
+
+void AnimationClipPlayable::CorrectPoseValues(const AnimationEvalConstants& c, const AnimationEvalInput& input,
+                                              PlayableEvalOutput& buffer)
+{
+    if (!input.additive && !LoopBlends())
+        return;
+    ValueArray* start = NewValueArray(*c.valueConstant, allocator);
+    ValueArray* stop = NewValueArray(*c.valueConstant, allocator);
+    ValueArray* reference = NewValueArray(*c.valueConstant, allocator);
+    ValueFlagArray* transforms = NewValueFlagArray(*c.valueConstant, allocator);
+    if (start != nullptr && stop != nullptr && reference != nullptr && transforms != nullptr)
+    {
+        // Only the transform values; the floats were corrected in the motion pass.
+        CopyFlags(*buffer.m_Flags, *transforms);
+        ClearFloatFlags(*transforms);
+        for (uint32_t i = 0; i < transforms->m_IntCount; ++i)
+            transforms->m_IntValues[i] = 0;
+        FillValuesFromClipDeltas(*clipConstant, IndicesOf(*clipBinding), input.evalMask, *start, *stop, *reference);
+        if (input.additive)
+            SubtractMasked(*reference, *transforms, *buffer.m_Values);
+        if (LoopBlends())
+            AddWeightedDifference(*start, *stop, *transforms, *buffer.m_Values, lastNormalizedTime);
+    }
+    FreeValueArray(start, allocator);
+    FreeValueArray(stop, allocator);
+    FreeValueArray(reference, allocator);
+    FreeValueFlagArray(transforms, allocator);
+}
+
+void AnimationClipPlayable::EvaluateMotionPass(const AnimationEvalConstants& c, const AnimationEvalInput& input,
+                                               PlayableEvalOutput& buffer)
+{
+    motionPassDone = 1;
+    buffer.m_MotionFlag = buffer.m_MotionFlag || hasRootCurves != 0;
+    if (clipConstant != nullptr)
+    {
+        lastNormalizedTime = Sample(SampleInput().time);
+        if (c.hasRootTransformValues || input.valuesRequested)
+        {
+            const ValueArray& fallback = *Fallback(input, input.Defaults(c));
+            const ValueBindingIndices indices = IndicesOf(*clipBinding);
+            const uint8_t defaultFlag = writeDefaults ? 0 : 1;
+            ClearFlags(*buffer.m_Flags);
+            FillTransformValuesFromCurves(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, fallback,
+                                          clipOutput->m_Values, indices, *buffer.m_Values, *buffer.m_Flags,
+                                          defaultFlag);
+            if (input.valuesRequested)
+                FillFloatValuesFromCurves(fallback, clipOutput->m_Values, indices, *buffer.m_Values, *buffer.m_Flags,
+                                          defaultFlag, input.evalMask);
+        }
+        if (c.hasRootTransformValues || input.valuesRequested)
+            CorrectMotionValues(c, input, buffer);
+        // Additive layers never contribute root motion.
+        if (c.MotionOrHuman() && input.additive)
+            buffer.m_Motion->Reset();
+        if (c.MotionOrHuman() && motionCache != nullptr)
+            motionCache->CopyMasked(*buffer.m_Motion, true, true, FullHumanPoseMask());
+        return;
+    }
+    ResetPlayableMotion(buffer);
+    if (!c.hasRootTransformValues && !input.valuesRequested)
+        return;
+    ClearFlags(*buffer.m_Flags);
+    SetTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.m_Flags,
+                      writeDefaults ? 0 : 1);
+    if (writeDefaults || input.currentValues == nullptr)
+        return;
+    CopyTransformValues(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *input.currentValues,
+                        *buffer.m_Values);
+    if (input.valuesRequested && input.evalMask != nullptr)
+    {
+        CopyFloatFlags(*input.evalMask, *buffer.m_Flags);
+        CopyMaskedFloats(*input.currentValues, *buffer.m_Values, *input.evalMask);
+    }
+}
+
+void AnimationClipPlayable::EvaluatePosePass(const AnimationEvalConstants& c, const AnimationEvalInput& input,
+                                             AnimationPoseBufferRef& bufferRef)
+{
+    if (!motionPassDone)
+        EvaluateMotionPass(c, input, *bufferRef.buffer);
+    PlayableEvalOutput& buffer = *bufferRef.buffer;
+    if (clipConstant != nullptr)
+    {
+        if (c.rootMotionRequested && motionCache != nullptr)
+            CopyPlayableMotion(PlayableEvalOutput{nullptr, nullptr, motionCache}, buffer, true, false,
+                               FullHumanPoseMask());
+        // This pass completes from the Animator's defaults, never from an override.
+        const ValueArray& fallback = *Fallback(input, c.defaultValues);
+        FillValuesFromCurves(fallback, clipOutput->m_Values, IndicesOf(*clipBinding), uint32_t(c.referenceStride),
+                             *buffer.m_Values, *buffer.m_Flags, writeDefaults ? 0 : 1, input.evalMask);
+        CorrectPoseValues(c, input, buffer);
+    }
+    else
+    {
+        if (writeDefaults)
+        {
+            ClearFlags(*buffer.m_Flags);
+        }
+        else
+        {
+            SetAllFlags(*buffer.m_Flags, 1);
+            ClearTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.m_Flags);
+            if (input.evalMask != nullptr)
+                CopyFloatFlags(*input.evalMask, *buffer.m_Flags);
+            if (input.currentValues != nullptr)
+                CopyMaskedValues(*input.currentValues, *buffer.m_Values, *buffer.m_Flags);
+        }
+    }
+    if (c.humanRequested)
+        EvaluateHumanoidStep(c, bufferRef);
+    motionPassDone = 0;
+}
+
+void AnimationClipPlayable::EvaluateHumanoidStep(const AnimationEvalConstants&, AnimationPoseBufferRef& bufferRef)
+{
+    bufferRef.footIKApplied |= applyFootIK;
+    bufferRef.playableIKApplied |= applyPlayableIK;
+    PlayableEvalOutput& buffer = *bufferRef.buffer;
+    buffer.m_HumanPosesFlag = buffer.m_HumanPosesFlag || hasHumanCurves != 0;
+    if (clipConstant == nullptr)
+    {
+        ResetPlayableMotion(buffer);
+        ResetPlayableHumanPoses(buffer);
+    }
+}
+
+void AnimationClipPlayable::CollectClips(dynamic_array<Object*>& list)
+{
+    if (clip != nullptr)
+        list.push_back(clip);
+    AnimationPlayable::CollectClips(list);
+}
+
+void AnimationClipPlayable::CollectClipPlayables(dynamic_array<AnimationPlayable*>& list)
+{
+    list.push_back(this);
+    AnimationPlayable::CollectClipPlayables(list);
+}
+
+void AnimationClipPlayable::Bind(const AnimationEvalConstants& constants)
+{
+    motionPassDone = 0;
+    const ClipMuscleConstant* runtime = clip != nullptr ? clip->GetRuntimeAsset() : nullptr;
+    for (uint32_t i = 0; !bound && runtime != nullptr && i < constants.clipBindingCount; ++i)
+    {
+        const ClipBindingEntry& entry = constants.clipBindings[i];
+        if (entry.m_Clip != runtime)
+            continue;
+        clipConstant = runtime;
+        previousWeight = 0.0f;
+        hasRootCurves |= ClipHasRootCurves(*runtime) || ClipHasMotionCurves(*runtime) ? 1 : 0;
+        hasHumanCurves |= ClipHasHumanCurves(*runtime) ? 1 : 0;
+        clipBinding = &entry;
+        const uint32_t curveCount = constants.rootTransformFlag ? entry.m_Count : ClipCurveCount(*runtime);
+        clipMemory = CreateClipCursor(*runtime->m_Clip, curveCount, allocator);
+        clipOutput = CreateClipSampleBuffer(*runtime->m_Clip, allocator);
+        if (constants.MotionOrHuman())
+            motionCache = new (allocator.Allocate(sizeof(MotionOutput), alignof(MotionOutput))) MotionOutput();
+        break;
+    }
+    AnimationPlayable::Bind(constants);
+}
+
+void AnimationClipPlayable::Unbind()
+{
+    if (bound)
+    {
+        DestroyClipCursor(clipMemory, allocator);
+        DestroyClipSampleBuffer(clipOutput, allocator);
+        ReleaseBlock(motionCache, allocator);
+        clipMemory = nullptr;
+        clipOutput = nullptr;
+        motionCache = nullptr;
+        clipConstant = nullptr;
+        clipBinding = nullptr;
+    }
+    AnimationPlayable::Unbind();
+}
+
+void AnimationClipPlayable::GatherClipStates(dynamic_array<ClipState>& list, float weight)
+{
+    if (clip == nullptr || clipConstant == nullptr || clipConstant->m_Clip.IsNull())
+        return;
+    const bool entering = weight > 0.0f && previousWeight == 0.0f;
+    const bool leaving = weight == 0.0f && previousWeight > 0.0f;
+    previousWeight = weight;
+    if (weight > 0.0f || entering || leaving)
+    {
+        ClipState& state = list.emplace_back();
+        state.clip = clip;
+        std::copy(std::begin(stateIds), std::end(stateIds), state.stateIds);
+        std::copy(std::begin(stateSpeed), std::end(stateSpeed), state.stateSpeed);
+        state.stateLoop = stateLoop;
+        state.clipInstanceId = clip->GetInstanceID();
+        state.weight = weight;
+        state.speed = clipSpeed;
+        state.reachesCycleEnd = 1;
+
+        const float length = ClipLength();
+        const float divisor = length != 0.0f ? length : 1.0f;
+        const bool driven = timeParameterPrevious >= 0.0f;
+        const float previousNormalized = driven ? timeParameterPrevious : float(previousTime) / divisor;
+        const float currentNormalized = driven ? timeParameterCurrent : float(time) / divisor;
+        float u = 0.0f;
+        float previousCycle = 0.0f;
+        float currentCycle = 0.0f;
+        const float offset = clipConstant->m_CycleOffset + cycleOffset;
+        const bool backwards = time < 0.0;
+        float previous = ComputeClipTime(clipConstant->m_LoopTime, u, previousCycle, backwards, previousNormalized,
+                                         clipConstant->m_StartTime, clipConstant->m_StopTime, offset, state.speed)
+                             .time;
+        float current = ComputeClipTime(clipConstant->m_LoopTime, u, currentCycle, backwards, currentNormalized,
+                                        clipConstant->m_StartTime, clipConstant->m_StopTime, offset, state.speed)
+                            .time;
+        // Whole cycles passed between the two times carry the current time past the wrap.
+        if (currentCycle > previousCycle && state.speed > 0.0f)
+            current += length * (currentCycle - previousCycle);
+        else if (currentCycle < previousCycle && state.speed < 0.0f)
+            current -= length * (previousCycle - currentCycle);
+        // An event at the very start is crossed by a clip that starts playing.
+        if (entering)
+            previous -= std::copysign(kEnteringOffset, state.speed);
+        state.previousTime = previous;
+        state.currentTime = current;
+    }
+    AnimationPlayable::GatherClipStates(list, weight);
+}
+
+Object* AnimationClipPlayable::GetAnimatedObject() const { return clip; }
+
+void AnimationClipPlayable::SetPreviousWeight(float weight) { previousWeight = weight; }
+
+void AnimationClipPlayable::SetClip(AnimationClip* value)
+{
+    if (value == clip)
+        return;
+    clip = value;
+    MarkBindingsDirty(*this);
+}

@@ -1,0 +1,201 @@
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
+
+#include "Runtime/Animation/Director/AnimationPlayableTestSupport.h"
+#include "Runtime/Animation/Vintral/ClipBindingTable.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace vintral;
+
+namespace
+{
+class AnimationClipPlayableTest : public AnimationPlayableFixture
+{
+  protected:
+    // Float 0 takes the clip's second curve; nothing else is animated.
+    void BindClip(AnimationClipPlayable& playable, AnimationClip& clip)
+    {
+        m_Entry.m_Clip = clip.GetRuntimeAsset();
+        m_Entry.m_Count = 2;
+        m_Entry.m_Arrays[kPositionCurves] = m_None;
+        m_Entry.m_Arrays[kQuaternionCurves] = m_None;
+        m_Entry.m_Arrays[kEulerCurves] = m_None;
+        m_Entry.m_Arrays[kEulerOrders] = m_Orders;
+        m_Entry.m_Arrays[kFloatCurves] = m_Floats;
+        m_Entry.m_Arrays[kIntegerCurves] = m_None;
+        layout.constants.clipBindings = &m_Entry;
+        layout.constants.clipBindingCount = 1;
+        playable.SetClip(&clip);
+        playable.Bind(layout.constants);
+    }
+
+    int16_t m_None[2] = {-1, -1};
+    int16_t m_Orders[2] = {0, 0};
+    int16_t m_Floats[2] = {1, -1};
+    ClipBindingEntry m_Entry;
+};
+
+TEST_F(AnimationClipPlayableTest, ABoundClipWritesItsCurvesAndFallsBackForTheRest)
+{
+    PlayableGraph& graph = NewGraph();
+    AnimationClipPlayable& playable = NewPlayable<AnimationClipPlayable>(graph);
+    AnimationClip& clip = NewClip(2.0f, false);
+    // A binding entry of another clip is not taken.
+    layout.constants.clipBindings = &m_Entry;
+    layout.constants.clipBindingCount = 1;
+    playable.SetClip(&clip);
+    playable.Bind(layout.constants);
+    EXPECT_EQ(playable.clipConstant, nullptr);
+    EXPECT_EQ(playable.bindingsDirty, 0);
+    playable.Unbind();
+    BindClip(playable, clip);
+    ASSERT_EQ(playable.clipConstant, clip.GetRuntimeAsset());
+    EXPECT_EQ(playable.hasRootCurves, 1) << "the test clip has root curves";
+
+    ValueArray* current = layout.NewValues(7.0f, 4);
+    struct Case
+    {
+        uint8_t writeDefaults;
+        uint8_t additive;
+        float fallbackBase;
+        uint8_t fallbackFlag;
+    };
+    // Defaults have base 10, current values base 7.
+    for (const Case& c : {Case{1, 0, 10.0f, 0}, Case{0, 0, 7.0f, 1}, Case{0, 1, 10.0f, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << int(c.writeDefaults) << int(c.additive));
+        playable.writeDefaults = c.writeDefaults;
+        AnimationEvalInput input;
+        input.valuesRequested = 1;
+        input.additive = c.additive;
+        input.currentValues = current;
+        PlayableEvalOutput* motion = layout.NewBuffer();
+        playable.EvaluateMotionPass(layout.constants, input, *motion);
+        // An additive layer takes the clip's reference value (its start, 0.75) away.
+        EXPECT_EQ(motion->m_Values->m_FloatValues[0], c.additive ? 0.0f : 0.75f);
+        EXPECT_EQ(motion->m_Flags->m_FloatValues[0], 1);
+        EXPECT_EQ(motion->m_Values->m_FloatValues[1], c.fallbackBase + 1.0f);
+        EXPECT_EQ(motion->m_Flags->m_FloatValues[1], c.fallbackFlag);
+        EXPECT_EQ(motion->m_Values->m_PositionValues[0].x, c.fallbackBase);
+        EXPECT_EQ(motion->m_Flags->m_PositionValues[1], 0) << "the child belongs to the pose pass";
+
+        PlayableEvalOutput* posed = layout.NewBuffer();
+        AnimationPoseBufferRef ref{posed};
+        playable.EvaluatePosePass(layout.constants, input, ref);
+        EXPECT_EQ(posed->m_Values->m_FloatValues[0], 0.75f) << "floats are corrected in the motion pass";
+        EXPECT_EQ(posed->m_Values->m_PositionValues[1].x, c.fallbackBase);
+        EXPECT_EQ(posed->m_Flags->m_PositionValues[1], c.fallbackFlag);
+        EXPECT_EQ(posed->m_Values->m_IntValues[0], c.fallbackBase == 10.0f ? 7 : 4) << "integer defaults are 7";
+    }
+    playable.Unbind();
+    EXPECT_EQ(playable.clipConstant, nullptr);
+    EXPECT_EQ(playable.clipMemory, nullptr);
+}
+
+TEST_F(AnimationClipPlayableTest, AnAdditiveInputCarriesNoRootMotion)
+{
+    PlayableGraph& graph = NewGraph();
+    AnimationClipPlayable& playable = NewPlayable<AnimationClipPlayable>(graph);
+    layout.constants.rootMotionRequested = 1;
+    BindClip(playable, NewClip(1.0f, true));
+    ASSERT_NE(playable.motionCache, nullptr);
+    for (const uint8_t additive : {uint8_t(0), uint8_t(1)})
+    {
+        PlayableEvalOutput* buffer = CreatePlayableEvalOutput(*layout.constant, true, false, false, layout.blob);
+        buffer->m_Motion->velocity = float4(1.0f, 2.0f, 3.0f, 0.0f);
+        AnimationEvalInput input;
+        input.additive = additive;
+        playable.EvaluateMotionPass(layout.constants, input, *buffer);
+        if (additive)
+            EXPECT_EQ(buffer->m_Motion->velocity.y, 0.0f);
+        EXPECT_EQ(playable.motionCache->velocity, buffer->m_Motion->velocity) << "kept for the pose pass";
+    }
+    playable.Unbind();
+}
+
+TEST_F(AnimationClipPlayableTest, ClipStatesReportTimesAcrossEntryAndWholeCycles)
+{
+    struct Case
+    {
+        const char* name;
+        bool loop;
+        float previousWeight, weight;
+        double previousTime, time;
+        bool reported;
+        float previous, current;
+    };
+    // Clips of length 2.
+    const Case cases[] = {
+        {"entering", false, 0.0f, 0.5f, 0.0, 0.0, true, -1e-6f, 0.0f},
+        {"playing on", false, 0.5f, 0.5f, 0.5, 1.0, true, 0.5f, 1.0f},
+        {"two wraps carry two lengths", true, 1.0f, 1.0f, 1.5, 5.5, true, 1.5f, 5.5f},
+        {"leaving", false, 0.5f, 0.0f, 0.5, 1.0, true, 0.5f, 1.0f},
+        {"silent", false, 0.0f, 0.0f, 0.5, 1.0, false, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayableGraph& graph = NewGraph();
+        AnimationClipPlayable& playable = NewPlayable<AnimationClipPlayable>(graph);
+        AnimationClip& clip = NewClip(2.0f, c.loop);
+        BindClip(playable, clip);
+        playable.stateIds[0] = 42;
+        playable.previousWeight = c.previousWeight;
+        playable.previousTime = c.previousTime;
+        playable.time = c.time;
+        dynamic_array<ClipState> states(kMemTempAlloc);
+        playable.GatherClipStates(states, c.weight);
+        EXPECT_EQ(playable.previousWeight, c.weight);
+        ASSERT_EQ(states.size(), c.reported ? 1u : 0u);
+        if (!c.reported)
+            continue;
+        EXPECT_EQ(states[0].clip, &clip);
+        EXPECT_EQ(states[0].clipInstanceId, clip.GetInstanceID());
+        EXPECT_EQ(states[0].stateIds[0], 42);
+        EXPECT_EQ(states[0].weight, c.weight);
+        EXPECT_FLOAT_EQ(states[0].previousTime, c.previous);
+        EXPECT_FLOAT_EQ(states[0].currentTime, c.current);
+        playable.Unbind();
+    }
+}
+
+TEST_F(AnimationClipPlayableTest, ClipPlayableWithoutAClipKeepsTheSceneValuesUnlessItWritesDefaults)
+{
+    PlayableGraph& graph = NewGraph();
+    AnimationClipPlayable& clip = NewPlayable<AnimationClipPlayable>(graph);
+    ValueArray* current = layout.NewValues(7.0f, 4);
+    ValueFlagArray* evalMask = layout.NewFlags(1);
+    evalMask->m_FloatValues[1] = 0;
+    AnimationEvalInput input;
+    input.valuesRequested = 1;
+    input.evalMask = evalMask;
+    input.currentValues = current;
+    for (const uint8_t writeDefaults : {uint8_t(1), uint8_t(0)})
+    {
+        SCOPED_TRACE(int(writeDefaults));
+        clip.writeDefaults = writeDefaults;
+        const uint8_t kept = writeDefaults ? 0 : 1;
+        PlayableEvalOutput* motion = layout.NewBuffer();
+        clip.EvaluateMotionPass(layout.constants, input, *motion);
+        EXPECT_EQ(motion->m_Flags->m_PositionValues[0], kept);
+        EXPECT_EQ(motion->m_Values->m_PositionValues[0].x, kept ? 7.0f : 0.0f);
+        EXPECT_EQ(motion->m_Flags->m_FloatValues[0], kept);
+        EXPECT_EQ(motion->m_Flags->m_FloatValues[1], 0);
+
+        PlayableEvalOutput* posed = layout.NewBuffer();
+        SetAllFlags(*posed->m_Flags, 1);
+        AnimationPoseBufferRef ref{posed};
+        clip.EvaluatePosePass(layout.constants, input, ref);
+        EXPECT_EQ(posed->m_Flags->m_PositionValues[0], 0);
+        EXPECT_EQ(posed->m_Flags->m_PositionValues[1], kept);
+        EXPECT_EQ(posed->m_Values->m_PositionValues[1].x, kept ? 7.0f : 0.0f);
+        EXPECT_EQ(posed->m_Flags->m_IntValues[0], kept);
+        EXPECT_EQ(posed->m_Values->m_IntValues[0], kept ? 4 : 0);
+        EXPECT_EQ(posed->m_Flags->m_FloatValues[1], 0);
+        EXPECT_EQ(clip.motionPassDone, 0);
+    }
+}
+
+} // namespace

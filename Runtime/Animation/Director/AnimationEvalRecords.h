@@ -1,0 +1,75 @@
+#pragma once
+// The records every animation evaluation passes down the graph: the Animator's constants, one
+// pass's input (mixers hand copies of it to their inputs) and the reference to the buffer a pass
+// writes. Plain structures made by the caller of an evaluation.
+#include "Runtime/Animation/Vintral/HumanPose.h"
+#include "Runtime/Animation/Vintral/PlayableEvalOutput.h"
+#include "Runtime/Animation/Vintral/ValueArray.h"
+#include "Runtime/Animation/Vintral/ValueArrayMemory.h"
+
+#include <cstdint>
+
+namespace vintral
+{
+struct AvatarConstant;
+struct ClipBindingEntry;
+} // namespace vintral
+
+struct AnimationEvalConstants
+{
+    // The layout of every value array of the Animator.
+    const vintral::ValueArrayConstant* valueConstant = nullptr;
+    // Completes a value whose blended weight stays below 1.
+    const vintral::ValueArray* defaultValues = nullptr;
+    const vintral::AvatarConstant* avatarConstant = nullptr;
+    // Per clip of the Animator's clip set: its constant and which curve feeds each value.
+    const vintral::ClipBindingEntry* clipBindings = nullptr;
+    uint32_t clipBindingCount = 0;
+    // The float value carrying the gravity weight, -1 for none.
+    int32_t gravityWeightIndex = -1;
+    int32_t referenceStride = 0;
+    // The root transform's values, -1 when not bound.
+    int32_t rootPositionIndex = -1;
+    int32_t rootRotationIndex = -1;
+    int32_t rootScaleIndex = -1;
+    uint8_t hasRootTransformValues = 0;
+    uint8_t rootTransformFlag = 0;
+    uint8_t rootMotionRequested = 0;
+    uint8_t humanRequested = 0;
+    // Pose buffers get no second (base) humanoid pose.
+    uint8_t skipBasePose = 0;
+
+    // Root motion or humanoid poses are wanted.
+    bool MotionOrHuman() const { return (rootMotionRequested | humanRequested) != 0; }
+};
+
+struct AnimationEvalInput
+{
+    // The float values that evalMask marks are evaluated in this pass.
+    uint8_t valuesRequested = 0;
+    const vintral::ValueFlagArray* evalMask = nullptr;
+    uint8_t additive = 0;
+    // The body parts that humanoid blending may touch; null for all.
+    const vintral::HumanPoseMask* humanMask = nullptr;
+    // Used instead of the constants' default values when set.
+    const vintral::ValueArray* defaultValuesOverride = nullptr;
+    // The values as the scene holds them before this evaluation.
+    const vintral::ValueArray* currentValues = nullptr;
+
+    const vintral::ValueArray* Defaults(const AnimationEvalConstants& constants) const
+    {
+        return defaultValuesOverride != nullptr ? defaultValuesOverride : constants.defaultValues;
+    }
+    vintral::HumanPoseMask HumanMask() const
+    {
+        return humanMask != nullptr ? *humanMask : vintral::FullHumanPoseMask();
+    }
+};
+
+// What one pose pass writes; both bytes start at 0 for each evaluation of an input.
+struct AnimationPoseBufferRef
+{
+    vintral::PlayableEvalOutput* buffer = nullptr;
+    uint8_t footIKApplied = 0;
+    uint8_t playableIKApplied = 0;
+};

@@ -1,0 +1,189 @@
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
+
+#include "Modules/Animation/AnimationScriptingClasses.h"
+#include "Runtime/Animation/Vintral/ValueArrayOperations.h"
+
+#include <cstdint>
+
+using namespace vintral;
+
+namespace
+{
+void ClearRootFlags(const AnimationEvalConstants& c, ValueFlagArray& flags)
+{
+    ClearTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, flags);
+}
+
+struct MotionPass
+{
+    const AnimationEvalConstants& c;
+    const AnimationEvalInput& input;
+
+    AnimationPoseBufferRef* CallerRef() const { return nullptr; }
+    void Evaluate(AnimationPlayable& child, PlayableEvalOutput& target, AnimationPoseBufferRef&) const
+    {
+        child.EvaluateMotionPass(c, input, target);
+    }
+    void Empty(PlayableEvalOutput& buffer) const
+    {
+        if (c.hasRootTransformValues)
+            ClearRootFlags(c, *buffer.m_Flags);
+        if (input.valuesRequested)
+            ClearFloatFlags(*buffer.m_Flags);
+        ResetPlayableMotion(buffer);
+    }
+    void Prepare(PlayableEvalOutput& buffer) const
+    {
+        if (c.MotionOrHuman())
+            buffer.m_Motion->ResetForSum();
+        if (c.hasRootTransformValues)
+            ClearRootFlags(c, *buffer.m_Flags);
+        if (input.valuesRequested)
+            ClearFloatFlags(*buffer.m_Flags);
+    }
+    void Accumulate(const PlayableEvalOutput& scratch, const AnimationPoseBufferRef&, PlayableEvalOutput& buffer,
+                    ValueWeightArray& weights, float weight) const
+    {
+        buffer.m_MotionFlag = buffer.m_MotionFlag || scratch.m_MotionFlag;
+        if (c.MotionOrHuman())
+            buffer.m_Motion->AddWeighted(*scratch.m_Motion, c.rootMotionRequested != 0, c.humanRequested != 0,
+                                         input.HumanMask(), weight);
+        if (c.hasRootTransformValues)
+            AccumulateWeightedTransform(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *scratch.m_Values,
+                                        *scratch.m_Flags, *buffer.m_Values, *buffer.m_Flags, weights, weight);
+        if (input.valuesRequested)
+            AccumulateWeightedFloats(*scratch.m_Values, *scratch.m_Flags, *buffer.m_Values, *buffer.m_Flags, weights,
+                                     weight);
+    }
+    void Complete(PlayableEvalOutput& buffer, const ValueWeightArray& weights, float total) const
+    {
+        const ValueArray* defaults = input.additive ? nullptr : input.Defaults(c);
+        if (c.hasRootTransformValues)
+            CompleteTransformWithDefaults(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, defaults,
+                                          *buffer.m_Flags, weights, *buffer.m_Values);
+        if (input.valuesRequested)
+            CompleteFloatsWithDefaults(defaults, *buffer.m_Flags, weights, *buffer.m_Values);
+        if (c.MotionOrHuman())
+            buffer.m_Motion->FinishSum(c.rootMotionRequested != 0, c.humanRequested != 0, input.HumanMask(), &total);
+    }
+};
+
+struct PosePass
+{
+    const AnimationEvalConstants& c;
+    const AnimationEvalInput& input;
+    AnimationPoseBufferRef& ref;
+
+    AnimationPoseBufferRef* CallerRef() const { return &ref; }
+    void Evaluate(AnimationPlayable& child, PlayableEvalOutput&, AnimationPoseBufferRef& target) const
+    {
+        child.EvaluatePosePass(c, input, target);
+    }
+    void Empty(PlayableEvalOutput& buffer) const
+    {
+        ClearFlags(*buffer.m_Flags);
+        ResetPlayableHumanPoses(buffer);
+    }
+    void Prepare(PlayableEvalOutput& buffer) const
+    {
+        ClearFlags(*buffer.m_Flags);
+        if (c.humanRequested)
+            for (HumanPose* pose : buffer.m_HumanPoses)
+                if (pose != nullptr)
+                    pose->ResetForSum();
+    }
+    void Accumulate(const PlayableEvalOutput& scratch, const AnimationPoseBufferRef& scratchRef,
+                    PlayableEvalOutput& buffer, ValueWeightArray& weights, float weight) const
+    {
+        AccumulateWeighted(*scratch.m_Values, *scratch.m_Flags, *buffer.m_Values, *buffer.m_Flags, weights, weight);
+        if (!c.humanRequested)
+            return;
+        ref.footIKApplied |= scratchRef.footIKApplied;
+        buffer.m_HumanPosesFlag = buffer.m_HumanPosesFlag || scratch.m_HumanPosesFlag;
+        for (int k = 0; k < 2; ++k)
+            if (buffer.m_HumanPoses[k] != nullptr && scratch.m_HumanPoses[k] != nullptr)
+                buffer.m_HumanPoses[k]->AddWeighted(*scratch.m_HumanPoses[k], weight);
+    }
+    void Complete(PlayableEvalOutput& buffer, const ValueWeightArray& weights, float total) const
+    {
+        CompleteWithDefaults(input.additive ? nullptr : input.Defaults(c), *buffer.m_Flags, weights, *buffer.m_Values);
+        if (c.humanRequested)
+            for (HumanPose* pose : buffer.m_HumanPoses)
+                if (pose != nullptr)
+                    pose->FinishSum(total);
+    }
+};
+
+struct Contribution
+{
+    AnimationPlayable* playable;
+    float weight;
+};
+} // namespace
+
+ScriptingClassPtr AnimationMixerPlayable::GetScriptClass() const
+{
+    return GetAnimationScriptingClasses()->AnimationMixerPlayable;
+}
+
+template <class Pass> void AnimationMixerPlayable::Mix(const Pass& pass, PlayableEvalOutput& buffer)
+{
+    dynamic_array<Contribution> inputs(kMemTempAlloc);
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+    {
+        const float weight = GetInputWeight(i);
+        if (!(weight > 0.0f))
+            continue;
+        AnimationPlayable* child = FindAnimationInput(this, i);
+        if (child != nullptr && child->delay <= 0.0)
+            inputs.push_back({child, weight});
+    }
+    if (inputs.empty())
+    {
+        pass.Empty(buffer);
+        return;
+    }
+    if (inputs.size() == 1 && inputs[0].weight == 1.0f)
+    {
+        AnimationPoseBufferRef direct{&buffer};
+        AnimationPoseBufferRef* callerRef = pass.CallerRef();
+        pass.Evaluate(*inputs[0].playable, buffer, callerRef != nullptr ? *callerRef : direct);
+        return;
+    }
+
+    const AnimationEvalConstants& c = pass.c;
+    ValueWeightArray* weightSums = NewValueWeightArray(*c.valueConstant, allocator);
+    PlayableEvalOutput* scratch = CreatePlayableEvalOutput(*c.valueConstant, c.MotionOrHuman(), c.humanRequested != 0,
+                                                           c.skipBasePose != 0, allocator);
+    if (weightSums == nullptr || scratch == nullptr)
+    {
+        pass.Empty(buffer);
+    }
+    else
+    {
+        pass.Prepare(buffer);
+        float total = 0.0f;
+        for (const Contribution& contribution : inputs)
+        {
+            AnimationPoseBufferRef scratchRef{scratch};
+            pass.Evaluate(*contribution.playable, *scratch, scratchRef);
+            pass.Accumulate(*scratch, scratchRef, buffer, *weightSums, contribution.weight);
+            total += contribution.weight;
+        }
+        pass.Complete(buffer, *weightSums, total);
+    }
+    FreeValueWeightArray(weightSums, allocator);
+    DestroyPlayableEvalOutput(scratch, allocator);
+}
+
+void AnimationMixerPlayable::EvaluateMotionPass(const AnimationEvalConstants& constants,
+                                                const AnimationEvalInput& input, PlayableEvalOutput& buffer)
+{
+    Mix(MotionPass{constants, input}, buffer);
+}
+
+void AnimationMixerPlayable::EvaluatePosePass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
+                                              AnimationPoseBufferRef& bufferRef)
+{
+    Mix(PosePass{constants, input, bufferRef}, *bufferRef.buffer);
+}

@@ -1,0 +1,75 @@
+#include "Runtime/Animation/Director/AnimationPosePlayable.h"
+
+#include "Runtime/Animation/Vintral/ValueArrayOperations.h"
+
+using namespace vintral;
+
+AnimationPosePlayable::~AnimationPosePlayable() { DestroyPlayableEvalOutput(storedPose, allocator); }
+
+void AnimationPosePlayable::EvaluateMotionPass(const AnimationEvalConstants& c, const AnimationEvalInput& input,
+                                               PlayableEvalOutput& buffer)
+{
+    if (storedPose == nullptr)
+        return;
+    CopyPlayableMotion(*storedPose, buffer, c.rootMotionRequested != 0, c.humanRequested != 0, input.HumanMask());
+    if (c.hasRootTransformValues)
+    {
+        CopyTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *storedPose->m_Flags,
+                           *buffer.m_Flags);
+        CopyTransformValues(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *storedPose->m_Values,
+                            *buffer.m_Values);
+    }
+    if (input.valuesRequested)
+    {
+        UniteFloatFlags(*storedPose->m_Flags, *buffer.m_Flags);
+        CopyMaskedFloats(*storedPose->m_Values, *buffer.m_Values, *storedPose->m_Flags);
+    }
+    buffer.m_MotionFlag = c.rootMotionRequested != 0;
+}
+
+void AnimationPosePlayable::EvaluatePosePass(const AnimationEvalConstants& c, const AnimationEvalInput&,
+                                             AnimationPoseBufferRef& bufferRef)
+{
+    if (storedPose == nullptr)
+        return;
+    PlayableEvalOutput& buffer = *bufferRef.buffer;
+    UniteFlags(*storedPose->m_Flags, *buffer.m_Flags);
+    if (c.hasRootTransformValues)
+        ClearTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.m_Flags);
+    CopyMaskedValues(*storedPose->m_Values, *buffer.m_Values, *storedPose->m_Flags);
+    if (!c.humanRequested)
+        return;
+    CopyPlayableHumanPoses(*storedPose, buffer, FullHumanPoseMask());
+    buffer.m_HumanPosesFlag = true;
+    bufferRef.footIKApplied = carriedFootIK;
+}
+
+void AnimationPosePlayable::AfterEvaluate(const AnimationEvalConstants& c, PlayableEvalOutput& buffer)
+{
+    if (captureRequested && storedPose != nullptr)
+    {
+        CopyPlayableEvalOutput(buffer, *storedPose, true, true, FullHumanPoseMask(), true);
+        if (c.hasRootTransformValues)
+            SetTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *storedPose->m_Flags, 1);
+        captureRequested = 0;
+    }
+    AnimationPlayable::AfterEvaluate(c, buffer);
+}
+
+void AnimationPosePlayable::Bind(const AnimationEvalConstants& c)
+{
+    if (!bound)
+        storedPose = CreatePlayableEvalOutput(*c.valueConstant, c.MotionOrHuman(), c.humanRequested != 0,
+                                              c.skipBasePose != 0, allocator);
+    AnimationPlayable::Bind(c);
+}
+
+void AnimationPosePlayable::Unbind()
+{
+    if (bound)
+    {
+        DestroyPlayableEvalOutput(storedPose, allocator);
+        storedPose = nullptr;
+    }
+    AnimationPlayable::Unbind();
+}
