@@ -1,10 +1,12 @@
 // The engine side of VorunEngine.GUIUtility's control ids, hot and keyboard control and GUI depth,
-// of GUI's flags, tint and control names, of GUISettings and GUILayoutUtility's window queries,
-// and of GUIClip: each reads or changes the GUI state of the current display. While the module is
-// not loaded getters give their defaults and setters do nothing. Main thread.
+// of GUI's flags, tint and control names, of GUIStyle's mouse tooltip and caret blink offset, of
+// GUISettings and GUILayoutUtility's window queries, and of GUIClip: each reads or changes the GUI state of the current
+// display. While the module is not loaded getters give their defaults and setters do nothing. Main thread.
 #include "Modules/IMGUI/Module/GUIControls.h"
+#include "Modules/IMGUI/Module/GUIEventDispatcher.h"
 #include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
+#include "Platform/Torvic/TorvicString.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -81,6 +83,23 @@ ScriptingObjectPtr GetDefaultSkin(int32_t)
     return instance;
 }
 
+// The tooltip is kept by the state; the rectangle is not used.
+void SetMouseTooltip(ScriptingStringPtr tooltip, const Rectf*)
+{
+    DisplayGUIState* state = State();
+    if (state == nullptr)
+        return;
+    UTF16String text;
+    text.AssignFromScriptingString(reinterpret_cast<const TorvicString*>(tooltip));
+    state->mouseTooltip.assign(text);
+}
+// The current display's last press, release or key press, which the caret blinks from.
+float GetCursorFlashOffset()
+{
+    GUIEventDispatcher* dispatcher = GetGUIEventDispatcher();
+    return dispatcher != nullptr ? dispatcher->GetLastInputTime(dispatcher->GetCurrentDisplay()) : 0.0f;
+}
+
 void SetColor(const ColorRGBAf* color)
 {
     if (DisplayGUIState* state = State())
@@ -145,6 +164,8 @@ const InternalCallDefinition kGUIStateCalls[] = {
     VORUN_GUI_CALL("GUIUtility::set_textFieldInput", SetTextFieldInput),
     VORUN_GUI_CALL("GUIUtility::Internal_ExitGUI", ExitGUI),
     VORUN_GUI_CALL("GUIUtility::Internal_GetDefaultSkin", GetDefaultSkin),
+    VORUN_GUI_CALL("GUIStyle::INTERNAL_CALL_SetMouseTooltip", SetMouseTooltip),
+    VORUN_GUI_CALL("GUIStyle::Internal_GetCursorFlashOffset", GetCursorFlashOffset),
     VORUN_GUI_CALL("GUI::INTERNAL_set_color", SetColor),
     VORUN_GUI_CALL("GUI::set_changed", SetChanged),
     VORUN_GUI_CALL("GUI::get_enabled", GetEnabled),

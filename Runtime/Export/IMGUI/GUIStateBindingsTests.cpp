@@ -227,6 +227,19 @@ TEST_F(GUIStateBindingsTest, ClipsPushedFromScriptsMoveTheMouseIntoTheirSpace)
     EXPECT_EQ(state.CurrentEvent().mousePosition, Vector2f(30.0f, 40.0f));
 }
 
+TEST_F(GUIStateBindingsTest, AStyleTooltipIsKeptByTheState)
+{
+    TorvicString* tooltip = torvic_string_new_utf8("hint", 4);
+    const Rectf rect(0.0f, 0.0f, 1.0f, 1.0f);
+    Icall<void(TorvicString*, const Rectf*)>(
+        "VorunEngine.GUIStyle::INTERNAL_CALL_SetMouseTooltip(System.String,VorunEngine.Rect&)")(tooltip, &rect);
+    const UTF16String& kept = State().mouseTooltip;
+    ASSERT_EQ(kept.length(), 4);
+    EXPECT_TRUE(kept.owns_data()) << "a copy, not the managed characters";
+    EXPECT_EQ(kept.data()[0], u'h');
+    EXPECT_EQ(Icall<float()>("VorunEngine.GUIStyle::Internal_GetCursorFlashOffset()")(), 0.0f);
+}
+
 TEST_F(GUIStateBindingsTest, WindowQueriesAndSettingsGiveTheirFixedValues)
 {
     Rectf rect(1.0f, 2.0f, 3.0f, 4.0f);
