@@ -28,6 +28,10 @@ class Animator : public Behaviour
     explicit Animator(MemLabelId label) : Behaviour(label) {}
     DECLARE_TRANSFER_FIELDS();
 
+    // The class's process-wide tables: the humanoid trait names.
+    static void InitializeClass();
+    static void CleanupClass();
+
     void Reset() override;
     void OnCreatedOrLoaded(int32_t mode) override;
     // Queues the graph's destruction; its handle is invalid from here on.

@@ -1,6 +1,8 @@
-// The Animator's stored form (class "Animator", version 3) and its class registration.
+// The Animator's stored form (class "Animator", version 3), its class registration and the
+// class's start-up and clean-up.
 #include "Runtime/Animation/Animator/Animator.h"
 
+#include "Runtime/Animation/Animator/HumanTraitNames.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 
@@ -46,8 +48,12 @@ void Animator::Reset()
     m_KeepAnimatorControllerStateOnDisable = false;
 }
 
+void Animator::InitializeClass() { InitializeHumanTraitNames(); }
+
+void Animator::CleanupClass() { CleanupHumanTraitNames(); }
+
 IMPLEMENT_OBJECT_CLASS_FULL(Animator, Behaviour, "Animator", "", "Animation", Animator::kClassID, kClassFlagsNone,
-                            TypeCallbacks{})
+                            (TypeCallbacks{&Animator::InitializeClass, nullptr, &Animator::CleanupClass}))
 IMPLEMENT_TRANSFER_FIELDS(Animator, Behaviour, TransferAnimatorLayout)
 
 void RegisterAnimatorClass(TypeRegistry& registry) { REGISTER_CLASS(Animator); }

@@ -9,41 +9,23 @@ namespace
 HumanTraitNames* g_HumanTraitNames = nullptr;
 
 constexpr int32_t kUpperChestBone = vintral::kUpperChest;
-constexpr int32_t kLeftFingerMuscleStart = vintral::kHumanMuscleCount;
-constexpr int32_t kRightFingerMuscleStart = kLeftFingerMuscleStart + vintral::kHandMuscleCount;
-constexpr int32_t kLeftFingerBoneStart = vintral::kHumanBoneCount;
-constexpr int32_t kRightFingerBoneStart = kLeftFingerBoneStart + vintral::kHandBoneCount;
+static_assert(vintral::kHumanMuscleCount + 2 * vintral::kHandMuscleCount == kHumanTraitMuscleCount);
+static_assert(vintral::kHumanBoneCount + 2 * vintral::kHandBoneCount == kHumanTraitBoneCount);
 
-static_assert(kRightFingerMuscleStart + vintral::kHandMuscleCount == kHumanTraitMuscleCount);
-static_assert(kRightFingerBoneStart + vintral::kHandBoneCount == kHumanTraitBoneCount);
-
-EngineString FingerPartName(const char* side, int32_t finger, const char* part)
+// The body's entries first, then the left hand's and the right hand's, finger by finger, each
+// finger's parts in turn.
+EngineString TraitName(int32_t index, int32_t bodyCount, int32_t handCount, int32_t partsPerFinger,
+                       const char* (*bodyName)(int32_t), const char* (*partName)(int32_t))
 {
-    EngineString name(side);
-    name += vintral::GetFingerName(finger);
+    if (index < bodyCount)
+        return EngineString(bodyName(index));
+    const bool left = index < bodyCount + handCount;
+    const int32_t local = index - bodyCount - (left ? 0 : handCount);
+    EngineString name(left ? "Left " : "Right ");
+    name += vintral::GetFingerName(local / partsPerFinger);
     name += " ";
-    name += part;
+    name += partName(local % partsPerFinger);
     return name;
-}
-
-EngineString MuscleName(int32_t muscle)
-{
-    if (muscle < kLeftFingerMuscleStart)
-        return EngineString(vintral::MuscleNameOf(muscle));
-    const bool left = muscle < kRightFingerMuscleStart;
-    const int32_t local = muscle - (left ? kLeftFingerMuscleStart : kRightFingerMuscleStart);
-    return FingerPartName(left ? "Left " : "Right ", local / vintral::kFingerMuscleCount,
-                          vintral::GetFingerMuscleName(local % vintral::kFingerMuscleCount));
-}
-
-EngineString BoneName(int32_t bone)
-{
-    if (bone < kLeftFingerBoneStart)
-        return EngineString(vintral::BoneNameOf(bone));
-    const bool left = bone < kRightFingerBoneStart;
-    const int32_t local = bone - (left ? kLeftFingerBoneStart : kRightFingerBoneStart);
-    return FingerPartName(left ? "Left " : "Right ", local / vintral::kPhalanxCount,
-                          vintral::GetPhalanxName(local % vintral::kPhalanxCount));
 }
 } // namespace
 
@@ -54,10 +36,13 @@ void InitializeHumanTraitNames()
     auto* names = VORUN_NEW(HumanTraitNames, kMemAnimation)();
     names->muscleNames.reserve(kHumanTraitMuscleCount);
     for (int32_t muscle = 0; muscle < kHumanTraitMuscleCount; ++muscle)
-        names->muscleNames.push_back(MuscleName(muscle));
+        names->muscleNames.push_back(TraitName(muscle, vintral::kHumanMuscleCount, vintral::kHandMuscleCount,
+                                               vintral::kFingerMuscleCount, &vintral::MuscleNameOf,
+                                               &vintral::GetFingerMuscleName));
     names->boneNames.reserve(kHumanTraitBoneCount);
     for (int32_t bone = 0; bone < kHumanTraitBoneCount; ++bone)
-        names->boneNames.push_back(BoneName(bone));
+        names->boneNames.push_back(TraitName(bone, vintral::kHumanBoneCount, vintral::kHandBoneCount,
+                                             vintral::kPhalanxCount, &vintral::BoneNameOf, &vintral::GetPhalanxName));
     // Every bone keeps its place except UpperChest, which moves to the end.
     int32_t slot = 0;
     for (int32_t bone = 0; bone < kHumanTraitBoneCount; ++bone)

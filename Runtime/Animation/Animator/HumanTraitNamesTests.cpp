@@ -6,11 +6,11 @@
 
 namespace
 {
+// The tables the Animator class built when the object model started.
 class HumanTraitNamesTest : public ::testing::Test
 {
   protected:
-    void SetUp() override { InitializeHumanTraitNames(); }
-    void TearDown() override { CleanupHumanTraitNames(); }
+    void SetUp() override { ASSERT_NE(GetHumanTraitNames(), nullptr); }
 
     static const HumanTraitNames& Names() { return *GetHumanTraitNames(); }
 };
@@ -72,17 +72,18 @@ TEST_F(HumanTraitNamesTest, UpperChestMovesToTheEndOfTheBoneOrder)
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 }
 
-TEST(HumanTraitNames, ExistOnlyBetweenInitializeAndCleanup)
+TEST(HumanTraitNames, TheAnimatorClassBuildsThemAndCleanupFreesThem)
 {
-    EXPECT_EQ(GetHumanTraitNames(), nullptr);
+    const HumanTraitNames* built = GetHumanTraitNames();
+    ASSERT_NE(built, nullptr);
     InitializeHumanTraitNames();
-    const HumanTraitNames* first = GetHumanTraitNames();
-    ASSERT_NE(first, nullptr);
-    InitializeHumanTraitNames();
-    EXPECT_EQ(GetHumanTraitNames(), first);
+    EXPECT_EQ(GetHumanTraitNames(), built);
     CleanupHumanTraitNames();
     EXPECT_EQ(GetHumanTraitNames(), nullptr);
     CleanupHumanTraitNames();
     EXPECT_EQ(GetHumanTraitNames(), nullptr);
+    // As the class left them, for the tests after this one.
+    InitializeHumanTraitNames();
+    EXPECT_NE(GetHumanTraitNames(), nullptr);
 }
 } // namespace
