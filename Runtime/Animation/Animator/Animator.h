@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Director/AnimationPlayableOutput.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Director/Core/HPlayable.h"
+#include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
@@ -47,6 +48,8 @@ class Animator : public Behaviour
     void CreateGraph();
     HPlayableGraph GetGraphHandle() const { return graphHandle; }
     HPlayableOutput GetOutputHandle() const { return outputHandle; }
+    // The Animator's last scheduled work; jobs that read its pose chain on it and put theirs here.
+    JobFence& GetJobFence() { return jobFence; }
 
     // The director's update phase for the animator's graph: 0 (fixed update) when animating
     // physics, else 3.
@@ -65,6 +68,7 @@ class Animator : public Behaviour
   private:
     HPlayableGraph graphHandle = kNullPlayableGraphHandle;
     HPlayableOutput outputHandle = kNullPlayableOutputHandle;
+    JobFence jobFence;
 };
 
 // A new animation output of the graph, named by the CRC-32 of the name.

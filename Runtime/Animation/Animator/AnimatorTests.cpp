@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Animator/Animator.h"
 
+#include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
@@ -17,7 +18,12 @@ class AnimatorEnvironment : public testing::Environment
   public:
     void SetUp() override
     {
-        StartRendererTestRuntime([](TypeRegistry& registry) { RegisterAnimatorClass(registry); });
+        StartRendererTestRuntime(
+            [](TypeRegistry& registry)
+            {
+                RegisterAnimationAssetClasses(registry);
+                RegisterAnimatorClass(registry);
+            });
     }
     void TearDown() override { StopRendererTestRuntime(); }
 };
