@@ -2,6 +2,7 @@
 // The component that animates its game object and the hierarchy below it from a runtime
 // animator controller and an optional avatar: its stored form, defaults and the life cycle of
 // the playable graph it owns. Main thread.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Animation/Director/AnimationPlayableOutput.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Director/Core/HPlayable.h"
@@ -40,12 +41,20 @@ class Animator : public Behaviour
     // Enabled and active: the graph exists and plays. Otherwise it stops.
     void AddToManager() override;
     void RemoveFromManager() override;
+    // Also stops following the renderers.
+    void Deactivate(int32_t deactivationMode) override;
 
     // Builds the graph and its output for an active game object that has avatar data (an avatar
     // or its own transform hierarchy).
     void Initialize();
     // "<game object name>.Animator" with the output "AnimatorOuput"; nothing when it exists.
     void CreateGraph();
+    // Follows the visibility of the renderers at and below the Animator (all of them visible for
+    // culling mode 0) and applies it to the graph's source playable.
+    void SetupCulling();
+    // 1 when animated, 0 when culled.
+    int32_t IsVisible() const { return isVisible; }
+    const dynamic_array<InstanceID>& GetCulledRenderers() const { return culledRenderers; }
     HPlayableGraph GetGraphHandle() const { return graphHandle; }
     HPlayableOutput GetOutputHandle() const { return outputHandle; }
     // The Animator's last scheduled work; jobs that read its pose chain on it and put theirs here.
@@ -66,6 +75,15 @@ class Animator : public Behaviour
     bool m_KeepAnimatorControllerStateOnDisable = false;
 
   private:
+    static void OnRendererVisibility(void* userData, Object* renderer, int32_t event);
+    void StopFollowingRenderers();
+    bool AnyRendererVisible() const;
+    void SetVisible(int32_t visible);
+    // Culling mode 2 pauses the source playable while nothing is visible; otherwise it plays.
+    void ApplyCullingToPlayables();
+
+    int32_t isVisible = 1;
+    dynamic_array<InstanceID> culledRenderers{kMemAnimation};
     HPlayableGraph graphHandle = kNullPlayableGraphHandle;
     HPlayableOutput outputHandle = kNullPlayableOutputHandle;
     JobFence jobFence;

@@ -22,6 +22,13 @@ void Animator::OnCreatedOrLoaded(int32_t mode)
 {
     Behaviour::OnCreatedOrLoaded(mode);
     Initialize();
+    SetupCulling();
+}
+
+void Animator::Deactivate(int32_t deactivationMode)
+{
+    Behaviour::Deactivate(deactivationMode);
+    StopFollowingRenderers();
 }
 
 void Animator::Initialize()
@@ -65,6 +72,8 @@ void Animator::RemoveFromManager()
 
 void Animator::CleanupOnMainThread()
 {
+    // The renderers' callbacks point at this Animator.
+    StopFollowingRenderers();
     if (graphHandle.IsValid())
     {
         if (PlayableOutput* output = outputHandle.Resolve(); output != nullptr)
