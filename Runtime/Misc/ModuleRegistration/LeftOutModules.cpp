@@ -18,7 +18,6 @@ template <int Module> void RegisterEmptyModule()
 
 enum LeftOutModule
 {
-    kAnimation,
     kCloudWebServices,
     kUI,
     kVorunConnect,
@@ -26,7 +25,6 @@ enum LeftOutModule
 };
 } // namespace
 
-void RegisterAnimationModule() { RegisterEmptyModule<kAnimation>(); }
 void RegisterCloudWebServicesModule() { RegisterEmptyModule<kCloudWebServices>(); }
 void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
 void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }
