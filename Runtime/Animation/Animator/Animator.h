@@ -1,7 +1,8 @@
 #pragma once
 // The component that animates its game object and the hierarchy below it from a runtime
-// animator controller and an optional avatar: its stored form, defaults and the life cycle of
-// the playable graph it owns. Main thread.
+// animator controller and an optional avatar: its stored form and defaults, the life cycle of the
+// playable graph it owns, and its culling by the visibility of the renderers below it. Main
+// thread.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Animation/Director/AnimationPlayableOutput.h"
 #include "Runtime/BaseClasses/Behaviour.h"
