@@ -171,6 +171,23 @@ bool AnimationBindingCache::RegisterInterface(const RuntimeType* boundClass, int
     return true;
 }
 
+void AnimationBindingCache::UnregisterInterface(const RuntimeType* boundClass, int32_t customType)
+{
+    for (size_t i = 0; i < m_Registered.size(); ++i)
+    {
+        if (m_Registered[i].boundClass != boundClass || m_Registered[i].customType != customType)
+            continue;
+        m_Registered.erase(m_Registered.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+    }
+    // Another class's registration of the type keeps the interface that replaced this one.
+    for (const RegisteredInterface& registered : m_Registered)
+        if (registered.customType == customType)
+            return;
+    if (customType >= 0 && customType < kCustomBindingTypeCount)
+        m_Interfaces[customType] = nullptr;
+}
+
 const RuntimeType* AnimationBindingCache::BindValueCurve(const GenericBinding& binding, Transform& target,
                                                          BoundProperty& bound)
 {

@@ -44,6 +44,8 @@ class AnimationBindingCache
     // False, with an error, for a type outside the table or equal to a field kind (0, 5, 6, 7, 9,
     // 10, 11); a second registration of a type replaces the interface.
     bool RegisterInterface(const RuntimeType* boundClass, int32_t customType, const IAnimationBinding* binding);
+    // Forgets the pair, and the type's interface unless another class still registers the type.
+    void UnregisterInterface(const RuntimeType* boundClass, int32_t customType);
     // The value type (float, bool, int or, for references, the engine type), or null with kind 0.
     const RuntimeType* BindValueCurve(const GenericBinding& binding, Transform& target, BoundProperty& bound);
     const RuntimeType* BindObjectReferenceCurve(const GenericBinding& binding, Transform& target, BoundProperty& bound);

@@ -280,6 +280,28 @@ TEST_F(AnimationBindingCacheTest, CustomBindingsNeedARegisteredInterfaceAndAComp
     EXPECT_EQ(cache.BindValueCurve(binding, TransformOf(MakeGameObject(true)), bound), nullptr);
 }
 
+TEST_F(AnimationBindingCacheTest, UnregisteringKeepsAnInterfaceThatAnotherClassStillRegisters)
+{
+    GameObject& gameObject = MakeGameObject(true);
+    BindingTestComponent& component = Make<BindingTestComponent>();
+    ASSERT_TRUE(AddComponent(gameObject, component));
+    GenericBinding binding = Binding(BindingTestComponent::GetClassType()->persistentTypeID, "anything");
+    binding.customType = 31;
+    BoundProperty bound;
+    RecordingBinding first;
+    RecordingBinding second;
+    ASSERT_TRUE(cache.RegisterInterface(BindingTestComponent::GetClassType(), 31, &first));
+    ASSERT_TRUE(cache.RegisterInterface(Transform::GetClassType(), 31, &second));
+    cache.UnregisterInterface(BindingTestComponent::GetClassType(), 31);
+    ASSERT_NE(cache.BindValueCurve(binding, TransformOf(gameObject), bound), nullptr);
+    EXPECT_EQ(bound.binding, &second);
+    // A pair never registered changes nothing.
+    cache.UnregisterInterface(BindingTestComponent::GetClassType(), 31);
+    ASSERT_NE(cache.BindValueCurve(binding, TransformOf(gameObject), bound), nullptr);
+    cache.UnregisterInterface(Transform::GetClassType(), 31);
+    EXPECT_EQ(cache.BindValueCurve(binding, TransformOf(gameObject), bound), nullptr);
+}
+
 TEST_F(AnimationBindingCacheTest, ScriptFieldsBindInTheManagedInstanceAndTheirTablesGoOnAFlush)
 {
     GameObject& gameObject = MakeGameObject(true);

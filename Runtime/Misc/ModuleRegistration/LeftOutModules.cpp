@@ -18,14 +18,12 @@ template <int Module> void RegisterEmptyModule()
 
 enum LeftOutModule
 {
-    kAnimation,
     kCloudWebServices,
     kUI,
     kVorunConnect,
 };
 } // namespace
 
-void RegisterAnimationModule() { RegisterEmptyModule<kAnimation>(); }
 void RegisterCloudWebServicesModule() { RegisterEmptyModule<kCloudWebServices>(); }
 void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
 void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }

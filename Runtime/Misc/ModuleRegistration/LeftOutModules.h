@@ -4,7 +4,6 @@
 // entry per module in registration order. A module that is built moves its registration
 // function to its own folder. Main thread, at start-up.
 
-void RegisterAnimationModule();
 void RegisterCloudWebServicesModule();
 void RegisterUIModule();
 void RegisterVorunConnectModule();

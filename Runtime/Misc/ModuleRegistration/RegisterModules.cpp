@@ -12,6 +12,7 @@
 #include "Modules/TextRendering/Text/TextRenderingModule.h"
 #include "Modules/Video/VideoModule.h"
 #include "Modules/VorunWebRequest/Bindings/VorunWebRequestModule.h"
+#include "Runtime/Animation/Animator/AnimationModule.h"
 #include "Runtime/Misc/AssetBundle/AssetBundleModule.h"
 #include "Runtime/Misc/ModuleRegistration/CoreModule.h"
 #include "Runtime/Misc/ModuleRegistration/LeftOutModules.h"

@@ -32,14 +32,14 @@
 namespace
 {
 // The interfaces of modules that are not built stay null through start-up and clean-up; those of
-// the asset bundle, audio, particle, physics and immediate-mode GUI modules and the realtime GI runtime are set while
-// the modules run.
+// the animation, asset bundle, audio, particle, physics and immediate-mode GUI modules and the
+// realtime GI runtime are set while the modules run.
 void ExpectOnlyTheBuiltInterfacesCanBeSet(bool started)
 {
     EXPECT_EQ(GetIAssetBundle() != nullptr, started);
     EXPECT_EQ(GetRaycastInterface() != nullptr, started);
     EXPECT_EQ(GetIEnlighten() != nullptr, started);
-    EXPECT_EQ(GetIAnimation(), nullptr);
+    EXPECT_EQ(GetIAnimation() != nullptr, started);
     EXPECT_EQ(GetIAudio() != nullptr, started);
     EXPECT_EQ(GetIParticleSystem() != nullptr, started);
     EXPECT_EQ(GetIPhysics() != nullptr, started);

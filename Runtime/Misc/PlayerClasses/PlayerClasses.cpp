@@ -7,6 +7,7 @@
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextMesh.h"
 #include "Modules/UI/Canvas/UICanvasClasses.h"
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraTargets.h"
@@ -105,6 +106,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterFontClass(registry);
     RegisterTextMeshClass(registry);
     RegisterAnimationAssetClasses(registry);
+    RegisterAnimatorClass(registry);
     CameraTargets::InstallReleaseChecks();
     InstallScriptRenderObjectHooks();
     InstallCameraRenderCall();

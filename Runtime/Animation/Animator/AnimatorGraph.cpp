@@ -1,0 +1,86 @@
+// The Animator's playable graph: created when the Animator initialises or is enabled, played
+// while it is enabled and active, and handed to the director for destruction with the Animator.
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Utilities/CRC32.h"
+#include "Runtime/Utilities/FormatString.h"
+
+#include <cstring>
+
+AnimationPlayableOutput* CreateAnimatorOutput(PlayableGraph& graph, const char* name)
+{
+    const auto nameHash = static_cast<int32_t>(CRC32(name, std::strlen(name)));
+    AnimationPlayableOutput* output = VORUN_NEW(AnimationPlayableOutput, kMemDirector)(nameHash, &graph);
+    graph.AddOutput(output);
+    return output;
+}
+
+void Animator::OnCreatedOrLoaded(int32_t mode)
+{
+    Behaviour::OnCreatedOrLoaded(mode);
+    Initialize();
+    SetupCulling();
+}
+
+void Animator::Deactivate(int32_t deactivationMode)
+{
+    Behaviour::Deactivate(deactivationMode);
+    StopFollowingRenderers();
+}
+
+void Animator::Initialize()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return;
+    if (m_Avatar == kInstanceIDNone && !m_HasTransformHierarchy)
+        return;
+    CreateGraph();
+}
+
+void Animator::CreateGraph()
+{
+    if (graphHandle.IsValid())
+        return;
+    const EngineString name =
+        FormatString("%s.Animator", GetGameObjectPtr() != nullptr ? GetGameObject().GetName() : "");
+    PlayableGraph* graph = PlayableGraph::Create(name.c_str());
+    graphHandle = graph->GetHandle();
+    outputHandle = CreateAnimatorOutput(*graph, "AnimatorOuput")->GetHandle();
+    graph->SetTimeUpdateMode(m_UpdateMode == kAnimatorUpdateUnscaledTime ? kTimeUpdateUnscaledGameTime
+                                                                         : kTimeUpdateGameTime);
+    graph->SetUpdatePhase(GetGraphUpdatePhase());
+}
+
+void Animator::AddToManager()
+{
+    if (!IsManagerRegistered())
+        return;
+    CreateGraph();
+    graphHandle.Resolve()->Play();
+}
+
+void Animator::RemoveFromManager()
+{
+    if (IsManagerRegistered() || !graphHandle.IsValid())
+        return;
+    graphHandle.Resolve()->Stop();
+}
+
+void Animator::CleanupOnMainThread()
+{
+    // The renderers' callbacks point at this Animator.
+    StopFollowingRenderers();
+    if (graphHandle.IsValid())
+    {
+        if (PlayableOutput* output = outputHandle.Resolve(); output != nullptr)
+            output->SetSourcePlayable(nullptr);
+        GetDirectorManager().DestroyGraph(graphHandle);
+        graphHandle = kNullPlayableGraphHandle;
+        outputHandle = kNullPlayableOutputHandle;
+    }
+    Behaviour::CleanupOnMainThread();
+}

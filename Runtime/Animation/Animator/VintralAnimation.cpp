@@ -1,0 +1,85 @@
+#include "Runtime/Animation/Animator/VintralAnimation.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Assets/Avatar.h"
+#include "Runtime/Animation/Bindings/AnimationBindingCache.h"
+#include "Runtime/Animation/Vintral/AvatarConstant.h"
+#include "Runtime/Animation/Vintral/Skeleton.h"
+#include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+VintralAnimation* g_VintralAnimation = nullptr;
+
+Animator* AsAnimator(Vorun::Component* component)
+{
+    return component != nullptr && component->Is(Animator::GetClassType()) ? static_cast<Animator*>(component)
+                                                                           : nullptr;
+}
+} // namespace
+
+void VintralAnimation::RegisterBinding(const RuntimeType* type, int32_t bindingKind, IAnimationBinding* binding)
+{
+    if (AnimationBindingCache* cache = AnimationBindingCache::Get(); cache != nullptr)
+        cache->RegisterInterface(type, bindingKind, binding);
+}
+
+void VintralAnimation::UnregisterBinding(const RuntimeType* type, int32_t bindingKind)
+{
+    if (AnimationBindingCache* cache = AnimationBindingCache::Get(); cache != nullptr)
+        cache->UnregisterInterface(type, bindingKind);
+}
+
+bool VintralAnimation::MapBoneHashes(Vorun::Component* component, const uint32_t* hashes, int32_t count,
+                                     int16_t* outSkeletonIndices)
+{
+    Animator* animator = AsAnimator(component);
+    if (animator == nullptr || animator->m_HasTransformHierarchy)
+        return false;
+    auto* avatar = static_cast<Avatar*>(ResolvePPtr(animator->m_Avatar));
+    if (avatar != nullptr && !avatar->Is(Avatar::GetClassType()))
+        avatar = nullptr;
+    const vintral::AvatarConstant* constant = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
+    const vintral::Skeleton* skeleton = constant != nullptr ? constant->m_AvatarSkeleton.Get() : nullptr;
+    if (skeleton == nullptr)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t node = vintral::FindNodeById(*skeleton, hashes[i]);
+        outSkeletonIndices[i] = static_cast<int16_t>(node);
+        if (node < 0)
+        {
+            ErrorStringObject(FormatString("The input bones do not match the skeleton of the Avatar(%s).\nPlease check "
+                                           "if the Avatar is generated in optimized mode, or if the Avatar is valid "
+                                           "for the attached SkinnedMeshRenderer.",
+                                           avatar->GetName())
+                                  .c_str(),
+                              avatar->GetInstanceID());
+            return false;
+        }
+    }
+    return true;
+}
+
+JobFence* VintralAnimation::GetAnimatorFence(Vorun::Component* component)
+{
+    Animator* animator = AsAnimator(component);
+    return animator != nullptr ? &animator->GetJobFence() : nullptr;
+}
+
+void InitializeAnimationModule()
+{
+    if (g_VintralAnimation != nullptr)
+        return;
+    g_VintralAnimation = VORUN_NEW(VintralAnimation, kMemAnimation)();
+    SetIAnimation(g_VintralAnimation);
+}
+
+void CleanupAnimationModule()
+{
+    if (GetIAnimation() == g_VintralAnimation)
+        SetIAnimation(nullptr);
+    VORUN_DELETE(g_VintralAnimation, kMemAnimation);
+}
