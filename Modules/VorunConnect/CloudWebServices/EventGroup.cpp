@@ -3,6 +3,7 @@
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 #include <xxhash.h>
 
@@ -15,14 +16,6 @@ namespace
 {
 std::atomic<uint16_t> g_NextSequence{0};
 } // namespace
-
-EngineString JoinPath(const EngineString& folder, const char* name)
-{
-    EngineString path(folder, kMemCloudService);
-    path += '/';
-    path += name;
-    return path;
-}
 
 bool WriteWholeFile(const char* path, const char* bytes, size_t length)
 {

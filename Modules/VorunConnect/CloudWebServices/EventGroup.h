@@ -63,4 +63,3 @@ bool WriteWholeFile(const char* path, const char* bytes, size_t length);
 // Writes a sibling temporary file, then renames it over the target.
 bool ReplaceWholeFile(const char* path, const char* bytes, size_t length);
 bool ReadWholeFile(const char* path, EngineString& out);
-EngineString JoinPath(const EngineString& folder, const char* name);

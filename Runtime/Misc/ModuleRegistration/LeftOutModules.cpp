@@ -19,7 +19,6 @@ template <int Module> void RegisterEmptyModule()
 enum LeftOutModule
 {
     kAnimation,
-    kCloudWebServices,
     kUI,
     kVorunConnect,
     kIMGUI,
@@ -27,7 +26,6 @@ enum LeftOutModule
 } // namespace
 
 void RegisterAnimationModule() { RegisterEmptyModule<kAnimation>(); }
-void RegisterCloudWebServicesModule() { RegisterEmptyModule<kCloudWebServices>(); }
 void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
 void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }
 void RegisterIMGUIModule() { RegisterEmptyModule<kIMGUI>(); }

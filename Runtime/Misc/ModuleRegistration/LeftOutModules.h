@@ -5,7 +5,6 @@
 // function to its own folder. Main thread, at start-up.
 
 void RegisterAnimationModule();
-void RegisterCloudWebServicesModule();
 void RegisterUIModule();
 void RegisterVorunConnectModule();
 void RegisterIMGUIModule();

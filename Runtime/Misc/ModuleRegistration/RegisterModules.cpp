@@ -10,6 +10,7 @@
 #include "Modules/TLS/TLSModule.h"
 #include "Modules/TextRendering/Text/TextRenderingModule.h"
 #include "Modules/Video/VideoModule.h"
+#include "Modules/VorunConnect/CloudWebServices/CloudWebServicesModule.h"
 #include "Modules/VorunWebRequest/Bindings/VorunWebRequestModule.h"
 #include "Runtime/Misc/AssetBundle/AssetBundleModule.h"
 #include "Runtime/Misc/ModuleRegistration/CoreModule.h"

@@ -1,0 +1,114 @@
+#include "Modules/VorunConnect/CloudWebServices/SessionContainer.h"
+
+#include "Modules/VorunConnect/CloudWebServices/CloudWebServicesManager.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Files/WellKnownFolders.h"
+#include "Runtime/Utilities/FileUtilities/FileUtilities.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+namespace
+{
+const char* const kServiceTypeNames[kCloudServiceTypeCount] = {"UnknownType", "Analytics", "Editor"};
+
+// The project id names one folder: it may not climb out of the data path or reach below it.
+bool IsPlainFolderName(const EngineString& name)
+{
+    return !name.empty() && name.find("/") == EngineString::npos && !(name == ".") && !(name == "..");
+}
+} // namespace
+
+const char* GetCloudServiceTypeName(int32_t type)
+{
+    return type >= 0 && type < kCloudServiceTypeCount ? kServiceTypeNames[type] : nullptr;
+}
+
+SessionContainer::SessionContainer(int32_t serviceType, const char* serviceName) : m_ServiceType(serviceType)
+{
+    m_ServiceName = serviceName;
+}
+
+SessionContainer::~SessionContainer()
+{
+    Shutdown();
+    if (CloudWebServicesManager* manager = GetCloudWebServicesManagerPtr())
+        manager->ForgetContainer(this);
+}
+
+bool SessionContainer::Initialize(const EngineString& projectId, uint32_t testFlags)
+{
+    if (m_State == 1 || !IsPlainFolderName(projectId))
+        return false;
+    m_ProjectId = projectId;
+    EngineString dataPath = GetPersistentDataPath();
+    if (dataPath.empty())
+        dataPath = GetTemporaryCachePath();
+    // Built by appending, never into a fixed buffer: a cut path would name another folder.
+    m_ServiceFolder = dataPath;
+    for (const char* part : {"Vorun", m_ProjectId.c_str(), m_ServiceName.c_str()})
+    {
+        m_ServiceFolder += '/';
+        m_ServiceFolder += part;
+    }
+    if ((testFlags & kDeleteServiceFolder) != 0)
+        DeleteFileOrDirectory(m_ServiceFolder.c_str(), true);
+    m_ArchiveFolder = JoinPath(m_ServiceFolder, "ArchivedEvents");
+    if ((testFlags & kDeleteArchiveFolder) != 0)
+        DeleteFileOrDirectory(m_ArchiveFolder.c_str(), true);
+    CreateDirectoryIfMissing(m_ArchiveFolder.c_str(), true);
+
+    m_Scheduler.Start();
+    m_ReadBuffer = static_cast<char*>(VORUN_MALLOC(kMemCloudService, kReadBufferSize));
+    m_Producer.Initialize(m_ArchiveFolder, &m_Scheduler);
+    if (CloudWebServicesManager* manager = GetCloudWebServicesManagerPtr())
+        manager->AddToUpdateList(this);
+    m_State = 1;
+    return true;
+}
+
+bool SessionContainer::Shutdown()
+{
+    if (m_State != 1)
+        return false;
+    m_State = 0;
+    if (CloudWebServicesManager* manager = GetCloudWebServicesManagerPtr())
+        manager->RemoveFromUpdateList(this);
+    m_Producer.Shutdown();
+    m_Scheduler.Stop();
+    VORUN_FREE(kMemCloudService, m_ReadBuffer);
+    m_ReadBuffer = nullptr;
+    return true;
+}
+
+void SessionContainer::Release()
+{
+    if (m_References.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        SessionContainer* self = this;
+        VORUN_DELETE(self, kMemCloudService);
+    }
+}
+
+bool SessionContainer::StartSession(const EngineString& sessionHeader, uint32_t maxEventsPerGroup,
+                                    uint32_t groupTimeout)
+{
+    return m_Producer.Start(sessionHeader, maxEventsPerGroup, groupTimeout);
+}
+
+void SessionContainer::Flush()
+{
+    if (m_State == 1)
+        m_Producer.Flush();
+}
+
+bool SessionContainer::ReadFile(const char* name, EngineString& out) const
+{
+    return ReadWholeFile(JoinPath(m_ServiceFolder, name).c_str(), out);
+}
+
+bool SessionContainer::Update()
+{
+    if (m_State != 1 || m_ServiceType == kCloudServiceEditor)
+        return true;
+    m_Producer.Update();
+    return false;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The per-service store of the analytics client: its folder under the data path, its scheduler
+// and its producer. Reference counted; the last Release shuts it down and destroys it. Main
+// thread, except where a method says otherwise.
+#include "Modules/VorunConnect/CloudWebServices/CloudJobScheduler.h"
+#include "Modules/VorunConnect/CloudWebServices/DataProducer.h"
+#include "Runtime/Utilities/EngineString.h"
+
+#include <atomic>
+#include <cstdint>
+
+enum CloudServiceType : int32_t
+{
+    kCloudServiceUnknown = 0,
+    kCloudServiceAnalytics = 1,
+    kCloudServiceEditor = 2,
+    kCloudServiceTypeCount = 3,
+};
+
+// "UnknownType", "Analytics", "Editor"; null past the table.
+const char* GetCloudServiceTypeName(int32_t type);
+
+class SessionContainer
+{
+  public:
+    static constexpr size_t kReadBufferSize = 2048;
+    enum TestFlags : uint32_t
+    {
+        kDeleteArchiveFolder = 1u << 0,
+        kDeleteServiceFolder = 1u << 1,
+    };
+
+    SessionContainer(int32_t serviceType, const char* serviceName);
+    ~SessionContainer();
+    SessionContainer(const SessionContainer&) = delete;
+    SessionContainer& operator=(const SessionContainer&) = delete;
+
+    // The data path is the documents folder, or the caches folder when there is none. Refused
+    // when initialised, and for a project id that is empty, ".", ".." or holds a '/'.
+    bool Initialize(const EngineString& projectId, uint32_t testFlags);
+    bool Shutdown();
+    void AddRef() { m_References.fetch_add(1, std::memory_order_relaxed); }
+    void Release();
+
+    bool StartSession(const EngineString& sessionHeader, uint32_t maxEventsPerGroup, uint32_t groupTimeout);
+    bool PauseSession(bool flush) { return m_Producer.Pause(flush); }
+    bool StopSession() { return m_Producer.Stop(); }
+    bool QueueEvent(EventRecord* record) { return m_Producer.QueueEvent(record); }
+    void Flush();
+    // The whole named file of the service folder; false when it cannot be opened or read.
+    bool ReadFile(const char* name, EngineString& out) const;
+    // Every frame; true when the container may leave the manager's update list.
+    bool Update();
+
+    bool IsInitialized() const { return m_State == 1; }
+    int32_t GetServiceType() const { return m_ServiceType; }
+    const EngineString& GetServiceName() const { return m_ServiceName; }
+    const EngineString& GetServiceFolder() const { return m_ServiceFolder; }
+    const EngineString& GetArchiveFolder() const { return m_ArchiveFolder; }
+    DataProducer& GetProducer() { return m_Producer; }
+
+  private:
+    int32_t m_State = 0;
+    int32_t m_ServiceType;
+    EngineString m_ProjectId{kMemCloudService};
+    EngineString m_ServiceName{kMemCloudService};
+    EngineString m_ServiceFolder{kMemCloudService};
+    EngineString m_ArchiveFolder{kMemCloudService};
+    CloudJobScheduler m_Scheduler;
+    DataProducer m_Producer;
+    char* m_ReadBuffer = nullptr;
+    std::atomic<int32_t> m_References{1};
+};
