@@ -8,6 +8,7 @@ set(VORUN_UNTHREADED_TEST_SOURCES
   Modules/Audio/Public/AudioKitCallbacksTests.cpp
   Modules/Audio/Public/AudioSourceSpatialTests.cpp
   Modules/VorunConnect/CloudWebServices/ArchivedEventsFileTests.cpp
+  Modules/VorunConnect/CloudWebServices/DataDispatcherTests.cpp
   Modules/VorunConnect/CloudWebServices/DataProducerTests.cpp
   Platform/Enlighten/EnlightenMaterialsTests.cpp
   Platform/Enlighten/EnlightenOutputEncodingTests.cpp

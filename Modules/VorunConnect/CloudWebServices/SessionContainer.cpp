@@ -59,6 +59,8 @@ bool SessionContainer::Initialize(const EngineString& projectId, uint32_t testFl
     m_Scheduler.Start();
     m_ReadBuffer = static_cast<char*>(VORUN_MALLOC(kMemCloudService, kReadBufferSize));
     m_Producer.Initialize(m_ArchiveFolder, &m_Scheduler);
+    m_Dispatcher.Initialize(m_ArchiveFolder, m_ReadBuffer, kReadBufferSize, &m_Scheduler);
+    m_Producer.SetListener(&m_Dispatcher);
     if (CloudWebServicesManager* manager = GetCloudWebServicesManagerPtr())
         manager->AddToUpdateList(this);
     m_State = 1;
@@ -73,7 +75,10 @@ bool SessionContainer::Shutdown()
     if (CloudWebServicesManager* manager = GetCloudWebServicesManagerPtr())
         manager->RemoveFromUpdateList(this);
     m_Producer.Shutdown();
+    m_Dispatcher.Shutdown();
     m_Scheduler.Stop();
+    // A post still running must not answer into a dispatcher that is gone.
+    m_RestClient.Reset();
     VORUN_FREE(kMemCloudService, m_ReadBuffer);
     m_ReadBuffer = nullptr;
     return true;
@@ -94,10 +99,21 @@ bool SessionContainer::StartSession(const EngineString& sessionHeader, uint32_t 
     return m_Producer.Start(sessionHeader, maxEventsPerGroup, groupTimeout);
 }
 
+bool SessionContainer::StartDispatching(const DispatchConfig& config,
+                                        const std::vector<std::pair<EngineString, EngineString>>& headers)
+{
+    m_DispatchConfig = config;
+    for (const auto& [name, value] : headers)
+        m_RestClient.SetRequestHeader(name.c_str(), value.c_str());
+    return m_Dispatcher.Start(&m_DispatchConfig);
+}
+
 void SessionContainer::Flush()
 {
-    if (m_State == 1)
-        m_Producer.Flush();
+    if (m_State != 1)
+        return;
+    m_Dispatcher.Kick();
+    m_Producer.Flush();
 }
 
 bool SessionContainer::ReadFile(const char* name, EngineString& out) const
@@ -110,5 +126,6 @@ bool SessionContainer::Update()
     if (m_State != 1 || m_ServiceType == kCloudServiceEditor)
         return true;
     m_Producer.Update();
+    m_Dispatcher.Update();
     return false;
 }

@@ -3,11 +3,15 @@
 // and its producer. Reference counted; the last Release shuts it down and destroys it. Main
 // thread, except where a method says otherwise.
 #include "Modules/VorunConnect/CloudWebServices/CloudJobScheduler.h"
+#include "Modules/VorunConnect/CloudWebServices/DataDispatcher.h"
 #include "Modules/VorunConnect/CloudWebServices/DataProducer.h"
+#include "Modules/VorunConnect/CloudWebServices/WebRequestRestClient.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 enum CloudServiceType : int32_t
 {
@@ -46,6 +50,11 @@ class SessionContainer
     bool PauseSession(bool flush) { return m_Producer.Pause(flush); }
     bool StopSession() { return m_Producer.Stop(); }
     bool QueueEvent(EventRecord* record) { return m_Producer.QueueEvent(record); }
+    // Copies the configuration and sets the extra headers, given as name, value pairs.
+    bool StartDispatching(const DispatchConfig& config,
+                          const std::vector<std::pair<EngineString, EngineString>>& headers);
+    bool StopDispatching() { return m_Dispatcher.Stop(); }
+    void ResetRetryDelay() { m_Dispatcher.ResetRetryDelay(); }
     void Flush();
     // The whole named file of the service folder; false when it cannot be opened or read.
     bool ReadFile(const char* name, EngineString& out) const;
@@ -58,6 +67,7 @@ class SessionContainer
     const EngineString& GetServiceFolder() const { return m_ServiceFolder; }
     const EngineString& GetArchiveFolder() const { return m_ArchiveFolder; }
     DataProducer& GetProducer() { return m_Producer; }
+    DataDispatcher& GetDispatcher() { return m_Dispatcher; }
 
   private:
     int32_t m_State = 0;
@@ -66,8 +76,11 @@ class SessionContainer
     EngineString m_ServiceName{kMemCloudService};
     EngineString m_ServiceFolder{kMemCloudService};
     EngineString m_ArchiveFolder{kMemCloudService};
+    DispatchConfig m_DispatchConfig;
     CloudJobScheduler m_Scheduler;
     DataProducer m_Producer;
+    WebRequestRestClient m_RestClient;
+    DataDispatcher m_Dispatcher{m_RestClient};
     char* m_ReadBuffer = nullptr;
     std::atomic<int32_t> m_References{1};
 };
