@@ -1,7 +1,7 @@
 #include "Modules/VorunConnect/CloudWebServices/DataDispatcher.h"
 
-#include "Modules/VorunConnect/CloudWebServices/ICloudJobScheduler.h"
 #include "Modules/VorunConnect/CloudWebServices/IRestClient.h"
+#include "Modules/VorunConnect/CloudWebServices/ManualCloudJobScheduler.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Utilities/SpookyHash.h"
@@ -17,29 +17,6 @@
 
 namespace
 {
-class ManualScheduler final : public ICloudJobScheduler
-{
-  public:
-    bool Start() override { return true; }
-    bool Stop() override { return true; }
-    bool ScheduleJob(JobFunction function, void* userData) override
-    {
-        m_Jobs.emplace_back(function, userData);
-        return true;
-    }
-    void RunAll()
-    {
-        while (!m_Jobs.empty())
-        {
-            const auto job = m_Jobs.front();
-            m_Jobs.pop_front();
-            job.first(job.second);
-        }
-    }
-
-  private:
-    std::deque<std::pair<JobFunction, void*>> m_Jobs;
-};
 
 struct SentPost
 {
@@ -167,7 +144,7 @@ class DataDispatcherTest : public testing::Test
 
     ScopedTemporaryDirectory m_Archive;
     char m_Buffer[2048];
-    ManualScheduler m_Scheduler;
+    ManualCloudJobScheduler m_Scheduler;
     RecordingRestClient m_Client;
     DispatchConfig m_Config;
     DataDispatcher m_Dispatcher{m_Client};

@@ -1,7 +1,7 @@
 #include "Modules/VorunConnect/CloudWebServices/DataProducer.h"
 
-#include "Modules/VorunConnect/CloudWebServices/ICloudJobScheduler.h"
 #include "Modules/VorunConnect/CloudWebServices/IDataProducerListener.h"
+#include "Modules/VorunConnect/CloudWebServices/ManualCloudJobScheduler.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 
@@ -15,30 +15,6 @@
 
 namespace
 {
-// Runs the posted jobs only when the test says so, on the test's thread.
-class ManualScheduler final : public ICloudJobScheduler
-{
-  public:
-    bool Start() override { return true; }
-    bool Stop() override { return true; }
-    bool ScheduleJob(JobFunction function, void* userData) override
-    {
-        m_Jobs.emplace_back(function, userData);
-        return true;
-    }
-    void RunAll()
-    {
-        while (!m_Jobs.empty())
-        {
-            const auto job = m_Jobs.front();
-            m_Jobs.pop_front();
-            job.first(job.second);
-        }
-    }
-
-  private:
-    std::deque<std::pair<JobFunction, void*>> m_Jobs;
-};
 
 struct ReadyGroup
 {
@@ -98,7 +74,7 @@ class DataProducerTest : public ::testing::Test
     }
 
     ScopedTemporaryDirectory m_Folder;
-    ManualScheduler m_Scheduler;
+    ManualCloudJobScheduler m_Scheduler;
     RecordingListener m_Listener;
     DataProducer m_Producer;
 };
