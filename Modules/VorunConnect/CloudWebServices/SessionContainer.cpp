@@ -81,6 +81,12 @@ bool SessionContainer::Shutdown()
     m_RestClient.Reset();
     VORUN_FREE(kMemCloudService, m_ReadBuffer);
     m_ReadBuffer = nullptr;
+    for (WebFileDownloader* download : m_Downloads)
+    {
+        download->Cancel();
+        VORUN_DELETE(download, kMemCloudService);
+    }
+    m_Downloads.clear();
     return true;
 }
 
@@ -121,10 +127,81 @@ bool SessionContainer::ReadFile(const char* name, EngineString& out) const
     return ReadWholeFile(JoinPath(m_ServiceFolder, name).c_str(), out);
 }
 
+struct SessionContainer::ReadJob
+{
+    SessionContainer* container;
+    EngineString name;
+};
+
+bool SessionContainer::WriteFile(const char* name, const void* bytes, size_t length) const
+{
+    RestFileDownloader file;
+    if (!file.SetTargetFile(JoinPath(m_ServiceFolder, name).c_str()))
+        return false;
+    const uint64_t written = file.OnData(bytes, length);
+    file.OnSucceeded();
+    return written == length;
+}
+
+void SessionContainer::ReadFileAsync(const char* name)
+{
+    if (m_State != 1)
+        return;
+    ReadJob* job = VORUN_NEW(ReadJob, kMemCloudService)(ReadJob{this, EngineString(name, kMemCloudService)});
+    m_Scheduler.ScheduleJob(&ReadFileJob, job);
+}
+
+void SessionContainer::ReadFileJob(void* userData)
+{
+    ReadJob* job = static_cast<ReadJob*>(userData);
+    EngineString contents(kMemCloudService);
+    const bool success = job->container->ReadFile(job->name.c_str(), contents);
+    if (job->container->m_Listener != nullptr)
+        job->container->m_Listener->OnFileRead(job->name, contents, success);
+    VORUN_DELETE(job, kMemCloudService);
+}
+
+bool SessionContainer::DownloadFile(const char* name, const char* url,
+                                    const std::vector<std::pair<EngineString, EngineString>>& headers,
+                                    const EngineString& body)
+{
+    if (m_State != 1)
+        return false;
+    WebFileDownloader* download = VORUN_NEW(WebFileDownloader, kMemCloudService)(name, url);
+    if (!download->SetTargetFile(JoinPath(m_ServiceFolder, name).c_str()))
+    {
+        VORUN_DELETE(download, kMemCloudService);
+        return false;
+    }
+    for (const auto& [header, value] : headers)
+        download->SetRequestHeader(header.c_str(), value.c_str());
+    download->SetBody(body);
+    m_Downloads.push_back(download);
+    if (m_Downloads.size() == 1)
+        download->Start();
+    return true;
+}
+
+void SessionContainer::UpdateDownloads()
+{
+    if (m_Downloads.empty() || !m_Downloads.front()->IsDone())
+        return;
+    WebFileDownloader* download = m_Downloads.front();
+    m_Downloads.pop_front();
+    download->Finish();
+    if (m_Listener != nullptr)
+        m_Listener->OnDownloadFinished(download->GetName(), download->GetEtag(), download->IsChanged(),
+                                       download->GetResponseCode());
+    VORUN_DELETE(download, kMemCloudService);
+    if (!m_Downloads.empty())
+        m_Downloads.front()->Start();
+}
+
 bool SessionContainer::Update()
 {
     if (m_State != 1 || m_ServiceType == kCloudServiceEditor)
         return true;
+    UpdateDownloads();
     m_Producer.Update();
     m_Dispatcher.Update();
     return false;

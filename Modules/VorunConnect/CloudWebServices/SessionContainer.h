@@ -5,11 +5,14 @@
 #include "Modules/VorunConnect/CloudWebServices/CloudJobScheduler.h"
 #include "Modules/VorunConnect/CloudWebServices/DataDispatcher.h"
 #include "Modules/VorunConnect/CloudWebServices/DataProducer.h"
+#include "Modules/VorunConnect/CloudWebServices/ICloudServiceHandlerListener.h"
+#include "Modules/VorunConnect/CloudWebServices/WebFileDownloader.h"
 #include "Modules/VorunConnect/CloudWebServices/WebRequestRestClient.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <utility>
 #include <vector>
 
@@ -58,6 +61,15 @@ class SessionContainer
     void Flush();
     // The whole named file of the service folder; false when it cannot be opened or read.
     bool ReadFile(const char* name, EngineString& out) const;
+    // True when every byte reached the named file of the service folder.
+    bool WriteFile(const char* name, const void* bytes, size_t length) const;
+    // On the scheduler: reads the file and tells the listener.
+    void ReadFileAsync(const char* name);
+    // Queues a download into the named file of the service folder; only the first runs. A body
+    // makes it a POST. False when not initialised or the file cannot be made.
+    bool DownloadFile(const char* name, const char* url,
+                      const std::vector<std::pair<EngineString, EngineString>>& headers, const EngineString& body);
+    void SetListener(ICloudServiceHandlerListener* listener) { m_Listener = listener; }
     // Every frame; true when the container may leave the manager's update list.
     bool Update();
 
@@ -70,6 +82,10 @@ class SessionContainer
     DataDispatcher& GetDispatcher() { return m_Dispatcher; }
 
   private:
+    struct ReadJob;
+    static void ReadFileJob(void* userData);
+    void UpdateDownloads();
+
     int32_t m_State = 0;
     int32_t m_ServiceType;
     EngineString m_ProjectId{kMemCloudService};
@@ -82,5 +98,7 @@ class SessionContainer
     WebRequestRestClient m_RestClient;
     DataDispatcher m_Dispatcher{m_RestClient};
     char* m_ReadBuffer = nullptr;
+    std::list<WebFileDownloader*> m_Downloads;
+    ICloudServiceHandlerListener* m_Listener = nullptr;
     std::atomic<int32_t> m_References{1};
 };
