@@ -16,7 +16,8 @@ bool CloudJobScheduler::Start()
 {
     if (m_Started)
         return false;
-    m_Queue = VORUN_NEW(JobQueue, kMemCloudService)("CloudJobScheduler", "Worker Thread", 1);
+    m_Queue = VORUN_NEW(JobQueue, kMemCloudService)("CloudJobScheduler", "Worker Thread", 1,
+                                                    JobQueue::kWorkerTempAllocatorSize, kWorkerStackSize);
     m_Queue->SetThreadPriority(kWorkerPriority);
     m_LastJob = JobFence();
     m_Started = true;
