@@ -1,5 +1,6 @@
 #include "Modules/VorunConnect/CloudWebServices/CloudWebServicesManager.h"
 
+#include "Modules/VorunConnect/CloudWebServices/CloudTestHome.h"
 #include "Modules/VorunConnect/CloudWebServices/CloudWebServicesModule.h"
 #include "Modules/VorunConnect/CloudWebServices/SessionContainer.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -30,9 +31,7 @@ class CloudWebServicesManagerTest : public testing::Test
   protected:
     void SetUp() override
     {
-        const char* home = std::getenv("HOME");
-        m_OldHome = home != nullptr ? home : "";
-        setenv("HOME", m_Home.Path().c_str(), 1);
+        m_Home = UseEmptyCloudTestHome();
         CreateFileSystem();
         m_Manager = static_cast<CloudWebServicesManager*>(
             Object::Produce(CloudWebServicesManager::GetClassType(), CloudWebServicesManager::GetClassType(),
@@ -44,7 +43,6 @@ class CloudWebServicesManagerTest : public testing::Test
         DestroySingleObject(m_Manager);
         SetManagerPtrInContext(kCloudWebServicesManager, nullptr);
         DestroyFileSystem();
-        setenv("HOME", m_OldHome.c_str(), 1);
     }
 
     // The documents folder lies under the temporary home.
@@ -53,8 +51,7 @@ class CloudWebServicesManagerTest : public testing::Test
         return std::string(GetPersistentDataPath().c_str()) + "/Vorun/project/" + service;
     }
 
-    ScopedTemporaryDirectory m_Home;
-    std::string m_OldHome;
+    std::string m_Home;
     CloudWebServicesManager* m_Manager = nullptr;
 };
 } // namespace
@@ -116,7 +113,7 @@ TEST_F(CloudWebServicesManagerTest, ContainerFoldersAndTestFlags)
     ASSERT_TRUE(container->Initialize(EngineString("project"), 0));
     const std::string service = ServiceFolder("Analytics");
     EXPECT_STREQ(container->GetServiceFolder().c_str(), service.c_str());
-    EXPECT_EQ(service.rfind(m_Home.Path(), 0), 0u);
+    EXPECT_EQ(service.rfind(m_Home, 0), 0u);
     EXPECT_TRUE(std::filesystem::is_directory(service + "/ArchivedEvents"));
     ASSERT_TRUE(WriteTestFile(service + "/config", "{}"));
     ASSERT_TRUE(WriteTestFile(service + "/ArchivedEvents/old", "x"));

@@ -1,5 +1,6 @@
 #include "Modules/VorunConnect/CloudWebServices/SessionContainer.h"
 
+#include "Modules/VorunConnect/CloudWebServices/CloudTestHome.h"
 #include "Modules/VorunWebRequest/ScriptedWebRequestTestTransport.h"
 #include "Modules/VorunWebRequest/VorunWebRequest.h"
 #include "Modules/VorunWebRequest/VorunWebRequestManager.h"
@@ -50,9 +51,7 @@ class SessionContainerFilesTest : public testing::Test
   protected:
     void SetUp() override
     {
-        const char* home = std::getenv("HOME");
-        m_OldHome = home != nullptr ? home : "";
-        setenv("HOME", m_Home.Path().c_str(), 1);
+        m_Home = UseEmptyCloudTestHome();
         CreateFileSystem();
         g_Log = &m_Log;
         GetVorunWebRequestManager().Initialize();
@@ -69,11 +68,9 @@ class SessionContainerFilesTest : public testing::Test
         GetVorunWebRequestManager().Shutdown();
         g_Log = nullptr;
         DestroyFileSystem();
-        setenv("HOME", m_OldHome.c_str(), 1);
     }
 
-    ScopedTemporaryDirectory m_Home;
-    std::string m_OldHome;
+    std::string m_Home;
     TransportLog m_Log;
     RecordingListener m_Listener;
     SessionContainer* m_Container = nullptr;
