@@ -1,9 +1,7 @@
 #include "Modules/VorunConnect/CloudWebServices/SessionContainer.h"
 
 #include "Modules/VorunConnect/CloudWebServices/CloudTestHome.h"
-#include "Modules/VorunWebRequest/ScriptedWebRequestTestTransport.h"
-#include "Modules/VorunWebRequest/VorunWebRequest.h"
-#include "Modules/VorunWebRequest/VorunWebRequestManager.h"
+#include "Modules/VorunConnect/CloudWebServices/ScriptedCloudTransport.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 
@@ -11,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,6 @@ using namespace WebRequestTest;
 
 namespace
 {
-TransportLog* g_Log = nullptr;
-
-VorunWebRequestTransport* MakeScriptedTransport() { return VORUN_NEW(ScriptedTransport, kMemWebRequest)(*g_Log, true); }
-
 struct Finished
 {
     std::string name;
@@ -53,9 +48,7 @@ class SessionContainerFilesTest : public testing::Test
     {
         m_Home = UseEmptyCloudTestHome();
         CreateFileSystem();
-        g_Log = &m_Log;
-        GetVorunWebRequestManager().Initialize();
-        VorunWebRequest::SetPlatformTransportFactory(&MakeScriptedTransport);
+        m_Transport = std::make_unique<ScopedScriptedCloudTransport>(m_Log);
         m_Container = VORUN_NEW(SessionContainer, kMemCloudService)(kCloudServiceAnalytics, "Analytics");
         m_Container->SetListener(&m_Listener);
         ASSERT_TRUE(m_Container->Initialize(EngineString("project"), 0));
@@ -64,14 +57,13 @@ class SessionContainerFilesTest : public testing::Test
     void TearDown() override
     {
         m_Container->Release();
-        VorunWebRequest::SetPlatformTransportFactory(nullptr);
-        GetVorunWebRequestManager().Shutdown();
-        g_Log = nullptr;
+        m_Transport.reset();
         DestroyFileSystem();
     }
 
     std::string m_Home;
     TransportLog m_Log;
+    std::unique_ptr<ScopedScriptedCloudTransport> m_Transport;
     RecordingListener m_Listener;
     SessionContainer* m_Container = nullptr;
     std::string m_Config;

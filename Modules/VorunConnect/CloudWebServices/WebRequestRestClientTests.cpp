@@ -1,25 +1,20 @@
 #include "Modules/VorunConnect/CloudWebServices/WebRequestRestClient.h"
 
 #include "Modules/VorunConnect/CloudWebServices/RestFileDownloader.h"
+#include "Modules/VorunConnect/CloudWebServices/ScriptedCloudTransport.h"
 #include "Modules/VorunConnect/CloudWebServices/WebRequestUploadHandler.h"
-#include "Modules/VorunWebRequest/ScriptedWebRequestTestTransport.h"
-#include "Modules/VorunWebRequest/VorunWebRequest.h"
-#include "Modules/VorunWebRequest/VorunWebRequestManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace WebRequestTest;
 
 namespace
 {
-TransportLog* g_Log = nullptr;
-
-VorunWebRequestTransport* MakeScriptedTransport() { return VORUN_NEW(ScriptedTransport, kMemWebRequest)(*g_Log, true); }
-
 class CountingListener final : public IRestDownloaderListener
 {
   public:
@@ -46,22 +41,19 @@ class WebRequestRestClientTest : public testing::Test
     void SetUp() override
     {
         CreateFileSystem();
-        g_Log = &m_Log;
-        GetVorunWebRequestManager().Initialize();
-        VorunWebRequest::SetPlatformTransportFactory(&MakeScriptedTransport);
+        m_Transport = std::make_unique<ScopedScriptedCloudTransport>(m_Log);
         m_Downloader.SetListener(&m_Listener);
         m_Client.SetDownloader(&m_Downloader);
     }
     void TearDown() override
     {
         m_Client.Reset();
-        VorunWebRequest::SetPlatformTransportFactory(nullptr);
-        GetVorunWebRequestManager().Shutdown();
-        g_Log = nullptr;
+        m_Transport.reset();
         DestroyFileSystem();
     }
 
     TransportLog m_Log;
+    std::unique_ptr<ScopedScriptedCloudTransport> m_Transport;
     CountingListener m_Listener;
     RestDownloader m_Downloader;
     WebRequestRestClient m_Client;
