@@ -3,6 +3,7 @@
 #include "Managed/UI/UIGraphic.h"
 #include "Managed/UI/UIGraphicInterfaces.h"
 #include "Managed/UI/UIImage.h"
+#include "Managed/UI/UIInputField.h"
 #include "Managed/UI/UIMask.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
@@ -33,6 +34,7 @@ TEST(UIObsoleteNotices, ObsoleteMembersCarryTheirNoticeAndTheCurrentOnesNone)
     using PopulateVertices = void (UI::Graphic::*)(UI::VertexHelper*);
     using ModifyWholeMesh = void (UI::IMeshModifier::*)(VorunEngine::Mesh*);
     using ModifyVertices = void (UI::IMeshModifier::*)(UI::VertexHelper*);
+    const char* const renamed = "onValueChange has been renamed to onValueChanged";
     const char* const alphaThreshold = "eventAlphaThreshold has been deprecated. Use eventMinimumAlphaThreshold "
                                        "instead (VorunUpgradable) -> alphaHitTestMinimumThreshold";
     const struct
@@ -57,6 +59,9 @@ TEST(UIObsoleteNotices, ObsoleteMembersCarryTheirNoticeAndTheCurrentOnesNone)
         {"Image.set_eventAlphaThreshold", TorvicMethodOf<&UI::Image::set_eventAlphaThreshold>(), alphaThreshold},
         {"Image.get_alphaHitTestMinimumThreshold", TorvicMethodOf<&UI::Image::get_alphaHitTestMinimumThreshold>(),
          nullptr},
+        {"InputField.get_onValueChange", TorvicMethodOf<&UI::InputField::get_onValueChange>(), renamed},
+        {"InputField.set_onValueChange", TorvicMethodOf<&UI::InputField::set_onValueChange>(), renamed},
+        {"InputField.get_onValueChanged", TorvicMethodOf<&UI::InputField::get_onValueChanged>(), nullptr},
     };
     for (const auto& c : cases)
     {

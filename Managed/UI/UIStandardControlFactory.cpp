@@ -4,6 +4,7 @@
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIButton.h"
 #include "Managed/UI/UIDropdown.h"
+#include "Managed/UI/UIInputField.h"
 #include "Managed/UI/UIMask.h"
 #include "Managed/UI/UIRawImage.h"
 #include "Managed/UI/UIScrollRect.h"
@@ -88,6 +89,10 @@ void Stretch(RectTransform* rect)
     rect->set_sizeDelta({0.0f, 0.0f});
 }
 
+// The class initialiser runs before a builder reads the sizes and tints, as it would before the
+// first access to a static field: a builder called first would otherwise read zeros.
+void InitStatics() { torvic_class_init(TorvicClassOf<StandardControlFactory>()); }
+
 constexpr char kButtonName[] = "Button";
 constexpr char kToggleName[] = "Toggle";
 constexpr char kTextName[] = "Text";
@@ -106,7 +111,6 @@ void StandardControlFactory::StaticConstruct()
 
 GameObject* StandardControlFactory::MakeRoot(TorvicString* name, Vector2 size)
 {
-    torvic_class_init(TorvicClassOf<StandardControlFactory>());
     auto* object = reinterpret_cast<GameObject*>(torvic_object_new(TorvicClassOf<GameObject>()));
     if (object == nullptr)
         TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
@@ -159,6 +163,7 @@ void StandardControlFactory::ApplyTintDefaults(Selectable* selectable)
 
 GameObject* StandardControlFactory::MakePanel(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named("Panel"), s_ThickSize);
     RectTransform* rect = RectOf(root);
     SetAnchors(rect, {0.0f, 0.0f}, {1.0f, 1.0f});
@@ -170,6 +175,7 @@ GameObject* StandardControlFactory::MakePanel(Resources resources)
 
 GameObject* StandardControlFactory::MakeButton(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named(kButtonName), s_ThickSize);
     GameObject* label = MakeChild(Named(kTextName), root);
     AddTintedImage(root, resources.standard, s_SelectableTint);
@@ -182,6 +188,7 @@ GameObject* StandardControlFactory::MakeButton(Resources resources)
 
 GameObject* StandardControlFactory::MakeText(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named(kTextName), s_ThickSize);
     AddDefaultText(root, Named("New text"));
     return root;
@@ -189,6 +196,7 @@ GameObject* StandardControlFactory::MakeText(Resources resources)
 
 GameObject* StandardControlFactory::MakeImage(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named("Picture"), s_PictureSize);
     AddGraphic<Image>(root);
     return root;
@@ -196,6 +204,7 @@ GameObject* StandardControlFactory::MakeImage(Resources resources)
 
 GameObject* StandardControlFactory::MakeRawImage(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named("Raw Picture"), s_PictureSize);
     AddGraphic<RawImage>(root);
     return root;
@@ -203,6 +212,7 @@ GameObject* StandardControlFactory::MakeRawImage(Resources resources)
 
 GameObject* StandardControlFactory::MakeSlider(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named("Slider"), s_ThinSize);
     GameObject* track = MakeChild(Named("Track"), root);
     GameObject* fillZone = MakeChild(Named("Fill Zone"), root);
@@ -234,6 +244,7 @@ GameObject* StandardControlFactory::MakeSlider(Resources resources)
 
 GameObject* StandardControlFactory::MakeScrollbar(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named(kScrollbarName), s_ThinSize);
     GameObject* slideZone = MakeChild(Named("Slide Zone"), root);
     GameObject* handle = MakeChild(Named("Handle"), slideZone);
@@ -265,6 +276,7 @@ Scrollbar* StandardControlFactory::AddVerticalBar(Resources resources, TorvicStr
 
 GameObject* StandardControlFactory::MakeToggle(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named(kToggleName), s_ThinSize);
     GameObject* box = MakeChild(Named("Track"), root);
     GameObject* check = MakeChild(Named("Check"), box);
@@ -289,8 +301,36 @@ GameObject* StandardControlFactory::MakeToggle(Resources resources)
     return root;
 }
 
+GameObject* StandardControlFactory::MakeInputField(Resources resources)
+{
+    InitStatics();
+    GameObject* root = MakeRoot(Named("Input Field"), s_ThickSize);
+    GameObject* hint = MakeChild(Named("Placeholder"), root);
+    GameObject* entry = MakeChild(Named(kTextName), root);
+    AddTintedImage(root, resources.inputFrame, s_SelectableTint);
+    auto* field = root->AddComponent<InputField>();
+    ApplyTintDefaults(field);
+    Text* text = AddDefaultText(entry, Named(""));
+    text->set_richText(false);
+    auto* placeholder = AddGraphic<Text>(hint);
+    placeholder->set_text(Named("Enter text..."));
+    placeholder->set_fontStyle(FontStyle::Italic);
+    Color faded = text->get_color();
+    faded.a *= 0.5f;
+    placeholder->set_color(faded);
+    for (GameObject* part : {entry, hint})
+    {
+        Stretch(RectOf(part));
+        SetOffsets(RectOf(part), {10.0f, 6.0f}, {-10.0f, -7.0f});
+    }
+    field->set_textView(text);
+    field->set_placeholderGraphic(placeholder);
+    return root;
+}
+
 GameObject* StandardControlFactory::MakeDropdown(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named("Dropdown"), s_ThickSize);
     GameObject* label = MakeChild(Named("Label"), root);
     GameObject* arrow = MakeChild(Named("Arrow"), root);
@@ -377,6 +417,7 @@ GameObject* StandardControlFactory::MakeDropdown(Resources resources)
 
 GameObject* StandardControlFactory::MakeScrollView(Resources resources)
 {
+    InitStatics();
     GameObject* root = MakeRoot(Named("Scroll View"), {200.0f, 200.0f});
     GameObject* viewport = MakeChild(Named("Viewport"), root);
     GameObject* content = MakeChild(Named("Content"), viewport);
@@ -452,6 +493,7 @@ TORVIC_CLASS(kUIAssembly, StandardControlFactory, System::Object, "VorunEngine.U
     Method<&StandardControlFactory::MakeScrollbar>("MakeScrollbar");
     Method<&StandardControlFactory::AddVerticalBar>("AddVerticalBar", kTorvicMethodPrivate);
     Method<&StandardControlFactory::MakeToggle>("MakeToggle");
+    Method<&StandardControlFactory::MakeInputField>("MakeInputField");
     Method<&StandardControlFactory::MakeDropdown>("MakeDropdown");
     Method<&StandardControlFactory::MakeScrollView>("MakeScrollView");
 }

@@ -54,6 +54,7 @@ struct StandardControlFactory : System::Object
     // parent's right edge.
     static Scrollbar* AddVerticalBar(Resources resources, TorvicString* name, GameObject* parent);
     static GameObject* MakeToggle(Resources resources);
+    static GameObject* MakeInputField(Resources resources);
     static GameObject* MakeDropdown(Resources resources);
     static GameObject* MakeScrollView(Resources resources);
 };

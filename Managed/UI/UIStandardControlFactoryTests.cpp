@@ -1,6 +1,7 @@
 // The standard control factory's trees on real objects: names and nesting, root sizes, the tint
 // and text defaults, the wiring of the controls and the layer a parent gives a whole tree.
 #include "Managed/UI/UIDropdown.h"
+#include "Managed/UI/UIInputField.h"
 #include "Managed/UI/UIMask.h"
 #include "Managed/UI/UISelectableTestFixture.h"
 #include "Managed/UI/UIStandardControlFactory.h"
@@ -28,6 +29,10 @@ class StandardControlFactoryTest : public SelectableTest
     }
     void TearDown() override
     {
+        // An input field's event record goes with its finaliser, which a test does not wait for.
+        for (Api::GameObject* root : m_Roots)
+            if (auto* field = root->GetComponent<Api::UI::InputField>(); !Api::Object::op_Equality(field, nullptr))
+                field->eventScratch->Finalize();
         // Destroying sends no disable: the trees are deactivated first so their controls leave
         // the static lists.
         for (Api::GameObject* root : m_Roots)
@@ -83,6 +88,7 @@ TEST_F(StandardControlFactoryTest, EachBuilderMakesItsTreeAtItsSizeWithoutParent
          {"Slider", "Track", "Fill Zone", "Fill", "Handle Zone", "Handle"}},
         {&StandardControlFactory::MakeScrollbar, {160, 20}, {"Scrollbar", "Slide Zone", "Handle"}},
         {&StandardControlFactory::MakeToggle, {160, 20}, {"Toggle", "Track", "Check", "Label"}},
+        {&StandardControlFactory::MakeInputField, {160, 30}, {"Input Field", "Placeholder", "Text"}},
         {&StandardControlFactory::MakeDropdown,
          {160, 30},
          {"Dropdown", "Label", "Arrow", "List Template", "Viewport", "Content", "Row", "Row Background", "Row Check",
@@ -103,6 +109,15 @@ TEST_F(StandardControlFactoryTest, EachBuilderMakesItsTreeAtItsSizeWithoutParent
         EXPECT_FLOAT_EQ(size.x, c.size.x) << c.names[0];
         EXPECT_FLOAT_EQ(size.y, c.size.y) << c.names[0];
     }
+}
+
+// Each test runs in a process of its own: this builder is the first to read the class's sizes.
+TEST_F(StandardControlFactoryTest, TheFirstBuilderCalledTakesItsSize)
+{
+    Api::GameObject* root = Keep(StandardControlFactory::MakeButton(Resources{}));
+    const Api::Vector2 size = root->GetComponent<Api::RectTransform>()->get_sizeDelta();
+    EXPECT_FLOAT_EQ(size.x, 160.0f);
+    EXPECT_FLOAT_EQ(size.y, 30.0f);
 }
 
 TEST_F(StandardControlFactoryTest, ControlsTakeTheTintTextAndStateDefaults)
@@ -130,6 +145,29 @@ TEST_F(StandardControlFactoryTest, ControlsTakeTheTintTextAndStateDefaults)
     EXPECT_TRUE(Find(dropdownRoot, "Row")->GetComponent<Api::UI::Toggle>()->get_isOn());
     EXPECT_EQ(dropdown->get_options()->get_Count(), 3);
     EXPECT_EQ(TorvicStringToUtf8(dropdown->get_labelText()->get_text()), "Option A");
+}
+
+TEST_F(StandardControlFactoryTest, TheInputFieldShowsItsTextInsideTheFrameWithAFadedPlaceholder)
+{
+    Api::GameObject* root = Keep(StandardControlFactory::MakeInputField(Resources{}));
+    auto* field = root->GetComponent<Api::UI::InputField>();
+    auto* text = Find(root, "Text")->GetComponent<Api::UI::Text>();
+    auto* placeholder = Find(root, "Placeholder")->GetComponent<Api::UI::Text>();
+    EXPECT_EQ(field->get_textView(), text);
+    EXPECT_EQ(field->get_placeholderGraphic(), placeholder);
+    EXPECT_FLOAT_EQ(field->get_colors().m_PressedColor.r, 0.698f);
+    EXPECT_EQ(TorvicStringToUtf8(text->get_text()), "");
+    EXPECT_FALSE(text->get_richText());
+    EXPECT_EQ(text->get_horizontalWrap(), Api::UI::HorizontalWrap::Overflow) << "one line overflows";
+    EXPECT_EQ(placeholder->get_fontStyle(), Api::FontStyle::Italic);
+    EXPECT_FLOAT_EQ(placeholder->get_color().a, text->get_color().a * 0.5f);
+    EXPECT_FLOAT_EQ(placeholder->get_color().r, 50.0f / 255.0f);
+    for (Api::UI::Text* part : {text, placeholder})
+    {
+        const Api::Rect rect = part->get_rectTransform()->get_rect();
+        EXPECT_FLOAT_EQ(rect.width, 140.0f) << "10 in from either side";
+        EXPECT_FLOAT_EQ(rect.height, 17.0f) << "6 from the bottom and 7 from the top";
+    }
 }
 
 TEST_F(StandardControlFactoryTest, AttachingATreeGivesItTheParentsLayer)

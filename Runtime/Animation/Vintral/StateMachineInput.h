@@ -14,7 +14,20 @@ namespace vintral
 class ControllerBehaviourContext
 {
   public:
+    // Message kinds of the selectors a transition passes through.
+    static constexpr uint32_t kEntryMessage = 32;
+    static constexpr uint32_t kExitMessage = 64;
+
     virtual bool IsControllerValid() const = 0;
+    // A context without behaviours receives no messages.
+    virtual bool HasStateMachineBehaviours() const { return false; }
+    virtual bool IsSuppressingMessages() const { return false; }
+    virtual void SendStateMachineMessage(uint32_t fullPathID, int32_t layerIndex, uint32_t kind)
+    {
+        static_cast<void>(fullPathID);
+        static_cast<void>(layerIndex);
+        static_cast<void>(kind);
+    }
 
   protected:
     ~ControllerBehaviourContext() = default;

@@ -21,11 +21,9 @@ enum LeftOutModule
     kAnimation,
     kUI,
     kVorunConnect,
-    kIMGUI,
 };
 } // namespace
 
 void RegisterAnimationModule() { RegisterEmptyModule<kAnimation>(); }
 void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
 void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }
-void RegisterIMGUIModule() { RegisterEmptyModule<kIMGUI>(); }

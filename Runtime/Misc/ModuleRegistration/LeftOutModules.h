@@ -7,4 +7,3 @@
 void RegisterAnimationModule();
 void RegisterUIModule();
 void RegisterVorunConnectModule();
-void RegisterIMGUIModule();

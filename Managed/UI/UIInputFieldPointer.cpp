@@ -1,0 +1,120 @@
+// InputField's pointer input: a press places the caret in an editing field, a drag moves the
+// focus end, and the character under a point of the text view's own generated lines.
+#include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
+#include "Managed/UI/UIEvents/EventSystem.h"
+#include "Managed/UI/UIInputField.h"
+
+#include <algorithm>
+
+namespace Managed::VorunEngine::UI
+{
+namespace
+{
+bool Present(VorunEngine::Object* o) { return !VorunEngine::Object::op_Equality(o, nullptr); }
+} // namespace
+
+bool InputField::CanDrag(UIEvents::PointerEventInfo* info)
+{
+    return IsActive() && get_interactable() && info->button == UIEvents::PointerButton::Left && Present(m_TextView) &&
+           (activeKeyboard == nullptr || m_HideNativeInput);
+}
+
+Vector2 InputField::TextPointOf(UIEvents::PointerEventInfo* info)
+{
+    Vector2 local{0.0f, 0.0f};
+    RectTransformUtility::ScreenPointToLocalPointInRectangle(m_TextView->get_rectTransform(), info->position,
+                                                             info->get_pressCamera(), local);
+    return local;
+}
+
+void InputField::HandlePointerDown(UIEvents::PointerEventInfo* info)
+{
+    if (!CanDrag(info))
+        return;
+    UIEvents::EventSystem::get_current()->SelectObject(get_gameObject(), info);
+    const bool wasEditing = editing;
+    Selectable::HandlePointerDown(info);
+    if (!EditsInPlace() && (activeKeyboard == nullptr || !activeKeyboard->get_active()))
+    {
+        HandleSelect(info);
+        return;
+    }
+    if (wasEditing)
+    {
+        const int32_t index = ClampIndex(CharIndexAtPoint(TextPointOf(info)) + visibleStart);
+        anchorIndex = index;
+        focusIndex = index;
+    }
+    RefreshDisplay();
+    info->Use();
+}
+
+void InputField::HandleBeginDrag(UIEvents::PointerEventInfo* info)
+{
+    if (CanDrag(info))
+        dragActive = true;
+}
+
+void InputField::HandleEndDrag(UIEvents::PointerEventInfo* info)
+{
+    if (CanDrag(info))
+        dragActive = false;
+}
+
+void InputField::HandleDrag(UIEvents::PointerEventInfo* info)
+{
+    if (!CanDrag(info))
+        return;
+    focusIndex = ClampIndex(CharIndexAtPoint(TextPointOf(info)) + visibleStart);
+    RequestCaretRedraw();
+    dragOutside = !RectTransformUtility::RectangleContainsScreenPoint(m_TextView->get_rectTransform(), info->position,
+                                                                      info->get_pressCamera());
+    info->Use();
+}
+
+int32_t InputField::RowAtPoint(Vector2 point, TextGenerator* generator)
+{
+    if (m_LineMode == LineMode::OneLine)
+        return 0;
+    Lines* lines = generator->get_lines();
+    const float y = point.y * m_TextView->get_pixelsPerUnit();
+    float lastBottom = 0.0f;
+    for (int32_t i = 0; i < lines->get_Count(); ++i)
+    {
+        const UILineInfo line = lines->get_Item(i);
+        const float top = line.topY;
+        if (y > top)
+            return y > top - 0.5f * (top - lastBottom) ? i - 1 : i;
+        const float bottom = top - static_cast<float>(line.height);
+        if (y > bottom)
+            return i;
+        lastBottom = bottom;
+    }
+    return lines->get_Count();
+}
+
+int32_t InputField::CharIndexAtPoint(Vector2 point)
+{
+    TextGenerator* generator = m_TextView->get_generator();
+    Lines* lines = generator->get_lines();
+    if (lines->get_Count() == 0)
+        return 0;
+    const int32_t line = RowAtPoint(point, generator);
+    if (line < 0)
+        return 0;
+    if (line >= lines->get_Count())
+        return generator->get_visibleCharacterCount();
+    System::Collections::Generic::List<UICharInfo>* characters = generator->get_characters();
+    const float perUnit = m_TextView->get_pixelsPerUnit();
+    const int32_t end = LineEndIndex(generator, lines, line);
+    const int32_t visible = std::min(generator->get_visibleCharacterCount(), characters->get_Count());
+    for (int32_t i = lines->get_Item(line).firstCharacterIndex; i < end && i < visible; ++i)
+    {
+        const UICharInfo character = characters->get_Item(i);
+        const float x = character.cursorPosition.x / perUnit;
+        if (point.x - x < x + character.advance / perUnit - point.x)
+            return i;
+    }
+    return end;
+}
+} // namespace Managed::VorunEngine::UI
