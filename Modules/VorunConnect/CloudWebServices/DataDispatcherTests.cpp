@@ -1,7 +1,7 @@
 #include "Modules/VorunConnect/CloudWebServices/DataDispatcher.h"
 
+#include "Modules/VorunConnect/CloudWebServices/CloudTestScheduler.h"
 #include "Modules/VorunConnect/CloudWebServices/IRestClient.h"
-#include "Modules/VorunConnect/CloudWebServices/ManualCloudJobScheduler.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Utilities/SpookyHash.h"

@@ -1,7 +1,7 @@
 #include "Modules/VorunConnect/CloudWebServices/SessionContainer.h"
 
 #include "Modules/VorunConnect/CloudWebServices/CloudTestHome.h"
-#include "Modules/VorunConnect/CloudWebServices/ScriptedCloudTransport.h"
+#include "Modules/VorunConnect/CloudWebServices/CloudTestTransport.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 

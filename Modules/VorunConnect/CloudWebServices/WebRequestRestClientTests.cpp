@@ -1,7 +1,7 @@
 #include "Modules/VorunConnect/CloudWebServices/WebRequestRestClient.h"
 
+#include "Modules/VorunConnect/CloudWebServices/CloudTestTransport.h"
 #include "Modules/VorunConnect/CloudWebServices/RestFileDownloader.h"
-#include "Modules/VorunConnect/CloudWebServices/ScriptedCloudTransport.h"
 #include "Modules/VorunConnect/CloudWebServices/WebRequestUploadHandler.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesTestHelpers.h"
