@@ -78,6 +78,7 @@ set(VORUN_THREADED_TESTS
   ManagedEngineApiCoreTests
   ModulesAudioPublicTests
   ModulesAudioTests
+  ModulesCloudWebServicesTests
   ModulesParticleSystemTests
   ModulesUICanvasTests
   ModulesVideoTests

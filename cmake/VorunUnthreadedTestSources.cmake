@@ -7,6 +7,9 @@ set(VORUN_UNTHREADED_TEST_SOURCES
   Classes/Video/MPVideoPlaybackTests.cpp
   Modules/Audio/Public/AudioKitCallbacksTests.cpp
   Modules/Audio/Public/AudioSourceSpatialTests.cpp
+  Modules/VorunConnect/CloudWebServices/ArchivedEventsFileTests.cpp
+  Modules/VorunConnect/CloudWebServices/DataDispatcherTests.cpp
+  Modules/VorunConnect/CloudWebServices/DataProducerTests.cpp
   Platform/Enlighten/EnlightenMaterialsTests.cpp
   Platform/Enlighten/EnlightenOutputEncodingTests.cpp
   Platform/Enlighten/EnlightenPayloadsTests.cpp

@@ -73,7 +73,8 @@ int32_t JobQueue::ComputeWorkerCount(int32_t requested, int32_t processorCount)
     return std::max(1, std::clamp(count, 0, kMaxWorkers));
 }
 
-JobQueue::JobQueue(const char* queueName, const char* threadName, int32_t workerCount, size_t workerTempAllocatorSize)
+JobQueue::JobQueue(const char* queueName, const char* threadName, int32_t workerCount, size_t workerTempAllocatorSize,
+                   size_t workerStackSize)
     : m_WorkerCount(ComputeWorkerCount(workerCount, GetCachedProcessorCount())), m_WorkerSemaphore(m_WorkerCount),
       m_QueueName(queueName), m_ThreadName(threadName)
 {
@@ -101,7 +102,7 @@ JobQueue::JobQueue(const char* queueName, const char* threadName, int32_t worker
         Thread* worker = new (&m_Workers[i]) Thread();
         worker->SetName(threadName);
         worker->SetTempAllocatorSize(workerTempAllocatorSize);
-        if (worker->Run(WorkerEntry, this, 0, Thread::kAnyProcessor))
+        if (worker->Run(WorkerEntry, this, workerStackSize, Thread::kAnyProcessor))
         {
             ++started;
             continue;

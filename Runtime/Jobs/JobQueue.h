@@ -30,9 +30,10 @@ class JobQueue
     static constexpr int32_t kMaxWorkers = 128;
     static constexpr size_t kWorkerTempAllocatorSize = 262144;
 
-    // -1 workers means the processor count minus one; the count ends up between 1 and 128.
+    // -1 workers means the processor count minus one; the count ends up between 1 and 128. A
+    // stack size of 0 gives the workers the platform's default stack.
     JobQueue(const char* queueName, const char* threadName, int32_t workerCount,
-             size_t workerTempAllocatorSize = kWorkerTempAllocatorSize);
+             size_t workerTempAllocatorSize = kWorkerTempAllocatorSize, size_t workerStackSize = 0);
     // Stops the workers at once, runs what is still queued on the calling thread, frees the rest.
     ~JobQueue();
     JobQueue(const JobQueue&) = delete;

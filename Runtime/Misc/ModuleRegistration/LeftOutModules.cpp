@@ -18,12 +18,10 @@ template <int Module> void RegisterEmptyModule()
 
 enum LeftOutModule
 {
-    kCloudWebServices,
     kUI,
     kVorunConnect,
 };
 } // namespace
 
-void RegisterCloudWebServicesModule() { RegisterEmptyModule<kCloudWebServices>(); }
 void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
 void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }

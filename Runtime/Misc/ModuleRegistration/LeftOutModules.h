@@ -4,6 +4,5 @@
 // entry per module in registration order. A module that is built moves its registration
 // function to its own folder. Main thread, at start-up.
 
-void RegisterCloudWebServicesModule();
 void RegisterUIModule();
 void RegisterVorunConnectModule();

@@ -11,6 +11,7 @@
 #include "Modules/TLS/TLSModule.h"
 #include "Modules/TextRendering/Text/TextRenderingModule.h"
 #include "Modules/Video/VideoModule.h"
+#include "Modules/VorunConnect/CloudWebServices/CloudWebServicesModule.h"
 #include "Modules/VorunWebRequest/Bindings/VorunWebRequestModule.h"
 #include "Runtime/Animation/Animator/AnimationModule.h"
 #include "Runtime/Misc/AssetBundle/AssetBundleModule.h"

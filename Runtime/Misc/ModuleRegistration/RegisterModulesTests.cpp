@@ -9,6 +9,7 @@
 #include "Modules/Physics/PhysicsScriptingClasses.h"
 #include "Modules/TextRendering/TextRenderingScriptingClasses.h"
 #include "Modules/UI/UIScriptingClasses.h"
+#include "Modules/VorunConnect/CloudWebServices/CloudWebServicesModule.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FlareLayer.h"
@@ -62,6 +63,7 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     ASSERT_EQ(registry.classTables.size(), 19u);
     EXPECT_EQ(registry.classTables[1], &GetAssetBundleModuleClassPairTable());
     EXPECT_EQ(registry.classTables[2], &GetAudioModuleClassPairTable());
+    EXPECT_EQ(registry.classTables[3], &GetCloudWebServicesModuleClassPairTable());
     EXPECT_EQ(registry.classTables[4], &GetCoreModuleClassPairTable());
     EXPECT_EQ(registry.classTables[11], &GetImageConversionModuleClassPairTable());
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),

@@ -7,6 +7,7 @@
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextMesh.h"
 #include "Modules/UI/Canvas/UICanvasClasses.h"
+#include "Modules/VorunConnect/CloudWebServices/CloudWebServicesManager.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/Camera/Camera.h"
@@ -120,6 +121,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterMonoBehaviourClass(registry);
     RegisterScriptManagerClasses(registry);
     RegisterRuntimeInitializeOnLoadManagerClass(registry);
+    RegisterCloudWebServicesClasses(registry);
     // The assets scripts load by path (Resources.Load).
     RegisterResourceManagerClass(registry);
     // Its graphics start-up makes the built-in textures.

@@ -1,0 +1,13 @@
+#pragma once
+// Told by the producer about its groups, on the scheduler thread.
+class EventGroup;
+
+class IDataProducerListener
+{
+  public:
+    // The group's first event asked for an early write: its folder now exists.
+    virtual void OnDataGroupStarted(EventGroup& group) = 0;
+    // The group is closed; the listener may take it (marking it held).
+    virtual void OnDataGroupReady(EventGroup& group) = 0;
+    virtual ~IDataProducerListener() = default;
+};

@@ -1,0 +1,181 @@
+#include "Modules/VorunConnect/CloudWebServices/WebRequestRestClient.h"
+
+#include "Modules/VorunConnect/CloudWebServices/CloudTestTransport.h"
+#include "Modules/VorunConnect/CloudWebServices/RestFileDownloader.h"
+#include "Modules/VorunConnect/CloudWebServices/WebRequestUploadHandler.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FilesTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace WebRequestTest;
+
+namespace
+{
+class CountingListener final : public IRestDownloaderListener
+{
+  public:
+    void OnRestDownloaderDone(RestDownloader& downloader) override
+    {
+        ++calls;
+        failed = downloader.HasFailed();
+    }
+    int calls = 0;
+    bool failed = false;
+};
+
+std::string Header(const SentRequest& sent, const char* name)
+{
+    for (const auto& [n, v] : sent.headers)
+        if (n == name)
+            return v;
+    return "<absent>";
+}
+
+class WebRequestRestClientTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        CreateFileSystem();
+        m_Transport = std::make_unique<ScopedScriptedCloudTransport>(m_Log);
+        m_Downloader.SetListener(&m_Listener);
+        m_Client.SetDownloader(&m_Downloader);
+    }
+    void TearDown() override
+    {
+        m_Client.Reset();
+        m_Transport.reset();
+        DestroyFileSystem();
+    }
+
+    TransportLog m_Log;
+    std::unique_ptr<ScopedScriptedCloudTransport> m_Transport;
+    CountingListener m_Listener;
+    RestDownloader m_Downloader;
+    WebRequestRestClient m_Client;
+};
+} // namespace
+
+TEST_F(WebRequestRestClientTest, APostSendsItsHeadersAndACopyOfItsBody)
+{
+    m_Log.responses.push_back({200, {{"ETAG", "\"v1\""}}, "ok"});
+    std::string body = "{\"a\":1}\n";
+    m_Client.SetUrl("http://127.0.0.1/events");
+    m_Client.SetRequestHeader("Content-Type", "application/json");
+    m_Client.SetRequestHeader("event_count", "1");
+    m_Client.SetRequestHeader("event_count", "2");
+    m_Client.SetUploadData(body.data(), body.size());
+    EXPECT_FALSE(m_Client.IsDone());
+    ASSERT_TRUE(m_Client.Post());
+    body.assign("changed");
+
+    ASSERT_EQ(m_Log.sent.size(), 1u);
+    const SentRequest& sent = m_Log.sent[0];
+    EXPECT_EQ(sent.url, "http://127.0.0.1/events");
+    EXPECT_EQ(sent.method, kWebRequestPost);
+    EXPECT_EQ(sent.body, "{\"a\":1}\n");
+    EXPECT_EQ(Header(sent, "Content-Type"), "application/json");
+    EXPECT_EQ(Header(sent, "event_count"), "2");
+    ASSERT_NE(m_Client.GetRequestHeader("event_count"), nullptr);
+    EXPECT_EQ(m_Client.GetRequestHeader("missing"), nullptr);
+
+    EXPECT_TRUE(m_Client.IsDone());
+    EXPECT_EQ(m_Client.GetResponseCode(), 200);
+    EXPECT_EQ(m_Listener.calls, 1);
+    EXPECT_FALSE(m_Listener.failed);
+    EngineString etag;
+    ASSERT_TRUE(m_Client.GetResponseHeader("etag", etag));
+    EXPECT_STREQ(etag.c_str(), "\"v1\"");
+    EXPECT_FALSE(m_Client.GetResponseHeader("X-None", etag));
+}
+
+TEST_F(WebRequestRestClientTest, ResponsesReachTheDownloaderAsSuccessOrFailure)
+{
+    struct Case
+    {
+        ScriptedResponse response;
+        int64_t code;
+        bool failed;
+    } const cases[] = {
+        {{404, {}, "missing"}, 404, false},
+        {{503, {}, "busy"}, 503, false},
+        // The send starts; the transport's failure arrives as the downloader's.
+        {{0, {}, "", kWebErrorCannotConnectToHost}, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        m_Listener = CountingListener();
+        m_Log.responses.push_back(c.response);
+        m_Client.SetUrl("http://127.0.0.1/x");
+        EXPECT_TRUE(m_Client.Get()) << c.code;
+        EXPECT_EQ(m_Client.GetResponseCode(), c.code);
+        EXPECT_EQ(m_Listener.calls, 1) << c.code;
+        EXPECT_EQ(m_Listener.failed, c.failed) << c.code;
+        EXPECT_TRUE(m_Downloader.IsDone());
+        m_Downloader.ResetDone();
+    }
+    // A GET carries no body.
+    EXPECT_FALSE(m_Log.sent.back().hasBody);
+    EXPECT_EQ(m_Log.sent.back().method, kWebRequestGet);
+}
+
+TEST(WebRequestUploadHandler, ReadsInPiecesUntilTheEnd)
+{
+    WebRequestUploadHandler* handler = WebRequestUploadHandler::Create("0123456789", 10, "application/json");
+    EXPECT_STREQ(handler->GetContentType().c_str(), "application/json");
+    char buffer[8];
+    for (uint64_t expected : {4u, 4u, 2u, 0u})
+        EXPECT_EQ(handler->ReadData(buffer, 4, 1), expected);
+    EXPECT_EQ(handler->GetProgress(), 1.0f);
+    handler->Rewind();
+    uint64_t length = 100;
+    ASSERT_NE(handler->GetNextChunk(length), nullptr);
+    EXPECT_EQ(length, 10u);
+    handler->ConsumeData(3);
+    EXPECT_EQ(handler->GetRemainingSize(), 7u);
+    EXPECT_FLOAT_EQ(handler->GetProgress(), 0.3f);
+    handler->Release();
+
+    WebRequestUploadHandler* empty = WebRequestUploadHandler::Create(nullptr, 0, "");
+    EXPECT_EQ(empty->ReadData(buffer, 4, 1), UploadHandler::kNoData);
+    EXPECT_EQ(empty->GetProgress(), 1.0f);
+    empty->Release();
+}
+
+TEST_F(WebRequestRestClientTest, AFileDownloaderWritesTheBodyIntoItsTarget)
+{
+    ScopedTemporaryDirectory folder;
+    RestFileDownloader file;
+    CountingListener listener;
+    file.SetListener(&listener);
+    const std::string target = folder / "a/b/config";
+    ASSERT_TRUE(file.SetTargetFile(target.c_str()));
+    EXPECT_EQ(ReadTestFile(target), "");
+    m_Log.responses.push_back({200, {}, "{\"config\":1}"});
+    m_Client.SetDownloader(&file);
+    m_Client.SetUrl("http://127.0.0.1/config");
+    ASSERT_TRUE(m_Client.Get());
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(file.GetBytesWritten(), 12u);
+    EXPECT_EQ(ReadTestFile(target), "{\"config\":1}");
+}
+
+TEST_F(WebRequestRestClientTest, AFileThatCannotBeOpenedTakesNoDataButStillCompletes)
+{
+    ScopedTemporaryDirectory folder;
+    RestFileDownloader file;
+    CountingListener listener;
+    file.SetListener(&listener);
+    // The target is a folder: it "exists", but cannot be opened for writing.
+    ASSERT_EQ(mkdir((folder / "dir").c_str(), 0700), 0);
+    file.SetTargetFile((folder / "dir").c_str());
+    EXPECT_EQ(file.OnData("abc", 3), 0u);
+    EXPECT_EQ(file.OnData("abc", 3), 0u);
+    file.OnSucceeded();
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(file.GetBytesWritten(), 0u);
+}
