@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Director/AnimationStateMachineMixerPlayable.h"
 #include "Runtime/Animation/Vintral/BlobTransfer.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
+#include "Runtime/Animation/Vintral/StateMachineInput.h"
 #include "Runtime/Animation/Vintral/StateMachineRecords.h"
 #include "Runtime/Animation/Vintral/ValueArrayMemory.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -193,12 +194,15 @@ struct StateMachineTestMachine
 struct StateMachineTestGraph
 {
     // Side mixers get a clip slot per node of the machine's largest tree; the machine's records
-    // are made afresh and its output points at the state-machine mixer.
+    // are made afresh. The output then points at the state-machine mixer.
     void Build(PlayableGraph& graph, StateMachineTestMachine& machine)
     {
         machine.Reset();
+        Build(graph, vintral::LargestBlendTreeNodeCount(machine.constant), *machine.output);
+    }
+    void Build(PlayableGraph& graph, uint32_t slots, vintral::StateMachineOutput& output)
+    {
         mixer = Add<AnimationStateMachineMixerPlayable>(graph);
-        const uint32_t slots = vintral::LargestBlendTreeNodeCount(machine.constant);
         for (AnimationPlayable*& side : sides)
         {
             side = Add<AnimationMixerPlayable>(graph);
@@ -210,7 +214,7 @@ struct StateMachineTestGraph
         for (AnimationPlayable* input : {sides[0], sides[1], static_cast<AnimationPlayable*>(pose)})
             ConnectInternal(*input, *mixer, -1, -1);
         mixers[0] = mixer;
-        machine.output->m_Mixers = mixers;
+        output.m_Mixers = mixers;
     }
     // The clip playable in a slot of the side mixer now at the state-machine mixer's input.
     AnimationClipPlayable* ClipAt(int32_t input, int32_t slot) const
