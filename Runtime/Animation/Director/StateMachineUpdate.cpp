@@ -155,7 +155,8 @@ float EvaluateStateBlendTrees(const StateMachineConstant& constant, const StateC
             // The last input is the default pose; leaves past the clip inputs have no place.
             if (sideMixer == nullptr || leaf.m_LeafOrdinal + 1 >= sideMixer->GetInputCount())
                 continue;
-            sideMixer->SetInputWeight(leaf.m_LeafOrdinal, leaf.m_Weight);
+            // A tree with non-finite blend data weighs nothing rather than infinitely.
+            sideMixer->SetInputWeight(leaf.m_LeafOrdinal, std::isfinite(leaf.m_Weight) ? leaf.m_Weight : 0.0f);
             AnimationClipPlayable* clip = ClipPlayableAt(*sideMixer, leaf.m_LeafOrdinal);
             if (clip == nullptr)
                 continue;
@@ -551,6 +552,10 @@ void UpdateStateMachine(const StateMachineConstant& constant, const StateMachine
         BindStateMotions(constant, input, output, runtimeState, kNextSide);
 
     runtimeState.m_TransitionTime += TransitionIncrement(constant, input, runtimeState, fired);
+    // Speeds, durations or a jump's times that are not finite end the transition rather than
+    // blending by NaN.
+    if (!std::isfinite(runtimeState.m_TransitionTime))
+        runtimeState.m_TransitionTime = 1.0f;
 
     const StateConstant* next = StateAt(constant, runtimeState.m_NextStateIndex);
     if (next != nullptr)

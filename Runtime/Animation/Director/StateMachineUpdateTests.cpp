@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace vintral;
 
@@ -234,6 +235,33 @@ TEST_F(StateMachineUpdateTest, AnInterruptionFreezesTheBlendAndAJumpIsNotInterru
     Update();
     EXPECT_EQ(machine.output->m_StartStatus, StateMachineOutput::kNothingToReport);
     EXPECT_EQ(machine.state->m_NextStateIndex, 1u);
+}
+
+TEST_F(StateMachineUpdateTest, ProgressThatIsNotFiniteCompletesTheTransition)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        float speed;
+        float jumpTime;
+    };
+    for (const Case c : {Case{"state speed", nan, 0.0f}, Case{"jump's transition time", 1.0f, nan}})
+    {
+        SCOPED_TRACE(c.what);
+        a->m_Speed = c.speed;
+        Build();
+        machine.jump.m_StateID = 1002;
+        machine.jump.m_TransitionDuration = 0.5f;
+        machine.jump.m_TransitionTime = c.jumpTime;
+        machine.state->m_ActiveGotoState = true;
+        Update();
+        EXPECT_TRUE(machine.output->m_Completed);
+        EXPECT_EQ(machine.state->m_CurrentStateIndex, 1u);
+        for (int32_t i = 0; i < graph.mixer->GetInputCount(); ++i)
+            EXPECT_TRUE(std::isfinite(graph.mixer->GetInputWeight(i))) << "input " << i;
+        EXPECT_TRUE(std::isfinite(machine.state->m_MotionSetAutoWeightArray[0]));
+    }
 }
 
 TEST_F(StateMachineUpdateTest, AMachineWithoutStatesOnlyClearsItsWeights)
