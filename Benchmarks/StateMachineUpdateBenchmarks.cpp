@@ -1,7 +1,7 @@
 // One frame of 1,000 two-state controllers: UpdateStateMachine of each layer over its real mixer
 // and clip playables, the transition's float condition tested every frame. Against it, in one
 // process: a plain loop that advances the same state times, tests the same condition and writes
-// the same mixer weights and clip times into arrays. Items are state machines updated.
+// the same mixer weights and clip times into the same playables. Items are state machines updated.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/Animation/Assets/AnimationClipTestSupport.h"
@@ -92,14 +92,25 @@ void BM_UpdateStateMachine(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateStateMachine)->UseRealTime();
 
-// Per machine: the state's time, the parameter, the two mixer weights, the side weight and the
-// clip time.
+// Per machine: the state's time and the condition in arrays, the weights and the clip time
+// written to the same playables the update writes, found once beforehand.
 void BM_PlainStateLoop(benchmark::State& state)
 {
+    struct Target
+    {
+        AnimationPlayable* mixer;
+        AnimationPlayable* side;
+        AnimationClipPlayable* clip;
+        float length;
+    };
+    std::vector<Target> targets;
+    for (const std::unique_ptr<StateMachineTestGraph>& graph : Data().graphs)
+    {
+        AnimationClipPlayable* clip = graph->ClipAt(0, 0);
+        targets.push_back({graph->mixer, FindAnimationInput(graph->mixer, 0), clip, clip->clip->GetDuration()});
+    }
     std::vector<float> times(kMachines, 0.0f);
     std::vector<float> parameters(kMachines, 0.0f);
-    std::vector<float> weights(kMachines * 3, 0.0f);
-    std::vector<double> clipTimes(kMachines, 0.0);
     std::vector<int> started(kMachines, 0);
     const float duration = 1.0f;
     for (auto _ : state)
@@ -108,15 +119,14 @@ void BM_PlainStateLoop(benchmark::State& state)
         {
             times[m] += kDelta / duration;
             started[m] = parameters[m] > kThreshold;
-            weights[3 * m] = 1.0f;
-            weights[3 * m + 1] = 0.0f;
-            weights[3 * m + 2] = 1.0f;
-            clipTimes[m] = double(times[m]) * duration;
+            const Target& target = targets[m];
+            target.mixer->SetInputWeight(0, 1.0f);
+            target.mixer->SetInputWeight(1, 0.0f);
+            target.side->SetInputWeight(0, 1.0f);
+            target.clip->SetTime(double(times[m]) * target.length);
         }
         benchmark::DoNotOptimize(times.data());
         benchmark::DoNotOptimize(started.data());
-        benchmark::DoNotOptimize(weights.data());
-        benchmark::DoNotOptimize(clipTimes.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kMachines);

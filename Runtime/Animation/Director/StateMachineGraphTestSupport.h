@@ -113,13 +113,7 @@ struct StateMachineTestMachine
         uint32_t i = 0;
         for (vintral::ConditionConstant* condition : conditions)
             transition->m_ConditionConstantArray[i++].Set(condition);
-        const uint32_t count = source.m_TransitionConstantCount + 1;
-        auto* list = vintral::NewBlobArray<vintral::OffsetPtr<vintral::TransitionConstant>>(allocator, count);
-        for (uint32_t t = 0; t + 1 < count; ++t)
-            list[t].Set(source.m_TransitionConstantArray[t].Get());
-        list[count - 1].Set(transition);
-        source.m_TransitionConstantArray.Set(list);
-        source.m_TransitionConstantCount = count;
+        Append(source.m_TransitionConstantArray, source.m_TransitionConstantCount, transition);
         return *transition;
     }
 
@@ -152,6 +146,16 @@ struct StateMachineTestMachine
     vintral::StateMachineWorkspace* workspace = nullptr;
 
   private:
+    // A blob array one longer, the record last.
+    template <typename T> void Append(vintral::OffsetPtr<vintral::OffsetPtr<T>>& array, uint32_t& count, T* record)
+    {
+        auto* list = vintral::NewBlobArray<vintral::OffsetPtr<T>>(allocator, count + 1);
+        for (uint32_t i = 0; i < count; ++i)
+            list[i].Set(array[i].Get());
+        list[count].Set(record);
+        array.Set(list);
+        ++count;
+    }
     vintral::BlendTreeConstant* NewTree(uint32_t nodes)
     {
         auto* tree = vintral::NewBlobRecord<vintral::BlendTreeConstant>(allocator);
@@ -180,13 +184,7 @@ struct StateMachineTestMachine
         state->m_BlendTreeConstantArray.Set(
             vintral::NewBlobArray<vintral::OffsetPtr<vintral::BlendTreeConstant>>(allocator, 1));
         state->m_BlendTreeConstantArray[0].Set(tree);
-        const uint32_t count = constant.m_StateConstantCount + 1;
-        auto* list = vintral::NewBlobArray<vintral::OffsetPtr<vintral::StateConstant>>(allocator, count);
-        for (uint32_t s = 0; s + 1 < count; ++s)
-            list[s].Set(constant.m_StateConstantArray[s].Get());
-        list[count - 1].Set(state);
-        constant.m_StateConstantArray.Set(list);
-        constant.m_StateConstantCount = count;
+        Append(constant.m_StateConstantArray, constant.m_StateConstantCount, state);
         return state;
     }
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace vintral
 {
@@ -44,14 +45,31 @@ AnimationStateMachineMixerPlayable* MixerOf(const StateMachineOutput& output, ui
                                       : nullptr;
 }
 
+// The controller's graph connects its mixers and clip playables directly: an exact type check
+// finds them without a general cast per input and update; anything else takes the general walk.
+template <class T> T* DirectInputAs(const Playable& playable, int32_t index)
+{
+    Playable* source = playable.GetInput(index).source;
+    return source != nullptr && typeid(*source) == typeid(T) ? static_cast<T*>(source) : nullptr;
+}
+
 AnimationPlayable* SideMixerOf(const StateMachineOutput& output, uint32_t motionSet, int32_t side)
 {
     AnimationStateMachineMixerPlayable* mixer = MixerOf(output, motionSet);
-    return mixer != nullptr ? FindAnimationInput(mixer, side == kCurrentSide ? 0 : 1) : nullptr;
+    const int32_t index = side == kCurrentSide ? 0 : 1;
+    if (mixer == nullptr || index >= mixer->GetInputCount())
+        return nullptr;
+    if (AnimationMixerPlayable* sideMixer = DirectInputAs<AnimationMixerPlayable>(*mixer, index))
+        return sideMixer;
+    return FindAnimationInput(mixer, index);
 }
 
 AnimationClipPlayable* ClipPlayableAt(const AnimationPlayable& sideMixer, int32_t index)
 {
+    if (index < 0 || index >= sideMixer.GetInputCount())
+        return nullptr;
+    if (AnimationClipPlayable* clip = DirectInputAs<AnimationClipPlayable>(sideMixer, index))
+        return clip;
     return dynamic_cast<AnimationClipPlayable*>(FindAnimationInput(&sideMixer, index));
 }
 
@@ -61,32 +79,31 @@ void SetAutoWeight(StateMachineRuntimeState& runtimeState, uint32_t motionSet, f
         runtimeState.m_MotionSetAutoWeightArray[motionSet] = weight;
 }
 
+// The value slot of a parameter, whatever its kind; -1 for id 0 or an id the controller lacks.
+int32_t ParameterSlot(const StateMachineWorkspace& workspace, const StateMachineInput& input, uint32_t id)
+{
+    if (id == 0 || workspace.m_Parameters == nullptr || input.m_Values == nullptr)
+        return -1;
+    const int32_t entry = LookupValueIndexByID(workspace.m_Parameters, id);
+    return entry < 0 ? -1 : int32_t(workspace.m_Parameters->m_ValueArray[uint32_t(entry)].m_Index);
+}
+
 bool ReadFloatParameter(const StateMachineWorkspace& workspace, const StateMachineInput& input, uint32_t id,
                         float& value)
 {
-    if (id == 0 || workspace.m_Parameters == nullptr || input.m_Values == nullptr)
+    const int32_t slot = ParameterSlot(workspace, input, id);
+    if (slot < 0 || uint32_t(slot) >= input.m_Values->m_FloatCount)
         return false;
-    const int32_t entry = LookupValueIndexByID(workspace.m_Parameters, id);
-    if (entry < 0)
-        return false;
-    const uint32_t index = workspace.m_Parameters->m_ValueArray[uint32_t(entry)].m_Index;
-    if (index >= input.m_Values->m_FloatCount)
-        return false;
-    value = input.m_Values->m_FloatValues[index];
+    value = input.m_Values->m_FloatValues[slot];
     return true;
 }
 
 bool ReadBoolParameter(const StateMachineWorkspace& workspace, const StateMachineInput& input, uint32_t id, bool& value)
 {
-    if (id == 0 || workspace.m_Parameters == nullptr || input.m_Values == nullptr)
+    const int32_t slot = ParameterSlot(workspace, input, id);
+    if (slot < 0 || uint32_t(slot) >= input.m_Values->m_BoolCount)
         return false;
-    const int32_t entry = LookupValueIndexByID(workspace.m_Parameters, id);
-    if (entry < 0)
-        return false;
-    const uint32_t index = workspace.m_Parameters->m_ValueArray[uint32_t(entry)].m_Index;
-    if (index >= input.m_Values->m_BoolCount)
-        return false;
-    value = input.m_Values->m_BoolValues[index];
+    value = input.m_Values->m_BoolValues[slot];
     return true;
 }
 
@@ -416,7 +433,8 @@ uint32_t CountBoundMotions(const StateMachineOutput& output, const StateMachineR
     if (sideMixer == nullptr)
         return 0;
     uint32_t count = 0;
-    for (int32_t k = 0; k < sideMixer->GetInputCount(); ++k)
+    // The last input is the default pose.
+    for (int32_t k = 0; k + 1 < sideMixer->GetInputCount(); ++k)
         if (const AnimationClipPlayable* clip = ClipPlayableAt(*sideMixer, k); clip != nullptr && clip->clip != nullptr)
             ++count;
     return count;
