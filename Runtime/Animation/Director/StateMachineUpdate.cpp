@@ -502,8 +502,9 @@ void UpdateStateMachine(const StateMachineConstant& constant, const StateMachine
 
     if (runtimeState.m_CleanAfterTransition)
         FinishTransitionCleanup(constant, output, runtimeState);
-    if (CountBoundMotions(output, runtimeState, 0, kCurrentSide) == 0 ||
-        (runtimeState.m_ResetPlayableGraph && !runtimeState.m_InInterruptedTransition))
+    const bool currentSideEmpty =
+        MotionSetCount(constant, runtimeState) > 0 && CountBoundMotions(output, runtimeState, 0, kCurrentSide) == 0;
+    if (currentSideEmpty || (runtimeState.m_ResetPlayableGraph && !runtimeState.m_InInterruptedTransition))
         BindStateMotions(constant, input, output, runtimeState, kCurrentSide);
     for (uint32_t i = 0; i < MotionSetCount(constant, runtimeState); ++i)
         if (AnimationStateMachineMixerPlayable* mixer = MixerOf(output, i);
