@@ -2,7 +2,8 @@
 // the link to its game object), then plays it on an active game object and steps it. Input: a
 // mode byte (bit 0 checked read through the component's type tree, bit 1 other byte order, bit 2
 // world space, bit 3 a restart Simulate of 1.5 s before the steps), then the stored fields.
-// Checks: every main setting and shape field is within its range after the read, and after Play
+// Checks: every main setting, main module, emission and shape field is within its range after
+// the read and the consistency check (the particle limit is then held to 4096), and after Play
 // and the steps the particle count is within the main module's limit, every particle's age is at
 // most 100.00001 per cent and the playback clock is within the duration.
 #include "Fuzz/FuzzCheck.h"
@@ -14,12 +15,14 @@
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
 bool SwallowConsole(int32_t, const char*, va_list) { return false; }
 
 TypeTree* g_Tree = nullptr;
+constexpr int32_t kMostParticles = 4096;
 
 // The component's fields under a "Base" node, as a stored object holds them.
 struct Fields
@@ -49,6 +52,41 @@ void CheckShape(const ShapeModule& s)
     FUZZ_CHECK(Within(s.radiusThickness, 0.0f, 1.0f) && s.donutRadius >= 0.01f);
     FUZZ_CHECK(s.radius.value >= 0.01f && Within(s.arc.value, 0.0f, 360.0f));
     FUZZ_CHECK(s.radius.mode >= 0 && s.radius.mode <= 3 && s.arc.mode >= 0 && s.arc.mode <= 3);
+}
+
+bool CurveWithin(const MinMaxCurve& curve, float lo, float hi)
+{
+    return Within(curve.scalar, lo, hi) && Within(curve.minScalar, lo, hi);
+}
+
+void CheckInitial(const InitialModule& m)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    FUZZ_CHECK(m.enabled);
+    FUZZ_CHECK(CurveWithin(m.startLifetime, 0.0001f, kInfinity));
+    FUZZ_CHECK(CurveWithin(m.startSpeed, -100000.0f, 100000.0f));
+    FUZZ_CHECK(CurveWithin(m.startSize, 0.0f, 100000.0f) && CurveWithin(m.startSizeY, 0.0f, 100000.0f) &&
+               CurveWithin(m.startSizeZ, 0.0f, 100000.0f));
+    FUZZ_CHECK(CurveWithin(m.gravityModifier, -100000.0f, 100000.0f));
+    FUZZ_CHECK(Within(m.randomizeRotationDirection, 0.0f, 1.0f));
+    FUZZ_CHECK(m.maxNumParticles >= 0);
+}
+
+void CheckEmission(const EmissionModule& m, float lengthInSec)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    FUZZ_CHECK(CurveWithin(m.rateOverTime, 0.0f, kInfinity) && CurveWithin(m.rateOverDistance, 0.0f, kInfinity));
+    FUZZ_CHECK(m.m_BurstCount >= 0 && m.m_BurstCount <= EmissionModule::kMaxBursts);
+    for (const ParticleSystemEmissionBurst& burst : m.m_Bursts)
+    {
+        FUZZ_CHECK(Within(burst.time, 0.0f, lengthInSec));
+        FUZZ_CHECK(burst.repeatInterval >= 0.01f);
+    }
+    for (int32_t i = 0; i < m.m_BurstCount; ++i)
+    {
+        FUZZ_CHECK(CurveWithin(m.m_Bursts[i].countCurve, 0.0f, kInfinity));
+        FUZZ_CHECK(m.m_Bursts[i].cycleCount >= 0);
+    }
 }
 
 void CheckParticles(ParticleSystem& system)
@@ -95,6 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     system.CheckConsistency();
     CheckSettings(system.GetMainSettings());
     CheckShape(system.GetModules().shapeModule);
+    CheckInitial(system.GetModules().initialModule);
+    CheckEmission(system.GetModules().emissionModule, system.GetMainSettings().lengthInSec);
+    // Stored limits may ask for billions of particles; the steps here keep to a few thousand.
+    InitialModule& initial = system.GetModules().initialModule;
+    initial.maxNumParticles = std::min(initial.maxNumParticles, kMostParticles);
 
     if ((mode & 4) != 0)
         system.GetMainSettings().moveWithTransform = kParticleSimulationSpaceWorld;

@@ -15,6 +15,7 @@ packages=(
   libdw-dev strace
   libfreetype-dev
   libharfbuzz-dev
+  libicu-dev
 )
 
 missing=()

@@ -861,6 +861,26 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("spriteIndex", &QLR_Text::spriteIndex, kTorvicFieldFamily);
     Field("spriteColor", &QLR_Text::spriteColor, kTorvicFieldFamily);
     Field("tintSprite", &QLR_Text::tintSprite, kTorvicFieldFamily);
+    Field("cachedTextElement", &QLR_Text::cachedTextElement, kTorvicFieldFamily);
+    Field("isSdfMaterial", &QLR_Text::isSdfMaterial, kTorvicFieldFamily);
+    Field("underlineElement", &QLR_Text::underlineElement, kTorvicFieldFamily);
+    Field("totalCharacterCount", &QLR_Text::totalCharacterCount, kTorvicFieldFamily);
+    Field("firstCharacterOfLine", &QLR_Text::firstCharacterOfLine, kTorvicFieldFamily);
+    Field("firstVisibleCharacterOfLine", &QLR_Text::firstVisibleCharacterOfLine, kTorvicFieldFamily);
+    Field("lastCharacterOfLine", &QLR_Text::lastCharacterOfLine, kTorvicFieldFamily);
+    Field("lastVisibleCharacterOfLine", &QLR_Text::lastVisibleCharacterOfLine, kTorvicFieldFamily);
+    Field("lineNumber", &QLR_Text::lineNumber, kTorvicFieldFamily);
+    Field("lineVisibleCharacterCount", &QLR_Text::lineVisibleCharacterCount, kTorvicFieldFamily);
+    Field("maxLineAscender", &QLR_Text::maxLineAscender, kTorvicFieldFamily);
+    Field("maxLineDescender", &QLR_Text::maxLineDescender, kTorvicFieldFamily);
+    Field("startOfLineAscender", &QLR_Text::startOfLineAscender, kTorvicFieldFamily);
+    Field("maxAscender", &QLR_Text::maxAscender, kTorvicFieldFamily);
+    Field("maxCapHeight", &QLR_Text::maxCapHeight, kTorvicFieldFamily);
+    Field("maxDescender", &QLR_Text::maxDescender, kTorvicFieldFamily);
+    Field("meshExtents", &QLR_Text::meshExtents, kTorvicFieldFamily);
+    Field("characterWrapping", &QLR_Text::characterWrapping, kTorvicFieldFamily);
+    Field("savedWordWrapState", &QLR_Text::savedWordWrapState, kTorvicFieldFamily);
+    Field("savedLineState", &QLR_Text::savedLineState, kTorvicFieldFamily);
     StaticField("s_White32", &QLR_Text::s_White32, kTorvicFieldPrivate);
     StaticField("s_LargePositiveVector2", &QLR_Text::s_LargePositiveVector2, kTorvicFieldPrivate);
     StaticField("s_LargeNegativeVector2", &QLR_Text::s_LargeNegativeVector2, kTorvicFieldPrivate);
@@ -898,6 +918,17 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Virtual<&QLR_Text::OnCrossFadeColor>("OnCrossFadeColor");
     Virtual<&QLR_Text::OnCrossFadeAlpha>("OnCrossFadeAlpha");
     Virtual<&QLR_Text::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
+    Virtual<&QLR_Text::GenerateTextGeometry>("GenerateTextGeometry");
+    Virtual<&QLR_Text::StoreGlyphVertices>("StoreGlyphVertices");
+    Virtual<&QLR_Text::StoreSpriteVertices>("StoreSpriteVertices");
+    Virtual<static_cast<void (QLR_Text::*)(int32_t, int32_t)>(&QLR_Text::FillGlyphVertices)>("FillGlyphVertices");
+    Virtual<static_cast<void (QLR_Text::*)(int32_t, int32_t, bool)>(&QLR_Text::FillGlyphVertices)>("FillGlyphVertices");
+    Virtual<&QLR_Text::FillSpriteVertices>("FillSpriteVertices");
+    Virtual<&QLR_Text::DrawUnderline>("DrawUnderline");
+    Virtual<&QLR_Text::DrawHighlight>("DrawHighlight");
+    Virtual<&QLR_Text::SetSubMeshesActive>("SetSubMeshesActive");
+    Virtual<static_cast<void (QLR_Text::*)()>(&QLR_Text::ClearMesh)>("ClearMesh");
+    Virtual<static_cast<void (QLR_Text::*)(bool)>(&QLR_Text::ClearMesh)>("ClearMesh");
     Virtual<&QLR_Text::UpdateMarginSize>("UpdateMarginSize");
     Method<&QLR_Text::ConvertInput>("ConvertInput");
     Method<static_cast<void (QLR_Text::*)(TorvicString*)>(&QLR_Text::AssignText)>("AssignText");
@@ -915,6 +946,13 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<static_cast<void (QLR_Text::*)(TorvicArrayOf<int32_t>*, int32_t, int32_t)>(&QLR_Text::AssignCharacters)>(
         "AssignCharacters");
     Method<&QLR_Text::ParseRichTextTag>("ParseRichTextTag");
+    Method<static_cast<float (*)(float, float)>(&QLR_Text::PackCoordinates)>("PackCoordinates");
+    Method<static_cast<VorunEngine::Vector2 (*)(float, float, float)>(&QLR_Text::PackCoordinates)>("PackCoordinates");
+    Method<&QLR_Text::GetLaidOutText>("GetLaidOutText");
+    Method<&QLR_Text::GetWeightTypeface>("GetWeightTypeface");
+    Method<&QLR_Text::GrowLineInfo>("GrowLineInfo");
+    Method<&QLR_Text::SaveLayoutState>("SaveLayoutState");
+    Method<&QLR_Text::RestoreLayoutState>("RestoreLayoutState");
     Method<&QLR_Text::TagHexToColor32>("TagHexToColor32");
     Method<&QLR_Text::HexToColor32>("HexToColor32");
     Method<static_cast<float (*)(TorvicArrayOf<char16_t>*, int32_t, int32_t, int32_t&)>(&QLR_Text::ParseNumber)>(

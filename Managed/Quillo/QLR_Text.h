@@ -7,10 +7,12 @@
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
+#include "Managed/Quillo/Extents.h"
 #include "Managed/Quillo/MaterialReference.h"
 #include "Managed/Quillo/QLR_CornerGradient.h"
 #include "Managed/Quillo/QLR_StyleCounters.h"
 #include "Managed/Quillo/QLR_TagStack.h"
+#include "Managed/Quillo/QLR_WordWrapState.h"
 #include "Managed/Quillo/TagAttribute.h"
 #include "Managed/Quillo/TagUnit.h"
 #include "Managed/UI/UIMaskAwareGraphic.h"
@@ -28,6 +30,7 @@ namespace Managed::Quillo
 struct QLR_ColorGradient;
 struct QLR_FontAsset;
 struct QLR_SpriteAsset;
+struct QLR_TextElement;
 struct QLR_TextInfo;
 
 struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
@@ -191,6 +194,34 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     Color32 spriteColor;
     bool tintSprite;
 
+    // Read by the vertex writers: the glyph or sprite record of the element being laid out,
+    // whether the shared material is a distance-field one, and the main font's U+005F glyph that
+    // underlines, strikethroughs and highlights sample (null when the font lacks it).
+    QLR_TextElement* cachedTextElement;
+    bool isSdfMaterial;
+    QLR_TextElement* underlineElement;
+    // Elements recorded by the last resolution.
+    int32_t totalCharacterCount;
+
+    // Line state of the generation pass, and its snapshots at the last break point and the start
+    // of the line.
+    int32_t firstCharacterOfLine;
+    int32_t firstVisibleCharacterOfLine;
+    int32_t lastCharacterOfLine;
+    int32_t lastVisibleCharacterOfLine;
+    int32_t lineNumber;
+    int32_t lineVisibleCharacterCount;
+    float maxLineAscender;
+    float maxLineDescender;
+    float startOfLineAscender;
+    float maxAscender;
+    float maxCapHeight;
+    float maxDescender;
+    Extents meshExtents;
+    bool characterWrapping;
+    WordWrapState savedWordWrapState;
+    WordWrapState savedLineState;
+
     // White as bytes and the layout's bounds (the negative int one above the smallest int32), set
     // by the class constructor.
     static inline Color32 s_White32{};
@@ -233,6 +264,50 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     void UpdateMarginSize() {}
     // The element resolution and array sizing over the converted codes.
     int32_t ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes) { return 0; }
+    // The font of the weight's entry in currentFontAsset's weight table, italic when either style
+    // asks for it; null when the table has no entry for the weight.
+    QLR_FontAsset* GetWeightTypeface(int32_t weight);
+    // Grows textInfo's line records for line size: new records start with empty extents.
+    void GrowLineInfo(int32_t size);
+    // The variants' shared resolution: the element records of the codes, the material table and
+    // its counts, then (false in measuring mode, which stops here) the sprite and material counts
+    // and the element and mesh-info arrays sized.
+    bool ResolveElementRecords(TorvicArrayOf<int32_t>* codes);
+    // Mesh buffers of material entry j for its counted characters, made on the mesh when missing.
+    void SizeMeshBuffers(int32_t j, VorunEngine::Mesh* target, bool box);
+    // The material's table entry, added when new; a full table doubles first.
+    int32_t AddFontMaterial(Material* material, QLR_FontAsset* font);
+    int32_t AddSpriteMaterial(Material* material, QLR_SpriteAsset* sprites);
+    // Copies the layout state into state with the two indices; the line record only when
+    // lineNumber is inside textInfo's line records.
+    void SaveLayoutState(WordWrapState& state, int32_t bufferIndex, int32_t characterIndex);
+    // Copies it back (characterCount becomes the element after the snapshot's) and returns the
+    // snapshot's buffer index.
+    int32_t RestoreLayoutState(WordWrapState& state);
+    // The generation pass from the resolved elements to filled mesh buffers.
+    void GenerateTextGeometry() {}
+    // The vertex writers. The stores fill the four vertices of the element at characterCount;
+    // the fills append element index's quad (or box) to the mesh buffers of its material, whose
+    // room the sizing pass made; the decoration writers append to mesh entry 0, growing it.
+    void StoreGlyphVertices(float glyphPadding, float stylePadding, Color32 vertexColor);
+    void StoreSpriteVertices(Color32 vertexColor);
+    void FillGlyphVertices(int32_t index, int32_t vertexIndex);
+    void FillGlyphVertices(int32_t index, int32_t vertexIndex, bool box);
+    void FillSpriteVertices(int32_t index, int32_t vertexIndex);
+    // Twelve vertices: two end caps and a stretched middle; index advances by 12. A strip that
+    // would take mesh entry 0 past its quad cap is not drawn.
+    void DrawUnderline(VorunEngine::Vector3 start, VorunEngine::Vector3 end, int32_t& index, float startScale,
+                       float endScale, float maxScale, float sdfScale, Color32 underlineColour);
+    // One quad; index advances by 4.
+    void DrawHighlight(VorunEngine::Vector3 start, VorunEngine::Vector3 end, int32_t& index, Color32 highlightColour);
+    void SetSubMeshesActive(bool state) {}
+    void ClearMesh() {}
+    void ClearMesh(bool uploadGeometry) {}
+    // Two fractions of 0..1 in 9 bits each: truncate(x 511) 4096 + truncate(y 511).
+    static float PackCoordinates(float x, float y);
+    static VorunEngine::Vector2 PackCoordinates(float x, float y, float scale);
+    // The characters of the laid-out elements; empty without a text info.
+    TorvicString* GetLaidOutText();
 
     // Input conversion: the assigning forms convert now (or, for the formatted text, on the next
     // ConvertInput) and mark the text for a new layout.

@@ -2,9 +2,11 @@
 
 #include "Modules/ParticleSystem/ParticlePlaybackState.h"
 #include "Runtime/Math/Random.h"
+#include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 EmissionModule::EmissionModule(MemLabelId label)
     : rateOverTime(label),
@@ -31,25 +33,67 @@ void EmissionModule::Reset()
     }
 }
 
+void ClampNonNegativeCurve(MinMaxCurve& curve) { curve.ClampScalars(0.0f, std::numeric_limits<float>::infinity()); }
+
+void EmissionModule::CheckConsistency(float lengthInSec)
+{
+    for (ParticleSystemEmissionBurst& burst : m_Bursts)
+    {
+        if (burst.time > lengthInSec)
+            burst.time = lengthInSec;
+        if (!(burst.time >= 0.0f))
+            burst.time = 0.0f;
+        burst.repeatInterval = ClampParticleFloat(burst.repeatInterval, 0.01f);
+    }
+}
+
+void EmissionModule::ConvertFourBursts(TypeTreeCheckedRead& transfer)
+{
+    static const char* const kCounts[] = {"cnt0", "cnt1", "cnt2", "cnt3"};
+    static const char* const kMaxCounts[] = {"cntmax0", "cntmax1", "cntmax2", "cntmax3"};
+    static const char* const kTimes[] = {"time0", "time1", "time2", "time3"};
+    int32_t counts[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        int32_t maxCount = 0;
+        transfer.Transfer(kCounts[i], counts[i]);
+        transfer.Transfer(kMaxCounts[i], maxCount);
+        MinMaxCurve& curve = m_Bursts[i].countCurve;
+        // Version 1 had a single count; the pair came with version 2.
+        if (counts[i] == maxCount || transfer.StoredVersionAtMost(1))
+            curve.Reset(kMinMaxCurveConstant, static_cast<float>(counts[i]));
+        else
+        {
+            curve.Reset(kMinMaxCurveTwoConstants, static_cast<float>(maxCount));
+            curve.minScalar = static_cast<float>(counts[i]);
+        }
+        ClampNonNegativeCurve(curve);
+        transfer.Transfer(kTimes[i], m_Bursts[i].time);
+        m_Bursts[i].time = ClampParticleFloat(m_Bursts[i].time, 0.0f);
+    }
+}
+
 namespace
 {
 // Counts are whole particles well inside uint64; NaN and negative amounts give none.
 constexpr double kMaxCount = 1.0e12;
 
-float DrawFloat(ParticleEmissionState& state)
+uint32_t Draw(ParticleEmissionState& state)
 {
     Rand random;
     random.x = state.random[0];
     random.y = state.random[1];
     random.z = state.random[2];
     random.w = state.random[3];
-    const float value = random.GetFloat();
+    const uint32_t value = random.Get();
     state.random[0] = random.x;
     state.random[1] = random.y;
     state.random[2] = random.z;
     state.random[3] = random.w;
     return value;
 }
+
+float DrawFloat(ParticleEmissionState& state) { return static_cast<float>(Draw(state) & 0x7FFFFFu) * 1.1920930e-07f; }
 
 // Whole particles from the carry-over plus amount; the fraction stays for the next step.
 uint64_t TakeWholeParticles(ParticleEmissionState& state, double amount)
@@ -63,6 +107,13 @@ uint64_t TakeWholeParticles(ParticleEmissionState& state, double amount)
     return static_cast<uint64_t>(whole);
 }
 
+// The rate at normalised time t with random r, never below 0 (NaN gives 0).
+double RateAt(const MinMaxCurve& curve, float t, float r)
+{
+    const double rate = curve.Evaluate(t, r);
+    return rate > 0.0 ? rate : 0.0;
+}
+
 uint64_t EvaluateBurstCount(ParticleEmissionState& state, const MinMaxCurve& count, float normalizedTime)
 {
     double value;
@@ -70,63 +121,82 @@ uint64_t EvaluateBurstCount(ParticleEmissionState& state, const MinMaxCurve& cou
         value = std::trunc(count.scalar);
     else if (count.GetMode() == kMinMaxCurveTwoConstants)
     {
+        // Both ends included: the reversed constants (5.9, 2.7) give 2 to 5.
         const double lo = std::trunc(std::min(count.minScalar, count.scalar));
         const double hi = std::trunc(std::max(count.minScalar, count.scalar));
-        value = std::min(lo + std::floor(DrawFloat(state) * (hi - lo + 1.0)), hi);
+        const double span = std::min(hi - lo + 1.0, 4294967296.0);
+        const uint32_t drawn = Draw(state);
+        value = span >= 1.0 ? lo + std::fmod(static_cast<double>(drawn), span) : lo;
     }
     else
         value = std::trunc(count.Evaluate(normalizedTime, DrawFloat(state)));
     return value > 0.0 ? static_cast<uint64_t>(std::min(value, kMaxCount)) : 0u;
 }
 
-// The bursts whose repeats fall in [a, b).
-uint64_t CountBursts(const EmissionModule& module, ParticleEmissionState& state, double a, double b, float duration)
+// The bursts that fire in [start, end): each slot at most once, at its time or, with repeats, at
+// a repeat point in (start, end] within its cycle count.
+uint64_t CountBursts(const EmissionModule& module, ParticleEmissionState& state, bool allowRepeats, float duration,
+                     float start, float end)
 {
+    const float normalized = end / duration;
     uint64_t total = 0;
     const int32_t burstCount = std::clamp(module.m_BurstCount, 0, EmissionModule::kMaxBursts);
     for (int32_t i = 0; i < burstCount; ++i)
     {
         const ParticleSystemEmissionBurst& burst = module.m_Bursts[i];
-        const double interval = std::max(static_cast<double>(burst.repeatInterval), 0.0001);
-        const double first = burst.time;
-        if (first >= b)
-            continue;
-        // The first repeat at or after a, then every repeat before b and within the cycle count.
-        double k = a > first ? std::ceil((a - first) / interval) : 0.0;
-        for (; first + k * interval < b; k += 1.0)
+        bool fires = start <= burst.time && burst.time < end;
+        if (!fires && allowRepeats && burst.cycleCount != 1 && burst.time < start)
         {
-            if (burst.cycleCount > 0 && k >= burst.cycleCount)
-                break;
-            const float time = static_cast<float>(first + k * interval);
-            total += EvaluateBurstCount(state, burst.countCurve, duration > 0.0f ? time / duration : 0.0f);
+            const float interval = std::max(burst.repeatInterval, 0.0001f);
+            const float repeats = (start - burst.time) / interval;
+            if (burst.cycleCount == 0 || repeats < static_cast<float>(burst.cycleCount - 1))
+                fires = std::trunc((end - burst.time) / interval) > std::trunc(repeats);
         }
+        if (fires)
+            total = std::min<uint64_t>(total + EvaluateBurstCount(state, burst.countCurve, normalized),
+                                       static_cast<uint64_t>(kMaxCount));
     }
-    return std::min<uint64_t>(total, static_cast<uint64_t>(kMaxCount));
+    return total;
 }
 } // namespace
 
-uint64_t EmissionModule::EmitOverTime(ParticleEmissionState& state, uint64_t& rateCount, float t0, float t1,
-                                      float duration) const
+uint64_t EmissionModule::EmitOverTime(ParticleEmissionState& state, uint64_t& rateCount, float previousTime,
+                                      float newTime, float duration) const
 {
+    // The draw happens whether or not anything is emitted.
+    const float r = DrawFloat(state);
+    const float t0 = previousTime > 0.0f ? previousTime : 0.0f;
+    const float t1 = newTime > 0.0f ? newTime : 0.0f;
+    const float d = duration;
     const bool wraps = t1 < t0;
-    const double span = wraps ? static_cast<double>(duration) - t0 + t1 : static_cast<double>(t1) - t0;
-    const float normalized = duration > 0.0f ? t1 / duration : 0.0f;
-    const double rate = rateOverTime.Evaluate(normalized, DrawFloat(state));
-    rateCount = TakeWholeParticles(state, rate * span);
+    double amount = 0.0;
+    if (rateOverTime.scalar > 0.0f)
+    {
+        // The rate is read at the end of each part of the window.
+        if (wraps)
+            amount =
+                t1 * RateAt(rateOverTime, t1 / d, r) + (static_cast<double>(d) - t0) * RateAt(rateOverTime, 1.0f, r);
+        else
+            amount = (static_cast<double>(t1) - t0) * RateAt(rateOverTime, t1 / d, r);
+    }
     uint64_t bursts;
     if (wraps)
-        bursts = CountBursts(*this, state, t0, duration, duration) + CountBursts(*this, state, 0.0, t1, duration);
+    {
+        // Repeats before the wrap belong to the cycle that ended.
+        bursts = CountBursts(*this, state, true, d, 0.0f, t1);
+        bursts += CountBursts(*this, state, false, d, t0, d + 0.0001f);
+    }
     else
-        bursts = CountBursts(*this, state, t0, t1, duration);
+        bursts = CountBursts(*this, state, true, d, t0, t1);
+    rateCount = TakeWholeParticles(state, amount);
     return rateCount + bursts;
 }
 
-uint64_t EmissionModule::EmitOverDistance(ParticleEmissionState& state, const Vector3f& velocity, float t1, float dt,
-                                          float duration) const
+uint64_t EmissionModule::EmitOverDistance(ParticleEmissionState& state, const Vector3f& velocity, float time,
+                                          float scale, float duration) const
 {
     if (rateOverDistance.scalar == 0.0f)
         return 0;
-    const float normalized = duration > 0.0f ? t1 / duration : 0.0f;
-    const double rate = rateOverDistance.Evaluate(normalized, DrawFloat(state));
-    return TakeWholeParticles(state, rate * dt * Magnitude(velocity));
+    const float r = DrawFloat(state);
+    return TakeWholeParticles(state, RateAt(rateOverDistance, time / duration, r) * scale * Magnitude(velocity));
 }

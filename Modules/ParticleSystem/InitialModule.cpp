@@ -1,8 +1,15 @@
 #include "Modules/ParticleSystem/InitialModule.h"
 
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ParticleValueClamp.h"
 
 #include <limits>
+
+namespace
+{
+// The per-particle random of the rotation direction.
+constexpr uint32_t kRotationDirectionSeedOffset = 0xFF2BB1A4u;
+} // namespace
 
 InitialModule::InitialModule(MemLabelId label)
     : startLifetime(label), startSpeed(label), startColor(label), startSize(label), startSizeY(label),
@@ -25,6 +32,20 @@ void InitialModule::Reset()
     maxNumParticles = 1000;
     size3D = false;
     rotation3D = false;
+    inheritVelocity = 0.0f;
+}
+
+void InitialModule::Clamp()
+{
+    constexpr float kMaxMagnitude = 100000.0f;
+    enabled = true;
+    startLifetime.ClampScalars(0.0001f, std::numeric_limits<float>::infinity());
+    startSpeed.ClampScalars(-kMaxMagnitude, kMaxMagnitude);
+    for (MinMaxCurve* size : {&startSize, &startSizeY, &startSizeZ})
+        size->ClampScalars(0.0f, kMaxMagnitude);
+    gravityModifier.ClampScalars(-kMaxMagnitude, kMaxMagnitude);
+    randomizeRotationDirection = ClampParticleFloat(randomizeRotationDirection, 0.0f, 1.0f);
+    maxNumParticles = ClampParticleInt(maxNumParticles, 0);
 }
 
 void InitialModule::InitializeParticles(ParticleStore& store, size_t first, size_t end, const Matrix4x4f& emitter,
@@ -43,25 +64,33 @@ void InitialModule::InitializeParticles(ParticleStore& store, size_t first, size
             store.velocity[axis][i] = direction[axis];
             store.animatedVelocity[axis][i] = 0.0f;
         }
-        const float lifetime = startLifetime.Evaluate(normalizedTime, m_Random.GetFloat());
         // A lifetime of 0, below or not a number ends the particle in its first step.
-        store.inverseStartLifetime[i] = lifetime > 0.0f ? 1.0f / lifetime : std::numeric_limits<float>::max();
+        const float lifetime = ClampParticleFloat(startLifetime.Evaluate(normalizedTime, m_Random.GetFloat()), 1e-6f);
+        store.inverseStartLifetime[i] = 1.0f / lifetime;
         store.agePercent[i] = 0.0f;
-        const float size = startSize.Evaluate(normalizedTime, m_Random.GetFloat());
+        const float size = ClampParticleFloat(startSize.Evaluate(normalizedTime, m_Random.GetFloat()), 0.0f);
         store.size[0][i] = size;
         if (store.has3DSize)
         {
-            store.size[1][i] = size3D ? startSizeY.Evaluate(normalizedTime, m_Random.GetFloat()) : size;
-            store.size[2][i] = size3D ? startSizeZ.Evaluate(normalizedTime, m_Random.GetFloat()) : size;
+            store.size[1][i] =
+                size3D ? ClampParticleFloat(startSizeY.Evaluate(normalizedTime, m_Random.GetFloat()), 0.0f) : size;
+            store.size[2][i] =
+                size3D ? ClampParticleFloat(startSizeZ.Evaluate(normalizedTime, m_Random.GetFloat()), 0.0f) : size;
         }
-        store.rotation[2][i] = startRotation.Evaluate(normalizedTime, m_Random.GetFloat());
+        const uint32_t seed = m_Random.Get();
+        store.randomSeed[i] = seed;
+        // The fraction randomizeRotationDirection of the particles turns the other way.
+        const float sign =
+            Rand(seed + kRotationDirectionSeedOffset).GetFloat() > randomizeRotationDirection ? 1.0f : -1.0f;
+        store.rotation[2][i] = sign * startRotation.Evaluate(normalizedTime, m_Random.GetFloat());
         if (store.has3DRotation)
         {
-            store.rotation[0][i] = rotation3D ? startRotationX.Evaluate(normalizedTime, m_Random.GetFloat()) : 0.0f;
-            store.rotation[1][i] = rotation3D ? startRotationY.Evaluate(normalizedTime, m_Random.GetFloat()) : 0.0f;
+            store.rotation[0][i] =
+                rotation3D ? sign * startRotationX.Evaluate(normalizedTime, m_Random.GetFloat()) : 0.0f;
+            store.rotation[1][i] =
+                rotation3D ? sign * startRotationY.Evaluate(normalizedTime, m_Random.GetFloat()) : 0.0f;
         }
         store.color[i] = color;
-        store.randomSeed[i] = m_Random.Get();
         if (store.hasSpeedModifier)
             store.speedModifier[i] = 1.0f;
     }

@@ -27,16 +27,10 @@ class InitialModule : public ParticleSystemModule
                              float normalizedTime);
     void ResetRandomSeed(uint32_t seed) { m_Random.SetSeed(seed); }
 
-    // Checked reads also take the inherited-velocity share that older layouts kept here.
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        ParticleSystemModule::Transfer(transfer);
-        if constexpr (std::is_same_v<TransferFunction, TypeTreeCheckedRead>)
-        {
-            inheritVelocity = 0.0f;
-            transfer.Transfer("inheritVelocity", inheritVelocity);
-        }
-    }
+    // Every kind clamps each field right after it; checked reads convert the older layouts.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
+    // Every field into its range; the curves' polynomial forms are rebuilt where a scalar moved.
+    void Clamp();
 
     MinMaxCurve startLifetime;
     MinMaxCurve startSpeed;
@@ -56,3 +50,46 @@ class InitialModule : public ParticleSystemModule
     float inheritVelocity = 0.0f;
     Rand m_Random;
 };
+
+template <typename TransferFunction> void InitialModule::Transfer(TransferFunction& transfer)
+{
+    constexpr bool kClamps = !TransferFunction::IsBuildingTypeTree();
+    transfer.SetVersion(3);
+    // The main module is always on.
+    enabled = true;
+    ParticleSystemModule::Transfer(transfer);
+    transfer.Transfer("startLifetime", startLifetime);
+    transfer.Transfer("startSpeed", startSpeed);
+    transfer.Transfer("startColor", startColor);
+    transfer.Transfer("startSize", startSize);
+    transfer.Transfer("startSizeY", startSizeY);
+    transfer.Transfer("startSizeZ", startSizeZ);
+    transfer.Transfer("startRotationX", startRotationX);
+    transfer.Transfer("startRotationY", startRotationY);
+    transfer.Transfer("startRotation", startRotation);
+    transfer.Transfer("randomizeRotationDirection", randomizeRotationDirection);
+    transfer.Transfer("maxNumParticles", maxNumParticles);
+    transfer.Transfer("size3D", size3D);
+    transfer.Transfer("rotation3D", rotation3D);
+    transfer.Align();
+
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeCheckedRead>)
+    {
+        // Version 1 kept the inherited velocity here; the component moves it into its module.
+        if (transfer.StoredVersionAtMost(1))
+            transfer.Transfer("inheritVelocity", inheritVelocity);
+    }
+    // Up to version 2 gravity was one float, taken as it is.
+    const bool gravityFromFloat = TransferCurveOrOldFloat(transfer, 2, "gravityModifier", gravityModifier);
+    if constexpr (kClamps)
+    {
+        if (gravityFromFloat)
+        {
+            const float modifier = gravityModifier.scalar;
+            Clamp();
+            gravityModifier.Reset(kMinMaxCurveConstant, modifier);
+        }
+        else
+            Clamp();
+    }
+}

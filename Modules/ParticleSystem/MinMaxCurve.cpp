@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 
+#include "Modules/ParticleSystem/ParticleValueClamp.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <algorithm>
@@ -87,6 +88,17 @@ bool MinMaxCurve::RebuildEvaluationCurves()
     if (!maxBuilt)
         return false;
     return min.polynomial.Build(min.curve, scalar);
+}
+
+void MinMaxCurve::ClampScalars(float lo, float hi)
+{
+    const float clampedMax = ClampParticleFloat(scalar, lo, hi);
+    const float clampedMin = ClampParticleFloat(minScalar, lo, hi);
+    if (clampedMax == scalar && clampedMin == minScalar)
+        return;
+    scalar = clampedMax;
+    minScalar = clampedMin;
+    UpdatePolynomialFlag();
 }
 
 float MinMaxCurve::EvaluateCurve(const CurveRecord& record, float t) const

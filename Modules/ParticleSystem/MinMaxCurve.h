@@ -51,6 +51,8 @@ class MinMaxCurve
     bool RebuildEvaluationCurves();
     void UpdatePolynomialFlag() { m_Flags = RebuildEvaluationCurves() ? kPolynomialValid : 0; }
     bool IsOptimized() const { return (m_Flags & kPolynomialValid) != 0; }
+    // Both constants into [lo, hi] (NaN to lo); the polynomial forms are rebuilt when one moved.
+    void ClampScalars(float lo, float hi);
 
     // Constant modes, or every curve in use fits a SegmentedCurve (MinMaxCurveIntegrals.cpp).
     bool SupportsProcedural() const;
@@ -105,6 +107,26 @@ struct InverseLerpOffsetScale
     float offset;
 };
 InverseLerpOffsetScale CalculateInverseLerpOffsetScale(float min, float max);
+
+// The setting `name` on the enclosing node; stored versions up to `lastFloatVersion` kept it as
+// one float, which a checked read takes as a constant as it is (0 when absent). True when the
+// value came from such a float.
+template <typename TransferFunction>
+bool TransferCurveOrOldFloat(TransferFunction& transfer, int32_t lastFloatVersion, const char* name, MinMaxCurve& curve)
+{
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeCheckedRead>)
+    {
+        if (transfer.StoredVersionAtMost(lastFloatVersion))
+        {
+            float value = 0.0f;
+            transfer.Transfer(name, value);
+            curve.Reset(kMinMaxCurveConstant, value);
+            return true;
+        }
+    }
+    transfer.Transfer(name, curve);
+    return false;
+}
 
 template <typename TransferFunction> void MinMaxCurve::TransferCurves(TransferFunction& transfer)
 {

@@ -88,7 +88,11 @@ void ParticleSystem::Clear()
     m_State->stopTime = 0.0;
 }
 
-void ParticleSystem::CheckConsistency() { m_MainSettings->CheckConsistency(); }
+void ParticleSystem::CheckConsistency()
+{
+    m_MainSettings->CheckConsistency();
+    m_Modules->emissionModule.CheckConsistency(m_MainSettings->lengthInSec);
+}
 
 template <typename Transfer> void TransferParticleSystemLayout(ParticleSystem& system, Transfer& transfer)
 {

@@ -4,6 +4,8 @@
 
 #include "Runtime/Serialize/Transfer/ConversionTable.h"
 
+#include <limits>
+
 namespace
 {
 constexpr float kMinLength = 0.0001f;
@@ -57,14 +59,7 @@ void ParticleSystemMainSettings::Clamp()
 {
     ClampExceptStartDelay();
     // A delay is never negative; NaN counts as none.
-    const float maxDelay = !(startDelay.scalar >= 0.0f) ? 0.0f : startDelay.scalar;
-    const float minDelay = !(startDelay.minScalar >= 0.0f) ? 0.0f : startDelay.minScalar;
-    if (maxDelay != startDelay.scalar || minDelay != startDelay.minScalar)
-    {
-        startDelay.scalar = maxDelay;
-        startDelay.minScalar = minDelay;
-        startDelay.UpdatePolynomialFlag();
-    }
+    startDelay.ClampScalars(0.0f, std::numeric_limits<float>::infinity());
 }
 
 void ParticleSystemMainSettings::RegisterRenamedFields(const char* ownerTypeName)

@@ -80,20 +80,8 @@ template <typename TransferFunction> void ParticleSystemMainSettings::Transfer(T
     transfer.Transfer("useRigidbodyForVelocity", useRigidbodyForVelocity);
     transfer.Align();
 
-    bool delayFromFloat = false;
-    if constexpr (kChecked)
-    {
-        // Version 1 stored the delay as one float, taken as it is; a missing one means none.
-        if (transfer.StoredVersionAtMost(1))
-        {
-            float delay = 0.0f;
-            transfer.Transfer("startDelay", delay);
-            startDelay.Reset(kMinMaxCurveConstant, delay);
-            delayFromFloat = true;
-        }
-    }
-    if (!delayFromFloat)
-        transfer.Transfer("startDelay", startDelay);
+    // Version 1 stored the delay as one float, taken as it is.
+    const bool delayFromFloat = TransferCurveOrOldFloat(transfer, 1, "startDelay", startDelay);
     transfer.Align();
 
     bool converted = false;

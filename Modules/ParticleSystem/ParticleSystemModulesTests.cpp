@@ -114,8 +114,10 @@ TEST(ParticleSystemModules, ReadBackKeepsEveryEnabledFlag)
     const auto readBinary = InBlockOrder(binary.modules), readChecked = InBlockOrder(checked.modules);
     for (size_t i = 0; i < all.size(); ++i)
     {
-        EXPECT_EQ(readBinary[i].second->enabled, all[i].second->enabled) << all[i].first;
-        EXPECT_EQ(readChecked[i].second->enabled, all[i].second->enabled) << all[i].first;
+        // The main module is always on.
+        const bool expected = i == 0 || all[i].second->enabled;
+        EXPECT_EQ(readBinary[i].second->enabled, expected) << all[i].first;
+        EXPECT_EQ(readChecked[i].second->enabled, expected) << all[i].first;
     }
 }
 

@@ -221,21 +221,23 @@ bool ParticleSystem::ComputePrewarm(float x, float& length)
     }
     length = p / std::max(settings.simulationSpeed, 0.001f);
     float m = h < 0.0f ? h + duration * std::ceil(-h / duration) : h;
+    const float end = std::fabs(h) + m;
+    const bool replays = end > m + 0.0001f;
+    // A span float cannot step through, an infinite lifetime among them, leaves no start time.
+    if (!std::isfinite(end) || !(m >= 0.0f) || (replays && (m + f == m || end + f == end)))
+    {
+        ErrorStringObject("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is "
+                          "likely a too large value.",
+                          GetInstanceID());
+        return false;
+    }
     m_State->timeInCycle = std::fmod(m, duration);
 
     ParticleEmissionState scratch;
     SeedEmissionState(scratch, static_cast<uint32_t>(settings.randomSeed));
-    const float end = std::fabs(h) + m;
     float carry = 0.0f;
-    if (end > m + 0.0001f)
+    if (replays)
     {
-        if (m + f == m || end + f == end)
-        {
-            ErrorStringObject("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is "
-                              "likely a too large value.",
-                              GetInstanceID());
-            return false;
-        }
         const EmissionModule& emission = m_Modules->emissionModule;
         const Vector3f still(0.0f, 0.0f, 0.0f);
         while (m + f + 0.0001f < end)

@@ -5,6 +5,7 @@
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <algorithm>
 #include <cmath>
@@ -241,16 +242,23 @@ TEST(ParticleSystemPlayback, PrewarmFillsTheSystemAndRestartsItsClock)
 
 TEST(ParticleSystemPlayback, APrewarmBeyondFloatPrecisionFailsAndStops)
 {
-    ParticleSystemObject made;
-    ParticleSystem& s = made.system;
-    s.GetMainSettings().prewarm = true;
-    s.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 1.0e9f);
-    LogCapture log;
-    s.Play(true);
-    EXPECT_EQ(log.CountMessage("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is "
-                               "likely a too large value."),
-              1u);
-    EXPECT_EQ(s.GetParticles().GetParticleCount(), 0u);
+    // An infinite lifetime (a stored one may be) leaves no start time within the cycle either.
+    for (const float lifetime : {1.0e9f, 1.0e30f, std::numeric_limits<float>::infinity()})
+    {
+        ParticleSystemObject made;
+        ParticleSystem& s = made.system;
+        s.GetMainSettings().prewarm = true;
+        s.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, lifetime);
+        LogCapture log;
+        s.Play(true);
+        EXPECT_EQ(log.CountMessage("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' "
+                                   "is likely a too large value."),
+                  1u)
+            << lifetime;
+        EXPECT_EQ(s.GetParticles().GetParticleCount(), 0u) << lifetime;
+        const float time = s.GetState().timeInCycle;
+        EXPECT_TRUE(time >= 0.0f && time <= s.GetMainSettings().lengthInSec) << lifetime << " " << time;
+    }
 }
 
 TEST(ParticleSystemBounds, EmptyAndProceduralBoxes)

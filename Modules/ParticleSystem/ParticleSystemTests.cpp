@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <cstdlib>
 #include <fstream>
@@ -265,6 +266,51 @@ TEST(ParticleSystem, StoredFieldsWithoutTheLinkReadBackInBothByteOrders)
              s.GetModules().shapeModule.type = 15;
              s.GetModules().shapeModule.arc.mode = 3;
          }},
+        {"system-burst-gravity-3d-stream", 0,
+         [](ParticleSystem& s)
+         {
+             InitialModule& initial = s.GetModules().initialModule;
+             initial.startLifetime.Reset(kMinMaxCurveTwoConstants, 2.0f);
+             initial.startLifetime.minScalar = 0.5f;
+             initial.startSpeed.Reset(kMinMaxCurveCurve, 3.0f);
+             initial.gravityModifier.Reset(kMinMaxCurveTwoCurves, 1.0f);
+             initial.startColor.Reset(kMinMaxGradientTwoGradients);
+             initial.size3D = initial.rotation3D = true;
+             initial.randomizeRotationDirection = 0.5f;
+             initial.maxNumParticles = 200;
+             EmissionModule& emission = s.GetModules().emissionModule;
+             emission.m_BurstCount = 3;
+             emission.m_Bursts[0].countCurve.Reset(kMinMaxCurveConstant, 50.0f);
+             emission.m_Bursts[1].time = 0.5f;
+             emission.m_Bursts[1].cycleCount = 3;
+             emission.m_Bursts[1].repeatInterval = 0.2f;
+             emission.m_Bursts[2].time = 2.0f;
+             emission.m_Bursts[2].cycleCount = 0;
+             emission.m_Bursts[2].countCurve.Reset(kMinMaxCurveTwoConstants, 5.9f);
+             emission.m_Bursts[2].countCurve.minScalar = 2.7f;
+         }},
+        {"system-prewarm-infinite-lifetime-checked", 1,
+         [](ParticleSystem& s)
+         {
+             s.GetMainSettings().prewarm = true;
+             s.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant,
+                                                              std::numeric_limits<float>::infinity());
+         }},
+        {"system-rates-eight-bursts-checked-world", 1 | 4,
+         [](ParticleSystem& s)
+         {
+             EmissionModule& emission = s.GetModules().emissionModule;
+             emission.rateOverTime.Reset(kMinMaxCurveTwoCurves, 40.0f);
+             emission.rateOverDistance.Reset(kMinMaxCurveConstant, 2.0f);
+             emission.m_BurstCount = 8;
+             for (int i = 0; i < EmissionModule::kMaxBursts; ++i)
+             {
+                 emission.m_Bursts[i].time = 0.5f * static_cast<float>(i);
+                 emission.m_Bursts[i].cycleCount = i % 3;
+                 emission.m_Bursts[i].countCurve.Reset(kMinMaxCurveCurve, 10.0f);
+             }
+             s.GetModules().initialModule.startSize.Reset(kMinMaxCurveTwoConstants, 2.0f);
+         }},
     };
     for (const Seed& seed : seeds)
     {
@@ -283,6 +329,19 @@ TEST(ParticleSystem, StoredFieldsWithoutTheLinkReadBackInBothByteOrders)
         EXPECT_EQ(read.system.GetMainSettings().looping, source.system.GetMainSettings().looping) << seed.name;
         EXPECT_EQ(read.system.GetMainSettings().simulationSpeed, source.system.GetMainSettings().simulationSpeed);
         EXPECT_EQ(read.system.GetModules().shapeModule.type, source.system.GetModules().shapeModule.type);
+        const InitialModule& initial = read.system.GetModules().initialModule;
+        const EmissionModule& emission = read.system.GetModules().emissionModule;
+        EXPECT_EQ(initial.startLifetime.minScalar, source.system.GetModules().initialModule.startLifetime.minScalar);
+        EXPECT_EQ(initial.maxNumParticles, source.system.GetModules().initialModule.maxNumParticles);
+        EXPECT_EQ(initial.size3D, source.system.GetModules().initialModule.size3D);
+        ASSERT_EQ(emission.m_BurstCount, source.system.GetModules().emissionModule.m_BurstCount) << seed.name;
+        for (int32_t i = 0; i < emission.m_BurstCount; ++i)
+        {
+            const ParticleSystemEmissionBurst& written = source.system.GetModules().emissionModule.m_Bursts[i];
+            EXPECT_EQ(emission.m_Bursts[i].time, written.time) << seed.name << " " << i;
+            EXPECT_EQ(emission.m_Bursts[i].cycleCount, written.cycleCount) << seed.name << " " << i;
+            EXPECT_EQ(emission.m_Bursts[i].countCurve.minScalar, written.countCurve.minScalar) << seed.name << " " << i;
+        }
         if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
         {
             TransferTest::Bytes input{seed.mode};

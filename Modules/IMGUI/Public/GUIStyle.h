@@ -47,6 +47,11 @@ struct GUIStyle
     static const char* GetTypeString() { return "GUIStyle"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 
+    // The font of styles that name none, by instance id (0 for none); the current skin's font.
+    // Main thread.
+    static int32_t GetDefaultFont() { return s_DefaultFont; }
+    static void SetDefaultFont(int32_t font) { s_DefaultFont = font; }
+
     EngineString m_Name;
     // m_Normal, m_Hover, m_Active, m_Focused, m_OnNormal, m_OnHover, m_OnActive, m_OnFocused.
     GUIStyleState m_States[kGUIStyleStateCount];
@@ -67,6 +72,9 @@ struct GUIStyle
     int32_t m_FontStyle = 0;
     uint8_t m_StretchWidth = 1;
     uint8_t m_StretchHeight = 0;
+
+  private:
+    static inline int32_t s_DefaultFont = 0;
 };
 
 // The serialized names of the eight states, in record order.

@@ -12,9 +12,9 @@ class IIMGUI
   public:
     virtual ~IIMGUI() = default;
 
-    // Runs one behaviour's OnGUI with the values the module handed to the behaviour, its GUI state
-    // record and the behaviour's instance id; false when nothing ran.
-    virtual bool CallOnGUI(int32_t thirdValue, void* guiState, int32_t firstValue, int32_t secondValue,
+    // Runs one behaviour's OnGUI for the display's current event with the behaviour's GUI state
+    // record and instance id; true when the event was used, false also when nothing ran.
+    virtual bool CallOnGUI(int32_t displayIndex, void* guiState, int32_t layoutMode, int32_t skinMode,
                            ScriptingMethodPtr onGUI, int32_t instanceID)
     {
         return false;

@@ -56,6 +56,8 @@ void DisplayGUIState::EndOnGUI()
 {
     VORUN_ASSERT_MAIN_THREAD();
     m_NextControlName.reset();
+    mouseTooltip = UTF16String();
+    keyboardTooltip = UTF16String();
     idList = nullptr;
     --nestingDepth;
 }
@@ -65,7 +67,7 @@ int32_t DisplayGUIState::GetControlID(int32_t hint, int32_t focusType, const Rec
     VORUN_ASSERT_MAIN_THREAD();
     if (idList == nullptr)
         return shared.nextPermanentId++;
-    if (event.type == GUIEvent::kUsed)
+    if (m_CurrentEvent->type == GUIEvent::kUsed)
         return -1;
     const bool focusable = focusType == 1 || focusType > 2;
 
@@ -95,10 +97,10 @@ int32_t DisplayGUIState::GetControlID(int32_t hint, int32_t focusType, const Rec
             list.lastFocusableEver = id;
         }
     }
-    if (rect != nullptr && focusable && event.type != kLayout)
+    if (rect != nullptr && focusable && m_CurrentEvent->type != kLayout)
         list.entries[list.cursor - 1].rect = *rect;
 
-    if (event.type == GUIEvent::kKeyDown && enabled != 0)
+    if (m_CurrentEvent->type == GUIEvent::kKeyDown && enabled != 0)
         RecordTabStop(id, focusable);
 
     if (m_NextControlName.has_value())
@@ -143,9 +145,8 @@ void DisplayGUIState::RecordTabStop(int32_t id, bool focusable)
     list.lastFocusable = id;
 }
 
-int32_t DisplayGUIState::GetEventType() const
+int32_t DisplayGUIState::FilterEventType(int32_t type) const
 {
-    const int32_t type = event.type;
     if (enabled == 0)
         return type == GUIEvent::kRepaint || type == kLayout || type == GUIEvent::kUsed ? type : GUIEvent::kIgnore;
     if (!clip.IsMouseInClip() && NeedsMouseInClip(type))
@@ -153,12 +154,11 @@ int32_t DisplayGUIState::GetEventType() const
     return type;
 }
 
-int32_t DisplayGUIState::GetTypeForControl(int32_t controlID) const
+int32_t DisplayGUIState::FilterTypeForControl(int32_t type, int32_t controlID) const
 {
     const int32_t hot = shared.hotControl;
     if (hot == 0)
-        return GetEventType();
-    const int32_t type = event.type;
+        return FilterEventType(type);
     const bool mouseType = IsMouseType(type);
     if (!mouseType && !IsKeyOrWheelType(type))
         return type;

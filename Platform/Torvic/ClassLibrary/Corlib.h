@@ -118,6 +118,9 @@ struct MethodInfo : Object
     TorvicArrayOf<ParameterInfo*>* GetParameters();
     bool Equals(Object* other);
     int32_t GetHashCode();
+    // New instances of the method's custom attributes in declaration order; with inherit, those of
+    // the base-class methods it overrides follow.
+    TorvicArrayOf<Object*>* GetCustomAttributes(bool inherit);
 };
 struct ParameterInfo : Object
 {
@@ -157,6 +160,10 @@ struct Type : Object
     Reflection::MethodInfo* GetMethod(TorvicString* name, Reflection::BindingFlags bindingAttr,
                                       Reflection::Binder* binder, TorvicArrayOf<Type*>* types,
                                       TorvicArrayOf<Reflection::ParameterModifier>* modifiers);
+    // GetMethod(string, BindingFlags): the first method `name` the flags admit, the most derived
+    // class first, whatever its parameters. Null when none. System.ArgumentNullException for a
+    // null name.
+    Reflection::MethodInfo* GetMethodByName(TorvicString* name, Reflection::BindingFlags bindingAttr);
     // Boolean, Char, the integer types, Single, Double, IntPtr and UIntPtr.
     bool get_IsPrimitive();
     // "Namespace.Name, Assembly, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null".
@@ -240,6 +247,13 @@ struct Func_1 : MulticastDelegate
 struct Action : MulticastDelegate
 {
 };
+// System.Func`2 and System.Func`3; instances belong to their inflated classes.
+struct Func_2 : MulticastDelegate
+{
+};
+struct Func_3 : MulticastDelegate
+{
+};
 // System.Action`1; instances belong to its inflated classes.
 struct Action_1 : MulticastDelegate
 {
@@ -292,6 +306,14 @@ struct InvalidOperationException : SystemException
 struct InvalidCastException : SystemException
 {
 };
+// Activator.CreateInstance(Type): a new object of the type's class through its parameterless
+// constructor (a class declaring none has the implicit one). System.ArgumentNullException for a
+// null type, System.MissingMethodException when the class declares only constructors with
+// parameters.
+struct Activator : Object
+{
+    static Object* CreateInstance(Type* type);
+};
 struct NotSupportedException : SystemException
 {
 };
@@ -314,6 +336,14 @@ struct MissingMethodException : MissingMemberException
 {
 };
 } // namespace Managed::System
+
+namespace Managed::System::Reflection
+{
+// Wraps what a method called through reflection raised, as its inner exception.
+struct TargetInvocationException : Exception
+{
+};
+} // namespace Managed::System::Reflection
 
 namespace Managed::System::Runtime::CompilerServices
 {

@@ -108,6 +108,11 @@ TORVIC_EXCEPTION(ArgumentNullException, ArgumentException)
 TORVIC_EXCEPTION(ArgumentOutOfRangeException, ArgumentException)
 #undef TORVIC_EXCEPTION
 
+TORVIC_CLASS(kTorvicCorlib, Reflection::TargetInvocationException, Exception, "System.Reflection",
+             "TargetInvocationException", kExceptionFlags)
+{
+}
+
 TORVIC_CLASS(kTorvicCorlib, Collections::Generic::KeyNotFoundException, SystemException, "System.Collections.Generic",
              "KeyNotFoundException", kExceptionFlags)
 {

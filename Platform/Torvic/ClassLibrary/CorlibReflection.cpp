@@ -1,5 +1,6 @@
-// System.Reflection.BindingFlags, Binder and MethodInfo, and System.Type's InvokeMember, method
-// lookup by parameter types, primitive test, base type and custom-attribute lookup.
+// System.Reflection.BindingFlags, Binder and MethodInfo (with its custom attributes), System.Type's
+// InvokeMember, method lookup by name or parameter types, primitive test, base type and
+// custom-attribute lookup, and System.Activator.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/TorvicInternal.h"
@@ -14,6 +15,27 @@ using Reflection::BindingFlags;
 namespace
 {
 constexpr uint16_t kMethodAccessMask = 0x7;
+
+// Copies, so that what the caller changes does not reach the metadata; the array's element class
+// is elementClass.
+TorvicArrayOf<Object*>* CopyAttributes(TorvicClass* elementClass,
+                                       const std::vector<const TorvicCustomAttribute*>& matches)
+{
+    TorvicArray* array = torvic_array_new(elementClass, matches.size());
+    if (array == nullptr)
+        TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
+    for (size_t i = 0; i < matches.size(); ++i)
+    {
+        const TorvicCustomAttribute& attribute = *matches[i];
+        TorvicObject* copy = torvic_object_new(attribute.klass);
+        if (copy == nullptr)
+            TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
+        std::memcpy(torvic_object_unbox(copy), torvic_object_unbox(attribute.instance),
+                    static_cast<size_t>(attribute.klass->instanceSize) - kTorvicObjectHeaderSize);
+        reinterpret_cast<TorvicObject**>(array->elements)[i] = copy;
+    }
+    return reinterpret_cast<TorvicArrayOf<Object*>*>(array);
+}
 
 bool Has(BindingFlags flags, BindingFlags flag)
 {
@@ -189,6 +211,42 @@ Reflection::MethodInfo* Type::GetMethod(TorvicString* name, BindingFlags binding
     return method != nullptr ? Reflection::MethodInfo::New(method) : nullptr;
 }
 
+Reflection::MethodInfo* Type::GetMethodByName(TorvicString* name, BindingFlags bindingAttr)
+{
+    if (name == nullptr)
+        TorvicRaiseArgumentNull("name");
+    const std::string methodName = TorvicStringToUtf8(name);
+    for (TorvicClass* declaring = _impl; declaring != nullptr; declaring = declaring->parent)
+    {
+        for (const TorvicMethod* method : declaring->methods)
+        {
+            if (methodName == method->name && !method->isGenericDefinition &&
+                FlagsAdmit(*method, bindingAttr, declaring != _impl))
+                return Reflection::MethodInfo::New(method);
+        }
+    }
+    return nullptr;
+}
+
+TorvicArrayOf<Object*>* Reflection::MethodInfo::GetCustomAttributes(bool inherit)
+{
+    std::vector<const TorvicCustomAttribute*> matches;
+    for (const TorvicCustomAttribute& attribute : _method->attributes)
+        matches.push_back(&attribute);
+    // The methods this one overrides hold the same virtual slot in the base classes.
+    for (const TorvicClass* base = inherit && _method->slot >= 0 ? _method->klass->parent : nullptr; base != nullptr;
+         base = base->parent)
+    {
+        for (const TorvicMethod* method : base->methods)
+        {
+            if (method->slot == _method->slot && std::strcmp(method->name, _method->name) == 0)
+                for (const TorvicCustomAttribute& attribute : method->attributes)
+                    matches.push_back(&attribute);
+        }
+    }
+    return CopyAttributes(TorvicClassOf<Attribute>(), matches);
+}
+
 bool Type::get_IsPrimitive()
 {
     constexpr TorvicElementType kPrimitives[] = {
@@ -252,21 +310,44 @@ TorvicArrayOf<Object*>* Type::GetCustomAttributes(Type* attributeType, bool inhe
                 matches.push_back(&attribute);
         }
     }
-    TorvicArray* array = torvic_array_new(attributeType->_impl, matches.size());
-    if (array == nullptr)
-        TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
-    for (size_t i = 0; i < matches.size(); ++i)
+    return CopyAttributes(attributeType->_impl, matches);
+}
+
+Object* Activator::CreateInstance(Type* type)
+{
+    if (type == nullptr)
+        TorvicRaiseArgumentNull("type");
+    TorvicClass* klass = type->_impl;
+    const TorvicMethod* constructor = nullptr;
+    bool hasConstructors = false;
+    for (const TorvicMethod* method : klass->methods)
     {
-        // A copy, so that what the caller changes does not reach the metadata.
-        const TorvicCustomAttribute& attribute = *matches[i];
-        TorvicObject* copy = torvic_object_new(attribute.klass);
-        if (copy == nullptr)
-            TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
-        std::memcpy(torvic_object_unbox(copy), torvic_object_unbox(attribute.instance),
-                    static_cast<size_t>(attribute.klass->instanceSize) - kTorvicObjectHeaderSize);
-        reinterpret_cast<TorvicObject**>(array->elements)[i] = copy;
+        if (std::strcmp(method->name, ".ctor") != 0 || (method->flags & kTorvicMethodStatic) != 0)
+            continue;
+        hasConstructors = true;
+        if (method->parameterCount == 0)
+            constructor = method;
     }
-    return reinterpret_cast<TorvicArrayOf<Object*>*>(array);
+    // A class declaring no constructor has the implicit one, which does nothing of its own.
+    if (constructor == nullptr && hasConstructors && !klass->valueType)
+    {
+        const std::string message = "No parameterless constructor defined for type '" +
+                                    std::string(torvic_type_get_name(&klass->byValType)) + "'.";
+        TorvicThrow(TorvicClassOf<MissingMethodException>(), message.c_str());
+    }
+    torvic_class_init(klass);
+    TorvicObject* instance = torvic_object_new(klass);
+    if (instance == nullptr)
+        TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
+    if (constructor != nullptr)
+    {
+        TorvicObject* exception = nullptr;
+        torvic_runtime_invoke_array(constructor, klass->valueType ? torvic_object_unbox(instance) : instance, nullptr,
+                                    0, &exception);
+        if (exception != nullptr)
+            torvic_raise_exception(exception);
+    }
+    return static_cast<Object*>(instance);
 }
 
 TORVIC_CLASS(kTorvicCorlib, BindingFlags, Enum, "System.Reflection", "BindingFlags",
@@ -278,6 +359,12 @@ TORVIC_CLASS(kTorvicCorlib, BindingFlags, Enum, "System.Reflection", "BindingFla
     Value("Public", BindingFlags::Public);
     Value("NonPublic", BindingFlags::NonPublic);
     Value("InvokeMethod", BindingFlags::InvokeMethod);
+}
+
+TORVIC_CLASS(kTorvicCorlib, Activator, Object, "System", "Activator",
+             kTorvicTypePublic | kTorvicTypeAbstract | kTorvicTypeSealed)
+{
+    Method<&Activator::CreateInstance>("CreateInstance");
 }
 
 TORVIC_CLASS(kTorvicCorlib, Reflection::Binder, Object, "System.Reflection", "Binder",
@@ -301,6 +388,7 @@ TORVIC_CLASS(kTorvicCorlib, Reflection::MethodInfo, Object, "System.Reflection",
     Method<&Reflection::MethodInfo::GetParameters>("GetParameters");
     Virtual<&Reflection::MethodInfo::Equals>("Equals");
     Virtual<&Reflection::MethodInfo::GetHashCode>("GetHashCode");
+    Method<&Reflection::MethodInfo::GetCustomAttributes>("GetCustomAttributes");
 }
 
 TORVIC_CLASS(kTorvicCorlib, Reflection::ParameterInfo, Object, "System.Reflection", "ParameterInfo",

@@ -1,4 +1,5 @@
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TORVIC_CLASS("CorlibReflectionTests.dll", Caller, Object, "ReflectionTests", "Ca
     Method<&Caller::EchoNumber>("Take");
     Method<&Caller::Hidden>("Hidden", kTorvicMethodFamily);
     Method<&Caller::Secret>("Secret", kTorvicMethodPrivate);
-    Virtual<&Caller::Describe>("Describe");
+    Virtual<&Caller::Describe>("Describe").Attribute<Marker>([](Marker* marker) { marker->value = 10; });
     Method<&Caller::Fail>("Fail");
     Method<&Caller::Make>("Make", kTorvicMethodPublic | kTorvicMethodStatic);
     Attribute<Marker>([](Marker* marker) { marker->value = 1; });
@@ -63,10 +64,33 @@ TORVIC_CLASS("CorlibReflectionTests.dll", Caller, Object, "ReflectionTests", "Ca
 
 TORVIC_CLASS("CorlibReflectionTests.dll", DerivedCaller, Caller, "ReflectionTests", "DerivedCaller", kTorvicTypePublic)
 {
-    Virtual<&DerivedCaller::Describe>("Describe");
+    Virtual<&DerivedCaller::Describe>("Describe").Attribute<SubMarker>([](SubMarker* marker) { marker->value = 20; });
     Attribute<ObsoleteAttribute>(ObsoleteAttribute::Notice{"Use Caller instead.", true});
     Attribute<SubMarker>([](SubMarker* marker) { marker->value = 2; });
     Attribute<Marker>([](Marker* marker) { marker->value = 3; });
+}
+struct Built : Object
+{
+    int32_t value;
+    void Construct() { value = 7; }
+};
+
+struct NeedsArgument : Object
+{
+    int32_t value;
+    void Construct(int32_t given) { value = given; }
+};
+
+TORVIC_CLASS("CorlibReflectionTests.dll", Built, Object, "ReflectionTests", "Built", kTorvicTypePublic)
+{
+    Field("value", &Built::value);
+    Constructor<&Built::Construct>();
+}
+
+TORVIC_CLASS("CorlibReflectionTests.dll", NeedsArgument, Object, "ReflectionTests", "NeedsArgument", kTorvicTypePublic)
+{
+    Field("value", &NeedsArgument::value);
+    Constructor<&NeedsArgument::Construct>();
 }
 } // namespace Managed::ReflectionTests
 
@@ -508,3 +532,31 @@ TEST(TypeGetType, ReadsBackTheAssemblyQualifiedName)
               "ReflectionTests.Caller, CorlibReflectionTests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
 }
 } // namespace
+
+TEST_F(TypeReflection, MethodsByNameAndTheirCustomAttributes)
+{
+    // Instance, public or not (52): the most derived class first, a base's private methods unseen.
+    constexpr auto kInstanceAny = static_cast<BindingFlags>(52);
+    Type* derived = TypeOf(TorvicClassOf<DerivedCaller>());
+    Reflection::MethodInfo* describe = derived->GetMethodByName(Text("Describe"), kInstanceAny);
+    ASSERT_NE(describe, nullptr);
+    EXPECT_EQ(describe->get_DeclaringType(), derived);
+    EXPECT_EQ(derived->GetMethodByName(Text("Secret"), kInstanceAny), nullptr);
+    EXPECT_NE(TypeOf(TorvicClassOf<Caller>())->GetMethodByName(Text("Secret"), kInstanceAny), nullptr);
+    EXPECT_EQ(derived->GetMethodByName(Text("Make"), kInstanceAny), nullptr) << "static";
+    EXPECT_EQ(derived->GetMethodByName(Text("Missing"), kInstanceAny), nullptr);
+
+    EXPECT_EQ(MarkerValues(describe->GetCustomAttributes(false)), std::vector<int32_t>{20});
+    EXPECT_EQ(MarkerValues(describe->GetCustomAttributes(true)), (std::vector<int32_t>{20, 10}));
+    EXPECT_EQ(TorvicArrayLength(derived->GetMethodByName(Text("Ping"), kInstanceAny)->GetCustomAttributes(true)), 0);
+}
+
+TEST_F(TypeReflection, ActivatorRunsTheParameterlessConstructor)
+{
+    auto* built = reinterpret_cast<Built*>(Activator::CreateInstance(TypeOf(TorvicClassOf<Built>())));
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->value, 7);
+    EXPECT_EQ(CorlibRaisedClassName([] { Activator::CreateInstance(TypeOf(TorvicClassOf<NeedsArgument>())); }),
+              "MissingMethodException");
+    EXPECT_EQ(CorlibRaisedClassName([] { Activator::CreateInstance(nullptr); }), "ArgumentNullException");
+}

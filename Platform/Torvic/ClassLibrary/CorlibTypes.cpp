@@ -240,6 +240,7 @@ TORVIC_CLASS(kTorvicCorlib, Type, Object, "System", "Type", kPublicClass | kTorv
     Method<&Type::get_BaseType>("get_BaseType");
     Method<&Type::GetCustomAttributes>("GetCustomAttributes");
     Method<&Type::GetMethod>("GetMethod");
+    Method<&Type::GetMethodByName>("GetMethod");
     Method<&Type::get_IsPrimitive>("get_IsPrimitive", kTorvicMethodPublic | kTorvicMethodSpecialName);
     Method<&Type::get_AssemblyQualifiedName>("get_AssemblyQualifiedName",
                                              kTorvicMethodPublic | kTorvicMethodSpecialName);
@@ -309,6 +310,14 @@ TORVIC_CLASS(kTorvicCorlib, Func_1, MulticastDelegate, "System", "Func`1", kPubl
     SetGenericDefinition();
 }
 TORVIC_CLASS(kTorvicCorlib, Action, MulticastDelegate, "System", "Action", kPublicClass | kTorvicTypeSealed) {}
+TORVIC_CLASS(kTorvicCorlib, Func_2, MulticastDelegate, "System", "Func`2", kPublicClass | kTorvicTypeSealed)
+{
+    SetGenericDefinition();
+}
+TORVIC_CLASS(kTorvicCorlib, Func_3, MulticastDelegate, "System", "Func`3", kPublicClass | kTorvicTypeSealed)
+{
+    SetGenericDefinition();
+}
 TORVIC_CLASS(kTorvicCorlib, Action_1, MulticastDelegate, "System", "Action`1", kPublicClass | kTorvicTypeSealed)
 {
     SetGenericDefinition();

@@ -22,7 +22,6 @@ enum LeftOutModule
     kCloudWebServices,
     kUI,
     kVorunConnect,
-    kIMGUI,
 };
 } // namespace
 
@@ -30,4 +29,3 @@ void RegisterAnimationModule() { RegisterEmptyModule<kAnimation>(); }
 void RegisterCloudWebServicesModule() { RegisterEmptyModule<kCloudWebServices>(); }
 void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
 void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }
-void RegisterIMGUIModule() { RegisterEmptyModule<kIMGUI>(); }

@@ -8,4 +8,3 @@ void RegisterAnimationModule();
 void RegisterCloudWebServicesModule();
 void RegisterUIModule();
 void RegisterVorunConnectModule();
-void RegisterIMGUIModule();

@@ -32,7 +32,7 @@
 namespace
 {
 // The interfaces of modules that are not built stay null through start-up and clean-up; those of
-// the asset bundle, audio, particle and physics modules and the realtime GI runtime are set while
+// the asset bundle, audio, particle, physics and immediate-mode GUI modules and the realtime GI runtime are set while
 // the modules run.
 void ExpectOnlyTheBuiltInterfacesCanBeSet(bool started)
 {
@@ -43,7 +43,7 @@ void ExpectOnlyTheBuiltInterfacesCanBeSet(bool started)
     EXPECT_EQ(GetIAudio() != nullptr, started);
     EXPECT_EQ(GetIParticleSystem() != nullptr, started);
     EXPECT_EQ(GetIPhysics() != nullptr, started);
-    EXPECT_EQ(GetIIMGUI(), nullptr);
+    EXPECT_EQ(GetIIMGUI() != nullptr, started);
     EXPECT_EQ(GetClothInterface(), nullptr);
     EXPECT_EQ(GetRaycast2DInterface(), nullptr);
     EXPECT_EQ(GetTerrainInterface(), nullptr);

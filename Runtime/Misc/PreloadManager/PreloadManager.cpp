@@ -79,11 +79,13 @@ void* PreloadManager::ThreadLoop(void* userData)
         manager.m_WorkSemaphore.WaitForSignal();
         if (manager.m_Thread.IsQuitSignaled())
             return nullptr;
-        manager.PerformNext();
+        manager.PerformNextOperation(true);
     }
 }
 
-void PreloadManager::PerformNext()
+void PreloadManager::PerformNext() { PerformNextOperation(false); }
+
+void PreloadManager::PerformNextOperation(bool onLoadingThread)
 {
     PreloadManagerOperation* operation = nullptr;
     {
@@ -101,8 +103,15 @@ void PreloadManager::PerformNext()
     const uint64_t start = m_Timing.now();
     operation->Perform();
     operation->SetPerformTimes(start, m_Timing.now() - start);
-    // Asked before the state changes: from then on the main thread may finish and free it.
-    const bool waitForIntegration = !operation->CanLoadAheadOfIntegration();
+    // Only the loading thread waits for the integration: a direct caller is the thread that
+    // integrates, and waiting there could never end. Noted before the state changes, since from
+    // then on the main thread may finish and free the operation.
+    const bool waitForIntegration = onLoadingThread && !operation->CanLoadAheadOfIntegration();
+    if (waitForIntegration)
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        m_AwaitedIntegration = operation;
+    }
     operation->SetState(PreloadManagerOperation::kPerformed);
     if (waitForIntegration)
         m_IntegrationSemaphore.WaitForSignal();
@@ -110,14 +119,18 @@ void PreloadManager::PerformNext()
 
 void PreloadManager::FinishOperation(PreloadManagerOperation& operation)
 {
+    bool releaseLoadingThread = false;
     {
         Mutex::AutoLock lock(m_QueueMutex);
         m_Integrating.erase(m_Integrating.begin());
+        releaseLoadingThread = m_AwaitedIntegration == &operation;
+        if (releaseLoadingThread)
+            m_AwaitedIntegration = nullptr;
     }
     const uint64_t start = m_Timing.now();
     operation.IntegrateMainThread();
     const uint64_t mainThread = m_Timing.now() - start;
-    if (!operation.CanLoadAheadOfIntegration())
+    if (releaseLoadingThread)
         m_IntegrationSemaphore.Signal();
     operation.ReportTimings(MachTimeToMilliseconds(operation.GetPerformDuration()), MachTimeToMilliseconds(mainThread),
                             MachTimeToMilliseconds(operation.GetTimeSlicedDuration()),

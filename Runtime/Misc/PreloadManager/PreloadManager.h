@@ -56,8 +56,8 @@ class PreloadManager
     // operations never performed without completing them.
     void Stop();
 
-    // Loading thread: performs the waiting operation of the highest priority (the first among
-    // equals). Runs on the calling thread when called directly.
+    // Performs the waiting operation of the highest priority (the first among equals) on the
+    // calling thread, which integrates it later itself.
     void PerformNext();
 
     void SetThreadPriority(int32_t priority) { m_Thread.SetPriority(priority); }
@@ -74,6 +74,8 @@ class PreloadManager
   private:
     void StartLoadingThreadIfNeeded();
     static void* ThreadLoop(void* manager);
+    // The loading thread waits after an operation that cannot load ahead until it is integrated.
+    void PerformNextOperation(bool onLoadingThread);
     bool HasIntegratingOperation();
     void FinishOperation(PreloadManagerOperation& operation);
 
@@ -84,6 +86,8 @@ class PreloadManager
     dynamic_array<PreloadManagerOperation*> m_Waiting;
     // Performed or being performed, in the order the thread took them.
     dynamic_array<PreloadManagerOperation*> m_Integrating;
+    // The operation the loading thread waits on until the main thread integrates it.
+    PreloadManagerOperation* m_AwaitedIntegration = nullptr;
     PreloadTiming m_Timing;
     // Captured when the thread starts; the thread attaches itself to it.
     ScriptingDomainPtr m_ScriptingDomain = nullptr;

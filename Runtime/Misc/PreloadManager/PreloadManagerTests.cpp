@@ -265,6 +265,18 @@ TEST_F(PreloadManagerTest, AnOperationThatMustCompleteNextFrameCompletesEverythi
         EXPECT_EQ(std::count(log.begin(), log.end(), completed), 1) << completed;
 }
 
+TEST_F(PreloadManagerTest, ADirectPerformOfAnOperationThatCannotLoadAheadReturnsForTheCallerToIntegrate)
+{
+    RecordingOperation* operation = Queue("a");
+    operation->canLoadAhead = false;
+    operation->AddRef();
+    m_Manager.PerformNext(); // the caller integrates it, so it must not wait for that here
+    EXPECT_FALSE(operation->IsDone());
+    m_Manager.UpdatePreloading();
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+}
+
 TEST_F(PreloadManagerTest, StopFinishesPerformedOperationsAndReleasesTheOthersUncompleted)
 {
     Queue("a")->allowActivation = false;

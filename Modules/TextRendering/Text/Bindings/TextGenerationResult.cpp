@@ -120,8 +120,14 @@ void PopulateTextGenerationResult(TextGenerationResult& result, FontCore* font,
 
         result.fontSizeUsed = trial;
         const Rectf rect = generator.ComputeTextRect();
-        result.extentsWidth = arguments.updateExtents && arguments.horizontalMode == 1 ? rect.width : widthLimit;
-        result.extentsHeight = arguments.updateExtents && arguments.verticalMode == 1 ? rect.height : heightLimit;
+        // An unlimited axis only stops wrapping or cutting: without updated extents the text is still
+        // placed in the given box, never in one of FLT_MAX.
+        result.extentsWidth = arguments.horizontalMode != 1 ? widthLimit
+                              : arguments.updateExtents     ? rect.width
+                                                            : arguments.extentsX * scale;
+        result.extentsHeight = arguments.verticalMode != 1 ? heightLimit
+                               : arguments.updateExtents   ? rect.height
+                                                           : arguments.extentsY * scale;
         const Vector3f offset = ComputeAnchorOffset(result.extentsWidth, result.extentsHeight, rect, arguments.anchor,
                                                     arguments.pivotX, arguments.pivotY, true);
         const int32_t written = generator.GetVerticesWritten();

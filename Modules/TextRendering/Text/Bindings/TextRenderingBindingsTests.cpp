@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -298,6 +299,36 @@ TEST_F(TextBindingsTest, UnlimitedWidthWithUpdatedExtentsPlacesByTheTextsWidth)
     const TextRendering::TextGenerationResult& record = Record(generator);
     EXPECT_EQ(record.characters[0].cursorPosition.x, -24.0f) << "right-aligned, ending at the right pivot";
     EXPECT_EQ(record.characters[4].cursorPosition.x, 0.0f);
+}
+
+TEST_F(TextBindingsTest, UnlimitedAxesWithoutUpdatedExtentsPlaceTheTextInTheGivenBox)
+{
+    Api::TextGenerator* generator = MakeGenerator();
+    const struct
+    {
+        int32_t anchor;
+        float firstX;
+    } cases[] = {{0, -50.0f}, {1, -12.0f}, {2, 26.0f}}; // upper left, centre and right in a 100-wide box
+    for (const auto& c : cases)
+    {
+        Request request;
+        request.horizontalMode = 1;
+        request.verticalMode = 1;
+        request.anchor = c.anchor;
+        request.width = 100.0f;
+        request.height = 40.0f;
+        request.pivotX = 0.5f;
+        request.pivotY = 0.5f;
+        uint32_t error = 0;
+        ASSERT_TRUE(Populate(generator, "abcd", *m_Letters, request, error));
+        Api::Rect extents{};
+        generator->INTERNAL_get_rectExtents(extents);
+        EXPECT_EQ(extents.width, 100.0f) << "anchor " << c.anchor;
+        EXPECT_EQ(extents.height, 40.0f) << "anchor " << c.anchor;
+        const TextRendering::TextGenerationResult& record = Record(generator);
+        EXPECT_EQ(record.characters[0].cursorPosition.x, c.firstX) << "anchor " << c.anchor;
+        EXPECT_LT(std::abs(record.characters[0].cursorPosition.y), 40.0f) << "anchor " << c.anchor;
+    }
 }
 
 TEST_F(TextBindingsTest, StaticFontsRefuseOverridesAndNoFontIsAnError)

@@ -1,0 +1,75 @@
+#pragma once
+// VorunEngine.GUI: the immediate-mode controls that take an explicit rectangle (label, box,
+// button, repeat button, button grid), the GUI's colour, enabled and changed flags and the current
+// skin. Every public control runs only inside a GUI pass. Main thread.
+#include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
+#include "Managed/EngineApi/imgui/IMGUIGUIUtility.h"
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/ClassLibrary/CorlibStack.h"
+
+#include <cstdint>
+
+namespace Managed::VorunEngine
+{
+struct GUIContent;
+struct GUISkin;
+struct GUIStyle;
+
+struct GUI : System::Object
+{
+    static inline float scrollStepSize = 0.0f;
+    static inline int32_t scrollControlId = 0;
+    static inline int32_t hotTextField = 0;
+    static inline int32_t boxHint = 0;
+    static inline int32_t repeatButtonHint = 0;
+    static inline int32_t buttonGridHint = 0;
+    static inline int32_t sliderHint = 0;
+    static inline int32_t scrollViewHint = 0;
+    static inline int32_t scrollTroughSide = 0;
+    static inline System::DateTime nextScrollStepTime{};
+    static inline GUISkin* s_Skin = nullptr;
+    // Plain objects until scroll views exist.
+    static inline System::Collections::Generic::Stack<System::Object*>* scrollViewStates = nullptr;
+
+    static void InitializeStatics();
+
+    static void set_color(Color value);
+    static void set_changed(bool value);
+    static bool get_enabled();
+    static void set_enabled(bool value);
+    static GUISkin* get_skin();
+    static void set_skin(GUISkin* value);
+    // Null or destroyed: the default skin.
+    static void DoSetSkin(GUISkin* newSkin);
+    static System::DateTime get_nextScrollStepTime() { return nextScrollStepTime; }
+    static void set_nextScrollStepTime(System::DateTime value) { nextScrollStepTime = value; }
+    static int32_t get_scrollTroughSide() { return scrollTroughSide; }
+    static void set_scrollTroughSide(int32_t value) { scrollTroughSide = value; }
+    static void SetNextControlName(TorvicString* name);
+    static bool get_usePageScrollbars();
+    static void InternalRepaintEditorWindow();
+
+    static void Label(Rect position, GUIContent* content, GUIStyle* style);
+    static void Box(Rect position, TorvicString* text);
+    static void BoxWithStyle(Rect position, GUIContent* content, GUIStyle* style);
+    static bool Button(Rect position, TorvicString* text);
+    static bool ButtonWithStyle(Rect position, GUIContent* content, GUIStyle* style);
+    // True while held down with the pointer over it.
+    static bool DoRepeatButton(Rect position, GUIContent* content, GUIStyle* style, FocusType focus);
+    static int32_t ButtonGrid(Rect position, int32_t selected, TorvicArrayOf<GUIContent*>* contents, int32_t xCount,
+                              GUIStyle* style);
+    // The index clicked in this event, else selected; the selected button is drawn last.
+    static int32_t DoButtonGrid(Rect position, int32_t selected, TorvicArrayOf<GUIContent*>* contents, int32_t xCount,
+                                GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle, GUIStyle* lastStyle);
+    static int32_t CalcGridSpacing(int32_t xCount, GUIStyle* firstStyle, GUIStyle* midStyle, GUIStyle* lastStyle);
+    static TorvicArrayOf<Rect>* CalcGridCellRects(Rect position, int32_t count, int32_t xCount, float cellWidth,
+                                                  float cellHeight, GUIStyle* style, GUIStyle* firstStyle,
+                                                  GUIStyle* midStyle, GUIStyle* lastStyle);
+
+    static void INTERNAL_set_color(Color& value);
+    static void DoLabel(Rect position, GUIContent* content, void* style);
+    static bool DoButton(Rect position, GUIContent* content, void* style);
+    static void INTERNAL_CALL_DoLabel(Rect& position, GUIContent* content, void* style);
+    static bool INTERNAL_CALL_DoButton(Rect& position, GUIContent* content, void* style);
+};
+} // namespace Managed::VorunEngine

@@ -1,0 +1,18 @@
+#pragma once
+// Quillo.QLR_CanvasText: the text drawn by its canvas renderer inside a canvas, with
+// QLR_ChildMeshUI objects for its further materials. Main thread.
+#include "Managed/Quillo/QLR_ChildMeshUI.h"
+#include "Managed/Quillo/QLR_Text.h"
+
+namespace Managed::Quillo
+{
+struct QLR_CanvasText : QLR_Text
+{
+    // By material index; entry 0 stays empty (the text's own canvas renderer draws material 0).
+    TorvicArrayOf<QLR_ChildMeshUI*>* subTextObjects;
+
+    // Four vertices per character; sub-mesh objects take the text's pivot, and those beyond the
+    // material table keep their object with no mesh on their canvas renderer.
+    int32_t ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes);
+};
+} // namespace Managed::Quillo

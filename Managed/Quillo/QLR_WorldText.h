@@ -1,0 +1,18 @@
+#pragma once
+// Quillo.QLR_WorldText: the text drawn by its own mesh in the 3D world, with QLR_ChildMesh objects
+// for its further materials. Main thread.
+#include "Managed/Quillo/QLR_ChildMesh.h"
+#include "Managed/Quillo/QLR_Text.h"
+
+namespace Managed::Quillo
+{
+struct QLR_WorldText : QLR_Text
+{
+    // By material index; entry 0 stays empty (the text's own mesh draws material 0).
+    TorvicArrayOf<QLR_ChildMesh*>* subTextObjects;
+
+    // Eight vertices per character when volumetric; sub-mesh objects beyond the material table
+    // keep their object with zeroed positions.
+    int32_t ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes);
+};
+} // namespace Managed::Quillo

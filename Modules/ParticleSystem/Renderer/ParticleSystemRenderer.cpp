@@ -1,0 +1,356 @@
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/VertexData/StripConversion.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+namespace
+{
+// Type-tree meta flags of the alignment, the custom-stream and the instancing fields, and the
+// one added to the pivot's node.
+constexpr uint32_t kParticleRendererFieldMeta = 0x800000;
+constexpr uint32_t kParticlePivotMeta = 0x200000;
+constexpr int32_t kStripTopology = 1;
+
+Mesh* ResolveMesh(InstanceID id)
+{
+    Object* object = id != kInstanceIDNone ? ResolvePPtr(id) : nullptr;
+    return object != nullptr && object->Is(Mesh::GetClassType()) ? static_cast<Mesh*>(object) : nullptr;
+}
+
+// The strip of sub-mesh 0 as a 32-bit triangle list, read with the mesh's index width.
+void ConvertStrip(const Mesh& mesh, dynamic_array<uint32_t>& out)
+{
+    const SubMesh& subMesh = mesh.GetSubMesh(0);
+    const uint8_t* indices = mesh.GetSubMeshIndexData(0);
+    if (indices == nullptr)
+        return;
+    if (mesh.GetIndexSize() == 4)
+        AppendStripAsTriangleList(reinterpret_cast<const uint32_t*>(indices), subMesh.indexCount, out);
+    else
+        AppendStripAsTriangleList(reinterpret_cast<const uint16_t*>(indices), subMesh.indexCount, out);
+}
+} // namespace
+
+template <typename Transfer>
+void TransferParticleSystemRendererLayout(ParticleSystemRenderer& renderer, Transfer& transfer)
+{
+    transfer.SetVersion(ParticleSystemRenderer::kVersion);
+    if constexpr (Transfer::IsRemapping())
+    {
+        transfer.TransferObjectReference("m_Mesh", "PPtr<Mesh>", renderer.m_Meshes[0]);
+        transfer.TransferObjectReference("m_Mesh1", "PPtr<Mesh>", renderer.m_Meshes[1]);
+        transfer.TransferObjectReference("m_Mesh2", "PPtr<Mesh>", renderer.m_Meshes[2]);
+        transfer.TransferObjectReference("m_Mesh3", "PPtr<Mesh>", renderer.m_Meshes[3]);
+        return;
+    }
+    else
+    {
+        const uint16_t modeBefore = renderer.m_RenderMode;
+        const bool instancingBefore = renderer.m_EnableGPUInstancing;
+        transfer.Transfer("m_RenderMode", renderer.m_RenderMode);
+        transfer.Transfer("m_SortMode", renderer.m_SortMode);
+        transfer.Transfer("m_MinParticleSize", renderer.m_MinParticleSize);
+        transfer.Transfer("m_MaxParticleSize", renderer.m_MaxParticleSize);
+        transfer.Transfer("m_CameraVelocityScale", renderer.m_CameraVelocityScale);
+        transfer.Transfer("m_VelocityScale", renderer.m_VelocityScale);
+        transfer.Transfer("m_LengthScale", renderer.m_LengthScale);
+        transfer.Transfer("m_SortingFudge", renderer.m_SortingFudge);
+        transfer.Transfer("m_NormalDirection", renderer.m_NormalDirection);
+        transfer.Transfer("m_RenderAlignment", renderer.m_RenderAlignment, kParticleRendererFieldMeta);
+        transfer.Transfer("m_Pivot", renderer.m_Pivot, kParticlePivotMeta);
+        transfer.Transfer("m_UseCustomVertexStreams", renderer.m_UseCustomVertexStreams, kParticleRendererFieldMeta);
+        transfer.Transfer("m_EnableGPUInstancing", renderer.m_EnableGPUInstancing, kParticleRendererFieldMeta);
+        transfer.Align();
+        // The stored vector holds the entries before the marker; a longer stored list keeps its
+        // first 45.
+        dynamic_array<uint8_t> streams;
+        if constexpr (!Transfer::IsReading())
+            streams.assign(renderer.m_VertexStreams.ids,
+                           renderer.m_VertexStreams.ids + renderer.m_VertexStreams.Count());
+        const bool streamsRead = transfer.Transfer("m_VertexStreams", streams);
+        if constexpr (Transfer::IsReading())
+        {
+            if (streamsRead)
+            {
+                renderer.m_VertexStreams.Assign(streams.data(), static_cast<int32_t>(streams.size()));
+                renderer.m_Layout.hash = 0;
+            }
+        }
+        transfer.Align();
+        transfer.TransferObjectReference("m_Mesh", "PPtr<Mesh>", renderer.m_Meshes[0]);
+        transfer.TransferObjectReference("m_Mesh1", "PPtr<Mesh>", renderer.m_Meshes[1]);
+        transfer.TransferObjectReference("m_Mesh2", "PPtr<Mesh>", renderer.m_Meshes[2]);
+        transfer.TransferObjectReference("m_Mesh3", "PPtr<Mesh>", renderer.m_Meshes[3]);
+        if constexpr (std::is_same_v<Transfer, TypeTreeCheckedRead>)
+        {
+            if (transfer.StoredVersionAtMost(4))
+                renderer.m_EnableGPUInstancing = false;
+            if (transfer.StoredVersionAtMost(3) && renderer.m_RenderMode == kParticleRenderModeMesh)
+                renderer.m_RenderAlignment = kParticleRenderAlignmentLocal;
+            if (transfer.StoredVersionAtMost(3) && renderer.m_RenderMode == kParticleRenderModeStretch)
+                renderer.m_Pivot = renderer.m_Pivot * 0.5f;
+            if (transfer.StoredVersionAtMost(2))
+            {
+                int32_t mask = static_cast<int32_t>(kParticleDefaultStreamMask);
+                transfer.Transfer("m_VertexStreamMask", mask);
+                renderer.m_VertexStreams = ConvertParticleStreamMask(static_cast<uint32_t>(mask));
+                renderer.m_Layout.hash = 0;
+                if (static_cast<uint32_t>(mask) != kParticleDefaultStreamMask && transfer.StoredVersionAtMost(1))
+                    renderer.m_UseCustomVertexStreams = true;
+            }
+        }
+        transfer.Transfer("m_MaskInteraction", renderer.m_MaskInteraction);
+        if (renderer.m_RenderMode != modeBefore || renderer.m_EnableGPUInstancing != instancingBefore)
+            renderer.m_Layout.hash = 0;
+    }
+}
+
+IMPLEMENT_OBJECT_CLASS_FULL(ParticleSystemRenderer, Renderer, "ParticleSystemRenderer", "", "ParticleSystem",
+                            ParticleSystemRenderer::kClassID, kClassFlagsNone,
+                            (TypeCallbacks{&ParticleSystemRenderer::InitializeClass, nullptr,
+                                           &ParticleSystemRenderer::CleanupClass}))
+IMPLEMENT_TRANSFER_FIELDS(ParticleSystemRenderer, Renderer, TransferParticleSystemRendererLayout)
+
+void RegisterParticleSystemRendererClass(TypeRegistry& registry) { REGISTER_CLASS(ParticleSystemRenderer); }
+
+ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label) : Renderer(label, kRendererTypeParticle)
+{
+    ResetFields();
+}
+
+ParticleSystemRenderer::~ParticleSystemRenderer() = default;
+
+void ParticleSystemRenderer::InitializeClass()
+{
+    GetMessageHandler().SetMessageCallback(
+        GetClassType(), kOnDidModifyMeshDelete,
+        [](Object* receiver, int32_t, MessageData& data)
+        { static_cast<ParticleSystemRenderer*>(receiver)->OnMeshDeleted(*reinterpret_cast<const Mesh*>(data.data)); },
+        Mesh::GetClassType());
+}
+
+void ParticleSystemRenderer::CleanupClass() {}
+
+void ParticleSystemRenderer::ResetFields()
+{
+    m_RenderMode = kParticleRenderModeBillboard;
+    m_SortMode = kParticleSortModeNone;
+    m_MinParticleSize = 0.0f;
+    m_MaxParticleSize = 0.5f;
+    m_CameraVelocityScale = 0.0f;
+    m_VelocityScale = 0.0f;
+    m_LengthScale = 2.0f;
+    m_SortingFudge = 0.0f;
+    m_NormalDirection = 1.0f;
+    m_RenderAlignment = kParticleRenderAlignmentView;
+    m_Pivot = Vector3f(0.0f, 0.0f, 0.0f);
+    m_UseCustomVertexStreams = false;
+    m_EnableGPUInstancing = true;
+    const uint8_t defaults[] = {kParticleStreamPosition, kParticleStreamNormal, kParticleStreamColor,
+                                kParticleStreamUV0};
+    m_VertexStreams.Assign(defaults, 4);
+    for (InstanceID& mesh : m_Meshes)
+        mesh = kInstanceIDNone;
+    m_MaskInteraction = kParticleMaskInteractionNone;
+    // The UV-set count stays until the next layout build.
+    const uint16_t uvSets = m_Layout.uvSetCount;
+    MeshVertexFormat* const format = m_Layout.vertexFormat;
+    m_Layout = ParticleVertexLayout();
+    m_Layout.uvSetCount = uvSets;
+    m_Layout.vertexFormat = format;
+    m_NodeKeyPart = 0;
+    ClearMeshBounds();
+}
+
+// Only this class's fields; the renderer part keeps its own.
+void ParticleSystemRenderer::Reset() { ResetFields(); }
+
+void ParticleSystemRenderer::ContextualReset()
+{
+    Renderer::ContextualReset();
+    ResetFields();
+}
+
+void ParticleSystemRenderer::CheckConsistency()
+{
+    Renderer::CheckConsistency();
+    if (!(m_MinParticleSize > 0.0f))
+        m_MinParticleSize = 0.0f;
+    if (!(m_MinParticleSize < m_MaxParticleSize))
+        m_MaxParticleSize = m_MinParticleSize;
+    m_NormalDirection = m_NormalDirection < 0.0f ? 0.0f : std::min(m_NormalDirection, 1.0f);
+}
+
+void ParticleSystemRenderer::OnCreatedOrLoaded(int32_t mode)
+{
+    Renderer::OnCreatedOrLoaded(mode);
+    if (GetMaterialCount() <= 1)
+        SetMaterialCount(2);
+    UpdateCachedMeshes();
+}
+
+void ParticleSystemRenderer::CleanupOnMainThread()
+{
+    UnlinkMeshes();
+    Renderer::CleanupOnMainThread();
+}
+
+void ParticleSystemRenderer::SetRenderMode(ParticleRenderMode mode)
+{
+    if (m_RenderMode != mode)
+        m_Layout.hash = 0;
+    m_RenderMode = mode;
+}
+
+void ParticleSystemRenderer::SetUseCustomVertexStreams(bool use)
+{
+    if (m_UseCustomVertexStreams != use)
+        m_Layout.hash = 0;
+    m_UseCustomVertexStreams = use;
+}
+
+void ParticleSystemRenderer::SetEnableGPUInstancing(bool enable)
+{
+    if (m_EnableGPUInstancing != enable)
+        m_Layout.hash = 0;
+    m_EnableGPUInstancing = enable;
+}
+
+void ParticleSystemRenderer::SetVertexStreams(const uint8_t* ids, int32_t count)
+{
+    m_VertexStreams.Assign(ids, count);
+    m_Layout.hash = 0;
+}
+
+void ParticleSystemRenderer::SetMeshReference(int32_t slot, InstanceID mesh)
+{
+    m_Meshes[slot] = mesh;
+    UpdateCachedMeshes();
+}
+
+int32_t ParticleSystemRenderer::GetCachedMeshCount() const
+{
+    int32_t count = 0;
+    while (count < kMeshSlotCount && m_CachedMeshes[count] != nullptr)
+        ++count;
+    return count;
+}
+
+void ParticleSystemRenderer::ClearMeshBounds()
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    m_MeshBoundsMin = Vector3f(inf, inf, inf);
+    m_MeshBoundsMax = Vector3f(-inf, -inf, -inf);
+}
+
+void ParticleSystemRenderer::UnlinkMeshes()
+{
+    for (Mesh*& mesh : m_CachedMeshes)
+    {
+        if (mesh != nullptr)
+            mesh->RemoveObjectUser(*this);
+        mesh = nullptr;
+    }
+}
+
+void ParticleSystemRenderer::RelinkMeshes(Mesh* const (&previous)[kMeshSlotCount])
+{
+    const auto cached = [this](const Mesh* mesh)
+    { return std::find(std::begin(m_CachedMeshes), std::end(m_CachedMeshes), mesh) != std::end(m_CachedMeshes); };
+    for (Mesh* mesh : previous)
+    {
+        if (mesh != nullptr && !cached(mesh))
+            mesh->RemoveObjectUser(*this);
+    }
+    for (Mesh* mesh : m_CachedMeshes)
+    {
+        if (mesh != nullptr)
+            mesh->AddObjectUser(*this);
+    }
+}
+
+void ParticleSystemRenderer::UpdateCachedMeshes()
+{
+    Mesh* previous[kMeshSlotCount];
+    std::copy(std::begin(m_CachedMeshes), std::end(m_CachedMeshes), previous);
+    ClearMeshBounds();
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < kMeshSlotCount; ++slot)
+    {
+        m_CachedMeshes[slot] = nullptr;
+        m_ConvertedIndices[slot].clear_dealloc();
+    }
+    for (InstanceID reference : m_Meshes)
+    {
+        Mesh* mesh = ResolveMesh(reference);
+        if (mesh == nullptr)
+            continue;
+        if (mesh->GetSubMeshCount() != 1)
+        {
+            ErrorStringObject("Particle system meshes will only work with exactly one (1) sub mesh", GetInstanceID());
+            continue;
+        }
+        m_CachedMeshes[count] = mesh;
+        if (mesh->GetSubMesh(0).topology == kStripTopology)
+            ConvertStrip(*mesh, m_ConvertedIndices[count]);
+        const AABB& bounds = mesh->GetBounds();
+        m_MeshBoundsMin = Min(m_MeshBoundsMin, bounds.m_Center - bounds.m_Extent);
+        m_MeshBoundsMax = Max(m_MeshBoundsMax, bounds.m_Center + bounds.m_Extent);
+        ++count;
+    }
+    RelinkMeshes(previous);
+}
+
+void ParticleSystemRenderer::OnMeshDeleted(const Mesh& mesh)
+{
+    // The cache stays compact: the meshes after a dropped slot move up, so none hides behind a
+    // gap.
+    int32_t kept = 0;
+    for (int32_t slot = 0; slot < kMeshSlotCount; ++slot)
+    {
+        if (m_CachedMeshes[slot] == &mesh)
+        {
+            m_ConvertedIndices[slot].clear_dealloc();
+            continue;
+        }
+        if (kept != slot)
+        {
+            m_CachedMeshes[kept] = m_CachedMeshes[slot];
+            m_ConvertedIndices[kept].swap(m_ConvertedIndices[slot]);
+            m_ConvertedIndices[slot].clear_dealloc();
+        }
+        ++kept;
+    }
+    for (int32_t slot = kept; slot < kMeshSlotCount; ++slot)
+        m_CachedMeshes[slot] = nullptr;
+    const_cast<Mesh&>(mesh).RemoveObjectUser(*this);
+}
+
+void ParticleSystemRenderer::UpdateVertexStreamLayout()
+{
+    if (m_Layout.hash != 0)
+        return;
+    ParticleLayoutInputs inputs;
+    inputs.useCustomStreams = m_UseCustomVertexStreams;
+    inputs.customStreams = &m_VertexStreams;
+    inputs.meshMode = m_RenderMode == kParticleRenderModeMesh;
+    inputs.hasMesh = m_CachedMeshes[0] != nullptr;
+    inputs.meshChannels = inputs.hasMesh ? m_CachedMeshes[0]->GetAvailableChannels() : 0;
+    // Instanced drawing needs a material with a procedural-instancing variant, which no particle
+    // shader of this player has yet: mesh particles draw as vertices.
+    inputs.instancing = false;
+    BuildParticleVertexLayout(inputs, m_Layout);
+    m_Layout.vertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(m_Layout.channelLayout);
+}

@@ -1,0 +1,365 @@
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+
+#include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+class ParticleSystemRendererEnvironment : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        StartRendererTestRuntime(
+            [](TypeRegistry& registry)
+            {
+                RegisterMeshClass(registry);
+                RegisterParticleSystemRendererClass(registry);
+            });
+    }
+    void TearDown() override { StopRendererTestRuntime(); }
+};
+testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new ParticleSystemRendererEnvironment);
+
+// The renderer's own stored fields of an older class version.
+struct OldRenderer
+{
+    int32_t version = 4;
+    uint16_t renderMode = 0;
+    Vector3f pivot = Vector3f(0, 0, 0);
+    bool withMask = false;
+    int32_t mask = 27;
+    bool instancing = true;
+    static const char* GetTypeString() { return "ParticleSystemRenderer"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer("m_RenderMode", renderMode);
+        transfer.Transfer("m_Pivot", pivot);
+        transfer.Transfer("m_EnableGPUInstancing", instancing);
+        if (withMask)
+            transfer.Transfer("m_VertexStreamMask", mask);
+    }
+};
+
+// A stored stream list longer than the renderer's array.
+struct LongStreamList
+{
+    std::vector<uint8_t> streams = std::vector<uint8_t>(200, 3);
+    static const char* GetTypeString() { return "ParticleSystemRenderer"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.SetVersion(5);
+        transfer.Transfer("m_VertexStreams", streams);
+    }
+};
+
+std::vector<int> Streams(const ParticleSystemRenderer& renderer)
+{
+    return std::vector<int>(renderer.GetVertexStreams(), renderer.GetVertexStreams() + renderer.GetVertexStreamCount());
+}
+
+class ParticleSystemRendererTest : public testing::Test
+{
+  protected:
+    RendererTestObjects objects;
+
+    ParticleSystemRenderer& MakeRenderer()
+    {
+        GameObject& gameObject = objects.MakeGameObject("particles");
+        return objects.Add<ParticleSystemRenderer>(gameObject);
+    }
+    // One sub-mesh of the indices and topology over a box of vertices around x.
+    Mesh& MakeMesh(float x, const std::vector<uint32_t>& indices, int32_t topology = 0, uint32_t subMeshes = 1)
+    {
+        Mesh& mesh = objects.MakeObject<Mesh>();
+        std::vector<Vector3f> positions;
+        for (int i = 0; i < 8; ++i)
+            positions.push_back(Vector3f(x + float(i % 2), float(i % 3), 0));
+        const bool wide =
+            std::find_if(indices.begin(), indices.end(), [](uint32_t i) { return i > 0xFFFF; }) != indices.end();
+        if (wide)
+            positions.resize(70000, Vector3f(x, 0, 0));
+        mesh.SetVertices(positions.data(), static_cast<uint32_t>(positions.size()));
+        mesh.SetSubMeshCount(subMeshes, false);
+        if (wide)
+        {
+            mesh.UnshareMeshData();
+            const_cast<SharedMeshData&>(mesh.GetSharedMeshData()).indexFormat = 1;
+        }
+        for (uint32_t s = 0; s < subMeshes; ++s)
+            mesh.SetIndices(indices.data(), static_cast<uint32_t>(indices.size()), s, topology, kSetIndices32Bit, 0);
+        mesh.RecalculateBounds();
+        return mesh;
+    }
+};
+
+TEST_F(ParticleSystemRendererTest, StartsWithTheDefaultSettings)
+{
+    ParticleSystemRenderer& renderer = MakeRenderer();
+    EXPECT_EQ(renderer.GetRendererType(), uint32_t(kRendererTypeParticle));
+    EXPECT_EQ(renderer.GetRenderMode(), kParticleRenderModeBillboard);
+    EXPECT_EQ(renderer.GetSortMode(), kParticleSortModeNone);
+    EXPECT_EQ(renderer.GetMinParticleSize(), 0.0f);
+    EXPECT_EQ(renderer.GetMaxParticleSize(), 0.5f);
+    EXPECT_EQ(renderer.GetLengthScale(), 2.0f);
+    EXPECT_EQ(renderer.GetNormalDirection(), 1.0f);
+    EXPECT_TRUE(renderer.GetEnableGPUInstancing());
+    EXPECT_FALSE(renderer.GetUseCustomVertexStreams());
+    EXPECT_EQ(Streams(renderer), (std::vector<int>{0, 1, 3, 4}));
+    EXPECT_EQ(renderer.GetLayoutHash(), 0u);
+    EXPECT_EQ(renderer.GetCachedMeshCount(), 0);
+    EXPECT_EQ(renderer.GetMeshBoundsMin().x, std::numeric_limits<float>::infinity());
+    // A new renderer gets the particle and the trail material slots.
+    EXPECT_EQ(renderer.GetMaterialCount(), 2);
+}
+
+TEST_F(ParticleSystemRendererTest, CheckConsistencyRepairsSizesAndNormalDirection)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float min, max, normal;
+        float expectedMin, expectedMax, expectedNormal;
+    };
+    const Case cases[] = {
+        {-1.0f, -2.0f, 1.5f, 0.0f, 0.0f, 1.0f}, {0.2f, 0.1f, -0.2f, 0.2f, 0.2f, 0.0f},
+        {nan, 1.0f, 0.5f, 0.0f, 1.0f, 0.5f},    {0.1f, nan, 1.0f, 0.1f, 0.1f, 1.0f},
+        {0.0f, inf, 0.0f, 0.0f, inf, 0.0f},
+    };
+    ParticleSystemRenderer& renderer = MakeRenderer();
+    for (const Case& c : cases)
+    {
+        renderer.SetMinParticleSize(c.min);
+        renderer.SetMaxParticleSize(c.max);
+        renderer.SetNormalDirection(c.normal);
+        renderer.CheckConsistency();
+        EXPECT_EQ(renderer.GetMinParticleSize(), c.expectedMin) << c.min << " " << c.max;
+        EXPECT_EQ(renderer.GetMaxParticleSize(), c.expectedMax) << c.min << " " << c.max;
+        EXPECT_EQ(renderer.GetNormalDirection(), c.expectedNormal) << c.normal;
+    }
+}
+
+TEST_F(ParticleSystemRendererTest, StoredFormRoundTripsAndDescribesItsFields)
+{
+    // Loose renderers: the copy takes the source's game object reference too.
+    ParticleSystemRenderer& source = objects.MakeObject<ParticleSystemRenderer>();
+    source.SetRenderMode(kParticleRenderModeStretch);
+    source.SetSortMode(kParticleSortModeDistance);
+    source.SetPivot(Vector3f(1, 2, 3));
+    source.SetRenderAlignment(kParticleRenderAlignmentFacing);
+    const uint8_t streams[] = {0, 3, 10, 11};
+    source.SetVertexStreams(streams, 4);
+    source.SetUseCustomVertexStreams(true);
+    const TransferTest::Bytes bytes =
+        TransferTest::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(source, transfer); });
+
+    ParticleSystemRenderer& copy = objects.MakeObject<ParticleSystemRenderer>();
+    copy.UpdateVertexStreamLayout();
+    ASSERT_NE(copy.GetLayoutHash(), 0u);
+    TransferTest::ReadStreamOf(bytes, [&](auto& transfer) { TransferObjectRoot(copy, transfer); });
+    EXPECT_EQ(copy.GetRenderMode(), kParticleRenderModeStretch);
+    EXPECT_EQ(copy.GetSortMode(), kParticleSortModeDistance);
+    EXPECT_EQ(copy.GetPivot().z, 3.0f);
+    EXPECT_EQ(copy.GetRenderAlignment(), kParticleRenderAlignmentFacing);
+    EXPECT_TRUE(copy.GetUseCustomVertexStreams());
+    EXPECT_EQ(Streams(copy), (std::vector<int>{0, 3, 10, 11}));
+    // Reading the stream list asks for a new layout.
+    EXPECT_EQ(copy.GetLayoutHash(), 0u);
+
+    TypeTree tree;
+    BuildTypeTreeForObject(source, tree, 0);
+    const std::string described = TransferTest::DescribeTypeTree(tree.Root());
+    EXPECT_NE(described.find("m_RenderAlignment:int:4:800000"), std::string::npos) << described;
+    EXPECT_NE(described.find("m_Pivot:Vector3f:12:200000"), std::string::npos) << described;
+    EXPECT_NE(described.find("m_VertexStreams:vector"), std::string::npos) << described;
+    EXPECT_LT(described.find("m_EnableGPUInstancing"), described.find("m_VertexStreams"));
+    EXPECT_LT(described.find("m_Mesh3"), described.find("m_MaskInteraction"));
+}
+
+TEST_F(ParticleSystemRendererTest, OlderVersionsAreConverted)
+{
+    struct Case
+    {
+        const char* name;
+        OldRenderer old;
+        bool instancing;
+        Vector3f pivot;
+        ParticleRenderAlignment alignment;
+        std::vector<int> streams;
+        bool custom;
+    };
+    const Vector3f pivot(1, 2, 3);
+    const std::vector<int> defaults{0, 1, 3, 4};
+    const Case cases[] = {
+        {"version 4", {4, 1, pivot}, false, pivot, kParticleRenderAlignmentView, defaults, false},
+        {"version 5", {5, 1, pivot}, true, pivot, kParticleRenderAlignmentView, defaults, false},
+        {"version 3 stretch",
+         {3, 1, pivot},
+         false,
+         Vector3f(0.5f, 1, 1.5f),
+         kParticleRenderAlignmentView,
+         defaults,
+         false},
+        {"version 3 mesh", {3, 4, pivot}, false, pivot, kParticleRenderAlignmentLocal, defaults, false},
+        {"version 2 default mask",
+         {2, 0, pivot, true, 27},
+         false,
+         pivot,
+         kParticleRenderAlignmentView,
+         {0, 1, 3, 4, 5},
+         false},
+        {"version 2 other mask", {2, 0, pivot, true, 11}, false, pivot, kParticleRenderAlignmentView, {0, 1, 3}, false},
+        {"version 2 without a mask", {2, 0, pivot}, false, pivot, kParticleRenderAlignmentView, {0, 1, 3, 4, 5}, false},
+        {"version 1 other mask", {1, 0, pivot, true, 11}, false, pivot, kParticleRenderAlignmentView, {0, 1, 3}, true},
+        {"version 1 default mask",
+         {1, 0, pivot, true, 27},
+         false,
+         pivot,
+         kParticleRenderAlignmentView,
+         {0, 1, 3, 4, 5},
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OldRenderer old = c.old;
+        const TypeTree tree = TransferTest::BuildTree(old);
+        const TransferTest::Bytes bytes = TransferTest::WriteStream(old);
+        ParticleSystemRenderer& renderer = MakeRenderer();
+        TransferTest::ReadCheckedOf(tree, bytes, [&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
+        EXPECT_EQ(renderer.GetEnableGPUInstancing(), c.instancing);
+        EXPECT_EQ(renderer.GetPivot(), c.pivot);
+        EXPECT_EQ(renderer.GetRenderAlignment(), c.alignment);
+        EXPECT_EQ(Streams(renderer), c.streams);
+        EXPECT_EQ(renderer.GetUseCustomVertexStreams(), c.custom);
+    }
+}
+
+TEST_F(ParticleSystemRendererTest, AStoredStreamListLongerThanTheArrayKeepsItsFirstEntries)
+{
+    ParticleSystemRenderer& renderer = MakeRenderer();
+    LongStreamList stored;
+    const TypeTree tree = TransferTest::BuildTree(stored);
+    const TransferTest::Bytes bytes = TransferTest::WriteStream(stored);
+    TransferTest::ReadCheckedOf(tree, bytes, [&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
+    EXPECT_EQ(renderer.GetVertexStreamCount(), 45);
+    EXPECT_EQ(renderer.GetVertexStreams()[45], kParticleStreamEnd);
+}
+
+TEST_F(ParticleSystemRendererTest, MeshCacheIsCompactAndCoversTheMeshesBounds)
+{
+    LogCapture log;
+    Mesh& a = MakeMesh(0.0f, {0, 1, 2});
+    Mesh& b = MakeMesh(20.0f, {0, 1, 2});
+    Mesh& two = MakeMesh(40.0f, {0, 1, 2}, 0, 2);
+    ParticleSystemRenderer& renderer = MakeRenderer();
+    renderer.SetMeshReference(1, a.GetInstanceID());
+    renderer.SetMeshReference(2, two.GetInstanceID());
+    renderer.SetMeshReference(3, b.GetInstanceID());
+    EXPECT_EQ(renderer.GetCachedMesh(0), &a);
+    EXPECT_EQ(renderer.GetCachedMesh(1), &b);
+    EXPECT_EQ(renderer.GetCachedMesh(2), nullptr);
+    EXPECT_EQ(renderer.GetCachedMeshCount(), 2);
+    EXPECT_GE(log.CountMessage("Particle system meshes will only work with exactly one (1) sub mesh"), 1u);
+    EXPECT_EQ(renderer.GetMeshBoundsMin().x, a.GetBounds().m_Center.x - a.GetBounds().m_Extent.x);
+    EXPECT_EQ(renderer.GetMeshBoundsMax().x, b.GetBounds().m_Center.x + b.GetBounds().m_Extent.x);
+}
+
+TEST_F(ParticleSystemRendererTest, DeletingACachedMeshKeepsTheOthersReachable)
+{
+    Mesh& a = MakeMesh(0.0f, {0, 1, 2});
+    Mesh& b = MakeMesh(20.0f, {0, 1, 2, 2, 3, 4}, 1);
+    Mesh& c = MakeMesh(40.0f, {0, 1, 2});
+    ParticleSystemRenderer& renderer = MakeRenderer();
+    renderer.SetMeshReference(0, a.GetInstanceID());
+    renderer.SetMeshReference(1, b.GetInstanceID());
+    renderer.SetMeshReference(2, c.GetInstanceID());
+    ASSERT_EQ(renderer.GetCachedMeshCount(), 3);
+    DestroyObjectHighLevel(&a);
+    // The slots after the deleted one move up, with their converted indices.
+    EXPECT_EQ(renderer.GetCachedMeshCount(), 2);
+    EXPECT_EQ(renderer.GetCachedMesh(0), &b);
+    EXPECT_EQ(renderer.GetCachedMesh(1), &c);
+    EXPECT_EQ(renderer.GetConvertedIndices(0).size(), 6u);
+    EXPECT_TRUE(renderer.GetConvertedIndices(1).empty());
+    DestroyObjectHighLevel(&c);
+    EXPECT_EQ(renderer.GetCachedMeshCount(), 1);
+    EXPECT_EQ(renderer.GetCachedMesh(0), &b);
+}
+
+TEST_F(ParticleSystemRendererTest, StripSubMeshesBecomeTriangleLists)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> strip;
+        std::vector<uint32_t> triangles;
+    };
+    const Case cases[] = {
+        {"16-bit with degenerate joins", {0, 1, 2, 2, 3, 4}, {0, 1, 2, 3, 2, 4}},
+        {"16-bit odd windows reversed", {0, 1, 2, 3}, {0, 1, 2, 2, 1, 3}},
+        {"32-bit", {0, 1, 69999, 5}, {0, 1, 69999, 69999, 1, 5}},
+    };
+    ParticleSystemRenderer& renderer = MakeRenderer();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh& mesh = MakeMesh(0.0f, c.strip, 1);
+        renderer.SetMeshReference(0, mesh.GetInstanceID());
+        const dynamic_array<uint32_t>& converted = renderer.GetConvertedIndices(0);
+        EXPECT_EQ(std::vector<uint32_t>(converted.begin(), converted.end()), c.triangles);
+    }
+    Mesh& list = MakeMesh(0.0f, {0, 1, 2});
+    renderer.SetMeshReference(0, list.GetInstanceID());
+    EXPECT_TRUE(renderer.GetConvertedIndices(0).empty());
+}
+
+TEST_F(ParticleSystemRendererTest, LayoutIsRebuiltOnlyAfterAChange)
+{
+    ParticleSystemRenderer& renderer = MakeRenderer();
+    renderer.UpdateVertexStreamLayout();
+    const uint32_t hash = renderer.GetLayoutHash();
+    EXPECT_NE(hash, 0u);
+    EXPECT_EQ(renderer.GetVertexLayout().vertexStride, 36);
+    EXPECT_NE(renderer.GetVertexLayout().vertexFormat, nullptr);
+    const uint32_t key = renderer.GetBatchKey();
+    renderer.SetNodeKeyPart(0xFFFFFFFFu);
+    EXPECT_NE(renderer.GetBatchKey(), key);
+    renderer.SetNodeKeyPart(0);
+
+    const uint8_t streams[] = {0, 3, 4, 8};
+    renderer.SetVertexStreams(streams, 4);
+    renderer.SetUseCustomVertexStreams(true);
+    EXPECT_EQ(renderer.GetLayoutHash(), 0u);
+    renderer.UpdateVertexStreamLayout();
+    EXPECT_EQ(renderer.GetVertexLayout().vertexStride, 28);
+    EXPECT_NE(renderer.GetBatchKey(), key);
+    renderer.SetRenderMode(kParticleRenderModeMesh);
+    EXPECT_EQ(renderer.GetLayoutHash(), 0u);
+}
+
+TEST_F(ParticleSystemRendererTest, LoadingKeepsMoreThanOneMaterialSlot)
+{
+    for (const auto& [before, after] : {std::pair{0, 2}, std::pair{1, 2}, std::pair{3, 3}})
+    {
+        ParticleSystemRenderer& renderer = MakeRenderer();
+        renderer.SetMaterialCount(before);
+        renderer.OnCreatedOrLoaded(0);
+        EXPECT_EQ(renderer.GetMaterialCount(), after) << before;
+    }
+}
+} // namespace

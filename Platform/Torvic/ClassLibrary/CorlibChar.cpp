@@ -1,0 +1,21 @@
+#include "Platform/Torvic/ClassLibrary/CorlibChar.h"
+
+#include <unicode/uchar.h>
+
+namespace Managed::System
+{
+namespace
+{
+char16_t InPlane(UChar32 mapped, char16_t c) { return mapped >= 0 && mapped <= 0xFFFF ? char16_t(mapped) : c; }
+} // namespace
+
+bool Char::IsWhiteSpace(char16_t c) { return u_isUWhiteSpace(c) != 0; }
+
+bool Char::IsLower(char16_t c) { return u_charType(c) == U_LOWERCASE_LETTER; }
+
+bool Char::IsUpper(char16_t c) { return u_charType(c) == U_UPPERCASE_LETTER; }
+
+char16_t Char::ToUpper(char16_t c) { return InPlane(u_toupper(c), c); }
+
+char16_t Char::ToLower(char16_t c) { return InPlane(u_tolower(c), c); }
+} // namespace Managed::System

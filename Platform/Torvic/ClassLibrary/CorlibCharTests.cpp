@@ -1,0 +1,50 @@
+// System.Char's classes and case mappings over a few scripts, separators and surrogate halves.
+#include "Platform/Torvic/ClassLibrary/CorlibChar.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Managed::System::Char;
+
+TEST(CorlibCharTest, ClassesAndCaseMappingsFollowTheUnicodeProperties)
+{
+    const struct
+    {
+        char16_t c;
+        bool white;
+        bool lower;
+        bool upper;
+        char16_t upperCase;
+        char16_t lowerCase;
+    } cases[] = {
+        {u'a', false, true, false, u'A', u'a'},
+        {u'Z', false, false, true, u'Z', u'z'},
+        {u'5', false, false, false, u'5', u'5'},
+        {u' ', true, false, false, u' ', u' '},
+        {u'\t', true, false, false, u'\t', u'\t'},
+        {u'\r', true, false, false, u'\r', u'\r'},
+        {0x0085, true, false, false, 0x0085, 0x0085},
+        {0x00A0, true, false, false, 0x00A0, 0x00A0},
+        {0x2028, true, false, false, 0x2028, 0x2028},
+        {0x3000, true, false, false, 0x3000, 0x3000},
+        {0x200B, false, false, false, 0x200B, 0x200B}, // zero-width space is a format character
+        {0x00E9, false, true, false, 0x00C9, 0x00E9},  // e acute
+        {0x03C9, false, true, false, 0x03A9, 0x03C9},  // omega
+        {0x0416, false, false, true, 0x0416, 0x0436},  // zhe
+        {0x00DF, false, true, false, 0x00DF, 0x00DF},  // sharp s has no simple upper case
+        {0x01C5, false, false, false, 0x01C4, 0x01C6}, // title case: neither lower nor upper
+        {0x4E00, false, false, false, 0x4E00, 0x4E00},
+        {0xD83D, false, false, false, 0xD83D, 0xD83D}, // a surrogate half
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.c));
+        EXPECT_EQ(Char::IsWhiteSpace(c.c), c.white);
+        EXPECT_EQ(Char::IsLower(c.c), c.lower);
+        EXPECT_EQ(Char::IsUpper(c.c), c.upper);
+        EXPECT_EQ(Char::ToUpper(c.c), c.upperCase);
+        EXPECT_EQ(Char::ToLower(c.c), c.lowerCase);
+    }
+}
+} // namespace

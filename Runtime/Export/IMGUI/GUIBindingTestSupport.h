@@ -1,0 +1,12 @@
+#pragma once
+// Test-only: the binding fixture's script manager loaded again with the GUI's assembly, as in a
+// project whose scripts use the GUI, and the immediate-mode GUI module loaded. Main thread.
+#include "Runtime/Export/BindingTestFixture.h"
+
+class GUIBindingTest : public BindingTest
+{
+  protected:
+    void SetUp() override;
+    // Releases the master event, which nothing finalises before the process ends.
+    void TearDown() override;
+};
