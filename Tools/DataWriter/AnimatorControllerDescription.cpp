@@ -300,6 +300,8 @@ vintral::StateConstant* BuildState(const DescribedLayer& layer, const DescribedS
     {
         auto* leaf = vintral::NewBlobRecord<vintral::BlendTreeNodeConstant>(allocator);
         leaf->m_ClipID = uint32_t(described.clip);
+        // The leaf plays its clip at its own length: 0 would give the state no duration.
+        leaf->m_Duration = 1.0f;
         auto* tree = vintral::NewBlobRecord<vintral::BlendTreeConstant>(allocator);
         tree->m_NodeCount = 1;
         vintral::OffsetPtr<vintral::BlendTreeNodeConstant>* nodes =

@@ -35,6 +35,12 @@ bool WriteDescribedDataFolder(const std::string& description, const std::string&
     return true;
 }
 
+Object* LoadWrittenObject(const std::string& path, int64_t localID, LoadableObjectIds& loadable)
+{
+    loadable.emplace_back(path, localID);
+    return ResolvePPtr(GetPersistentManager()->InstanceIDForPathAndLocalID(path.c_str(), localID));
+}
+
 void DestroyLoadedObjects(const LoadableObjectIds& loadable)
 {
     for (const auto& [path, localID] : loadable)

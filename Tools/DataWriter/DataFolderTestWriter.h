@@ -15,6 +15,12 @@ using LoadableObjectIds = std::vector<std::pair<std::string, int64_t>>;
 bool WriteDescribedDataFolder(const std::string& description, const std::string& folder, LoadableObjectIds& loadable,
                               std::string& error);
 
+class Object;
+
+// The object at localID of the written file at path, loaded through the persistent manager when
+// it is not yet, and added to `loadable`; null when there is none.
+Object* LoadWrittenObject(const std::string& path, int64_t localID, LoadableObjectIds& loadable);
+
 // Destroys every object of `loadable` that is still loaded and persistent; the persistent
 // manager must still exist.
 void DestroyLoadedObjects(const LoadableObjectIds& loadable);

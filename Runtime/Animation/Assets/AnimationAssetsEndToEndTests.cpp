@@ -51,10 +51,7 @@ class AnimationAssetsEndToEndTest : public AnimationEventDeliveryTest
     }
     template <typename T> T* Load(int64_t localID)
     {
-        const std::string path = m_Folder.Path() + "/" + kAssetsFile;
-        m_Written.emplace_back(path, localID);
-        return dynamic_cast<T*>(
-            ResolvePPtr(GetPersistentManager()->InstanceIDForPathAndLocalID(path.c_str(), localID)));
+        return dynamic_cast<T*>(LoadWrittenObject(m_Folder.Path() + "/" + kAssetsFile, localID, m_Written));
     }
 
     ScopedTemporaryDirectory m_Folder;

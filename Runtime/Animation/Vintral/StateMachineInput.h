@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class AnimationClip;
+
 namespace vintral
 {
 // The controller playable's record for state-machine behaviours. Answering may run script code,
@@ -37,6 +39,9 @@ struct StateMachineInput
 {
     float m_DeltaTime = 0.0f;
     const ClipBindingTable* m_ClipBindings = nullptr;
+    // The controller's clips by clip id, for the clip playables of the state mixers; not owned.
+    AnimationClip* const* m_Clips = nullptr;
+    uint32_t m_ClipCount = 0;
     // The first float of the controller's layer scratch.
     float m_SpeedMultiplier = 1.0f;
     // The controller's parameters.
