@@ -1,8 +1,7 @@
 #include "Modules/GameCenter/GameCenterBridge.h"
 
-#include "Modules/GameCenter/GameCenterScriptingClasses.h"
+#include "Modules/GameCenter/GameCenterCallbacks.h"
 #include "Modules/GameCenter/GameCenterUserImage.h"
-#include "Runtime/Scripting/ScriptingClassTableInvoker.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <memory>
@@ -15,19 +14,7 @@ class UnavailableGameCenterBridge : public GameCenterBridge
   public:
     void Authenticate() override
     {
-        QueueResult(
-            []
-            {
-                const GameCenterScriptingClasses* classes = GetGameCenterScriptingClasses();
-                if (classes == nullptr)
-                    return;
-                InvokeClassTableMethod(classes->GameCenterPlatform_AuthenticateCallbackWrapper, nullptr,
-                                       [](ScriptingArguments& arguments)
-                                       {
-                                           arguments.AddInt(0);
-                                           arguments.AddString("GameCenter is not supported");
-                                       });
-            });
+        GameCenter::QueueCallback("AuthenticateCallbackWrapper", 0, "GameCenter is not supported");
     }
     bool IsAuthenticated() override { return false; }
     std::string LocalUserName() override { return {}; }
@@ -68,31 +55,6 @@ class UnavailableGameCenterBridge : public GameCenterBridge
 
 GameCenterBridge* g_TestBridge = nullptr;
 } // namespace
-
-void GameCenterBridge::QueueResult(std::function<void()> result)
-{
-    std::lock_guard<std::mutex> lock(m_QueueMutex);
-    m_Queue.push_back(std::move(result));
-}
-
-void GameCenterBridge::DeliverQueuedResults()
-{
-    std::function<void()> result;
-    {
-        std::lock_guard<std::mutex> lock(m_QueueMutex);
-        if (m_Queue.empty())
-            return;
-        result = std::move(m_Queue.front());
-        m_Queue.pop_front();
-    }
-    result();
-}
-
-size_t GameCenterBridge::QueuedResultCount()
-{
-    std::lock_guard<std::mutex> lock(m_QueueMutex);
-    return m_Queue.size();
-}
 
 GameCenterBridge& GameCenterBridge::Get()
 {

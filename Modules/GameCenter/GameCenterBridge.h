@@ -1,7 +1,7 @@
 #pragma once
 // The engine's Game Center bridge, as the module's internal calls reach it: one operation per
-// call, with the managed callback objects passed through. Results are queued under the bridge's
-// lock and delivered on the main thread, at most one per DeliverQueuedResults.
+// call, with the managed callback objects passed through. Results go through the queue of
+// GameCenterCallbacks.h.
 //
 // This host has no Game Center: the bridge made on first use records it as unavailable, so
 // authentication reports the failure "GameCenter is not supported" through the managed
@@ -10,9 +10,6 @@
 #include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,18 +52,8 @@ class GameCenterBridge
     virtual bool IsLeaderboardLoading(GcLeaderboardHandle* handle) = 0;
     virtual void ReleaseLeaderboard(GcLeaderboardHandle* handle) = 0;
 
-    // Queues a result for the main thread (any thread).
-    void QueueResult(std::function<void()> result);
-    // Runs the oldest queued result, if any (main thread).
-    void DeliverQueuedResults();
-    size_t QueuedResultCount();
-
     // The process's bridge, made on first use.
     static GameCenterBridge& Get();
     // Replaces the process's bridge (tests); null goes back to the one made on first use.
     static void SetForTests(GameCenterBridge* bridge);
-
-  private:
-    std::mutex m_QueueMutex;
-    std::deque<std::function<void()>> m_Queue;
 };

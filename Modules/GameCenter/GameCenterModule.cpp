@@ -157,5 +157,3 @@ void RegisterGameCenterModule()
     registry.initialize.Register(&InitializeGameCenterModule);
     registry.cleanup.Register(&CleanupGameCenterModule);
 }
-
-void ExecuteGameCenterCallbacks() { Bridge().DeliverQueuedResults(); }

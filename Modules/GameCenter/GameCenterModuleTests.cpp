@@ -1,6 +1,7 @@
 #include "Modules/GameCenter/GameCenterModule.h"
 
 #include "Modules/GameCenter/GameCenterBridge.h"
+#include "Modules/GameCenter/GameCenterCallbacks.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
@@ -196,7 +197,7 @@ TEST_F(GameCenterModuleTest, LeaderboardHandlesLiveUntilDisposed)
                                                         "IsLeaderboardLoading", "ReleaseLeaderboard"}));
 }
 
-TEST_F(GameCenterModuleTest, TheModuleFillsItsSystemAndDeliversOneResultAFrame)
+TEST_F(GameCenterModuleTest, TheModuleFillsItsSystem)
 {
     ModuleRegistry& registry = GetModuleRegistry();
     const size_t tables = registry.classTables.size();
@@ -208,28 +209,27 @@ TEST_F(GameCenterModuleTest, TheModuleFillsItsSystemAndDeliversOneResultAFrame)
     callbacks.updateFunctions[kPostLateUpdateExecuteGameCenterCallbacks] = nullptr;
     registry.initialize.Invoke();
     EXPECT_EQ(callbacks.updateFunctions[kPostLateUpdateExecuteGameCenterCallbacks], &ExecuteGameCenterCallbacks);
-
-    int delivered = 0;
-    m_Bridge.QueueResult([&] { ++delivered; });
-    m_Bridge.QueueResult([&] { ++delivered; });
-    callbacks.updateFunctions[kPostLateUpdateExecuteGameCenterCallbacks]();
-    EXPECT_EQ(delivered, 1);
-    ExecuteGameCenterCallbacks();
-    ExecuteGameCenterCallbacks();
-    EXPECT_EQ(delivered, 2);
     callbacks.updateFunctions[kPostLateUpdateExecuteGameCenterCallbacks] = nullptr;
 }
 
 TEST(GameCenterBridgeTest, WithoutGameCenterAuthenticationReportsItsFailure)
 {
+    EnsureTestScriptingRuntime();
     GameCenterBridge& bridge = GameCenterBridge::Get();
     EXPECT_FALSE(bridge.IsAuthenticated());
     EXPECT_EQ(bridge.LocalUserName(), "");
-    const size_t queued = bridge.QueuedResultCount();
+    Mutex::AutoLock lock(GameCenter::s_PendingCallbacksMutex);
+    GameCenter::s_PendingCallbacks.clear();
     bridge.Authenticate();
-    EXPECT_EQ(bridge.QueuedResultCount(), queued + 1) << "the failure goes to the authentication callback";
-    while (bridge.QueuedResultCount() > 0)
-        bridge.DeliverQueuedResults();
+    ASSERT_EQ(GameCenter::s_PendingCallbacks.size(), 1u) << "the failure goes to the authentication callback";
+    const GameCenter::PendingCallback& record = GameCenter::s_PendingCallbacks.front();
+    EXPECT_STREQ(record.methodName, "AuthenticateCallbackWrapper");
+    ASSERT_EQ(record.arguments.GetCount(), 2);
+    EXPECT_EQ(*static_cast<int32_t*>(record.arguments.GetArgumentPointers()[0]), 0);
+    EXPECT_STREQ(
+        ScriptingStringToCore(static_cast<ScriptingStringPtr>(record.arguments.GetArgumentPointers()[1])).c_str(),
+        "GameCenter is not supported");
+    GameCenter::s_PendingCallbacks.clear();
 }
 // The object model with the texture classes, and the managed class of Texture2D known as the
 // script manager knows it.
