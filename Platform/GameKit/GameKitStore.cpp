@@ -221,14 +221,20 @@ bool GameKitStore::Save(std::string* reason)
     for (const GameKitAchievementRecord& record : m_Data.achievements)
     {
         Value achievement(rapidjson::kObjectType);
-        achievement.AddMember("identifier", Value(record.identifier.c_str(), allocator), allocator);
+        achievement.AddMember(
+            "identifier",
+            Value(record.identifier.data(), static_cast<rapidjson::SizeType>(record.identifier.size()), allocator),
+            allocator);
         achievement.AddMember("percentComplete", record.percentComplete, allocator);
         achievement.AddMember("hidden", record.hidden, allocator);
         achievement.AddMember("lastReportedDate", record.lastReportedDate, allocator);
         achievement.AddMember("showsCompletionBanner", record.showsCompletionBanner, allocator);
         achievements.PushBack(achievement, allocator);
     }
-    document.RemoveMember("achievements");
+    // Every copy of a member named twice, so the one written is the one read back.
+    while (document.RemoveMember("achievements"))
+    {
+    }
     document.AddMember("achievements", achievements, allocator);
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);

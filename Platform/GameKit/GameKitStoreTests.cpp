@@ -141,4 +141,20 @@ TEST(GameKitStore, AFailedSaveLeavesNothingBehind)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
     EXPECT_EQ(GameKitTestFolder::Read(folder.Path() + "/store.json/kept"), "x");
 }
+TEST(GameKitStore, SaveWritesOneAchievementsMemberWithWholeIdentifiers)
+{
+    GameKitTestFolder folder;
+    const std::string path =
+        folder.Write("store.json", R"({"achievements": [], "achievements": [{"identifier": "old"}]})");
+    std::string reason;
+    auto store = GameKitStore::Read(path, &reason);
+    ASSERT_TRUE(store.has_value()) << reason;
+    store->Data().achievements.push_back({std::string("a\0b", 3), 70.0, false, 0.0, false});
+    ASSERT_TRUE(store->Save(&reason)) << reason;
+    const auto again = GameKitStore::Read(path, &reason);
+    ASSERT_TRUE(again.has_value()) << reason;
+    ASSERT_EQ(again->Data().achievements.size(), 1u);
+    EXPECT_EQ(again->Data().achievements[0].identifier, std::string("a\0b", 3));
+    EXPECT_EQ(GameKitTestFolder::Read(path).find("old"), std::string::npos);
+}
 } // namespace
