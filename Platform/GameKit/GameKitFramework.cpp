@@ -17,6 +17,7 @@ struct Layer
     std::condition_variable idle;
     std::string storePath;
     bool loadAttempted = false;
+    uint64_t generation = 0;
     std::optional<GameKitStore> store;
     std::deque<std::function<void(GameKitStore&)>> work;
     bool running = false;
@@ -108,7 +109,9 @@ bool GameKitBundle::load()
         layer.loadAttempted = true;
         std::string reason;
         layer.store = GameKitStore::Read(layer.storePath, &reason);
-        if (!layer.store.has_value())
+        if (layer.store.has_value())
+            ++layer.generation;
+        else
             NSLog("GameKit store '%s' cannot be read: %s", layer.storePath.c_str(), reason.c_str());
     }
     return layer.store.has_value();
@@ -154,6 +157,29 @@ void Perform(std::function<void(GameKitStore& store)> work)
         }
     }
     layer.wake.notify_one();
+}
+
+std::optional<GameKitLocalPlayerRecord> LoadedLocalPlayer()
+{
+    Layer& layer = GetLayer();
+    std::lock_guard<std::mutex> lock(layer.mutex);
+    if (!layer.store.has_value())
+        return std::nullopt;
+    return layer.store->Data().localPlayer;
+}
+
+uint64_t LoadGeneration()
+{
+    Layer& layer = GetLayer();
+    std::lock_guard<std::mutex> lock(layer.mutex);
+    return layer.generation;
+}
+
+std::string LoadedStoreFolder()
+{
+    Layer& layer = GetLayer();
+    std::lock_guard<std::mutex> lock(layer.mutex);
+    return layer.store.has_value() ? layer.store->Folder() : std::string();
 }
 
 void WaitUntilIdle()

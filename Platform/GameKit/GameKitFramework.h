@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 inline constexpr const char* kGameKitFrameworkPath = "/System/Library/Frameworks/GameKit.framework";
@@ -49,6 +50,12 @@ namespace GameKit
 // Runs `work` on the layer's thread, in submission order, with the loaded store locked. Work
 // queued before a load, or after a failed one, is dropped.
 void Perform(std::function<void(GameKitStore& store)> work);
+// The loaded store's local player as read; empty while GameKit is absent (any thread).
+std::optional<GameKitLocalPlayerRecord> LoadedLocalPlayer();
+// Counts the successful loads, so that objects made from an earlier store are made again (tests).
+uint64_t LoadGeneration();
+// The loaded store's folder, which photo and image names are relative to; empty while absent.
+std::string LoadedStoreFolder();
 // Waits until work queued so far has run (tests and shutdown; not from the layer's thread).
 void WaitUntilIdle();
 // Forgets the loaded store and the bundle's state, as at start-up (tests).
