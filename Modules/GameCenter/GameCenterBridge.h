@@ -1,12 +1,8 @@
 #pragma once
-// The engine's Game Center bridge, as the module's internal calls reach it: one operation per
-// call, with the managed callback objects passed through. Results go through the queue of
-// GameCenterCallbacks.h.
-//
-// This host has no Game Center: the bridge made on first use records it as unavailable, so
-// authentication reports the failure "GameCenter is not supported" through the managed
-// "AuthenticateCallbackWrapper", queries answer false or empty and the other operations do
-// nothing. Tests put a bridge of their own in its place.
+// The Game Center operations not yet on GameKit, as the module's internal calls reach them: one
+// operation per call, with the managed callback objects passed through. The bridge made on first
+// use does nothing for them; tests put a bridge of their own in its place. The local player is
+// GameCenter::GcLocalUser (GameCenterLocalUser.h).
 #include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
@@ -26,13 +22,6 @@ class GameCenterBridge
   public:
     virtual ~GameCenterBridge() = default;
 
-    virtual void Authenticate() = 0;
-    virtual bool IsAuthenticated() = 0;
-    virtual std::string LocalUserName() = 0;
-    virtual std::string LocalUserID() = 0;
-    virtual bool IsUnderage() = 0;
-    // The managed wrapper of the local player's image texture; null when there is none.
-    virtual ScriptingObjectPtr UserImage() = 0;
     virtual void LoadFriends(ScriptingObjectPtr callback) = 0;
     virtual void LoadUsers(const std::vector<std::string>& identifiers, ScriptingObjectPtr callback) = 0;
     virtual void LoadAchievementDescriptions(ScriptingObjectPtr callback) = 0;

@@ -1,7 +1,7 @@
 #include "Modules/GameCenter/GameCenterCallbacks.h"
 
 #include "Modules/GameCenter/GameCenterModule.h"
-#include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Modules/GameCenter/GameCenterTestPlatform.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 
@@ -13,62 +13,14 @@
 
 namespace
 {
-std::vector<std::string> g_Delivered;
-
-std::string Text(Managed::System::String* text)
-{
-    return text != nullptr ? ScriptingStringToCore(reinterpret_cast<ScriptingStringPtr>(text)).c_str() : "null";
-}
-std::string Name(Managed::System::Object* callback)
-{
-    return callback != nullptr ? Text(reinterpret_cast<Managed::System::String*>(callback)) : "null";
-}
-} // namespace
-
-namespace Managed::GameCenterCallbacksTests
-{
-// Stands in for the managed platform: writes down each delivery.
-struct Platform : System::Object
-{
-    static void AuthenticateCallbackWrapper(int32_t result, System::String* message)
-    {
-        g_Delivered.push_back("Authenticate " + std::to_string(result) + " " + Text(message));
-    }
-    static void TriggerUsersCallbackWrapper(System::Object* callback)
-    {
-        g_Delivered.push_back("Users " + Name(callback));
-    }
-    static void TriggerResetAchievementCallback(int32_t success)
-    {
-        g_Delivered.push_back("Reset " + std::to_string(success));
-        // A request started from a delivery queues for a later frame.
-        if (success == 2)
-            GameCenter::QueueCallback("TriggerResetAchievementCallback", 3);
-    }
-    static void ProgressCallbackWrapper(System::Object* callback, int32_t success)
-    {
-        g_Delivered.push_back("Progress " + Name(callback) + " " + std::to_string(success));
-    }
-};
-TORVIC_CLASS("GameCenterCallbacksTests.dll", Platform, System::Object, "Tests", "Platform", kTorvicTypePublic)
-{
-    Method<&Platform::AuthenticateCallbackWrapper>("AuthenticateCallbackWrapper");
-    Method<&Platform::TriggerUsersCallbackWrapper>("TriggerUsersCallbackWrapper");
-    Method<&Platform::TriggerResetAchievementCallback>("TriggerResetAchievementCallback");
-    Method<&Platform::ProgressCallbackWrapper>("ProgressCallbackWrapper");
-}
-} // namespace Managed::GameCenterCallbacksTests
-
-namespace
-{
 class GameCenterCallbacksTest : public testing::Test
 {
   protected:
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
-        GameCenter::SetPlatformClassForTests(TorvicClassOf<Managed::GameCenterCallbacksTests::Platform>());
-        g_Delivered.clear();
+        GameCenter::SetPlatformClassForTests(GameCenterTestPlatformClass());
+        GameCenterTestDeliveries().clear();
     }
     void TearDown() override
     {
@@ -87,7 +39,7 @@ class GameCenterCallbacksTest : public testing::Test
 TEST_F(GameCenterCallbacksTest, OneRecordIsDeliveredPerFrameInQueueOrder)
 {
     ExecuteGameCenterCallbacks();
-    EXPECT_TRUE(g_Delivered.empty()) << "an empty queue does nothing";
+    EXPECT_TRUE(GameCenterTestDeliveries().empty()) << "an empty queue does nothing";
     GameCenter::QueueCallback("AuthenticateCallbackWrapper", 0, "GameCenter is not supported");
     GameCenter::QueueCallback("AuthenticateCallbackWrapper", 1, nullptr);
     GameCenter::QueueCallback("TriggerUsersCallbackWrapper", Callback("users"));
@@ -103,11 +55,11 @@ TEST_F(GameCenterCallbacksTest, OneRecordIsDeliveredPerFrameInQueueOrder)
     for (size_t frame = 0; frame < expected.size(); ++frame)
     {
         ExecuteGameCenterCallbacks();
-        ASSERT_EQ(g_Delivered.size(), frame + 1);
-        EXPECT_EQ(g_Delivered.back(), expected[frame]);
+        ASSERT_EQ(GameCenterTestDeliveries().size(), frame + 1);
+        EXPECT_EQ(GameCenterTestDeliveries().back(), expected[frame]);
     }
     ExecuteGameCenterCallbacks();
-    EXPECT_EQ(g_Delivered.size(), expected.size());
+    EXPECT_EQ(GameCenterTestDeliveries().size(), expected.size());
     EXPECT_TRUE(GameCenter::s_PendingCallbacks.empty());
 }
 
@@ -115,9 +67,9 @@ TEST_F(GameCenterCallbacksTest, ADeliveryThatQueuesMoreWaitsForALaterFrame)
 {
     GameCenter::QueueCallback("TriggerResetAchievementCallback", 2);
     ExecuteGameCenterCallbacks();
-    EXPECT_EQ(g_Delivered, (std::vector<std::string>{"Reset 2"}));
+    EXPECT_EQ(GameCenterTestDeliveries(), (std::vector<std::string>{"Reset 2"}));
     ExecuteGameCenterCallbacks();
-    EXPECT_EQ(g_Delivered, (std::vector<std::string>{"Reset 2", "Reset 3"}));
+    EXPECT_EQ(GameCenterTestDeliveries(), (std::vector<std::string>{"Reset 2", "Reset 3"}));
 }
 
 TEST_F(GameCenterCallbacksTest, RecordsQueuedOnOtherThreadsAllArriveEachInItsThreadsOrder)
@@ -136,9 +88,9 @@ TEST_F(GameCenterCallbacksTest, RecordsQueuedOnOtherThreadsAllArriveEachInItsThr
         thread.join();
     for (int frame = 0; frame < kThreads * kEach; ++frame)
         ExecuteGameCenterCallbacks();
-    ASSERT_EQ(g_Delivered.size(), static_cast<size_t>(kThreads * kEach));
+    ASSERT_EQ(GameCenterTestDeliveries().size(), static_cast<size_t>(kThreads * kEach));
     std::vector<int> next(kThreads, 0);
-    for (const std::string& delivery : g_Delivered)
+    for (const std::string& delivery : GameCenterTestDeliveries())
     {
         const int value = std::stoi(delivery.substr(6));
         const int thread = value / 100 - 1;

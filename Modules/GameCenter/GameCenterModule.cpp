@@ -1,6 +1,7 @@
 #include "Modules/GameCenter/GameCenterModule.h"
 
 #include "Modules/GameCenter/GameCenterBridge.h"
+#include "Modules/GameCenter/GameCenterLocalUser.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
@@ -39,12 +40,13 @@ std::vector<std::string> Strings(ScriptingArrayPtr array)
     return strings;
 }
 
-void Authenticate() { Bridge().Authenticate(); }
-bool GetAuthenticated() { return Bridge().IsAuthenticated(); }
-ScriptingStringPtr InternalUserName() { return ManagedString(Bridge().LocalUserName()); }
-ScriptingStringPtr InternalUserID() { return ManagedString(Bridge().LocalUserID()); }
-bool GetIsUnderage() { return Bridge().IsUnderage(); }
-ScriptingObjectPtr GetUserImage() { return Bridge().UserImage(); }
+GameCenter::GcLocalUser& LocalUser() { return GameCenter::GcLocalUser::GetInstance(); }
+void Authenticate() { LocalUser().Authenticate(); }
+bool GetAuthenticated() { return LocalUser().GetAuthenticated(); }
+ScriptingStringPtr InternalUserName() { return ManagedString(LocalUser().GetUserName()); }
+ScriptingStringPtr InternalUserID() { return ManagedString(LocalUser().GetUserID()); }
+bool GetIsUnderage() { return LocalUser().GetIsUnderage(); }
+ScriptingObjectPtr GetUserImage() { return LocalUser().GetUserImage(); }
 void LoadFriends(ScriptingObjectPtr callback) { Bridge().LoadFriends(callback); }
 void InternalLoadAchievementDescriptions(ScriptingObjectPtr callback)
 {

@@ -1,7 +1,7 @@
 #include "Modules/GameCenter/GameCenterModule.h"
 
 #include "Modules/GameCenter/GameCenterBridge.h"
-#include "Modules/GameCenter/GameCenterCallbacks.h"
+#include "Modules/GameCenter/GameCenterTestPlatform.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
@@ -17,19 +17,6 @@
 #include <atomic>
 #include <string>
 #include <vector>
-
-namespace Managed::GameCenterTests
-{
-// The managed texture class the script manager would map to Texture2D.
-struct Texture2D : System::Object
-{
-    void* m_CachedPtr;
-};
-TORVIC_CLASS("GameCenterTests.dll", Texture2D, System::Object, "VorunEngine", "Texture2D", kTorvicTypePublic)
-{
-    Field("m_CachedPtr", &Texture2D::m_CachedPtr, kTorvicFieldPrivate);
-}
-} // namespace Managed::GameCenterTests
 
 namespace
 {
@@ -47,12 +34,6 @@ class RecordingBridge : public GameCenterBridge
         return "[" + joined + "]";
     }
 
-    void Authenticate() override { calls.push_back("Authenticate"); }
-    bool IsAuthenticated() override { return calls.push_back("IsAuthenticated"), true; }
-    std::string LocalUserName() override { return calls.push_back("LocalUserName"), "Player \xC3\xA9"; }
-    std::string LocalUserID() override { return calls.push_back("LocalUserID"), "G:1"; }
-    bool IsUnderage() override { return calls.push_back("IsUnderage"), true; }
-    ScriptingObjectPtr UserImage() override { return calls.push_back("UserImage"), nullptr; }
     void LoadFriends(ScriptingObjectPtr c) override
     {
         calls.push_back(std::string("LoadFriends ") + (c ? "cb" : "null"));
@@ -143,12 +124,6 @@ class GameCenterModuleTest : public testing::Test
 TEST_F(GameCenterModuleTest, EveryCallForwardsWithItsArgumentsConverted)
 {
     ScriptingObjectPtr callback = reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("callback"));
-    Call<void()>(GC "Authenticate()")();
-    EXPECT_TRUE(Call<bool()>(GC "GetAuthenticated()")());
-    EXPECT_EQ(Text(Call<ScriptingStringPtr()>(GC "Internal_UserName()")()), "Player \xC3\xA9");
-    EXPECT_EQ(Text(Call<ScriptingStringPtr()>(GC "Internal_UserID()")()), "G:1");
-    EXPECT_TRUE(Call<bool()>(GC "GetIsUnderage()")());
-    EXPECT_EQ(Call<ScriptingObjectPtr()>(GC "GetUserImage()")(), nullptr);
     Call<void(ScriptingObjectPtr)>(GC "LoadFriends(System.Object)")(callback);
     Call<void(ScriptingObjectPtr)>(GC "InternalLoadAchievementDescriptions(System.Object)")(callback);
     Call<void(ScriptingObjectPtr)>(GC "InternalLoadAchievements(System.Object)")(callback);
@@ -172,7 +147,6 @@ TEST_F(GameCenterModuleTest, EveryCallForwardsWithItsArgumentsConverted)
         ScriptingStringNew("weekly"), 1);
     EXPECT_EQ(m_Bridge.calls,
               (std::vector<std::string>{
-                  "Authenticate", "IsAuthenticated", "LocalUserName", "LocalUserID", "IsUnderage", "UserImage",
                   "LoadFriends cb", "LoadAchievementDescriptions", "LoadAchievements", "ReportProgress 'ach' 50.000000",
                   "ReportProgress null 12.500000", "ReportScore 9000000000 'board'", "LoadScores 'cat'",
                   "ShowAchievementsUI", "ShowLeaderboardUI", "LoadUsers [a,b]", "ResetAllAchievements",
@@ -212,25 +186,6 @@ TEST_F(GameCenterModuleTest, TheModuleFillsItsSystem)
     callbacks.updateFunctions[kPostLateUpdateExecuteGameCenterCallbacks] = nullptr;
 }
 
-TEST(GameCenterBridgeTest, WithoutGameCenterAuthenticationReportsItsFailure)
-{
-    EnsureTestScriptingRuntime();
-    GameCenterBridge& bridge = GameCenterBridge::Get();
-    EXPECT_FALSE(bridge.IsAuthenticated());
-    EXPECT_EQ(bridge.LocalUserName(), "");
-    Mutex::AutoLock lock(GameCenter::s_PendingCallbacksMutex);
-    GameCenter::s_PendingCallbacks.clear();
-    bridge.Authenticate();
-    ASSERT_EQ(GameCenter::s_PendingCallbacks.size(), 1u) << "the failure goes to the authentication callback";
-    const GameCenter::PendingCallback& record = GameCenter::s_PendingCallbacks.front();
-    EXPECT_STREQ(record.methodName, "AuthenticateCallbackWrapper");
-    ASSERT_EQ(record.arguments.GetCount(), 2);
-    EXPECT_EQ(*static_cast<int32_t*>(record.arguments.GetArgumentPointers()[0]), 0);
-    EXPECT_STREQ(
-        ScriptingStringToCore(static_cast<ScriptingStringPtr>(record.arguments.GetArgumentPointers()[1])).c_str(),
-        "GameCenter is not supported");
-    GameCenter::s_PendingCallbacks.clear();
-}
 // The object model with the texture classes, and the managed class of Texture2D known as the
 // script manager knows it.
 class GameCenterUserImageTest : public testing::Test
@@ -242,10 +197,8 @@ class GameCenterUserImageTest : public testing::Test
         EnsureTestScriptingRuntime();
         InitializeObjectModel(&RegisterTextureClasses);
         SetScriptingClassForNativeTypeLookup(
-            [](const RuntimeType* type) -> ScriptingClassPtr {
-                return type == Texture2D::GetClassType() ? TorvicClassOf<Managed::GameCenterTests::Texture2D>()
-                                                         : nullptr;
-            });
+            [](const RuntimeType* type) -> ScriptingClassPtr
+            { return type == Texture2D::GetClassType() ? GameCenterTestTextureClass() : nullptr; });
     }
     void TearDown() override
     {

@@ -1,0 +1,12 @@
+#pragma once
+// Test-only: a managed class standing in for the platform, which writes down each delivery it
+// receives ("Authenticate 0 GameCenter is not supported", "Users <callback>", ...). Main thread.
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
+
+#include <string>
+#include <vector>
+
+std::vector<std::string>& GameCenterTestDeliveries();
+ScriptingClassPtr GameCenterTestPlatformClass();
+// The managed texture class the script manager would map to Texture2D.
+ScriptingClassPtr GameCenterTestTextureClass();
