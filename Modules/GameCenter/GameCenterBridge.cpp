@@ -8,15 +8,11 @@ class UnavailableGameCenterBridge : public GameCenterBridge
     void LoadFriends(ScriptingObjectPtr) override {}
     void LoadUsers(const std::vector<std::string>&, ScriptingObjectPtr) override {}
     void LoadAchievementDescriptions(ScriptingObjectPtr) override {}
-    void LoadAchievements(ScriptingObjectPtr) override {}
-    void ReportProgress(const char*, ScriptingObjectPtr, double) override {}
     void ReportScore(int64_t, const char*, ScriptingObjectPtr) override {}
     void LoadScores(const char*, ScriptingObjectPtr) override {}
     void ShowAchievementsUI() override {}
     void ShowLeaderboardUI() override {}
     void ShowSpecificLeaderboardUI(const char*, int32_t) override {}
-    void ResetAllAchievements() override {}
-    void SetShowDefaultAchievementBanner(bool) override {}
     void CreateAndLoadLeaderboard(GcLeaderboardHandle*, const std::vector<std::string>&, const std::string&, int32_t,
                                   int32_t, int32_t, int32_t, ScriptingObjectPtr) override
     {

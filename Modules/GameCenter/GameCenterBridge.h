@@ -25,16 +25,11 @@ class GameCenterBridge
     virtual void LoadFriends(ScriptingObjectPtr callback) = 0;
     virtual void LoadUsers(const std::vector<std::string>& identifiers, ScriptingObjectPtr callback) = 0;
     virtual void LoadAchievementDescriptions(ScriptingObjectPtr callback) = 0;
-    virtual void LoadAchievements(ScriptingObjectPtr callback) = 0;
-    // A null identifier stays null.
-    virtual void ReportProgress(const char* identifier, ScriptingObjectPtr callback, double percent) = 0;
     virtual void ReportScore(int64_t score, const char* leaderboard, ScriptingObjectPtr callback) = 0;
     virtual void LoadScores(const char* category, ScriptingObjectPtr callback) = 0;
     virtual void ShowAchievementsUI() = 0;
     virtual void ShowLeaderboardUI() = 0;
     virtual void ShowSpecificLeaderboardUI(const char* identifier, int32_t timeScope) = 0;
-    virtual void ResetAllAchievements() = 0;
-    virtual void SetShowDefaultAchievementBanner(bool show) = 0;
     virtual void CreateAndLoadLeaderboard(GcLeaderboardHandle* handle, const std::vector<std::string>& userIdentifiers,
                                           const std::string& category, int32_t rangeStart, int32_t rangeLength,
                                           int32_t playerScope, int32_t timeScope, ScriptingObjectPtr callback) = 0;

@@ -14,13 +14,11 @@ Mutex s_PendingCallbacksMutex;
 
 namespace
 {
-std::atomic<ScriptingClassPtr> s_TestPlatformClass{nullptr};
+std::atomic<const GameCenterScriptingClasses*> s_TestClasses{nullptr};
 
 ScriptingClassPtr PlatformClass()
 {
-    if (ScriptingClassPtr klass = s_TestPlatformClass.load())
-        return klass;
-    const GameCenterScriptingClasses* classes = GetGameCenterScriptingClasses();
+    const GameCenterScriptingClasses* classes = GetClasses();
     return classes != nullptr ? classes->GameCenterPlatform : nullptr;
 }
 
@@ -80,7 +78,13 @@ void QueueCallback(const char* methodName, const ScriptingGCHandle& callback, in
     Queue(std::move(record));
 }
 
-void SetPlatformClassForTests(ScriptingClassPtr klass) { s_TestPlatformClass.store(klass); }
+const GameCenterScriptingClasses* GetClasses()
+{
+    const GameCenterScriptingClasses* classes = s_TestClasses.load();
+    return classes != nullptr ? classes : GetGameCenterScriptingClasses();
+}
+
+void SetClassesForTests(const GameCenterScriptingClasses* classes) { s_TestClasses.store(classes); }
 } // namespace GameCenter
 
 void ExecuteGameCenterCallbacks()

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <deque>
 
+struct GameCenterScriptingClasses;
+
 namespace GameCenter
 {
 struct PendingCallback
@@ -36,6 +38,8 @@ void QueueCallback(const char* methodName, const ScriptingGCHandle& callback);
 void QueueCallback(const char* methodName, int32_t value);
 void QueueCallback(const char* methodName, const ScriptingGCHandle& callback, int32_t value);
 
-// The class the deliveries call; null goes back to the module's class table (tests).
-void SetPlatformClassForTests(ScriptingClassPtr klass);
+// The module's class table: the platform class the deliveries call and the record classes.
+const GameCenterScriptingClasses* GetClasses();
+// Replaces the table (tests); null goes back to the module's own.
+void SetClassesForTests(const GameCenterScriptingClasses* classes);
 } // namespace GameCenter

@@ -19,12 +19,12 @@ class GameCenterCallbacksTest : public testing::Test
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
-        GameCenter::SetPlatformClassForTests(GameCenterTestPlatformClass());
+        GameCenter::SetClassesForTests(&GameCenterTestClasses());
         GameCenterTestDeliveries().clear();
     }
     void TearDown() override
     {
-        GameCenter::SetPlatformClassForTests(nullptr);
+        GameCenter::SetClassesForTests(nullptr);
         Mutex::AutoLock lock(GameCenter::s_PendingCallbacksMutex);
         GameCenter::s_PendingCallbacks.clear();
     }

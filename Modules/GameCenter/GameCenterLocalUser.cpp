@@ -2,6 +2,7 @@
 
 #include "Modules/GameCenter/GameCenterCallbacks.h"
 #include "Modules/GameCenter/GameCenterGameKit.h"
+#include "Modules/GameCenter/GameCenterState.h"
 #include "Modules/GameCenter/GameCenterUserImage.h"
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/GameKit/GKLocalPlayer.h"
@@ -12,6 +13,12 @@
 
 namespace GameCenter
 {
+std::recursive_mutex& StateMutex()
+{
+    static std::recursive_mutex s_Mutex;
+    return s_Mutex;
+}
+
 namespace
 {
 std::unique_ptr<GcLocalUser> s_Instance;
@@ -112,7 +119,7 @@ void GcLocalUser::HandleAuthentication(void* viewController, const std::string* 
             {
                 const ScriptingObjectPtr image = TextureFromPhoto(photo.get(), photoError);
                 {
-                    std::lock_guard<std::mutex> lock(m_ImageMutex);
+                    std::lock_guard<std::recursive_mutex> lock(StateMutex());
                     m_UserImage = image != nullptr ? GetInstanceIDFromScriptingWrapper(image) : 0;
                 }
                 // After the image, so the managed refresh this delivery starts reads the photo.
@@ -146,7 +153,7 @@ bool GcLocalUser::GetIsUnderage() const
 
 ScriptingObjectPtr GcLocalUser::GetUserImage()
 {
-    std::lock_guard<std::mutex> lock(m_ImageMutex);
+    std::lock_guard<std::recursive_mutex> lock(StateMutex());
     if (GetAuthenticated() && m_UserImage != 0)
         if (ScriptingObjectPtr image = ScriptingWrapperForInstanceID(m_UserImage))
             return image;

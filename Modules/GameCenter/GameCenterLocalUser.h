@@ -39,9 +39,8 @@ class GcLocalUser
     void HandleAuthentication(void* viewController, const std::string* error);
 
     bool m_Available = false;
-    // Guards m_UserImage, written by the photo completion and by GetUserImage.
-    mutable std::mutex m_ImageMutex;
-    // The texture last made, by instance id: scripts may destroy it meanwhile.
+    // The texture last made, by instance id (scripts may destroy it meanwhile); written by the
+    // photo completion and by GetUserImage under StateMutex (GameCenterState.h).
     int32_t m_UserImage = 0;
 };
 } // namespace GameCenter

@@ -32,7 +32,7 @@ class GcLocalUserTest : public testing::Test
         SetScriptingClassForNativeTypeLookup(
             [](const RuntimeType* type) -> ScriptingClassPtr
             { return type == Texture2D::GetClassType() ? GameCenterTestTextureClass() : nullptr; });
-        GameCenter::SetPlatformClassForTests(GameCenterTestPlatformClass());
+        GameCenter::SetClassesForTests(&GameCenterTestClasses());
         GameCenter::GcLocalUser::SetFocusFunction([this](bool focused) { m_Focus.push_back(focused); });
         GameCenterTestDeliveries().clear();
     }
@@ -43,7 +43,7 @@ class GcLocalUserTest : public testing::Test
         GameCenter::ResetGameKitForTests();
         GameCenter::GcLocalUser::ResetForTests();
         GameCenter::GcLocalUser::SetFocusFunction(nullptr);
-        GameCenter::SetPlatformClassForTests(nullptr);
+        GameCenter::SetClassesForTests(nullptr);
         {
             Mutex::AutoLock lock(GameCenter::s_PendingCallbacksMutex);
             GameCenter::s_PendingCallbacks.clear();

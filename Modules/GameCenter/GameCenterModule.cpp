@@ -1,5 +1,6 @@
 #include "Modules/GameCenter/GameCenterModule.h"
 
+#include "Modules/GameCenter/GameCenterAchievements.h"
 #include "Modules/GameCenter/GameCenterBridge.h"
 #include "Modules/GameCenter/GameCenterLocalUser.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
@@ -52,11 +53,11 @@ void InternalLoadAchievementDescriptions(ScriptingObjectPtr callback)
 {
     Bridge().LoadAchievementDescriptions(callback);
 }
-void InternalLoadAchievements(ScriptingObjectPtr callback) { Bridge().LoadAchievements(callback); }
+void InternalLoadAchievements(ScriptingObjectPtr callback) { GameCenter::GcAchievement::LoadAchievements(callback); }
 void InternalReportProgress(ScriptingStringPtr identifier, double percent, ScriptingObjectPtr callback)
 {
     ScriptingStringArgument id(identifier);
-    Bridge().ReportProgress(id.ToUTF8OrNull(), callback, percent);
+    GameCenter::GcAchievement::ReportProgress(id.ToUTF8OrNull(), callback, percent);
 }
 void InternalReportScore(int64_t score, ScriptingStringPtr leaderboard, ScriptingObjectPtr callback)
 {
@@ -74,8 +75,8 @@ void InternalLoadUsers(ScriptingArrayPtr identifiers, ScriptingObjectPtr callbac
 {
     Bridge().LoadUsers(Strings(identifiers), callback);
 }
-void ResetAllAchievements() { Bridge().ResetAllAchievements(); }
-void ShowDefaultAchievementBanner(bool show) { Bridge().SetShowDefaultAchievementBanner(show); }
+void ResetAllAchievements() { GameCenter::GcAchievement::ResetAllAchievements(); }
+void ShowDefaultAchievementBanner(bool show) { GameCenter::GcAchievement::ShowDefaultAchievementBanner(show); }
 void ShowSpecificLeaderboardUI(ScriptingStringPtr identifier, int32_t timeScope)
 {
     ScriptingStringArgument id(identifier);

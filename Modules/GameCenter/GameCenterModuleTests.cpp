@@ -43,11 +43,6 @@ class RecordingBridge : public GameCenterBridge
         calls.push_back("LoadUsers " + Join(ids));
     }
     void LoadAchievementDescriptions(ScriptingObjectPtr) override { calls.push_back("LoadAchievementDescriptions"); }
-    void LoadAchievements(ScriptingObjectPtr) override { calls.push_back("LoadAchievements"); }
-    void ReportProgress(const char* id, ScriptingObjectPtr, double percent) override
-    {
-        calls.push_back("ReportProgress " + Text(id) + " " + std::to_string(percent));
-    }
     void ReportScore(int64_t score, const char* board, ScriptingObjectPtr) override
     {
         calls.push_back("ReportScore " + std::to_string(score) + " " + Text(board));
@@ -61,11 +56,6 @@ class RecordingBridge : public GameCenterBridge
     void ShowSpecificLeaderboardUI(const char* id, int32_t scope) override
     {
         calls.push_back("ShowSpecificLeaderboardUI " + Text(id) + " " + std::to_string(scope));
-    }
-    void ResetAllAchievements() override { calls.push_back("ResetAllAchievements"); }
-    void SetShowDefaultAchievementBanner(bool show) override
-    {
-        calls.push_back(std::string("SetShowDefaultAchievementBanner ") + (show ? "true" : "false"));
     }
     void CreateAndLoadLeaderboard(GcLeaderboardHandle* handle, const std::vector<std::string>& users,
                                   const std::string& category, int32_t start, int32_t length, int32_t playerScope,
@@ -126,12 +116,6 @@ TEST_F(GameCenterModuleTest, EveryCallForwardsWithItsArgumentsConverted)
     ScriptingObjectPtr callback = reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("callback"));
     Call<void(ScriptingObjectPtr)>(GC "LoadFriends(System.Object)")(callback);
     Call<void(ScriptingObjectPtr)>(GC "InternalLoadAchievementDescriptions(System.Object)")(callback);
-    Call<void(ScriptingObjectPtr)>(GC "InternalLoadAchievements(System.Object)")(callback);
-    Call<void(ScriptingStringPtr, double, ScriptingObjectPtr)>(
-        GC
-        "InternalReportProgress(System.String,System.Double,System.Object)")(ScriptingStringNew("ach"), 50.0, callback);
-    Call<void(ScriptingStringPtr, double, ScriptingObjectPtr)>(
-        GC "InternalReportProgress(System.String,System.Double,System.Object)")(nullptr, 12.5, callback);
     Call<void(int64_t, ScriptingStringPtr, ScriptingObjectPtr)>(
         GC "InternalReportScore(System.Int64,System.String,System.Object)")(9000000000, ScriptingStringNew("board"),
                                                                             callback);
@@ -141,16 +125,12 @@ TEST_F(GameCenterModuleTest, EveryCallForwardsWithItsArgumentsConverted)
     Call<void()>(GC "Internal_ShowLeaderboardUI()")();
     Call<void(ScriptingArrayPtr, ScriptingObjectPtr)>(GC "Internal_LoadUsers(System.String[],System.Object)")(
         Strings({"a", "b"}), callback);
-    Call<void()>(GC "ResetAllAchievements()")();
-    Call<void(bool)>(GC "ShowDefaultAchievementBanner(System.Boolean)")(true);
     Call<void(ScriptingStringPtr, int32_t)>(GC "ShowSpecificLeaderboardUI(System.String,System.Int32)")(
         ScriptingStringNew("weekly"), 1);
-    EXPECT_EQ(m_Bridge.calls,
-              (std::vector<std::string>{
-                  "LoadFriends cb", "LoadAchievementDescriptions", "LoadAchievements", "ReportProgress 'ach' 50.000000",
-                  "ReportProgress null 12.500000", "ReportScore 9000000000 'board'", "LoadScores 'cat'",
-                  "ShowAchievementsUI", "ShowLeaderboardUI", "LoadUsers [a,b]", "ResetAllAchievements",
-                  "SetShowDefaultAchievementBanner true", "ShowSpecificLeaderboardUI 'weekly' 1"}));
+    EXPECT_EQ(m_Bridge.calls, (std::vector<std::string>{"LoadFriends cb", "LoadAchievementDescriptions",
+                                                        "ReportScore 9000000000 'board'", "LoadScores 'cat'",
+                                                        "ShowAchievementsUI", "ShowLeaderboardUI", "LoadUsers [a,b]",
+                                                        "ShowSpecificLeaderboardUI 'weekly' 1"}));
 }
 
 TEST_F(GameCenterModuleTest, LeaderboardHandlesLiveUntilDisposed)

@@ -26,6 +26,25 @@ std::string Name(Managed::System::Object* callback)
 
 namespace Managed::GameCenterTests
 {
+// The achievement record as the managed side declares it.
+struct GcAchievementData
+{
+    TorvicString* m_Identifier;
+    double m_PercentCompleted;
+    int32_t m_Completed;
+    int32_t m_Hidden;
+    int32_t m_LastReportedDate;
+};
+TORVIC_CLASS("GameCenterTests.dll", GcAchievementData, System::ValueType, "Tests", "GcAchievementData",
+             kTorvicTypePublic | kTorvicTypeSealed)
+{
+    Field("m_Identifier", &GcAchievementData::m_Identifier);
+    Field("m_PercentCompleted", &GcAchievementData::m_PercentCompleted);
+    Field("m_Completed", &GcAchievementData::m_Completed);
+    Field("m_Hidden", &GcAchievementData::m_Hidden);
+    Field("m_LastReportedDate", &GcAchievementData::m_LastReportedDate);
+}
+
 // Stands in for the managed platform: writes down each delivery.
 struct Platform : System::Object
 {
@@ -44,6 +63,21 @@ struct Platform : System::Object
         if (success == 2)
             GameCenter::QueueCallback("TriggerResetAchievementCallback", 3);
     }
+    static void AchievementCallbackWrapper(System::Object* callback, TorvicArrayOf<GcAchievementData>* achievements)
+    {
+        std::string text = "Achievements " + Name(callback) + " [";
+        const uint32_t count = ScriptingArrayLength(reinterpret_cast<ScriptingArrayPtr>(achievements));
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const auto* record = static_cast<const GcAchievementData*>(ScriptingArrayElementPtr(
+                reinterpret_cast<ScriptingArrayPtr>(achievements), i, sizeof(GcAchievementData)));
+            text += (i > 0 ? "; " : "") + Text(record->m_Identifier) + " " +
+                    std::to_string(static_cast<int>(record->m_PercentCompleted)) + " " +
+                    std::to_string(record->m_Completed) + " " + std::to_string(record->m_Hidden) + " " +
+                    std::to_string(record->m_LastReportedDate);
+        }
+        GameCenterTestDeliveries().push_back(text + "]");
+    }
     static void ProgressCallbackWrapper(System::Object* callback, int32_t success)
     {
         GameCenterTestDeliveries().push_back("Progress " + Name(callback) + " " + std::to_string(success));
@@ -55,6 +89,7 @@ TORVIC_CLASS("GameCenterTests.dll", Platform, System::Object, "Tests", "Platform
     Method<&Platform::TriggerUsersCallbackWrapper>("TriggerUsersCallbackWrapper");
     Method<&Platform::TriggerResetAchievementCallback>("TriggerResetAchievementCallback");
     Method<&Platform::ProgressCallbackWrapper>("ProgressCallbackWrapper");
+    Method<&Platform::AchievementCallbackWrapper>("AchievementCallbackWrapper");
 }
 } // namespace Managed::GameCenterTests
 
@@ -72,4 +107,14 @@ TORVIC_CLASS("GameCenterTests.dll", Texture2D, System::Object, "VorunEngine", "T
 } // namespace Managed::GameCenterTests
 
 ScriptingClassPtr GameCenterTestTextureClass() { return TorvicClassOf<Managed::GameCenterTests::Texture2D>(); }
-ScriptingClassPtr GameCenterTestPlatformClass() { return TorvicClassOf<Managed::GameCenterTests::Platform>(); }
+const GameCenterScriptingClasses& GameCenterTestClasses()
+{
+    static const GameCenterScriptingClasses s_Classes = []
+    {
+        GameCenterScriptingClasses classes{};
+        classes.GameCenterPlatform = TorvicClassOf<Managed::GameCenterTests::Platform>();
+        classes.GcAchievementData = TorvicClassOf<Managed::GameCenterTests::GcAchievementData>();
+        return classes;
+    }();
+    return s_Classes;
+}
