@@ -5,8 +5,10 @@
 #include "Modules/GameCenter/GameCenterRecords.h"
 #include "Modules/GameCenter/GameCenterScriptingClasses.h"
 #include "Modules/GameCenter/GameCenterState.h"
+#include "Modules/GameCenter/GameCenterUserImage.h"
 #include "Platform/Foundation/Assertions/NSLog.h"
 #include "Platform/GameKit/GKAchievement.h"
+#include "Platform/GameKit/GKAchievementDescription.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
@@ -83,6 +85,64 @@ void ReportWithCache(const std::string& identifier, double progress, const std::
                                       { AnswerProgress(callback, error == nullptr ? 1 : 0); });
 }
 } // namespace
+
+namespace GcAchievementDescription
+{
+void LoadAchievementDescriptions(ScriptingObjectPtr callback)
+{
+    if (GetGKAchievementDescriptionClass() == nullptr)
+        return;
+    const std::shared_ptr<ScriptingGCHandle> handle = HoldCallback(callback);
+    GKAchievementDescription::loadAchievementDescriptionsWithCompletionHandler(
+        [handle](const std::vector<GKAchievementDescription>& descriptions, const GKError* error)
+        {
+            if (error != nullptr)
+            {
+                NSLog("Failed to load achievement descriptions %s\n", error->localizedDescription.c_str());
+                QueueCallback("ClearAchievementDescriptions", 0);
+                return QueueCallback("TriggerAchievementDescriptionCallback", *handle);
+            }
+            ScopedScriptingThreadAttach attach(ScriptingDomainGet());
+            const int32_t count = static_cast<int32_t>(descriptions.size());
+            ScriptingArguments clear;
+            clear.AddInt(count);
+            InvokeCallback("ClearAchievementDescriptions", clear);
+            if (count == 0)
+                return QueueCallback("TriggerAchievementDescriptionCallback", *handle);
+            auto loaded = std::make_shared<int32_t>(0);
+            for (int32_t i = 0; i < count; ++i)
+            {
+                const GKAchievementDescription& description = descriptions[static_cast<size_t>(i)];
+                GcAchievementDescriptionData record{};
+                record.m_Identifier = ManagedText(description.identifier);
+                record.m_Title = ManagedText(description.title);
+                record.m_AchievedDescription = ManagedText(description.achievedDescription);
+                record.m_UnachievedDescription = ManagedText(description.unachievedDescription);
+                record.m_Hidden = description.isHidden ? 1 : 0;
+                record.m_Points = description.maximumPoints;
+                ScriptingArguments set;
+                set.AddStruct(&record);
+                set.AddInt(i);
+                InvokeCallback("SetAchievementDescription", set);
+                // Main thread: the completions of one request never overlap.
+                description.loadImageWithCompletionHandler(
+                    [handle, loaded, count, i](std::shared_ptr<const GKPhoto> image, const GKError* imageError)
+                    {
+                        ++*loaded;
+                        if (imageError == nullptr && image != nullptr)
+                        {
+                            ScriptingArguments setImage;
+                            setImage.AddObject(TextureFromUIImage(*image));
+                            setImage.AddInt(i);
+                            InvokeCallback("SetAchievementDescriptionImage", setImage);
+                        }
+                        if (*loaded == count)
+                            QueueCallback("TriggerAchievementDescriptionCallback", *handle);
+                    });
+            }
+        });
+}
+} // namespace GcAchievementDescription
 
 namespace GcAchievement
 {

@@ -7,6 +7,15 @@
 
 namespace GameCenter
 {
+namespace GcAchievementDescription
+{
+// Each description goes to SetAchievementDescription at once, its image to
+// SetAchievementDescriptionImage as it completes (main thread); TriggerAchievementDescriptionCallback
+// is queued once, after the last image. The image count belongs to the request, so overlapping
+// loads each end once.
+void LoadAchievementDescriptions(ScriptingObjectPtr callback);
+} // namespace GcAchievementDescription
+
 namespace GcAchievement
 {
 void LoadAchievements(ScriptingObjectPtr callback);

@@ -4,12 +4,20 @@
 #include "Modules/GameCenter/GameCenterGameKit.h"
 #include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/GameCenter/GameCenterTestPlatform.h"
+#include "Modules/ImageConversion/TestFiles/ImageTestFiles.h"
+#include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/GameKit/GameKitFramework.h"
 #include "Platform/GameKit/GameKitTestFolder.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace
 {
@@ -159,5 +167,117 @@ TEST_F(GcAchievementTest, WithoutGameKitNothingIsDelivered)
     GameCenter::GcAchievement::ResetAllAchievements();
     Deliver();
     EXPECT_TRUE(GameCenterTestDeliveries().empty());
+}
+// Descriptions bring textures: the object model with the texture classes.
+class GcAchievementDescriptionTest : public GcAchievementTest
+{
+  protected:
+    void SetUp() override
+    {
+        GcAchievementTest::SetUp();
+        InitializeObjectModel(&RegisterTextureClasses);
+        SetScriptingClassForNativeTypeLookup(
+            [](const RuntimeType* type) -> ScriptingClassPtr
+            { return type == Texture2D::GetClassType() ? GameCenterTestTextureClass() : nullptr; });
+        const std::vector<uint8_t> png = WriteTestPng(8, 4, MakeTestPattern(8, 4, 4), 6);
+        std::ofstream(m_Folder.Path() + "/image.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        GameCenterTestTextures().clear();
+    }
+    void TearDown() override
+    {
+        for (ScriptingObjectPtr wrapper : GameCenterTestTextures())
+            if (auto* texture = static_cast<Texture2D*>(ScriptingObjectGetCachedPtr(wrapper)))
+            {
+                texture->CleanupOnMainThread();
+                DestroySingleObject(texture);
+            }
+        GameCenterTestTextures().clear();
+        GcAchievementTest::TearDown();
+        SetScriptingClassForNativeTypeLookup(nullptr);
+        CleanupObjectModel();
+    }
+    // GameKit's completions and the images they post to the main run loop, then every queued
+    // delivery, one a frame.
+    static void DeliverWithImages()
+    {
+        GameKit::WaitUntilIdle();
+        DispatchQueue::RunMainQueue();
+        Deliver();
+    }
+
+    ScopedMainRecordingDevice m_Device;
+};
+
+constexpr const char* kThreeDescriptions = R"(
+    {"identifier": "d0", "title": "T0", "achievedDescription": "A0", "unachievedDescription": "U0",
+     "maximumPoints": 5, "image": "image.png"},
+    {"identifier": "d1", "title": "T1", "hidden": true, "maximumPoints": 10},
+    {"identifier": "d2", "title": "T2", "image": "image.png"})";
+
+TEST_F(GcAchievementDescriptionTest, ImagesCompletingOutOfOrderFireTheCallbackOnceAfterTheLast)
+{
+    UseStore(std::string(R"({"imageOrder": [2, 0, 1], "achievementDescriptions": [)") + kThreeDescriptions + "]}");
+    GameCenter::GcAchievementDescription::LoadAchievementDescriptions(m_Callback.Resolve());
+    DeliverWithImages();
+    EXPECT_EQ(GameCenterTestDeliveries(),
+              (std::vector<std::string>{"ClearDescriptions 3", "Description 0 d0 T0 A0 U0 0 5",
+                                        "Description 1 d1 T1   1 10", "Description 2 d2 T2   0 0", "DescriptionImage 2",
+                                        "DescriptionImage 0", "Descriptions cb"}))
+        << "d1 has no image and still counts";
+    ASSERT_EQ(GameCenterTestTextures().size(), 2u);
+    EXPECT_EQ(static_cast<Texture2D*>(ScriptingObjectGetCachedPtr(GameCenterTestTextures()[0]))->GetDataWidth(), 8);
+}
+
+TEST_F(GcAchievementDescriptionTest, OverlappingLoadsEachEndAfterTheirOwnImages)
+{
+    // Two loads of three, their images completing interleaved: A0 B0 A1 B1 A2 B2.
+    UseStore(std::string(R"({"imageOrder": [0, 3, 1, 4, 2, 5], "achievementDescriptions": [)") + kThreeDescriptions +
+             "]}");
+    ScriptingGCHandle second;
+    second.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("second")));
+    GameCenter::GcAchievementDescription::LoadAchievementDescriptions(m_Callback.Resolve());
+    GameCenter::GcAchievementDescription::LoadAchievementDescriptions(second.Resolve());
+    DeliverWithImages();
+    second.Release();
+    std::vector<std::string> ends;
+    for (const std::string& delivery : GameCenterTestDeliveries())
+        if (delivery.rfind("Descriptions ", 0) == 0 || delivery.rfind("DescriptionImage", 0) == 0)
+            ends.push_back(delivery);
+    EXPECT_EQ(ends, (std::vector<std::string>{"DescriptionImage 0", "DescriptionImage 0", "DescriptionImage 2",
+                                              "DescriptionImage 2", "Descriptions cb", "Descriptions second"}));
+}
+
+TEST_F(GcAchievementDescriptionTest, NoDescriptionsOrAFailedLoadClearAndFireOnALaterFrame)
+{
+    const struct
+    {
+        const char* store;
+        std::vector<std::string> atOnce;
+        std::vector<std::string> later;
+        const char* log;
+    } cases[] = {
+        {R"({"achievementDescriptions": []})", {"ClearDescriptions 0"}, {"ClearDescriptions 0", "Descriptions cb"}, ""},
+        {R"({"errors": {"loadAchievementDescriptions": "down"}})",
+         {},
+         {"ClearDescriptions 0", "Descriptions cb"},
+         "Failed to load achievement descriptions down\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.store);
+        GameKit::ResetForTests();
+        GameCenter::ResetGameKitForTests();
+        GameCenterTestDeliveries().clear();
+        UseStore(c.store);
+        testing::internal::CaptureStderr();
+        GameCenter::GcAchievementDescription::LoadAchievementDescriptions(m_Callback.Resolve());
+        GameKit::WaitUntilIdle();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(GameCenterTestDeliveries(), c.atOnce);
+        EXPECT_NE(log.find(c.log), std::string::npos) << log;
+        Deliver();
+        EXPECT_EQ(GameCenterTestDeliveries(), c.later);
+    }
 }
 } // namespace

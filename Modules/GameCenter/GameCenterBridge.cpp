@@ -7,7 +7,6 @@ class UnavailableGameCenterBridge : public GameCenterBridge
   public:
     void LoadFriends(ScriptingObjectPtr) override {}
     void LoadUsers(const std::vector<std::string>&, ScriptingObjectPtr) override {}
-    void LoadAchievementDescriptions(ScriptingObjectPtr) override {}
     void ReportScore(int64_t, const char*, ScriptingObjectPtr) override {}
     void LoadScores(const char*, ScriptingObjectPtr) override {}
     void ShowAchievementsUI() override {}

@@ -24,7 +24,6 @@ class GameCenterBridge
 
     virtual void LoadFriends(ScriptingObjectPtr callback) = 0;
     virtual void LoadUsers(const std::vector<std::string>& identifiers, ScriptingObjectPtr callback) = 0;
-    virtual void LoadAchievementDescriptions(ScriptingObjectPtr callback) = 0;
     virtual void ReportScore(int64_t score, const char* leaderboard, ScriptingObjectPtr callback) = 0;
     virtual void LoadScores(const char* category, ScriptingObjectPtr callback) = 0;
     virtual void ShowAchievementsUI() = 0;

@@ -51,7 +51,7 @@ ScriptingObjectPtr GetUserImage() { return LocalUser().GetUserImage(); }
 void LoadFriends(ScriptingObjectPtr callback) { Bridge().LoadFriends(callback); }
 void InternalLoadAchievementDescriptions(ScriptingObjectPtr callback)
 {
-    Bridge().LoadAchievementDescriptions(callback);
+    GameCenter::GcAchievementDescription::LoadAchievementDescriptions(callback);
 }
 void InternalLoadAchievements(ScriptingObjectPtr callback) { GameCenter::GcAchievement::LoadAchievements(callback); }
 void InternalReportProgress(ScriptingStringPtr identifier, double percent, ScriptingObjectPtr callback)

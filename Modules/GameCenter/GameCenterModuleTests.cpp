@@ -42,7 +42,6 @@ class RecordingBridge : public GameCenterBridge
     {
         calls.push_back("LoadUsers " + Join(ids));
     }
-    void LoadAchievementDescriptions(ScriptingObjectPtr) override { calls.push_back("LoadAchievementDescriptions"); }
     void ReportScore(int64_t score, const char* board, ScriptingObjectPtr) override
     {
         calls.push_back("ReportScore " + std::to_string(score) + " " + Text(board));
@@ -115,7 +114,6 @@ TEST_F(GameCenterModuleTest, EveryCallForwardsWithItsArgumentsConverted)
 {
     ScriptingObjectPtr callback = reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("callback"));
     Call<void(ScriptingObjectPtr)>(GC "LoadFriends(System.Object)")(callback);
-    Call<void(ScriptingObjectPtr)>(GC "InternalLoadAchievementDescriptions(System.Object)")(callback);
     Call<void(int64_t, ScriptingStringPtr, ScriptingObjectPtr)>(
         GC "InternalReportScore(System.Int64,System.String,System.Object)")(9000000000, ScriptingStringNew("board"),
                                                                             callback);
@@ -127,10 +125,9 @@ TEST_F(GameCenterModuleTest, EveryCallForwardsWithItsArgumentsConverted)
         Strings({"a", "b"}), callback);
     Call<void(ScriptingStringPtr, int32_t)>(GC "ShowSpecificLeaderboardUI(System.String,System.Int32)")(
         ScriptingStringNew("weekly"), 1);
-    EXPECT_EQ(m_Bridge.calls, (std::vector<std::string>{"LoadFriends cb", "LoadAchievementDescriptions",
-                                                        "ReportScore 9000000000 'board'", "LoadScores 'cat'",
-                                                        "ShowAchievementsUI", "ShowLeaderboardUI", "LoadUsers [a,b]",
-                                                        "ShowSpecificLeaderboardUI 'weekly' 1"}));
+    EXPECT_EQ(m_Bridge.calls, (std::vector<std::string>{"LoadFriends cb", "ReportScore 9000000000 'board'",
+                                                        "LoadScores 'cat'", "ShowAchievementsUI", "ShowLeaderboardUI",
+                                                        "LoadUsers [a,b]", "ShowSpecificLeaderboardUI 'weekly' 1"}));
 }
 
 TEST_F(GameCenterModuleTest, LeaderboardHandlesLiveUntilDisposed)

@@ -5,6 +5,12 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 
+std::vector<ScriptingObjectPtr>& GameCenterTestTextures()
+{
+    static std::vector<ScriptingObjectPtr> s_Textures;
+    return s_Textures;
+}
+
 std::vector<std::string>& GameCenterTestDeliveries()
 {
     static std::vector<std::string> s_Deliveries;
@@ -45,6 +51,28 @@ TORVIC_CLASS("GameCenterTests.dll", GcAchievementData, System::ValueType, "Tests
     Field("m_LastReportedDate", &GcAchievementData::m_LastReportedDate);
 }
 
+struct GcAchievementDescriptionData
+{
+    TorvicString* m_Identifier;
+    TorvicString* m_Title;
+    System::Object* m_Image;
+    TorvicString* m_AchievedDescription;
+    TorvicString* m_UnachievedDescription;
+    int32_t m_Hidden;
+    int32_t m_Points;
+};
+TORVIC_CLASS("GameCenterTests.dll", GcAchievementDescriptionData, System::ValueType, "Tests",
+             "GcAchievementDescriptionData", kTorvicTypePublic | kTorvicTypeSealed)
+{
+    Field("m_Identifier", &GcAchievementDescriptionData::m_Identifier);
+    Field("m_Title", &GcAchievementDescriptionData::m_Title);
+    Field("m_Image", &GcAchievementDescriptionData::m_Image);
+    Field("m_AchievedDescription", &GcAchievementDescriptionData::m_AchievedDescription);
+    Field("m_UnachievedDescription", &GcAchievementDescriptionData::m_UnachievedDescription);
+    Field("m_Hidden", &GcAchievementDescriptionData::m_Hidden);
+    Field("m_Points", &GcAchievementDescriptionData::m_Points);
+}
+
 // Stands in for the managed platform: writes down each delivery.
 struct Platform : System::Object
 {
@@ -78,6 +106,28 @@ struct Platform : System::Object
         }
         GameCenterTestDeliveries().push_back(text + "]");
     }
+    static void ClearAchievementDescriptions(int32_t count)
+    {
+        GameCenterTestDeliveries().push_back("ClearDescriptions " + std::to_string(count));
+    }
+    static void SetAchievementDescription(GcAchievementDescriptionData& record, int32_t index)
+    {
+        GameCenterTestDeliveries().push_back("Description " + std::to_string(index) + " " + Text(record.m_Identifier) +
+                                             " " + Text(record.m_Title) + " " + Text(record.m_AchievedDescription) +
+                                             " " + Text(record.m_UnachievedDescription) + " " +
+                                             std::to_string(record.m_Hidden) + " " + std::to_string(record.m_Points) +
+                                             (record.m_Image != nullptr ? " image" : ""));
+    }
+    static void SetAchievementDescriptionImage(System::Object* texture, int32_t index)
+    {
+        GameCenterTestTextures().push_back(reinterpret_cast<ScriptingObjectPtr>(texture));
+        GameCenterTestDeliveries().push_back("DescriptionImage " + std::to_string(index) +
+                                             (texture != nullptr ? "" : " null"));
+    }
+    static void TriggerAchievementDescriptionCallback(System::Object* callback)
+    {
+        GameCenterTestDeliveries().push_back("Descriptions " + Name(callback));
+    }
     static void ProgressCallbackWrapper(System::Object* callback, int32_t success)
     {
         GameCenterTestDeliveries().push_back("Progress " + Name(callback) + " " + std::to_string(success));
@@ -90,6 +140,10 @@ TORVIC_CLASS("GameCenterTests.dll", Platform, System::Object, "Tests", "Platform
     Method<&Platform::TriggerResetAchievementCallback>("TriggerResetAchievementCallback");
     Method<&Platform::ProgressCallbackWrapper>("ProgressCallbackWrapper");
     Method<&Platform::AchievementCallbackWrapper>("AchievementCallbackWrapper");
+    Method<&Platform::ClearAchievementDescriptions>("ClearAchievementDescriptions");
+    Method<&Platform::SetAchievementDescription>("SetAchievementDescription");
+    Method<&Platform::SetAchievementDescriptionImage>("SetAchievementDescriptionImage");
+    Method<&Platform::TriggerAchievementDescriptionCallback>("TriggerAchievementDescriptionCallback");
 }
 } // namespace Managed::GameCenterTests
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 std::vector<std::string>& GameCenterTestDeliveries();
+// The textures the deliveries brought, for the test to destroy.
+std::vector<ScriptingObjectPtr>& GameCenterTestTextures();
 // The module's class table with the stand-in platform and the test record classes.
 const GameCenterScriptingClasses& GameCenterTestClasses();
 // The managed texture class the script manager would map to Texture2D.

@@ -3,41 +3,6 @@
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/UIKit/UIApplication.h"
 
-#include <fstream>
-#include <iterator>
-
-namespace
-{
-constexpr uint8_t kPNGSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-uint32_t BigEndian32(const uint8_t* bytes)
-{
-    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
-}
-
-// The photo of the file, or null when it is not a PNG whose header gives a size.
-std::shared_ptr<const GKPhoto> ReadPhoto(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return nullptr;
-    auto photo = std::make_shared<GKPhoto>();
-    photo->png.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    const std::vector<uint8_t>& png = photo->png;
-    // The signature, then the IHDR chunk: length, type, width, height.
-    if (png.size() < 24 || !std::equal(std::begin(kPNGSignature), std::end(kPNGSignature), png.begin()) ||
-        std::string(png.begin() + 12, png.begin() + 16) != "IHDR")
-        return nullptr;
-    const uint32_t width = BigEndian32(&png[16]);
-    const uint32_t height = BigEndian32(&png[20]);
-    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
-        return nullptr;
-    photo->width = static_cast<int32_t>(width);
-    photo->height = static_cast<int32_t>(height);
-    return photo;
-}
-} // namespace
-
 void GKPlayer::loadPhotoForSize(int32_t, PhotoHandler handler) const
 {
     GameKit::Perform(
@@ -49,15 +14,14 @@ void GKPlayer::loadPhotoForSize(int32_t, PhotoHandler handler) const
                 error = *stored;
             else if (photoName.empty())
                 error = "The player has no photo.";
-            else if (!(photo = ReadPhoto(store.Folder() + "/" + photoName)))
+            else if (!(photo = GKPhotoFromFile(store.Folder() + "/" + photoName)))
                 error = "The photo '" + photoName + "' is not a PNG file.";
-            // Engine textures are made on the main thread.
-            DispatchQueue::Main().Async(
-                [photo, error, handler]
-                {
-                    const GKError failure{error};
-                    handler(photo, error.empty() ? nullptr : &failure);
-                });
+            GKPhotoComplete(store,
+                            [photo, error, handler]
+                            {
+                                const GKError failure{error};
+                                handler(photo, error.empty() ? nullptr : &failure);
+                            });
         });
 }
 

@@ -4,6 +4,7 @@
 // sign-in screen, which the event file's gamekit-sign-in or gamekit-sign-in-cancel answers; the
 // handler then runs again. Handlers run on the layer's thread; photos complete on the main run
 // loop. Properties may be read from any thread.
+#include "Platform/GameKit/GKPhoto.h"
 #include "Platform/GameKit/GameKitFramework.h"
 #include "Platform/UIKit/Views/UIViewController.h"
 
@@ -12,15 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// A decoded-size PNG image, as the photo loads give it.
-struct GKPhoto
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    // The file's bytes (its PNG representation).
-    std::vector<uint8_t> png;
-};
 
 class GKPlayer
 {

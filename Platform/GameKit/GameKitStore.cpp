@@ -76,6 +76,13 @@ bool ReadArray(const Value& root, const char* name, std::vector<Record>& out, st
             out.emplace_back(element.GetString(), element.GetStringLength());
             continue;
         }
+        else if constexpr (std::is_same_v<Record, int32_t>)
+        {
+            if (!element.IsInt())
+                return *reason = where + "not a 32-bit integer", false;
+            out.push_back(element.GetInt());
+            continue;
+        }
         else
         {
             if (!element.IsObject())
@@ -96,6 +103,20 @@ void ReadPlayer(Members& members, GameKitPlayerRecord& player)
     members.Text("alias", player.alias);
     members.Text("playerID", player.playerID);
     members.Text("photo", player.photo);
+}
+
+// Each request index once.
+bool IsPermutation(const std::vector<int32_t>& order, std::string* reason)
+{
+    std::vector<bool> seen(order.size(), false);
+    for (const int32_t index : order)
+    {
+        if (index < 0 || static_cast<size_t>(index) >= order.size() || seen[static_cast<size_t>(index)])
+            return *reason = "\"imageOrder\" does not name each of 0 to " + std::to_string(order.size()) + " - 1 once",
+                   false;
+        seen[static_cast<size_t>(index)] = true;
+    }
+    return true;
 }
 
 bool ReadData(const Value& root, GameKitStoreData& data, std::string* reason)
@@ -135,6 +156,8 @@ bool ReadData(const Value& root, GameKitStoreData& data, std::string* reason)
     }
     return ReadArray(root, "players", data.players, reason, ReadPlayer) &&
            ReadArray(root, "friends", data.friends, reason, [](Members&, std::string&) {}) &&
+           ReadArray(root, "imageOrder", data.imageOrder, reason, [](Members&, int32_t&) {}) &&
+           IsPermutation(data.imageOrder, reason) &&
            ReadArray(root, "achievementDescriptions", data.achievementDescriptions, reason,
                      [](Members& members, GameKitAchievementDescriptionRecord& description)
                      {

@@ -60,6 +60,9 @@ struct GameKitStoreData
     std::vector<std::string> friends;
     std::vector<GameKitAchievementDescriptionRecord> achievementDescriptions;
     std::vector<GameKitAchievementRecord> achievements;
+    // The order in which waiting image loads complete: once that many are waiting, the i-th
+    // entry names which of them (by request order) completes i-th. Empty: each at once.
+    std::vector<int32_t> imageOrder;
     // Operation name (e.g. "loadAchievements") to the error text it answers with.
     std::map<std::string, std::string> errors;
 };

@@ -19,6 +19,7 @@ constexpr const char* kFullStore = R"({
   "achievements": [{"identifier": "first", "percentComplete": 60.5, "hidden": false,
                     "lastReportedDate": 4102444800, "showsCompletionBanner": true}],
   "errors": {"loadAchievements": "The network is down."},
+  "imageOrder": [2, 0, 1],
   "leaderboards": [{"identifier": "board"}]
 })";
 
@@ -49,6 +50,7 @@ TEST(GameKitStore, ReadsEveryMember)
     ASSERT_NE(store->ErrorFor("loadAchievements"), nullptr);
     EXPECT_EQ(*store->ErrorFor("loadAchievements"), "The network is down.");
     EXPECT_EQ(store->ErrorFor("reportAchievements"), nullptr);
+    EXPECT_EQ(data.imageOrder, (std::vector<int32_t>{2, 0, 1}));
     EXPECT_EQ(store->Folder(), "/stores");
 }
 
@@ -86,6 +88,9 @@ TEST(GameKitStore, UnreadableStoresGiveTheirReason)
          "achievementDescriptions[0]: \"maximumPoints\" is not a 32-bit integer"},
         {"{\"errors\": {\"loadAchievements\": null}}", "errors: \"loadAchievements\" is not a string"},
         {"{\"errors\": []}", "\"errors\" is not an object"},
+        {"{\"imageOrder\": [0, \"1\"]}", "imageOrder[1]: not a 32-bit integer"},
+        {"{\"imageOrder\": [0, 0]}", "\"imageOrder\" does not name each of 0 to 2 - 1 once"},
+        {"{\"imageOrder\": [2, 0]}", "\"imageOrder\" does not name each of 0 to 2 - 1 once"},
     };
     for (const auto& c : cases)
     {
