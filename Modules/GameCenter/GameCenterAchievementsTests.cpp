@@ -175,10 +175,7 @@ class GcAchievementDescriptionTest : public GcAchievementTest
     void SetUp() override
     {
         GcAchievementTest::SetUp();
-        InitializeObjectModel(&RegisterTextureClasses);
-        SetScriptingClassForNativeTypeLookup(
-            [](const RuntimeType* type) -> ScriptingClassPtr
-            { return type == Texture2D::GetClassType() ? GameCenterTestTextureClass() : nullptr; });
+        StartGameCenterTestObjectModel();
         const std::vector<uint8_t> png = WriteTestPng(8, 4, MakeTestPattern(8, 4, 4), 6);
         std::ofstream(m_Folder.Path() + "/image.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
@@ -194,8 +191,7 @@ class GcAchievementDescriptionTest : public GcAchievementTest
             }
         GameCenterTestTextures().clear();
         GcAchievementTest::TearDown();
-        SetScriptingClassForNativeTypeLookup(nullptr);
-        CleanupObjectModel();
+        StopGameCenterTestObjectModel();
     }
     // GameKit's completions and the images they post to the main run loop, then every queued
     // delivery, one a frame.

@@ -28,10 +28,7 @@ class GcLocalUserTest : public testing::Test
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
-        InitializeObjectModel(&RegisterTextureClasses);
-        SetScriptingClassForNativeTypeLookup(
-            [](const RuntimeType* type) -> ScriptingClassPtr
-            { return type == Texture2D::GetClassType() ? GameCenterTestTextureClass() : nullptr; });
+        StartGameCenterTestObjectModel();
         GameCenter::SetClassesForTests(&GameCenterTestClasses());
         GameCenter::GcLocalUser::SetFocusFunction([this](bool focused) { m_Focus.push_back(focused); });
         GameCenterTestDeliveries().clear();
@@ -53,8 +50,7 @@ class GcLocalUserTest : public testing::Test
             texture->CleanupOnMainThread();
             DestroySingleObject(texture);
         }
-        SetScriptingClassForNativeTypeLookup(nullptr);
-        CleanupObjectModel();
+        StopGameCenterTestObjectModel();
     }
 
     void UseStore(const std::string& text) { SetGameKitStorePath(m_Folder.Write("store.json", text)); }

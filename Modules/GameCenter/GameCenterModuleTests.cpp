@@ -172,16 +172,9 @@ class GameCenterUserImageTest : public testing::Test
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
-        InitializeObjectModel(&RegisterTextureClasses);
-        SetScriptingClassForNativeTypeLookup(
-            [](const RuntimeType* type) -> ScriptingClassPtr
-            { return type == Texture2D::GetClassType() ? GameCenterTestTextureClass() : nullptr; });
+        StartGameCenterTestObjectModel();
     }
-    void TearDown() override
-    {
-        SetScriptingClassForNativeTypeLookup(nullptr);
-        CleanupObjectModel();
-    }
+    void TearDown() override { StopGameCenterTestObjectModel(); }
     ScopedMainRecordingDevice m_Device;
 };
 

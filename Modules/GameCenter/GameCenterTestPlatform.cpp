@@ -2,8 +2,11 @@
 
 #include "Modules/GameCenter/GameCenterCallbacks.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 std::vector<ScriptingObjectPtr>& GameCenterTestTextures()
 {
@@ -160,7 +163,19 @@ TORVIC_CLASS("GameCenterTests.dll", Texture2D, System::Object, "VorunEngine", "T
 }
 } // namespace Managed::GameCenterTests
 
-ScriptingClassPtr GameCenterTestTextureClass() { return TorvicClassOf<Managed::GameCenterTests::Texture2D>(); }
+void StartGameCenterTestObjectModel()
+{
+    InitializeObjectModel(&RegisterTextureClasses);
+    SetScriptingClassForNativeTypeLookup(
+        [](const RuntimeType* type) -> ScriptingClassPtr
+        { return type == Texture2D::GetClassType() ? TorvicClassOf<Managed::GameCenterTests::Texture2D>() : nullptr; });
+}
+
+void StopGameCenterTestObjectModel()
+{
+    SetScriptingClassForNativeTypeLookup(nullptr);
+    CleanupObjectModel();
+}
 const GameCenterScriptingClasses& GameCenterTestClasses()
 {
     static const GameCenterScriptingClasses s_Classes = []

@@ -11,5 +11,7 @@ std::vector<std::string>& GameCenterTestDeliveries();
 std::vector<ScriptingObjectPtr>& GameCenterTestTextures();
 // The module's class table with the stand-in platform and the test record classes.
 const GameCenterScriptingClasses& GameCenterTestClasses();
-// The managed texture class the script manager would map to Texture2D.
-ScriptingClassPtr GameCenterTestTextureClass();
+// The object model with the texture classes, Texture2D mapped to the test's managed texture
+// class as the script manager maps it; and its clean-up.
+void StartGameCenterTestObjectModel();
+void StopGameCenterTestObjectModel();
