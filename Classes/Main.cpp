@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Assertions/NSLog.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/ProcessInfo.h"
+#include "Platform/GameKit/GameKitFramework.h"
 #include "Platform/UIKit/ShellEventScript.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
     const bool logFileOpened = !options.logFile.empty() && OpenShellLogFile(options.logFile);
     if (!options.bundle.empty())
         SetMainBundlePath(options.bundle);
+    SetGameKitStorePath(options.gameKitStore);
     std::vector<ShellEvent> events;
     if (!options.events.empty() && !ReadEvents(options.events, events))
         return 1;

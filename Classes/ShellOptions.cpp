@@ -21,8 +21,12 @@ constexpr OptionHelp kHelp[] = {
      "write the mixed audio to FILE as a 32-bit float WAV file, whole mix blocks up to the player's clock"},
     {"-events FILE",
      "play the scripted events of FILE, one a line: life cycle, touches, accelerometer, controllers, "
-     "alert taps, the keyboard (\"2.0 tap 0.5 0.6\", \"2.1 touch-down 1 0.5 0.5\", \"2.2 accelerometer 0 0 -1\", "
+     "alert taps, the keyboard, GameKit screens (gamekit-sign-in, gamekit-sign-in-cancel, gamekit-dismiss) (\"2.0 tap "
+     "0.5 0.6\", \"2.1 touch-down 1 0.5 0.5\", \"2.2 accelerometer 0 0 -1\", "
      "\"5.0 resign-active\"); scripted clock"},
+    {"-gamekit-store FILE",
+     "GameKit is present, its service the JSON store FILE (the local player, players, achievements); reports are "
+     "written back to it"},
     {"-logFile PATH",
      "write the log to PATH (created or truncated) instead of standard output; when PATH cannot be written, "
      "the reason goes to standard error and the log to standard output"},
@@ -92,6 +96,11 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options,
             if (!read || status != std::errc() || end != value.data() + value.size() || frames < 1)
                 return error = "-frames needs a whole number of frames, 1 or more", false;
             options.frames = frames;
+        }
+        else if (std::strcmp(argument, "-gamekit-store") == 0)
+        {
+            if (!ReadValue(argc, argv, i, options.gameKitStore))
+                return error = "-gamekit-store needs a file", false;
         }
         else if (std::strcmp(argument, "-logFile") == 0)
         {

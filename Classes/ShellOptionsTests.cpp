@@ -16,9 +16,10 @@ TEST(ShellOptions, TheHostsOptionsAreReadAndTheEnginesLeftAlone)
 {
     ShellOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"-batchmode", "-bundle", "/b", "-frames", "12", "-png-out", "out", "-events", "e.txt",
-                       "-logFile", "log.txt", "-audio-out", "mix.wav", "-force-gfx-direct"},
-                      options, error))
+    ASSERT_TRUE(
+        Parse({"-batchmode", "-bundle", "/b", "-frames", "12", "-png-out", "out", "-events", "e.txt", "-logFile",
+               "log.txt", "-audio-out", "mix.wav", "-gamekit-store", "store.json", "-force-gfx-direct"},
+              options, error))
         << error;
     EXPECT_FALSE(options.help);
     EXPECT_EQ(options.bundle, "/b");
@@ -27,6 +28,7 @@ TEST(ShellOptions, TheHostsOptionsAreReadAndTheEnginesLeftAlone)
     EXPECT_EQ(options.events, "e.txt");
     EXPECT_EQ(options.logFile, "log.txt");
     EXPECT_EQ(options.audioOut, "mix.wav");
+    EXPECT_EQ(options.gameKitStore, "store.json");
     for (const char* help : {"-help", "--help"})
     {
         ShellOptions asked;
@@ -51,6 +53,7 @@ TEST(ShellOptions, AMissingOrBadValueIsRefused)
         {{"-events"}, "-events needs a file"},
         {{"-logFile"}, "-logFile needs a file"},
         {{"-audio-out"}, "-audio-out needs a file"},
+        {{"-gamekit-store"}, "-gamekit-store needs a file"},
     };
     for (const auto& entry : cases)
     {

@@ -7,6 +7,7 @@
 #include "Classes/Touches/TouchInput.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/iPhone_Sensors.h"
+#include "Modules/GameCenter/GameCenterLocalUser.h"
 #include "Platform/Foundation/Assertions/NSLog.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/UIKit/NSDataAsset.h"
@@ -121,6 +122,8 @@ void VorunInitRuntime(int argc, const char* const* argv)
     }
     ParseCommandLineFlags(argc, argv);
     RuntimeInitialize();
+    // The Game Center sign-in screen takes the player's focus while it is shown.
+    GameCenter::GcLocalUser::SetFocusFunction(&PlayerSetFocus);
 }
 
 void VorunInitApplicationNoGraphics(const char* bundlePath)

@@ -1,98 +1,27 @@
 #include "Modules/GameCenter/GameCenterBridge.h"
 
-#include "Modules/GameCenter/GameCenterScriptingClasses.h"
-#include "Modules/GameCenter/GameCenterUserImage.h"
-#include "Runtime/Scripting/ScriptingClassTableInvoker.h"
-#include "Runtime/Scripting/ScriptingWrappers.h"
-
-#include <memory>
-
 namespace
 {
-// Game Center is not on this host.
 class UnavailableGameCenterBridge : public GameCenterBridge
 {
   public:
-    void Authenticate() override
-    {
-        QueueResult(
-            []
-            {
-                const GameCenterScriptingClasses* classes = GetGameCenterScriptingClasses();
-                if (classes == nullptr)
-                    return;
-                InvokeClassTableMethod(classes->GameCenterPlatform_AuthenticateCallbackWrapper, nullptr,
-                                       [](ScriptingArguments& arguments)
-                                       {
-                                           arguments.AddInt(0);
-                                           arguments.AddString("GameCenter is not supported");
-                                       });
-            });
-    }
-    bool IsAuthenticated() override { return false; }
-    std::string LocalUserName() override { return {}; }
-    std::string LocalUserID() override { return {}; }
-    bool IsUnderage() override { return false; }
-    // Never authenticated here, so each call makes a new placeholder.
-    ScriptingObjectPtr UserImage() override
-    {
-        if (IsAuthenticated() && m_UserImage != 0)
-            return ScriptingWrapperForInstanceID(m_UserImage);
-        const ScriptingObjectPtr image = GameCenter::CreateBlankUserImage();
-        m_UserImage = image != nullptr ? GetInstanceIDFromScriptingWrapper(image) : 0;
-        return image;
-    }
     void LoadFriends(ScriptingObjectPtr) override {}
     void LoadUsers(const std::vector<std::string>&, ScriptingObjectPtr) override {}
-    void LoadAchievementDescriptions(ScriptingObjectPtr) override {}
-    void LoadAchievements(ScriptingObjectPtr) override {}
-    void ReportProgress(const char*, ScriptingObjectPtr, double) override {}
     void ReportScore(int64_t, const char*, ScriptingObjectPtr) override {}
     void LoadScores(const char*, ScriptingObjectPtr) override {}
     void ShowAchievementsUI() override {}
     void ShowLeaderboardUI() override {}
     void ShowSpecificLeaderboardUI(const char*, int32_t) override {}
-    void ResetAllAchievements() override {}
-    void SetShowDefaultAchievementBanner(bool) override {}
     void CreateAndLoadLeaderboard(GcLeaderboardHandle*, const std::vector<std::string>&, const std::string&, int32_t,
                                   int32_t, int32_t, int32_t, ScriptingObjectPtr) override
     {
     }
     bool IsLeaderboardLoading(GcLeaderboardHandle*) override { return false; }
     void ReleaseLeaderboard(GcLeaderboardHandle*) override {}
-
-  private:
-    // The texture last handed out, by its instance id: the texture may be destroyed meanwhile.
-    int32_t m_UserImage = 0;
 };
 
 GameCenterBridge* g_TestBridge = nullptr;
 } // namespace
-
-void GameCenterBridge::QueueResult(std::function<void()> result)
-{
-    std::lock_guard<std::mutex> lock(m_QueueMutex);
-    m_Queue.push_back(std::move(result));
-}
-
-void GameCenterBridge::DeliverQueuedResults()
-{
-    std::function<void()> result;
-    {
-        std::lock_guard<std::mutex> lock(m_QueueMutex);
-        if (m_Queue.empty())
-            return;
-        result = std::move(m_Queue.front());
-        m_Queue.pop_front();
-    }
-    result();
-}
-
-size_t GameCenterBridge::QueuedResultCount()
-{
-    std::lock_guard<std::mutex> lock(m_QueueMutex);
-    return m_Queue.size();
-}
 
 GameCenterBridge& GameCenterBridge::Get()
 {

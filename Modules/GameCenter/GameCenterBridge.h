@@ -1,18 +1,11 @@
 #pragma once
-// The engine's Game Center bridge, as the module's internal calls reach it: one operation per
-// call, with the managed callback objects passed through. Results are queued under the bridge's
-// lock and delivered on the main thread, at most one per DeliverQueuedResults.
-//
-// This host has no Game Center: the bridge made on first use records it as unavailable, so
-// authentication reports the failure "GameCenter is not supported" through the managed
-// "AuthenticateCallbackWrapper", queries answer false or empty and the other operations do
-// nothing. Tests put a bridge of their own in its place.
+// The Game Center operations not yet on GameKit, as the module's internal calls reach them: one
+// operation per call, with the managed callback objects passed through. The bridge made on first
+// use does nothing for them; tests put a bridge of their own in its place. The local player is
+// GameCenter::GcLocalUser (GameCenterLocalUser.h).
 #include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,44 +22,21 @@ class GameCenterBridge
   public:
     virtual ~GameCenterBridge() = default;
 
-    virtual void Authenticate() = 0;
-    virtual bool IsAuthenticated() = 0;
-    virtual std::string LocalUserName() = 0;
-    virtual std::string LocalUserID() = 0;
-    virtual bool IsUnderage() = 0;
-    // The managed wrapper of the local player's image texture; null when there is none.
-    virtual ScriptingObjectPtr UserImage() = 0;
     virtual void LoadFriends(ScriptingObjectPtr callback) = 0;
     virtual void LoadUsers(const std::vector<std::string>& identifiers, ScriptingObjectPtr callback) = 0;
-    virtual void LoadAchievementDescriptions(ScriptingObjectPtr callback) = 0;
-    virtual void LoadAchievements(ScriptingObjectPtr callback) = 0;
-    // A null identifier stays null.
-    virtual void ReportProgress(const char* identifier, ScriptingObjectPtr callback, double percent) = 0;
     virtual void ReportScore(int64_t score, const char* leaderboard, ScriptingObjectPtr callback) = 0;
     virtual void LoadScores(const char* category, ScriptingObjectPtr callback) = 0;
     virtual void ShowAchievementsUI() = 0;
     virtual void ShowLeaderboardUI() = 0;
     virtual void ShowSpecificLeaderboardUI(const char* identifier, int32_t timeScope) = 0;
-    virtual void ResetAllAchievements() = 0;
-    virtual void SetShowDefaultAchievementBanner(bool show) = 0;
     virtual void CreateAndLoadLeaderboard(GcLeaderboardHandle* handle, const std::vector<std::string>& userIdentifiers,
                                           const std::string& category, int32_t rangeStart, int32_t rangeLength,
                                           int32_t playerScope, int32_t timeScope, ScriptingObjectPtr callback) = 0;
     virtual bool IsLeaderboardLoading(GcLeaderboardHandle* handle) = 0;
     virtual void ReleaseLeaderboard(GcLeaderboardHandle* handle) = 0;
 
-    // Queues a result for the main thread (any thread).
-    void QueueResult(std::function<void()> result);
-    // Runs the oldest queued result, if any (main thread).
-    void DeliverQueuedResults();
-    size_t QueuedResultCount();
-
     // The process's bridge, made on first use.
     static GameCenterBridge& Get();
     // Replaces the process's bridge (tests); null goes back to the one made on first use.
     static void SetForTests(GameCenterBridge* bridge);
-
-  private:
-    std::mutex m_QueueMutex;
-    std::deque<std::function<void()>> m_Queue;
 };

@@ -1,6 +1,8 @@
 #include "Modules/GameCenter/GameCenterModule.h"
 
+#include "Modules/GameCenter/GameCenterAchievements.h"
 #include "Modules/GameCenter/GameCenterBridge.h"
+#include "Modules/GameCenter/GameCenterLocalUser.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
@@ -39,22 +41,23 @@ std::vector<std::string> Strings(ScriptingArrayPtr array)
     return strings;
 }
 
-void Authenticate() { Bridge().Authenticate(); }
-bool GetAuthenticated() { return Bridge().IsAuthenticated(); }
-ScriptingStringPtr InternalUserName() { return ManagedString(Bridge().LocalUserName()); }
-ScriptingStringPtr InternalUserID() { return ManagedString(Bridge().LocalUserID()); }
-bool GetIsUnderage() { return Bridge().IsUnderage(); }
-ScriptingObjectPtr GetUserImage() { return Bridge().UserImage(); }
+GameCenter::GcLocalUser& LocalUser() { return GameCenter::GcLocalUser::GetInstance(); }
+void Authenticate() { LocalUser().Authenticate(); }
+bool GetAuthenticated() { return LocalUser().GetAuthenticated(); }
+ScriptingStringPtr InternalUserName() { return ManagedString(LocalUser().GetUserName()); }
+ScriptingStringPtr InternalUserID() { return ManagedString(LocalUser().GetUserID()); }
+bool GetIsUnderage() { return LocalUser().GetIsUnderage(); }
+ScriptingObjectPtr GetUserImage() { return LocalUser().GetUserImage(); }
 void LoadFriends(ScriptingObjectPtr callback) { Bridge().LoadFriends(callback); }
 void InternalLoadAchievementDescriptions(ScriptingObjectPtr callback)
 {
-    Bridge().LoadAchievementDescriptions(callback);
+    GameCenter::GcAchievementDescription::LoadAchievementDescriptions(callback);
 }
-void InternalLoadAchievements(ScriptingObjectPtr callback) { Bridge().LoadAchievements(callback); }
+void InternalLoadAchievements(ScriptingObjectPtr callback) { GameCenter::GcAchievement::LoadAchievements(callback); }
 void InternalReportProgress(ScriptingStringPtr identifier, double percent, ScriptingObjectPtr callback)
 {
     ScriptingStringArgument id(identifier);
-    Bridge().ReportProgress(id.ToUTF8OrNull(), callback, percent);
+    GameCenter::GcAchievement::ReportProgress(id.ToUTF8OrNull(), callback, percent);
 }
 void InternalReportScore(int64_t score, ScriptingStringPtr leaderboard, ScriptingObjectPtr callback)
 {
@@ -72,8 +75,8 @@ void InternalLoadUsers(ScriptingArrayPtr identifiers, ScriptingObjectPtr callbac
 {
     Bridge().LoadUsers(Strings(identifiers), callback);
 }
-void ResetAllAchievements() { Bridge().ResetAllAchievements(); }
-void ShowDefaultAchievementBanner(bool show) { Bridge().SetShowDefaultAchievementBanner(show); }
+void ResetAllAchievements() { GameCenter::GcAchievement::ResetAllAchievements(); }
+void ShowDefaultAchievementBanner(bool show) { GameCenter::GcAchievement::ShowDefaultAchievementBanner(show); }
 void ShowSpecificLeaderboardUI(ScriptingStringPtr identifier, int32_t timeScope)
 {
     ScriptingStringArgument id(identifier);
@@ -157,5 +160,3 @@ void RegisterGameCenterModule()
     registry.initialize.Register(&InitializeGameCenterModule);
     registry.cleanup.Register(&CleanupGameCenterModule);
 }
-
-void ExecuteGameCenterCallbacks() { Bridge().DeliverQueuedResults(); }

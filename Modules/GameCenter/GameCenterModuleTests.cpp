@@ -1,6 +1,7 @@
 #include "Modules/GameCenter/GameCenterModule.h"
 
 #include "Modules/GameCenter/GameCenterBridge.h"
+#include "Modules/GameCenter/GameCenterTestPlatform.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
@@ -16,19 +17,6 @@
 #include <atomic>
 #include <string>
 #include <vector>
-
-namespace Managed::GameCenterTests
-{
-// The managed texture class the script manager would map to Texture2D.
-struct Texture2D : System::Object
-{
-    void* m_CachedPtr;
-};
-TORVIC_CLASS("GameCenterTests.dll", Texture2D, System::Object, "VorunEngine", "Texture2D", kTorvicTypePublic)
-{
-    Field("m_CachedPtr", &Texture2D::m_CachedPtr, kTorvicFieldPrivate);
-}
-} // namespace Managed::GameCenterTests
 
 namespace
 {
@@ -46,12 +34,6 @@ class RecordingBridge : public GameCenterBridge
         return "[" + joined + "]";
     }
 
-    void Authenticate() override { calls.push_back("Authenticate"); }
-    bool IsAuthenticated() override { return calls.push_back("IsAuthenticated"), true; }
-    std::string LocalUserName() override { return calls.push_back("LocalUserName"), "Player \xC3\xA9"; }
-    std::string LocalUserID() override { return calls.push_back("LocalUserID"), "G:1"; }
-    bool IsUnderage() override { return calls.push_back("IsUnderage"), true; }
-    ScriptingObjectPtr UserImage() override { return calls.push_back("UserImage"), nullptr; }
     void LoadFriends(ScriptingObjectPtr c) override
     {
         calls.push_back(std::string("LoadFriends ") + (c ? "cb" : "null"));
@@ -59,12 +41,6 @@ class RecordingBridge : public GameCenterBridge
     void LoadUsers(const std::vector<std::string>& ids, ScriptingObjectPtr) override
     {
         calls.push_back("LoadUsers " + Join(ids));
-    }
-    void LoadAchievementDescriptions(ScriptingObjectPtr) override { calls.push_back("LoadAchievementDescriptions"); }
-    void LoadAchievements(ScriptingObjectPtr) override { calls.push_back("LoadAchievements"); }
-    void ReportProgress(const char* id, ScriptingObjectPtr, double percent) override
-    {
-        calls.push_back("ReportProgress " + Text(id) + " " + std::to_string(percent));
     }
     void ReportScore(int64_t score, const char* board, ScriptingObjectPtr) override
     {
@@ -79,11 +55,6 @@ class RecordingBridge : public GameCenterBridge
     void ShowSpecificLeaderboardUI(const char* id, int32_t scope) override
     {
         calls.push_back("ShowSpecificLeaderboardUI " + Text(id) + " " + std::to_string(scope));
-    }
-    void ResetAllAchievements() override { calls.push_back("ResetAllAchievements"); }
-    void SetShowDefaultAchievementBanner(bool show) override
-    {
-        calls.push_back(std::string("SetShowDefaultAchievementBanner ") + (show ? "true" : "false"));
     }
     void CreateAndLoadLeaderboard(GcLeaderboardHandle* handle, const std::vector<std::string>& users,
                                   const std::string& category, int32_t start, int32_t length, int32_t playerScope,
@@ -142,20 +113,7 @@ class GameCenterModuleTest : public testing::Test
 TEST_F(GameCenterModuleTest, EveryCallForwardsWithItsArgumentsConverted)
 {
     ScriptingObjectPtr callback = reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("callback"));
-    Call<void()>(GC "Authenticate()")();
-    EXPECT_TRUE(Call<bool()>(GC "GetAuthenticated()")());
-    EXPECT_EQ(Text(Call<ScriptingStringPtr()>(GC "Internal_UserName()")()), "Player \xC3\xA9");
-    EXPECT_EQ(Text(Call<ScriptingStringPtr()>(GC "Internal_UserID()")()), "G:1");
-    EXPECT_TRUE(Call<bool()>(GC "GetIsUnderage()")());
-    EXPECT_EQ(Call<ScriptingObjectPtr()>(GC "GetUserImage()")(), nullptr);
     Call<void(ScriptingObjectPtr)>(GC "LoadFriends(System.Object)")(callback);
-    Call<void(ScriptingObjectPtr)>(GC "InternalLoadAchievementDescriptions(System.Object)")(callback);
-    Call<void(ScriptingObjectPtr)>(GC "InternalLoadAchievements(System.Object)")(callback);
-    Call<void(ScriptingStringPtr, double, ScriptingObjectPtr)>(
-        GC
-        "InternalReportProgress(System.String,System.Double,System.Object)")(ScriptingStringNew("ach"), 50.0, callback);
-    Call<void(ScriptingStringPtr, double, ScriptingObjectPtr)>(
-        GC "InternalReportProgress(System.String,System.Double,System.Object)")(nullptr, 12.5, callback);
     Call<void(int64_t, ScriptingStringPtr, ScriptingObjectPtr)>(
         GC "InternalReportScore(System.Int64,System.String,System.Object)")(9000000000, ScriptingStringNew("board"),
                                                                             callback);
@@ -165,17 +123,11 @@ TEST_F(GameCenterModuleTest, EveryCallForwardsWithItsArgumentsConverted)
     Call<void()>(GC "Internal_ShowLeaderboardUI()")();
     Call<void(ScriptingArrayPtr, ScriptingObjectPtr)>(GC "Internal_LoadUsers(System.String[],System.Object)")(
         Strings({"a", "b"}), callback);
-    Call<void()>(GC "ResetAllAchievements()")();
-    Call<void(bool)>(GC "ShowDefaultAchievementBanner(System.Boolean)")(true);
     Call<void(ScriptingStringPtr, int32_t)>(GC "ShowSpecificLeaderboardUI(System.String,System.Int32)")(
         ScriptingStringNew("weekly"), 1);
-    EXPECT_EQ(m_Bridge.calls,
-              (std::vector<std::string>{
-                  "Authenticate", "IsAuthenticated", "LocalUserName", "LocalUserID", "IsUnderage", "UserImage",
-                  "LoadFriends cb", "LoadAchievementDescriptions", "LoadAchievements", "ReportProgress 'ach' 50.000000",
-                  "ReportProgress null 12.500000", "ReportScore 9000000000 'board'", "LoadScores 'cat'",
-                  "ShowAchievementsUI", "ShowLeaderboardUI", "LoadUsers [a,b]", "ResetAllAchievements",
-                  "SetShowDefaultAchievementBanner true", "ShowSpecificLeaderboardUI 'weekly' 1"}));
+    EXPECT_EQ(m_Bridge.calls, (std::vector<std::string>{"LoadFriends cb", "ReportScore 9000000000 'board'",
+                                                        "LoadScores 'cat'", "ShowAchievementsUI", "ShowLeaderboardUI",
+                                                        "LoadUsers [a,b]", "ShowSpecificLeaderboardUI 'weekly' 1"}));
 }
 
 TEST_F(GameCenterModuleTest, LeaderboardHandlesLiveUntilDisposed)
@@ -196,7 +148,7 @@ TEST_F(GameCenterModuleTest, LeaderboardHandlesLiveUntilDisposed)
                                                         "IsLeaderboardLoading", "ReleaseLeaderboard"}));
 }
 
-TEST_F(GameCenterModuleTest, TheModuleFillsItsSystemAndDeliversOneResultAFrame)
+TEST_F(GameCenterModuleTest, TheModuleFillsItsSystem)
 {
     ModuleRegistry& registry = GetModuleRegistry();
     const size_t tables = registry.classTables.size();
@@ -208,29 +160,9 @@ TEST_F(GameCenterModuleTest, TheModuleFillsItsSystemAndDeliversOneResultAFrame)
     callbacks.updateFunctions[kPostLateUpdateExecuteGameCenterCallbacks] = nullptr;
     registry.initialize.Invoke();
     EXPECT_EQ(callbacks.updateFunctions[kPostLateUpdateExecuteGameCenterCallbacks], &ExecuteGameCenterCallbacks);
-
-    int delivered = 0;
-    m_Bridge.QueueResult([&] { ++delivered; });
-    m_Bridge.QueueResult([&] { ++delivered; });
-    callbacks.updateFunctions[kPostLateUpdateExecuteGameCenterCallbacks]();
-    EXPECT_EQ(delivered, 1);
-    ExecuteGameCenterCallbacks();
-    ExecuteGameCenterCallbacks();
-    EXPECT_EQ(delivered, 2);
     callbacks.updateFunctions[kPostLateUpdateExecuteGameCenterCallbacks] = nullptr;
 }
 
-TEST(GameCenterBridgeTest, WithoutGameCenterAuthenticationReportsItsFailure)
-{
-    GameCenterBridge& bridge = GameCenterBridge::Get();
-    EXPECT_FALSE(bridge.IsAuthenticated());
-    EXPECT_EQ(bridge.LocalUserName(), "");
-    const size_t queued = bridge.QueuedResultCount();
-    bridge.Authenticate();
-    EXPECT_EQ(bridge.QueuedResultCount(), queued + 1) << "the failure goes to the authentication callback";
-    while (bridge.QueuedResultCount() > 0)
-        bridge.DeliverQueuedResults();
-}
 // The object model with the texture classes, and the managed class of Texture2D known as the
 // script manager knows it.
 class GameCenterUserImageTest : public testing::Test
@@ -240,18 +172,9 @@ class GameCenterUserImageTest : public testing::Test
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
-        InitializeObjectModel(&RegisterTextureClasses);
-        SetScriptingClassForNativeTypeLookup(
-            [](const RuntimeType* type) -> ScriptingClassPtr {
-                return type == Texture2D::GetClassType() ? TorvicClassOf<Managed::GameCenterTests::Texture2D>()
-                                                         : nullptr;
-            });
+        StartGameCenterTestObjectModel();
     }
-    void TearDown() override
-    {
-        SetScriptingClassForNativeTypeLookup(nullptr);
-        CleanupObjectModel();
-    }
+    void TearDown() override { StopGameCenterTestObjectModel(); }
     ScopedMainRecordingDevice m_Device;
 };
 

@@ -43,6 +43,9 @@ constexpr NamedKind kKinds[] = {
     {"keyboard-toolbar", ShellEventKind::KeyboardToolbar},
     {"keyboard-frame", ShellEventKind::KeyboardFrame},
     {"keyboard-hide", ShellEventKind::KeyboardHide},
+    {"gamekit-sign-in", ShellEventKind::GameKitSignIn},
+    {"gamekit-sign-in-cancel", ShellEventKind::GameKitSignInCancel},
+    {"gamekit-dismiss", ShellEventKind::GameKitDismiss},
 };
 
 bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> names)

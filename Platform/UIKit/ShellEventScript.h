@@ -23,6 +23,8 @@
 //   keyboard-return    the keyboard's return key     keyboard-toolbar done|cancel   its toolbar button
 //   keyboard-frame X Y W H   the keyboard shows at that frame, in window points (0 to 100000)
 //   keyboard-hide      the keyboard goes down
+//   gamekit-sign-in    the shown GameKit sign-in screen signs the local player in
+//   gamekit-sign-in-cancel   the player cancels it     gamekit-dismiss   closes the shown Game Center screen
 // Blank lines and lines starting with '#' are skipped.
 #include <cstdint>
 #include <string>
@@ -60,6 +62,9 @@ enum class ShellEventKind : uint8_t
     KeyboardToolbar,
     KeyboardFrame,
     KeyboardHide,
+    GameKitSignIn,
+    GameKitSignInCancel,
+    GameKitDismiss,
 };
 
 struct ShellEvent

@@ -140,6 +140,20 @@ TEST(ShellEventScript, ReadsKeyboardLines)
         EXPECT_FALSE(ParseShellEvents(bad, events, error)) << bad;
 }
 
+TEST(ShellEventScript, ReadsTheGameKitLines)
+{
+    std::vector<ShellEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseShellEvents("1 gamekit-sign-in\n2 gamekit-sign-in-cancel\n3 gamekit-dismiss\n", events, error))
+        << error;
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, ShellEventKind::GameKitSignIn);
+    EXPECT_EQ(events[1].kind, ShellEventKind::GameKitSignInCancel);
+    EXPECT_EQ(events[2].kind, ShellEventKind::GameKitDismiss);
+    ASSERT_FALSE(ParseShellEvents("1 gamekit-dismiss now\n", events, error));
+    EXPECT_EQ(error, "line 1: unexpected text after the event");
+}
+
 TEST(ShellEventScript, ReadsKeyboardFramesAndHides)
 {
     std::vector<ShellEvent> events;

@@ -15,6 +15,17 @@
 namespace
 {
 UIApplication* g_SharedApplication = nullptr;
+
+std::function<void(ShellEventKind)>& GameKitEventHandler()
+{
+    static std::function<void(ShellEventKind)> s_Handler;
+    return s_Handler;
+}
+} // namespace
+
+void UIApplication::SetGameKitEventHandler(std::function<void(ShellEventKind kind)> handler)
+{
+    GameKitEventHandler() = std::move(handler);
 }
 
 UIApplication::UIApplication(ShellClock& clock) : m_RunLoop(clock)
@@ -108,6 +119,13 @@ void UIApplication::Deliver(const ShellEvent& event)
     case ShellEventKind::KeyboardToolbar:
     case ShellEventKind::KeyboardFrame:
     case ShellEventKind::KeyboardHide: DeliverKeyboardEvent(event); break;
+    case ShellEventKind::GameKitSignIn:
+    case ShellEventKind::GameKitSignInCancel:
+    case ShellEventKind::GameKitDismiss:
+        // A copy: the handler may replace itself.
+        if (const std::function<void(ShellEventKind)> handler = GameKitEventHandler())
+            handler(event.kind);
+        break;
     case ShellEventKind::ResignActive: delegate.WillResignActive(); break;
     case ShellEventKind::BecomeActive: delegate.DidBecomeActive(); break;
     case ShellEventKind::EnterBackground: delegate.DidEnterBackground(); break;

@@ -63,6 +63,10 @@ class UIApplication
     void Terminate();
     bool IsTerminated() const { return m_Terminated; }
 
+    // Where the event file's GameKit lines go (the GameKit layer, while it shows a screen); an
+    // empty handler drops them.
+    static void SetGameKitEventHandler(std::function<void(ShellEventKind kind)> handler);
+
     // Launches, activates and runs until termination; the delegate's launch returning false ends
     // it at once. Returns 0.
     int Run(UIApplicationDelegate& delegate);

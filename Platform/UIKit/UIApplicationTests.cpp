@@ -121,6 +121,26 @@ TEST(UIApplication, AnAlertIsAnsweredByItsEventLineInsideANestedRunLoop)
     EXPECT_EQ(delegate.slices, 4);
     EXPECT_NEAR(delegate.answeredAt, 0.4, 1e-5) << "the scripted clock counts whole microseconds";
 }
+TEST(UIApplication, GameKitLinesGoToTheGameKitHandlerWhileOneIsSet)
+{
+    ScriptedShellClock clock;
+    UIApplication application(clock);
+    application.SetEvents(Parse("0.1 gamekit-sign-in\n0.2 gamekit-sign-in-cancel\n0.3 gamekit-dismiss\n"
+                                "0.4 gamekit-dismiss\n1 terminate\n"));
+    std::vector<ShellEventKind> kinds;
+    UIApplication::SetGameKitEventHandler(
+        [&](ShellEventKind kind)
+        {
+            kinds.push_back(kind);
+            if (kind == ShellEventKind::GameKitDismiss)
+                UIApplication::SetGameKitEventHandler(nullptr);
+        });
+    QuietDelegate delegate;
+    EXPECT_EQ(application.Run(delegate), 0);
+    EXPECT_EQ(kinds, (std::vector<ShellEventKind>{ShellEventKind::GameKitSignIn, ShellEventKind::GameKitSignInCancel,
+                                                  ShellEventKind::GameKitDismiss}));
+}
+
 TEST(UIApplication, OpeningAURLWritesItToTheLog)
 {
     ScriptedShellClock clock;

@@ -1,0 +1,36 @@
+#include "Modules/GameCenter/GameCenterRecords.h"
+
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+#include <cmath>
+#include <limits>
+
+namespace GameCenter
+{
+int32_t DateSeconds(double secondsSince1970)
+{
+    // A plain cast of an out-of-range double is undefined here.
+    if (std::isnan(secondsSince1970))
+        return 0;
+    if (secondsSince1970 >= 2147483648.0)
+        return std::numeric_limits<int32_t>::max();
+    if (secondsSince1970 <= -2147483649.0)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(secondsSince1970);
+}
+
+void SplitScoreValue(int64_t value, int32_t& low, int32_t& high)
+{
+    const uint64_t bits = static_cast<uint64_t>(value);
+    low = static_cast<int32_t>(static_cast<uint32_t>(bits));
+    high = static_cast<int32_t>(static_cast<uint32_t>(bits >> 32));
+}
+
+int64_t JoinScoreValue(int32_t low, int32_t high)
+{
+    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) |
+                                static_cast<uint32_t>(low));
+}
+
+ScriptingStringPtr ManagedText(const std::string& text) { return ScriptingStringNew(text.c_str()); }
+} // namespace GameCenter

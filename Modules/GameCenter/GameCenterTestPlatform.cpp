@@ -1,0 +1,189 @@
+#include "Modules/GameCenter/GameCenterTestPlatform.h"
+
+#include "Modules/GameCenter/GameCenterCallbacks.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+
+std::vector<ScriptingObjectPtr>& GameCenterTestTextures()
+{
+    static std::vector<ScriptingObjectPtr> s_Textures;
+    return s_Textures;
+}
+
+std::vector<std::string>& GameCenterTestDeliveries()
+{
+    static std::vector<std::string> s_Deliveries;
+    return s_Deliveries;
+}
+
+namespace
+{
+
+std::string Text(Managed::System::String* text)
+{
+    return text != nullptr ? ScriptingStringToCore(reinterpret_cast<ScriptingStringPtr>(text)).c_str() : "null";
+}
+std::string Name(Managed::System::Object* callback)
+{
+    return callback != nullptr ? Text(reinterpret_cast<Managed::System::String*>(callback)) : "null";
+}
+} // namespace
+
+namespace Managed::GameCenterTests
+{
+// The achievement record as the managed side declares it.
+struct GcAchievementData
+{
+    TorvicString* m_Identifier;
+    double m_PercentCompleted;
+    int32_t m_Completed;
+    int32_t m_Hidden;
+    int32_t m_LastReportedDate;
+};
+TORVIC_CLASS("GameCenterTests.dll", GcAchievementData, System::ValueType, "Tests", "GcAchievementData",
+             kTorvicTypePublic | kTorvicTypeSealed)
+{
+    Field("m_Identifier", &GcAchievementData::m_Identifier);
+    Field("m_PercentCompleted", &GcAchievementData::m_PercentCompleted);
+    Field("m_Completed", &GcAchievementData::m_Completed);
+    Field("m_Hidden", &GcAchievementData::m_Hidden);
+    Field("m_LastReportedDate", &GcAchievementData::m_LastReportedDate);
+}
+
+struct GcAchievementDescriptionData
+{
+    TorvicString* m_Identifier;
+    TorvicString* m_Title;
+    System::Object* m_Image;
+    TorvicString* m_AchievedDescription;
+    TorvicString* m_UnachievedDescription;
+    int32_t m_Hidden;
+    int32_t m_Points;
+};
+TORVIC_CLASS("GameCenterTests.dll", GcAchievementDescriptionData, System::ValueType, "Tests",
+             "GcAchievementDescriptionData", kTorvicTypePublic | kTorvicTypeSealed)
+{
+    Field("m_Identifier", &GcAchievementDescriptionData::m_Identifier);
+    Field("m_Title", &GcAchievementDescriptionData::m_Title);
+    Field("m_Image", &GcAchievementDescriptionData::m_Image);
+    Field("m_AchievedDescription", &GcAchievementDescriptionData::m_AchievedDescription);
+    Field("m_UnachievedDescription", &GcAchievementDescriptionData::m_UnachievedDescription);
+    Field("m_Hidden", &GcAchievementDescriptionData::m_Hidden);
+    Field("m_Points", &GcAchievementDescriptionData::m_Points);
+}
+
+// Stands in for the managed platform: writes down each delivery.
+struct Platform : System::Object
+{
+    static void AuthenticateCallbackWrapper(int32_t result, System::String* message)
+    {
+        GameCenterTestDeliveries().push_back("Authenticate " + std::to_string(result) + " " + Text(message));
+    }
+    static void TriggerUsersCallbackWrapper(System::Object* callback)
+    {
+        GameCenterTestDeliveries().push_back("Users " + Name(callback));
+    }
+    static void TriggerResetAchievementCallback(int32_t success)
+    {
+        GameCenterTestDeliveries().push_back("Reset " + std::to_string(success));
+        // A request started from a delivery queues for a later frame.
+        if (success == 2)
+            GameCenter::QueueCallback("TriggerResetAchievementCallback", 3);
+    }
+    static void AchievementCallbackWrapper(System::Object* callback, TorvicArrayOf<GcAchievementData>* achievements)
+    {
+        std::string text = "Achievements " + Name(callback) + " [";
+        const uint32_t count = ScriptingArrayLength(reinterpret_cast<ScriptingArrayPtr>(achievements));
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const auto* record = static_cast<const GcAchievementData*>(ScriptingArrayElementPtr(
+                reinterpret_cast<ScriptingArrayPtr>(achievements), i, sizeof(GcAchievementData)));
+            text += (i > 0 ? "; " : "") + Text(record->m_Identifier) + " " +
+                    std::to_string(static_cast<int>(record->m_PercentCompleted)) + " " +
+                    std::to_string(record->m_Completed) + " " + std::to_string(record->m_Hidden) + " " +
+                    std::to_string(record->m_LastReportedDate);
+        }
+        GameCenterTestDeliveries().push_back(text + "]");
+    }
+    static void ClearAchievementDescriptions(int32_t count)
+    {
+        GameCenterTestDeliveries().push_back("ClearDescriptions " + std::to_string(count));
+    }
+    static void SetAchievementDescription(GcAchievementDescriptionData& record, int32_t index)
+    {
+        GameCenterTestDeliveries().push_back("Description " + std::to_string(index) + " " + Text(record.m_Identifier) +
+                                             " " + Text(record.m_Title) + " " + Text(record.m_AchievedDescription) +
+                                             " " + Text(record.m_UnachievedDescription) + " " +
+                                             std::to_string(record.m_Hidden) + " " + std::to_string(record.m_Points) +
+                                             (record.m_Image != nullptr ? " image" : ""));
+    }
+    static void SetAchievementDescriptionImage(System::Object* texture, int32_t index)
+    {
+        GameCenterTestTextures().push_back(reinterpret_cast<ScriptingObjectPtr>(texture));
+        GameCenterTestDeliveries().push_back("DescriptionImage " + std::to_string(index) +
+                                             (texture != nullptr ? "" : " null"));
+    }
+    static void TriggerAchievementDescriptionCallback(System::Object* callback)
+    {
+        GameCenterTestDeliveries().push_back("Descriptions " + Name(callback));
+    }
+    static void ProgressCallbackWrapper(System::Object* callback, int32_t success)
+    {
+        GameCenterTestDeliveries().push_back("Progress " + Name(callback) + " " + std::to_string(success));
+    }
+};
+TORVIC_CLASS("GameCenterTests.dll", Platform, System::Object, "Tests", "Platform", kTorvicTypePublic)
+{
+    Method<&Platform::AuthenticateCallbackWrapper>("AuthenticateCallbackWrapper");
+    Method<&Platform::TriggerUsersCallbackWrapper>("TriggerUsersCallbackWrapper");
+    Method<&Platform::TriggerResetAchievementCallback>("TriggerResetAchievementCallback");
+    Method<&Platform::ProgressCallbackWrapper>("ProgressCallbackWrapper");
+    Method<&Platform::AchievementCallbackWrapper>("AchievementCallbackWrapper");
+    Method<&Platform::ClearAchievementDescriptions>("ClearAchievementDescriptions");
+    Method<&Platform::SetAchievementDescription>("SetAchievementDescription");
+    Method<&Platform::SetAchievementDescriptionImage>("SetAchievementDescriptionImage");
+    Method<&Platform::TriggerAchievementDescriptionCallback>("TriggerAchievementDescriptionCallback");
+}
+} // namespace Managed::GameCenterTests
+
+namespace Managed::GameCenterTests
+{
+// The managed texture class the script manager would map to Texture2D.
+struct Texture2D : System::Object
+{
+    void* m_CachedPtr;
+};
+TORVIC_CLASS("GameCenterTests.dll", Texture2D, System::Object, "VorunEngine", "Texture2D", kTorvicTypePublic)
+{
+    Field("m_CachedPtr", &Texture2D::m_CachedPtr, kTorvicFieldPrivate);
+}
+} // namespace Managed::GameCenterTests
+
+void StartGameCenterTestObjectModel()
+{
+    InitializeObjectModel(&RegisterTextureClasses);
+    SetScriptingClassForNativeTypeLookup(
+        [](const RuntimeType* type) -> ScriptingClassPtr
+        { return type == Texture2D::GetClassType() ? TorvicClassOf<Managed::GameCenterTests::Texture2D>() : nullptr; });
+}
+
+void StopGameCenterTestObjectModel()
+{
+    SetScriptingClassForNativeTypeLookup(nullptr);
+    CleanupObjectModel();
+}
+const GameCenterScriptingClasses& GameCenterTestClasses()
+{
+    static const GameCenterScriptingClasses s_Classes = []
+    {
+        GameCenterScriptingClasses classes{};
+        classes.GameCenterPlatform = TorvicClassOf<Managed::GameCenterTests::Platform>();
+        classes.GcAchievementData = TorvicClassOf<Managed::GameCenterTests::GcAchievementData>();
+        return classes;
+    }();
+    return s_Classes;
+}

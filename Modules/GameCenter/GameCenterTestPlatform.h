@@ -1,0 +1,17 @@
+#pragma once
+// Test-only: a managed class standing in for the platform, which writes down each delivery it
+// receives ("Authenticate 0 GameCenter is not supported", "Users <callback>", ...). Main thread.
+#include "Modules/GameCenter/GameCenterScriptingClasses.h"
+
+#include <string>
+#include <vector>
+
+std::vector<std::string>& GameCenterTestDeliveries();
+// The textures the deliveries brought, for the test to destroy.
+std::vector<ScriptingObjectPtr>& GameCenterTestTextures();
+// The module's class table with the stand-in platform and the test record classes.
+const GameCenterScriptingClasses& GameCenterTestClasses();
+// The object model with the texture classes, Texture2D mapped to the test's managed texture
+// class as the script manager maps it; and its clean-up.
+void StartGameCenterTestObjectModel();
+void StopGameCenterTestObjectModel();
