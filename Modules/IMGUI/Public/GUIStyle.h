@@ -8,6 +8,11 @@
 
 #include <cstdint>
 
+namespace TextRendering
+{
+class Font;
+}
+
 struct RectOffset
 {
     int32_t left = 0;
@@ -52,6 +57,12 @@ struct GUIStyle
     static int32_t GetDefaultFont() { return s_DefaultFont; }
     static void SetDefaultFont(int32_t font) { s_DefaultFont = font; }
 
+    // m_Font when it resolves, else the default font when it resolves, else null. Defined by the
+    // IMGUI module, which knows fonts. Main thread.
+    TextRendering::Font* GetCurrentFont() const;
+    // The current font's line spacing at m_FontSize; 0 without a font.
+    float GetLineHeight() const;
+
     EngineString m_Name;
     // m_Normal, m_Hover, m_Active, m_Focused, m_OnNormal, m_OnHover, m_OnActive, m_OnFocused.
     GUIStyleState m_States[kGUIStyleStateCount];
@@ -72,6 +83,8 @@ struct GUIStyle
     int32_t m_FontStyle = 0;
     uint8_t m_StretchWidth = 1;
     uint8_t m_StretchHeight = 0;
+    // Not stored: set by text fields that scroll their text.
+    Vector2f clipOffset{0.0f, 0.0f};
 
   private:
     static inline int32_t s_DefaultFont = 0;
