@@ -43,6 +43,9 @@ class JsonDocumentWrite : public TransferBase<JsonDocumentWrite>
     // drops the node (logging "Unexpected node type.") for any other parent.
     void AddChildNode(rapidjson::Value& parent, const char* name, rapidjson::Value& node);
     void SetStringValue(const char* text, size_t length);
+    // The node being filled and the document's allocator, for callers that attach ready-made values.
+    rapidjson::Value& CurrentNode() { return Current(); }
+    JsonAllocator& GetAllocator() { return m_Document.GetAllocator(); }
     // Bit 0 of `pretty` selects indented output (4 spaces), otherwise compact.
     void OutputToString(EngineString& out, int32_t pretty) const;
 

@@ -1,5 +1,6 @@
 #include "Modules/VorunConnect/CloudWebServices/DataDispatcher.h"
 
+#include "Modules/VorunConnect/CloudWebServices/DataErrorEvent.h"
 #include "Modules/VorunConnect/CloudWebServices/ICloudJobScheduler.h"
 #include "Modules/VorunConnect/CloudWebServices/IRestClient.h"
 #include "Runtime/Utilities/FileUtilities/FileUtilities.h"
@@ -229,55 +230,63 @@ bool DataDispatcher::SendBatch()
             RemoveFront(group, n);
             continue;
         }
-        m_Body.clear();
-        if (kind == 1)
+        StartBody(kind, group);
+        bool first = true;
+        for (uint64_t i = 0; i < n; ++i)
         {
-            m_Body += '{';
-            if (!group.sessionHeader.empty())
-            {
-                m_Body += '"';
-                m_Body += m_Config->headerName;
-                m_Body += "\":";
-                m_Body += group.sessionHeader;
-                m_Body += ',';
-            }
-            m_Body += '"';
-            m_Body += m_Config->eventsName;
-            m_Body += "\":[";
-            bool first = true;
-            for (uint64_t i = 0; i < n; ++i)
-            {
-                if (!IsJsonObjectText(group.events[i]->text))
-                    continue;
-                if (!first)
-                    m_Body += ',';
-                first = false;
-                m_Body += group.events[i]->text;
-            }
-            m_Body += "]}";
+            if (!IsJsonObjectText(group.events[i]->text))
+                continue;
+            AppendBodyEvent(kind, group.events[i]->text, first);
+            first = false;
         }
-        else
-        {
-            if (!group.sessionHeader.empty())
-            {
-                m_Body += "{\"";
-                m_Body += m_Config->commonName;
-                m_Body += "\":";
-                m_Body += group.sessionHeader;
-                m_Body += "}\n";
-            }
-            for (uint64_t i = 0; i < n; ++i)
-            {
-                if (!IsJsonObjectText(group.events[i]->text))
-                    continue;
-                m_Body += group.events[i]->text;
-                m_Body += '\n';
-            }
-        }
+        FinishBody(kind);
         break;
     }
     SetBatchHeadersAndPost(uint32_t(m_BatchEvents));
     return true;
+}
+
+void DataDispatcher::StartBody(int32_t kind, const EventGroup& group)
+{
+    m_Body.clear();
+    if (kind == 1)
+    {
+        m_Body += '{';
+        if (!group.sessionHeader.empty())
+        {
+            m_Body += '"';
+            m_Body += m_Config->headerName;
+            m_Body += "\":";
+            m_Body += group.sessionHeader;
+            m_Body += ',';
+        }
+        m_Body += '"';
+        m_Body += m_Config->eventsName;
+        m_Body += "\":[";
+    }
+    else if (!group.sessionHeader.empty())
+    {
+        m_Body += "{\"";
+        m_Body += m_Config->commonName;
+        m_Body += "\":";
+        m_Body += group.sessionHeader;
+        m_Body += "}\n";
+    }
+}
+
+void DataDispatcher::AppendBodyEvent(int32_t kind, const EngineString& text, bool first)
+{
+    if (kind == 1 && !first)
+        m_Body += ',';
+    m_Body += text;
+    if (kind != 1)
+        m_Body += '\n';
+}
+
+void DataDispatcher::FinishBody(int32_t kind)
+{
+    if (kind == 1)
+        m_Body += "]}";
 }
 
 void DataDispatcher::SetBatchHeadersAndPost(uint32_t eventCount)
@@ -373,8 +382,8 @@ void DataDispatcher::BatchDone()
     }
     if (SendBatch())
         return;
-    RemoveGroupFolder(group);
-    DispatchNext();
+    if (!RemoveGroupFolder(group))
+        DispatchNext();
 }
 
 void DataDispatcher::Retry()
@@ -389,8 +398,7 @@ void DataDispatcher::Retry()
         return;
     }
     ++m_ExpiredDropped;
-    RemoveGroupFolder(*m_CurrentGroup);
-    if (IsIdle())
+    if (!RemoveGroupFolder(*m_CurrentGroup) && IsIdle())
         DispatchNext();
 }
 
@@ -434,12 +442,12 @@ void DataDispatcher::DeleteScannedFolder(const EngineString& name)
     ++m_Failures[name];
 }
 
-void DataDispatcher::RemoveGroupFolder(EventGroup& group)
+bool DataDispatcher::RemoveGroupFolder(EventGroup& group)
 {
     if (group.folderName.empty())
     {
         ReleaseCurrentGroup();
-        return;
+        return false;
     }
     const EngineString folder = group.FolderPath();
     const auto gone = [&folder] { return !FileOrDirectoryExists(folder.c_str()); };
@@ -472,10 +480,29 @@ void DataDispatcher::RemoveGroupFolder(EventGroup& group)
     {
         m_Failures.erase(name);
         ReleaseCurrentGroup();
-        return;
+        return false;
     }
     // Never sent again: marked, counted, and only retried for deletion by later scans.
     WriteWholeFile(JoinPath(folder, "d").c_str(), "", 0);
     m_Failures[name] = 1;
+    // A kind-3 group has no body to carry the report.
+    const int32_t kind = KindOf(group);
+    if (kind != 1 && kind != 2)
+    {
+        ReleaseCurrentGroup();
+        return false;
+    }
+    DataErrorEvent error(m_ArchiveFolder, name, {group.eDeleted, group.eLocked}, {group.sDeleted, group.sLocked});
+    StartBody(kind, group);
+    EngineString text = error.ToJsonText(kind == 1 ? 0 : m_Config->protocolVersion, m_Config->eventNamePrefix.c_str());
+    // The last line of a kind-2 error body has no line feed.
+    if (kind == 1)
+        AppendBodyEvent(kind, text, true);
+    else
+        m_Body += text;
+    FinishBody(kind);
     ReleaseCurrentGroup();
+    m_Client.SetUrl(kind == 1 ? m_Config->eventsUrl.c_str() : m_Config->secondEventsUrl.c_str());
+    SetBatchHeadersAndPost(1);
+    return true;
 }

@@ -71,8 +71,15 @@ class DataDispatcher : public IDataProducerListener, public IRestDownloaderListe
     EventGroup* ScanArchive();
     void DeleteScannedFolder(const EngineString& name);
     // Deletes the group's folder, trying file by file when it resists; an undeletable folder is
-    // marked with "d" and counted, so later scans only retry its deletion. Releases the group.
-    void RemoveGroupFolder(EventGroup& group);
+    // marked with "d" and counted, so later scans only retry its deletion, and reported once by an
+    // error event posted in place of the group's events. Releases the group. True when the error
+    // event was posted.
+    bool RemoveGroupFolder(EventGroup& group);
+    // The body of a kind-1 or kind-2 post: the group's header, then the events the caller appends
+    // with AppendBodyEvent.
+    void StartBody(int32_t kind, const EventGroup& group);
+    void AppendBodyEvent(int32_t kind, const EngineString& text, bool first);
+    void FinishBody(int32_t kind);
     void ReleaseCurrentGroup();
     int32_t KindOf(const EventGroup& group) const;
 

@@ -6,7 +6,11 @@
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -148,6 +152,42 @@ class DataDispatcherTest : public testing::Test
     RecordingRestClient m_Client;
     DispatchConfig m_Config;
     DataDispatcher m_Dispatcher{m_Client};
+};
+
+// Makes a file immune to deletion, even by root, until destroyed. Needs a file system with the
+// immutable attribute and the right to set it.
+class ImmutableFile
+{
+  public:
+    explicit ImmutableFile(std::string path) : m_Path(std::move(path)) { m_Set = SetFlag(true); }
+    ~ImmutableFile()
+    {
+        if (m_Set)
+            SetFlag(false);
+    }
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+    bool IsSet() const { return m_Set; }
+
+  private:
+    bool SetFlag(bool on) const
+    {
+        const int fd = open(m_Path.c_str(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done)
+        {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        close(fd);
+        return done;
+    }
+
+    std::string m_Path;
+    bool m_Set = false;
 };
 
 std::vector<std::string> Events(int count)
@@ -316,4 +356,53 @@ TEST_F(DataDispatcherTest, MarkedAndUnreadableFoldersAreDeletedUnsent)
     EXPECT_TRUE(m_Client.posts.empty());
     EXPECT_FALSE(Exists(marked));
     EXPECT_FALSE(Exists("170000000000002.00000000"));
+}
+
+TEST_F(DataDispatcherTest, AnUndeletableFolderIsMarkedAndReportedOnceByAnErrorEvent)
+{
+    struct
+    {
+        const char* key;
+        uint32_t age;
+        const char* url;
+        const char* bodyStart;
+        const char* bodyEnd;
+    } const cases[] = {
+        {"1", 10, "http://127.0.0.1/v1", R"({"header":{"h":1},"events":[{"type":"error",)", "]}"},
+        {"2", 20, "http://127.0.0.1/v2", "{\"common\":{\"h\":1}}\n{\"type\":\"analytics.error.v1\",\"msg\":{", "}"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        m_Client.posts.clear();
+        const std::string name = WriteGroup({"{\"a\":1}"}, c.age, c.key);
+        const ImmutableFile locked(m_Archive / name + "/e");
+        if (!locked.IsSet())
+            GTEST_SKIP() << "the immutable attribute cannot be set here";
+        Start();
+        ASSERT_EQ(m_Client.posts.size(), 1u);
+        AnswerAndRun(200);
+
+        ASSERT_EQ(m_Client.posts.size(), 2u);
+        const SentPost& report = m_Client.posts[1];
+        EXPECT_EQ(report.url, c.url);
+        EXPECT_EQ(report.headers.at("event_count"), "1");
+        EXPECT_EQ(report.headers.at("data_block_id"), BlockId(report.body));
+        const std::string fields = R"("ts":0,"name":"delete_failed","custom_params":{"path":")" +
+                                   std::string(m_Archive.Path().c_str()) + R"(","folder":")" + name +
+                                   R"(","files":[{"name":"e","result":0,"locked":0},)"
+                                   R"({"name":"s","result":1,"locked":0}]}})";
+        EXPECT_EQ(report.body, c.bodyStart + fields + c.bodyEnd);
+        EXPECT_TRUE(Exists(name + "/d"));
+        EXPECT_EQ(m_Dispatcher.GetFailureCount(name.c_str()), 1u);
+        EXPECT_TRUE(m_Dispatcher.IsIdle());
+
+        // The answer to the report sends nothing more; later scans only retry the deletion.
+        AnswerAndRun(200);
+        ASSERT_TRUE(m_Dispatcher.Kick());
+        m_Scheduler.RunAll();
+        EXPECT_EQ(m_Client.posts.size(), 2u);
+        m_Dispatcher.Stop();
+        m_Scheduler.RunAll();
+    }
 }

@@ -25,4 +25,7 @@ struct DispatchConfig
     EngineString secondEventsUrl{kMemCloudService};
     // Seconds.
     std::vector<int32_t> retryDelays;
+    // How the dispatcher's own error event is written in kind-2 bodies (kind 1 is always flat).
+    uint32_t protocolVersion = 1;
+    EngineString eventNamePrefix{"analytics", kMemCloudService};
 };
