@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleValueClamp.h"
 
+#include <array>
 #include <limits>
 
 namespace
@@ -55,7 +56,16 @@ void InitialModule::InitializeParticles(ParticleStore& store, size_t first, size
     const Vector3f forward = emitter.MultiplyVector3(Vector3f(0.0f, 0.0f, 1.0f));
     const float forwardLength = Magnitude(forward);
     const Vector3f direction = forwardLength > 0.0f ? forward / forwardLength : Vector3f(0.0f, 0.0f, 1.0f);
-    const ColorRGBA32 color(startColor.maxColor);
+    // Colours are evaluated four particles at a time, from one draw each taken after the rotations.
+    float colorRandom[4] = {};
+    size_t colorStart = first;
+    const auto writeColors = [&](size_t colorEnd)
+    {
+        const std::array<ColorRGBA32, 4> colors = startColor.Evaluate4(normalizedTime, colorRandom);
+        for (size_t i = colorStart; i < colorEnd; ++i)
+            store.color[i] = colors[i - colorStart];
+        colorStart = colorEnd;
+    };
     for (size_t i = first; i < end; ++i)
     {
         for (int axis = 0; axis < 3; ++axis)
@@ -90,8 +100,12 @@ void InitialModule::InitializeParticles(ParticleStore& store, size_t first, size
             store.rotation[1][i] =
                 rotation3D ? sign * startRotationY.Evaluate(normalizedTime, m_Random.GetFloat()) : 0.0f;
         }
-        store.color[i] = color;
+        colorRandom[i - colorStart] = m_Random.GetFloat();
+        if (i + 1 - colorStart == 4)
+            writeColors(i + 1);
         if (store.hasSpeedModifier)
             store.speedModifier[i] = 1.0f;
     }
+    if (colorStart < end)
+        writeColors(end);
 }

@@ -278,4 +278,30 @@ TEST(InitialModule, RotationDirectionFollowsEachParticlesSeed)
     EXPECT_GT(turned, 160);
     EXPECT_LT(turned, 240);
 }
+
+// Each particle's colour takes the fifth of its draws (lifetime, size, seed, rotation, colour),
+// also in a last group of fewer than four.
+TEST(InitialModule, StartColorUsesEachParticlesRandom)
+{
+    constexpr size_t kCount = 6;
+    constexpr uint32_t kSeed = 21;
+    InitialModule m(kLabel);
+    m.startColor.Reset(kMinMaxGradientTwoColors);
+    m.startColor.minColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
+    m.ResetRandomSeed(kSeed);
+    ParticleStore store(kLabel);
+    store.Resize(kCount);
+    m.InitializeParticles(store, 0, kCount, Matrix4x4f::identity, 0.0f);
+
+    Rand draws(kSeed);
+    for (size_t i = 0; i < kCount; ++i)
+    {
+        for (int skipped = 0; skipped < 4; ++skipped)
+            draws.Get();
+        const ColorRGBA32 expected =
+            MinMaxGradient::BlendColors(ColorRGBA32(0, 0, 0, 255), ColorRGBA32(255, 255, 255, 255), draws.GetFloat());
+        EXPECT_EQ(store.color[i], expected) << "particle " << i;
+    }
+    EXPECT_NE(store.color[0], store.color[1]);
+}
 } // namespace

@@ -66,3 +66,46 @@ void MinMaxGradient::InitializeOptimized(OptimizedGradient out[2]) const
     if (UsesMinGradient() && m_MinGradient != nullptr)
         m_MinGradient->BuildOptimized(out[1]);
 }
+
+ColorRGBA32 MinMaxGradient::BlendColors(ColorRGBA32 a, ColorRGBA32 b, float random)
+{
+    const int weight = static_cast<int>(random * 255.0f);
+    ColorRGBA32 out;
+    for (int c = 0; c < 4; ++c)
+    {
+        const int difference = static_cast<int>(b[c]) - static_cast<int>(a[c]);
+        out[c] = static_cast<uint8_t>(a[c] + ((difference * weight + 128) >> 8));
+    }
+    return out;
+}
+
+std::array<ColorRGBA32, 4> MinMaxGradient::Evaluate4(float time, const float random[4]) const
+{
+    static const Gradient kDefaultGradient;
+    const Gradient& maxGradient = m_MaxGradient != nullptr ? *m_MaxGradient : kDefaultGradient;
+    const Gradient& minGradient = m_MinGradient != nullptr ? *m_MinGradient : kDefaultGradient;
+    const float times[4] = {time, time, time, time};
+    std::array<ColorRGBA32, 4> out;
+    switch (minMaxState)
+    {
+    case kMinMaxGradientGradient: return maxGradient.EvaluateColor32x4(times);
+    case kMinMaxGradientTwoColors:
+    {
+        const ColorRGBA32 low(minColor);
+        const ColorRGBA32 high(maxColor);
+        for (int k = 0; k < 4; ++k)
+            out[k] = BlendColors(low, high, random[k]);
+        return out;
+    }
+    case kMinMaxGradientTwoGradients:
+    {
+        const std::array<ColorRGBA32, 4> low = minGradient.EvaluateColor32x4(times);
+        const std::array<ColorRGBA32, 4> high = maxGradient.EvaluateColor32x4(times);
+        for (int k = 0; k < 4; ++k)
+            out[k] = BlendColors(low[k], high[k], random[k]);
+        return out;
+    }
+    case kMinMaxGradientRandomColor: return maxGradient.EvaluateColor32x4(random);
+    default: out.fill(ColorRGBA32(maxColor)); return out;
+    }
+}

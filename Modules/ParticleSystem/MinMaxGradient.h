@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKindList.h"
 
+#include <array>
 #include <cstdint>
 #include <type_traits>
 
@@ -41,6 +42,12 @@ class MinMaxGradient
     // Modes 1 and 4: the max gradient into out[0]; mode 3: max into out[0], min into out[1];
     // other modes write nothing.
     void InitializeOptimized(OptimizedGradient out[2]) const;
+    // The colours of four particles at normalised time t, each with its random value in [0, 1]:
+    // maxColor, maxGradient(t), the two colours or gradients at t blended by the random value, or
+    // maxGradient at the random value. A gradient the mode needs but lacks reads as the default.
+    std::array<ColorRGBA32, 4> Evaluate4(float time, const float random[4]) const;
+    // Per channel a + (b - a) * w / 256 rounded, with w the random value times 255, truncated.
+    static ColorRGBA32 BlendColors(ColorRGBA32 a, ColorRGBA32 b, float random);
 
     uint16_t GetMode() const { return minMaxState; }
     bool UsesMaxGradient() const

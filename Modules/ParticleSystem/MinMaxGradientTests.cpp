@@ -3,6 +3,7 @@
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
+#include <array>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -50,6 +51,73 @@ TEST(MinMaxGradient, ModesCreateTheGradientsTheyUse)
     g.Reset(kMinMaxGradientColor);
     ASSERT_NE(g.GetMaxGradient(), nullptr);
     EXPECT_EQ(g.GetMaxGradient()->m_NumColorKeys, 2);
+}
+
+// Each mode at time 0.5 for four particles whose random values are 0, 0.5, 1 and 0.25. The ramp
+// runs from black to white; blends round to the nearer step of 1/256, so random 1 stops one short.
+TEST(MinMaxGradient, Evaluate4FollowsTheMode)
+{
+    using Colors = std::array<ColorRGBA32, 4>;
+    const auto ramp = [](Gradient& gradient) { gradient.m_Keys[0] = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f); };
+    const auto red = [](Gradient& gradient)
+    { gradient.m_Keys[0] = gradient.m_Keys[1] = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f); };
+    struct Case
+    {
+        uint16_t mode;
+        void (*setMax)(Gradient&);
+        void (*setMin)(Gradient&);
+        Colors expected;
+    };
+    const Case cases[] = {
+        {kMinMaxGradientColor,
+         nullptr,
+         nullptr,
+         {{{255, 128, 0, 255}, {255, 128, 0, 255}, {255, 128, 0, 255}, {255, 128, 0, 255}}}},
+        {kMinMaxGradientGradient,
+         ramp,
+         nullptr,
+         {{{128, 128, 128, 255}, {128, 128, 128, 255}, {128, 128, 128, 255}, {128, 128, 128, 255}}}},
+        {kMinMaxGradientTwoColors,
+         nullptr,
+         nullptr,
+         {{{0, 255, 0, 64}, {127, 192, 0, 159}, {254, 128, 0, 254}, {63, 224, 0, 111}}}},
+        {kMinMaxGradientTwoGradients,
+         ramp,
+         red,
+         {{{255, 0, 0, 255}, {192, 64, 64, 255}, {128, 128, 128, 255}, {224, 32, 32, 255}}}},
+        {kMinMaxGradientRandomColor,
+         ramp,
+         nullptr,
+         {{{0, 0, 0, 255}, {128, 128, 128, 255}, {255, 255, 255, 255}, {64, 64, 64, 255}}}},
+    };
+    const float random[4] = {0.0f, 0.5f, 1.0f, 0.25f};
+    for (const Case& c : cases)
+    {
+        MinMaxGradient g(kLabel);
+        g.Reset(c.mode);
+        g.minColor = ColorRGBAf(0.0f, 1.0f, 0.0f, 0.25f);
+        g.maxColor = ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f);
+        if (c.setMax != nullptr)
+            c.setMax(g.GetOrCreateMaxGradient());
+        if (c.setMin != nullptr)
+            c.setMin(g.GetOrCreateMinGradient());
+        const Colors colors = g.Evaluate4(0.5f, random);
+        for (int k = 0; k < 4; ++k)
+            for (int channel = 0; channel < 4; ++channel)
+                EXPECT_EQ(colors[k][channel], c.expected[k][channel])
+                    << "mode " << c.mode << " lane " << k << " channel " << channel;
+    }
+}
+
+// A mode written straight into the field, with no gradient made for it, reads the default white.
+TEST(MinMaxGradient, Evaluate4WithoutItsGradientIsWhite)
+{
+    MinMaxGradient g(kLabel);
+    g.maxColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
+    g.minMaxState = kMinMaxGradientTwoGradients;
+    const float random[4] = {0.0f, 0.3f, 0.6f, 1.0f};
+    for (const ColorRGBA32& color : g.Evaluate4(0.0f, random))
+        EXPECT_EQ(color, ColorRGBA32(255, 255, 255, 255));
 }
 
 TEST(MinMaxGradient, GradientStreamIs168Bytes)
