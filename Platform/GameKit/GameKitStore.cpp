@@ -68,7 +68,8 @@ bool ReadArray(const Value& root, const char* name, std::vector<Record>& out, st
     for (rapidjson::SizeType i = 0; i < member->value.Size(); ++i)
     {
         const Value& element = member->value[i];
-        const std::string where = std::string(name) + "[" + std::to_string(i) + "]: ";
+        std::string where = name;
+        where.append("[").append(std::to_string(i)).append("]: ");
         if constexpr (std::is_same_v<Record, std::string>)
         {
             if (!element.IsString())
