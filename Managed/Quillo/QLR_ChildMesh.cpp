@@ -7,6 +7,7 @@
 #include "Managed/Quillo/QuilloAssembly.h"
 #include "Managed/Quillo/QuilloSubMesh.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Managed::Quillo
@@ -83,6 +84,42 @@ VorunEngine::Mesh* QLR_ChildMesh::get_mesh()
             meshFilter->set_mesh(mesh);
     }
     return mesh;
+}
+
+VorunEngine::BoxCollider* QLR_ChildMesh::get_boxCollider()
+{
+    if (!Live(boxCollider))
+    {
+        VorunEngine::GameObject* object = get_gameObject();
+        boxCollider = object->GetComponent<VorunEngine::BoxCollider>();
+        if (!Live(boxCollider))
+        {
+            boxCollider = object->AddComponent<VorunEngine::BoxCollider>();
+            auto* body = object->AddComponent<VorunEngine::Rigidbody>();
+            if (Live(body))
+                body->set_isKinematic(true);
+        }
+    }
+    return boxCollider;
+}
+
+void QLR_ChildMesh::UpdateCollider(int32_t vertexCount)
+{
+    if (!Live(get_boxCollider()))
+        return;
+    TorvicArrayOf<VorunEngine::Vector3>* vertices = get_mesh()->get_vertices();
+    VorunEngine::Vector2 min{32767.0f, 32767.0f};
+    VorunEngine::Vector2 max{-32767.0f, -32767.0f};
+    for (int32_t i = 0; i < vertexCount; ++i)
+    {
+        const VorunEngine::Vector3& vertex = TorvicArrayAt(vertices, i);
+        min.x = std::min(min.x, vertex.x);
+        min.y = std::min(min.y, vertex.y);
+        max.x = std::max(max.x, vertex.x);
+        max.y = std::max(max.y, vertex.y);
+    }
+    boxCollider->set_center({(min.x + max.x) / 2.0f, (min.y + max.y) / 2.0f, 0.0f});
+    boxCollider->set_size({max.x - min.x, max.y - min.y, 0.1f});
 }
 
 VorunEngine::Material* QLR_ChildMesh::CreateMaterialInstance(Material* source)
@@ -190,6 +227,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_ChildMesh, VorunEngine::MonoBehaviour, "Quillo
     Field("renderer", &Self::renderer, kTorvicFieldPrivate);
     Field("meshFilter", &Self::meshFilter, kTorvicFieldPrivate);
     Field("mesh", &Self::mesh, kTorvicFieldPrivate);
+    Field("boxCollider", &Self::boxCollider, kTorvicFieldPrivate);
     Field("textComponent", &Self::textComponent, kTorvicFieldPrivate);
     Constructor<&Self::Construct>();
     Method<&Self::AddChildMesh>("AddChildMesh");
@@ -212,6 +250,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_ChildMesh, VorunEngine::MonoBehaviour, "Quillo
     Method<&Self::get_renderer>("get_renderer");
     Method<&Self::get_meshFilter>("get_meshFilter");
     Method<&Self::get_mesh>("get_mesh");
+    Method<&Self::get_boxCollider>("get_boxCollider");
     Method<&Self::get_textComponent>("get_textComponent");
     Method<&Self::GetMaterialInstance>("GetMaterialInstance");
     Method<&Self::CreateMaterialInstance>("CreateMaterialInstance");
@@ -222,6 +261,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_ChildMesh, VorunEngine::MonoBehaviour, "Quillo
     Method<&Self::SetMaterialDirty>("SetMaterialDirty");
     Method<&Self::UpdateMaterial>("UpdateMaterial", kTorvicMethodFamily);
     Method<&Self::GetSharedMaterial>("GetSharedMaterial");
+    Method<&Self::UpdateCollider>("UpdateCollider");
     Method<&Self::DestroySelf>("DestroySelf");
     Method<&Self::OnEnable>("OnEnable", kTorvicMethodPrivate);
     Method<&Self::OnDisable>("OnDisable", kTorvicMethodPrivate);

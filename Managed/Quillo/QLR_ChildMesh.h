@@ -8,6 +8,7 @@
 #include "Managed/EngineApi/core/CoreModuleMesh.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/core/CoreModuleRenderers.h"
+#include "Managed/EngineApi/physics/PhysicsModuleColliders.h"
 #include "Managed/Quillo/MaterialReference.h"
 
 namespace Managed::Quillo
@@ -36,6 +37,7 @@ struct QLR_ChildMesh : VorunEngine::MonoBehaviour
     VorunEngine::Renderer* renderer;
     VorunEngine::MeshFilter* meshFilter;
     VorunEngine::Mesh* mesh;
+    VorunEngine::BoxCollider* boxCollider;
     QLR_Text* textComponent;
 
     void Construct() { MonoBehaviour::Construct(); }
@@ -66,6 +68,9 @@ struct QLR_ChildMesh : VorunEngine::MonoBehaviour
     VorunEngine::MeshFilter* get_meshFilter();
     // Made on first use and given to the mesh filter.
     VorunEngine::Mesh* get_mesh();
+    // The object's box collider, else a new one with a kinematic rigid body, so that moving the
+    // text moves the collider without the body falling; null when the engine refuses it.
+    VorunEngine::BoxCollider* get_boxCollider();
     QLR_Text* get_textComponent() { return textComponent; }
 
     // The private copy of the source (made when there is none or it was made from another), now
@@ -83,6 +88,9 @@ struct QLR_ChildMesh : VorunEngine::MonoBehaviour
     void SetMaterialDirty() { UpdateMaterial(); }
     void UpdateMaterial();
     Material* GetSharedMaterial();
+    // Fits the box collider around the x and y extent of the mesh's first vertexCount vertices,
+    // 0.1 deep; a count beyond the mesh's vertices raises System.IndexOutOfRangeException.
+    void UpdateCollider(int32_t vertexCount);
     void DestroySelf();
 
     void OnEnable();

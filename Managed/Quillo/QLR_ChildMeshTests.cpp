@@ -1,15 +1,24 @@
 // The 3D sub-mesh component: its asset properties and private material copy on a plain object, and
-// the child object a 3D text makes for a further material, with its mesh, renderer and lifecycle.
+// the child object a 3D text makes for a further material, with its mesh, renderer and lifecycle,
+// and its box collider in a physics scene.
 #include "Managed/Quillo/QLR_ChildMesh.h"
 #include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/Quillo/QuilloTestFixture.h"
 #include "Managed/Quillo/QuilloTestText.h"
 
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsModule.h"
+#include "Modules/Physics/PhysicsScriptingClasses.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace
@@ -184,5 +193,95 @@ TEST_F(QLR_ChildMeshMadeTest, AChildMeshDrawsItsReferenceUnderTheOwnerAtItsSorti
 
     Api::Object::DestroyImmediate(child->get_gameObject());
     EXPECT_FALSE(Api::Object::op_Implicit(mesh)) << "the mesh goes with its child";
+}
+} // namespace
+
+namespace
+{
+const bool g_PhysicsRegistered = (AddCanvasTestClasses(&RegisterPhysicsClasses), true);
+
+class QLR_ChildMeshColliderTest : public QLR_ChildMeshMadeTest
+{
+  protected:
+    void SetUp() override
+    {
+        InitializePhysicsModule();
+        QLR_ChildMeshMadeTest::SetUp();
+        PhysicsManager& physics = Produce<PhysicsManager>();
+        physics.Reset();
+        SetManagerPtrInContext(kPhysicsManager, &physics);
+        physics.OnCreatedOrLoaded(0);
+        InitPhysicsScriptingClasses();
+    }
+    void TearDown() override
+    {
+        QLR_ChildMeshMadeTest::TearDown();
+        SetManagerPtrInContext(kPhysicsManager, nullptr);
+        CleanupPhysicsModule();
+    }
+    QLR_ChildMesh* ChildWithVertices(std::initializer_list<Api::Vector3> positions)
+    {
+        QLR_ChildMesh* child = QLR_ChildMesh::AddChildMesh(Owner(), Reference(MaterialOf("Atlas", {})));
+        DestroyAfterTest(child->get_gameObject());
+        auto* vertices = Managed::System::Collections::Generic::TorvicNewArrayOf<Api::Vector3>(
+            static_cast<int32_t>(positions.size()));
+        int32_t i = 0;
+        for (const Api::Vector3& position : positions)
+            TorvicArrayAt(vertices, i++) = position;
+        child->get_mesh()->set_vertices(vertices);
+        return child;
+    }
+    template <class T> static int32_t Count(Api::GameObject* object)
+    {
+        return static_cast<int32_t>(reinterpret_cast<TorvicArray*>(object->GetComponents<T>())->length);
+    }
+};
+
+TEST_F(QLR_ChildMeshColliderTest, TheColliderFitsTheFirstVerticesFlatAndRidesOnAKinematicBody)
+{
+    QLR_ChildMesh* child =
+        ChildWithVertices({{-2.0f, -1.0f, 5.0f}, {4.0f, 3.0f, -5.0f}, {1.0f, 7.0f, 0.0f}, {100.0f, -100.0f, 0.0f}});
+    struct Case
+    {
+        int32_t count;
+        Vector3f center;
+        Vector3f size;
+    };
+    // All four, then fewer: each fit starts afresh.
+    const Case cases[] = {
+        {4, {49.0f, -46.5f, 0.0f}, {102.0f, 107.0f, 0.1f}},
+        {3, {1.0f, 3.0f, 0.0f}, {6.0f, 8.0f, 0.1f}},
+        {1, {-2.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 0.1f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        child->UpdateCollider(c.count);
+        ASSERT_TRUE(Api::Object::op_Implicit(child->boxCollider));
+        auto& box = static_cast<BoxCollider&>(Native(child->boxCollider));
+        EXPECT_EQ(box.GetCenter(), c.center);
+        EXPECT_EQ(box.GetSize(), c.size);
+    }
+    Api::GameObject* object = child->get_gameObject();
+    EXPECT_EQ(Count<Api::BoxCollider>(object), 1);
+    EXPECT_EQ(Count<Api::Rigidbody>(object), 1) << "one body, made with the collider";
+    auto* body = object->GetComponent<Api::Rigidbody>();
+    EXPECT_TRUE(static_cast<Rigidbody&>(Native(body)).GetIsKinematic());
+    EXPECT_EQ(child->boxCollider->get_attachedRigidbody(), body);
+}
+
+TEST_F(QLR_ChildMeshColliderTest, AnObjectsOwnBoxIsTakenWithoutABody)
+{
+    QLR_ChildMesh* child = ChildWithVertices({{1.0f, 2.0f, 0.0f}, {3.0f, 6.0f, 0.0f}});
+    auto* own = child->get_gameObject()->AddComponent<Api::BoxCollider>();
+    child->UpdateCollider(2);
+    EXPECT_EQ(child->boxCollider, own);
+    EXPECT_EQ(static_cast<BoxCollider&>(Native(own)).GetCenter(), Vector3f(2.0f, 4.0f, 0.0f));
+    EXPECT_EQ(static_cast<BoxCollider&>(Native(own)).GetSize(), Vector3f(2.0f, 4.0f, 0.1f));
+    EXPECT_EQ(child->get_gameObject()->GetComponent<Api::Rigidbody>(), nullptr);
+
+    EXPECT_EQ(CorlibRaisedClassName([&] { child->UpdateCollider(3); }), "IndexOutOfRangeException")
+        << "more vertices than the mesh has";
+    EXPECT_EQ(static_cast<BoxCollider&>(Native(own)).GetSize(), Vector3f(2.0f, 4.0f, 0.1f));
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Managed/Quillo/QuilloTestFixture.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/physics/PhysicsModuleAssembly.h"
 #include "Managed/EngineApi/ui/UIModuleAssembly.h"
 #include "Managed/Quillo/QLR_FontSearch.h"
 #include "Managed/Quillo/QLR_SpriteAsset.h"
@@ -42,7 +43,7 @@ const bool g_MeshDrawingRegistered = (AddCanvasTestClasses(&RegisterMeshDrawingC
 // The engine module's class of the same name.
 ScriptingClassPtr ManagedClassByName(const RuntimeType* type)
 {
-    for (const char* assembly : {Api::kCoreModuleAssembly, Api::kUIModuleAssembly})
+    for (const char* assembly : {Api::kCoreModuleAssembly, Api::kUIModuleAssembly, Api::kPhysicsModuleAssembly})
         if (const TorvicImage* image = torvic_image_loaded(assembly))
             if (TorvicClass* klass = torvic_class_from_name(image, "VorunEngine", type->className))
                 return klass;

@@ -1,7 +1,8 @@
 // The physics module's internal calls: the three ray queries of VorunEngine.Physics, the kinematic
-// moves of VorunEngine.Rigidbody, the attached body of VorunEngine.Collider and the centre and size
-// of VorunEngine.BoxCollider, registered once at start-up; and the module's class pairs. A null or
-// destroyed `this` raises System.NullReferenceException with an empty message. Main thread.
+// switch and moves of VorunEngine.Rigidbody, the attached body of VorunEngine.Collider and the
+// centre and size of VorunEngine.BoxCollider, registered once at start-up; and the module's class
+// pairs. A null or destroyed `this` raises System.NullReferenceException with an empty message.
+// Main thread.
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/MeshCollider.h"
@@ -78,6 +79,10 @@ bool RaycastTestCall(Vector3f* origin, Vector3f* direction, float maxDistance, i
     return RaycastTest(*origin, unit, maxDistance, layerMask, triggerInteraction);
 }
 
+bool GetIsKinematicCall(Obj self) { return GetNativeObjectOrRaise<Rigidbody>(self)->GetIsKinematic(); }
+
+void SetIsKinematicCall(Obj self, bool value) { GetNativeObjectOrRaise<Rigidbody>(self)->SetIsKinematic(value); }
+
 void MovePositionCall(Obj self, Vector3f* position)
 {
     GetNativeObjectOrRaise<Rigidbody>(self)->MovePosition(*position);
@@ -104,6 +109,8 @@ const InternalCallDefinition kPhysicsCalls[] = {
     {"VorunEngine.Physics::INTERNAL_CALL_RaycastAll", reinterpret_cast<const void*>(&RaycastAllCall)},
     {"VorunEngine.Physics::INTERNAL_CALL_Internal_Raycast", reinterpret_cast<const void*>(&RaycastCall)},
     {"VorunEngine.Physics::INTERNAL_CALL_Internal_RaycastTest", reinterpret_cast<const void*>(&RaycastTestCall)},
+    {"VorunEngine.Rigidbody::get_isKinematic", reinterpret_cast<const void*>(&GetIsKinematicCall)},
+    {"VorunEngine.Rigidbody::set_isKinematic", reinterpret_cast<const void*>(&SetIsKinematicCall)},
     {"VorunEngine.Rigidbody::INTERNAL_CALL_MovePosition", reinterpret_cast<const void*>(&MovePositionCall)},
     {"VorunEngine.Rigidbody::INTERNAL_CALL_MoveRotation", reinterpret_cast<const void*>(&MoveRotationCall)},
     {"VorunEngine.Collider::get_attachedRigidbody", reinterpret_cast<const void*>(&GetAttachedRigidbodyCall)},

@@ -97,6 +97,14 @@ TEST_F(PhysicsModuleBindingsTest, BodyAndBoxCallsReachTheComponents)
     EXPECT_EQ(box.GetCenter(), Vector3f(0.0f, 1.0f, 0.0f));
     EXPECT_FLOAT_EQ(box.GetShape()->getBoxGeometry().halfExtents.z, 3.0f);
 
+    auto* managedBody = WrapperOf<Api::Rigidbody>(body);
+    for (bool kinematic : {true, false})
+    {
+        managedBody->set_isKinematic(kinematic);
+        EXPECT_EQ(body.GetIsKinematic(), kinematic);
+        EXPECT_EQ(managedBody->get_isKinematic(), kinematic);
+    }
+
     WrapperOf<Api::Rigidbody>(body)->MovePosition(Api::Vector3{1.0f, 2.0f, 3.0f});
     EXPECT_EQ(body.GetPosition(), Vector3f(1.0f, 2.0f, 3.0f));
     const struct

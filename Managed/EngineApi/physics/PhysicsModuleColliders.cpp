@@ -25,6 +25,18 @@ void BoxCollider::INTERNAL_set_size(Vector3& value)
     TorvicInternalCall(slot, "VorunEngine.BoxCollider::INTERNAL_set_size(VorunEngine.Vector3&)")(this, &value);
 }
 
+bool Rigidbody::get_isKinematic()
+{
+    static std::atomic<bool (*)(Rigidbody*)> slot;
+    return TorvicInternalCall(slot, "VorunEngine.Rigidbody::get_isKinematic()")(this);
+}
+
+void Rigidbody::set_isKinematic(bool value)
+{
+    static std::atomic<void (*)(Rigidbody*, bool)> slot;
+    TorvicInternalCall(slot, "VorunEngine.Rigidbody::set_isKinematic(System.Boolean)")(this, value);
+}
+
 void Rigidbody::INTERNAL_CALL_MovePosition(Rigidbody* self, Vector3& position)
 {
     static std::atomic<void (*)(Rigidbody*, Vector3*)> slot;
@@ -71,6 +83,8 @@ TORVIC_CLASS(kPhysicsModuleAssembly, SphereCollider, Collider, "VorunEngine", "S
 TORVIC_CLASS(kPhysicsModuleAssembly, Rigidbody, Component, "VorunEngine", "Rigidbody", kCoreModuleClass)
 {
     Constructor<&Rigidbody::Construct>();
+    Method<&Rigidbody::get_isKinematic>("get_isKinematic", kCoreModuleAccessor);
+    Method<&Rigidbody::set_isKinematic>("set_isKinematic", kCoreModuleAccessor);
     Method<&Rigidbody::MovePosition>("MovePosition");
     Method<&Rigidbody::MoveRotation>("MoveRotation");
     Method<&Rigidbody::INTERNAL_CALL_MovePosition>("INTERNAL_CALL_MovePosition", kTorvicMethodPrivate);

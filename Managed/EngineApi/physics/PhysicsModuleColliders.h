@@ -1,6 +1,6 @@
 #pragma once
 // The collider components and the rigid body as scripts see them: the attached body, the box's
-// centre and size, and the kinematic moves, forwarded to the physics internal calls with their
+// centre and size, the kinematic switch and moves, forwarded to the physics internal calls with their
 // vectors passed as copies by reference. Main thread.
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 
@@ -37,6 +37,8 @@ struct SphereCollider : Collider
 struct Rigidbody : Component
 {
     void Construct() {}
+    bool get_isKinematic();
+    void set_isKinematic(bool value);
     void MovePosition(Vector3 position) { INTERNAL_CALL_MovePosition(this, position); }
     // The engine logs "Rotation quaternions must be unit length." and leaves the body for a
     // rotation that is not of unit length.
