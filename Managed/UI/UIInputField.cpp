@@ -433,6 +433,23 @@ TORVIC_CLASS(kUIAssembly, CaretBlinkRoutine, System::Object, "", "CaretBlinkRout
     Virtual<&CaretBlinkRoutine::Reset>("Reset");
 }
 
+TORVIC_CLASS(kUIAssembly, DragOutsideRoutine, System::Object, "", "DragOutsideRoutine",
+             kTorvicTypeNestedPrivate | kTorvicTypeSealed)
+{
+    NestedIn<InputField>();
+    Implements<System::Collections::Generic::IEnumerator_1>();
+    Implements<System::Collections::IEnumerator>();
+    Implements<System::IDisposable>();
+    Field("field", &DragOutsideRoutine::field, kTorvicFieldPrivate);
+    Field("info", &DragOutsideRoutine::info, kTorvicFieldPrivate);
+    Field("current", &DragOutsideRoutine::current, kTorvicFieldPrivate);
+    Field("state", &DragOutsideRoutine::state, kTorvicFieldPrivate);
+    Virtual<&DragOutsideRoutine::MoveNext>("MoveNext");
+    Virtual<&DragOutsideRoutine::get_Current>("get_Current");
+    Virtual<&DragOutsideRoutine::Dispose>("Dispose");
+    Virtual<&DragOutsideRoutine::Reset>("Reset");
+}
+
 TORVIC_CLASS(kUIAssembly, InputField, Selectable, "VorunEngine.UI", "InputField", kUIClass)
 {
     using T = InputField;
@@ -487,6 +504,7 @@ TORVIC_CLASS(kUIAssembly, InputField, Selectable, "VorunEngine.UI", "InputField"
     Field("dragOutside", &T::dragOutside, kRuntime);
     Field("caretShown", &T::caretShown, kRuntime);
     Field("blinkRoutine", &T::blinkRoutine, kRuntime);
+    Field("dragRoutine", &T::dragRoutine, kRuntime);
     Field("blinkStartTime", &T::blinkStartTime, kRuntime);
     Field("visibleStart", &T::visibleStart, kRuntime);
     Field("visibleEnd", &T::visibleEnd, kRuntime);
@@ -555,6 +573,8 @@ TORVIC_CLASS(kUIAssembly, InputField, Selectable, "VorunEngine.UI", "InputField"
     Method<&T::StartEditing>("StartEditing", kTorvicMethodPublic);
     Method<&T::FinishEditing>("FinishEditing", kTorvicMethodPublic);
     Method<&T::ForceDisplayRefresh>("ForceDisplayRefresh", kTorvicMethodPublic);
+    Method<&T::ScreenToTextSpace>("ScreenToTextSpace", kTorvicMethodPublic)
+        .Attribute<System::ObsoleteAttribute>(System::ObsoleteAttribute::Notice{"This function is no longer used"});
     Virtual<static_cast<void (T::*)(char16_t)>(&T::TypeChar)>("TypeChar", kTorvicMethodFamily);
     Virtual<&T::TypeString>("TypeString", kTorvicMethodFamily);
     Virtual<&T::HandleSelectedUpdate>("HandleSelectedUpdate");

@@ -107,6 +107,24 @@ struct CaretBlinkRoutine : System::Object
     void Reset();
 };
 
+// The drag-outside repeat: while a drag stays outside the text view, extends the selection by one
+// step toward the pointer, then waits a real-time interval (shorter for one line). State 0
+// running, -1 finished; the current value is the pending wait.
+struct DragOutsideRoutine : System::Object
+{
+    InputField* field;
+    UIEvents::PointerEventInfo* info;
+    System::Object* current;
+    int32_t state;
+
+    static DragOutsideRoutine* New(InputField* owner, UIEvents::PointerEventInfo* info);
+    bool MoveNext();
+    System::Object* get_Current() { return current; }
+    void Dispose() { state = -1; }
+    // System.NotSupportedException.
+    void Reset();
+};
+
 struct InputField : Selectable
 {
     Text* m_TextView;
@@ -145,6 +163,7 @@ struct InputField : Selectable
     bool dragOutside;
     bool caretShown;
     CaretBlinkRoutine* blinkRoutine;
+    DragOutsideRoutine* dragRoutine;
     float blinkStartTime;
     int32_t visibleStart;
     int32_t visibleEnd;
@@ -306,6 +325,9 @@ struct InputField : Selectable
     void FillCaretMesh(Mesh* mesh);
     void BuildCaretQuad(VertexHelper* vh, Vector2 offset);
     void BuildSelectionQuads(VertexHelper* vh, Vector2 offset);
+    // Tells the input source where the caret is in screen pixels (y down), for the composition
+    // window.
+    void PlaceCompositionCursor(float x, float top);
     void OnLayoutRebuilt() {}
     void OnGraphicRebuilt() {}
     Transform* get_transform() { return Component::get_transform(); }
@@ -330,6 +352,10 @@ struct InputField : Selectable
     void HandleEndDrag(UIEvents::PointerEventInfo* info);
     int32_t RowAtPoint(Vector2 point, TextGenerator* generator);
     int32_t CharIndexAtPoint(Vector2 point);
+    // One selection step toward an event's point outside the text view.
+    void StepTowardDragPoint(UIEvents::PointerEventInfo* info);
+    // Obsolete: a screen point in the text view's local space, through its canvas's camera.
+    Vector2 ScreenToTextSpace(Vector2 screen);
 
     // Editing periods and the keyboard (UIInputFieldKeyboard.cpp).
     static bool EditsInPlace();

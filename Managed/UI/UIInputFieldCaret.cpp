@@ -1,6 +1,8 @@
 // InputField's caret object and its mesh: a sibling of the text view made on the first late
 // graphic rebuild where the platform hides the native input, drawing the caret quad or one
 // selection quad per line over the text view's own generated characters and lines.
+#include "Managed/EngineApi/core/CoreModuleDisplay.h"
+#include "Managed/EngineApi/core/CoreModuleScreen.h"
 #include "Managed/EngineApi/core/CoreModuleTextures.h"
 #include "Managed/UI/UIInputField.h"
 #include "Managed/UI/UILayoutElement.h"
@@ -179,6 +181,24 @@ void InputField::BuildCaretQuad(VertexHelper* vh, Vector2 offset)
         vertex.position = {corners[i].x + offset.x, corners[i].y + offset.y, 0.0f};
     }
     vh->AppendQuad(caretVertices);
+    PlaceCompositionCursor(x, top);
+}
+
+void InputField::PlaceCompositionCursor(float x, float top)
+{
+    UIEvents::UIInputSource* source = get_inputSource();
+    if (source == nullptr)
+        return;
+    auto height = static_cast<float>(Screen::get_height());
+    Canvas* canvas = m_TextView->get_canvas();
+    if (Present(canvas))
+    {
+        const int32_t display = canvas->get_targetDisplay();
+        torvic_class_init(TorvicClassOf<Display>());
+        if (display > 0 && display < TorvicArrayLength(Display::s_Displays))
+            height = static_cast<float>(TorvicArrayAt(Display::s_Displays, display)->get_renderingHeight());
+    }
+    TorvicCallVirtual<&UIEvents::UIInputSource::set_compositionCursorPos>(source, Vector2{x, height - top});
 }
 
 void InputField::BuildSelectionQuads(VertexHelper* vh, Vector2 offset)

@@ -1,5 +1,10 @@
 // InputField's pointer input: a press places the caret in an editing field, a drag moves the
-// focus end, and the character under a point of the text view's own generated lines.
+// focus end (repeating while the pointer stays outside the text view), and the character under a
+// point of the text view's own generated lines.
+#include "Managed/EngineApi/core/CoreModuleCamera.h"
+#include "Managed/EngineApi/core/CoreModulePlane.h"
+#include "Managed/EngineApi/core/CoreModulePolledYieldInstruction.h"
+#include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
 #include "Managed/UI/UIEvents/EventSystem.h"
 #include "Managed/UI/UIInputField.h"
@@ -10,6 +15,11 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
+// Real-time waits between drag-outside steps.
+constexpr float kOneLineDragRepeat = 0.05f;
+constexpr float kMultiLineDragRepeat = 0.1f;
+constexpr int32_t kScreenSpaceOverlay = 0;
+
 bool Present(VorunEngine::Object* o) { return !VorunEngine::Object::op_Equality(o, nullptr); }
 } // namespace
 
@@ -69,7 +79,89 @@ void InputField::HandleDrag(UIEvents::PointerEventInfo* info)
     RequestCaretRedraw();
     dragOutside = !RectTransformUtility::RectangleContainsScreenPoint(m_TextView->get_rectTransform(), info->position,
                                                                       info->get_pressCamera());
+    if (dragOutside && dragRoutine == nullptr)
+    {
+        dragRoutine = DragOutsideRoutine::New(this, info);
+        StartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(dragRoutine));
+    }
     info->Use();
+}
+
+void InputField::StepTowardDragPoint(UIEvents::PointerEventInfo* info)
+{
+    const Vector2 point = TextPointOf(info);
+    Rect rect = m_TextView->get_rectTransform()->get_rect();
+    if (m_LineMode != LineMode::OneLine)
+    {
+        if (point.y > rect.get_yMax())
+            MoveCaretUp(true, true);
+        else if (point.y < rect.get_yMin())
+            MoveCaretDown(true, true);
+    }
+    else
+    {
+        if (point.x < rect.get_xMin())
+            MoveCaretLeft(true, false);
+        else if (point.x > rect.get_xMax())
+            MoveCaretRight(true, false);
+    }
+    RefreshDisplay();
+}
+
+DragOutsideRoutine* DragOutsideRoutine::New(InputField* owner, UIEvents::PointerEventInfo* info)
+{
+    auto* routine = reinterpret_cast<DragOutsideRoutine*>(torvic_object_new(TorvicClassOf<DragOutsideRoutine>()));
+    if (routine == nullptr)
+        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    routine->field = owner;
+    routine->info = info;
+    return routine;
+}
+
+bool DragOutsideRoutine::MoveNext()
+{
+    if (state != 0)
+        return false;
+    if (field->dragActive && field->dragOutside)
+    {
+        field->StepTowardDragPoint(info);
+        auto* wait = reinterpret_cast<WaitForRealSeconds*>(torvic_object_new(TorvicClassOf<WaitForRealSeconds>()));
+        if (wait == nullptr)
+            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+        wait->Construct(field->m_LineMode == LineMode::OneLine ? kOneLineDragRepeat : kMultiLineDragRepeat);
+        current = wait;
+        return true;
+    }
+    if (field->dragRoutine == this)
+        field->dragRoutine = nullptr;
+    current = nullptr;
+    state = -1;
+    return false;
+}
+
+void DragOutsideRoutine::Reset() { TorvicThrow(TorvicClassOf<System::NotSupportedException>(), nullptr); }
+
+Vector2 InputField::ScreenToTextSpace(Vector2 screen)
+{
+    Canvas* canvas = Present(m_TextView) ? m_TextView->get_canvas() : nullptr;
+    if (!Present(canvas))
+        return screen;
+    Transform* view = m_TextView->get_transform();
+    if (canvas->get_renderMode() == kScreenSpaceOverlay)
+    {
+        const Vector3 local = view->InverseTransformPoint({screen.x, screen.y, 0.0f});
+        return {local.x, local.y};
+    }
+    Camera* camera = canvas->get_worldCamera();
+    if (!Present(camera))
+        return {0.0f, 0.0f};
+    Ray ray = camera->ScreenPointToRay(screen);
+    Plane plane{};
+    plane.Construct(view->get_forward(), view->get_position());
+    float enter = 0.0f;
+    plane.Raycast(ray, enter);
+    const Vector3 local = view->InverseTransformPoint(ray.PointAt(enter));
+    return {local.x, local.y};
 }
 
 int32_t InputField::RowAtPoint(Vector2 point, TextGenerator* generator)

@@ -2,6 +2,9 @@
 // has the printable ASCII glyphs: the content presets, the stored text and its limit, the
 // character filters, key events drained from the engine's GUI event queue, the shown slice and
 // masking, and editing periods in place and on a stand-in on-screen keyboard.
+#include "Managed/EngineApi/core/CoreModuleInput.h"
+#include "Managed/EngineApi/core/CoreModulePolledYieldInstruction.h"
+#include "Managed/EngineApi/core/CoreModuleScreen.h"
 #include "Managed/UI/TestSupport/UIInputFieldFuzzSeed.h"
 #include "Managed/UI/TestSupport/UIInputFieldStandIns.h"
 #include "Managed/UI/UIEvents/InputTestSupport.h"
@@ -55,12 +58,22 @@ TORVIC_CLASS("InputFieldTests.dll", TextRecorder, System::Object, "InputFieldTes
 // The input tests' scripted time and system family (not the desktop Apple one, so control is
 // the control key), whichever of them resolves the calls first.
 float ScriptedNow() { return InputTestSupport::g_Now; }
+// The input's composition cursor, held here so a test reads back what the field set.
+inline VorunEngine::Vector2 g_CompositionCursor{0.0f, 0.0f};
+void GetCompositionCursor(VorunEngine::Vector2* value) { *value = g_CompositionCursor; }
+void SetCompositionCursor(VorunEngine::Vector2* value) { g_CompositionCursor = *value; }
 int32_t ScriptedSystemFamily() { return InputTestSupport::g_SystemFamily; }
 
 void InstallStandIns()
 {
     InputFieldStandIns::Install();
     torvic_add_internal_call("VorunEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&ScriptedNow));
+    torvic_add_internal_call("VorunEngine.Input::INTERNAL_get_compositionCursorPos(VorunEngine.Vector2&)",
+                             reinterpret_cast<const void*>(&GetCompositionCursor));
+    torvic_add_internal_call("VorunEngine.Input::INTERNAL_set_compositionCursorPos(VorunEngine.Vector2&)",
+                             reinterpret_cast<const void*>(&SetCompositionCursor));
+    torvic_add_internal_call("VorunEngine.Time::get_realtimeSinceStartup()",
+                             reinterpret_cast<const void*>(&ScriptedNow));
     torvic_add_internal_call("VorunEngine.SystemInfo::GetOperatingSystemFamily()",
                              reinterpret_cast<const void*>(&ScriptedSystemFamily));
 }
@@ -675,6 +688,143 @@ TEST_F(InputFieldTest, TheCaretBlinksOverItsPeriodWhileEditing)
     EXPECT_FALSE(blink->MoveNext()) << "no blinking: the routine ends";
     EXPECT_EQ(field->blinkRoutine, nullptr);
     EXPECT_TRUE(field->CaretPhaseOn(10.0f + period * 0.51f)) << "the caret stays on";
+}
+
+// A screen point at an offset from the view's centre (an overlay canvas maps screen to world).
+Api::Vector2 ScreenPointAt(Text* view, float dx, float dy)
+{
+    const Api::Vector3 centre = view->get_transform()->get_position();
+    return {centre.x + dx, centre.y + dy};
+}
+
+TEST_F(InputFieldTest, ADragOutsideExtendsTheSelectionOnceEachRealTimeInterval)
+{
+    using Managed::InputTestSupport::g_Now;
+    using Managed::VorunEngine::WaitForRealSeconds;
+    const struct
+    {
+        LineMode mode;
+        const char16_t* text;
+        // The caret placed at the end, else at the start, before the drag.
+        bool fromEnd;
+        // The pointer's offset from the view's centre, outside it.
+        float dx;
+        float dy;
+        // The focus end after the drag and after each of two repeats a frame apart.
+        int32_t focus[3];
+        float interval;
+    } cases[] = {
+        // Ten glyphs fit: the caret at the end shows from 5, the drag lands on that start (or on
+        // the shown end, 10) and the routine takes its first step at once.
+        {LineMode::OneLine, u"abcdefghijklmno", true, -80.0f, 0.0f, {4, 3, 2}, 0.05f},
+        {LineMode::OneLine, u"abcdefghijklmno", false, 80.0f, 0.0f, {11, 12, 13}, 0.05f},
+        // Two of the four lines fit: the drag lands on the first shown line's start (6) or the
+        // last shown line's end (5), and each step moves a line, stopping at either end.
+        {LineMode::LinesNewlineOnEnter, u"ab\ncd\nef\ngh", true, -40.0f, 60.0f, {3, 0, 0}, 0.1f},
+        {LineMode::LinesNewlineOnEnter, u"ab\ncd\nef\ngh", false, -40.0f, -60.0f, {8, 11, 11}, 0.1f},
+    };
+    for (const auto& c : cases)
+    {
+        g_Now = 100.0f;
+        InputField* field = MakeField(100.0f, c.mode == LineMode::OneLine ? 30.0f : 45.0f);
+        field->set_lineMode(c.mode);
+        field->set_text(StringOf(c.text));
+        StartEditing(field);
+        if (c.fromEnd)
+            field->MoveToEnd(false);
+        else
+            field->MoveToStart(false);
+        const int32_t anchor = field->get_anchorPosition();
+        Run();
+        Api::UIEvents::PointerEventInfo* info = Pointer();
+        info->position = ScreenPointAt(field->get_textView(), c.dx, c.dy);
+        field->HandleBeginDrag(info);
+        field->HandleDrag(info);
+        Api::UI::DragOutsideRoutine* drag = field->dragRoutine;
+        ASSERT_NE(drag, nullptr) << c.dx << ", " << c.dy;
+        EXPECT_EQ(field->get_focusPosition(), c.focus[0]);
+        field->HandleDrag(info);
+        EXPECT_EQ(field->dragRoutine, drag) << "one routine per drag";
+        EXPECT_EQ(field->get_focusPosition(), c.focus[0]);
+        for (int32_t repeat = 1; repeat <= 2; ++repeat)
+        {
+            Run();
+            ASSERT_TRUE(drag->MoveNext());
+            EXPECT_EQ(field->get_focusPosition(), c.focus[repeat]) << c.dx << ", " << c.dy << " repeat " << repeat;
+            EXPECT_EQ(field->get_anchorPosition(), anchor) << "the anchor stays";
+            auto* wait = reinterpret_cast<WaitForRealSeconds*>(drag->get_Current());
+            ASSERT_NE(wait, nullptr);
+            ASSERT_EQ(wait->klass, TorvicClassOf<WaitForRealSeconds>());
+            g_Now += c.interval * 0.9f;
+            EXPECT_TRUE(wait->get_stillWaiting());
+            g_Now += c.interval * 0.2f;
+            EXPECT_FALSE(wait->get_stillWaiting());
+        }
+        // Back inside the view: the repeat ends.
+        info->position = ScreenPointAt(field->get_textView(), 0.0f, 0.0f);
+        field->HandleDrag(info);
+        EXPECT_FALSE(drag->MoveNext());
+        EXPECT_EQ(field->dragRoutine, nullptr);
+        const int32_t settled = field->get_focusPosition();
+        EXPECT_FALSE(drag->MoveNext()) << "finished for good";
+        EXPECT_EQ(field->get_focusPosition(), settled);
+    }
+}
+
+TEST_F(InputFieldTest, ADragOutsideRepeatStopsWhenTheDragEnds)
+{
+    InputField* field = MakeField(100.0f);
+    field->set_text(StringOf(u"abcdefghijklmno"));
+    StartEditing(field);
+    field->MoveToEnd(false);
+    Run();
+    Api::UIEvents::PointerEventInfo* info = Pointer();
+    info->position = ScreenPointAt(field->get_textView(), -80.0f, 0.0f);
+    field->HandleBeginDrag(info);
+    field->HandleDrag(info);
+    Api::UI::DragOutsideRoutine* drag = field->dragRoutine;
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(field->get_focusPosition(), 4) << "the first step";
+    field->HandleEndDrag(info);
+    EXPECT_FALSE(drag->MoveNext());
+    EXPECT_EQ(field->get_focusPosition(), 4) << "no step after the drag ended";
+    EXPECT_EQ(field->dragRoutine, nullptr);
+    EXPECT_EQ(drag->get_Current(), nullptr);
+
+    Api::UIEvents::PointerEventInfo* inside = Pointer();
+    inside->position = ScreenPointAt(field->get_textView(), 0.0f, 0.0f);
+    field->HandleBeginDrag(inside);
+    field->HandleDrag(inside);
+    EXPECT_EQ(field->dragRoutine, nullptr) << "no repeat inside the view";
+}
+
+TEST_F(InputFieldTest, ScreenToTextSpaceGivesThePointInTheTextViewOrItselfWithoutOne)
+{
+    InputField* field = MakeField(100.0f);
+    const Api::Vector2 local = field->ScreenToTextSpace(ScreenPointAt(field->get_textView(), 12.0f, -7.0f));
+    EXPECT_NEAR(local.x, 12.0f, 1e-3f);
+    EXPECT_NEAR(local.y, -7.0f, 1e-3f);
+    field->set_textView(nullptr);
+    const Api::Vector2 same = field->ScreenToTextSpace({3.0f, 4.0f});
+    EXPECT_FLOAT_EQ(same.x, 3.0f);
+    EXPECT_FLOAT_EQ(same.y, 4.0f);
+}
+
+TEST_F(InputFieldTest, TheCaretTellsTheInputSourceWhereTheCompositionGoes)
+{
+    InputField* field = MakeField(200.0f);
+    field->set_text(StringOf(u"abcd"));
+    StartEditing(field);
+    field->set_cursorIndex(2);
+    Api::Input::set_compositionCursorPos({-1.0f, -1.0f});
+    field->RequestCaretRedraw();
+    Run();
+    const Api::Vector2 placed = Api::Input::get_compositionCursorPos();
+    // The centred 200 wide view starts its glyphs at -100.
+    EXPECT_FLOAT_EQ(placed.x, -100.0f + 2 * kGlyphAdvance);
+    const float top = field->get_textView()->get_generator()->get_lines()->get_Item(0).topY;
+    EXPECT_FLOAT_EQ(placed.y, static_cast<float>(Api::Screen::get_height()) - top);
+    EXPECT_NE(top, 0.0f) << "the line's top is part of the result";
 }
 
 TEST_F(InputFieldTest, KeyboardEditsAreFilteredAndEndTheEditWhenClosed)
