@@ -2,8 +2,9 @@
 // application controller on Mesa (in a child process, as the engine boots once per process).
 // From the main run loop, web requests go through the bridge to a recording transport and a
 // loopback TLS server with user information in their URLs; then a keyboard opened through the
-// engine object gets the event file's typing past its limit, then Done. The XR module's hooks are
-// in place while the engine runs and gone after its clean-up, though nothing calls into it.
+// engine object gets the event file's typing past its limit, then Done. The XR module's hooks and
+// the director's player-loop systems are in place while the engine runs and gone after its
+// clean-up, though nothing calls into either.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/Services/Keyboard.h"
 #include "Classes/VorunAppController.h"
@@ -125,6 +126,15 @@ bool XRHooksInstalled()
            callbacks.updateFunctions[kEarlyUpdateXRUpdate] != nullptr;
 }
 
+// The director's systems its runtime start-up entry fills in.
+bool DirectorSystemsInstalled()
+{
+    const PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+    return callbacks.updateFunctions[kEarlyUpdateDirectorSampleTime] != nullptr &&
+           callbacks.updateFunctions[kUpdateDirectorUpdate] != nullptr &&
+           callbacks.updateFunctions[kPostLateUpdateDirectorRenderImage] != nullptr;
+}
+
 bool KeyboardFlag(ScriptingObjectPtr keyboard, const char* getter)
 {
     return Icall<bool(ScriptingObjectPtr)>(getter)(keyboard);
@@ -156,6 +166,8 @@ void RunServicesSession()
                                        ++stepsChecked;
                                        if (!XRHooksInstalled())
                                            problems.push_back("the XR module's start-up did not run");
+                                       if (!DirectorSystemsInstalled())
+                                           problems.push_back("the director's start-up did not run");
                                        RunWebRequests(problems);
                                    });
             loop.PerformAfterDelay(0.10,
@@ -184,6 +196,8 @@ void RunServicesSession()
         problems.push_back("the run ended with a failure");
     if (XRHooksInstalled())
         problems.push_back("the XR module's clean-up did not run");
+    if (DirectorSystemsInstalled())
+        problems.push_back("the director's clean-up did not run");
     if (stepsChecked != 3)
         problems.push_back("only " + std::to_string(stepsChecked) + " of the 3 steps ran");
     ReportProblemsAndExit(problems, "services session checked");
