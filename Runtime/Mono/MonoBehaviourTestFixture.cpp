@@ -35,6 +35,13 @@ void ScriptOrderProbe::OnCreatedOrLoaded(int32_t mode)
 
 void RegisterMonoBehaviourTestClasses(TypeRegistry& registry) { REGISTER_CLASS(ScriptOrderProbe); }
 
+void RegisterScriptTestClasses(TypeRegistry& registry)
+{
+    RegisterMonoScriptClass(registry);
+    RegisterMonoBehaviourClass(registry);
+    RegisterMonoBehaviourTestClasses(registry);
+}
+
 void MonoBehaviourTest::SetUp()
 {
     EnsureTestScriptingRuntime();

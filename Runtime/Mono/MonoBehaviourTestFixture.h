@@ -28,6 +28,9 @@ class ScriptOrderProbe : public Vorun::Component
 };
 
 void RegisterMonoBehaviourTestClasses(TypeRegistry& registry);
+// The script and behaviour classes with the behaviour tests' classes, as script test
+// environments register them first.
+void RegisterScriptTestClasses(TypeRegistry& registry);
 
 class MonoBehaviourTest : public testing::Test
 {

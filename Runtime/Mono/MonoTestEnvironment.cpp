@@ -3,9 +3,7 @@
 // its message handler, execution-order query and clone binder there).
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
-#include "Runtime/Mono/MonoScript.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +14,7 @@ class MonoTestEnvironment : public testing::Environment
   public:
     void SetUp() override
     {
-        InitializeObjectModel(
-            [](TypeRegistry& registry)
-            {
-                RegisterMonoScriptClass(registry);
-                RegisterMonoBehaviourClass(registry);
-                RegisterMonoBehaviourTestClasses(registry);
-            });
+        InitializeObjectModel([](TypeRegistry& registry) { RegisterScriptTestClasses(registry); });
     }
     void TearDown() override { CleanupObjectModel(); }
 };

@@ -3,9 +3,7 @@
 #include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
-#include "Runtime/Mono/MonoScript.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +17,7 @@ class AnimationEventTestEnvironment : public testing::Environment
         InitializeObjectModel(
             [](TypeRegistry& registry)
             {
-                RegisterMonoScriptClass(registry);
-                RegisterMonoBehaviourClass(registry);
-                RegisterMonoBehaviourTestClasses(registry);
+                RegisterScriptTestClasses(registry);
                 RegisterAnimationAssetClasses(registry);
             });
     }

@@ -81,9 +81,7 @@ class BindingCacheEnvironment : public testing::Environment
         InitializeObjectModel(
             [](TypeRegistry& registry)
             {
-                RegisterMonoScriptClass(registry);
-                RegisterMonoBehaviourClass(registry);
-                RegisterMonoBehaviourTestClasses(registry);
+                RegisterScriptTestClasses(registry);
                 REGISTER_CLASS(BindingTestComponent);
             });
     }
