@@ -72,13 +72,14 @@ void RunStopAction(ParticleSystem& system)
 } // namespace
 
 ParticleSystemUpdateManager::ParticleSystemUpdateManager(uint32_t seedSeconds)
-    : m_Systems(kManagerLabel), m_Random(seedSeconds)
+    : m_Systems(kManagerLabel), m_Random(seedSeconds), m_InstanceJobFences(kManagerLabel)
 {
     m_Systems.reserve(32);
 }
 
 ParticleSystemUpdateManager::~ParticleSystemUpdateManager()
 {
+    SyncGeometryJobs();
     for (ParticleSystem* system : m_Systems)
     {
         system->CompletePendingJobs(false);
@@ -87,6 +88,21 @@ ParticleSystemUpdateManager::~ParticleSystemUpdateManager()
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr(); dispatch != nullptr)
         if (m_TransformChangeSystem >= 0)
             dispatch->UnregisterSystem(m_TransformChangeSystem);
+}
+
+void ParticleSystemUpdateManager::StoreGeometryJobFence(int batch, const JobFence& fence)
+{
+    m_GeometryJobFences[batch] = fence;
+}
+
+void ParticleSystemUpdateManager::AddGeometryJobFence(const JobFence& fence) { m_InstanceJobFences.push_back(fence); }
+
+void ParticleSystemUpdateManager::SyncGeometryJobs()
+{
+    for (JobFence& fence : m_GeometryJobFences)
+        CompleteFence(fence);
+    CompleteFences(m_InstanceJobFences.data(), static_cast<uint32_t>(m_InstanceJobFences.size()));
+    m_InstanceJobFences.clear();
 }
 
 int32_t ParticleSystemUpdateManager::GetTransformChangeSystem()
@@ -138,6 +154,8 @@ void ParticleSystemUpdateManager::Remove(ParticleSystem& system)
 
 void ParticleSystemUpdateManager::BeginUpdateAll()
 {
+    // The update jobs write the stores that last frame's geometry jobs may still read.
+    SyncGeometryJobs();
     // No renderer follows the emitters' moves yet, so the manager does.
     UpdateMovedEmitters();
     for (ParticleSystem* system : m_Systems)

@@ -1,18 +1,23 @@
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/Renderer/ParticleGeometryJobs.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRenderNodeDrawing.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData/StripConversion.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <type_traits>
 
 namespace
@@ -139,9 +144,39 @@ void ParticleSystemRenderer::InitializeClass()
         [](Object* receiver, int32_t, MessageData& data)
         { static_cast<ParticleSystemRenderer*>(receiver)->OnMeshDeleted(*reinterpret_cast<const Mesh*>(data.data)); },
         Mesh::GetClassType());
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    RegisterCallback(
+        callbacks.numbered[uint32_t(GlobalCallbacks::kRendererTypeBeforeRender) + uint32_t(kRendererTypeParticle)],
+        &ScheduleParticleGeometryJobsForCamera);
+    callbacks.afterEngineGraphicsInitialized.Register(&CreateSpriteMaskStencilStates);
 }
 
-void ParticleSystemRenderer::CleanupClass() {}
+void ParticleSystemRenderer::CleanupClass()
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    UnregisterCallback(
+        callbacks.numbered[uint32_t(GlobalCallbacks::kRendererTypeBeforeRender) + uint32_t(kRendererTypeParticle)],
+        &ScheduleParticleGeometryJobsForCamera);
+    callbacks.afterEngineGraphicsInitialized.Unregister(&CreateSpriteMaskStencilStates);
+    ClearSpriteMaskStencilStates();
+}
+
+int32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue)
+{
+    const int32_t index = Renderer::FillRenderNode(queue);
+    RenderNode& node = queue.GetNode(uint32_t(index));
+    void* block = queue.AllocateFrameData(sizeof(ParticleRenderNodeData), alignof(ParticleRenderNodeData));
+    if (block == nullptr)
+        return index;
+    auto* record = new (block) ParticleRenderNodeData();
+    record->data = m_RenderData;
+    record->renderMode = m_RenderMode;
+    node.rendererData = record;
+    node.batchingKey = int32_t(GetBatchKey());
+    node.drawCallback = GetParticleRenderNodeCallback(GetMaskInteraction());
+    node.batchDrawCallback = GetParticleRenderNodesCallback(GetMaskInteraction());
+    return index;
+}
 
 void ParticleSystemRenderer::ResetFields()
 {
