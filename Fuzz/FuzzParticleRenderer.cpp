@@ -147,17 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     frame.flipV = float(in.Next()) / 255.0f;
     frame.cameraVelocity = Vector3f(in.Signed(0.1f), in.Signed(0.1f), in.Signed(0.1f));
 
-    ParticleRendererSettings settings;
-    settings.m_RenderMode = renderer.GetRenderMode();
-    settings.m_RenderAlignment = renderer.GetRenderAlignment();
-    settings.m_Pivot = renderer.GetPivot();
-    settings.m_LengthScale = renderer.GetLengthScale();
-    settings.m_VelocityScale = renderer.GetVelocityScale();
-    settings.m_CameraVelocityScale = renderer.GetCameraVelocityScale();
-    settings.m_UseCustomVertexStreams = renderer.GetUseCustomVertexStreams();
-    settings.activeStreams = layout.active;
-    settings.vertexStride = layout.vertexStride;
-    settings.customStride = layout.customStride;
+    const ParticleRendererSettings settings = renderer.GetRendererSettings();
 
     dynamic_array<ParticleSortEntry> order;
     Matrix4x4f identity;

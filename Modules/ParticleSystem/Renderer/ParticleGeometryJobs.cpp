@@ -125,19 +125,7 @@ void PrepareFrameParameters(const ParticleSystemRenderer& renderer, ParticleSyst
     SetParticleBillboardAxes(renderer.GetRenderMode(), renderer.GetNormalDirection(), frame);
     frame.emitterScale = state.emitterScale;
 
-    ParticleRendererSettings& settings = job.settings;
-    const ParticleVertexLayout& layout = renderer.GetVertexLayout();
-    settings.m_RenderMode = renderer.GetRenderMode();
-    settings.m_SortMode = renderer.GetSortMode();
-    settings.m_RenderAlignment = renderer.GetRenderAlignment();
-    settings.m_Pivot = renderer.GetPivot();
-    settings.m_LengthScale = renderer.GetLengthScale();
-    settings.m_VelocityScale = renderer.GetVelocityScale();
-    settings.m_CameraVelocityScale = renderer.GetCameraVelocityScale();
-    settings.m_UseCustomVertexStreams = renderer.GetUseCustomVertexStreams();
-    settings.activeStreams = layout.active;
-    settings.vertexStride = layout.vertexStride;
-    settings.customStride = layout.customStride;
+    job.settings = renderer.GetRendererSettings();
 }
 
 // The vertex and index totals of the mesh particles; false when a mesh has 32-bit indices that

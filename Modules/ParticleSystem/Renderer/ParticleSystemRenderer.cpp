@@ -161,6 +161,23 @@ void ParticleSystemRenderer::CleanupClass()
     ClearSpriteMaskStencilStates();
 }
 
+ParticleRendererSettings ParticleSystemRenderer::GetRendererSettings() const
+{
+    ParticleRendererSettings settings;
+    settings.m_RenderMode = m_RenderMode;
+    settings.m_SortMode = m_SortMode;
+    settings.m_RenderAlignment = m_RenderAlignment;
+    settings.m_Pivot = m_Pivot;
+    settings.m_LengthScale = m_LengthScale;
+    settings.m_VelocityScale = m_VelocityScale;
+    settings.m_CameraVelocityScale = m_CameraVelocityScale;
+    settings.m_UseCustomVertexStreams = m_UseCustomVertexStreams;
+    settings.activeStreams = m_Layout.active;
+    settings.vertexStride = m_Layout.vertexStride;
+    settings.customStride = m_Layout.customStride;
+    return settings;
+}
+
 int32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue)
 {
     const int32_t index = Renderer::FillRenderNode(queue);

@@ -3,6 +3,7 @@
 // settings (mode, sorting, size limits, stretching, alignment, pivot, vertex streams, up to four
 // meshes, mask interaction), a compact cache of the meshes it draws, with triangle lists made from
 // strip sub-meshes, and the state of its vertex stream layout. Renderer type 8. Main thread.
+#include "Modules/ParticleSystem/Renderer/ParticleFrameParameters.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderData.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderModes.h"
 #include "Modules/ParticleSystem/Renderer/ParticleVertexLayout.h"
@@ -47,6 +48,8 @@ class ParticleSystemRenderer : public Renderer
     // The render node's batch key.
     uint32_t GetBatchKey() const { return m_Layout.hash ^ m_NodeKeyPart; }
     void SetNodeKeyPart(uint32_t part) { m_NodeKeyPart = part; }
+    // The settings the geometry jobs read, with the current layout.
+    ParticleRendererSettings GetRendererSettings() const;
     // Where this frame's geometry jobs put the renderer's vertices; written when they are scheduled.
     ParticleRenderData& GetRenderData() { return m_RenderData; }
     const ParticleRenderData& GetRenderData() const { return m_RenderData; }
