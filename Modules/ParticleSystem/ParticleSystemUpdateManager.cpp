@@ -23,6 +23,7 @@ constexpr int32_t kKickThreshold = 100;
 constexpr uint32_t kEmitterChangeKinds = kChangeWorldPosition | kChangeWorldRotation | kChangeWorldScale;
 
 ParticleSystemUpdateManager* g_Manager = nullptr;
+void (*g_GeometryCpuFenceWait)(uint32_t fence) = nullptr;
 ParticleSystemPlayerCalls g_PlayerCalls;
 
 // One system's frame for its update job; the job frees it.
@@ -92,13 +93,27 @@ ParticleSystemUpdateManager::~ParticleSystemUpdateManager()
 
 void ParticleSystemUpdateManager::StoreGeometryJobFence(int batch, const JobFence& fence)
 {
+    // A batch whose chunk was refused is not finished by the next one: its jobs may still read
+    // stores, so they end before their fence is forgotten.
+    CompleteFence(m_GeometryJobFences[batch]);
     m_GeometryJobFences[batch] = fence;
 }
 
 void ParticleSystemUpdateManager::AddGeometryJobFence(const JobFence& fence) { m_InstanceJobFences.push_back(fence); }
 
+void ParticleSystemUpdateManager::SetGeometryCpuFenceWait(void (*wait)(uint32_t fence))
+{
+    g_GeometryCpuFenceWait = wait;
+}
+
 void ParticleSystemUpdateManager::SyncGeometryJobs()
 {
+    for (uint32_t& fence : m_GeometryCpuFences)
+    {
+        if (fence != 0 && g_GeometryCpuFenceWait != nullptr)
+            g_GeometryCpuFenceWait(fence);
+        fence = 0;
+    }
     for (JobFence& fence : m_GeometryJobFences)
         CompleteFence(fence);
     CompleteFences(m_InstanceJobFences.data(), static_cast<uint32_t>(m_InstanceJobFences.size()));

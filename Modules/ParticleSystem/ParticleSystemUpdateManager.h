@@ -46,13 +46,16 @@ class ParticleSystemUpdateManager
     void CompleteAllPendingJobs();
     // The frame's geometry jobs, which read particle stores and module blocks: batch 0 the
     // particles, 1 the trails, 2 the instance data. Writers of particle data or module settings
-    // wait for them first (SyncGeometryJobs).
+    // wait for them first (SyncGeometryJobs). A threaded device schedules the jobs on its own
+    // thread, which hands their fences over: the wait for each batch's CPU fence (installed by
+    // the renderer, which knows the device) comes first.
     static constexpr int kGeometryBatchCount = 3;
     void SetGeometryCpuFence(int batch, uint32_t value) { m_GeometryCpuFences[batch] = value; }
     uint32_t GetGeometryCpuFence(int batch) const { return m_GeometryCpuFences[batch]; }
     void StoreGeometryJobFence(int batch, const JobFence& fence);
     void AddGeometryJobFence(const JobFence& fence);
     void SyncGeometryJobs();
+    static void SetGeometryCpuFenceWait(void (*wait)(uint32_t fence));
 
     // The frame's world-collision query allowances, from the budget of the quality level.
     void DistributeCollisionBudgets(int32_t budget);
