@@ -162,6 +162,48 @@ TEST_F(ParticleGeometryJobsTest, BillboardSystemsShareOneChunkAndOneBlockOfQuadI
     }
 }
 
+TEST_F(ParticleGeometryJobsTest, ABurstOfSortedParticlesDrawsAsOneChunkBackToFront)
+{
+    GameObject& gameObject = objects.MakeGameObject("burst");
+    ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
+    ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+    ParticleSystemMainSettings& main = system.GetMainSettings();
+    main.playOnAwake = false;
+    main.autoRandomSeed = false;
+    main.randomSeed = 7;
+    ParticleSystemModules& modules = system.GetModules();
+    modules.shapeModule.type = 0;
+    modules.emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+    modules.emissionModule.m_BurstCount = 1;
+    modules.emissionModule.m_Bursts[0].countCurve.Reset(kMinMaxCurveConstant, 200.0f);
+    renderer.SetSortMode(kParticleSortModeDistance);
+    system.Play(false);
+    system.SimulateStep(0, 0, 0.1f);
+    ASSERT_EQ(system.GetParticles().GetParticleCount(), 200u);
+
+    // The camera 10 units in front of the system, looking down -z.
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0, 0, -10));
+    camera = MakeParticleCameraRecord(view, 60.0f, false, 0.0f, Vector3f(0, 0, 0));
+    const System s{&system, &renderer};
+    Schedule({s});
+    const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s});
+    ASSERT_EQ(drawn.size(), 1u);
+    ASSERT_EQ(drawn[0].ranges.size(), 1u);
+    EXPECT_EQ(drawn[0].ranges[0].vertexCount, 800u);
+    EXPECT_EQ(drawn[0].ranges[0].indexCount, 1200u);
+    // Farther quads (lower z) come first.
+    float previous = -1e9f;
+    for (size_t q = 0; q < 200; ++q)
+    {
+        float z = 0.0f;
+        for (size_t c = 0; c < 4; ++c)
+            z += VertexAt(drawn[0], q * 4 + c).position.z * 0.25f;
+        EXPECT_GE(z, previous - 1e-4f) << "quad " << q;
+        previous = z;
+    }
+}
+
 TEST_F(ParticleGeometryJobsTest, LargeSystemsDrawInGroupsOf16384Particles)
 {
     const System s = MakeSystem(40000);
@@ -226,6 +268,15 @@ TEST_F(ParticleGeometryJobsTest, TheLastJobFreesTheStoreOfADestroyedSystem)
     ReleaseParticleGeometryJob(job);
     EXPECT_EQ(job.store, nullptr);
     EXPECT_EQ(job.modules, nullptr);
+}
+
+TEST_F(ParticleGeometryJobsTest, WritersOfParticleDataWaitForTheGeometryJobs)
+{
+    const System s = MakeSystem(64);
+    Schedule({s});
+    // No draw ended the jobs: the writer's wait does, and their store references are gone.
+    s.system->CompletePendingJobs(true);
+    EXPECT_EQ(s.system->GetParticles().GetReferenceCount(), 1);
 }
 
 TEST_F(ParticleGeometryJobsTest, MeshIndicesComeBeforeTheSharedQuadIndices)
