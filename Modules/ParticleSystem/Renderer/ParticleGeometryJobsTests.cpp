@@ -351,6 +351,16 @@ TEST_F(ParticleGeometryJobsTest, MaskInteractionsSetTheirStencilStateWithReferen
     EXPECT_EQ(device->CountCalls("SetStencilState"), 0u);
 }
 
+TEST_F(ParticleGeometryJobsTest, ANodeFilledFromAnotherFramesDataDrawsNothing)
+{
+    const System s = MakeSystem(4);
+    Schedule({s});
+    GetGfxDevice().EndAllGeometryJobs();
+    DynamicVBO& vbo = GetGfxDevice().GetCachedDynamicVBO();
+    vbo.NewFrame(vbo.GetFrameIndex() + 1);
+    EXPECT_TRUE(Draw({s}).empty());
+}
+
 TEST_F(ParticleGeometryJobsTest, TrailSlotsDrawNoParticles)
 {
     const System s = MakeSystem(4);

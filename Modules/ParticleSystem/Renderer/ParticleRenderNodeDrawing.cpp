@@ -127,7 +127,9 @@ void DrawParticleRenderNodes(const RenderNodeQueue& queue, const BatchItem* entr
     DynamicVBOChunkHandle chunk;
     for (uint32_t i = 0; i < count; ++i)
         CollectTrailDraw(queue, entries[i], chunk, items);
-    if (!items.empty())
+    // A node filled from another frame's render data (a pass that culled without scheduling
+    // geometry) names a chunk that is gone.
+    if (!items.empty() && vbo.IsHandleValid(chunk))
     {
         MeshVertexFormat* format = items[0].vertexStride == uint32_t(kParticleLitTrailVertexStride)
                                        ? g_LitTrailVertexFormat.GetVertexFormat()
@@ -156,7 +158,7 @@ void DrawParticleRenderNodes(const RenderNodeQueue& queue, const BatchItem* entr
         }
         CollectParticleDraw(*record, items);
     }
-    if (!items.empty())
+    if (!items.empty() && vbo.IsHandleValid(chunk))
         vbo.DrawChunk(chunk, declaration, items.data(), int32_t(items.size()));
 }
 
