@@ -3,7 +3,7 @@
 // (material slot 1) and its particles (the other slots) from the frame's dynamic-buffer chunks,
 // a run of nodes sharing material and batch key in at most two chunk draws, with the stencil
 // state of the renderer's sprite-mask interaction. They read only the node's copy of the render
-// data and run where the render loop issues its draws; the one wait is for the chunk's jobs.
+// data and run where the render loop draws; the one wait is for the chunk's jobs.
 #include "Modules/ParticleSystem/Renderer/ParticleRenderData.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderModes.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
