@@ -32,6 +32,41 @@ Vector3 WorldPoint(Transform* transform, Vector3 screenPoint, VorunEngine::Camer
     return world;
 }
 
+// What every query starts from: the text's records, the transform its boxes are in and the
+// point on that transform's plane.
+struct Query
+{
+    QLR_TextInfo* info;
+    Transform* transform;
+    Vector3 world;
+
+    // The text's rect transform, or its transform as LinkAt has it (the same component when the
+    // text has a rect transform).
+    static Query Of(QLR_Text* text, Vector3 screenPoint, VorunEngine::Camera* camera, bool ownTransform = false)
+    {
+        QLR_TextInfo* info = InfoOf(text);
+        Transform* transform = ownTransform ? text->get_transform() : text->get_rectTransform();
+        return {info, transform, WorldPoint(transform, screenPoint, camera)};
+    }
+};
+
+// The nearest of the candidates offered in order: only a strictly smaller distance replaces the
+// result, so on a tie the first offered stays.
+struct Nearest
+{
+    int32_t result;
+    float best = kInfinity;
+
+    void Offer(int32_t index, float distance)
+    {
+        if (distance < best)
+        {
+            best = distance;
+            result = index;
+        }
+    }
+};
+
 // A box in world space, corners in the order the quad test reads them.
 struct WorldBox
 {
@@ -63,7 +98,7 @@ struct WorldBox
 int32_t NearestAmong(QLR_TextInfo* info, Transform* transform, Vector3 world, int32_t first, int32_t end,
                      bool visibleOnly, int32_t result)
 {
-    float best = kInfinity;
+    Nearest nearest{result};
     for (int32_t i = first; i < end; ++i)
     {
         const QLR_CharacterInfo& c = TorvicArrayAt(info->characterInfo, i);
@@ -72,14 +107,9 @@ int32_t NearestAmong(QLR_TextInfo* info, Transform* transform, Vector3 world, in
         const WorldBox box = WorldBox::OfCharacter(transform, c);
         if (box.Holds(world))
             return i;
-        const float distance = box.EdgeDistance(world);
-        if (distance < best)
-        {
-            best = distance;
-            result = i;
-        }
+        nearest.Offer(i, box.EdgeDistance(world));
     }
-    return result;
+    return nearest.result;
 }
 
 // Whether the point lies on the right half of the character's world box.
@@ -180,8 +210,7 @@ template <class RangeOf>
 int32_t NearestRecord(QLR_TextInfo* info, Transform* transform, Vector3 world, int32_t count, RegionRules rules,
                       RangeOf rangeOf)
 {
-    int32_t result = 0;
-    float best = kInfinity;
+    Nearest nearest{0};
     for (int32_t r = 0; r < count; ++r)
     {
         const auto [first, length] = rangeOf(r);
@@ -190,18 +219,13 @@ int32_t NearestRecord(QLR_TextInfo* info, Transform* transform, Vector3 world, i
                                           {
                                               if (box.Holds(world))
                                                   return true;
-                                              const float distance = box.EdgeDistance(world);
-                                              if (distance < best)
-                                              {
-                                                  best = distance;
-                                                  result = r;
-                                              }
+                                              nearest.Offer(r, box.EdgeDistance(world));
                                               return false;
                                           });
         if (inside)
             return r;
     }
-    return result;
+    return nearest.result;
 }
 
 struct Range
@@ -228,9 +252,7 @@ auto LinkRange(QLR_TextInfo* info)
 
 int32_t QLR_TextQueries::NearestCharacter(QLR_Text* text, Vector3 screenPoint, Camera* camera, bool visibleOnly)
 {
-    QLR_TextInfo* info = InfoOf(text);
-    Transform* transform = text->get_rectTransform();
-    const Vector3 world = WorldPoint(transform, screenPoint, camera);
+    const auto [info, transform, world] = Query::Of(text, screenPoint, camera);
     return NearestAmong(info, transform, world, 0, info->characterCount, visibleOnly, 0);
 }
 
@@ -275,31 +297,23 @@ int32_t QLR_TextQueries::CaretIndexAt(QLR_Text* text, Vector3 screenPoint, Camer
 
 int32_t QLR_TextQueries::NearestLine(QLR_Text* text, Vector3 screenPoint, Camera* camera)
 {
-    QLR_TextInfo* info = InfoOf(text);
-    Transform* transform = text->get_rectTransform();
-    const float y = WorldPoint(transform, screenPoint, camera).y;
-    int32_t result = -1;
-    float best = kInfinity;
+    const auto [info, transform, world] = Query::Of(text, screenPoint, camera);
+    const float y = world.y;
+    Nearest nearest{-1};
     for (int32_t i = 0; i < info->lineCount; ++i)
     {
         const LineBand band = LineBand::Of(transform, TorvicArrayAt(info->lineInfo, i));
         if (band.Holds(y))
             return i;
-        const float distance = band.Distance(y);
-        if (distance < best)
-        {
-            best = distance;
-            result = i;
-        }
+        nearest.Offer(i, band.Distance(y));
     }
-    return result;
+    return nearest.result;
 }
 
 int32_t QLR_TextQueries::LineAt(QLR_Text* text, Vector3 screenPoint, Camera* camera)
 {
-    QLR_TextInfo* info = InfoOf(text);
-    Transform* transform = text->get_rectTransform();
-    const float y = WorldPoint(transform, screenPoint, camera).y;
+    const auto [info, transform, world] = Query::Of(text, screenPoint, camera);
+    const float y = world.y;
     for (int32_t i = 0; i < info->lineCount; ++i)
         if (LineBand::Of(transform, TorvicArrayAt(info->lineInfo, i)).Holds(y))
             return i;
@@ -308,9 +322,7 @@ int32_t QLR_TextQueries::LineAt(QLR_Text* text, Vector3 screenPoint, Camera* cam
 
 int32_t QLR_TextQueries::CharacterAt(QLR_Text* text, Vector3 screenPoint, Camera* camera, bool visibleOnly)
 {
-    QLR_TextInfo* info = InfoOf(text);
-    Transform* transform = text->get_rectTransform();
-    const Vector3 world = WorldPoint(transform, screenPoint, camera);
+    const auto [info, transform, world] = Query::Of(text, screenPoint, camera);
     for (int32_t i = 0; i < info->characterCount; ++i)
     {
         const QLR_CharacterInfo& c = TorvicArrayAt(info->characterInfo, i);
@@ -324,33 +336,25 @@ int32_t QLR_TextQueries::CharacterAt(QLR_Text* text, Vector3 screenPoint, Camera
 
 int32_t QLR_TextQueries::WordAt(QLR_Text* text, Vector3 screenPoint, Camera* camera)
 {
-    QLR_TextInfo* info = InfoOf(text);
-    Transform* transform = text->get_rectTransform();
-    const Vector3 world = WorldPoint(transform, screenPoint, camera);
+    const auto [info, transform, world] = Query::Of(text, screenPoint, camera);
     return RecordAt(info, transform, world, info->wordCount, WordRules(true), WordRange(info));
 }
 
 int32_t QLR_TextQueries::NearestWord(QLR_Text* text, Vector3 screenPoint, Camera* camera)
 {
-    QLR_TextInfo* info = InfoOf(text);
-    Transform* transform = text->get_rectTransform();
-    const Vector3 world = WorldPoint(transform, screenPoint, camera);
+    const auto [info, transform, world] = Query::Of(text, screenPoint, camera);
     return NearestRecord(info, transform, world, info->wordCount, WordRules(false), WordRange(info));
 }
 
 int32_t QLR_TextQueries::LinkAt(QLR_Text* text, Vector3 screenPoint, Camera* camera)
 {
-    QLR_TextInfo* info = InfoOf(text);
-    Transform* transform = text->get_transform();
-    const Vector3 world = WorldPoint(transform, screenPoint, camera);
+    const auto [info, transform, world] = Query::Of(text, screenPoint, camera, true);
     return RecordAt(info, transform, world, info->linkCount, LinkRules(text), LinkRange(info));
 }
 
 int32_t QLR_TextQueries::NearestLink(QLR_Text* text, Vector3 screenPoint, Camera* camera)
 {
-    QLR_TextInfo* info = InfoOf(text);
-    Transform* transform = text->get_rectTransform();
-    const Vector3 world = WorldPoint(transform, screenPoint, camera);
+    const auto [info, transform, world] = Query::Of(text, screenPoint, camera);
     return NearestRecord(info, transform, world, info->linkCount, LinkRules(text), LinkRange(info));
 }
 } // namespace Managed::Quillo
