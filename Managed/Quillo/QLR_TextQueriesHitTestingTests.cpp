@@ -300,6 +300,20 @@ TEST_F(QLR_TextQueriesHitTest, LinksOnOtherPagesAreNeverFound)
     EXPECT_EQ(QLR_TextQueries::NearestLink(m_Text, At(5, 30), nullptr), 0);
 }
 
+TEST_F(QLR_TextQueriesHitTest, BoxesAndBandsAreComparedInWorldSpace)
+{
+    Managed::VorunEngine::RectTransform* rect = m_Text->get_rectTransform();
+    // Turned half a turn about z and doubled: local (x, y) lies at (100 - 2x, 50 - 2y).
+    rect->set_localScale(Vector3{2.0f, 2.0f, 1.0f});
+    rect->set_rotation(Managed::VorunEngine::Quaternion::Euler(0.0f, 0.0f, 180.0f));
+    const auto world = [](float x, float y) { return Vector3{kLeft - 2.0f * x, kBottom - 2.0f * y, 0.0f}; };
+    EXPECT_EQ(QLR_TextQueries::CharacterAt(m_Text, world(5, 30), nullptr, false), 0);
+    EXPECT_EQ(QLR_TextQueries::CharacterAt(m_Text, world(15, 30), nullptr, false), 1);
+    EXPECT_EQ(QLR_TextQueries::CharacterAt(m_Text, At(5, 30), nullptr, false), -1) << "not in local coordinates";
+    EXPECT_EQ(QLR_TextQueries::WordAt(m_Text, world(5, -70), nullptr), 1);
+    EXPECT_EQ(QLR_TextQueries::LinkAt(m_Text, world(15, -70), nullptr), 1);
+}
+
 TEST_F(QLR_TextQueriesHitTest, ThePlaneOfTheRectangleAndItsCorners)
 {
     Managed::VorunEngine::RectTransform* rect = m_Text->get_rectTransform();
