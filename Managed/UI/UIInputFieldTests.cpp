@@ -494,6 +494,40 @@ TEST_F(InputFieldTest, UpAndDownKeepTheColumnAcrossLines)
     }
 }
 
+TEST_F(InputFieldTest, UpAndDownFollowTheWrappedLinesOfTheShownText)
+{
+    // Wrapped at 30 units, "ab cd ef" shows as "ab ", "cd ", "ef": no line feed separates them.
+    const struct
+    {
+        int32_t key;
+        int32_t modifiers;
+        int32_t from;
+        int32_t to;
+        int32_t origin;
+    } cases[] = {
+        {273, 0, 4, 1, 1},      // the character at the same x on the line above
+        {274, 0, 4, 7, 7},      // and below
+        {273, 0, 6, 3, 3},      // from a line's start to the start of the one above
+        {274, 0, 2, 5, 5},      // right of every character below: that line's end
+        {273, 0, 8, 5, 5},      // from the end of the text
+        {273, 0, 2, 0, 0},      // the first line goes to the start
+        {274, 0, 7, 8, 8},      // the last line goes to the end
+        {274, kShift, 1, 4, 1}, // shift moves the focus end only
+        {273, kShift, 7, 4, 7},
+    };
+    for (const auto& c : cases)
+    {
+        InputField* field = MakeField(30.0f, 100.0f);
+        field->set_lineMode(LineMode::LinesNewlineOnEnter);
+        field->set_text(StringOf(u"ab cd ef"));
+        ASSERT_EQ(field->displayGenerator->get_lineCount(), 3) << "the text did not wrap into three lines";
+        field->set_cursorIndex(c.from);
+        Press(field, c.key, 0, c.modifiers);
+        EXPECT_EQ(field->get_cursorIndex(), c.to) << c.key << " from " << c.from;
+        EXPECT_EQ(field->get_selectionOrigin(), c.origin) << c.key << " from " << c.from;
+    }
+}
+
 TEST_F(InputFieldTest, TypingStopsPastTheCapAndAtTheLimit)
 {
     // Pasted, so no glyphs are asked for; without a view nothing is generated for the long text.
