@@ -147,12 +147,13 @@ std::vector<UIElement> DropdownElements()
     };
 }
 
-// "Input" (140 x 24 at (0, 40)): an integer input field showing its text in "Input Text"; its end
-// of edit calls the counter's OnClick on "Edit Listener".
+// "Input" (140 x 24 at (0, 40)): an integer input field showing its text in "Input Text", its
+// selectable settings (interactable among them) left to the written defaults; its end of edit
+// calls the counter's OnClick on "Edit Listener".
 std::vector<UIElement> InputFieldElements()
 {
     const std::string field = "\"m_StateGraphic\": " + Ref(403) +
-                              ", \"m_Transition\": 0, \"m_Interactable\": 1, \"m_TextView\": " + Ref(413) +
+                              ", \"m_Transition\": 0, \"m_TextView\": " + Ref(413) +
                               ", \"m_ContentKind\": 2, \"m_LineMode\": 0, \"m_EntryMode\": 0, \"m_KeyboardKind\": 4, "
                               "\"m_CharFilter\": 1, \"m_Content\": \"\", "
                               "\"m_OnEditEnded\": {\"m_StoredCallGroup\": {\"m_StoredCalls\": [{\"m_TargetObject\": " +
