@@ -152,8 +152,7 @@ std::vector<UIElement> DropdownElements()
 // calls the counter's OnClick on "Edit Listener".
 std::vector<UIElement> InputFieldElements()
 {
-    const std::string field = "\"m_StateGraphic\": " + Ref(403) +
-                              ", \"m_Transition\": 0, \"m_TextView\": " + Ref(413) +
+    const std::string field = "\"m_StateGraphic\": " + Ref(403) + ", \"m_Transition\": 0, \"m_TextView\": " + Ref(413) +
                               ", \"m_ContentKind\": 2, \"m_LineMode\": 0, \"m_EntryMode\": 0, \"m_KeyboardKind\": 4, "
                               "\"m_CharFilter\": 1, \"m_Content\": \"\", "
                               "\"m_OnEditEnded\": {\"m_StoredCallGroup\": {\"m_StoredCalls\": [{\"m_TargetObject\": " +
