@@ -85,7 +85,8 @@ PassStep GenerationPass::LayOutCode()
     t.currentMaterialIndex = record.materialReferenceIndex;
     t.currentFontAsset = TorvicArrayAt(t.materialReferences, t.currentMaterialIndex).fontAsset;
 
-    if (CodeAt(m_BufferIndex) == '<' && t.richText)
+    const int32_t code = CodeAt(m_BufferIndex);
+    if (code == '<' && t.richText)
     {
         t.isParsingText = true;
         t.textElementType = 0;
@@ -106,13 +107,12 @@ PassStep GenerationPass::LayOutCode()
         ++t.characterCount;
         return PassStep::NextCode;
     }
-    return LayOutElement();
+    return LayOutElement(code);
 }
 
-PassStep GenerationPass::LayOutElement()
+PassStep GenerationPass::LayOutElement(int32_t code)
 {
     QLR_Text& t = m_Text;
-    int32_t code = CodeAt(m_BufferIndex);
     if (t.textElementType == 1 ? !ResolveSprite(code) : !ResolveGlyph(code))
         return PassStep::NextCode;
     QLR_CharacterInfo& record = Record(t.characterCount);

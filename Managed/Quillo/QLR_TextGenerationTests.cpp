@@ -6,8 +6,10 @@
 #include "Managed/Quillo/QLR_Glyph.h"
 #include "Managed/Quillo/QLR_KerningTable.h"
 #include "Managed/Quillo/QLR_MaterialManager.h"
+#include "Managed/Quillo/QLR_Sprite.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QLR_TextTagTestFixture.h"
+#include "Managed/Quillo/QLR_WorldText.h"
 #include "Managed/Quillo/QuilloText.h"
 
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
@@ -55,6 +57,10 @@ class QLR_TextGenerationTest : public QuilloTagTest
     }
     void TearDown() override
     {
+        TorvicArrayOf<QLR_ChildMeshUI*>* subs = m_Canvas->subTextObjects;
+        for (int32_t j = 0; subs != nullptr && j < TorvicArrayLength(subs); ++j)
+            if (Managed::VorunEngine::Object::op_Implicit(TorvicArrayAt(subs, j)))
+                DestroyAfterTest(TorvicArrayAt(subs, j)->get_gameObject());
         QLR_MaterialManager::s_MaskingMaterials->Clear();
         for (InstanceID id : m_Meshes)
             if (Object* object = LookUpRegistered(id))
@@ -252,6 +258,81 @@ TEST_F(QLR_TextGenerationTest, BoldWidensByTheStylePaddingAndItalicSlantsTheTop)
     EXPECT_FLOAT_EQ(Record(1).bottomLeft.x, 10.7f + 16.8f);
     EXPECT_FLOAT_EQ(Record(1).topRight.x, 10.7f + 8.0f + 21.0f);
     EXPECT_FLOAT_EQ(Record(1).xAdvance, 20.7f);
+}
+
+TEST_F(QLR_TextGenerationTest, ASpriteTagIsOneElementOfTheMainFontScaledToItsAscender)
+{
+    QLR_SpriteAsset* sprites = SpriteAssetOf("Icons", {{"smile", 0xE001}});
+    Managed::VorunEngine::Texture2D* sheet = Atlas();
+    sprites->m_SpriteSheet = sheet;
+    sprites->material = MaterialOf("Sprite Material", {}, {}, sheet);
+    QLR_Sprite* sprite = sprites->m_SpriteList->get_Item(0);
+    sprite->width = 20.0f;
+    sprite->height = 40.0f;
+    sprite->yOffset = 30.0f;
+    sprite->xAdvance = 24.0f;
+    sprite->scale = 1.0f;
+    m_Canvas->spriteAsset = sprites;
+    Layout(u"a<sprite=0>b");
+    ASSERT_EQ(m_Canvas->characterCount, 3);
+    const QLR_CharacterInfo& r = Record(1);
+    EXPECT_EQ(r.character, 0xE000);
+    EXPECT_EQ(r.elementType, 1);
+    EXPECT_EQ(r.fontAsset, m_Layout);
+    EXPECT_EQ(r.spriteAsset, sprites);
+    EXPECT_EQ(r.index, 10) << "the tag's end";
+    EXPECT_EQ(r.scale, 1.0f) << "the font's scale";
+    // Twice the font's: 80 / 40.
+    EXPECT_EQ(r.bottomLeft.x, 10.0f);
+    EXPECT_EQ(r.topRight.x, 50.0f);
+    EXPECT_EQ(r.topLeft.y, 60.0f);
+    EXPECT_EQ(r.bottomLeft.y, -20.0f);
+    EXPECT_EQ(r.xAdvance, 58.0f);
+    EXPECT_EQ(r.ascender, 80.0f);
+    EXPECT_TRUE(r.isVisible);
+    EXPECT_EQ(Record(2).bottomLeft.x, 58.0f);
+}
+
+TEST_F(QLR_TextGenerationTest, TheWorldTextScalesByATenthUnlessOrthographic)
+{
+    auto* world = reinterpret_cast<QLR_WorldText*>(
+        MakeGraphicOf(TorvicClassOf<QLR_WorldText>(), "World Text", nullptr, {200, 50}));
+    world->mesh =
+        reinterpret_cast<Managed::VorunEngine::Mesh*>(torvic_object_new(TorvicClassOf<Managed::VorunEngine::Mesh>()));
+    world->mesh->Construct();
+    m_Meshes.push_back(world->mesh->GetInstanceID());
+    world->fontAsset = m_Layout;
+    world->sharedMaterial = m_Layout->material;
+    world->fontSize = 90.0f;
+    world->marginWidth = 1000.0f;
+    world->marginHeight = 1000.0f;
+    for (bool orthographic : {false, true})
+    {
+        SCOPED_TRACE(orthographic);
+        world->orthographic = orthographic;
+        world->charBuffer = TorvicNewArrayOf<int32_t>(3);
+        TorvicArrayAt(world->charBuffer, 0) = u'a';
+        TorvicArrayAt(world->charBuffer, 1) = u'b';
+        TorvicCallVirtual<&QLR_Text::ResolveElementsAndBuffers>(world, world->charBuffer);
+        world->layoutPassCount = 0;
+        TorvicCallVirtual<&QLR_Text::GenerateTextGeometry>(world);
+        const float s = orthographic ? 1.0f : 0.1f;
+        EXPECT_FLOAT_EQ(Record(world, 1).scale, s);
+        EXPECT_FLOAT_EQ(Record(world, 1).bottomLeft.x, 10.0f * s);
+        EXPECT_FLOAT_EQ(world->maxAscender, 80.0f * s);
+        EXPECT_EQ(world->layoutPassCount, 1);
+    }
+}
+
+TEST_F(QLR_TextGenerationTest, ALineOfOnlyALineFeedTakesTheAlignmentInEffect)
+{
+    Layout(u"ab\n<align=right>\nab");
+    const QLR_LineInfo& feedOnly = Line(1);
+    EXPECT_EQ(feedOnly.characterCount, 1);
+    EXPECT_EQ(feedOnly.firstCharacterIndex, 3);
+    EXPECT_EQ(feedOnly.alignment, 516);
+    EXPECT_EQ(Line(0).alignment, 257);
+    EXPECT_EQ(Line(2).alignment, 516);
 }
 
 TEST_F(QLR_TextGenerationTest, InvisibleCodesCountAsSpacesAndMoveTheLastVisibleElement)

@@ -54,7 +54,8 @@ class GenerationPass
     // Set-up; NextCode when the pass ended there (missing font, empty text).
     PassStep SetUp();
     PassStep LayOutCode();
-    PassStep LayOutElement();
+    // code is the one at the buffer index, or the less-than sign of a sprite tag.
+    PassStep LayOutElement(int32_t code);
 
     // Per element.
     bool ResolveGlyph(int32_t& code);
