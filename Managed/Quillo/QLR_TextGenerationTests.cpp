@@ -335,6 +335,39 @@ TEST_F(QLR_TextGenerationTest, ALineOfOnlyALineFeedTakesTheAlignmentInEffect)
     EXPECT_EQ(Line(2).alignment, 516);
 }
 
+TEST_F(QLR_TextGenerationTest, AScriptElementSizesItsLineAsAtFullSize)
+{
+    m_Layout->get_faceInfo()->superscriptOffset = 20.0f;
+    Layout(u"<sup>a");
+    // Half size, raised by 20 x 0.5.
+    EXPECT_EQ(Record(0).scale, 0.5f);
+    EXPECT_EQ(Record(0).topLeft.y, 40.0f);
+    EXPECT_EQ(Record(0).ascender, 50.0f);
+    EXPECT_EQ(Record(0).descender, 0.0f);
+    EXPECT_EQ(m_Canvas->maxAscender, 50.0f);
+    EXPECT_EQ(Line(0).ascender, 80.0f);
+    EXPECT_EQ(Line(0).descender, -20.0f);
+}
+
+TEST_F(QLR_TextGenerationTest, TheVisibleDescenderStopsAtTheLastVisibleLine)
+{
+    const struct
+    {
+        int32_t lineLimit;
+        bool descenderOnly;
+        float visibleDescender;
+    } cases[] = {{99999, true, -220}, {1, true, -120}, {0, true, -20}, {1, false, -220}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.lineLimit);
+        m_Canvas->visibleLineLimit = c.lineLimit;
+        m_Canvas->visibleDescenderOnly = c.descenderOnly;
+        Layout(u"ab\nab\nab");
+        EXPECT_EQ(m_Canvas->maxVisibleDescender, c.visibleDescender);
+        EXPECT_EQ(m_Canvas->maxDescender, -220.0f);
+    }
+}
+
 TEST_F(QLR_TextGenerationTest, InvisibleCodesCountAsSpacesAndMoveTheLastVisibleElement)
 {
     const struct
