@@ -40,6 +40,9 @@ PassStep GenerationPass::SetUp()
         t.characterCount = 0;
         return PassStep::NextCode;
     }
+    // The records are the container's: without one there is nothing to lay out into.
+    if (t.textInfo == nullptr)
+        TorvicRaiseNullReference();
 
     t.currentFontAsset = t.fontAsset;
     t.currentMaterial = t.sharedMaterial;

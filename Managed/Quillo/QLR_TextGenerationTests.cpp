@@ -13,6 +13,7 @@
 #include "Managed/Quillo/QuilloText.h"
 
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
+#include "Platform/Torvic/TorvicException.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,16 @@ TEST_F(QLR_TextGenerationTest, AnEmptyBufferZeroesThePreferredSizesWithoutLaying
         EXPECT_EQ(m_Canvas->characterCount, 0);
         EXPECT_EQ(m_Canvas->layoutPassCount, 0) << "ended before the pass counted";
     }
+}
+
+TEST_F(QLR_TextGenerationTest, WithoutARecordContainerATextRaisesInsteadOfLayingOut)
+{
+    m_Canvas->charBuffer = TorvicNewArrayOf<int32_t>(2);
+    TorvicArrayAt(m_Canvas->charBuffer, 0) = u'a';
+    EXPECT_THROW(TorvicCallVirtual<&QLR_Text::GenerateTextGeometry>(m_Canvas), TorvicManagedException);
+    TorvicArrayAt(m_Canvas->charBuffer, 0) = 0;
+    TorvicCallVirtual<&QLR_Text::GenerateTextGeometry>(m_Canvas);
+    EXPECT_EQ(m_Canvas->characterCount, 0) << "an empty text needs none";
 }
 
 TEST_F(QLR_TextGenerationTest, GlyphCornersMetricsAndLineRecordOfOneLine)
