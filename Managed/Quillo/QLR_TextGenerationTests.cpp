@@ -379,6 +379,29 @@ TEST_F(QLR_TextGenerationTest, TheVisibleDescenderStopsAtTheLastVisibleLine)
     }
 }
 
+TEST_F(QLR_TextGenerationTest, RightToLeftTextAdvancesThePenBeforeEachElement)
+{
+    m_Canvas->isRightToLeft = true;
+    m_Canvas->wordSpacing = 5.0f;
+    // Without the element's own advance, 35 fits in 36 but 45 does not.
+    m_Canvas->marginWidth = 36.0f;
+    m_Canvas->overflowMode = 3;
+    Layout(u"a ab");
+    const struct
+    {
+        float left;
+        float advance;
+        bool visible;
+    } elements[] = {{-10, -10, true}, {-25, -25, false}, {-35, -35, true}, {-45, -45, false}};
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Record(k).bottomLeft.x, elements[k].left);
+        EXPECT_EQ(Record(k).xAdvance, elements[k].advance);
+        EXPECT_EQ(Record(k).isVisible, elements[k].visible);
+    }
+}
+
 TEST_F(QLR_TextGenerationTest, InvisibleCodesCountAsSpacesAndMoveTheLastVisibleElement)
 {
     const struct
