@@ -39,24 +39,30 @@ using QuilloTests::PooledRecord;
 using Pool = Quillo::QLR_ObjectPool<PooledRecord*>;
 using CoreModuleValueTests::g_LoggedEntries;
 
-template <auto F> Pool::Callback* Callback()
-{
-    auto* callback = reinterpret_cast<Pool::Callback*>(torvic_object_new(Pool::CallbackClass()));
-    callback->method = TorvicMethodOf<F>();
-    return callback;
-}
-
 class QLR_ObjectPoolTest : public testing::Test
 {
   protected:
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
-        torvic_add_internal_call("VorunEngine.DebugLogHandler::Internal_Log",
-                                 reinterpret_cast<const void*>(&CoreModuleValueTests::RecordLogEntry));
+        CoreModuleValueTests::AddTestInternalCalls(
+            {{"VorunEngine.DebugLogHandler::Internal_Log",
+              reinterpret_cast<const void*>(&CoreModuleValueTests::RecordLogEntry)}});
         g_LoggedEntries.clear();
         PooledRecord::s_Made = 0;
         PooledRecord::s_Seen.clear();
+    }
+    // A pool whose callbacks note what they see.
+    static Pool* NotingPool()
+    {
+        return Pool::New(Callback(TorvicMethodOf<&PooledRecord::OnGet>()),
+                         Callback(TorvicMethodOf<&PooledRecord::OnRelease>()));
+    }
+    static Pool::Callback* Callback(const TorvicMethod* method)
+    {
+        auto* callback = reinterpret_cast<Pool::Callback*>(torvic_object_new(Pool::CallbackClass()));
+        callback->method = method;
+        return callback;
     }
     // countAll, countActive, countInactive.
     static std::vector<int32_t> Counts(Pool* pool)
@@ -67,7 +73,7 @@ class QLR_ObjectPoolTest : public testing::Test
 
 TEST_F(QLR_ObjectPoolTest, CountsFollowGetAndReleaseAndTheLastReleasedComesBackFirst)
 {
-    Pool* pool = Pool::New(Callback<&PooledRecord::OnGet>(), Callback<&PooledRecord::OnRelease>());
+    Pool* pool = NotingPool();
     EXPECT_STREQ(pool->klass->name, "QLR_ObjectPool`1");
     EXPECT_STREQ(pool->klass->namespaze, "Quillo");
     EXPECT_EQ(Counts(pool), (std::vector<int32_t>{0, 0, 0}));
