@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -83,12 +84,18 @@ class ParticleGeometryJobsTest : public testing::Test
         ScheduleParticleGeometryJobs(renderers.data(), int32_t(renderers.size()), camera);
     }
 
-    // Draws the systems' nodes (material slot 0) as one run and returns what reached the device.
-    std::vector<RecordingDynamicVBO::DrawnChunk> Draw(const std::vector<System>& systems, uint32_t slot = 0)
+    // Draws the systems' nodes as one run, each with the material slots, and returns what reached
+    // the device.
+    std::vector<RecordingDynamicVBO::DrawnChunk> Draw(const std::vector<System>& systems,
+                                                      const std::vector<uint32_t>& slots = {0})
     {
         std::vector<BatchItem> items;
         for (const System& s : systems)
-            items.push_back(BatchItem{uint32_t(s.renderer->FillRenderNode(queue)), slot});
+        {
+            const uint32_t node = uint32_t(s.renderer->FillRenderNode(queue));
+            for (uint32_t slot : slots)
+                items.push_back(BatchItem{node, slot});
+        }
         RecordingDynamicVBO& vbo = device->GetRecordingDynamicVBO();
         vbo.drawn.clear();
         const RenderNode& first = queue.GetNode(items[0].nodeIndex);
@@ -361,10 +368,48 @@ TEST_F(ParticleGeometryJobsTest, ANodeFilledFromAnotherFramesDataDrawsNothing)
     EXPECT_TRUE(Draw({s}).empty());
 }
 
-TEST_F(ParticleGeometryJobsTest, TrailSlotsDrawNoParticles)
+TEST_F(ParticleGeometryJobsTest, TrailsDrawFirstFromTheirOwnChunk)
 {
-    const System s = MakeSystem(4);
-    Schedule({s});
-    EXPECT_TRUE(Draw({s}, 1).empty());
+    // Without trails the trail slot draws nothing.
+    const System plain = MakeSystem(4);
+    Schedule({plain});
+    EXPECT_TRUE(Draw({plain}, {1}).empty());
+
+    const struct
+    {
+        ParticleRenderMode mode;
+        size_t draws;
+    } cases[] = {{kParticleRenderModeBillboard, 2}, {kParticleRenderModeNone, 1}};
+    for (const auto& c : cases)
+    {
+        const System s = MakeSystem(3);
+        s.renderer->SetRenderMode(c.mode);
+        s.system->GetModules().trailModule.enabled = true;
+        s.system->GetParticles().trailVertexCount = 10;
+        Schedule({s});
+        const ParticleRenderData& data = s.renderer->GetRenderData();
+        EXPECT_EQ(data.trailVertexCount, 10) << c.mode;
+        EXPECT_NE(data.trailChunk.chunkId, 0xFFFFFFFFu) << c.mode;
+        const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s}, {0, 1});
+        ASSERT_EQ(drawn.size(), c.draws) << c.mode;
+        // The strip of 24-byte trail vertices, zeros until trail strips are written.
+        EXPECT_EQ(drawn[0].topology, 1) << c.mode;
+        EXPECT_EQ(drawn[0].vertexStride, 24u) << c.mode;
+        ASSERT_EQ(drawn[0].ranges.size(), 1u) << c.mode;
+        EXPECT_EQ(drawn[0].ranges[0].vertexCount, 10u) << c.mode;
+        EXPECT_TRUE(
+            std::all_of(drawn[0].vertexBytes.begin(), drawn[0].vertexBytes.end(), [](uint8_t b) { return b == 0; }))
+            << c.mode;
+        // Then the particles' quads (the recording device keeps the record of the last chunk
+        // only, so their draw is known by its range).
+        if (c.draws == 2)
+        {
+            ASSERT_EQ(drawn[1].ranges.size(), 1u);
+            EXPECT_EQ(drawn[1].vertexStride, 36u);
+            EXPECT_EQ(drawn[1].ranges[0].vertexCount, 12u);
+        }
+        GetGfxDevice().EndAllGeometryJobs();
+        EXPECT_EQ(s.system->GetParticles().GetReferenceCount(), 1) << c.mode;
+    }
 }
 } // namespace
