@@ -350,11 +350,18 @@ TEST_F(ParticleGeometryJobsTest, MaskInteractionsSetTheirStencilStateWithReferen
         EXPECT_EQ(state->stencilFuncFront, c.comparison);
         EXPECT_EQ(state->stencilFuncBack, c.comparison);
     }
-    // No mask: no stencil state.
+    // No mask, or no states made (graphics not started): no stencil state.
     const System plain = MakeSystem(1);
     Schedule({plain});
     device->ClearCalls();
     Draw({plain});
+    EXPECT_EQ(device->CountCalls("SetStencilState"), 0u);
+    ClearSpriteMaskStencilStates();
+    const System masked = MakeSystem(1);
+    masked.renderer->SetMaskInteraction(kParticleMaskInteractionInsideMask);
+    Schedule({masked});
+    device->ClearCalls();
+    EXPECT_EQ(Draw({masked}).size(), 1u);
     EXPECT_EQ(device->CountCalls("SetStencilState"), 0u);
 }
 

@@ -117,7 +117,9 @@ void DrawParticleRenderNodes(const RenderNodeQueue& queue, const BatchItem* entr
     GfxDevice& device = GetGfxDevice();
     DynamicVBO& vbo = device.GetCachedDynamicVBO();
     device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
-    if (mask == kParticleMaskInteractionInsideMask || mask == kParticleMaskInteractionOutsideMask)
+    // Without graphics started the states are not made yet, and the particles draw unmasked.
+    if ((mask == kParticleMaskInteractionInsideMask || mask == kParticleMaskInteractionOutsideMask) &&
+        g_StencilStates[mask] != nullptr)
         device.SetStencilState(g_StencilStates[mask], 1);
     // The chunks' jobs finish and their chunks are released before they are drawn.
     device.EndAllGeometryJobs();

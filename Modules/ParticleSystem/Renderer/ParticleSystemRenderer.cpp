@@ -25,6 +25,13 @@
 
 namespace
 {
+// The device owns the stencil states: they go with it.
+void OnGraphicsDeviceEvent(int32_t eventType)
+{
+    if (eventType == 1)
+        ClearSpriteMaskStencilStates();
+}
+
 // Type-tree meta flags of the alignment, the custom-stream and the instancing fields, and the
 // one added to the pivot's node.
 constexpr uint32_t kParticleRendererFieldMeta = 0x800000;
@@ -152,6 +159,7 @@ void ParticleSystemRenderer::InitializeClass()
         callbacks.numbered[uint32_t(GlobalCallbacks::kRendererTypeBeforeRender) + uint32_t(kRendererTypeParticle)],
         &ScheduleParticleGeometryJobsForCamera);
     callbacks.afterEngineGraphicsInitialized.Register(&CreateSpriteMaskStencilStates);
+    callbacks.graphicsDeviceEvent.Register(&OnGraphicsDeviceEvent);
     ParticleSystemUpdateManager::SetGeometryCpuFenceWait(
         [](uint32_t fence)
         {
@@ -167,6 +175,7 @@ void ParticleSystemRenderer::CleanupClass()
         callbacks.numbered[uint32_t(GlobalCallbacks::kRendererTypeBeforeRender) + uint32_t(kRendererTypeParticle)],
         &ScheduleParticleGeometryJobsForCamera);
     callbacks.afterEngineGraphicsInitialized.Unregister(&CreateSpriteMaskStencilStates);
+    callbacks.graphicsDeviceEvent.Unregister(&OnGraphicsDeviceEvent);
     ParticleSystemUpdateManager::SetGeometryCpuFenceWait(nullptr);
     ClearSpriteMaskStencilStates();
 }
