@@ -4,15 +4,22 @@
 // playable graph it owns, and its culling by the visibility of the renderers below it. Main
 // thread.
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Animation/Animator/AnimatorAvatarData.h"
+#include "Runtime/Animation/Animator/AnimatorOutputBinding.h"
+#include "Runtime/Animation/Director/AnimationEvalRecords.h"
 #include "Runtime/Animation/Director/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Vintral/VintralAllocator.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Director/Core/HPlayable.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Utilities/UserLinks.h"
 
 #include <cstdint>
 
+class Avatar;
 class PlayableGraph;
+class Transform;
 class TypeRegistry;
 
 class Animator : public Behaviour
@@ -28,7 +35,8 @@ class Animator : public Behaviour
         kCullCompletely = 2,
     };
 
-    explicit Animator(MemLabelId label) : Behaviour(label) {}
+    explicit Animator(MemLabelId label) : Behaviour(label), avatarUser(this), clipsLink(this) {}
+    ~Animator() override;
     DECLARE_TRANSFER_FIELDS();
 
     // The class's process-wide tables: the humanoid trait names.
@@ -45,9 +53,52 @@ class Animator : public Behaviour
     // Also stops following the renderers.
     void Deactivate(int32_t deactivationMode) override;
 
-    // Builds the graph and its output for an active game object that has avatar data (an avatar
-    // or its own transform hierarchy).
+    // A full set-up for an active game object: Teardown, the avatar data, the graph and its
+    // output (only with avatar data: an avatar or its own transform hierarchy), the bindings of
+    // its clips and its playables, and the animated renderers.
     void Initialize();
+    // Frees the bindings and the avatar data.
+    void Teardown();
+
+    // The avatar constant in use and its evaluation records; nothing without an avatar unless the
+    // Animator has its own transform hierarchy, for which it makes a default constant (root at
+    // the origin, identity rotation, unit scale).
+    void SetupAvatarData();
+    void FreeAvatarData();
+    // The clip set of the bound outputs: the controller's own for a single output, else one built
+    // from the outputs' clips; then the bind output and the evaluation constants.
+    void Rebind();
+    void BuildBindings(AnimationSetBindings* set, bool ownsSet);
+    void ClearBindings();
+    void FreeBindings();
+    void UpdateEvalConstants();
+    // Unbinds and binds every animation playable below the bound outputs, depth first.
+    void BindPlayables();
+    void CollectClips();
+    // The renderers whose material properties the bindings animate.
+    void CollectAnimatedRenderers();
+    // The bound properties and transforms take the default values; with root motion the
+    // Animator's own transform keeps its values.
+    void WriteDefaultValues();
+    // An animation output of the graph that drives this Animator too; the bindings are cleared
+    // and rebuilt at the next set-up.
+    void AddOutput(PlayableOutput& output);
+
+    // The resolved avatar, or null.
+    Avatar* GetAvatar() const;
+    // Sets up the avatar data when they are not ready; the constant in use.
+    const vintral::AvatarConstant* GetAvatarDataForSkinning();
+    // The transform the avatar's skeleton root is bound to: the Animator's own, or the one the
+    // skeleton's root path names below it.
+    Transform* GetAvatarRoot();
+
+    const AnimatorAvatarData& GetAvatarData() const { return avatarData; }
+    const AnimatorBindings& GetBindings() const { return bindings; }
+    const AnimationEvalConstants& GetEvalConstants() const { return evalConstants; }
+    const dynamic_array<AnimatorOutputBinding>& GetBoundOutputs() const { return boundOutputs; }
+    const dynamic_array<InstanceID>& GetClips() const { return clips; }
+    const dynamic_array<InstanceID>& GetAnimatedRenderers() const { return animatedRenderers; }
+    const UserLinkNode& GetClipsLink() const { return clipsLink; }
     // "<game object name>.Animator" with the output "AnimatorOuput"; nothing when it exists.
     void CreateGraph();
     // Follows the visibility of the renderers at and below the Animator (all of them visible for
@@ -83,7 +134,20 @@ class Animator : public Behaviour
     // Culling mode 2 pauses the source playable while nothing is visible; otherwise it plays.
     void ApplyCullingToPlayables();
 
+    void FreePoseBuffers();
+
     int32_t isVisible = 1;
+    vintral::memory::VintralAllocator allocator{kMemAnimation};
+    AnimatorAvatarData avatarData;
+    AnimatorBindings bindings;
+    AnimationEvalConstants evalConstants;
+    dynamic_array<AnimatorOutputBinding> boundOutputs{kMemAnimation};
+    dynamic_array<InstanceID> clips{kMemAnimation};
+    dynamic_array<InstanceID> animatedRenderers{kMemAnimation};
+    // In the avatar's users, so that "OnDidModifyAvatar" reaches the Animator.
+    UserLinkSlot avatarUser;
+    // Linked both ways with the dependents of the clips the Animator's own set was built from.
+    UserLinkNode clipsLink;
     dynamic_array<InstanceID> culledRenderers{kMemAnimation};
     HPlayableGraph graphHandle = kNullPlayableGraphHandle;
     HPlayableOutput outputHandle = kNullPlayableOutputHandle;

@@ -36,9 +36,14 @@ void Animator::Initialize()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive())
         return;
+    Teardown();
+    SetupAvatarData();
     if (m_Avatar == kInstanceIDNone && !m_HasTransformHierarchy)
         return;
     CreateGraph();
+    Rebind();
+    BindPlayables();
+    CollectAnimatedRenderers();
 }
 
 void Animator::CreateGraph()
@@ -49,7 +54,9 @@ void Animator::CreateGraph()
         FormatString("%s.Animator", GetGameObjectPtr() != nullptr ? GetGameObject().GetName() : "");
     PlayableGraph* graph = PlayableGraph::Create(name.c_str());
     graphHandle = graph->GetHandle();
-    outputHandle = CreateAnimatorOutput(*graph, "AnimatorOuput")->GetHandle();
+    AnimationPlayableOutput* output = CreateAnimatorOutput(*graph, "AnimatorOuput");
+    outputHandle = output->GetHandle();
+    boundOutputs.push_back(MakeAnimatorOutputBinding(*output));
     graph->SetTimeUpdateMode(m_UpdateMode == kAnimatorUpdateUnscaledTime ? kTimeUpdateUnscaledGameTime
                                                                          : kTimeUpdateGameTime);
     graph->SetUpdatePhase(GetGraphUpdatePhase());
@@ -74,6 +81,7 @@ void Animator::CleanupOnMainThread()
 {
     // The renderers' callbacks point at this Animator.
     StopFollowingRenderers();
+    Teardown();
     if (graphHandle.IsValid())
     {
         if (PlayableOutput* output = outputHandle.Resolve(); output != nullptr)
@@ -82,5 +90,6 @@ void Animator::CleanupOnMainThread()
         graphHandle = kNullPlayableGraphHandle;
         outputHandle = kNullPlayableOutputHandle;
     }
+    boundOutputs.clear();
     Behaviour::CleanupOnMainThread();
 }
