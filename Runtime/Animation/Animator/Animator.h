@@ -21,6 +21,7 @@ class Avatar;
 class PlayableGraph;
 class Transform;
 class TypeRegistry;
+struct TransformHierarchy;
 
 class Animator : public Behaviour
 {
@@ -91,6 +92,15 @@ class Animator : public Behaviour
     // The transform the avatar's skeleton root is bound to: the Animator's own, or the one the
     // skeleton's root path names below it.
     Transform* GetAvatarRoot();
+
+    // For the skinning job, on a job thread after the Animator's fence: the global skeleton pose,
+    // with the world rotation and position of skeleton node `boneIndex` in it. The workspace's
+    // pose once a pose was written, else a temporary one from the avatar's default pose with its
+    // root at the Animator transform (`hierarchy`, `index`). Null without a skeleton pose.
+    const vintral::SkeletonPose* GetSkinningPose(int32_t boneIndex, const TransformHierarchy& hierarchy, uint32_t index,
+                                                 vintral::float4& outRotation, vintral::float4& outPosition) const;
+    // Frees a temporary pose; the workspace's own stays.
+    void FreeSkinningPose(const vintral::SkeletonPose* pose) const;
 
     const AnimatorAvatarData& GetAvatarData() const { return avatarData; }
     const AnimatorBindings& GetBindings() const { return bindings; }

@@ -25,7 +25,8 @@ struct AnimatorAvatarData
     // The default constant the Animator made for itself; null when the avatar's is used.
     vintral::AvatarConstant* ownConstant = nullptr;
     vintral::AvatarEvalInput* input = nullptr;
-    // Root motion, the skeleton poses and, once bound, the current values with their flags.
+    // Root motion, the skeleton poses and, once bound, the current values with their flags. Its
+    // pose is the global skeleton pose while poseWritten is set.
     vintral::AvatarEvalOutput* workspace = nullptr;
     // The human skeleton's working poses; null for a generic avatar.
     vintral::HumanWorkPoses* humanPoses = nullptr;
