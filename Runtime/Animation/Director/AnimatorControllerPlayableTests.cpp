@@ -1,0 +1,276 @@
+// A controller written by the data writer played by a controller playable: the subgraph it
+// builds, its steps through a trigger-driven transition, parameter results, layer and state
+// queries, go-to-state requests and the warnings of bad requests.
+#include "Runtime/Animation/Assets/AnimationAssetsTestClasses.h"
+#include "Runtime/Animation/Assets/AnimationClip.h"
+#include "Runtime/Animation/Assets/AnimatorController.h"
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
+#include "Runtime/Animation/Director/AnimationStateMachineMixerPlayable.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Director/Core/PlayableFrameData.h"
+#include "Runtime/Director/Core/PlayableTestSupport.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/TestSupport/ScopedTemporaryDirectory.h"
+#include "Tools/DataWriter/DataFolderTestWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kAssetsFile = "sharedassets0.assets";
+
+// "Rest" plays a 1 s clip, "Jump" a 2 s clip; the trigger Go starts a fixed 0.25 s transition.
+constexpr char kBundle[] = R"({"scenes": [{"path": "Assets/Scenes/Jump.vorun", "objects": [],
+ "assets": [
+  {"class": "AnimationClip", "id": 2, "fields": {"m_Name": "Rest"}, "clip": {"sampleRate": 30, "loop": true,
+    "curves": [{"path": "Body", "property": "position", "keys": [
+      {"time": 0, "value": [0, 0, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]},
+      {"time": 1, "value": [0, 1, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]}]}]}},
+  {"class": "AnimationClip", "id": 3, "fields": {"m_Name": "Leap"}, "clip": {"sampleRate": 30, "loop": true,
+    "curves": [{"path": "Body", "property": "position", "keys": [
+      {"time": 0, "value": [0, 0, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]},
+      {"time": 2, "value": [0, 3, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]}]}]}},
+  {"class": "AnimatorController", "id": 4, "fields": {"m_Name": "Jumper", "m_AnimationClips": [{"ref": 2}, {"ref": 3}]},
+   "controller": {"parameters": [{"name": "Go", "type": "trigger"}, {"name": "Height", "type": "float", "default": 0.5},
+                                 {"name": "Count", "type": "int", "default": 3}],
+    "layers": [{"name": "Base Layer", "defaultState": "Rest", "states": [
+      {"name": "Rest", "clip": 0, "loop": true, "transitions": [
+        {"to": "Jump", "duration": 0.25, "fixedDuration": true, "conditions": [{"parameter": "Go", "mode": "if"}]}]},
+      {"name": "Jump", "clip": 1, "loop": true, "transitions": []}]}]}}]}]})";
+
+constexpr float kMinusInfinity = -std::numeric_limits<float>::infinity();
+
+class AnimatorControllerPlayableTest : public testing::Test, protected PlayableGraphFixture
+{
+  protected:
+    void SetUp() override
+    {
+        CreateAsyncReadManager();
+        CreatePersistentManager();
+        std::string error;
+        ASSERT_TRUE(WriteDescribedDataFolder(kBundle, m_Folder.Path(), m_Written, error)) << error;
+        rest = Load<AnimationClip>(2);
+        leap = Load<AnimationClip>(3);
+        controller = Load<AnimatorController>(4);
+        ASSERT_TRUE(rest != nullptr && leap != nullptr && controller != nullptr);
+        const vintral::ControllerConstant* constant = controller->GetControllerConstant();
+        ASSERT_NE(constant, nullptr);
+        const vintral::ValueArrayConstant& parameters = *constant->m_Values;
+        ASSERT_EQ(parameters.m_Count, 3u);
+        go = parameters.m_ValueArray[0].m_ID;
+        height = parameters.m_ValueArray[1].m_ID;
+        count = parameters.m_ValueArray[2].m_ID;
+        const vintral::StateMachineConstant& machine = *constant->m_StateMachineArray[0];
+        restState = machine.m_StateConstantArray[0]->m_NameID;
+        jumpState = machine.m_StateConstantArray[1]->m_NameID;
+    }
+    void TearDown() override
+    {
+        DestroyLoadedObjects(m_Written);
+        DestroyPersistentManager();
+        DestroyAsyncReadManager();
+    }
+    template <typename T> T* Load(int64_t localID)
+    {
+        return dynamic_cast<T*>(LoadWrittenObject(m_Folder.Path() + "/" + kAssetsFile, localID, m_Written));
+    }
+
+    AnimatorControllerPlayable& MakePlayable(RuntimeAnimatorController* played)
+    {
+        auto& playable = NewPlayable<AnimatorControllerPlayable>(NewGraph());
+        playable.SetController(played);
+        return playable;
+    }
+
+    static void Step(AnimatorControllerPlayable& playable, double delta)
+    {
+        PlayableFrameData frame;
+        frame.deltaTime = delta;
+        PlayableVisitContext context{&frame, &playable, nullptr, delta, 1.0f, true};
+        playable.PrepareFrame(context);
+    }
+
+    // The clip playable of a slot of the side mixer at the layer's state-machine mixer input.
+    static AnimationClipPlayable* ClipAt(const AnimatorControllerPlayable& playable, int32_t side, int32_t slot)
+    {
+        AnimationPlayable* sideMixer = FindAnimationInput(playable.GetStateMachineMixer(0, 0), side);
+        return sideMixer != nullptr ? dynamic_cast<AnimationClipPlayable*>(FindAnimationInput(sideMixer, slot))
+                                    : nullptr;
+    }
+
+    ScopedTemporaryDirectory m_Folder;
+    LoadableObjectIds m_Written;
+    AnimationClip* rest = nullptr;
+    AnimationClip* leap = nullptr;
+    AnimatorController* controller = nullptr;
+    uint32_t go = 0, height = 0, count = 0;
+    uint32_t restState = 0, jumpState = 0;
+};
+
+TEST_F(AnimatorControllerPlayableTest, TheSubgraphPlaysTheDefaultStateAndATriggerStartsTheTransition)
+{
+    AnimatorControllerPlayable& playable = MakePlayable(controller);
+    ASSERT_TRUE(playable.IsValid());
+    EXPECT_EQ(playable.CanEvaluateInJob(), controller->IsMultiThreadedStateMachine());
+    // This playable, a layer mixer, a state-machine mixer over two side mixers and a pose.
+    AnimationLayerMixerPlayable* layers = playable.GetLayerMixer();
+    ASSERT_NE(layers, nullptr);
+    EXPECT_EQ(FindAnimationInput(&playable, 0), layers);
+    AnimationStateMachineMixerPlayable* machineMixer = playable.GetStateMachineMixer(0, 0);
+    ASSERT_NE(machineMixer, nullptr);
+    EXPECT_EQ(FindAnimationInput(layers, 0), machineMixer);
+    ASSERT_EQ(machineMixer->GetInputCount(), 3);
+    EXPECT_EQ(machineMixer->interruptSource, 2);
+    for (int32_t side = 0; side < 2; ++side)
+        EXPECT_EQ(FindAnimationInput(machineMixer, side)->GetInputCount(), 2) << "one clip slot and a pose";
+    ASSERT_NE(ClipAt(playable, 0, 0), nullptr);
+    EXPECT_EQ(ClipAt(playable, 0, 0)->clip, rest);
+
+    for (int update = 1; update <= 3; ++update)
+        Step(playable, 0.1);
+    EXPECT_FALSE(playable.IsInTransition(0));
+    EXPECT_NEAR(ClipAt(playable, 0, 0)->time, 0.3, 1e-5);
+
+    // The trigger reads as a bool, fires the transition and is consumed by it.
+    EXPECT_EQ(playable.SetBool(go, true), AnimatorControllerPlayable::kParameterDone);
+    bool value = false;
+    EXPECT_EQ(playable.GetBool(go, value), AnimatorControllerPlayable::kParameterDone);
+    EXPECT_TRUE(value);
+    Step(playable, 0.1);
+    EXPECT_TRUE(playable.IsInTransition(0));
+    EXPECT_EQ(playable.GetBool(go, value), AnimatorControllerPlayable::kParameterDone);
+    EXPECT_FALSE(value);
+    EXPECT_EQ(ClipAt(playable, 1, 0)->clip, leap);
+    AnimatorControllerPlayable::StateInfo next;
+    ASSERT_TRUE(playable.GetStateInfo(0, 1, next));
+    EXPECT_EQ(uint32_t(next.nameID), jumpState);
+
+    const float nextWeights[] = {0.4f, 0.8f};
+    for (const float weight : nextWeights)
+    {
+        Step(playable, 0.1);
+        EXPECT_NEAR(machineMixer->GetInputWeight(1), weight, 1e-5f);
+    }
+    Step(playable, 0.1);
+    EXPECT_FALSE(playable.IsInTransition(0));
+    AnimatorControllerPlayable::StateInfo current;
+    ASSERT_TRUE(playable.GetStateInfo(0, 0, current));
+    EXPECT_EQ(uint32_t(current.nameID), jumpState);
+    EXPECT_EQ(current.loop, 1);
+    EXPECT_FALSE(playable.GetStateInfo(0, 1, next)) << "no next state outside a transition";
+    EXPECT_FALSE(playable.GetStateInfo(0, 4, next));
+}
+
+TEST_F(AnimatorControllerPlayableTest, ParameterOperationsAnswerByTypeAndValidity)
+{
+    AnimatorControllerPlayable& playable = MakePlayable(controller);
+    AnimatorControllerPlayable& invalid = MakePlayable(nullptr);
+    float f = -1.0f;
+    int32_t i = -1;
+    bool b = true;
+    EXPECT_EQ(playable.GetFloat(height, f), AnimatorControllerPlayable::kParameterDone);
+    EXPECT_FLOAT_EQ(f, 0.5f);
+    EXPECT_EQ(playable.GetInteger(count, i), AnimatorControllerPlayable::kParameterDone);
+    EXPECT_EQ(i, 3);
+    struct Case
+    {
+        const char* name;
+        int32_t result;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"float", playable.SetFloat(height, 2.0f), AnimatorControllerPlayable::kParameterDone},
+        {"integer", playable.SetInteger(count, 7), AnimatorControllerPlayable::kParameterDone},
+        {"integer on a float", playable.SetInteger(height, 1), AnimatorControllerPlayable::kParameterWrongType},
+        {"float on a trigger", playable.SetFloat(go, 1.0f), AnimatorControllerPlayable::kParameterWrongType},
+        {"bool on an integer", playable.GetBool(count, b), AnimatorControllerPlayable::kParameterWrongType},
+        {"unknown id", playable.SetFloat(12345, 1.0f), AnimatorControllerPlayable::kParameterNotFound},
+        {"no controller", invalid.SetFloat(height, 1.0f), AnimatorControllerPlayable::kControllerNotValid},
+        {"no controller get", invalid.GetInteger(count, i), AnimatorControllerPlayable::kControllerNotValid},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, c.expected) << c.name;
+    EXPECT_EQ(i, 0) << "an invalid getter writes 0";
+    EXPECT_EQ(playable.GetFloat(height, f), AnimatorControllerPlayable::kParameterDone);
+    EXPECT_FLOAT_EQ(f, 2.0f);
+    EXPECT_EQ(invalid.GetLayerCount(), 0);
+    EXPECT_EQ(playable.GetLayerCount(), 1);
+}
+
+TEST_F(AnimatorControllerPlayableTest, PlayJumpsAtTheNextStepAndMinusInfinityKeepsTheCurrentState)
+{
+    AnimatorControllerPlayable& playable = MakePlayable(controller);
+    Step(playable, 0.1);
+    Step(playable, 0.1);
+    ASSERT_TRUE(playable.Play(-1, restState, kMinusInfinity, 0.0f, 0.0f));
+    Step(playable, 0.1);
+    EXPECT_FALSE(playable.IsInTransition(0));
+    EXPECT_NEAR(ClipAt(playable, 0, 0)->time, 0.3, 1e-5) << "the current state plays on";
+
+    // Another state at minus infinity starts at 0, through a jump of duration 0.
+    ASSERT_TRUE(playable.Play(0, jumpState, kMinusInfinity, 0.0f, 0.0f));
+    Step(playable, 0.1);
+    AnimatorControllerPlayable::StateInfo current;
+    ASSERT_TRUE(playable.GetStateInfo(0, 0, current));
+    EXPECT_EQ(uint32_t(current.nameID), jumpState);
+    EXPECT_FALSE(playable.IsInTransition(0));
+}
+
+TEST_F(AnimatorControllerPlayableTest, BadControllersLayersAndStatesAreReported)
+{
+    TestController& empty = *static_cast<TestController*>(
+        Object::Produce(nullptr, TestController::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    empty.Reset();
+    empty.SetName("Empty");
+    {
+        LogCapture log;
+        AnimatorControllerPlayable& invalid = MakePlayable(&empty);
+        EXPECT_FALSE(invalid.IsValid());
+        EXPECT_EQ(
+            log.CountMessage("The Animator Controller (Empty) you have used is not valid. Animations will not play"),
+            1u);
+        EXPECT_FALSE(invalid.ValidateLayerIndex(0));
+        EXPECT_FALSE(invalid.Play(0, 0, 0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(log.GetCount(), 1u) << "an invalid playable answers without messages";
+    }
+    AnimatorControllerPlayable& playable = MakePlayable(controller);
+    struct Case
+    {
+        const char* name;
+        bool (*call)(AnimatorControllerPlayable&);
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"layer out of range",
+         [](AnimatorControllerPlayable& p) { return p.ValidateLayerIndex(1); },
+         {"Invalid Layer Index '1'"}},
+        {"state query on a missing layer",
+         [](AnimatorControllerPlayable& p)
+         {
+             AnimatorControllerPlayable::StateInfo info;
+             return p.GetStateInfo(-2, 0, info);
+         },
+         {"Invalid Layer Index '-2'"}},
+        {"unknown state",
+         [](AnimatorControllerPlayable& p) { return p.Play(-1, 777, 0.0f, 0.0f, 0.0f); },
+         {"Animator.GotoState: State could not be found", "Invalid Layer Index '-1'"}},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_FALSE(c.call(playable)) << c.name;
+        const std::vector<CapturedLogEntry> entries = log.GetEntries();
+        ASSERT_EQ(entries.size(), c.messages.size()) << c.name;
+        for (size_t m = 0; m < entries.size(); ++m)
+            EXPECT_EQ(entries[m].message, c.messages[m]) << c.name;
+    }
+    DestroySingleObject(&empty);
+}
+} // namespace
