@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+class AnimatorControllerPlayable;
 class Avatar;
 class PlayableGraph;
 class Transform;
@@ -60,6 +61,16 @@ class Animator : public Behaviour
     void Initialize();
     // Frees the bindings and the avatar data.
     void Teardown();
+    // The graph's controller playable, the source of the Animator's own output, made for the
+    // resolved controller; null without one.
+    AnimatorControllerPlayable* GetControllerPlayable() const;
+
+    // The director's two half-frame callbacks over every animation output of a phase: the first
+    // steps root motion (motion pass, root values), the second evaluates the pose pass and
+    // writes transforms and properties. Main thread.
+    static void UpdateFirstHalf(const dynamic_array<PlayableOutput*>& outputs, int32_t phase);
+    static void UpdateSecondHalf(const dynamic_array<PlayableOutput*>& outputs, int32_t phase);
+    static void UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool first, bool second, bool forced);
 
     // The avatar constant in use and its evaluation records; nothing without an avatar unless the
     // Animator has its own transform hierarchy, for which it makes a default constant (root at
@@ -145,6 +156,16 @@ class Animator : public Behaviour
     void ApplyCullingToPlayables();
 
     void FreePoseBuffers();
+    void CreateControllerPlayable();
+    // Sets the Animator up when its avatar data are not ready; whether they are now.
+    bool EnsureInitialized();
+    // One evaluation pass of every bound output into the pose buffer; the motion pass takes the
+    // root values and the gravity weight only, the pose pass everything else.
+    void EvaluatePass(bool motion);
+    void BindDirtyPlayables();
+    void ApplyRootMotion();
+    void WritePose();
+    void PostUpdate();
 
     int32_t isVisible = 1;
     vintral::memory::VintralAllocator allocator{kMemAnimation};
@@ -161,6 +182,7 @@ class Animator : public Behaviour
     dynamic_array<InstanceID> culledRenderers{kMemAnimation};
     HPlayableGraph graphHandle = kNullPlayableGraphHandle;
     HPlayableOutput outputHandle = kNullPlayableOutputHandle;
+    HPlayable controllerPlayable = kNullPlayableHandle;
     JobFence jobFence;
 };
 

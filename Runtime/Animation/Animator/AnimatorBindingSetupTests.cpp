@@ -1,6 +1,7 @@
 // An Animator on a hand-built hierarchy with a controller written by the data writer: its avatar
 // data, the clip set it binds and the default values it writes back.
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
@@ -8,14 +9,10 @@
 #include "Runtime/Animation/Assets/AnimatorController.h"
 #include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
-#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
-#include "Runtime/Graphics/Renderer/RendererTestSupport.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/TestSupport/ScopedTemporaryDirectory.h"
-#include "Tools/DataWriter/DataFolderTestWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -24,34 +21,6 @@
 
 namespace
 {
-constexpr const char* kAssetsFile = "sharedassets0.assets";
-
-// Idle moves the root, Hips and Spine's scale, Walk only Hips and Spine's scale.
-constexpr char kBundle[] = R"({"scenes": [{"path": "Assets/Scenes/Walk.vorun", "objects": [],
- "assets": [
-  {"class": "AnimationClip", "id": 2, "fields": {"m_Name": "Idle"}, "clip": {"sampleRate": 30, "loop": true,
-    "curves": [{"path": "Hips", "property": "position", "keys": [
-      {"time": 0, "value": [0, 1, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]},
-      {"time": 1, "value": [0, 2, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]}]},
-     {"path": "", "property": "position", "keys": [
-      {"time": 0, "value": [0, 0, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]},
-      {"time": 1, "value": [0, 0, 1], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]}]},
-     {"path": "Hips/Spine", "property": "scale", "keys": [
-      {"time": 0, "value": [1, 1, 1], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]},
-      {"time": 1, "value": [1, 1, 1], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]}]}]}},
-  {"class": "AnimationClip", "id": 3, "fields": {"m_Name": "Walk"}, "clip": {"sampleRate": 30, "loop": true,
-    "curves": [{"path": "Hips", "property": "position", "keys": [
-      {"time": 0, "value": [0, 1, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]},
-      {"time": 2, "value": [4, 1, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]}]},
-     {"path": "Hips/Spine", "property": "scale", "keys": [
-      {"time": 0, "value": [1, 1, 1], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]},
-      {"time": 2, "value": [1, 1, 1], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]}]}]}},
-  {"class": "AnimatorController", "id": 4, "fields": {"m_Name": "Walker", "m_AnimationClips": [{"ref": 2}, {"ref": 3}]},
-   "controller": {"parameters": [{"name": "Speed", "type": "float", "default": 0}],
-    "layers": [{"name": "Base Layer", "defaultState": "Idle", "states": [
-      {"name": "Idle", "clip": 0, "loop": true, "transitions": []},
-      {"name": "Walk", "clip": 1, "loop": true, "transitions": []}]}]}}]}]})";
-
 const AnimatorTransformBinding* BindingOf(const AnimatorBindOutput& output, const Transform& target, int32_t kind)
 {
     for (uint64_t i = 0; i < output.transformBindingCount; ++i)
@@ -60,64 +29,8 @@ const AnimatorTransformBinding* BindingOf(const AnimatorBindOutput& output, cons
     return nullptr;
 }
 
-class AnimatorBindingSetupTest : public testing::Test
+class AnimatorBindingSetupTest : public WrittenHeroTest
 {
-  protected:
-    void SetUp() override
-    {
-        CreateAsyncReadManager();
-        CreatePersistentManager();
-        std::string error;
-        ASSERT_TRUE(WriteDescribedDataFolder(kBundle, m_Folder.Path(), m_Written, error)) << error;
-        idle = Load<AnimationClip>(2);
-        walk = Load<AnimationClip>(3);
-        controller = Load<AnimatorController>(4);
-        ASSERT_NE(idle, nullptr);
-        ASSERT_NE(walk, nullptr);
-        ASSERT_NE(controller, nullptr);
-    }
-    void TearDown() override
-    {
-        GetDirectorManager().ProcessCommands();
-        objects.reset();
-        DestroyLoadedObjects(m_Written);
-        DestroyPersistentManager();
-        DestroyAsyncReadManager();
-    }
-    template <typename T> T* Load(int64_t localID)
-    {
-        return dynamic_cast<T*>(LoadWrittenObject(m_Folder.Path() + "/" + kAssetsFile, localID, m_Written));
-    }
-
-    // Hero/Hips/Spine, Hips at (0, 5, 0); an Animator on Hero with the controller, activated.
-    Animator& MakeHero(bool applyRootMotion = false)
-    {
-        GameObject& hero = objects->MakeGameObject("Hero", false);
-        GameObject& hipsObject = objects->MakeGameObject("Hips");
-        GameObject& spineObject = objects->MakeGameObject("Spine");
-        root = hero.QueryTransform();
-        hips = hipsObject.QueryTransform();
-        spine = spineObject.QueryTransform();
-        EXPECT_TRUE(hips->SetParent(root));
-        EXPECT_TRUE(spine->SetParent(hips));
-        hips->SetLocalPosition(Vector3f(0.0f, 5.0f, 0.0f));
-        Animator& animator = objects->Add<Animator>(hero);
-        animator.m_Controller = controller->GetInstanceID();
-        animator.m_ApplyRootMotion = applyRootMotion;
-        hero.Activate();
-        animator.Initialize();
-        return animator;
-    }
-
-    ScopedTemporaryDirectory m_Folder;
-    LoadableObjectIds m_Written;
-    std::unique_ptr<RendererTestObjects> objects = std::make_unique<RendererTestObjects>();
-    AnimationClip* idle = nullptr;
-    AnimationClip* walk = nullptr;
-    AnimatorController* controller = nullptr;
-    Transform* root = nullptr;
-    Transform* hips = nullptr;
-    Transform* spine = nullptr;
 };
 
 TEST_F(AnimatorBindingSetupTest, OneOutputWithAControllerBindsTheControllersSet)
@@ -176,19 +89,26 @@ TEST_F(AnimatorBindingSetupTest, ASecondOutputSwitchesToASetOfItsOwnBuiltFromThe
     EXPECT_EQ(animator.GetBindings().bindOutput, nullptr) << "attaching clears the bindings";
     animator.Rebind();
     animator.BindPlayables();
-    ASSERT_EQ(animator.GetClips().size(), 1u);
-    EXPECT_EQ(animator.GetClips()[0], walk->GetInstanceID());
+    // The controller's clips, then the second output's.
+    ASSERT_EQ(animator.GetClips().size(), 3u);
+    EXPECT_EQ(animator.GetClips()[0], idle->GetInstanceID());
+    EXPECT_EQ(animator.GetClips()[1], walk->GetInstanceID());
+    EXPECT_EQ(animator.GetClips()[2], walk->GetInstanceID());
     const AnimatorBindings& bindings = animator.GetBindings();
     EXPECT_TRUE(bindings.ownsSet);
     ASSERT_NE(bindings.set, nullptr);
     EXPECT_NE(bindings.set, controller->GetAnimationSetBindings());
     ASSERT_NE(bindings.bindOutput, nullptr);
     EXPECT_NE(BindingOf(*bindings.bindOutput, *hips, kBindPosition), nullptr);
-    EXPECT_EQ(BindingOf(*bindings.bindOutput, *root, kBindPosition), nullptr) << "Walk leaves the root alone";
-    EXPECT_EQ(animator.GetClipsLink().GetLinkCount(), 1u);
+    EXPECT_NE(BindingOf(*bindings.bindOutput, *root, kBindPosition), nullptr) << "Idle moves the root";
+    EXPECT_EQ(animator.GetClipsLink().GetLinkCount(), 3u);
+    AnimatorControllerPlayable* controllerPlayable = animator.GetControllerPlayable();
+    ASSERT_NE(controllerPlayable, nullptr);
+    EXPECT_EQ(controllerPlayable->bound, 1);
     EXPECT_EQ(clipPlayable->bound, 1);
 
     animator.ClearBindings();
+    EXPECT_EQ(controllerPlayable->bound, 0);
     EXPECT_EQ(clipPlayable->bound, 0);
     EXPECT_EQ(animator.GetClipsLink().GetLinkCount(), 0u);
     EXPECT_TRUE(animator.GetClips().empty());

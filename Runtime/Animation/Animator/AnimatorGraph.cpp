@@ -2,6 +2,8 @@
 // while it is enabled and active, and handed to the director for destruction with the Animator.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Assets/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -41,6 +43,7 @@ void Animator::Initialize()
     if (m_Avatar == kInstanceIDNone && !m_HasTransformHierarchy)
         return;
     CreateGraph();
+    CreateControllerPlayable();
     Rebind();
     BindPlayables();
     CollectAnimatedRenderers();
@@ -55,11 +58,41 @@ void Animator::CreateGraph()
     PlayableGraph* graph = PlayableGraph::Create(name.c_str());
     graphHandle = graph->GetHandle();
     AnimationPlayableOutput* output = CreateAnimatorOutput(*graph, "AnimatorOuput");
+    output->target = GetInstanceID();
+    output->targetUpdateMode = m_UpdateMode;
     outputHandle = output->GetHandle();
     boundOutputs.push_back(MakeAnimatorOutputBinding(*output));
     graph->SetTimeUpdateMode(m_UpdateMode == kAnimatorUpdateUnscaledTime ? kTimeUpdateUnscaledGameTime
                                                                          : kTimeUpdateGameTime);
     graph->SetUpdatePhase(GetGraphUpdatePhase());
+}
+
+AnimatorControllerPlayable* Animator::GetControllerPlayable() const
+{
+    return dynamic_cast<AnimatorControllerPlayable*>(controllerPlayable.Resolve());
+}
+
+void Animator::CreateControllerPlayable()
+{
+    PlayableGraph* graph = graphHandle.Resolve();
+    auto* controller = static_cast<RuntimeAnimatorController*>(ResolvePPtr(m_Controller));
+    if (controller != nullptr && !controller->Is(RuntimeAnimatorController::GetClassType()))
+        controller = nullptr;
+    AnimatorControllerPlayable* playable = GetControllerPlayable();
+    if (graph == nullptr || (playable != nullptr && playable->GetController() == controller))
+        return;
+    if (playable != nullptr)
+        graph->DestroyPlayable(controllerPlayable);
+    controllerPlayable = kNullPlayableHandle;
+    if (controller == nullptr)
+        return;
+    playable = VORUN_NEW(AnimatorControllerPlayable, kMemDirector)();
+    graph->AddPlayable(playable);
+    playable->SetController(controller);
+    controllerPlayable = playable->GetHandle();
+    if (PlayableOutput* output = outputHandle.Resolve(); output != nullptr)
+        output->SetSourcePlayable(playable);
+    ApplyCullingToPlayables();
 }
 
 void Animator::AddToManager()
@@ -88,6 +121,7 @@ void Animator::CleanupOnMainThread()
             output->SetSourcePlayable(nullptr);
         GetDirectorManager().DestroyGraph(graphHandle);
         graphHandle = kNullPlayableGraphHandle;
+        controllerPlayable = kNullPlayableHandle;
         outputHandle = kNullPlayableOutputHandle;
     }
     boundOutputs.clear();

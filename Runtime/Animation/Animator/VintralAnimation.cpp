@@ -78,6 +78,7 @@ void InitializeAnimationModule()
     g_VintralAnimation = VORUN_NEW(VintralAnimation, kMemAnimation)();
     SetIAnimation(g_VintralAnimation);
     AnimatorSkinningJob = &RunAnimatorSkinningJob;
+    SetAnimationOutputUpdateCallbacks(&Animator::UpdateFirstHalf, &Animator::UpdateSecondHalf);
 }
 
 void CleanupAnimationModule()
@@ -86,5 +87,6 @@ void CleanupAnimationModule()
         SetIAnimation(nullptr);
     if (AnimatorSkinningJob == &RunAnimatorSkinningJob)
         AnimatorSkinningJob = nullptr;
+    SetAnimationOutputUpdateCallbacks(nullptr, nullptr);
     VORUN_DELETE(g_VintralAnimation, kMemAnimation);
 }

@@ -1,0 +1,202 @@
+// The Animator's two half-frame updates over all animation outputs of a phase: the first half
+// evaluates the motion pass and writes the root's animated values, the second evaluates the pose
+// pass and writes the bound transforms and properties. Main thread; the director has prepared
+// the graphs (the state machines stepped) before either half runs.
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
+#include "Runtime/Animation/Director/AnimationPlayable.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Vintral/ValueArrayOperations.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
+#include "Runtime/Director/Core/PlayableOutput.h"
+#include "Runtime/Jobs/JobSystem.h"
+
+#include <algorithm>
+
+namespace
+{
+Animator* TargetOf(PlayableOutput* output)
+{
+    auto* animation = dynamic_cast<AnimationPlayableOutput*>(output);
+    if (animation == nullptr || animation->GetAcceptedKind() != kAnimationPlayableKind)
+        return nullptr;
+    Object* target = ResolvePPtr(animation->target);
+    return target != nullptr && target->Is(Animator::GetClassType()) ? static_cast<Animator*>(target) : nullptr;
+}
+
+// The mask of one pass: the root values and the gravity weight for the motion pass, every other
+// value for the pose pass.
+void FillPassMask(const AnimationEvalConstants& constants, bool motion, vintral::ValueFlagArray& mask)
+{
+    vintral::SetAllFlags(mask, motion ? 0 : 1);
+    const uint8_t root = motion ? 1 : 0;
+    vintral::SetTransformFlags(constants.rootPositionIndex, constants.rootRotationIndex, constants.rootScaleIndex, mask,
+                               root);
+    if (constants.gravityWeightIndex >= 0 && uint32_t(constants.gravityWeightIndex) < mask.m_FloatCount)
+        mask.m_FloatValues[uint32_t(constants.gravityWeightIndex)] = root;
+}
+} // namespace
+
+void Animator::UpdateFirstHalf(const dynamic_array<PlayableOutput*>& outputs, int32_t)
+{
+    UpdateOutputs(outputs, true, false, false);
+}
+
+void Animator::UpdateSecondHalf(const dynamic_array<PlayableOutput*>& outputs, int32_t)
+{
+    UpdateOutputs(outputs, false, true, false);
+}
+
+bool Animator::EnsureInitialized()
+{
+    if (avatarData.ready == 0)
+        Initialize();
+    return avatarData.ready != 0;
+}
+
+void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool first, bool second, bool forced)
+{
+    // Each Animator once, in the order of its first output.
+    dynamic_array<Animator*> animators(kMemTempAlloc);
+    for (PlayableOutput* output : outputs)
+    {
+        Animator* animator = TargetOf(output);
+        if (animator == nullptr || output->GetSourcePlayable() == nullptr)
+            continue;
+        if (!forced && !animator->IsManagerRegistered())
+            continue;
+        if (!animator->EnsureInitialized())
+            continue;
+        const bool culled = animator->isVisible == 0;
+        if (first && culled && animator->m_CullingMode == kCullCompletely && animator->avatarData.forceEvaluate == 0)
+            continue;
+        if (second && !first && culled)
+            continue;
+        if (std::find(animators.begin(), animators.end(), animator) == animators.end())
+            animators.push_back(animator);
+    }
+    if (first)
+        for (Animator* animator : animators)
+        {
+            CompleteFence(animator->jobFence);
+            animator->avatarData.poseWritten = 0;
+            animator->BindDirtyPlayables();
+            animator->EvaluatePass(true);
+            if (AnimatorControllerPlayable* playable = animator->GetControllerPlayable())
+                playable->MarkStarted();
+            if (animator->avatarData.ready != 0)
+                animator->ApplyRootMotion();
+        }
+    if (second)
+        for (Animator* animator : animators)
+        {
+            animator->EvaluatePass(false);
+            animator->WritePose();
+            animator->PostUpdate();
+        }
+}
+
+void Animator::BindDirtyPlayables()
+{
+    // A state that starts gives its clip playables new clips, which bind anew.
+    bool dirty = false;
+    for (const AnimatorOutputBinding& recorded : boundOutputs)
+        if (PlayableOutput* output = recorded.output.Resolve(); output != nullptr)
+            if (AnimationPlayable* playable = FindAnimationInputOfOutput(MakeAnimatorOutputBinding(*output)))
+                dirty = dirty || playable->childBindingsDirty != 0 || playable->bindingsDirty != 0;
+    if (dirty)
+        BindPlayables();
+}
+
+void Animator::EvaluatePass(bool motion)
+{
+    vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    if (avatarData.ready == 0 || bindings.bindOutput == nullptr || buffer == nullptr)
+        return;
+    vintral::memory::VintralAllocator scratch(kMemTempAlloc);
+    vintral::ValueFlagArray* mask = vintral::NewValueFlagArray(*evalConstants.valueConstant, scratch);
+    if (mask == nullptr)
+        return;
+    FillPassMask(evalConstants, motion, *mask);
+    AnimationEvalInput input;
+    input.valuesRequested = 1;
+    input.evalMask = mask;
+    input.currentValues = avatarData.workspace != nullptr ? avatarData.workspace->m_Values : nullptr;
+    for (const AnimatorOutputBinding& recorded : boundOutputs)
+    {
+        PlayableOutput* output = recorded.output.Resolve();
+        AnimationPlayable* playable =
+            output != nullptr ? FindAnimationInputOfOutput(MakeAnimatorOutputBinding(*output)) : nullptr;
+        if (playable == nullptr || output->weight <= 0.0f)
+            continue;
+        if (motion)
+            playable->EvaluateMotionPass(evalConstants, input, *buffer);
+        else
+        {
+            AnimationPoseBufferRef reference;
+            reference.buffer = buffer;
+            playable->EvaluatePosePass(evalConstants, input, reference);
+        }
+    }
+    vintral::FreeValueFlagArray(mask, scratch);
+}
+
+void Animator::ApplyRootMotion()
+{
+    const AnimatorBindOutput* output = bindings.bindOutput;
+    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    Transform* root = GetAvatarRoot();
+    if (output == nullptr || buffer == nullptr || buffer->m_Values == nullptr || root == nullptr ||
+        !HasRootTransformValues(*output, false))
+        return;
+    // Without root motion the root takes its animated values; with it only its scale.
+    const vintral::ValueArray& values = *buffer->m_Values;
+    const bool positionAndRotation = !m_ApplyRootMotion;
+    if (positionAndRotation && output->rootPositionIndex >= 0 &&
+        uint32_t(output->rootPositionIndex) < values.m_PositionCount)
+    {
+        const vintral::float4& p = values.m_PositionValues[uint32_t(output->rootPositionIndex)];
+        root->SetLocalPosition(Vector3f(p.x, p.y, p.z));
+    }
+    if (positionAndRotation && output->rootRotationIndex >= 0 &&
+        uint32_t(output->rootRotationIndex) < values.m_QuaternionCount)
+    {
+        const vintral::float4& q = values.m_QuaternionValues[uint32_t(output->rootRotationIndex)];
+        root->SetLocalRotation(NormalizeRotationSafe(Quaternionf(q.x, q.y, q.z, q.w)));
+    }
+    if (output->rootScaleIndex >= 0 && uint32_t(output->rootScaleIndex) < values.m_ScaleCount)
+    {
+        const vintral::float4& s = values.m_ScaleValues[uint32_t(output->rootScaleIndex)];
+        root->SetLocalScale(Vector3f(s.x, s.y, s.z));
+    }
+}
+
+void Animator::WritePose()
+{
+    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    if (avatarData.ready == 0 || bindings.bindOutput == nullptr || buffer == nullptr || buffer->m_Values == nullptr)
+        return;
+    // The root's values were written with the first half.
+    WriteTransformValues(*bindings.bindOutput, *buffer->m_Values, GetAvatarRoot(), 0);
+    if (avatarData.workspace != nullptr && avatarData.workspace->m_Values != nullptr)
+        vintral::CopyValues(*buffer->m_Values, *avatarData.workspace->m_Values);
+}
+
+void Animator::PostUpdate()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    if (gameObject == nullptr || !gameObject->IsActive() || bindings.bindOutput == nullptr || buffer == nullptr ||
+        buffer->m_Values == nullptr)
+        return;
+    WriteValueProperties(*bindings.bindOutput, *buffer->m_Values);
+    if (avatarData.ready != 0)
+    {
+        WriteObjectProperties(*bindings.bindOutput, *buffer->m_Values);
+        WriteIntegerProperties(*bindings.bindOutput, *buffer->m_Values);
+    }
+    if (Transform* transform = gameObject->QueryTransform())
+        transform->QueueChanges();
+}

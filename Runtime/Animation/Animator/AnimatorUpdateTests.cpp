@@ -1,0 +1,77 @@
+// The written Hero driven frame by frame through its graph: the director's preparation steps
+// the state machine, the two half-frame callbacks evaluate and write the bones.
+#include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
+#include "Runtime/Animation/Animator/VintralAnimation.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A segment with flat tangents from v0 at 0 to v1 at length, at t.
+float Flat(float v0, float v1, float length, float t)
+{
+    const float u = t / length;
+    return v0 + (v1 - v0) * (3.0f * u * u - 2.0f * u * u * u);
+}
+
+class AnimatorUpdateTest : public WrittenHeroTest
+{
+  protected:
+    void SetUp() override
+    {
+        WrittenHeroTest::SetUp();
+        InitializeAnimationModule();
+    }
+    void TearDown() override
+    {
+        WrittenHeroTest::TearDown();
+        CleanupAnimationModule();
+    }
+    static void Frame(Animator& animator) { animator.GetGraphHandle().Resolve()->EvaluateNow(0.1); }
+};
+
+TEST_F(AnimatorUpdateTest, FramesWriteTheSampledBonesAndBlendThroughTheTransition)
+{
+    Animator& animator = MakeHero();
+    AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+    ASSERT_EQ(animator.GetGraphHandle().Resolve()->GetOutputs().GetNext()->GetNext(),
+              &animator.GetGraphHandle().Resolve()->GetOutputs())
+        << "one output";
+
+    // Idle alone: Hips rises from 1 to 2 over its 1 s, the root moves from 0 to 1 along z.
+    for (int frame = 1; frame <= 5; ++frame)
+    {
+        Frame(animator);
+        const float t = 0.1f * float(frame);
+        SCOPED_TRACE(frame);
+        EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, t), 1e-4f);
+        EXPECT_NEAR(hips->GetLocalPosition().x, 0.0f, 1e-4f);
+        EXPECT_NEAR(root->GetLocalPosition().z, Flat(0.0f, 1.0f, 1.0f, t), 1e-4f);
+    }
+    for (int frame = 6; frame <= 9; ++frame)
+        Frame(animator);
+
+    // Speed set before frame 10 starts the 0.25 s transition there; Walk weighs 0.4 at frame 11.
+    const uint32_t speed = controller->GetControllerConstant()->m_Values->m_ValueArray[0].m_ID;
+    ASSERT_EQ(playable->SetFloat(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
+    Frame(animator);
+    EXPECT_TRUE(playable->IsInTransition(0));
+    Frame(animator);
+    // Idle at 1.1 s loops to 0.1 s; Walk (x from 0 to 4 over 2 s) is at 0.1 s.
+    const float idleY = Flat(1.0f, 2.0f, 1.0f, 0.1f);
+    const float walkX = Flat(0.0f, 4.0f, 2.0f, 0.1f);
+    EXPECT_NEAR(hips->GetLocalPosition().x, 0.4f * walkX, 1e-4f);
+    EXPECT_NEAR(hips->GetLocalPosition().y, 0.6f * idleY + 0.4f * 1.0f, 1e-4f);
+
+    Frame(animator);
+    Frame(animator);
+    EXPECT_FALSE(playable->IsInTransition(0));
+    // Walk alone at 0.3 s.
+    EXPECT_NEAR(hips->GetLocalPosition().x, Flat(0.0f, 4.0f, 2.0f, 0.3f), 1e-4f);
+    EXPECT_NEAR(hips->GetLocalPosition().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(spine->GetLocalScale().x, 1.0f, 1e-5f);
+}
+} // namespace
