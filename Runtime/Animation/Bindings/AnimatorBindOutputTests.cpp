@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
 
 #include "Runtime/Animation/Assets/AnimationSetBindings.h"
+#include "Runtime/Animation/Bindings/NamedTransformTest.h"
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/RecordingAllocator.h"
@@ -9,7 +10,6 @@
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Mono/MonoBehaviourTestFixture.h"
 #include "Runtime/Utilities/CRC32.h"
 
 #include <gtest/gtest.h>
@@ -56,28 +56,18 @@ struct TestSet
     }
 };
 
-class AnimatorBindOutputTest : public MonoBehaviourTest
+class AnimatorBindOutputTest : public NamedTransformTest
 {
   protected:
     void SetUp() override
     {
-        MonoBehaviourTest::SetUp();
+        NamedTransformTest::SetUp();
         root = &Named("Character", nullptr);
         hips = &Named("Hips", root);
         spine = &Named("Spine", hips);
         spine->SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
         hips->SetLocalRotation(Quaternionf(0.0f, 0.6f, 0.0f, 0.8f));
         root->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
-    }
-
-    Transform& Named(const char* name, Transform* parent)
-    {
-        GameObject& gameObject = MakeGameObject(true);
-        gameObject.SetName(name);
-        Transform& transform = *gameObject.QueryComponent<Transform>();
-        if (parent != nullptr)
-            EXPECT_TRUE(transform.SetParent(parent));
-        return transform;
     }
 
     static void ClearChanged(std::initializer_list<Transform*> transforms)

@@ -115,6 +115,9 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     void FillStateMachineInput(uint32_t index, float deltaTime, vintral::StateMachineInput& input);
     // The parameter of the id in the constant's values, or null.
     const vintral::ValueConstant* FindParameter(uint32_t id) const;
+    // The parameter when the playable is valid and it exists with the type; else null, with the
+    // operation's result.
+    const vintral::ValueConstant* CheckParameter(uint32_t id, uint32_t type, int32_t& result) const;
     template <typename T> int32_t ReadParameter(uint32_t id, uint32_t type, T& value) const;
     template <typename T> int32_t WriteParameter(uint32_t id, uint32_t type, T value);
 

@@ -48,33 +48,36 @@ const vintral::ValueConstant* AnimatorControllerPlayable::FindParameter(uint32_t
     return nullptr;
 }
 
+const vintral::ValueConstant* AnimatorControllerPlayable::CheckParameter(uint32_t id, uint32_t type,
+                                                                         int32_t& result) const
+{
+    result = kControllerNotValid;
+    if (!IsValid())
+        return nullptr;
+    const vintral::ValueConstant* parameter = FindParameter(id);
+    result = parameter == nullptr                   ? kParameterNotFound
+             : TypeMatches(type, parameter->m_Type) ? kParameterDone
+                                                    : kParameterWrongType;
+    return result == kParameterDone ? parameter : nullptr;
+}
+
 template <typename T> int32_t AnimatorControllerPlayable::ReadParameter(uint32_t id, uint32_t type, T& value) const
 {
     value = T();
-    if (!IsValid())
-        return kControllerNotValid;
-    const vintral::ValueConstant* parameter = FindParameter(id);
-    if (parameter == nullptr)
-        return kParameterNotFound;
-    if (!TypeMatches(type, parameter->m_Type))
-        return kParameterWrongType;
-    if (const T* slot = ValueSlot<T>(*m_ControllerMemory->m_Values, parameter->m_Index))
-        value = *slot;
-    return kParameterDone;
+    int32_t result = 0;
+    if (const vintral::ValueConstant* parameter = CheckParameter(id, type, result))
+        if (const T* slot = ValueSlot<T>(*m_ControllerMemory->m_Values, parameter->m_Index))
+            value = *slot;
+    return result;
 }
 
 template <typename T> int32_t AnimatorControllerPlayable::WriteParameter(uint32_t id, uint32_t type, T value)
 {
-    if (!IsValid())
-        return kControllerNotValid;
-    const vintral::ValueConstant* parameter = FindParameter(id);
-    if (parameter == nullptr)
-        return kParameterNotFound;
-    if (!TypeMatches(type, parameter->m_Type))
-        return kParameterWrongType;
-    if (T* slot = ValueSlot<T>(*m_ControllerMemory->m_Values, parameter->m_Index))
-        *slot = value;
-    return kParameterDone;
+    int32_t result = 0;
+    if (const vintral::ValueConstant* parameter = CheckParameter(id, type, result))
+        if (T* slot = ValueSlot<T>(*m_ControllerMemory->m_Values, parameter->m_Index))
+            *slot = value;
+    return result;
 }
 
 int32_t AnimatorControllerPlayable::SetFloat(uint32_t id, float value)

@@ -1,6 +1,6 @@
-// A controller written by the data writer played by a controller playable: the subgraph it
-// builds, its steps through a trigger-driven transition, parameter results, layer and state
-// queries, go-to-state requests and the warnings of bad requests.
+// The walker controller written by the data writer played by a controller playable: the subgraph
+// it builds, its steps through transitions on a float and on a trigger, parameter results, layer
+// and state queries, go-to-state requests and the warnings of bad requests.
 #include "Runtime/Animation/Assets/AnimationAssetsTestClasses.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/Animation/Assets/AnimatorController.h"
@@ -8,13 +8,11 @@
 #include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimationStateMachineMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Director/WalkerControllerBundle.h"
+#include "Runtime/Animation/Director/WrittenAnimationData.h"
 #include "Runtime/Director/Core/PlayableFrameData.h"
 #include "Runtime/Director/Core/PlayableTestSupport.h"
-#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
-#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/TestSupport/ScopedTemporaryDirectory.h"
-#include "Tools/DataWriter/DataFolderTestWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -24,27 +22,6 @@
 
 namespace
 {
-constexpr const char* kAssetsFile = "sharedassets0.assets";
-
-// "Rest" plays a 1 s clip, "Jump" a 2 s clip; the trigger Go starts a fixed 0.25 s transition.
-constexpr char kBundle[] = R"({"scenes": [{"path": "Assets/Scenes/Jump.vorun", "objects": [],
- "assets": [
-  {"class": "AnimationClip", "id": 2, "fields": {"m_Name": "Rest"}, "clip": {"sampleRate": 30, "loop": true,
-    "curves": [{"path": "Body", "property": "position", "keys": [
-      {"time": 0, "value": [0, 0, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]},
-      {"time": 1, "value": [0, 1, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]}]}]}},
-  {"class": "AnimationClip", "id": 3, "fields": {"m_Name": "Leap"}, "clip": {"sampleRate": 30, "loop": true,
-    "curves": [{"path": "Body", "property": "position", "keys": [
-      {"time": 0, "value": [0, 0, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]},
-      {"time": 2, "value": [0, 3, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]}]}]}},
-  {"class": "AnimatorController", "id": 4, "fields": {"m_Name": "Jumper", "m_AnimationClips": [{"ref": 2}, {"ref": 3}]},
-   "controller": {"parameters": [{"name": "Go", "type": "trigger"}, {"name": "Height", "type": "float", "default": 0.5},
-                                 {"name": "Count", "type": "int", "default": 3}],
-    "layers": [{"name": "Base Layer", "defaultState": "Rest", "states": [
-      {"name": "Rest", "clip": 0, "loop": true, "transitions": [
-        {"to": "Jump", "duration": 0.25, "fixedDuration": true, "conditions": [{"parameter": "Go", "mode": "if"}]}]},
-      {"name": "Jump", "clip": 1, "loop": true, "transitions": []}]}]}}]}]})";
-
 constexpr float kMinusInfinity = -std::numeric_limits<float>::infinity();
 
 class AnimatorControllerPlayableTest : public testing::Test, protected PlayableGraphFixture
@@ -52,35 +29,24 @@ class AnimatorControllerPlayableTest : public testing::Test, protected PlayableG
   protected:
     void SetUp() override
     {
-        CreateAsyncReadManager();
-        CreatePersistentManager();
         std::string error;
-        ASSERT_TRUE(WriteDescribedDataFolder(kBundle, m_Folder.Path(), m_Written, error)) << error;
-        rest = Load<AnimationClip>(2);
-        leap = Load<AnimationClip>(3);
+        ASSERT_TRUE(data.Write(kWalkerBundle, error)) << error;
+        idle = Load<AnimationClip>(2);
+        walk = Load<AnimationClip>(3);
         controller = Load<AnimatorController>(4);
-        ASSERT_TRUE(rest != nullptr && leap != nullptr && controller != nullptr);
+        ASSERT_TRUE(idle != nullptr && walk != nullptr && controller != nullptr);
         const vintral::ControllerConstant* constant = controller->GetControllerConstant();
         ASSERT_NE(constant, nullptr);
         const vintral::ValueArrayConstant& parameters = *constant->m_Values;
         ASSERT_EQ(parameters.m_Count, 3u);
-        go = parameters.m_ValueArray[0].m_ID;
-        height = parameters.m_ValueArray[1].m_ID;
-        count = parameters.m_ValueArray[2].m_ID;
+        speed = parameters.m_ValueArray[0].m_ID;
+        count = parameters.m_ValueArray[1].m_ID;
+        stop = parameters.m_ValueArray[2].m_ID;
         const vintral::StateMachineConstant& machine = *constant->m_StateMachineArray[0];
-        restState = machine.m_StateConstantArray[0]->m_NameID;
-        jumpState = machine.m_StateConstantArray[1]->m_NameID;
+        idleState = machine.m_StateConstantArray[0]->m_NameID;
+        walkState = machine.m_StateConstantArray[1]->m_NameID;
     }
-    void TearDown() override
-    {
-        DestroyLoadedObjects(m_Written);
-        DestroyPersistentManager();
-        DestroyAsyncReadManager();
-    }
-    template <typename T> T* Load(int64_t localID)
-    {
-        return dynamic_cast<T*>(LoadWrittenObject(m_Folder.Path() + "/" + kAssetsFile, localID, m_Written));
-    }
+    template <typename T> T* Load(int64_t localID) { return data.Load<T>(localID); }
 
     AnimatorControllerPlayable& MakePlayable(RuntimeAnimatorController* played)
     {
@@ -105,16 +71,15 @@ class AnimatorControllerPlayableTest : public testing::Test, protected PlayableG
                                     : nullptr;
     }
 
-    ScopedTemporaryDirectory m_Folder;
-    LoadableObjectIds m_Written;
-    AnimationClip* rest = nullptr;
-    AnimationClip* leap = nullptr;
+    WrittenAnimationData data;
+    AnimationClip* idle = nullptr;
+    AnimationClip* walk = nullptr;
     AnimatorController* controller = nullptr;
-    uint32_t go = 0, height = 0, count = 0;
-    uint32_t restState = 0, jumpState = 0;
+    uint32_t speed = 0, count = 0, stop = 0;
+    uint32_t idleState = 0, walkState = 0;
 };
 
-TEST_F(AnimatorControllerPlayableTest, TheSubgraphPlaysTheDefaultStateAndATriggerStartsTheTransition)
+TEST_F(AnimatorControllerPlayableTest, TheSubgraphPlaysTheDefaultStateAndParametersStartTransitions)
 {
     AnimatorControllerPlayable& playable = MakePlayable(controller);
     ASSERT_TRUE(playable.IsValid());
@@ -131,29 +96,21 @@ TEST_F(AnimatorControllerPlayableTest, TheSubgraphPlaysTheDefaultStateAndATrigge
     for (int32_t side = 0; side < 2; ++side)
         EXPECT_EQ(FindAnimationInput(machineMixer, side)->GetInputCount(), 2) << "one clip slot and a pose";
     ASSERT_NE(ClipAt(playable, 0, 0), nullptr);
-    EXPECT_EQ(ClipAt(playable, 0, 0)->clip, rest);
+    EXPECT_EQ(ClipAt(playable, 0, 0)->clip, idle);
 
     for (int update = 1; update <= 3; ++update)
         Step(playable, 0.1);
     EXPECT_FALSE(playable.IsInTransition(0));
     EXPECT_NEAR(ClipAt(playable, 0, 0)->time, 0.3, 1e-5);
 
-    // The trigger reads as a bool, fires the transition and is consumed by it.
-    EXPECT_EQ(playable.SetBool(go, true), AnimatorControllerPlayable::kParameterDone);
-    bool value = false;
-    EXPECT_EQ(playable.GetBool(go, value), AnimatorControllerPlayable::kParameterDone);
-    EXPECT_TRUE(value);
+    EXPECT_EQ(playable.SetFloat(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
     Step(playable, 0.1);
     EXPECT_TRUE(playable.IsInTransition(0));
-    EXPECT_EQ(playable.GetBool(go, value), AnimatorControllerPlayable::kParameterDone);
-    EXPECT_FALSE(value);
-    EXPECT_EQ(ClipAt(playable, 1, 0)->clip, leap);
+    EXPECT_EQ(ClipAt(playable, 1, 0)->clip, walk);
     AnimatorControllerPlayable::StateInfo next;
     ASSERT_TRUE(playable.GetStateInfo(0, 1, next));
-    EXPECT_EQ(uint32_t(next.nameID), jumpState);
-
-    const float nextWeights[] = {0.4f, 0.8f};
-    for (const float weight : nextWeights)
+    EXPECT_EQ(uint32_t(next.nameID), walkState);
+    for (const float weight : {0.4f, 0.8f})
     {
         Step(playable, 0.1);
         EXPECT_NEAR(machineMixer->GetInputWeight(1), weight, 1e-5f);
@@ -162,10 +119,20 @@ TEST_F(AnimatorControllerPlayableTest, TheSubgraphPlaysTheDefaultStateAndATrigge
     EXPECT_FALSE(playable.IsInTransition(0));
     AnimatorControllerPlayable::StateInfo current;
     ASSERT_TRUE(playable.GetStateInfo(0, 0, current));
-    EXPECT_EQ(uint32_t(current.nameID), jumpState);
+    EXPECT_EQ(uint32_t(current.nameID), walkState);
     EXPECT_EQ(current.loop, 1);
     EXPECT_FALSE(playable.GetStateInfo(0, 1, next)) << "no next state outside a transition";
     EXPECT_FALSE(playable.GetStateInfo(0, 4, next));
+
+    // The trigger reads as a bool, fires the transition back and is consumed by it.
+    EXPECT_EQ(playable.SetBool(stop, true), AnimatorControllerPlayable::kParameterDone);
+    bool value = false;
+    EXPECT_EQ(playable.GetBool(stop, value), AnimatorControllerPlayable::kParameterDone);
+    EXPECT_TRUE(value);
+    Step(playable, 0.05);
+    EXPECT_TRUE(playable.IsInTransition(0));
+    EXPECT_EQ(playable.GetBool(stop, value), AnimatorControllerPlayable::kParameterDone);
+    EXPECT_FALSE(value);
 }
 
 TEST_F(AnimatorControllerPlayableTest, ParameterOperationsAnswerByTypeAndValidity)
@@ -175,8 +142,8 @@ TEST_F(AnimatorControllerPlayableTest, ParameterOperationsAnswerByTypeAndValidit
     float f = -1.0f;
     int32_t i = -1;
     bool b = true;
-    EXPECT_EQ(playable.GetFloat(height, f), AnimatorControllerPlayable::kParameterDone);
-    EXPECT_FLOAT_EQ(f, 0.5f);
+    EXPECT_EQ(playable.GetFloat(speed, f), AnimatorControllerPlayable::kParameterDone);
+    EXPECT_FLOAT_EQ(f, 0.0f);
     EXPECT_EQ(playable.GetInteger(count, i), AnimatorControllerPlayable::kParameterDone);
     EXPECT_EQ(i, 3);
     struct Case
@@ -186,20 +153,20 @@ TEST_F(AnimatorControllerPlayableTest, ParameterOperationsAnswerByTypeAndValidit
         int32_t expected;
     };
     const Case cases[] = {
-        {"float", playable.SetFloat(height, 2.0f), AnimatorControllerPlayable::kParameterDone},
+        {"float", playable.SetFloat(speed, 0.25f), AnimatorControllerPlayable::kParameterDone},
         {"integer", playable.SetInteger(count, 7), AnimatorControllerPlayable::kParameterDone},
-        {"integer on a float", playable.SetInteger(height, 1), AnimatorControllerPlayable::kParameterWrongType},
-        {"float on a trigger", playable.SetFloat(go, 1.0f), AnimatorControllerPlayable::kParameterWrongType},
+        {"integer on a float", playable.SetInteger(speed, 1), AnimatorControllerPlayable::kParameterWrongType},
+        {"float on a trigger", playable.SetFloat(stop, 1.0f), AnimatorControllerPlayable::kParameterWrongType},
         {"bool on an integer", playable.GetBool(count, b), AnimatorControllerPlayable::kParameterWrongType},
         {"unknown id", playable.SetFloat(12345, 1.0f), AnimatorControllerPlayable::kParameterNotFound},
-        {"no controller", invalid.SetFloat(height, 1.0f), AnimatorControllerPlayable::kControllerNotValid},
+        {"no controller", invalid.SetFloat(speed, 1.0f), AnimatorControllerPlayable::kControllerNotValid},
         {"no controller get", invalid.GetInteger(count, i), AnimatorControllerPlayable::kControllerNotValid},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.result, c.expected) << c.name;
     EXPECT_EQ(i, 0) << "an invalid getter writes 0";
-    EXPECT_EQ(playable.GetFloat(height, f), AnimatorControllerPlayable::kParameterDone);
-    EXPECT_FLOAT_EQ(f, 2.0f);
+    EXPECT_EQ(playable.GetFloat(speed, f), AnimatorControllerPlayable::kParameterDone);
+    EXPECT_FLOAT_EQ(f, 0.25f);
     EXPECT_EQ(invalid.GetLayerCount(), 0);
     EXPECT_EQ(playable.GetLayerCount(), 1);
 }
@@ -209,17 +176,17 @@ TEST_F(AnimatorControllerPlayableTest, PlayJumpsAtTheNextStepAndMinusInfinityKee
     AnimatorControllerPlayable& playable = MakePlayable(controller);
     Step(playable, 0.1);
     Step(playable, 0.1);
-    ASSERT_TRUE(playable.Play(-1, restState, kMinusInfinity, 0.0f, 0.0f));
+    ASSERT_TRUE(playable.Play(-1, idleState, kMinusInfinity, 0.0f, 0.0f));
     Step(playable, 0.1);
     EXPECT_FALSE(playable.IsInTransition(0));
     EXPECT_NEAR(ClipAt(playable, 0, 0)->time, 0.3, 1e-5) << "the current state plays on";
 
     // Another state at minus infinity starts at 0, through a jump of duration 0.
-    ASSERT_TRUE(playable.Play(0, jumpState, kMinusInfinity, 0.0f, 0.0f));
+    ASSERT_TRUE(playable.Play(0, walkState, kMinusInfinity, 0.0f, 0.0f));
     Step(playable, 0.1);
     AnimatorControllerPlayable::StateInfo current;
     ASSERT_TRUE(playable.GetStateInfo(0, 0, current));
-    EXPECT_EQ(uint32_t(current.nameID), jumpState);
+    EXPECT_EQ(uint32_t(current.nameID), walkState);
     EXPECT_FALSE(playable.IsInTransition(0));
 }
 
