@@ -224,6 +224,8 @@ void Animator::UpdateEvalConstants()
         evalConstants.clipBindingCount = table->m_Count;
         evalConstants.gravityWeightIndex = table->m_GravityWeightIndex;
     }
+    evalConstants.floatBindings = bindings.set->m_FloatBindings;
+    evalConstants.floatBindingCount = uint32_t(bindings.set->m_FloatBindingCount);
     evalConstants.rootPositionIndex = output->rootPositionIndex;
     evalConstants.rootRotationIndex = output->rootRotationIndex;
     evalConstants.rootScaleIndex = output->rootScaleIndex;

@@ -74,4 +74,27 @@ TEST_F(AnimatorUpdateTest, FramesWriteTheSampledBonesAndBlendThroughTheTransitio
     EXPECT_NEAR(hips->GetLocalPosition().y, 1.0f, 1e-4f);
     EXPECT_NEAR(spine->GetLocalScale().x, 1.0f, 1e-5f);
 }
+TEST_F(AnimatorUpdateTest, AParameterDrivenByACurveTakesTheAnimatedValueAndRefusesWrites)
+{
+    Animator& animator = MakeHero();
+    AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+    const vintral::ValueArrayConstant& parameters = *controller->GetControllerConstant()->m_Values;
+    ASSERT_EQ(parameters.m_Count, 4u);
+    const uint32_t lean = parameters.m_ValueArray[3].m_ID;
+    const uint32_t speed = parameters.m_ValueArray[0].m_ID;
+    float value = -1.0f;
+    EXPECT_EQ(playable->GetFloat(lean, value), AnimatorControllerPlayable::kParameterDone);
+    EXPECT_FLOAT_EQ(value, 0.25f) << "the default before any frame";
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        Frame(animator);
+        EXPECT_EQ(playable->GetFloat(lean, value), AnimatorControllerPlayable::kParameterDone);
+        EXPECT_NEAR(value, Flat(0.0f, 1.0f, 1.0f, 0.1f * float(frame)), 1e-4f) << frame;
+    }
+    EXPECT_EQ(playable->SetFloat(lean, 5.0f), AnimatorControllerPlayable::kParameterDrivenByCurve);
+    EXPECT_EQ(playable->GetFloat(lean, value), AnimatorControllerPlayable::kParameterDone);
+    EXPECT_NEAR(value, Flat(0.0f, 1.0f, 1.0f, 0.3f), 1e-4f);
+    EXPECT_EQ(playable->SetFloat(speed, 0.2f), AnimatorControllerPlayable::kParameterDone) << "not driven";
+}
 } // namespace

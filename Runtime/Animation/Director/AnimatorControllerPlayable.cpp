@@ -34,10 +34,15 @@ const vintral::LayerConstant& LayerAt(const vintral::ControllerConstant& constan
 
 AnimatorControllerPlayable::AnimatorControllerPlayable() = default;
 
-AnimatorControllerPlayable::~AnimatorControllerPlayable() { FreeControllerData(); }
+AnimatorControllerPlayable::~AnimatorControllerPlayable()
+{
+    AnimatorControllerPlayable::Unbind();
+    FreeControllerData();
+}
 
 void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* controller)
 {
+    Unbind();
     DestroyInternalGraph();
     FreeControllerData();
     m_Controller = controller;

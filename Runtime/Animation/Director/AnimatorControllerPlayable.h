@@ -61,10 +61,21 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     void CollectClips(dynamic_array<Object*>& list) override;
     void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list) override;
     void AfterEvaluate(const AnimationEvalConstants& constants, vintral::PlayableEvalOutput& buffer) override;
+    // Finds the parameters that clip curves drive among the Animator's float values and makes
+    // the default values with the controller's parameter values in those entries.
+    void Bind(const AnimationEvalConstants& constants) override;
+    void Unbind() override;
+    // Driven parameters are evaluated with the motion pass and copied back into the parameters;
+    // the pose pass leaves them out.
+    void EvaluateMotionPass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
+                            vintral::PlayableEvalOutput& buffer) override;
+    void EvaluatePosePass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
+                          AnimationPoseBufferRef& bufferRef) override;
 
     // Moves every state machine by the step and applies the layer weights.
     void StepStateMachines(float deltaTime);
 
+    // Setters answer kParameterDrivenByCurve for a parameter that a clip curve drives.
     int32_t SetFloat(uint32_t id, float value);
     int32_t GetFloat(uint32_t id, float& value) const;
     int32_t SetInteger(uint32_t id, int32_t value);
@@ -120,6 +131,10 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     const vintral::ValueConstant* CheckParameter(uint32_t id, uint32_t type, int32_t& result) const;
     template <typename T> int32_t ReadParameter(uint32_t id, uint32_t type, T& value) const;
     template <typename T> int32_t WriteParameter(uint32_t id, uint32_t type, T value);
+    // With `toBuffer` the float parameters' values go into the driven entries of `values`, else
+    // the reverse.
+    void CopyDrivenParameters(vintral::ValueArray& values, bool toBuffer);
+    void MarkDrivenParameters(const AnimationEvalInput& input, uint8_t flag) const;
 
     RuntimeAnimatorController* m_Controller = nullptr;
     const vintral::ControllerConstant* m_ControllerConstant = nullptr;
@@ -133,5 +148,9 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     // The controller's clips by clip id, for the clip playables.
     dynamic_array<AnimationClip*> m_Clips{kMemAnimation};
     dynamic_array<float> m_MotionSetTimingWeights{kMemAnimation};
+    // Per controller parameter, the float value of the Animator that a clip curve drives it
+    // through, -1 for none; empty while unbound.
+    dynamic_array<int32_t> m_ParameterValueIndex{kMemAnimation};
+    vintral::ValueArray* m_ParameterValues = nullptr;
     uint8_t m_MultiThreaded = 1;
 };

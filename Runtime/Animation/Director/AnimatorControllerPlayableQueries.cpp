@@ -74,9 +74,14 @@ template <typename T> int32_t AnimatorControllerPlayable::ReadParameter(uint32_t
 template <typename T> int32_t AnimatorControllerPlayable::WriteParameter(uint32_t id, uint32_t type, T value)
 {
     int32_t result = 0;
-    if (const vintral::ValueConstant* parameter = CheckParameter(id, type, result))
-        if (T* slot = ValueSlot<T>(*m_ControllerMemory->m_Values, parameter->m_Index))
-            *slot = value;
+    const vintral::ValueConstant* parameter = CheckParameter(id, type, result);
+    if (parameter == nullptr)
+        return result;
+    const auto index = size_t(parameter - m_ControllerConstant->m_Values->m_ValueArray.Get());
+    if (index < m_ParameterValueIndex.size() && m_ParameterValueIndex[index] != -1)
+        return kParameterDrivenByCurve;
+    if (T* slot = ValueSlot<T>(*m_ControllerMemory->m_Values, parameter->m_Index))
+        *slot = value;
     return result;
 }
 

@@ -38,7 +38,7 @@ class AnimatorControllerPlayableTest : public testing::Test, protected PlayableG
         const vintral::ControllerConstant* constant = controller->GetControllerConstant();
         ASSERT_NE(constant, nullptr);
         const vintral::ValueArrayConstant& parameters = *constant->m_Values;
-        ASSERT_EQ(parameters.m_Count, 3u);
+        ASSERT_EQ(parameters.m_Count, 4u);
         speed = parameters.m_ValueArray[0].m_ID;
         count = parameters.m_ValueArray[1].m_ID;
         stop = parameters.m_ValueArray[2].m_ID;

@@ -59,7 +59,7 @@ TEST_F(StateMachineEndToEndTest, AWrittenControllerBlendsItsStatesOverClipPlayab
     StateMachineWorkspace* workspace = NewStateMachineWorkspace(machine, kCapacity, allocator);
     ASSERT_TRUE(state != nullptr && output != nullptr && workspace != nullptr);
     ValueArray* values = NewValueArray(*constant->m_Values, allocator);
-    ASSERT_EQ(values->m_FloatCount, 1u);
+    ASSERT_EQ(values->m_FloatCount, 2u) << "Speed and Lean";
     values->m_FloatValues[0] = constant->m_DefaultValues->m_FloatValues[0];
     uint8_t resets[1] = {};
     workspace->m_Parameters = constant->m_Values.Get();
