@@ -97,4 +97,29 @@ TEST_F(AnimatorUpdateTest, AParameterDrivenByACurveTakesTheAnimatedValueAndRefus
     EXPECT_NEAR(value, Flat(0.0f, 1.0f, 1.0f, 0.3f), 1e-4f);
     EXPECT_EQ(playable->SetFloat(speed, 0.2f), AnimatorControllerPlayable::kParameterDone) << "not driven";
 }
+TEST_F(AnimatorUpdateTest, HiddenAnimatorsLeaveTheBonesAndCatchUpWhenShown)
+{
+    struct Case
+    {
+        int32_t cullingMode;
+        // Idle's time when the renderer is shown: culling completely pauses the graph.
+        float shownAt;
+    };
+    for (const Case c : {Case{Animator::kCullUpdateTransforms, 0.3f}, Case{Animator::kCullCompletely, 0.0f}})
+    {
+        SCOPED_TRACE(c.cullingMode);
+        Animator& animator = MakeHero();
+        auto& renderer = objects->Add<PlainTestRenderer>(spine->GetGameObject());
+        animator.m_CullingMode = c.cullingMode;
+        animator.SetupCulling();
+        ASSERT_EQ(animator.IsVisible(), 0);
+        for (int frame = 1; frame <= 3; ++frame)
+            Frame(animator);
+        EXPECT_FLOAT_EQ(hips->GetLocalPosition().y, 5.0f) << "no bone moves while hidden";
+        renderer.RendererBecameVisible();
+        EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, c.shownAt), 1e-4f);
+        Frame(animator);
+        EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, c.shownAt + 0.1f), 1e-4f);
+    }
+}
 } // namespace
