@@ -75,10 +75,9 @@ void AnimatorControllerPlayable::CreateControllerData()
 void AnimatorControllerPlayable::FreeControllerData()
 {
     vintral::DestroyControllerWorkspace(m_ControllerWorkspace, allocator);
-    vintral::DestroyControllerRuntimeState(m_ControllerMemory, allocator);
+    FreeControllerMemory();
     vintral::DestroyLayerScratch(m_ControllerInput, allocator);
     m_ControllerWorkspace = nullptr;
-    m_ControllerMemory = nullptr;
     m_ControllerInput = nullptr;
     m_ControllerConstant = nullptr;
     m_Clips.clear();
@@ -257,6 +256,7 @@ void AnimatorControllerPlayable::StepStateMachines(float deltaTime)
             m_ControllerWorkspace->m_Outputs[i]->m_StateStatus != vintral::StateMachineOutput::kNothingToReport)
             needsStateMachineUpdate = 1;
         memory.m_ActiveGotoState = false;
+        memory.m_ResetPlayableGraph = false;
     }
 
     // Triggers consumed by a fired transition go back to false.

@@ -100,6 +100,15 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     }
     // First frame: the state machines' start state moves from 1 to 2.
     void MarkStarted();
+    // Moves the state machine memory into one block that can be copied as it is (a memory
+    // image); nothing when it is one already.
+    void PackMemory();
+    // The packed memory and its size; null and 0 before PackMemory.
+    const void* GetPackedMemory() const { return m_PackedMemorySize != 0 ? m_ControllerMemory : nullptr; }
+    uint64_t GetPackedMemorySize() const { return m_PackedMemorySize; }
+    // Takes a copy of packed memory as the state machine memory (in place when it fits) and
+    // brings the mixers' wiring to its interruptions.
+    void RestoreMemory(const void* blob, uint64_t size);
 
     const vintral::StateMachineConstant* GetStateMachineConstant(int32_t layer) const;
     const vintral::StateMachineRuntimeState* GetStateMachineMemory(int32_t layer) const;
@@ -119,6 +128,7 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
 
     void CreateControllerData();
     void FreeControllerData();
+    void FreeControllerMemory();
     void RebuildGraph();
     void DestroyInternalGraph();
     void ApplyLayerSettings();
@@ -141,6 +151,8 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     vintral::LayerScratch* m_ControllerInput = nullptr;
     vintral::ControllerRuntimeState* m_ControllerMemory = nullptr;
     vintral::ControllerWorkspace* m_ControllerWorkspace = nullptr;
+    // 0 unless the memory is one packed block.
+    uint64_t m_PackedMemorySize = 0;
     dynamic_array<InstanceID> m_BehaviourIds{kMemDynamicArray};
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
     HPlayable m_LayerMixerHandle = kNullPlayableHandle;

@@ -240,4 +240,41 @@ TEST_F(AnimatorControllerPlayableTest, BadControllersLayersAndStatesAreReported)
     }
     DestroySingleObject(&empty);
 }
+TEST_F(AnimatorControllerPlayableTest, PackedMemoryRestoresTheStateMachinesWhereTheyWere)
+{
+    AnimatorControllerPlayable& playable = MakePlayable(controller);
+    ASSERT_EQ(playable.SetFloat(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
+    for (int update = 1; update <= 2; ++update)
+        Step(playable, 0.1);
+    ASSERT_TRUE(playable.IsInTransition(0));
+    playable.PackMemory();
+    ASSERT_NE(playable.GetPackedMemory(), nullptr);
+    // The packed block is the memory: the machines go on from it.
+    float value = 0.0f;
+    EXPECT_EQ(playable.GetFloat(speed, value), AnimatorControllerPlayable::kParameterDone);
+    EXPECT_FLOAT_EQ(value, 1.0f);
+    const auto* packed = static_cast<const uint8_t*>(playable.GetPackedMemory());
+    const std::vector<uint8_t> saved(packed, packed + playable.GetPackedMemorySize());
+
+    EXPECT_EQ(playable.SetFloat(speed, 0.0f), AnimatorControllerPlayable::kParameterDone);
+    for (int update = 3; update <= 5; ++update)
+        Step(playable, 0.1);
+    AnimatorControllerPlayable::StateInfo current;
+    ASSERT_TRUE(playable.GetStateInfo(0, 0, current));
+    ASSERT_EQ(uint32_t(current.nameID), walkState);
+
+    playable.RestoreMemory(saved.data(), saved.size());
+    EXPECT_TRUE(playable.IsInTransition(0));
+    ASSERT_TRUE(playable.GetStateInfo(0, 0, current));
+    EXPECT_EQ(uint32_t(current.nameID), idleState);
+    EXPECT_EQ(playable.GetFloat(speed, value), AnimatorControllerPlayable::kParameterDone);
+    EXPECT_FLOAT_EQ(value, 1.0f);
+    // The transition completes as it would have: 0.8 next, then done.
+    Step(playable, 0.1);
+    EXPECT_NEAR(playable.GetStateMachineMixer(0, 0)->GetInputWeight(1), 0.8f, 1e-5f);
+    EXPECT_EQ(ClipAt(playable, 0, 0)->clip, idle);
+    EXPECT_EQ(ClipAt(playable, 1, 0)->clip, walk);
+    Step(playable, 0.1);
+    EXPECT_FALSE(playable.IsInTransition(0));
+}
 } // namespace
