@@ -186,6 +186,9 @@ class Animator : public Behaviour
     JobFence jobFence;
 };
 
+// The transform's global position, rotation and lossy scale.
+vintral::xform GlobalXformOf(Transform& transform);
+
 // A new animation output of the graph, named by the CRC-32 of the name.
 AnimationPlayableOutput* CreateAnimatorOutput(PlayableGraph& graph, const char* name);
 

@@ -54,7 +54,9 @@ template <typename Visit> void VisitBoundPlayables(const dynamic_array<AnimatorO
                 visit(*playable);
 }
 
-vintral::xform GlobalXform(Transform& transform)
+} // namespace
+
+vintral::xform GlobalXformOf(Transform& transform)
 {
     Vector3f position;
     Quaternionf rotation;
@@ -66,7 +68,6 @@ vintral::xform GlobalXform(Transform& transform)
     x.s = vintral::float3(scale.x, scale.y, scale.z);
     return x;
 }
-} // namespace
 
 Animator::~Animator()
 {
@@ -118,7 +119,7 @@ void Animator::SetupAvatarData()
     }
     avatarData.ready = 1;
     if (Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr)
-        avatarData.animatorX = GlobalXform(*transform);
+        avatarData.animatorX = GlobalXformOf(*transform);
 }
 
 void Animator::FreePoseBuffers()

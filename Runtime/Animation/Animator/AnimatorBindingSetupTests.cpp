@@ -7,12 +7,14 @@
 #include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/Animation/Assets/AnimationSetBindings.h"
 #include "Runtime/Animation/Assets/AnimatorController.h"
+#include "Runtime/Animation/Assets/Avatar.h"
 #include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Utilities/CRC32.h"
 
 #include <gtest/gtest.h>
 
@@ -144,5 +146,44 @@ TEST_F(AnimatorBindingSetupTest, WithoutAvatarOrOwnHierarchyThereAreNoAvatarData
     EXPECT_EQ(animator.GetAvatarData().avatarConstant, nullptr);
     EXPECT_EQ(animator.GetAvatarDataForSkinning(), nullptr);
     EXPECT_EQ(animator.GetBindings().bindOutput, nullptr);
+}
+TEST_F(AnimatorBindingSetupTest, AnAvatarWhoseSkeletonStartsBelowTheAnimatorBindsFromThere)
+{
+    // The skeleton names Spine as the child of its root: the root is Hips.
+    Avatar& avatar = objects->MakeObject<Avatar>();
+    vintral::memory::ChainedAllocator& blob = avatar.GetAvatarAllocator();
+    auto* constant = vintral::NewBlobRecord<vintral::AvatarConstant>(blob);
+    vintral::Skeleton* skeleton = vintral::MakeSkeleton(2, 0, blob);
+    skeleton->m_Node[0].m_ParentId = -1;
+    skeleton->m_Node[1].m_ParentId = 0;
+    skeleton->m_ID[0] = 0;
+    skeleton->m_ID[1] = CRC32("Spine", 5);
+    constant->m_AvatarSkeleton.Set(skeleton);
+    constant->m_AvatarSkeletonPose.Set(vintral::NewSkeletonPose(*skeleton, blob));
+    avatar.SetAvatarConstant(constant, 0, {});
+    ASSERT_NE(avatar.GetAvatarConstant(), nullptr);
+
+    GameObject& hero = objects->MakeGameObject("Hero", false);
+    GameObject& hipsObject = objects->MakeGameObject("Hips");
+    GameObject& spineObject = objects->MakeGameObject("Spine");
+    ASSERT_TRUE(hipsObject.QueryTransform()->SetParent(hero.QueryTransform()));
+    ASSERT_TRUE(spineObject.QueryTransform()->SetParent(hipsObject.QueryTransform()));
+    Animator& animator = objects->Add<Animator>(hero);
+    animator.m_Avatar = avatar.GetInstanceID();
+    animator.m_Controller = controller->GetInstanceID();
+    hero.Activate();
+    animator.Initialize();
+    EXPECT_EQ(animator.GetAvatarRoot(), hipsObject.QueryTransform());
+    EXPECT_EQ(animator.GetAvatarData().avatarConstant, avatar.GetAvatarConstant());
+    EXPECT_EQ(animator.GetAvatarData().ownConstant, nullptr);
+    // Paths start at Hips: the root's curves move Hips, "Hips/Spine" names nothing.
+    const AnimatorBindOutput* output = animator.GetBindings().bindOutput;
+    ASSERT_NE(output, nullptr);
+    const AnimatorTransformBinding* rootPosition = BindingOf(*output, *hipsObject.QueryTransform(), kBindPosition);
+    ASSERT_NE(rootPosition, nullptr);
+    EXPECT_EQ(rootPosition->valueIndex, output->rootPositionIndex);
+    EXPECT_EQ(BindingOf(*output, *spineObject.QueryTransform(), kBindScale), nullptr);
+    EXPECT_EQ(BindingOf(*output, *hero.QueryTransform(), kBindPosition), nullptr);
+    EXPECT_EQ(animator.GetAvatarDataForSkinning(), avatar.GetAvatarConstant());
 }
 } // namespace

@@ -82,6 +82,8 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
         {
             CompleteFence(animator->jobFence);
             animator->avatarData.poseWritten = 0;
+            if (Transform* transform = animator->GetGameObject().QueryTransform())
+                animator->avatarData.animatorX = GlobalXformOf(*transform);
             animator->BindDirtyPlayables();
             animator->EvaluatePass(true);
             if (AnimatorControllerPlayable* playable = animator->GetControllerPlayable())
