@@ -155,7 +155,8 @@ AnimatorBindOutput* BuildBindOutputWithTransforms(const AnimationSetBindings& se
                                                   const vintral::AvatarConstant* avatar, bool bindConstantCurves,
                                                   vintral::memory::Allocator& allocator)
 {
-    if (set.m_ClipSet == nullptr || set.m_ClipSet->m_Bindings == nullptr)
+    if (set.m_ClipSet == nullptr || set.m_ClipSet->m_Bindings == nullptr ||
+        set.m_ClipSet->m_Bindings->m_Count < set.m_TransformBindingCount)
         return nullptr;
     dynamic_array<TransformPathRecord> records(kMemTempAlloc);
     CollectTransformPaths(root, 0, records, avatar, true);
