@@ -163,6 +163,10 @@ class Animator : public Behaviour
     // root values and the gravity weight only, the pose pass everything else.
     void EvaluatePass(bool motion);
     void BindDirtyPlayables();
+    // Job i: the pass of Animator i of an AnimatorPassBatch; the writes of group i of an
+    // AnimatorWriteGroups. Job threads.
+    static void EvaluatePassJob(void* batch, uint32_t index);
+    static void WritePoseJob(void* groups, uint32_t index);
     void ApplyRootMotion();
     void WritePose();
     void PostUpdate();

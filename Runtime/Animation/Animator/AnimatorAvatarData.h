@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class Transform;
 struct AnimationSetBindings;
 struct AnimatorBindOutput;
 
@@ -46,6 +47,8 @@ struct AnimatorBindings
     // The set was built for this Animator (else it is the controller's).
     bool ownsSet = false;
     AnimatorBindOutput* bindOutput = nullptr;
+    // The transform the bind output's paths start at.
+    Transform* bindRoot = nullptr;
     // Chosen when the bind output was built.
     uint8_t rootMotion = 0;
     uint8_t human = 0;

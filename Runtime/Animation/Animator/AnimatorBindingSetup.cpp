@@ -189,6 +189,7 @@ void Animator::BuildBindings(AnimationSetBindings* set, bool ownsSet)
     Transform* root = GetAvatarRoot();
     if (root == nullptr || !m_HasTransformHierarchy)
         return;
+    bindings.bindRoot = root;
     bindings.bindOutput = BuildBindOutputWithTransforms(*set, *root, avatarData.avatarConstant,
                                                         m_AllowConstantClipSamplingOptimization, allocator);
     if (bindings.bindOutput == nullptr || avatarData.workspace == nullptr)

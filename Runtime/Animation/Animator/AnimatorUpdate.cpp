@@ -1,7 +1,9 @@
 // The Animator's two half-frame updates over all animation outputs of a phase: the first half
 // evaluates the motion pass and writes the root's animated values, the second evaluates the pose
-// pass and writes the bound transforms and properties. Main thread; the director has prepared
-// the graphs (the state machines stepped) before either half runs.
+// pass and writes the bound transforms and properties. Called on the main thread after the
+// director has prepared the graphs (the state machines stepped); the passes run as one job per
+// Animator and the transform writes as one job per transform hierarchy, each batch waited for
+// before the main thread goes on.
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
 #include "Runtime/Animation/Director/AnimationPlayable.h"
@@ -14,6 +16,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -24,6 +27,38 @@ Animator* TargetOf(PlayableOutput* output)
         return nullptr;
     Object* target = ResolvePPtr(animation->target);
     return target != nullptr && target->Is(Animator::GetClassType()) ? static_cast<Animator*>(target) : nullptr;
+}
+
+struct HierarchyEntry
+{
+    TransformHierarchy* hierarchy;
+    Animator* animator;
+};
+
+struct AnimatorPassBatch
+{
+    Animator* const* animators;
+    bool motion;
+};
+
+// Animators of one transform hierarchy, consecutive in the sorted list.
+struct AnimatorWriteGroups
+{
+    Animator* const* animators;
+    const uint32_t* starts;
+};
+
+void RunBatch(ParallelJobFunction function, void* data, uint32_t count)
+{
+    JobFence fence;
+    ScheduleParallelJob(fence, function, data, count, nullptr, kJobScheduleImmediately);
+    CompleteFence(fence);
+}
+
+TransformHierarchy* HierarchyOf(Animator& animator)
+{
+    Transform* transform = animator.GetGameObject().QueryTransform();
+    return transform != nullptr ? transform->GetTransformAccess().hierarchy : nullptr;
 }
 
 // The mask of one pass: the root values and the gravity weight for the motion pass, every other
@@ -77,7 +112,9 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
         if (std::find(animators.begin(), animators.end(), animator) == animators.end())
             animators.push_back(animator);
     }
+    const auto count = uint32_t(animators.size());
     if (first)
+    {
         for (Animator* animator : animators)
         {
             CompleteFence(animator->jobFence);
@@ -85,19 +122,56 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
             if (Transform* transform = animator->GetGameObject().QueryTransform())
                 animator->avatarData.animatorX = GlobalXformOf(*transform);
             animator->BindDirtyPlayables();
-            animator->EvaluatePass(true);
+        }
+        AnimatorPassBatch motion{animators.data(), true};
+        RunBatch(&Animator::EvaluatePassJob, &motion, count);
+        for (Animator* animator : animators)
+        {
             if (AnimatorControllerPlayable* playable = animator->GetControllerPlayable())
                 playable->MarkStarted();
             if (animator->avatarData.ready != 0)
                 animator->ApplyRootMotion();
         }
-    if (second)
-        for (Animator* animator : animators)
-        {
-            animator->EvaluatePass(false);
-            animator->WritePose();
-            animator->PostUpdate();
-        }
+    }
+    if (!second)
+        return;
+    AnimatorPassBatch pose{animators.data(), false};
+    RunBatch(&Animator::EvaluatePassJob, &pose, count);
+
+    // No two jobs write into one transform hierarchy.
+    dynamic_array<HierarchyEntry> byHierarchy(kMemTempAlloc);
+    for (Animator* animator : animators)
+        byHierarchy.push_back({HierarchyOf(*animator), animator});
+    std::stable_sort(byHierarchy.begin(), byHierarchy.end(),
+                     [](const HierarchyEntry& a, const HierarchyEntry& b)
+                     { return std::less<>()(a.hierarchy, b.hierarchy); });
+    dynamic_array<Animator*> sorted(kMemTempAlloc);
+    dynamic_array<uint32_t> starts(kMemTempAlloc);
+    for (size_t i = 0; i < byHierarchy.size(); ++i)
+    {
+        if (i == 0 || byHierarchy[i].hierarchy != byHierarchy[i - 1].hierarchy)
+            starts.push_back(uint32_t(i));
+        sorted.push_back(byHierarchy[i].animator);
+    }
+    const auto groupCount = uint32_t(starts.size());
+    starts.push_back(count);
+    AnimatorWriteGroups groups{sorted.data(), starts.data()};
+    RunBatch(&Animator::WritePoseJob, &groups, groupCount);
+    for (Animator* animator : animators)
+        animator->PostUpdate();
+}
+
+void Animator::EvaluatePassJob(void* data, uint32_t index)
+{
+    const auto& batch = *static_cast<const AnimatorPassBatch*>(data);
+    batch.animators[index]->EvaluatePass(batch.motion);
+}
+
+void Animator::WritePoseJob(void* data, uint32_t index)
+{
+    const auto& groups = *static_cast<const AnimatorWriteGroups*>(data);
+    for (uint32_t i = groups.starts[index]; i < groups.starts[index + 1]; ++i)
+        groups.animators[i]->WritePose();
 }
 
 void Animator::BindDirtyPlayables()
@@ -117,7 +191,8 @@ void Animator::EvaluatePass(bool motion)
     vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
     if (avatarData.ready == 0 || bindings.bindOutput == nullptr || buffer == nullptr)
         return;
-    vintral::memory::VintralAllocator scratch(kMemTempAlloc);
+    // Job-temporary: the passes run on job threads.
+    vintral::memory::VintralAllocator scratch(kMemTempJobAlloc);
     vintral::ValueFlagArray* mask = vintral::NewValueFlagArray(*evalConstants.valueConstant, scratch);
     if (mask == nullptr)
         return;
@@ -149,7 +224,7 @@ void Animator::ApplyRootMotion()
 {
     const AnimatorBindOutput* output = bindings.bindOutput;
     const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
-    Transform* root = GetAvatarRoot();
+    Transform* root = bindings.bindRoot;
     if (output == nullptr || buffer == nullptr || buffer->m_Values == nullptr || root == nullptr ||
         !HasRootTransformValues(*output, false))
         return;
@@ -181,7 +256,7 @@ void Animator::WritePose()
     if (avatarData.ready == 0 || bindings.bindOutput == nullptr || buffer == nullptr || buffer->m_Values == nullptr)
         return;
     // The root's values were written with the first half.
-    WriteTransformValues(*bindings.bindOutput, *buffer->m_Values, GetAvatarRoot(), 0);
+    WriteTransformValues(*bindings.bindOutput, *buffer->m_Values, bindings.bindRoot, 0);
     if (avatarData.workspace != nullptr && avatarData.workspace->m_Values != nullptr)
         vintral::CopyValues(*buffer->m_Values, *avatarData.workspace->m_Values);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
 #include "Runtime/Animation/Animator/VintralAnimation.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Director/Core/PlayableFrameData.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,34 @@ TEST_F(AnimatorUpdateTest, HiddenAnimatorsLeaveTheBonesAndCatchUpWhenShown)
         EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, c.shownAt), 1e-4f);
         Frame(animator);
         EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, c.shownAt + 0.1f), 1e-4f);
+    }
+}
+TEST_F(AnimatorUpdateTest, AnimatorsOfOneBatchAndOneHierarchyAreEachEvaluatedAndWritten)
+{
+    Animator& first = MakeHero();
+    Transform* firstRoot = root;
+    Transform* firstHips = hips;
+    Animator& second = MakeHero();
+    // The second Hero rides below the first: one hierarchy, one group of writes.
+    ASSERT_TRUE(root->SetParent(firstRoot));
+    ASSERT_EQ(firstRoot->GetTransformAccess().hierarchy, root->GetTransformAccess().hierarchy);
+    dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+    outputs.push_back(first.GetOutputHandle().Resolve());
+    outputs.push_back(second.GetOutputHandle().Resolve());
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        // The director's preparation of a new frame of both graphs, then one callback for both.
+        for (Animator* animator : {&first, &second})
+        {
+            PlayableGraph& graph = *animator->GetGraphHandle().Resolve();
+            ++graph.frameId;
+            graph.Evaluate(kEvaluateFrame, 0, 0, false, 0.1);
+        }
+        Animator::UpdateFirstHalf(outputs, 3);
+        Animator::UpdateSecondHalf(outputs, 4);
+        const float expected = Flat(1.0f, 2.0f, 1.0f, 0.1f * float(frame));
+        EXPECT_NEAR(firstHips->GetLocalPosition().y, expected, 1e-4f) << frame;
+        EXPECT_NEAR(hips->GetLocalPosition().y, expected, 1e-4f) << frame;
     }
 }
 } // namespace
