@@ -19,6 +19,7 @@
 
 class AnimatorControllerPlayable;
 class Avatar;
+struct MessageData;
 class PlayableGraph;
 class Transform;
 class TypeRegistry;
@@ -37,7 +38,7 @@ class Animator : public Behaviour
         kCullCompletely = 2,
     };
 
-    explicit Animator(MemLabelId label) : Behaviour(label), avatarUser(this), clipsLink(this) {}
+    explicit Animator(MemLabelId label) : Behaviour(label), avatarUser(this), controllerUser(this), clipsLink(this) {}
     ~Animator() override;
     DECLARE_TRANSFER_FIELDS();
 
@@ -157,6 +158,11 @@ class Animator : public Behaviour
 
     void FreePoseBuffers();
     void CreateControllerPlayable();
+    // "OnDidModifyAnimatorController", "OnDidModifyMotion", "OnDidDeleteMotion" and
+    // "OnDidModifyAvatar": what changed, or is about to go, is dropped with the controller
+    // playable, the bindings and the avatar data; the next evaluation sets the Animator up again.
+    static void OnDependencyChanged(Object* receiver, int32_t messageIndex, MessageData& data);
+    void DropDependencies();
     // Sets the Animator up when its avatar data are not ready; whether they are now.
     bool EnsureInitialized();
     // One evaluation pass of every bound output into the pose buffer; the motion pass takes the
@@ -181,6 +187,8 @@ class Animator : public Behaviour
     dynamic_array<InstanceID> animatedRenderers{kMemAnimation};
     // In the avatar's users, so that "OnDidModifyAvatar" reaches the Animator.
     UserLinkSlot avatarUser;
+    // In the controller's users, so that "OnDidModifyAnimatorController" reaches the Animator.
+    UserLinkSlot controllerUser;
     // Linked both ways with the dependents of the clips the Animator's own set was built from.
     UserLinkNode clipsLink;
     dynamic_array<InstanceID> culledRenderers{kMemAnimation};

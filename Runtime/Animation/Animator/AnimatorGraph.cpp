@@ -89,10 +89,30 @@ void Animator::CreateControllerPlayable()
     playable = VORUN_NEW(AnimatorControllerPlayable, kMemDirector)();
     graph->AddPlayable(playable);
     playable->SetController(controller);
+    controller->AddUser(controllerUser);
     controllerPlayable = playable->GetHandle();
     if (PlayableOutput* output = outputHandle.Resolve(); output != nullptr)
         output->SetSourcePlayable(playable);
     ApplyCullingToPlayables();
+}
+
+void Animator::OnDependencyChanged(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<Animator*>(receiver)->DropDependencies();
+}
+
+void Animator::DropDependencies()
+{
+    // The controller's data may be going away with it.
+    if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+    {
+        playable->SetController(nullptr);
+        if (PlayableGraph* graph = graphHandle.Resolve())
+            graph->DestroyPlayable(controllerPlayable);
+    }
+    controllerPlayable = kNullPlayableHandle;
+    controllerUser.Detach();
+    Teardown();
 }
 
 void Animator::AddToManager()
@@ -115,6 +135,7 @@ void Animator::CleanupOnMainThread()
     // The renderers' callbacks point at this Animator.
     StopFollowingRenderers();
     Teardown();
+    controllerUser.Detach();
     if (graphHandle.IsValid())
     {
         if (PlayableOutput* output = outputHandle.Resolve(); output != nullptr)

@@ -98,7 +98,12 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
     for (PlayableOutput* output : outputs)
     {
         Animator* animator = TargetOf(output);
-        if (animator == nullptr || output->GetSourcePlayable() == nullptr)
+        if (animator == nullptr)
+            continue;
+        // An Animator that dropped its controller playable makes it again.
+        if (output->GetSourcePlayable() == nullptr && first)
+            animator->EnsureInitialized();
+        if (output->GetSourcePlayable() == nullptr)
             continue;
         if (!forced && !animator->IsManagerRegistered())
             continue;

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
 #include "Runtime/Animation/Animator/VintralAnimation.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Director/Core/PlayableFrameData.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
@@ -150,5 +151,32 @@ TEST_F(AnimatorUpdateTest, AnimatorsOfOneBatchAndOneHierarchyAreEachEvaluatedAnd
         EXPECT_NEAR(firstHips->GetLocalPosition().y, expected, 1e-4f) << frame;
         EXPECT_NEAR(hips->GetLocalPosition().y, expected, 1e-4f) << frame;
     }
+}
+TEST_F(AnimatorUpdateTest, AChangedControllerIsSetUpAgainAndADestroyedOneIsLetGo)
+{
+    Animator& animator = MakeHero();
+    Frame(animator);
+    Frame(animator);
+    ASSERT_NE(animator.GetControllerPlayable(), nullptr);
+
+    // A change drops what was built from it; the next frame's update builds it anew and writes
+    // the start of the default state, the frame after plays on.
+    controller->NotifyDependents(kOnDidModifyAnimatorController);
+    EXPECT_EQ(animator.GetControllerPlayable(), nullptr);
+    EXPECT_EQ(animator.GetBindings().bindOutput, nullptr);
+    Frame(animator);
+    ASSERT_NE(animator.GetControllerPlayable(), nullptr);
+    EXPECT_NEAR(hips->GetLocalPosition().y, 1.0f, 1e-4f);
+    Frame(animator);
+    EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, 0.1f), 1e-4f);
+
+    // A destroyed controller leaves nothing behind that points at it.
+    DestroySingleObject(controller);
+    EXPECT_EQ(animator.GetControllerPlayable(), nullptr);
+    hips->SetLocalPosition(Vector3f(0.0f, 9.0f, 0.0f));
+    Frame(animator);
+    Frame(animator);
+    EXPECT_EQ(animator.GetControllerPlayable(), nullptr);
+    EXPECT_FLOAT_EQ(hips->GetLocalPosition().y, 9.0f);
 }
 } // namespace
