@@ -37,6 +37,10 @@ int32_t QLR_CanvasText::ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes)
 TORVIC_CLASS(kQuilloAssembly, QLR_CanvasText, QLR_Text, "Quillo", "QLR_CanvasText", kQuilloClass)
 {
     Field("subTextObjects", &QLR_CanvasText::subTextObjects, kTorvicFieldFamily);
+    Field("rectCorners", &QLR_CanvasText::rectCorners, kTorvicFieldFamily);
+    Field("canvas", &QLR_CanvasText::canvas, kTorvicFieldFamily);
+    Field("canvasRenderer", &QLR_CanvasText::canvasRenderer, kTorvicFieldFamily);
+    Field("previousLossyScaleY", &QLR_CanvasText::previousLossyScaleY, kTorvicFieldFamily);
     Virtual<&QLR_CanvasText::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
 }
 } // namespace Managed::Quillo

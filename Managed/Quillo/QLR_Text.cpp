@@ -881,6 +881,9 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("characterWrapping", &QLR_Text::characterWrapping, kTorvicFieldFamily);
     Field("savedWordWrapState", &QLR_Text::savedWordWrapState, kTorvicFieldFamily);
     Field("savedLineState", &QLR_Text::savedLineState, kTorvicFieldFamily);
+    Field("maxVisibleDescender", &QLR_Text::maxVisibleDescender, kTorvicFieldFamily);
+    Field("pageIndex", &QLR_Text::pageIndex, kTorvicFieldFamily);
+    Field("widthReduction", &QLR_Text::widthReduction, kTorvicFieldFamily);
     StaticField("s_White32", &QLR_Text::s_White32, kTorvicFieldPrivate);
     StaticField("s_LargePositiveVector2", &QLR_Text::s_LargePositiveVector2, kTorvicFieldPrivate);
     StaticField("s_LargeNegativeVector2", &QLR_Text::s_LargeNegativeVector2, kTorvicFieldPrivate);

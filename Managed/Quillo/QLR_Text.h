@@ -32,6 +32,7 @@ struct QLR_FontAsset;
 struct QLR_SpriteAsset;
 struct QLR_TextElement;
 struct QLR_TextInfo;
+struct GenerationPhase2State;
 
 struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
 {
@@ -221,6 +222,11 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     bool characterWrapping;
     WordWrapState savedWordWrapState;
     WordWrapState savedLineState;
+    // Left by the layout loop for the placement that follows it: the lowest line descender kept
+    // for vertical alignment, the displayed page and the auto-size width reduction.
+    float maxVisibleDescender;
+    int32_t pageIndex;
+    float widthReduction;
 
     // White as bytes and the layout's bounds (the negative int one above the smallest int32), set
     // by the class constructor.
@@ -286,6 +292,19 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     int32_t RestoreLayoutState(WordWrapState& state);
     // The generation pass from the resolved elements to filled mesh buffers.
     void GenerateTextGeometry() {}
+    // The pass after the layout loop: alignment and placement of every element, texture mapping,
+    // word records and decorations, the container's counts, the upload of every material's mesh
+    // and the text-changed event. The 3D and the UI component each have their form; the base has
+    // nothing to place.
+    void RunGenerationPhase2();
+    // The block anchor from the vertical part of alignment, the corners (bottom-left, top-left,
+    // top-right, bottom-right) and the margins; zero for an invalid code.
+    VorunEngine::Vector3 ComputeAnchorOffset(TorvicArrayOf<VorunEngine::Vector3>* corners);
+    // The steps of the placement loop for element index, over the pass's own values.
+    void AdvanceLineOffset(int32_t index, GenerationPhase2State& state);
+    void PlaceElement(int32_t index, GenerationPhase2State& state);
+    void RecordWords(int32_t index, GenerationPhase2State& state);
+    void DrawElementDecorations(int32_t index, GenerationPhase2State& state);
     // The vertex writers. The stores fill the four vertices of the element at characterCount;
     // the fills append element index's quad (or box) to the mesh buffers of its material, whose
     // room the sizing pass made; the decoration writers append to mesh entry 0, growing it.

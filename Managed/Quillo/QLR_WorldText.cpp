@@ -32,6 +32,8 @@ int32_t QLR_WorldText::ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes)
 TORVIC_CLASS(kQuilloAssembly, QLR_WorldText, QLR_Text, "Quillo", "QLR_WorldText", kQuilloClass)
 {
     Field("subTextObjects", &QLR_WorldText::subTextObjects, kTorvicFieldFamily);
+    Field("rectCorners", &QLR_WorldText::rectCorners, kTorvicFieldFamily);
+    Field("previousLossyScaleY", &QLR_WorldText::previousLossyScaleY, kTorvicFieldFamily);
     Virtual<&QLR_WorldText::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
 }
 } // namespace Managed::Quillo
