@@ -38,6 +38,22 @@ struct Corners
     Vector2 bl, tl, tr, br;
 };
 
+// v of the bottom and top vertices; the right ones take them in the same order, or swapped.
+void AssignV(Corners& c, float bottom, float top, bool swappedRight)
+{
+    c.bl.y = bottom;
+    c.tl.y = top;
+    c.tr.y = swappedRight ? bottom : top;
+    c.br.y = swappedRight ? top : bottom;
+}
+
+// v of the bottom and top vertices across low to high, plus shift.
+void SpanV(const QLR_CharacterInfo& e, float low, float high, float shift, Corners& c, bool swappedRight)
+{
+    AssignV(c, shift + Fraction(e.vertexBottomLeft.position.y - low, high - low),
+            shift + Fraction(e.vertexTopLeft.position.y - low, high - low), swappedRight);
+}
+
 void MapU(QLR_Text& text, const QLR_CharacterInfo& e, const QLR_LineInfo& line, float lineUV, float lineOffsetX,
           Corners& c)
 {
@@ -69,24 +85,9 @@ void MapU(QLR_Text& text, const QLR_CharacterInfo& e, const QLR_LineInfo& line, 
     {
         switch (text.uvMappingY)
         {
-        case kCharacter:
-            c.bl.y = 0.0f;
-            c.tl.y = 1.0f;
-            c.tr.y = 0.0f;
-            c.br.y = 1.0f;
-            break;
-        case kLine:
-        case kWholeText:
-        {
-            const bool whole = text.uvMappingY == kWholeText;
-            const float min = whole ? mesh.min.y : line.lineExtents.min.y;
-            const float max = whole ? mesh.max.y : line.lineExtents.max.y;
-            c.bl.y = lineUV + Fraction(e.vertexBottomLeft.position.y - min, max - min);
-            c.tl.y = lineUV + Fraction(e.vertexTopLeft.position.y - min, max - min);
-            c.tr.y = c.bl.y;
-            c.br.y = c.tl.y;
-            break;
-        }
+        case kCharacter: AssignV(c, 0.0f, 1.0f, true); break;
+        case kLine: SpanV(e, line.lineExtents.min.y, line.lineExtents.max.y, lineUV, c, true); break;
+        case kWholeText: SpanV(e, mesh.min.y, mesh.max.y, lineUV, c, true); break;
         case kKeepAspect:
             VorunEngine::Debug::Log(reinterpret_cast<System::Object*>(QuilloText(
                 "Texture mapping keeps the aspect on both axes; the glyph keeps its vertical coordinates.")));
@@ -107,24 +108,9 @@ void MapV(QLR_Text& text, const QLR_CharacterInfo& e, const QLR_LineInfo& line, 
 {
     switch (text.uvMappingY)
     {
-    case kCharacter:
-        c.bl.y = 0.0f;
-        c.tl.y = 1.0f;
-        c.tr.y = 1.0f;
-        c.br.y = 0.0f;
-        break;
-    case kLine:
-    case kWholeText:
-    {
-        const bool whole = text.uvMappingY == kWholeText;
-        const float low = whole ? text.meshExtents.min.y : line.descender;
-        const float high = whole ? text.meshExtents.max.y : line.ascender;
-        c.bl.y = Fraction(e.vertexBottomLeft.position.y - low, high - low);
-        c.tl.y = Fraction(e.vertexTopLeft.position.y - low, high - low);
-        c.tr.y = c.tl.y;
-        c.br.y = c.bl.y;
-        break;
-    }
+    case kCharacter: AssignV(c, 0.0f, 1.0f, false); break;
+    case kLine: SpanV(e, line.descender, line.ascender, 0.0f, c, false); break;
+    case kWholeText: SpanV(e, text.meshExtents.min.y, text.meshExtents.max.y, 0.0f, c, false); break;
     case kKeepAspect:
     {
         const float a = e.aspectRatio;

@@ -69,10 +69,9 @@ TorvicArrayOf<Vector3>* LaidOutTextTest::Corners()
     return corners;
 }
 
-QLR_CanvasText* LaidOutTextTest::CanvasText()
+template <class T> T* LaidOutTextTest::MakeText(const char* name)
 {
-    auto* text = reinterpret_cast<QLR_CanvasText*>(
-        MakeGraphicOf(TorvicClassOf<QLR_CanvasText>(), "Canvas Text", nullptr, {200, 100}));
+    auto* text = reinterpret_cast<T*>(MakeGraphicOf(TorvicClassOf<T>(), name, nullptr, {200, 100}));
     text->fontAsset = m_Font;
     text->underlineElement = m_Underscore;
     text->color32 = Api::Color32{255, 255, 255, 255};
@@ -80,26 +79,19 @@ QLR_CanvasText* LaidOutTextTest::CanvasText()
     text->rectCorners = Corners();
     MaterialReference::AddForFont(m_Font->material, m_Font, text->materialReferences,
                                   text->materialReferenceIndexLookup);
-    text->canvas = text->get_canvas();
-    text->canvasRenderer = text->get_canvasRenderer();
     m_Texts.push_back(text);
     return text;
 }
 
-QLR_WorldText* LaidOutTextTest::WorldText()
+QLR_CanvasText* LaidOutTextTest::CanvasText()
 {
-    auto* text = reinterpret_cast<QLR_WorldText*>(
-        MakeGraphicOf(TorvicClassOf<QLR_WorldText>(), "World Text", nullptr, {200, 100}));
-    text->fontAsset = m_Font;
-    text->underlineElement = m_Underscore;
-    text->color32 = Api::Color32{255, 255, 255, 255};
-    text->mesh = NewMesh();
-    text->rectCorners = Corners();
-    MaterialReference::AddForFont(m_Font->material, m_Font, text->materialReferences,
-                                  text->materialReferenceIndexLookup);
-    m_Texts.push_back(text);
+    QLR_CanvasText* text = MakeText<QLR_CanvasText>("Canvas Text");
+    text->canvas = text->get_canvas();
+    text->canvasRenderer = text->get_canvasRenderer();
     return text;
 }
+
+QLR_WorldText* LaidOutTextTest::WorldText() { return MakeText<QLR_WorldText>("World Text"); }
 
 void LaidOutTextTest::Lay(QLR_Text* text, const std::vector<std::u16string>& lines, int32_t materials)
 {

@@ -44,6 +44,9 @@ class LaidOutTextTest : public QuilloTagTest
     {
         return TorvicArrayAt(text->textInfo->meshInfo, m);
     }
+    // A text of the class on a new object of the rectangle's size, drawing the main font.
+    template <class T> T* MakeText(const char* name);
+
     // The main font's underscore glyph (4 x 1 at (2, 1) of an 8 x 4 atlas) that decorations sample.
     Managed::Quillo::QLR_TextElement* m_Underscore = nullptr;
     std::vector<InstanceID> m_Meshes;
