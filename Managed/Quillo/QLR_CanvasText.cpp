@@ -27,6 +27,12 @@ struct CanvasVariant
 };
 } // namespace
 
+void QLR_CanvasText::Construct()
+{
+    rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
+    QLR_Text::Construct();
+}
+
 int32_t QLR_CanvasText::ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes)
 {
     if (!ResolveElementRecords(codes))
@@ -38,9 +44,8 @@ TORVIC_CLASS(kQuilloAssembly, QLR_CanvasText, QLR_Text, "Quillo", "QLR_CanvasTex
 {
     Field("subTextObjects", &QLR_CanvasText::subTextObjects, kTorvicFieldFamily);
     Field("rectCorners", &QLR_CanvasText::rectCorners, kTorvicFieldFamily);
-    Field("canvas", &QLR_CanvasText::canvas, kTorvicFieldFamily);
-    Field("canvasRenderer", &QLR_CanvasText::canvasRenderer, kTorvicFieldFamily);
     Field("previousLossyScaleY", &QLR_CanvasText::previousLossyScaleY, kTorvicFieldFamily);
+    Constructor<&QLR_CanvasText::Construct>();
     Virtual<&QLR_CanvasText::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
 }
 } // namespace Managed::Quillo

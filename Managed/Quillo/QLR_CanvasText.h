@@ -12,12 +12,11 @@ struct QLR_CanvasText : QLR_Text
     TorvicArrayOf<QLR_ChildMeshUI*>* subTextObjects;
     // The text rectangle's corners in local space: bottom-left, top-left, top-right, bottom-right.
     TorvicArrayOf<VorunEngine::Vector3>* rectCorners;
-    // The canvas and the canvas renderer the text draws with, cached by the component.
-    VorunEngine::Canvas* canvas;
-    VorunEngine::CanvasRenderer* canvasRenderer;
     // The transform's lossy scale y at the last placement.
     float previousLossyScaleY;
 
+    // The corners start at the origin.
+    void Construct();
     // Four vertices per character; sub-mesh objects take the text's pivot, and those beyond the
     // material table keep their object with no mesh on their canvas renderer.
     int32_t ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes);

@@ -126,7 +126,7 @@ TEST_F(QLR_TextFinalisationTest, ChildMeshesTakeTheirMaterialsBuffersAndTheMainC
     TorvicArrayAt(m_Ui->subTextObjects, 1) = first;
     // No child object for material 2: it is skipped.
     const Api::Color tint{0.5f, 0.25f, 1, 1};
-    m_Ui->canvasRenderer->SetColor(tint);
+    m_Ui->get_canvasRenderer()->SetColor(tint);
     m_Ui->RunGenerationPhase2();
 
     Api::Mesh* mesh = first->get_mesh();
@@ -152,9 +152,9 @@ TEST_F(QLR_TextFinalisationTest, TheCanvasGainsTheTextsShaderChannels)
     {
         SCOPED_TRACE(c.before);
         Lay(m_Ui, {u"a"});
-        m_Ui->canvas->set_additionalShaderChannels(static_cast<Channels>(c.before));
+        m_Ui->get_canvas()->set_additionalShaderChannels(static_cast<Channels>(c.before));
         m_Ui->RunGenerationPhase2();
-        EXPECT_EQ(static_cast<int32_t>(m_Ui->canvas->get_additionalShaderChannels()), c.after);
+        EXPECT_EQ(static_cast<int32_t>(m_Ui->get_canvas()->get_additionalShaderChannels()), c.after);
     }
 }
 

@@ -59,9 +59,10 @@ struct CanvasForm
 
     static VorunEngine::Canvas* CanvasOf(Text* text)
     {
-        if (text->canvas == nullptr)
+        VorunEngine::Canvas* canvas = text->get_canvas();
+        if (canvas == nullptr)
             TorvicRaiseNullReference();
-        return text->canvas;
+        return canvas;
     }
     static void ClearMesh(Text* text)
     {
@@ -94,10 +95,9 @@ struct CanvasForm
     }
     static Color MainUploaded(Text* text)
     {
-        if (text->canvasRenderer == nullptr)
-            TorvicRaiseNullReference();
-        text->canvasRenderer->SetMesh(text->mesh);
-        return text->canvasRenderer->GetColor();
+        VorunEngine::CanvasRenderer* renderer = text->get_canvasRenderer();
+        renderer->SetMesh(text->mesh);
+        return renderer->GetColor();
     }
     static void ChildUploaded(QLR_ChildMeshUI* child, Mesh* mesh, Color colour)
     {

@@ -149,7 +149,7 @@ TEST_F(QLR_TextPlacementTest, SyntheticBoldOfTheOwnFontHasANegativeScale)
         m_Ui->RunGenerationPhase2();
         const float lossy = m_Ui->get_transform()->get_lossyScale().y;
         EXPECT_FLOAT_EQ(m_Ui->previousLossyScaleY, lossy);
-        const float scale = c.sign * 2.0f * 0.75f * lossy / m_Ui->canvas->get_scaleFactor();
+        const float scale = c.sign * 2.0f * 0.75f * lossy / m_Ui->get_canvas()->get_scaleFactor();
         EXPECT_EQ(Scales(Record(m_Ui, 0)), std::vector<float>(4, scale));
     }
 }

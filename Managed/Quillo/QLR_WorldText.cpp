@@ -22,6 +22,12 @@ struct WorldVariant
 };
 } // namespace
 
+void QLR_WorldText::Construct()
+{
+    rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
+    QLR_Text::Construct();
+}
+
 int32_t QLR_WorldText::ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes)
 {
     if (!ResolveElementRecords(codes))
@@ -34,6 +40,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_WorldText, QLR_Text, "Quillo", "QLR_WorldText"
     Field("subTextObjects", &QLR_WorldText::subTextObjects, kTorvicFieldFamily);
     Field("rectCorners", &QLR_WorldText::rectCorners, kTorvicFieldFamily);
     Field("previousLossyScaleY", &QLR_WorldText::previousLossyScaleY, kTorvicFieldFamily);
+    Constructor<&QLR_WorldText::Construct>();
     Virtual<&QLR_WorldText::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
 }
 } // namespace Managed::Quillo

@@ -15,6 +15,8 @@ struct QLR_WorldText : QLR_Text
     // The transform's lossy scale y at the last placement.
     float previousLossyScaleY;
 
+    // The corners start at the origin.
+    void Construct();
     // Eight vertices per character when volumetric; sub-mesh objects beyond the material table
     // keep their object with zeroed positions.
     int32_t ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes);

@@ -76,20 +76,15 @@ template <class T> T* LaidOutTextTest::MakeText(const char* name)
     text->underlineElement = m_Underscore;
     text->color32 = Api::Color32{255, 255, 255, 255};
     text->mesh = NewMesh();
-    text->rectCorners = Corners();
+    for (int32_t k = 0; k < 4; ++k)
+        TorvicArrayAt(text->rectCorners, k) = TorvicArrayAt(Corners(), k);
     MaterialReference::AddForFont(m_Font->material, m_Font, text->materialReferences,
                                   text->materialReferenceIndexLookup);
     m_Texts.push_back(text);
     return text;
 }
 
-QLR_CanvasText* LaidOutTextTest::CanvasText()
-{
-    QLR_CanvasText* text = MakeText<QLR_CanvasText>("Canvas Text");
-    text->canvas = text->get_canvas();
-    text->canvasRenderer = text->get_canvasRenderer();
-    return text;
-}
+QLR_CanvasText* LaidOutTextTest::CanvasText() { return MakeText<QLR_CanvasText>("Canvas Text"); }
 
 QLR_WorldText* LaidOutTextTest::WorldText() { return MakeText<QLR_WorldText>("World Text"); }
 
