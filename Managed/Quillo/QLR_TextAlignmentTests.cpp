@@ -164,13 +164,16 @@ TEST_F(QLR_TextAlignmentTest, RightToLeftLinesStartFromTheirRightEnd)
     const struct
     {
         int32_t horizontal;
-        float offset;
+        float first;
+        float last;
     } cases[] = {
-        {1, -50},          // the advance to the left, no margin added
-        {2, 20 + 85 - 25}, // centred as left to right
-        {4, 170 + 20},     // the right end
-        {8, 170 + 20},     // an unspread justified line
-        {32, 20 + 85 - 25},
+        {1, -50, -50},                   // the advance to the left, no margin added
+        {2, 20 + 85 - 25, 20 + 85 - 25}, // centred as left to right
+        {4, 170 + 20, 170 + 20},         // the right end
+        {8, 170 + 20, 170 + 20},         // an unspread justified line
+        {32, 20 + 85 - 25, 20 + 85 - 25},
+        // Spread leftwards over width + advance: 220, 40 % of it over the three character gaps.
+        {16, 170 + 20, 170 + 20 - 220},
     };
     for (const auto& c : cases)
     {
@@ -179,7 +182,10 @@ TEST_F(QLR_TextAlignmentTest, RightToLeftLinesStartFromTheirRightEnd)
         m_Ui->isRightToLeft = true;
         Line(m_Ui, 0).marginLeft = 20;
         Align(256 + c.horizontal);
-        EXPECT_FLOAT_EQ(Run().x[0] + 100, c.offset);
+        const Moves moves = Run();
+        EXPECT_FLOAT_EQ(moves.x[0] + 100, c.first);
+        EXPECT_NEAR(moves.x[4] + 100, c.last, 1e-4f);
+        EXPECT_NEAR(moves.x[1] - moves.x[0], c.horizontal == 16 ? -220 * 0.4f / 3 : 0, 1e-4f);
     }
 }
 
