@@ -118,11 +118,13 @@ TEST_F(QLR_TextDecorationSegmentsTest, StrikethroughsBreakAtASizeOrFontChange)
     const struct
     {
         const char* name;
+        std::u16string text;
         std::function<void(QLR_CanvasText*)> change;
         std::vector<std::vector<float>> drawn;
     } cases[] = {
-        {"one run", nullptr, {{-100, -5, -60, -5}}},
+        {"one run", u"abcd", nullptr, {{-100, -5, -60, -5}}},
         {"point size",
+         u"abcd",
          [](QLR_CanvasText* t)
          {
              Record(t, 2).pointSize = 45;
@@ -130,18 +132,25 @@ TEST_F(QLR_TextDecorationSegmentsTest, StrikethroughsBreakAtASizeOrFontChange)
          },
          {{-100, -5, -80, -5}, {-80, -5, -60, -5}}},
         {"font",
+         u"abcd",
          [other](QLR_CanvasText* t)
          {
              Record(t, 2).fontAsset = other;
              Record(t, 3).fontAsset = other;
          },
          {{-100, -5, -80, -5}, {-80, 10, -60, 10}}},
-        {"colour only", [](QLR_CanvasText* t) { Record(t, 2).strikethroughColor = kRed; }, {{-100, -5, -60, -5}}},
+        {"colour only",
+         u"abcd",
+         [](QLR_CanvasText* t) { Record(t, 2).strikethroughColor = kRed; },
+         {{-100, -5, -60, -5}}},
+        // A run ending in white space ends at the line's last visible element.
+        {"trailing space", u"ab ", nullptr, {{-100, -5, -80, -5}}},
+        {"line feed", u"ab\n", nullptr, {{-100, -5, -80, -5}}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Lay(m_Ui, {u"abcd"});
+        Lay(m_Ui, {c.text});
         Style(kStrikethrough);
         if (c.change)
             c.change(m_Ui);
