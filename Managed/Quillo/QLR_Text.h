@@ -293,9 +293,9 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     // The generation pass from the resolved elements to filled mesh buffers.
     void GenerateTextGeometry() {}
     // The pass after the layout loop: alignment and placement of every element, texture mapping,
-    // word records and decorations, the container's counts, the upload of every material's mesh
-    // and the text-changed event. The 3D and the UI component each have their form; the base has
-    // nothing to place.
+    // word records and decorations, the container's counts and the upload of every material's
+    // mesh; an empty text (characterCount 0) only clears the mesh. The 3D and the UI component
+    // each have their form; the base has nothing to place.
     void RunGenerationPhase2();
     // The block anchor from the vertical part of alignment, the corners (bottom-left, top-left,
     // top-right, bottom-right) and the margins; zero for an invalid code.
