@@ -303,7 +303,8 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     // The pass after the layout loop: alignment and placement of every element, texture mapping,
     // word records and decorations, the container's counts and the upload of every material's
     // mesh; an empty text (characterCount 0) only clears the mesh. The 3D and the UI component
-    // each have their form; the base has nothing to place.
+    // each have their form; the base has nothing to place. Ends by raising the text-changed event
+    // with this text.
     void RunGenerationPhase2();
     // The block anchor from the vertical part of alignment, the corners (bottom-left, top-left,
     // top-right, bottom-right) and the margins; zero for an invalid code.

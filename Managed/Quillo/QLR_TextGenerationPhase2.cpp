@@ -1,6 +1,7 @@
 // QLR_Text's pass after the layout loop, for the 3D and the UI component: the empty text, the
-// pass values, the placement loop over every element, the container's counts, and the upload of
-// every material's buffers to its mesh (the UI form through canvas renderers). Main thread.
+// pass values, the placement loop over every element, the container's counts, the upload of
+// every material's buffers to its mesh (the UI form through canvas renderers) and the
+// text-changed event. Main thread.
 #include "Managed/EngineApi/core/CoreModuleCamera.h"
 #include "Managed/EngineApi/core/CoreModuleMesh.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
@@ -8,6 +9,7 @@
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_CharacterInfo.h"
+#include "Managed/Quillo/QLR_EventHub.h"
 #include "Managed/Quillo/QLR_GenerationPhase2State.h"
 #include "Managed/Quillo/QLR_MeshInfo.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
@@ -186,5 +188,7 @@ void QLR_Text::RunGenerationPhase2()
         RunPhase2<CanvasForm>(static_cast<QLR_CanvasText*>(this));
     else if (torvic_class_is_assignable_from(TorvicClassOf<QLR_WorldText>(), klass))
         RunPhase2<WorldForm>(static_cast<QLR_WorldText*>(this));
+    // Every pass that reaches here ends with the event: empty, not drawn or drawn.
+    QLR_EventHub::RaiseTextChanged(reinterpret_cast<System::Object*>(this));
 }
 } // namespace Managed::Quillo

@@ -4,6 +4,7 @@
 // through the whole pass.
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_CharacterInfo.h"
+#include "Managed/Quillo/QLR_EventHub.h"
 #include "Managed/Quillo/QLR_Glyph.h"
 #include "Managed/Quillo/QLR_KerningTable.h"
 #include "Managed/Quillo/QLR_MaterialManager.h"
@@ -19,8 +20,32 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace Managed::QuilloTests
+{
+// Notes every text the text-changed event is raised with.
+struct TextChangedListener : System::Object
+{
+    static inline std::vector<System::Object*> s_Texts;
+    void OnTextChanged(System::Object* text) { s_Texts.push_back(text); }
+};
+struct TextChangedCallback : System::MulticastDelegate
+{
+};
+
+TORVIC_CLASS("QuilloTests.dll", TextChangedListener, System::Object, "QuilloTests", "TextChangedListener",
+             kTorvicTypePublic)
+{
+    Method<&TextChangedListener::OnTextChanged>("OnTextChanged");
+}
+TORVIC_CLASS("QuilloTests.dll", TextChangedCallback, System::MulticastDelegate, "QuilloTests", "TextChangedCallback",
+             kTorvicTypePublic | kTorvicTypeSealed)
+{
+}
+} // namespace Managed::QuilloTests
 
 namespace
 {
@@ -95,13 +120,17 @@ class QLR_TextGenerationTest : public QuilloTagTest
         text->marginHeight = 1000.0f;
         return text;
     }
-    // Converts nothing: the codes go into the buffer as they are, are resolved, and laid out.
-    void Layout(QLR_CanvasText* text, const std::u16string& codes)
+    // Converts nothing: the codes go into the buffer as they are, are resolved, and laid out;
+    // beforePass changes the text between the two.
+    void Layout(QLR_CanvasText* text, const std::u16string& codes,
+                const std::function<void(QLR_CanvasText*)>& beforePass = {})
     {
         text->charBuffer = TorvicNewArrayOf<int32_t>(static_cast<int32_t>(codes.size()) + 1);
         for (size_t i = 0; i < codes.size(); ++i)
             TorvicArrayAt(text->charBuffer, static_cast<int32_t>(i)) = codes[i];
         TorvicCallVirtual<&QLR_Text::ResolveElementsAndBuffers>(text, text->charBuffer);
+        if (beforePass)
+            beforePass(text);
         text->layoutPassCount = 0;
         TorvicCallVirtual<&QLR_Text::GenerateTextGeometry>(text);
     }
@@ -798,5 +827,71 @@ TEST_F(QLR_TextGenerationTest, ShiftLineVerticallyMovesRecordsAndVisibleVertices
     EXPECT_EQ(Record(2).topLeft.y, 60.0f + kTopAnchorY) << "past the last";
     m_Canvas->ShiftLineVertically(2, 1, 5.0f);
     EXPECT_EQ(Record(2).topLeft.y, 60.0f + kTopAnchorY) << "first after last";
+}
+TEST_F(QLR_TextGenerationTest, EveryPassThatReachesItsEndRaisesTextChangedOnceWithTheText)
+{
+    using Managed::QuilloTests::TextChangedListener;
+    auto* listener = reinterpret_cast<TextChangedListener*>(torvic_object_new(TorvicClassOf<TextChangedListener>()));
+    auto* callback = reinterpret_cast<Managed::QuilloTests::TextChangedCallback*>(
+        torvic_object_new(TorvicClassOf<Managed::QuilloTests::TextChangedCallback>()));
+    callback->method = TorvicMethodOf<&TextChangedListener::OnTextChanged>();
+    callback->m_target = listener;
+    QLR_EventHub::TextChanged()->Subscribe(callback);
+
+    const struct
+    {
+        const char* name;
+        std::function<void(QLR_CanvasText*)> prepare;
+        std::u16string codes;
+        size_t raised;
+    } cases[] = {
+        {"drawn", [](QLR_CanvasText*) {}, u"ab", 1},
+        {"not drawn", [](QLR_CanvasText* t) { t->renderFlags = 0; }, u"ab", 1},
+        {"empty", [](QLR_CanvasText*) {}, u"", 1},
+        {"laid out again for a soft hyphen",
+         [](QLR_CanvasText* t)
+         {
+             t->wordWrapping = true;
+             t->marginWidth = 35.0f;
+         },
+         u"aa\u00ADaa", 1},
+        {"auto-sized over eleven passes",
+         [](QLR_CanvasText* t)
+         {
+             t->marginWidth = 2.73f;
+             t->autoSize = true;
+             t->minFontSize = t->autoSizeLowerBound = 10.0f;
+             t->maxFontSize = t->autoSizeUpperBound = t->fontSize = 20.0f;
+         },
+         u"ab", 1},
+        {"cleared: the first line overflows",
+         [](QLR_CanvasText* t)
+         {
+             t->marginHeight = 50.0f;
+             t->overflowMode = 3;
+         },
+         u"ab", 0},
+        {"given up after twenty size passes",
+         [](QLR_CanvasText* t)
+         {
+             t->marginWidth = 0.2f;
+             t->autoSize = true;
+             t->minFontSize = t->autoSizeLowerBound = 0.0f;
+             t->maxFontSize = t->autoSizeUpperBound = t->fontSize = 100000.0f;
+         },
+         u"ab", 0},
+        {"no font", [](QLR_CanvasText* t) { t->fontAsset = nullptr; }, u"ab", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QLR_CanvasText* text = NewCanvas();
+        LogCapture log;
+        TextChangedListener::s_Texts.clear();
+        Layout(text, c.codes, c.prepare);
+        EXPECT_EQ(TextChangedListener::s_Texts,
+                  std::vector<Managed::System::Object*>(c.raised, reinterpret_cast<Managed::System::Object*>(text)));
+    }
+    QLR_EventHub::TextChanged()->Unsubscribe(callback);
 }
 } // namespace
