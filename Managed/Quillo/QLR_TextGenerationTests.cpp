@@ -150,15 +150,16 @@ class QLR_TextGenerationTest : public QuilloTagTest
         return lines;
     }
     int32_t Code(int32_t i) { return TorvicArrayAt(m_Canvas->charBuffer, i); }
-    void AutoSize(float minimum, float maximum, float start)
+    static void AutoSize(QLR_CanvasText* text, float minimum, float maximum, float start)
     {
-        m_Canvas->autoSize = true;
-        m_Canvas->minFontSize = minimum;
-        m_Canvas->maxFontSize = maximum;
-        m_Canvas->fontSize = start;
-        m_Canvas->autoSizeLowerBound = minimum;
-        m_Canvas->autoSizeUpperBound = maximum;
+        text->autoSize = true;
+        text->minFontSize = minimum;
+        text->maxFontSize = maximum;
+        text->fontSize = start;
+        text->autoSizeLowerBound = minimum;
+        text->autoSizeUpperBound = maximum;
     }
+    void AutoSize(float minimum, float maximum, float start) { AutoSize(m_Canvas, minimum, maximum, start); }
 
     QLR_FontAsset* m_Layout = nullptr;
     QLR_CanvasText* m_Canvas = nullptr;
@@ -859,9 +860,7 @@ TEST_F(QLR_TextGenerationTest, EveryPassThatReachesItsEndRaisesTextChangedOnceWi
          [](QLR_CanvasText* t)
          {
              t->marginWidth = 2.73f;
-             t->autoSize = true;
-             t->minFontSize = t->autoSizeLowerBound = 10.0f;
-             t->maxFontSize = t->autoSizeUpperBound = t->fontSize = 20.0f;
+             AutoSize(t, 10.0f, 20.0f, 20.0f);
          },
          u"ab", 1},
         {"cleared: the first line overflows",
@@ -875,9 +874,7 @@ TEST_F(QLR_TextGenerationTest, EveryPassThatReachesItsEndRaisesTextChangedOnceWi
          [](QLR_CanvasText* t)
          {
              t->marginWidth = 0.2f;
-             t->autoSize = true;
-             t->minFontSize = t->autoSizeLowerBound = 0.0f;
-             t->maxFontSize = t->autoSizeUpperBound = t->fontSize = 100000.0f;
+             AutoSize(t, 0.0f, 100000.0f, 100000.0f);
          },
          u"ab", 0},
         {"no font", [](QLR_CanvasText* t) { t->fontAsset = nullptr; }, u"ab", 0},
