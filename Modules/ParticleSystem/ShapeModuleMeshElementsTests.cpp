@@ -2,6 +2,8 @@
 // unreadable sub-meshes, the weighted choice, the placement weights and skin blending.
 #include "Modules/ParticleSystem/ShapeModuleMeshElements.h"
 
+#include "Modules/ParticleSystem/ShapeMeshFuzzInput.h"
+
 #include "Runtime/Graphics/Formats/BoneWeights.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -9,6 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -255,4 +260,63 @@ TEST(ShapeModuleMeshElements, SkinMatricesBlendOnlyTheBonesThatExist)
 
     const BoneWeights4 four[] = {{{0.25f, 0.25f, 0.25f, 0.25f}, {0, 1, 1, 99}}};
     EXPECT_EQ(BlendSkinMatrix(bones, 2, 4, four, 0).MultiplyPoint3(origin), Vector3f(0.5f, 2.0f, 0.0f));
+}
+
+// Meshes of every topology, out-of-range corners, quads and skins; they become seeds of the shape
+// mesh fuzz target when VORUN_FUZZ_SEED_DIRECTORY is set.
+TEST(ShapeModuleMeshElements, FuzzSeedMeshesBuildAsExpected)
+{
+    struct Seed
+    {
+        const char* name;
+        ShapeMeshFuzzInput input;
+        bool builds;
+        size_t elements;
+    };
+    const std::vector<Vector3f> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}};
+    const std::vector<BoneWeights4> skin(5, BoneWeights4{{0.5f, 0.5f, 0.0f, 0.0f}, {0, 3, 1, -2}});
+    const Seed seeds[] = {
+        {"triangles", {0, 0, 0, {0}, {{0, 1, 2, 0, 2, 3}}, square, {}}, true, 2},
+        {"strip-32bit-lookup", {3, 0, 0, {1}, {{0, 1, 3, 2, 2, 4}}, square, {}}, true, 2},
+        {"lines-and-line-strip", {2, 0, 0, {3, 4}, {{0, 1, 2, 3}, {4, 4, 0, 0, 1}}, square, {}}, true, 4},
+        {"corners-outside", {2, 0, 0, {0, 3}, {{0, 1, 9, 200, 1, 2}, {0, 77}}, square, {}}, true, 0},
+        {"quad-dropped", {2, 0, 0, {0, 2}, {{0, 1, 2}, {0, 1, 2, 3}}, square, {}}, false, 0},
+        {"quad-skipped-by-selection", {6, 0, 0, {2, 0}, {{0, 1, 2, 3}, {0, 1, 2}}, square, {}}, false, 0},
+        {"selected-triangles", {6, 1, 0, {2, 0}, {{0, 1, 2, 3}, {0, 1, 2}}, square, {}}, true, 1},
+        {"two-bone-skin", {2 | (1 << 3), 0, 2, {0}, {{0, 1, 2, 2, 3, 4}}, square, skin}, true, 2},
+        {"four-bone-skin", {2 | (2 << 3), 0, 3, {0}, {{0, 1, 2, 2, 3, 4}}, square, skin}, true, 2},
+    };
+    const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
+    for (const Seed& seed : seeds)
+    {
+        SCOPED_TRACE(seed.name);
+        const ShapeMeshFuzzInput& in = seed.input;
+        std::vector<std::vector<uint8_t>> bytes;
+        std::vector<ShapeMeshSubMesh> subMeshes;
+        const uint32_t indexSize = in.Uses32BitIndices() ? 4 : 2;
+        for (const std::vector<uint32_t>& list : in.indices)
+        {
+            bytes.emplace_back();
+            for (uint32_t index : list)
+                bytes.back().insert(bytes.back().end(), reinterpret_cast<const uint8_t*>(&index),
+                                    reinterpret_cast<const uint8_t*>(&index) + indexSize);
+        }
+        for (size_t s = 0; s < bytes.size(); ++s)
+            subMeshes.push_back({bytes[s].data(), uint32_t(in.indices[s].size()), in.topologies[s]});
+        const ShapeMeshSource source{reinterpret_cast<const uint8_t*>(in.positions.data()),
+                                     sizeof(Vector3f),
+                                     uint32_t(in.positions.size()),
+                                     indexSize,
+                                     subMeshes.data(),
+                                     uint32_t(subMeshes.size())};
+        ShapeModuleMeshElements table(kLabel);
+        EXPECT_EQ(table.Build(source, (in.flags & 4) != 0 ? in.selected : -1, (in.flags & 2) != 0), seed.builds);
+        EXPECT_EQ(table.elements.size(), seed.elements);
+        if (folder != nullptr)
+        {
+            const std::vector<uint8_t> written = in.Write();
+            std::ofstream(std::string(folder) + "/" + seed.name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(written.data()), std::streamsize(written.size()));
+        }
+    }
 }
