@@ -81,7 +81,11 @@ void ParticleSystem::SimulateStep(uint32_t flags, int32_t collisionAllowance, fl
     ParticleUpdateContext* context = CreateParticleUpdateContext(*this, dt);
     for (const dynamic_array<ParticleSubEmitterEntry>& list : context->subEmitters)
         for (const ParticleSubEmitterEntry& entry : list)
+        {
             entry.system->CompletePendingJobs(false);
+            PrepareShapeSource(*entry.system);
+        }
+    PrepareShapeSource(*this);
     UpdateStep(dt, flags, collisionAllowance, context);
     DestroyParticleUpdateContext(context);
     FinishUpdate();
@@ -96,11 +100,17 @@ void ParticleSystem::FinishUpdate()
 
 void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllowance, ParticleUpdateContext* context)
 {
-    struct StepContextScope
+    // Whatever path the step takes, it ends without its context and the shape's mesh data.
+    struct StepScope
     {
         ParticleUpdateContext*& slot;
-        ~StepContextScope() { slot = nullptr; }
-    } scope{m_StepContext};
+        ShapeModule& shape;
+        ~StepScope()
+        {
+            slot = nullptr;
+            shape.ReleaseMeshData();
+        }
+    } scope{m_StepContext, m_Modules->shapeModule};
     m_StepContext = context;
     ParticlePlaybackState& state = *m_State;
     const ParticleSystemMainSettings& settings = *m_MainSettings;
@@ -137,6 +147,13 @@ void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllow
     if ((flags & kStepProcedural) != 0)
         ProcessDeferredEmissions();
     UpdateBounds();
+}
+
+void ParticleSystem::PrepareShapeSource(ParticleSystem& system)
+{
+    ShapeModule& shape = system.GetModules().shapeModule;
+    if (shape.enabled)
+        shape.UpdateMeshAndTexture(system);
 }
 
 void ParticleSystem::StepLoop(float step, uint32_t flags)

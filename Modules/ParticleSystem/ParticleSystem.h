@@ -73,6 +73,8 @@ class ParticleSystem : public Vorun::Component
     void UpdateStep(float dt, uint32_t flags, int32_t collisionAllowance, ParticleUpdateContext* context = nullptr);
     // Start delay consumption: dt becomes what lies beyond the remaining delay.
     static void ConsumeStartDelay(float& remaining, float& dt);
+    // Before a step, main thread: the enabled shape module's mesh source is checked and held.
+    static void PrepareShapeSource(ParticleSystem& system);
     // The main-thread end of an update: the renderer and the previous emitter position.
     void FinishUpdate();
     // Emitter matrices and scales from the transforms (ParticleEmitterTransform.cpp).

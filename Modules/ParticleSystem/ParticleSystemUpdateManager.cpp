@@ -227,6 +227,7 @@ void ParticleSystemUpdateManager::UpdateAll(float timeScale)
             for (size_t i = 0; i < tree.size(); ++i)
             {
                 ParticleSystem& system = *tree[i].system;
+                ParticleSystem::PrepareShapeSource(system);
                 if (i > 0)
                 {
                     system.PlayAsSubEmitter();
