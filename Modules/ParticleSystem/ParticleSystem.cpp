@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
 #include "Modules/ParticleSystem/ParticleProceduralSupport.h"
+#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -51,10 +52,12 @@ void InitializeParticleSystemClass()
         Mesh::GetClassType());
     CreateParticleSystemUpdateManager(static_cast<uint32_t>(std::time(nullptr)));
     SetParticleSystemPlayerLoopSystems(true);
+    RegisterParticleSystemPropertyBinding();
 }
 
 void CleanupParticleSystemClass()
 {
+    UnregisterParticleSystemPropertyBinding();
     SetParticleSystemPlayerLoopSystems(false);
     DestroyParticleSystemUpdateManager();
 }
