@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
@@ -26,6 +27,7 @@ class ParticleSystemEnvironment : public testing::Environment
             [](TypeRegistry& registry)
             {
                 RegisterMeshClass(registry);
+                RegisterTextureClasses(registry);
                 RegisterParticleSystemClass(registry);
             });
     }

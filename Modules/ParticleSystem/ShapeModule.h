@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Modules/ParticleSystem/ParticleValueClamp.h"
 #include "Modules/ParticleSystem/ShapeModuleMeshElements.h"
+#include "Modules/ParticleSystem/ShapeTextureSampler.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Random.h"
@@ -18,6 +19,7 @@
 
 class Mesh;
 class Object;
+class Texture2D;
 class ParticleStore;
 struct ParticlePlaybackState;
 struct SharedMeshData;
@@ -60,9 +62,11 @@ class ShapeModule : public ParticleSystemModule
     void ResolveMesh(Object& owner);
     // Rebuilds the tables from the mesh; a mesh the tables cannot read is dropped.
     void BuildMeshElements();
-    // Before an update: re-resolves a changed source, holds the mesh data for the step and warns
-    // about a surface of zero size.
+    // Before an update: re-resolves a changed source, holds the mesh data for the step, warns
+    // about a surface of zero size and copies a newly assigned texture's pixels.
     void UpdateMeshAndTexture(Object& owner);
+    // The sampler of the texture copy (no pixels without a texture).
+    ShapeTextureSampler MakeTextureSampler() const;
     void ReleaseMeshData();
     // The mesh is going away: forget it (the next preparation resolves again).
     void ClearMesh();
@@ -135,6 +139,13 @@ class ShapeModule : public ParticleSystemModule
     int32_t m_BuiltPlacementMode = 0;
     SharedMeshData* m_MeshData = nullptr; // held for one update step
     ShapeModuleMeshElements m_MeshElements;
+    // The texture the pixel copy was made from, and the copy (mip 0, row after row).
+    Texture2D* m_SampledTexture = nullptr;
+    dynamic_array<ColorRGBA32> m_TexturePixels;
+    int32_t m_TextureWidth = 0;
+    int32_t m_TextureHeight = 0;
+
+    void RefreshTextureCopy();
 };
 
 template <typename TransferFunction> void ShapeModule::Transfer(TransferFunction& transfer)

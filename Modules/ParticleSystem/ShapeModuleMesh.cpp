@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/ShapeModule.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -33,16 +34,7 @@ StrideIterator Channel(const VertexData& data, int channel, uint8_t format, uint
     return data.MakeStrideIterator(channel, 0);
 }
 
-uint8_t Product(uint8_t a, uint8_t b)
-{
-    const uint32_t t = uint32_t(a) * b + 128u;
-    return static_cast<uint8_t>((t + (t >> 8)) >> 8);
-}
-
-ColorRGBA32 Multiply(ColorRGBA32 a, ColorRGBA32 b)
-{
-    return ColorRGBA32(Product(a.r, b.r), Product(a.g, b.g), Product(a.b, b.b), Product(a.a, b.a));
-}
+uint8_t Product(uint8_t a, uint8_t b) { return MultiplyColorBytes(a, b); }
 
 ColorRGBA32 FloatToColor(const float* c)
 {
@@ -129,8 +121,43 @@ void ShapeModule::BuildMeshElements()
         m_SourceMesh = nullptr;
 }
 
+void ShapeModule::RefreshTextureCopy()
+{
+    Object* object = m_Texture != kInstanceIDNone ? ResolvePPtr(m_Texture) : nullptr;
+    Texture2D* texture =
+        object != nullptr && object->Is(Texture2D::GetClassType()) ? static_cast<Texture2D*>(object) : nullptr;
+    const bool assigned = texture != m_SampledTexture;
+    // The same texture is copied again when its size changed, so the copy matches its size.
+    if (!assigned && (texture == nullptr ||
+                      (texture->GetDataWidth() == m_TextureWidth && texture->GetDataHeight() == m_TextureHeight)))
+        return;
+    m_SampledTexture = texture;
+    m_TexturePixels.resize_uninitialized(0);
+    m_TextureWidth = m_TextureHeight = 0;
+    if (texture == nullptr)
+        return;
+    if (assigned && !texture->IsReadable())
+        ErrorStringObject("Ensure Read/Write is enabled on the Particle System's Texture.", texture->GetInstanceID());
+    const int32_t w = std::max(texture->GetDataWidth(), 0), h = std::max(texture->GetDataHeight(), 0);
+    // A texture without readable pixels leaves the copy white: it then tints nothing.
+    m_TexturePixels.resize_initialized(static_cast<size_t>(w) * static_cast<size_t>(h), kWhite);
+    texture->GetPixels32(0, m_TexturePixels.data(), static_cast<int32_t>(m_TexturePixels.size()));
+    m_TextureWidth = w;
+    m_TextureHeight = h;
+}
+
+ShapeTextureSampler ShapeModule::MakeTextureSampler() const
+{
+    ShapeTextureSampler sampler;
+    sampler.Init(m_TexturePixels, m_SampledTexture != nullptr, m_TextureWidth, m_TextureHeight, m_TextureClipChannel,
+                 m_TextureClipThreshold, m_TextureColorAffectsParticles, m_TextureAlphaAffectsParticles,
+                 m_TextureBilinearFiltering);
+    return sampler;
+}
+
 void ShapeModule::UpdateMeshAndTexture(Object& owner)
 {
+    RefreshTextureCopy();
     if (!IsMeshType(type) || m_MeshData != nullptr)
         return;
     const bool sameSource = type == 6 ? ResolveMeshAsset(m_Mesh) == m_SourceMesh : m_SourceMesh == nullptr;
@@ -180,6 +207,11 @@ void ShapeModule::EmitFromMesh(ParticleStore& store, size_t start, size_t count,
             floatColors = colors.pointer != nullptr;
         }
     }
+    const ShapeTextureSampler sampler = MakeTextureSampler();
+    const StrideIterator uvs =
+        sampler.pixels != nullptr
+            ? Channel(vertices, kVertexChannelTexCoord0 + std::clamp(m_TextureUVChannel, 0, 7), kVertexFormatFloat32, 2)
+            : StrideIterator{nullptr, 0};
     // The table was built from this data; a mesh changed since has other vertices.
     const uint32_t vertexCount = positions.pointer != nullptr ? vertices.GetVertexCount() : 0;
     const auto colorOf = [&](uint32_t v)
@@ -232,6 +264,7 @@ void ShapeModule::EmitFromMesh(ParticleStore& store, size_t start, size_t count,
         }
         Vector3f p[4], d[4];
         ColorRGBA32 factor[4];
+        float texU[4] = {}, texV[4] = {};
         for (int l = 0; l < 4; ++l)
         {
             const MeshElement& e = table.elements[chosen[l]];
@@ -244,6 +277,13 @@ void ShapeModule::EmitFromMesh(ParticleStore& store, size_t start, size_t count,
                 p[l] += ReadVector(positions, v) * weights[l][k];
                 if (normals.pointer != nullptr)
                     d[l] += ReadVector(normals, v) * weights[l][k];
+                if (uvs.pointer != nullptr)
+                {
+                    float uv[2];
+                    std::memcpy(uv, uvs.pointer + static_cast<size_t>(v) * uvs.stride, sizeof(uv));
+                    texU[l] += uv[0] * weights[l][k];
+                    texV[l] += uv[1] * weights[l][k];
+                }
                 if (colors.pointer != nullptr)
                 {
                     const ColorRGBA32 vc = colorOf(v);
@@ -263,12 +303,21 @@ void ShapeModule::EmitFromMesh(ParticleStore& store, size_t start, size_t count,
                     ColorRGBA32(static_cast<uint8_t>(std::min(c[0], 255u)), static_cast<uint8_t>(std::min(c[1], 255u)),
                                 static_cast<uint8_t>(std::min(c[2], 255u)), static_cast<uint8_t>(std::min(c[3], 255u)));
             p[l] += d[l] * m_MeshNormalOffset;
+            texU[l] = WrapMeshTextureCoordinate(texU[l]);
+            texV[l] = WrapMeshTextureCoordinate(texV[l]);
+        }
+        if (sampler.pixels != nullptr)
+        {
+            ColorRGBA32 texels[4];
+            sampler.Sample(texU, texV, texels);
+            for (int l = 0; l < 4; ++l)
+                factor[l] = MultiplyColors(factor[l], texels[l]);
         }
         FinishEmission(store, group, p, d, randomDirectionAmount, emitter, shape, rotationAxes);
         for (int l = 0; l < 4; ++l)
         {
             const size_t i = group + static_cast<size_t>(l);
-            store.color[i] = Multiply(store.color[i], factor[l]);
+            store.color[i] = MultiplyColors(store.color[i], factor[l]);
             if (store.color[i].a == 0)
                 store.agePercent[i] = kExpiredAgePercent;
         }

@@ -2,6 +2,7 @@
 // the material index clamp, unreadable sub-meshes, the zero-size warning and the mesh's messages.
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -153,4 +154,39 @@ TEST_F(ShapeModuleMeshTest, MeshChangesRebuildAndItsDeletionForgetsIt)
     const size_t before = made.system.GetParticles().GetParticleCount();
     StepPlaying(made.system, 2, 0.02f);
     EXPECT_GE(made.system.GetParticles().GetParticleCount(), before);
+}
+
+// A texture tints the particles by the mesh's texture coordinates; its pixels are copied once per
+// assignment, and a texture without readable pixels is reported then.
+TEST_F(ShapeModuleMeshTest, ATextureTintsByTheMeshCoordinatesAndIsCopiedPerAssignment)
+{
+    Mesh& mesh = MakeMesh(kTriangle, {{0, 1, 2}}, {0});
+    const float uvs[] = {0.9f, 0.1f, 0.9f, 0.1f, 0.9f, 0.1f};
+    mesh.SetUV(0, uvs, 2, 3);
+    Texture2D& texture = *static_cast<Texture2D*>(
+        Object::Produce(nullptr, Texture2D::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(texture.InitTexture(2, 1, kTexFormatRGBA32, 0));
+    const ColorRGBA32 texels[] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(128, 255, 0, 255)};
+    texture.SetPixels32(0, texels, 2);
+
+    ParticleSystemObject made;
+    made.system.GetModules().shapeModule.m_Texture = texture.GetInstanceID();
+    made.system.GetModules().initialModule.startColor.maxColor =
+        ColorRGBAf(200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 1.0f);
+    EmitFrom(made.system, mesh, 2);
+    LogCapture log;
+    ASSERT_GT(StepPlaying(made.system, 2, 0.02f), 0u);
+    const ParticleStore& store = made.system.GetParticles();
+    for (size_t i = 0; i < store.GetParticleCount(); ++i)
+        EXPECT_EQ(store.color[i], ColorRGBA32(100, 100, 0, 255));
+    EXPECT_EQ(log.GetCount(), 0u);
+
+    const char kNotReadable[] = "Ensure Read/Write is enabled on the Particle System's Texture.";
+    texture.SetIsReadable(false);
+    made.system.GetModules().shapeModule.m_Texture = kInstanceIDNone;
+    StepPlaying(made.system, 1, 0.02f);
+    made.system.GetModules().shapeModule.m_Texture = texture.GetInstanceID();
+    StepPlaying(made.system, 3, 0.02f);
+    EXPECT_EQ(log.CountMessage(kNotReadable), 1u);
+    DestroySingleObject(&texture);
 }
