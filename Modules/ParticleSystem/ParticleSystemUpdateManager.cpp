@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 
+#include "Modules/ParticleSystem/ParticlePlayOnAwakePropagation.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -8,6 +9,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
@@ -127,6 +129,9 @@ ParticleSystemUpdateManager::~ParticleSystemUpdateManager()
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr(); dispatch != nullptr)
         if (m_TransformChangeSystem >= 0)
             dispatch->UnregisterSystem(m_TransformChangeSystem);
+    if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr(); dispatch != nullptr)
+        if (m_HierarchyChangeSystem >= 0)
+            dispatch->UnregisterSystem(m_HierarchyChangeSystem);
 }
 
 int32_t ParticleSystemUpdateManager::GetTransformChangeSystem()
@@ -137,6 +142,16 @@ int32_t ParticleSystemUpdateManager::GetTransformChangeSystem()
     if (m_TransformChangeSystem < 0)
         m_TransformChangeSystem = dispatch->RegisterSystem(kEmitterChangeKinds);
     return m_TransformChangeSystem;
+}
+
+int32_t ParticleSystemUpdateManager::GetHierarchyChangeSystem()
+{
+    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr();
+    if (dispatch == nullptr)
+        return -1;
+    if (m_HierarchyChangeSystem < 0)
+        m_HierarchyChangeSystem = dispatch->RegisterSystem(kHierarchyChangeChildren, PropagatePlayOnAwake);
+    return m_HierarchyChangeSystem;
 }
 
 void ParticleSystemUpdateManager::UpdateMovedEmitters()

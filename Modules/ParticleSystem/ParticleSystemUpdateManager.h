@@ -49,6 +49,9 @@ class ParticleSystemUpdateManager
     // The transform change system of the particle systems (moves of emitter transforms),
     // registered on first use while a transform change dispatch exists; -1 without one.
     int32_t GetTransformChangeSystem();
+    // The hierarchy change system that hands play on awake down to child systems, registered
+    // likewise while a hierarchy change dispatch exists; -1 without one.
+    int32_t GetHierarchyChangeSystem();
 
     static void SetPlayerCalls(const ParticleSystemPlayerCalls& calls);
     static const ParticleSystemPlayerCalls& GetPlayerCalls();
@@ -59,6 +62,7 @@ class ParticleSystemUpdateManager
 
     dynamic_array<ParticleSystem*> m_Systems;
     int32_t m_TransformChangeSystem = -1;
+    int32_t m_HierarchyChangeSystem = -1;
     Rand m_Random;
 };
 
