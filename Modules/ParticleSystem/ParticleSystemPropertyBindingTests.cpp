@@ -65,7 +65,9 @@ TEST(ParticleSystemPropertyBinding, EntriesAreSortedBySignedHashAndDistinct)
         hashes.insert(entries[i].hash);
         negative = negative || entries[i].hash < 0;
         if (i > 0)
+        {
             EXPECT_LT(entries[i - 1].hash, entries[i].hash);
+        }
     }
     EXPECT_TRUE(negative);
     EXPECT_EQ(hashes.size(), entries.size());

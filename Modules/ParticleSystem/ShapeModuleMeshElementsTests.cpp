@@ -93,7 +93,9 @@ TEST(ShapeModuleMeshElements, ElementsOfEachTopologyLargestFirst)
         {
             sum += table.elements[i].size;
             if (i > 0)
+            {
                 EXPECT_GE(table.elements[i - 1].size, table.elements[i].size);
+            }
         }
         EXPECT_FLOAT_EQ(table.totalSize, sum);
         EXPECT_EQ(table.subMeshColors.size(), 1u);

@@ -81,10 +81,8 @@ TEST_F(ShapeModuleMeshTest, ParticlesStartOnTheVerticesEdgesOrSurface)
             const bool corner = p == kTriangle[0] || p == kTriangle[1] || p == kTriangle[2];
             const bool onEdge =
                 std::fabs(p.x) < 1e-5f || std::fabs(p.y) < 1e-5f || std::fabs(p.x / 4.0f + p.y / 2.0f - 1.0f) < 1e-5f;
-            if (placement == 0)
-                EXPECT_TRUE(corner);
-            if (placement == 1)
-                EXPECT_TRUE(onEdge);
+            EXPECT_TRUE(placement != 0 || corner);
+            EXPECT_TRUE(placement != 1 || onEdge);
         }
     }
 }
