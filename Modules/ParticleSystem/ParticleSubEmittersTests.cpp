@@ -129,6 +129,104 @@ TEST(SubModule, EntriesSurviveTheStreamAndTheCheckedRead)
     }
 }
 
+namespace
+{
+// A sub-emitter module of the first stored version: single references per event.
+struct OldSubModule
+{
+    bool enabled = true;
+    InstanceID birth = InstanceID(21);
+    InstanceID death1 = InstanceID(23);
+    static const char* GetTypeString() { return "SubModule"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer("enabled", enabled);
+        transfer.Align();
+        transfer.TransferObjectReference("subEmitterBirth", "PPtr<ParticleSystem>", birth);
+        transfer.TransferObjectReference("subEmitterDeath1", "PPtr<ParticleSystem>", death1);
+    }
+};
+} // namespace
+
+TEST(SubModule, FirstVersionSingleReferencesBecomeEntries)
+{
+    struct Case
+    {
+        const char* name;
+        InstanceID birth, death1;
+        std::vector<std::pair<InstanceID, int32_t>> entries;
+    };
+    const Case cases[] = {
+        {"birth and second death",
+         InstanceID(21),
+         InstanceID(23),
+         {{InstanceID(21), kParticleSubEmitterBirth}, {InstanceID(23), kParticleSubEmitterDeath}}},
+        {"none", kInstanceIDNone, kInstanceIDNone, {{kInstanceIDNone, kParticleSubEmitterBirth}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OldSubModule old;
+        old.birth = c.birth;
+        old.death1 = c.death1;
+        SubModule read(kMemDefault);
+        read.subEmitters.push_back({InstanceID(99), kParticleSubEmitterTrigger, 15});
+        TransferTest::ReadChecked(TransferTest::BuildTree(old), TransferTest::WriteStream(old), read);
+        EXPECT_TRUE(read.enabled);
+        ASSERT_EQ(read.subEmitters.size(), c.entries.size());
+        for (size_t i = 0; i < c.entries.size(); ++i)
+        {
+            EXPECT_EQ(read.subEmitters[i].emitter, c.entries[i].first);
+            EXPECT_EQ(read.subEmitters[i].type, c.entries[i].second);
+            EXPECT_EQ(read.subEmitters[i].properties, 0);
+        }
+    }
+}
+
+namespace
+{
+struct OldSubEmitterData
+{
+    InstanceID emitter = InstanceID(5);
+    int32_t type = kParticleSubEmitterDeath;
+    int32_t properties = 15;
+    static const char* GetTypeString() { return "SubEmitterData"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.TransferObjectReference("emitter", "PPtr<ParticleSystem>", emitter);
+        transfer.Transfer("type", type);
+        transfer.Transfer("properties", properties);
+    }
+};
+
+struct SubModuleWithOldEntries
+{
+    bool enabled = false;
+    std::vector<OldSubEmitterData> subEmitters{OldSubEmitterData{}};
+    static const char* GetTypeString() { return "SubModule"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer("enabled", enabled);
+        transfer.Align();
+        transfer.Transfer("subEmitters", subEmitters);
+        transfer.Align();
+    }
+};
+} // namespace
+
+TEST(SubModule, EntriesOfTheFirstVersionInheritNoLifetime)
+{
+    SubModuleWithOldEntries old;
+    SubModule read(kMemDefault);
+    TransferTest::ReadChecked(TransferTest::BuildTree(old), TransferTest::WriteStream(old), read);
+    ASSERT_EQ(read.subEmitters.size(), 1u);
+    EXPECT_EQ(read.subEmitters[0].properties, 7);
+    EXPECT_EQ(read.subEmitters[0].type, kParticleSubEmitterDeath);
+}
+
 // Death bursts at the dying particle's world position; events other than birth emit bursts only.
 TEST(ParticleSubEmitters, DeathEventsEmitTheFirstBurstAtTheDyingParticle)
 {
