@@ -49,7 +49,8 @@ void InitializeParticleSystemClass()
             system.CompletePendingJobs(false);
             system.GetModules().shapeModule.ClearMesh();
         },
-        Mesh::GetClassType());
+        // The type the message names, unregistered (null) in object models without meshes.
+        kOnDidModifyMeshDelete.GetParameterType());
     CreateParticleSystemUpdateManager(static_cast<uint32_t>(std::time(nullptr)));
     SetParticleSystemPlayerLoopSystems(true);
     RegisterParticleSystemPropertyBinding();
