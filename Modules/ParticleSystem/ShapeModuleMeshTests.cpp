@@ -188,3 +188,17 @@ TEST_F(ShapeModuleMeshTest, ATextureTintsByTheMeshCoordinatesAndIsCopiedPerAssig
     EXPECT_EQ(log.CountMessage(kNotReadable), 1u);
     DestroySingleObject(&texture);
 }
+
+// The lookup belongs to the placement mode of the build: switching from vertices to the surface
+// rebuilds the tables before the next emission.
+TEST_F(ShapeModuleMeshTest, ChangingThePlacementModeRebuildsTheLookup)
+{
+    Mesh& mesh = MakeMesh(kTriangle, {{0, 1, 2}}, {0});
+    ParticleSystemObject made;
+    EmitFrom(made.system, mesh, 0);
+    const ShapeModule& shape = made.system.GetModules().shapeModule;
+    EXPECT_TRUE(shape.GetMeshElements().lookup.empty());
+    made.system.GetModules().shapeModule.placementMode = 2;
+    StepPlaying(made.system, 1, 0.02f);
+    EXPECT_EQ(shape.GetMeshElements().lookup.size(), 1u);
+}
