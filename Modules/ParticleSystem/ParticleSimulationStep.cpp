@@ -87,6 +87,10 @@ void ParticleSystem::SimulateStep(uint32_t flags, int32_t collisionAllowance, fl
         }
     PrepareShapeSource(*this);
     UpdateStep(dt, flags, collisionAllowance, context);
+    // The sub-emitters step later on their own; what they held for this step goes now.
+    for (const dynamic_array<ParticleSubEmitterEntry>& list : context->subEmitters)
+        for (const ParticleSubEmitterEntry& entry : list)
+            entry.system->GetModules().shapeModule.ReleaseMeshData();
     DestroyParticleUpdateContext(context);
     FinishUpdate();
 }
