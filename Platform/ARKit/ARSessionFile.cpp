@@ -1,9 +1,9 @@
 #include "Platform/ARKit/ARSessionFile.h"
 
-#include "Modules/ImageConversion/ImageDecoder.h"
 #include "Modules/JSONSerialize/JsonParseErrorText.h"
 #include "Platform/ARKit/ARCapturedImage.h"
 
+#include <png.h>
 #include <rapidjson/document.h>
 
 #include <cmath>
@@ -178,20 +178,26 @@ class ImageLoader
         const std::string path = m_Folder.empty() ? name : m_Folder + "/" + name;
         if (!ReadWholeFile(path, &bytes))
             Fail(where, "cannot read image \"" + name + "\"");
-        PngDecoder decoder;
-        decoder.Open(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        const int32_t width = decoder.GetWidth();
-        const int32_t height = decoder.GetHeight();
-        if (decoder.IsFailed() || width <= 0 || height <= 0)
+        // The stored pixels as they are: an 8-bit sRGB file is read without any gamma change.
+        png_image png = {};
+        png.version = PNG_IMAGE_VERSION;
+        if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0)
             Fail(where, "image \"" + name + "\" is not a PNG file");
-        if (static_cast<uint32_t>(width) > kARSessionFileMaxImageSide ||
-            static_cast<uint32_t>(height) > kARSessionFileMaxImageSide)
+        const uint32_t width = png.width;
+        const uint32_t height = png.height;
+        if (width == 0 || height == 0 || width > kARSessionFileMaxImageSide || height > kARSessionFileMaxImageSide)
+        {
+            png_image_free(&png);
             Fail(where, "image \"" + name + "\" is larger than " + std::to_string(kARSessionFileMaxImageSide) +
                             " pixels a side");
-        std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-        decoder.Decode(rgba.data(), width * 4, false, kTexFormatRGBA32);
-        if (decoder.IsFailed())
+        }
+        png.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
+        if (png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr) == 0)
+        {
+            png_image_free(&png);
             Fail(where, "image \"" + name + "\" cannot be decoded");
+        }
         CVPixelBufferRef buffer;
         const CVReturn status =
             MakeARCapturedImage(rgba.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), m_PixelFormat,
