@@ -68,6 +68,9 @@ double Time(const Value& object, const char* key, const std::string& where)
     const double time = Number(*value, where + "." + key);
     if (time < 0.0)
         Fail(where + "." + key, "negative time");
+    if (time > kARSessionFileMaxTime)
+        Fail(where + "." + key,
+             "later than " + std::to_string(static_cast<int64_t>(kARSessionFileMaxTime)) + " seconds");
     return time;
 }
 

@@ -74,6 +74,8 @@ inline constexpr size_t kARSessionFileMaxFrames = 100000;
 inline constexpr size_t kARSessionFileMaxPoints = 100000;
 inline constexpr size_t kARSessionFileMaxEvents = 100000;
 inline constexpr uint32_t kARSessionFileMaxImageSide = 8192;
+// Seconds; later times are refused, so a wait on the clock stays within its range.
+inline constexpr double kARSessionFileMaxTime = 1.0e6;
 
 // Parses the text; images are read relative to `folder`. On failure returns null and sets the
 // reason (one line, without the file's name).

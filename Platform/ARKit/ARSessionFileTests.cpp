@@ -159,6 +159,8 @@ TEST(ARSessionFile, ABadFileIsRefusedWithItsReason)
          "frames[0].time: expected a number"},
         {R"({"frames": [{"time": -1, "image": "camera.png", "intrinsics": [1, 1, 1, 1]}]})", "negative time"},
         {R"({"frames": [{"time": NaN, "image": "camera.png", "intrinsics": [1, 1, 1, 1]}]})", "not a finite number"},
+        {R"({"frames": [{"time": 1e7, "image": "camera.png", "intrinsics": [1, 1, 1, 1]}]})",
+         "frames[0].time: later than 1000000 seconds"},
         {R"({"frames": [{"time": 0, "image": "camera.png", "intrinsics": [1e300, 1, 1, 1]}]})",
          "frames[0].intrinsics: out of range"},
         {R"({"frames": [{"time": 0, "image": "camera.png", "intrinsics": [1, 1, 1]}]})",
