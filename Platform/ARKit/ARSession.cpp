@@ -84,7 +84,8 @@ struct ARSession::State
     ARSessionDelegate* Delegate() const { return owner->delegate(); }
 
     void Schedule(const std::shared_ptr<State>& self);
-    void DeliverDue(const std::shared_ptr<State>& self);
+    // Delivers what is due by the later of the session time and `target`.
+    void DeliverDue(const std::shared_ptr<State>& self, double target);
     // False when a delegate call started another run or paused this one.
     bool Deliver(const Entry& entry);
     bool DeliverFrame(const ARSessionFileFrame& source);
@@ -108,22 +109,25 @@ void ARSession::State::Schedule(const std::shared_ptr<State>& self)
 {
     if (!running || next >= timeline.size())
         return;
-    const double delay = std::max(0.0, timeline[next].time - Now());
+    const double target = timeline[next].time;
+    const double delay = std::max(0.0, target - Now());
     std::weak_ptr<State> weak = self;
     const uint64_t scheduled = generation;
+    // The entry's own time goes along: the clock's reading minus the base may round to just
+    // before it, and a reschedule then would come due at once, again and again.
     runLoop.PerformAfterDelay(delay,
-                              [weak, scheduled]()
+                              [weak, scheduled, target]()
                               {
                                   std::shared_ptr<State> state = weak.lock();
                                   if (state && state->generation == scheduled)
-                                      state->DeliverDue(state);
+                                      state->DeliverDue(state, target);
                               });
 }
 
-void ARSession::State::DeliverDue(const std::shared_ptr<State>& self)
+void ARSession::State::DeliverDue(const std::shared_ptr<State>& self, double target)
 {
     const uint64_t current = generation;
-    const double now = Now();
+    const double now = std::max(Now(), target);
     while (running && generation == current && next < timeline.size() && timeline[next].time <= now)
     {
         const Entry entry = timeline[next++];

@@ -398,3 +398,31 @@ TEST_F(ARSessionTest, ARunTheFileCannotPlayFailsOnceAndDeliversNothing)
         EXPECT_EQ(session.currentFrame(), nullptr);
     }
 }
+
+TEST_F(ARSessionTest, FramesAtTimesTheClockCannotHoldExactlyAllCome)
+{
+    std::vector<std::string> frames;
+    for (int i = 0; i < 40; ++i)
+        frames.push_back(Frame(0.01 * i));
+    Install(Frames(frames));
+    // Runs that start off the clock's round times, so session time is a difference that can
+    // round to just before a frame's time (0.081 - 0.071 is below 0.01).
+    for (double start : {0.071, 0.7071, 1.3})
+    {
+        SCOPED_TRACE(start);
+        ScriptedShellClock clock;
+        RunLoop loop(clock);
+        Recorder recorder(clock);
+        ARSession session(loop);
+        session.setDelegate(&recorder);
+        loop.RunUntilDate(start);
+        session.runWithConfiguration(World());
+        // Turn by turn, so a session that keeps rescheduling at once shows as missing frames.
+        for (int turn = 0; turn < 400 && clock.Now() < start + 0.5; ++turn)
+            loop.RunOneTurn();
+        size_t delivered = 0;
+        for (const std::string& line : recorder.lines)
+            delivered += line.find(" frame ") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(delivered, frames.size());
+    }
+}
