@@ -109,6 +109,16 @@ class Recorder final : public ARSessionDelegate
     std::map<std::string, std::string> m_Names;
 };
 
+// A session with a clock and run loop of its own, its delegate calls recorded.
+struct Playback
+{
+    Playback() { session.setDelegate(&recorder); }
+    ScriptedShellClock clock;
+    RunLoop loop{clock};
+    Recorder recorder{clock};
+    ARSession session{loop};
+};
+
 class ARSessionTest : public testing::Test
 {
   protected:
@@ -208,15 +218,11 @@ TEST_F(ARSessionTest, PlanesFlowOnlyWhilePlaneDetectionRuns)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ScriptedShellClock clock;
-        RunLoop loop(clock);
-        Recorder recorder(clock);
-        ARSession session(loop);
-        session.setDelegate(&recorder);
-        c.run(session);
-        loop.RunUntilDate(3.0);
+        Playback playback;
+        c.run(playback.session);
+        playback.loop.RunUntilDate(3.0);
         std::vector<std::string> anchorLines;
-        for (const std::string& line : recorder.lines)
+        for (const std::string& line : playback.recorder.lines)
             if (line.find("frame") == std::string::npos && line.find("tracking") == std::string::npos)
                 anchorLines.push_back(line);
         EXPECT_EQ(anchorLines, c.anchorLines);
@@ -354,15 +360,11 @@ TEST_F(ARSessionTest, LightAndFeaturePointsFollowTheConfiguration)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ScriptedShellClock clock;
-        RunLoop loop(clock);
-        Recorder recorder(clock);
-        ARSession session(loop);
-        session.setDelegate(&recorder);
-        c.run(session);
-        loop.RunUntilDate(1.0);
-        ASSERT_EQ(recorder.lines.size(), 2u);
-        EXPECT_EQ(recorder.lines[1], c.frameLine);
+        Playback playback;
+        c.run(playback.session);
+        playback.loop.RunUntilDate(1.0);
+        ASSERT_EQ(playback.recorder.lines.size(), 2u);
+        EXPECT_EQ(playback.recorder.lines[1], c.frameLine);
     }
 }
 
@@ -382,20 +384,16 @@ TEST_F(ARSessionTest, ARunTheFileCannotPlayFailsOnceAndDeliversNothing)
         SetInstalledARSessionFile(nullptr);
         if (c.rest)
             Install(Frames({Frame(0)}), c.rest);
-        ScriptedShellClock clock;
-        RunLoop loop(clock);
-        Recorder recorder(clock);
-        ARSession session(loop);
-        session.setDelegate(&recorder);
+        Playback playback;
         if (c.world)
-            session.runWithConfiguration(World());
+            playback.session.runWithConfiguration(World());
         else
-            session.runWithConfiguration(AROrientationTrackingConfiguration());
-        loop.RunUntilDate(2.0);
-        EXPECT_EQ(recorder.lines,
+            playback.session.runWithConfiguration(AROrientationTrackingConfiguration());
+        playback.loop.RunUntilDate(2.0);
+        EXPECT_EQ(playback.recorder.lines,
                   (std::vector<std::string>{"0 failed 100 The session file does not support the configuration."}));
-        EXPECT_FALSE(session.IsRunning());
-        EXPECT_EQ(session.currentFrame(), nullptr);
+        EXPECT_FALSE(playback.session.IsRunning());
+        EXPECT_EQ(playback.session.currentFrame(), nullptr);
     }
 }
 
@@ -410,18 +408,14 @@ TEST_F(ARSessionTest, FramesAtTimesTheClockCannotHoldExactlyAllCome)
     for (double start : {0.071, 0.7071, 1.3})
     {
         SCOPED_TRACE(start);
-        ScriptedShellClock clock;
-        RunLoop loop(clock);
-        Recorder recorder(clock);
-        ARSession session(loop);
-        session.setDelegate(&recorder);
-        loop.RunUntilDate(start);
-        session.runWithConfiguration(World());
+        Playback playback;
+        playback.loop.RunUntilDate(start);
+        playback.session.runWithConfiguration(World());
         // Turn by turn, so a session that keeps rescheduling at once shows as missing frames.
-        for (int turn = 0; turn < 400 && clock.Now() < start + 0.5; ++turn)
-            loop.RunOneTurn();
+        for (int turn = 0; turn < 400 && playback.clock.Now() < start + 0.5; ++turn)
+            playback.loop.RunOneTurn();
         size_t delivered = 0;
-        for (const std::string& line : recorder.lines)
+        for (const std::string& line : playback.recorder.lines)
             delivered += line.find(" frame ") != std::string::npos ? 1 : 0;
         EXPECT_EQ(delivered, frames.size());
     }
