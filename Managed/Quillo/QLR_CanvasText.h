@@ -14,5 +14,13 @@ struct QLR_CanvasText : QLR_Text
     // Four vertices per character; sub-mesh objects take the text's pivot, and those beyond the
     // material table keep their object with no mesh on their canvas renderer.
     int32_t ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes);
+    // Whether overflow masking is on, and the generation passes since the last trigger.
+    bool isMaskingEnabled;
+    int32_t layoutPassCount;
+    // The overflow modes' masking switches.
+    void EnableMasking() { isMaskingEnabled = true; }
+    void DisableMasking() { isMaskingEnabled = false; }
+    // The generation pass over the resolved elements.
+    void GenerateTextGeometry();
 };
 } // namespace Managed::Quillo

@@ -14,5 +14,13 @@ struct QLR_WorldText : QLR_Text
     // Eight vertices per character when volumetric; sub-mesh objects beyond the material table
     // keep their object with zeroed positions.
     int32_t ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes);
+    // Whether overflow masking is on, and the generation passes since the last trigger.
+    bool isMaskingEnabled;
+    int32_t layoutPassCount;
+    // The overflow modes' masking switches.
+    void EnableMasking() { isMaskingEnabled = true; }
+    void DisableMasking() { isMaskingEnabled = false; }
+    // The generation pass over the resolved elements.
+    void GenerateTextGeometry();
 };
 } // namespace Managed::Quillo

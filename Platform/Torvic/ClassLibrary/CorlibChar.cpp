@@ -11,6 +11,12 @@ char16_t InPlane(UChar32 mapped, char16_t c) { return mapped >= 0 && mapped <= 0
 
 bool Char::IsWhiteSpace(char16_t c) { return u_isUWhiteSpace(c) != 0; }
 
+bool Char::IsSeparator(char16_t c)
+{
+    const int8_t type = u_charType(c);
+    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+}
+
 bool Char::IsLower(char16_t c) { return u_charType(c) == U_LOWERCASE_LETTER; }
 
 bool Char::IsUpper(char16_t c) { return u_charType(c) == U_UPPERCASE_LETTER; }

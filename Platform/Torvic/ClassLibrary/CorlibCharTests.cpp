@@ -47,4 +47,22 @@ TEST(CorlibCharTest, ClassesAndCaseMappingsFollowTheUnicodeProperties)
         EXPECT_EQ(Char::ToLower(c.c), c.lowerCase);
     }
 }
+
+TEST(CorlibCharTest, SeparatorsAreTheThreeSeparatorCategories)
+{
+    const struct
+    {
+        char16_t c;
+        bool separator;
+    } cases[] = {
+        {u' ', true},    {0x00A0, true},  {0x2007, true}, {0x3000, true},  {0x2028, true},
+        {0x2029, true},  {u'\t', false},  {u'\n', false}, {0x0085, false}, {0x200B, false},
+        {0x00AD, false}, {0x2060, false}, {u'a', false},  {0xD83D, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.c));
+        EXPECT_EQ(Char::IsSeparator(c.c), c.separator);
+    }
+}
 } // namespace
