@@ -321,11 +321,30 @@ TEST_F(ARSessionTest, AddedAndRemovedAnchorsAreReportedOnTheNextTurn)
               (std::vector<std::string>{"0 tracking 2/0", "0 frame 0 anchors 2", "0 added anchor #1",
                                         "0 added anchor #2", "0.501 removed anchor #1", "1 frame 1 anchors 1"}));
 
+    // An anchor removed before its addition was reported is reported neither way.
+    m_Recorder.lines.clear();
+    auto brief = std::make_shared<ARAnchor>(matrix_identity_float4x4);
+    session->addAnchor(brief);
+    session->removeAnchor(brief);
+    RunUntil(1.5);
+    EXPECT_TRUE(m_Recorder.lines.empty());
+
+    // A delegate call that deletes the session ends the calls.
+    m_Recorder.onFrame = [&session](const ARFrame&) { session.reset(); };
+    session->runWithConfiguration(World(), ARSessionRunOptionResetTracking);
+    RunUntil(3.0);
+    EXPECT_EQ(m_Recorder.lines, (std::vector<std::string>{"1.501 tracking 2/0", "1.501 frame 0 anchors 1"}));
+    EXPECT_EQ(session, nullptr);
+    m_Recorder.lines.clear();
+    m_Recorder.onFrame = nullptr;
+    session = std::make_unique<ARSession>(m_Loop);
+    session->setDelegate(&m_Recorder);
+
     // Calls still queued when the session goes are dropped.
     session->addAnchor(std::make_shared<ARAnchor>(matrix_identity_float4x4));
     session.reset();
-    RunUntil(2.0);
-    EXPECT_EQ(m_Recorder.lines.size(), 6u);
+    RunUntil(4.0);
+    EXPECT_TRUE(m_Recorder.lines.empty());
 
     // A second session of the same file names its anchors the same way.
     ARSession again(m_Loop);
