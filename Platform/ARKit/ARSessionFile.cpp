@@ -437,8 +437,9 @@ std::mutex g_InstalledLock;
 std::shared_ptr<const ARSessionFile> g_Installed;
 } // namespace
 
-std::shared_ptr<const ARSessionFile> ParseARSessionFile(const char* text, size_t size, const std::string& folder,
-                                                        std::string* error)
+namespace
+{
+std::shared_ptr<ARSessionFile> Parse(const char* text, size_t size, const std::string& folder, std::string* error)
 {
     rapidjson::Document document;
     document.Parse<kParseFlags>(text, size);
@@ -460,6 +461,13 @@ std::shared_ptr<const ARSessionFile> ParseARSessionFile(const char* text, size_t
         return nullptr;
     }
 }
+} // namespace
+
+std::shared_ptr<const ARSessionFile> ParseARSessionFile(const char* text, size_t size, const std::string& folder,
+                                                        std::string* error)
+{
+    return Parse(text, size, folder, error);
+}
 
 std::shared_ptr<const ARSessionFile> LoadARSessionFile(const std::string& path, std::string* error)
 {
@@ -470,11 +478,9 @@ std::shared_ptr<const ARSessionFile> LoadARSessionFile(const std::string& path, 
             *error = "cannot read the file";
         return nullptr;
     }
-    std::shared_ptr<const ARSessionFile> parsed = ParseARSessionFile(text.data(), text.size(), FolderOf(path), error);
-    if (!parsed)
-        return nullptr;
-    auto file = std::make_shared<ARSessionFile>(*parsed);
-    file->path = path;
+    std::shared_ptr<ARSessionFile> file = Parse(text.data(), text.size(), FolderOf(path), error);
+    if (file)
+        file->path = path;
     return file;
 }
 

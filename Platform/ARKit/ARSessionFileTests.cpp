@@ -44,6 +44,7 @@ TEST(ARSessionFile, AFileGivesItsFramesAnchorsInterruptionsAndFailure)
     })",
                            &error);
     ASSERT_TRUE(file) << error;
+    EXPECT_EQ(file->path, folder.Path() + "/session.json");
     EXPECT_TRUE(file->worldTrackingSupported);
     EXPECT_FALSE(file->orientationTrackingSupported);
     ASSERT_EQ(file->frames.size(), 2u);
