@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -18,14 +19,27 @@
 
 namespace
 {
+const char* const kImageNames[] = {"camera.png", "wide.png", "odd.png", "text.png"};
+
+std::string FolderPath() { return "/tmp/fuzz-ar-session-" + std::to_string(::getpid()); }
+
+void RemoveImageFolder()
+{
+    const std::string folder = FolderPath();
+    for (const char* name : kImageNames)
+        ::unlink((folder + "/" + name).c_str());
+    ::rmdir(folder.c_str());
+}
+
 // The images a corpus file may name: camera.png 4 x 2, wide.png 16 x 8, odd.png 3 x 3, text.png
-// not a PNG file.
+// not a PNG file; removed at exit.
 const std::string& ImageFolder()
 {
     static const std::string s_Folder = []
     {
-        const std::string folder = "/tmp/fuzz-ar-session-" + std::to_string(::getpid());
+        const std::string folder = FolderPath();
         ::mkdir(folder.c_str(), 0700);
+        std::atexit(RemoveImageFolder);
         const auto write = [&folder](const char* name, const std::vector<uint8_t>& bytes)
         {
             std::ofstream(folder + "/" + name, std::ios::binary)
