@@ -5,6 +5,7 @@
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace Managed::System::Runtime::InteropServices
@@ -54,16 +55,32 @@ struct Marshal : Object
     static void* GetFunctionPointerForDelegate(Delegate* d);
 };
 
+// A parameter of a native entry: as it is, except a string, which arrives as NUL-terminated UTF-8
+// and becomes a new string (null for null).
+template <class P> struct TorvicNativeArgument
+{
+    using Native = P;
+    static P ToManaged(P argument) { return argument; }
+};
+template <> struct TorvicNativeArgument<TorvicString*>
+{
+    using Native = const char*;
+    static TorvicString* ToManaged(const char* text)
+    {
+        return text == nullptr ? nullptr : torvic_string_new_utf8(text, std::strlen(text));
+    }
+};
+
 // Native code's way into a static method: attaches the calling thread to the runtime, then calls
-// the method with the arguments as they came (records by value are the entry's own copies).
-// Managed exceptions leave the entry as they leave the method; the native caller catches them.
+// the method with the arguments converted (records by value are the entry's own copies). Managed
+// exceptions leave the entry as they leave the method; the native caller catches them.
 template <auto F, class Sig = decltype(F)> struct TorvicReverseEntry;
 template <auto F, class R, class... P> struct TorvicReverseEntry<F, R (*)(P...)>
 {
-    static R Entry(P... arguments)
+    static R Entry(typename TorvicNativeArgument<P>::Native... arguments)
     {
         torvic_thread_attach(torvic_domain_get());
-        return F(std::move(arguments)...);
+        return F(TorvicNativeArgument<P>::ToManaged(std::move(arguments))...);
     }
 };
 

@@ -34,6 +34,11 @@ struct Callbacks : Object
         s_Last = sample.values[19];
         sample.tag = -1;
     }
+    static inline std::string s_Text = "unset";
+    static void OnText(TorvicString* text, int32_t count)
+    {
+        s_Text = text == nullptr ? "null" : TorvicStringToUtf8(text) + std::to_string(count);
+    }
     static void Unregistered(Sample) {}
     void OnInstance(Sample) {}
 };
@@ -45,9 +50,11 @@ struct SampleHandler : MulticastDelegate
 TORVIC_CLASS("CorlibInteropTests.dll", Callbacks, Object, "InteropTests", "Callbacks", kTorvicTypePublic)
 {
     Method<&Callbacks::OnSample>("OnSample");
+    Method<&Callbacks::OnText>("OnText");
     Method<&Callbacks::Unregistered>("Unregistered");
     Method<&Callbacks::OnInstance>("OnInstance");
     Runtime::InteropServices::TorvicReverseCallback<&Callbacks::OnSample>();
+    Runtime::InteropServices::TorvicReverseCallback<&Callbacks::OnText>();
 }
 TORVIC_CLASS("CorlibInteropTests.dll", SampleHandler, MulticastDelegate, "InteropTests", "SampleHandler",
              kTorvicTypePublic | kTorvicTypeSealed)
@@ -144,6 +151,16 @@ TEST_F(CorlibInteropServices, AStaticMethodsPointerTakesRecordsByValueOnAnUnatta
     // A combined delegate hands out its last part's entry.
     auto* combined = Delegate::Combine(Bind<&Callbacks::Unregistered>(nullptr), Bind<&Callbacks::OnSample>(nullptr));
     EXPECT_EQ(Marshal::GetFunctionPointerForDelegate(combined), reinterpret_cast<void*>(entry));
+}
+
+TEST_F(CorlibInteropServices, AStringParameterArrivesAsUtf8Text)
+{
+    using Entry = void (*)(const char*, int32_t);
+    auto entry = reinterpret_cast<Entry>(Marshal::GetFunctionPointerForDelegate(Bind<&Callbacks::OnText>(nullptr)));
+    entry("d\xC3\xA9j\xC3\xA0 ", 2);
+    EXPECT_EQ(Callbacks::s_Text, "d\xC3\xA9j\xC3\xA0 2");
+    entry(nullptr, 0);
+    EXPECT_EQ(Callbacks::s_Text, "null");
 }
 
 TEST_F(CorlibInteropServices, OnlyStaticMethodsGivenAnEntryHaveAFunctionPointer)
