@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 namespace Managed::System::Runtime::InteropServices
@@ -47,6 +48,29 @@ template <class T> void CopyInto(void* source, TorvicArrayOf<T>* destination, in
         TorvicThrow(TorvicClassOf<ArgumentOutOfRangeException>(), "Requested range extends past the end of the array.");
     if (length > 0)
         std::memcpy(&TorvicArrayAt(destination, startIndex), source, static_cast<size_t>(length) * sizeof(T));
+}
+// The text of the first instance field of klass (or its bases) that cannot be marshalled; empty
+// when all can.
+std::string MarshalProblem(const TorvicClass* klass)
+{
+    for (const TorvicClass* level = klass; level != nullptr; level = level->parent)
+        for (const TorvicField* field : level->fields)
+        {
+            if ((field->flags & kTorvicFieldStatic) != 0)
+                continue;
+            const TorvicElementType element = field->type->elementType;
+            if (element == kTorvicTypeString || element == kTorvicTypePtr || element == kTorvicTypeI ||
+                element == kTorvicTypeU || element == kTorvicTypeFnPtr)
+                continue;
+            TorvicClass* fieldClass = torvic_class_from_type(field->type);
+            const std::string prefix =
+                std::string("Cannot marshal field '") + field->name + "' of type '" + level->name;
+            if (fieldClass == nullptr || !fieldClass->valueType)
+                return prefix + "': Reference type field marshaling is not supported.";
+            if (element == kTorvicTypeValueType && !fieldClass->enumType && !MarshalProblem(fieldClass).empty())
+                return prefix + "'.";
+        }
+    return {};
 }
 } // namespace
 
@@ -130,6 +154,16 @@ void Marshal::Copy(void* source, TorvicArrayOf<int16_t>* destination, int32_t st
     CopyInto(source, destination, startIndex, length);
 }
 
+int32_t Marshal::SizeOf(Type* t)
+{
+    if (t == nullptr)
+        TorvicRaiseArgumentNull("t");
+    const std::string problem = MarshalProblem(t->_impl);
+    if (!problem.empty())
+        TorvicThrow(TorvicClassOf<MarshalDirectiveException>(), problem.c_str());
+    return t->_impl->instanceSize - static_cast<int32_t>(kTorvicObjectHeaderSize);
+}
+
 void TorvicRegisterReverseEntry(const void* compiledBody, void* entry)
 {
     std::lock_guard<std::mutex> lock(ReverseEntriesGate());
@@ -172,9 +206,15 @@ TORVIC_CLASS(kTorvicCorlib, GCHandle, ValueType, "System.Runtime.InteropServices
     Method<&GCHandle::AddrOfPinnedObject>("AddrOfPinnedObject");
 }
 
+TORVIC_CLASS(kTorvicCorlib, MarshalDirectiveException, SystemException, "System.Runtime.InteropServices",
+             "MarshalDirectiveException", kTorvicTypePublic | kTorvicTypeSerializable)
+{
+}
+
 TORVIC_CLASS(kTorvicCorlib, Marshal, Object, "System.Runtime.InteropServices", "Marshal",
              kTorvicTypePublic | kTorvicTypeAbstract | kTorvicTypeSealed)
 {
+    Method<&Marshal::SizeOf>("SizeOf");
     Method<&Marshal::StringToHGlobalAnsi>("StringToHGlobalAnsi");
     Method<&Marshal::FreeHGlobal>("FreeHGlobal");
     Method<&Marshal::PtrToStringAnsi>("PtrToStringAnsi");

@@ -36,8 +36,19 @@ struct GCHandle
     void* AddrOfPinnedObject();
 };
 
+// A type the marshaller cannot lay out for native code.
+struct MarshalDirectiveException : SystemException
+{
+};
+
 struct Marshal : Object
 {
+    // The native size of the type's instance fields. A field of a reference type other than
+    // string raises System.Runtime.InteropServices.MarshalDirectiveException "Cannot marshal
+    // field 'f' of type 'T': Reference type field marshaling is not supported.", a value-type
+    // field that holds one "Cannot marshal field 'f' of type 'T'."; a null type
+    // System.ArgumentNullException.
+    static int32_t SizeOf(Type* t);
     // A new NUL-terminated UTF-8 copy on the native heap (free it with FreeHGlobal); null for null.
     static void* StringToHGlobalAnsi(TorvicString* text);
     static void FreeHGlobal(void* hglobal);

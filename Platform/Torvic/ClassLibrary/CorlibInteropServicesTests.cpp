@@ -47,6 +47,27 @@ struct SampleHandler : MulticastDelegate
 {
 };
 
+struct Flat
+{
+    int32_t count;
+    double scale;
+    void* native;
+    TorvicString* label;
+};
+struct Holder : Object
+{
+};
+struct WithReference
+{
+    int32_t count;
+    Holder* holder;
+};
+struct Nested
+{
+    Flat flat;
+    WithReference inner;
+};
+
 TORVIC_CLASS("CorlibInteropTests.dll", Callbacks, Object, "InteropTests", "Callbacks", kTorvicTypePublic)
 {
     Method<&Callbacks::OnSample>("OnSample");
@@ -55,6 +76,26 @@ TORVIC_CLASS("CorlibInteropTests.dll", Callbacks, Object, "InteropTests", "Callb
     Method<&Callbacks::OnInstance>("OnInstance");
     Runtime::InteropServices::TorvicReverseCallback<&Callbacks::OnSample>();
     Runtime::InteropServices::TorvicReverseCallback<&Callbacks::OnText>();
+}
+TORVIC_CLASS("CorlibInteropTests.dll", Flat, ValueType, "InteropTests", "Flat", kTorvicTypePublic | kTorvicTypeSealed)
+{
+    Field("count", &Flat::count);
+    Field("scale", &Flat::scale);
+    Field("native", &Flat::native);
+    Field("label", &Flat::label);
+}
+TORVIC_CLASS("CorlibInteropTests.dll", Holder, Object, "InteropTests", "Holder", kTorvicTypePublic) {}
+TORVIC_CLASS("CorlibInteropTests.dll", WithReference, ValueType, "InteropTests", "WithReference",
+             kTorvicTypePublic | kTorvicTypeSealed)
+{
+    Field("count", &WithReference::count);
+    Field("holder", &WithReference::holder);
+}
+TORVIC_CLASS("CorlibInteropTests.dll", Nested, ValueType, "InteropTests", "Nested",
+             kTorvicTypePublic | kTorvicTypeSealed)
+{
+    Field("flat", &Nested::flat);
+    Field("inner", &Nested::inner);
 }
 TORVIC_CLASS("CorlibInteropTests.dll", SampleHandler, MulticastDelegate, "InteropTests", "SampleHandler",
              kTorvicTypePublic | kTorvicTypeSealed)
@@ -173,6 +214,36 @@ TEST_F(CorlibInteropServices, OnlyStaticMethodsGivenAnEntryHaveAFunctionPointer)
         CorlibRaisedClassName([&] { Marshal::GetFunctionPointerForDelegate(Bind<&Callbacks::Unregistered>(nullptr)); }),
         "ArgumentException");
     EXPECT_EQ(CorlibRaisedClassName([] { Marshal::GetFunctionPointerForDelegate(nullptr); }), "ArgumentNullException");
+}
+
+TEST_F(CorlibInteropServices, SizeOfNamesTheFirstFieldThatCannotBeMarshalled)
+{
+    auto typeOf = [](TorvicClass* klass) { return reinterpret_cast<Type*>(torvic_class_get_system_type(klass)); };
+    EXPECT_EQ(Marshal::SizeOf(typeOf(TorvicClassOf<Flat>())), static_cast<int32_t>(sizeof(Flat)));
+    const struct
+    {
+        TorvicClass* klass;
+        const char* message;
+    } cases[] = {
+        {TorvicClassOf<WithReference>(),
+         "Cannot marshal field 'holder' of type 'WithReference': Reference type field marshaling is not supported."},
+        {TorvicClassOf<Nested>(), "Cannot marshal field 'inner' of type 'Nested'."},
+    };
+    for (const auto& c : cases)
+    {
+        std::string message;
+        try
+        {
+            Marshal::SizeOf(typeOf(c.klass));
+        }
+        catch (const TorvicManagedException& exception)
+        {
+            EXPECT_STREQ(exception.GetObject()->klass->name, "MarshalDirectiveException");
+            message = TorvicStringToUtf8(reinterpret_cast<Exception*>(exception.GetObject())->_message);
+        }
+        EXPECT_EQ(message, c.message);
+    }
+    EXPECT_EQ(CorlibRaisedClassName([] { Marshal::SizeOf(nullptr); }), "ArgumentNullException");
 }
 
 TEST_F(CorlibInteropServices, PinnedHandlesGiveTheDataAddressAndOnlyThey)

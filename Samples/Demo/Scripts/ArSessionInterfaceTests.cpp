@@ -4,6 +4,7 @@
 #include "Samples/Demo/Scripts/ARSessionTestBridge.h"
 #include "Samples/Demo/Scripts/ArSessionInterface.h"
 
+#include "Platform/Torvic/ClassLibrary/CorlibInteropServices.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -396,6 +397,37 @@ TEST_F(ArSessionInterfaceTest, AnchorRecordsConvertWithoutFlippingAnAxis)
     EXPECT_EQ(TorvicStringToUtf8(user.get_IdentifierText()), "U");
     user.identifier = nullptr;
     EXPECT_EQ(user.get_IdentifierText(), nullptr);
+}
+
+TEST_F(ArSessionInterfaceTest, TheCameraAndLightRecordsRefuseAutomaticMarshalling)
+{
+    using Managed::System::Runtime::InteropServices::Marshal;
+    const struct
+    {
+        TorvicClass* klass;
+        const char* message;
+    } cases[] = {
+        {TorvicClassOf<VorunARCamera>(), "Cannot marshal field 'lightData' of type 'VorunARCamera'."},
+        {TorvicClassOf<VorunARLightData>(), "Cannot marshal field 'arDirectonalLightEstimate' of type "
+                                            "'VorunARLightData': Reference type field marshaling is not supported."},
+    };
+    for (const auto& c : cases)
+    {
+        std::string message;
+        try
+        {
+            Marshal::SizeOf(reinterpret_cast<Managed::System::Type*>(torvic_class_get_system_type(c.klass)));
+        }
+        catch (const TorvicManagedException& exception)
+        {
+            message =
+                TorvicStringToUtf8(reinterpret_cast<Managed::System::Exception*>(exception.GetObject())->_message);
+        }
+        EXPECT_EQ(message, c.message);
+    }
+    EXPECT_EQ(Marshal::SizeOf(reinterpret_cast<Managed::System::Type*>(
+                  torvic_class_get_system_type(TorvicClassOf<WorldTrackingConfig>()))),
+              12);
 }
 
 uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
