@@ -72,6 +72,8 @@ void ReadBlendShapes(void*, void* entry)
     for (const auto& [name, weight] : B().blendShapes)
         reinterpret_cast<VorunARBlendShapeCallback>(entry)(name.c_str(), weight);
 }
+void SetClipPlanes(float nearZ, float farZ) { B().clipPlanes.emplace_back(nearZ, farZ); }
+bool WorldTrackingIsSupported() { return B().worldTrackingSupported; }
 } // namespace
 
 ARSessionTestBridge& ARSessionTestBridge::Get()
@@ -104,6 +106,8 @@ void ARSessionTestBridge::Install()
             {"VorunARHitTestResultAt", reinterpret_cast<const void*>(&HitTestResultAt)},
             {"VorunARGetPointCloud", reinterpret_cast<const void*>(&GetPointCloud)},
             {"VorunARFaceReadBlendShapes", reinterpret_cast<const void*>(&ReadBlendShapes)},
+            {"VorunARSetClipPlanes", reinterpret_cast<const void*>(&SetClipPlanes)},
+            {"VorunARWorldTrackingIsSupported", reinterpret_cast<const void*>(&WorldTrackingIsSupported)},
         };
         for (const auto& entry : table)
             torvic_add_internal_call(entry.name, entry.function);

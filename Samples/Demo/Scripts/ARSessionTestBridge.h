@@ -27,6 +27,9 @@ struct ARSessionTestBridge
     double hitX = 0;
     double hitY = 0;
     uint64_t hitTypes = 0;
+    // Clip planes sent, as (near, far).
+    std::vector<std::pair<float, float>> clipPlanes;
+    bool worldTrackingSupported = false;
     // Blend shapes the reader reports: (name, weight).
     std::vector<std::pair<std::string, float>> blendShapes;
 

@@ -1,0 +1,150 @@
+// The session camera driver and the clip-plane sync over stand-ins of the engine's camera and
+// transform calls and the recording native side.
+#include "Samples/Demo/Scripts/ARSessionCameraDriver.h"
+#include "Samples/Demo/Scripts/ARSessionTestBridge.h"
+#include "Samples/Demo/Scripts/ArSessionInterface.h"
+
+#include "Managed/EngineApi/core/CoreModuleTransform.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using namespace Managed::VorunEngine;
+using namespace Managed::VorunEngine::AR;
+
+// What the engine side of the stand-in calls saw and answers.
+struct EngineStandIn
+{
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    Camera* main = nullptr;
+    Transform* transform = nullptr;
+    std::vector<Vector3> positions;
+    std::vector<Quaternion> rotations;
+    std::vector<Matrix4x4> projections;
+    std::vector<int32_t> frameRates;
+};
+EngineStandIn g_Engine;
+
+float NearClip(Camera*) { return g_Engine.nearClip; }
+float FarClip(Camera*) { return g_Engine.farClip; }
+Camera* MainCamera() { return g_Engine.main; }
+Transform* TransformOf(Component*) { return g_Engine.transform; }
+void SetLocalPosition(Transform*, Vector3* value) { g_Engine.positions.push_back(*value); }
+void SetLocalRotation(Transform*, Quaternion* value) { g_Engine.rotations.push_back(*value); }
+void SetProjection(Camera*, Matrix4x4* value) { g_Engine.projections.push_back(*value); }
+void SetFrameRate(int32_t value) { g_Engine.frameRates.push_back(value); }
+
+template <class T> T* NewManaged() { return reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>())); }
+
+class ARSessionCameraDriverTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        EnsureTestScriptingRuntime();
+        ARSessionTestBridge::Install();
+        const struct
+        {
+            const char* name;
+            const void* function;
+        } calls[] = {
+            {"VorunEngine.Camera::get_nearClipPlane()", reinterpret_cast<const void*>(&NearClip)},
+            {"VorunEngine.Camera::get_farClipPlane()", reinterpret_cast<const void*>(&FarClip)},
+            {"VorunEngine.Camera::get_main()", reinterpret_cast<const void*>(&MainCamera)},
+            {"VorunEngine.Component::get_transform()", reinterpret_cast<const void*>(&TransformOf)},
+            {"VorunEngine.Transform::INTERNAL_set_localPosition(VorunEngine.Vector3&)",
+             reinterpret_cast<const void*>(&SetLocalPosition)},
+            {"VorunEngine.Transform::INTERNAL_set_localRotation(VorunEngine.Quaternion&)",
+             reinterpret_cast<const void*>(&SetLocalRotation)},
+            {"VorunEngine.Camera::set_projectionMatrix_Injected(VorunEngine.Matrix4x4&)",
+             reinterpret_cast<const void*>(&SetProjection)},
+            {"VorunEngine.Application::set_targetFrameRate(System.Int32)",
+             reinterpret_cast<const void*>(&SetFrameRate)},
+        };
+        for (const auto& call : calls)
+            torvic_add_internal_call(call.name, call.function);
+        g_Engine = EngineStandIn{};
+        g_Engine.main = NewManaged<Camera>();
+        g_Engine.transform = NewManaged<Transform>();
+        ArSessionInterface::lastCamera = VorunARCamera{};
+    }
+    ARSessionTestBridge& Bridge() { return ARSessionTestBridge::Get(); }
+};
+
+TEST_F(ARSessionCameraDriverTest, OnlyAChangedDistanceSyncsAndOnlyOnce)
+{
+    auto* sync = NewManaged<CameraClipPlaneSync>();
+    sync->targetCamera = g_Engine.main;
+    sync->Sync();
+    using Planes = std::vector<std::pair<float, float>>;
+    EXPECT_EQ(Bridge().clipPlanes, (Planes{{0.3f, 1000.0f}}));
+    sync->Update();
+    EXPECT_EQ(Bridge().clipPlanes.size(), 1u);
+    g_Engine.farClip = 50.0f;
+    sync->Update();
+    sync->Update();
+    EXPECT_EQ(Bridge().clipPlanes, (Planes{{0.3f, 1000.0f}, {0.3f, 50.0f}}));
+    g_Engine.nearClip = 0.1f;
+    sync->Update();
+    EXPECT_EQ(Bridge().clipPlanes.back(), (std::pair<float, float>{0.1f, 50.0f}));
+
+    sync->targetCamera = nullptr;
+    EXPECT_EQ(CorlibRaisedClassName([&] { sync->Update(); }), "NullReferenceException");
+}
+
+TEST_F(ARSessionCameraDriverTest, StartRunsWorldTrackingOnlyWhenSupportedAndFallsBackToTheMainCamera)
+{
+    for (bool supported : {false, true})
+    {
+        Bridge().calls.clear();
+        Bridge().worldConfigs.clear();
+        Bridge().worldTrackingSupported = supported;
+        auto* driver = NewManaged<SessionCameraDriver>();
+        driver->Construct();
+        driver->Start();
+        EXPECT_EQ(driver->trackedCamera, g_Engine.main);
+        EXPECT_EQ(driver->session, ArSessionInterface::get_Instance());
+        ASSERT_EQ(Bridge().worldConfigs.size(), supported ? 1u : 0u);
+        if (supported)
+        {
+            const VorunARWorldTrackingConfigRecord& r = Bridge().worldConfigs[0];
+            EXPECT_EQ(
+                (std::vector<int32_t>{r.alignment, r.planeDetection, r.getPointCloudData, r.enableLightEstimation}),
+                (std::vector<int32_t>{0, 1, 1, 1}));
+        }
+    }
+    EXPECT_EQ(g_Engine.frameRates, (std::vector<int32_t>{60, 60}));
+}
+
+TEST_F(ARSessionCameraDriverTest, TheCameraFollowsTheLastCameraLocally)
+{
+    auto* driver = NewManaged<SessionCameraDriver>();
+    driver->Construct();
+    driver->Update();
+    EXPECT_TRUE(g_Engine.positions.empty()) << "no camera, nothing to do";
+
+    driver->trackedCamera = g_Engine.main;
+    EXPECT_EQ(CorlibRaisedClassName([&] { driver->Update(); }), "NullReferenceException") << "no session yet";
+
+    driver->session = ArSessionInterface::get_Instance();
+    ArSessionInterface::lastCamera.cameraPose = ArMatrix{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}};
+    ArSessionInterface::lastCamera.projection = ArMatrix{{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, -1, -1}, {0, 0, -0.02f, 0}};
+    driver->Update();
+    ASSERT_EQ(g_Engine.positions.size(), 1u);
+    EXPECT_EQ((std::vector<float>{g_Engine.positions[0].x, g_Engine.positions[0].y, g_Engine.positions[0].z}),
+              (std::vector<float>{1, 2, -3}));
+    ASSERT_EQ(g_Engine.rotations.size(), 1u);
+    EXPECT_EQ(g_Engine.rotations[0].w, -1.0f);
+    ASSERT_EQ(g_Engine.projections.size(), 1u);
+    EXPECT_EQ(g_Engine.projections[0].e00, 2.0f);
+    EXPECT_EQ(g_Engine.projections[0].e11, 3.0f);
+    EXPECT_EQ(g_Engine.projections[0].e32, -1.0f);
+    EXPECT_EQ(g_Engine.projections[0].e23, -0.02f);
+}
+} // namespace
