@@ -4,6 +4,10 @@
 #include "Modules/AR/VorunARBridgeState.h"
 #include "Modules/AR/VorunARExports.h"
 #include "Modules/AR/VorunARSession.h"
+#include "Modules/AR/VorunARVideoTextures.h"
+
+#include "Classes/Services/RenderingAPI.h"
+#include "Classes/Services/VorunMetalShell.h"
 
 #include "Platform/Foundation/Assertions/NSAssertionHandler.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
@@ -87,8 +91,15 @@ class VorunARBridgeTest : public ::testing::Test
         m_Handle = VorunARSessionCreate();
         m_Session = static_cast<VorunARSession*>(m_Handle);
         GetVorunARBridgeState() = VorunARBridgeState{};
+        GetVorunARVideoTextures().Clear();
     }
-    void TearDown() override { GetVorunARBridgeHost() = VorunARBridgeHost{}; }
+    void TearDown() override
+    {
+        GetVorunARVideoTextures().Clear();
+        GetVorunARBridgeHost() = VorunARBridgeHost{};
+        VorunSetSelectedRenderingAPI(apiOpenGLES3);
+        ResetShellMetalObjects();
+    }
 
     ARFrameRef MakeFrame(uint32_t width = 1280, uint32_t height = 720, uint32_t padding = 0) const
     {
@@ -276,6 +287,56 @@ TEST_F(VorunARBridgeTest, PixelCaptureCopiesRowsWithoutPaddingOnlyIntoTheGivenBu
     ASSERT_EQ(CVPixelBufferCreate(8, 4, kCVPixelFormatType_32BGRA, attributes, &bgra->capturedImage), 0);
     Deliver(bgra);
     EXPECT_EQ(luma, std::vector<uint8_t>(luma.size(), 0));
+}
+
+TEST_F(VorunARBridgeTest, CameraTexturesHoldThePlanesAndLiveWhileHeld)
+{
+    VorunSetSelectedRenderingAPI(apiMetal);
+    m_Session->setupMetal();
+    ARFrameRef frame = MakeFrame(8, 4, 4);
+    const CVPixelBufferRef& buffer = frame->capturedImage;
+    for (size_t plane = 0; plane < 2; ++plane)
+        for (size_t row = 0; row < CVPixelBufferGetHeightOfPlane(buffer, plane); ++row)
+            for (size_t x = 0; x < CVPixelBufferGetBytesPerRowOfPlane(buffer, plane); ++x)
+                CVPixelBufferGetBaseAddressOfPlane(buffer,
+                                                   plane)[row * CVPixelBufferGetBytesPerRowOfPlane(buffer, plane) + x] =
+                    static_cast<uint8_t>(100 * plane + 10 * row + x);
+    Deliver(frame);
+    EXPECT_EQ(VorunARGetVideoTextures().textureY, nullptr) << "stored from a block of the next turn";
+    Turn();
+    const VorunARTextureHandles first = VorunARGetVideoTextures();
+    ASSERT_NE(first.textureY, nullptr);
+    ASSERT_NE(first.textureCbCr, nullptr);
+    auto* y = static_cast<MTLTexture*>(first.textureY);
+    auto* cbcr = static_cast<MTLTexture*>(first.textureCbCr);
+    EXPECT_EQ(y->pixelFormat(), MTLPixelFormatR8Unorm);
+    EXPECT_EQ(cbcr->pixelFormat(), MTLPixelFormatRG8Unorm);
+    EXPECT_EQ((std::vector<uint64_t>{y->width(), y->height(), cbcr->width(), cbcr->height()}),
+              (std::vector<uint64_t>{8, 4, 4, 2}));
+    std::vector<uint8_t> lumaBytes(8 * 4);
+    y->getBytes(lumaBytes.data(), 8, MTLRegion{{0, 0, 0}, {8, 4, 1}}, 0);
+    std::vector<uint8_t> chromaBytes(8 * 2);
+    cbcr->getBytes(chromaBytes.data(), 8, MTLRegion{{0, 0, 0}, {4, 2, 1}}, 0);
+    for (size_t row = 0; row < 4; ++row)
+        for (size_t x = 0; x < 8; ++x)
+            EXPECT_EQ(lumaBytes[row * 8 + x], 10 * row + x) << row << "," << x;
+    for (size_t row = 0; row < 2; ++row)
+        for (size_t x = 0; x < 8; ++x)
+            EXPECT_EQ(chromaBytes[row * 8 + x], 100 + 10 * row + x) << row << "," << x;
+    EXPECT_EQ(GetVorunARVideoTextures().HoldCount(), 2u);
+
+    // A newer pair replaces the current one; the held pair stays readable until given back.
+    for (int i = 0; i < 3; ++i)
+    {
+        Deliver(MakeFrame(8, 4));
+        Turn();
+        VorunARReleaseVideoTextures(VorunARGetVideoTextures());
+    }
+    EXPECT_NE(VorunARGetVideoTextures().textureY, first.textureY);
+    EXPECT_EQ(y->width(), 8u);
+    VorunARReleaseVideoTextures(first);
+    VorunARReleaseVideoTextures(first); // a hold already given back is ignored
+    EXPECT_EQ(GetVorunARVideoTextures().HoldCount(), 2u) << "only the last call's holds are left";
 }
 
 TEST_F(VorunARBridgeTest, PlainFunctionsAnswerZeroBeforeTheFirstFrame)

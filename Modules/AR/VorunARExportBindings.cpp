@@ -26,6 +26,7 @@ const InternalCallDefinition kExports[] = {
     {"VorunARHitTest", Address(&VorunARHitTest)},
     {"VorunARHitTestResultAt", Address(&VorunARHitTestResultAt)},
     {"VorunARGetVideoTextures", Address(&VorunARGetVideoTextures)},
+    {"VorunARReleaseVideoTextures", Address(&VorunARReleaseVideoTextures)},
     {"VorunARGetPointCloud", Address(&VorunARGetPointCloud)},
     {"VorunARGetAmbientIntensity", Address(&VorunARGetAmbientIntensity)},
     {"VorunARGetTrackingState", Address(&VorunARGetTrackingState)},

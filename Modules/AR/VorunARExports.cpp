@@ -2,6 +2,7 @@
 
 #include "Modules/AR/VorunARBridgeState.h"
 #include "Modules/AR/VorunARSession.h"
+#include "Modules/AR/VorunARVideoTextures.h"
 #include "Platform/Foundation/Assertions/NSAssertionHandler.h"
 
 #include <cstring>
@@ -31,6 +32,7 @@ void Run(VorunARSession& session, ARConfiguration& configuration, int32_t alignm
     session._getPointCloudData = pointCloud != 0;
     session._getLightEstimation = lightEstimation != 0;
     session.session().runWithConfiguration(configuration, options & 3u);
+    session.setupMetal();
 }
 
 void RunWorld(void* session, const VorunARWorldTrackingConfigRecord& config, ARSessionRunOptions options)
@@ -192,7 +194,9 @@ VorunARHitTestResultRecord VorunARHitTestResultAt(int32_t index)
     return record;
 }
 
-VorunARTextureHandles VorunARGetVideoTextures() { return VorunARTextureHandles{nullptr, nullptr}; }
+VorunARTextureHandles VorunARGetVideoTextures() { return GetVorunARVideoTextures().Hold(); }
+
+void VorunARReleaseVideoTextures(VorunARTextureHandles handles) { GetVorunARVideoTextures().Release(handles); }
 
 bool VorunARGetPointCloud(const float** points, uint32_t* count)
 {

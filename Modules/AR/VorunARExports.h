@@ -42,7 +42,11 @@ extern "C"
     int64_t VorunARHitTest(void* session, double x, double y, uint64_t resultTypes);
     // The all-zero record (valid 0) for an index outside the kept results.
     VorunARHitTestResultRecord VorunARHitTestResultAt(int32_t index);
+    // The current textures, each with one hold added that passes to the caller (null before the
+    // first pair).
     VorunARTextureHandles VorunARGetVideoTextures();
+    // Gives back one hold of each texture VorunARGetVideoTextures returned.
+    void VorunARReleaseVideoTextures(VorunARTextureHandles handles);
     // Always true; the latest frame's points and their float count (four a point).
     bool VorunARGetPointCloud(const float** points, uint32_t* count);
     float VorunARGetAmbientIntensity();

@@ -1,6 +1,7 @@
 #include "Modules/AR/VorunARSession.h"
 
 #include "Modules/AR/VorunARBridgeState.h"
+#include "Modules/AR/VorunARVideoTextures.h"
 #include "Platform/Foundation/Assertions/NSAssertionHandler.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/Views/UIScreen.h"
@@ -130,9 +131,23 @@ void VorunARSession::sessionDidUpdateFrame(ARSession&, const ARFrameRef& frame)
     const bool biPlanarFullRange =
         CVPixelBufferGetPlaneCount(buffer) >= 2 &&
         CVPixelBufferGetPixelFormatType(buffer) == kCVPixelFormatType_420YpCbCr8BiPlanarFullRange;
-    if (biPlanarFullRange && state.pixelCapture)
+    if (!biPlanarFullRange)
+        return;
+    if (state.pixelCapture)
         CapturePixels(buffer, state);
+    VorunARVideoTextureRef y = VorunARMakePlaneTexture(_textureCache, buffer, 0);
+    VorunARVideoTextureRef cbcr = VorunARMakePlaneTexture(_textureCache, buffer, 1);
+    if (y && cbcr)
+        VorunARRunLoop().DispatchAsync([y, cbcr] { GetVorunARVideoTextures().SetCurrent(y, cbcr); });
 }
+
+void VorunARSession::setupMetal()
+{
+    teardownMetal();
+    _textureCache = CreateCVTextureCache();
+}
+
+void VorunARSession::teardownMetal() { _textureCache = CVTextureCacheRef{}; }
 
 void VorunARSession::sessionCameraDidChangeTrackingState(ARSession&, const ARCamera& camera)
 {

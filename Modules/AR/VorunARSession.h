@@ -4,6 +4,7 @@
 // The frame callback runs from a block posted to the run loop (never inside the delegate call);
 // the other callbacks run inside their delegate calls. Created once and kept for the process.
 // Main thread.
+#include "Classes/Services/CVTextureCache.h"
 #include "Modules/AR/Records/VorunARRecords.h"
 #include "Modules/AR/VorunARAnchorDispatchers.h"
 #include "Platform/ARKit/ARSession.h"
@@ -20,6 +21,11 @@ class VorunARSession final : public ARSessionDelegate
     VorunARSession& operator=(const VorunARSession&) = delete;
 
     ARSession& session() { return *_session; }
+
+    // Makes the texture cache of the selected rendering API (again after every run); on the
+    // thread that renders.
+    void setupMetal();
+    void teardownMetal();
 
     void sessionDidUpdateFrame(ARSession& session, const ARFrameRef& frame) override;
     void sessionDidFailWithError(ARSession& session, const ARSessionError& error) override;
@@ -41,6 +47,7 @@ class VorunARSession final : public ARSessionDelegate
     bool _getLightEstimation = false;
     // The anchor the last add made, so its identifier text outlives the call that returns it.
     ARAnchorRef _lastAddedAnchor;
+    CVTextureCacheRef _textureCache;
 
   private:
     enum class AnchorChange

@@ -133,6 +133,13 @@ VorunARTextureHandles GetVideoTextures()
     return native();
 }
 
+void ReleaseVideoTextures(VorunARTextureHandles handles)
+{
+    static std::atomic<std::add_pointer_t<void(VorunARTextureHandles)>> slot;
+    auto* native = TorvicInternalCall(slot, "VorunARReleaseVideoTextures");
+    native(handles);
+}
+
 float GetAmbientIntensity()
 {
     static std::atomic<std::add_pointer_t<float()>> slot;

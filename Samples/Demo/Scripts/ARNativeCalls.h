@@ -30,6 +30,7 @@ int64_t HitTest(void* session, double x, double y, uint64_t resultTypes);
 // The valid byte reads as 0 or 1.
 VorunARHitTestResultRecord HitTestResultAt(int32_t index);
 VorunARTextureHandles GetVideoTextures();
+void ReleaseVideoTextures(VorunARTextureHandles handles);
 float GetAmbientIntensity();
 int32_t GetTrackingState();
 bool GetPointCloud(const float*& points, uint32_t& count);

@@ -187,6 +187,11 @@ void ArSessionInterface::SetPixelCapture(bool enable, void* yByteArray, void* uv
 
 VorunARTextureHandles ArSessionInterface::ReadTextureHandles() { return ARNativeCalls::GetVideoTextures(); }
 
+void ArSessionInterface::ReleaseTextureHandles(VorunARTextureHandles handles)
+{
+    ARNativeCalls::ReleaseVideoTextures(handles);
+}
+
 float ArSessionInterface::ReadAmbientIntensity() { return ARNativeCalls::GetAmbientIntensity(); }
 
 int32_t ArSessionInterface::ReadTrackingState() { return ARNativeCalls::GetTrackingState(); }
@@ -415,6 +420,7 @@ TORVIC_CLASS(kDemoScriptAssembly, ArSessionInterface, System::Object, "VorunEngi
     Method<&T::ApplyClipPlanes>("ApplyClipPlanes");
     Method<&T::SetPixelCapture>("SetPixelCapture");
     Method<&T::ReadTextureHandles>("ReadTextureHandles");
+    Method<&T::ReleaseTextureHandles>("ReleaseTextureHandles");
     const System::ObsoleteAttribute::Notice ambient{
         "Hook ARFrameUpdatedEvent instead and get VorunARCamera.ambientIntensity"};
     Method<&T::ReadAmbientIntensity>("ReadAmbientIntensity").Attribute<System::ObsoleteAttribute>(ambient);

@@ -93,7 +93,9 @@ struct ArSessionInterface : System::Object
     static void ApplyClipPlanes(float nearZ, float farZ);
     // While enabled, the native side copies each frame's two camera planes into the buffers.
     static void SetPixelCapture(bool enable, void* yByteArray, void* uvByteArray);
+    // Each texture comes with a hold the caller gives back through ReleaseTextureHandles.
     static VorunARTextureHandles ReadTextureHandles();
+    static void ReleaseTextureHandles(VorunARTextureHandles handles);
     static float ReadAmbientIntensity();
     static int32_t ReadTrackingState();
     // A record with a null identifier and the TRS matrix of the object's world position and
