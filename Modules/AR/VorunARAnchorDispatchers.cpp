@@ -1,7 +1,5 @@
 #include "Modules/AR/VorunARAnchorDispatchers.h"
 
-#include "Modules/AR/VorunARBridgeState.h"
-
 #include <cstring>
 
 VorunARMatrix4x4 VorunARMatrixOf(const simd_float4x4& matrix)
@@ -35,18 +33,7 @@ VorunARUserAnchorRecord VorunARUserAnchorRecordOf(const ARAnchor& anchor)
     return record;
 }
 
-void VorunARAnchorCallbackWrapper::Send(VorunARPlaneAnchorCallback callback, const ARAnchor& anchor)
+VorunARPlaneAnchorRecord VorunARPlaneAnchorRecordOfAnchor(const ARAnchor& anchor)
 {
-    if (callback == nullptr || anchor.Kind() != ARAnchorKind::PlaneAnchor)
-        return;
-    const VorunARPlaneAnchorRecord record = VorunARPlaneAnchorRecordOf(static_cast<const ARPlaneAnchor&>(anchor));
-    CallManagedCallback([&] { callback(record); });
-}
-
-void VorunARUserAnchorCallbackWrapper::Send(VorunARUserAnchorCallback callback, const ARAnchor& anchor)
-{
-    if (callback == nullptr)
-        return;
-    const VorunARUserAnchorRecord record = VorunARUserAnchorRecordOf(anchor);
-    CallManagedCallback([&] { callback(record); });
+    return VorunARPlaneAnchorRecordOf(static_cast<const ARPlaneAnchor&>(anchor));
 }

@@ -91,20 +91,7 @@ ArSessionInterface* ArSessionInterface::get_Instance()
 #define VORUN_AR_EVENT(Name, Handler)                                                                                  \
     void ArSessionInterface::add_##Name(Handler* value) { CombineIntoDelegateField(Name, value); }                     \
     void ArSessionInterface::remove_##Name(Handler* value) { RemoveFromDelegateField(Name, value); }
-VORUN_AR_EVENT(ARFrameUpdatedEvent, ARFrameUpdate)
-VORUN_AR_EVENT(PlaneAnchorAddedEvent, ARPlaneAnchorAdded)
-VORUN_AR_EVENT(PlaneAnchorUpdatedEvent, ARPlaneAnchorUpdated)
-VORUN_AR_EVENT(PlaneAnchorRemovedEvent, ARPlaneAnchorRemoved)
-VORUN_AR_EVENT(UserAnchorAddedEvent, ARUserAnchorAdded)
-VORUN_AR_EVENT(UserAnchorUpdatedEvent, ARUserAnchorUpdated)
-VORUN_AR_EVENT(UserAnchorRemovedEvent, ARUserAnchorRemoved)
-VORUN_AR_EVENT(FaceAnchorAddedEvent, ARFaceAnchorAdded)
-VORUN_AR_EVENT(FaceAnchorUpdatedEvent, ARFaceAnchorUpdated)
-VORUN_AR_EVENT(FaceAnchorRemovedEvent, ARFaceAnchorRemoved)
-VORUN_AR_EVENT(SessionFailedEvent, ARSessionFailed)
-VORUN_AR_EVENT(SessionInterruptedEvent, ARSessionCallback)
-VORUN_AR_EVENT(SessionInterruptionEndedEvent, ARSessionCallback)
-VORUN_AR_EVENT(TrackingChangedEvent, ARSessionTrackingChanged)
+VORUN_AR_EVENTS(VORUN_AR_EVENT)
 #undef VORUN_AR_EVENT
 
 void ArSessionInterface::RunWorldTrackingConfig(WorldTrackingConfig config)
@@ -352,20 +339,9 @@ TORVIC_CLASS(kDemoScriptAssembly, ArSessionInterface, System::Object, "VorunEngi
     using System::Runtime::InteropServices::TorvicReverseCallback;
     constexpr uint16_t kAccessor = kTorvicMethodPublic | kTorvicMethodSpecialName;
     Field("m_NativeARSession", &T::m_NativeARSession, kTorvicFieldPrivate);
-    StaticField("ARFrameUpdatedEvent", &T::ARFrameUpdatedEvent, kTorvicFieldPrivate);
-    StaticField("PlaneAnchorAddedEvent", &T::PlaneAnchorAddedEvent, kTorvicFieldPrivate);
-    StaticField("PlaneAnchorUpdatedEvent", &T::PlaneAnchorUpdatedEvent, kTorvicFieldPrivate);
-    StaticField("PlaneAnchorRemovedEvent", &T::PlaneAnchorRemovedEvent, kTorvicFieldPrivate);
-    StaticField("UserAnchorAddedEvent", &T::UserAnchorAddedEvent, kTorvicFieldPrivate);
-    StaticField("UserAnchorUpdatedEvent", &T::UserAnchorUpdatedEvent, kTorvicFieldPrivate);
-    StaticField("UserAnchorRemovedEvent", &T::UserAnchorRemovedEvent, kTorvicFieldPrivate);
-    StaticField("FaceAnchorAddedEvent", &T::FaceAnchorAddedEvent, kTorvicFieldPrivate);
-    StaticField("FaceAnchorUpdatedEvent", &T::FaceAnchorUpdatedEvent, kTorvicFieldPrivate);
-    StaticField("FaceAnchorRemovedEvent", &T::FaceAnchorRemovedEvent, kTorvicFieldPrivate);
-    StaticField("SessionFailedEvent", &T::SessionFailedEvent, kTorvicFieldPrivate);
-    StaticField("SessionInterruptedEvent", &T::SessionInterruptedEvent, kTorvicFieldPrivate);
-    StaticField("SessionInterruptionEndedEvent", &T::SessionInterruptionEndedEvent, kTorvicFieldPrivate);
-    StaticField("TrackingChangedEvent", &T::TrackingChangedEvent, kTorvicFieldPrivate);
+#define VORUN_AR_EVENT_FIELD(Name, Handler) StaticField(#Name, &T::Name, kTorvicFieldPrivate);
+    VORUN_AR_EVENTS(VORUN_AR_EVENT_FIELD)
+#undef VORUN_AR_EVENT_FIELD
     StaticField("lastCamera", &T::lastCamera, kTorvicFieldPrivate);
     StaticField("instance", &T::instance, kTorvicFieldPrivate);
     StaticField("s_OnNativeFrame", &T::s_OnNativeFrame, kTorvicFieldPrivate);
@@ -385,23 +361,10 @@ TORVIC_CLASS(kDemoScriptAssembly, ArSessionInterface, System::Object, "VorunEngi
 
     Constructor<&T::Construct>();
     Method<&T::get_Instance>("get_Instance", kAccessor);
-#define VORUN_AR_EVENT(Name)                                                                                           \
+#define VORUN_AR_EVENT(Name, Handler)                                                                                  \
     Method<&T::add_##Name>("add_" #Name, kAccessor);                                                                   \
     Method<&T::remove_##Name>("remove_" #Name, kAccessor);
-    VORUN_AR_EVENT(ARFrameUpdatedEvent)
-    VORUN_AR_EVENT(PlaneAnchorAddedEvent)
-    VORUN_AR_EVENT(PlaneAnchorUpdatedEvent)
-    VORUN_AR_EVENT(PlaneAnchorRemovedEvent)
-    VORUN_AR_EVENT(UserAnchorAddedEvent)
-    VORUN_AR_EVENT(UserAnchorUpdatedEvent)
-    VORUN_AR_EVENT(UserAnchorRemovedEvent)
-    VORUN_AR_EVENT(FaceAnchorAddedEvent)
-    VORUN_AR_EVENT(FaceAnchorUpdatedEvent)
-    VORUN_AR_EVENT(FaceAnchorRemovedEvent)
-    VORUN_AR_EVENT(SessionFailedEvent)
-    VORUN_AR_EVENT(SessionInterruptedEvent)
-    VORUN_AR_EVENT(SessionInterruptionEndedEvent)
-    VORUN_AR_EVENT(TrackingChangedEvent)
+    VORUN_AR_EVENTS(VORUN_AR_EVENT)
 #undef VORUN_AR_EVENT
     Method<&T::RunWorldTrackingConfig>("RunWorldTrackingConfig");
     Method<&T::RunWorldTrackingWithOptions>("RunWorldTrackingWithOptions");

@@ -8,6 +8,23 @@
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Samples/Demo/Scripts/ARSessionHandlers.h"
 
+// The fourteen events with their handler types, in the order of the static fields.
+#define VORUN_AR_EVENTS(X)                                                                                             \
+    X(ARFrameUpdatedEvent, ARFrameUpdate)                                                                              \
+    X(PlaneAnchorAddedEvent, ARPlaneAnchorAdded)                                                                       \
+    X(PlaneAnchorUpdatedEvent, ARPlaneAnchorUpdated)                                                                   \
+    X(PlaneAnchorRemovedEvent, ARPlaneAnchorRemoved)                                                                   \
+    X(UserAnchorAddedEvent, ARUserAnchorAdded)                                                                         \
+    X(UserAnchorUpdatedEvent, ARUserAnchorUpdated)                                                                     \
+    X(UserAnchorRemovedEvent, ARUserAnchorRemoved)                                                                     \
+    X(FaceAnchorAddedEvent, ARFaceAnchorAdded)                                                                         \
+    X(FaceAnchorUpdatedEvent, ARFaceAnchorUpdated)                                                                     \
+    X(FaceAnchorRemovedEvent, ARFaceAnchorRemoved)                                                                     \
+    X(SessionFailedEvent, ARSessionFailed)                                                                             \
+    X(SessionInterruptedEvent, ARSessionCallback)                                                                      \
+    X(SessionInterruptionEndedEvent, ARSessionCallback)                                                                \
+    X(TrackingChangedEvent, ARSessionTrackingChanged)
+
 namespace Managed::VorunEngine::AR
 {
 struct ArSessionInterface : System::Object
@@ -15,20 +32,9 @@ struct ArSessionInterface : System::Object
     void* m_NativeARSession;
 
     // In this order: the fourteen events, the latest camera, the instance, the cached handlers.
-    static inline ARFrameUpdate* ARFrameUpdatedEvent = nullptr;
-    static inline ARPlaneAnchorAdded* PlaneAnchorAddedEvent = nullptr;
-    static inline ARPlaneAnchorUpdated* PlaneAnchorUpdatedEvent = nullptr;
-    static inline ARPlaneAnchorRemoved* PlaneAnchorRemovedEvent = nullptr;
-    static inline ARUserAnchorAdded* UserAnchorAddedEvent = nullptr;
-    static inline ARUserAnchorUpdated* UserAnchorUpdatedEvent = nullptr;
-    static inline ARUserAnchorRemoved* UserAnchorRemovedEvent = nullptr;
-    static inline ARFaceAnchorAdded* FaceAnchorAddedEvent = nullptr;
-    static inline ARFaceAnchorUpdated* FaceAnchorUpdatedEvent = nullptr;
-    static inline ARFaceAnchorRemoved* FaceAnchorRemovedEvent = nullptr;
-    static inline ARSessionFailed* SessionFailedEvent = nullptr;
-    static inline ARSessionCallback* SessionInterruptedEvent = nullptr;
-    static inline ARSessionCallback* SessionInterruptionEndedEvent = nullptr;
-    static inline ARSessionTrackingChanged* TrackingChangedEvent = nullptr;
+#define VORUN_AR_EVENT_FIELD(Name, Handler) static inline Handler* Name = nullptr;
+    VORUN_AR_EVENTS(VORUN_AR_EVENT_FIELD)
+#undef VORUN_AR_EVENT_FIELD
     static inline VorunARCamera lastCamera{};
     static inline ArSessionInterface* instance = nullptr;
     static inline NativeFrameUpdate* s_OnNativeFrame = nullptr;
@@ -55,20 +61,7 @@ struct ArSessionInterface : System::Object
 #define VORUN_AR_EVENT(Name, Handler)                                                                                  \
     static void add_##Name(Handler* value);                                                                            \
     static void remove_##Name(Handler* value);
-    VORUN_AR_EVENT(ARFrameUpdatedEvent, ARFrameUpdate)
-    VORUN_AR_EVENT(PlaneAnchorAddedEvent, ARPlaneAnchorAdded)
-    VORUN_AR_EVENT(PlaneAnchorUpdatedEvent, ARPlaneAnchorUpdated)
-    VORUN_AR_EVENT(PlaneAnchorRemovedEvent, ARPlaneAnchorRemoved)
-    VORUN_AR_EVENT(UserAnchorAddedEvent, ARUserAnchorAdded)
-    VORUN_AR_EVENT(UserAnchorUpdatedEvent, ARUserAnchorUpdated)
-    VORUN_AR_EVENT(UserAnchorRemovedEvent, ARUserAnchorRemoved)
-    VORUN_AR_EVENT(FaceAnchorAddedEvent, ARFaceAnchorAdded)
-    VORUN_AR_EVENT(FaceAnchorUpdatedEvent, ARFaceAnchorUpdated)
-    VORUN_AR_EVENT(FaceAnchorRemovedEvent, ARFaceAnchorRemoved)
-    VORUN_AR_EVENT(SessionFailedEvent, ARSessionFailed)
-    VORUN_AR_EVENT(SessionInterruptedEvent, ARSessionCallback)
-    VORUN_AR_EVENT(SessionInterruptionEndedEvent, ARSessionCallback)
-    VORUN_AR_EVENT(TrackingChangedEvent, ARSessionTrackingChanged)
+    VORUN_AR_EVENTS(VORUN_AR_EVENT)
 #undef VORUN_AR_EVENT
 
     // Session operations.
