@@ -6,15 +6,18 @@
 #include "Modules/AR/VorunARSession.h"
 #include "Modules/AR/VorunARVideoTextures.h"
 
+#include "Classes/Services/MainDisplayContextGLES.h"
 #include "Classes/Services/RenderingAPI.h"
 #include "Classes/Services/VorunMetalShell.h"
 
+#include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Foundation/Assertions/NSAssertionHandler.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/ShellClock.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -337,6 +340,76 @@ TEST_F(VorunARBridgeTest, CameraTexturesHoldThePlanesAndLiveWhileHeld)
     VorunARReleaseVideoTextures(first);
     VorunARReleaseVideoTextures(first); // a hold already given back is ignored
     EXPECT_EQ(GetVorunARVideoTextures().HoldCount(), 2u) << "only the last call's holds are left";
+}
+
+// The bytes of a GL texture: red (and green) of each texel, rows bottom first as stored.
+std::vector<uint8_t> ReadTexture(void* handle, uint32_t width, uint32_t height, int channels)
+{
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           static_cast<GLuint>(reinterpret_cast<uintptr_t>(handle)), 0);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        bytes.insert(bytes.end(), rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                     rgba.begin() + static_cast<std::ptrdiff_t>(i) + channels);
+    return bytes;
+}
+
+TEST_F(VorunARBridgeTest, OnTheGLESDeviceTheTexturesHoldThePlanesAndGoOnlyWhenNoHoldIsLeft)
+{
+    std::unique_ptr<EAGLContext> context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES3);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(EAGLContext::SetCurrentContext(context.get()));
+    VorunSetMainDisplayContextGLES(context.get());
+    m_Session->setupMetal();
+
+    ARFrameRef frame = MakeFrame(8, 4, 8);
+    const CVPixelBufferRef& buffer = frame->capturedImage;
+    std::vector<uint8_t> luma;
+    std::vector<uint8_t> chroma;
+    for (size_t plane = 0; plane < 2; ++plane)
+        for (size_t row = 0; row < CVPixelBufferGetHeightOfPlane(buffer, plane); ++row)
+            for (size_t x = 0; x < size_t{8}; ++x)
+            {
+                const auto value = static_cast<uint8_t>(100 * plane + 10 * row + x);
+                CVPixelBufferGetBaseAddressOfPlane(
+                    buffer, plane)[row * CVPixelBufferGetBytesPerRowOfPlane(buffer, plane) + x] = value;
+                (plane == 0 ? luma : chroma).push_back(value);
+            }
+    Deliver(frame);
+    Turn();
+    const VorunARTextureHandles held = VorunARGetVideoTextures();
+    ASSERT_NE(held.textureY, nullptr);
+    EXPECT_EQ(ReadTexture(held.textureY, 8, 4, 1), luma);
+    EXPECT_EQ(ReadTexture(held.textureCbCr, 4, 2, 2), chroma);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        Deliver(MakeFrame(8, 4));
+        Turn();
+    }
+    const auto name = [](void* handle) { return static_cast<GLuint>(reinterpret_cast<uintptr_t>(handle)); };
+    EXPECT_TRUE(glIsTexture(name(held.textureY))) << "replaced but still held";
+    VorunARReleaseVideoTextures(held);
+    // Deleted when the cache is next flushed, at the next frame.
+    Deliver(MakeFrame(8, 4));
+    EXPECT_FALSE(glIsTexture(name(held.textureY)));
+    EXPECT_FALSE(glIsTexture(name(held.textureCbCr)));
+
+    // Everything that holds the cache goes before its context.
+    Turn();
+    GetVorunARVideoTextures().Clear();
+    m_Session->teardownMetal();
+    VorunSetMainDisplayContextGLES(nullptr);
+    EAGLContext::SetCurrentContext(nullptr);
 }
 
 TEST_F(VorunARBridgeTest, PlainFunctionsAnswerZeroBeforeTheFirstFrame)

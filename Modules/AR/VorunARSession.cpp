@@ -135,6 +135,8 @@ void VorunARSession::sessionDidUpdateFrame(ARSession&, const ARFrameRef& frame)
         return;
     if (state.pixelCapture)
         CapturePixels(buffer, state);
+    // Textures no longer current or held are deleted here, on the cache's context.
+    FlushCVTextureCache(_textureCache);
     VorunARVideoTextureRef y = VorunARMakePlaneTexture(_textureCache, buffer, 0);
     VorunARVideoTextureRef cbcr = VorunARMakePlaneTexture(_textureCache, buffer, 1);
     if (y && cbcr)
