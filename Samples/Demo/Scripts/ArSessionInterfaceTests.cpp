@@ -4,6 +4,7 @@
 #include "Samples/Demo/Scripts/ARSessionTestBridge.h"
 #include "Samples/Demo/Scripts/ArSessionInterface.h"
 
+#include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Platform/Torvic/ClassLibrary/CorlibInteropServices.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
@@ -55,7 +56,15 @@ struct Listeners : System::Object
                           std::to_string(camera.trackingStateReason) + " pose " + Number(camera.cameraPose.c3.x));
     }
     static void Plane(PlaneAnchorInfo plane) { Heard().push_back("plane " + TorvicStringToUtf8(plane.identifier)); }
+    static void Interrupted() { Heard().push_back("interrupted event"); }
+    static void Ended() { Heard().push_back("ended event"); }
+    static void Failed(TorvicString* text) { Heard().push_back("failed " + TorvicStringToUtf8(text)); }
 };
+
+void RecordLog(Managed::VorunEngine::LogType, TorvicString* text, Managed::VorunEngine::Object*)
+{
+    Heard().push_back("log " + TorvicStringToUtf8(text));
+}
 
 TORVIC_CLASS("ARSessionTests.dll", Listeners, System::Object, "ARSessionTests", "Listeners", kTorvicTypePublic)
 {
@@ -64,6 +73,9 @@ TORVIC_CLASS("ARSessionTests.dll", Listeners, System::Object, "ARSessionTests", 
     Method<&Listeners::Fails>("Fails");
     Method<&Listeners::Tracking>("Tracking");
     Method<&Listeners::Plane>("Plane");
+    Method<&Listeners::Interrupted>("Interrupted");
+    Method<&Listeners::Ended>("Ended");
+    Method<&Listeners::Failed>("Failed");
 }
 } // namespace Managed::ARSessionTests
 
@@ -265,6 +277,27 @@ TEST_F(ArSessionInterfaceTest, ATrackingChangeUpdatesOnlyStateAndReason)
     EXPECT_EQ(Heard(), (std::vector<std::string>{"tracking 1/2 pose 7"}));
     EXPECT_EQ(ArSessionInterface::lastCamera.cameraPose.c3.x, 7.0f);
     EXPECT_EQ(ArSessionInterface::lastCamera.trackingState, 1);
+}
+
+TEST_F(ArSessionInterfaceTest, InterruptionsAreLoggedThenRaisedAndAFailureCarriesItsText)
+{
+    torvic_add_internal_call("VorunEngine.DebugLogHandler::Internal_Log(VorunEngine.LogType,System.String,"
+                             "VorunEngine.Object)",
+                             reinterpret_cast<const void*>(&RecordLog));
+    auto interrupted = reinterpret_cast<VorunARSessionCallback>(Bridge().callbacks.at(2));
+    auto ended = reinterpret_cast<VorunARSessionCallback>(Bridge().callbacks.at(3));
+    auto failed = reinterpret_cast<VorunARSessionFailedCallback>(Bridge().callbacks.at(1));
+    interrupted();
+    failed("Gone.");
+    ArSessionInterface::add_SessionInterruptedEvent(Bind<ARSessionCallback, &Listeners::Interrupted>());
+    ArSessionInterface::add_SessionInterruptionEndedEvent(Bind<ARSessionCallback, &Listeners::Ended>());
+    ArSessionInterface::add_SessionFailedEvent(Bind<ARSessionFailed, &Listeners::Failed>());
+    interrupted();
+    ended();
+    failed("Camera \xC3\xA9teinte.");
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"log AR session was interrupted", "log AR session was interrupted",
+                                                 "interrupted event", "log AR session interruption ended",
+                                                 "ended event", "failed Camera \xC3\xA9teinte."}));
 }
 
 TEST_F(ArSessionInterfaceTest, AnAnchorNobodyHearsIsNotRead)
