@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace
@@ -30,6 +31,39 @@ struct EngineStandIn
     std::vector<int32_t> frameRates;
 };
 EngineStandIn g_Engine;
+
+// Game objects of the stand-in: each camera's object and the components added to it. Destroy
+// takes a component off at once.
+struct ObjectStandIn
+{
+    std::map<Component*, GameObject*> owners;
+    std::map<GameObject*, std::vector<Component*>> components;
+    std::vector<Managed::VorunEngine::Object*> destroyed;
+};
+ObjectStandIn g_Objects;
+
+GameObject* GameObjectOf(Component* component) { return g_Objects.owners[component]; }
+void FindComponent(GameObject* owner, Managed::System::Type* type, void* oneFurtherThanResult)
+{
+    Component* found = nullptr;
+    for (Component* component : g_Objects.components[owner])
+        if (torvic_class_is_assignable_from(type->_impl, component->klass))
+            found = component;
+    static_cast<Component**>(oneFurtherThanResult)[-1] = found;
+}
+Component* AddComponentOf(GameObject* owner, Managed::System::Type* type)
+{
+    auto* component = reinterpret_cast<Component*>(torvic_object_new(type->_impl));
+    g_Objects.components[owner].push_back(component);
+    g_Objects.owners[component] = owner;
+    return component;
+}
+void DestroyObject(Managed::VorunEngine::Object* object, float)
+{
+    g_Objects.destroyed.push_back(object);
+    for (auto& [owner, list] : g_Objects.components)
+        std::erase(list, static_cast<Component*>(object));
+}
 
 float NearClip(Camera*) { return g_Engine.nearClip; }
 float FarClip(Camera*) { return g_Engine.farClip; }
@@ -66,10 +100,18 @@ class ARSessionCameraDriverTest : public ::testing::Test
              reinterpret_cast<const void*>(&SetProjection)},
             {"VorunEngine.Application::set_targetFrameRate(System.Int32)",
              reinterpret_cast<const void*>(&SetFrameRate)},
+            {"VorunEngine.Component::get_gameObject()", reinterpret_cast<const void*>(&GameObjectOf)},
+            {"VorunEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)",
+             reinterpret_cast<const void*>(&FindComponent)},
+            {"VorunEngine.GameObject::Internal_AddComponentWithType(System.Type)",
+             reinterpret_cast<const void*>(&AddComponentOf)},
+            {"VorunEngine.Object::Destroy(VorunEngine.Object,System.Single)",
+             reinterpret_cast<const void*>(&DestroyObject)},
         };
         for (const auto& call : calls)
             torvic_add_internal_call(call.name, call.function);
         g_Engine = EngineStandIn{};
+        g_Objects = ObjectStandIn{};
         g_Engine.main = NewManaged<Camera>();
         g_Engine.transform = NewManaged<Transform>();
         ArSessionInterface::lastCamera = VorunARCamera{};
@@ -146,5 +188,58 @@ TEST_F(ARSessionCameraDriverTest, TheCameraFollowsTheLastCameraLocally)
     EXPECT_EQ(g_Engine.projections[0].e11, 3.0f);
     EXPECT_EQ(g_Engine.projections[0].e32, -1.0f);
     EXPECT_EQ(g_Engine.projections[0].e23, -0.02f);
+}
+TEST_F(ARSessionCameraDriverTest, TheBackgroundAndItsMaterialMoveWithTheCamera)
+{
+    auto cameraOn = [](GameObject* owner)
+    {
+        auto* camera = NewManaged<Camera>();
+        g_Objects.owners[camera] = owner;
+        return camera;
+    };
+    auto backgroundOf = [](GameObject* owner) -> CameraVideoBackground*
+    {
+        const std::vector<Component*>& list = g_Objects.components[owner];
+        return list.empty() ? nullptr : reinterpret_cast<CameraVideoBackground*>(list.back());
+    };
+    GameObject* first = NewManaged<GameObject>();
+    GameObject* second = NewManaged<GameObject>();
+    GameObject* third = NewManaged<GameObject>();
+    Camera* a = cameraOn(first);
+    Camera* b = cameraOn(second);
+    Camera* c = cameraOn(third);
+    auto* material = NewManaged<Material>();
+    auto* otherMaterial = NewManaged<Material>();
+
+    auto* driver = NewManaged<SessionCameraDriver>();
+    driver->Construct();
+    driver->AttachToCamera(a);
+    ASSERT_NE(backgroundOf(first), nullptr);
+    EXPECT_EQ(backgroundOf(first)->get_backgroundMaterial(), nullptr);
+    backgroundOf(first)->set_backgroundMaterial(material);
+
+    driver->SetCamera(b);
+    EXPECT_EQ(backgroundOf(first), nullptr) << "the old camera loses its background";
+    ASSERT_NE(backgroundOf(second), nullptr);
+    EXPECT_EQ(backgroundOf(second)->get_backgroundMaterial(), material);
+    EXPECT_EQ(driver->trackedCamera, b);
+
+    // A camera that already has a background gives its material to the new one.
+    AddComponentOf(third, reinterpret_cast<Managed::System::Type*>(
+                              torvic_class_get_system_type(TorvicClassOf<CameraVideoBackground>())));
+    backgroundOf(third)->set_backgroundMaterial(otherMaterial);
+    CameraVideoBackground* old = backgroundOf(third);
+    driver->AttachToCamera(c);
+    EXPECT_EQ(g_Objects.destroyed.back(), reinterpret_cast<Managed::VorunEngine::Object*>(old));
+    ASSERT_NE(backgroundOf(third), nullptr);
+    EXPECT_NE(backgroundOf(third), old);
+    EXPECT_EQ(backgroundOf(third)->get_backgroundMaterial(), otherMaterial);
+    EXPECT_EQ(driver->savedBackgroundMaterial, otherMaterial);
+
+    driver->SetCamera(nullptr);
+    EXPECT_EQ(backgroundOf(third), nullptr);
+    EXPECT_EQ(driver->trackedCamera, nullptr);
+    driver->Update();
+    EXPECT_TRUE(g_Engine.positions.empty());
 }
 } // namespace
