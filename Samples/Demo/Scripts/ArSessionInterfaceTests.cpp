@@ -256,8 +256,18 @@ TEST_F(ArSessionInterfaceTest, HandlersRunInOrderOnTheirOwnCopiesAndAFailureStop
 TEST_F(ArSessionInterfaceTest, AHandlerOfAnotherTypeIsRefused)
 {
     auto* wrong = reinterpret_cast<ARFrameUpdate*>(Bind<ARSessionTrackingChanged, &Listeners::Tracking>());
-    EXPECT_EQ(CorlibRaisedClassName([&] { ArSessionInterface::add_ARFrameUpdatedEvent(wrong); }),
-              "InvalidCastException");
+    std::string message;
+    try
+    {
+        ArSessionInterface::add_ARFrameUpdatedEvent(wrong);
+    }
+    catch (const TorvicManagedException& exception)
+    {
+        EXPECT_STREQ(exception.GetObject()->klass->name, "InvalidCastException");
+        message = TorvicStringToUtf8(reinterpret_cast<Managed::System::Exception*>(exception.GetObject())->_message);
+    }
+    EXPECT_EQ(message, "Unable to cast object of type 'VorunEngine.AR.ARSessionTrackingChanged' to type "
+                       "'VorunEngine.AR.ARFrameUpdate'.");
     EXPECT_EQ(ArSessionInterface::ARFrameUpdatedEvent, nullptr);
 }
 
@@ -461,6 +471,31 @@ TEST_F(ArSessionInterfaceTest, TheCameraAndLightRecordsRefuseAutomaticMarshallin
     EXPECT_EQ(Marshal::SizeOf(reinterpret_cast<Managed::System::Type*>(
                   torvic_class_get_system_type(TorvicClassOf<WorldTrackingConfig>()))),
               12);
+}
+
+TEST_F(ArSessionInterfaceTest, TheTwoGettersAreObsoleteWithTheirNotices)
+{
+    using Managed::System::ObsoleteAttribute;
+    using Managed::System::Reflection::MethodInfo;
+    const struct
+    {
+        const TorvicMethod* method;
+        const char* notice;
+    } cases[] = {
+        {TorvicMethodOf<&ArSessionInterface::ReadAmbientIntensity>(),
+         "Hook ARFrameUpdatedEvent instead and get VorunARCamera.ambientIntensity"},
+        {TorvicMethodOf<&ArSessionInterface::ReadTrackingState>(),
+         "Hook ARFrameUpdatedEvent instead and get VorunARCamera.trackingState"},
+    };
+    for (const auto& c : cases)
+    {
+        TorvicArrayOf<Managed::System::Object*>* attributes = MethodInfo::New(c.method)->GetCustomAttributes(false);
+        ASSERT_EQ(TorvicArrayLength(attributes), 1);
+        auto* obsolete = reinterpret_cast<ObsoleteAttribute*>(TorvicArrayAt(attributes, 0));
+        ASSERT_EQ(obsolete->klass, TorvicClassOf<ObsoleteAttribute>());
+        EXPECT_EQ(TorvicStringToUtf8(obsolete->get_Message()), c.notice);
+        EXPECT_FALSE(obsolete->get_IsError());
+    }
 }
 
 uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
