@@ -60,6 +60,8 @@ struct ARSession::State
 
     RunLoop& runLoop;
     ARSession* owner = nullptr;
+    // Added by addAnchor and not reported yet: a removal before the report reports neither.
+    std::vector<ARAnchorRef> pendingAdds;
     std::shared_ptr<const ARSessionFile> file;
     std::vector<Entry> timeline;
     size_t next = 0;
@@ -81,10 +83,12 @@ struct ARSession::State
     ARUUIDGenerator identifiers;
 
     double Now() const { return running ? runLoop.GetClock().Now() - timeBase : pausedTime; }
-    ARSessionDelegate* Delegate() const { return owner->delegate(); }
+    // Null once the session is gone (a delegate call may delete it).
+    ARSessionDelegate* Delegate() const { return owner ? owner->delegate() : nullptr; }
 
     void Schedule(const std::shared_ptr<State>& self);
-    void DeliverDue(const std::shared_ptr<State>& self);
+    // Delivers what is due by the later of the session time and `target`.
+    void DeliverDue(const std::shared_ptr<State>& self, double target);
     // False when a delegate call started another run or paused this one.
     bool Deliver(const Entry& entry);
     bool DeliverFrame(const ARSessionFileFrame& source);
@@ -108,22 +112,25 @@ void ARSession::State::Schedule(const std::shared_ptr<State>& self)
 {
     if (!running || next >= timeline.size())
         return;
-    const double delay = std::max(0.0, timeline[next].time - Now());
+    const double target = timeline[next].time;
+    const double delay = std::max(0.0, target - Now());
     std::weak_ptr<State> weak = self;
     const uint64_t scheduled = generation;
+    // The entry's own time goes along: the clock's reading minus the base may round to just
+    // before it, and a reschedule then would come due at once, again and again.
     runLoop.PerformAfterDelay(delay,
-                              [weak, scheduled]()
+                              [weak, scheduled, target]()
                               {
                                   std::shared_ptr<State> state = weak.lock();
                                   if (state && state->generation == scheduled)
-                                      state->DeliverDue(state);
+                                      state->DeliverDue(state, target);
                               });
 }
 
-void ARSession::State::DeliverDue(const std::shared_ptr<State>& self)
+void ARSession::State::DeliverDue(const std::shared_ptr<State>& self, double target)
 {
     const uint64_t current = generation;
-    const double now = Now();
+    const double now = std::max(Now(), target);
     while (running && generation == current && next < timeline.size() && timeline[next].time <= now)
     {
         const Entry entry = timeline[next++];
@@ -271,7 +278,11 @@ void ARSession::State::Remove(const ARAnchorRef& anchor)
 
 ARSession::ARSession(RunLoop& runLoop) : m_State(std::make_shared<State>(runLoop)) { m_State->owner = this; }
 
-ARSession::~ARSession() = default;
+ARSession::~ARSession()
+{
+    m_State->owner = nullptr;
+    ++m_State->generation;
+}
 
 void ARSession::runWithConfiguration(const ARConfiguration& configuration, ARSessionRunOptions options)
 {
@@ -299,15 +310,20 @@ void ARSession::runWithConfiguration(const ARConfiguration& configuration, ARSes
     state.worldTracking = world;
     state.planeDetection = configuration.PlaneDetection();
     state.lightEstimation = configuration.lightEstimationEnabled;
-    if ((options & ARSessionRunOptionRemoveExistingAnchors) != 0 && !state.anchors.empty())
+    if ((options & ARSessionRunOptionRemoveExistingAnchors) != 0)
     {
         std::vector<ARAnchorRef> removed;
         removed.swap(state.anchors);
         state.fileAnchors.clear();
+        // Anchors not reported added yet go without a word.
+        for (const ARAnchorRef& pending : state.pendingAdds)
+            removed.erase(std::remove(removed.begin(), removed.end(), pending), removed.end());
+        state.pendingAdds.clear();
         state.Post(m_State,
                    [removed](State& s)
                    {
-                       if (ARSessionDelegate* delegate = s.Delegate())
+                       ARSessionDelegate* delegate = s.Delegate();
+                       if (delegate && !removed.empty())
                            delegate->sessionDidRemoveAnchors(*s.owner, removed);
                    });
     }
@@ -345,11 +361,15 @@ void ARSession::addAnchor(const ARAnchorRef& anchor)
         return;
     anchor->SetIdentifier(state.identifiers.Next());
     state.anchors.push_back(anchor);
+    state.pendingAdds.push_back(anchor);
     state.Post(m_State,
                [anchor](State& s)
                {
-                   ARSessionDelegate* delegate = s.Delegate();
-                   if (delegate && std::find(s.anchors.begin(), s.anchors.end(), anchor) != s.anchors.end())
+                   const auto pending = std::find(s.pendingAdds.begin(), s.pendingAdds.end(), anchor);
+                   if (pending == s.pendingAdds.end())
+                       return;
+                   s.pendingAdds.erase(pending);
+                   if (ARSessionDelegate* delegate = s.Delegate())
                        delegate->sessionDidAddAnchors(*s.owner, {anchor});
                });
 }
@@ -360,6 +380,12 @@ void ARSession::removeAnchor(const ARAnchorRef& anchor)
     if (!anchor || std::find(state.anchors.begin(), state.anchors.end(), anchor) == state.anchors.end())
         return;
     state.Remove(anchor);
+    const auto pending = std::find(state.pendingAdds.begin(), state.pendingAdds.end(), anchor);
+    if (pending != state.pendingAdds.end())
+    {
+        state.pendingAdds.erase(pending);
+        return;
+    }
     state.Post(m_State,
                [anchor](State& s)
                {

@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -136,6 +137,24 @@ const Value* ArrayMember(const Value& root, const char* key, size_t limit)
     return value;
 }
 
+// The file's text in double quotes, control characters escaped, so a reason stays one line.
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char c : text)
+    {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+        {
+            char escape[5];
+            std::snprintf(escape, sizeof(escape), "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            quoted += escape;
+        }
+        else
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
 std::string Where(const char* list, size_t index) { return std::string(list) + "[" + std::to_string(index) + "]"; }
 
 bool ReadWholeFile(const std::string& path, std::string* text)
@@ -176,22 +195,22 @@ class ImageLoader
         if (cached != m_Images.end())
             return cached->second;
         if (!IsContainedPath(name))
-            Fail(where, "image \"" + name + "\" is not a relative path inside the session file's folder");
+            Fail(where, "image " + Quoted(name) + " is not a relative path inside the session file's folder");
         std::string bytes;
         const std::string path = m_Folder.empty() ? name : m_Folder + "/" + name;
         if (!ReadWholeFile(path, &bytes))
-            Fail(where, "cannot read image \"" + name + "\"");
+            Fail(where, "cannot read image " + Quoted(name));
         // The stored pixels as they are: an 8-bit sRGB file is read without any gamma change.
         png_image png = {};
         png.version = PNG_IMAGE_VERSION;
         if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0)
-            Fail(where, "image \"" + name + "\" is not a PNG file");
+            Fail(where, "image " + Quoted(name) + " is not a PNG file");
         const uint32_t width = png.width;
         const uint32_t height = png.height;
         if (width == 0 || height == 0 || width > kARSessionFileMaxImageSide || height > kARSessionFileMaxImageSide)
         {
             png_image_free(&png);
-            Fail(where, "image \"" + name + "\" is larger than " + std::to_string(kARSessionFileMaxImageSide) +
+            Fail(where, "image " + Quoted(name) + " is larger than " + std::to_string(kARSessionFileMaxImageSide) +
                             " pixels a side");
         }
         png.format = PNG_FORMAT_RGBA;
@@ -199,7 +218,7 @@ class ImageLoader
         if (png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr) == 0)
         {
             png_image_free(&png);
-            Fail(where, "image \"" + name + "\" cannot be decoded");
+            Fail(where, "image " + Quoted(name) + " cannot be decoded");
         }
         CVPixelBufferRef buffer;
         const CVReturn status =
@@ -207,7 +226,7 @@ class ImageLoader
                                 m_RowPadding, &buffer);
         if (status != kCVReturnSuccess)
             Fail(where,
-                 "image \"" + name + "\" cannot be held in the pixel format (status " + std::to_string(status) +
+                 "image " + Quoted(name) + " cannot be held in the pixel format (status " + std::to_string(status) +
                      (m_PixelFormat == kCVPixelFormatType_420YpCbCr8BiPlanarFullRange ? "; sides must be even)" : ")"));
         m_Images[name] = buffer;
         return buffer;
@@ -315,7 +334,7 @@ void CheckAnchorOrder(const std::vector<ARSessionFileAnchorEvent>& events)
     for (size_t i = 0; i < events.size(); ++i)
     {
         const ARSessionFileAnchorEvent& event = events[i];
-        const std::string where = "anchors: \"" + event.name + "\"";
+        const std::string where = "anchors: " + Quoted(event.name);
         const bool present = held.count(event.name) != 0;
         if (event.change == ARSessionFileAnchorChange::Added && present)
             Fail(where, "added again before it was removed");
@@ -418,8 +437,9 @@ std::mutex g_InstalledLock;
 std::shared_ptr<const ARSessionFile> g_Installed;
 } // namespace
 
-std::shared_ptr<const ARSessionFile> ParseARSessionFile(const char* text, size_t size, const std::string& folder,
-                                                        std::string* error)
+namespace
+{
+std::shared_ptr<ARSessionFile> Parse(const char* text, size_t size, const std::string& folder, std::string* error)
 {
     rapidjson::Document document;
     document.Parse<kParseFlags>(text, size);
@@ -441,6 +461,13 @@ std::shared_ptr<const ARSessionFile> ParseARSessionFile(const char* text, size_t
         return nullptr;
     }
 }
+} // namespace
+
+std::shared_ptr<const ARSessionFile> ParseARSessionFile(const char* text, size_t size, const std::string& folder,
+                                                        std::string* error)
+{
+    return Parse(text, size, folder, error);
+}
 
 std::shared_ptr<const ARSessionFile> LoadARSessionFile(const std::string& path, std::string* error)
 {
@@ -451,11 +478,9 @@ std::shared_ptr<const ARSessionFile> LoadARSessionFile(const std::string& path, 
             *error = "cannot read the file";
         return nullptr;
     }
-    std::shared_ptr<const ARSessionFile> parsed = ParseARSessionFile(text.data(), text.size(), FolderOf(path), error);
-    if (!parsed)
-        return nullptr;
-    auto file = std::make_shared<ARSessionFile>(*parsed);
-    file->path = path;
+    std::shared_ptr<ARSessionFile> file = Parse(text.data(), text.size(), FolderOf(path), error);
+    if (file)
+        file->path = path;
     return file;
 }
 

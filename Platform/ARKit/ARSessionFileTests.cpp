@@ -44,6 +44,7 @@ TEST(ARSessionFile, AFileGivesItsFramesAnchorsInterruptionsAndFailure)
     })",
                            &error);
     ASSERT_TRUE(file) << error;
+    EXPECT_EQ(file->path, folder.Path() + "/session.json");
     EXPECT_TRUE(file->worldTrackingSupported);
     EXPECT_FALSE(file->orientationTrackingSupported);
     ASSERT_EQ(file->frames.size(), 2u);
@@ -177,6 +178,8 @@ TEST(ARSessionFile, ABadFileIsRefusedWithItsReason)
          "is not a relative path inside the session file's folder"},
         {R"({"frames": [{"time": 0, "image": "/etc/passwd", "intrinsics": [1, 1, 1, 1]}]})",
          "is not a relative path inside the session file's folder"},
+        {R"({"frames": [{"time": 0, "image": "two\nlines.png", "intrinsics": [1, 1, 1, 1]}]})",
+         "cannot read image \"two\\x0Alines.png\""},
         {R"({"frames": [{"time": 1, "image": "camera.png", "intrinsics": [1, 1, 1, 1]},
                         {"time": 0.5, "intrinsics": [1, 1, 1, 1]}]})",
          "frames[1]: earlier than the frame before it"},
@@ -190,6 +193,7 @@ TEST(ARSessionFile, ABadFileIsRefusedWithItsReason)
         std::string error;
         EXPECT_FALSE(Load(folder, c.json, &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
     }
     const std::string anchorCases[][2] = {
         {R"({"time": 1, "change": "updated", "kind": "plane", "name": "a"})", "\"a\": updated before it was added"},

@@ -109,6 +109,16 @@ class Recorder final : public ARSessionDelegate
     std::map<std::string, std::string> m_Names;
 };
 
+// A session with a clock and run loop of its own, its delegate calls recorded.
+struct Playback
+{
+    Playback() { session.setDelegate(&recorder); }
+    ScriptedShellClock clock;
+    RunLoop loop{clock};
+    Recorder recorder{clock};
+    ARSession session{loop};
+};
+
 class ARSessionTest : public testing::Test
 {
   protected:
@@ -208,15 +218,11 @@ TEST_F(ARSessionTest, PlanesFlowOnlyWhilePlaneDetectionRuns)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ScriptedShellClock clock;
-        RunLoop loop(clock);
-        Recorder recorder(clock);
-        ARSession session(loop);
-        session.setDelegate(&recorder);
-        c.run(session);
-        loop.RunUntilDate(3.0);
+        Playback playback;
+        c.run(playback.session);
+        playback.loop.RunUntilDate(3.0);
         std::vector<std::string> anchorLines;
-        for (const std::string& line : recorder.lines)
+        for (const std::string& line : playback.recorder.lines)
             if (line.find("frame") == std::string::npos && line.find("tracking") == std::string::npos)
                 anchorLines.push_back(line);
         EXPECT_EQ(anchorLines, c.anchorLines);
@@ -315,11 +321,30 @@ TEST_F(ARSessionTest, AddedAndRemovedAnchorsAreReportedOnTheNextTurn)
               (std::vector<std::string>{"0 tracking 2/0", "0 frame 0 anchors 2", "0 added anchor #1",
                                         "0 added anchor #2", "0.501 removed anchor #1", "1 frame 1 anchors 1"}));
 
+    // An anchor removed before its addition was reported is reported neither way.
+    m_Recorder.lines.clear();
+    auto brief = std::make_shared<ARAnchor>(matrix_identity_float4x4);
+    session->addAnchor(brief);
+    session->removeAnchor(brief);
+    RunUntil(1.5);
+    EXPECT_TRUE(m_Recorder.lines.empty());
+
+    // A delegate call that deletes the session ends the calls.
+    m_Recorder.onFrame = [&session](const ARFrame&) { session.reset(); };
+    session->runWithConfiguration(World(), ARSessionRunOptionResetTracking);
+    RunUntil(3.0);
+    EXPECT_EQ(m_Recorder.lines, (std::vector<std::string>{"1.501 tracking 2/0", "1.501 frame 0 anchors 1"}));
+    EXPECT_EQ(session, nullptr);
+    m_Recorder.lines.clear();
+    m_Recorder.onFrame = nullptr;
+    session = std::make_unique<ARSession>(m_Loop);
+    session->setDelegate(&m_Recorder);
+
     // Calls still queued when the session goes are dropped.
     session->addAnchor(std::make_shared<ARAnchor>(matrix_identity_float4x4));
     session.reset();
-    RunUntil(2.0);
-    EXPECT_EQ(m_Recorder.lines.size(), 6u);
+    RunUntil(4.0);
+    EXPECT_TRUE(m_Recorder.lines.empty());
 
     // A second session of the same file names its anchors the same way.
     ARSession again(m_Loop);
@@ -354,15 +379,11 @@ TEST_F(ARSessionTest, LightAndFeaturePointsFollowTheConfiguration)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ScriptedShellClock clock;
-        RunLoop loop(clock);
-        Recorder recorder(clock);
-        ARSession session(loop);
-        session.setDelegate(&recorder);
-        c.run(session);
-        loop.RunUntilDate(1.0);
-        ASSERT_EQ(recorder.lines.size(), 2u);
-        EXPECT_EQ(recorder.lines[1], c.frameLine);
+        Playback playback;
+        c.run(playback.session);
+        playback.loop.RunUntilDate(1.0);
+        ASSERT_EQ(playback.recorder.lines.size(), 2u);
+        EXPECT_EQ(playback.recorder.lines[1], c.frameLine);
     }
 }
 
@@ -382,19 +403,39 @@ TEST_F(ARSessionTest, ARunTheFileCannotPlayFailsOnceAndDeliversNothing)
         SetInstalledARSessionFile(nullptr);
         if (c.rest)
             Install(Frames({Frame(0)}), c.rest);
-        ScriptedShellClock clock;
-        RunLoop loop(clock);
-        Recorder recorder(clock);
-        ARSession session(loop);
-        session.setDelegate(&recorder);
+        Playback playback;
         if (c.world)
-            session.runWithConfiguration(World());
+            playback.session.runWithConfiguration(World());
         else
-            session.runWithConfiguration(AROrientationTrackingConfiguration());
-        loop.RunUntilDate(2.0);
-        EXPECT_EQ(recorder.lines,
+            playback.session.runWithConfiguration(AROrientationTrackingConfiguration());
+        playback.loop.RunUntilDate(2.0);
+        EXPECT_EQ(playback.recorder.lines,
                   (std::vector<std::string>{"0 failed 100 The session file does not support the configuration."}));
-        EXPECT_FALSE(session.IsRunning());
-        EXPECT_EQ(session.currentFrame(), nullptr);
+        EXPECT_FALSE(playback.session.IsRunning());
+        EXPECT_EQ(playback.session.currentFrame(), nullptr);
+    }
+}
+
+TEST_F(ARSessionTest, FramesAtTimesTheClockCannotHoldExactlyAllCome)
+{
+    std::vector<std::string> frames;
+    for (int i = 0; i < 40; ++i)
+        frames.push_back(Frame(0.01 * i));
+    Install(Frames(frames));
+    // Runs that start off the clock's round times, so session time is a difference that can
+    // round to just before a frame's time (0.081 - 0.071 is below 0.01).
+    for (double start : {0.071, 0.7071, 1.3})
+    {
+        SCOPED_TRACE(start);
+        Playback playback;
+        playback.loop.RunUntilDate(start);
+        playback.session.runWithConfiguration(World());
+        // Turn by turn, so a session that keeps rescheduling at once shows as missing frames.
+        for (int turn = 0; turn < 400 && playback.clock.Now() < start + 0.5; ++turn)
+            playback.loop.RunOneTurn();
+        size_t delivered = 0;
+        for (const std::string& line : playback.recorder.lines)
+            delivered += line.find(" frame ") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(delivered, frames.size());
     }
 }

@@ -167,35 +167,29 @@ CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(const CVOpenGLESTextureCac
     if (out == nullptr)
         return kCVReturnInvalidArgument;
     *out = nullptr;
-    if (cache && image && image->PlaneCount() > 0)
-    {
-        // GL_R8 with GL_RED for the luma plane, GL_RG8 with GL_RG for the chroma pairs.
-        const GLenum planeInternal = plane == 0 ? GL_R8_EXT : GL_RG8_EXT;
-        const GLenum planeFormat = plane == 0 ? GL_RED_EXT : GL_RG_EXT;
-        if (target != GL_TEXTURE_2D || plane >= image->PlaneCount() ||
-            internalFormat != static_cast<int32_t>(planeInternal) || format != planeFormat ||
-            type != GL_UNSIGNED_BYTE || width != image->WidthOfPlane(plane) || height != image->HeightOfPlane(plane))
-            return kCVReturnInvalidArgument;
-        CacheContextScope scope(cache->Context());
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        if (name == 0)
-            return kCVReturnPixelBufferNotOpenGLCompatible;
-        // An OpenGL ES 2 context takes the unsized formats of its extension.
-        UploadPlane(name, *image, plane, cache->Context()->GetAPI() >= 3 ? planeInternal : planeFormat, planeFormat);
-        *out = std::make_shared<CVOpenGLESTexture>(cache, image, name);
-        return kCVReturnSuccess;
-    }
-    if (!cache || !image || target != GL_TEXTURE_2D || internalFormat != GL_RGBA ||
-        (format != GL_BGRA_EXT && format != GL_RGBA) || type != GL_UNSIGNED_BYTE || plane != 0 ||
-        width != image->Width() || height != image->Height())
+    const bool planar = cache && image && image->PlaneCount() > 0;
+    // GL_R8 with GL_RED for the luma plane, GL_RG8 with GL_RG for the chroma pairs.
+    const GLenum planeInternal = plane == 0 ? GL_R8_EXT : GL_RG8_EXT;
+    const GLenum planeFormat = plane == 0 ? GL_RED_EXT : GL_RG_EXT;
+    const bool valid = planar ? target == GL_TEXTURE_2D && plane < image->PlaneCount() &&
+                                    internalFormat == static_cast<int32_t>(planeInternal) && format == planeFormat &&
+                                    type == GL_UNSIGNED_BYTE && width == image->WidthOfPlane(plane) &&
+                                    height == image->HeightOfPlane(plane)
+                              : cache && image && target == GL_TEXTURE_2D && internalFormat == GL_RGBA &&
+                                    (format == GL_BGRA_EXT || format == GL_RGBA) && type == GL_UNSIGNED_BYTE &&
+                                    plane == 0 && width == image->Width() && height == image->Height();
+    if (!valid)
         return kCVReturnInvalidArgument;
     CacheContextScope scope(cache->Context());
     GLuint name = 0;
     glGenTextures(1, &name);
     if (name == 0)
         return kCVReturnPixelBufferNotOpenGLCompatible;
-    UploadImage(name, *image);
+    // An OpenGL ES 2 context takes the unsized formats of its extension.
+    if (planar)
+        UploadPlane(name, *image, plane, cache->Context()->GetAPI() >= 3 ? planeInternal : planeFormat, planeFormat);
+    else
+        UploadImage(name, *image);
     *out = std::make_shared<CVOpenGLESTexture>(cache, image, name);
     return kCVReturnSuccess;
 }
