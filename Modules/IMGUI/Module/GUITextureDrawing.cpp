@@ -166,7 +166,7 @@ void SetGUIClipRect(const Rectf& rect)
     matrix.Get(3, 3) = 1.0f;
 
     static int32_t s_MatrixIndex = -1;
-    if (s_MatrixIndex < 0 && !FindBuiltinMatrix(kClipMatrixName, s_MatrixIndex))
+    if (!IsGfxDevice() || (s_MatrixIndex < 0 && !FindBuiltinMatrix(kClipMatrixName, s_MatrixIndex)))
         return;
     BuiltinParamValues& values = GetGfxDevice().GetBuiltinParamValuesForWrite();
     values.matrices[s_MatrixIndex] = matrix;
@@ -178,7 +178,7 @@ const Rectf& GetGUIClipRect() { return g_GUIRender.clipRect; }
 void DrawGUIClippedTexture(const Rectf& rect, Texture* texture, const ColorRGBAf& color, int32_t left, int32_t right,
                            int32_t top, int32_t bottom)
 {
-    if (texture == nullptr)
+    if (texture == nullptr || !IsGfxDevice())
         return;
     DrawTextureBorders borders;
     borders.left = left;
@@ -198,7 +198,7 @@ void DrawGUIText(const GUIStyle& style, const Rectf& rect, const TextRendering::
 {
     Material* material = GetGUITextureClipTextMaterial();
     Mesh* mesh = Resolve<Mesh>(text.meshID);
-    if (material == nullptr || mesh == nullptr)
+    if (material == nullptr || mesh == nullptr || !IsGfxDevice())
         return;
     // The text colour travels in the vertex colours.
     material->SetColor(Names().color, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));

@@ -2,7 +2,8 @@
 // How the immediate-mode GUI puts clipped textures and text on the device: a 16 x 16 clip
 // texture whose opaque centre the clip matrix maps onto the current clip rectangle, the two
 // hidden materials that read it, and the built-in skin and font used when scripts set none.
-// Everything is made on first use and kept until ResetGUIRenderCache. Main thread.
+// Everything is made on first use and kept until ResetGUIRenderCache; without a graphics device
+// nothing is drawn. Main thread.
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 
