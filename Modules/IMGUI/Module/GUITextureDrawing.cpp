@@ -148,7 +148,9 @@ void DrawTextMesh(const Mesh& mesh, Material& material)
 
 ColorRGBA32 GUIColorToBytes(const ColorRGBAf& color)
 {
-    auto byte = [](float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    // Written so that NaN gives 0.
+    auto byte = [](float value)
+    { return static_cast<uint8_t>((value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f) * 255.0f + 0.5f); };
     return ColorRGBA32(byte(color.r), byte(color.g), byte(color.b), byte(color.a));
 }
 
