@@ -168,7 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     state.clip.EndOnGUI(state.event);
     state.mouseTooltip = UTF16String();
     state.keyboardTooltip = UTF16String();
+    // A frame per input: the chunks go.
     (*g_Device)->GetRecordingDynamicVBO().drawn.clear();
+    (*g_Device)->GetRecordingDynamicVBO().NewFrame(0);
     TextRendering::FlushCachedText();
     return 0;
 }

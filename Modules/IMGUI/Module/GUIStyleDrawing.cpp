@@ -120,8 +120,8 @@ DrawnStyle DrawStyle(const GUIStyle& style, DisplayGUIState& state, const Rectf&
     if (Texture* background = ResolveTexture(chosen.background))
     {
         const RectOffset& o = style.m_Overflow;
-        const Rectf grown(r.x - float(o.left), r.y - float(o.top), r.width + float(o.left + o.right),
-                          r.height + float(o.top + o.bottom));
+        const Rectf grown(r.x - float(o.left), r.y - float(o.top), r.width + GUIOffsetWidth(o),
+                          r.height + GUIOffsetHeight(o));
         const RectOffset& b = style.m_Border;
         DrawGUIClippedTexture(grown, background, HalvedAlphaWhen(disabled, state.color * state.backgroundColor), b.left,
                               b.right, b.top, b.bottom);
