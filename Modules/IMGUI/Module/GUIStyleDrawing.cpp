@@ -197,8 +197,9 @@ void DrawUnderline(const GUIStyle& style, const DisplayGUIState& state, const Re
         return;
     const Rectf padded = PaddedGUIRect(style, rect);
     const float lineStep = std::ceil(lineHeight);
-    // A line step of 0 (no font) never reaches the end line.
-    while (to.y - from.y > kSameLine && lineStep > 0.0f)
+    // The text has at most one line more than characters: the bound ends the walk when positions
+    // are too far apart or too large for a line step to move them (or there is no font).
+    for (int32_t line = 0; to.y - from.y > kSameLine && line < content.text.length(); ++line)
     {
         DrawGUIClippedRect(Rectf(from.x, from.y + offset, padded.GetXMax() + 1.0f - from.x, thickness), color);
         from = Vector2f(padded.x, from.y + lineStep);
