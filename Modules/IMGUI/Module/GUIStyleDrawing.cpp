@@ -100,6 +100,24 @@ bool BeginMarkClip(const GUIStyle& style, const DisplayGUIState& state, const Re
     return true;
 }
 
+// The extent of the placed image and text; a part of no size takes no room.
+Vector2f PlacedContentSize(const GUIContentPlacement& placed)
+{
+    bool any = false;
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    for (const Rectf& part : {placed.imageRect, placed.textRect})
+    {
+        if (part.width == 0.0f && part.height == 0.0f)
+            continue;
+        left = any ? std::min(left, part.x) : part.x;
+        top = any ? std::min(top, part.y) : part.y;
+        right = any ? std::max(right, part.GetXMax()) : part.GetXMax();
+        bottom = any ? std::max(bottom, part.GetYMax()) : part.GetYMax();
+        any = true;
+    }
+    return Vector2f(right - left, bottom - top);
+}
+
 struct DrawnStyle
 {
     Rectf rect;
@@ -139,11 +157,8 @@ DrawnStyle DrawStyle(const GUIStyle& style, DisplayGUIState& state, const Rectf&
     placed.imageRect = SnapRectToPixels(placed.imageRect);
     placed.textRect = SnapRectToPixels(placed.textRect);
 
-    const float contentLeft = std::min(placed.imageRect.x, placed.textRect.x);
-    const float contentTop = std::min(placed.imageRect.y, placed.textRect.y);
-    const float contentWidth = std::max(placed.imageRect.GetXMax(), placed.textRect.GetXMax()) - contentLeft;
-    const float contentHeight = std::max(placed.imageRect.GetYMax(), placed.textRect.GetYMax()) - contentTop;
-    const bool clipped = style.m_TextClipping != 0 && (contentWidth > padded.width || contentHeight > padded.height);
+    const Vector2f placedSize = PlacedContentSize(placed);
+    const bool clipped = style.m_TextClipping != 0 && (placedSize.x > padded.width || placedSize.y > padded.height);
     if (clipped)
     {
         const Rectf clip = TextClipRect(style, state, padded);

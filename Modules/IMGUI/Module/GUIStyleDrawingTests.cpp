@@ -104,25 +104,28 @@ TEST_F(GUIStyleDrawingTest, ClippedTextOutsideTheVisibleRectangleIsNotDrawn)
     Vector2f scroll(0.0f, 0.0f);
     m_State->clip.Push(m_State->event, Rectf(0.0f, 0.0f, 50.0f, 50.0f), scroll, Vector2f(0.0f, 0.0f), false);
     GUIStyle style;
-    const std::u16string text = u"abcdefgh";
     struct Case
     {
         Rectf rect;
+        const char16_t* text;
         int32_t clipping;
         size_t drawn;
     } const cases[] = {
-        {Rectf(100.0f, 0.0f, 20.0f, 20.0f), 1, 0u},
+        {Rectf(100.0f, 0.0f, 20.0f, 20.0f), u"abcdefgh", 1, 0u},
         // Without clipping the text is drawn and the clip texture hides it.
-        {Rectf(100.0f, 0.0f, 20.0f, 20.0f), 0, 1u},
+        {Rectf(100.0f, 0.0f, 20.0f, 20.0f), u"abcdefgh", 0, 1u},
+        // Text that fits is not clipped to its rectangle, wherever that is.
+        {Rectf(100.0f, 0.0f, 20.0f, 20.0f), u"abc", 1, 1u},
         // Wider than its rectangle but visible: drawn, clipped to the padded rectangle.
-        {Rectf(10.0f, 0.0f, 20.0f, 20.0f), 1, 1u},
+        {Rectf(10.0f, 0.0f, 20.0f, 20.0f), u"abcdefgh", 1, 1u},
     };
     for (const Case& c : cases)
     {
         ClearDrawn();
         style.m_TextClipping = c.clipping;
+        const std::u16string text = c.text;
         style.Draw(*m_State, c.rect, Content(text), false, false, false, false);
-        EXPECT_EQ(Drawn().size(), c.drawn) << c.rect.x << " clipping " << c.clipping;
+        EXPECT_EQ(Drawn().size(), c.drawn) << c.rect.x << " clipping " << c.clipping << " length " << text.size();
         EXPECT_EQ(GetGUIClipRect(), Rectf(0.0f, 0.0f, 50.0f, 50.0f)) << "the visible rectangle again";
     }
 }
