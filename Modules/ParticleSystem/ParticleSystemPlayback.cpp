@@ -342,9 +342,13 @@ void ParticleSystem::ResetModuleRandomSeeds()
     m_Modules->shapeModule.ResetRandomSeed(*m_MainSettings);
 }
 
-void ParticleSystem::CompletePendingJobs(bool /*alsoGeometryJobs*/)
+void ParticleSystem::CompletePendingJobs(bool alsoGeometryJobs)
 {
-    // No geometry jobs read the store yet, so there is nothing more to wait for.
+    if (alsoGeometryJobs)
+    {
+        if (ParticleSystemUpdateManager* manager = GetParticleSystemUpdateManagerIfExists(); manager != nullptr)
+            manager->SyncGeometryJobs();
+    }
     if (!m_HasPendingJob)
         return;
     m_HasPendingJob = false;

@@ -25,6 +25,7 @@ constexpr int32_t kKickThreshold = 100;
 constexpr uint32_t kEmitterChangeKinds = kChangeWorldPosition | kChangeWorldRotation | kChangeWorldScale;
 
 ParticleSystemUpdateManager* g_Manager = nullptr;
+void (*g_GeometryCpuFenceWait)(uint32_t fence) = nullptr;
 ParticleSystemPlayerCalls g_PlayerCalls;
 
 // One system's frame for its update job; the job frees it.
@@ -74,13 +75,14 @@ void RunStopAction(ParticleSystem& system)
 } // namespace
 
 ParticleSystemUpdateManager::ParticleSystemUpdateManager(uint32_t seedSeconds)
-    : m_Systems(kManagerLabel), m_Random(seedSeconds)
+    : m_Systems(kManagerLabel), m_Random(seedSeconds), m_InstanceJobFences(kManagerLabel)
 {
     m_Systems.reserve(32);
 }
 
 ParticleSystemUpdateManager::~ParticleSystemUpdateManager()
 {
+    SyncGeometryJobs();
     for (ParticleSystem* system : m_Systems)
     {
         system->CompletePendingJobs(false);
@@ -92,6 +94,35 @@ ParticleSystemUpdateManager::~ParticleSystemUpdateManager()
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr(); dispatch != nullptr)
         if (m_HierarchyChangeSystem >= 0)
             dispatch->UnregisterSystem(m_HierarchyChangeSystem);
+}
+
+void ParticleSystemUpdateManager::StoreGeometryJobFence(int batch, const JobFence& fence)
+{
+    // A batch whose chunk was refused is not finished by the next one: its jobs may still read
+    // stores, so they end before their fence is forgotten.
+    CompleteFence(m_GeometryJobFences[batch]);
+    m_GeometryJobFences[batch] = fence;
+}
+
+void ParticleSystemUpdateManager::AddGeometryJobFence(const JobFence& fence) { m_InstanceJobFences.push_back(fence); }
+
+void ParticleSystemUpdateManager::SetGeometryCpuFenceWait(void (*wait)(uint32_t fence))
+{
+    g_GeometryCpuFenceWait = wait;
+}
+
+void ParticleSystemUpdateManager::SyncGeometryJobs()
+{
+    for (uint32_t& fence : m_GeometryCpuFences)
+    {
+        if (fence != 0 && g_GeometryCpuFenceWait != nullptr)
+            g_GeometryCpuFenceWait(fence);
+        fence = 0;
+    }
+    for (JobFence& fence : m_GeometryJobFences)
+        CompleteFence(fence);
+    CompleteFences(m_InstanceJobFences.data(), static_cast<uint32_t>(m_InstanceJobFences.size()));
+    m_InstanceJobFences.clear();
 }
 
 int32_t ParticleSystemUpdateManager::GetTransformChangeSystem()
@@ -153,6 +184,8 @@ void ParticleSystemUpdateManager::Remove(ParticleSystem& system)
 
 void ParticleSystemUpdateManager::BeginUpdateAll()
 {
+    // The update jobs write the stores that last frame's geometry jobs may still read.
+    SyncGeometryJobs();
     // No renderer follows the emitters' moves yet, so the manager does.
     UpdateMovedEmitters();
     for (ParticleSystem* system : m_Systems)
