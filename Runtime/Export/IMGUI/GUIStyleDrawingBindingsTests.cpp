@@ -42,6 +42,7 @@ class GUIStyleDrawingBindingsTest : public GUIBindingTest
         ASSERT_TRUE(m_Texture->InitTexture(16, 8, kTexFormatRGBA32, 0, 1, -1, 0));
         m_Device->GetRecordingDynamicVBO().SetKeepDrawnBytes(true);
         m_Style = Api::GUIStyle::New();
+        Api::GUIContent::EnsureInitialized();
     }
     void TearDown() override
     {
