@@ -7,6 +7,7 @@
 // bytes whatever the floats are.
 #include "Fuzz/FuzzCheck.h"
 #include "Modules/IMGUI/Module/GUIControls.h"
+#include "Modules/IMGUI/Module/GUILetterFontTestSupport.h"
 #include "Modules/IMGUI/Module/GUITextureDrawing.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
@@ -52,29 +53,6 @@ GUISharedState g_Shared;
 DisplayGUIState* g_State = nullptr;
 Texture2D* g_Texture = nullptr;
 
-TextRendering::Font* MakeLetterFont()
-{
-    auto* font = static_cast<TextRendering::Font*>(Object::Produce(
-        TextRendering::Font::GetClassType(), TextRendering::Font::GetClassType(), 0, kMemFont, kCreateObjectDefault));
-    font->Reset();
-    font->SetFontSize(10);
-    font->SetLineSpacing(12.0f);
-    TextRendering::FontCore& core = font->GetCore();
-    core.m_Ascent = 8.0f;
-    core.m_Descent = -2.0f;
-    for (char16_t c = u' '; c <= u'~'; ++c)
-    {
-        TextRendering::CharacterInfo glyph;
-        glyph.index = c;
-        glyph.advance = 6.0f;
-        glyph.vert = Rectf(0.0f, 8.0f, 6.0f, -10.0f);
-        glyph.uv = Rectf(0.0f, 0.0f, 0.25f, 0.25f);
-        core.m_CharacterRects.push_back(glyph);
-    }
-    font->OnCreatedOrLoaded(1);
-    return font;
-}
-
 bool Flag(uint32_t flags, int bit) { return (flags >> bit & 1u) != 0; }
 } // namespace
 
@@ -101,7 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_Texture = static_cast<Texture2D*>(
         Object::Produce(Texture2D::GetClassType(), Texture2D::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
     g_Texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0);
-    GUIStyle::SetDefaultFont(MakeLetterFont()->GetInstanceID());
+    GUIStyle::SetDefaultFont(MakeGUILetterFont(u' ', u'~').GetInstanceID());
     return 0;
 }
 

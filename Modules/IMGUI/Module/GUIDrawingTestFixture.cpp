@@ -1,5 +1,6 @@
 #include "Modules/IMGUI/Module/GUIDrawingTestFixture.h"
 
+#include "Modules/IMGUI/Module/GUILetterFontTestSupport.h"
 #include "Modules/IMGUI/Module/GUITextureDrawing.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
@@ -113,23 +114,8 @@ void GUIDrawingTest::TearDown()
 
 TextRendering::Font& GUIDrawingTest::MakeLetterFont()
 {
-    TextRendering::Font& font = ProduceObject<TextRendering::Font>(m_Made);
-    font.Reset();
-    font.SetFontSize(10);
-    font.SetLineSpacing(12.0f);
-    TextRendering::FontCore& core = font.GetCore();
-    core.m_Ascent = 8.0f;
-    core.m_Descent = -2.0f;
-    for (char16_t c = u'a'; c <= u'z'; ++c)
-    {
-        TextRendering::CharacterInfo letter;
-        letter.index = c;
-        letter.advance = 6.0f;
-        letter.vert = Rectf(0.0f, 8.0f, 6.0f, -10.0f);
-        letter.uv = Rectf(0.0f, 0.0f, 0.25f, 0.25f);
-        core.m_CharacterRects.push_back(letter);
-    }
-    font.OnCreatedOrLoaded(1);
+    TextRendering::Font& font = MakeGUILetterFont(u'a', u'z');
+    m_Made.push_back(font.GetInstanceID());
     return font;
 }
 

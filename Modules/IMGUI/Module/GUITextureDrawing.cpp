@@ -259,7 +259,11 @@ Object* GetBuiltinGUISkin()
 {
     if (Object* skin = Resolve<MonoBehaviour>(g_GUIRender.skin))
         return skin;
-    Object* skin = GetBuiltinResourceManager().GetResource(MonoBehaviour::GetClassType(), kSkinName);
+    // Asked only when listed: a missing skin is the caller's to report.
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    Object* skin = resources.FindInstanceID(MonoBehaviour::GetClassType(), kSkinName) != kInstanceIDNone
+                       ? resources.GetResource(MonoBehaviour::GetClassType(), kSkinName)
+                       : nullptr;
     g_GUIRender.skin = skin != nullptr ? skin->GetInstanceID() : kInstanceIDNone;
     return skin;
 }

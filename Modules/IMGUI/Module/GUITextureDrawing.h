@@ -42,7 +42,7 @@ Material* GetGUITextureClipMaterial();
 Material* GetGUITextureClipTextMaterial();
 Texture2D* GetGUIClipTexture();
 
-// "GameSkin/GameSkin.guiskin" of the built-in resources; null when missing.
+// "GameSkin/GameSkin.guiskin" of the built-in resources; null, logging nothing, when missing.
 Object* GetBuiltinGUISkin();
 // The built-in "Arial.ttf"; null, with a log message, when missing.
 TextRendering::Font* GetBuiltinGUIFont();
