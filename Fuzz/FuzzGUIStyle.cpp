@@ -7,7 +7,7 @@
 // bytes whatever the floats are.
 #include "Fuzz/FuzzCheck.h"
 #include "Modules/IMGUI/Module/GUIControls.h"
-#include "Modules/IMGUI/Module/GUILetterFontTestSupport.h"
+#include "Modules/IMGUI/Module/GUIDrawingTestSupport.h"
 #include "Modules/IMGUI/Module/GUITextureDrawing.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
@@ -60,15 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(&SwallowConsole);
     RuntimeInitialize();
-    InitializeObjectModel(
-        [](TypeRegistry& registry)
-        {
-            RegisterFontClass(registry);
-            RegisterMeshClass(registry);
-            RegisterTextureClasses(registry);
-            RegisterShaderClasses(registry);
-            RegisterMaterialClasses(registry);
-        });
+    InitializeObjectModel(&RegisterGUIDrawingClasses);
     BuildBuiltinParamNameIndex();
     SetTimeSource(&g_Time);
     CreateGlobalShaderPassContext();

@@ -1,6 +1,6 @@
 #include "Modules/IMGUI/Module/GUIDrawingTestFixture.h"
 
-#include "Modules/IMGUI/Module/GUILetterFontTestSupport.h"
+#include "Modules/IMGUI/Module/GUIDrawingTestSupport.h"
 #include "Modules/IMGUI/Module/GUITextureDrawing.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
@@ -42,15 +42,7 @@ template <typename T> T& ProduceObject(std::vector<InstanceID>& made)
 
 void GUIDrawingTest::SetUpTestSuite()
 {
-    InitializeObjectModel(
-        [](TypeRegistry& registry)
-        {
-            RegisterFontClass(registry);
-            RegisterMeshClass(registry);
-            RegisterTextureClasses(registry);
-            RegisterShaderClasses(registry);
-            RegisterMaterialClasses(registry);
-        });
+    InitializeObjectModel(&RegisterGUIDrawingClasses);
     if (!IsBuiltinParamNameIndexBuilt())
         BuildBuiltinParamNameIndex();
 }
