@@ -15,7 +15,8 @@
 #include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
+#include "Runtime/Shaders/ShaderFormat/SerializedShader.h"
 
 #include <cstring>
 #include <memory>
@@ -63,7 +64,10 @@ QuilloObjectMaker::~QuilloObjectMaker()
         if (Object* object = LookUpRegistered(*id))
             DestroySingleObject(object);
     for (Shader* shader : m_Shaders)
-        ShaderTest::DestroyShader(shader);
+    {
+        shader->CleanupOnMainThread();
+        DestroySingleObject(shader);
+    }
 }
 
 Api::Texture2D* QuilloObjectMaker::Atlas(int32_t width, int32_t height)
@@ -75,8 +79,6 @@ Api::Texture2D* QuilloObjectMaker::Atlas(int32_t width, int32_t height)
 
 Api::Material* QuilloObjectMaker::Material(const char* name, Api::Texture2D* atlas)
 {
-    SerializedShader parsed =
-        ShaderTest::ShaderOf(name, {ShaderTest::SubShaderOf({ShaderTest::NormalPass("P", nullptr)})});
     const struct
     {
         const char* name;
@@ -86,6 +88,11 @@ Api::Material* QuilloObjectMaker::Material(const char* name, Api::Texture2D* atl
                   {"_WeightNormal", 0.0f},
                   {"_WeightBold", 0.5f},
                   {"_ScaleRatioA", 1.0f}};
+    auto* shader = static_cast<Shader*>(
+        Object::Produce(nullptr, Shader::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    m_Shaders.push_back(shader);
+    SerializedShader& parsed = *shader->GetParsedForm();
+    parsed.m_Name = name;
     for (const auto& f : floats)
     {
         SerializedProperty property;
@@ -98,8 +105,8 @@ Api::Material* QuilloObjectMaker::Material(const char* name, Api::Texture2D* atl
     texture.m_Type = kSerializedPropertyTexture;
     texture.m_DefTexture.m_TexDim = 2;
     parsed.m_PropInfo.m_Props.push_back(texture);
-    Shader* shader = ShaderTest::BuildShader(parsed);
-    m_Shaders.push_back(shader);
+    shader->OnCreatedOrLoadedOnLoadingThread();
+    shader->OnCreatedOrLoaded(0);
     ::Material* native = ::Material::CreateMaterial(shader, 0);
     native->SetName(name);
     m_Made.push_back(native->GetInstanceID());
