@@ -97,6 +97,7 @@ set(VORUN_THREADED_TESTS
   PlatformSystemTests
   PlatformTorvicTests
   RuntimeAllocatorTests
+  RuntimeAnimationAnimatorTests
   RuntimeAnimationConstraintsTests
   RuntimeAnimationVintralJobTests
   RuntimeAsyncOperationsTests
@@ -134,6 +135,7 @@ set(VORUN_THREADED_TESTS
   RuntimeTextureTests
   RuntimeThreadsTests
   RuntimeUtilitiesTests
+  SamplesDemoScriptsTests
   ToolsDataWriterTests
   VorunRealtimeGISessionTests
   VorunShellThreadTests

@@ -50,6 +50,7 @@ void SeedEmissionState(ParticleEmissionState& emission, uint32_t seed)
 void ParticleSystem::OnCreatedOrLoaded(int32_t mode)
 {
     Vorun::Component::OnCreatedOrLoaded(mode);
+    m_Modules->shapeModule.ResolveMesh(*this);
     GameObject* gameObject = GetGameObjectPtr();
     if (mode == 0 || mode == 16 || gameObject == nullptr || !gameObject->IsActive())
         return;
@@ -342,9 +343,13 @@ void ParticleSystem::ResetModuleRandomSeeds()
     m_Modules->shapeModule.ResetRandomSeed(*m_MainSettings);
 }
 
-void ParticleSystem::CompletePendingJobs(bool /*alsoGeometryJobs*/)
+void ParticleSystem::CompletePendingJobs(bool alsoGeometryJobs)
 {
-    // No geometry jobs read the store yet, so there is nothing more to wait for.
+    if (alsoGeometryJobs)
+    {
+        if (ParticleSystemUpdateManager* manager = GetParticleSystemUpdateManagerIfExists(); manager != nullptr)
+            manager->SyncGeometryJobs();
+    }
     if (!m_HasPendingJob)
         return;
     m_HasPendingJob = false;
