@@ -35,6 +35,21 @@ Vector3f GravityInSimulation(const ParticleSystemModules& modules, const Particl
     return settings.moveWithTransform == kParticleSimulationSpaceWorld ? g : state.worldToSimulation.MultiplyVector3(g);
 }
 
+// The force module's space to the simulation space.
+Matrix3x3f ForceToSimulation(const ForceModule& force, const ParticleSystemMainSettings& settings,
+                             const ParticlePlaybackState& state)
+{
+    const bool simulatesInWorld = settings.moveWithTransform == kParticleSimulationSpaceWorld;
+    Matrix3x3f m;
+    if (simulatesInWorld == force.inWorldSpace)
+        m.SetIdentity();
+    else if (simulatesInWorld)
+        m.FromMatrix4x4(state.emitterToSimulation);
+    else
+        m.FromMatrix4x4(state.worldToSimulation);
+    return m;
+}
+
 Vector3f GetVector(const ParticleStreams<3>& streams, size_t i)
 {
     return {streams[0][i], streams[1][i], streams[2][i]};
@@ -266,6 +281,9 @@ size_t ParticleSystem::InitializeNewParticles(size_t first, size_t end, uint64_t
         const Vector3f moved = velocity * tau - v * (e * (fraction + birth));
         SetVector(store.position, i, GetVector(store.position, i) + moved);
     }
+    const ForceModule& force = m_Modules->forceModule;
+    if (force.enabled)
+        force.InitializeNewParticles(ForceToSimulation(force, *m_MainSettings, state), store, first, end);
     return RemoveDead(store, first, end);
 }
 
@@ -289,7 +307,13 @@ void ParticleSystem::UpdateParticles(float d)
         }
         store.agePercent[i] =
             std::min(store.agePercent[i] + d * 100.0f * store.inverseStartLifetime[i], kMaxAgePercent);
-        Vector3f motion = (velocity + GetVector(store.animatedVelocity, i)) * d;
+    }
+    ForceModule& force = m_Modules->forceModule;
+    if (force.enabled)
+        force.Update(ForceToSimulation(force, *m_MainSettings, *m_State), store, 0, count, d);
+    for (size_t i = 0; i < count; ++i)
+    {
+        Vector3f motion = (GetVector(store.velocity, i) + GetVector(store.animatedVelocity, i)) * d;
         if (store.hasSpeedModifier)
             motion *= store.speedModifier[i];
         SetVector(store.position, i, GetVector(store.position, i) + motion);
@@ -382,5 +406,9 @@ void ParticleSystem::ProcessDeferredEmissions()
             store.agePercent[i] = age * 100.0f * store.inverseStartLifetime[i];
         }
     }
+    // The force's closed form since birth, as for particles emitted within a step.
+    const ForceModule& force = m_Modules->forceModule;
+    if (force.enabled)
+        force.InitializeNewParticles(ForceToSimulation(force, *m_MainSettings, state), store, 0, total);
     store.Resize(RemoveDead(store, 0, total));
 }

@@ -1,0 +1,43 @@
+#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
+
+#include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/BaseClasses/BuiltinTypes.h"
+#include "Runtime/Utilities/CRC32.h"
+
+#include <cmath>
+#include <cstring>
+
+void AppendPropertyBinding(ParticlePropertyBindingList& list, uint32_t key,
+                           IParticleSystemModulePropertyBindings* table, const RuntimeType* valueType, int32_t index)
+{
+    list.push_back({key, table, valueType, index});
+}
+
+uint32_t ParticlePropertyKey(const char* path) { return CRC32(path, std::strlen(path)); }
+
+void AppendPropertyBindings(ParticlePropertyBindingList& list, IParticleSystemModulePropertyBindings* table,
+                            const ParticlePropertyDescription* properties, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        AppendPropertyBinding(list, ParticlePropertyKey(properties[i].path), table,
+                              properties[i].isBool ? &BuiltinType::Bool : &BuiltinType::Float, i);
+}
+
+int32_t ParticlePropertyInt(float value)
+{
+    if (!(value == value))
+        return 0;
+    const float truncated = std::trunc(value);
+    // 2^31 is the first float past the int range.
+    if (truncated >= 2147483648.0f)
+        return INT32_MAX;
+    if (truncated <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(truncated);
+}
+
+void WritePropertyScalar(MinMaxCurve& curve, float value)
+{
+    curve.scalar = value;
+    curve.UpdatePolynomialFlag();
+}

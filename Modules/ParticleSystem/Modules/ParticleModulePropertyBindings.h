@@ -1,0 +1,65 @@
+#pragma once
+// Animatable module fields: each module has one table that lists its properties by path and reads
+// and writes them as floats on a particle system. The particle system's animation binding
+// gathers the tables' entries into one list sorted by key. Tables hold no state; writes run on
+// the main thread and complete the system's pending jobs first.
+#include "Runtime/Allocator/dynamic_array.h"
+
+#include <cstdint>
+
+class IParticleSystemModulePropertyBindings;
+class MinMaxCurve;
+class ParticleSystem;
+struct RuntimeType;
+
+struct ParticlePropertyBindingEntry
+{
+    // CRC-32 of the property path.
+    uint32_t key;
+    IParticleSystemModulePropertyBindings* table;
+    // The type record of "bool" for booleans, of "float" for everything else.
+    const RuntimeType* valueType;
+    int32_t index;
+};
+
+using ParticlePropertyBindingList = dynamic_array<ParticlePropertyBindingEntry>;
+
+class IParticleSystemModulePropertyBindings
+{
+  public:
+    // Appends one entry per property, in index order.
+    virtual void GenerateBindings(ParticlePropertyBindingList& list) = 0;
+    // The stored value; 0 for an index the table does not have.
+    virtual float GetFloatValue(ParticleSystem& system, uint32_t index) const = 0;
+    // An index the table does not have changes nothing.
+    virtual void SetFloatValue(ParticleSystem& system, uint32_t index, float value) const = 0;
+
+  protected:
+    IParticleSystemModulePropertyBindings() = default;
+    ~IParticleSystemModulePropertyBindings() = default;
+};
+
+void AppendPropertyBinding(ParticlePropertyBindingList& list, uint32_t key,
+                           IParticleSystemModulePropertyBindings* table, const RuntimeType* valueType, int32_t index);
+
+// The key of a path: the CRC-32 of its bytes.
+uint32_t ParticlePropertyKey(const char* path);
+
+// One property of a module table: its path and whether it is a boolean.
+struct ParticlePropertyDescription
+{
+    const char* path;
+    bool isBool;
+};
+// Appends the properties of one table, index i for description i.
+void AppendPropertyBindings(ParticlePropertyBindingList& list, IParticleSystemModulePropertyBindings* table,
+                            const ParticlePropertyDescription* properties, int32_t count);
+
+// A written float as a bool: set outside [-0.001, 0.001]; NaN is false.
+inline bool ParticlePropertyBool(float value) { return value < -0.001f || value > 0.001f; }
+inline float ParticlePropertyFloat(bool value) { return value ? 1.0f : 0.0f; }
+// A written float as an int: truncated toward zero, saturating at the int range, NaN giving 0.
+int32_t ParticlePropertyInt(float value);
+
+// The write of a curve's scalar: stored, the evaluation curves rebuilt.
+void WritePropertyScalar(MinMaxCurve& curve, float value);

@@ -1,0 +1,20 @@
+#pragma once
+// The per-particle random numbers of module properties: recomputed from the particle's seed and
+// a constant of the property, so a particle gets the same values on every frame and different
+// properties differ. Pure.
+#include "Runtime/Math/Random.h"
+
+#include <cstdint>
+
+// The first output of the generator seeded with seed + k, in [0, 1] (exactly 1 when its low 23
+// bits are all set).
+inline float ParticleRandom01(uint32_t seed, uint32_t k) { return Rand(seed + k).GetFloat(); }
+
+// The first three outputs, for the three axes of one property.
+inline void ParticleRandom3(uint32_t seed, uint32_t k, float out[3])
+{
+    Rand random(seed + k);
+    out[0] = random.GetFloat();
+    out[1] = random.GetFloat();
+    out[2] = random.GetFloat();
+}
