@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleModuleTransferTestSupport.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
@@ -476,6 +477,54 @@ TEST(EmissionModule, BurstCountsAndDraws)
         }
         for (uint64_t v = c.lo; v <= c.hi; ++v)
             EXPECT_TRUE(seen[v]) << c.name << " never gave " << v;
+    }
+}
+
+// Counts and totals from values out of any sensible range saturate instead of overflowing the
+// conversion to an integer, NaN giving none; two equal constants never take a modulus by 0.
+TEST(EmissionModule, OutOfRangeCountsSaturate)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr uint64_t kMost = 1000000000000u;
+    struct Case
+    {
+        const char* name;
+        float rate;
+        uint16_t mode;
+        float minCount, maxCount;
+        uint64_t lo, hi;
+    };
+    const Case cases[] = {
+        {"NaN burst", 0.0f, kMinMaxCurveConstant, kNaN, kNaN, 0, 0},
+        {"negative burst", 0.0f, kMinMaxCurveConstant, -5.0f, -5.0f, 0, 0},
+        {"huge burst", 0.0f, kMinMaxCurveConstant, 1.0e30f, 1.0e30f, kMost, kMost},
+        {"infinite burst", 0.0f, kMinMaxCurveConstant, kInf, kInf, kMost, kMost},
+        {"NaN between", 0.0f, kMinMaxCurveTwoConstants, kNaN, 4.0f, 0, 4},
+        {"zero between", 0.0f, kMinMaxCurveTwoConstants, 0.0f, 0.0f, 0, 0},
+        {"huge between", 0.0f, kMinMaxCurveTwoConstants, 0.0f, 1.0e30f, 0, 4294967295u},
+        {"infinite between", 0.0f, kMinMaxCurveTwoConstants, -kInf, kInf, 0, kMost},
+        {"huge rate", 1.0e30f, kMinMaxCurveConstant, 0.0f, 0.0f, kMost, kMost},
+        {"infinite rate", kInf, kMinMaxCurveConstant, 0.0f, 0.0f, kMost, kMost},
+        {"NaN rate", kNaN, kMinMaxCurveConstant, 0.0f, 0.0f, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        EmissionModule m(kLabel);
+        m.rateOverTime.Reset(kMinMaxCurveConstant, c.rate);
+        m.m_BurstCount = 1;
+        SetBurst(m, 0, 0.0f, 0.0f, 1, 0.01f);
+        m.m_Bursts[0].countCurve.Reset(c.mode, c.maxCount);
+        m.m_Bursts[0].countCurve.minScalar = c.minCount;
+        for (uint32_t seed = 0; seed < 8; ++seed)
+        {
+            ParticleEmissionState state = SeededState(seed);
+            uint64_t rateCount = 0;
+            const uint64_t count = m.EmitOverTime(state, rateCount, 0.0f, 1.0f, 5.0f);
+            EXPECT_GE(count, c.lo) << c.name;
+            EXPECT_LE(count, c.hi) << c.name;
+            EXPECT_TRUE(std::isfinite(state.emissionRemainder)) << c.name;
+        }
     }
 }
 
