@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/InitialModule.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleValueClamp.h"
 
@@ -9,7 +10,6 @@
 namespace
 {
 // The per-particle random of the rotation direction.
-constexpr uint32_t kRotationDirectionSeedOffset = 0xFF2BB1A4u;
 } // namespace
 
 InitialModule::InitialModule(MemLabelId label)
@@ -91,7 +91,7 @@ void InitialModule::InitializeParticles(ParticleStore& store, size_t first, size
         store.randomSeed[i] = seed;
         // The fraction randomizeRotationDirection of the particles turns the other way.
         const float sign =
-            Rand(seed + kRotationDirectionSeedOffset).GetFloat() > randomizeRotationDirection ? 1.0f : -1.0f;
+            Rand(seed + kParticleRotationDirectionSalt).GetFloat() > randomizeRotationDirection ? 1.0f : -1.0f;
         store.rotation[2][i] = sign * startRotation.Evaluate(normalizedTime, m_Random.GetFloat());
         if (store.has3DRotation)
         {
@@ -100,6 +100,10 @@ void InitialModule::InitializeParticles(ParticleStore& store, size_t first, size
             store.rotation[1][i] =
                 rotation3D ? sign * startRotationY.Evaluate(normalizedTime, m_Random.GetFloat()) : 0.0f;
         }
+        // New particles start still; the rotation modules rebuild the angular velocity each pass.
+        if (store.hasAngularVelocity)
+            for (int axis = store.has3DRotation ? 0 : 2; axis < 3; ++axis)
+                store.angularVelocity[axis][i] = 0.0f;
         colorRandom[i - colorStart] = m_Random.GetFloat();
         if (i + 1 - colorStart == 4)
             writeColors(i + 1);

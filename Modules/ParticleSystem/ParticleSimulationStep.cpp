@@ -281,6 +281,9 @@ size_t ParticleSystem::InitializeNewParticles(size_t first, size_t end, uint64_t
         const Vector3f moved = velocity * tau - v * (e * (fraction + birth));
         SetVector(store.position, i, GetVector(store.position, i) + moved);
     }
+    const RotationModule& rotation = m_Modules->rotationModule;
+    if (rotation.enabled)
+        rotation.InitializeNewParticles(store, first, end, m_Modules->initialModule.randomizeRotationDirection);
     const ForceModule& force = m_Modules->forceModule;
     if (force.enabled)
         force.InitializeNewParticles(ForceToSimulation(force, *m_MainSettings, state), store, first, end);
@@ -307,6 +310,16 @@ void ParticleSystem::UpdateParticles(float d)
         }
         store.agePercent[i] =
             std::min(store.agePercent[i] + d * 100.0f * store.inverseStartLifetime[i], kMaxAgePercent);
+    }
+    const float directionChance = m_Modules->initialModule.randomizeRotationDirection;
+    const RotationModule& rotation = m_Modules->rotationModule;
+    if (store.hasAngularVelocity && (rotation.enabled || m_Modules->rotationBySpeedModule.enabled))
+    {
+        // Rebuilt every pass by the rotation modules.
+        for (int axis = store.has3DRotation ? 0 : 2; axis < 3; ++axis)
+            std::fill_n(store.angularVelocity[axis].data(), count, 0.0f);
+        if (rotation.enabled)
+            rotation.Update(store, 0, count, directionChance);
     }
     ForceModule& force = m_Modules->forceModule;
     if (force.enabled)
@@ -406,7 +419,10 @@ void ParticleSystem::ProcessDeferredEmissions()
             store.agePercent[i] = age * 100.0f * store.inverseStartLifetime[i];
         }
     }
-    // The force's closed form since birth, as for particles emitted within a step.
+    // The closed forms since birth, as for particles emitted within a step.
+    const RotationModule& rotation = m_Modules->rotationModule;
+    if (rotation.enabled)
+        rotation.InitializeNewParticles(store, 0, total, main.randomizeRotationDirection);
     const ForceModule& force = m_Modules->forceModule;
     if (force.enabled)
         force.InitializeNewParticles(ForceToSimulation(force, *m_MainSettings, state), store, 0, total);

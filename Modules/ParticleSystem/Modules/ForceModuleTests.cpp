@@ -1,10 +1,7 @@
 #include "Modules/ParticleSystem/Modules/ForceModule.h"
 
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
-#include "Modules/ParticleSystem/ParticleStore.h"
-#include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
-#include "Runtime/BaseClasses/BuiltinTypes.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
 
 #include <cmath>
 #include <cstring>
@@ -24,23 +21,6 @@ struct Owner
     static const char* GetTypeString() { return "ParticleSystem"; }
     template <typename T> void Transfer(T& transfer) { transfer.Transfer("ForceModule", module); }
 };
-
-// n particles at rest with differing seeds, ages in percent and lifetime 1 s.
-void Fill(ParticleStore& store, size_t n)
-{
-    store.Resize(n);
-    for (size_t i = 0; i < n; ++i)
-    {
-        store.randomSeed[i] = static_cast<uint32_t>(i * 7919u + 13u);
-        store.agePercent[i] = 100.0f * static_cast<float>(i) / static_cast<float>(n);
-        store.inverseStartLifetime[i] = 1.0f;
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            store.velocity[axis][i] = 0.0f;
-            store.position[axis][i] = 0.0f;
-        }
-    }
-}
 
 Matrix3x3f Identity()
 {
@@ -75,16 +55,10 @@ TEST(ForceModule, StoredFieldsInOrder)
     source.module.z.Reset(kMinMaxCurveConstant, -4.0f);
     source.module.inWorldSpace = true;
     const TypeTree tree = TransferTest::BuildTree(source);
-    std::vector<std::string> names;
-    for (TypeTreeIterator child = tree.Root().Children().Children(); child; child = child.Next())
-        names.push_back(child.GetName());
-    EXPECT_EQ(names, (std::vector<std::string>{"enabled", "x", "y", "z", "inWorldSpace", "randomizePerFrame"}));
-
+    EXPECT_EQ(ModuleFieldNames(tree),
+              (std::vector<std::string>{"enabled", "x", "y", "z", "inWorldSpace", "randomizePerFrame"}));
     const Bytes bytes = TransferTest::WriteStream(source);
-    ASSERT_GE(bytes.size(), 8u);
-    EXPECT_EQ(bytes.size() % 4, 0u);
-    EXPECT_EQ((Bytes{bytes.begin(), bytes.begin() + 4}), (Bytes{1, 0, 0, 0}));
-    EXPECT_EQ((Bytes{bytes.end() - 4, bytes.end()}), (Bytes{1, 0, 0, 0}));
+    ExpectPayloadEnds(bytes, true, Bytes{1, 0, 0, 0});
 
     Owner binary, checked;
     TransferTest::ReadStream(bytes, binary);
@@ -169,7 +143,7 @@ TEST(ForceModule, UpdateAddsTheForceOfEachParticlesAge)
         c.set(module);
         ASSERT_EQ(std::string(c.name) == "exact curves", !module.x.IsOptimized() && module.x.GetMode() == 1) << c.name;
         ParticleStore store(kLabel);
-        Fill(store, kCount);
+        FillParticles(store, kCount);
         module.Update(Identity(), store, 0, kCount, kDt);
         // A second pass adds the same again: the random values belong to the particle.
         module.Update(Identity(), store, 0, kCount, kDt);
@@ -199,7 +173,7 @@ TEST(ForceModule, UpdateTurnsTheForceIntoTheSimulationSpace)
     turn.Get(0, 1) = -1.0f;
     turn.Get(2, 2) = 1.0f;
     ParticleStore store(kLabel);
-    Fill(store, 4);
+    FillParticles(store, 4);
     module.Update(turn, store, 1, 3, 0.5f);
     for (size_t i = 0; i < 4; ++i)
     {
@@ -216,7 +190,7 @@ TEST(ForceModule, RandomPerFrameDrawsFromTheModulesGenerator)
     const auto deltas = [](ForceModule& module)
     {
         ParticleStore store(kLabel);
-        Fill(store, kCount);
+        FillParticles(store, kCount);
         module.Update(Identity(), store, 0, kCount, 1.0f);
         std::vector<float> v;
         for (size_t i = 0; i < kCount; ++i)
@@ -290,7 +264,7 @@ TEST(ForceModule, NewParticlesMoveAsIfTheForceActedSinceBirth)
         ForceModule module(kLabel);
         c.set(module);
         ParticleStore store(kLabel);
-        Fill(store, 5);
+        FillParticles(store, 5);
         for (size_t i = 0; i < 5; ++i)
         {
             store.agePercent[i] = c.agePercent;
@@ -332,19 +306,11 @@ TEST(ForceModulePropertyBindings, PathsReadAndWriteTheirFields)
     ParticleSystemObject object;
     ForceModule& module = object.system.GetModules().forceModule;
     ForceModulePropertyBindings table;
-    ParticlePropertyBindingList list(kLabel);
-    table.GenerateBindings(list);
-    const char* const paths[] = {"ForceModule.enabled",     "ForceModule.x.scalar",         "ForceModule.x.minScalar",
-                                 "ForceModule.y.scalar",    "ForceModule.y.minScalar",      "ForceModule.z.scalar",
-                                 "ForceModule.z.minScalar", "ForceModule.randomizePerFrame"};
-    ASSERT_EQ(list.size(), 8u);
-    for (int32_t i = 0; i < 8; ++i)
-    {
-        EXPECT_EQ(list[i].key, ParticlePropertyKey(paths[i])) << paths[i];
-        EXPECT_EQ(list[i].index, i);
-        EXPECT_EQ(list[i].table, &table);
-        EXPECT_EQ(list[i].valueType, i == 0 || i == 7 ? &BuiltinType::Bool : &BuiltinType::Float) << paths[i];
-    }
+    ExpectTableEntries(table,
+                       {"ForceModule.enabled", "ForceModule.x.scalar", "ForceModule.x.minScalar",
+                        "ForceModule.y.scalar", "ForceModule.y.minScalar", "ForceModule.z.scalar",
+                        "ForceModule.z.minScalar", "ForceModule.randomizePerFrame"},
+                       {0, 7});
 
     module.y.Reset(kMinMaxCurveCurve, 1.0f);
     struct Write
@@ -377,15 +343,14 @@ TEST(ForceModule, StepsAccelerateEveryParticleFromBirth)
 {
     ParticleSystemObject object;
     ParticleSystem& system = object.system;
-    ParticleSystemModules& modules = system.GetModules();
-    modules.initialModule.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
-    modules.initialModule.startLifetime.Reset(kMinMaxCurveConstant, 2.0f);
-    modules.emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 50.0f);
-    modules.shapeModule.enabled = false;
-    modules.forceModule.enabled = true;
-    modules.forceModule.x.Reset(kMinMaxCurveConstant, 2.0f);
-    system.Play(true);
-    const size_t count = StepPlaying(system, 20, 0.02f);
+    const size_t count = StepConfiguredSystem(system,
+                                              [](ParticleSystemModules& modules)
+                                              {
+                                                  modules.initialModule.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+                                                  modules.shapeModule.enabled = false;
+                                                  modules.forceModule.enabled = true;
+                                                  modules.forceModule.x.Reset(kMinMaxCurveConstant, 2.0f);
+                                              });
     ASSERT_GT(count, 10u);
     const ParticleStore& store = system.GetParticles();
     for (size_t i = 0; i < count; ++i)

@@ -36,8 +36,13 @@ int32_t ParticlePropertyInt(float value)
     return static_cast<int32_t>(truncated);
 }
 
-void WritePropertyScalar(MinMaxCurve& curve, float value)
+float ReadPropertyScalar(const MinMaxCurve& curve, bool scalarPart)
 {
-    curve.scalar = value;
+    return scalarPart ? curve.scalar : curve.minScalar;
+}
+
+void WritePropertyScalar(MinMaxCurve& curve, bool scalarPart, float value)
+{
+    (scalarPart ? curve.scalar : curve.minScalar) = value;
     curve.UpdatePolynomialFlag();
 }

@@ -61,5 +61,7 @@ inline float ParticlePropertyFloat(bool value) { return value ? 1.0f : 0.0f; }
 // A written float as an int: truncated toward zero, saturating at the int range, NaN giving 0.
 int32_t ParticlePropertyInt(float value);
 
-// The write of a curve's scalar: stored, the evaluation curves rebuilt.
-void WritePropertyScalar(MinMaxCurve& curve, float value);
+// A curve's scalar (scalarPart) or minScalar as stored.
+float ReadPropertyScalar(const MinMaxCurve& curve, bool scalarPart);
+// Stores the scalar or minScalar and rebuilds the evaluation curves; the caller clamps after.
+void WritePropertyScalar(MinMaxCurve& curve, bool scalarPart, float value);

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+// The constant of the rotation direction, shared by the main and both rotation modules so that a
+// particle turns the same way under each.
+inline constexpr uint32_t kParticleRotationDirectionSalt = 0xFF2BB1A4u;
+
 // The first output of the generator seeded with seed + k, in [0, 1] (exactly 1 when its low 23
 // bits are all set).
 inline float ParticleRandom01(uint32_t seed, uint32_t k) { return Rand(seed + k).GetFloat(); }

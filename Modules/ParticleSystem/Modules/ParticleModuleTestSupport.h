@@ -1,0 +1,85 @@
+#pragma once
+// Test-only: particles to run module kernels over, and checks shared by the module tests.
+#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
+#include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
+#include "Runtime/BaseClasses/BuiltinTypes.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// n particles at rest and unturned with differing seeds, ages spread over [0, 100) percent and a
+// lifetime of 1 s.
+inline void FillParticles(ParticleStore& store, size_t n)
+{
+    store.Resize(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        store.randomSeed[i] = static_cast<uint32_t>(i * 104729u + 13u);
+        store.agePercent[i] = 100.0f * static_cast<float>(i) / static_cast<float>(n);
+        store.inverseStartLifetime[i] = 1.0f;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            store.velocity[axis][i] = 0.0f;
+            store.position[axis][i] = 0.0f;
+            // Rotation about x and y is kept with 3D rotation only.
+            if (axis < 2 && !store.has3DRotation)
+                continue;
+            store.rotation[axis][i] = 0.0f;
+            if (store.hasAngularVelocity)
+                store.angularVelocity[axis][i] = 0.0f;
+        }
+    }
+}
+
+// The keys under the module node of a tree of Owner { module }.
+inline std::vector<std::string> ModuleFieldNames(const TypeTree& tree)
+{
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = tree.Root().Children().Children(); child; child = child.Next())
+        names.push_back(child.GetName());
+    return names;
+}
+
+// A module's stream begins with the enabled byte and 3 zero bytes and ends with `tail`.
+inline void ExpectPayloadEnds(const TransferTest::Bytes& bytes, bool enabled, const TransferTest::Bytes& tail)
+{
+    ASSERT_GE(bytes.size(), 4 + tail.size());
+    EXPECT_EQ(bytes.size() % 4, 0u);
+    EXPECT_EQ((TransferTest::Bytes{bytes.begin(), bytes.begin() + 4}),
+              (TransferTest::Bytes{static_cast<uint8_t>(enabled), 0, 0, 0}));
+    EXPECT_EQ((TransferTest::Bytes{bytes.end() - static_cast<std::ptrdiff_t>(tail.size()), bytes.end()}), tail);
+}
+
+// The table's entries: one per path in index order, keyed by the path's CRC-32, booleans at the
+// indices given.
+inline void ExpectTableEntries(IParticleSystemModulePropertyBindings& table, const std::vector<const char*>& paths,
+                               const std::vector<int32_t>& boolIndices)
+{
+    ParticlePropertyBindingList list{MemLabelId(kMemParticles)};
+    table.GenerateBindings(list);
+    ASSERT_EQ(list.size(), paths.size());
+    for (int32_t i = 0; i < static_cast<int32_t>(paths.size()); ++i)
+    {
+        const bool isBool = std::find(boolIndices.begin(), boolIndices.end(), i) != boolIndices.end();
+        EXPECT_EQ(list[i].key, ParticlePropertyKey(paths[i])) << paths[i];
+        EXPECT_EQ(list[i].index, i) << paths[i];
+        EXPECT_EQ(list[i].table, &table) << paths[i];
+        EXPECT_EQ(list[i].valueType, isBool ? &BuiltinType::Bool : &BuiltinType::Float) << paths[i];
+    }
+}
+
+// A playing system emitting 50 particles per second of 2 s lifetime after setUp, stepped 20
+// times by 0.02 s; returns the particle count.
+template <typename SetUp> size_t StepConfiguredSystem(ParticleSystem& system, SetUp setUp)
+{
+    ParticleSystemModules& modules = system.GetModules();
+    modules.initialModule.startLifetime.Reset(kMinMaxCurveConstant, 2.0f);
+    modules.emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 50.0f);
+    setUp(modules);
+    system.Play(true);
+    return StepPlaying(system, 20, 0.02f);
+}
