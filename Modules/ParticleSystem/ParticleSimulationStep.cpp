@@ -240,6 +240,7 @@ void ParticleSystem::Emit(uint64_t total, uint64_t rateCount, float t, float e, 
         for (size_t i = 0; i < kept; ++i)
             store.CopyParticle(count + i, first + i);
     store.Resize(count + kept);
+    UpdateCurrentSizes(m_Modules->sizeModule, store, count, count + kept);
 }
 
 size_t ParticleSystem::InitializeNewParticles(size_t first, size_t end, uint64_t rateCount, float e, float fraction,
@@ -332,6 +333,7 @@ void ParticleSystem::UpdateParticles(float d)
         SetVector(store.position, i, GetVector(store.position, i) + motion);
     }
     store.Resize(RemoveDead(store, 0, count));
+    UpdateCurrentSizes(m_Modules->sizeModule, store, 0, store.GetParticleCount());
     if (store.hasAngularVelocity)
     {
         const size_t alive = store.GetParticleCount();
@@ -427,4 +429,5 @@ void ParticleSystem::ProcessDeferredEmissions()
     if (force.enabled)
         force.InitializeNewParticles(ForceToSimulation(force, *m_MainSettings, state), store, 0, total);
     store.Resize(RemoveDead(store, 0, total));
+    UpdateCurrentSizes(m_Modules->sizeModule, store, 0, store.GetParticleCount());
 }

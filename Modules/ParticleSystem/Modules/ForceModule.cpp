@@ -135,40 +135,27 @@ constexpr ParticlePropertyDescription kForceProperties[] = {
 };
 constexpr uint32_t kForcePropertyCount = sizeof(kForceProperties) / sizeof(kForceProperties[0]);
 
-MinMaxCurve& CurveOf(ForceModule& module, uint32_t index)
-{
-    MinMaxCurve* const curves[3] = {&module.x, &module.y, &module.z};
-    return *curves[(index - 1) / 2];
-}
 } // namespace
 
-void ForceModulePropertyBindings::GenerateBindings(ParticlePropertyBindingList& list)
+ForceModulePropertyBindings::ForceModulePropertyBindings()
+    : ModuleCurvePropertyBindings(kForceProperties, kForcePropertyCount)
 {
-    AppendPropertyBindings(list, this, kForceProperties, kForcePropertyCount);
 }
 
-float ForceModulePropertyBindings::GetFloatValue(ParticleSystem& system, uint32_t index) const
+ModuleCurveProperties ForceModulePropertyBindings::GetHead(ParticleSystem& system) const
 {
     ForceModule& module = system.GetModules().forceModule;
-    if (index == 0)
-        return ParticlePropertyFloat(module.enabled);
+    return {module.enabled, {&module.x, &module.y, &module.z}, 3};
+}
+
+float ForceModulePropertyBindings::GetTailValue(ParticleSystem& system, uint32_t index) const
+{
+    // Index 7, the only one past the head.
+    return index == 7 ? ParticlePropertyFloat(system.GetModules().forceModule.randomizePerFrame) : 0.0f;
+}
+
+void ForceModulePropertyBindings::SetTailValue(ParticleSystem& system, uint32_t index, float value) const
+{
     if (index == 7)
-        return ParticlePropertyFloat(module.randomizePerFrame);
-    if (index >= kForcePropertyCount)
-        return 0.0f;
-    return ReadPropertyScalar(CurveOf(module, index), index % 2 == 1);
-}
-
-void ForceModulePropertyBindings::SetFloatValue(ParticleSystem& system, uint32_t index, float value) const
-{
-    if (index >= kForcePropertyCount)
-        return;
-    system.CompletePendingJobs(true);
-    ForceModule& module = system.GetModules().forceModule;
-    if (index == 0)
-        module.enabled = ParticlePropertyBool(value);
-    else if (index == 7)
-        module.randomizePerFrame = ParticlePropertyBool(value);
-    else
-        WritePropertyScalar(CurveOf(module, index), index % 2 == 1, value); // no clamp
+        system.GetModules().forceModule.randomizePerFrame = ParticlePropertyBool(value);
 }

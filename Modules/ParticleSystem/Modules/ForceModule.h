@@ -62,10 +62,13 @@ template <typename TransferFunction> void ForceModule::Transfer(TransferFunction
     transfer.Align();
 }
 
-class ForceModulePropertyBindings final : public IParticleSystemModulePropertyBindings
+class ForceModulePropertyBindings final : public ModuleCurvePropertyBindings
 {
   public:
-    void GenerateBindings(ParticlePropertyBindingList& list) override;
-    float GetFloatValue(ParticleSystem& system, uint32_t index) const override;
-    void SetFloatValue(ParticleSystem& system, uint32_t index, float value) const override;
+    ForceModulePropertyBindings();
+
+  private:
+    ModuleCurveProperties GetHead(ParticleSystem& system) const override;
+    float GetTailValue(ParticleSystem& system, uint32_t index) const override;
+    void SetTailValue(ParticleSystem& system, uint32_t index, float value) const override;
 };

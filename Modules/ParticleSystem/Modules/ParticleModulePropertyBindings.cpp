@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
 
 #include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/Utilities/CRC32.h"
 
@@ -45,4 +46,45 @@ void WritePropertyScalar(MinMaxCurve& curve, bool scalarPart, float value)
 {
     (scalarPart ? curve.scalar : curve.minScalar) = value;
     curve.UpdatePolynomialFlag();
+}
+
+bool ModuleCurveProperties::Get(uint32_t index, float& out) const
+{
+    if (index >= Count())
+        return false;
+    out = index == 0 ? ParticlePropertyFloat(enabled) : ReadPropertyScalar(*curves[(index - 1) / 2], index % 2 == 1);
+    return true;
+}
+
+bool ModuleCurveProperties::Set(uint32_t index, float value) const
+{
+    if (index >= Count())
+        return false;
+    if (index == 0)
+        enabled = ParticlePropertyBool(value);
+    else
+        WritePropertyScalar(*curves[(index - 1) / 2], index % 2 == 1, value);
+    return true;
+}
+
+void ModuleCurvePropertyBindings::GenerateBindings(ParticlePropertyBindingList& list)
+{
+    AppendPropertyBindings(list, this, m_Properties, static_cast<int32_t>(m_Count));
+}
+
+float ModuleCurvePropertyBindings::GetFloatValue(ParticleSystem& system, uint32_t index) const
+{
+    float value = 0.0f;
+    if (index < m_Count && !GetHead(system).Get(index, value))
+        value = GetTailValue(system, index);
+    return value;
+}
+
+void ModuleCurvePropertyBindings::SetFloatValue(ParticleSystem& system, uint32_t index, float value) const
+{
+    if (index >= m_Count)
+        return;
+    system.CompletePendingJobs(true);
+    if (!GetHead(system).Set(index, value))
+        SetTailValue(system, index, value);
 }

@@ -65,3 +65,43 @@ int32_t ParticlePropertyInt(float value);
 float ReadPropertyScalar(const MinMaxCurve& curve, bool scalarPart);
 // Stores the scalar or minScalar and rebuilds the evaluation curves; the caller clamps after.
 void WritePropertyScalar(MinMaxCurve& curve, bool scalarPart, float value);
+
+// The common head of a module's table: index 0 the module switch, then for each curve k its
+// scalar at 1 + 2k and minScalar at 2 + 2k (stored unclamped, evaluation curves rebuilt).
+struct ModuleCurveProperties
+{
+    bool& enabled;
+    MinMaxCurve* curves[3];
+    uint32_t curveCount;
+
+    uint32_t Count() const { return 1 + 2 * curveCount; }
+    // False, out untouched, for an index past the head.
+    bool Get(uint32_t index, float& out) const;
+    // False for an index past the head. The caller has completed the system's pending jobs.
+    bool Set(uint32_t index, float value) const;
+};
+
+// A table of the common head (ModuleCurveProperties) and, in a derived table, more properties
+// after it. Writes complete the system's pending jobs first; no value is clamped.
+class ModuleCurvePropertyBindings : public IParticleSystemModulePropertyBindings
+{
+  public:
+    void GenerateBindings(ParticlePropertyBindingList& list) override;
+    float GetFloatValue(ParticleSystem& system, uint32_t index) const override;
+    void SetFloatValue(ParticleSystem& system, uint32_t index, float value) const override;
+
+  protected:
+    ModuleCurvePropertyBindings(const ParticlePropertyDescription* properties, uint32_t count)
+        : m_Properties(properties), m_Count(count)
+    {
+    }
+    ~ModuleCurvePropertyBindings() = default;
+    virtual ModuleCurveProperties GetHead(ParticleSystem& system) const = 0;
+    // The properties past the head; none by default.
+    virtual float GetTailValue(ParticleSystem&, uint32_t) const { return 0.0f; }
+    virtual void SetTailValue(ParticleSystem&, uint32_t, float) const {}
+
+  private:
+    const ParticlePropertyDescription* m_Properties;
+    uint32_t m_Count;
+};

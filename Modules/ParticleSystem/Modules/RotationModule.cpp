@@ -117,36 +117,15 @@ constexpr ParticlePropertyDescription kRotationProperties[] = {
 };
 constexpr uint32_t kRotationPropertyCount = sizeof(kRotationProperties) / sizeof(kRotationProperties[0]);
 
-MinMaxCurve& CurveOf(RotationModule& module, uint32_t index)
-{
-    MinMaxCurve* const curves[3] = {&module.x, &module.y, &module.curve};
-    return *curves[(index - 1) / 2];
-}
 } // namespace
 
-void RotationModulePropertyBindings::GenerateBindings(ParticlePropertyBindingList& list)
+RotationModulePropertyBindings::RotationModulePropertyBindings()
+    : ModuleCurvePropertyBindings(kRotationProperties, kRotationPropertyCount)
 {
-    AppendPropertyBindings(list, this, kRotationProperties, kRotationPropertyCount);
 }
 
-float RotationModulePropertyBindings::GetFloatValue(ParticleSystem& system, uint32_t index) const
+ModuleCurveProperties RotationModulePropertyBindings::GetHead(ParticleSystem& system) const
 {
     RotationModule& module = system.GetModules().rotationModule;
-    if (index == 0)
-        return ParticlePropertyFloat(module.enabled);
-    if (index >= kRotationPropertyCount)
-        return 0.0f;
-    return ReadPropertyScalar(CurveOf(module, index), index % 2 == 1);
-}
-
-void RotationModulePropertyBindings::SetFloatValue(ParticleSystem& system, uint32_t index, float value) const
-{
-    if (index >= kRotationPropertyCount)
-        return;
-    system.CompletePendingJobs(true);
-    RotationModule& module = system.GetModules().rotationModule;
-    if (index == 0)
-        module.enabled = ParticlePropertyBool(value);
-    else
-        WritePropertyScalar(CurveOf(module, index), index % 2 == 1, value); // no clamp
+    return {module.enabled, {&module.x, &module.y, &module.curve}, 3};
 }

@@ -48,10 +48,11 @@ template <typename TransferFunction> void RotationModule::Transfer(TransferFunct
     transfer.Align();
 }
 
-class RotationModulePropertyBindings final : public IParticleSystemModulePropertyBindings
+class RotationModulePropertyBindings final : public ModuleCurvePropertyBindings
 {
   public:
-    void GenerateBindings(ParticlePropertyBindingList& list) override;
-    float GetFloatValue(ParticleSystem& system, uint32_t index) const override;
-    void SetFloatValue(ParticleSystem& system, uint32_t index, float value) const override;
+    RotationModulePropertyBindings();
+
+  private:
+    ModuleCurveProperties GetHead(ParticleSystem& system) const override;
 };
