@@ -325,6 +325,9 @@ void ParticleSystem::UpdateParticles(float d)
     ForceModule& force = m_Modules->forceModule;
     if (force.enabled)
         force.Update(ForceToSimulation(force, *m_MainSettings, *m_State), store, 0, count, d);
+    const ClampVelocityModule& limit = m_Modules->clampVelocityModule;
+    if (limit.enabled)
+        limit.Update(*m_MainSettings, *m_State, store, 0, count, d);
     for (size_t i = 0; i < count; ++i)
     {
         Vector3f motion = (GetVector(store.velocity, i) + GetVector(store.animatedVelocity, i)) * d;

@@ -3,7 +3,6 @@
 // down in reverse. The block lives as long as the particle store (both go at the store's last
 // reference). Its stored order differs from the block order: the trigger, sub-emitter and lights
 // modules come before the trail module.
-#include "Modules/ParticleSystem/ClampVelocityModule.h"
 #include "Modules/ParticleSystem/CollisionModule.h"
 #include "Modules/ParticleSystem/ColorBySpeedModule.h"
 #include "Modules/ParticleSystem/ColorModule.h"
@@ -13,6 +12,7 @@
 #include "Modules/ParticleSystem/InheritVelocityModule.h"
 #include "Modules/ParticleSystem/InitialModule.h"
 #include "Modules/ParticleSystem/LightsModule.h"
+#include "Modules/ParticleSystem/Modules/ClampVelocityModule.h"
 #include "Modules/ParticleSystem/Modules/ForceModule.h"
 #include "Modules/ParticleSystem/Modules/RotationModule.h"
 #include "Modules/ParticleSystem/Modules/SizeModule.h"

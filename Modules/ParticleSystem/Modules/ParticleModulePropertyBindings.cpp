@@ -87,4 +87,5 @@ void ModuleCurvePropertyBindings::SetFloatValue(ParticleSystem& system, uint32_t
     system.CompletePendingJobs(true);
     if (!GetHead(system).Set(index, value))
         SetTailValue(system, index, value);
+    AfterWrite(system);
 }

@@ -71,7 +71,7 @@ void WritePropertyScalar(MinMaxCurve& curve, bool scalarPart, float value);
 struct ModuleCurveProperties
 {
     bool& enabled;
-    MinMaxCurve* curves[3];
+    MinMaxCurve* curves[4];
     uint32_t curveCount;
 
     uint32_t Count() const { return 1 + 2 * curveCount; }
@@ -100,6 +100,8 @@ class ModuleCurvePropertyBindings : public IParticleSystemModulePropertyBindings
     // The properties past the head; none by default.
     virtual float GetTailValue(ParticleSystem&, uint32_t) const { return 0.0f; }
     virtual void SetTailValue(ParticleSystem&, uint32_t, float) const {}
+    // After every write: the module's clamps; none by default.
+    virtual void AfterWrite(ParticleSystem&) const {}
 
   private:
     const ParticlePropertyDescription* m_Properties;
