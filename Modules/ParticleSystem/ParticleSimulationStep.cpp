@@ -14,7 +14,6 @@ namespace
 constexpr float kDeadAgePercent = 100.0f;
 constexpr float kMaxAgePercent = 100.00001f;
 constexpr uint32_t kStartSpeedSeedOffset = 0x96AA4DE3u;
-const Vector3f kGravity(0.0f, -9.81f, 0.0f);
 
 size_t RoundUp(size_t n, size_t multiple) { return (n + multiple - 1) / multiple * multiple; }
 
@@ -31,7 +30,7 @@ float StepSize(bool fixed, float t)
 Vector3f GravityInSimulation(const ParticleSystemModules& modules, const ParticleSystemMainSettings& settings,
                              const ParticlePlaybackState& state)
 {
-    const Vector3f g = kGravity * modules.initialModule.gravityModifier.scalar;
+    const Vector3f g = modules.initialModule.GetGravity() * modules.initialModule.gravityModifier.scalar;
     return settings.moveWithTransform == kParticleSimulationSpaceWorld ? g : state.worldToSimulation.MultiplyVector3(g);
 }
 

@@ -1,8 +1,11 @@
-#include "Modules/ParticleSystem/InitialModule.h"
+#include "Modules/ParticleSystem/Modules/InitialModule.h"
 
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleValueClamp.h"
+#include "Runtime/Utilities/IPhysics.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <array>
 #include <limits>
@@ -112,4 +115,18 @@ void InitialModule::InitializeParticles(ParticleStore& store, size_t first, size
     }
     if (colorStart < end)
         writeColors(end);
+}
+
+std::atomic<bool> InitialModule::s_GravityFallbackWarned{false};
+
+Vector3f InitialModule::GetGravity() const
+{
+    if (gravityModifier.scalar == 0.0f)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    if (IPhysics* physics = GetIPhysics())
+        return physics->GetGravity();
+    if (!s_GravityFallbackWarned.exchange(true))
+        WarningString("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a "
+                      "default value  of 9.81m/sec/sec for gravity. Disable stripping in Player Settings to fix this.");
+    return Vector3f(0.0f, -9.81f, 0.0f);
 }

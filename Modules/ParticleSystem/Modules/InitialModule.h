@@ -5,7 +5,9 @@
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Random.h"
+#include "Runtime/Math/Vector3.h"
 
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -26,6 +28,11 @@ class InitialModule : public ParticleSystemModule
     void InitializeParticles(ParticleStore& store, size_t first, size_t end, const Matrix4x4f& emitter,
                              float normalizedTime);
     void ResetRandomSeed(uint32_t seed) { m_Random.SetSeed(seed); }
+    // The gravity the modifier scales: none while the modifier's scalar is 0, the physics scene's
+    // while a physics module runs, else the standard 9.81 downwards, with a warning once per run.
+    Vector3f GetGravity() const;
+    // Whether this run has warned that gravity falls back to the standard value.
+    static std::atomic<bool> s_GravityFallbackWarned;
 
     // Every kind clamps each field right after it; checked reads convert the older layouts.
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
