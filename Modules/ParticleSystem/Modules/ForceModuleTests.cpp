@@ -256,6 +256,14 @@ TEST(ForceModule, NewParticlesMoveAsIfTheForceActedSinceBirth)
              m.x.minScalar = 2.0f;
          },
          10.0f, 1.0f, 0.2f, 0.01f},
+        // A stored mode past 3 reads as the constant.
+        {"mode past 3",
+         [](ForceModule& m)
+         {
+             m.x.Reset(kMinMaxCurveConstant, 2.0f);
+             m.x.m_MinMaxState = 7;
+         },
+         10.0f, 1.0f, 0.2f, 0.01f},
         // No end to the lifetime: nothing to integrate over.
         {"endless", [](ForceModule& m) { m.x.Reset(kMinMaxCurveConstant, 2.0f); }, 0.0f, 0.0f, 0.0f, 0.0f},
     };

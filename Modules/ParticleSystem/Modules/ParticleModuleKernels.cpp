@@ -50,12 +50,13 @@ void CurveIntegrals::Prepare(const MinMaxCurve& curve, bool alsoDouble)
 
 void CurveIntegrals::Evaluate(const float a[4], const float r[4], float once[4], float twice[4]) const
 {
-    if (m_Mode == kMinMaxCurveConstant || m_Mode == kMinMaxCurveTwoConstants)
+    // Stored modes past 3 read as the constant, as MinMaxCurve::Evaluate reads them.
+    if (m_Mode != kMinMaxCurveCurve && m_Mode != kMinMaxCurveTwoCurves)
     {
         for (int lane = 0; lane < 4; ++lane)
         {
             const float k =
-                m_Mode == kMinMaxCurveConstant ? m_Scalar : m_MinScalar + r[lane] * (m_Scalar - m_MinScalar);
+                m_Mode == kMinMaxCurveTwoConstants ? m_MinScalar + r[lane] * (m_Scalar - m_MinScalar) : m_Scalar;
             once[lane] = k * a[lane];
             twice[lane] = k * a[lane] * a[lane] * 0.5f;
         }
