@@ -1,6 +1,7 @@
 // One simulation step of a particle system: the division of time into sub-steps, emission
 // spread through the step and placed back along the emitter's path, ageing, motion and the
 // removal of the dead. Runs in the system's update job, or on the main thread for Simulate.
+#include "Modules/ParticleSystem/Modules/ParticleSizePass.h"
 #include "Modules/ParticleSystem/ParticleStreamSelection.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -239,7 +240,7 @@ void ParticleSystem::Emit(uint64_t total, uint64_t rateCount, float t, float e, 
         for (size_t i = 0; i < kept; ++i)
             store.CopyParticle(count + i, first + i);
     store.Resize(count + kept);
-    UpdateCurrentSizes(m_Modules->sizeModule, store, count, count + kept);
+    UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, count, count + kept);
 }
 
 size_t ParticleSystem::InitializeNewParticles(size_t first, size_t end, uint64_t rateCount, float e, float fraction,
@@ -335,7 +336,7 @@ void ParticleSystem::UpdateParticles(float d)
         SetVector(store.position, i, GetVector(store.position, i) + motion);
     }
     store.Resize(RemoveDead(store, 0, count));
-    UpdateCurrentSizes(m_Modules->sizeModule, store, 0, store.GetParticleCount());
+    UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, 0, store.GetParticleCount());
     if (store.hasAngularVelocity)
     {
         const size_t alive = store.GetParticleCount();
@@ -431,5 +432,5 @@ void ParticleSystem::ProcessDeferredEmissions()
     if (force.enabled)
         force.InitializeNewParticles(ForceToSimulation(force, *m_MainSettings, state), store, 0, total);
     store.Resize(RemoveDead(store, 0, total));
-    UpdateCurrentSizes(m_Modules->sizeModule, store, 0, store.GetParticleCount());
+    UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, 0, store.GetParticleCount());
 }

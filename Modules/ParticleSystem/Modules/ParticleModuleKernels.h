@@ -9,6 +9,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/PolynomialCurve.h"
 #include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Vector3.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +59,30 @@ inline FloatX4 StartLifetime(FloatX4 inverse)
 {
     const FloatX4 endless = Less(Abs(inverse), Splat(1e-30f));
     return Select(endless, Splat(0.0f), Reciprocal(Select(endless, Splat(1.0f), inverse)));
+}
+
+// The by-speed modules' time of a group: |velocity + animated velocity| (refined reciprocal
+// square root, 0 at rest) mapped by the range's scale and offset, clamped to [0, 1].
+template <typename Store> FloatX4 SpeedTimes(const Store& store, size_t i, size_t n, InverseLerpOffsetScale map)
+{
+    FloatX4 q = Splat(0.0f);
+    for (int a = 0; a < 3; ++a)
+    {
+        const FloatX4 v =
+            LoadLanes(store.velocity[a].data() + i, n) + LoadLanes(store.animatedVelocity[a].data() + i, n);
+        q = q + v * v;
+    }
+    const FloatX4 moving = Less(Splat(1e-30f), q);
+    const FloatX4 speed = Select(moving, q * ReciprocalSqrt(Select(moving, q, Splat(1.0f))), Splat(0.0f));
+    // Max before Min: NaN from a fuzzed range lands on 0.
+    return Min(Max(speed * Splat(map.scale) + Splat(map.offset), Splat(0.0f)), Splat(1.0f));
+}
+
+// The same for one particle, with an exact square root.
+inline float SpeedTime(const Vector3f& velocity, InverseLerpOffsetScale map)
+{
+    const float t = Magnitude(velocity) * map.scale + map.offset;
+    return !(t > 0.0f) ? 0.0f : (t < 1.0f ? t : 1.0f);
 }
 
 enum class CurveKernel

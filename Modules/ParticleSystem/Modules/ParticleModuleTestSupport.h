@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-// n particles at rest and unturned with differing seeds, ages spread over [0, 100) percent and a
-// lifetime of 1 s.
+// n particles at rest (no animated velocity either) and unturned with differing seeds, ages spread over [0, 100)
+// percent and a lifetime of 1 s.
 inline void FillParticles(ParticleStore& store, size_t n)
 {
     store.Resize(n);
@@ -24,6 +24,7 @@ inline void FillParticles(ParticleStore& store, size_t n)
         for (int axis = 0; axis < 3; ++axis)
         {
             store.velocity[axis][i] = 0.0f;
+            store.animatedVelocity[axis][i] = 0.0f;
             store.position[axis][i] = 0.0f;
             // Rotation about x and y is kept with 3D rotation only.
             if (axis < 2 && !store.has3DRotation)

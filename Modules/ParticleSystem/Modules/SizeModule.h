@@ -55,7 +55,3 @@ class SizeModulePropertyBindings final : public ModuleCurvePropertyBindings
   private:
     ModuleCurveProperties GetHead(ParticleSystem& system) const override;
 };
-
-// The size pass of [first, end): the size module when enabled, else the start sizes copied into
-// the current sizes when the store keeps them (so a disabled module leaves no stale sizes).
-void UpdateCurrentSizes(const SizeModule& sizeModule, ParticleStore& store, size_t first, size_t end);

@@ -2,6 +2,8 @@
 
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
+#include "Modules/ParticleSystem/Modules/ParticleSizePass.h"
+#include "Modules/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Modules/ParticleSystem/ParticleRecord.h"
 
 #include <gtest/gtest.h>
@@ -124,14 +126,15 @@ TEST(SizeModule, UpdateScalesTheStartSizes)
 TEST(SizeModule, SizePassCopiesStartSizesWhileTheModuleIsOff)
 {
     SizeModule module(kLabel);
+    const SizeBySpeedModule bySpeed(kLabel);
     ParticleStore store(kLabel);
     Fill(store, 5, true);
-    UpdateCurrentSizes(module, store, 1, 4);
+    UpdateCurrentSizes(module, bySpeed, store, 1, 4);
     for (size_t i = 0; i < 5; ++i)
         for (int axis = 0; axis < 3; ++axis)
             EXPECT_EQ(store.currentSize[axis][i], i >= 1 && i < 4 ? store.size[axis][i] : -1.0f) << i;
     module.enabled = true;
-    UpdateCurrentSizes(module, store, 0, 5);
+    UpdateCurrentSizes(module, bySpeed, store, 0, 5);
     // The default ramp at age 40 % of particle 2.
     EXPECT_FLOAT_EQ(store.currentSize[0][2], 2.0f * 0.4f);
 }
