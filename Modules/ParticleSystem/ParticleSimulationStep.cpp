@@ -328,6 +328,9 @@ void ParticleSystem::UpdateParticles(float d)
     const ClampVelocityModule& limit = m_Modules->clampVelocityModule;
     if (limit.enabled)
         limit.Update(*m_MainSettings, *m_State, store, 0, count, d);
+    const RotationBySpeedModule& rotationBySpeed = m_Modules->rotationBySpeedModule;
+    if (rotationBySpeed.enabled)
+        rotationBySpeed.Update(store, 0, count, directionChance);
     for (size_t i = 0; i < count; ++i)
     {
         Vector3f motion = (GetVector(store.velocity, i) + GetVector(store.animatedVelocity, i)) * d;
