@@ -2,7 +2,9 @@
 
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleValueClamp.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Utilities/CRC32.h"
 
 #include <cmath>
@@ -50,20 +52,32 @@ void WritePropertyScalar(MinMaxCurve& curve, bool scalarPart, float value)
 
 bool ModuleCurveProperties::Get(uint32_t index, float& out) const
 {
+    const uint32_t curveEnd = 1 + 2 * curveCount;
     if (index >= Count())
         return false;
-    out = index == 0 ? ParticlePropertyFloat(enabled) : ReadPropertyScalar(*curves[(index - 1) / 2], index % 2 == 1);
+    if (index == 0)
+        out = ParticlePropertyFloat(enabled);
+    else if (index < curveEnd)
+        out = ReadPropertyScalar(*curves[(index - 1) / 2], index % 2 == 1);
+    else
+        out = index == curveEnd ? range->x : range->y;
     return true;
 }
 
 bool ModuleCurveProperties::Set(uint32_t index, float value) const
 {
+    const uint32_t curveEnd = 1 + 2 * curveCount;
     if (index >= Count())
         return false;
     if (index == 0)
         enabled = ParticlePropertyBool(value);
-    else
+    else if (index < curveEnd)
         WritePropertyScalar(*curves[(index - 1) / 2], index % 2 == 1, value);
+    else
+    {
+        (index == curveEnd ? range->x : range->y) = value;
+        ClampSpeedRange(*range);
+    }
     return true;
 }
 

@@ -11,6 +11,7 @@ class IParticleSystemModulePropertyBindings;
 class MinMaxCurve;
 class ParticleSystem;
 struct RuntimeType;
+struct Vector2f;
 
 struct ParticlePropertyBindingEntry
 {
@@ -67,14 +68,16 @@ float ReadPropertyScalar(const MinMaxCurve& curve, bool scalarPart);
 void WritePropertyScalar(MinMaxCurve& curve, bool scalarPart, float value);
 
 // The common head of a module's table: index 0 the module switch, then for each curve k its
-// scalar at 1 + 2k and minScalar at 2 + 2k (stored unclamped, evaluation curves rebuilt).
+// scalar at 1 + 2k and minScalar at 2 + 2k (stored unclamped, evaluation curves rebuilt), then
+// for a by-speed module its speed range's x and y (negative ends raised to 0).
 struct ModuleCurveProperties
 {
     bool& enabled;
     MinMaxCurve* curves[4];
     uint32_t curveCount;
+    Vector2f* range = nullptr;
 
-    uint32_t Count() const { return 1 + 2 * curveCount; }
+    uint32_t Count() const { return 1 + 2 * curveCount + (range != nullptr ? 2 : 0); }
     // False, out untouched, for an index past the head.
     bool Get(uint32_t index, float& out) const;
     // False for an index past the head. The caller has completed the system's pending jobs.

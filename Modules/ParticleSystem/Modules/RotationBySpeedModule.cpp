@@ -34,7 +34,6 @@ constexpr ParticlePropertyDescription kRotationBySpeedProperties[] = {
 };
 constexpr uint32_t kRotationBySpeedPropertyCount =
     sizeof(kRotationBySpeedProperties) / sizeof(kRotationBySpeedProperties[0]);
-constexpr uint32_t kRangeIndex = 7;
 } // namespace
 
 RotationBySpeedModulePropertyBindings::RotationBySpeedModulePropertyBindings()
@@ -45,18 +44,5 @@ RotationBySpeedModulePropertyBindings::RotationBySpeedModulePropertyBindings()
 ModuleCurveProperties RotationBySpeedModulePropertyBindings::GetHead(ParticleSystem& system) const
 {
     RotationBySpeedModule& module = system.GetModules().rotationBySpeedModule;
-    return {module.enabled, {&module.x, &module.y, &module.curve}, 3};
-}
-
-float RotationBySpeedModulePropertyBindings::GetTailValue(ParticleSystem& system, uint32_t index) const
-{
-    const Vector2f& range = system.GetModules().rotationBySpeedModule.range;
-    return index == kRangeIndex ? range.x : range.y;
-}
-
-void RotationBySpeedModulePropertyBindings::SetTailValue(ParticleSystem& system, uint32_t index, float value) const
-{
-    Vector2f& range = system.GetModules().rotationBySpeedModule.range;
-    (index == kRangeIndex ? range.x : range.y) = value;
-    ClampSpeedRange(range);
+    return {module.enabled, {&module.x, &module.y, &module.curve}, 3, &module.range};
 }

@@ -59,6 +59,4 @@ class RotationBySpeedModulePropertyBindings final : public ModuleCurvePropertyBi
 
   private:
     ModuleCurveProperties GetHead(ParticleSystem& system) const override;
-    float GetTailValue(ParticleSystem& system, uint32_t index) const override;
-    void SetTailValue(ParticleSystem& system, uint32_t index, float value) const override;
 };

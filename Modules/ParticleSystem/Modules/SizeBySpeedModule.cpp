@@ -56,7 +56,6 @@ constexpr ParticlePropertyDescription kSizeBySpeedProperties[] = {
     {"SizeBySpeedModule.range.y", false},
 };
 constexpr uint32_t kSizeBySpeedPropertyCount = sizeof(kSizeBySpeedProperties) / sizeof(kSizeBySpeedProperties[0]);
-constexpr uint32_t kRangeIndex = 7;
 } // namespace
 
 SizeBySpeedModulePropertyBindings::SizeBySpeedModulePropertyBindings()
@@ -67,18 +66,5 @@ SizeBySpeedModulePropertyBindings::SizeBySpeedModulePropertyBindings()
 ModuleCurveProperties SizeBySpeedModulePropertyBindings::GetHead(ParticleSystem& system) const
 {
     SizeBySpeedModule& module = system.GetModules().sizeBySpeedModule;
-    return {module.enabled, {&module.curve, &module.y, &module.z}, 3};
-}
-
-float SizeBySpeedModulePropertyBindings::GetTailValue(ParticleSystem& system, uint32_t index) const
-{
-    const Vector2f& range = system.GetModules().sizeBySpeedModule.range;
-    return index == kRangeIndex ? range.x : range.y;
-}
-
-void SizeBySpeedModulePropertyBindings::SetTailValue(ParticleSystem& system, uint32_t index, float value) const
-{
-    Vector2f& range = system.GetModules().sizeBySpeedModule.range;
-    (index == kRangeIndex ? range.x : range.y) = value;
-    ClampSpeedRange(range);
+    return {module.enabled, {&module.curve, &module.y, &module.z}, 3, &module.range};
 }

@@ -62,6 +62,4 @@ class SizeBySpeedModulePropertyBindings final : public ModuleCurvePropertyBindin
 
   private:
     ModuleCurveProperties GetHead(ParticleSystem& system) const override;
-    float GetTailValue(ParticleSystem& system, uint32_t index) const override;
-    void SetTailValue(ParticleSystem& system, uint32_t index, float value) const override;
 };
