@@ -2,7 +2,7 @@
 // tables of its modules, then runs every module kernel over 64 particles. Input: a mode byte
 // (bit 0 checked read through the component's type tree, bit 1 other byte order), a little-endian
 // 16-bit length and that many bytes of stored fields, then records of 6 bytes: a table byte, a
-// property byte and a little-endian float written to that property (NaN, infinities and huge
+// property byte and a little-endian float written to that property of one of the eight tables (NaN, infinities and huge
 // values included). Checks: the limit velocity fields are within their ranges after the read; after the writes every
 // module kernel runs on 64 particles, with all the modules enabled, without fault; current sizes are never negative and
 // ages are untouched.
@@ -48,12 +48,17 @@ void WriteProperties(ParticleSystem& system, const uint8_t* data, size_t size)
     static SizeModulePropertyBindings sizeTable;
     static ClampVelocityModulePropertyBindings limit;
     static ColorModulePropertyBindings color;
-    IParticleSystemModulePropertyBindings* const tables[] = {&force, &rotation, &sizeTable, &limit, &color};
+    static SizeBySpeedModulePropertyBindings sizeBySpeed;
+    static RotationBySpeedModulePropertyBindings rotationBySpeed;
+    static ColorBySpeedModulePropertyBindings colorBySpeed;
+    IParticleSystemModulePropertyBindings* const tables[] = {&force, &rotation,    &sizeTable,       &limit,
+                                                             &color, &sizeBySpeed, &rotationBySpeed, &colorBySpeed};
+    constexpr size_t kTables = sizeof(tables) / sizeof(tables[0]);
     for (size_t offset = 0; offset + 6 <= size; offset += 6)
     {
         float value;
         std::memcpy(&value, data + offset + 2, sizeof(value));
-        IParticleSystemModulePropertyBindings& table = *tables[data[offset] % 5];
+        IParticleSystemModulePropertyBindings& table = *tables[data[offset] % kTables];
         table.SetFloatValue(system, data[offset + 1] % 16, value);
         table.GetFloatValue(system, data[offset + 1] % 16);
     }
@@ -94,9 +99,12 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
     m.rotationModule.Update(store, 0, kParticles, chance);
     m.forceModule.Update(identity, store, 0, kParticles, 0.02f);
     m.clampVelocityModule.Update(system.GetMainSettings(), system.GetState(), store, 0, kParticles, 0.02f);
+    m.rotationBySpeedModule.Update(store, 0, kParticles, chance);
     m.sizeModule.Update(store, 0, kParticles);
+    m.sizeBySpeedModule.Update(store, 0, kParticles, true);
     std::vector<ColorRGBA32> colors(kParticles, ColorRGBA32(200, 100, 50, 255));
     m.colorModule.Update(store, colors.data(), 0, kParticles);
+    m.colorBySpeedModule.Update(store, colors.data(), 0, kParticles);
     for (size_t i = 0; i < kParticles; ++i)
     {
         FUZZ_CHECK(store.agePercent[i] == ages[i]);

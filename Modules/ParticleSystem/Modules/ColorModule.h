@@ -38,10 +38,11 @@ class ColorModule : public ParticleSystemModule
     MinMaxGradient gradient;
 };
 
-class ColorModulePropertyBindings final : public IParticleSystemModulePropertyBindings
+class ColorModulePropertyBindings final : public ModuleColorPropertyBindings
 {
   public:
-    void GenerateBindings(ParticlePropertyBindingList& list) override;
-    float GetFloatValue(ParticleSystem& system, uint32_t index) const override;
-    void SetFloatValue(ParticleSystem& system, uint32_t index, float value) const override;
+    ColorModulePropertyBindings();
+
+  private:
+    ModuleColorProperties GetFields(ParticleSystem& system) const override;
 };

@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
 
 #include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/MinMaxGradient.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleValueClamp.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
@@ -102,4 +103,46 @@ void ModuleCurvePropertyBindings::SetFloatValue(ParticleSystem& system, uint32_t
     if (!GetHead(system).Set(index, value))
         SetTailValue(system, index, value);
     AfterWrite(system);
+}
+
+void ModuleColorPropertyBindings::GenerateBindings(ParticlePropertyBindingList& list)
+{
+    AppendPropertyBindings(list, this, m_Properties, static_cast<int32_t>(m_Count));
+}
+
+float* ModuleColorPropertyBindings::FieldOf(const ModuleColorProperties& fields, uint32_t index) const
+{
+    if (index == 0 || index >= m_Count)
+        return nullptr;
+    if (index <= 8)
+        return &(index <= 4 ? fields.gradient.minColor : fields.gradient.maxColor)[static_cast<int>((index - 1) % 4)];
+    if (fields.range == nullptr)
+        return nullptr;
+    return index == 9 ? &fields.range->x : &fields.range->y;
+}
+
+float ModuleColorPropertyBindings::GetFloatValue(ParticleSystem& system, uint32_t index) const
+{
+    const ModuleColorProperties fields = GetFields(system);
+    if (index == 0)
+        return ParticlePropertyFloat(fields.enabled);
+    const float* field = FieldOf(fields, index);
+    return field != nullptr ? *field : 0.0f;
+}
+
+void ModuleColorPropertyBindings::SetFloatValue(ParticleSystem& system, uint32_t index, float value) const
+{
+    if (index >= m_Count)
+        return;
+    system.CompletePendingJobs(true);
+    const ModuleColorProperties fields = GetFields(system);
+    if (index == 0)
+    {
+        fields.enabled = ParticlePropertyBool(value);
+        return;
+    }
+    if (float* field = FieldOf(fields, index))
+        *field = value;
+    if (fields.range != nullptr)
+        ClampSpeedRange(*fields.range);
 }

@@ -9,6 +9,7 @@
 
 class IParticleSystemModulePropertyBindings;
 class MinMaxCurve;
+class MinMaxGradient;
 class ParticleSystem;
 struct RuntimeType;
 struct Vector2f;
@@ -107,6 +108,39 @@ class ModuleCurvePropertyBindings : public IParticleSystemModulePropertyBindings
     virtual void AfterWrite(ParticleSystem&) const {}
 
   private:
+    const ParticlePropertyDescription* m_Properties;
+    uint32_t m_Count;
+};
+
+// The fields of a colour module's table: index 0 the module switch, 1 to 4 the gradient's
+// minColor r, g, b, a and 5 to 8 its maxColor (stored unclamped), then for a by-speed module its
+// speed range's x and y (negative ends raised to 0).
+struct ModuleColorProperties
+{
+    bool& enabled;
+    MinMaxGradient& gradient;
+    Vector2f* range;
+};
+
+class ModuleColorPropertyBindings : public IParticleSystemModulePropertyBindings
+{
+  public:
+    void GenerateBindings(ParticlePropertyBindingList& list) override;
+    float GetFloatValue(ParticleSystem& system, uint32_t index) const override;
+    void SetFloatValue(ParticleSystem& system, uint32_t index, float value) const override;
+
+  protected:
+    ModuleColorPropertyBindings(const ParticlePropertyDescription* properties, uint32_t count)
+        : m_Properties(properties), m_Count(count)
+    {
+    }
+    ~ModuleColorPropertyBindings() = default;
+    virtual ModuleColorProperties GetFields(ParticleSystem& system) const = 0;
+
+  private:
+    // The field of index (1 to 10) or null.
+    float* FieldOf(const ModuleColorProperties& fields, uint32_t index) const;
+
     const ParticlePropertyDescription* m_Properties;
     uint32_t m_Count;
 };
