@@ -15,12 +15,7 @@ namespace
 {
 const MemLabelId kLabel(kMemParticles);
 
-struct Owner
-{
-    ClampVelocityModule module{kLabel};
-    static const char* GetTypeString() { return "ParticleSystem"; }
-    template <typename T> void Transfer(T& transfer) { transfer.Transfer("ClampVelocityModule", module); }
-};
+using Owner = ModuleOwner<ClampVelocityModule>;
 
 TEST(ClampVelocityModule, StoredFieldsInOrderAndClampedOnRead)
 {

@@ -15,12 +15,7 @@ namespace
 {
 const MemLabelId kLabel(kMemParticles);
 
-struct Owner
-{
-    ColorBySpeedModule module{kLabel};
-    static const char* GetTypeString() { return "ParticleSystem"; }
-    template <typename T> void Transfer(T& transfer) { transfer.Transfer("ColorBySpeedModule", module); }
-};
+using Owner = ModuleOwner<ColorBySpeedModule>;
 
 // Black at time 0 to white at time 1, opaque.
 void SetBlackToWhite(MinMaxGradient& gradient)
@@ -36,13 +31,7 @@ TEST(ColorBySpeedModule, StoredFieldsWithTheRangeKeptAtZeroOrAbove)
     EXPECT_EQ(source.module.gradient.GetMode(), kMinMaxGradientGradient);
     const TypeTree tree = TransferTest::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree), (std::vector<std::string>{"enabled", "gradient", "range"}));
-    source.module.range = Vector2f(-3.0f, 4.0f);
-    const Bytes bytes = TransferTest::WriteStream(source);
-    Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
-    EXPECT_EQ(binary.module.range, Vector2f(0.0f, 4.0f));
-    EXPECT_EQ(checked.module.range, Vector2f(0.0f, 4.0f));
+    ExpectStoredRangeClamped<ColorBySpeedModule>();
 }
 
 // The grey of the mapped speed on both paths.

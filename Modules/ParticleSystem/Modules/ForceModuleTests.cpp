@@ -15,12 +15,7 @@ namespace
 {
 const MemLabelId kLabel(kMemParticles);
 
-struct Owner
-{
-    ForceModule module{kLabel};
-    static const char* GetTypeString() { return "ParticleSystem"; }
-    template <typename T> void Transfer(T& transfer) { transfer.Transfer("ForceModule", module); }
-};
+using Owner = ModuleOwner<ForceModule>;
 
 Matrix3x3f Identity()
 {

@@ -36,6 +36,28 @@ inline void FillParticles(ParticleStore& store, size_t n)
     }
 }
 
+// A module under its own node, as the component stores it.
+template <typename Module> struct ModuleOwner
+{
+    Module module{MemLabelId(kMemParticles)};
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template <typename T> void Transfer(T& transfer) { transfer.Transfer(Module::GetTypeString(), module); }
+};
+
+// A by-speed module's stored range (−3, 4) reads as (0, 4) in both readers.
+template <typename Module> void ExpectStoredRangeClamped()
+{
+    ModuleOwner<Module> source;
+    source.module.range = Vector2f(-3.0f, 4.0f);
+    const TransferTest::Bytes bytes = TransferTest::WriteStream(source);
+    const TypeTree tree = TransferTest::BuildTree(source);
+    ModuleOwner<Module> binary, checked;
+    TransferTest::ReadStream(bytes, binary);
+    TransferTest::ReadChecked(tree, bytes, checked);
+    EXPECT_EQ(binary.module.range, Vector2f(0.0f, 4.0f));
+    EXPECT_EQ(checked.module.range, Vector2f(0.0f, 4.0f));
+}
+
 // The keys under the module node of a tree of Owner { module }.
 inline std::vector<std::string> ModuleFieldNames(const TypeTree& tree)
 {

@@ -14,12 +14,7 @@ namespace
 {
 const MemLabelId kLabel(kMemParticles);
 
-struct Owner
-{
-    RotationBySpeedModule module{kLabel};
-    static const char* GetTypeString() { return "ParticleSystem"; }
-    template <typename T> void Transfer(T& transfer) { transfer.Transfer("RotationBySpeedModule", module); }
-};
+using Owner = ModuleOwner<RotationBySpeedModule>;
 
 float Sign(uint32_t seed, float chance)
 {
@@ -34,13 +29,7 @@ TEST(RotationBySpeedModule, StoredFieldsInOrderWithTheRangeLast)
     const TypeTree tree = TransferTest::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree),
               (std::vector<std::string>{"enabled", "x", "y", "curve", "separateAxes", "range"}));
-    source.module.range = Vector2f(-3.0f, 4.0f);
-    const Bytes bytes = TransferTest::WriteStream(source);
-    Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
-    EXPECT_EQ(binary.module.range, Vector2f(0.0f, 4.0f));
-    EXPECT_EQ(checked.module.range, Vector2f(0.0f, 4.0f));
+    ExpectStoredRangeClamped<RotationBySpeedModule>();
 }
 
 // Both rotation modules add to one angular velocity with one sign per particle.

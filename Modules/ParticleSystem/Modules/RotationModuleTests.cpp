@@ -15,12 +15,7 @@ namespace
 const MemLabelId kLabel(kMemParticles);
 constexpr float kQuarterTurn = 0.7853982f;
 
-struct Owner
-{
-    RotationModule module{kLabel};
-    static const char* GetTypeString() { return "ParticleSystem"; }
-    template <typename T> void Transfer(T& transfer) { transfer.Transfer("RotationModule", module); }
-};
+using Owner = ModuleOwner<RotationModule>;
 
 // FillParticles with angular velocity and 3D rotation kept.
 void Fill(ParticleStore& store, size_t n)

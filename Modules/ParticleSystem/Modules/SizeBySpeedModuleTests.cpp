@@ -15,12 +15,7 @@ namespace
 {
 const MemLabelId kLabel(kMemParticles);
 
-struct Owner
-{
-    SizeBySpeedModule module{kLabel};
-    static const char* GetTypeString() { return "ParticleSystem"; }
-    template <typename T> void Transfer(T& transfer) { transfer.Transfer("SizeBySpeedModule", module); }
-};
+using Owner = ModuleOwner<SizeBySpeedModule>;
 
 TEST(SizeBySpeedModule, StoredFieldsInOrderWithTheRangeKeptAtZeroOrAbove)
 {

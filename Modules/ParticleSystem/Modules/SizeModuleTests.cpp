@@ -16,12 +16,7 @@ namespace
 {
 const MemLabelId kLabel(kMemParticles);
 
-struct Owner
-{
-    SizeModule module{kLabel};
-    static const char* GetTypeString() { return "ParticleSystem"; }
-    template <typename T> void Transfer(T& transfer) { transfer.Transfer("SizeModule", module); }
-};
+using Owner = ModuleOwner<SizeModule>;
 
 // FillParticles with current sizes kept, start sizes 2, 3 and 4 on x, y and z.
 void Fill(ParticleStore& store, size_t n, bool sizes3D)
