@@ -1,5 +1,6 @@
-#include "Modules/ParticleSystem/EmissionModule.h"
+#include "Modules/ParticleSystem/Modules/EmissionModule.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
 #include "Modules/ParticleSystem/ParticlePlaybackState.h"
 
 #include "Modules/ParticleSystem/ParticleModuleTransferTestSupport.h"
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 #include <vector>
 
 using TransferTest::Bytes;
@@ -564,5 +566,57 @@ TEST(EmissionModule, RateOverDistance)
     EXPECT_FLOAT_EQ(state.emissionRemainder, 0.5f);
     EXPECT_FLOAT_EQ(state.emissionInterval, 0.2f);
     EXPECT_FALSE(SameRandom(state, before));
+}
+} // namespace
+
+namespace
+{
+// Writes convert and clamp as the transfers do; integer fields saturate, NaN giving 0.
+TEST(EmissionModulePropertyBindings, WritesClampAndSaturate)
+{
+    ParticleSystemObject object;
+    EmissionModule& module = object.system.GetModules().emissionModule;
+    EmissionModulePropertyBindings table;
+    std::vector<std::string> paths = {"EmissionModule.enabled", "EmissionModule.rateOverTime.scalar",
+                                      "EmissionModule.rateOverTime.minScalar", "EmissionModule.rateOverDistance.scalar",
+                                      "EmissionModule.rateOverDistance.minScalar"};
+    for (int i = 0; i < 8; ++i)
+    {
+        paths.push_back("EmissionModule.m_Bursts.Array.data[" + std::to_string(i) + "].countCurve.scalar");
+        paths.push_back("EmissionModule.m_Bursts.Array.data[" + std::to_string(i) + "].countCurve.minScalar");
+    }
+    for (const char* field : {"time", "cycleCount", "repeatInterval"})
+        for (int i = 0; i < 8; ++i)
+            paths.push_back("EmissionModule.m_Bursts.Array.data[" + std::to_string(i) + "]." + field);
+    paths.push_back("EmissionModule.m_BurstCount");
+    std::vector<const char*> names;
+    for (const std::string& path : paths)
+        names.push_back(path.c_str());
+    ExpectTableEntries(table, names, {0});
+
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Write
+    {
+        uint32_t index;
+        float value;
+        float readBack;
+    };
+    const Write writes[] = {
+        {45, 12.0f, 8.0f},  {45, -3.0f, 0.0f},  {45, kNaN, 0.0f},
+        {45, 3.0e9f, 8.0f}, {45, 2.9f, 2.0f},   {29, 2.7f, 2.0f},
+        {30, -1.0f, 0.0f},  {31, kNaN, 0.0f},   {36, 1.0e20f, 2147483647.0f},
+        {21, -1.0f, 0.0f},  {28, 0.25f, 0.25f}, {37, 0.0f, 0.0001f},
+        {44, 2.0f, 2.0f},   {1, -5.0f, 0.0f},   {4, 7.0f, 7.0f},
+        {20, -1.0f, 0.0f},  {19, 3.0f, 3.0f},   {0, 0.0005f, 0.0f},
+        {0, -1.0f, 1.0f},   {46, 5.0f, 0.0f},
+    };
+    for (const Write& w : writes)
+    {
+        table.SetFloatValue(object.system, w.index, w.value);
+        EXPECT_EQ(table.GetFloatValue(object.system, w.index), w.readBack) << w.index << " " << w.value;
+    }
+    EXPECT_EQ(module.m_Bursts[7].countCurve.scalar, 3.0f);
+    EXPECT_EQ(module.m_Bursts[7].cycleCount, INT32_MAX);
+    EXPECT_EQ(module.rateOverDistance.minScalar, 7.0f);
 }
 } // namespace
