@@ -2,7 +2,7 @@
 // tables of its modules, then runs every module kernel over 64 particles. Input: a mode byte
 // (bit 0 checked read through the component's type tree, bit 1 other byte order), a little-endian
 // 16-bit length and that many bytes of stored fields, then records of 6 bytes: a table byte, a
-// property byte and a little-endian float written to that property of one of the nine tables (NaN, infinities and huge
+// property byte and a little-endian float written to that property of one of the ten tables (NaN, infinities and huge
 // values included). Checks: the limit velocity fields are within their ranges after the read; after the writes every
 // module kernel runs on 64 particles, with all the modules enabled, without fault; current sizes are never negative and
 // ages are untouched.
@@ -52,8 +52,10 @@ void WriteProperties(ParticleSystem& system, const uint8_t* data, size_t size)
     static RotationBySpeedModulePropertyBindings rotationBySpeed;
     static ColorBySpeedModulePropertyBindings colorBySpeed;
     static EmissionModulePropertyBindings emission;
-    IParticleSystemModulePropertyBindings* const tables[] = {
-        &force, &rotation, &sizeTable, &limit, &color, &sizeBySpeed, &rotationBySpeed, &colorBySpeed, &emission};
+    static InitialModulePropertyBindings initial;
+    IParticleSystemModulePropertyBindings* const tables[] = {&force,    &rotation,    &sizeTable,       &limit,
+                                                             &color,    &sizeBySpeed, &rotationBySpeed, &colorBySpeed,
+                                                             &emission, &initial};
     constexpr size_t kTables = sizeof(tables) / sizeof(tables[0]);
     for (size_t offset = 0; offset + 6 <= size; offset += 6)
     {

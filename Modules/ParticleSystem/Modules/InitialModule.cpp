@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleValueClamp.h"
 #include "Runtime/Utilities/IPhysics.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
@@ -129,4 +130,112 @@ Vector3f InitialModule::GetGravity() const
         WarningString("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a "
                       "default value  of 9.81m/sec/sec for gravity. Disable stripping in Player Settings to fix this.");
     return Vector3f(0.0f, -9.81f, 0.0f);
+}
+
+namespace
+{
+constexpr ParticlePropertyDescription kInitialProperties[] = {
+    {"looping", true},
+    {"simulationSpeed", false},
+    {"startDelay", false},
+    {"InitialModule.startLifetime.scalar", false},
+    {"InitialModule.startLifetime.minScalar", false},
+    {"InitialModule.startSpeed.scalar", false},
+    {"InitialModule.startSpeed.minScalar", false},
+    {"InitialModule.startSize.scalar", false},
+    {"InitialModule.startSize.minScalar", false},
+    {"InitialModule.startSizeY.scalar", false},
+    {"InitialModule.startSizeY.minScalar", false},
+    {"InitialModule.startSizeZ.scalar", false},
+    {"InitialModule.startSizeZ.minScalar", false},
+    {"InitialModule.startRotationX.scalar", false},
+    {"InitialModule.startRotationX.minScalar", false},
+    {"InitialModule.startRotationY.scalar", false},
+    {"InitialModule.startRotationY.minScalar", false},
+    {"InitialModule.startRotation.scalar", false},
+    {"InitialModule.startRotation.minScalar", false},
+    {"InitialModule.startColor.minColor.r", false},
+    {"InitialModule.startColor.minColor.g", false},
+    {"InitialModule.startColor.minColor.b", false},
+    {"InitialModule.startColor.minColor.a", false},
+    {"InitialModule.startColor.maxColor.r", false},
+    {"InitialModule.startColor.maxColor.g", false},
+    {"InitialModule.startColor.maxColor.b", false},
+    {"InitialModule.startColor.maxColor.a", false},
+    {"InitialModule.randomizeRotationDirection", false},
+    {"InitialModule.gravityModifier.scalar", false},
+    {"InitialModule.gravityModifier.minScalar", false},
+};
+constexpr uint32_t kInitialPropertyCount = sizeof(kInitialProperties) / sizeof(kInitialProperties[0]);
+constexpr uint32_t kFirstCurve = 3;
+constexpr uint32_t kFirstColor = 19;
+constexpr uint32_t kDirectionIndex = 27;
+
+// The curve of indices 3 to 18 and 28, 29.
+MinMaxCurve& CurveOf(InitialModule& m, uint32_t index)
+{
+    if (index > kDirectionIndex)
+        return m.gravityModifier;
+    MinMaxCurve* const curves[] = {&m.startLifetime, &m.startSpeed,     &m.startSize,      &m.startSizeY,
+                                   &m.startSizeZ,    &m.startRotationX, &m.startRotationY, &m.startRotation};
+    return *curves[(index - kFirstCurve) / 2];
+}
+
+// Scalar halves: odd indices up to 18, even ones from 28.
+bool IsScalarPart(uint32_t index) { return index > kDirectionIndex ? index % 2 == 0 : index % 2 == 1; }
+
+float& ColorChannelOf(InitialModule& m, uint32_t index)
+{
+    ColorRGBAf& color = index < kFirstColor + 4 ? m.startColor.minColor : m.startColor.maxColor;
+    return color[static_cast<int>((index - kFirstColor) % 4)];
+}
+} // namespace
+
+void InitialModulePropertyBindings::GenerateBindings(ParticlePropertyBindingList& list)
+{
+    AppendPropertyBindings(list, this, kInitialProperties, kInitialPropertyCount);
+}
+
+float InitialModulePropertyBindings::GetFloatValue(ParticleSystem& system, uint32_t index) const
+{
+    ParticleSystemMainSettings& settings = system.GetMainSettings();
+    InitialModule& m = system.GetModules().initialModule;
+    if (index == 0)
+        return ParticlePropertyFloat(settings.looping);
+    if (index == 1)
+        return settings.simulationSpeed;
+    if (index == 2)
+        return settings.startDelay.scalar;
+    if (index >= kInitialPropertyCount)
+        return 0.0f;
+    if (index == kDirectionIndex)
+        return m.randomizeRotationDirection;
+    if (index >= kFirstColor && index < kDirectionIndex)
+        return ColorChannelOf(m, index);
+    return ReadPropertyScalar(CurveOf(m, index), IsScalarPart(index));
+}
+
+void InitialModulePropertyBindings::SetFloatValue(ParticleSystem& system, uint32_t index, float value) const
+{
+    if (index >= kInitialPropertyCount)
+        return;
+    // The settings too are read by the update job, so every write waits for it.
+    system.CompletePendingJobs(true);
+    ParticleSystemMainSettings& settings = system.GetMainSettings();
+    InitialModule& m = system.GetModules().initialModule;
+    if (index == 0)
+        settings.looping = ParticlePropertyBool(value);
+    else if (index == 1)
+        settings.simulationSpeed = ClampParticleFloat(value, 0.0f, 100.0f);
+    else if (index == 2)
+        WritePropertyScalar(settings.startDelay, true, value);
+    else if (index == kDirectionIndex)
+        m.randomizeRotationDirection = value;
+    else if (index >= kFirstColor && index < kDirectionIndex)
+        ColorChannelOf(m, index) = value; // colours are stored unclamped
+    else
+        WritePropertyScalar(CurveOf(m, index), IsScalarPart(index), value);
+    // The transfers' clamps; the start rotations have none.
+    if (index > 2)
+        m.Clamp();
 }

@@ -2,6 +2,7 @@
 // The main module: start values of new particles, gravity and the particle limit.
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/MinMaxGradient.h"
+#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Random.h"
@@ -56,6 +57,16 @@ class InitialModule : public ParticleSystemModule
     // Read from older layouts only; the component moves it into the inherit-velocity module.
     float inheritVelocity = 0.0f;
     Rand m_Random;
+};
+
+// The main module's table, which also serves three main settings: "looping", "simulationSpeed"
+// and "startDelay".
+class InitialModulePropertyBindings final : public IParticleSystemModulePropertyBindings
+{
+  public:
+    void GenerateBindings(ParticlePropertyBindingList& list) override;
+    float GetFloatValue(ParticleSystem& system, uint32_t index) const override;
+    void SetFloatValue(ParticleSystem& system, uint32_t index, float value) const override;
 };
 
 template <typename TransferFunction> void InitialModule::Transfer(TransferFunction& transfer)

@@ -362,4 +362,37 @@ TEST(InitialModule, GravityLowersVelocityEachPass)
     for (size_t i = 0; i < count; ++i)
         EXPECT_NEAR(store.velocity[1][i], before[i] - 0.981f, 1e-5f) << i;
 }
+TEST(InitialModulePropertyBindings, WritesKeepTheFieldsRanges)
+{
+    ParticleSystemObject object;
+    InitialModulePropertyBindings table;
+    ParticlePropertyBindingList list{kLabel};
+    table.GenerateBindings(list);
+    ASSERT_EQ(list.size(), 30u);
+    EXPECT_EQ(list[0].key, 0x372B461Du); // "looping"
+    EXPECT_EQ(list[29].key, ParticlePropertyKey("InitialModule.gravityModifier.minScalar"));
+    struct Write
+    {
+        uint32_t index;
+        float value;
+        float readBack;
+    };
+    const Write writes[] = {
+        {0, 0.0005f, 0.0f},        {0, 1.0f, 1.0f},         {1, 200.0f, 100.0f}, {1, -1.0f, 0.0f},
+        {2, -3.0f, -3.0f},         {3, -1.0f, 0.0001f},     {4, 0.0f, 0.0001f},  {5, 2.0e5f, 100000.0f},
+        {8, -3.0f, 0.0f},          {12, 1.0e9f, 100000.0f}, {17, -7.0f, -7.0f},  {14, 9.0f, 9.0f},
+        {20, 3.0f, 3.0f},          {26, -1.0f, -1.0f},      {27, 1.5f, 1.0f},    {27, -0.5f, 0.0f},
+        {28, -2.0e5f, -100000.0f}, {29, 4.0f, 4.0f},        {30, 1.0f, 0.0f},
+    };
+    for (const Write& w : writes)
+    {
+        table.SetFloatValue(object.system, w.index, w.value);
+        EXPECT_EQ(table.GetFloatValue(object.system, w.index), w.readBack) << w.index << " " << w.value;
+    }
+    const InitialModule& m = object.system.GetModules().initialModule;
+    EXPECT_EQ(m.startColor.minColor.g, 3.0f);
+    EXPECT_EQ(m.startColor.maxColor.a, -1.0f);
+    EXPECT_EQ(m.gravityModifier.minScalar, 4.0f);
+    EXPECT_EQ(object.system.GetMainSettings().startDelay.scalar, -3.0f);
+}
 } // namespace
