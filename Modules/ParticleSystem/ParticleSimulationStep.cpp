@@ -35,13 +35,14 @@ Vector3f GravityInSimulation(const ParticleSystemModules& modules, const Particl
     return settings.moveWithTransform == kParticleSimulationSpaceWorld ? g : state.worldToSimulation.MultiplyVector3(g);
 }
 
-// The force module's space to the simulation space.
-Matrix3x3f ForceToSimulation(const ForceModule& force, const ParticleSystemMainSettings& settings,
-                             const ParticlePlaybackState& state)
+// A module's space (world when inWorldSpace, else the system's local space) to the simulation
+// space.
+Matrix3x3f ModuleToSimulation(bool inWorldSpace, const ParticleSystemMainSettings& settings,
+                              const ParticlePlaybackState& state)
 {
     const bool simulatesInWorld = settings.moveWithTransform == kParticleSimulationSpaceWorld;
     Matrix3x3f m;
-    if (simulatesInWorld == force.inWorldSpace)
+    if (simulatesInWorld == inWorldSpace)
         m.SetIdentity();
     else if (simulatesInWorld)
         m.FromMatrix4x4(state.emitterToSimulation);
@@ -285,9 +286,13 @@ size_t ParticleSystem::InitializeNewParticles(size_t first, size_t end, uint64_t
     const RotationModule& rotation = m_Modules->rotationModule;
     if (rotation.enabled)
         rotation.InitializeNewParticles(store, first, end, m_Modules->initialModule.randomizeRotationDirection);
+    const VelocityModule& velocityModule = m_Modules->velocityModule;
+    if (velocityModule.enabled)
+        velocityModule.InitializeNewParticles(ModuleToSimulation(velocityModule.inWorldSpace, *m_MainSettings, state),
+                                              store, first, end);
     const ForceModule& force = m_Modules->forceModule;
     if (force.enabled)
-        force.InitializeNewParticles(ForceToSimulation(force, *m_MainSettings, state), store, first, end);
+        force.InitializeNewParticles(ModuleToSimulation(force.inWorldSpace, *m_MainSettings, state), store, first, end);
     return RemoveDead(store, first, end);
 }
 
@@ -322,9 +327,13 @@ void ParticleSystem::UpdateParticles(float d)
         if (rotation.enabled)
             rotation.Update(store, 0, count, directionChance);
     }
+    const VelocityModule& velocityModule = m_Modules->velocityModule;
+    if (velocityModule.enabled)
+        velocityModule.Update(ModuleToSimulation(velocityModule.inWorldSpace, *m_MainSettings, *m_State), store, 0,
+                              count);
     ForceModule& force = m_Modules->forceModule;
     if (force.enabled)
-        force.Update(ForceToSimulation(force, *m_MainSettings, *m_State), store, 0, count, d);
+        force.Update(ModuleToSimulation(force.inWorldSpace, *m_MainSettings, *m_State), store, 0, count, d);
     const ClampVelocityModule& limit = m_Modules->clampVelocityModule;
     if (limit.enabled)
         limit.Update(*m_MainSettings, *m_State, store, 0, count, d);
@@ -431,9 +440,13 @@ void ParticleSystem::ProcessDeferredEmissions()
     const RotationModule& rotation = m_Modules->rotationModule;
     if (rotation.enabled)
         rotation.InitializeNewParticles(store, 0, total, main.randomizeRotationDirection);
+    const VelocityModule& velocityModule = m_Modules->velocityModule;
+    if (velocityModule.enabled)
+        velocityModule.InitializeNewParticles(ModuleToSimulation(velocityModule.inWorldSpace, *m_MainSettings, state),
+                                              store, 0, total);
     const ForceModule& force = m_Modules->forceModule;
     if (force.enabled)
-        force.InitializeNewParticles(ForceToSimulation(force, *m_MainSettings, state), store, 0, total);
+        force.InitializeNewParticles(ModuleToSimulation(force.inWorldSpace, *m_MainSettings, state), store, 0, total);
     store.Resize(RemoveDead(store, 0, total));
     UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, 0, store.GetParticleCount());
 }

@@ -74,7 +74,7 @@ void WritePropertyScalar(MinMaxCurve& curve, bool scalarPart, float value);
 struct ModuleCurveProperties
 {
     bool& enabled;
-    MinMaxCurve* curves[4];
+    MinMaxCurve* curves[11];
     uint32_t curveCount;
     Vector2f* range = nullptr;
 
