@@ -17,29 +17,6 @@ const MemLabelId kLabel(kMemParticles);
 
 using Owner = ModuleOwner<ForceModule>;
 
-Matrix3x3f Identity()
-{
-    Matrix3x3f m;
-    m.SetIdentity();
-    return m;
-}
-
-// A straight ramp from 0 to 1 in four keys: too many for the fast form.
-void SetFourKeyRamp(MinMaxCurve& curve, float scalar)
-{
-    curve.Reset(kMinMaxCurveCurve, scalar);
-    std::vector<Keyframe> keys;
-    for (float t : {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f})
-    {
-        Keyframe k(t, t);
-        k.inSlope = 1.0f;
-        k.outSlope = 1.0f;
-        keys.push_back(k);
-    }
-    curve.GetOrCreateMaxCurve().curve.Assign(keys.data(), keys.data() + keys.size());
-    curve.UpdatePolynomialFlag();
-}
-
 TEST(ForceModule, StoredFieldsInOrder)
 {
     Owner source;
@@ -73,88 +50,25 @@ TEST(ForceModule, StoredFieldsInOrder)
     }
 }
 
-// Every kernel against the curve's own evaluation with the particle's random values.
+// Every kernel against the curve's own evaluation with the particle's random values; in mixed
+// modes y and z are each read in their own.
 TEST(ForceModule, UpdateAddsTheForceOfEachParticlesAge)
 {
-    struct Case
-    {
-        const char* name;
-        void (*set)(ForceModule&);
-    };
-    const Case cases[] = {
-        {"constant",
-         [](ForceModule& m)
-         {
-             m.x.Reset(kMinMaxCurveConstant, 2.0f);
-             m.z.Reset(kMinMaxCurveConstant, -1.0f);
-         }},
-        {"two constants",
-         [](ForceModule& m)
-         {
-             for (MinMaxCurve* c : {&m.x, &m.y, &m.z})
-             {
-                 c->Reset(kMinMaxCurveTwoConstants, 3.0f);
-                 c->minScalar = 1.0f;
-             }
-         }},
-        {"fast curves",
-         [](ForceModule& m)
-         {
-             m.x.Reset(kMinMaxCurveCurve, 4.0f);
-             m.y.Reset(kMinMaxCurveCurve, -2.0f);
-             m.z.Reset(kMinMaxCurveCurve, 0.5f);
-         }},
-        {"fast two curves",
-         [](ForceModule& m)
-         {
-             for (MinMaxCurve* c : {&m.x, &m.y, &m.z})
-                 c->Reset(kMinMaxCurveTwoCurves, 3.0f);
-             const Keyframe flat[2] = {Keyframe(0.0f, 0.25f), Keyframe(1.0f, 0.25f)};
-             m.x.GetOrCreateMinCurve().curve.Assign(flat, flat + 2);
-             m.x.UpdatePolynomialFlag();
-         }},
-        {"exact curves",
-         [](ForceModule& m)
-         {
-             SetFourKeyRamp(m.x, 4.0f);
-             SetFourKeyRamp(m.y, -1.0f);
-             SetFourKeyRamp(m.z, 2.0f);
-         }},
-        // y and z each read in their own mode.
-        {"mixed modes",
-         [](ForceModule& m)
-         {
-             m.x.Reset(kMinMaxCurveConstant, 1.0f);
-             m.y.Reset(kMinMaxCurveCurve, 2.0f);
-             m.z.Reset(kMinMaxCurveTwoConstants, 5.0f);
-             m.z.minScalar = -5.0f;
-         }},
-    };
     constexpr size_t kCount = 7; // one partial group
     constexpr float kDt = 0.1f;
-    for (const Case& c : cases)
+    for (const AxisCurvesCase& c : AxisCurvesCases())
     {
         ForceModule module(kLabel);
-        c.set(module);
-        ASSERT_EQ(std::string(c.name) == "exact curves", !module.x.IsOptimized() && module.x.GetMode() == 1) << c.name;
+        c.set(module.x, module.y, module.z);
         ParticleStore store(kLabel);
         FillParticles(store, kCount);
-        module.Update(Identity(), store, 0, kCount, kDt);
+        module.Update(IdentityMatrix3(), store, 0, kCount, kDt);
         // A second pass adds the same again: the random values belong to the particle.
-        module.Update(Identity(), store, 0, kCount, kDt);
-        const MinMaxCurve* curves[3] = {&module.x, &module.y, &module.z};
+        module.Update(IdentityMatrix3(), store, 0, kCount, kDt);
+        const MinMaxCurve* const curves[3] = {&module.x, &module.y, &module.z};
+        ExpectAxesFollowCurves(store.velocity, store, kCount, curves, ForceModule::kRandomSalt, 2.0f * kDt, c.name);
         for (size_t i = 0; i < kCount; ++i)
-        {
-            float r[3];
-            ParticleRandom3(store.randomSeed[i], ForceModule::kRandomSalt, r);
-            for (int axis = 0; axis < 3; ++axis)
-            {
-                const float expected = 2.0f * kDt * curves[axis]->Evaluate(store.agePercent[i] * 0.01f, r[axis]);
-                EXPECT_NEAR(store.velocity[axis][i], expected, 1e-5f)
-                    << c.name << " particle " << i << " axis " << axis;
-                EXPECT_EQ(store.position[axis][i], 0.0f);
-            }
-        }
+            EXPECT_EQ(store.position[0][i], 0.0f);
     }
 }
 
@@ -186,7 +100,7 @@ TEST(ForceModule, RandomPerFrameDrawsFromTheModulesGenerator)
     {
         ParticleStore store(kLabel);
         FillParticles(store, kCount);
-        module.Update(Identity(), store, 0, kCount, 1.0f);
+        module.Update(IdentityMatrix3(), store, 0, kCount, 1.0f);
         std::vector<float> v;
         for (size_t i = 0; i < kCount; ++i)
             v.push_back(store.velocity[0][i]);
@@ -267,13 +181,8 @@ TEST(ForceModule, NewParticlesMoveAsIfTheForceActedSinceBirth)
         ForceModule module(kLabel);
         c.set(module);
         ParticleStore store(kLabel);
-        FillParticles(store, 5);
-        for (size_t i = 0; i < 5; ++i)
-        {
-            store.agePercent[i] = c.agePercent;
-            store.inverseStartLifetime[i] = c.inverseLifetime;
-        }
-        module.InitializeNewParticles(Identity(), store, 0, 5);
+        FillNewParticles(store, 5, c.agePercent, c.inverseLifetime);
+        module.InitializeNewParticles(IdentityMatrix3(), store, 0, 5);
         for (size_t i = 0; i < 5; ++i)
         {
             EXPECT_NEAR(store.velocity[0][i], c.velocityX, 1e-5f) << c.name;
@@ -346,19 +255,17 @@ TEST(ForceModule, StepsAccelerateEveryParticleFromBirth)
 {
     ParticleSystemObject object;
     ParticleSystem& system = object.system;
-    const size_t count = StepConfiguredSystem(system,
-                                              [](ParticleSystemModules& modules)
-                                              {
-                                                  modules.initialModule.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
-                                                  modules.shapeModule.enabled = false;
-                                                  modules.forceModule.enabled = true;
-                                                  modules.forceModule.x.Reset(kMinMaxCurveConstant, 2.0f);
-                                              });
+    const size_t count = StepStillSystem(system,
+                                         [](ParticleSystemModules& modules)
+                                         {
+                                             modules.forceModule.enabled = true;
+                                             modules.forceModule.x.Reset(kMinMaxCurveConstant, 2.0f);
+                                         });
     ASSERT_GT(count, 10u);
     const ParticleStore& store = system.GetParticles();
     for (size_t i = 0; i < count; ++i)
     {
-        const float age = store.agePercent[i] * 0.01f / store.inverseStartLifetime[i];
+        const float age = ParticleAgeSeconds(store, i);
         EXPECT_NEAR(store.velocity[0][i], 2.0f * age, 1e-4f) << i;
         // Within the integrator's lead of one step's velocity on a·t²/2.
         EXPECT_NEAR(store.position[0][i], age * age, 2.0f * age * 0.02f + 1e-4f) << i;

@@ -1,6 +1,7 @@
 #pragma once
 // Test-only: particles to run module kernels over, and checks shared by the module tests.
 #include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
@@ -58,6 +59,17 @@ template <typename Module> void ExpectStoredRangeClamped()
     EXPECT_EQ(checked.module.range, Vector2f(0.0f, 4.0f));
 }
 
+// FillParticles, then every particle at one age and inverse start lifetime, as new particles.
+inline void FillNewParticles(ParticleStore& store, size_t n, float agePercent, float inverseLifetime)
+{
+    FillParticles(store, n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        store.agePercent[i] = agePercent;
+        store.inverseStartLifetime[i] = inverseLifetime;
+    }
+}
+
 // The keys under the module node of a tree of Owner { module }.
 inline std::vector<std::string> ModuleFieldNames(const TypeTree& tree)
 {
@@ -105,4 +117,119 @@ template <typename SetUp> size_t StepConfiguredSystem(ParticleSystem& system, Se
     setUp(modules);
     system.Play(true);
     return StepPlaying(system, 20, 0.02f);
+}
+
+// A straight ramp from 0 to 1 in four keys: too many for the fast form.
+inline void SetFourKeyRamp(MinMaxCurve& curve, float scalar)
+{
+    curve.Reset(kMinMaxCurveCurve, scalar);
+    std::vector<Keyframe> keys;
+    for (float t : {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f})
+    {
+        Keyframe k(t, t);
+        k.inSlope = 1.0f;
+        k.outSlope = 1.0f;
+        keys.push_back(k);
+    }
+    curve.GetOrCreateMaxCurve().curve.Assign(keys.data(), keys.data() + keys.size());
+    curve.UpdatePolynomialFlag();
+}
+
+// Three per-axis curves in each kernel's mode: constants, two constants, fast curves, two fast
+// curves, exact curves and, last, three different modes.
+struct AxisCurvesCase
+{
+    const char* name;
+    void (*set)(MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& z);
+};
+inline std::vector<AxisCurvesCase> AxisCurvesCases()
+{
+    return {
+        {"constants",
+         [](MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& z)
+         {
+             x.Reset(kMinMaxCurveConstant, 2.0f);
+             y.Reset(kMinMaxCurveConstant, 0.0f);
+             z.Reset(kMinMaxCurveConstant, -1.0f);
+         }},
+        {"two constants",
+         [](MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& z)
+         {
+             for (MinMaxCurve* c : {&x, &y, &z})
+             {
+                 c->Reset(kMinMaxCurveTwoConstants, 3.0f);
+                 c->minScalar = 1.0f;
+             }
+         }},
+        {"fast curves",
+         [](MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& z)
+         {
+             x.Reset(kMinMaxCurveCurve, 4.0f);
+             y.Reset(kMinMaxCurveCurve, -2.0f);
+             z.Reset(kMinMaxCurveCurve, 0.5f);
+         }},
+        {"fast two curves",
+         [](MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& z)
+         {
+             for (MinMaxCurve* c : {&x, &y, &z})
+                 c->Reset(kMinMaxCurveTwoCurves, 3.0f);
+             const Keyframe flat[2] = {Keyframe(0.0f, 0.25f), Keyframe(1.0f, 0.25f)};
+             x.GetOrCreateMinCurve().curve.Assign(flat, flat + 2);
+             x.UpdatePolynomialFlag();
+         }},
+        {"exact curves",
+         [](MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& z)
+         {
+             SetFourKeyRamp(x, 4.0f);
+             SetFourKeyRamp(y, -1.0f);
+             SetFourKeyRamp(z, 2.0f);
+         }},
+        {"mixed modes",
+         [](MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& z)
+         {
+             x.Reset(kMinMaxCurveConstant, 1.0f);
+             y.Reset(kMinMaxCurveCurve, 2.0f);
+             z.Reset(kMinMaxCurveTwoConstants, 5.0f);
+             z.minScalar = -5.0f;
+         }},
+    };
+}
+
+// out[axis][i] = scale × curve[axis] at particle i's age with its three random values for salt.
+inline void ExpectAxesFollowCurves(const ParticleStreams<3>& out, const ParticleStore& store, size_t count,
+                                   const MinMaxCurve* const curves[3], uint32_t salt, float scale, const char* name)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        float r[3];
+        ParticleRandom3(store.randomSeed[i], salt, r);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(out[axis][i], scale * curves[axis]->Evaluate(store.agePercent[i] * 0.01f, r[axis]), 1e-5f)
+                << name << " particle " << i << " axis " << axis;
+    }
+}
+
+// StepConfiguredSystem for particles that start still at the emitter (no start speed, no shape).
+template <typename SetUp> size_t StepStillSystem(ParticleSystem& system, SetUp setUp)
+{
+    return StepConfiguredSystem(system,
+                                [&](ParticleSystemModules& modules)
+                                {
+                                    modules.initialModule.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+                                    modules.shapeModule.enabled = false;
+                                    setUp(modules);
+                                });
+}
+
+// Particle i's age in seconds.
+inline float ParticleAgeSeconds(const ParticleStore& store, size_t i)
+{
+    return store.agePercent[i] * 0.01f / store.inverseStartLifetime[i];
+}
+
+inline Matrix3x3f IdentityMatrix3()
+{
+    Matrix3x3f m;
+    m.SetIdentity();
+    return m;
 }

@@ -155,12 +155,10 @@ TEST(RotationModule, NewParticlesStartTurnedByTheirAge)
         RotationModule module(kLabel);
         c.set(module);
         ParticleStore store(kLabel);
-        Fill(store, 6);
-        for (size_t i = 0; i < 6; ++i)
-        {
-            store.agePercent[i] = c.agePercent;
-            store.inverseStartLifetime[i] = c.inverseLifetime;
-        }
+        store.Resize(6);
+        store.EnableAngularVelocity();
+        store.Enable3DRotation();
+        FillNewParticles(store, 6, c.agePercent, c.inverseLifetime);
         module.InitializeNewParticles(store, 0, 6, 0.5f);
         for (size_t i = 0; i < 6; ++i)
         {
@@ -209,7 +207,7 @@ TEST(RotationModule, StepsTurnEveryParticleFromBirth)
     ASSERT_TRUE(store.hasAngularVelocity);
     for (size_t i = 0; i < count; ++i)
     {
-        const float age = store.agePercent[i] * 0.01f / store.inverseStartLifetime[i];
+        const float age = ParticleAgeSeconds(store, i);
         const float sign = Sign(store.randomSeed[i], 0.5f);
         // Emitted in the last step: still at rest; otherwise rebuilt, not summed, each pass.
         const float angular = store.angularVelocity[2][i];

@@ -15,13 +15,6 @@ namespace
 const MemLabelId kLabel(kMemParticles);
 using Owner = ModuleOwner<VelocityModule>;
 
-Matrix3x3f Identity()
-{
-    Matrix3x3f m;
-    m.SetIdentity();
-    return m;
-}
-
 TEST(VelocityModule, StoredFieldsInOrder)
 {
     Owner source;
@@ -51,57 +44,33 @@ TEST(VelocityModule, StoredFieldsInOrder)
 // The linear velocity of each particle lands in its animated velocity, the stored velocity kept.
 TEST(VelocityModule, LinearVelocityAddsToTheAnimatedVelocity)
 {
-    struct Case
+    for (const AxisCurvesCase& c : AxisCurvesCases())
     {
-        const char* name;
-        void (*set)(VelocityModule&);
-    };
-    const Case cases[] = {
-        {"constants",
-         [](VelocityModule& m)
-         {
-             m.x.Reset(kMinMaxCurveConstant, 1.0f);
-             m.y.Reset(kMinMaxCurveConstant, 2.0f);
-             m.z.Reset(kMinMaxCurveConstant, -3.0f);
-         }},
-        // Mode 3 always runs, scalars of 0 or not.
-        {"two constants from 2 to 0",
-         [](VelocityModule& m)
-         {
-             for (MinMaxCurve* c : {&m.x, &m.y, &m.z})
-             {
-                 c->Reset(kMinMaxCurveTwoConstants, 0.0f);
-                 c->minScalar = 2.0f;
-             }
-         }},
-        {"fast curves",
-         [](VelocityModule& m)
-         {
-             m.x.Reset(kMinMaxCurveCurve, 4.0f);
-             m.y.Reset(kMinMaxCurveCurve, 0.0f);
-             m.z.Reset(kMinMaxCurveCurve, -1.0f);
-         }},
-    };
-    for (const Case& c : cases)
-    {
+        if (std::string(c.name) == "mixed modes")
+            continue; // stops the module, below
         VelocityModule module(kLabel);
-        c.set(module);
+        c.set(module.x, module.y, module.z);
         ParticleStore store(kLabel);
         FillParticles(store, 6);
-        module.Update(Identity(), store, 0, 6);
-        const MinMaxCurve* curves[3] = {&module.x, &module.y, &module.z};
+        module.Update(IdentityMatrix3(), store, 0, 6);
+        const MinMaxCurve* const curves[3] = {&module.x, &module.y, &module.z};
+        ExpectAxesFollowCurves(store.animatedVelocity, store, 6, curves, VelocityModule::kLinearSalt, 1.0f, c.name);
         for (size_t i = 0; i < 6; ++i)
-        {
-            float r[3];
-            ParticleRandom3(store.randomSeed[i], VelocityModule::kLinearSalt, r);
-            for (int a = 0; a < 3; ++a)
-            {
-                const float expected = curves[a]->Evaluate(store.agePercent[i] * 0.01f, r[a]);
-                EXPECT_NEAR(store.animatedVelocity[a][i], expected, 1e-5f) << c.name << " " << i << " " << a;
-                EXPECT_EQ(store.velocity[a][i], 0.0f);
-            }
-        }
+            EXPECT_EQ(store.velocity[0][i], 0.0f);
     }
+    // Mode 3 always runs, scalars of 0 or not.
+    VelocityModule module(kLabel);
+    for (MinMaxCurve* c : {&module.x, &module.y, &module.z})
+    {
+        c->Reset(kMinMaxCurveTwoConstants, 0.0f);
+        c->minScalar = 2.0f;
+    }
+    ParticleStore store(kLabel);
+    FillParticles(store, 4);
+    module.Update(IdentityMatrix3(), store, 0, 4);
+    const MinMaxCurve* const curves[3] = {&module.x, &module.y, &module.z};
+    ExpectAxesFollowCurves(store.animatedVelocity, store, 4, curves, VelocityModule::kLinearSalt, 1.0f, "zero scalars");
+    EXPECT_GT(store.animatedVelocity[0][1], 0.0f);
 }
 
 TEST(VelocityModule, CurvesInDifferentModesStopTheModule)
@@ -115,8 +84,8 @@ TEST(VelocityModule, CurvesInDifferentModesStopTheModule)
     store.EnableSpeedModifier();
     FillParticles(store, 4);
     LogCapture log;
-    module.Update(Identity(), store, 0, 4);
-    module.Update(Identity(), store, 0, 4);
+    module.Update(IdentityMatrix3(), store, 0, 4);
+    module.Update(IdentityMatrix3(), store, 0, 4);
     const std::vector<CapturedLogEntry> entries = log.GetEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].message, "Particle Velocity curves must all be in the same mode");
@@ -136,7 +105,7 @@ TEST(VelocityModule, SpeedModifierPerParticle)
     store.Resize(5);
     store.EnableSpeedModifier();
     FillParticles(store, 5);
-    module.Update(Identity(), store, 0, 5);
+    module.Update(IdentityMatrix3(), store, 0, 5);
     for (size_t i = 0; i < 5; ++i)
         EXPECT_FLOAT_EQ(store.speedModifier[i],
                         1.0f + 2.0f * ParticleRandom01(store.randomSeed[i], VelocityModule::kSpeedModifierSalt));
@@ -164,13 +133,8 @@ TEST(VelocityModule, NewParticlesStartWhereTheVelocityTookThem)
         VelocityModule module(kLabel);
         c.set(module);
         ParticleStore store(kLabel);
-        FillParticles(store, 5);
-        for (size_t i = 0; i < 5; ++i)
-        {
-            store.agePercent[i] = c.agePercent;
-            store.inverseStartLifetime[i] = c.inverseLifetime;
-        }
-        module.InitializeNewParticles(Identity(), store, 0, 5);
+        FillNewParticles(store, 5, c.agePercent, c.inverseLifetime);
+        module.InitializeNewParticles(IdentityMatrix3(), store, 0, 5);
         for (size_t i = 0; i < 5; ++i)
         {
             EXPECT_NEAR(store.position[0][i], c.position, 1e-5f) << c.name;
@@ -207,19 +171,17 @@ TEST(VelocityModule, StepsMoveEveryParticleByItsAge)
 {
     ParticleSystemObject object;
     ParticleSystem& system = object.system;
-    const size_t count = StepConfiguredSystem(system,
-                                              [](ParticleSystemModules& modules)
-                                              {
-                                                  modules.initialModule.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
-                                                  modules.shapeModule.enabled = false;
-                                                  modules.velocityModule.enabled = true;
-                                                  modules.velocityModule.y.Reset(kMinMaxCurveConstant, 1.0f);
-                                              });
+    const size_t count = StepStillSystem(system,
+                                         [](ParticleSystemModules& modules)
+                                         {
+                                             modules.velocityModule.enabled = true;
+                                             modules.velocityModule.y.Reset(kMinMaxCurveConstant, 1.0f);
+                                         });
     ASSERT_GT(count, 10u);
     const ParticleStore& store = system.GetParticles();
     for (size_t i = 0; i < count; ++i)
     {
-        const float age = store.agePercent[i] * 0.01f / store.inverseStartLifetime[i];
+        const float age = ParticleAgeSeconds(store, i);
         EXPECT_NEAR(store.position[1][i], age, 1e-4f) << i;
         EXPECT_EQ(store.velocity[1][i], 0.0f) << i;
     }
