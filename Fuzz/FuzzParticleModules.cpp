@@ -2,10 +2,10 @@
 // tables of its modules, then runs every module kernel over 64 particles. Input: a mode byte
 // (bit 0 checked read through the component's type tree, bit 1 other byte order), a little-endian
 // 16-bit length and that many bytes of stored fields, then records of 6 bytes: a table byte, a
-// property byte and a little-endian float written to that property of one of the ten tables (NaN, infinities and huge
-// values included). Checks: the limit velocity fields are within their ranges after the read; after the writes every
-// module kernel runs on 64 particles, with all the modules enabled, without fault; current sizes are never negative and
-// ages are untouched.
+// property byte and a little-endian float written to that property of one of the eleven tables (NaN, infinities and
+// huge values included). Checks: the limit velocity fields are within their ranges after the read; after the writes
+// every module kernel runs on 64 particles, with all the modules enabled, without fault; current sizes are never
+// negative and ages are untouched.
 #include "Fuzz/FuzzCheck.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
@@ -53,9 +53,10 @@ void WriteProperties(ParticleSystem& system, const uint8_t* data, size_t size)
     static ColorBySpeedModulePropertyBindings colorBySpeed;
     static EmissionModulePropertyBindings emission;
     static InitialModulePropertyBindings initial;
+    static VelocityModulePropertyBindings velocity;
     IParticleSystemModulePropertyBindings* const tables[] = {&force,    &rotation,    &sizeTable,       &limit,
                                                              &color,    &sizeBySpeed, &rotationBySpeed, &colorBySpeed,
-                                                             &emission, &initial};
+                                                             &emission, &initial,     &velocity};
     constexpr size_t kTables = sizeof(tables) / sizeof(tables[0]);
     for (size_t offset = 0; offset + 6 <= size; offset += 6)
     {
@@ -77,6 +78,7 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
     store.Enable3DRotation();
     store.Enable3DSize();
     store.EnableCurrentSize();
+    store.EnableSpeedModifier();
     std::vector<float> ages(kParticles);
     for (size_t i = 0; i < kParticles; ++i)
     {
@@ -100,6 +102,8 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
     m.forceModule.InitializeNewParticles(identity, store, 0, kParticles);
     m.rotationModule.InitializeNewParticles(store, 0, kParticles, chance);
     m.rotationModule.Update(store, 0, kParticles, chance);
+    m.velocityModule.InitializeNewParticles(identity, store, 0, kParticles);
+    m.velocityModule.Update(identity, store, 0, kParticles);
     m.forceModule.Update(identity, store, 0, kParticles, 0.02f);
     m.clampVelocityModule.Update(system.GetMainSettings(), system.GetState(), store, 0, kParticles, 0.02f);
     m.rotationBySpeedModule.Update(store, 0, kParticles, chance);

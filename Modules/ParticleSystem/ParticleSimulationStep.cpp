@@ -51,6 +51,21 @@ Matrix3x3f ModuleToSimulation(bool inWorldSpace, const ParticleSystemMainSetting
     return m;
 }
 
+// The start work of the modules on the new particles of [first, end), whose ages are set.
+void InitializeModulesOfNewParticles(const ParticleSystemModules& modules, const ParticleSystemMainSettings& settings,
+                                     const ParticlePlaybackState& state, ParticleStore& store, size_t first, size_t end)
+{
+    if (modules.rotationModule.enabled)
+        modules.rotationModule.InitializeNewParticles(store, first, end,
+                                                      modules.initialModule.randomizeRotationDirection);
+    const VelocityModule& velocity = modules.velocityModule;
+    if (velocity.enabled)
+        velocity.InitializeNewParticles(ModuleToSimulation(velocity.inWorldSpace, settings, state), store, first, end);
+    const ForceModule& force = modules.forceModule;
+    if (force.enabled)
+        force.InitializeNewParticles(ModuleToSimulation(force.inWorldSpace, settings, state), store, first, end);
+}
+
 Vector3f GetVector(const ParticleStreams<3>& streams, size_t i)
 {
     return {streams[0][i], streams[1][i], streams[2][i]};
@@ -283,16 +298,7 @@ size_t ParticleSystem::InitializeNewParticles(size_t first, size_t end, uint64_t
         const Vector3f moved = velocity * tau - v * (e * (fraction + birth));
         SetVector(store.position, i, GetVector(store.position, i) + moved);
     }
-    const RotationModule& rotation = m_Modules->rotationModule;
-    if (rotation.enabled)
-        rotation.InitializeNewParticles(store, first, end, m_Modules->initialModule.randomizeRotationDirection);
-    const VelocityModule& velocityModule = m_Modules->velocityModule;
-    if (velocityModule.enabled)
-        velocityModule.InitializeNewParticles(ModuleToSimulation(velocityModule.inWorldSpace, *m_MainSettings, state),
-                                              store, first, end);
-    const ForceModule& force = m_Modules->forceModule;
-    if (force.enabled)
-        force.InitializeNewParticles(ModuleToSimulation(force.inWorldSpace, *m_MainSettings, state), store, first, end);
+    InitializeModulesOfNewParticles(*m_Modules, *m_MainSettings, state, store, first, end);
     return RemoveDead(store, first, end);
 }
 
@@ -437,16 +443,7 @@ void ParticleSystem::ProcessDeferredEmissions()
         }
     }
     // The closed forms since birth, as for particles emitted within a step.
-    const RotationModule& rotation = m_Modules->rotationModule;
-    if (rotation.enabled)
-        rotation.InitializeNewParticles(store, 0, total, main.randomizeRotationDirection);
-    const VelocityModule& velocityModule = m_Modules->velocityModule;
-    if (velocityModule.enabled)
-        velocityModule.InitializeNewParticles(ModuleToSimulation(velocityModule.inWorldSpace, *m_MainSettings, state),
-                                              store, 0, total);
-    const ForceModule& force = m_Modules->forceModule;
-    if (force.enabled)
-        force.InitializeNewParticles(ModuleToSimulation(force.inWorldSpace, *m_MainSettings, state), store, 0, total);
+    InitializeModulesOfNewParticles(*m_Modules, *m_MainSettings, state, store, 0, total);
     store.Resize(RemoveDead(store, 0, total));
     UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, 0, store.GetParticleCount());
 }
