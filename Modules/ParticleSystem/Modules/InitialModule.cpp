@@ -191,12 +191,12 @@ float& ColorChannelOf(InitialModule& m, uint32_t index)
 }
 } // namespace
 
-void InitialModulePropertyBindings::GenerateBindings(ParticlePropertyBindingList& list)
+InitialModulePropertyBindings::InitialModulePropertyBindings()
+    : ModulePropertyTable(kInitialProperties, kInitialPropertyCount)
 {
-    AppendPropertyBindings(list, this, kInitialProperties, kInitialPropertyCount);
 }
 
-float InitialModulePropertyBindings::GetFloatValue(ParticleSystem& system, uint32_t index) const
+float InitialModulePropertyBindings::ReadValue(ParticleSystem& system, uint32_t index) const
 {
     ParticleSystemMainSettings& settings = system.GetMainSettings();
     InitialModule& m = system.GetModules().initialModule;
@@ -206,8 +206,6 @@ float InitialModulePropertyBindings::GetFloatValue(ParticleSystem& system, uint3
         return settings.simulationSpeed;
     if (index == 2)
         return settings.startDelay.scalar;
-    if (index >= kInitialPropertyCount)
-        return 0.0f;
     if (index == kDirectionIndex)
         return m.randomizeRotationDirection;
     if (index >= kFirstColor && index < kDirectionIndex)
@@ -215,12 +213,9 @@ float InitialModulePropertyBindings::GetFloatValue(ParticleSystem& system, uint3
     return ReadPropertyScalar(CurveOf(m, index), IsScalarPart(index));
 }
 
-void InitialModulePropertyBindings::SetFloatValue(ParticleSystem& system, uint32_t index, float value) const
+// The settings too are read by the update job, so their writes wait for it like the others.
+void InitialModulePropertyBindings::WriteValue(ParticleSystem& system, uint32_t index, float value) const
 {
-    if (index >= kInitialPropertyCount)
-        return;
-    // The settings too are read by the update job, so every write waits for it.
-    system.CompletePendingJobs(true);
     ParticleSystemMainSettings& settings = system.GetMainSettings();
     InitialModule& m = system.GetModules().initialModule;
     if (index == 0)

@@ -61,12 +61,14 @@ class InitialModule : public ParticleSystemModule
 
 // The main module's table, which also serves three main settings: "looping", "simulationSpeed"
 // and "startDelay".
-class InitialModulePropertyBindings final : public IParticleSystemModulePropertyBindings
+class InitialModulePropertyBindings final : public ModulePropertyTable
 {
   public:
-    void GenerateBindings(ParticlePropertyBindingList& list) override;
-    float GetFloatValue(ParticleSystem& system, uint32_t index) const override;
-    void SetFloatValue(ParticleSystem& system, uint32_t index, float value) const override;
+    InitialModulePropertyBindings();
+
+  private:
+    float ReadValue(ParticleSystem& system, uint32_t index) const override;
+    void WriteValue(ParticleSystem& system, uint32_t index, float value) const override;
 };
 
 template <typename TransferFunction> void InitialModule::Transfer(TransferFunction& transfer)

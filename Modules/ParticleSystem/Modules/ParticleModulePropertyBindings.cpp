@@ -82,37 +82,42 @@ bool ModuleCurveProperties::Set(uint32_t index, float value) const
     return true;
 }
 
-void ModuleCurvePropertyBindings::GenerateBindings(ParticlePropertyBindingList& list)
+void ModulePropertyTable::GenerateBindings(ParticlePropertyBindingList& list)
 {
     AppendPropertyBindings(list, this, m_Properties, static_cast<int32_t>(m_Count));
 }
 
-float ModuleCurvePropertyBindings::GetFloatValue(ParticleSystem& system, uint32_t index) const
+float ModulePropertyTable::GetFloatValue(ParticleSystem& system, uint32_t index) const
 {
-    float value = 0.0f;
-    if (index < m_Count && !GetHead(system).Get(index, value))
-        value = GetTailValue(system, index);
-    return value;
+    return index < m_Count ? ReadValue(system, index) : 0.0f;
 }
 
-void ModuleCurvePropertyBindings::SetFloatValue(ParticleSystem& system, uint32_t index, float value) const
+void ModulePropertyTable::SetFloatValue(ParticleSystem& system, uint32_t index, float value) const
 {
     if (index >= m_Count)
         return;
     system.CompletePendingJobs(true);
+    WriteValue(system, index, value);
+}
+
+float ModuleCurvePropertyBindings::ReadValue(ParticleSystem& system, uint32_t index) const
+{
+    float value = 0.0f;
+    if (!GetHead(system).Get(index, value))
+        value = GetTailValue(system, index);
+    return value;
+}
+
+void ModuleCurvePropertyBindings::WriteValue(ParticleSystem& system, uint32_t index, float value) const
+{
     if (!GetHead(system).Set(index, value))
         SetTailValue(system, index, value);
     AfterWrite(system);
 }
 
-void ModuleColorPropertyBindings::GenerateBindings(ParticlePropertyBindingList& list)
+float* ModuleColorPropertyBindings::FieldOf(const ModuleColorProperties& fields, uint32_t index)
 {
-    AppendPropertyBindings(list, this, m_Properties, static_cast<int32_t>(m_Count));
-}
-
-float* ModuleColorPropertyBindings::FieldOf(const ModuleColorProperties& fields, uint32_t index) const
-{
-    if (index == 0 || index >= m_Count)
+    if (index == 0)
         return nullptr;
     if (index <= 8)
         return &(index <= 4 ? fields.gradient.minColor : fields.gradient.maxColor)[static_cast<int>((index - 1) % 4)];
@@ -121,7 +126,7 @@ float* ModuleColorPropertyBindings::FieldOf(const ModuleColorProperties& fields,
     return index == 9 ? &fields.range->x : &fields.range->y;
 }
 
-float ModuleColorPropertyBindings::GetFloatValue(ParticleSystem& system, uint32_t index) const
+float ModuleColorPropertyBindings::ReadValue(ParticleSystem& system, uint32_t index) const
 {
     const ModuleColorProperties fields = GetFields(system);
     if (index == 0)
@@ -130,11 +135,8 @@ float ModuleColorPropertyBindings::GetFloatValue(ParticleSystem& system, uint32_
     return field != nullptr ? *field : 0.0f;
 }
 
-void ModuleColorPropertyBindings::SetFloatValue(ParticleSystem& system, uint32_t index, float value) const
+void ModuleColorPropertyBindings::WriteValue(ParticleSystem& system, uint32_t index, float value) const
 {
-    if (index >= m_Count)
-        return;
-    system.CompletePendingJobs(true);
     const ModuleColorProperties fields = GetFields(system);
     if (index == 0)
     {

@@ -85,9 +85,9 @@ struct ModuleCurveProperties
     bool Set(uint32_t index, float value) const;
 };
 
-// A table of the common head (ModuleCurveProperties) and, in a derived table, more properties
-// after it. Writes complete the system's pending jobs first; no value is clamped.
-class ModuleCurvePropertyBindings : public IParticleSystemModulePropertyBindings
+// A table over a fixed list of properties: reads past the list give 0, writes past it do
+// nothing, and every write completes the system's pending jobs first.
+class ModulePropertyTable : public IParticleSystemModulePropertyBindings
 {
   public:
     void GenerateBindings(ParticlePropertyBindingList& list) override;
@@ -95,10 +95,26 @@ class ModuleCurvePropertyBindings : public IParticleSystemModulePropertyBindings
     void SetFloatValue(ParticleSystem& system, uint32_t index, float value) const override;
 
   protected:
-    ModuleCurvePropertyBindings(const ParticlePropertyDescription* properties, uint32_t count)
+    ModulePropertyTable(const ParticlePropertyDescription* properties, uint32_t count)
         : m_Properties(properties), m_Count(count)
     {
     }
+    ~ModulePropertyTable() = default;
+    // index is within the list.
+    virtual float ReadValue(ParticleSystem& system, uint32_t index) const = 0;
+    virtual void WriteValue(ParticleSystem& system, uint32_t index, float value) const = 0;
+
+  private:
+    const ParticlePropertyDescription* m_Properties;
+    uint32_t m_Count;
+};
+
+// A table of the common head (ModuleCurveProperties) and, in a derived table, more properties
+// after it. No value is clamped unless AfterWrite does.
+class ModuleCurvePropertyBindings : public ModulePropertyTable
+{
+  protected:
+    using ModulePropertyTable::ModulePropertyTable;
     ~ModuleCurvePropertyBindings() = default;
     virtual ModuleCurveProperties GetHead(ParticleSystem& system) const = 0;
     // The properties past the head; none by default.
@@ -108,8 +124,8 @@ class ModuleCurvePropertyBindings : public IParticleSystemModulePropertyBindings
     virtual void AfterWrite(ParticleSystem&) const {}
 
   private:
-    const ParticlePropertyDescription* m_Properties;
-    uint32_t m_Count;
+    float ReadValue(ParticleSystem& system, uint32_t index) const final;
+    void WriteValue(ParticleSystem& system, uint32_t index, float value) const final;
 };
 
 // The fields of a colour module's table: index 0 the module switch, 1 to 4 the gradient's
@@ -122,25 +138,16 @@ struct ModuleColorProperties
     Vector2f* range;
 };
 
-class ModuleColorPropertyBindings : public IParticleSystemModulePropertyBindings
+class ModuleColorPropertyBindings : public ModulePropertyTable
 {
-  public:
-    void GenerateBindings(ParticlePropertyBindingList& list) override;
-    float GetFloatValue(ParticleSystem& system, uint32_t index) const override;
-    void SetFloatValue(ParticleSystem& system, uint32_t index, float value) const override;
-
   protected:
-    ModuleColorPropertyBindings(const ParticlePropertyDescription* properties, uint32_t count)
-        : m_Properties(properties), m_Count(count)
-    {
-    }
+    using ModulePropertyTable::ModulePropertyTable;
     ~ModuleColorPropertyBindings() = default;
     virtual ModuleColorProperties GetFields(ParticleSystem& system) const = 0;
 
   private:
+    float ReadValue(ParticleSystem& system, uint32_t index) const final;
+    void WriteValue(ParticleSystem& system, uint32_t index, float value) const final;
     // The field of index (1 to 10) or null.
-    float* FieldOf(const ModuleColorProperties& fields, uint32_t index) const;
-
-    const ParticlePropertyDescription* m_Properties;
-    uint32_t m_Count;
+    static float* FieldOf(const ModuleColorProperties& fields, uint32_t index);
 };
