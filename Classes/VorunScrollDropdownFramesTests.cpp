@@ -6,10 +6,12 @@
 //   counter once;
 // - a scroll view whose content is a vertical group of 20 rows under a content size fitter, with a
 //   vertical bar shown because the content is taller than the view (the viewport shrinking for it)
-//   and a horizontal one hidden because it is not wider: a finger dragging up moves the content.
-// The frames with the list open, after the choice and after the drag match their committed golden
-// images under TestImages (RMS 1.5/255 per channel, 0.1% of pixels off by more than 8/255);
-// VORUN_REWRITE_GOLDEN=1 accepts new ones.
+//   and a horizontal one hidden because it is not wider: a finger dragging up moves the content;
+// - an integer input field: a tap opens the on-screen keyboard, "1a2" typed there and its return
+//   key leave "12" in the field, and its end of edit reaches a second counter once.
+// The frames with the list open, after the choice, after the drag and after the edit match their
+// committed golden images under TestImages (RMS 1.5/255 per channel, 0.1% of pixels off by more
+// than 8/255); VORUN_REWRITE_GOLDEN=1 accepts new ones.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
 #include "Classes/UISceneTestSupport.h"
@@ -36,19 +38,24 @@ constexpr int kVerticalGroupScript = 16;
 constexpr int kContentFitterScript = 17;
 constexpr int kLayoutElementScript = 18;
 constexpr int kCounterScript = 19;
+constexpr int kInputFieldScript = 20;
 
 constexpr int kRows = 20;
-constexpr int kFrames = 60;
+constexpr int kFrames = 78;
 
 // Frames are 1/30 s apart. The dropdown is tapped at 0.2 s and its list has faded in by 0.5 s; the
 // second row is tapped at 0.6 s and the list has faded out by 0.9 s; the finger drags up from
-// 1.0 s to 1.3 s and the content glides on until the last frame.
+// 1.0 s to 1.3 s and the content glides on. The input field is tapped at 2.0 s, "1a2" is typed on
+// the keyboard at 2.2 s and its return key pressed at 2.3 s.
 constexpr char kEvents[] = "0.2 tap 0.5 0.1042\n"
                            "0.6 tap 0.5 0.2958\n"
                            "1.0 touch-down 1 0.5 0.85\n"
                            "1.1 touch-move 1 0.5 0.75\n"
                            "1.2 touch-move 1 0.5 0.65\n"
-                           "1.3 touch-up 1 0.5 0.65\n";
+                           "1.3 touch-up 1 0.5 0.65\n"
+                           "2.0 tap 0.5 0.3333\n"
+                           "2.2 keyboard-type 1a2\n"
+                           "2.3 keyboard-return\n";
 
 struct GoldenFrame
 {
@@ -57,11 +64,13 @@ struct GoldenFrame
 };
 constexpr GoldenFrame kListOpen{15, VORUN_SHELL_TEST_IMAGES "/ui-dropdown-list-open.png"};
 constexpr GoldenFrame kChosen{27, VORUN_SHELL_TEST_IMAGES "/ui-dropdown-chosen.png"};
-constexpr GoldenFrame kDragged{kFrames - 2, VORUN_SHELL_TEST_IMAGES "/ui-scroll-view-dragged.png"};
+constexpr GoldenFrame kDragged{58, VORUN_SHELL_TEST_IMAGES "/ui-scroll-view-dragged.png"};
+constexpr GoldenFrame kEdited{kFrames - 2, VORUN_SHELL_TEST_IMAGES "/ui-input-field-edited.png"};
 
 // The dropdown's label and the scroll view's viewport in the frame.
 constexpr PixelArea kLabelArea{10, 13, 140, 24};
 constexpr PixelArea kViewArea{10, 105, 130, 130};
+constexpr PixelArea kFieldArea{10, 68, 140, 24};
 
 std::string Script(int id, const char* name, const char* nameSpace, const char* assembly)
 {
@@ -135,6 +144,31 @@ std::vector<UIElement> DropdownElements()
          {0, 0.5f, 1, 0.5f, 0.5f, 0.5f}},
         {50, "Item Label", 41, {}, 0, 0, -12, 0, {{kTextScript, TextFields("", 14, kMiddleLeft, 0.1f)}}, kStretch},
         {130, "Listener", 2, {}, 0, 0, 0, 0, {{kCounterScript, ""}}},
+    };
+}
+
+// "Input" (140 x 24 at (0, 40)): an integer input field showing its text in "Input Text", its
+// selectable settings (interactable among them) left to the written defaults; its end of edit
+// calls the counter's OnClick on "Edit Listener".
+std::vector<UIElement> InputFieldElements()
+{
+    const std::string field = "\"m_StateGraphic\": " + Ref(403) + ", \"m_Transition\": 0, \"m_TextView\": " + Ref(413) +
+                              ", \"m_ContentKind\": 2, \"m_LineMode\": 0, \"m_EntryMode\": 0, \"m_KeyboardKind\": 4, "
+                              "\"m_CharFilter\": 1, \"m_Content\": \"\", "
+                              "\"m_OnEditEnded\": {\"m_StoredCallGroup\": {\"m_StoredCalls\": [{\"m_TargetObject\": " +
+                              Ref(423) + ", \"m_FunctionName\": \"OnClick\", \"m_CallMode\": 1, \"m_RunState\": 2}]}}";
+    return {
+        {400,
+         "Input",
+         2,
+         {411},
+         0,
+         40,
+         140,
+         24,
+         {{kImageScript, ColorField(0.95f, 0.95f, 0.95f)}, {kInputFieldScript, field}}},
+        {410, "Input Text", 401, {}, 0, 0, -12, 0, {{kTextScript, TextFields("", 14, kMiddleLeft, 0.1f)}}, kStretch},
+        {420, "Edit Listener", 2, {}, 0, 0, 0, 0, {{kCounterScript, ""}}},
     };
 }
 
@@ -254,6 +288,8 @@ std::string Project()
     std::vector<UIElement> elements = DropdownElements();
     const std::vector<UIElement> scroll = ScrollViewElements();
     elements.insert(elements.end(), scroll.begin(), scroll.end());
+    const std::vector<UIElement> field = InputFieldElements();
+    elements.insert(elements.end(), field.begin(), field.end());
     UIProjectExtras extras;
     extras.assemblies = {"VorunEngine.TextRenderingModule.dll", "Assembly-CSharp.dll"};
     extras.canvasBehaviours = {{kRaycasterScript, ""}};
@@ -273,8 +309,9 @@ std::string Project()
         UIScript(kScrollbarScript, "Scrollbar") + UIScript(kDropdownScript, "Dropdown") +
         UIScript(kToggleScript, "Toggle") + UIScript(kVerticalGroupScript, "VerticalLayoutGroup") +
         UIScript(kContentFitterScript, "ContentSizeFitter") + UIScript(kLayoutElementScript, "LayoutElement") +
-        Script(kCounterScript, "ClickCounter", "Demo", "Assembly-CSharp.dll");
-    return UIProject({11, 61, 131}, elements, scripts, extras);
+        Script(kCounterScript, "ClickCounter", "Demo", "Assembly-CSharp.dll") +
+        UIScript(kInputFieldScript, "InputField");
+    return UIProject({11, 61, 131, 401, 421}, elements, scripts, extras);
 }
 
 void RunScrollDropdownFrames()
@@ -283,21 +320,28 @@ void RunScrollDropdownFrames()
     ScopedTemporaryDirectory folder;
     const std::string bundle = WriteProjectBundleOrExit(folder, Project());
     const std::string log = RunBundleWithEvents(folder, bundle, kEvents, kFrames, problems);
-    if (LogLines(log, "ClickCounter: click ") != std::vector<std::string>{"1 shown"})
-        problems.push_back("the dropdown's changes did not reach the counter once:\n" + log);
+    // The dropdown's change at 0.6 s and the field's end of edit at 2.3 s each count once on their
+    // own counter.
+    if (LogLines(log, "ClickCounter: click ") != std::vector<std::string>{"1 shown", "1 shown"})
+        problems.push_back("the dropdown's change and the field's end of edit did not each reach their counter "
+                           "once:\n" +
+                           log);
 
     const std::string folderPath = EventRunFrames(folder).string();
     const std::string before = FramePath(folderPath, 3);
     const std::string open = FramePath(folderPath, kListOpen.index);
     const std::string chosen = FramePath(folderPath, kChosen.index);
     const std::string dragged = FramePath(folderPath, kDragged.index);
+    const std::string edited = FramePath(folderPath, kEdited.index);
     if (!FramesDifferIn(before, open, PixelArea{10, 40, 140, 64}))
         problems.push_back("the dropdown's list did not open below it");
     if (!FramesDifferIn(before, chosen, kLabelArea))
         problems.push_back("the dropdown's label looks the same after the choice");
     if (!FramesDifferIn(chosen, dragged, kViewArea))
         problems.push_back("the scroll view's content looks the same after the drag");
-    for (const GoldenFrame& frame : {kListOpen, kChosen, kDragged})
+    if (!FramesDifferIn(dragged, edited, kFieldArea))
+        problems.push_back("the input field looks the same after the edit");
+    for (const GoldenFrame& frame : {kListOpen, kChosen, kDragged, kEdited})
         if (const ::testing::AssertionResult matches =
                 MatchesGoldenImage(FramePath(folderPath, frame.index), frame.golden);
             !matches)
@@ -306,7 +350,7 @@ void RunScrollDropdownFrames()
 }
 } // namespace
 
-TEST(VorunScrollDropdownFrames, TapsChooseADropdownOptionAndADragScrollsTheLaidOutContent)
+TEST(VorunScrollDropdownFrames, TapsChooseAnOptionADragScrollsAndTheKeyboardFillsTheIntegerField)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunScrollDropdownFrames(), testing::ExitedWithCode(0), "scroll and dropdown frames checked\n$");

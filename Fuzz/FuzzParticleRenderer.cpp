@@ -7,14 +7,25 @@
 // flip probabilities) while they last. Checks: the stream list holds at most 45 entries before
 // its marker, the layout's stride covers its packed streams, the sort list keeps every particle
 // once, and the geometry writes exactly its vertex count: a guard vertex after the range stays
-// untouched.
+// untouched. The same renderer and particles, on a game object with a particle system, then go
+// through a frame's geometry jobs on the recording device, whose chunk memory is exactly the
+// tasks' ranges (ASan reports a write past them); the renderer's render data names the chunk and
+// the count only when it drew.
 #include "Fuzz/FuzzCheck.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/Renderer/ParticleBillboardGeometry.h"
+#include "Modules/ParticleSystem/Renderer/ParticleGeometryJobs.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSort.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/RuntimeStartup.h"
@@ -35,12 +46,62 @@ bool SwallowConsole(int32_t, const char*, va_list) { return false; }
 // The renderer's type tree at class versions 1 to 5.
 std::vector<TypeTree*> g_Trees;
 
-ParticleSystemRenderer* MakeRenderer()
+template <typename T> T* Make()
 {
-    const RuntimeType* type = ParticleSystemRenderer::GetClassType();
+    const RuntimeType* type = T::GetClassType();
     Object* object = Object::Produce(type, type, 0, kMemBaseObject, kCreateObjectDefault);
     object->Reset();
-    return static_cast<ParticleSystemRenderer*>(object);
+    return static_cast<T*>(object);
+}
+
+ParticleSystemRenderer* MakeRenderer() { return Make<ParticleSystemRenderer>(); }
+
+// The device the geometry jobs draw into, for the whole run.
+ScopedMainRecordingDevice* g_Device = nullptr;
+
+// The particles in a system on the renderer's game object, through one frame of geometry jobs.
+void RunGeometryJobs(ParticleSystemRenderer& renderer, const ParticleStore& source)
+{
+    GameObject& gameObject = *Make<GameObject>();
+    Transform& transform = *Make<Transform>();
+    ParticleSystem& system = *Make<ParticleSystem>();
+    GameObject::AddComponentInternal(gameObject, transform);
+    GameObject::AddComponentInternal(gameObject, system);
+    GameObject::AddComponentInternal(gameObject, renderer);
+    ParticleStore& store = system.GetParticles();
+    const size_t count = source.GetParticleCount();
+    store.Resize(count);
+    for (size_t p = 0; p < count; ++p)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            store.position[axis][p] = source.position[axis][p];
+            store.velocity[axis][p] = source.velocity[axis][p];
+            store.animatedVelocity[axis][p] = 0.0f;
+        }
+        store.size[0][p] = source.size[0][p];
+        store.rotation[2][p] = source.rotation[2][p];
+        store.agePercent[p] = source.agePercent[p];
+        store.inverseStartLifetime[p] = source.inverseStartLifetime[p];
+        store.randomSeed[p] = source.randomSeed[p];
+        store.color[p] = source.color[p];
+    }
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0, 0, -10));
+    const ParticleCameraRecord camera = MakeParticleCameraRecord(view, 60.0f, false, 0.0f, Vector3f(0, 0, 0));
+    BaseRenderer* renderers[] = {static_cast<Renderer*>(&renderer)};
+    ScheduleParticleGeometryJobs(renderers, 1, camera);
+    GetGfxDevice().EndAllGeometryJobs();
+    const ParticleRenderData& data = renderer.GetRenderData();
+    FUZZ_CHECK(data.particleCount == int32_t(count));
+    FUZZ_CHECK(data.particleChunk.chunkId == 0xFFFFFFFFu || count != 0);
+    FUZZ_CHECK(store.GetReferenceCount() == 1);
+    // The chunks go with the frame, as they do between the player's frames.
+    DynamicVBO& vbo = GetGfxDevice().GetCachedDynamicVBO();
+    vbo.NewFrame(vbo.GetFrameIndex() + 1);
+    DestroySingleObject(&system);
+    DestroySingleObject(&transform);
+    DestroySingleObject(&gameObject);
 }
 
 class Bytes
@@ -72,8 +133,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
             RegisterMaterialClasses(registry);
             RegisterRendererClass(registry);
             RegisterMeshClass(registry);
+            RegisterParticleSystemClass(registry);
             RegisterParticleSystemRendererClass(registry);
         });
+    g_Device = new ScopedMainRecordingDevice();
+    g_Device->Get().SetLogging(false);
     ParticleSystemRenderer* prototype = MakeRenderer();
     for (int version = 1; version <= ParticleSystemRenderer::kVersion; ++version)
     {
@@ -147,17 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     frame.flipV = float(in.Next()) / 255.0f;
     frame.cameraVelocity = Vector3f(in.Signed(0.1f), in.Signed(0.1f), in.Signed(0.1f));
 
-    ParticleRendererSettings settings;
-    settings.m_RenderMode = renderer.GetRenderMode();
-    settings.m_RenderAlignment = renderer.GetRenderAlignment();
-    settings.m_Pivot = renderer.GetPivot();
-    settings.m_LengthScale = renderer.GetLengthScale();
-    settings.m_VelocityScale = renderer.GetVelocityScale();
-    settings.m_CameraVelocityScale = renderer.GetCameraVelocityScale();
-    settings.m_UseCustomVertexStreams = renderer.GetUseCustomVertexStreams();
-    settings.activeStreams = layout.active;
-    settings.vertexStride = layout.vertexStride;
-    settings.customStride = layout.customStride;
+    const ParticleRendererSettings settings = renderer.GetRendererSettings();
 
     dynamic_array<ParticleSortEntry> order;
     Matrix4x4f identity;
@@ -185,6 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                          sorted ? order.data() : nullptr, colors.data());
     FUZZ_CHECK(cursor == bytes.data() + (wrote ? vertexBytes : 0));
     FUZZ_CHECK(std::memcmp(bytes.data() + vertexBytes, &guard, sizeof(guard)) == 0);
+    RunGeometryJobs(renderer, store);
     DestroySingleObject(&renderer);
     return 0;
 }

@@ -97,6 +97,7 @@ set(VORUN_THREADED_TESTS
   PlatformSystemTests
   PlatformTorvicTests
   RuntimeAllocatorTests
+  RuntimeAnimationAnimatorTests
   RuntimeAnimationConstraintsTests
   RuntimeAnimationVintralJobTests
   RuntimeAsyncOperationsTests

@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
 #include "Managed/Quillo/QuilloAssembly.h"
+#include "Managed/Quillo/QuilloGenerationPass.h"
 #include "Managed/Quillo/QuilloSubMeshSizing.h"
 
 namespace Managed::Quillo
@@ -25,7 +26,15 @@ struct CanvasVariant
     static void Emptied(QLR_Text*, QLR_ChildMeshUI* sub, int32_t) { sub->get_canvasRenderer()->SetMesh(nullptr); }
     static bool Box(QLR_Text*) { return false; }
 };
+
+QLR_CanvasText* Self(QLR_Text* text) { return static_cast<QLR_CanvasText*>(text); }
 } // namespace
+
+void QLR_CanvasText::Construct()
+{
+    rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
+    QLR_Text::Construct();
+}
 
 int32_t QLR_CanvasText::ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes)
 {
@@ -34,9 +43,37 @@ int32_t QLR_CanvasText::ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes)
     return SizeSubMeshes<CanvasVariant>(this, subTextObjects);
 }
 
+void QLR_CanvasText::GenerateTextGeometry()
+{
+    const GenerationVariant variant{
+        1.0f,
+        &layoutPassCount,
+        &isMaskingEnabled,
+        [](QLR_Text* text) { TorvicCallVirtual<&QLR_CanvasText::EnableMasking>(Self(text)); },
+        [](QLR_Text* text) { TorvicCallVirtual<&QLR_CanvasText::DisableMasking>(Self(text)); },
+        [](QLR_Text* text) { TorvicCallVirtual<static_cast<void (QLR_Text::*)()>(&QLR_Text::ClearMesh)>(text); },
+        [](QLR_Text* text, int32_t index)
+        {
+            TorvicArrayOf<QLR_ChildMeshUI*>* subs = Self(text)->subTextObjects;
+            if (subs == nullptr || index >= TorvicArrayLength(subs) || TorvicArrayAt(subs, index) == nullptr)
+                return 0.0f;
+            return TorvicArrayAt(subs, index)->padding;
+        },
+    };
+    RunGenerationPass(this, variant);
+}
+
 TORVIC_CLASS(kQuilloAssembly, QLR_CanvasText, QLR_Text, "Quillo", "QLR_CanvasText", kQuilloClass)
 {
     Field("subTextObjects", &QLR_CanvasText::subTextObjects, kTorvicFieldFamily);
+    Field("isMaskingEnabled", &QLR_CanvasText::isMaskingEnabled, kTorvicFieldFamily);
+    Field("layoutPassCount", &QLR_CanvasText::layoutPassCount, kTorvicFieldFamily);
+    Field("rectCorners", &QLR_CanvasText::rectCorners, kTorvicFieldFamily);
+    Field("previousLossyScaleY", &QLR_CanvasText::previousLossyScaleY, kTorvicFieldFamily);
+    Constructor<&QLR_CanvasText::Construct>();
     Virtual<&QLR_CanvasText::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
+    Virtual<&QLR_CanvasText::GenerateTextGeometry>("GenerateTextGeometry");
+    Virtual<&QLR_CanvasText::EnableMasking>("EnableMasking");
+    Virtual<&QLR_CanvasText::DisableMasking>("DisableMasking");
 }
 } // namespace Managed::Quillo

@@ -10,9 +10,23 @@ struct QLR_CanvasText : QLR_Text
 {
     // By material index; entry 0 stays empty (the text's own canvas renderer draws material 0).
     TorvicArrayOf<QLR_ChildMeshUI*>* subTextObjects;
+    // The text rectangle's corners in local space: bottom-left, top-left, top-right, bottom-right.
+    TorvicArrayOf<VorunEngine::Vector3>* rectCorners;
+    // The transform's lossy scale y at the last placement.
+    float previousLossyScaleY;
 
+    // The corners start at the origin.
+    void Construct();
     // Four vertices per character; sub-mesh objects take the text's pivot, and those beyond the
     // material table keep their object with no mesh on their canvas renderer.
     int32_t ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes);
+    // Whether overflow masking is on, and the generation passes since the last trigger.
+    bool isMaskingEnabled;
+    int32_t layoutPassCount;
+    // The overflow modes' masking switches.
+    void EnableMasking() { isMaskingEnabled = true; }
+    void DisableMasking() { isMaskingEnabled = false; }
+    // The generation pass over the resolved elements.
+    void GenerateTextGeometry();
 };
 } // namespace Managed::Quillo

@@ -881,6 +881,14 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("characterWrapping", &QLR_Text::characterWrapping, kTorvicFieldFamily);
     Field("savedWordWrapState", &QLR_Text::savedWordWrapState, kTorvicFieldFamily);
     Field("savedLineState", &QLR_Text::savedLineState, kTorvicFieldFamily);
+    Field("marginHeight", &QLR_Text::marginHeight, kTorvicFieldFamily);
+    Field("ellipsisElement", &QLR_Text::ellipsisElement, kTorvicFieldFamily);
+    Field("widthReduction", &QLR_Text::widthReduction, kTorvicFieldFamily);
+    Field("lineSpacingDelta", &QLR_Text::lineSpacingDelta, kTorvicFieldFamily);
+    Field("autoSizeUpperBound", &QLR_Text::autoSizeUpperBound, kTorvicFieldFamily);
+    Field("autoSizeLowerBound", &QLR_Text::autoSizeLowerBound, kTorvicFieldFamily);
+    Field("maxVisibleDescender", &QLR_Text::maxVisibleDescender, kTorvicFieldFamily);
+    Field("pageIndex", &QLR_Text::pageIndex, kTorvicFieldFamily);
     StaticField("s_White32", &QLR_Text::s_White32, kTorvicFieldPrivate);
     StaticField("s_LargePositiveVector2", &QLR_Text::s_LargePositiveVector2, kTorvicFieldPrivate);
     StaticField("s_LargeNegativeVector2", &QLR_Text::s_LargeNegativeVector2, kTorvicFieldPrivate);
@@ -929,6 +937,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Virtual<&QLR_Text::SetSubMeshesActive>("SetSubMeshesActive");
     Virtual<static_cast<void (QLR_Text::*)()>(&QLR_Text::ClearMesh)>("ClearMesh");
     Virtual<static_cast<void (QLR_Text::*)(bool)>(&QLR_Text::ClearMesh)>("ClearMesh");
+    Method<&QLR_Text::ShiftLineVertically>("ShiftLineVertically");
     Virtual<&QLR_Text::UpdateMarginSize>("UpdateMarginSize");
     Method<&QLR_Text::ConvertInput>("ConvertInput");
     Method<static_cast<void (QLR_Text::*)(TorvicString*)>(&QLR_Text::AssignText)>("AssignText");

@@ -32,6 +32,7 @@ struct QLR_FontAsset;
 struct QLR_SpriteAsset;
 struct QLR_TextElement;
 struct QLR_TextInfo;
+struct GenerationPhase2State;
 
 struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
 {
@@ -221,6 +222,19 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     bool characterWrapping;
     WordWrapState savedWordWrapState;
     WordWrapState savedLineState;
+    // Inputs of the generation pass that the variant computes: the rectangle's height inside the
+    // margins and the main font's U+2026 glyph (null when the font lacks it).
+    float marginHeight;
+    QLR_TextElement* ellipsisElement;
+    // The auto-size search: kept across the re-runs of one update, reset by the variant before it.
+    float widthReduction;
+    float lineSpacingDelta;
+    float autoSizeUpperBound;
+    float autoSizeLowerBound;
+    // Left by the layout for the second phase: the lowest descender kept for vertical alignment
+    // and the page shown.
+    float maxVisibleDescender;
+    int32_t pageIndex;
 
     // White as bytes and the layout's bounds (the negative int one above the smallest int32), set
     // by the class constructor.
@@ -286,6 +300,23 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     int32_t RestoreLayoutState(WordWrapState& state);
     // The generation pass from the resolved elements to filled mesh buffers.
     void GenerateTextGeometry() {}
+    // The pass after the layout loop: alignment and placement of every element, texture mapping,
+    // word records and decorations, the container's counts and the upload of every material's
+    // mesh; an empty text (characterCount 0) only clears the mesh. The 3D and the UI component
+    // each have their form; the base has nothing to place. Ends by raising the text-changed event
+    // with this text.
+    void RunGenerationPhase2();
+    // The block anchor from the vertical part of alignment, the corners (bottom-left, top-left,
+    // top-right, bottom-right) and the margins; zero for an invalid code.
+    VorunEngine::Vector3 ComputeAnchorOffset(TorvicArrayOf<VorunEngine::Vector3>* corners);
+    // The steps of the placement loop for element index, over the pass's own values.
+    void AdvanceLineOffset(int32_t index, GenerationPhase2State& state);
+    void PlaceElement(int32_t index, GenerationPhase2State& state);
+    void RecordWords(int32_t index, GenerationPhase2State& state);
+    void DrawElementDecorations(int32_t index, GenerationPhase2State& state);
+    // Moves the elements first..last down by offset: corners and vertical metrics, and the vertex
+    // positions of the visible ones.
+    void ShiftLineVertically(int32_t first, int32_t last, float offset);
     // The vertex writers. The stores fill the four vertices of the element at characterCount;
     // the fills append element index's quad (or box) to the mesh buffers of its material, whose
     // room the sizing pass made; the decoration writers append to mesh entry 0, growing it.

@@ -1,6 +1,7 @@
 #include "Managed/Quillo/QLR_WorldText.h"
 
 #include "Managed/Quillo/QuilloAssembly.h"
+#include "Managed/Quillo/QuilloGenerationPass.h"
 #include "Managed/Quillo/QuilloSubMeshSizing.h"
 
 namespace Managed::Quillo
@@ -20,7 +21,15 @@ struct WorldVariant
     }
     static bool Box(QLR_Text* text) { return text->volumetric; }
 };
+
+QLR_WorldText* Self(QLR_Text* text) { return static_cast<QLR_WorldText*>(text); }
 } // namespace
+
+void QLR_WorldText::Construct()
+{
+    rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
+    QLR_Text::Construct();
+}
 
 int32_t QLR_WorldText::ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes)
 {
@@ -29,9 +38,38 @@ int32_t QLR_WorldText::ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes)
     return SizeSubMeshes<WorldVariant>(this, subTextObjects);
 }
 
+void QLR_WorldText::GenerateTextGeometry()
+{
+    const GenerationVariant variant{
+        orthographic ? 1.0f : 0.1f,
+        &layoutPassCount,
+        &isMaskingEnabled,
+        [](QLR_Text* text) { TorvicCallVirtual<&QLR_WorldText::EnableMasking>(Self(text)); },
+        [](QLR_Text* text) { TorvicCallVirtual<&QLR_WorldText::DisableMasking>(Self(text)); },
+        [](QLR_Text* text)
+        { TorvicCallVirtual<static_cast<void (QLR_Text::*)(bool)>(&QLR_Text::ClearMesh)>(text, true); },
+        [](QLR_Text* text, int32_t index)
+        {
+            TorvicArrayOf<QLR_ChildMesh*>* subs = Self(text)->subTextObjects;
+            if (subs == nullptr || index >= TorvicArrayLength(subs) || TorvicArrayAt(subs, index) == nullptr)
+                return 0.0f;
+            return TorvicArrayAt(subs, index)->padding;
+        },
+    };
+    RunGenerationPass(this, variant);
+}
+
 TORVIC_CLASS(kQuilloAssembly, QLR_WorldText, QLR_Text, "Quillo", "QLR_WorldText", kQuilloClass)
 {
     Field("subTextObjects", &QLR_WorldText::subTextObjects, kTorvicFieldFamily);
+    Field("isMaskingEnabled", &QLR_WorldText::isMaskingEnabled, kTorvicFieldFamily);
+    Field("layoutPassCount", &QLR_WorldText::layoutPassCount, kTorvicFieldFamily);
+    Field("rectCorners", &QLR_WorldText::rectCorners, kTorvicFieldFamily);
+    Field("previousLossyScaleY", &QLR_WorldText::previousLossyScaleY, kTorvicFieldFamily);
+    Constructor<&QLR_WorldText::Construct>();
     Virtual<&QLR_WorldText::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
+    Virtual<&QLR_WorldText::GenerateTextGeometry>("GenerateTextGeometry");
+    Virtual<&QLR_WorldText::EnableMasking>("EnableMasking");
+    Virtual<&QLR_WorldText::DisableMasking>("DisableMasking");
 }
 } // namespace Managed::Quillo

@@ -38,6 +38,10 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 void InputField::Construct()
 {
+    // The base's defaults first: the scratch event below is backed by the engine's GUI events,
+    // which a process without them (the data writer making its defaults) refuses, and what is set
+    // before it is what a written field starts from.
+    Selectable::Construct();
     m_ContentKind = InputContentKind::Plain;
     m_EntryMode = TextEntryMode::Regular;
     m_MaskChar = u'*';
@@ -60,7 +64,6 @@ void InputField::Construct()
     auto* scratch = NewObject<Event>();
     scratch->Construct();
     eventScratch = scratch;
-    Selectable::Construct();
     ApplyOverflowMode();
 }
 

@@ -302,6 +302,7 @@ struct InputField : Selectable
     bool IsSelectionInView();
     void RequestCaretRedraw();
     using Lines = System::Collections::Generic::List<UILineInfo>;
+    using Chars = System::Collections::Generic::List<UICharInfo>;
     // The first line whose next line starts after the index; the last line when none does.
     static int32_t LineOfChar(int32_t index, Lines* lines);
     static int32_t LineStartIndex(Lines* lines, int32_t line);

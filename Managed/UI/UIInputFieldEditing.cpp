@@ -65,9 +65,6 @@ char16_t Mapped(wint_t mapped, char16_t c) { return mapped <= 0xFFFF ? static_ca
 char16_t ToUpper(char16_t c) { return Mapped(towupper_l(static_cast<wint_t>(c), CharacterTable()), c); }
 char16_t ToLower(char16_t c) { return Mapped(towlower_l(static_cast<wint_t>(c), CharacterTable()), c); }
 
-// The start of the line-feed separated line holding index.
-size_t LineStart(std::u16string_view t, size_t index) { return index == 0 ? 0 : t.rfind(u'\n', index - 1) + 1; }
-
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsAsciiLetterOrDigit(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || IsDigit(c); }
 bool IsSpaceOrApostrophe(char16_t c) { return c == u' ' || c == kApostrophe; }
@@ -392,27 +389,45 @@ void InputField::PlaceFocus(int32_t position, bool extend)
     focusIndex = ClampIndex(position);
 }
 
-// Without the shown text's line layout, a line is the stretch between line feeds; the column is
-// kept where the target line is long enough, else its end is taken.
+// Over the lines the display generator laid out for the shown text, so a wrapped line counts as
+// a line: the first character at or right of the caret's x on the neighbouring line, else that
+// line's end.
 int32_t InputField::CharAbove(int32_t index, bool toStart)
 {
-    const std::u16string_view t = View(m_Content);
-    const auto at = static_cast<size_t>(ClampIndex(index));
-    const size_t lineStart = LineStart(t, at);
-    if (lineStart == 0)
-        return toStart ? 0 : static_cast<int32_t>(at);
-    return static_cast<int32_t>(std::min(LineStart(t, lineStart - 1) + (at - lineStart), lineStart - 1));
+    if (displayGenerator == nullptr || index < 0 || index >= displayGenerator->get_characterCount())
+        return 0;
+    Lines* lines = displayGenerator->get_lines();
+    Chars* characters = displayGenerator->get_characters();
+    if (lines->get_Count() == 0 || index >= characters->get_Count())
+        return 0;
+    const int32_t line = LineOfChar(index, lines);
+    if (line <= 0)
+        return toStart ? 0 : index;
+    const float x = characters->get_Item(index).cursorPosition.x;
+    const int32_t lineStart = LineStartIndex(lines, line);
+    for (int32_t i = LineStartIndex(lines, line - 1); i < lineStart - 1; ++i)
+        if (characters->get_Item(i).cursorPosition.x >= x)
+            return i;
+    return lineStart - 1;
 }
 
 int32_t InputField::CharBelow(int32_t index, bool toEnd)
 {
-    const std::u16string_view t = View(m_Content);
-    const auto at = static_cast<size_t>(ClampIndex(index));
-    const size_t lineEnd = t.find(u'\n', at);
-    if (lineEnd == t.npos)
-        return toEnd ? TextLength() : static_cast<int32_t>(at);
-    const size_t nextEnd = std::min(t.find(u'\n', lineEnd + 1), t.size());
-    return static_cast<int32_t>(std::min(lineEnd + 1 + (at - LineStart(t, at)), nextEnd));
+    if (displayGenerator == nullptr || index < 0 || index >= displayGenerator->get_visibleCharacterCount())
+        return TextLength();
+    Lines* lines = displayGenerator->get_lines();
+    Chars* characters = displayGenerator->get_characters();
+    if (lines->get_Count() == 0 || index >= characters->get_Count())
+        return TextLength();
+    const int32_t line = LineOfChar(index, lines);
+    if (line + 1 >= lines->get_Count())
+        return toEnd ? TextLength() : index;
+    const float x = characters->get_Item(index).cursorPosition.x;
+    const int32_t end = LineEndIndex(displayGenerator, lines, line + 1);
+    for (int32_t i = LineStartIndex(lines, line + 1); i < end && i < characters->get_Count(); ++i)
+        if (characters->get_Item(i).cursorPosition.x >= x)
+            return i;
+    return end;
 }
 
 int32_t InputField::NextWordStart()

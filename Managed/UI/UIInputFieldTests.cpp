@@ -8,6 +8,7 @@
 #include "Managed/UI/TestSupport/UIInputFieldFuzzSeed.h"
 #include "Managed/UI/TestSupport/UIInputFieldStandIns.h"
 #include "Managed/UI/UIEvents/InputTestSupport.h"
+#include "Managed/UI/UIGraphicRaycaster.h"
 #include "Managed/UI/UIInputField.h"
 #include "Managed/UI/UILayoutElement.h"
 #include "Managed/UI/UISelectableTestFixture.h"
@@ -17,6 +18,7 @@
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Mono/MonoManager.h"
 
 #include <gtest/gtest.h>
@@ -170,11 +172,12 @@ class InputFieldTest : public SelectableTest
         font.OnCreatedOrLoaded(1);
         return WrapperOf<Api::Font>(font);
     }
-    // A field with its text view (viewWidth wide) and the two events recorded.
-    InputField* MakeField(float viewWidth = 200.0f, float viewHeight = 30.0f)
+    // A field with its text view (viewWidth wide) and the two events recorded, under the parent
+    // (the overlay canvas when null).
+    InputField* MakeField(float viewWidth = 200.0f, float viewHeight = 30.0f, GameObject* parent = nullptr)
     {
         const Vector2f size(viewWidth, viewHeight);
-        auto* field = MakeControl<InputField>({0.0f, 0.0f}, nullptr, size);
+        auto* field = MakeControl<InputField>({0.0f, 0.0f}, parent, size);
         auto* view = static_cast<Text*>(MakeGraphicOf(TorvicClassOf<Text>(), "view", &ObjectOf(field), size));
         view->set_font(MakeAsciiFont());
         // At the font's own size a generator pixel is a canvas unit.
@@ -494,6 +497,40 @@ TEST_F(InputFieldTest, UpAndDownKeepTheColumnAcrossLines)
     }
 }
 
+TEST_F(InputFieldTest, UpAndDownFollowTheWrappedLinesOfTheShownText)
+{
+    // Wrapped at 30 units, "ab cd ef" shows as "ab ", "cd ", "ef": no line feed separates them.
+    const struct
+    {
+        int32_t key;
+        int32_t modifiers;
+        int32_t from;
+        int32_t to;
+        int32_t origin;
+    } cases[] = {
+        {273, 0, 4, 1, 1},      // the character at the same x on the line above
+        {274, 0, 4, 7, 7},      // and below
+        {273, 0, 6, 3, 3},      // from a line's start to the start of the one above
+        {274, 0, 2, 5, 5},      // right of every character below: that line's end
+        {273, 0, 8, 5, 5},      // from the end of the text
+        {273, 0, 2, 0, 0},      // the first line goes to the start
+        {274, 0, 7, 8, 8},      // the last line goes to the end
+        {274, kShift, 1, 4, 1}, // shift moves the focus end only
+        {273, kShift, 7, 4, 7},
+    };
+    for (const auto& c : cases)
+    {
+        InputField* field = MakeField(30.0f, 100.0f);
+        field->set_lineMode(LineMode::LinesNewlineOnEnter);
+        field->set_text(StringOf(u"ab cd ef"));
+        ASSERT_EQ(field->displayGenerator->get_lineCount(), 3) << "the text did not wrap into three lines";
+        field->set_cursorIndex(c.from);
+        Press(field, c.key, 0, c.modifiers);
+        EXPECT_EQ(field->get_cursorIndex(), c.to) << c.key << " from " << c.from;
+        EXPECT_EQ(field->get_selectionOrigin(), c.origin) << c.key << " from " << c.from;
+    }
+}
+
 TEST_F(InputFieldTest, TypingStopsPastTheCapAndAtTheLimit)
 {
     // Pasted, so no glyphs are asked for; without a view nothing is generated for the long text.
@@ -796,6 +833,104 @@ TEST_F(InputFieldTest, ADragOutsideRepeatStopsWhenTheDragEnds)
     field->HandleBeginDrag(inside);
     field->HandleDrag(inside);
     EXPECT_EQ(field->dragRoutine, nullptr) << "no repeat inside the view";
+}
+
+TEST_F(InputFieldTest, APressPlacesTheCaretAtTheScreenPointOnlyInAnEditInPlace)
+{
+    // The 200 wide view is centred: its glyphs start at x -100, 10 apart; -74 is nearer the left
+    // edge of 'd' (3) than of 'c'.
+    const struct
+    {
+        const char* what;
+        int32_t platform;
+        bool editing;
+        Api::UIEvents::PointerButton button;
+        int32_t caret;
+        bool used;
+        bool selected;
+    } cases[] = {
+        {"editing in place", kDesktop, true, Api::UIEvents::PointerButton::Left, 3, true, true},
+        {"not yet editing", kDesktop, false, Api::UIEvents::PointerButton::Left, 8, true, true},
+        {"a right press", kDesktop, false, Api::UIEvents::PointerButton::Right, 8, false, false},
+        {"on a keyboard platform", kThisPlayer, false, Api::UIEvents::PointerButton::Left, 8, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        g_Platform = c.platform;
+        InputField* field = MakeField();
+        field->set_text(StringOf(u"abcdefgh"));
+        if (c.editing)
+        {
+            StartEditing(field);
+            field->MoveToEnd(false);
+        }
+        else
+        {
+            m_System->SelectObject(nullptr);
+            field->set_cursorIndex(8);
+        }
+        Run();
+        Api::UIEvents::PointerEventInfo* info = Pointer(c.button);
+        info->position = ScreenPointAt(field->get_textView(), -74.0f, 0.0f);
+        field->HandlePointerDown(info);
+        EXPECT_EQ(field->get_cursorIndex(), c.caret) << c.what;
+        EXPECT_EQ(field->get_selectionOrigin(), c.caret) << c.what;
+        EXPECT_EQ(info->get_used(), c.used) << c.what;
+        EXPECT_EQ(m_System->get_selectedObject() == field->get_gameObject(), c.selected) << c.what;
+        m_System->SelectObject(nullptr);
+    }
+}
+
+TEST_F(InputFieldTest, APressAndDragOnACameraCanvasMapThroughThePressCamera)
+{
+    // A world canvas turned about y, seen by a perspective camera: a screen point maps to the
+    // view's plane along the camera's ray, not by the view's transform alone.
+    Camera& camera = MakeCamera(Vector3f(0.0f, 0.0f, -300.0f));
+    GameObject& canvasObject = MakeObject("world");
+    UI::Canvas& canvas = AddCanvas(canvasObject, UI::Canvas::kWorldSpace);
+    canvas.SetWorldCamera(camera.GetInstanceID());
+    RectOf(canvasObject).SetLocalRotation(EulerToQuaternion(Vector3f(0.0f, 0.5f, 0.0f)));
+    auto* raycaster = AddScript<Api::UI::GraphicRaycaster>(canvasObject);
+    auto* apiCamera = WrapperOf<Api::Camera>(camera);
+
+    InputField* field = MakeField(200.0f, 30.0f, &canvasObject);
+    field->set_text(StringOf(u"abcdefgh"));
+    StartEditing(field);
+    Run();
+    Text* view = field->get_textView();
+    const auto screenOf = [&](float x, float y)
+    {
+        const Api::Vector3 world = view->get_transform()->TransformPoint({x, y, 0.0f});
+        const Api::Vector3 screen = apiCamera->WorldToScreenPoint(world);
+        return Api::Vector2{screen.x, screen.y};
+    };
+
+    Api::UIEvents::PointerEventInfo* info = Pointer();
+    info->pointerPressRaycast.raycaster = raycaster;
+    ASSERT_EQ(info->get_pressCamera(), apiCamera);
+    info->position = screenOf(-74.0f, 5.0f);
+    field->HandlePointerDown(info);
+    EXPECT_EQ(field->get_selectionOrigin(), 3);
+    EXPECT_EQ(field->get_cursorIndex(), 3);
+
+    info->position = screenOf(-44.0f, -5.0f);
+    field->HandleBeginDrag(info);
+    field->HandleDrag(info);
+    EXPECT_EQ(field->get_cursorIndex(), 6) << "the drag moves the focus end";
+    EXPECT_EQ(field->get_selectionOrigin(), 3);
+    EXPECT_EQ(field->dragRoutine, nullptr) << "the point is inside the view";
+    info->position = screenOf(-150.0f, 0.0f);
+    field->HandleDrag(info);
+    EXPECT_NE(field->dragRoutine, nullptr) << "left of the view";
+    field->HandleEndDrag(info);
+
+    const Api::Vector2 local = field->ScreenToTextSpace(screenOf(12.0f, -7.0f));
+    EXPECT_NEAR(local.x, 12.0f, 1e-2f);
+    EXPECT_NEAR(local.y, -7.0f, 1e-2f);
+    canvas.SetWorldCamera(kInstanceIDNone);
+    const Api::Vector2 none = field->ScreenToTextSpace(screenOf(12.0f, -7.0f));
+    EXPECT_FLOAT_EQ(none.x, 0.0f) << "without a world camera";
+    EXPECT_FLOAT_EQ(none.y, 0.0f);
 }
 
 TEST_F(InputFieldTest, ScreenToTextSpaceGivesThePointInTheTextViewOrItselfWithoutOne)

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,4 +145,9 @@ void ParticleSystem::SetTransformChangeInterest(bool interested)
     const TransformAccess access = transform->GetTransformAccess();
     if (TransformChangeDispatch::GetSystemInterested(*access.hierarchy, access.index, system) != interested)
         dispatch->SetSystemInterested(*access.hierarchy, access.index, system, interested);
+    if (const int32_t hierarchySystem = manager->GetHierarchyChangeSystem(); hierarchySystem >= 0)
+        if (TransformHierarchyChangeDispatch::GetSystemInterested(*access.hierarchy, access.index, hierarchySystem) !=
+            interested)
+            TransformHierarchyChangeDispatch::SetSystemInterested(*access.hierarchy, access.index, hierarchySystem,
+                                                                  interested);
 }

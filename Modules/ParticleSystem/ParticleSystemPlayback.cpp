@@ -343,9 +343,13 @@ void ParticleSystem::ResetModuleRandomSeeds()
     m_Modules->forceModule.SeedRandom(static_cast<uint32_t>(m_MainSettings->randomSeed));
 }
 
-void ParticleSystem::CompletePendingJobs(bool /*alsoGeometryJobs*/)
+void ParticleSystem::CompletePendingJobs(bool alsoGeometryJobs)
 {
-    // No geometry jobs read the store yet, so there is nothing more to wait for.
+    if (alsoGeometryJobs)
+    {
+        if (ParticleSystemUpdateManager* manager = GetParticleSystemUpdateManagerIfExists(); manager != nullptr)
+            manager->SyncGeometryJobs();
+    }
     if (!m_HasPendingJob)
         return;
     m_HasPendingJob = false;

@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 
+#include "Modules/ParticleSystem/ParticlePlayOnAwakePropagation.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -7,6 +8,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
@@ -23,6 +25,7 @@ constexpr int32_t kKickThreshold = 100;
 constexpr uint32_t kEmitterChangeKinds = kChangeWorldPosition | kChangeWorldRotation | kChangeWorldScale;
 
 ParticleSystemUpdateManager* g_Manager = nullptr;
+void (*g_GeometryCpuFenceWait)(uint32_t fence) = nullptr;
 ParticleSystemPlayerCalls g_PlayerCalls;
 
 // One system's frame for its update job; the job frees it.
@@ -72,13 +75,14 @@ void RunStopAction(ParticleSystem& system)
 } // namespace
 
 ParticleSystemUpdateManager::ParticleSystemUpdateManager(uint32_t seedSeconds)
-    : m_Systems(kManagerLabel), m_Random(seedSeconds)
+    : m_Systems(kManagerLabel), m_Random(seedSeconds), m_InstanceJobFences(kManagerLabel)
 {
     m_Systems.reserve(32);
 }
 
 ParticleSystemUpdateManager::~ParticleSystemUpdateManager()
 {
+    SyncGeometryJobs();
     for (ParticleSystem* system : m_Systems)
     {
         system->CompletePendingJobs(false);
@@ -87,6 +91,38 @@ ParticleSystemUpdateManager::~ParticleSystemUpdateManager()
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr(); dispatch != nullptr)
         if (m_TransformChangeSystem >= 0)
             dispatch->UnregisterSystem(m_TransformChangeSystem);
+    if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr(); dispatch != nullptr)
+        if (m_HierarchyChangeSystem >= 0)
+            dispatch->UnregisterSystem(m_HierarchyChangeSystem);
+}
+
+void ParticleSystemUpdateManager::StoreGeometryJobFence(int batch, const JobFence& fence)
+{
+    // A batch whose chunk was refused is not finished by the next one: its jobs may still read
+    // stores, so they end before their fence is forgotten.
+    CompleteFence(m_GeometryJobFences[batch]);
+    m_GeometryJobFences[batch] = fence;
+}
+
+void ParticleSystemUpdateManager::AddGeometryJobFence(const JobFence& fence) { m_InstanceJobFences.push_back(fence); }
+
+void ParticleSystemUpdateManager::SetGeometryCpuFenceWait(void (*wait)(uint32_t fence))
+{
+    g_GeometryCpuFenceWait = wait;
+}
+
+void ParticleSystemUpdateManager::SyncGeometryJobs()
+{
+    for (uint32_t& fence : m_GeometryCpuFences)
+    {
+        if (fence != 0 && g_GeometryCpuFenceWait != nullptr)
+            g_GeometryCpuFenceWait(fence);
+        fence = 0;
+    }
+    for (JobFence& fence : m_GeometryJobFences)
+        CompleteFence(fence);
+    CompleteFences(m_InstanceJobFences.data(), static_cast<uint32_t>(m_InstanceJobFences.size()));
+    m_InstanceJobFences.clear();
 }
 
 int32_t ParticleSystemUpdateManager::GetTransformChangeSystem()
@@ -97,6 +133,16 @@ int32_t ParticleSystemUpdateManager::GetTransformChangeSystem()
     if (m_TransformChangeSystem < 0)
         m_TransformChangeSystem = dispatch->RegisterSystem(kEmitterChangeKinds);
     return m_TransformChangeSystem;
+}
+
+int32_t ParticleSystemUpdateManager::GetHierarchyChangeSystem()
+{
+    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr();
+    if (dispatch == nullptr)
+        return -1;
+    if (m_HierarchyChangeSystem < 0)
+        m_HierarchyChangeSystem = dispatch->RegisterSystem(kHierarchyChangeChildren, PropagatePlayOnAwake);
+    return m_HierarchyChangeSystem;
 }
 
 void ParticleSystemUpdateManager::UpdateMovedEmitters()
@@ -138,6 +184,8 @@ void ParticleSystemUpdateManager::Remove(ParticleSystem& system)
 
 void ParticleSystemUpdateManager::BeginUpdateAll()
 {
+    // The update jobs write the stores that last frame's geometry jobs may still read.
+    SyncGeometryJobs();
     // No renderer follows the emitters' moves yet, so the manager does.
     UpdateMovedEmitters();
     for (ParticleSystem* system : m_Systems)

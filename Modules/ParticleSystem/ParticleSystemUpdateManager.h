@@ -4,6 +4,7 @@
 // each system on the main thread and runs the stop actions of the systems that finished. It also
 // holds the generator that supplies new random seeds. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Random.h"
 
 #include <cstdint>
@@ -43,12 +44,28 @@ class ParticleSystemUpdateManager
     // Schedules the listed systems' update jobs with the frame's delta times times timeScale.
     void UpdateAll(float timeScale);
     void CompleteAllPendingJobs();
+    // The frame's geometry jobs, which read particle stores and module blocks: batch 0 the
+    // particles, 1 the trails, 2 the instance data. Writers of particle data or module settings
+    // wait for them first (SyncGeometryJobs). A threaded device schedules the jobs on its own
+    // thread, which hands their fences over: the wait for each batch's CPU fence (installed by
+    // the renderer, which knows the device) comes first.
+    static constexpr int kGeometryBatchCount = 3;
+    void SetGeometryCpuFence(int batch, uint32_t value) { m_GeometryCpuFences[batch] = value; }
+    uint32_t GetGeometryCpuFence(int batch) const { return m_GeometryCpuFences[batch]; }
+    void StoreGeometryJobFence(int batch, const JobFence& fence);
+    void AddGeometryJobFence(const JobFence& fence);
+    void SyncGeometryJobs();
+    static void SetGeometryCpuFenceWait(void (*wait)(uint32_t fence));
+
     // The frame's world-collision query allowances, from the budget of the quality level.
     void DistributeCollisionBudgets(int32_t budget);
 
     // The transform change system of the particle systems (moves of emitter transforms),
     // registered on first use while a transform change dispatch exists; -1 without one.
     int32_t GetTransformChangeSystem();
+    // The hierarchy change system that hands play on awake down to child systems, registered
+    // likewise while a hierarchy change dispatch exists; -1 without one.
+    int32_t GetHierarchyChangeSystem();
 
     static void SetPlayerCalls(const ParticleSystemPlayerCalls& calls);
     static const ParticleSystemPlayerCalls& GetPlayerCalls();
@@ -59,7 +76,11 @@ class ParticleSystemUpdateManager
 
     dynamic_array<ParticleSystem*> m_Systems;
     int32_t m_TransformChangeSystem = -1;
+    int32_t m_HierarchyChangeSystem = -1;
     Rand m_Random;
+    uint32_t m_GeometryCpuFences[kGeometryBatchCount] = {};
+    JobFence m_GeometryJobFences[kGeometryBatchCount - 1];
+    dynamic_array<JobFence> m_InstanceJobFences;
 };
 
 // The manager exists from the class start-up to its shutdown; null outside.

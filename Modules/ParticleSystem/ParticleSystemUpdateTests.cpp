@@ -161,3 +161,36 @@ TEST_F(ParticleSystemUpdateTest, AStopActionThatDeactivatesChildrenLeavesNoJobPe
     EXPECT_FALSE(last.system.HasPendingJob());
     EXPECT_EQ(manager.GetSystems().size(), 1u);
 }
+
+// Attaching systems under a playing system hands its play on awake down, depth first; a child
+// without a system keeps its subtree as it was.
+TEST_F(ParticleSystemUpdateTest, PlayOnAwakeFollowsTheParentSystemDownTheHierarchy)
+{
+    ParticleSystemObject parent;
+    parent.system.GetMainSettings().playOnAwake = true;
+    parent.system.Play(true);
+
+    ParticleSystemObject child;
+    ParticleSystemObject grandchild;
+    grandchild.transform.SetParent(&child.transform);
+
+    GameObject& plain = *static_cast<GameObject*>(Object::Produce(
+        GameObject::GetClassType(), GameObject::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    Transform& plainTransform = *static_cast<Transform*>(Object::Produce(
+        Transform::GetClassType(), Transform::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    GameObject::AddComponentInternal(plain, plainTransform);
+    ParticleSystemObject underPlain;
+    underPlain.transform.SetParent(&plainTransform);
+
+    child.transform.SetParent(&parent.transform);
+    EXPECT_TRUE(child.system.GetMainSettings().playOnAwake);
+    EXPECT_TRUE(grandchild.system.GetMainSettings().playOnAwake);
+
+    plainTransform.SetParent(&parent.transform);
+    EXPECT_FALSE(underPlain.system.GetMainSettings().playOnAwake);
+
+    underPlain.transform.SetParent(nullptr);
+    plainTransform.SetParent(nullptr);
+    DestroySingleObject(&plainTransform);
+    DestroySingleObject(&plain);
+}

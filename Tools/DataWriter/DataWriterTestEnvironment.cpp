@@ -2,6 +2,8 @@
 // the global settings managers, as the command has them) and
 // the read manager the serialized-file reader reads through.
 #include "Modules/Audio/Public/AudioClasses.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextMesh.h"
 #include "Modules/UI/Canvas/UICanvasClasses.h"
@@ -48,6 +50,8 @@ class DataWriterObjectModel : public testing::Environment
                 RegisterUICanvasClasses(registry);
                 RegisterFontClass(registry);
                 RegisterTextMeshClass(registry);
+                RegisterParticleSystemClass(registry);
+                RegisterParticleSystemRendererClass(registry);
             });
         CreateAsyncReadManager();
     }

@@ -59,6 +59,7 @@ struct ParticleFrameParameters
 struct ParticleRendererSettings
 {
     uint16_t m_RenderMode = kParticleRenderModeBillboard;
+    uint16_t m_SortMode = kParticleSortModeNone;
     int32_t m_RenderAlignment = kParticleRenderAlignmentView;
     Vector3f m_Pivot = Vector3f(0, 0, 0);
     float m_LengthScale = 2.0f;

@@ -1,22 +1,37 @@
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
+#include "Modules/ParticleSystem/Renderer/ParticleGeometryJobs.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRenderNodeDrawing.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData/StripConversion.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <type_traits>
 
 namespace
 {
+// The device owns the stencil states: they go with it.
+void OnGraphicsDeviceEvent(int32_t eventType)
+{
+    if (eventType == 1)
+        ClearSpriteMaskStencilStates();
+}
+
 // Type-tree meta flags of the alignment, the custom-stream and the instancing fields, and the
 // one added to the pivot's node.
 constexpr uint32_t kParticleRendererFieldMeta = 0x800000;
@@ -139,9 +154,65 @@ void ParticleSystemRenderer::InitializeClass()
         [](Object* receiver, int32_t, MessageData& data)
         { static_cast<ParticleSystemRenderer*>(receiver)->OnMeshDeleted(*reinterpret_cast<const Mesh*>(data.data)); },
         Mesh::GetClassType());
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    RegisterCallback(
+        callbacks.numbered[uint32_t(GlobalCallbacks::kRendererTypeBeforeRender) + uint32_t(kRendererTypeParticle)],
+        &ScheduleParticleGeometryJobsForCamera);
+    callbacks.afterEngineGraphicsInitialized.Register(&CreateSpriteMaskStencilStates);
+    callbacks.graphicsDeviceEvent.Register(&OnGraphicsDeviceEvent);
+    ParticleSystemUpdateManager::SetGeometryCpuFenceWait(
+        [](uint32_t fence)
+        {
+            if (IsGfxDevice())
+                GetGfxDevice().WaitOnCPUFence(fence);
+        });
 }
 
-void ParticleSystemRenderer::CleanupClass() {}
+void ParticleSystemRenderer::CleanupClass()
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    UnregisterCallback(
+        callbacks.numbered[uint32_t(GlobalCallbacks::kRendererTypeBeforeRender) + uint32_t(kRendererTypeParticle)],
+        &ScheduleParticleGeometryJobsForCamera);
+    callbacks.afterEngineGraphicsInitialized.Unregister(&CreateSpriteMaskStencilStates);
+    callbacks.graphicsDeviceEvent.Unregister(&OnGraphicsDeviceEvent);
+    ParticleSystemUpdateManager::SetGeometryCpuFenceWait(nullptr);
+    ClearSpriteMaskStencilStates();
+}
+
+ParticleRendererSettings ParticleSystemRenderer::GetRendererSettings() const
+{
+    ParticleRendererSettings settings;
+    settings.m_RenderMode = m_RenderMode;
+    settings.m_SortMode = m_SortMode;
+    settings.m_RenderAlignment = m_RenderAlignment;
+    settings.m_Pivot = m_Pivot;
+    settings.m_LengthScale = m_LengthScale;
+    settings.m_VelocityScale = m_VelocityScale;
+    settings.m_CameraVelocityScale = m_CameraVelocityScale;
+    settings.m_UseCustomVertexStreams = m_UseCustomVertexStreams;
+    settings.activeStreams = m_Layout.active;
+    settings.vertexStride = m_Layout.vertexStride;
+    settings.customStride = m_Layout.customStride;
+    return settings;
+}
+
+int32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue)
+{
+    const int32_t index = Renderer::FillRenderNode(queue);
+    RenderNode& node = queue.GetNode(uint32_t(index));
+    void* block = queue.AllocateFrameData(sizeof(ParticleRenderNodeData), alignof(ParticleRenderNodeData));
+    if (block == nullptr)
+        return index;
+    auto* record = new (block) ParticleRenderNodeData();
+    record->data = m_RenderData;
+    record->renderMode = m_RenderMode;
+    node.rendererData = record;
+    node.batchingKey = int32_t(GetBatchKey());
+    node.drawCallback = GetParticleRenderNodeCallback(GetMaskInteraction());
+    node.batchDrawCallback = GetParticleRenderNodesCallback(GetMaskInteraction());
+    return index;
+}
 
 void ParticleSystemRenderer::ResetFields()
 {

@@ -3,6 +3,8 @@
 // settings (mode, sorting, size limits, stretching, alignment, pivot, vertex streams, up to four
 // meshes, mask interaction), a compact cache of the meshes it draws, with triangle lists made from
 // strip sub-meshes, and the state of its vertex stream layout. Renderer type 8. Main thread.
+#include "Modules/ParticleSystem/Renderer/ParticleFrameParameters.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRenderData.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderModes.h"
 #include "Modules/ParticleSystem/Renderer/ParticleVertexLayout.h"
 #include "Runtime/Allocator/dynamic_array.h"
@@ -30,6 +32,9 @@ class ParticleSystemRenderer : public Renderer
     void CheckConsistency() override;
     void Reset() override;
     void ContextualReset() override;
+    // The node draws this frame's render data through the particle callbacks of the renderer's
+    // mask interaction.
+    int32_t FillRenderNode(RenderNodeQueue& queue) override;
 
     // Refreshes the mesh cache from the four references.
     void UpdateCachedMeshes();
@@ -43,6 +48,11 @@ class ParticleSystemRenderer : public Renderer
     // The render node's batch key.
     uint32_t GetBatchKey() const { return m_Layout.hash ^ m_NodeKeyPart; }
     void SetNodeKeyPart(uint32_t part) { m_NodeKeyPart = part; }
+    // The settings the geometry jobs read, with the current layout.
+    ParticleRendererSettings GetRendererSettings() const;
+    // Where this frame's geometry jobs put the renderer's vertices; written when they are scheduled.
+    ParticleRenderData& GetRenderData() { return m_RenderData; }
+    const ParticleRenderData& GetRenderData() const { return m_RenderData; }
 
     // Settings.
     ParticleRenderMode GetRenderMode() const { return static_cast<ParticleRenderMode>(m_RenderMode); }
@@ -74,6 +84,7 @@ class ParticleSystemRenderer : public Renderer
     {
         return static_cast<ParticleMaskInteraction>(m_MaskInteraction);
     }
+    void SetMaskInteraction(ParticleMaskInteraction mask) { m_MaskInteraction = mask; }
     // The custom stream list: the entries before its end marker.
     const uint8_t* GetVertexStreams() const { return m_VertexStreams.ids; }
     int32_t GetVertexStreamCount() const { return m_VertexStreams.Count(); }
@@ -130,6 +141,7 @@ class ParticleSystemRenderer : public Renderer
     Vector3f m_MeshBoundsMax;
     ParticleVertexLayout m_Layout;
     uint32_t m_NodeKeyPart = 0;
+    ParticleRenderData m_RenderData;
 };
 
 void RegisterParticleSystemRendererClass(TypeRegistry& registry);

@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
@@ -26,6 +27,7 @@ class ParticleSystemRendererEnvironment : public testing::Environment
             [](TypeRegistry& registry)
             {
                 RegisterMeshClass(registry);
+                RegisterParticleSystemClass(registry);
                 RegisterParticleSystemRendererClass(registry);
             });
     }

@@ -224,6 +224,10 @@ struct Delegate : Object
     static Delegate* Remove(Delegate* source, Delegate* value);
     // A new array of the single delegates, in combination order.
     TorvicArrayOf<Delegate*>* GetInvocationList();
+    // Equal when of the same class with the same parts in the same order (a part: a method and
+    // its target); equal delegates hash alike.
+    bool Equals(Object* other);
+    int32_t GetHashCode();
     // A new delegate of class `type` for `method` on `target` (null for a static method). The
     // method fits when `type` declares an "Invoke" with as many parameters, each parameter
     // and the result the same class or, for reference types, the method's parameter a base of

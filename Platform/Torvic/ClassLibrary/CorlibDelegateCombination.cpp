@@ -93,4 +93,25 @@ TorvicArrayOf<Delegate*>* Delegate::GetInvocationList()
         TorvicArrayAt(list, static_cast<int64_t>(i)) = parts[i];
     return list;
 }
+
+bool Delegate::Equals(Object* other)
+{
+    if (other == nullptr || other->klass != klass)
+        return false;
+    const std::vector<Delegate*> mine = PartsOf(this);
+    const std::vector<Delegate*> theirs = PartsOf(static_cast<Delegate*>(other));
+    if (mine.size() != theirs.size())
+        return false;
+    for (size_t i = 0; i < mine.size(); ++i)
+        if (!SamePart(mine[i], theirs[i]))
+            return false;
+    return true;
+}
+
+// A combined delegate carries its last part's method, so equal delegates share it.
+int32_t Delegate::GetHashCode()
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(method);
+    return static_cast<int32_t>((address >> 3) ^ (address >> 35));
+}
 } // namespace Managed::System

@@ -1,4 +1,5 @@
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,46 @@ TEST_F(CorlibDelegates, CombiningAndRemovingKeepTheOrderAndTakeTheLastMatchingRu
     auto* other = reinterpret_cast<Delegate*>(torvic_object_new(TorvicClassOf<Delegate>()));
     other->method = first->method;
     EXPECT_EQ(Raised([&] { Delegate::Combine(first, other); }), "ArgumentException");
+}
+
+TEST_F(CorlibDelegates, DelegatesAreEqualByClassMethodTargetAndPartsAndKeyDictionariesSo)
+{
+    Listener* a = NewListener("a", 0);
+    Listener* b = NewListener("b", 0);
+    Callback* addOnA = Bind<&Listener::Add>(a);
+    auto* handlerOnA = reinterpret_cast<Delegate*>(torvic_object_new(TorvicClassOf<Handler>()));
+    handlerOnA->method = addOnA->method;
+    handlerOnA->m_target = a;
+    Delegate* pair = Delegate::Combine(addOnA, Bind<&Listener::Add>(b));
+    const struct
+    {
+        const char* what;
+        Delegate* other;
+        bool equal;
+    } cases[] = {
+        {"a new binding of the same method and target", Bind<&Listener::Add>(a), true},
+        {"another target", Bind<&Listener::Add>(b), false},
+        {"another method", Bind<&Listener::Fail>(a), false},
+        {"another delegate class", handlerOnA, false},
+        {"a combination ending in the same part", pair, false},
+        {"null", nullptr, false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(addOnA->Equals(c.other), c.equal) << c.what;
+        if (c.equal)
+            EXPECT_EQ(addOnA->GetHashCode(), c.other->GetHashCode()) << c.what;
+    }
+    EXPECT_TRUE(pair->Equals(Delegate::Combine(Bind<&Listener::Add>(a), Bind<&Listener::Add>(b))));
+    EXPECT_FALSE(pair->Equals(Delegate::Combine(Bind<&Listener::Add>(b), Bind<&Listener::Add>(a))));
+
+    // Through the virtual slot, as a dictionary keyed by handlers compares them.
+    using Collections::Generic::Dictionary;
+    auto* index = Dictionary<Delegate*, int32_t>::New();
+    index->Add(addOnA, 1);
+    EXPECT_TRUE(index->ContainsKey(Bind<&Listener::Add>(a)));
+    EXPECT_FALSE(index->ContainsKey(Bind<&Listener::Add>(b)));
+    EXPECT_EQ(Raised([&] { index->Add(Bind<&Listener::Add>(a), 2); }), "ArgumentException");
 }
 } // namespace
 

@@ -299,6 +299,8 @@ TORVIC_CLASS(kTorvicCorlib, Delegate, Object, "System", "Delegate", kPublicClass
         "CreateDelegate");
     Method<static_cast<Delegate* (*)(Type*, Reflection::MethodInfo*)>(&Delegate::CreateDelegate)>("CreateDelegate");
     Virtual<&Delegate::GetInvocationList>("GetInvocationList");
+    Virtual<&Delegate::Equals>("Equals");
+    Virtual<&Delegate::GetHashCode>("GetHashCode");
 }
 TORVIC_CLASS(kTorvicCorlib, MulticastDelegate, Delegate, "System", "MulticastDelegate",
              kPublicClass | kTorvicTypeAbstract)

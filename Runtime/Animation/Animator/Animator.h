@@ -4,16 +4,26 @@
 // playable graph it owns, and its culling by the visibility of the renderers below it. Main
 // thread.
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Animation/Animator/AnimatorAvatarData.h"
+#include "Runtime/Animation/Animator/AnimatorOutputBinding.h"
+#include "Runtime/Animation/Director/AnimationEvalRecords.h"
 #include "Runtime/Animation/Director/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Vintral/VintralAllocator.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Director/Core/HPlayable.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Utilities/UserLinks.h"
 
 #include <cstdint>
 
+class AnimatorControllerPlayable;
+class Avatar;
+struct MessageData;
 class PlayableGraph;
+class Transform;
 class TypeRegistry;
+struct TransformHierarchy;
 
 class Animator : public Behaviour
 {
@@ -28,7 +38,8 @@ class Animator : public Behaviour
         kCullCompletely = 2,
     };
 
-    explicit Animator(MemLabelId label) : Behaviour(label) {}
+    explicit Animator(MemLabelId label) : Behaviour(label), avatarUser(this), controllerUser(this), clipsLink(this) {}
+    ~Animator() override;
     DECLARE_TRANSFER_FIELDS();
 
     // The class's process-wide tables: the humanoid trait names.
@@ -45,9 +56,71 @@ class Animator : public Behaviour
     // Also stops following the renderers.
     void Deactivate(int32_t deactivationMode) override;
 
-    // Builds the graph and its output for an active game object that has avatar data (an avatar
-    // or its own transform hierarchy).
+    // A full set-up for an active game object: Teardown, the avatar data, the graph and its
+    // output (only with avatar data: an avatar or its own transform hierarchy), the bindings of
+    // its clips and its playables, and the animated renderers.
     void Initialize();
+    // Frees the bindings and the avatar data.
+    void Teardown();
+    // The graph's controller playable, the source of the Animator's own output, made for the
+    // resolved controller; null without one.
+    AnimatorControllerPlayable* GetControllerPlayable() const;
+
+    // The director's two half-frame callbacks over every animation output of a phase: the first
+    // steps root motion (motion pass, root values), the second evaluates the pose pass and
+    // writes transforms and properties. Main thread.
+    static void UpdateFirstHalf(const dynamic_array<PlayableOutput*>& outputs, int32_t phase);
+    static void UpdateSecondHalf(const dynamic_array<PlayableOutput*>& outputs, int32_t phase);
+    static void UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool first, bool second, bool forced);
+
+    // The avatar constant in use and its evaluation records; nothing without an avatar unless the
+    // Animator has its own transform hierarchy, for which it makes a default constant (root at
+    // the origin, identity rotation, unit scale).
+    void SetupAvatarData();
+    void FreeAvatarData();
+    // The clip set of the bound outputs: the controller's own for a single output, else one built
+    // from the outputs' clips; then the bind output and the evaluation constants.
+    void Rebind();
+    void BuildBindings(AnimationSetBindings* set, bool ownsSet);
+    void ClearBindings();
+    void FreeBindings();
+    void UpdateEvalConstants();
+    // Unbinds and binds every animation playable below the bound outputs, depth first.
+    void BindPlayables();
+    void CollectClips();
+    // The renderers whose material properties the bindings animate.
+    void CollectAnimatedRenderers();
+    // The bound properties and transforms take the default values; with root motion the
+    // Animator's own transform keeps its values.
+    void WriteDefaultValues();
+    // An animation output of the graph that drives this Animator too; the bindings are cleared
+    // and rebuilt at the next set-up.
+    void AddOutput(PlayableOutput& output);
+
+    // The resolved avatar, or null.
+    Avatar* GetAvatar() const;
+    // Sets up the avatar data when they are not ready; the constant in use.
+    const vintral::AvatarConstant* GetAvatarDataForSkinning();
+    // The transform the avatar's skeleton root is bound to: the Animator's own, or the one the
+    // skeleton's root path names below it.
+    Transform* GetAvatarRoot();
+
+    // For the skinning job, on a job thread after the Animator's fence: the global skeleton pose,
+    // with the world rotation and position of skeleton node `boneIndex` in it. The workspace's
+    // pose once a pose was written, else a temporary one from the avatar's default pose with its
+    // root at the Animator transform (`hierarchy`, `index`). Null without a skeleton pose.
+    const vintral::SkeletonPose* GetSkinningPose(int32_t boneIndex, const TransformHierarchy& hierarchy, uint32_t index,
+                                                 vintral::float4& outRotation, vintral::float4& outPosition) const;
+    // Frees a temporary pose; the workspace's own stays.
+    void FreeSkinningPose(const vintral::SkeletonPose* pose) const;
+
+    const AnimatorAvatarData& GetAvatarData() const { return avatarData; }
+    const AnimatorBindings& GetBindings() const { return bindings; }
+    const AnimationEvalConstants& GetEvalConstants() const { return evalConstants; }
+    const dynamic_array<AnimatorOutputBinding>& GetBoundOutputs() const { return boundOutputs; }
+    const dynamic_array<InstanceID>& GetClips() const { return clips; }
+    const dynamic_array<InstanceID>& GetAnimatedRenderers() const { return animatedRenderers; }
+    const UserLinkNode& GetClipsLink() const { return clipsLink; }
     // "<game object name>.Animator" with the output "AnimatorOuput"; nothing when it exists.
     void CreateGraph();
     // Follows the visibility of the renderers at and below the Animator (all of them visible for
@@ -83,12 +156,50 @@ class Animator : public Behaviour
     // Culling mode 2 pauses the source playable while nothing is visible; otherwise it plays.
     void ApplyCullingToPlayables();
 
+    void FreePoseBuffers();
+    void CreateControllerPlayable();
+    // "OnDidModifyAnimatorController", "OnDidModifyMotion", "OnDidDeleteMotion" and
+    // "OnDidModifyAvatar": what changed, or is about to go, is dropped with the controller
+    // playable, the bindings and the avatar data; the next evaluation sets the Animator up again.
+    static void OnDependencyChanged(Object* receiver, int32_t messageIndex, MessageData& data);
+    void DropDependencies();
+    // Sets the Animator up when its avatar data are not ready; whether they are now.
+    bool EnsureInitialized();
+    // One evaluation pass of every bound output into the pose buffer; the motion pass takes the
+    // root values and the gravity weight only, the pose pass everything else.
+    void EvaluatePass(bool motion);
+    void BindDirtyPlayables();
+    // Job i: the pass of Animator i of an AnimatorPassBatch; the writes of group i of an
+    // AnimatorWriteGroups. Job threads.
+    static void EvaluatePassJob(void* batch, uint32_t index);
+    static void WritePoseJob(void* groups, uint32_t index);
+    void ApplyRootMotion();
+    void WritePose();
+    void PostUpdate();
+
     int32_t isVisible = 1;
+    vintral::memory::VintralAllocator allocator{kMemAnimation};
+    AnimatorAvatarData avatarData;
+    AnimatorBindings bindings;
+    AnimationEvalConstants evalConstants;
+    dynamic_array<AnimatorOutputBinding> boundOutputs{kMemAnimation};
+    dynamic_array<InstanceID> clips{kMemAnimation};
+    dynamic_array<InstanceID> animatedRenderers{kMemAnimation};
+    // In the avatar's users, so that "OnDidModifyAvatar" reaches the Animator.
+    UserLinkSlot avatarUser;
+    // In the controller's users, so that "OnDidModifyAnimatorController" reaches the Animator.
+    UserLinkSlot controllerUser;
+    // Linked both ways with the dependents of the clips the Animator's own set was built from.
+    UserLinkNode clipsLink;
     dynamic_array<InstanceID> culledRenderers{kMemAnimation};
     HPlayableGraph graphHandle = kNullPlayableGraphHandle;
     HPlayableOutput outputHandle = kNullPlayableOutputHandle;
+    HPlayable controllerPlayable = kNullPlayableHandle;
     JobFence jobFence;
 };
+
+// The transform's global position, rotation and lossy scale.
+vintral::xform GlobalXformOf(Transform& transform);
 
 // A new animation output of the graph, named by the CRC-32 of the name.
 AnimationPlayableOutput* CreateAnimatorOutput(PlayableGraph& graph, const char* name);

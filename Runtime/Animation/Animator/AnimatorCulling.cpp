@@ -40,6 +40,7 @@ void Animator::SetupCulling()
     if (m_CullingMode == kAlwaysAnimate)
     {
         isVisible = 1;
+        ApplyCullingToPlayables();
         return;
     }
     dynamic_array<Renderer*> renderers(kMemTempAlloc);
@@ -51,6 +52,8 @@ void Animator::SetupCulling()
         Object::AddEvent(renderer, &Animator::OnRendererVisibility, this);
     }
     isVisible = AnyRendererVisible() ? 1 : 0;
+    // A hidden Animator that culls completely starts paused, not at its first visibility change.
+    ApplyCullingToPlayables();
 }
 
 void Animator::StopFollowingRenderers()
@@ -96,8 +99,16 @@ void Animator::OnRendererVisibility(void* userData, Object* renderer, int32_t ev
 
 void Animator::SetVisible(int32_t visible)
 {
+    const bool shown = visible != 0 && isVisible == 0;
     isVisible = visible;
     ApplyCullingToPlayables();
+    PlayableOutput* output = outputHandle.Resolve();
+    if (!shown || output == nullptr)
+        return;
+    // Shown again: the pose is brought up to date at once rather than at the next frame.
+    dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+    outputs.push_back(output);
+    UpdateOutputs(outputs, m_CullingMode == kCullCompletely || avatarData.forceEvaluate != 0, true, true);
 }
 
 void Animator::ApplyCullingToPlayables()

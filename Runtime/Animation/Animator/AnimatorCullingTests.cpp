@@ -60,6 +60,7 @@ TEST_F(AnimatorCullingTest, CullingCompletelyPausesWhileEveryRendererIsInvisible
     UseCullingMode(Animator::kCullCompletely);
     EXPECT_EQ(Followed(), (std::vector<InstanceID>{body->GetInstanceID(), hat->GetInstanceID()}));
     EXPECT_EQ(animator->IsVisible(), 0);
+    EXPECT_EQ(source->playState, kPlayStatePaused) << "hidden from the start";
 
     struct Step
     {

@@ -2,6 +2,8 @@
 // while it is enabled and active, and handed to the director for destruction with the Animator.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Assets/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -36,9 +38,15 @@ void Animator::Initialize()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive())
         return;
+    Teardown();
+    SetupAvatarData();
     if (m_Avatar == kInstanceIDNone && !m_HasTransformHierarchy)
         return;
     CreateGraph();
+    CreateControllerPlayable();
+    Rebind();
+    BindPlayables();
+    CollectAnimatedRenderers();
 }
 
 void Animator::CreateGraph()
@@ -49,10 +57,62 @@ void Animator::CreateGraph()
         FormatString("%s.Animator", GetGameObjectPtr() != nullptr ? GetGameObject().GetName() : "");
     PlayableGraph* graph = PlayableGraph::Create(name.c_str());
     graphHandle = graph->GetHandle();
-    outputHandle = CreateAnimatorOutput(*graph, "AnimatorOuput")->GetHandle();
+    AnimationPlayableOutput* output = CreateAnimatorOutput(*graph, "AnimatorOuput");
+    output->target = GetInstanceID();
+    output->targetUpdateMode = m_UpdateMode;
+    outputHandle = output->GetHandle();
+    boundOutputs.push_back(MakeAnimatorOutputBinding(*output));
     graph->SetTimeUpdateMode(m_UpdateMode == kAnimatorUpdateUnscaledTime ? kTimeUpdateUnscaledGameTime
                                                                          : kTimeUpdateGameTime);
     graph->SetUpdatePhase(GetGraphUpdatePhase());
+}
+
+AnimatorControllerPlayable* Animator::GetControllerPlayable() const
+{
+    return dynamic_cast<AnimatorControllerPlayable*>(controllerPlayable.Resolve());
+}
+
+void Animator::CreateControllerPlayable()
+{
+    PlayableGraph* graph = graphHandle.Resolve();
+    auto* controller = static_cast<RuntimeAnimatorController*>(ResolvePPtr(m_Controller));
+    if (controller != nullptr && !controller->Is(RuntimeAnimatorController::GetClassType()))
+        controller = nullptr;
+    AnimatorControllerPlayable* playable = GetControllerPlayable();
+    if (graph == nullptr || (playable != nullptr && playable->GetController() == controller))
+        return;
+    if (playable != nullptr)
+        graph->DestroyPlayable(controllerPlayable);
+    controllerPlayable = kNullPlayableHandle;
+    if (controller == nullptr)
+        return;
+    playable = VORUN_NEW(AnimatorControllerPlayable, kMemDirector)();
+    graph->AddPlayable(playable);
+    playable->SetController(controller);
+    controller->AddUser(controllerUser);
+    controllerPlayable = playable->GetHandle();
+    if (PlayableOutput* output = outputHandle.Resolve(); output != nullptr)
+        output->SetSourcePlayable(playable);
+    ApplyCullingToPlayables();
+}
+
+void Animator::OnDependencyChanged(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<Animator*>(receiver)->DropDependencies();
+}
+
+void Animator::DropDependencies()
+{
+    // The controller's data may be going away with it.
+    if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+    {
+        playable->SetController(nullptr);
+        if (PlayableGraph* graph = graphHandle.Resolve())
+            graph->DestroyPlayable(controllerPlayable);
+    }
+    controllerPlayable = kNullPlayableHandle;
+    controllerUser.Detach();
+    Teardown();
 }
 
 void Animator::AddToManager()
@@ -74,13 +134,17 @@ void Animator::CleanupOnMainThread()
 {
     // The renderers' callbacks point at this Animator.
     StopFollowingRenderers();
+    Teardown();
+    controllerUser.Detach();
     if (graphHandle.IsValid())
     {
         if (PlayableOutput* output = outputHandle.Resolve(); output != nullptr)
             output->SetSourcePlayable(nullptr);
         GetDirectorManager().DestroyGraph(graphHandle);
         graphHandle = kNullPlayableGraphHandle;
+        controllerPlayable = kNullPlayableHandle;
         outputHandle = kNullPlayableOutputHandle;
     }
+    boundOutputs.clear();
     Behaviour::CleanupOnMainThread();
 }

@@ -59,6 +59,10 @@ TEST_F(AnimatorGraphTest, AnActiveAnimatorPlaysAGraphNamedAfterItsGameObject)
         EXPECT_NE(dynamic_cast<AnimationPlayableOutput*>(output), nullptr);
         EXPECT_EQ(output->graph, graph);
         EXPECT_EQ(static_cast<uint32_t>(output->nameHash), CRC32("AnimatorOuput", std::strlen("AnimatorOuput")));
+        // The output names its Animator, whose update mode picks the phases of its callbacks.
+        auto* animationOutput = static_cast<AnimationPlayableOutput*>(output);
+        EXPECT_EQ(animationOutput->target, animator.GetInstanceID());
+        EXPECT_EQ(animationOutput->targetUpdateMode, c.updateMode);
         EXPECT_EQ(OutputOfElement(graph->GetOutputs().GetNext()), output);
     }
 }

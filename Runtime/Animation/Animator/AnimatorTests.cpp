@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 
@@ -23,6 +24,8 @@ class AnimatorEnvironment : public testing::Environment
             {
                 RegisterAnimationAssetClasses(registry);
                 RegisterAnimatorClass(registry);
+                // The data writer's built-in resources hold textures.
+                RegisterTextureClasses(registry);
             });
     }
     void TearDown() override { StopRendererTestRuntime(); }

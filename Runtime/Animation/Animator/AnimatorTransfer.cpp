@@ -1,6 +1,8 @@
 // The Animator's stored form (class "Animator", version 3), its class registration and the
 // class's start-up and clean-up.
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 
 #include "Runtime/Animation/Animator/HumanTraitNames.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -48,7 +50,14 @@ void Animator::Reset()
     m_KeepAnimatorControllerStateOnDisable = false;
 }
 
-void Animator::InitializeClass() { InitializeHumanTraitNames(); }
+void Animator::InitializeClass()
+{
+    InitializeHumanTraitNames();
+    MessageHandler& messages = GetMessageHandler();
+    for (const MessageIdentifier* message :
+         {&kOnDidModifyAnimatorController, &kOnDidModifyMotion, &kOnDidDeleteMotion, &kOnDidModifyAvatar})
+        messages.SetMessageCallback(GetClassType(), *message, &Animator::OnDependencyChanged, nullptr);
+}
 
 void Animator::CleanupClass() { CleanupHumanTraitNames(); }
 

@@ -2,6 +2,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorSkinningJobRun.h"
+#include "Runtime/Animation/AnimatorSkinningJob.h"
 #include "Runtime/Animation/Assets/Avatar.h"
 #include "Runtime/Animation/Bindings/AnimationBindingCache.h"
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
@@ -75,11 +77,16 @@ void InitializeAnimationModule()
         return;
     g_VintralAnimation = VORUN_NEW(VintralAnimation, kMemAnimation)();
     SetIAnimation(g_VintralAnimation);
+    AnimatorSkinningJob = &RunAnimatorSkinningJob;
+    SetAnimationOutputUpdateCallbacks(&Animator::UpdateFirstHalf, &Animator::UpdateSecondHalf);
 }
 
 void CleanupAnimationModule()
 {
     if (GetIAnimation() == g_VintralAnimation)
         SetIAnimation(nullptr);
+    if (AnimatorSkinningJob == &RunAnimatorSkinningJob)
+        AnimatorSkinningJob = nullptr;
+    SetAnimationOutputUpdateCallbacks(nullptr, nullptr);
     VORUN_DELETE(g_VintralAnimation, kMemAnimation);
 }

@@ -2,12 +2,12 @@
 
 #include "Runtime/Animation/Assets/AnimationSetBindings.h"
 #include "Runtime/Animation/Bindings/ConstantCurveMatch.h"
+#include "Runtime/Animation/Bindings/NamedTransformTest.h"
 
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Mono/MonoBehaviourTestFixture.h"
 #include "Runtime/Utilities/CRC32.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +16,7 @@
 
 namespace
 {
-class TransformPathRecordsTest : public MonoBehaviourTest
-{
-  protected:
-    Transform& Named(const char* name, Transform* parent)
-    {
-        GameObject& gameObject = MakeGameObject(true);
-        gameObject.SetName(name);
-        Transform& transform = *gameObject.QueryComponent<Transform>();
-        if (parent != nullptr)
-            EXPECT_TRUE(transform.SetParent(parent));
-        return transform;
-    }
-};
+using TransformPathRecordsTest = NamedTransformTest;
 
 uint32_t Crc(const char* text) { return CRC32(text, std::strlen(text)); }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+struct GenericBinding;
 namespace vintral
 {
 struct AvatarConstant;
@@ -25,6 +26,9 @@ struct AnimationEvalConstants
     // Per clip of the Animator's clip set: its constant and which curve feeds each value.
     const vintral::ClipBindingEntry* clipBindings = nullptr;
     uint32_t clipBindingCount = 0;
+    // The clip set's float curve bindings, binding k feeding float value k.
+    const GenericBinding* floatBindings = nullptr;
+    uint32_t floatBindingCount = 0;
     // The float value carrying the gravity weight, -1 for none.
     int32_t gravityWeightIndex = -1;
     int32_t referenceStride = 0;

@@ -44,7 +44,7 @@ void AnimationPlayableOutput::RegisterUpdateCallbacks(dynamic_array<PlayableOutp
     if (g_FirstHalfCallback == nullptr || g_SecondHalfCallback == nullptr)
         return;
     // Without a target the output follows a normally updated Animator.
-    const AnimationOutputPhases phases = GetAnimationOutputPhases(kAnimatorUpdateNormal, IsWorldPlaying());
+    const AnimationOutputPhases phases = GetAnimationOutputPhases(targetUpdateMode, IsWorldPlaying());
     requests.push_back({g_FirstHalfCallback, phases.firstHalf});
     requests.push_back({g_SecondHalfCallback, phases.secondHalf});
 }

@@ -3,6 +3,7 @@
 // playables only, and asks the director for the Animator's two half-frame updates in the phases
 // that the target's update mode and the world's play state select. Main thread.
 #include "Runtime/Director/Core/PlayableOutput.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 
@@ -35,4 +36,8 @@ class AnimationPlayableOutput : public PlayableOutput
     int32_t GetAcceptedKind() const override;
     void RegisterUpdateCallbacks(dynamic_array<PlayableOutputCallbackRequest>& requests) override;
     void Evaluate() override;
+
+    // The Animator the output drives and its update mode, which picks the callbacks' phases.
+    InstanceID target = kInstanceIDNone;
+    int32_t targetUpdateMode = kAnimatorUpdateNormal;
 };

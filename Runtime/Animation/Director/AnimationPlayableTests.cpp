@@ -227,13 +227,19 @@ TEST_F(AnimationPlayableTest, OutputPhasesFollowTheUpdateModeAndThePlayState)
     const PlayableOutputUpdateCallback second = [](const dynamic_array<PlayableOutput*>&, int32_t) {};
     SetAnimationOutputUpdateCallbacks(first, second);
     output->RegisterUpdateCallbacks(requests);
+    // A target that animates physics asks for its own phases.
+    output->targetUpdateMode = kAnimatorUpdateAnimatePhysics;
+    output->RegisterUpdateCallbacks(requests);
     SetAnimationOutputUpdateCallbacks(nullptr, nullptr);
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 4u);
     const AnimationOutputPhases expected = GetAnimationOutputPhases(kAnimatorUpdateNormal, IsWorldPlaying());
     EXPECT_EQ(requests[0].callback, first);
     EXPECT_EQ(requests[0].phase, expected.firstHalf);
     EXPECT_EQ(requests[1].callback, second);
     EXPECT_EQ(requests[1].phase, expected.secondHalf);
+    const AnimationOutputPhases physics = GetAnimationOutputPhases(kAnimatorUpdateAnimatePhysics, IsWorldPlaying());
+    EXPECT_EQ(requests[2].phase, physics.firstHalf);
+    EXPECT_EQ(requests[3].phase, physics.secondHalf);
 
     RecordingPlayable& other = NewPlayable(graph);
     other.kind = 1;

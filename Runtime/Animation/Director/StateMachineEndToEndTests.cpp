@@ -5,11 +5,9 @@
 #include "Runtime/Animation/Assets/AnimatorController.h"
 #include "Runtime/Animation/Director/StateMachineGraphTestSupport.h"
 #include "Runtime/Animation/Director/StateMachineUpdate.h"
+#include "Runtime/Animation/Director/WalkerControllerBundle.h"
+#include "Runtime/Animation/Director/WrittenAnimationData.h"
 #include "Runtime/Director/Core/PlayableTestSupport.h"
-#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/TestSupport/ScopedTemporaryDirectory.h"
-#include "Tools/DataWriter/DataFolderTestWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -21,50 +19,17 @@ using namespace vintral;
 
 namespace
 {
-constexpr const char* kAssetsFile = "sharedassets0.assets";
-
-// "Idle" plays a 1 s clip, "Walk" a 2 s clip; Speed above 0.5 starts a fixed 0.25 s transition.
-constexpr char kBundle[] = R"({"scenes": [{"path": "Assets/Scenes/Walk.vorun", "objects": [],
- "assets": [
-  {"class": "AnimationClip", "id": 2, "fields": {"m_Name": "Idle"}, "clip": {"sampleRate": 30, "loop": true,
-    "curves": [{"path": "Hips", "property": "position", "keys": [
-      {"time": 0, "value": [0, 1, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]},
-      {"time": 1, "value": [0, 2, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]}]}]}},
-  {"class": "AnimationClip", "id": 3, "fields": {"m_Name": "Walk"}, "clip": {"sampleRate": 30, "loop": true,
-    "curves": [{"path": "Hips", "property": "position", "keys": [
-      {"time": 0, "value": [0, 1, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]},
-      {"time": 2, "value": [4, 1, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]}]}]}},
-  {"class": "AnimatorController", "id": 4, "fields": {"m_Name": "Walker", "m_AnimationClips": [{"ref": 2}, {"ref": 3}]},
-   "controller": {"parameters": [{"name": "Speed", "type": "float", "default": 0}],
-    "layers": [{"name": "Base Layer", "defaultState": "Idle", "states": [
-      {"name": "Idle", "clip": 0, "loop": true, "transitions": [
-        {"to": "Walk", "duration": 0.25, "fixedDuration": true,
-         "conditions": [{"parameter": "Speed", "mode": "greater", "threshold": 0.5}]}]},
-      {"name": "Walk", "clip": 1, "loop": true, "transitions": []}]}]}}]}]})";
-
 class StateMachineEndToEndTest : public testing::Test, protected PlayableGraphFixture
 {
   protected:
     void SetUp() override
     {
-        CreateAsyncReadManager();
-        CreatePersistentManager();
         std::string error;
-        ASSERT_TRUE(WriteDescribedDataFolder(kBundle, m_Folder.Path(), m_Written, error)) << error;
+        ASSERT_TRUE(data.Write(kWalkerBundle, error)) << error;
     }
-    void TearDown() override
-    {
-        DestroyLoadedObjects(m_Written);
-        DestroyPersistentManager();
-        DestroyAsyncReadManager();
-    }
-    template <typename T> T* Load(int64_t localID)
-    {
-        return dynamic_cast<T*>(LoadWrittenObject(m_Folder.Path() + "/" + kAssetsFile, localID, m_Written));
-    }
+    template <typename T> T* Load(int64_t localID) { return data.Load<T>(localID); }
 
-    ScopedTemporaryDirectory m_Folder;
-    LoadableObjectIds m_Written;
+    WrittenAnimationData data;
 };
 
 TEST_F(StateMachineEndToEndTest, AWrittenControllerBlendsItsStatesOverClipPlayables)
@@ -94,7 +59,7 @@ TEST_F(StateMachineEndToEndTest, AWrittenControllerBlendsItsStatesOverClipPlayab
     StateMachineWorkspace* workspace = NewStateMachineWorkspace(machine, kCapacity, allocator);
     ASSERT_TRUE(state != nullptr && output != nullptr && workspace != nullptr);
     ValueArray* values = NewValueArray(*constant->m_Values, allocator);
-    ASSERT_EQ(values->m_FloatCount, 1u);
+    ASSERT_EQ(values->m_FloatCount, 2u) << "Speed and Lean";
     values->m_FloatValues[0] = constant->m_DefaultValues->m_FloatValues[0];
     uint8_t resets[1] = {};
     workspace->m_Parameters = constant->m_Values.Get();

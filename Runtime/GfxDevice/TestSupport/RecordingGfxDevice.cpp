@@ -49,7 +49,8 @@ void RecordingDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& handle, V
     m_Device.Record("DrawChunk", std::tie(topology, storage.vertexCount, storage.indexCount));
     if (!m_KeepDrawnBytes)
         return;
-    DrawnChunk chunk{topology, vertexStride, storage.vertexCount, storage.indexCount, {}, {}};
+    DrawnChunk chunk{topology, vertexStride, storage.vertexCount, storage.indexCount, {}, {}, {}};
+    chunk.ranges.assign(ranges, ranges + rangeCount);
     chunk.vertexBytes.assign(storage.vertices.begin(),
                              storage.vertices.begin() + static_cast<size_t>(storage.vertexCount) * vertexStride);
     const uint16_t* indices = reinterpret_cast<const uint16_t*>(storage.indices.data());

@@ -41,6 +41,8 @@ class RecordingDynamicVBO : public DynamicVBO
         uint32_t indexCount;
         std::vector<uint8_t> vertexBytes;
         std::vector<uint16_t> indices;
+        // The ranges the draw was given, as the device would draw them.
+        std::vector<GfxDrawRange> ranges;
     };
 
     explicit RecordingDynamicVBO(RecordingGfxDevice& device) : m_Device(device) {}

@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/AudioClasses.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextMesh.h"
@@ -93,6 +94,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterPhysicsClasses(registry);
     RegisterAudioClasses(registry);
     RegisterParticleSystemClass(registry);
+    RegisterParticleSystemRendererClass(registry);
     InstallParticleSystemCalls();
     RegisterRendererClass(registry);
     RegisterMeshFilterClass(registry);

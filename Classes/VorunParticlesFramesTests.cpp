@@ -1,0 +1,207 @@
+// Particles drawn in a written scene: a perspective camera and a particle system that bursts 200
+// billboard particles from a sphere, with start colours between two colours and start sizes
+// between two sizes from a fixed seed, sorted by distance and drawn with an alpha-blended
+// particle shader (vertex colour times a soft round texture the test makes). Booted by the
+// application controller on the OpenGL ES device over Mesa in a child process (a death test), on
+// the scripted clock, for 30 frames; the 30th is compared with the committed golden image
+// TestImages/particles-frame30.png (the golden tolerance), and a second run gives the same pixels.
+// VORUN_REWRITE_GOLDEN=1 accepts a new image.
+#include "Classes/BundleBootTestSupport.h"
+#include "Classes/BundleGoldenFrame.h"
+#include "Modules/ImageConversion/TestFiles/ImageTestFiles.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/particles-frame30.png";
+constexpr int64_t kFrames = 30;
+
+// White, its alpha falling from 1 at the centre to 0 at the edge.
+std::vector<uint8_t> SoftRoundPixels(int size)
+{
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < size; ++y)
+    {
+        for (int x = 0; x < size; ++x)
+        {
+            const float dx = (float(x) + 0.5f) / float(size) * 2.0f - 1.0f;
+            const float dy = (float(y) + 0.5f) / float(size) * 2.0f - 1.0f;
+            const float t = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            const uint8_t alpha = uint8_t(std::lround(255.0f * t * t * (3.0f - 2.0f * t)));
+            pixels.insert(pixels.end(), {255, 255, 255, alpha});
+        }
+    }
+    return pixels;
+}
+
+// Vertex colour times the texture, blended over what is there.
+constexpr const char kParticleShader[] = R"json({
+  "name": "Particles/Alpha Blended",
+  "properties": [
+    {"name": "_MainTex", "description": "Particle Texture", "type": "Texture",
+     "texture": {"default": "white", "dimension": 2}}
+  ],
+  "subShaders": [{
+    "tags": {"Queue": "Transparent", "IgnoreProjector": "True", "RenderType": "Transparent"},
+    "passes": [{
+      "state": {"zWrite": 0, "zTest": 4, "cull": 0, "blend": {"src": 5, "dst": 10}},
+      "variants": [{
+        "channels": [[0, 0], [3, 3], [4, 4]],
+        "sourceMap": 25,
+        "parameters": [
+          {"name": "vorun_ObjectToWorld", "rows": 4, "columns": 4, "index": 0},
+          {"name": "vorun_MatrixVP", "rows": 4, "columns": 4, "index": 64},
+          {"name": "_MainTex_ST", "index": 128}
+        ],
+        "textures": [{"name": "_MainTex", "index": 0, "sampler": 0, "dim": 2}],
+        "glsl": [
+          "#version 300 es",
+          "#ifdef VERTEX",
+          "uniform highp mat4 vorun_ObjectToWorld;",
+          "uniform highp mat4 vorun_MatrixVP;",
+          "uniform highp vec4 _MainTex_ST;",
+          "in highp vec4 in_POSITION0;",
+          "in lowp vec4 in_COLOR0;",
+          "in highp vec2 in_TEXCOORD0;",
+          "out lowp vec4 vs_COLOR0;",
+          "out highp vec2 vs_TEXCOORD0;",
+          "void main()",
+          "{",
+          "    gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));",
+          "    vs_COLOR0 = in_COLOR0;",
+          "    vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;",
+          "}",
+          "#endif",
+          "#ifdef FRAGMENT",
+          "precision mediump float;",
+          "uniform lowp sampler2D _MainTex;",
+          "in lowp vec4 vs_COLOR0;",
+          "in highp vec2 vs_TEXCOORD0;",
+          "layout(location = 0) out mediump vec4 SV_Target0;",
+          "void main()",
+          "{",
+          "    SV_Target0 = vs_COLOR0 * texture(_MainTex, vs_TEXCOORD0);",
+          "}",
+          "#endif"
+        ]
+      }]
+    }]
+  }]
+})json";
+
+std::string Project()
+{
+    return R"json({
+  "managers": [
+    {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
+    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}}
+  ],
+  "scenes": [{
+    "path": "Assets/Scenes/Particles.vorun",
+    "objects": [
+      {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
+      {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1},
+        "m_LocalPosition": {"x": 0, "y": 0, "z": -10}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
+        "m_LocalScale": {"x": 1, "y": 1, "z": 1}}},
+      {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_ClearFlags": 2,
+        "m_BackGroundColor": {"r": 0.05, "g": 0.05, "b": 0.1, "a": 1}, "orthographic": false,
+        "field of view": 60, "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false,
+        "near clip plane": 0.3, "far clip plane": 100}},
+      {"class": "GameObject", "id": 10, "fields": {"m_Name": "Burst", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 11}}, {"component": {"ref": 12}}, {"component": {"ref": 13}}]}},
+      {"class": "Transform", "id": 11, "fields": {"m_GameObject": {"ref": 10},
+        "m_LocalPosition": {"x": 0, "y": 0, "z": 0}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
+        "m_LocalScale": {"x": 1, "y": 1, "z": 1}}},
+      {"class": "ParticleSystem", "id": 12, "fields": {"m_GameObject": {"ref": 10},
+        "lengthInSec": 5, "looping": false, "playOnAwake": true, "autoRandomSeed": false, "randomSeed": 11,
+        "InitialModule": {"startLifetime": {"minMaxState": 0, "scalar": 10, "minScalar": 10},
+                          "startSpeed": {"minMaxState": 3, "scalar": 2, "minScalar": 0.5},
+                          "startSize": {"minMaxState": 3, "scalar": 0.9, "minScalar": 0.3},
+                          "startColor": {"minMaxState": 2,
+                                         "minColor": {"r": 1, "g": 0.3, "b": 0.1, "a": 1},
+                                         "maxColor": {"r": 0.2, "g": 0.6, "b": 1, "a": 0.8}}},
+        "ShapeModule": {"enabled": true, "type": 0},
+        "EmissionModule": {"rateOverTime": {"minMaxState": 0, "scalar": 0, "minScalar": 0}, "m_BurstCount": 1,
+            "m_Bursts": [{"time": 0, "countCurve": {"minMaxState": 0, "scalar": 200, "minScalar": 200},
+                          "cycleCount": 1, "repeatInterval": 1}]}}},
+      {"class": "ParticleSystemRenderer", "id": 13, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": true,
+        "m_CastShadows": 0, "m_ReceiveShadows": 0, "m_SortMode": 1, "m_MaxParticleSize": 0.5,
+        "m_VertexStreams": [0, 1, 3, 4],
+        "m_Materials": [{"file": "sharedassets0.assets", "ref": 2}]}}
+    ],
+    "assets": [
+      {"class": "Shader", "id": 4, "fields": {"m_Name": "Particles/Alpha Blended"}, "shader": )json" +
+           std::string(kParticleShader) + R"json(},
+      {"class": "Material", "id": 2, "fields": {"m_Name": "Particle",
+        "m_Shader": {"ref": 4},
+        "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": {"ref": 3},
+          "m_Scale": {"x": 1, "y": 1}, "m_Offset": {"x": 0, "y": 0}}}]}}},
+      {"class": "Texture2D", "id": 3, "fields": {"m_Name": "Soft Round"},
+        "texture": {"image": "soft-round.png", "wrap": 1}}
+    ]
+  }]
+})json";
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs the scene; the last frame's pixels go to `pixelsPath` when it does not exist yet and must
+// equal its contents when it does.
+void RunParticleFrames(const std::string& pixelsPath)
+{
+    std::vector<std::string> problems;
+    const ProjectFiles files = {{"soft-round.png", WriteTestPng(32, 32, SoftRoundPixels(32), PNG_COLOR_TYPE_RGBA)}};
+    CheckLastFrameWithGolden(Project(), kGolden, kFrames, problems, files,
+                             [&pixelsPath](const std::vector<uint8_t>& pixels, std::vector<std::string>& found)
+                             {
+                                 if (!std::filesystem::exists(pixelsPath))
+                                 {
+                                     std::ofstream(pixelsPath, std::ios::binary)
+                                         .write(reinterpret_cast<const char*>(pixels.data()),
+                                                std::streamsize(pixels.size()));
+                                     return;
+                                 }
+                                 if (ReadFile(pixelsPath) != pixels)
+                                     found.push_back("a second run drew other pixels");
+                             });
+    ReportProblemsAndExit(problems, "particle frames checked");
+}
+
+TEST(VorunParticlesFrames, TheThirtiethFrameOfABurstMatchesItsGoldenAndRepeats)
+{
+    // The death-test children re-run this binary with temporary folders of their own: they take
+    // the parent's path from the environment.
+    constexpr const char* kPixelsVariable = "VORUN_PARTICLES_FRAME_PIXELS";
+    const char* given = std::getenv(kPixelsVariable);
+    const bool parent = given == nullptr;
+    const std::string pixels =
+        parent ? (std::filesystem::temp_directory_path() / "particles-frame30.rgba").string() : std::string(given);
+    if (parent)
+    {
+        std::filesystem::remove(pixels);
+        setenv(kPixelsVariable, pixels.c_str(), 1);
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunParticleFrames(pixels), testing::ExitedWithCode(0), "particle frames checked\n$");
+    ASSERT_TRUE(std::filesystem::exists(pixels));
+    EXPECT_EXIT(RunParticleFrames(pixels), testing::ExitedWithCode(0), "particle frames checked\n$");
+    std::filesystem::remove(pixels);
+    unsetenv(kPixelsVariable);
+}
+} // namespace

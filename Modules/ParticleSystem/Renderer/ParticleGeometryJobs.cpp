@@ -1,0 +1,440 @@
+#include "Modules/ParticleSystem/Renderer/ParticleGeometryJobs.h"
+
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
+#include "Modules/ParticleSystem/Renderer/ParticleBillboardGeometry.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Culling/CameraRenderData.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace
+{
+const MemLabelId kBatchLabel(kMemTempJobAlloc);
+constexpr uint32_t kTopologyTriangleList = 0;
+constexpr uint32_t kTopologyTriangleStrip = 1;
+
+// What a trail job reads; its geometry is written by the trail writer.
+struct ParticleTrailJob
+{
+    MemLabelId label = MemLabelId(0);
+    ParticleStore* store = nullptr;
+    ParticleSystemModules* modules = nullptr;
+    Matrix4x4f cameraMatrix;
+    Matrix4x4f cameraToWorld;
+    Matrix4x4f simulationToWorld;
+    Vector3f emitterScale = Vector3f(1, 1, 1);
+    bool meshMode = false;
+    bool worldSpacePoints = false;
+};
+
+// One block per batch: the task array first (the device reads it through the block's first
+// pointer), then the records, both sized for `capacity` entries.
+template <typename Record> struct GeometryBatch
+{
+    DynamicVBOGeometryJobTask* tasks;
+    Record* records;
+    uint32_t capacity;
+};
+
+template <typename Record> GeometryBatch<Record>* CreateBatch(uint32_t capacity)
+{
+    const size_t header = (sizeof(GeometryBatch<Record>) + 15) & ~size_t(15);
+    const size_t tasks = (sizeof(DynamicVBOGeometryJobTask) * capacity + 15) & ~size_t(15);
+    auto* block =
+        static_cast<uint8_t*>(VORUN_MALLOC_ALIGNED(kBatchLabel, header + tasks + sizeof(Record) * capacity, 16));
+    auto* batch = reinterpret_cast<GeometryBatch<Record>*>(block);
+    batch->tasks = reinterpret_cast<DynamicVBOGeometryJobTask*>(block + header);
+    batch->records = reinterpret_cast<Record*>(block + header + tasks);
+    batch->capacity = capacity;
+    for (uint32_t i = 0; i < capacity; ++i)
+    {
+        new (&batch->tasks[i]) DynamicVBOGeometryJobTask{};
+        new (&batch->records[i]) Record();
+    }
+    return batch;
+}
+
+template <typename Record> void FreeBatch(void* data)
+{
+    auto* batch = static_cast<GeometryBatch<Record>*>(data);
+    for (uint32_t i = 0; i < batch->capacity; ++i)
+        batch->records[i].~Record();
+    VORUN_FREE(kBatchLabel, batch);
+}
+
+void ReleaseStore(ParticleStore*& store, ParticleSystemModules*& modules, MemLabelId label)
+{
+    if (store == nullptr)
+        return;
+    ParticleSystem::ReleaseParticles(store, modules, label);
+    store = nullptr;
+    modules = nullptr;
+}
+
+void ParticleGeometryJobFunc(void* data, uint32_t index)
+{
+    auto* batch = static_cast<GeometryBatch<ParticleGeometryJob>*>(data);
+    RunParticleGeometryTask(batch->records[index], batch->tasks[index]);
+}
+
+// Trail strips come from the trail writer; until it writes them the range holds zeros, which
+// draw as degenerate strips.
+void ParticleTrailGeometryJobFunc(void* data, uint32_t index)
+{
+    auto* batch = static_cast<GeometryBatch<ParticleTrailJob>*>(data);
+    const DynamicVBOGeometryJobTask& task = batch->tasks[index];
+    if (task.vertexData != nullptr)
+        std::memset(task.vertexData, 0, size_t(task.vertexCount) * size_t(task.vertexStride));
+    ParticleTrailJob& job = batch->records[index];
+    ReleaseStore(job.store, job.modules, job.label);
+}
+
+uint32_t RoundUp(uint32_t value, uint32_t multiple)
+{
+    return multiple != 0 ? (value + multiple - 1) / multiple * multiple : value;
+}
+
+Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    Matrix4x4f out = a;
+    out *= b;
+    return out;
+}
+
+void PrepareFrameParameters(const ParticleSystemRenderer& renderer, ParticleSystem& system,
+                            const ParticleCameraRecord& camera, ParticleGeometryJob& job)
+{
+    const ParticlePlaybackState& state = system.GetState();
+    const Matrix4x4f emitterToWorld = Multiply(state.simulationToWorld, state.emitterToSimulation);
+    ParticleFrameParameters& frame = job.frame;
+    SetParticleFrameMatrices(camera, state.simulationToWorld, emitterToWorld, frame);
+    SetParticleSizeLimits(camera, renderer.GetMinParticleSize(), renderer.GetMaxParticleSize(), frame);
+    // The texture sheet's values come from the UV module, which animates nothing yet.
+    SetParticleTextureSheet(ParticleTextureSheet{}, frame);
+    SetParticleBillboardAxes(renderer.GetRenderMode(), renderer.GetNormalDirection(), frame);
+    frame.emitterScale = state.emitterScale;
+
+    job.settings = renderer.GetRendererSettings();
+}
+
+// The vertex and index totals of the mesh particles; false when a mesh has 32-bit indices that
+// the device cannot draw.
+bool PrepareMeshDrawInfo(const ParticleSystemRenderer& renderer, const ParticleStore& store, ParticleMeshDrawInfo& info)
+{
+    const bool has32BitIndices = GetGraphicsCaps().supports32BitIndexBuffer;
+    uint32_t vertexCounts[ParticleSystemRenderer::kMeshSlotCount] = {};
+    uint32_t indexCounts[ParticleSystemRenderer::kMeshSlotCount] = {};
+    const int32_t meshCount = renderer.GetCachedMeshCount();
+    bool wideIndices = false;
+    for (int32_t slot = 0; slot < meshCount; ++slot)
+    {
+        const Mesh& mesh = *renderer.GetCachedMesh(slot);
+        wideIndices |= mesh.GetIndexFormat() == 1;
+        vertexCounts[slot] = mesh.GetVertexCount();
+        const size_t converted = renderer.GetConvertedIndices(slot).size();
+        indexCounts[slot] =
+            converted != 0 ? uint32_t(converted) : (mesh.GetSubMeshCount() != 0 ? mesh.GetSubMesh(0).indexCount : 0u);
+    }
+    info = ParticleMeshDrawInfo{};
+    info.meshCount = uint32_t(meshCount);
+    if (wideIndices && !has32BitIndices)
+        return false;
+    const ParticleMeshBudget budget =
+        PlanParticleMeshVertices(vertexCounts, indexCounts, info.meshCount, store, has32BitIndices);
+    info.vertexTotal = budget.vertexTotal;
+    info.indexTotal = budget.indexTotal;
+    info.indexFormat = wideIndices || budget.vertexTotal > 0xFFFF ? kParticleIndexFormat32 : kParticleIndexFormat16;
+    return true;
+}
+
+bool HasDrawableFirstMesh(const ParticleSystemRenderer& renderer)
+{
+    const Mesh* mesh = renderer.GetCachedMesh(0);
+    return mesh != nullptr && mesh->GetVertexCount() != 0;
+}
+
+// Mesh particles are written by the mesh writer; until it writes them the index range holds the
+// first vertex only, which draws nothing.
+void WriteMeshParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, void* indexOut)
+{
+    const ParticleMeshDrawInfo& info = job.meshDrawInfo;
+    if (vertexOut != nullptr)
+        std::memset(vertexOut, 0, size_t(info.vertexTotal) * job.settings.vertexStride);
+    if (indexOut != nullptr)
+        std::memset(indexOut, 0, size_t(info.indexTotal) * (info.indexFormat == kParticleIndexFormat32 ? 4u : 2u));
+}
+} // namespace
+
+ParticleCameraRecord MakeParticleCameraRecord(const CameraRenderData& camera)
+{
+    // The projection's vertical scale: cot(fov / 2), or 1 / half height when orthographic.
+    Matrix4x4f cameraToWorld;
+    if (!InvertMatrix4x4Affine(camera.worldToCamera, cameraToWorld))
+        cameraToWorld.SetIdentity();
+    const Matrix4x4f projection = Multiply(camera.worldToClip, cameraToWorld);
+    const float scale = projection.Get(1, 1);
+    ParticleCameraRecord record;
+    record.worldToCamera = camera.worldToCamera;
+    record.depthMatrix = camera.worldToCamera;
+    record.velocity = camera.velocity;
+    record.orthographic = camera.orthographic;
+    record.sizeFactor = scale != 0.0f ? 2.0f / std::fabs(scale) : 0.0f;
+    record.depthFactor = 1.0f;
+    return record;
+}
+
+void ScheduleParticleGeometryJobsForCamera(BaseRenderer* const* renderers, int32_t count,
+                                           const CameraRenderData& camera)
+{
+    ScheduleParticleGeometryJobs(renderers, count, MakeParticleCameraRecord(camera));
+}
+
+void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count, const ParticleCameraRecord& camera)
+{
+    if (count <= 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const uint32_t n = uint32_t(count);
+    auto* particles = CreateBatch<ParticleGeometryJob>(n + 1);
+    auto* trails = CreateBatch<ParticleTrailJob>(n);
+    dynamic_array<ParticleRenderData*> particleSlots(kMemTempAlloc);
+    dynamic_array<ParticleRenderData*> trailSlots(kMemTempAlloc);
+    particleSlots.resize_initialized(n + 1, nullptr);
+    trailSlots.resize_initialized(n, nullptr);
+    uint32_t k = 0;
+    uint32_t j = 0;
+    uint32_t particleVertexBytes = 0;
+    uint32_t particleIndexBytes = 0;
+    uint32_t trailVertexBytes = 0;
+    uint32_t largestQuads = 0;
+
+    for (uint32_t r = 0; r < n; ++r)
+    {
+        auto& renderer = static_cast<ParticleSystemRenderer&>(*static_cast<Renderer*>(renderers[r]));
+        const GameObject* gameObject = renderer.GetGameObjectPtr();
+        ParticleSystem* system = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
+        ParticleStore* store = nullptr;
+        size_t particleCount = 0;
+        if (system != nullptr)
+        {
+            system->CompletePendingJobs(false);
+            store = &system->GetParticles();
+            particleCount = store->GetParticleCount();
+        }
+        ParticleRenderData& data = renderer.GetRenderData();
+        data = ParticleRenderData{};
+        data.particleCount = int32_t(particleCount);
+        if (particleCount != 0 || renderer.GetLayoutHash() == 0)
+            renderer.UpdateVertexStreamLayout();
+        data.vertexStride = renderer.GetVertexLayout().vertexStride;
+        data.vertexFormat = renderer.GetVertexLayout().vertexFormat;
+        // Lit trails would need their own batch key; trails carry no lighting data yet.
+        renderer.SetNodeKeyPart(0);
+        const bool meshMode = renderer.GetRenderMode() == kParticleRenderModeMesh;
+        if (meshMode && !HasDrawableFirstMesh(renderer))
+            continue;
+        if (particleCount == 0)
+            continue;
+
+        ParticleGeometryJob& job = particles->records[k];
+        job.store = store;
+        job.modules = &system->GetModules();
+        job.label = system->GetMemoryLabel();
+        job.meshDrawInfo = ParticleMeshDrawInfo{};
+        PrepareFrameParameters(renderer, *system, camera, job);
+        const bool meshOk = !meshMode || PrepareMeshDrawInfo(renderer, *store, job.meshDrawInfo);
+
+        const TrailModule& trail = system->GetModules().trailModule;
+        if (trail.enabled)
+        {
+            ParticleTrailJob& record = trails->records[j];
+            record.label = job.label;
+            record.store = store;
+            record.modules = job.modules;
+            record.cameraMatrix = job.frame.simulationToCamera;
+            record.cameraToWorld = job.frame.cameraToWorld;
+            record.simulationToWorld = job.frame.simulationToWorld;
+            record.emitterScale = job.frame.emitterScale;
+            record.meshMode = meshMode;
+            // Ribbon vertices need the ribbon count, which the trail settings do not hold yet.
+            const uint32_t vertices =
+                trail.mode == TrailModule::kTrailModeParticles ? uint32_t(store->trailVertexCount) : 0u;
+            data.trailVertexCount = int32_t(vertices);
+            if (vertices != 0)
+            {
+                const uint32_t stride = kParticleTrailVertexStride;
+                data.trailVertexOffset = int32_t(RoundUp(trailVertexBytes, stride));
+                trails->tasks[j] =
+                    DynamicVBOGeometryJobTask{nullptr, nullptr, int32_t(vertices), 0, int32_t(stride), 2};
+                trailSlots[j] = &data;
+                store->AddReference();
+                trailVertexBytes = uint32_t(data.trailVertexOffset) + vertices * stride;
+                ++j;
+            }
+            else
+                record = ParticleTrailJob{};
+        }
+
+        if (renderer.GetRenderMode() == kParticleRenderModeNone)
+            continue;
+        const uint32_t stride = uint32_t(data.vertexStride);
+        if (meshMode)
+        {
+            if (!meshOk)
+            {
+                WarningStringObject("Trying to render a mesh with 32 bit indices, but only 16 bit indices are "
+                                    "supported on this platform.",
+                                    renderer.GetInstanceID());
+                data.meshDrawInfo.indexTotal = 0;
+                continue;
+            }
+            const ParticleMeshDrawInfo& info = job.meshDrawInfo;
+            const uint32_t indexSize = info.indexFormat == kParticleIndexFormat32 ? 4u : 2u;
+            data.vertexOffset = int32_t(RoundUp(particleVertexBytes, stride));
+            data.indexOffset = int32_t(RoundUp(particleIndexBytes, indexSize));
+            data.meshDrawInfo = info;
+            particles->tasks[k] = DynamicVBOGeometryJobTask{
+                nullptr,         nullptr,           int32_t(info.vertexTotal), int32_t(info.indexTotal),
+                int32_t(stride), int32_t(indexSize)};
+            particleVertexBytes = uint32_t(data.vertexOffset) + info.vertexTotal * stride;
+            particleIndexBytes = uint32_t(data.indexOffset) + info.indexTotal * indexSize;
+        }
+        else
+        {
+            const uint32_t quads = RoundUp(uint32_t(particleCount), 4);
+            data.vertexOffset = int32_t(RoundUp(particleVertexBytes, stride));
+            particles->tasks[k] =
+                DynamicVBOGeometryJobTask{nullptr, nullptr, int32_t(4 * quads), 0, int32_t(stride), 2};
+            largestQuads = std::max(largestQuads, quads);
+            particleVertexBytes = uint32_t(data.vertexOffset) + stride * 4 * quads;
+        }
+        store->AddReference();
+        particleSlots[k] = &data;
+        ++k;
+    }
+    // Records of systems that were skipped after their record was filled hold no reference.
+    for (uint32_t i = k; i < n + 1; ++i)
+    {
+        particles->records[i].store = nullptr;
+        particles->records[i].modules = nullptr;
+    }
+
+    if (largestQuads != 0)
+    {
+        for (uint32_t i = 0; i < k; ++i)
+            if (particleSlots[i]->meshDrawInfo.meshCount == 0)
+                particleSlots[i]->indexOffset = int32_t(particleIndexBytes);
+        const uint32_t quads = std::min(largestQuads, kParticleMaxSharedQuads);
+        particles->tasks[k] = DynamicVBOGeometryJobTask{nullptr, nullptr, 0, int32_t(quads * 6), 1, 2};
+        ++k;
+    }
+
+    ParticleSystemUpdateManager* manager = GetParticleSystemUpdateManagerIfExists();
+    if (k == 0)
+        FreeBatch<ParticleGeometryJob>(particles);
+    else
+    {
+        DynamicVBOChunkHandle chunk;
+        device.ScheduleDynamicVBOGeometryJobs(
+            &ParticleGeometryJobFunc, &FreeBatch<ParticleGeometryJob>,
+            [](const JobFence& fence)
+            {
+                if (ParticleSystemUpdateManager* m = GetParticleSystemUpdateManagerIfExists(); m != nullptr)
+                    m->StoreGeometryJobFence(0, fence);
+            },
+            particles, int32_t(k), kTopologyTriangleList, &chunk);
+        for (ParticleRenderData* data : particleSlots)
+            if (data != nullptr)
+                data->particleChunk = chunk;
+        const uint32_t fence = device.InsertCPUFence();
+        if (manager != nullptr)
+            manager->SetGeometryCpuFence(0, fence);
+    }
+    if (j == 0)
+        FreeBatch<ParticleTrailJob>(trails);
+    else
+    {
+        DynamicVBOChunkHandle chunk;
+        device.ScheduleDynamicVBOGeometryJobs(
+            &ParticleTrailGeometryJobFunc, &FreeBatch<ParticleTrailJob>,
+            [](const JobFence& fence)
+            {
+                if (ParticleSystemUpdateManager* m = GetParticleSystemUpdateManagerIfExists(); m != nullptr)
+                    m->StoreGeometryJobFence(1, fence);
+            },
+            trails, int32_t(j), kTopologyTriangleStrip, &chunk);
+        for (ParticleRenderData* data : trailSlots)
+            if (data != nullptr)
+                data->trailChunk = chunk;
+        const uint32_t fence = device.InsertCPUFence();
+        if (manager != nullptr)
+            manager->SetGeometryCpuFence(1, fence);
+    }
+}
+
+void RunParticleGeometryTask(ParticleGeometryJob& job, const DynamicVBOGeometryJobTask& task)
+{
+    if (task.vertexData != nullptr)
+        GenerateParticleGeometry(job, task.vertexData, task.indexData);
+    else if (task.indexData != nullptr && job.store == nullptr && task.indexCount >= 6)
+    {
+        auto* out = static_cast<uint16_t*>(task.indexData);
+        const uint32_t quads = uint32_t(task.indexCount) / 6;
+        for (uint32_t q = 0; q < quads; ++q)
+        {
+            const uint16_t v = uint16_t(q * 4);
+            const uint16_t quad[6] = {v, uint16_t(v + 1), uint16_t(v + 2), v, uint16_t(v + 2), uint16_t(v + 3)};
+            std::memcpy(out + size_t(q) * 6, quad, sizeof(quad));
+        }
+    }
+    ReleaseParticleGeometryJob(job);
+}
+
+void GenerateParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, void* indexOut)
+{
+    if (job.store == nullptr)
+        return;
+    if (job.meshDrawInfo.meshCount >= 1)
+    {
+        WriteMeshParticleGeometry(job, vertexOut, indexOut);
+        return;
+    }
+    if (job.settings.m_RenderMode > kParticleRenderModeVerticalBillboard || vertexOut == nullptr)
+        return;
+    const ParticleStore& store = *job.store;
+    const size_t count = store.GetParticleCount();
+    const size_t padded = (count + 3) & ~size_t(3);
+    // The colours and frame values come from the colour and UV modules, neutral for now: the
+    // particles' own colours.
+    dynamic_array<ColorRGBA32> colors(kMemTempJobAlloc);
+    colors.resize_uninitialized(padded);
+    std::copy(store.color.begin(), store.color.begin() + count, colors.begin());
+    std::fill(colors.begin() + count, colors.end(), count != 0 ? store.color[count - 1] : ColorRGBA32());
+    dynamic_array<ParticleSortEntry> order(kMemTempJobAlloc);
+    bool sorted = false;
+    if (job.settings.m_SortMode != kParticleSortModeNone)
+    {
+        Matrix4x4f cameraToSimulation;
+        if (!InvertMatrix4x4Affine(job.frame.simulationToCamera, cameraToSimulation))
+            cameraToSimulation.SetIdentity();
+        sorted = SortParticles(job.frame.simulationToCamera, cameraToSimulation, store, job.settings.m_SortMode, order);
+    }
+    auto* cursor = static_cast<uint8_t*>(vertexOut);
+    // A layout the quads cannot be written in leaves zeros, never stale bytes, for the device.
+    if (!GenerateBillboardParticleGeometry(cursor, job.frame, job.settings, store, sorted ? order.data() : nullptr,
+                                           colors.data()))
+        std::memset(vertexOut, 0, ParticleBillboardVertexCount(count) * job.settings.vertexStride);
+}
+
+void ReleaseParticleGeometryJob(ParticleGeometryJob& job) { ReleaseStore(job.store, job.modules, job.label); }

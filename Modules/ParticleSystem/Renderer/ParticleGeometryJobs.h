@@ -1,0 +1,49 @@
+#pragma once
+// The frame's particle geometry for one camera: on the main thread every visible particle
+// renderer's vertices and indices are sized and laid out in one shared dynamic-buffer chunk (all
+// billboard systems sharing one block of quad indices) and in a second chunk for trails, and the
+// device's geometry jobs fill them on workers while the main thread goes on. Each job holds a
+// reference on its system's particle store; the job that drops the last frees the store and the
+// module block, so a system may be destroyed while its jobs run.
+#include "Modules/ParticleSystem/Renderer/ParticleFrameParameters.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRenderData.h"
+#include "Runtime/Allocator/MemoryLabels.h"
+
+#include <cstdint>
+
+class BaseRenderer;
+class ParticleStore;
+class ParticleSystemModules;
+struct CameraRenderData;
+struct ParticleCameraRecord;
+struct DynamicVBOGeometryJobTask;
+
+// Quads one block of shared 16-bit quad indices serves: 65536 vertices.
+constexpr uint32_t kParticleMaxSharedQuads = 16384;
+
+// What one geometry job reads: the store and module block it holds a reference on (none for the
+// shared quad-index task) and what the main thread prepared.
+struct ParticleGeometryJob
+{
+    MemLabelId label = MemLabelId(0);
+    ParticleFrameParameters frame;
+    ParticleMeshDrawInfo meshDrawInfo;
+    ParticleRendererSettings settings;
+    ParticleStore* store = nullptr;
+    ParticleSystemModules* modules = nullptr;
+};
+
+// Main thread: schedules this frame's geometry jobs for the listed particle renderers and
+// records each renderer's chunk and offsets in its render data.
+void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count, const ParticleCameraRecord& camera);
+// The renderer type's before-render callback: the camera record from the camera's data.
+void ScheduleParticleGeometryJobsForCamera(BaseRenderer* const* renderers, int32_t count,
+                                           const CameraRenderData& camera);
+ParticleCameraRecord MakeParticleCameraRecord(const CameraRenderData& camera);
+
+// Worker: writes a system's geometry; vertexOut or indexOut may be null.
+void GenerateParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, void* indexOut);
+// Drops the job's store reference; the last one frees the store and the module block.
+void ReleaseParticleGeometryJob(ParticleGeometryJob& job);
+// Worker: the task's geometry (the shared quad indices when it has no store), then the release.
+void RunParticleGeometryTask(ParticleGeometryJob& job, const DynamicVBOGeometryJobTask& task);

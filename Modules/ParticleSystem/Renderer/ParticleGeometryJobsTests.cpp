@@ -1,0 +1,422 @@
+#include "Modules/ParticleSystem/Renderer/ParticleGeometryJobs.h"
+
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/Renderer/ParticleBillboardGeometry.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRenderNodeDrawing.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kChannels = 0x1B;
+
+class ParticleGeometryJobsTest : public testing::Test
+{
+  protected:
+    ScopedMainRecordingDevice device;
+    RendererTestObjects objects;
+    RenderNodeQueue queue{MemLabelId(kMemTempAlloc)};
+    ParticleCameraRecord camera;
+
+    ParticleGeometryJobsTest()
+    {
+        Matrix4x4f view;
+        view.SetIdentity();
+        camera = MakeParticleCameraRecord(view, 60.0f, false, 0.0f, Vector3f(0, 0, 0));
+        CreateSpriteMaskStencilStates();
+    }
+    ~ParticleGeometryJobsTest() override
+    {
+        GetGfxDevice().EndAllGeometryJobs();
+        ClearSpriteMaskStencilStates();
+    }
+
+    struct System
+    {
+        ParticleSystem* system;
+        ParticleSystemRenderer* renderer;
+    };
+
+    // A system of `count` particles at (i, 0, -10) of size 1 and colour (i, 2, 3, 255).
+    System MakeSystem(size_t count)
+    {
+        GameObject& gameObject = objects.MakeGameObject("particles");
+        ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
+        ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+        ParticleStore& store = system.GetParticles();
+        store.Resize(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const float position[3] = {float(i), 0.0f, -10.0f};
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                store.position[axis][i] = position[axis];
+                store.velocity[axis][i] = 0.0f;
+                store.animatedVelocity[axis][i] = 0.0f;
+            }
+            store.rotation[2][i] = 0.0f;
+            store.size[0][i] = 1.0f;
+            store.agePercent[i] = 0.5f;
+            store.randomSeed[i] = uint32_t(i);
+            store.color[i] = ColorRGBA32(uint8_t(i), 2, 3, 255);
+        }
+        return {&system, &renderer};
+    }
+
+    void Schedule(const std::vector<System>& systems)
+    {
+        std::vector<BaseRenderer*> renderers;
+        for (const System& s : systems)
+            renderers.push_back(static_cast<Renderer*>(s.renderer));
+        ScheduleParticleGeometryJobs(renderers.data(), int32_t(renderers.size()), camera);
+    }
+
+    // Draws the systems' nodes as one run, each with the material slots, and returns what reached
+    // the device.
+    std::vector<RecordingDynamicVBO::DrawnChunk> Draw(const std::vector<System>& systems,
+                                                      const std::vector<uint32_t>& slots = {0})
+    {
+        std::vector<BatchItem> items;
+        for (const System& s : systems)
+        {
+            const uint32_t node = uint32_t(s.renderer->FillRenderNode(queue));
+            for (uint32_t slot : slots)
+                items.push_back(BatchItem{node, slot});
+        }
+        RecordingDynamicVBO& vbo = device->GetRecordingDynamicVBO();
+        vbo.drawn.clear();
+        const RenderNode& first = queue.GetNode(items[0].nodeIndex);
+        const RenderNodeBatch batch{items.data(), uint32_t(items.size()), nullptr};
+        first.batchDrawCallback(queue, batch, kChannels);
+        return vbo.drawn;
+    }
+};
+
+const ParticleBillboardVertex& VertexAt(const RecordingDynamicVBO::DrawnChunk& chunk, size_t v)
+{
+    return *reinterpret_cast<const ParticleBillboardVertex*>(chunk.vertexBytes.data() + v * 36);
+}
+
+TEST_F(ParticleGeometryJobsTest, BillboardSystemsShareOneChunkAndOneBlockOfQuadIndices)
+{
+    const System a = MakeSystem(5);
+    const System b = MakeSystem(1);
+    Schedule({a, b});
+    const ParticleRenderData& da = a.renderer->GetRenderData();
+    const ParticleRenderData& db = b.renderer->GetRenderData();
+    EXPECT_EQ(da.vertexOffset, 0);
+    EXPECT_EQ(db.vertexOffset, 32 * 36);
+    EXPECT_EQ(da.indexOffset, 0);
+    EXPECT_EQ(db.indexOffset, 0);
+    EXPECT_NE(da.particleChunk.chunkId, 0xFFFFFFFFu);
+    EXPECT_EQ(da.particleChunk.chunkId, db.particleChunk.chunkId);
+
+    const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({a, b});
+    ASSERT_EQ(drawn.size(), 1u);
+    const RecordingDynamicVBO::DrawnChunk& chunk = drawn[0];
+    EXPECT_EQ(chunk.vertexCount, 48u);
+    ASSERT_EQ(chunk.indexCount, 48u);
+    for (uint16_t q = 0; q < 8; ++q)
+    {
+        const std::vector<uint16_t> quad(chunk.indices.begin() + q * 6, chunk.indices.begin() + q * 6 + 6);
+        const uint16_t v = uint16_t(q * 4);
+        EXPECT_EQ(quad,
+                  (std::vector<uint16_t>{v, uint16_t(v + 1), uint16_t(v + 2), v, uint16_t(v + 2), uint16_t(v + 3)}));
+    }
+    ASSERT_EQ(chunk.ranges.size(), 2u);
+    EXPECT_EQ(chunk.ranges[0].baseVertex, 0);
+    EXPECT_EQ(chunk.ranges[0].vertexCount, 20u);
+    EXPECT_EQ(chunk.ranges[0].indexCount, 30u);
+    EXPECT_EQ(chunk.ranges[1].baseVertex, 32);
+    EXPECT_EQ(chunk.ranges[1].vertexCount, 4u);
+    EXPECT_EQ(chunk.ranges[1].indexCount, 6u);
+    EXPECT_EQ(chunk.ranges[0].firstIndexByte, chunk.ranges[1].firstIndexByte);
+
+    // Each particle's corners lie around its position, in its colour; b's particle follows a's
+    // eight quads.
+    const struct
+    {
+        size_t firstVertex;
+        float x;
+        uint8_t red;
+    } particles[] = {{0, 0.0f, 0}, {8, 2.0f, 2}, {16, 4.0f, 4}, {32, 0.0f, 0}};
+    for (const auto& p : particles)
+    {
+        Vector3f centre(0, 0, 0);
+        for (size_t c = 0; c < 4; ++c)
+        {
+            const ParticleBillboardVertex& vertex = VertexAt(chunk, p.firstVertex + c);
+            centre += vertex.position * 0.25f;
+            EXPECT_EQ(vertex.color.r, p.red);
+            EXPECT_NEAR(std::fabs(vertex.position.x - p.x), 0.5f, 1e-4f) << "vertex " << p.firstVertex + c;
+        }
+        EXPECT_NEAR(centre.x, p.x, 1e-4f);
+        EXPECT_NEAR(centre.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(centre.z, -10.0f, 1e-4f);
+    }
+}
+
+TEST_F(ParticleGeometryJobsTest, ABurstOfSortedParticlesDrawsAsOneChunkBackToFront)
+{
+    GameObject& gameObject = objects.MakeGameObject("burst");
+    ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
+    ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+    ParticleSystemMainSettings& main = system.GetMainSettings();
+    main.playOnAwake = false;
+    main.autoRandomSeed = false;
+    main.randomSeed = 7;
+    ParticleSystemModules& modules = system.GetModules();
+    modules.shapeModule.type = 0;
+    modules.emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+    modules.emissionModule.m_BurstCount = 1;
+    modules.emissionModule.m_Bursts[0].countCurve.Reset(kMinMaxCurveConstant, 200.0f);
+    renderer.SetSortMode(kParticleSortModeDistance);
+    system.Play(false);
+    system.SimulateStep(0, 0, 0.1f);
+    ASSERT_EQ(system.GetParticles().GetParticleCount(), 200u);
+
+    // The camera 10 units in front of the system, looking down -z.
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0, 0, -10));
+    camera = MakeParticleCameraRecord(view, 60.0f, false, 0.0f, Vector3f(0, 0, 0));
+    const System s{&system, &renderer};
+    Schedule({s});
+    const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s});
+    ASSERT_EQ(drawn.size(), 1u);
+    ASSERT_EQ(drawn[0].ranges.size(), 1u);
+    EXPECT_EQ(drawn[0].ranges[0].vertexCount, 800u);
+    EXPECT_EQ(drawn[0].ranges[0].indexCount, 1200u);
+    // Farther quads (lower z) come first.
+    float previous = -1e9f;
+    for (size_t q = 0; q < 200; ++q)
+    {
+        float z = 0.0f;
+        for (size_t c = 0; c < 4; ++c)
+            z += VertexAt(drawn[0], q * 4 + c).position.z * 0.25f;
+        EXPECT_GE(z, previous - 1e-4f) << "quad " << q;
+        previous = z;
+    }
+}
+
+TEST_F(ParticleGeometryJobsTest, LargeSystemsDrawInGroupsOf16384Particles)
+{
+    const System s = MakeSystem(40000);
+    Schedule({s});
+    const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s});
+    ASSERT_EQ(drawn.size(), 1u);
+    // The shared block stops at 16384 quads.
+    EXPECT_EQ(drawn[0].indexCount, 16384u * 6);
+    const std::vector<GfxDrawRange>& ranges = drawn[0].ranges;
+    ASSERT_EQ(ranges.size(), 3u);
+    const uint32_t groups[] = {16384, 16384, 7232};
+    for (int g = 0; g < 3; ++g)
+    {
+        EXPECT_EQ(ranges[g].baseVertex, g * 65536) << g;
+        EXPECT_EQ(ranges[g].vertexCount, 4 * groups[g]) << g;
+        EXPECT_EQ(ranges[g].indexCount, 6 * groups[g]) << g;
+        EXPECT_EQ(ranges[g].firstIndexByte, ranges[0].firstIndexByte) << g;
+    }
+    EXPECT_EQ(drawn[0].indices.back(), 65535);
+}
+
+TEST_F(ParticleGeometryJobsTest, SystemsWithoutParticlesOrDrawingNothingGetNoTask)
+{
+    const System empty = MakeSystem(0);
+    const System none = MakeSystem(3);
+    none.renderer->SetRenderMode(kParticleRenderModeNone);
+    const System meshless = MakeSystem(3);
+    meshless.renderer->SetRenderMode(kParticleRenderModeMesh);
+    Schedule({empty, none, meshless});
+    for (const System& s : {empty, none, meshless})
+    {
+        EXPECT_EQ(s.renderer->GetRenderData().particleChunk.chunkId, 0xFFFFFFFFu);
+        EXPECT_EQ(s.system->GetParticles().GetReferenceCount(), 1);
+    }
+    // The layout of the empty system was still built once.
+    EXPECT_NE(empty.renderer->GetLayoutHash(), 0u);
+    EXPECT_TRUE(Draw({empty, none, meshless}).empty());
+}
+
+TEST_F(ParticleGeometryJobsTest, TheLastJobFreesTheStoreOfADestroyedSystem)
+{
+    const System s = MakeSystem(8);
+    Schedule({s});
+    ParticleStore& store = s.system->GetParticles();
+    GetGfxDevice().EndAllGeometryJobs();
+    EXPECT_EQ(store.GetReferenceCount(), 1);
+
+    // Destroyed while its jobs are scheduled: the jobs still read the store, and the last one
+    // frees it (ASan reports a leak or a use after free otherwise).
+    Schedule({s});
+    DestroySingleObject(s.system);
+    GetGfxDevice().EndAllGeometryJobs();
+
+    // The same for a job that is released only after the system has gone.
+    const System t = MakeSystem(4);
+    ParticleGeometryJob job;
+    job.store = &t.system->GetParticles();
+    job.modules = &t.system->GetModules();
+    job.label = t.system->GetMemoryLabel();
+    job.store->AddReference();
+    DestroySingleObject(t.system);
+    ReleaseParticleGeometryJob(job);
+    EXPECT_EQ(job.store, nullptr);
+    EXPECT_EQ(job.modules, nullptr);
+}
+
+TEST_F(ParticleGeometryJobsTest, WritersOfParticleDataWaitForTheGeometryJobs)
+{
+    const System s = MakeSystem(64);
+    Schedule({s});
+    // No draw ended the jobs: the writer's wait does, and their store references are gone.
+    s.system->CompletePendingJobs(true);
+    EXPECT_EQ(s.system->GetParticles().GetReferenceCount(), 1);
+}
+
+TEST_F(ParticleGeometryJobsTest, MeshIndicesComeBeforeTheSharedQuadIndices)
+{
+    Mesh& mesh = objects.MakeObject<Mesh>();
+    std::vector<Vector3f> positions(8, Vector3f(0, 0, 0));
+    mesh.SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh.SetSubMeshCount(1, false);
+    std::vector<uint32_t> indices(30);
+    for (uint32_t i = 0; i < 30; ++i)
+        indices[i] = i % 8;
+    mesh.UnshareMeshData();
+    const_cast<SharedMeshData&>(mesh.GetSharedMeshData()).indexFormat = 1;
+    mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, 0, kSetIndices32Bit, 0);
+    const System meshes = MakeSystem(1);
+    meshes.renderer->SetRenderMode(kParticleRenderModeMesh);
+    meshes.renderer->SetMeshReference(0, mesh.GetInstanceID());
+    const System quads = MakeSystem(2);
+
+    Schedule({meshes, quads});
+    const ParticleRenderData& dm = meshes.renderer->GetRenderData();
+    EXPECT_EQ(dm.indexOffset, 0);
+    EXPECT_EQ(dm.meshDrawInfo.indexTotal, 30u);
+    EXPECT_EQ(dm.meshDrawInfo.indexFormat, kParticleIndexFormat32);
+    EXPECT_EQ(quads.renderer->GetRenderData().indexOffset, 120);
+    GetGfxDevice().EndAllGeometryJobs();
+
+    // Without 32-bit indices the mesh system is refused with a warning and draws nothing.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supports32BitIndexBuffer = false;
+    LogCapture log;
+    Schedule({meshes, quads});
+    caps.supports32BitIndexBuffer = true;
+    EXPECT_TRUE(log.Contains(
+        "Trying to render a mesh with 32 bit indices, but only 16 bit indices are supported on this platform."));
+    EXPECT_EQ(meshes.renderer->GetRenderData().meshDrawInfo.indexTotal, 0u);
+    EXPECT_EQ(meshes.renderer->GetRenderData().particleChunk.chunkId, 0xFFFFFFFFu);
+    EXPECT_EQ(quads.renderer->GetRenderData().indexOffset, 0);
+    EXPECT_EQ(meshes.system->GetParticles().GetReferenceCount(), 1);
+}
+
+TEST_F(ParticleGeometryJobsTest, MaskInteractionsSetTheirStencilStateWithReferenceOne)
+{
+    const struct
+    {
+        ParticleMaskInteraction mask;
+        int state;
+        uint8_t comparison;
+    } cases[] = {{kParticleMaskInteractionInsideMask, 1, 4}, {kParticleMaskInteractionOutsideMask, 2, 5}};
+    for (const auto& c : cases)
+    {
+        const System s = MakeSystem(1);
+        s.renderer->SetMaskInteraction(c.mask);
+        Schedule({s});
+        device->ClearCalls();
+        Draw({s});
+        const auto calls = device->GetCallsNamed("SetStencilState");
+        ASSERT_EQ(calls.size(), 1u) << c.state;
+        EXPECT_EQ(calls[0].arguments, "ptr,1");
+        const auto* state = reinterpret_cast<const GfxStencilState*>(GetSpriteMaskStencilState(c.state));
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->stencilEnable, 1);
+        EXPECT_EQ(state->writeMask, 0);
+        EXPECT_EQ(state->stencilFuncFront, c.comparison);
+        EXPECT_EQ(state->stencilFuncBack, c.comparison);
+    }
+    // No mask, or no states made (graphics not started): no stencil state.
+    const System plain = MakeSystem(1);
+    Schedule({plain});
+    device->ClearCalls();
+    Draw({plain});
+    EXPECT_EQ(device->CountCalls("SetStencilState"), 0u);
+    ClearSpriteMaskStencilStates();
+    const System masked = MakeSystem(1);
+    masked.renderer->SetMaskInteraction(kParticleMaskInteractionInsideMask);
+    Schedule({masked});
+    device->ClearCalls();
+    EXPECT_EQ(Draw({masked}).size(), 1u);
+    EXPECT_EQ(device->CountCalls("SetStencilState"), 0u);
+}
+
+TEST_F(ParticleGeometryJobsTest, ANodeFilledFromAnotherFramesDataDrawsNothing)
+{
+    const System s = MakeSystem(4);
+    Schedule({s});
+    GetGfxDevice().EndAllGeometryJobs();
+    DynamicVBO& vbo = GetGfxDevice().GetCachedDynamicVBO();
+    vbo.NewFrame(vbo.GetFrameIndex() + 1);
+    EXPECT_TRUE(Draw({s}).empty());
+}
+
+TEST_F(ParticleGeometryJobsTest, TrailsDrawFirstFromTheirOwnChunk)
+{
+    // Without trails the trail slot draws nothing.
+    const System plain = MakeSystem(4);
+    Schedule({plain});
+    EXPECT_TRUE(Draw({plain}, {1}).empty());
+
+    const struct
+    {
+        ParticleRenderMode mode;
+        size_t draws;
+    } cases[] = {{kParticleRenderModeBillboard, 2}, {kParticleRenderModeNone, 1}};
+    for (const auto& c : cases)
+    {
+        const System s = MakeSystem(3);
+        s.renderer->SetRenderMode(c.mode);
+        s.system->GetModules().trailModule.enabled = true;
+        s.system->GetParticles().trailVertexCount = 10;
+        Schedule({s});
+        const ParticleRenderData& data = s.renderer->GetRenderData();
+        EXPECT_EQ(data.trailVertexCount, 10) << c.mode;
+        EXPECT_NE(data.trailChunk.chunkId, 0xFFFFFFFFu) << c.mode;
+        const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s}, {0, 1});
+        ASSERT_EQ(drawn.size(), c.draws) << c.mode;
+        // The strip of 24-byte trail vertices, zeros until trail strips are written.
+        EXPECT_EQ(drawn[0].topology, 1) << c.mode;
+        EXPECT_EQ(drawn[0].vertexStride, 24u) << c.mode;
+        ASSERT_EQ(drawn[0].ranges.size(), 1u) << c.mode;
+        EXPECT_EQ(drawn[0].ranges[0].vertexCount, 10u) << c.mode;
+        EXPECT_TRUE(
+            std::all_of(drawn[0].vertexBytes.begin(), drawn[0].vertexBytes.end(), [](uint8_t b) { return b == 0; }))
+            << c.mode;
+        // Then the particles' quads (the recording device keeps the record of the last chunk
+        // only, so their draw is known by its range).
+        if (c.draws == 2)
+        {
+            ASSERT_EQ(drawn[1].ranges.size(), 1u);
+            EXPECT_EQ(drawn[1].vertexStride, 36u);
+            EXPECT_EQ(drawn[1].ranges[0].vertexCount, 12u);
+        }
+        GetGfxDevice().EndAllGeometryJobs();
+        EXPECT_EQ(s.system->GetParticles().GetReferenceCount(), 1) << c.mode;
+    }
+}
+} // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// What an Animator evaluates with: the avatar constant in use (its own default one when it has
+// no avatar), the avatar's evaluation records, and the bindings built from its clip set. Owned by
+// the Animator; built and freed on the main thread, read by its jobs.
+#include "Runtime/Animation/Vintral/AvatarEvalRecords.h"
+#include "Runtime/Animation/Vintral/PlayableEvalOutput.h"
+#include "Runtime/Animation/Vintral/Xform.h"
+
+#include <cstdint>
+
+class Transform;
+struct AnimationSetBindings;
+struct AnimatorBindOutput;
+
+// The humanoid pass's IK request.
+struct AnimatorIKRequest
+{
+    uint8_t apply = 0;
+    uint8_t applyPass = 0;
+    uint8_t applyOnce = 0;
+};
+
+struct AnimatorAvatarData
+{
+    const vintral::AvatarConstant* avatarConstant = nullptr;
+    // The default constant the Animator made for itself; null when the avatar's is used.
+    vintral::AvatarConstant* ownConstant = nullptr;
+    vintral::AvatarEvalInput* input = nullptr;
+    // Root motion, the skeleton poses and, once bound, the current values with their flags. Its
+    // pose is the global skeleton pose while poseWritten is set.
+    vintral::AvatarEvalOutput* workspace = nullptr;
+    // The human skeleton's working poses; null for a generic avatar.
+    vintral::HumanWorkPoses* humanPoses = nullptr;
+    // The pose buffer of the bind output's value layout.
+    vintral::PlayableEvalOutput* poseBuffer = nullptr;
+    AnimatorIKRequest ikRequest;
+    // The Animator transform's global position, rotation and scale.
+    vintral::xform animatorX;
+    uint8_t ready = 0;
+    uint8_t forceEvaluate = 0;
+    uint8_t poseWritten = 0;
+};
+
+struct AnimatorBindings
+{
+    AnimationSetBindings* set = nullptr;
+    // The set was built for this Animator (else it is the controller's).
+    bool ownsSet = false;
+    AnimatorBindOutput* bindOutput = nullptr;
+    // The transform the bind output's paths start at.
+    Transform* bindRoot = nullptr;
+    // Chosen when the bind output was built.
+    uint8_t rootMotion = 0;
+    uint8_t human = 0;
+};

@@ -1,0 +1,284 @@
+// The Animator's two half-frame updates over all animation outputs of a phase: the first half
+// evaluates the motion pass and writes the root's animated values, the second evaluates the pose
+// pass and writes the bound transforms and properties. Called on the main thread after the
+// director has prepared the graphs (the state machines stepped); the passes run as one job per
+// Animator and the transform writes as one job per transform hierarchy, each batch waited for
+// before the main thread goes on.
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
+#include "Runtime/Animation/Director/AnimationPlayable.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Vintral/ValueArrayOperations.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
+#include "Runtime/Director/Core/PlayableOutput.h"
+#include "Runtime/Jobs/JobSystem.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace
+{
+Animator* TargetOf(PlayableOutput* output)
+{
+    auto* animation = dynamic_cast<AnimationPlayableOutput*>(output);
+    if (animation == nullptr || animation->GetAcceptedKind() != kAnimationPlayableKind)
+        return nullptr;
+    Object* target = ResolvePPtr(animation->target);
+    return target != nullptr && target->Is(Animator::GetClassType()) ? static_cast<Animator*>(target) : nullptr;
+}
+
+struct HierarchyEntry
+{
+    TransformHierarchy* hierarchy;
+    Animator* animator;
+};
+
+struct AnimatorPassBatch
+{
+    Animator* const* animators;
+    bool motion;
+};
+
+// Animators of one transform hierarchy, consecutive in the sorted list.
+struct AnimatorWriteGroups
+{
+    Animator* const* animators;
+    const uint32_t* starts;
+};
+
+void RunBatch(ParallelJobFunction function, void* data, uint32_t count)
+{
+    JobFence fence;
+    ScheduleParallelJob(fence, function, data, count, nullptr, kJobScheduleImmediately);
+    CompleteFence(fence);
+}
+
+TransformHierarchy* HierarchyOf(Animator& animator)
+{
+    Transform* transform = animator.GetGameObject().QueryTransform();
+    return transform != nullptr ? transform->GetTransformAccess().hierarchy : nullptr;
+}
+
+// The mask of one pass: the root values and the gravity weight for the motion pass, every other
+// value for the pose pass.
+void FillPassMask(const AnimationEvalConstants& constants, bool motion, vintral::ValueFlagArray& mask)
+{
+    vintral::SetAllFlags(mask, motion ? 0 : 1);
+    const uint8_t root = motion ? 1 : 0;
+    vintral::SetTransformFlags(constants.rootPositionIndex, constants.rootRotationIndex, constants.rootScaleIndex, mask,
+                               root);
+    if (constants.gravityWeightIndex >= 0 && uint32_t(constants.gravityWeightIndex) < mask.m_FloatCount)
+        mask.m_FloatValues[uint32_t(constants.gravityWeightIndex)] = root;
+}
+} // namespace
+
+void Animator::UpdateFirstHalf(const dynamic_array<PlayableOutput*>& outputs, int32_t)
+{
+    UpdateOutputs(outputs, true, false, false);
+}
+
+void Animator::UpdateSecondHalf(const dynamic_array<PlayableOutput*>& outputs, int32_t)
+{
+    UpdateOutputs(outputs, false, true, false);
+}
+
+bool Animator::EnsureInitialized()
+{
+    if (avatarData.ready == 0)
+        Initialize();
+    return avatarData.ready != 0;
+}
+
+void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool first, bool second, bool forced)
+{
+    // Each Animator once, in the order of its first output.
+    dynamic_array<Animator*> animators(kMemTempAlloc);
+    for (PlayableOutput* output : outputs)
+    {
+        Animator* animator = TargetOf(output);
+        if (animator == nullptr)
+            continue;
+        // An Animator that dropped its controller playable makes it again.
+        if (output->GetSourcePlayable() == nullptr && first)
+            animator->EnsureInitialized();
+        if (output->GetSourcePlayable() == nullptr)
+            continue;
+        if (!forced && !animator->IsManagerRegistered())
+            continue;
+        if (!animator->EnsureInitialized())
+            continue;
+        const bool culled = animator->isVisible == 0;
+        if (first && culled && animator->m_CullingMode == kCullCompletely && animator->avatarData.forceEvaluate == 0)
+            continue;
+        if (second && !first && culled)
+            continue;
+        if (std::find(animators.begin(), animators.end(), animator) == animators.end())
+            animators.push_back(animator);
+    }
+    const auto count = uint32_t(animators.size());
+    if (first)
+    {
+        for (Animator* animator : animators)
+        {
+            CompleteFence(animator->jobFence);
+            animator->avatarData.poseWritten = 0;
+            if (Transform* transform = animator->GetGameObject().QueryTransform())
+                animator->avatarData.animatorX = GlobalXformOf(*transform);
+            animator->BindDirtyPlayables();
+        }
+        AnimatorPassBatch motion{animators.data(), true};
+        RunBatch(&Animator::EvaluatePassJob, &motion, count);
+        for (Animator* animator : animators)
+        {
+            if (AnimatorControllerPlayable* playable = animator->GetControllerPlayable())
+                playable->MarkStarted();
+            if (animator->avatarData.ready != 0)
+                animator->ApplyRootMotion();
+        }
+    }
+    if (!second)
+        return;
+    AnimatorPassBatch pose{animators.data(), false};
+    RunBatch(&Animator::EvaluatePassJob, &pose, count);
+
+    // No two jobs write into one transform hierarchy.
+    dynamic_array<HierarchyEntry> byHierarchy(kMemTempAlloc);
+    for (Animator* animator : animators)
+        byHierarchy.push_back({HierarchyOf(*animator), animator});
+    std::stable_sort(byHierarchy.begin(), byHierarchy.end(),
+                     [](const HierarchyEntry& a, const HierarchyEntry& b)
+                     { return std::less<>()(a.hierarchy, b.hierarchy); });
+    dynamic_array<Animator*> sorted(kMemTempAlloc);
+    dynamic_array<uint32_t> starts(kMemTempAlloc);
+    for (size_t i = 0; i < byHierarchy.size(); ++i)
+    {
+        if (i == 0 || byHierarchy[i].hierarchy != byHierarchy[i - 1].hierarchy)
+            starts.push_back(uint32_t(i));
+        sorted.push_back(byHierarchy[i].animator);
+    }
+    const auto groupCount = uint32_t(starts.size());
+    starts.push_back(count);
+    AnimatorWriteGroups groups{sorted.data(), starts.data()};
+    RunBatch(&Animator::WritePoseJob, &groups, groupCount);
+    for (Animator* animator : animators)
+        animator->PostUpdate();
+}
+
+void Animator::EvaluatePassJob(void* data, uint32_t index)
+{
+    const auto& batch = *static_cast<const AnimatorPassBatch*>(data);
+    batch.animators[index]->EvaluatePass(batch.motion);
+}
+
+void Animator::WritePoseJob(void* data, uint32_t index)
+{
+    const auto& groups = *static_cast<const AnimatorWriteGroups*>(data);
+    for (uint32_t i = groups.starts[index]; i < groups.starts[index + 1]; ++i)
+        groups.animators[i]->WritePose();
+}
+
+void Animator::BindDirtyPlayables()
+{
+    // A state that starts gives its clip playables new clips, which bind anew.
+    bool dirty = false;
+    for (const AnimatorOutputBinding& recorded : boundOutputs)
+        if (PlayableOutput* output = recorded.output.Resolve(); output != nullptr)
+            if (AnimationPlayable* playable = FindAnimationInputOfOutput(MakeAnimatorOutputBinding(*output)))
+                dirty = dirty || playable->childBindingsDirty != 0 || playable->bindingsDirty != 0;
+    if (dirty)
+        BindPlayables();
+}
+
+void Animator::EvaluatePass(bool motion)
+{
+    vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    if (avatarData.ready == 0 || bindings.bindOutput == nullptr || buffer == nullptr)
+        return;
+    // Job-temporary: the passes run on job threads.
+    vintral::memory::VintralAllocator scratch(kMemTempJobAlloc);
+    vintral::ValueFlagArray* mask = vintral::NewValueFlagArray(*evalConstants.valueConstant, scratch);
+    if (mask == nullptr)
+        return;
+    FillPassMask(evalConstants, motion, *mask);
+    AnimationEvalInput input;
+    input.valuesRequested = 1;
+    input.evalMask = mask;
+    input.currentValues = avatarData.workspace != nullptr ? avatarData.workspace->m_Values : nullptr;
+    for (const AnimatorOutputBinding& recorded : boundOutputs)
+    {
+        PlayableOutput* output = recorded.output.Resolve();
+        AnimationPlayable* playable =
+            output != nullptr ? FindAnimationInputOfOutput(MakeAnimatorOutputBinding(*output)) : nullptr;
+        if (playable == nullptr || output->weight <= 0.0f)
+            continue;
+        if (motion)
+            playable->EvaluateMotionPass(evalConstants, input, *buffer);
+        else
+        {
+            AnimationPoseBufferRef reference;
+            reference.buffer = buffer;
+            playable->EvaluatePosePass(evalConstants, input, reference);
+        }
+    }
+    vintral::FreeValueFlagArray(mask, scratch);
+}
+
+void Animator::ApplyRootMotion()
+{
+    const AnimatorBindOutput* output = bindings.bindOutput;
+    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    Transform* root = bindings.bindRoot;
+    if (output == nullptr || buffer == nullptr || buffer->m_Values == nullptr || root == nullptr ||
+        !HasRootTransformValues(*output, false))
+        return;
+    // Without root motion the root takes its animated values; with it only its scale.
+    const vintral::ValueArray& values = *buffer->m_Values;
+    const bool positionAndRotation = !m_ApplyRootMotion;
+    if (positionAndRotation && output->rootPositionIndex >= 0 &&
+        uint32_t(output->rootPositionIndex) < values.m_PositionCount)
+    {
+        const vintral::float4& p = values.m_PositionValues[uint32_t(output->rootPositionIndex)];
+        root->SetLocalPosition(Vector3f(p.x, p.y, p.z));
+    }
+    if (positionAndRotation && output->rootRotationIndex >= 0 &&
+        uint32_t(output->rootRotationIndex) < values.m_QuaternionCount)
+    {
+        const vintral::float4& q = values.m_QuaternionValues[uint32_t(output->rootRotationIndex)];
+        root->SetLocalRotation(NormalizeRotationSafe(Quaternionf(q.x, q.y, q.z, q.w)));
+    }
+    if (output->rootScaleIndex >= 0 && uint32_t(output->rootScaleIndex) < values.m_ScaleCount)
+    {
+        const vintral::float4& s = values.m_ScaleValues[uint32_t(output->rootScaleIndex)];
+        root->SetLocalScale(Vector3f(s.x, s.y, s.z));
+    }
+}
+
+void Animator::WritePose()
+{
+    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    if (avatarData.ready == 0 || bindings.bindOutput == nullptr || buffer == nullptr || buffer->m_Values == nullptr)
+        return;
+    // The root's values were written with the first half.
+    WriteTransformValues(*bindings.bindOutput, *buffer->m_Values, bindings.bindRoot, 0);
+    if (avatarData.workspace != nullptr && avatarData.workspace->m_Values != nullptr)
+        vintral::CopyValues(*buffer->m_Values, *avatarData.workspace->m_Values);
+}
+
+void Animator::PostUpdate()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    if (gameObject == nullptr || !gameObject->IsActive() || bindings.bindOutput == nullptr || buffer == nullptr ||
+        buffer->m_Values == nullptr)
+        return;
+    WriteValueProperties(*bindings.bindOutput, *buffer->m_Values);
+    if (avatarData.ready != 0)
+    {
+        WriteObjectProperties(*bindings.bindOutput, *buffer->m_Values);
+        WriteIntegerProperties(*bindings.bindOutput, *buffer->m_Values);
+    }
+    if (Transform* transform = gameObject->QueryTransform())
+        transform->QueueChanges();
+}

@@ -1,0 +1,182 @@
+// The written Hero driven frame by frame through its graph: the director's preparation steps
+// the state machine, the two half-frame callbacks evaluate and write the bones.
+#include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
+#include "Runtime/Animation/Animator/VintralAnimation.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/Director/Core/PlayableFrameData.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A segment with flat tangents from v0 at 0 to v1 at length, at t.
+float Flat(float v0, float v1, float length, float t)
+{
+    const float u = t / length;
+    return v0 + (v1 - v0) * (3.0f * u * u - 2.0f * u * u * u);
+}
+
+class AnimatorUpdateTest : public WrittenHeroTest
+{
+  protected:
+    void SetUp() override
+    {
+        WrittenHeroTest::SetUp();
+        InitializeAnimationModule();
+    }
+    void TearDown() override
+    {
+        WrittenHeroTest::TearDown();
+        CleanupAnimationModule();
+    }
+    static void Frame(Animator& animator) { animator.GetGraphHandle().Resolve()->EvaluateNow(0.1); }
+};
+
+TEST_F(AnimatorUpdateTest, FramesWriteTheSampledBonesAndBlendThroughTheTransition)
+{
+    Animator& animator = MakeHero();
+    AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+    ASSERT_EQ(animator.GetGraphHandle().Resolve()->GetOutputs().GetNext()->GetNext(),
+              &animator.GetGraphHandle().Resolve()->GetOutputs())
+        << "one output";
+
+    // Idle alone: Hips rises from 1 to 2 over its 1 s, the root moves from 0 to 1 along z.
+    for (int frame = 1; frame <= 5; ++frame)
+    {
+        Frame(animator);
+        const float t = 0.1f * float(frame);
+        SCOPED_TRACE(frame);
+        EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, t), 1e-4f);
+        EXPECT_NEAR(hips->GetLocalPosition().x, 0.0f, 1e-4f);
+        EXPECT_NEAR(root->GetLocalPosition().z, Flat(0.0f, 1.0f, 1.0f, t), 1e-4f);
+    }
+    for (int frame = 6; frame <= 9; ++frame)
+        Frame(animator);
+
+    // Speed set before frame 10 starts the 0.25 s transition there; Walk weighs 0.4 at frame 11.
+    const uint32_t speed = controller->GetControllerConstant()->m_Values->m_ValueArray[0].m_ID;
+    ASSERT_EQ(playable->SetFloat(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
+    Frame(animator);
+    EXPECT_TRUE(playable->IsInTransition(0));
+    Frame(animator);
+    // Idle at 1.1 s loops to 0.1 s; Walk (x from 0 to 4 over 2 s) is at 0.1 s.
+    const float idleY = Flat(1.0f, 2.0f, 1.0f, 0.1f);
+    const float walkX = Flat(0.0f, 4.0f, 2.0f, 0.1f);
+    EXPECT_NEAR(hips->GetLocalPosition().x, 0.4f * walkX, 1e-4f);
+    EXPECT_NEAR(hips->GetLocalPosition().y, 0.6f * idleY + 0.4f * 1.0f, 1e-4f);
+
+    Frame(animator);
+    Frame(animator);
+    EXPECT_FALSE(playable->IsInTransition(0));
+    // Walk alone at 0.3 s.
+    EXPECT_NEAR(hips->GetLocalPosition().x, Flat(0.0f, 4.0f, 2.0f, 0.3f), 1e-4f);
+    EXPECT_NEAR(hips->GetLocalPosition().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(spine->GetLocalScale().x, 1.0f, 1e-5f);
+}
+TEST_F(AnimatorUpdateTest, AParameterDrivenByACurveTakesTheAnimatedValueAndRefusesWrites)
+{
+    Animator& animator = MakeHero();
+    AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+    const vintral::ValueArrayConstant& parameters = *controller->GetControllerConstant()->m_Values;
+    ASSERT_EQ(parameters.m_Count, 4u);
+    const uint32_t lean = parameters.m_ValueArray[3].m_ID;
+    const uint32_t speed = parameters.m_ValueArray[0].m_ID;
+    float value = -1.0f;
+    EXPECT_EQ(playable->GetFloat(lean, value), AnimatorControllerPlayable::kParameterDone);
+    EXPECT_FLOAT_EQ(value, 0.25f) << "the default before any frame";
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        Frame(animator);
+        EXPECT_EQ(playable->GetFloat(lean, value), AnimatorControllerPlayable::kParameterDone);
+        EXPECT_NEAR(value, Flat(0.0f, 1.0f, 1.0f, 0.1f * float(frame)), 1e-4f) << frame;
+    }
+    EXPECT_EQ(playable->SetFloat(lean, 5.0f), AnimatorControllerPlayable::kParameterDrivenByCurve);
+    EXPECT_EQ(playable->GetFloat(lean, value), AnimatorControllerPlayable::kParameterDone);
+    EXPECT_NEAR(value, Flat(0.0f, 1.0f, 1.0f, 0.3f), 1e-4f);
+    EXPECT_EQ(playable->SetFloat(speed, 0.2f), AnimatorControllerPlayable::kParameterDone) << "not driven";
+}
+TEST_F(AnimatorUpdateTest, HiddenAnimatorsLeaveTheBonesAndCatchUpWhenShown)
+{
+    struct Case
+    {
+        int32_t cullingMode;
+        // Idle's time when the renderer is shown: culling completely pauses the graph.
+        float shownAt;
+    };
+    for (const Case c : {Case{Animator::kCullUpdateTransforms, 0.3f}, Case{Animator::kCullCompletely, 0.0f}})
+    {
+        SCOPED_TRACE(c.cullingMode);
+        Animator& animator = MakeHero();
+        auto& renderer = objects->Add<PlainTestRenderer>(spine->GetGameObject());
+        animator.m_CullingMode = c.cullingMode;
+        animator.SetupCulling();
+        ASSERT_EQ(animator.IsVisible(), 0);
+        for (int frame = 1; frame <= 3; ++frame)
+            Frame(animator);
+        EXPECT_FLOAT_EQ(hips->GetLocalPosition().y, 5.0f) << "no bone moves while hidden";
+        renderer.RendererBecameVisible();
+        EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, c.shownAt), 1e-4f);
+        Frame(animator);
+        EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, c.shownAt + 0.1f), 1e-4f);
+    }
+}
+TEST_F(AnimatorUpdateTest, AnimatorsOfOneBatchAndOneHierarchyAreEachEvaluatedAndWritten)
+{
+    Animator& first = MakeHero();
+    Transform* firstRoot = root;
+    Transform* firstHips = hips;
+    Animator& second = MakeHero();
+    // The second Hero rides below the first: one hierarchy, one group of writes.
+    ASSERT_TRUE(root->SetParent(firstRoot));
+    ASSERT_EQ(firstRoot->GetTransformAccess().hierarchy, root->GetTransformAccess().hierarchy);
+    dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+    outputs.push_back(first.GetOutputHandle().Resolve());
+    outputs.push_back(second.GetOutputHandle().Resolve());
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        // The director's preparation of a new frame of both graphs, then one callback for both.
+        for (Animator* animator : {&first, &second})
+        {
+            PlayableGraph& graph = *animator->GetGraphHandle().Resolve();
+            ++graph.frameId;
+            graph.Evaluate(kEvaluateFrame, 0, 0, false, 0.1);
+        }
+        Animator::UpdateFirstHalf(outputs, 3);
+        Animator::UpdateSecondHalf(outputs, 4);
+        const float expected = Flat(1.0f, 2.0f, 1.0f, 0.1f * float(frame));
+        EXPECT_NEAR(firstHips->GetLocalPosition().y, expected, 1e-4f) << frame;
+        EXPECT_NEAR(hips->GetLocalPosition().y, expected, 1e-4f) << frame;
+    }
+}
+TEST_F(AnimatorUpdateTest, AChangedControllerIsSetUpAgainAndADestroyedOneIsLetGo)
+{
+    Animator& animator = MakeHero();
+    Frame(animator);
+    Frame(animator);
+    ASSERT_NE(animator.GetControllerPlayable(), nullptr);
+
+    // A change drops what was built from it; the next frame's update builds it anew and writes
+    // the start of the default state, the frame after plays on.
+    controller->NotifyDependents(kOnDidModifyAnimatorController);
+    EXPECT_EQ(animator.GetControllerPlayable(), nullptr);
+    EXPECT_EQ(animator.GetBindings().bindOutput, nullptr);
+    Frame(animator);
+    ASSERT_NE(animator.GetControllerPlayable(), nullptr);
+    EXPECT_NEAR(hips->GetLocalPosition().y, 1.0f, 1e-4f);
+    Frame(animator);
+    EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, 0.1f), 1e-4f);
+
+    // A destroyed controller leaves nothing behind that points at it.
+    DestroySingleObject(controller);
+    EXPECT_EQ(animator.GetControllerPlayable(), nullptr);
+    hips->SetLocalPosition(Vector3f(0.0f, 9.0f, 0.0f));
+    Frame(animator);
+    Frame(animator);
+    EXPECT_EQ(animator.GetControllerPlayable(), nullptr);
+    EXPECT_FLOAT_EQ(hips->GetLocalPosition().y, 9.0f);
+}
+} // namespace

@@ -1,0 +1,68 @@
+#pragma once
+// Test-only: the walker controller written by the data writer and loaded by the persistent
+// manager, and an Animator with it on a hand-built Hero/Hips/Spine hierarchy.
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Assets/AnimationClip.h"
+#include "Runtime/Animation/Assets/AnimatorController.h"
+#include "Runtime/Animation/Director/WalkerControllerBundle.h"
+#include "Runtime/Animation/Director/WrittenAnimationData.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class WrittenHeroTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(data->Write(kWalkerBundle, error)) << error;
+        idle = data->Load<AnimationClip>(2);
+        walk = data->Load<AnimationClip>(3);
+        controller = data->Load<AnimatorController>(4);
+        ASSERT_NE(idle, nullptr);
+        ASSERT_NE(walk, nullptr);
+        ASSERT_NE(controller, nullptr);
+    }
+    void TearDown() override
+    {
+        // The Animators queue their graphs' destruction, which goes before the loaded assets.
+        objects.reset();
+        GetDirectorManager().ProcessCommands();
+        data.reset();
+    }
+
+    // Hero/Hips/Spine, Hips at (0, 5, 0); an Animator on Hero with the controller, activated.
+    Animator& MakeHero(bool applyRootMotion = false)
+    {
+        GameObject& hero = objects->MakeGameObject("Hero", false);
+        GameObject& hipsObject = objects->MakeGameObject("Hips");
+        GameObject& spineObject = objects->MakeGameObject("Spine");
+        root = hero.QueryTransform();
+        hips = hipsObject.QueryTransform();
+        spine = spineObject.QueryTransform();
+        EXPECT_TRUE(hips->SetParent(root));
+        EXPECT_TRUE(spine->SetParent(hips));
+        hips->SetLocalPosition(Vector3f(0.0f, 5.0f, 0.0f));
+        Animator& animator = objects->Add<Animator>(hero);
+        animator.m_Controller = controller->GetInstanceID();
+        animator.m_ApplyRootMotion = applyRootMotion;
+        hero.Activate();
+        animator.Initialize();
+        return animator;
+    }
+
+    std::unique_ptr<WrittenAnimationData> data = std::make_unique<WrittenAnimationData>();
+    std::unique_ptr<RendererTestObjects> objects = std::make_unique<RendererTestObjects>();
+    AnimationClip* idle = nullptr;
+    AnimationClip* walk = nullptr;
+    AnimatorController* controller = nullptr;
+    Transform* root = nullptr;
+    Transform* hips = nullptr;
+    Transform* spine = nullptr;
+};

@@ -1,0 +1,95 @@
+#pragma once
+// What an Animator with its own transform hierarchy binds of a clip set: one record per kept
+// transform curve naming its transform, the property records the binding cache fills, and the
+// value layout with the default values that every pose buffer of the Animator follows. The
+// output and its arrays live in one block of the caller's allocator; the layout comes from the
+// same allocator. Every bound transform and target is followed, so a destroyed one is cleared out
+// of the records and skipped by every later write. Built and destroyed on the main thread.
+#include "Runtime/Animation/Bindings/AnimationBindingCache.h"
+#include "Runtime/Animation/Vintral/Allocator.h"
+#include "Runtime/Animation/Vintral/ValueArray.h"
+
+#include <cstdint>
+
+class Transform;
+struct AnimationSetBindings;
+namespace vintral
+{
+struct AvatarConstant;
+}
+
+struct AnimatorTransformBinding
+{
+    // A BindingAttribute: position, quaternion, scale or Euler rotation.
+    int32_t kind;
+    // The value's index inside its section (positions, rotations or scales).
+    int32_t valueIndex;
+    // Null when the path names no transform, for a human bone, or after its destruction.
+    Transform* target;
+};
+
+// The value indices of one avatar skeleton node's transform values, -1 where none is kept.
+struct AnimatorNodeValueIndices
+{
+    int32_t position;
+    int32_t rotation;
+    int32_t scale;
+};
+
+struct AnimatorBindLayout
+{
+    // The set's values, its trailing constant transform curves that the scene already holds left out.
+    vintral::ValueArrayConstant* valueConstant;
+    vintral::ValueArray* defaultValues;
+    // One entry per avatar skeleton node; null without a skeleton.
+    AnimatorNodeValueIndices* transformIndex;
+    uint32_t transformIndexCount;
+    const AnimationSetBindings* set;
+};
+
+struct AnimatorBindOutput
+{
+    uint64_t transformBindingCount;
+    AnimatorTransformBinding* transformBindings;
+    // One record per property curve of the set, in its three groups; a record whose target was
+    // not found stays cleared.
+    uint64_t floatBindingCount;
+    BoundProperty* floatBindings;
+    uint64_t integerBindingCount;
+    BoundProperty* integerBindings;
+    uint64_t objectBindingCount;
+    BoundProperty* objectBindings;
+    AnimatorBindLayout* layout;
+    // Every constant curve already matched the scene and was left out.
+    uint8_t allConstantsDropped;
+    // The root transform's values inside their sections, -1 when not bound.
+    int32_t rootPositionIndex;
+    int32_t rootRotationIndex;
+    int32_t rootScaleIndex;
+};
+
+// Binds the set's transform and property curves below `root` (path hash 0). Human bones of a
+// humanoid avatar are left to the muscles. With `bindConstantCurves`, trailing constant transform
+// curves whose value the scene holds within 1e-5 are left out. The default values are read from
+// the scene. Null when the allocator fails.
+AnimatorBindOutput* BuildBindOutputWithTransforms(const AnimationSetBindings& set, Transform& root,
+                                                  const vintral::AvatarConstant* avatar, bool bindConstantCurves,
+                                                  vintral::memory::Allocator& allocator);
+// Stops following the targets, then frees the layout and the block; null does nothing.
+void DestroyBindOutput(AnimatorBindOutput* output, vintral::memory::Allocator& allocator);
+
+// The bound transforms' local values and the bound properties' current values into the defaults.
+void ReadInitialValues(AnimatorBindOutput& output);
+
+// Each bound transform other than `skipTransform` takes its value (rotations normalised; a
+// squared length at or below 1e-30 gives the identity). Only a component that changed marks the
+// transform and its descendants for `changeMask` and the kind's systems.
+void WriteTransformValues(const AnimatorBindOutput& output, const vintral::ValueArray& values,
+                          const Transform* skipTransform, uint64_t changeMask);
+// The property writes of the bound records (see AnimatorPropertyWrites.h).
+void WriteValueProperties(const AnimatorBindOutput& output, const vintral::ValueArray& values);
+void WriteIntegerProperties(const AnimatorBindOutput& output, const vintral::ValueArray& values);
+void WriteObjectProperties(const AnimatorBindOutput& output, const vintral::ValueArray& values);
+
+// Any root index bound; with `scaleOnly`, the scale index.
+bool HasRootTransformValues(const AnimatorBindOutput& output, bool scaleOnly);

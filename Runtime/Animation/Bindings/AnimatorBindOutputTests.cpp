@@ -1,0 +1,227 @@
+#include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
+
+#include "Runtime/Animation/Assets/AnimationSetBindings.h"
+#include "Runtime/Animation/Bindings/NamedTransformTest.h"
+#include "Runtime/Animation/Vintral/AvatarConstant.h"
+#include "Runtime/Animation/Vintral/ChainedAllocator.h"
+#include "Runtime/Animation/Vintral/RecordingAllocator.h"
+#include "Runtime/Animation/Vintral/Skeleton.h"
+#include "Runtime/Animation/Vintral/ValueArrayMemory.h"
+#include "Runtime/Animation/Vintral/ValueArrayOperations.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Utilities/CRC32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace vintral;
+
+namespace
+{
+uint32_t Crc(const char* text) { return CRC32(text, std::strlen(text)); }
+
+// A clip set over Character/Hips/Spine: Hips's rotation, the root's position and the root's
+// scale animated, then Spine's position held at `spineY`. The values follow the set's order:
+// transforms last, each with its index inside its section.
+struct TestSet
+{
+    memory::ChainedAllocator blob{kMemAnimation};
+    TransformBinding transforms[4] = {{Crc("Hips"), kBindQuaternionRotation},
+                                      {0, kBindPosition},
+                                      {0, kBindScale},
+                                      {Crc("Hips/Spine"), kBindPosition}};
+    float constants[3] = {0.0f, 0.0f, 0.0f};
+    ClipBindingTable table;
+    AnimationSetBindings set;
+
+    explicit TestSet(float spineY)
+    {
+        constants[1] = spineY;
+        ValueArrayConstant* values = NewValueArrayConstant(kLastType, 4, blob);
+        const ValueConstant entries[] = {{Crc("Hips"), kQuaternionType, 0},
+                                         {0, kPositionType, 0},
+                                         {0, kScaleType, 0},
+                                         {Crc("Hips/Spine"), kPositionType, 1}};
+        std::copy(std::begin(entries), std::end(entries), values->m_ValueArray.Get());
+        table.m_Bindings = values;
+        set.m_ClipSet = &table;
+        set.m_AnimatedTransformCount = 3;
+        set.m_TransformBindingCount = 4;
+        set.m_TransformBindings = transforms;
+        set.m_ConstantValueCount = 3;
+        set.m_ConstantValues = constants;
+    }
+};
+
+class AnimatorBindOutputTest : public NamedTransformTest
+{
+  protected:
+    void SetUp() override
+    {
+        NamedTransformTest::SetUp();
+        root = &Named("Character", nullptr);
+        hips = &Named("Hips", root);
+        spine = &Named("Spine", hips);
+        spine->SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
+        hips->SetLocalRotation(Quaternionf(0.0f, 0.6f, 0.0f, 0.8f));
+        root->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    }
+
+    static void ClearChanged(std::initializer_list<Transform*> transforms)
+    {
+        for (Transform* transform : transforms)
+            transform->SetHasChanged(false);
+    }
+
+    Transform* root = nullptr;
+    Transform* hips = nullptr;
+    Transform* spine = nullptr;
+    memory::RecordingAllocator allocator;
+};
+
+TEST_F(AnimatorBindOutputTest, TransformCurvesBindTheirTransformsAndTheRootValues)
+{
+    struct Case
+    {
+        const char* name;
+        float spineY;
+        bool bindConstantCurves;
+        uint64_t kept;
+        uint8_t allConstantsDropped;
+    };
+    const Case cases[] = {
+        {"the scene holds the constant", 1.0f, true, 3, 1},
+        {"within 1e-5", 1.000005f, true, 3, 1},
+        {"the constant differs", 1.5f, true, 4, 0},
+        {"constants always bound", 1.0f, false, 4, 0},
+    };
+    for (const Case& c : cases)
+    {
+        TestSet test(c.spineY);
+        AnimatorBindOutput* output =
+            BuildBindOutputWithTransforms(test.set, *root, nullptr, c.bindConstantCurves, allocator);
+        ASSERT_NE(output, nullptr) << c.name;
+        ASSERT_EQ(output->transformBindingCount, c.kept) << c.name;
+        EXPECT_EQ(output->allConstantsDropped, c.allConstantsDropped) << c.name;
+        EXPECT_EQ(output->layout->valueConstant->m_Count, uint32_t(c.kept)) << c.name;
+        const Transform* targets[] = {hips, root, root, spine};
+        const int32_t indices[] = {0, 0, 0, 1};
+        for (uint64_t i = 0; i < c.kept; ++i)
+        {
+            EXPECT_EQ(output->transformBindings[i].target, targets[i]) << c.name << " " << i;
+            EXPECT_EQ(output->transformBindings[i].valueIndex, indices[i]) << c.name << " " << i;
+        }
+        EXPECT_EQ(output->rootPositionIndex, 0) << c.name;
+        EXPECT_EQ(output->rootRotationIndex, -1) << c.name;
+        EXPECT_EQ(output->rootScaleIndex, 0) << c.name;
+        EXPECT_TRUE(HasRootTransformValues(*output, false));
+        EXPECT_TRUE(HasRootTransformValues(*output, true));
+
+        // The defaults are the scene's values.
+        const ValueArray& defaults = *output->layout->defaultValues;
+        EXPECT_FLOAT_EQ(defaults.m_QuaternionValues[0].y, 0.6f) << c.name;
+        EXPECT_FLOAT_EQ(defaults.m_QuaternionValues[0].w, 0.8f) << c.name;
+        EXPECT_FLOAT_EQ(defaults.m_ScaleValues[0].x, 2.0f) << c.name;
+        if (c.kept == 4)
+            EXPECT_FLOAT_EQ(defaults.m_PositionValues[1].y, 1.0f) << c.name;
+        DestroyBindOutput(output, allocator);
+        EXPECT_EQ(allocator.LiveCount(), 0u) << c.name;
+    }
+}
+
+TEST_F(AnimatorBindOutputTest, HumanBonesOfAHumanoidAvatarAreLeftToTheMuscles)
+{
+    memory::ChainedAllocator blob(kMemAnimation);
+    auto* avatar = NewBlobRecord<AvatarConstant>(blob);
+    Skeleton* skeleton = MakeSkeleton(3, 0, blob);
+    const uint32_t ids[] = {0, Crc("Hips"), Crc("Hips/Spine")};
+    std::copy(std::begin(ids), std::end(ids), skeleton->m_ID.Get());
+    avatar->m_AvatarSkeleton.Set(skeleton);
+    int32_t* humanBones = NewBlobArray<int32_t>(blob, 1);
+    humanBones[0] = 1;
+    avatar->m_HumanSkeletonIndexArray.Set(humanBones);
+
+    TestSet test(1.5f);
+    for (const uint32_t humanBoneCount : {0u, 1u})
+    {
+        avatar->m_HumanSkeletonIndexCount = humanBoneCount;
+        AnimatorBindOutput* output = BuildBindOutputWithTransforms(test.set, *root, avatar, true, allocator);
+        ASSERT_NE(output, nullptr);
+        EXPECT_EQ(output->transformBindings[0].target, humanBoneCount == 0 ? hips : nullptr) << humanBoneCount;
+        EXPECT_EQ(output->transformBindings[3].target, spine) << humanBoneCount;
+        // Per skeleton node, the indices of its kept values.
+        const AnimatorBindLayout& layout = *output->layout;
+        ASSERT_EQ(layout.transformIndexCount, 3u);
+        EXPECT_EQ(layout.transformIndex[0].position, 0);
+        EXPECT_EQ(layout.transformIndex[0].scale, 0);
+        EXPECT_EQ(layout.transformIndex[1].rotation, humanBoneCount == 0 ? 0 : -1);
+        EXPECT_EQ(layout.transformIndex[2].position, 1);
+        EXPECT_EQ(layout.transformIndex[2].rotation, -1);
+        DestroyBindOutput(output, allocator);
+    }
+    EXPECT_EQ(allocator.LiveCount(), 0u);
+}
+
+TEST_F(AnimatorBindOutputTest, OnlyChangedValuesMarkTheirTransformsAndDescendants)
+{
+    TestSet test(1.5f);
+    AnimatorBindOutput* output = BuildBindOutputWithTransforms(test.set, *root, nullptr, true, allocator);
+    ASSERT_NE(output, nullptr);
+    ValueArray* values = NewValueArray(*output->layout->valueConstant, allocator);
+    CopyValues(*output->layout->defaultValues, *values);
+
+    // The scene's own values change nothing.
+    ClearChanged({root, hips, spine});
+    WriteTransformValues(*output, *values, nullptr, 0);
+    EXPECT_FALSE(root->GetHasChanged());
+    EXPECT_FALSE(hips->GetHasChanged());
+    EXPECT_FALSE(spine->GetHasChanged());
+
+    // A new Hips rotation, unnormalised, reaches Hips and Spine below it.
+    values->m_QuaternionValues[0] = float4(0.0f, 0.0f, 0.0f, 2.0f);
+    WriteTransformValues(*output, *values, nullptr, 0);
+    EXPECT_FALSE(root->GetHasChanged());
+    EXPECT_TRUE(hips->GetHasChanged());
+    EXPECT_TRUE(spine->GetHasChanged());
+    EXPECT_FLOAT_EQ(hips->GetLocalRotation().w, 1.0f);
+
+    // A rotation of length 0 gives the identity; the skipped root keeps its position.
+    hips->SetLocalRotation(Quaternionf(0.0f, 0.6f, 0.0f, 0.8f));
+    values->m_QuaternionValues[0] = float4(0.0f, 0.0f, 0.0f, 0.0f);
+    values->m_PositionValues[0] = float3(5.0f, 0.0f, 0.0f);
+    values->m_PositionValues[1] = float3(0.0f, 3.0f, 0.0f);
+    WriteTransformValues(*output, *values, root, 0);
+    EXPECT_FLOAT_EQ(hips->GetLocalRotation().w, 1.0f);
+    EXPECT_FLOAT_EQ(hips->GetLocalRotation().y, 0.0f);
+    EXPECT_FLOAT_EQ(root->GetLocalPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(spine->GetLocalPosition().y, 3.0f);
+    WriteTransformValues(*output, *values, nullptr, 0);
+    EXPECT_FLOAT_EQ(root->GetLocalPosition().x, 5.0f);
+
+    FreeValueArray(values, allocator);
+    DestroyBindOutput(output, allocator);
+}
+
+TEST_F(AnimatorBindOutputTest, ADestroyedTransformIsSkippedByLaterWrites)
+{
+    TestSet test(1.5f);
+    AnimatorBindOutput* output = BuildBindOutputWithTransforms(test.set, *root, nullptr, true, allocator);
+    ASSERT_NE(output, nullptr);
+    DestroySingleObject(spine);
+    EXPECT_EQ(output->transformBindings[3].target, nullptr);
+    EXPECT_EQ(output->transformBindings[0].target, hips);
+    WriteTransformValues(*output, *output->layout->defaultValues, nullptr, 0);
+    ReadInitialValues(*output);
+    DestroyBindOutput(output, allocator);
+
+    // A destroyed output no longer follows its transforms.
+    output = BuildBindOutputWithTransforms(test.set, *root, nullptr, false, allocator);
+    ASSERT_NE(output, nullptr);
+    DestroyBindOutput(output, allocator);
+    DestroySingleObject(hips);
+    EXPECT_EQ(allocator.LiveCount(), 0u);
+}
+} // namespace

@@ -1,0 +1,168 @@
+#pragma once
+// Plays a runtime animator controller inside a playable graph. It owns the controller's runtime
+// data (constant, per-layer jump requests, state machine memory and workspaces), builds the
+// internal subgraph the state machines drive (a layer mixer over one state-machine mixer per
+// layer, each over two side mixers of clip playables and a pose playable), steps the state
+// machines in PrepareFrame, and answers parameter, layer and state queries and go-to-state
+// requests. Main thread; the evaluation passes run where the graph is evaluated.
+#include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Animation/Director/AnimationPlayable.h"
+#include "Runtime/Animation/Vintral/ControllerWorkspace.h"
+#include "Runtime/Animation/Vintral/RuntimeStateRecords.h"
+#include "Runtime/Animation/Vintral/StateMachineInput.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
+
+#include <cstdint>
+
+class AnimationClip;
+class AnimationLayerMixerPlayable;
+class AnimationStateMachineMixerPlayable;
+class RuntimeAnimatorController;
+
+class AnimatorControllerPlayable : public AnimationPlayable, public vintral::ControllerBehaviourContext
+{
+  public:
+    // Results of the parameter operations.
+    enum ParameterResult : int32_t
+    {
+        kParameterDone = 1,
+        kParameterWrongType = 2,
+        kParameterNotFound = 4,
+        kControllerNotValid = 8,
+        kParameterDrivenByCurve = 16,
+    };
+
+    struct StateInfo
+    {
+        int32_t nameID = 0;
+        int32_t pathID = 0;
+        int32_t fullPathID = 0;
+        float normalizedTime = 0.0f;
+        float length = 0.0f;
+        float speed = 0.0f;
+        float speedMultiplier = 0.0f;
+        int32_t tagID = 0;
+        uint8_t loop = 0;
+    };
+
+    AnimatorControllerPlayable();
+    ~AnimatorControllerPlayable() override;
+
+    // Frees the data of a previous controller, then creates the controller's data and subgraph; a
+    // controller without a constant gets a warning and leaves the playable invalid.
+    void SetController(RuntimeAnimatorController* controller);
+    RuntimeAnimatorController* GetController() const { return m_Controller; }
+    // The controller's constant and runtime data exist.
+    bool IsValid() const { return m_ControllerMemory != nullptr; }
+
+    bool CanEvaluateInJob() const override { return m_MultiThreaded != 0; }
+    void PrepareFrame(PlayableVisitContext& context) override;
+    void Destroy() override;
+    void CollectClips(dynamic_array<Object*>& list) override;
+    void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list) override;
+    void AfterEvaluate(const AnimationEvalConstants& constants, vintral::PlayableEvalOutput& buffer) override;
+    // Finds the parameters that clip curves drive among the Animator's float values and makes
+    // the default values with the controller's parameter values in those entries.
+    void Bind(const AnimationEvalConstants& constants) override;
+    void Unbind() override;
+    // Driven parameters are evaluated with the motion pass and copied back into the parameters;
+    // the pose pass leaves them out.
+    void EvaluateMotionPass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
+                            vintral::PlayableEvalOutput& buffer) override;
+    void EvaluatePosePass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
+                          AnimationPoseBufferRef& bufferRef) override;
+
+    // Moves every state machine by the step and applies the layer weights.
+    void StepStateMachines(float deltaTime);
+
+    // Setters answer kParameterDrivenByCurve for a parameter that a clip curve drives.
+    int32_t SetFloat(uint32_t id, float value);
+    int32_t GetFloat(uint32_t id, float& value) const;
+    int32_t SetInteger(uint32_t id, int32_t value);
+    int32_t GetInteger(uint32_t id, int32_t& value) const;
+    // Bools and triggers.
+    int32_t SetBool(uint32_t id, bool value);
+    int32_t GetBool(uint32_t id, bool& value) const;
+
+    // False with "Invalid Layer Index '%d'" for a layer outside a valid controller.
+    bool ValidateLayerIndex(int32_t layer) const;
+    int32_t GetLayerCount() const;
+    bool IsInTransition(int32_t layer) const;
+    // `which`: 0 current, 1 next (only in a transition), 2 exit, 3 interrupted.
+    bool GetStateInfo(int32_t layer, int32_t which, StateInfo& out) const;
+    // Requests the state for the next step; layer -1 finds the first layer of motion set 0 that
+    // has the state. A time of minus infinity keeps a current state playing as it is. `value3`
+    // and `value4` are the request's transition duration and transition time.
+    bool GotoState(int32_t layer, uint32_t stateId, bool fixedTime, float time, float value3, float value4);
+    bool Play(int32_t layer, uint32_t stateId, float time, float value3, float value4)
+    {
+        return GotoState(layer, stateId, false, time, value3, value4);
+    }
+    // First frame: the state machines' start state moves from 1 to 2.
+    void MarkStarted();
+    // Moves the state machine memory into one block that can be copied as it is (a memory
+    // image); nothing when it is one already.
+    void PackMemory();
+    // The packed memory and its size; null and 0 before PackMemory.
+    const void* GetPackedMemory() const { return m_PackedMemorySize != 0 ? m_ControllerMemory : nullptr; }
+    uint64_t GetPackedMemorySize() const { return m_PackedMemorySize; }
+    // Takes a copy of packed memory as the state machine memory (in place when it fits) and
+    // brings the mixers' wiring to its interruptions.
+    void RestoreMemory(const void* blob, uint64_t size);
+
+    const vintral::StateMachineConstant* GetStateMachineConstant(int32_t layer) const;
+    const vintral::StateMachineRuntimeState* GetStateMachineMemory(int32_t layer) const;
+    AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
+    // The state-machine mixer of a state machine's motion set; null outside the controller.
+    AnimationStateMachineMixerPlayable* GetStateMachineMixer(uint32_t stateMachine, uint32_t motionSet) const;
+
+    // The behaviour context the state machines report to.
+    bool IsControllerValid() const override { return IsValid(); }
+
+  private:
+    struct StateMachineMixers
+    {
+        void** mixers = nullptr;
+        uint32_t count = 0;
+    };
+
+    void CreateControllerData();
+    void FreeControllerData();
+    void FreeControllerMemory();
+    void RebuildGraph();
+    void DestroyInternalGraph();
+    void ApplyLayerSettings();
+    // The state machine input of machine `index` for the step.
+    void FillStateMachineInput(uint32_t index, float deltaTime, vintral::StateMachineInput& input);
+    // The parameter of the id in the constant's values, or null.
+    const vintral::ValueConstant* FindParameter(uint32_t id) const;
+    // The parameter when the playable is valid and it exists with the type; else null, with the
+    // operation's result.
+    const vintral::ValueConstant* CheckParameter(uint32_t id, uint32_t type, int32_t& result) const;
+    template <typename T> int32_t ReadParameter(uint32_t id, uint32_t type, T& value) const;
+    template <typename T> int32_t WriteParameter(uint32_t id, uint32_t type, T value);
+    // With `toBuffer` the float parameters' values go into the driven entries of `values`, else
+    // the reverse.
+    void CopyDrivenParameters(vintral::ValueArray& values, bool toBuffer);
+    void MarkDrivenParameters(const AnimationEvalInput& input, uint8_t flag) const;
+
+    RuntimeAnimatorController* m_Controller = nullptr;
+    const vintral::ControllerConstant* m_ControllerConstant = nullptr;
+    vintral::LayerScratch* m_ControllerInput = nullptr;
+    vintral::ControllerRuntimeState* m_ControllerMemory = nullptr;
+    vintral::ControllerWorkspace* m_ControllerWorkspace = nullptr;
+    // 0 unless the memory is one packed block.
+    uint64_t m_PackedMemorySize = 0;
+    dynamic_array<InstanceID> m_BehaviourIds{kMemDynamicArray};
+    AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
+    HPlayable m_LayerMixerHandle = kNullPlayableHandle;
+    dynamic_array<StateMachineMixers> m_StateMachineMixers{kMemAnimation};
+    // The controller's clips by clip id, for the clip playables.
+    dynamic_array<AnimationClip*> m_Clips{kMemAnimation};
+    dynamic_array<float> m_MotionSetTimingWeights{kMemAnimation};
+    // Per controller parameter, the float value of the Animator that a clip curve drives it
+    // through, -1 for none; empty while unbound.
+    dynamic_array<int32_t> m_ParameterValueIndex{kMemAnimation};
+    vintral::ValueArray* m_ParameterValues = nullptr;
+    uint8_t m_MultiThreaded = 1;
+};

@@ -1,0 +1,65 @@
+// The controller playable's state machine memory as one packed block: a memory image whose
+// references are self-relative, so a copy of it restores the state machines anywhere.
+#include "Runtime/Animation/Director/AnimationStateMachineMixerPlayable.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Serialize/Transfer/OffsetBlobWriter.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr size_t kPackedAlignment = 16;
+} // namespace
+
+void AnimatorControllerPlayable::FreeControllerMemory()
+{
+    if (m_PackedMemorySize != 0)
+        vintral::ReleaseBlock(m_ControllerMemory, allocator);
+    else
+        vintral::DestroyControllerRuntimeState(m_ControllerMemory, allocator);
+    m_ControllerMemory = nullptr;
+    m_PackedMemorySize = 0;
+}
+
+void AnimatorControllerPlayable::PackMemory()
+{
+    if (m_ControllerMemory == nullptr || m_PackedMemorySize != 0)
+        return;
+    OffsetBlobWriter::Buffer image;
+    OffsetBlobWriter writer(image, 0, vintral::kMemoryImagePlatform);
+    vintral::WriteMemoryImage(*m_ControllerMemory, writer);
+    void* block = allocator.Allocate(image.size(), kPackedAlignment);
+    if (block == nullptr)
+        return;
+    std::memcpy(block, image.data(), image.size());
+    vintral::DestroyControllerRuntimeState(m_ControllerMemory, allocator);
+    m_ControllerMemory = static_cast<vintral::ControllerRuntimeState*>(block);
+    m_PackedMemorySize = image.size();
+}
+
+void AnimatorControllerPlayable::RestoreMemory(const void* blob, uint64_t size)
+{
+    if (blob == nullptr || size < sizeof(vintral::ControllerRuntimeState) || m_ControllerMemory == nullptr)
+        return;
+    if (m_PackedMemorySize == 0 || size > m_PackedMemorySize)
+    {
+        void* block = allocator.Allocate(size_t(size), kPackedAlignment);
+        if (block == nullptr)
+            return;
+        FreeControllerMemory();
+        m_ControllerMemory = static_cast<vintral::ControllerRuntimeState*>(block);
+        m_PackedMemorySize = size;
+    }
+    std::memcpy(m_ControllerMemory, blob, size_t(size));
+    for (uint32_t i = 0; i < m_StateMachineMixers.size(); ++i)
+    {
+        vintral::StateMachineRuntimeState& memory = *m_ControllerMemory->m_StateMachineMemory[i];
+        // The clip playables still hold what the machine played before: the next step binds
+        // the restored states' clips on both sides.
+        memory.m_ResetPlayableGraph = true;
+        const uint8_t footIK = m_ControllerWorkspace->m_Outputs[i]->m_IKOnFeet ? 1 : 0;
+        for (uint32_t k = 0; k < m_StateMachineMixers[i].count; ++k)
+            if (AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(i, k))
+                mixer->SyncInterruption(memory.m_InInterruptedTransition, footIK);
+    }
+}
