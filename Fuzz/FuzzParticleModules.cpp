@@ -7,12 +7,7 @@
 // every module kernel runs on 64 particles, with all the modules enabled, without fault; current sizes are never
 // negative and ages are untouched.
 #include "Fuzz/FuzzCheck.h"
-#include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
-#include "Runtime/Utilities/ConsoleOutput.h"
+#include "Fuzz/FuzzParticleSystemFields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,17 +15,8 @@
 
 namespace
 {
-bool SwallowConsole(int32_t, const char*, va_list) { return false; }
-
 TypeTree* g_Tree = nullptr;
 constexpr size_t kParticles = 64;
-
-struct Fields
-{
-    ParticleSystem& system;
-    static const char* GetTypeString() { return "ParticleSystem"; }
-    template <typename T> void Transfer(T& transfer) { system.TransferFields(transfer); }
-};
 
 void CheckRead(const ParticleSystemModules& m)
 {
@@ -124,12 +110,7 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsoleCallback(&SwallowConsole);
-    RuntimeInitialize();
-    InitializeObjectModel([](TypeRegistry& registry) { RegisterParticleSystemClass(registry); });
-    ParticleSystemObject made;
-    Fields fields{made.system};
-    g_Tree = new TypeTree(TransferTest::BuildTree(fields, kTransferOptionOmitComponentLinks));
+    g_Tree = StartParticleSystemFuzzing();
     return 0;
 }
 
@@ -151,14 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ParticleSystemObject made;
     ParticleSystem& system = made.system;
-    uint32_t options = kTransferOptionOmitComponentLinks;
-    if ((mode & 2) != 0)
-        options |= kTransferOptionSwapEndian;
-    Fields fields{system};
-    if ((mode & 1) == 0)
-        TransferTest::ReadStream(bytes, fields, options);
-    else
-        TransferTest::ReadChecked(*g_Tree, bytes, fields, options);
+    ReadParticleSystemFields(system, bytes, mode, *g_Tree);
     system.CheckConsistency();
     CheckRead(system.GetModules());
 
