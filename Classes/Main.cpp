@@ -6,6 +6,7 @@
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
 #include "Classes/iPhone_Sensors.h"
+#include "Platform/ARKit/ARSessionFile.h"
 #include "Platform/FMOD/FMODHost.h"
 #include "Platform/Foundation/Assertions/NSLog.h"
 #include "Platform/Foundation/NSBundle.h"
@@ -44,6 +45,20 @@ bool ReadEvents(const std::string& path, std::vector<ShellEvent>& events)
     }
     return true;
 }
+
+// The AR session's file, read before anything plays: a bad one is one line naming it and why.
+bool InstallARSession(const std::string& path)
+{
+    std::string error;
+    std::shared_ptr<const ARSessionFile> file = LoadARSessionFile(path, &error);
+    if (!file)
+    {
+        std::fprintf(stderr, "vorun-player: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    SetInstalledARSessionFile(std::move(file));
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -68,6 +83,8 @@ int main(int argc, char** argv)
     SetGameKitStorePath(options.gameKitStore);
     std::vector<ShellEvent> events;
     if (!options.events.empty() && !ReadEvents(options.events, events))
+        return 1;
+    if (!options.arSession.empty() && !InstallARSession(options.arSession))
         return 1;
 
     PrepareShellProcess();

@@ -4,7 +4,7 @@
 // particles by drag. Changes only the stored velocity; the animated velocity counts in every
 // speed it measures.
 #include "Modules/ParticleSystem/MinMaxCurve.h"
-#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 

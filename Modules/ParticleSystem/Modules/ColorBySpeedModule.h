@@ -3,7 +3,7 @@
 // speed mapped through a speed range; after the colour module. Acts on the colours prepared for
 // drawing, never on stored data.
 #include "Modules/ParticleSystem/MinMaxGradient.h"
-#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Modules/ParticleSystem/ParticleValueClamp.h"
 #include "Runtime/Math/Color.h"

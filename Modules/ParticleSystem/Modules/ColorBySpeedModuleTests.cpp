@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleGradientLookup.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
 #include "Modules/ParticleSystem/ParticleRecord.h"
+#include "Modules/ParticleSystem/ShapeTextureSampler.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -2,7 +2,7 @@
 // Colour over the particles' lifetime: the render colours times a gradient taken at each
 // particle's normalised age. Acts on the colours prepared for drawing, never on stored data.
 #include "Modules/ParticleSystem/MinMaxGradient.h"
-#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Math/Color.h"
 

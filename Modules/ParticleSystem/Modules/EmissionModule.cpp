@@ -117,6 +117,7 @@ double RateAt(const MinMaxCurve& curve, float t, float r)
     const double rate = curve.Evaluate(t, r);
     return rate > 0.0 ? rate : 0.0;
 }
+} // namespace
 
 uint64_t EvaluateBurstCount(ParticleEmissionState& state, const MinMaxCurve& count, float normalizedTime)
 {
@@ -137,6 +138,8 @@ uint64_t EvaluateBurstCount(ParticleEmissionState& state, const MinMaxCurve& cou
     return value > 0.0 ? static_cast<uint64_t>(std::min(value, kMaxCount)) : 0u;
 }
 
+namespace
+{
 // The bursts that fire in [start, end): each slot at most once, at its time or, with repeats, at
 // a repeat point in (start, end] within its cycle count.
 uint64_t CountBursts(const EmissionModule& module, ParticleEmissionState& state, bool allowRepeats, float duration,
@@ -249,16 +252,17 @@ MinMaxCurve& CurveOf(EmissionModule& module, uint32_t index)
 }
 } // namespace
 
-void EmissionModulePropertyBindings::GenerateBindings(ParticlePropertyBindingList& list)
+void EmissionModulePropertyBindings::GenerateBindings(ParticlePropertyBindingList& list) const
 {
     const std::vector<std::string>& paths = EmissionPaths();
     for (uint32_t i = 0; i < kEmissionPropertyCount; ++i)
-        AppendPropertyBinding(list, ParticlePropertyKey(paths[i].c_str()), this,
+        AppendPropertyBinding(list, HashParticlePropertyPath(paths[i].c_str()), this,
                               i == 0 ? &BuiltinType::Bool : &BuiltinType::Float, static_cast<int32_t>(i));
 }
 
-float EmissionModulePropertyBindings::GetFloatValue(ParticleSystem& system, uint32_t index) const
+float EmissionModulePropertyBindings::GetFloatValue(ParticleSystem& system, int32_t signedIndex) const
 {
+    const uint32_t index = static_cast<uint32_t>(signedIndex);
     EmissionModule& module = system.GetModules().emissionModule;
     if (index == 0)
         return ParticlePropertyFloat(module.enabled);
@@ -273,8 +277,9 @@ float EmissionModulePropertyBindings::GetFloatValue(ParticleSystem& system, uint
     return index == kBurstCountIndex ? static_cast<float>(module.m_BurstCount) : 0.0f;
 }
 
-void EmissionModulePropertyBindings::SetFloatValue(ParticleSystem& system, uint32_t index, float value) const
+void EmissionModulePropertyBindings::SetFloatValue(ParticleSystem& system, int32_t signedIndex, float value) const
 {
+    const uint32_t index = static_cast<uint32_t>(signedIndex);
     if (index >= kEmissionPropertyCount)
         return;
     system.CompletePendingJobs(true);

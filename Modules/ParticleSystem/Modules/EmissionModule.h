@@ -1,7 +1,7 @@
 #pragma once
 // How many particles are spawned: a rate over time, a rate over distance and up to eight bursts.
 #include "Modules/ParticleSystem/MinMaxCurve.h"
-#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Modules/ParticleSystem/ParticleValueClamp.h"
 #include "Runtime/Math/Vector3.h"
@@ -72,13 +72,17 @@ class EmissionModule : public ParticleSystemModule
 class EmissionModulePropertyBindings final : public IParticleSystemModulePropertyBindings
 {
   public:
-    void GenerateBindings(ParticlePropertyBindingList& list) override;
-    float GetFloatValue(ParticleSystem& system, uint32_t index) const override;
-    void SetFloatValue(ParticleSystem& system, uint32_t index, float value) const override;
+    void GenerateBindings(ParticlePropertyBindingList& list) const override;
+    float GetFloatValue(ParticleSystem& system, int32_t index) const override;
+    void SetFloatValue(ParticleSystem& system, int32_t index, float value) const override;
 };
 
 // The clamps every transfer applies.
 void ClampNonNegativeCurve(MinMaxCurve& curve);
+
+// A burst's count: a constant truncated, two constants a whole number between them (both ends
+// included), a curve at normalizedTime with a draw from the state's generator; never below 0.
+uint64_t EvaluateBurstCount(ParticleEmissionState& state, const MinMaxCurve& count, float normalizedTime);
 
 template <typename TransferFunction> void ParticleSystemEmissionBurst::Transfer(TransferFunction& transfer)
 {

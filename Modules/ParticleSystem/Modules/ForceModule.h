@@ -3,7 +3,7 @@
 // system's local space or in world space. The module's generator is written only by Update with
 // randomizePerFrame, inside the system's own update (never two at once).
 #include "Modules/ParticleSystem/MinMaxCurve.h"
-#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Geometry/MinMaxAABB.h"

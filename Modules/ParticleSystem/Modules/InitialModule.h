@@ -2,7 +2,8 @@
 // The main module: start values of new particles, gravity and the particle limit.
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/MinMaxGradient.h"
-#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
+#include "Modules/ParticleSystem/ParticleInheritedProperties.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Random.h"
@@ -34,6 +35,8 @@ class InitialModule : public ParticleSystemModule
     Vector3f GetGravity() const;
     // Whether this run has warned that gravity falls back to the standard value.
     static std::atomic<bool> s_GravityFallbackWarned;
+    // The overrides of the next InitializeParticles calls; the neutral record restores them.
+    void SetEmitOverrides(const ParticleInheritedProperties& overrides) { emitOverrides = overrides; }
 
     // Every kind clamps each field right after it; checked reads convert the older layouts.
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
@@ -57,6 +60,8 @@ class InitialModule : public ParticleSystemModule
     // Read from older layouts only; the component moves it into the inherit-velocity module.
     float inheritVelocity = 0.0f;
     Rand m_Random;
+    // Neutral except while a sub-emitter request emits.
+    ParticleInheritedProperties emitOverrides;
 };
 
 // The main module's table, which also serves three main settings: "looping", "simulationSpeed"

@@ -369,8 +369,8 @@ TEST(InitialModulePropertyBindings, WritesKeepTheFieldsRanges)
     ParticlePropertyBindingList list{kLabel};
     table.GenerateBindings(list);
     ASSERT_EQ(list.size(), 30u);
-    EXPECT_EQ(list[0].key, 0x372B461Du); // "looping"
-    EXPECT_EQ(list[29].key, ParticlePropertyKey("InitialModule.gravityModifier.minScalar"));
+    EXPECT_EQ(static_cast<uint32_t>(list[0].hash), 0x372B461Du); // "looping"
+    EXPECT_EQ(list[29].hash, HashParticlePropertyPath("InitialModule.gravityModifier.minScalar"));
     struct Write
     {
         uint32_t index;

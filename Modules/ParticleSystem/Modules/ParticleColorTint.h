@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleGradientLookup.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ShapeTextureSampler.h"
 
 #include <algorithm>
 #include <array>

@@ -46,17 +46,6 @@ ColorRGBA32 BlendColorsByWeight(ColorRGBA32 a, ColorRGBA32 b, int32_t weight)
     return out;
 }
 
-ColorRGBA32 MultiplyColors(ColorRGBA32 v, ColorRGBA32 f)
-{
-    ColorRGBA32 out;
-    for (int c = 0; c < 4; ++c)
-    {
-        const uint32_t p = static_cast<uint32_t>(v[c]) * f[c] + 128u;
-        out[c] = static_cast<uint8_t>((p + (p >> 8)) >> 8);
-    }
-    return out;
-}
-
 void EvaluateLookupBlend4(const OptimizedGradient& table, const float t[4], ColorRGBA32 out[4])
 {
     std::fill(out, out + 4, kWhite);

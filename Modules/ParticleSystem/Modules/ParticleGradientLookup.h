@@ -10,5 +10,3 @@ void EvaluateLookupBlend4(const OptimizedGradient& table, const float t[4], Colo
 void EvaluateLookupFixed4(const OptimizedGradient& table, const float t[4], ColorRGBA32 out[4]);
 // a towards b by an 8-bit weight: a + (((b − a) × w + 128) >> 8) per channel.
 ColorRGBA32 BlendColorsByWeight(ColorRGBA32 a, ColorRGBA32 b, int32_t weight);
-// v × f / 255 rounded to nearest, per channel.
-ColorRGBA32 MultiplyColors(ColorRGBA32 v, ColorRGBA32 f);

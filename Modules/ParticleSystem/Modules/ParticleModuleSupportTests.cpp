@@ -1,5 +1,5 @@
-#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
 
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
@@ -212,8 +212,8 @@ TEST(ParticleModulePropertyBindings, WrittenFloatsConvert)
 
 TEST(ParticleModulePropertyBindings, KeysAreTheCrc32OfThePath)
 {
-    EXPECT_EQ(ParticlePropertyKey("looping"), 0x372B461Du);
-    EXPECT_EQ(ParticlePropertyKey(""), 0u);
-    EXPECT_EQ(ParticlePropertyKey("123456789"), 0xCBF43926u);
+    EXPECT_EQ(static_cast<uint32_t>(HashParticlePropertyPath("looping")), 0x372B461Du);
+    EXPECT_EQ(HashParticlePropertyPath(""), 0);
+    EXPECT_EQ(static_cast<uint32_t>(HashParticlePropertyPath("123456789")), 0xCBF43926u);
 }
 } // namespace

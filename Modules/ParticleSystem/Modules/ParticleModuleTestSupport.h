@@ -1,7 +1,7 @@
 #pragma once
 // Test-only: particles to run module kernels over, and checks shared by the module tests.
-#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
@@ -91,8 +91,8 @@ inline void ExpectPayloadEnds(const TransferTest::Bytes& bytes, bool enabled, co
 
 // The table's entries: one per path in index order, keyed by the path's CRC-32, booleans at the
 // indices given.
-inline void ExpectTableEntries(IParticleSystemModulePropertyBindings& table, const std::vector<const char*>& paths,
-                               const std::vector<int32_t>& boolIndices)
+inline void ExpectTableEntries(const IParticleSystemModulePropertyBindings& table,
+                               const std::vector<const char*>& paths, const std::vector<int32_t>& boolIndices)
 {
     ParticlePropertyBindingList list{MemLabelId(kMemParticles)};
     table.GenerateBindings(list);
@@ -100,9 +100,9 @@ inline void ExpectTableEntries(IParticleSystemModulePropertyBindings& table, con
     for (int32_t i = 0; i < static_cast<int32_t>(paths.size()); ++i)
     {
         const bool isBool = std::find(boolIndices.begin(), boolIndices.end(), i) != boolIndices.end();
-        EXPECT_EQ(list[i].key, ParticlePropertyKey(paths[i])) << paths[i];
-        EXPECT_EQ(list[i].index, i) << paths[i];
-        EXPECT_EQ(list[i].table, &table) << paths[i];
+        EXPECT_EQ(list[i].hash, HashParticlePropertyPath(paths[i])) << paths[i];
+        EXPECT_EQ(list[i].propertyIndex, i) << paths[i];
+        EXPECT_EQ(list[i].bindings, &table) << paths[i];
         EXPECT_EQ(list[i].valueType, isBool ? &BuiltinType::Bool : &BuiltinType::Float) << paths[i];
     }
 }

@@ -3,7 +3,7 @@
 // particle's speed mapped through a speed range, about z or, with separateAxes, about each axis.
 // Runs last but one in each pass, on the velocity the earlier modules left.
 #include "Modules/ParticleSystem/MinMaxCurve.h"
-#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Modules/ParticleSystem/ParticleValueClamp.h"

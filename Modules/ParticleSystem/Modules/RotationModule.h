@@ -3,7 +3,7 @@
 // particle's normalised age, about z or, with separateAxes, about each axis. Each pass the
 // angular velocity is cleared and rebuilt; the step turns the particles by it.
 #include "Modules/ParticleSystem/MinMaxCurve.h"
-#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 

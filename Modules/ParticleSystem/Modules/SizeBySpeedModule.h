@@ -3,7 +3,7 @@
 // through a speed range, one curve for every axis or, with separateAxes, one per axis. Runs in
 // the size pass after the size module, on its sizes when it ran, else on the start sizes.
 #include "Modules/ParticleSystem/MinMaxCurve.h"
-#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Modules/ParticleSystem/ParticleValueClamp.h"

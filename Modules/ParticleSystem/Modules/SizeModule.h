@@ -3,7 +3,7 @@
 // each particle's normalised age, one curve for every axis or, with separateAxes, one per axis.
 // Written by the size pass from the start sizes each time, so the factor never compounds.
 #include "Modules/ParticleSystem/MinMaxCurve.h"
-#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 

@@ -4,7 +4,7 @@
 // velocity. The orbital and radial curves are stored and animatable; their motion is not yet
 // applied.
 #include "Modules/ParticleSystem/MinMaxCurve.h"
-#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Math/Matrix3x3.h"

@@ -1,4 +1,4 @@
-#include "Modules/ParticleSystem/Modules/ParticleModulePropertyBindings.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/MinMaxGradient.h"
@@ -6,24 +6,21 @@
 #include "Modules/ParticleSystem/ParticleValueClamp.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Utilities/CRC32.h"
 
 #include <cmath>
-#include <cstring>
 
-void AppendPropertyBinding(ParticlePropertyBindingList& list, uint32_t key,
-                           IParticleSystemModulePropertyBindings* table, const RuntimeType* valueType, int32_t index)
+void AppendPropertyBinding(ParticlePropertyBindingList& list, int32_t key,
+                           const IParticleSystemModulePropertyBindings* table, const RuntimeType* valueType,
+                           int32_t index)
 {
     list.push_back({key, table, valueType, index});
 }
 
-uint32_t ParticlePropertyKey(const char* path) { return CRC32(path, std::strlen(path)); }
-
-void AppendPropertyBindings(ParticlePropertyBindingList& list, IParticleSystemModulePropertyBindings* table,
+void AppendPropertyBindings(ParticlePropertyBindingList& list, const IParticleSystemModulePropertyBindings* table,
                             const ParticlePropertyDescription* properties, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i)
-        AppendPropertyBinding(list, ParticlePropertyKey(properties[i].path), table,
+        AppendPropertyBinding(list, HashParticlePropertyPath(properties[i].path), table,
                               properties[i].isBool ? &BuiltinType::Bool : &BuiltinType::Float, i);
 }
 
@@ -82,22 +79,25 @@ bool ModuleCurveProperties::Set(uint32_t index, float value) const
     return true;
 }
 
-void ModulePropertyTable::GenerateBindings(ParticlePropertyBindingList& list)
+void ModulePropertyTable::GenerateBindings(ParticlePropertyBindingList& list) const
 {
     AppendPropertyBindings(list, this, m_Properties, static_cast<int32_t>(m_Count));
 }
 
-float ModulePropertyTable::GetFloatValue(ParticleSystem& system, uint32_t index) const
+float ModulePropertyTable::GetFloatValue(ParticleSystem& system, int32_t index) const
 {
-    return index < m_Count ? ReadValue(system, index) : 0.0f;
+    // A negative index falls outside the list as a large unsigned one.
+    const uint32_t i = static_cast<uint32_t>(index);
+    return i < m_Count ? ReadValue(system, i) : 0.0f;
 }
 
-void ModulePropertyTable::SetFloatValue(ParticleSystem& system, uint32_t index, float value) const
+void ModulePropertyTable::SetFloatValue(ParticleSystem& system, int32_t index, float value) const
 {
-    if (index >= m_Count)
+    const uint32_t i = static_cast<uint32_t>(index);
+    if (i >= m_Count)
         return;
     system.CompletePendingJobs(true);
-    WriteValue(system, index, value);
+    WriteValue(system, i, value);
 }
 
 float ModuleCurvePropertyBindings::ReadValue(ParticleSystem& system, uint32_t index) const

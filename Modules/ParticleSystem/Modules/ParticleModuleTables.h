@@ -3,49 +3,22 @@
 // and writes them as floats on a particle system. The particle system's animation binding
 // gathers the tables' entries into one list sorted by key. Tables hold no state; writes run on
 // the main thread and complete the system's pending jobs first.
+#include "Modules/ParticleSystem/ParticleModulePropertyBindings.h"
 #include "Runtime/Allocator/dynamic_array.h"
 
 #include <cstdint>
 
-class IParticleSystemModulePropertyBindings;
 class MinMaxCurve;
 class MinMaxGradient;
 class ParticleSystem;
 struct RuntimeType;
 struct Vector2f;
 
-struct ParticlePropertyBindingEntry
-{
-    // CRC-32 of the property path.
-    uint32_t key;
-    IParticleSystemModulePropertyBindings* table;
-    // The type record of "bool" for booleans, of "float" for everything else.
-    const RuntimeType* valueType;
-    int32_t index;
-};
+using ParticlePropertyBindingList = dynamic_array<ParticleSystemPropertyEntry>;
 
-using ParticlePropertyBindingList = dynamic_array<ParticlePropertyBindingEntry>;
-
-class IParticleSystemModulePropertyBindings
-{
-  public:
-    // Appends one entry per property, in index order.
-    virtual void GenerateBindings(ParticlePropertyBindingList& list) = 0;
-    // The stored value; 0 for an index the table does not have.
-    virtual float GetFloatValue(ParticleSystem& system, uint32_t index) const = 0;
-    // An index the table does not have changes nothing.
-    virtual void SetFloatValue(ParticleSystem& system, uint32_t index, float value) const = 0;
-
-  protected:
-    IParticleSystemModulePropertyBindings() = default;
-    ~IParticleSystemModulePropertyBindings() = default;
-};
-
-void AppendPropertyBinding(ParticlePropertyBindingList& list, uint32_t key,
-                           IParticleSystemModulePropertyBindings* table, const RuntimeType* valueType, int32_t index);
-
-// The key of a path: the CRC-32 of its bytes.
-uint32_t ParticlePropertyKey(const char* path);
+void AppendPropertyBinding(ParticlePropertyBindingList& list, int32_t key,
+                           const IParticleSystemModulePropertyBindings* table, const RuntimeType* valueType,
+                           int32_t index);
 
 // One property of a module table: its path and whether it is a boolean.
 struct ParticlePropertyDescription
@@ -54,7 +27,7 @@ struct ParticlePropertyDescription
     bool isBool;
 };
 // Appends the properties of one table, index i for description i.
-void AppendPropertyBindings(ParticlePropertyBindingList& list, IParticleSystemModulePropertyBindings* table,
+void AppendPropertyBindings(ParticlePropertyBindingList& list, const IParticleSystemModulePropertyBindings* table,
                             const ParticlePropertyDescription* properties, int32_t count);
 
 // A written float as a bool: set outside [-0.001, 0.001]; NaN is false.
@@ -90,9 +63,9 @@ struct ModuleCurveProperties
 class ModulePropertyTable : public IParticleSystemModulePropertyBindings
 {
   public:
-    void GenerateBindings(ParticlePropertyBindingList& list) override;
-    float GetFloatValue(ParticleSystem& system, uint32_t index) const override;
-    void SetFloatValue(ParticleSystem& system, uint32_t index, float value) const override;
+    void GenerateBindings(ParticlePropertyBindingList& list) const override;
+    float GetFloatValue(ParticleSystem& system, int32_t index) const override;
+    void SetFloatValue(ParticleSystem& system, int32_t index, float value) const override;
 
   protected:
     ModulePropertyTable(const ParticlePropertyDescription* properties, uint32_t count)
