@@ -2,12 +2,13 @@
 // tables of its modules, then runs every module kernel over 64 particles. Input: a mode byte
 // (bit 0 checked read through the component's type tree, bit 1 other byte order), a little-endian
 // 16-bit length and that many bytes of stored fields, then records of 6 bytes: a table byte, a
-// property byte and a little-endian float written to that property of one of the eleven tables (NaN, infinities and
-// huge values included). Checks: the limit velocity fields are within their ranges after the read; after the writes
+// property byte and a little-endian float written to that property of one of the modules' own tables (NaN, infinities
+// and huge values included). Checks: the limit velocity fields are within their ranges after the read; after the writes
 // every module kernel runs on 64 particles, with all the modules enabled, without fault; current sizes are never
 // negative and ages are untouched.
 #include "Fuzz/FuzzCheck.h"
 #include "Fuzz/FuzzParticleSystemFields.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTableList.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,26 +30,12 @@ void CheckRead(const ParticleSystemModules& m)
 
 void WriteProperties(ParticleSystem& system, const uint8_t* data, size_t size)
 {
-    static ForceModulePropertyBindings force;
-    static RotationModulePropertyBindings rotation;
-    static SizeModulePropertyBindings sizeTable;
-    static ClampVelocityModulePropertyBindings limit;
-    static ColorModulePropertyBindings color;
-    static SizeBySpeedModulePropertyBindings sizeBySpeed;
-    static RotationBySpeedModulePropertyBindings rotationBySpeed;
-    static ColorBySpeedModulePropertyBindings colorBySpeed;
-    static EmissionModulePropertyBindings emission;
-    static InitialModulePropertyBindings initial;
-    static VelocityModulePropertyBindings velocity;
-    IParticleSystemModulePropertyBindings* const tables[] = {&force,    &rotation,    &sizeTable,       &limit,
-                                                             &color,    &sizeBySpeed, &rotationBySpeed, &colorBySpeed,
-                                                             &emission, &initial,     &velocity};
-    constexpr size_t kTables = sizeof(tables) / sizeof(tables[0]);
+    const std::vector<const IParticleSystemModulePropertyBindings*>& tables = GetOwnParticleModuleTables();
     for (size_t offset = 0; offset + 6 <= size; offset += 6)
     {
         float value;
         std::memcpy(&value, data + offset + 2, sizeof(value));
-        IParticleSystemModulePropertyBindings& table = *tables[data[offset] % kTables];
+        const IParticleSystemModulePropertyBindings& table = *tables[data[offset] % tables.size()];
         table.SetFloatValue(system, data[offset + 1] % 48, value);
         table.GetFloatValue(system, data[offset + 1] % 48);
     }
