@@ -6,6 +6,7 @@
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
 #include "Classes/iPhone_Sensors.h"
+#include "Modules/AR/VorunARBridgeState.h"
 #include "Platform/ARKit/ARSessionFile.h"
 #include "Platform/FMOD/FMODHost.h"
 #include "Platform/Foundation/Assertions/NSLog.h"
@@ -59,6 +60,17 @@ bool InstallARSession(const std::string& path)
     SetInstalledARSessionFile(std::move(file));
     return true;
 }
+
+// The AR bridge's viewport is the shell's root view; empty before the UI exists.
+void ConnectARBridge()
+{
+    GetVorunARBridgeHost().viewportSize = []
+    {
+        const VorunAppController* controller = CurrentAppController();
+        const UIView* root = controller != nullptr ? controller->rootView() : nullptr;
+        return root != nullptr ? root->GetBounds().size : CGSize{};
+    };
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -87,6 +99,7 @@ int main(int argc, char** argv)
     if (!options.arSession.empty() && !InstallARSession(options.arSession))
         return 1;
 
+    ConnectARBridge();
     PrepareShellProcess();
     VorunInitRuntime(argc, argv);
     // The OpenGL ES device serves both OpenGL ES APIs the selection can choose here.
