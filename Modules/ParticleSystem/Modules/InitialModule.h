@@ -2,11 +2,14 @@
 // The main module: start values of new particles, gravity and the particle limit.
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/MinMaxGradient.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/ParticleInheritedProperties.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Random.h"
+#include "Runtime/Math/Vector3.h"
 
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -27,6 +30,11 @@ class InitialModule : public ParticleSystemModule
     void InitializeParticles(ParticleStore& store, size_t first, size_t end, const Matrix4x4f& emitter,
                              float normalizedTime);
     void ResetRandomSeed(uint32_t seed) { m_Random.SetSeed(seed); }
+    // The gravity the modifier scales: none while the modifier's scalar is 0, the physics scene's
+    // while a physics module runs, else the standard 9.81 downwards, with a warning once per run.
+    Vector3f GetGravity() const;
+    // Whether this run has warned that gravity falls back to the standard value.
+    static std::atomic<bool> s_GravityFallbackWarned;
     // The overrides of the next InitializeParticles calls; the neutral record restores them.
     void SetEmitOverrides(const ParticleInheritedProperties& overrides) { emitOverrides = overrides; }
 
@@ -54,6 +62,18 @@ class InitialModule : public ParticleSystemModule
     Rand m_Random;
     // Neutral except while a sub-emitter request emits.
     ParticleInheritedProperties emitOverrides;
+};
+
+// The main module's table, which also serves three main settings: "looping", "simulationSpeed"
+// and "startDelay".
+class InitialModulePropertyBindings final : public ModulePropertyTable
+{
+  public:
+    InitialModulePropertyBindings();
+
+  private:
+    float ReadValue(ParticleSystem& system, uint32_t index) const override;
+    void WriteValue(ParticleSystem& system, uint32_t index, float value) const override;
 };
 
 template <typename TransferFunction> void InitialModule::Transfer(TransferFunction& transfer)

@@ -1,6 +1,7 @@
 #pragma once
 // How many particles are spawned: a rate over time, a rate over distance and up to eight bursts.
 #include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Modules/ParticleSystem/ParticleValueClamp.h"
 #include "Runtime/Math/Vector3.h"
@@ -66,6 +67,14 @@ class EmissionModule : public ParticleSystemModule
     template <typename TransferFunction> void TransferBursts(TransferFunction& transfer);
     // Stored versions up to 3 kept four bursts as separate count and time fields.
     void ConvertFourBursts(TypeTreeCheckedRead& transfer);
+};
+
+class EmissionModulePropertyBindings final : public IParticleSystemModulePropertyBindings
+{
+  public:
+    void GenerateBindings(ParticlePropertyBindingList& list) const override;
+    float GetFloatValue(ParticleSystem& system, int32_t index) const override;
+    void SetFloatValue(ParticleSystem& system, int32_t index, float value) const override;
 };
 
 // The clamps every transfer applies.

@@ -1,9 +1,13 @@
-#include "Modules/ParticleSystem/InitialModule.h"
+#include "Modules/ParticleSystem/Modules/InitialModule.h"
 
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 
 #include "Modules/ParticleSystem/ParticleModuleTransferTestSupport.h"
+#include "Runtime/Geometry/NullPhysics.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -303,5 +307,92 @@ TEST(InitialModule, StartColorUsesEachParticlesRandom)
         EXPECT_EQ(store.color[i], expected) << "particle " << i;
     }
     EXPECT_NE(store.color[0], store.color[1]);
+}
+// Gravity from the physics module when there is one, else the standard value with one warning
+// per run; none at all while the modifier is 0.
+TEST(InitialModule, GravityComesFromPhysicsOrTheStandardValue)
+{
+    struct FixedGravity : NullPhysics
+    {
+        Vector3f GetGravity() override { return Vector3f(1.0f, -5.0f, 0.0f); }
+    };
+    const char* const kWarning = "The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so "
+                                 "using a default value  of 9.81m/sec/sec for gravity. Disable stripping in Player "
+                                 "Settings to fix this.";
+    InitialModule module(kLabel);
+    ASSERT_EQ(GetIPhysics(), nullptr);
+    InitialModule::s_GravityFallbackWarned = false;
+    LogCapture log;
+    module.gravityModifier.Reset(kMinMaxCurveConstant, 0.0f);
+    EXPECT_EQ(module.GetGravity(), Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(log.GetCount(), 0u);
+
+    module.gravityModifier.Reset(kMinMaxCurveConstant, 1.0f);
+    EXPECT_EQ(module.GetGravity(), Vector3f(0.0f, -9.81f, 0.0f));
+    EXPECT_EQ(module.GetGravity(), Vector3f(0.0f, -9.81f, 0.0f));
+    const std::vector<CapturedLogEntry> entries = log.GetEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].message, kWarning);
+
+    FixedGravity physics;
+    SetIPhysics(&physics);
+    EXPECT_EQ(module.GetGravity(), Vector3f(1.0f, -5.0f, 0.0f));
+    SetIPhysics(nullptr);
+    EXPECT_EQ(log.GetCount(), 1u);
+}
+
+// Through the system's steps: each pass at dt 0.1 takes 0.981 off every particle's v.y.
+TEST(InitialModule, GravityLowersVelocityEachPass)
+{
+    ParticleSystemObject object;
+    ParticleSystem& system = object.system;
+    ParticleSystemModules& modules = system.GetModules();
+    modules.initialModule.gravityModifier.Reset(kMinMaxCurveConstant, 1.0f);
+    modules.initialModule.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+    modules.initialModule.startLifetime.Reset(kMinMaxCurveConstant, 5.0f);
+    modules.emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 20.0f);
+    LogCapture log;
+    system.Play(true);
+    StepPlaying(system, 3, 0.1f);
+    const ParticleStore& store = system.GetParticles();
+    ASSERT_GT(store.GetParticleCount(), 0u);
+    std::vector<float> before(store.velocity[1].begin(), store.velocity[1].end());
+    const size_t count = store.GetParticleCount();
+    StepPlaying(system, 1, 0.1f);
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_NEAR(store.velocity[1][i], before[i] - 0.981f, 1e-5f) << i;
+}
+TEST(InitialModulePropertyBindings, WritesKeepTheFieldsRanges)
+{
+    ParticleSystemObject object;
+    InitialModulePropertyBindings table;
+    ParticlePropertyBindingList list{kLabel};
+    table.GenerateBindings(list);
+    ASSERT_EQ(list.size(), 30u);
+    EXPECT_EQ(static_cast<uint32_t>(list[0].hash), 0x372B461Du); // "looping"
+    EXPECT_EQ(list[29].hash, HashParticlePropertyPath("InitialModule.gravityModifier.minScalar"));
+    struct Write
+    {
+        uint32_t index;
+        float value;
+        float readBack;
+    };
+    const Write writes[] = {
+        {0, 0.0005f, 0.0f},        {0, 1.0f, 1.0f},         {1, 200.0f, 100.0f}, {1, -1.0f, 0.0f},
+        {2, -3.0f, -3.0f},         {3, -1.0f, 0.0001f},     {4, 0.0f, 0.0001f},  {5, 2.0e5f, 100000.0f},
+        {8, -3.0f, 0.0f},          {12, 1.0e9f, 100000.0f}, {17, -7.0f, -7.0f},  {14, 9.0f, 9.0f},
+        {20, 3.0f, 3.0f},          {26, -1.0f, -1.0f},      {27, 1.5f, 1.0f},    {27, -0.5f, 0.0f},
+        {28, -2.0e5f, -100000.0f}, {29, 4.0f, 4.0f},        {30, 1.0f, 0.0f},
+    };
+    for (const Write& w : writes)
+    {
+        table.SetFloatValue(object.system, w.index, w.value);
+        EXPECT_EQ(table.GetFloatValue(object.system, w.index), w.readBack) << w.index << " " << w.value;
+    }
+    const InitialModule& m = object.system.GetModules().initialModule;
+    EXPECT_EQ(m.startColor.minColor.g, 3.0f);
+    EXPECT_EQ(m.startColor.maxColor.a, -1.0f);
+    EXPECT_EQ(m.gravityModifier.minScalar, 4.0f);
+    EXPECT_EQ(object.system.GetMainSettings().startDelay.scalar, -3.0f);
 }
 } // namespace

@@ -1,12 +1,15 @@
-#include "Modules/ParticleSystem/EmissionModule.h"
+#include "Modules/ParticleSystem/Modules/EmissionModule.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
 #include "Modules/ParticleSystem/ParticlePlaybackState.h"
 
 #include "Modules/ParticleSystem/ParticleModuleTransferTestSupport.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 #include <vector>
 
 using TransferTest::Bytes;
@@ -479,6 +482,54 @@ TEST(EmissionModule, BurstCountsAndDraws)
     }
 }
 
+// Counts and totals from values out of any sensible range saturate instead of overflowing the
+// conversion to an integer, NaN giving none; two equal constants never take a modulus by 0.
+TEST(EmissionModule, OutOfRangeCountsSaturate)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr uint64_t kMost = 1000000000000u;
+    struct Case
+    {
+        const char* name;
+        float rate;
+        uint16_t mode;
+        float minCount, maxCount;
+        uint64_t lo, hi;
+    };
+    const Case cases[] = {
+        {"NaN burst", 0.0f, kMinMaxCurveConstant, kNaN, kNaN, 0, 0},
+        {"negative burst", 0.0f, kMinMaxCurveConstant, -5.0f, -5.0f, 0, 0},
+        {"huge burst", 0.0f, kMinMaxCurveConstant, 1.0e30f, 1.0e30f, kMost, kMost},
+        {"infinite burst", 0.0f, kMinMaxCurveConstant, kInf, kInf, kMost, kMost},
+        {"NaN between", 0.0f, kMinMaxCurveTwoConstants, kNaN, 4.0f, 0, 4},
+        {"zero between", 0.0f, kMinMaxCurveTwoConstants, 0.0f, 0.0f, 0, 0},
+        {"huge between", 0.0f, kMinMaxCurveTwoConstants, 0.0f, 1.0e30f, 0, 4294967295u},
+        {"infinite between", 0.0f, kMinMaxCurveTwoConstants, -kInf, kInf, 0, kMost},
+        {"huge rate", 1.0e30f, kMinMaxCurveConstant, 0.0f, 0.0f, kMost, kMost},
+        {"infinite rate", kInf, kMinMaxCurveConstant, 0.0f, 0.0f, kMost, kMost},
+        {"NaN rate", kNaN, kMinMaxCurveConstant, 0.0f, 0.0f, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        EmissionModule m(kLabel);
+        m.rateOverTime.Reset(kMinMaxCurveConstant, c.rate);
+        m.m_BurstCount = 1;
+        SetBurst(m, 0, 0.0f, 0.0f, 1, 0.01f);
+        m.m_Bursts[0].countCurve.Reset(c.mode, c.maxCount);
+        m.m_Bursts[0].countCurve.minScalar = c.minCount;
+        for (uint32_t seed = 0; seed < 8; ++seed)
+        {
+            ParticleEmissionState state = SeededState(seed);
+            uint64_t rateCount = 0;
+            const uint64_t count = m.EmitOverTime(state, rateCount, 0.0f, 1.0f, 5.0f);
+            EXPECT_GE(count, c.lo) << c.name;
+            EXPECT_LE(count, c.hi) << c.name;
+            EXPECT_TRUE(std::isfinite(state.emissionRemainder)) << c.name;
+        }
+    }
+}
+
 TEST(EmissionModule, ARateOfZeroEmitsNothingButBurstsStillFire)
 {
     EmissionModule m(kLabel);
@@ -515,5 +566,57 @@ TEST(EmissionModule, RateOverDistance)
     EXPECT_FLOAT_EQ(state.emissionRemainder, 0.5f);
     EXPECT_FLOAT_EQ(state.emissionInterval, 0.2f);
     EXPECT_FALSE(SameRandom(state, before));
+}
+} // namespace
+
+namespace
+{
+// Writes convert and clamp as the transfers do; integer fields saturate, NaN giving 0.
+TEST(EmissionModulePropertyBindings, WritesClampAndSaturate)
+{
+    ParticleSystemObject object;
+    EmissionModule& module = object.system.GetModules().emissionModule;
+    EmissionModulePropertyBindings table;
+    std::vector<std::string> paths = {"EmissionModule.enabled", "EmissionModule.rateOverTime.scalar",
+                                      "EmissionModule.rateOverTime.minScalar", "EmissionModule.rateOverDistance.scalar",
+                                      "EmissionModule.rateOverDistance.minScalar"};
+    for (int i = 0; i < 8; ++i)
+    {
+        paths.push_back("EmissionModule.m_Bursts.Array.data[" + std::to_string(i) + "].countCurve.scalar");
+        paths.push_back("EmissionModule.m_Bursts.Array.data[" + std::to_string(i) + "].countCurve.minScalar");
+    }
+    for (const char* field : {"time", "cycleCount", "repeatInterval"})
+        for (int i = 0; i < 8; ++i)
+            paths.push_back("EmissionModule.m_Bursts.Array.data[" + std::to_string(i) + "]." + field);
+    paths.push_back("EmissionModule.m_BurstCount");
+    std::vector<const char*> names;
+    for (const std::string& path : paths)
+        names.push_back(path.c_str());
+    ExpectTableEntries(table, names, {0});
+
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Write
+    {
+        uint32_t index;
+        float value;
+        float readBack;
+    };
+    const Write writes[] = {
+        {45, 12.0f, 8.0f},  {45, -3.0f, 0.0f},  {45, kNaN, 0.0f},
+        {45, 3.0e9f, 8.0f}, {45, 2.9f, 2.0f},   {29, 2.7f, 2.0f},
+        {30, -1.0f, 0.0f},  {31, kNaN, 0.0f},   {36, 1.0e20f, 2147483647.0f},
+        {21, -1.0f, 0.0f},  {28, 0.25f, 0.25f}, {37, 0.0f, 0.0001f},
+        {44, 2.0f, 2.0f},   {1, -5.0f, 0.0f},   {4, 7.0f, 7.0f},
+        {20, -1.0f, 0.0f},  {19, 3.0f, 3.0f},   {0, 0.0005f, 0.0f},
+        {0, -1.0f, 1.0f},   {46, 5.0f, 0.0f},
+    };
+    for (const Write& w : writes)
+    {
+        table.SetFloatValue(object.system, w.index, w.value);
+        EXPECT_EQ(table.GetFloatValue(object.system, w.index), w.readBack) << w.index << " " << w.value;
+    }
+    EXPECT_EQ(module.m_Bursts[7].countCurve.scalar, 3.0f);
+    EXPECT_EQ(module.m_Bursts[7].cycleCount, INT32_MAX);
+    EXPECT_EQ(module.rateOverDistance.minScalar, 7.0f);
 }
 } // namespace

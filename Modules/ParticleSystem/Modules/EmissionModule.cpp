@@ -1,12 +1,16 @@
-#include "Modules/ParticleSystem/EmissionModule.h"
+#include "Modules/ParticleSystem/Modules/EmissionModule.h"
 
 #include "Modules/ParticleSystem/ParticlePlaybackState.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 EmissionModule::EmissionModule(MemLabelId label)
     : rateOverTime(label),
@@ -202,4 +206,98 @@ uint64_t EmissionModule::EmitOverDistance(ParticleEmissionState& state, const Ve
         return 0;
     const float r = DrawFloat(state);
     return TakeWholeParticles(state, RateAt(rateOverDistance, time / duration, r) * scale * Magnitude(velocity));
+}
+
+namespace
+{
+// 0 the switch, 1 to 4 the two rates, 5 to 20 the burst counts, then per slot the times, cycle
+// counts and intervals, 45 the burst count.
+constexpr uint32_t kCountCurves = 5;
+constexpr uint32_t kTimes = 21;
+constexpr uint32_t kCycles = 29;
+constexpr uint32_t kIntervals = 37;
+constexpr uint32_t kBurstCountIndex = 45;
+constexpr uint32_t kEmissionPropertyCount = 46;
+
+const std::vector<std::string>& EmissionPaths()
+{
+    static const std::vector<std::string> paths = []
+    {
+        std::vector<std::string> p = {"EmissionModule.enabled", "EmissionModule.rateOverTime.scalar",
+                                      "EmissionModule.rateOverTime.minScalar", "EmissionModule.rateOverDistance.scalar",
+                                      "EmissionModule.rateOverDistance.minScalar"};
+        const auto slot = [](int i) { return "EmissionModule.m_Bursts.Array.data[" + std::to_string(i) + "]."; };
+        for (int i = 0; i < EmissionModule::kMaxBursts; ++i)
+        {
+            p.push_back(slot(i) + "countCurve.scalar");
+            p.push_back(slot(i) + "countCurve.minScalar");
+        }
+        for (const char* field : {"time", "cycleCount", "repeatInterval"})
+            for (int i = 0; i < EmissionModule::kMaxBursts; ++i)
+                p.push_back(slot(i) + field);
+        p.push_back("EmissionModule.m_BurstCount");
+        return p;
+    }();
+    return paths;
+}
+
+// The curve of index 1 to 20.
+MinMaxCurve& CurveOf(EmissionModule& module, uint32_t index)
+{
+    if (index <= 2)
+        return module.rateOverTime;
+    if (index <= 4)
+        return module.rateOverDistance;
+    return module.m_Bursts[(index - kCountCurves) / 2].countCurve;
+}
+} // namespace
+
+void EmissionModulePropertyBindings::GenerateBindings(ParticlePropertyBindingList& list) const
+{
+    const std::vector<std::string>& paths = EmissionPaths();
+    for (uint32_t i = 0; i < kEmissionPropertyCount; ++i)
+        AppendPropertyBinding(list, HashParticlePropertyPath(paths[i].c_str()), this,
+                              i == 0 ? &BuiltinType::Bool : &BuiltinType::Float, static_cast<int32_t>(i));
+}
+
+float EmissionModulePropertyBindings::GetFloatValue(ParticleSystem& system, int32_t signedIndex) const
+{
+    const uint32_t index = static_cast<uint32_t>(signedIndex);
+    EmissionModule& module = system.GetModules().emissionModule;
+    if (index == 0)
+        return ParticlePropertyFloat(module.enabled);
+    if (index < kTimes)
+        return ReadPropertyScalar(CurveOf(module, index), index % 2 == 1);
+    if (index < kCycles)
+        return module.m_Bursts[index - kTimes].time;
+    if (index < kIntervals)
+        return static_cast<float>(module.m_Bursts[index - kCycles].cycleCount);
+    if (index < kBurstCountIndex)
+        return module.m_Bursts[index - kIntervals].repeatInterval;
+    return index == kBurstCountIndex ? static_cast<float>(module.m_BurstCount) : 0.0f;
+}
+
+void EmissionModulePropertyBindings::SetFloatValue(ParticleSystem& system, int32_t signedIndex, float value) const
+{
+    const uint32_t index = static_cast<uint32_t>(signedIndex);
+    if (index >= kEmissionPropertyCount)
+        return;
+    system.CompletePendingJobs(true);
+    EmissionModule& module = system.GetModules().emissionModule;
+    if (index == 0)
+        module.enabled = ParticlePropertyBool(value);
+    else if (index < kTimes)
+    {
+        MinMaxCurve& curve = CurveOf(module, index);
+        WritePropertyScalar(curve, index % 2 == 1, value);
+        ClampNonNegativeCurve(curve);
+    }
+    else if (index < kCycles)
+        module.m_Bursts[index - kTimes].time = ClampParticleFloat(value, 0.0f);
+    else if (index < kIntervals)
+        module.m_Bursts[index - kCycles].cycleCount = ClampParticleInt(ParticlePropertyInt(value), 0);
+    else if (index < kBurstCountIndex)
+        module.m_Bursts[index - kIntervals].repeatInterval = ClampParticleFloat(value, 0.0001f);
+    else
+        module.m_BurstCount = ClampParticleInt(ParticlePropertyInt(value), 0, EmissionModule::kMaxBursts);
 }
