@@ -7,7 +7,7 @@
 // every module kernel runs on 64 particles, with all the modules enabled, without fault; current sizes are never
 // negative and ages are untouched.
 #include "Fuzz/FuzzCheck.h"
-#include "Fuzz/FuzzParticleSystemFields.h"
+#include "Fuzz/ParticleSystemFuzzFields.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTableList.h"
 
 #include <algorithm>

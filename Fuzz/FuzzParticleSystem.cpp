@@ -7,7 +7,7 @@
 // and the steps the particle count is within the main module's limit, every particle's age is at
 // most 100.00001 per cent and the playback clock is within the duration.
 #include "Fuzz/FuzzCheck.h"
-#include "Fuzz/FuzzParticleSystemFields.h"
+#include "Fuzz/ParticleSystemFuzzFields.h"
 
 #include <algorithm>
 #include <limits>
