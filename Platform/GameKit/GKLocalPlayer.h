@@ -32,6 +32,11 @@ class GKPlayer
     using PhotoHandler = std::function<void(std::shared_ptr<const GKPhoto> photo, const GKError* error)>;
     void loadPhotoForSize(int32_t size, PhotoHandler handler) const;
 
+    // The store's players (the local one too) with these ids, in the order asked; unknown ids
+    // are left out. "loadPlayers" in the store's errors fails the lookup. On the layer's thread.
+    using PlayersHandler = std::function<void(const std::vector<GKPlayer>& players, const GKError* error)>;
+    static void loadPlayersForIdentifiers(std::vector<std::string> identifiers, PlayersHandler handler);
+
   protected:
     std::string m_Photo;
 };
