@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     score.value = 4294967296;
     bool scored = false;
     GKScore::reportScores({score}, [&](const GKError* error) { scored = error == nullptr; });
-    std::shared_ptr<GKLeaderboard> board = GKLeaderboard::initWithPlayers({expected->Data().localPlayer.playerID});
+    GKLeaderboard* board = GKLeaderboard::initWithPlayers({expected->Data().localPlayer.playerID});
     board->setIdentifier("fuzz");
     board->setRange(GKRange{1, 1});
     size_t ranked = SIZE_MAX;
@@ -99,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(scored == (expected->ErrorFor("reportScores") == nullptr));
     if (scored && expected->ErrorFor("loadScores") == nullptr)
         FUZZ_CHECK(board->maxRange() >= 1 && board->localPlayerScore().has_value());
+    board->release();
     ::unlink(path.c_str());
     return 0;
 }

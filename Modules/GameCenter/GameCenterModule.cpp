@@ -2,6 +2,7 @@
 
 #include "Modules/GameCenter/GameCenterAchievements.h"
 #include "Modules/GameCenter/GameCenterBridge.h"
+#include "Modules/GameCenter/GameCenterLeaderboards.h"
 #include "Modules/GameCenter/GameCenterLocalUser.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
@@ -9,8 +10,8 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
-#include <cstdlib>
 #include <iterator>
+#include <optional>
 
 namespace
 {
@@ -62,12 +63,12 @@ void InternalReportProgress(ScriptingStringPtr identifier, double percent, Scrip
 void InternalReportScore(int64_t score, ScriptingStringPtr leaderboard, ScriptingObjectPtr callback)
 {
     ScriptingStringArgument id(leaderboard);
-    Bridge().ReportScore(score, id.ToUTF8OrNull(), callback);
+    GameCenter::GcScore::ReportScore(score, id.ToUTF8OrNull(), callback);
 }
 void InternalLoadScores(ScriptingStringPtr category, ScriptingObjectPtr callback)
 {
     ScriptingStringArgument id(category);
-    Bridge().LoadScores(id.ToUTF8OrNull(), callback);
+    GameCenter::GcScore::LoadScores(id.ToUTF8OrNull(), callback);
 }
 void InternalShowAchievementsUI() { Bridge().ShowAchievementsUI(); }
 void InternalShowLeaderboardUI() { Bridge().ShowLeaderboardUI(); }
@@ -88,26 +89,22 @@ intptr_t GcLeaderboardLoadScores(ScriptingObjectPtr leaderboard, ScriptingString
                                  int32_t timeScope, ScriptingObjectPtr callback)
 {
     ScriptingStringArgument categoryArgument(category);
-    const std::string categoryText(categoryArgument.ToUTF8().c_str());
-    auto* handle = static_cast<GcLeaderboardHandle*>(std::calloc(1, sizeof(GcLeaderboardHandle)));
-    handle->managedLeaderboard = leaderboard;
-    Bridge().CreateAndLoadLeaderboard(handle, Strings(userIdentifiers), categoryText, rangeStart, rangeLength,
-                                      playerScope, timeScope, callback);
-    return reinterpret_cast<intptr_t>(handle);
+    std::optional<std::vector<std::string>> players;
+    if (userIdentifiers != nullptr)
+        players = Strings(userIdentifiers);
+    return reinterpret_cast<intptr_t>(GameCenter::LoadLeaderboard(leaderboard, categoryArgument.ToUTF8().c_str(),
+                                                                  rangeStart, rangeLength, std::move(players),
+                                                                  playerScope, timeScope, callback));
 }
 
 bool GcLeaderboardLoading(intptr_t handle)
 {
-    return Bridge().IsLeaderboardLoading(reinterpret_cast<GcLeaderboardHandle*>(handle));
+    return GameCenter::IsLeaderboardLoading(reinterpret_cast<const GameCenter::GcLeaderboard*>(handle));
 }
 
 void GcLeaderboardDispose(intptr_t handle)
 {
-    if (handle == 0)
-        return;
-    auto* record = reinterpret_cast<GcLeaderboardHandle*>(handle);
-    Bridge().ReleaseLeaderboard(record);
-    std::free(record);
+    GameCenter::DisposeLeaderboard(reinterpret_cast<GameCenter::GcLeaderboard*>(handle));
 }
 
 #define GAME_CENTER_CALL(member, function)                                                                             \

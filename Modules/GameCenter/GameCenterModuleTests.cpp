@@ -1,6 +1,7 @@
 #include "Modules/GameCenter/GameCenterModule.h"
 
 #include "Modules/GameCenter/GameCenterBridge.h"
+#include "Modules/GameCenter/GameCenterLeaderboards.h"
 #include "Modules/GameCenter/GameCenterTestPlatform.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
@@ -42,37 +43,12 @@ class RecordingBridge : public GameCenterBridge
     {
         calls.push_back("LoadUsers " + Join(ids));
     }
-    void ReportScore(int64_t score, const char* board, ScriptingObjectPtr) override
-    {
-        calls.push_back("ReportScore " + std::to_string(score) + " " + Text(board));
-    }
-    void LoadScores(const char* category, ScriptingObjectPtr) override
-    {
-        calls.push_back("LoadScores " + Text(category));
-    }
     void ShowAchievementsUI() override { calls.push_back("ShowAchievementsUI"); }
     void ShowLeaderboardUI() override { calls.push_back("ShowLeaderboardUI"); }
     void ShowSpecificLeaderboardUI(const char* id, int32_t scope) override
     {
         calls.push_back("ShowSpecificLeaderboardUI " + Text(id) + " " + std::to_string(scope));
     }
-    void CreateAndLoadLeaderboard(GcLeaderboardHandle* handle, const std::vector<std::string>& users,
-                                  const std::string& category, int32_t start, int32_t length, int32_t playerScope,
-                                  int32_t timeScope, ScriptingObjectPtr) override
-    {
-        handle->leaderboard = &m_PlatformLeaderboard;
-        calls.push_back("CreateAndLoadLeaderboard " + Join(users) + " '" + category + "' " + std::to_string(start) +
-                        " " + std::to_string(length) + " " + std::to_string(playerScope) + " " +
-                        std::to_string(timeScope));
-    }
-    bool IsLeaderboardLoading(GcLeaderboardHandle* handle) override
-    {
-        return calls.push_back("IsLeaderboardLoading"), handle->leaderboard == &m_PlatformLeaderboard;
-    }
-    void ReleaseLeaderboard(GcLeaderboardHandle*) override { calls.push_back("ReleaseLeaderboard"); }
-
-  private:
-    int m_PlatformLeaderboard = 0;
 };
 
 template <class Fn> Fn* Call(const char* signature)
@@ -114,22 +90,17 @@ TEST_F(GameCenterModuleTest, EveryCallForwardsWithItsArgumentsConverted)
 {
     ScriptingObjectPtr callback = reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("callback"));
     Call<void(ScriptingObjectPtr)>(GC "LoadFriends(System.Object)")(callback);
-    Call<void(int64_t, ScriptingStringPtr, ScriptingObjectPtr)>(
-        GC "InternalReportScore(System.Int64,System.String,System.Object)")(9000000000, ScriptingStringNew("board"),
-                                                                            callback);
-    Call<void(ScriptingStringPtr, ScriptingObjectPtr)>(GC "InternalLoadScores(System.String,System.Object)")(
-        ScriptingStringNew("cat"), callback);
     Call<void()>(GC "Internal_ShowAchievementsUI()")();
     Call<void()>(GC "Internal_ShowLeaderboardUI()")();
     Call<void(ScriptingArrayPtr, ScriptingObjectPtr)>(GC "Internal_LoadUsers(System.String[],System.Object)")(
         Strings({"a", "b"}), callback);
     Call<void(ScriptingStringPtr, int32_t)>(GC "ShowSpecificLeaderboardUI(System.String,System.Int32)")(
         ScriptingStringNew("weekly"), 1);
-    EXPECT_EQ(m_Bridge.calls, (std::vector<std::string>{"LoadFriends cb", "ReportScore 9000000000 'board'",
-                                                        "LoadScores 'cat'", "ShowAchievementsUI", "ShowLeaderboardUI",
+    EXPECT_EQ(m_Bridge.calls, (std::vector<std::string>{"LoadFriends cb", "ShowAchievementsUI", "ShowLeaderboardUI",
                                                         "LoadUsers [a,b]", "ShowSpecificLeaderboardUI 'weekly' 1"}));
 }
 
+// Without GameKit a board load makes its native object and loads nothing.
 TEST_F(GameCenterModuleTest, LeaderboardHandlesLiveUntilDisposed)
 {
     ScriptingObjectPtr leaderboard = reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("board"));
@@ -139,13 +110,14 @@ TEST_F(GameCenterModuleTest, LeaderboardHandlesLiveUntilDisposed)
            "Int32,System.String[],System.Int32,System.Int32,System.Object)")(leaderboard, ScriptingStringNew("all"), 1,
                                                                              10, Strings({"u1"}), 0, 2, nullptr);
     ASSERT_NE(handle, 0);
-    EXPECT_EQ(reinterpret_cast<GcLeaderboardHandle*>(handle)->managedLeaderboard, leaderboard);
-    EXPECT_TRUE(Call<bool(intptr_t)>(LB "GcLeaderboard_Loading(System.IntPtr)")(handle));
+    const auto* native = reinterpret_cast<const GameCenter::GcLeaderboard*>(handle);
+    EXPECT_EQ(native->m_ScriptingLeaderboard, leaderboard);
+    EXPECT_EQ(native->m_Leaderboard, nullptr);
+    EXPECT_FALSE(Call<bool(intptr_t)>(LB "GcLeaderboard_Loading(System.IntPtr)")(handle));
+    EXPECT_FALSE(Call<bool(intptr_t)>(LB "GcLeaderboard_Loading(System.IntPtr)")(0));
     Call<void(intptr_t)>(LB "GcLeaderboard_Dispose(System.IntPtr)")(0);
-    EXPECT_EQ(m_Bridge.calls.back(), "IsLeaderboardLoading") << "a null handle does nothing";
     Call<void(intptr_t)>(LB "GcLeaderboard_Dispose(System.IntPtr)")(handle);
-    EXPECT_EQ(m_Bridge.calls, (std::vector<std::string>{"CreateAndLoadLeaderboard [u1] 'all' 1 10 0 2",
-                                                        "IsLeaderboardLoading", "ReleaseLeaderboard"}));
+    EXPECT_TRUE(m_Bridge.calls.empty());
 }
 
 TEST_F(GameCenterModuleTest, TheModuleFillsItsSystem)

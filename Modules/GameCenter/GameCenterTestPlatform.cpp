@@ -1,6 +1,9 @@
 #include "Modules/GameCenter/GameCenterTestPlatform.h"
 
 #include "Modules/GameCenter/GameCenterCallbacks.h"
+#include "Modules/GameCenter/GameCenterGameKit.h"
+#include "Modules/GameCenter/GameCenterModule.h"
+#include "Platform/GameKit/GameKitFramework.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -76,6 +79,70 @@ TORVIC_CLASS("GameCenterTests.dll", GcAchievementDescriptionData, System::ValueT
     Field("m_Points", &GcAchievementDescriptionData::m_Points);
 }
 
+struct GcScoreData
+{
+    TorvicString* m_Category;
+    int32_t m_ValueLow;
+    int32_t m_ValueHigh;
+    int32_t m_Date;
+    TorvicString* m_FormattedValue;
+    TorvicString* m_PlayerID;
+    int32_t m_Rank;
+};
+TORVIC_CLASS("GameCenterTests.dll", GcScoreData, System::ValueType, "Tests", "GcScoreData",
+             kTorvicTypePublic | kTorvicTypeSealed)
+{
+    Field("m_Category", &GcScoreData::m_Category);
+    Field("m_ValueLow", &GcScoreData::m_ValueLow);
+    Field("m_ValueHigh", &GcScoreData::m_ValueHigh);
+    Field("m_Date", &GcScoreData::m_Date);
+    Field("m_FormattedValue", &GcScoreData::m_FormattedValue);
+    Field("m_PlayerID", &GcScoreData::m_PlayerID);
+    Field("m_Rank", &GcScoreData::m_Rank);
+}
+
+std::string ScoreText(const GcScoreData& score)
+{
+    const int64_t value = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(score.m_ValueHigh)) << 32) |
+                                               static_cast<uint32_t>(score.m_ValueLow));
+    return Text(score.m_Category) + " " + std::to_string(value) + " " + std::to_string(score.m_Date) + " " +
+           Text(score.m_FormattedValue) + " " + Text(score.m_PlayerID) + " " + std::to_string(score.m_Rank);
+}
+std::string ScoresText(TorvicArrayOf<GcScoreData>* scores)
+{
+    std::string text = "[";
+    const uint32_t count = ScriptingArrayLength(reinterpret_cast<ScriptingArrayPtr>(scores));
+    for (uint32_t i = 0; i < count; ++i)
+        text += (i > 0 ? "; " : "") + ScoreText(*static_cast<const GcScoreData*>(ScriptingArrayElementPtr(
+                                          reinterpret_cast<ScriptingArrayPtr>(scores), i, sizeof(GcScoreData))));
+    return text + "]";
+}
+
+// Stands in for the managed leaderboard proxy: writes down what the load fills it with.
+struct Receiver : System::Object
+{
+    void SetScores(TorvicArrayOf<GcScoreData>* scores)
+    {
+        GameCenterTestDeliveries().push_back("SetScores " + ScoresText(scores));
+    }
+    void SetLocalScore(GcScoreData& score)
+    {
+        GameCenterTestDeliveries().push_back("SetLocalScore " + ScoreText(score));
+    }
+    void SetMaxRange(uint32_t maxRange)
+    {
+        GameCenterTestDeliveries().push_back("SetMaxRange " + std::to_string(maxRange));
+    }
+    void SetTitle(System::String* title) { GameCenterTestDeliveries().push_back("SetTitle '" + Text(title) + "'"); }
+};
+TORVIC_CLASS("GameCenterTests.dll", Receiver, System::Object, "Tests", "Receiver", kTorvicTypePublic)
+{
+    Method<&Receiver::SetScores>("SetScores");
+    Method<&Receiver::SetLocalScore>("SetLocalScore");
+    Method<&Receiver::SetMaxRange>("SetMaxRange");
+    Method<&Receiver::SetTitle>("SetTitle");
+}
+
 // Stands in for the managed platform: writes down each delivery.
 struct Platform : System::Object
 {
@@ -135,6 +202,18 @@ struct Platform : System::Object
     {
         GameCenterTestDeliveries().push_back("Progress " + Name(callback) + " " + std::to_string(success));
     }
+    static void ScoreCallbackWrapper(System::Object* callback, int32_t success)
+    {
+        GameCenterTestDeliveries().push_back("Score " + Name(callback) + " " + std::to_string(success));
+    }
+    static void LeaderboardCallbackWrapper(System::Object* callback, int32_t success)
+    {
+        GameCenterTestDeliveries().push_back("Leaderboard " + Name(callback) + " " + std::to_string(success));
+    }
+    static void ScoreLoaderCallbackWrapper(System::Object* callback, TorvicArrayOf<GcScoreData>* scores)
+    {
+        GameCenterTestDeliveries().push_back("Scores " + Name(callback) + " " + ScoresText(scores));
+    }
 };
 TORVIC_CLASS("GameCenterTests.dll", Platform, System::Object, "Tests", "Platform", kTorvicTypePublic)
 {
@@ -142,6 +221,9 @@ TORVIC_CLASS("GameCenterTests.dll", Platform, System::Object, "Tests", "Platform
     Method<&Platform::TriggerUsersCallbackWrapper>("TriggerUsersCallbackWrapper");
     Method<&Platform::TriggerResetAchievementCallback>("TriggerResetAchievementCallback");
     Method<&Platform::ProgressCallbackWrapper>("ProgressCallbackWrapper");
+    Method<&Platform::ScoreCallbackWrapper>("ScoreCallbackWrapper");
+    Method<&Platform::LeaderboardCallbackWrapper>("LeaderboardCallbackWrapper");
+    Method<&Platform::ScoreLoaderCallbackWrapper>("ScoreLoaderCallbackWrapper");
     Method<&Platform::AchievementCallbackWrapper>("AchievementCallbackWrapper");
     Method<&Platform::ClearAchievementDescriptions>("ClearAchievementDescriptions");
     Method<&Platform::SetAchievementDescription>("SetAchievementDescription");
@@ -163,6 +245,34 @@ TORVIC_CLASS("GameCenterTests.dll", Texture2D, System::Object, "VorunEngine", "T
 }
 } // namespace Managed::GameCenterTests
 
+void DeliverGameCenterTestResults()
+{
+    GameKit::WaitUntilIdle();
+    for (;;)
+    {
+        {
+            Mutex::AutoLock lock(GameCenter::s_PendingCallbacksMutex);
+            if (GameCenter::s_PendingCallbacks.empty())
+                return;
+        }
+        ExecuteGameCenterCallbacks();
+    }
+}
+
+void StopGameCenterTestGameKit()
+{
+    GameKit::ResetForTests();
+    GameCenter::ResetGameKitForTests();
+    GameCenter::SetClassesForTests(nullptr);
+    Mutex::AutoLock lock(GameCenter::s_PendingCallbacksMutex);
+    GameCenter::s_PendingCallbacks.clear();
+}
+
+ScriptingObjectPtr NewGameCenterTestReceiver()
+{
+    return reinterpret_cast<ScriptingObjectPtr>(torvic_object_new(TorvicClassOf<Managed::GameCenterTests::Receiver>()));
+}
+
 void StartGameCenterTestObjectModel()
 {
     InitializeObjectModel(&RegisterTextureClasses);
@@ -183,6 +293,7 @@ const GameCenterScriptingClasses& GameCenterTestClasses()
         GameCenterScriptingClasses classes{};
         classes.GameCenterPlatform = TorvicClassOf<Managed::GameCenterTests::Platform>();
         classes.GcAchievementData = TorvicClassOf<Managed::GameCenterTests::GcAchievementData>();
+        classes.GcScoreData = TorvicClassOf<Managed::GameCenterTests::GcScoreData>();
         return classes;
     }();
     return s_Classes;

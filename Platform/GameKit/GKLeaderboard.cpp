@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-std::shared_ptr<GKLeaderboard> GKLeaderboard::init() { return std::shared_ptr<GKLeaderboard>(new GKLeaderboard()); }
+GKLeaderboard* GKLeaderboard::init() { return new GKLeaderboard(); }
 
-std::shared_ptr<GKLeaderboard> GKLeaderboard::initWithPlayers(std::vector<std::string> playerIDs)
+GKLeaderboard* GKLeaderboard::initWithPlayers(std::vector<std::string> playerIDs)
 {
-    std::shared_ptr<GKLeaderboard> leaderboard = init();
+    GKLeaderboard* leaderboard = init();
     leaderboard->m_Players = std::move(playerIDs);
     return leaderboard;
 }
@@ -55,20 +55,31 @@ void GKLeaderboard::Load(const GameKitStoreData& data)
     }
 }
 
+void GKLeaderboard::release()
+{
+    if (m_RetainCount.fetch_sub(1) == 1)
+        delete this;
+}
+
 void GKLeaderboard::loadScoresWithCompletionHandler(LoadHandler handler)
 {
     m_Loading.store(true);
+    retain();
     GameKit::Perform(
-        [self = shared_from_this(), handler = std::move(handler)](GameKitStore& store)
+        [this, handler = std::move(handler)](GameKitStore& store)
         {
             if (const std::string* error = store.ErrorFor("loadScores"))
             {
-                self->m_Loading.store(false);
+                m_Loading.store(false);
                 const GKError failure{*error};
-                return handler({}, &failure);
+                handler({}, &failure);
             }
-            self->Load(store.Data());
-            self->m_Loading.store(false);
-            handler(self->m_Loaded, nullptr);
+            else
+            {
+                Load(store.Data());
+                m_Loading.store(false);
+                handler(m_Loaded, nullptr);
+            }
+            release();
         });
 }

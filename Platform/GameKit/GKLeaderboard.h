@@ -2,13 +2,13 @@
 // A leaderboard request: which board, whose scores and which ranks. A load completes on the
 // GameKit layer's thread with the ranked scores of the range; the board's title, maximum range
 // and the local player's score are set before the handler runs. The store keeps all-time scores
-// only, so the time scope does not narrow them. Shared, so that a load keeps it alive.
+// only, so the time scope does not narrow them. Reference counted as the system's objects are:
+// made with one reference, and a load holds one until its handler has run.
 #include "Platform/GameKit/GKScore.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,13 +19,16 @@ struct GKRange
     uint64_t length = 25;
 };
 
-class GKLeaderboard : public std::enable_shared_from_this<GKLeaderboard>
+class GKLeaderboard
 {
   public:
     // init: every player.
-    static std::shared_ptr<GKLeaderboard> init();
+    static GKLeaderboard* init();
     // initWithPlayers: only these players' scores.
-    static std::shared_ptr<GKLeaderboard> initWithPlayers(std::vector<std::string> playerIDs);
+    static GKLeaderboard* initWithPlayers(std::vector<std::string> playerIDs);
+    // Any thread; the last release deletes it.
+    void retain() { m_RetainCount.fetch_add(1); }
+    void release();
 
     void setIdentifier(std::string value) { m_Identifier = std::move(value); }
     const std::string& identifier() const { return m_Identifier; }
@@ -51,6 +54,7 @@ class GKLeaderboard : public std::enable_shared_from_this<GKLeaderboard>
 
   private:
     GKLeaderboard() = default;
+    ~GKLeaderboard() = default;
     void Load(const GameKitStoreData& data);
 
     std::string m_Identifier;
@@ -58,6 +62,7 @@ class GKLeaderboard : public std::enable_shared_from_this<GKLeaderboard>
     int32_t m_PlayerScope = 0;
     GKRange m_Range;
     std::optional<std::vector<std::string>> m_Players;
+    std::atomic<int32_t> m_RetainCount{1};
     std::atomic<bool> m_Loading{false};
     std::optional<std::string> m_Title;
     uint64_t m_MaxRange = 0;

@@ -8,10 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 namespace
 {
+// The test's reference, released when the test is done with the board.
+std::shared_ptr<GKLeaderboard> Held(GKLeaderboard* leaderboard)
+{
+    return std::shared_ptr<GKLeaderboard>(leaderboard, [](GKLeaderboard* held) { held->release(); });
+}
+
 constexpr char kStore[] = R"({
   "localPlayer": {"alias": "Ada", "playerID": "G:1", "authenticated": true},
   "players": [{"alias": "Bo", "playerID": "G:2"}, {"alias": "Cy", "playerID": "G:3"}],
@@ -83,7 +90,7 @@ TEST_F(GKLeaderboardTest, LoadsRankTheRangeOfThePlayersAsked)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        auto leaderboard = c.players ? GKLeaderboard::initWithPlayers(*c.players) : GKLeaderboard::init();
+        auto leaderboard = Held(c.players ? GKLeaderboard::initWithPlayers(*c.players) : GKLeaderboard::init());
         leaderboard->setIdentifier("all");
         leaderboard->setPlayerScope(c.playerScope);
         leaderboard->setRange(c.range);
@@ -97,7 +104,7 @@ TEST_F(GKLeaderboardTest, LoadsRankTheRangeOfThePlayersAsked)
         EXPECT_EQ(leaderboard->title(), std::optional<std::string>("Best"));
         EXPECT_EQ(leaderboard->localPlayerScore().has_value(), c.hasLocalScore);
     }
-    auto unknown = GKLeaderboard::init();
+    auto unknown = Held(GKLeaderboard::init());
     unknown->setIdentifier("none");
     EXPECT_EQ(Load(unknown).scores, "");
     EXPECT_FALSE(unknown->title().has_value());
@@ -122,7 +129,7 @@ TEST_F(GKLeaderboardTest, ReportsKeepEachPlayersBestAndAreWrittenBack)
         GKScore::reportScores({score}, [&](const GKError* e) { error = e != nullptr ? e->localizedDescription : ""; });
         GameKit::WaitUntilIdle();
         EXPECT_EQ(error, "");
-        auto leaderboard = GKLeaderboard::init();
+        auto leaderboard = Held(GKLeaderboard::init());
         leaderboard->setIdentifier("all");
         EXPECT_EQ(Load(leaderboard).scores, r.scores);
     }
@@ -140,7 +147,7 @@ TEST_F(GKLeaderboardTest, ReportsKeepEachPlayersBestAndAreWrittenBack)
     first.value = 5;
     GKScore::reportScores({first}, [](const GKError*) {});
     GameKit::WaitUntilIdle();
-    auto weekly = GKLeaderboard::init();
+    auto weekly = Held(GKLeaderboard::init());
     weekly->setIdentifier("weekly");
     EXPECT_EQ(Load(weekly).scores, "G:1:5:1 ");
 }
@@ -152,7 +159,7 @@ TEST_F(GKLeaderboardTest, StoreErrorsFailTheirOperations)
     GameKit::ResetForTests();
     SetGameKitStorePath(m_Path);
     ASSERT_TRUE(GameKitBundle::bundleWithPath(kGameKitFrameworkPath)->load());
-    auto leaderboard = GKLeaderboard::init();
+    auto leaderboard = Held(GKLeaderboard::init());
     EXPECT_EQ(Load(leaderboard).error, "offline");
     EXPECT_FALSE(leaderboard->isLoading());
     std::string reported, looked;
