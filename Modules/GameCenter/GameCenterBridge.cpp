@@ -5,8 +5,6 @@ namespace
 class UnavailableGameCenterBridge : public GameCenterBridge
 {
   public:
-    void LoadFriends(ScriptingObjectPtr) override {}
-    void LoadUsers(const std::vector<std::string>&, ScriptingObjectPtr) override {}
     void ShowAchievementsUI() override {}
     void ShowLeaderboardUI() override {}
     void ShowSpecificLeaderboardUI(const char*, int32_t) override {}

@@ -14,8 +14,6 @@ class GameCenterBridge
   public:
     virtual ~GameCenterBridge() = default;
 
-    virtual void LoadFriends(ScriptingObjectPtr callback) = 0;
-    virtual void LoadUsers(const std::vector<std::string>& identifiers, ScriptingObjectPtr callback) = 0;
     virtual void ShowAchievementsUI() = 0;
     virtual void ShowLeaderboardUI() = 0;
     virtual void ShowSpecificLeaderboardUI(const char* identifier, int32_t timeScope) = 0;

@@ -49,7 +49,7 @@ ScriptingStringPtr InternalUserName() { return ManagedString(LocalUser().GetUser
 ScriptingStringPtr InternalUserID() { return ManagedString(LocalUser().GetUserID()); }
 bool GetIsUnderage() { return LocalUser().GetIsUnderage(); }
 ScriptingObjectPtr GetUserImage() { return LocalUser().GetUserImage(); }
-void LoadFriends(ScriptingObjectPtr callback) { Bridge().LoadFriends(callback); }
+void LoadFriends(ScriptingObjectPtr callback) { LocalUser().LoadFriends(callback); }
 void InternalLoadAchievementDescriptions(ScriptingObjectPtr callback)
 {
     GameCenter::GcAchievementDescription::LoadAchievementDescriptions(callback);
@@ -74,7 +74,7 @@ void InternalShowAchievementsUI() { Bridge().ShowAchievementsUI(); }
 void InternalShowLeaderboardUI() { Bridge().ShowLeaderboardUI(); }
 void InternalLoadUsers(ScriptingArrayPtr identifiers, ScriptingObjectPtr callback)
 {
-    Bridge().LoadUsers(Strings(identifiers), callback);
+    LocalUser().LoadUsers(Strings(identifiers), callback);
 }
 void ResetAllAchievements() { GameCenter::GcAchievement::ResetAllAchievements(); }
 void ShowDefaultAchievementBanner(bool show) { GameCenter::GcAchievement::ShowDefaultAchievementBanner(show); }

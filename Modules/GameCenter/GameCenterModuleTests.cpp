@@ -27,22 +27,7 @@ class RecordingBridge : public GameCenterBridge
   public:
     std::vector<std::string> calls;
     static std::string Text(const char* text) { return text != nullptr ? "'" + std::string(text) + "'" : "null"; }
-    static std::string Join(const std::vector<std::string>& strings)
-    {
-        std::string joined;
-        for (const std::string& s : strings)
-            joined += (joined.empty() ? "" : ",") + s;
-        return "[" + joined + "]";
-    }
 
-    void LoadFriends(ScriptingObjectPtr c) override
-    {
-        calls.push_back(std::string("LoadFriends ") + (c ? "cb" : "null"));
-    }
-    void LoadUsers(const std::vector<std::string>& ids, ScriptingObjectPtr) override
-    {
-        calls.push_back("LoadUsers " + Join(ids));
-    }
     void ShowAchievementsUI() override { calls.push_back("ShowAchievementsUI"); }
     void ShowLeaderboardUI() override { calls.push_back("ShowLeaderboardUI"); }
     void ShowSpecificLeaderboardUI(const char* id, int32_t scope) override
@@ -88,16 +73,12 @@ class GameCenterModuleTest : public testing::Test
 
 TEST_F(GameCenterModuleTest, EveryCallForwardsWithItsArgumentsConverted)
 {
-    ScriptingObjectPtr callback = reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("callback"));
-    Call<void(ScriptingObjectPtr)>(GC "LoadFriends(System.Object)")(callback);
     Call<void()>(GC "Internal_ShowAchievementsUI()")();
     Call<void()>(GC "Internal_ShowLeaderboardUI()")();
-    Call<void(ScriptingArrayPtr, ScriptingObjectPtr)>(GC "Internal_LoadUsers(System.String[],System.Object)")(
-        Strings({"a", "b"}), callback);
     Call<void(ScriptingStringPtr, int32_t)>(GC "ShowSpecificLeaderboardUI(System.String,System.Int32)")(
         ScriptingStringNew("weekly"), 1);
-    EXPECT_EQ(m_Bridge.calls, (std::vector<std::string>{"LoadFriends cb", "ShowAchievementsUI", "ShowLeaderboardUI",
-                                                        "LoadUsers [a,b]", "ShowSpecificLeaderboardUI 'weekly' 1"}));
+    EXPECT_EQ(m_Bridge.calls, (std::vector<std::string>{"ShowAchievementsUI", "ShowLeaderboardUI",
+                                                        "ShowSpecificLeaderboardUI 'weekly' 1"}));
 }
 
 // Without GameKit a board load makes its native object and loads nothing.

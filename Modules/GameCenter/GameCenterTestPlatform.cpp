@@ -79,6 +79,40 @@ TORVIC_CLASS("GameCenterTests.dll", GcAchievementDescriptionData, System::ValueT
     Field("m_Points", &GcAchievementDescriptionData::m_Points);
 }
 
+struct GcUserProfileData
+{
+    TorvicString* userName;
+    TorvicString* userID;
+    int32_t isFriend;
+    System::Object* image;
+};
+TORVIC_CLASS("GameCenterTests.dll", GcUserProfileData, System::ValueType, "Tests", "GcUserProfileData",
+             kTorvicTypePublic | kTorvicTypeSealed)
+{
+    Field("userName", &GcUserProfileData::userName);
+    Field("userID", &GcUserProfileData::userID);
+    Field("isFriend", &GcUserProfileData::isFriend);
+    Field("image", &GcUserProfileData::image);
+}
+
+// The image's size, for the profile and image deliveries; the texture is kept for the test to
+// destroy.
+std::string ImageText(System::Object* image)
+{
+    if (image == nullptr)
+        return "null";
+    GameCenterTestTextures().push_back(reinterpret_cast<ScriptingObjectPtr>(image));
+    const auto* texture =
+        static_cast<const ::Texture2D*>(ScriptingObjectGetCachedPtr(reinterpret_cast<ScriptingObjectPtr>(image)));
+    return texture != nullptr ? std::to_string(texture->GetDataWidth()) + "x" + std::to_string(texture->GetDataHeight())
+                              : "no texture";
+}
+std::string ProfileText(const char* kind, const GcUserProfileData& profile, int32_t index)
+{
+    return std::string(kind) + " " + std::to_string(index) + " " + Text(profile.userName) + " " + Text(profile.userID) +
+           " " + std::to_string(profile.isFriend) + " " + ImageText(profile.image);
+}
+
 struct GcScoreData
 {
     TorvicString* m_Category;
@@ -202,6 +236,34 @@ struct Platform : System::Object
     {
         GameCenterTestDeliveries().push_back("Progress " + Name(callback) + " " + std::to_string(success));
     }
+    static void ClearFriends(int32_t count)
+    {
+        GameCenterTestDeliveries().push_back("ClearFriends " + std::to_string(count));
+    }
+    static void ClearUsers(int32_t count)
+    {
+        GameCenterTestDeliveries().push_back("ClearUsers " + std::to_string(count));
+    }
+    static void SetFriends(GcUserProfileData& profile, int32_t index)
+    {
+        GameCenterTestDeliveries().push_back(ProfileText("Friend", profile, index));
+    }
+    static void SetUser(GcUserProfileData& profile, int32_t index)
+    {
+        GameCenterTestDeliveries().push_back(ProfileText("User", profile, index));
+    }
+    static void SetFriendImage(System::Object* texture, int32_t index)
+    {
+        GameCenterTestDeliveries().push_back("FriendImage " + std::to_string(index) + " " + ImageText(texture));
+    }
+    static void SetUserImage(System::Object* texture, int32_t index)
+    {
+        GameCenterTestDeliveries().push_back("UserImage " + std::to_string(index) + " " + ImageText(texture));
+    }
+    static void TriggerFriendsCallbackWrapper(System::Object* callback, int32_t result)
+    {
+        GameCenterTestDeliveries().push_back("Friends " + Name(callback) + " " + std::to_string(result));
+    }
     static void ScoreCallbackWrapper(System::Object* callback, int32_t success)
     {
         GameCenterTestDeliveries().push_back("Score " + Name(callback) + " " + std::to_string(success));
@@ -222,6 +284,13 @@ TORVIC_CLASS("GameCenterTests.dll", Platform, System::Object, "Tests", "Platform
     Method<&Platform::TriggerResetAchievementCallback>("TriggerResetAchievementCallback");
     Method<&Platform::ProgressCallbackWrapper>("ProgressCallbackWrapper");
     Method<&Platform::ScoreCallbackWrapper>("ScoreCallbackWrapper");
+    Method<&Platform::ClearFriends>("ClearFriends");
+    Method<&Platform::ClearUsers>("ClearUsers");
+    Method<&Platform::SetFriends>("SetFriends");
+    Method<&Platform::SetUser>("SetUser");
+    Method<&Platform::SetFriendImage>("SetFriendImage");
+    Method<&Platform::SetUserImage>("SetUserImage");
+    Method<&Platform::TriggerFriendsCallbackWrapper>("TriggerFriendsCallbackWrapper");
     Method<&Platform::LeaderboardCallbackWrapper>("LeaderboardCallbackWrapper");
     Method<&Platform::ScoreLoaderCallbackWrapper>("ScoreLoaderCallbackWrapper");
     Method<&Platform::AchievementCallbackWrapper>("AchievementCallbackWrapper");

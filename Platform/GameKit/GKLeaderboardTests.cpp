@@ -1,5 +1,6 @@
 // Leaderboard loads and score reports against the store: ranks, ranges, player filters and
-// scopes, the board's information, errors, and reports written back to the file.
+// scopes, the board's information, errors, reports written back to the file, and the friend
+// and player lookups.
 #include "Platform/GameKit/GKLeaderboard.h"
 
 #include "Platform/GameKit/GKLocalPlayer.h"
@@ -183,5 +184,37 @@ TEST_F(GKLeaderboardTest, PlayerLookupsAnswerTheKnownIdsInOrder)
                                         });
     GameKit::WaitUntilIdle();
     EXPECT_EQ(found, "Cy Ada ");
+}
+} // namespace
+
+namespace
+{
+TEST_F(GKLeaderboardTest, FriendsLoadAsPlayersOrIdsAndLookupsMarkThem)
+{
+    GKLocalPlayer* local = GKLocalPlayer::localPlayer();
+    ASSERT_NE(local, nullptr);
+    std::string players, ids, marked;
+    local->loadFriendPlayersWithCompletionHandler(
+        [&](const std::vector<GKPlayer>& friends, const GKError*)
+        {
+            for (const GKPlayer& player : friends)
+                players += player.alias + (player.isFriend ? "+ " : " ");
+        });
+    local->loadFriendsWithCompletionHandler(
+        [&](const std::vector<std::string>& friendIDs, const GKError*)
+        {
+            for (const std::string& id : friendIDs)
+                ids += id + " ";
+        });
+    GKPlayer::loadPlayersForIdentifiers({"G:2", "G:3"},
+                                        [&](const std::vector<GKPlayer>& found, const GKError*)
+                                        {
+                                            for (const GKPlayer& player : found)
+                                                marked += player.alias + (player.isFriend ? "+ " : " ");
+                                        });
+    GameKit::WaitUntilIdle();
+    EXPECT_EQ(players, "Bo+ ");
+    EXPECT_EQ(ids, "G:2 ");
+    EXPECT_EQ(marked, "Bo+ Cy ");
 }
 } // namespace
