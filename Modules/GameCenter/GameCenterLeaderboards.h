@@ -21,6 +21,11 @@ struct GcLeaderboard
     GKLeaderboard* m_Leaderboard;
     // The managed GcLeaderboard, kept alive by the platform's list.
     ScriptingObjectPtr m_ScriptingLeaderboard;
+
+    // The leaderboard screen (GameCenterScreens.cpp): the default one, all time; or the board
+    // (null is empty text) with the time scope. Main thread; nothing without GameKit.
+    static void ShowLeaderboardUI();
+    static void ShowLeaderboardUI(const char* identifier, int32_t timeScope);
 };
 static_assert(sizeof(GcLeaderboard) == 16);
 
@@ -42,4 +47,6 @@ bool IsLeaderboardLoading(const GcLeaderboard* leaderboard);
 // Frees the object, or, while its load is under way, leaves that to the load's completion, which
 // then fills nothing and still queues the callback. Null does nothing.
 void DisposeLeaderboard(GcLeaderboard* leaderboard);
+// Drops the kept screen wrappers (tests).
+void ResetScreensForTests();
 } // namespace GameCenter

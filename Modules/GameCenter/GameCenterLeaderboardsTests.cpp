@@ -235,6 +235,8 @@ TEST_F(GcLeaderboardTest, BoardLoadsFillTheReceiverBeforeTheCallback)
 TEST_F(GcLeaderboardTest, DisposingDuringALoadKeepsTheObjectUntilItsCompletion)
 {
     UseStore(kStore);
+    // Loaded first: work queued before the load would be dropped.
+    GameCenter::LoadGameKit();
     for (const bool withPlayers : {false, true})
     {
         SCOPED_TRACE(withPlayers);

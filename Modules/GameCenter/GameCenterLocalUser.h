@@ -39,6 +39,8 @@ class GcLocalUser
 
     // Where focus changes go (the player's PlayerSetFocus, given by the shell); main thread.
     static void SetFocusFunction(std::function<void(bool focused)> function);
+    // Tells the focus function, when there is one (main thread).
+    static void SetFocus(bool focused);
     // Makes the instance again on next use (tests).
     static void ResetForTests();
 

@@ -1,7 +1,6 @@
 #include "Modules/GameCenter/GameCenterModule.h"
 
 #include "Modules/GameCenter/GameCenterAchievements.h"
-#include "Modules/GameCenter/GameCenterBridge.h"
 #include "Modules/GameCenter/GameCenterLeaderboards.h"
 #include "Modules/GameCenter/GameCenterLocalUser.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
@@ -20,8 +19,6 @@ void InitializeGameCenterModule()
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateExecuteGameCenterCallbacks] = &ExecuteGameCenterCallbacks;
 }
 void CleanupGameCenterModule() {}
-
-GameCenterBridge& Bridge() { return GameCenterBridge::Get(); }
 
 ScriptingStringPtr ManagedString(const std::string& text)
 {
@@ -70,8 +67,8 @@ void InternalLoadScores(ScriptingStringPtr category, ScriptingObjectPtr callback
     ScriptingStringArgument id(category);
     GameCenter::GcScore::LoadScores(id.ToUTF8OrNull(), callback);
 }
-void InternalShowAchievementsUI() { Bridge().ShowAchievementsUI(); }
-void InternalShowLeaderboardUI() { Bridge().ShowLeaderboardUI(); }
+void InternalShowAchievementsUI() { GameCenter::GcAchievementDescription::ShowAchievementsUI(); }
+void InternalShowLeaderboardUI() { GameCenter::GcLeaderboard::ShowLeaderboardUI(); }
 void InternalLoadUsers(ScriptingArrayPtr identifiers, ScriptingObjectPtr callback)
 {
     LocalUser().LoadUsers(Strings(identifiers), callback);
@@ -81,7 +78,7 @@ void ShowDefaultAchievementBanner(bool show) { GameCenter::GcAchievement::ShowDe
 void ShowSpecificLeaderboardUI(ScriptingStringPtr identifier, int32_t timeScope)
 {
     ScriptingStringArgument id(identifier);
-    Bridge().ShowSpecificLeaderboardUI(id.ToUTF8OrNull(), timeScope);
+    GameCenter::GcLeaderboard::ShowLeaderboardUI(id.ToUTF8OrNull(), timeScope);
 }
 
 intptr_t GcLeaderboardLoadScores(ScriptingObjectPtr leaderboard, ScriptingStringPtr category, int32_t rangeStart,

@@ -1,6 +1,5 @@
 #include "Modules/GameCenter/GameCenterModule.h"
 
-#include "Modules/GameCenter/GameCenterBridge.h"
 #include "Modules/GameCenter/GameCenterLeaderboards.h"
 #include "Modules/GameCenter/GameCenterTestPlatform.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
@@ -21,21 +20,6 @@
 
 namespace
 {
-// Writes down each operation with its converted arguments.
-class RecordingBridge : public GameCenterBridge
-{
-  public:
-    std::vector<std::string> calls;
-    static std::string Text(const char* text) { return text != nullptr ? "'" + std::string(text) + "'" : "null"; }
-
-    void ShowAchievementsUI() override { calls.push_back("ShowAchievementsUI"); }
-    void ShowLeaderboardUI() override { calls.push_back("ShowLeaderboardUI"); }
-    void ShowSpecificLeaderboardUI(const char* id, int32_t scope) override
-    {
-        calls.push_back("ShowSpecificLeaderboardUI " + Text(id) + " " + std::to_string(scope));
-    }
-};
-
 template <class Fn> Fn* Call(const char* signature)
 {
     static std::atomic<Fn*> slot{nullptr};
@@ -47,12 +31,7 @@ class GameCenterModuleTest : public testing::Test
 {
   protected:
     static void SetUpTestSuite() { RegisterAllInternalCalls(); }
-    void SetUp() override
-    {
-        EnsureTestScriptingRuntime();
-        GameCenterBridge::SetForTests(&m_Bridge);
-    }
-    void TearDown() override { GameCenterBridge::SetForTests(nullptr); }
+    void SetUp() override { EnsureTestScriptingRuntime(); }
 
     static ScriptingArrayPtr Strings(const std::vector<const char*>& texts)
     {
@@ -64,22 +43,10 @@ class GameCenterModuleTest : public testing::Test
         return array;
     }
     static std::string Text(ScriptingStringPtr string) { return ScriptingStringToCore(string).c_str(); }
-
-    RecordingBridge m_Bridge;
 };
 
 #define GC "VorunEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"
 #define LB "VorunEngine.SocialPlatforms.GameCenter.GcLeaderboard::"
-
-TEST_F(GameCenterModuleTest, EveryCallForwardsWithItsArgumentsConverted)
-{
-    Call<void()>(GC "Internal_ShowAchievementsUI()")();
-    Call<void()>(GC "Internal_ShowLeaderboardUI()")();
-    Call<void(ScriptingStringPtr, int32_t)>(GC "ShowSpecificLeaderboardUI(System.String,System.Int32)")(
-        ScriptingStringNew("weekly"), 1);
-    EXPECT_EQ(m_Bridge.calls, (std::vector<std::string>{"ShowAchievementsUI", "ShowLeaderboardUI",
-                                                        "ShowSpecificLeaderboardUI 'weekly' 1"}));
-}
 
 // Without GameKit a board load makes its native object and loads nothing.
 TEST_F(GameCenterModuleTest, LeaderboardHandlesLiveUntilDisposed)
@@ -98,7 +65,6 @@ TEST_F(GameCenterModuleTest, LeaderboardHandlesLiveUntilDisposed)
     EXPECT_FALSE(Call<bool(intptr_t)>(LB "GcLeaderboard_Loading(System.IntPtr)")(0));
     Call<void(intptr_t)>(LB "GcLeaderboard_Dispose(System.IntPtr)")(0);
     Call<void(intptr_t)>(LB "GcLeaderboard_Dispose(System.IntPtr)")(handle);
-    EXPECT_TRUE(m_Bridge.calls.empty());
 }
 
 TEST_F(GameCenterModuleTest, TheModuleFillsItsSystem)
