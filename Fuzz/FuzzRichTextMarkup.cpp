@@ -17,6 +17,7 @@
 //
 // The objects are managed objects over stand-in native halves (QuilloStandInNatives).
 #include "Fuzz/FuzzCheck.h"
+#include "Fuzz/FuzzUnits.h"
 #include "Managed/Quillo/QLR_ColorGradient.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
 #include "Managed/Quillo/QLR_MaterialReferenceManager.h"
@@ -53,20 +54,6 @@ template <class F> void Answer(F&& call)
 
 TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 int32_t Hash(const char* text) { return QLR_TextQueries::HashCode(Text(text)); }
-
-std::u16string UnitsOf(const uint8_t* data, size_t size)
-{
-    std::u16string units;
-    for (size_t i = 0; i < size; ++i)
-        if (data[i] != 0xFF)
-            units += static_cast<char16_t>(data[i]);
-        else if (i + 2 < size)
-        {
-            units += static_cast<char16_t>(data[i + 1] | (data[i + 2] << 8));
-            i += 2;
-        }
-    return units;
-}
 
 QLR_FaceInfo* Face(float pointSize)
 {
@@ -224,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QuilloStandInNatives made;
     const uint8_t switches = data[0];
     const uint8_t layout = data[3];
-    const std::u16string units = UnitsOf(data + 4, size - 4);
+    const std::u16string units = FuzzUnitsOf(data + 4, size - 4);
 
     QLR_MaterialReferenceManager::s_Instance = nullptr;
     QLR_FontAsset* main = FontOf(made, "Main", 90.0f);

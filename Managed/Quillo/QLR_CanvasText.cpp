@@ -30,6 +30,12 @@ struct CanvasVariant
 QLR_CanvasText* Self(QLR_Text* text) { return static_cast<QLR_CanvasText*>(text); }
 } // namespace
 
+void QLR_CanvasText::Construct()
+{
+    rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
+    QLR_Text::Construct();
+}
+
 int32_t QLR_CanvasText::ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes)
 {
     if (!ResolveElementRecords(codes))
@@ -62,6 +68,9 @@ TORVIC_CLASS(kQuilloAssembly, QLR_CanvasText, QLR_Text, "Quillo", "QLR_CanvasTex
     Field("subTextObjects", &QLR_CanvasText::subTextObjects, kTorvicFieldFamily);
     Field("isMaskingEnabled", &QLR_CanvasText::isMaskingEnabled, kTorvicFieldFamily);
     Field("layoutPassCount", &QLR_CanvasText::layoutPassCount, kTorvicFieldFamily);
+    Field("rectCorners", &QLR_CanvasText::rectCorners, kTorvicFieldFamily);
+    Field("previousLossyScaleY", &QLR_CanvasText::previousLossyScaleY, kTorvicFieldFamily);
+    Constructor<&QLR_CanvasText::Construct>();
     Virtual<&QLR_CanvasText::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
     Virtual<&QLR_CanvasText::GenerateTextGeometry>("GenerateTextGeometry");
     Virtual<&QLR_CanvasText::EnableMasking>("EnableMasking");

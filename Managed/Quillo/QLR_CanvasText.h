@@ -10,7 +10,13 @@ struct QLR_CanvasText : QLR_Text
 {
     // By material index; entry 0 stays empty (the text's own canvas renderer draws material 0).
     TorvicArrayOf<QLR_ChildMeshUI*>* subTextObjects;
+    // The text rectangle's corners in local space: bottom-left, top-left, top-right, bottom-right.
+    TorvicArrayOf<VorunEngine::Vector3>* rectCorners;
+    // The transform's lossy scale y at the last placement.
+    float previousLossyScaleY;
 
+    // The corners start at the origin.
+    void Construct();
     // Four vertices per character; sub-mesh objects take the text's pivot, and those beyond the
     // material table keep their object with no mesh on their canvas renderer.
     int32_t ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes);

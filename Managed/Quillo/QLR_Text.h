@@ -32,6 +32,7 @@ struct QLR_FontAsset;
 struct QLR_SpriteAsset;
 struct QLR_TextElement;
 struct QLR_TextInfo;
+struct GenerationPhase2State;
 
 struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
 {
@@ -299,9 +300,20 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     int32_t RestoreLayoutState(WordWrapState& state);
     // The generation pass from the resolved elements to filled mesh buffers.
     void GenerateTextGeometry() {}
-    // The second phase of the generation pass: alignment, placement, word records, decorations
-    // and the upload; an empty text (characterCount 0) only clears the mesh and raises the event.
+    // The pass after the layout loop: alignment and placement of every element, texture mapping,
+    // word records and decorations, the container's counts and the upload of every material's
+    // mesh; an empty text (characterCount 0) only clears the mesh. The 3D and the UI component
+    // each have their form; the base has nothing to place. Ends by raising the text-changed event
+    // with this text.
     void RunGenerationPhase2();
+    // The block anchor from the vertical part of alignment, the corners (bottom-left, top-left,
+    // top-right, bottom-right) and the margins; zero for an invalid code.
+    VorunEngine::Vector3 ComputeAnchorOffset(TorvicArrayOf<VorunEngine::Vector3>* corners);
+    // The steps of the placement loop for element index, over the pass's own values.
+    void AdvanceLineOffset(int32_t index, GenerationPhase2State& state);
+    void PlaceElement(int32_t index, GenerationPhase2State& state);
+    void RecordWords(int32_t index, GenerationPhase2State& state);
+    void DrawElementDecorations(int32_t index, GenerationPhase2State& state);
     // Moves the elements first..last down by offset: corners and vertical metrics, and the vertex
     // positions of the visible ones.
     void ShiftLineVertically(int32_t first, int32_t last, float offset);

@@ -1,8 +1,10 @@
 // The first phase of the generation pass over a UI text with a font whose glyphs are 8 x 12 with
 // an advance of 10 at scale 1 (point size 90, font size 90): set-up, element corners and pen
-// advance, line breaking and word wrapping, the overflow modes and the auto-size search.
+// advance, line breaking and word wrapping, the overflow modes and the auto-size search, seen
+// through the whole pass.
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_CharacterInfo.h"
+#include "Managed/Quillo/QLR_EventHub.h"
 #include "Managed/Quillo/QLR_Glyph.h"
 #include "Managed/Quillo/QLR_KerningTable.h"
 #include "Managed/Quillo/QLR_MaterialManager.h"
@@ -18,13 +20,42 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace Managed::QuilloTests
+{
+// Notes every text the text-changed event is raised with.
+struct TextChangedListener : System::Object
+{
+    static inline std::vector<System::Object*> s_Texts;
+    void OnTextChanged(System::Object* text) { s_Texts.push_back(text); }
+};
+struct TextChangedCallback : System::MulticastDelegate
+{
+};
+
+TORVIC_CLASS("QuilloTests.dll", TextChangedListener, System::Object, "QuilloTests", "TextChangedListener",
+             kTorvicTypePublic)
+{
+    Method<&TextChangedListener::OnTextChanged>("OnTextChanged");
+}
+TORVIC_CLASS("QuilloTests.dll", TextChangedCallback, System::MulticastDelegate, "QuilloTests", "TextChangedCallback",
+             kTorvicTypePublic | kTorvicTypeSealed)
+{
+}
+} // namespace Managed::QuilloTests
 
 namespace
 {
 using namespace Managed::Quillo;
 using Managed::System::Collections::Generic::TorvicNewArrayOf;
+
+// The pass places the text Top Left in a rectangle whose corners are all at zero, without
+// margins: every element and line moves down by the text's highest ascender (80 at size 90) and
+// keeps its x, so the layout's y values below are written plus this anchor.
+constexpr float kTopAnchorY = -80.0f;
 
 const std::u16string kCodes = u"abmAB -<\u00AD\t\n\r\u200B\u00A0\u2007\u2011\u202F\u2060\u2026\u4E00\u4E01\u4E02";
 
@@ -89,13 +120,17 @@ class QLR_TextGenerationTest : public QuilloTagTest
         text->marginHeight = 1000.0f;
         return text;
     }
-    // Converts nothing: the codes go into the buffer as they are, are resolved, and laid out.
-    void Layout(QLR_CanvasText* text, const std::u16string& codes)
+    // Converts nothing: the codes go into the buffer as they are, are resolved, and laid out;
+    // beforePass changes the text between the two.
+    void Layout(QLR_CanvasText* text, const std::u16string& codes,
+                const std::function<void(QLR_CanvasText*)>& beforePass = {})
     {
         text->charBuffer = TorvicNewArrayOf<int32_t>(static_cast<int32_t>(codes.size()) + 1);
         for (size_t i = 0; i < codes.size(); ++i)
             TorvicArrayAt(text->charBuffer, static_cast<int32_t>(i)) = codes[i];
         TorvicCallVirtual<&QLR_Text::ResolveElementsAndBuffers>(text, text->charBuffer);
+        if (beforePass)
+            beforePass(text);
         text->layoutPassCount = 0;
         TorvicCallVirtual<&QLR_Text::GenerateTextGeometry>(text);
     }
@@ -115,15 +150,16 @@ class QLR_TextGenerationTest : public QuilloTagTest
         return lines;
     }
     int32_t Code(int32_t i) { return TorvicArrayAt(m_Canvas->charBuffer, i); }
-    void AutoSize(float minimum, float maximum, float start)
+    static void AutoSize(QLR_CanvasText* text, float minimum, float maximum, float start)
     {
-        m_Canvas->autoSize = true;
-        m_Canvas->minFontSize = minimum;
-        m_Canvas->maxFontSize = maximum;
-        m_Canvas->fontSize = start;
-        m_Canvas->autoSizeLowerBound = minimum;
-        m_Canvas->autoSizeUpperBound = maximum;
+        text->autoSize = true;
+        text->minFontSize = minimum;
+        text->maxFontSize = maximum;
+        text->fontSize = start;
+        text->autoSizeLowerBound = minimum;
+        text->autoSizeUpperBound = maximum;
     }
+    void AutoSize(float minimum, float maximum, float start) { AutoSize(m_Canvas, minimum, maximum, start); }
 
     QLR_FontAsset* m_Layout = nullptr;
     QLR_CanvasText* m_Canvas = nullptr;
@@ -139,7 +175,7 @@ TEST_F(QLR_TextGenerationTest, WithoutAFontOneWarningNamesTheInstanceAndNothingC
     TorvicCallVirtual<&QLR_Text::GenerateTextGeometry>(m_Canvas);
     ASSERT_EQ(log.GetCount(), 1u);
     EXPECT_NE(log.GetEntries()[0].message.find(std::to_string(m_Canvas->GetInstanceID())), std::string::npos);
-    EXPECT_EQ(m_Canvas->textInfo->characterCount, 0) << "the container is cleared only with a font";
+    EXPECT_EQ(m_Canvas->textInfo->characterCount, 2) << "the container keeps the last pass's counts";
     EXPECT_EQ(m_Canvas->characterCount, 2);
     EXPECT_EQ(Record(1).topRight.x, right);
     EXPECT_EQ(m_Canvas->layoutPassCount, 1);
@@ -189,12 +225,12 @@ TEST_F(QLR_TextGenerationTest, GlyphCornersMetricsAndLineRecordOfOneLine)
         const QLR_CharacterInfo& r = Record(k);
         EXPECT_EQ(r.bottomLeft.x, elements[k].left);
         EXPECT_EQ(r.topRight.x, elements[k].right);
-        EXPECT_EQ(r.topLeft.y, 60.0f);
-        EXPECT_EQ(r.bottomLeft.y, 48.0f);
+        EXPECT_EQ(r.topLeft.y, 60.0f + kTopAnchorY);
+        EXPECT_EQ(r.bottomLeft.y, 48.0f + kTopAnchorY);
         EXPECT_EQ(r.origin, elements[k].origin);
         EXPECT_EQ(r.xAdvance, elements[k].advance);
-        EXPECT_EQ(r.ascender, 80.0f);
-        EXPECT_EQ(r.descender, -20.0f);
+        EXPECT_EQ(r.ascender, 80.0f + kTopAnchorY);
+        EXPECT_EQ(r.descender, -20.0f + kTopAnchorY);
         EXPECT_EQ(r.scale, 1.0f);
         EXPECT_EQ(r.index, k);
         EXPECT_TRUE(r.isVisible);
@@ -208,8 +244,8 @@ TEST_F(QLR_TextGenerationTest, GlyphCornersMetricsAndLineRecordOfOneLine)
     EXPECT_EQ(line.lineExtents.min.x, 0.0f);
     EXPECT_EQ(line.lineExtents.max.x, 18.0f);
     EXPECT_EQ(line.maxAdvance, 20.0f);
-    EXPECT_EQ(line.ascender, 80.0f);
-    EXPECT_EQ(line.descender, -20.0f);
+    EXPECT_EQ(line.ascender, 80.0f + kTopAnchorY);
+    EXPECT_EQ(line.descender, -20.0f + kTopAnchorY);
     EXPECT_EQ(line.lineHeight, 100.0f);
     EXPECT_EQ(line.alignment, 257);
     EXPECT_FLOAT_EQ(line.width, 1000.0001f);
@@ -296,10 +332,10 @@ TEST_F(QLR_TextGenerationTest, ASpriteTagIsOneElementOfTheMainFontScaledToItsAsc
     // Twice the font's: 80 / 40.
     EXPECT_EQ(r.bottomLeft.x, 10.0f);
     EXPECT_EQ(r.topRight.x, 50.0f);
-    EXPECT_EQ(r.topLeft.y, 60.0f);
-    EXPECT_EQ(r.bottomLeft.y, -20.0f);
+    EXPECT_EQ(r.topLeft.y, 60.0f + kTopAnchorY);
+    EXPECT_EQ(r.bottomLeft.y, -20.0f + kTopAnchorY);
     EXPECT_EQ(r.xAdvance, 58.0f);
-    EXPECT_EQ(r.ascender, 80.0f);
+    EXPECT_EQ(r.ascender, 80.0f + kTopAnchorY);
     EXPECT_TRUE(r.isVisible);
     EXPECT_EQ(Record(2).bottomLeft.x, 58.0f);
 }
@@ -350,14 +386,15 @@ TEST_F(QLR_TextGenerationTest, AScriptElementSizesItsLineAsAtFullSize)
 {
     m_Layout->get_faceInfo()->superscriptOffset = 20.0f;
     Layout(u"<sup>a");
-    // Half size, raised by 20 x 0.5.
+    // Half size, raised by 20 x 0.5; the text's highest ascender is the script's, so the pass
+    // moves everything down by 50.
     EXPECT_EQ(Record(0).scale, 0.5f);
-    EXPECT_EQ(Record(0).topLeft.y, 40.0f);
-    EXPECT_EQ(Record(0).ascender, 50.0f);
-    EXPECT_EQ(Record(0).descender, 0.0f);
+    EXPECT_EQ(Record(0).topLeft.y, 40.0f - 50.0f);
+    EXPECT_EQ(Record(0).ascender, 50.0f - 50.0f);
+    EXPECT_EQ(Record(0).descender, 0.0f - 50.0f);
     EXPECT_EQ(m_Canvas->maxAscender, 50.0f);
-    EXPECT_EQ(Line(0).ascender, 80.0f);
-    EXPECT_EQ(Line(0).descender, -20.0f);
+    EXPECT_EQ(Line(0).ascender, 80.0f - 50.0f);
+    EXPECT_EQ(Line(0).descender, -20.0f - 50.0f);
 }
 
 TEST_F(QLR_TextGenerationTest, TheVisibleDescenderStopsAtTheLastVisibleLine)
@@ -387,6 +424,10 @@ TEST_F(QLR_TextGenerationTest, RightToLeftTextAdvancesThePenBeforeEachElement)
     m_Canvas->marginWidth = 36.0f;
     m_Canvas->overflowMode = 3;
     Layout(u"a ab");
+    // The line's advance is the last visible element's; Left alignment of right-to-left text then
+    // moves the line right by it, so its last visible element starts at the rectangle's left edge.
+    ASSERT_EQ(Line(0).maxAdvance, -35.0f);
+    const float lineOffset = 35.0f;
     const struct
     {
         float left;
@@ -396,8 +437,8 @@ TEST_F(QLR_TextGenerationTest, RightToLeftTextAdvancesThePenBeforeEachElement)
     for (int32_t k = 0; k < 4; ++k)
     {
         SCOPED_TRACE(k);
-        EXPECT_EQ(Record(k).bottomLeft.x, elements[k].left);
-        EXPECT_EQ(Record(k).xAdvance, elements[k].advance);
+        EXPECT_EQ(Record(k).bottomLeft.x, elements[k].left + lineOffset);
+        EXPECT_EQ(Record(k).xAdvance, elements[k].advance + lineOffset);
         EXPECT_EQ(Record(k).isVisible, elements[k].visible);
     }
 }
@@ -443,7 +484,7 @@ TEST_F(QLR_TextGenerationTest, KerningPairsAdjustBothGlyphsByTheirKey)
         Layout(u"abab");
         EXPECT_EQ(Record(0).xAdvance, on ? 7.0f : 10.0f);
         EXPECT_EQ(Record(1).bottomLeft.x, on ? 8.0f : 10.0f);
-        EXPECT_EQ(Record(1).topLeft.y, on ? 62.0f : 60.0f);
+        EXPECT_EQ(Record(1).topLeft.y, (on ? 62.0f : 60.0f) + kTopAnchorY);
         EXPECT_EQ(Record(1).xAdvance, on ? 17.0f : 20.0f) << "b before a has no pair";
     }
 }
@@ -491,18 +532,18 @@ TEST_F(QLR_TextGenerationTest, AWrappedLineStartsOnTheNextBaseline)
     m_Canvas->lineSpacing = 5.0f;
     Layout(u"ab ab");
     EXPECT_EQ(Record(3).bottomLeft.x, 0.0f);
-    EXPECT_EQ(Record(3).topLeft.y, -45.0f) << "80 + 20 + 5 below the first";
+    EXPECT_EQ(Record(3).topLeft.y, -45.0f + kTopAnchorY) << "80 + 20 + 5 below the first";
     EXPECT_EQ(Record(3).lineNumber, 1);
     EXPECT_EQ(Line(0).lastVisibleCharacterIndex, 1);
     EXPECT_EQ(Line(0).length, 18.0f);
     EXPECT_EQ(Line(0).maxAdvance, 20.0f);
-    EXPECT_EQ(Line(1).baseline, -105.0f);
-    EXPECT_EQ(Line(1).descender, -125.0f);
+    EXPECT_EQ(Line(1).baseline, -105.0f + kTopAnchorY);
+    EXPECT_EQ(Line(1).descender, -125.0f + kTopAnchorY);
     EXPECT_EQ(m_Canvas->maxDescender, -125.0f);
 
     m_Canvas->paragraphSpacing = 7.0f;
     Layout(u"ab\nab");
-    EXPECT_EQ(Record(3).topLeft.y, -52.0f) << "a line feed adds the paragraph spacing";
+    EXPECT_EQ(Record(3).topLeft.y, -52.0f + kTopAnchorY) << "a line feed adds the paragraph spacing";
     EXPECT_EQ(Line(0).characterCount, 3);
 }
 
@@ -512,8 +553,8 @@ TEST_F(QLR_TextGenerationTest, ALineWhoseTallestElementComesLateMovesDown)
     {
         SCOPED_TRACE(lineHeightTag);
         Layout(lineHeightTag ? u"<line-height=100>ab\na<size=180>b" : u"ab\na<size=180>b");
-        EXPECT_EQ(Record(3).topLeft.y, lineHeightTag ? -40.0f : -120.0f) << "the grown ascender is 160";
-        EXPECT_EQ(Record(4).topLeft.y, lineHeightTag ? 20.0f : -60.0f);
+        EXPECT_EQ(Record(3).topLeft.y, (lineHeightTag ? -40.0f : -120.0f) + kTopAnchorY) << "the grown ascender is 160";
+        EXPECT_EQ(Record(4).topLeft.y, (lineHeightTag ? 20.0f : -60.0f) + kTopAnchorY);
     }
 }
 
@@ -700,8 +741,9 @@ TEST_F(QLR_TextGenerationTest, PagesBreakAtTheLineThatDoesNotFit)
     EXPECT_EQ(m_Canvas->characterCount, 11);
     EXPECT_EQ(m_Canvas->pageNumber, 1);
     EXPECT_EQ(Record(6).pageNumber, 1);
-    EXPECT_EQ(Record(6).topLeft.y, 60.0f) << "the line starts the new page";
-    EXPECT_EQ(Record(9).topLeft.y, -40.0f);
+    // Page mode anchors at the shown (first) page's ascender, 80.
+    EXPECT_EQ(Record(6).topLeft.y, 60.0f + kTopAnchorY) << "the line starts the new page";
+    EXPECT_EQ(Record(9).topLeft.y, -40.0f + kTopAnchorY);
     const QLR_PageInfo& first = TorvicArrayAt(m_Canvas->textInfo->pageInfo, 0);
     const QLR_PageInfo& second = TorvicArrayAt(m_Canvas->textInfo->pageInfo, 1);
     EXPECT_EQ(first.firstCharacterIndex, 0);
@@ -717,6 +759,17 @@ TEST_F(QLR_TextGenerationTest, PagesBreakAtTheLineThatDoesNotFit)
     EXPECT_TRUE(m_Canvas->isTruncated);
     EXPECT_EQ(Code(14), 0);
     EXPECT_EQ(m_Canvas->characterCount, 4);
+}
+
+TEST_F(QLR_TextGenerationTest, APageBreakAtTheEndCountsAPageTheContainerHolds)
+{
+    // Four pages fill the container's first four records; the break after the last element
+    // opens a fifth that no element reaches.
+    m_Canvas->overflowMode = 5;
+    Layout(u"a<page>b<page>c<page>d<page>");
+    EXPECT_EQ(m_Canvas->textInfo->pageCount, 5);
+    EXPECT_GE(TorvicArrayLength(m_Canvas->textInfo->pageInfo), 5);
+    EXPECT_EQ(TorvicArrayAt(m_Canvas->textInfo->pageInfo, 3).firstCharacterIndex, 3);
 }
 
 TEST_F(QLR_TextGenerationTest, AutoSizeBisectsToTheLargestFittingMultipleOfAFiftieth)
@@ -759,7 +812,7 @@ TEST_F(QLR_TextGenerationTest, AutoSizeNarrowsAndTightensBeforeShrinking)
     Layout(u"ab\nab");
     EXPECT_EQ(m_Canvas->lineSpacingDelta, -1.0f);
     EXPECT_EQ(m_Canvas->fontSize, 90.0f);
-    EXPECT_EQ(Record(3).topLeft.y, -39.0f);
+    EXPECT_EQ(Record(3).topLeft.y, -39.0f + kTopAnchorY);
 }
 
 TEST_F(QLR_TextGenerationTest, AutoSizeGivesUpAfterTwentyFontSizePasses)
@@ -776,15 +829,77 @@ TEST_F(QLR_TextGenerationTest, ShiftLineVerticallyMovesRecordsAndVisibleVertices
     Layout(u"a b");
     const float vertex = Record(1).vertexTopLeft.position.y;
     m_Canvas->ShiftLineVertically(0, 1, 5.0f);
-    EXPECT_EQ(Record(0).topLeft.y, 55.0f);
-    EXPECT_EQ(Record(0).bottomRight.y, 43.0f);
-    EXPECT_EQ(Record(0).ascender, 75.0f);
-    EXPECT_EQ(Record(0).baseLine, -5.0f);
-    EXPECT_EQ(Record(0).descender, -25.0f);
-    EXPECT_EQ(Record(0).vertexBottomLeft.position.y, 43.0f);
+    EXPECT_EQ(Record(0).topLeft.y, 55.0f + kTopAnchorY);
+    EXPECT_EQ(Record(0).bottomRight.y, 43.0f + kTopAnchorY);
+    EXPECT_EQ(Record(0).ascender, 75.0f + kTopAnchorY);
+    EXPECT_EQ(Record(0).baseLine, -5.0f + kTopAnchorY);
+    EXPECT_EQ(Record(0).descender, -25.0f + kTopAnchorY);
+    EXPECT_EQ(Record(0).vertexBottomLeft.position.y, 43.0f + kTopAnchorY);
     EXPECT_EQ(Record(1).vertexTopLeft.position.y, vertex) << "the space is invisible";
-    EXPECT_EQ(Record(2).topLeft.y, 60.0f) << "past the last";
+    EXPECT_EQ(Record(2).topLeft.y, 60.0f + kTopAnchorY) << "past the last";
     m_Canvas->ShiftLineVertically(2, 1, 5.0f);
-    EXPECT_EQ(Record(2).topLeft.y, 60.0f) << "first after last";
+    EXPECT_EQ(Record(2).topLeft.y, 60.0f + kTopAnchorY) << "first after last";
+}
+TEST_F(QLR_TextGenerationTest, EveryPassThatReachesItsEndRaisesTextChangedOnceWithTheText)
+{
+    using Managed::QuilloTests::TextChangedListener;
+    auto* listener = reinterpret_cast<TextChangedListener*>(torvic_object_new(TorvicClassOf<TextChangedListener>()));
+    auto* callback = reinterpret_cast<Managed::QuilloTests::TextChangedCallback*>(
+        torvic_object_new(TorvicClassOf<Managed::QuilloTests::TextChangedCallback>()));
+    callback->method = TorvicMethodOf<&TextChangedListener::OnTextChanged>();
+    callback->m_target = listener;
+    QLR_EventHub::TextChanged()->Subscribe(callback);
+
+    const struct
+    {
+        const char* name;
+        std::function<void(QLR_CanvasText*)> prepare;
+        std::u16string codes;
+        size_t raised;
+    } cases[] = {
+        {"drawn", [](QLR_CanvasText*) {}, u"ab", 1},
+        {"not drawn", [](QLR_CanvasText* t) { t->renderFlags = 0; }, u"ab", 1},
+        {"empty", [](QLR_CanvasText*) {}, u"", 1},
+        {"laid out again for a soft hyphen",
+         [](QLR_CanvasText* t)
+         {
+             t->wordWrapping = true;
+             t->marginWidth = 35.0f;
+         },
+         u"aa\u00ADaa", 1},
+        {"auto-sized over eleven passes",
+         [](QLR_CanvasText* t)
+         {
+             t->marginWidth = 2.73f;
+             AutoSize(t, 10.0f, 20.0f, 20.0f);
+         },
+         u"ab", 1},
+        {"cleared: the first line overflows",
+         [](QLR_CanvasText* t)
+         {
+             t->marginHeight = 50.0f;
+             t->overflowMode = 3;
+         },
+         u"ab", 0},
+        {"given up after twenty size passes",
+         [](QLR_CanvasText* t)
+         {
+             t->marginWidth = 0.2f;
+             AutoSize(t, 0.0f, 100000.0f, 100000.0f);
+         },
+         u"ab", 0},
+        {"no font", [](QLR_CanvasText* t) { t->fontAsset = nullptr; }, u"ab", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QLR_CanvasText* text = NewCanvas();
+        LogCapture log;
+        TextChangedListener::s_Texts.clear();
+        Layout(text, c.codes, c.prepare);
+        EXPECT_EQ(TextChangedListener::s_Texts,
+                  std::vector<Managed::System::Object*>(c.raised, reinterpret_cast<Managed::System::Object*>(text)));
+    }
+    QLR_EventHub::TextChanged()->Unsubscribe(callback);
 }
 } // namespace

@@ -25,6 +25,12 @@ struct WorldVariant
 QLR_WorldText* Self(QLR_Text* text) { return static_cast<QLR_WorldText*>(text); }
 } // namespace
 
+void QLR_WorldText::Construct()
+{
+    rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
+    QLR_Text::Construct();
+}
+
 int32_t QLR_WorldText::ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes)
 {
     if (!ResolveElementRecords(codes))
@@ -58,6 +64,9 @@ TORVIC_CLASS(kQuilloAssembly, QLR_WorldText, QLR_Text, "Quillo", "QLR_WorldText"
     Field("subTextObjects", &QLR_WorldText::subTextObjects, kTorvicFieldFamily);
     Field("isMaskingEnabled", &QLR_WorldText::isMaskingEnabled, kTorvicFieldFamily);
     Field("layoutPassCount", &QLR_WorldText::layoutPassCount, kTorvicFieldFamily);
+    Field("rectCorners", &QLR_WorldText::rectCorners, kTorvicFieldFamily);
+    Field("previousLossyScaleY", &QLR_WorldText::previousLossyScaleY, kTorvicFieldFamily);
+    Constructor<&QLR_WorldText::Construct>();
     Virtual<&QLR_WorldText::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
     Virtual<&QLR_WorldText::GenerateTextGeometry>("GenerateTextGeometry");
     Virtual<&QLR_WorldText::EnableMasking>("EnableMasking");

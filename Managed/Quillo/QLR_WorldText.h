@@ -10,7 +10,13 @@ struct QLR_WorldText : QLR_Text
 {
     // By material index; entry 0 stays empty (the text's own mesh draws material 0).
     TorvicArrayOf<QLR_ChildMesh*>* subTextObjects;
+    // The text rectangle's corners in local space: bottom-left, top-left, top-right, bottom-right.
+    TorvicArrayOf<VorunEngine::Vector3>* rectCorners;
+    // The transform's lossy scale y at the last placement.
+    float previousLossyScaleY;
 
+    // The corners start at the origin.
+    void Construct();
     // Eight vertices per character when volumetric; sub-mesh objects beyond the material table
     // keep their object with zeroed positions.
     int32_t ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes);

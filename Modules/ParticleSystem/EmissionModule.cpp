@@ -113,6 +113,7 @@ double RateAt(const MinMaxCurve& curve, float t, float r)
     const double rate = curve.Evaluate(t, r);
     return rate > 0.0 ? rate : 0.0;
 }
+} // namespace
 
 uint64_t EvaluateBurstCount(ParticleEmissionState& state, const MinMaxCurve& count, float normalizedTime)
 {
@@ -133,6 +134,8 @@ uint64_t EvaluateBurstCount(ParticleEmissionState& state, const MinMaxCurve& cou
     return value > 0.0 ? static_cast<uint64_t>(std::min(value, kMaxCount)) : 0u;
 }
 
+namespace
+{
 // The bursts that fire in [start, end): each slot at most once, at its time or, with repeats, at
 // a repeat point in (start, end] within its cycle count.
 uint64_t CountBursts(const EmissionModule& module, ParticleEmissionState& state, bool allowRepeats, float duration,

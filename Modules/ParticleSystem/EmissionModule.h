@@ -71,6 +71,10 @@ class EmissionModule : public ParticleSystemModule
 // The clamps every transfer applies.
 void ClampNonNegativeCurve(MinMaxCurve& curve);
 
+// A burst's count: a constant truncated, two constants a whole number between them (both ends
+// included), a curve at normalizedTime with a draw from the state's generator; never below 0.
+uint64_t EvaluateBurstCount(ParticleEmissionState& state, const MinMaxCurve& count, float normalizedTime);
+
 template <typename TransferFunction> void ParticleSystemEmissionBurst::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);

@@ -58,12 +58,17 @@ void InitialModule::InitializeParticles(ParticleStore& store, size_t first, size
     const Vector3f direction = forwardLength > 0.0f ? forward / forwardLength : Vector3f(0.0f, 0.0f, 1.0f);
     // Colours are evaluated four particles at a time, from one draw each taken after the rotations.
     float colorRandom[4] = {};
+    const ParticleInheritedProperties& overrides = emitOverrides;
     size_t colorStart = first;
     const auto writeColors = [&](size_t colorEnd)
     {
         const std::array<ColorRGBA32, 4> colors = startColor.Evaluate4(normalizedTime, colorRandom);
         for (size_t i = colorStart; i < colorEnd; ++i)
-            store.color[i] = colors[i - colorStart];
+            for (int c = 0; c < 4; ++c)
+            {
+                const uint32_t p = uint32_t(colors[i - colorStart][c]) * overrides.color[c] + 128u;
+                store.color[i][c] = static_cast<uint8_t>((p + (p >> 8)) >> 8);
+            }
         colorStart = colorEnd;
     };
     for (size_t i = first; i < end; ++i)
@@ -75,36 +80,50 @@ void InitialModule::InitializeParticles(ParticleStore& store, size_t first, size
             store.animatedVelocity[axis][i] = 0.0f;
         }
         // A lifetime of 0, below or not a number ends the particle in its first step.
-        const float lifetime = ClampParticleFloat(startLifetime.Evaluate(normalizedTime, m_Random.GetFloat()), 1e-6f);
+        const float lifetime =
+            ClampParticleFloat(overrides.lifetime * startLifetime.Evaluate(normalizedTime, m_Random.GetFloat()), 1e-6f);
         store.inverseStartLifetime[i] = 1.0f / lifetime;
         store.agePercent[i] = 0.0f;
+        // Without size3D every axis starts from the one start size, each times its own factor.
         const float size = ClampParticleFloat(startSize.Evaluate(normalizedTime, m_Random.GetFloat()), 0.0f);
-        store.size[0][i] = size;
+        store.size[0][i] = overrides.size.x * size;
         if (store.has3DSize)
         {
             store.size[1][i] =
-                size3D ? ClampParticleFloat(startSizeY.Evaluate(normalizedTime, m_Random.GetFloat()), 0.0f) : size;
+                overrides.size.y *
+                (size3D ? ClampParticleFloat(startSizeY.Evaluate(normalizedTime, m_Random.GetFloat()), 0.0f) : size);
             store.size[2][i] =
-                size3D ? ClampParticleFloat(startSizeZ.Evaluate(normalizedTime, m_Random.GetFloat()), 0.0f) : size;
+                overrides.size.z *
+                (size3D ? ClampParticleFloat(startSizeZ.Evaluate(normalizedTime, m_Random.GetFloat()), 0.0f) : size);
         }
         const uint32_t seed = m_Random.Get();
         store.randomSeed[i] = seed;
         // The fraction randomizeRotationDirection of the particles turns the other way.
         const float sign =
             Rand(seed + kRotationDirectionSeedOffset).GetFloat() > randomizeRotationDirection ? 1.0f : -1.0f;
-        store.rotation[2][i] = sign * startRotation.Evaluate(normalizedTime, m_Random.GetFloat());
+        store.rotation[2][i] =
+            sign * (overrides.rotation.z + startRotation.Evaluate(normalizedTime, m_Random.GetFloat()));
         if (store.has3DRotation)
         {
             store.rotation[0][i] =
-                rotation3D ? sign * startRotationX.Evaluate(normalizedTime, m_Random.GetFloat()) : 0.0f;
+                rotation3D
+                    ? sign * (overrides.rotation.x + startRotationX.Evaluate(normalizedTime, m_Random.GetFloat()))
+                    : 0.0f;
             store.rotation[1][i] =
-                rotation3D ? sign * startRotationY.Evaluate(normalizedTime, m_Random.GetFloat()) : 0.0f;
+                rotation3D
+                    ? sign * (overrides.rotation.y + startRotationY.Evaluate(normalizedTime, m_Random.GetFloat()))
+                    : 0.0f;
         }
         colorRandom[i - colorStart] = m_Random.GetFloat();
         if (i + 1 - colorStart == 4)
             writeColors(i + 1);
         if (store.hasSpeedModifier)
             store.speedModifier[i] = 1.0f;
+        if (store.hasAxisOfRotation)
+            for (int axis = 0; axis < 3; ++axis)
+                store.axisOfRotation[axis][i] = overrides.axisOfRotation[axis];
+        for (int a = 0; a < store.subEmitterAccumulatorCount; ++a)
+            store.subEmitterAccumulators[static_cast<size_t>(a)][i] = 0.0f;
     }
     if (colorStart < end)
         writeColors(end);

@@ -2,6 +2,7 @@
 // The main module: start values of new particles, gravity and the particle limit.
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/MinMaxGradient.h"
+#include "Modules/ParticleSystem/ParticleInheritedProperties.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Random.h"
@@ -26,6 +27,8 @@ class InitialModule : public ParticleSystemModule
     void InitializeParticles(ParticleStore& store, size_t first, size_t end, const Matrix4x4f& emitter,
                              float normalizedTime);
     void ResetRandomSeed(uint32_t seed) { m_Random.SetSeed(seed); }
+    // The overrides of the next InitializeParticles calls; the neutral record restores them.
+    void SetEmitOverrides(const ParticleInheritedProperties& overrides) { emitOverrides = overrides; }
 
     // Every kind clamps each field right after it; checked reads convert the older layouts.
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
@@ -49,6 +52,8 @@ class InitialModule : public ParticleSystemModule
     // Read from older layouts only; the component moves it into the inherit-velocity module.
     float inheritVelocity = 0.0f;
     Rand m_Random;
+    // Neutral except while a sub-emitter request emits.
+    ParticleInheritedProperties emitOverrides;
 };
 
 template <typename TransferFunction> void InitialModule::Transfer(TransferFunction& transfer)

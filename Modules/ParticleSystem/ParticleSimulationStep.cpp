@@ -3,6 +3,7 @@
 // removal of the dead. Runs in the system's update job, or on the main thread for Simulate.
 #include "Modules/ParticleSystem/ParticleStreamSelection.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Math/Random.h"
 
@@ -48,8 +49,9 @@ void SetVector(ParticleStreams<3>& streams, size_t i, const Vector3f& v)
 }
 
 // Removes the particles of [from, end) older than their lifetime, group by group, the dead of a
-// group last to first, each replaced by the last particle; returns the new end.
-size_t RemoveDead(ParticleStore& store, size_t from, size_t end)
+// group last to first, each replaced by the last particle after its death sub-emitters spawned;
+// returns the new end.
+size_t RemoveDead(ParticleUpdateContext* context, ParticleStore& store, size_t from, size_t end)
 {
     size_t group = from;
     while (group < end)
@@ -60,9 +62,7 @@ size_t RemoveDead(ParticleStore& store, size_t from, size_t end)
         {
             if (i < end && store.agePercent[i] > kDeadAgePercent)
             {
-                --end;
-                if (i != end)
-                    store.CopyParticle(i, end);
+                ParticleSystem::KillParticleWithSubEmitters(context, store, i, end);
                 removed = true;
             }
         }
@@ -77,7 +77,21 @@ void ParticleSystem::SimulateStep(uint32_t flags, int32_t collisionAllowance, fl
 {
     const float dt = m_State->playState == kParticlePlayStatePlaying ? t : 0.0f;
     UpdateEmitterTransform();
-    UpdateStep(dt, flags, collisionAllowance);
+    // The sub-emitters receive this step's particles on the main thread, after their own jobs.
+    ParticleUpdateContext* context = CreateParticleUpdateContext(*this, dt);
+    for (const dynamic_array<ParticleSubEmitterEntry>& list : context->subEmitters)
+        for (const ParticleSubEmitterEntry& entry : list)
+        {
+            entry.system->CompletePendingJobs(false);
+            PrepareShapeSource(*entry.system);
+        }
+    PrepareShapeSource(*this);
+    UpdateStep(dt, flags, collisionAllowance, context);
+    // The sub-emitters step later on their own; what they held for this step goes now.
+    for (const dynamic_array<ParticleSubEmitterEntry>& list : context->subEmitters)
+        for (const ParticleSubEmitterEntry& entry : list)
+            entry.system->GetModules().shapeModule.ReleaseMeshData();
+    DestroyParticleUpdateContext(context);
     FinishUpdate();
 }
 
@@ -88,8 +102,20 @@ void ParticleSystem::FinishUpdate()
     m_State->previousEmitterPosition = m_State->simulationToWorld.GetPosition();
 }
 
-void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllowance)
+void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllowance, ParticleUpdateContext* context)
 {
+    // Whatever path the step takes, it ends without its context and the shape's mesh data.
+    struct StepScope
+    {
+        ParticleUpdateContext*& slot;
+        ShapeModule& shape;
+        ~StepScope()
+        {
+            slot = nullptr;
+            shape.ReleaseMeshData();
+        }
+    } scope{m_StepContext, m_Modules->shapeModule};
+    m_StepContext = context;
     ParticlePlaybackState& state = *m_State;
     const ParticleSystemMainSettings& settings = *m_MainSettings;
     state.collisionQueryCount = static_cast<uint64_t>(std::max(collisionAllowance, 0) + 3) / 4 * 4;
@@ -125,6 +151,13 @@ void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllow
     if ((flags & kStepProcedural) != 0)
         ProcessDeferredEmissions();
     UpdateBounds();
+}
+
+void ParticleSystem::PrepareShapeSource(ParticleSystem& system)
+{
+    ShapeModule& shape = system.GetModules().shapeModule;
+    if (shape.enabled)
+        shape.UpdateMeshAndTexture(system);
 }
 
 void ParticleSystem::StepLoop(float step, uint32_t flags)
@@ -219,7 +252,8 @@ void ParticleSystem::Emit(uint64_t total, uint64_t rateCount, float t, float e, 
     store.Reserve(RoundUp(RoundUp(first + emitted, 4), 32));
     store.Resize(RoundUp(first + emitted, 4));
     const float length = m_MainSettings->lengthInSec;
-    const size_t end = InitializeNewParticles(first, first + emitted, rateCount, e, fraction, t / length);
+    const size_t end =
+        InitializeNewParticles(GetEmitterFrame(), first, first + emitted, rateCount, e, fraction, t / length);
     const size_t kept = end - first;
     if (first != count)
         for (size_t i = 0; i < kept; ++i)
@@ -227,28 +261,37 @@ void ParticleSystem::Emit(uint64_t total, uint64_t rateCount, float t, float e, 
     store.Resize(count + kept);
 }
 
-size_t ParticleSystem::InitializeNewParticles(size_t first, size_t end, uint64_t rateCount, float e, float fraction,
-                                              float normalizedTime)
+ParticleSystem::EmitterFrame ParticleSystem::GetEmitterFrame() const
+{
+    const ParticlePlaybackState& state = *m_State;
+    const int32_t space = m_MainSettings->moveWithTransform;
+    EmitterFrame frame;
+    frame.emitter.SetIdentity();
+    if (space != kParticleSimulationSpaceLocal)
+        frame.emitter = state.emitterToSimulation;
+    frame.velocity = space == kParticleSimulationSpaceWorld ? state.emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
+    frame.emission = &state.emissionState;
+    frame.wantsRotationAxes = false;
+    return frame;
+}
+
+size_t ParticleSystem::InitializeNewParticles(const EmitterFrame& frame, size_t first, size_t end, uint64_t rateCount,
+                                              float e, float fraction, float normalizedTime)
 {
     ParticleStore& store = *m_Particles;
     ParticlePlaybackState& state = *m_State;
-    const int32_t space = m_MainSettings->moveWithTransform;
-    Matrix4x4f emitter;
-    emitter.SetIdentity();
-    if (space != kParticleSimulationSpaceLocal)
-        emitter = state.emitterToSimulation;
-    const Vector3f v = space == kParticleSimulationSpaceWorld ? state.emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
+    const Matrix4x4f& emitter = frame.emitter;
+    const Vector3f v = frame.velocity;
+    const float spacing = frame.emission->emissionInterval;
+    const float carry = frame.emission->emissionRemainder;
 
     m_Modules->initialModule.InitializeParticles(store, first, end, emitter, normalizedTime);
     ShapeModule& shape = m_Modules->shapeModule;
     if (shape.enabled)
-        shape.Emit(state, store, first, end, state.emissionState.emissionInterval,
-                   state.emissionState.emissionRemainder, emitter, false);
+        shape.Emit(state, store, first, end, spacing, carry, emitter, frame.wantsRotationAxes);
 
     const Vector3f gravity = GravityInSimulation(*m_Modules, *m_MainSettings, state);
     const MinMaxCurve& startSpeed = m_Modules->initialModule.startSpeed;
-    const float spacing = state.emissionState.emissionInterval;
-    const float carry = state.emissionState.emissionRemainder;
     for (size_t i = first; i < end; ++i)
     {
         Rand speedRandom(store.randomSeed[i] + kStartSpeedSeedOffset);
@@ -266,19 +309,19 @@ size_t ParticleSystem::InitializeNewParticles(size_t first, size_t end, uint64_t
         const Vector3f moved = velocity * tau - v * (e * (fraction + birth));
         SetVector(store.position, i, GetVector(store.position, i) + moved);
     }
-    return RemoveDead(store, first, end);
+    return RemoveDead(m_StepContext, store, first, end);
 }
 
-void ParticleSystem::UpdateParticles(float d)
+void ParticleSystem::UpdateParticles(float d, size_t from)
 {
     ParticleStore& store = *m_Particles;
     const size_t count = store.GetParticleCount();
     ShapeModule& shape = m_Modules->shapeModule;
-    if (shape.enabled)
+    if (shape.enabled && from == 0)
         shape.UpdateModePhases(*m_MainSettings, *m_State, d);
     const Vector3f gravity = GravityInSimulation(*m_Modules, *m_MainSettings, *m_State) * d;
     const bool mainModule = m_Modules->initialModule.enabled;
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = from; i < count; ++i)
     {
         Vector3f velocity = GetVector(store.velocity, i);
         if (mainModule)
@@ -294,15 +337,17 @@ void ParticleSystem::UpdateParticles(float d)
             motion *= store.speedModifier[i];
         SetVector(store.position, i, GetVector(store.position, i) + motion);
     }
-    store.Resize(RemoveDead(store, 0, count));
+    store.Resize(RemoveDead(m_StepContext, store, from, count));
     if (store.hasAngularVelocity)
     {
         const size_t alive = store.GetParticleCount();
         const int firstAxis = store.has3DRotation ? 0 : 2;
         for (int axis = firstAxis; axis < 3; ++axis)
-            for (size_t i = 0; i < alive; ++i)
+            for (size_t i = from; i < alive; ++i)
                 store.rotation[axis][i] += store.angularVelocity[axis][i] * d;
     }
+    if (m_StepContext != nullptr && m_Modules->subModule.enabled)
+        SubModule::Update(*m_StepContext, store, from, store.GetParticleCount(), d);
 }
 
 void ParticleSystem::RecordDeferredEmission(uint64_t rateCount, uint64_t total, float t, float e)
@@ -382,5 +427,5 @@ void ParticleSystem::ProcessDeferredEmissions()
             store.agePercent[i] = age * 100.0f * store.inverseStartLifetime[i];
         }
     }
-    store.Resize(RemoveDead(store, 0, total));
+    store.Resize(RemoveDead(m_StepContext, store, 0, total));
 }

@@ -1,9 +1,13 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
 #include "Modules/ParticleSystem/ParticleProceduralSupport.h"
+#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 
@@ -25,12 +29,36 @@ template <typename T, typename... Args> T* NewRecord(MemLabelId label, Args&&...
 void InitializeParticleSystemClass()
 {
     ParticleSystemMainSettings::RegisterRenamedFields("ParticleSystem");
+    // The shape module's mesh tells its users when it changes or goes.
+    MessageHandler& handler = GetMessageHandler();
+    handler.SetMessageCallback(
+        ParticleSystem::GetClassType(), kOnDidModifyMesh,
+        [](Object* receiver, int32_t, MessageData&)
+        {
+            // The tables are read by the update job.
+            ParticleSystem& system = *static_cast<ParticleSystem*>(receiver);
+            system.CompletePendingJobs(false);
+            system.GetModules().shapeModule.BuildMeshElements();
+        },
+        nullptr);
+    handler.SetMessageCallback(
+        ParticleSystem::GetClassType(), kOnDidModifyMeshDelete,
+        [](Object* receiver, int32_t, MessageData&)
+        {
+            ParticleSystem& system = *static_cast<ParticleSystem*>(receiver);
+            system.CompletePendingJobs(false);
+            system.GetModules().shapeModule.ClearMesh();
+        },
+        // The type the message names, unregistered (null) in object models without meshes.
+        kOnDidModifyMeshDelete.GetParameterType());
     CreateParticleSystemUpdateManager(static_cast<uint32_t>(std::time(nullptr)));
     SetParticleSystemPlayerLoopSystems(true);
+    RegisterParticleSystemPropertyBinding();
 }
 
 void CleanupParticleSystemClass()
 {
+    UnregisterParticleSystemPropertyBinding();
     SetParticleSystemPlayerLoopSystems(false);
     DestroyParticleSystemUpdateManager();
 }
@@ -51,6 +79,8 @@ ParticleSystem::~ParticleSystem()
     if (m_HasPendingJob)
         CompleteFence(m_UpdateFence);
     RemoveFromManager();
+    m_Modules->shapeModule.LeaveMeshUserList(*this);
+    m_Modules->shapeModule.ReleaseMeshData();
     const MemLabelId label = GetMemoryLabel();
     DeleteWithLabel(m_State, label);
     DeleteWithLabel(m_MainSettings, label);

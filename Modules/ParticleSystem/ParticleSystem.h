@@ -13,6 +13,8 @@
 #include <cstdint>
 
 class TypeRegistry;
+struct ParticleSubEmitterRequest;
+struct ParticleUpdateContext;
 
 class ParticleSystem : public Vorun::Component
 {
@@ -66,10 +68,13 @@ class ParticleSystem : public Vorun::Component
 
     // One step of t seconds on the main thread (ParticleSimulationStep.cpp).
     void SimulateStep(uint32_t flags, int32_t collisionAllowance, float t);
-    // The body of a step, shared by SimulateStep and the update job; dt is the frame's step.
-    void UpdateStep(float dt, uint32_t flags, int32_t collisionAllowance);
+    // The body of a step, shared by SimulateStep and the update job; dt is the frame's step. The
+    // context names the sub-emitters the step drives (none without one).
+    void UpdateStep(float dt, uint32_t flags, int32_t collisionAllowance, ParticleUpdateContext* context = nullptr);
     // Start delay consumption: dt becomes what lies beyond the remaining delay.
     static void ConsumeStartDelay(float& remaining, float& dt);
+    // Before a step, main thread: the enabled shape module's mesh source is checked and held.
+    static void PrepareShapeSource(ParticleSystem& system);
     // The main-thread end of an update: the renderer and the previous emitter position.
     void FinishUpdate();
     // Emitter matrices and scales from the transforms (ParticleEmitterTransform.cpp).
@@ -85,6 +90,22 @@ class ParticleSystem : public Vorun::Component
     // No particles, no trigger lists or bits, no cull or stop time.
     void Clear();
 
+    // Sub-emitters (ParticleSubEmitters.cpp). Marks the sub-emitter systems of system, and those
+    // of unlisted ones in turn, as driven this frame; a chain back into itself stops there.
+    static void DeclareSubEmittersOf(ParticleSystem& system);
+    // Starts a driven sub-emitter: it plays without emitting on its own.
+    void PlayAsSubEmitter();
+    // Injects the request's particles (nothing for a count of 0). Runs in the spawner's job.
+    void EmitSubEmitterParticles(const ParticleSubEmitterRequest& request, ParticleUpdateContext* context);
+    // One event of parent particle `particle` for entry `index` of the type's sub-emitters.
+    static void SpawnSubEmitters(ParticleEmissionState& generator, ParticleUpdateContext& context, ParticleStore& store,
+                                 int32_t type, size_t index, size_t particle, float startTime, float endTime,
+                                 float timeValue, float divisor);
+    // Spawns the death sub-emitters of particle index (none without a context), then moves the
+    // last of the count particles into its slot and decrements count; the store is not resized.
+    static void KillParticleWithSubEmitters(ParticleUpdateContext* context, ParticleStore& store, size_t index,
+                                            size_t& count);
+
     // Drops one reference to a store; the last frees it together with its module block.
     static void ReleaseParticles(ParticleStore* store, ParticleSystemModules* modules, MemLabelId label);
 
@@ -96,6 +117,7 @@ class ParticleSystem : public Vorun::Component
     void SetUpdateListIndex(int32_t index) { m_UpdateListIndex = index; }
     bool HasPendingJob() const { return m_HasPendingJob; }
     // The update manager's scheduling: the fence its job writes.
+    const JobFence& GetUpdateFence() const { return m_UpdateFence; }
     JobFence& MarkJobPending()
     {
         m_HasPendingJob = true;
@@ -121,10 +143,21 @@ class ParticleSystem : public Vorun::Component
     // Rebuilds the particles of every deferred emission in closed form (procedural steps).
     void ProcessDeferredEmissions();
     void Emit(uint64_t total, uint64_t rateCount, float t, float e, float fraction);
+    // Where and how new particles start: the emitter frame in the simulation space, the velocity
+    // placed back along (world simulation only) and the emission spacing and carry.
+    struct EmitterFrame
+    {
+        Matrix4x4f emitter;
+        Vector3f velocity;
+        const ParticleEmissionState* emission;
+        bool wantsRotationAxes;
+    };
+    EmitterFrame GetEmitterFrame() const;
     // Returns the end of the new particles after those that died within the step are removed.
-    size_t InitializeNewParticles(size_t first, size_t end, uint64_t rateCount, float e, float fraction,
-                                  float normalizedTime);
-    void UpdateParticles(float d);
+    size_t InitializeNewParticles(const EmitterFrame& frame, size_t first, size_t end, uint64_t rateCount, float e,
+                                  float fraction, float normalizedTime);
+    // Ages and moves the particles from `from` on.
+    void UpdateParticles(float d, size_t from = 0);
 
     template <typename Transfer> friend void TransferParticleSystemLayout(ParticleSystem& system, Transfer& transfer);
 
@@ -138,6 +171,8 @@ class ParticleSystem : public Vorun::Component
     int32_t m_CollisionQueryBudget = 0;
     int32_t m_UpdateListIndex = -1;
     bool m_HasPendingJob = false;
+    // The context of the running step; its sub-emitters receive the step's events.
+    ParticleUpdateContext* m_StepContext = nullptr;
     JobFence m_UpdateFence;
 };
 

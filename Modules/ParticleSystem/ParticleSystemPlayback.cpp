@@ -50,6 +50,7 @@ void SeedEmissionState(ParticleEmissionState& emission, uint32_t seed)
 void ParticleSystem::OnCreatedOrLoaded(int32_t mode)
 {
     Vorun::Component::OnCreatedOrLoaded(mode);
+    m_Modules->shapeModule.ResolveMesh(*this);
     GameObject* gameObject = GetGameObjectPtr();
     if (mode == 0 || mode == 16 || gameObject == nullptr || !gameObject->IsActive())
         return;

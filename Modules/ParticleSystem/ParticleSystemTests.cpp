@@ -1,6 +1,8 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
@@ -21,7 +23,13 @@ class ParticleSystemEnvironment : public testing::Environment
   public:
     void SetUp() override
     {
-        InitializeObjectModel([](TypeRegistry& registry) { RegisterParticleSystemClass(registry); });
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                RegisterMeshClass(registry);
+                RegisterTextureClasses(registry);
+                RegisterParticleSystemClass(registry);
+            });
     }
     void TearDown() override { CleanupObjectModel(); }
 };

@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/ParticlePlayOnAwakePropagation.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -20,7 +21,6 @@
 namespace
 {
 const MemLabelId kManagerLabel(kMemManager);
-const MemLabelId kContextLabel(kMemTempJobAlloc);
 constexpr int32_t kKickThreshold = 100;
 constexpr uint32_t kEmitterChangeKinds = kChangeWorldPosition | kChangeWorldRotation | kChangeWorldScale;
 
@@ -28,20 +28,60 @@ ParticleSystemUpdateManager* g_Manager = nullptr;
 void (*g_GeometryCpuFenceWait)(uint32_t fence) = nullptr;
 ParticleSystemPlayerCalls g_PlayerCalls;
 
-// One system's frame for its update job; the job frees it.
-struct ParticleUpdateContext
-{
-    ParticleSystem* system;
-    float deltaTime;
-};
-
 void UpdateJob(void* userData)
 {
     ParticleUpdateContext* context = static_cast<ParticleUpdateContext*>(userData);
     ParticleSystem& system = *context->system;
     const uint32_t flags = IsWorldPlaying() ? 0u : ParticleSystem::kStepFixedTimeStep;
-    system.UpdateStep(context->deltaTime, flags, system.GetCollisionQueryBudget());
-    DeleteWithLabel(context, kContextLabel);
+    system.UpdateStep(context->deltaTime, flags, system.GetCollisionQueryBudget(), context);
+    DestroyParticleUpdateContext(context);
+}
+
+// One system of a tree: its context, the fence of its spawner's job and its depth below the root.
+struct ScheduledSystem
+{
+    ParticleSystem* system;
+    ParticleUpdateContext* context;
+    const JobFence* dependency;
+    int32_t depth;
+};
+
+struct FrameDeltas
+{
+    float delta;
+    float unscaledDelta;
+    float timeScale;
+};
+
+float SystemDeltaTime(ParticleSystem& system, const FrameDeltas& deltas)
+{
+    if (system.GetState().playState != kParticlePlayStatePlaying)
+        return 0.0f;
+    return (system.GetMainSettings().useUnscaledTime ? deltas.unscaledDelta : deltas.delta) * deltas.timeScale;
+}
+
+// Appends the sub-emitters of entry `index`, depth first. A system already in the tree is not
+// appended again: its second spawner's entry is dropped, so no two jobs of a tree write it and a
+// chain that leads back into itself ends.
+void ExpandTree(dynamic_array<ScheduledSystem>& tree, size_t index, const FrameDeltas& deltas)
+{
+    ParticleUpdateContext& context = *tree[index].context;
+    const int32_t depth = tree[index].depth;
+    for (dynamic_array<ParticleSubEmitterEntry>& list : context.subEmitters)
+        for (ParticleSubEmitterEntry& entry : list)
+        {
+            const bool listed = std::any_of(tree.begin(), tree.end(),
+                                            [&](const ScheduledSystem& s) { return s.system == entry.system; });
+            if (listed)
+            {
+                entry.system = nullptr;
+                continue;
+            }
+            entry.context = CreateParticleUpdateContext(*entry.system, SystemDeltaTime(*entry.system, deltas));
+            tree.push_back({entry.system, entry.context, nullptr, depth + 1});
+            tree.back().dependency = &context.system->GetUpdateFence();
+            ExpandTree(tree, tree.size() - 1, deltas);
+        }
 }
 
 bool UsesWorldCollision(ParticleSystem& system)
@@ -205,31 +245,58 @@ void ParticleSystemUpdateManager::BeginUpdateAll()
 void ParticleSystemUpdateManager::UpdateAll(float timeScale)
 {
     const TimeManager* time = GetTimeManagerIfExists();
-    const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
-    const float unscaledDelta = time != nullptr ? time->GetActiveTime().unscaledDeltaTime : 0.0f;
+    const FrameDeltas deltas{time != nullptr ? time->GetDeltaTime() : 0.0f,
+                             time != nullptr ? time->GetActiveTime().unscaledDeltaTime : 0.0f, timeScale};
+    const double now = time != nullptr ? time->GetCurTime() : 0.0;
     for (ParticleSystem* system : m_Systems)
         system->GetState().isSubEmitter = false;
+    for (size_t i = 0; i < m_Systems.size(); ++i)
+        ParticleSystem::DeclareSubEmittersOf(*m_Systems[i]);
+    // Sub-emitters started below join the list; the roots are taken before.
+    dynamic_array<ParticleSystem*> roots(kMemTempAlloc);
+    for (ParticleSystem* system : m_Systems)
+        if (!system->GetState().isSubEmitter)
+            roots.push_back(system);
 
     const int32_t budget = g_PlayerCalls.particleRaycastBudget != nullptr ? g_PlayerCalls.particleRaycastBudget() : 0;
     DistributeCollisionBudgets(budget);
 
     dynamic_array<JobFence*> completeAtEnd(kMemTempAlloc);
+    dynamic_array<ScheduledSystem> tree(kMemTempAlloc);
     {
         JobBatchDispatcher dispatcher(0, kKickThreshold);
-        for (ParticleSystem* system : m_Systems)
+        for (ParticleSystem* root : roots)
         {
             // A system whose job is still pending from an earlier schedule is finished first.
-            system->CompletePendingJobs(false);
-            const ParticleSystemMainSettings& settings = system->GetMainSettings();
-            const bool playing = system->GetState().playState == kParticlePlayStatePlaying;
-            const float dt = playing ? (settings.useUnscaledTime ? unscaledDelta : delta) * timeScale : 0.0f;
-            void* memory = VORUN_MALLOC_ALIGNED(kContextLabel, sizeof(ParticleUpdateContext), 16);
-            ParticleUpdateContext* context = new (memory) ParticleUpdateContext{system, dt};
-            JobFence& fence = system->MarkJobPending();
-            dispatcher.ScheduleJob(fence, &UpdateJob, context);
-            // Their queries and messages belong to the main thread, within this frame.
-            if (system->GetModules().triggerModule.enabled || UsesWorldCollision(*system))
-                completeAtEnd.push_back(&fence);
+            root->CompletePendingJobs(false);
+            tree.resize_uninitialized(0);
+            tree.push_back({root, CreateParticleUpdateContext(*root, SystemDeltaTime(*root, deltas)), nullptr, 0});
+            ExpandTree(tree, 0, deltas);
+            for (size_t i = 0; i < tree.size(); ++i)
+            {
+                ParticleSystem& system = *tree[i].system;
+                ParticleSystem::PrepareShapeSource(system);
+                if (i > 0)
+                {
+                    system.PlayAsSubEmitter();
+                    system.GetState().stopEmitting = true;
+                    system.GetState().stopTime = now;
+                }
+                for (const dynamic_array<ParticleSubEmitterEntry>& list : tree[i].context->subEmitters)
+                    for (const ParticleSubEmitterEntry& entry : list)
+                        if (entry.system != nullptr && entry.system->HasPendingJob())
+                        {
+                            ErrorStringObject("Sub-emitters must be children of the system that spawns them",
+                                              system.GetInstanceID());
+                            entry.system->CompletePendingJobs(false);
+                        }
+                JobFence& fence = system.MarkJobPending();
+                dispatcher.ScheduleJob(fence, &UpdateJob, tree[i].context,
+                                       tree[i].dependency != nullptr ? *tree[i].dependency : JobFence());
+                // Their queries and messages belong to the main thread, within this frame.
+                if (system.GetModules().triggerModule.enabled || UsesWorldCollision(system))
+                    completeAtEnd.push_back(&fence);
+            }
         }
         dispatcher.KickJobs();
     }

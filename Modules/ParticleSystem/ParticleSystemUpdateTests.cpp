@@ -1,10 +1,8 @@
 // The update of all systems on real job workers: one job per listed system between
 // BeginUpdateAll and EndUpdateAll, each the same as the system stepped on the main thread.
+#include "Modules/ParticleSystem/ParticleSystemFrameTest.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/Jobs/JobSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -13,33 +11,7 @@
 
 namespace
 {
-class ParticleSystemUpdateTest : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        InitializeJobSystem();
-        m_Time = static_cast<TimeManager*>(Object::Produce(TimeManager::GetClassType(), TimeManager::GetClassType(),
-                                                           kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        m_Time->ResetTime(true);
-        SetManagerPtrInContext(kTimeManager, m_Time);
-    }
-    void TearDown() override
-    {
-        SetManagerPtrInContext(kTimeManager, nullptr);
-        DestroySingleObject(m_Time);
-        ShutdownJobSystem();
-    }
-    // A frame of the default step: the first update after the reset does not advance.
-    void AdvanceOneFrame()
-    {
-        m_Time->Update();
-        if (m_Time->GetDeltaTime() == 0.0f)
-            m_Time->Update();
-    }
-
-    TimeManager* m_Time = nullptr;
-};
+using ParticleSystemUpdateTest = ParticleSystemFrameTest;
 
 // A cone at rate 200 with a burst, seeded alike.
 void Configure(ParticleSystem& system, int32_t seed)

@@ -1,14 +1,8 @@
 #include "Modules/ParticleSystem/ScriptedParticles.h"
 
-#include <algorithm>
+#include "Modules/ParticleSystem/ParticleSystem.h"
 
-void KillParticleWithSubEmitters(ParticleStore& store, size_t index)
-{
-    const size_t last = store.GetParticleCount() - 1;
-    if (index != last)
-        store.CopyParticle(index, last);
-    store.Resize(last);
-}
+#include <algorithm>
 
 void SetParticles(ParticleStore& store, ParticlePlaybackState& state, ParticleRecord* records, size_t count)
 {
@@ -41,8 +35,11 @@ void SetParticles(ParticleStore& store, ParticlePlaybackState& state, ParticleRe
     store.Resize(count);
     SetParticleRecords(store, records, count, 0);
 
-    // From the end, so that the particle moved into a gap has been looked at already.
-    for (size_t p = store.GetParticleCount(); p-- > 0;)
+    // From the end, so that the particle moved into a gap has been looked at already. Particles
+    // set by scripts spawn no death sub-emitters.
+    size_t alive = store.GetParticleCount();
+    for (size_t p = alive; p-- > 0;)
         if (store.agePercent[p] > 100.0f)
-            KillParticleWithSubEmitters(store, p);
+            ParticleSystem::KillParticleWithSubEmitters(nullptr, store, p, alive);
+    store.Resize(alive);
 }

@@ -7,6 +7,3 @@
 // Replaces the store's particles with count records. A record's remaining lifetime is limited to
 // its start lifetime in the caller's array.
 void SetParticles(ParticleStore& store, ParticlePlaybackState& state, ParticleRecord* records, size_t count);
-
-// Removes particle index by moving the last particle into its slot.
-void KillParticleWithSubEmitters(ParticleStore& store, size_t index);

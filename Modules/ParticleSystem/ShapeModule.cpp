@@ -11,7 +11,11 @@ float Unit(float value) { return ClampParticleFloat(value, 0.0f, 1.0f); }
 Vector3f NonNegative(const Vector3f& v) { return Vector3f(NonNegative(v.x), NonNegative(v.y), NonNegative(v.z)); }
 } // namespace
 
-ShapeModule::ShapeModule(MemLabelId label) : radius(label, 1.0f), arc(label, 360.0f) { Reset(); }
+ShapeModule::ShapeModule(MemLabelId label)
+    : radius(label, 1.0f), arc(label, 360.0f), m_MeshElements(label), m_TexturePixels(label)
+{
+    Reset();
+}
 
 void ShapeModule::Reset()
 {

@@ -5,6 +5,9 @@
 #include "Modules/ParticleSystem/MultiModeParameter.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Modules/ParticleSystem/ParticleValueClamp.h"
+#include "Modules/ParticleSystem/ShapeModuleMeshElements.h"
+#include "Modules/ParticleSystem/ShapeTextureSampler.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/Math/Vector3.h"
@@ -14,8 +17,12 @@
 #include <cstdint>
 #include <type_traits>
 
+class Mesh;
+class Object;
+class Texture2D;
 class ParticleStore;
 struct ParticlePlaybackState;
+struct SharedMeshData;
 struct ParticleSystemMainSettings;
 
 class ShapeModule : public ParticleSystemModule
@@ -48,6 +55,25 @@ class ShapeModule : public ParticleSystemModule
     // lower and upper distances a particle travels, where they can go (ShapeModuleEmission.cpp).
     void CalculateProceduralBounds(Vector3f& boxMin, Vector3f& boxMax, const Vector3f& shapeScale,
                                    float speeds[2]) const;
+
+    // Mesh sources (ShapeModuleMesh.cpp). owner is the system holding the module: it joins the
+    // mesh's users and receives its messages. Main thread, except ReleaseMeshData (update job).
+    // Resolves m_Mesh, joins its users, clamps m_MeshMaterialIndex and builds the tables.
+    void ResolveMesh(Object& owner);
+    // Rebuilds the tables from the mesh; a mesh the tables cannot read is dropped.
+    void BuildMeshElements();
+    // Before an update: re-resolves a changed source, holds the mesh data for the step, warns
+    // about a surface of zero size and copies a newly assigned texture's pixels.
+    void UpdateMeshAndTexture(Object& owner);
+    // The sampler of the texture copy (no pixels without a texture).
+    ShapeTextureSampler MakeTextureSampler() const;
+    void ReleaseMeshData();
+    // The mesh is going away: forget it (the next preparation resolves again).
+    void ClearMesh();
+    void LeaveMeshUserList(Object& owner);
+    Mesh* GetSourceMesh() const { return m_SourceMesh; }
+    const ShapeModuleMeshElements& GetMeshElements() const { return m_MeshElements; }
+    const AABB& GetMeshBounds() const { return m_MeshBounds; }
 
     RandX4 m_Random;
     float m_RadiusPhase = 0.0f;
@@ -87,6 +113,11 @@ class ShapeModule : public ParticleSystemModule
     MultiModeParameter arc; // degrees
 
   private:
+    // The shape's placement: rotation, scale (with the state's shape scale) and position.
+    Matrix4x4f BuildShapeMatrix(const ParticlePlaybackState& state) const;
+    // Start positions, directions and colour factors on the mesh for the particles [start, count).
+    void EmitFromMesh(ParticleStore& store, size_t start, size_t count, const Matrix4x4f& emitter,
+                      const Matrix4x4f& shape, bool rotationAxes);
     // Random direction and position, the shape and emitter matrices, alignment and axes, for
     // one group of four.
     void FinishEmission(ParticleStore& store, size_t group, Vector3f* p, Vector3f* d, float directionAmount,
@@ -97,6 +128,24 @@ class ShapeModule : public ParticleSystemModule
     void ConvertScaleAndShellTypes(TypeTreeCheckedRead& transfer);
     // Stored versions up to 3 kept radius and arc as plain floats.
     void ConvertRadiusAndArc(TypeTreeCheckedRead& transfer);
+
+    Mesh* m_SourceMesh = nullptr;
+    Mesh* m_MeshUserOf = nullptr; // the mesh whose user list holds the owner
+    AABB m_MeshBounds = AABB::zero;
+    // The settings the tables were built for; a change rebuilds them.
+    int32_t m_BuiltMaterialIndex = 0;
+    bool m_BuiltUseMaterialIndex = false;
+    bool m_BuiltUseMeshColors = false;
+    int32_t m_BuiltPlacementMode = 0;
+    SharedMeshData* m_MeshData = nullptr; // held for one update step
+    ShapeModuleMeshElements m_MeshElements;
+    // The texture the pixel copy was made from, and the copy (mip 0, row after row).
+    Texture2D* m_SampledTexture = nullptr;
+    dynamic_array<ColorRGBA32> m_TexturePixels;
+    int32_t m_TextureWidth = 0;
+    int32_t m_TextureHeight = 0;
+
+    void RefreshTextureCopy();
 };
 
 template <typename TransferFunction> void ShapeModule::Transfer(TransferFunction& transfer)

@@ -133,21 +133,18 @@ void ShapeModule::Emit(const ParticlePlaybackState& state, ParticleStore& store,
                        float offset, const Matrix4x4f& emitter, bool wantsRotationAxes)
 {
     const bool arcShape = type == 4 || type == 8 || type == 10 || type == 17;
-    const bool placed =
-        arcShape || type == 0 || type == 2 || type == 5 || type == 12 || type == 15 || type == 16 || type == 18;
+    const bool meshShape = type == 6 || type == 13 || type == 14;
+    const bool placed = arcShape || meshShape || type == 0 || type == 2 || type == 5 || type == 12 || type == 15 ||
+                        type == 16 || type == 18;
     if (!placed || start >= count)
         return;
 
-    Matrix4x4f shape;
-    QuaternionToMatrix(ShapeRotation(m_Rotation), shape);
-    const Vector3f& s = state.shapeScale;
-    for (int c = 0; c < 3; ++c)
+    const Matrix4x4f shape = BuildShapeMatrix(state);
+    if (meshShape)
     {
-        const float columnScale = m_Scale[c] * s[c];
-        for (int r = 0; r < 3; ++r)
-            shape.Get(r, c) *= columnScale;
+        EmitFromMesh(store, start, count, emitter, shape, wantsRotationAxes && store.hasAxisOfRotation);
+        return;
     }
-    shape.SetPosition(m_Position);
 
     const float r = radius.value;
     const float alpha = angle / 360.0f * kTwoPi;
@@ -307,6 +304,21 @@ void ShapeModule::Emit(const ParticlePlaybackState& state, ParticleStore& store,
         }
         FinishEmission(store, group, p, d, directionAmount, emitter, shape, rotationAxes);
     }
+}
+
+Matrix4x4f ShapeModule::BuildShapeMatrix(const ParticlePlaybackState& state) const
+{
+    Matrix4x4f shape;
+    QuaternionToMatrix(ShapeRotation(m_Rotation), shape);
+    const Vector3f& s = state.shapeScale;
+    for (int c = 0; c < 3; ++c)
+    {
+        const float columnScale = m_Scale[c] * s[c];
+        for (int r = 0; r < 3; ++r)
+            shape.Get(r, c) *= columnScale;
+    }
+    shape.SetPosition(m_Position);
+    return shape;
 }
 
 void ShapeModule::FinishEmission(ParticleStore& store, size_t group, Vector3f* p, Vector3f* d, float directionAmount,

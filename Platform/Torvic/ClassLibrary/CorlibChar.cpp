@@ -11,11 +11,13 @@ char16_t InPlane(UChar32 mapped, char16_t c) { return mapped >= 0 && mapped <= 0
 
 bool Char::IsWhiteSpace(char16_t c) { return u_isUWhiteSpace(c) != 0; }
 
-bool Char::IsSeparator(char16_t c)
-{
-    const int8_t type = u_charType(c);
-    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
-}
+bool Char::IsLetterOrDigit(char16_t c) { return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_ND_MASK)) != 0; }
+
+bool Char::IsPunctuation(char16_t c) { return (U_GET_GC_MASK(c) & U_GC_P_MASK) != 0; }
+
+bool Char::IsSeparator(char16_t c) { return (U_GET_GC_MASK(c) & U_GC_Z_MASK) != 0; }
+
+bool Char::IsControl(char16_t c) { return u_charType(c) == U_CONTROL_CHAR; }
 
 bool Char::IsLower(char16_t c) { return u_charType(c) == U_LOWERCASE_LETTER; }
 

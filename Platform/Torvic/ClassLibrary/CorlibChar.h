@@ -10,8 +10,14 @@ struct Char
 {
     // The White_Space property: separators of the three space kinds and U+0009..U+000D, U+0085.
     static bool IsWhiteSpace(char16_t c);
+    // General categories Lu, Ll, Lt, Lm, Lo and Nd.
+    static bool IsLetterOrDigit(char16_t c);
+    // General categories Pc, Pd, Ps, Pe, Pi, Pf and Po.
+    static bool IsPunctuation(char16_t c);
     // General categories Zs, Zl and Zp.
     static bool IsSeparator(char16_t c);
+    // General category Cc.
+    static bool IsControl(char16_t c);
     // General categories Ll and Lu.
     static bool IsLower(char16_t c);
     static bool IsUpper(char16_t c);

@@ -48,21 +48,41 @@ TEST(CorlibCharTest, ClassesAndCaseMappingsFollowTheUnicodeProperties)
     }
 }
 
-TEST(CorlibCharTest, SeparatorsAreTheThreeSeparatorCategories)
+TEST(CorlibCharTest, GeneralCategoryClassesFollowTheUnicodeCategories)
 {
     const struct
     {
         char16_t c;
+        bool letterOrDigit;
+        bool punctuation;
         bool separator;
+        bool control;
     } cases[] = {
-        {u' ', true},    {0x00A0, true},  {0x2007, true}, {0x3000, true},  {0x2028, true},
-        {0x2029, true},  {u'\t', false},  {u'\n', false}, {0x0085, false}, {0x200B, false},
-        {0x00AD, false}, {0x2060, false}, {u'a', false},  {0xD83D, false},
+        {u'a', true, false, false, false},    {0x01C5, true, false, false, false}, // title case
+        {0x02B0, true, false, false, false},                                       // modifier letter
+        {0x4E00, true, false, false, false},                                       // other letter
+        {u'7', true, false, false, false},    {0x0663, true, false, false, false}, // Arabic-Indic digit
+        {0x00B2, false, false, false, false}, // superscript two is no decimal digit
+        {u'_', false, true, false, false},    {u'-', false, true, false, false},
+        {u'(', false, true, false, false},    {u')', false, true, false, false},
+        {0x00AB, false, true, false, false},                                      // initial quote
+        {0x2019, false, true, false, false},                                      // final quote
+        {u'\'', false, true, false, false},   {u'$', false, false, false, false}, // a currency symbol
+        {u'+', false, false, false, false},   {u' ', false, false, true, false},
+        {0x00A0, false, false, true, false},  {0x2028, false, false, true, false},
+        {0x2029, false, false, true, false},  {u'\n', false, false, false, true},
+        {0x0085, false, false, false, true},  {0x200B, false, false, false, false}, // format character
+        {0x00AD, false, false, false, false}, {0xD83D, false, false, false, false},
+        {0x2007, false, false, true, false},  {0x3000, false, false, true, false},
+        {u'\t', false, false, false, true},   {0x2060, false, false, false, false}, // word joiner
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(static_cast<int>(c.c));
+        EXPECT_EQ(Char::IsLetterOrDigit(c.c), c.letterOrDigit);
+        EXPECT_EQ(Char::IsPunctuation(c.c), c.punctuation);
         EXPECT_EQ(Char::IsSeparator(c.c), c.separator);
+        EXPECT_EQ(Char::IsControl(c.c), c.control);
     }
 }
 } // namespace

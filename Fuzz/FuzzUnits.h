@@ -1,0 +1,20 @@
+#pragma once
+// Text inputs of the fuzz targets as UTF-16 units: one unit per byte, where 0xFF introduces a
+// little-endian 16-bit unit (a 0xFF without two bytes after it is skipped).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+inline std::u16string FuzzUnitsOf(const uint8_t* data, size_t size)
+{
+    std::u16string units;
+    for (size_t i = 0; i < size; ++i)
+        if (data[i] != 0xFF)
+            units += static_cast<char16_t>(data[i]);
+        else if (i + 2 < size)
+        {
+            units += static_cast<char16_t>(data[i + 1] | (data[i + 2] << 8));
+            i += 2;
+        }
+    return units;
+}

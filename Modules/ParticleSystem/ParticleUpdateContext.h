@@ -1,0 +1,37 @@
+#pragma once
+// One system's frame: the system, its time step and, per event type, the sub-emitter systems it
+// drives with the contexts made for them in the same frame. Built on the main thread, used by
+// the system's update job and freed by it; the nested contexts belong to the sub-emitters' jobs.
+#include "Modules/ParticleSystem/SubModule.h"
+#include "Runtime/Allocator/dynamic_array.h"
+
+#include <cstdint>
+
+class ParticleSystem;
+struct ParticleUpdateContext;
+
+struct ParticleSubEmitterEntry
+{
+    uint32_t inheritFlags;
+    ParticleSystem* system;
+    // Null when the sub-emitter is not scheduled in this frame's tree.
+    ParticleUpdateContext* context;
+};
+
+struct ParticleUpdateContext
+{
+    ParticleUpdateContext(ParticleSystem& system, float deltaTime);
+
+    // Fills the entries from the system's enabled sub-emitter module, without contexts, and
+    // gives the store its birth accumulators. Main thread.
+    void GatherSubEmitters();
+    size_t GetSubEmitterCount() const;
+
+    ParticleSystem* system;
+    float deltaTime;
+    dynamic_array<ParticleSubEmitterEntry> subEmitters[kParticleSubEmitterTypeCount];
+};
+
+// Allocated under the job label, with the sub-emitter entries gathered.
+ParticleUpdateContext* CreateParticleUpdateContext(ParticleSystem& system, float deltaTime);
+void DestroyParticleUpdateContext(ParticleUpdateContext* context);

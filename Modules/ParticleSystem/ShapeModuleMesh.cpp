@@ -1,0 +1,325 @@
+// The shape module's mesh source: resolving it, its element tables, the per-update hold on its
+// data and the start values of particles placed on it.
+#include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ShapeModule.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr float kExpiredAgePercent = 100.00001f;
+const ColorRGBA32 kWhite(255, 255, 255, 255);
+
+bool IsMeshType(int32_t type) { return type == 6 || type == 13 || type == 14; }
+
+// Only the mesh asset resolves here; the renderer sources belong to the renderer libraries.
+Mesh* ResolveMeshAsset(InstanceID id)
+{
+    Object* object = id != kInstanceIDNone ? ResolvePPtr(id) : nullptr;
+    return object != nullptr && object->Is(Mesh::GetClassType()) ? static_cast<Mesh*>(object) : nullptr;
+}
+
+StrideIterator Channel(const VertexData& data, int channel, uint8_t format, uint8_t minDimension)
+{
+    const ChannelInfo& info = data.GetChannel(channel);
+    if (data.GetDataPtr() == nullptr || !data.HasChannel(channel) || info.format != format ||
+        info.GetDimension() < minDimension)
+        return {nullptr, 0};
+    return data.MakeStrideIterator(channel, 0);
+}
+
+uint8_t Product(uint8_t a, uint8_t b) { return MultiplyColorBytes(a, b); }
+
+ColorRGBA32 FloatToColor(const float* c)
+{
+    uint8_t out[4];
+    for (int k = 0; k < 4; ++k)
+        out[k] = static_cast<uint8_t>(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+    return ColorRGBA32(out[0], out[1], out[2], out[3]);
+}
+
+Vector3f ReadVector(const StrideIterator& it, uint32_t v)
+{
+    float f[3];
+    std::memcpy(f, it.pointer + static_cast<size_t>(v) * it.stride, sizeof(f));
+    return Vector3f(f[0], f[1], f[2]);
+}
+
+// The mesh data as the element table reads it; index counts are limited to the index buffer.
+struct MeshTableSource
+{
+    std::vector<ShapeMeshSubMesh> subMeshes;
+    ShapeMeshSource source;
+
+    explicit MeshTableSource(const SharedMeshData& data)
+    {
+        const uint32_t indexSize = data.indexFormat == 1 ? 4 : 2;
+        const size_t bytes = data.indexBuffer.size();
+        for (const SubMesh& subMesh : data.subMeshes)
+        {
+            const bool inside = subMesh.firstByte < bytes;
+            const size_t available = inside ? (bytes - subMesh.firstByte) / indexSize : 0;
+            subMeshes.push_back({inside ? data.indexBuffer.data() + subMesh.firstByte : nullptr,
+                                 static_cast<uint32_t>(std::min<size_t>(subMesh.indexCount, available)),
+                                 subMesh.topology});
+        }
+        const StrideIterator positions = Channel(data.vertexData, kVertexChannelPosition, kVertexFormatFloat32, 3);
+        // Without readable positions no vertex exists for the table.
+        source = {
+            positions.pointer, positions.stride, positions.pointer != nullptr ? data.vertexData.GetVertexCount() : 0,
+            indexSize,         subMeshes.data(), static_cast<uint32_t>(subMeshes.size())};
+    }
+};
+} // namespace
+
+void ShapeModule::LeaveMeshUserList(Object& owner)
+{
+    if (m_MeshUserOf != nullptr)
+        m_MeshUserOf->RemoveObjectUser(owner);
+    m_MeshUserOf = nullptr;
+}
+
+void ShapeModule::ResolveMesh(Object& owner)
+{
+    m_SourceMesh = IsMeshType(type) && type != 6 ? nullptr : ResolveMeshAsset(m_Mesh);
+    m_MeshBounds = AABB::zero;
+    if (m_SourceMesh != nullptr)
+    {
+        const uint32_t subMeshCount = m_SourceMesh->GetSubMeshCount();
+        if (subMeshCount != 0)
+            m_MeshBounds = m_SourceMesh->GetSubMesh(0).localAABB;
+        if (m_MeshUserOf != m_SourceMesh)
+        {
+            LeaveMeshUserList(owner);
+            m_SourceMesh->AddObjectUser(owner);
+            m_MeshUserOf = m_SourceMesh;
+        }
+        m_MeshMaterialIndex = subMeshCount != 0 ? std::clamp<int32_t>(m_MeshMaterialIndex, 0, subMeshCount - 1) : 0;
+    }
+    BuildMeshElements();
+}
+
+void ShapeModule::BuildMeshElements()
+{
+    m_BuiltMaterialIndex = m_MeshMaterialIndex;
+    m_BuiltUseMaterialIndex = m_UseMeshMaterialIndex;
+    m_BuiltUseMeshColors = m_UseMeshColors;
+    m_BuiltPlacementMode = placementMode;
+    if (m_SourceMesh == nullptr)
+    {
+        m_MeshElements.Clear();
+        return;
+    }
+    const MeshTableSource table(m_SourceMesh->GetSharedMeshData());
+    if (!m_MeshElements.Build(table.source, m_UseMeshMaterialIndex ? m_MeshMaterialIndex : -1, placementMode != 0))
+        m_SourceMesh = nullptr;
+}
+
+void ShapeModule::RefreshTextureCopy()
+{
+    Object* object = m_Texture != kInstanceIDNone ? ResolvePPtr(m_Texture) : nullptr;
+    Texture2D* texture =
+        object != nullptr && object->Is(Texture2D::GetClassType()) ? static_cast<Texture2D*>(object) : nullptr;
+    const bool assigned = texture != m_SampledTexture;
+    // The same texture is copied again when its size changed, so the copy matches its size.
+    if (!assigned && (texture == nullptr ||
+                      (texture->GetDataWidth() == m_TextureWidth && texture->GetDataHeight() == m_TextureHeight)))
+        return;
+    m_SampledTexture = texture;
+    m_TexturePixels.resize_uninitialized(0);
+    m_TextureWidth = m_TextureHeight = 0;
+    if (texture == nullptr)
+        return;
+    if (assigned && !texture->IsReadable())
+        ErrorStringObject("Ensure Read/Write is enabled on the Particle System's Texture.", texture->GetInstanceID());
+    const int32_t w = std::max(texture->GetDataWidth(), 0), h = std::max(texture->GetDataHeight(), 0);
+    // A texture without readable pixels leaves the copy white: it then tints nothing.
+    m_TexturePixels.resize_initialized(static_cast<size_t>(w) * static_cast<size_t>(h), kWhite);
+    texture->GetPixels32(0, m_TexturePixels.data(), static_cast<int32_t>(m_TexturePixels.size()));
+    m_TextureWidth = w;
+    m_TextureHeight = h;
+}
+
+ShapeTextureSampler ShapeModule::MakeTextureSampler() const
+{
+    ShapeTextureSampler sampler;
+    sampler.Init(m_TexturePixels, m_SampledTexture != nullptr, m_TextureWidth, m_TextureHeight, m_TextureClipChannel,
+                 m_TextureClipThreshold, m_TextureColorAffectsParticles, m_TextureAlphaAffectsParticles,
+                 m_TextureBilinearFiltering);
+    return sampler;
+}
+
+void ShapeModule::UpdateMeshAndTexture(Object& owner)
+{
+    RefreshTextureCopy();
+    if (!IsMeshType(type) || m_MeshData != nullptr)
+        return;
+    const bool sameSource = type == 6 ? ResolveMeshAsset(m_Mesh) == m_SourceMesh : m_SourceMesh == nullptr;
+    // The lookup is made for the placement mode of the build, so a change of mode rebuilds too.
+    const bool sameKey = m_BuiltMaterialIndex == m_MeshMaterialIndex &&
+                         m_BuiltUseMaterialIndex == m_UseMeshMaterialIndex && m_BuiltUseMeshColors == m_UseMeshColors &&
+                         m_BuiltPlacementMode == placementMode;
+    if (!sameSource || !sameKey || m_SourceMesh == nullptr)
+        ResolveMesh(owner);
+    if (m_SourceMesh != nullptr)
+        m_MeshData = m_SourceMesh->AcquireSharedMeshData();
+    if (m_MeshElements.totalSize == 0.0f && placementMode != 0)
+        WarningStringObject("Particle System is trying to spawn on a mesh with zero surface area",
+                            owner.GetInstanceID());
+}
+
+void ShapeModule::ReleaseMeshData()
+{
+    if (m_MeshData != nullptr)
+        ReleaseSharedMeshData(m_MeshData);
+    m_MeshData = nullptr;
+}
+
+void ShapeModule::ClearMesh()
+{
+    m_SourceMesh = nullptr;
+    m_MeshUserOf = nullptr;
+}
+
+void ShapeModule::EmitFromMesh(ParticleStore& store, size_t start, size_t count, const Matrix4x4f& emitter,
+                               const Matrix4x4f& shape, bool rotationAxes)
+{
+    const ShapeModuleMeshElements& table = m_MeshElements;
+    if (m_MeshData == nullptr || table.elements.empty())
+        return;
+    const VertexData& vertices = m_MeshData->vertexData;
+    const StrideIterator positions = Channel(vertices, kVertexChannelPosition, kVertexFormatFloat32, 3);
+    const StrideIterator normals = Channel(vertices, kVertexChannelNormal, kVertexFormatFloat32, 3);
+    StrideIterator colors{nullptr, 0};
+    bool floatColors = false;
+    if (m_UseMeshColors)
+    {
+        colors = Channel(vertices, kVertexChannelColor, kVertexFormatColor, 4);
+        if (colors.pointer == nullptr)
+        {
+            colors = Channel(vertices, kVertexChannelColor, kVertexFormatFloat32, 4);
+            floatColors = colors.pointer != nullptr;
+        }
+    }
+    const ShapeTextureSampler sampler = MakeTextureSampler();
+    const StrideIterator uvs =
+        sampler.pixels != nullptr
+            ? Channel(vertices, kVertexChannelTexCoord0 + std::clamp(m_TextureUVChannel, 0, 7), kVertexFormatFloat32, 2)
+            : StrideIterator{nullptr, 0};
+    // The table was built from this data; a mesh changed since has other vertices.
+    const uint32_t vertexCount = positions.pointer != nullptr ? vertices.GetVertexCount() : 0;
+    const auto colorOf = [&](uint32_t v)
+    {
+        if (floatColors)
+        {
+            float c[4];
+            std::memcpy(c, colors.pointer + static_cast<size_t>(v) * colors.stride, sizeof(c));
+            return FloatToColor(c);
+        }
+        ColorRGBA32 c;
+        std::memcpy(&c, colors.pointer + static_cast<size_t>(v) * colors.stride, sizeof(c));
+        return c;
+    };
+
+    const size_t n = table.elements.size();
+    for (size_t group = start; group < count; group += 4)
+    {
+        uint32_t chosen[4];
+        float weights[4][3] = {};
+        int corner[4] = {};
+        if (placementMode == 0)
+        {
+            uint32_t drawnElement[4], drawnCorner[4];
+            m_Random.GetUInt(drawnElement);
+            m_Random.GetUInt(drawnCorner);
+            for (int l = 0; l < 4; ++l)
+            {
+                chosen[l] = drawnElement[l] % static_cast<uint32_t>(n);
+                corner[l] =
+                    static_cast<int>(drawnCorner[l] % static_cast<uint32_t>(std::max(table.cornersPerElement, 1)));
+                weights[l][corner[l]] = 1.0f;
+            }
+        }
+        else
+        {
+            float r[4], a[4], b[4] = {};
+            m_Random.GetFloat(r);
+            m_Random.GetFloat(a);
+            if (placementMode != 1)
+                m_Random.GetFloat(b);
+            for (int l = 0; l < 4; ++l)
+            {
+                chosen[l] = static_cast<uint32_t>(table.ChooseWeighted(r[l]));
+                if (placementMode == 1)
+                    MeshEdgeWeights(3.0f * a[l], weights[l]);
+                else
+                    MeshTriangleWeights(a[l], b[l], weights[l]);
+            }
+        }
+        Vector3f p[4], d[4];
+        ColorRGBA32 factor[4];
+        float texU[4] = {}, texV[4] = {};
+        for (int l = 0; l < 4; ++l)
+        {
+            const MeshElement& e = table.elements[chosen[l]];
+            p[l] = d[l] = Vector3f(0.0f, 0.0f, 0.0f);
+            uint32_t c[4] = {0, 0, 0, 0};
+            const bool inside = e.corners[0] < vertexCount && e.corners[1] < vertexCount && e.corners[2] < vertexCount;
+            for (int k = 0; k < 3 && inside; ++k)
+            {
+                const uint32_t v = e.corners[k];
+                p[l] += ReadVector(positions, v) * weights[l][k];
+                if (normals.pointer != nullptr)
+                    d[l] += ReadVector(normals, v) * weights[l][k];
+                if (uvs.pointer != nullptr)
+                {
+                    float uv[2];
+                    std::memcpy(uv, uvs.pointer + static_cast<size_t>(v) * uvs.stride, sizeof(uv));
+                    texU[l] += uv[0] * weights[l][k];
+                    texV[l] += uv[1] * weights[l][k];
+                }
+                if (colors.pointer != nullptr)
+                {
+                    const ColorRGBA32 vc = colorOf(v);
+                    const uint8_t w = static_cast<uint8_t>(weights[l][k] * 255.0f);
+                    for (int ch = 0; ch < 4; ++ch)
+                        c[ch] += Product(vc[ch], w);
+                }
+            }
+            if (colors.pointer == nullptr || !inside)
+                factor[l] = static_cast<size_t>(e.subMeshSlot) < table.subMeshColors.size()
+                                ? table.subMeshColors[static_cast<size_t>(e.subMeshSlot)]
+                                : kWhite;
+            else if (placementMode == 0)
+                factor[l] = colorOf(e.corners[corner[l]]);
+            else
+                factor[l] =
+                    ColorRGBA32(static_cast<uint8_t>(std::min(c[0], 255u)), static_cast<uint8_t>(std::min(c[1], 255u)),
+                                static_cast<uint8_t>(std::min(c[2], 255u)), static_cast<uint8_t>(std::min(c[3], 255u)));
+            p[l] += d[l] * m_MeshNormalOffset;
+            texU[l] = WrapMeshTextureCoordinate(texU[l]);
+            texV[l] = WrapMeshTextureCoordinate(texV[l]);
+        }
+        if (sampler.pixels != nullptr)
+        {
+            ColorRGBA32 texels[4];
+            sampler.Sample(texU, texV, texels);
+            for (int l = 0; l < 4; ++l)
+                factor[l] = MultiplyColors(factor[l], texels[l]);
+        }
+        FinishEmission(store, group, p, d, randomDirectionAmount, emitter, shape, rotationAxes);
+        for (int l = 0; l < 4; ++l)
+        {
+            const size_t i = group + static_cast<size_t>(l);
+            store.color[i] = MultiplyColors(store.color[i], factor[l]);
+            if (store.color[i].a == 0)
+                store.agePercent[i] = kExpiredAgePercent;
+        }
+    }
+}
