@@ -17,8 +17,6 @@
 #include "Platform/GameKit/GameKitTestFolder.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/TorvicInternal.h"
-#include "Platform/UIKit/ShellClock.h"
-#include "Platform/UIKit/ShellEventScript.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/Views/UIWindow.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
@@ -68,11 +66,6 @@ Managed::System::Action_1* FlagCallback()
 }
 TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 std::string Utf8(TorvicString* text) { return text != nullptr ? TorvicStringToUtf8(text) : "null"; }
-
-struct QuietDelegate : UIApplicationDelegate
-{
-    bool DidFinishLaunching() override { return true; }
-};
 
 class GcPlatformScenarioTest : public testing::Test
 {
@@ -131,17 +124,7 @@ class GcPlatformScenarioTest : public testing::Test
             ExecuteGameCenterCallbacks();
         }
     }
-    static void RunEvents(const char* text)
-    {
-        std::vector<ShellEvent> events;
-        std::string error;
-        ASSERT_TRUE(ParseShellEvents(text, events, error)) << error;
-        ScriptedShellClock clock;
-        UIApplication application(clock);
-        application.SetEvents(events);
-        QuietDelegate delegate;
-        EXPECT_EQ(application.Run(delegate), 0);
-    }
+    static void RunEvents(const char* text) { RunGameCenterTestEvents(text); }
     ISocialBackend* Backend() { return reinterpret_cast<ISocialBackend*>(m_Platform); }
 
     ScopedMainRecordingDevice m_Device;

@@ -4,11 +4,10 @@
 #include "Modules/GameCenter/GameCenterGameKit.h"
 #include "Modules/GameCenter/GameCenterLeaderboards.h"
 #include "Modules/GameCenter/GameCenterLocalUser.h"
+#include "Modules/GameCenter/GameCenterTestPlatform.h"
 #include "Platform/GameKit/GKGameCenterViewController.h"
 #include "Platform/GameKit/GameKitFramework.h"
 #include "Platform/GameKit/GameKitTestFolder.h"
-#include "Platform/UIKit/ShellClock.h"
-#include "Platform/UIKit/ShellEventScript.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/Views/UIWindow.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
@@ -30,11 +29,6 @@ template <class Fn> Fn* Call(const char* signature)
     return TorvicInternalCall(slot, signature);
 }
 #define GC "VorunEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"
-
-struct QuietDelegate : UIApplicationDelegate
-{
-    bool DidFinishLaunching() override { return true; }
-};
 
 class GcScreensTest : public testing::Test
 {
@@ -64,18 +58,7 @@ class GcScreensTest : public testing::Test
     {
         return dynamic_cast<GKGameCenterViewController*>(m_Root.GetPresentedViewController());
     }
-    // Runs the event file's lines.
-    static void RunEvents(const char* text)
-    {
-        std::vector<ShellEvent> events;
-        std::string error;
-        ASSERT_TRUE(ParseShellEvents(text, events, error)) << error;
-        ScriptedShellClock clock;
-        UIApplication application(clock);
-        application.SetEvents(events);
-        QuietDelegate delegate;
-        EXPECT_EQ(application.Run(delegate), 0);
-    }
+    static void RunEvents(const char* text) { RunGameCenterTestEvents(text); }
 
     GameKitTestFolder m_Folder;
     UIWindow m_Window;

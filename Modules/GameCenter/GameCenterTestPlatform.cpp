@@ -5,11 +5,16 @@
 #include "Modules/GameCenter/GameCenterModule.h"
 #include "Platform/GameKit/GameKitFramework.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Platform/UIKit/ShellClock.h"
+#include "Platform/UIKit/ShellEventScript.h"
+#include "Platform/UIKit/UIApplication.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+
+#include <gtest/gtest.h>
 
 std::vector<ScriptingObjectPtr>& GameCenterTestTextures()
 {
@@ -313,6 +318,22 @@ TORVIC_CLASS("GameCenterTests.dll", Texture2D, System::Object, "VorunEngine", "T
     Field("m_CachedPtr", &Texture2D::m_CachedPtr, kTorvicFieldPrivate);
 }
 } // namespace Managed::GameCenterTests
+
+void RunGameCenterTestEvents(const char* text)
+{
+    struct QuietDelegate : UIApplicationDelegate
+    {
+        bool DidFinishLaunching() override { return true; }
+    };
+    std::vector<ShellEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseShellEvents(text, events, error)) << error;
+    ScriptedShellClock clock;
+    UIApplication application(clock);
+    application.SetEvents(events);
+    QuietDelegate delegate;
+    EXPECT_EQ(application.Run(delegate), 0);
+}
 
 void DeliverGameCenterTestResults()
 {

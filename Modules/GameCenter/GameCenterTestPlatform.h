@@ -16,6 +16,8 @@ ScriptingObjectPtr NewGameCenterTestReceiver();
 void DeliverGameCenterTestResults();
 // Forgets GameKit's store and the module's classes, and drops the queued deliveries.
 void StopGameCenterTestGameKit();
+// Runs the event file's lines through an application on a scripted clock.
+void RunGameCenterTestEvents(const char* text);
 // The module's class table with the stand-in platform and the test record classes.
 const GameCenterScriptingClasses& GameCenterTestClasses();
 // The object model with the texture classes, Texture2D mapped to the test's managed texture
