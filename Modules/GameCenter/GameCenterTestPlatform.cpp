@@ -1,5 +1,7 @@
 #include "Modules/GameCenter/GameCenterTestPlatform.h"
 
+#include "Managed/EngineApi/gamecenter/GameCenterRecordTypes.h"
+
 #include "Modules/GameCenter/GameCenterCallbacks.h"
 #include "Modules/GameCenter/GameCenterGameKit.h"
 #include "Modules/GameCenter/GameCenterModule.h"
@@ -43,62 +45,13 @@ std::string Name(Managed::System::Object* callback)
 
 namespace Managed::GameCenterTests
 {
+// The module's own records, as the assembly declares them.
+using VorunEngine::SocialPlatforms::GameCenter::GcAchievementData;
+using VorunEngine::SocialPlatforms::GameCenter::GcAchievementDescriptionData;
+using VorunEngine::SocialPlatforms::GameCenter::GcScoreData;
+using VorunEngine::SocialPlatforms::GameCenter::GcUserProfileData;
+
 // The achievement record as the managed side declares it.
-struct GcAchievementData
-{
-    TorvicString* m_Identifier;
-    double m_PercentCompleted;
-    int32_t m_Completed;
-    int32_t m_Hidden;
-    int32_t m_LastReportedDate;
-};
-TORVIC_CLASS("GameCenterTests.dll", GcAchievementData, System::ValueType, "Tests", "GcAchievementData",
-             kTorvicTypePublic | kTorvicTypeSealed)
-{
-    Field("m_Identifier", &GcAchievementData::m_Identifier);
-    Field("m_PercentCompleted", &GcAchievementData::m_PercentCompleted);
-    Field("m_Completed", &GcAchievementData::m_Completed);
-    Field("m_Hidden", &GcAchievementData::m_Hidden);
-    Field("m_LastReportedDate", &GcAchievementData::m_LastReportedDate);
-}
-
-struct GcAchievementDescriptionData
-{
-    TorvicString* m_Identifier;
-    TorvicString* m_Title;
-    System::Object* m_Image;
-    TorvicString* m_AchievedDescription;
-    TorvicString* m_UnachievedDescription;
-    int32_t m_Hidden;
-    int32_t m_Points;
-};
-TORVIC_CLASS("GameCenterTests.dll", GcAchievementDescriptionData, System::ValueType, "Tests",
-             "GcAchievementDescriptionData", kTorvicTypePublic | kTorvicTypeSealed)
-{
-    Field("m_Identifier", &GcAchievementDescriptionData::m_Identifier);
-    Field("m_Title", &GcAchievementDescriptionData::m_Title);
-    Field("m_Image", &GcAchievementDescriptionData::m_Image);
-    Field("m_AchievedDescription", &GcAchievementDescriptionData::m_AchievedDescription);
-    Field("m_UnachievedDescription", &GcAchievementDescriptionData::m_UnachievedDescription);
-    Field("m_Hidden", &GcAchievementDescriptionData::m_Hidden);
-    Field("m_Points", &GcAchievementDescriptionData::m_Points);
-}
-
-struct GcUserProfileData
-{
-    TorvicString* userName;
-    TorvicString* userID;
-    int32_t isFriend;
-    System::Object* image;
-};
-TORVIC_CLASS("GameCenterTests.dll", GcUserProfileData, System::ValueType, "Tests", "GcUserProfileData",
-             kTorvicTypePublic | kTorvicTypeSealed)
-{
-    Field("userName", &GcUserProfileData::userName);
-    Field("userID", &GcUserProfileData::userID);
-    Field("isFriend", &GcUserProfileData::isFriend);
-    Field("image", &GcUserProfileData::image);
-}
 
 // The image's size, for the profile and image deliveries; the texture is kept for the test to
 // destroy.
@@ -115,29 +68,7 @@ std::string ImageText(System::Object* image)
 std::string ProfileText(const char* kind, const GcUserProfileData& profile, int32_t index)
 {
     return std::string(kind) + " " + std::to_string(index) + " " + Text(profile.userName) + " " + Text(profile.userID) +
-           " " + std::to_string(profile.isFriend) + " " + ImageText(profile.image);
-}
-
-struct GcScoreData
-{
-    TorvicString* m_Category;
-    int32_t m_ValueLow;
-    int32_t m_ValueHigh;
-    int32_t m_Date;
-    TorvicString* m_FormattedValue;
-    TorvicString* m_PlayerID;
-    int32_t m_Rank;
-};
-TORVIC_CLASS("GameCenterTests.dll", GcScoreData, System::ValueType, "Tests", "GcScoreData",
-             kTorvicTypePublic | kTorvicTypeSealed)
-{
-    Field("m_Category", &GcScoreData::m_Category);
-    Field("m_ValueLow", &GcScoreData::m_ValueLow);
-    Field("m_ValueHigh", &GcScoreData::m_ValueHigh);
-    Field("m_Date", &GcScoreData::m_Date);
-    Field("m_FormattedValue", &GcScoreData::m_FormattedValue);
-    Field("m_PlayerID", &GcScoreData::m_PlayerID);
-    Field("m_Rank", &GcScoreData::m_Rank);
+           " " + std::to_string(profile.isFriend) + " " + ImageText(reinterpret_cast<System::Object*>(profile.image));
 }
 
 std::string ScoreText(const GcScoreData& score)
