@@ -157,6 +157,15 @@ void Animator::CollectClips()
         clips.push_back(clip->GetInstanceID());
 }
 
+void Animator::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& list) const
+{
+    dynamic_array<AnimationPlayable*> found(kMemTempAlloc);
+    VisitBoundPlayables(boundOutputs, [&](AnimationPlayable& playable) { playable.CollectControllerPlayables(found); });
+    for (AnimationPlayable* playable : found)
+        if (auto* controller = dynamic_cast<AnimatorControllerPlayable*>(playable))
+            list.push_back(controller);
+}
+
 void Animator::Rebind()
 {
     CollectClips();

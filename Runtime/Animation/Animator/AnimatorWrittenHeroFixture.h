@@ -2,6 +2,7 @@
 // Test-only: the walker controller written by the data writer and loaded by the persistent
 // manager, and an Animator with it on a hand-built Hero/Hips/Spine hierarchy.
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/Animation/Assets/AnimatorController.h"
 #include "Runtime/Animation/Director/WalkerControllerBundle.h"
@@ -9,11 +10,21 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+
+// The classes of the Animator tests' runtime: the animation assets, the Animator and the textures
+// of the data writer's built-in resources.
+inline void RegisterAnimatorTestClasses(TypeRegistry& registry)
+{
+    RegisterAnimationAssetClasses(registry);
+    RegisterAnimatorClass(registry);
+    RegisterTextureClasses(registry);
+}
 
 class WrittenHeroTest : public testing::Test
 {
