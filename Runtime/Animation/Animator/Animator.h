@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Animation/Animator/AnimatorAvatarData.h"
 #include "Runtime/Animation/Animator/AnimatorOutputBinding.h"
+#include "Runtime/Animation/Animator/AvatarPlayback.h"
 #include "Runtime/Animation/Director/AnimationEvalRecords.h"
 #include "Runtime/Animation/Director/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
@@ -224,6 +225,8 @@ class Animator : public Behaviour
     HPlayable controllerPlayable = kNullPlayableHandle;
     JobFence jobFence;
     float speed = 1.0f;
+    // Never set up: this player neither records nor plays back.
+    AvatarPlayback recorder{kMemAnimation};
 };
 
 // The transform's global position, rotation and lossy scale.
