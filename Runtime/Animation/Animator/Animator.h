@@ -201,7 +201,13 @@ class Animator : public Behaviour
     // AnimatorWriteGroups. Job threads.
     static void EvaluatePassJob(void* batch, uint32_t index);
     static void WritePoseJob(void* groups, uint32_t index);
+    // "OnAnimatorMove" when a component handles it, else the builtin root motion when asked
+    // for; then the root transform's animated values.
     void ApplyRootMotion();
+    void ApplyBuiltinRootMotion();
+    // The clips hand on the step's root motion deltas; unless velocities were blended, they
+    // become velocities again over the graph's delta (0 for a zero delta).
+    void ConvertMotionDeltas();
     void WritePose();
     void PostUpdate();
 

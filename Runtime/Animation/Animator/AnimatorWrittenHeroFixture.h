@@ -32,7 +32,7 @@ class WrittenHeroTest : public testing::Test
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(data->Write(kWalkerBundle, error)) << error;
+        ASSERT_TRUE(data->Write(Bundle().c_str(), error)) << error;
         idle = data->Load<AnimationClip>(2);
         walk = data->Load<AnimationClip>(3);
         controller = data->Load<AnimatorController>(4);
@@ -47,6 +47,9 @@ class WrittenHeroTest : public testing::Test
         GetDirectorManager().ProcessCommands();
         data.reset();
     }
+
+    // The description written: the walker, or a variant of it with the same ids.
+    virtual std::string Bundle() const { return kWalkerBundle; }
 
     // Hero/Hips/Spine, Hips at (0, 5, 0); an Animator on Hero with the controller, activated.
     Animator& MakeHero(bool applyRootMotion = false)
