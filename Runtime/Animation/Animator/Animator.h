@@ -205,6 +205,8 @@ class Animator : public Behaviour
     // for; then the root transform's animated values.
     void ApplyRootMotion();
     void ApplyBuiltinRootMotion();
+    // The events of the clips evaluated this frame, delivered to the scripts of the game object.
+    void FireAnimationEvents();
     // The clips hand on the step's root motion deltas; unless velocities were blended, they
     // become velocities again over the graph's delta (0 for a zero delta).
     void ConvertMotionDeltas();
@@ -231,6 +233,8 @@ class Animator : public Behaviour
     HPlayable controllerPlayable = kNullPlayableHandle;
     JobFence jobFence;
     float speed = 1.0f;
+    bool fireEvents = true;
+    bool firingEvents = false;
     // Never set up: this player neither records nor plays back.
     AvatarPlayback recorder{kMemAnimation};
 };

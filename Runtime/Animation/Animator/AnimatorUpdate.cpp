@@ -133,6 +133,8 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
         RunBatch(&Animator::EvaluatePassJob, &motion, count);
         for (Animator* animator : animators)
         {
+            if (animator->avatarData.ready != 0)
+                animator->FireAnimationEvents();
             if (AnimatorControllerPlayable* playable = animator->GetControllerPlayable())
                 playable->MarkStarted();
             if (animator->avatarData.ready != 0)

@@ -26,11 +26,13 @@ inline void RegisterAnimatorTestClasses(TypeRegistry& registry)
     RegisterTextureClasses(registry);
 }
 
-class WrittenHeroTest : public testing::Test
+// Over any test fixture `Base`, set up before the data and torn down after them.
+template <typename Base> class WrittenHeroTestOf : public Base
 {
   protected:
     void SetUp() override
     {
+        Base::SetUp();
         std::string error;
         ASSERT_TRUE(data->Write(Bundle().c_str(), error)) << error;
         idle = data->Load<AnimationClip>(2);
@@ -46,6 +48,7 @@ class WrittenHeroTest : public testing::Test
         objects.reset();
         GetDirectorManager().ProcessCommands();
         data.reset();
+        Base::TearDown();
     }
 
     // The description written: the walker, or a variant of it with the same ids.
@@ -80,3 +83,5 @@ class WrittenHeroTest : public testing::Test
     Transform* hips = nullptr;
     Transform* spine = nullptr;
 };
+
+using WrittenHeroTest = WrittenHeroTestOf<testing::Test>;
