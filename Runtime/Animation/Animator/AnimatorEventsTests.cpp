@@ -78,4 +78,18 @@ TEST_F(AnimatorEventsTest, FramesDeliverTheEventsTheyPlayThroughOnce)
     const std::vector<std::string> secondPass = {"plain", "event 0.350000 2 " + idle + " 1.000000"};
     EXPECT_EQ(ScriptCalls(), secondPass);
 }
+
+TEST_F(AnimatorEventsTest, AnAnimatorCulledFromTransformUpdatesStillFiresItsEvents)
+{
+    Animator& animator = MakeHero();
+    AddEventScript(root->GetGameObject());
+    objects->Add<PlainTestRenderer>(spine->GetGameObject());
+    animator.m_CullingMode = Animator::kCullUpdateTransforms;
+    animator.SetupCulling();
+    ASSERT_EQ(animator.IsVisible(), 0);
+    for (int frame = 1; frame <= 3; ++frame)
+        Frame(animator);
+    EXPECT_EQ(ScriptCalls(), std::vector<std::string>{"plain"});
+    EXPECT_FLOAT_EQ(hips->GetLocalPosition().y, 5.0f) << "no bone moves";
+}
 } // namespace
