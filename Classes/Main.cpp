@@ -6,6 +6,8 @@
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
 #include "Classes/iPhone_Sensors.h"
+#include "Modules/AR/VorunARBridgeState.h"
+#include "Platform/ARKit/ARSessionFile.h"
 #include "Platform/FMOD/FMODHost.h"
 #include "Platform/Foundation/Assertions/NSLog.h"
 #include "Platform/Foundation/NSBundle.h"
@@ -44,6 +46,31 @@ bool ReadEvents(const std::string& path, std::vector<ShellEvent>& events)
     }
     return true;
 }
+
+// The AR session's file, read before anything plays: a bad one is one line naming it and why.
+bool InstallARSession(const std::string& path)
+{
+    std::string error;
+    std::shared_ptr<const ARSessionFile> file = LoadARSessionFile(path, &error);
+    if (!file)
+    {
+        std::fprintf(stderr, "vorun-player: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    SetInstalledARSessionFile(std::move(file));
+    return true;
+}
+
+// The AR bridge's viewport is the shell's root view; empty before the UI exists.
+void ConnectARBridge()
+{
+    GetVorunARBridgeHost().viewportSize = []
+    {
+        const VorunAppController* controller = CurrentAppController();
+        const UIView* root = controller != nullptr ? controller->rootView() : nullptr;
+        return root != nullptr ? root->GetBounds().size : CGSize{};
+    };
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,7 +96,10 @@ int main(int argc, char** argv)
     std::vector<ShellEvent> events;
     if (!options.events.empty() && !ReadEvents(options.events, events))
         return 1;
+    if (!options.arSession.empty() && !InstallARSession(options.arSession))
+        return 1;
 
+    ConnectARBridge();
     PrepareShellProcess();
     VorunInitRuntime(argc, argv);
     // The OpenGL ES device serves both OpenGL ES APIs the selection can choose here.

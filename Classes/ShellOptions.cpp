@@ -27,6 +27,9 @@ constexpr OptionHelp kHelp[] = {
     {"-gamekit-store FILE",
      "GameKit is present, its service the JSON store FILE (the local player, players, achievements); reports are "
      "written back to it"},
+    {"-ar-session FILE",
+     "the AR session plays the JSON session file FILE (frames with camera images, anchors, interruptions); "
+     "without it AR tracking is unsupported"},
     {"-logFile PATH",
      "write the log to PATH (created or truncated) instead of standard output; when PATH cannot be written, "
      "the reason goes to standard error and the log to standard output"},
@@ -101,6 +104,11 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options,
         {
             if (!ReadValue(argc, argv, i, options.gameKitStore))
                 return error = "-gamekit-store needs a file", false;
+        }
+        else if (std::strcmp(argument, "-ar-session") == 0)
+        {
+            if (!ReadValue(argc, argv, i, options.arSession))
+                return error = "-ar-session needs a file", false;
         }
         else if (std::strcmp(argument, "-logFile") == 0)
         {

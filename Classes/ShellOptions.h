@@ -1,8 +1,8 @@
 #pragma once
 // The player's command line as the shell reads it before start-up: the options this host adds
 // (where the bundle is, how many frames to run, where presented frames go, which event script to
-// play, where the log goes, where the audio output is written, the GameKit store), and the help switch. Everything else
-// is left to the engine (its switches and "-key value" boot options).
+// play, where the log goes, where the audio output is written, the GameKit store, the AR session file), and the help
+// switch. Everything else is left to the engine (its switches and "-key value" boot options).
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -22,6 +22,8 @@ struct ShellOptions
     std::string audioOut;
     // Empty: no GameKit on this host.
     std::string gameKitStore;
+    // Empty: no AR session file, so no AR tracking is supported.
+    std::string arSession;
 };
 
 // False with the reason for a malformed option of this host (a missing or bad value).

@@ -16,10 +16,10 @@ TEST(ShellOptions, TheHostsOptionsAreReadAndTheEnginesLeftAlone)
 {
     ShellOptions options;
     std::string error;
-    ASSERT_TRUE(
-        Parse({"-batchmode", "-bundle", "/b", "-frames", "12", "-png-out", "out", "-events", "e.txt", "-logFile",
-               "log.txt", "-audio-out", "mix.wav", "-gamekit-store", "store.json", "-force-gfx-direct"},
-              options, error))
+    ASSERT_TRUE(Parse({"-batchmode", "-bundle", "/b", "-frames", "12", "-png-out", "out", "-events", "e.txt",
+                       "-logFile", "log.txt", "-audio-out", "mix.wav", "-gamekit-store", "store.json", "-ar-session",
+                       "ar.json", "-force-gfx-direct"},
+                      options, error))
         << error;
     EXPECT_FALSE(options.help);
     EXPECT_EQ(options.bundle, "/b");
@@ -29,6 +29,7 @@ TEST(ShellOptions, TheHostsOptionsAreReadAndTheEnginesLeftAlone)
     EXPECT_EQ(options.logFile, "log.txt");
     EXPECT_EQ(options.audioOut, "mix.wav");
     EXPECT_EQ(options.gameKitStore, "store.json");
+    EXPECT_EQ(options.arSession, "ar.json");
     for (const char* help : {"-help", "--help"})
     {
         ShellOptions asked;
@@ -54,6 +55,7 @@ TEST(ShellOptions, AMissingOrBadValueIsRefused)
         {{"-logFile"}, "-logFile needs a file"},
         {{"-audio-out"}, "-audio-out needs a file"},
         {{"-gamekit-store"}, "-gamekit-store needs a file"},
+        {{"-ar-session"}, "-ar-session needs a file"},
     };
     for (const auto& entry : cases)
     {

@@ -567,3 +567,8 @@ void ShellFrameRun()
     if (VorunAppController* controller = CurrentAppController())
         controller->CountFrameRun();
 }
+
+UIView* VorunAppController::rootView() const
+{
+    return m_RootControllers != nullptr ? m_RootControllers->RootView() : nullptr;
+}

@@ -65,6 +65,8 @@ class VorunAppController : public UIApplicationDelegate
     // The main screen's window and its root controllers; null before launch.
     UIWindow* GetWindow() const { return m_Window.get(); }
     VorunRootViewControllers* GetRootControllers() const { return m_RootControllers.get(); }
+    // The root controller's view; null before the UI exists.
+    UIView* rootView() const;
     // The view's content orientation; 0 before the view exists.
     int32_t GetContentOrientation() const { return m_VorunView != nullptr ? m_VorunView->ContentOrientation() : 0; }
     CADisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }

@@ -135,6 +135,7 @@ set(VORUN_THREADED_TESTS
   RuntimeTextureTests
   RuntimeThreadsTests
   RuntimeUtilitiesTests
+  SamplesDemoScriptsTests
   ToolsDataWriterTests
   VorunRealtimeGISessionTests
   VorunShellThreadTests

@@ -32,7 +32,9 @@ using CVMetalTextureRef = std::shared_ptr<CVMetalTexture>;
 CVReturn CVMetalTextureCacheCreate(MTLDevice* device, CVMetalTextureCacheRef* out);
 // The cache keeps no textures of its own: nothing to flush.
 inline void CVMetalTextureCacheFlush(const CVMetalTextureCacheRef& /*cache*/, uint64_t /*options*/) {}
-// Pixel format 80 or 81 (4 bytes a texel, as the buffer), plane 0, at the buffer's own size;
+// For a BGRA buffer: pixel format 80 or 81 (4 bytes a texel, as the buffer), plane 0, at the
+// buffer's own size. For a bi-planar buffer: plane 0 as R8 unorm (10) or plane 1 as RG8 unorm
+// (30), at the plane's size; the texture holds a copy of the plane's rows without their padding.
 // kCVReturnInvalidArgument otherwise.
 CVReturn CVMetalTextureCacheCreateTextureFromImage(const CVMetalTextureCacheRef& cache, const CVImageBufferRef& image,
                                                    MTLPixelFormat pixelFormat, uint32_t width, uint32_t height,

@@ -1,8 +1,11 @@
 #include "Platform/CoreVideo/CVMetalTextureCache.h"
 
+#include "Platform/CoreVideo/CVBiPlanarTestImage.h"
 #include "Platform/Metal/MTLDevice.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 TEST(CVMetalTextureCache, TheTextureSharesTheBuffersBytesBothWays)
 {
@@ -44,4 +47,50 @@ TEST(CVMetalTextureCache, TheTextureSharesTheBuffersBytesBothWays)
     EXPECT_EQ(CVMetalTextureCacheCreateTextureFromImage(cache, buffer, MTLPixelFormatBGRA8Unorm, 3, 2, 0, &refused),
               kCVReturnInvalidArgument);
     EXPECT_EQ(refused, nullptr);
+}
+
+TEST(CVMetalTextureCache, EachPlaneOfABiPlanarBufferBecomesATextureOfItsOwnFormatAndSize)
+{
+    MetalRef<MTLDevice> device = MTLCreateSystemDefaultDevice();
+    ASSERT_TRUE(device);
+    CVMetalTextureCacheRef cache;
+    ASSERT_EQ(CVMetalTextureCacheCreate(device.get(), &cache), kCVReturnSuccess);
+    const CVPixelBufferRef image = MakeBiPlanarTestImage(6, 4, 3);
+    struct Case
+    {
+        size_t plane;
+        MTLPixelFormat format;
+        uint32_t texelBytes;
+    };
+    for (const Case& c : {Case{0, MTLPixelFormatR8Unorm, 1}, Case{1, MTLPixelFormatRG8Unorm, 2}})
+    {
+        SCOPED_TRACE(c.plane);
+        const uint32_t width = image->WidthOfPlane(c.plane);
+        const uint32_t height = image->HeightOfPlane(c.plane);
+        CVMetalTextureRef texture;
+        ASSERT_EQ(CVMetalTextureCacheCreateTextureFromImage(cache, image, c.format, width, height, c.plane, &texture),
+                  kCVReturnSuccess);
+        MTLTexture* metal = CVMetalTextureGetTexture(texture);
+        ASSERT_NE(metal, nullptr);
+        EXPECT_EQ(metal->pixelFormat(), c.format);
+        EXPECT_EQ(metal->width(), width);
+        EXPECT_EQ(metal->height(), height);
+        std::vector<uint8_t> bytes(static_cast<size_t>(width) * height * c.texelBytes);
+        metal->getBytes(bytes.data(), width * c.texelBytes, MTLRegionMake2D(0, 0, width, height), 0);
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+                for (uint32_t k = 0; k < c.texelBytes; ++k)
+                    ASSERT_EQ(bytes[(y * width + x) * c.texelBytes + k],
+                              c.plane == 0 ? BiPlanarTestLuma(x, y) : BiPlanarTestChroma(x, y, k))
+                        << x << "," << y;
+        EXPECT_EQ(image->MetalBacking(), nullptr) << "the planes are copied, the buffer keeps its bytes";
+    }
+
+    CVMetalTextureRef refused;
+    EXPECT_EQ(CVMetalTextureCacheCreateTextureFromImage(cache, image, MTLPixelFormatRG8Unorm, 6, 4, 0, &refused),
+              kCVReturnInvalidArgument);
+    EXPECT_EQ(CVMetalTextureCacheCreateTextureFromImage(cache, image, MTLPixelFormatR8Unorm, 6, 4, 1, &refused),
+              kCVReturnInvalidArgument);
+    EXPECT_EQ(CVMetalTextureCacheCreateTextureFromImage(cache, image, MTLPixelFormatBGRA8Unorm, 6, 4, 0, &refused),
+              kCVReturnInvalidArgument);
 }

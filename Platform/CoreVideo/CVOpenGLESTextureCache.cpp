@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <cstring>
 #include <utility>
 
 namespace
@@ -57,6 +58,37 @@ void UploadImage(GLuint name, const CVPixelBuffer& image)
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 
+// One plane of a bi-planar buffer, one or two bytes a texel; padded rows are packed first.
+void UploadPlane(GLuint name, const CVPixelBuffer& image, size_t plane, GLenum internalFormat, GLenum format)
+{
+    const uint32_t width = image.WidthOfPlane(plane);
+    const uint32_t height = image.HeightOfPlane(plane);
+    const size_t rowBytes = static_cast<size_t>(width) * (plane == 0 ? 1 : 2);
+    const size_t stride = image.BytesPerRowOfPlane(plane);
+    const uint8_t* rows = image.BaseAddressOfPlane(plane);
+    std::vector<uint8_t> packed;
+    if (stride != rowBytes)
+    {
+        packed.resize(rowBytes * height);
+        for (uint32_t y = 0; y < height; ++y)
+            std::memcpy(packed.data() + y * rowBytes, rows + y * stride, rowBytes);
+        rows = packed.data();
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), static_cast<GLsizei>(width),
+                 static_cast<GLsizei>(height), 0, format, GL_UNSIGNED_BYTE, rows);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+}
+
+bool SharesBytesWithTarget(const CVPixelBuffer& image)
+{
+    return image.Attributes().openGLESCompatible && image.PlaneCount() == 0;
+}
+
 // Reads level 0 of the texture into the buffer through a temporary framebuffer.
 void ReadBackImage(EAGLContext* context, GLuint name, CVPixelBuffer& image)
 {
@@ -95,7 +127,7 @@ void CVOpenGLESTextureCache::Flush()
 CVOpenGLESTexture::CVOpenGLESTexture(CVOpenGLESTextureCacheRef cache, CVPixelBufferRef image, uint32_t name)
     : m_Cache(std::move(cache)), m_Image(std::move(image)), m_Name(name)
 {
-    if (m_Image->Attributes().openGLESCompatible)
+    if (SharesBytesWithTarget(*m_Image))
     {
         EAGLContext* context = m_Cache->Context();
         m_Image->SetLockSource([context, name](CVPixelBuffer& buffer) { ReadBackImage(context, name, buffer); });
@@ -104,7 +136,7 @@ CVOpenGLESTexture::CVOpenGLESTexture(CVOpenGLESTextureCacheRef cache, CVPixelBuf
 
 CVOpenGLESTexture::~CVOpenGLESTexture()
 {
-    if (m_Image->Attributes().openGLESCompatible)
+    if (SharesBytesWithTarget(*m_Image))
         m_Image->SetLockSource(nullptr);
     m_Cache->QueueDelete(m_Name);
 }
@@ -135,16 +167,29 @@ CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(const CVOpenGLESTextureCac
     if (out == nullptr)
         return kCVReturnInvalidArgument;
     *out = nullptr;
-    if (!cache || !image || target != GL_TEXTURE_2D || internalFormat != GL_RGBA ||
-        (format != GL_BGRA_EXT && format != GL_RGBA) || type != GL_UNSIGNED_BYTE || plane != 0 ||
-        width != image->Width() || height != image->Height())
+    const bool planar = cache && image && image->PlaneCount() > 0;
+    // GL_R8 with GL_RED for the luma plane, GL_RG8 with GL_RG for the chroma pairs.
+    const GLenum planeInternal = plane == 0 ? GL_R8_EXT : GL_RG8_EXT;
+    const GLenum planeFormat = plane == 0 ? GL_RED_EXT : GL_RG_EXT;
+    const bool valid = planar ? target == GL_TEXTURE_2D && plane < image->PlaneCount() &&
+                                    internalFormat == static_cast<int32_t>(planeInternal) && format == planeFormat &&
+                                    type == GL_UNSIGNED_BYTE && width == image->WidthOfPlane(plane) &&
+                                    height == image->HeightOfPlane(plane)
+                              : cache && image && target == GL_TEXTURE_2D && internalFormat == GL_RGBA &&
+                                    (format == GL_BGRA_EXT || format == GL_RGBA) && type == GL_UNSIGNED_BYTE &&
+                                    plane == 0 && width == image->Width() && height == image->Height();
+    if (!valid)
         return kCVReturnInvalidArgument;
     CacheContextScope scope(cache->Context());
     GLuint name = 0;
     glGenTextures(1, &name);
     if (name == 0)
         return kCVReturnPixelBufferNotOpenGLCompatible;
-    UploadImage(name, *image);
+    // An OpenGL ES 2 context takes the unsized formats of its extension.
+    if (planar)
+        UploadPlane(name, *image, plane, cache->Context()->GetAPI() >= 3 ? planeInternal : planeFormat, planeFormat);
+    else
+        UploadImage(name, *image);
     *out = std::make_shared<CVOpenGLESTexture>(cache, image, name);
     return kCVReturnSuccess;
 }

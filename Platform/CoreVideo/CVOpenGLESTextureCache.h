@@ -53,8 +53,10 @@ using CVOpenGLESTextureRef = std::shared_ptr<CVOpenGLESTexture>;
 // kCVReturnInvalidArgument without a context.
 CVReturn CVOpenGLESTextureCacheCreate(EAGLContext* context, CVOpenGLESTextureCacheRef* out);
 void CVOpenGLESTextureCacheFlush(const CVOpenGLESTextureCacheRef& cache, uint64_t options);
-// Target GL_TEXTURE_2D, internal format GL_RGBA, format GL_BGRA_EXT (or GL_RGBA), unsigned bytes,
-// plane 0, at the buffer's own size; kCVReturnInvalidArgument otherwise.
+// For a BGRA buffer: target GL_TEXTURE_2D, internal format GL_RGBA, format GL_BGRA_EXT (or
+// GL_RGBA), unsigned bytes, plane 0, at the buffer's own size. For a bi-planar buffer: plane 0 as
+// GL_R8 with GL_RED or plane 1 as GL_RG8 with GL_RG, unsigned bytes, at the plane's size (an
+// OpenGL ES 3 context). kCVReturnInvalidArgument otherwise.
 CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(const CVOpenGLESTextureCacheRef& cache,
                                                       const CVImageBufferRef& image, uint32_t target,
                                                       int32_t internalFormat, uint32_t width, uint32_t height,

@@ -1,10 +1,13 @@
 #include "Platform/CoreVideo/CVOpenGLESTextureCache.h"
 
+#include "Platform/CoreVideo/CVBiPlanarTestImage.h"
 #include "Platform/EAGL/EAGLContext.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -151,4 +154,78 @@ TEST_F(CVOpenGLESTextureCacheTest, RequestsOutsideTheBuffersFormatOrSizeAreRefus
     EXPECT_EQ(CVPixelBufferCreate(0, 2, kCVPixelFormatType_32BGRA, {}, &buffer), kCVReturnInvalidSize);
     EXPECT_EQ(CVPixelBufferCreate(2, 2, 0x20, {}, &buffer), kCVReturnInvalidPixelFormat);
     EXPECT_EQ(buffer, nullptr);
+}
+
+TEST_F(CVOpenGLESTextureCacheTest, EachPlaneOfABiPlanarBufferReadsBackWithoutItsRowPadding)
+{
+    const CVPixelBufferRef image = MakeBiPlanarTestImage(6, 4, 5);
+    struct Case
+    {
+        size_t plane;
+        GLint internalFormat;
+        GLenum format;
+    };
+    for (const Case& c : {Case{0, GL_R8_EXT, GL_RED_EXT}, Case{1, GL_RG8_EXT, GL_RG_EXT}})
+    {
+        SCOPED_TRACE(c.plane);
+        const uint32_t width = image->WidthOfPlane(c.plane);
+        const uint32_t height = image->HeightOfPlane(c.plane);
+        CVOpenGLESTextureRef texture;
+        ASSERT_EQ(CVOpenGLESTextureCacheCreateTextureFromImage(m_Cache, image, GL_TEXTURE_2D, c.internalFormat, width,
+                                                               height, c.format, GL_UNSIGNED_BYTE, c.plane, &texture),
+                  kCVReturnSuccess);
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, CVOpenGLESTextureGetName(texture),
+                               0);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+        glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        for (uint32_t y = 0; y < height; ++y)
+        {
+            for (uint32_t x = 0; x < width; ++x)
+            {
+                const uint8_t* texel = &rgba[(y * width + x) * 4];
+                if (c.plane == 0)
+                    ASSERT_EQ(texel[0], BiPlanarTestLuma(x, y)) << x << "," << y;
+                else
+                {
+                    ASSERT_EQ(texel[0], BiPlanarTestChroma(x, y, 0)) << x << "," << y;
+                    ASSERT_EQ(texel[1], BiPlanarTestChroma(x, y, 1)) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(CVOpenGLESTextureCacheTest, ABiPlanarPlaneIsRefusedInAnotherFormatOrSize)
+{
+    const CVPixelBufferRef image = MakeBiPlanarTestImage(4, 2, 0);
+    struct Case
+    {
+        const char* name;
+        size_t plane;
+        GLint internalFormat;
+        GLenum format;
+        uint32_t width, height;
+    };
+    for (const Case& c : {
+             Case{"luma as pairs", 0, GL_RG8_EXT, GL_RG_EXT, 4, 2},
+             Case{"chroma as single bytes", 1, GL_R8_EXT, GL_RED_EXT, 2, 1},
+             Case{"chroma at the luma size", 1, GL_RG8_EXT, GL_RG_EXT, 4, 2},
+             Case{"whole buffer as RGBA", 0, GL_RGBA, GL_BGRA_EXT, 4, 2},
+             Case{"a third plane", 2, GL_R8_EXT, GL_RED_EXT, 4, 2},
+         })
+    {
+        SCOPED_TRACE(c.name);
+        CVOpenGLESTextureRef texture;
+        EXPECT_EQ(CVOpenGLESTextureCacheCreateTextureFromImage(m_Cache, image, GL_TEXTURE_2D, c.internalFormat, c.width,
+                                                               c.height, c.format, GL_UNSIGNED_BYTE, c.plane, &texture),
+                  kCVReturnInvalidArgument);
+        EXPECT_EQ(texture, nullptr);
+    }
 }

@@ -52,6 +52,8 @@ constexpr NamedJson kSampleShaders[] = {
     {"Sample/Lit Textured", [] { return SampleLitShaderJson("Sample/Lit Textured", true); }},
     {"Sample/Lit Color", [] { return SampleLitShaderJson("Sample/Lit Color", false); }},
     {"Hidden/Internal-GUITexture", &SampleGUITextureShaderJson},
+    {"Hidden/Internal-GUITextureClip", &SampleGUITextureClipShaderJson},
+    {"Hidden/Internal-GUITextureClipText", &SampleGUITextureClipTextShaderJson},
     {"Hidden/Internal-Halo", &SampleHaloShaderJson},
     {"Hidden/Internal-ScreenSpaceShadows", &SampleScreenSpaceShadowsShaderJson},
     {"Sample/Lit Textured Deferred", [] { return SampleDeferredLitShaderJson("Sample/Lit Textured Deferred", true); }},

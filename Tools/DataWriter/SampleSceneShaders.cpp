@@ -211,6 +211,10 @@ std::string SampleBlitCopyShaderJson() { return ShaderFileJson("BlitCopy.json");
 
 std::string SampleGUITextureShaderJson() { return ShaderFileJson("GUITexture.json"); }
 
+std::string SampleGUITextureClipShaderJson() { return ShaderFileJson("GUITextureClip.json"); }
+
+std::string SampleGUITextureClipTextShaderJson() { return ShaderFileJson("GUITextureClipText.json"); }
+
 std::string SampleHaloShaderJson() { return ShaderFileJson("Halo.json"); }
 
 std::string SampleScreenSpaceShadowsShaderJson() { return ShaderFileJson("ScreenSpaceShadows.json"); }

@@ -36,6 +36,13 @@ std::string SampleBlitCopyShaderJson();
 // target's colour (its alpha kept) without depth, for quads drawn in pixel coordinates (the
 // splash screen's).
 std::string SampleGUITextureShaderJson();
+// "Hidden/Internal-GUITextureClip": the immediate-mode GUI's textures, `_MainTex` times the vertex
+// colour, its alpha cut by the clip texture `_GUIClipTexture` where `vorun_GUIClipTextureMatrix`
+// maps the vertex; alpha-blended without depth.
+std::string SampleGUITextureClipShaderJson();
+// "Hidden/Internal-GUITextureClipText": the GUI's text, the vertex colour times `_Color` with the
+// alpha of the glyphs in `_MainTex`, cut by the clip texture in the same way.
+std::string SampleGUITextureClipTextShaderJson();
 // "Hidden/Internal-Halo": the halo fans, the vertex colour fading with the square of the distance
 // from the fan's centre (uv 0.5), added to the target without writing depth.
 std::string SampleHaloShaderJson();

@@ -108,6 +108,8 @@ std::vector<std::pair<std::string, std::string>> WrittenTexts()
         {"sample skybox", SampleSkyboxShaderJson()},
         {"sample blit copy", SampleBlitCopyShaderJson()},
         {"sample halo", SampleHaloShaderJson()},
+        {"sample GUI texture clip", SampleGUITextureClipShaderJson()},
+        {"sample GUI texture clip text", SampleGUITextureClipTextShaderJson()},
         {"sample screen-space shadows", SampleScreenSpaceShadowsShaderJson()},
         {"sample deferred lit textured", SampleDeferredLitShaderJson("Sample/Lit Textured Deferred", true)},
         {"sample deferred shading", SampleDeferredShadingShaderJson()},
@@ -154,8 +156,8 @@ TEST(ShaderGlslCompile, EveryWrittenGlslTextCompilesAndLinksOnMesa)
     // The test description's two variants, the sample shaders' eleven, eleven, one, one, one and
     // four, the deferred ones' thirteen, thirteen, fifteen and twelve, the error shader's one, the
     // clear shader's eight, the coloured and font shaders' one each, the two UI shaders' four each,
-    // and the distance-field text shader's five.
-    EXPECT_EQ(texts.size(), 108u);
+    // the distance-field text shader's five, and the two GUI clip shaders' one each.
+    EXPECT_EQ(texts.size(), 110u);
     for (const auto& [name, text] : texts)
         EXPECT_EQ(CompileAndLink(gl, text), "") << name;
     CleanupGraphicsCaps();

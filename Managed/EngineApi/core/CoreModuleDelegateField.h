@@ -2,6 +2,7 @@
 // The lock-free subscription step of the engine API's events: a delegate field replaced with
 // compare-and-swap, again when another writer got in between, so concurrent subscriptions are
 // never lost.
+#include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 #include <atomic>
@@ -9,7 +10,7 @@
 namespace Managed::VorunEngine
 {
 // Stores `change(current)` in the field. A result of another class than `fieldClass` raises
-// System.InvalidCastException and leaves the field as it was.
+// System.InvalidCastException naming both classes and leaves the field as it was.
 template <class Field, class Change> void SwapDelegateField(Field*& field, TorvicClass* fieldClass, Change change)
 {
     std::atomic_ref<Field*> slot(field);
@@ -18,7 +19,7 @@ template <class Field, class Change> void SwapDelegateField(Field*& field, Torvi
     {
         System::Delegate* next = change(current);
         if (next != nullptr && next->klass != fieldClass)
-            TorvicThrow(TorvicClassOf<System::InvalidCastException>(), nullptr);
+            RaiseInvalidCast(next->klass, fieldClass);
         if (slot.compare_exchange_weak(current, static_cast<Field*>(next)))
             return;
     }

@@ -33,9 +33,14 @@ System::Object* CastToClass(System::Object* value, TorvicClass* klass)
 {
     if (value == nullptr || torvic_class_is_assignable_from(klass, value->klass))
         return value;
+    RaiseInvalidCast(value->klass, klass);
+}
+
+void RaiseInvalidCast(const TorvicClass* from, const TorvicClass* to)
+{
     const std::string message = "Unable to cast object of type '" +
-                                std::string(torvic_type_get_name(&value->klass->byValType)) + "' to type '" +
-                                torvic_type_get_name(&klass->byValType) + "'.";
+                                std::string(torvic_type_get_name(&from->byValType)) + "' to type '" +
+                                torvic_type_get_name(&to->byValType) + "'.";
     TorvicThrow(TorvicClassOf<System::InvalidCastException>(), message.c_str());
 }
 

@@ -29,6 +29,8 @@ enum class HideFlags : int32_t
 // The managed cast of compiled code: null stays null; an object of another class raises
 // System.InvalidCastException with the runtime's message.
 System::Object* CastToClass(System::Object* value, TorvicClass* klass);
+// System.InvalidCastException "Unable to cast object of type 'From' to type 'To'.".
+[[noreturn]] void RaiseInvalidCast(const TorvicClass* from, const TorvicClass* to);
 template <class T> T* CastTo(System::Object* value)
 {
     return reinterpret_cast<T*>(CastToClass(value, TorvicClassOf<T>()));

@@ -337,5 +337,27 @@ TORVIC_CLASS(kIMGUIAssembly, GUIStyle, System::Object, "VorunEngine", "GUIStyle"
     Method<&T::INTERNAL_set_contentOffset>("INTERNAL_set_contentOffset", kTorvicMethodPrivate);
     Method<&T::INTERNAL_set_Internal_clipOffset>("INTERNAL_set_Internal_clipOffset", kTorvicMethodPrivate);
     Method<&T::Internal_GetLineHeight>("Internal_GetLineHeight", kTorvicMethodPrivate);
+    Method<&T::CalcSize>("CalcSize", kTorvicMethodPublic);
+    Method<&T::CalcSizeWithConstraints>("CalcSizeWithConstraints", kIMGUIInternal);
+    Method<&T::CalcHeight>("CalcHeight", kTorvicMethodPublic);
+    Method<&T::CalcMinMaxWidth>("CalcMinMaxWidth", kTorvicMethodPublic);
+    Method<&T::GetCursorPixelPosition>("GetCursorPixelPosition", kTorvicMethodPublic);
+    Method<&T::GetCursorStringIndex>("GetCursorStringIndex", kTorvicMethodPublic);
+    Method<&T::DrawCursor>("DrawCursor", kTorvicMethodPublic);
+    Method<&T::DrawWithTextSelection>("DrawWithTextSelection", kTorvicMethodPublic);
+    Method<&T::DrawWithTextSelectionPlain>("DrawWithTextSelection", kTorvicMethodPublic);
+    Method<&T::DrawWithTextSelectionFull>("DrawWithTextSelection", kIMGUIInternal);
+    Method<&T::Internal_CalcSize>("Internal_CalcSize", kTorvicMethodPrivate);
+    Method<&T::INTERNAL_CALL_Internal_CalcSizeWithConstraints>("INTERNAL_CALL_Internal_CalcSizeWithConstraints",
+                                                               kTorvicMethodPrivate);
+    Method<&T::Internal_CalcHeight>("Internal_CalcHeight", kTorvicMethodPrivate);
+    Method<&T::Internal_CalcMinMaxWidth>("Internal_CalcMinMaxWidth", kTorvicMethodPrivate);
+    Method<&T::INTERNAL_CALL_Internal_GetCursorPixelPosition>("INTERNAL_CALL_Internal_GetCursorPixelPosition",
+                                                              kTorvicMethodPrivate);
+    Method<&T::INTERNAL_CALL_Internal_GetCursorStringIndex>("INTERNAL_CALL_Internal_GetCursorStringIndex",
+                                                            kTorvicMethodPrivate);
+    Method<&T::INTERNAL_CALL_Internal_DrawCursor>("INTERNAL_CALL_Internal_DrawCursor", kTorvicMethodPrivate);
+    Method<&T::Internal_DrawWithTextSelection>("Internal_DrawWithTextSelection", kTorvicMethodPrivate);
+    Method<&T::Internal_GetCursorFlashOffset>("Internal_GetCursorFlashOffset", kTorvicMethodPrivate);
 }
 } // namespace Managed::VorunEngine

@@ -27,6 +27,22 @@ struct Internal_DrawArguments
     int32_t hasKeyboardFocus;
 };
 
+// The record of the text-selection drawing call; 0 or 1 in each flag.
+struct Internal_DrawWithTextSelectionArguments
+{
+    void* target;
+    Rect position;
+    int32_t firstPos;
+    int32_t lastPos;
+    Color cursorColor;
+    Color selectionColor;
+    int32_t isHover;
+    int32_t isActive;
+    int32_t on;
+    int32_t hasKeyboardFocus;
+    int32_t drawSelectionAsComposition;
+};
+
 struct GUIStyle : System::Object
 {
     void* nativePtr;
@@ -87,6 +103,28 @@ struct GUIStyle : System::Object
         DrawWithControlID(position, content, controlId, false);
     }
 
+    // Measuring and text editing (IMGUIGUIStyleText.cpp).
+    Vector2 CalcSize(GUIContent* content);
+    Vector2 CalcSizeWithConstraints(GUIContent* content, Vector2 constraints);
+    float CalcHeight(GUIContent* content, float width);
+    void CalcMinMaxWidth(GUIContent* content, float& minWidth, float& maxWidth);
+    Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex);
+    int32_t GetCursorStringIndex(Rect position, GUIContent* content, Vector2 cursorPixelPosition);
+    // Only while the current event is a repaint.
+    void DrawCursor(Rect position, GUIContent* content, int32_t controlId, int32_t character);
+    void DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlId, int32_t firstSelectedCharacter,
+                               int32_t lastSelectedCharacter, bool drawSelectionAsComposition);
+    void DrawWithTextSelectionPlain(Rect position, GUIContent* content, int32_t controlId,
+                                    int32_t firstSelectedCharacter, int32_t lastSelectedCharacter)
+    {
+        DrawWithTextSelection(position, content, controlId, firstSelectedCharacter, lastSelectedCharacter, false);
+    }
+    void DrawWithTextSelectionFull(Rect position, GUIContent* content, bool isActive, bool hasKeyboardFocus,
+                                   int32_t firstSelectedCharacter, int32_t lastSelectedCharacter,
+                                   bool drawSelectionAsComposition);
+    // The skin's caret colour while the blink is in its visible half, else transparent.
+    static Color CaretColor();
+
     void Init();
     void Cleanup();
     static void INTERNAL_CALL_GetStyleStatePtr(GUIStyle* self, int32_t index, void*& pointer);
@@ -99,5 +137,18 @@ struct GUIStyle : System::Object
     static void INTERNAL_CALL_Internal_Draw2(void* style, Rect& position, GUIContent* content, int32_t controlId,
                                              bool on);
     static void INTERNAL_CALL_SetMouseTooltip(TorvicString* tooltip, Rect& screenRect);
+    static void Internal_CalcSize(void* target, GUIContent* content, Vector2& size);
+    static void INTERNAL_CALL_Internal_CalcSizeWithConstraints(void* target, GUIContent* content, Vector2& constraints,
+                                                               Vector2& size);
+    static float Internal_CalcHeight(void* target, GUIContent* content, float width);
+    static void Internal_CalcMinMaxWidth(void* target, GUIContent* content, float& minWidth, float& maxWidth);
+    static void INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, Rect& position, GUIContent* content,
+                                                              int32_t cursorStringIndex, Vector2& result);
+    static int32_t INTERNAL_CALL_Internal_GetCursorStringIndex(void* target, Rect& position, GUIContent* content,
+                                                               Vector2& cursorPixelPosition);
+    static void INTERNAL_CALL_Internal_DrawCursor(void* target, Rect& position, GUIContent* content, int32_t pos,
+                                                  Color& cursorColor);
+    static void Internal_DrawWithTextSelection(GUIContent* content, Internal_DrawWithTextSelectionArguments& arguments);
+    static float Internal_GetCursorFlashOffset();
 };
 } // namespace Managed::VorunEngine

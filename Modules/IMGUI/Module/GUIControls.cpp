@@ -1,6 +1,7 @@
 #include "Modules/IMGUI/Module/GUIControls.h"
 
 #include "Modules/IMGUI/IMGUIScriptingClasses.h"
+#include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
 #include "Runtime/Primitives/VorunAssert.h"
 
@@ -24,7 +25,7 @@ void SetHotControl(DisplayGUIState& state, int32_t id)
     state.shared.hotControl = id;
 }
 
-bool DoButtonControl(DisplayGUIState& state, const Rectf& rect, const GUIContent&, const GUIStyle&)
+bool DoButtonControl(DisplayGUIState& state, const Rectf& rect, const GUIContent& content, const GUIStyle& style)
 {
     const int32_t id = state.GetControlID(kButtonHint, 0, &rect);
     GUIEvent& event = state.CurrentEvent();
@@ -56,16 +57,16 @@ bool DoButtonControl(DisplayGUIState& state, const Rectf& rect, const GUIContent
         event.type = GUIEvent::kUsed;
         state.changed = 1;
         return true;
-    default:
-        // Drawing the style on repaint comes with the native style drawing.
-        return false;
+    case GUIEvent::kRepaint: style.DrawWithControlID(state, rect, content, id, false); return false;
+    default: return false;
     }
 }
 
-void DoLabelControl(DisplayGUIState& state, const Rectf& rect, const GUIContent& content, const GUIStyle&)
+void DoLabelControl(DisplayGUIState& state, const Rectf& rect, const GUIContent& content, const GUIStyle& style)
 {
     if (state.CurrentEvent().type != GUIEvent::kRepaint)
         return;
+    style.Draw(state, rect, content, false, false, false, false);
     const Vector2f mouse = state.CurrentEvent().mousePosition;
     if (!content.tooltip.empty() && Contains(rect, mouse) && Contains(state.clip.GetVisibleRect(), mouse))
         state.mouseTooltip.assign(content.tooltip);

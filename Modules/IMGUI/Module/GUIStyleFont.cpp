@@ -1,5 +1,6 @@
 // The font a style draws with and its line height.
 #include "Modules/IMGUI/Module/GUIStyleLayout.h"
+#include "Modules/IMGUI/Module/GUITextureDrawing.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -21,7 +22,9 @@ TextRendering::Font* GUIStyle::GetCurrentFont() const
 {
     if (TextRendering::Font* font = ResolveFont(m_Font))
         return font;
-    return ResolveFont(GetDefaultFont());
+    if (TextRendering::Font* font = ResolveFont(GetDefaultFont()))
+        return font;
+    return GetBuiltinGUIFont();
 }
 
 float GUIStyle::GetLineHeight() const

@@ -37,11 +37,21 @@ float VerticalFactor(int32_t alignment)
 }
 } // namespace
 
+float GUIOffsetWidth(const RectOffset& offset)
+{
+    return static_cast<float>(offset.left) + static_cast<float>(offset.right);
+}
+
+float GUIOffsetHeight(const RectOffset& offset)
+{
+    return static_cast<float>(offset.top) + static_cast<float>(offset.bottom);
+}
+
 Rectf PaddedGUIRect(const GUIStyle& style, const Rectf& rect)
 {
     const RectOffset& p = style.m_Padding;
     return Rectf(rect.x + static_cast<float>(p.left), rect.y + static_cast<float>(p.top),
-                 rect.width - static_cast<float>(p.left + p.right), rect.height - static_cast<float>(p.top + p.bottom));
+                 rect.width - GUIOffsetWidth(p), rect.height - GUIOffsetHeight(p));
 }
 
 GUIContentPlacement PlaceGUIContent(const GUIStyle& style, const Rectf& padded, Vector2f image, Vector2f text,
@@ -145,8 +155,8 @@ Vector2f GUIStyleContentSize(const GUIStyle& style, Vector2f text, Vector2f imag
         size.y = lineHeight;
 
     const RectOffset& p = style.m_Padding;
-    return Vector2f(style.m_FixedWidth != 0.0f ? style.m_FixedWidth : size.x + static_cast<float>(p.left + p.right),
-                    style.m_FixedHeight != 0.0f ? style.m_FixedHeight : size.y + static_cast<float>(p.top + p.bottom));
+    return Vector2f(style.m_FixedWidth != 0.0f ? style.m_FixedWidth : size.x + GUIOffsetWidth(p),
+                    style.m_FixedHeight != 0.0f ? style.m_FixedHeight : size.y + GUIOffsetHeight(p));
 }
 
 float GUIStyleContentHeight(const GUIStyle& style, float textHeight, float imageHeight)
@@ -161,7 +171,7 @@ float GUIStyleContentHeight(const GUIStyle& style, float textHeight, float image
     case kImageOnly: height = imageHeight; break;
     default: break;
     }
-    return height + static_cast<float>(style.m_Padding.top + style.m_Padding.bottom);
+    return height + GUIOffsetHeight(style.m_Padding);
 }
 
 GUIMinMaxWidth GUIStyleMinMaxWidth(const GUIStyle& style, float textWidth, float imageWidth)
@@ -181,6 +191,6 @@ GUIMinMaxWidth GUIStyleMinMaxWidth(const GUIStyle& style, float textWidth, float
         default: break;
         }
     }
-    const float padding = static_cast<float>(style.m_Padding.left + style.m_Padding.right);
+    const float padding = GUIOffsetWidth(style.m_Padding);
     return {result.minWidth + padding, result.maxWidth + padding};
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct GUIStyle;
+struct RectOffset;
 
 enum GUIImagePosition : int32_t
 {
@@ -21,6 +22,10 @@ struct GUIContentPlacement
     Rectf imageRect{0.0f, 0.0f, 0.0f, 0.0f};
     Rectf textRect{0.0f, 0.0f, 0.0f, 0.0f};
 };
+
+// The sums of opposite offsets, added as floats: stored offsets may be any int32.
+float GUIOffsetWidth(const RectOffset& offset);
+float GUIOffsetHeight(const RectOffset& offset);
 
 // The rectangle less the style's padding.
 Rectf PaddedGUIRect(const GUIStyle& style, const Rectf& rect);

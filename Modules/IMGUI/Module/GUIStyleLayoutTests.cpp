@@ -35,6 +35,13 @@ TEST(GUIStyleLayout, PaddedRectRemovesPadding)
     GUIStyle style;
     style.m_Padding = {2, 3, 4, 5};
     ExpectRect(PaddedGUIRect(style, Rectf(10, 20, 100, 50)), Rectf(12, 24, 95, 41), "padded");
+    // Stored offsets whose sums leave int32 are added as floats.
+    style.m_Padding = {2000000000, 2000000000, -2000000000, -2000000000};
+    const Rectf wide = PaddedGUIRect(style, Rectf(0, 0, 0, 0));
+    EXPECT_FLOAT_EQ(wide.width, -4e9f);
+    EXPECT_FLOAT_EQ(wide.height, 4e9f);
+    EXPECT_FLOAT_EQ(GUIStyleContentHeight(style, 10.0f, 0.0f), 10.0f - 4e9f);
+    EXPECT_FLOAT_EQ(GUIStyleMinMaxWidth(style, 10.0f, 0.0f).maxWidth, 10.0f + 4e9f);
 }
 
 struct PlacementCase

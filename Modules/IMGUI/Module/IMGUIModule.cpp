@@ -2,6 +2,7 @@
 
 #include "Modules/IMGUI/IMGUIScriptingClasses.h"
 #include "Modules/IMGUI/Module/GUIEventDispatcher.h"
+#include "Modules/IMGUI/Module/GUITextureDrawing.h"
 #include "Modules/IMGUI/State/ControlIDList.h"
 #include "Modules/IMGUI/State/ControlIDListStorage.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
@@ -105,6 +106,7 @@ void MarkReloadEnded()
 
 void InitializeIMGUIModule()
 {
+    ResetGUIRenderCache();
     LoadIMGUIModule();
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.updateFunctions[kPreUpdateIMGUISendQueuedEvents] = &SendQueuedEvents;
@@ -119,6 +121,7 @@ void CleanupIMGUIModule()
     if (callbacks.perDisplayGUICallback == &RepaintDisplayGUI)
         callbacks.perDisplayGUICallback = nullptr;
     UnloadIMGUIModule();
+    ResetGUIRenderCache();
 }
 } // namespace
 

@@ -3,15 +3,20 @@
 // offsets and its font and text settings. Textures and fonts are held by instance id. The
 // Transfer functions give the stored form, whose field order differs from the member order.
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
 
+class DisplayGUIState;
+struct GUIContent;
+
 namespace TextRendering
 {
 class Font;
-}
+struct CachedTextMesh;
+} // namespace TextRendering
 
 struct RectOffset
 {
@@ -57,11 +62,39 @@ struct GUIStyle
     static int32_t GetDefaultFont() { return s_DefaultFont; }
     static void SetDefaultFont(int32_t font) { s_DefaultFont = font; }
 
-    // m_Font when it resolves, else the default font when it resolves, else null. Defined by the
-    // IMGUI module, which knows fonts. Main thread.
+    // m_Font when it resolves, else the default font when it resolves, else the built-in GUI
+    // font (null when missing). Defined by the IMGUI module, which knows fonts. Main thread.
     TextRendering::Font* GetCurrentFont() const;
     // The current font's line spacing at m_FontSize; 0 without a font.
     float GetLineHeight() const;
+
+    // Drawing and measuring on a display's GUI state, defined by the IMGUI module. Main thread.
+    void Draw(DisplayGUIState& state, const Rectf& rect, const GUIContent& content, bool isHover, bool isActive,
+              bool on, bool hasKeyboardFocus) const;
+    // The flags from the GUI state: hover, the hot control and the keyboard control.
+    void DrawWithControlID(DisplayGUIState& state, const Rectf& rect, const GUIContent& content, int32_t controlID,
+                           bool on) const;
+    void DrawWithTextSelection(DisplayGUIState& state, const Rectf& rect, const GUIContent& content, bool isHover,
+                               bool isActive, bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition,
+                               int32_t firstPos, int32_t lastPos, const ColorRGBAf& cursorColor,
+                               const ColorRGBAf& selectionColor) const;
+    void DrawCursor(DisplayGUIState& state, const Rectf& rect, const GUIContent& content, int32_t position,
+                    const ColorRGBAf& cursorColor) const;
+    Vector2f GetCursorPixelPosition(const DisplayGUIState& state, const Rectf& rect, const GUIContent& content,
+                                    int32_t index) const;
+    int32_t GetCursorStringIndex(const DisplayGUIState& state, const Rectf& rect, const GUIContent& content,
+                                 const Vector2f& point) const;
+    Vector2f CalcSize(const DisplayGUIState& state, const GUIContent& content) const;
+    // 0 in a component of maxSize is no limit.
+    Vector2f CalcSizeWithConstraints(const DisplayGUIState& state, const GUIContent& content,
+                                     const Vector2f& maxSize) const;
+    float CalcHeight(const DisplayGUIState& state, const GUIContent& content, float width) const;
+    void CalcMinMaxWidth(const DisplayGUIState& state, const GUIContent& content, float& minWidth,
+                         float& maxWidth) const;
+    // The cached generation of the content's text in the padded rectangle; null without a font,
+    // or for word-wrapped image-only content.
+    TextRendering::CachedTextMesh* GetGenerator(const DisplayGUIState& state, const Rectf& rect,
+                                                const GUIContent& content, ColorRGBA32 color) const;
 
     EngineString m_Name;
     // m_Normal, m_Hover, m_Active, m_Focused, m_OnNormal, m_OnHover, m_OnActive, m_OnFocused.

@@ -50,7 +50,7 @@ void AnimatorControllerPlayable::RestoreMemory(const void* blob, uint64_t size)
         m_ControllerMemory = static_cast<vintral::ControllerRuntimeState*>(block);
         m_PackedMemorySize = size;
     }
-    std::memcpy(m_ControllerMemory, blob, size_t(size));
+    std::memcpy(static_cast<void*>(m_ControllerMemory), blob, size_t(size));
     for (uint32_t i = 0; i < m_StateMachineMixers.size(); ++i)
     {
         vintral::StateMachineRuntimeState& memory = *m_ControllerMemory->m_StateMachineMemory[i];

@@ -117,10 +117,11 @@ TEST_F(GUIDispatchBindingsTest, AButtonAnswersOnceForAPressReleasedOverIt)
     // A press on empty space is not used and clears the keyboard focus.
     EXPECT_EQ(Send(GUIEvent::kMouseDown, 300.0f, 300.0f), GUIEvent::kMouseDown);
 
-    // The frame's repaint runs the layout pass and the repaint pass quietly.
+    // The frame's repaint runs the layout pass and the repaint pass quietly, but for the label of
+    // the button finding no built-in font here.
     LogCapture log;
     GetGUIEventDispatcher()->RepaintDisplay(0);
-    EXPECT_EQ(log.GetCount(), 0u);
+    EXPECT_EQ(log.GetCount(), log.CountMessage("Couldn't load default font or font material!"));
     EXPECT_EQ(GUIButtonScript::s_Clicks, 1);
 }
 

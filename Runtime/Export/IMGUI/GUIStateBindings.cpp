@@ -4,11 +4,11 @@
 // display. While the module is not loaded getters give their defaults and setters do nothing. Main thread.
 #include "Modules/IMGUI/Module/GUIControls.h"
 #include "Modules/IMGUI/Module/GUIEventDispatcher.h"
+#include "Modules/IMGUI/Module/GUITextureDrawing.h"
 #include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
 #include "Platform/Torvic/TorvicString.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
@@ -72,11 +72,7 @@ void ExitGUI() {}
 // The built-in skin's managed object, whatever the mode; null after an error when it is missing.
 ScriptingObjectPtr GetDefaultSkin(int32_t)
 {
-    BuiltinResourceManager& resources = GetBuiltinResourceManager();
-    const InstanceID id = resources.FindInstanceID(MonoBehaviour::GetClassType(), "GameSkin/GameSkin.guiskin");
-    auto* skin = id != 0 ? static_cast<MonoBehaviour*>(
-                               resources.GetResource(MonoBehaviour::GetClassType(), "GameSkin/GameSkin.guiskin"))
-                         : nullptr;
+    auto* skin = static_cast<MonoBehaviour*>(GetBuiltinGUISkin());
     ScriptingObjectPtr instance = skin != nullptr ? skin->GetInstance() : nullptr;
     if (instance == nullptr)
         ErrorString("Failed to find default skin in editor resources!");

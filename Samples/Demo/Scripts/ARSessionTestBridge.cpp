@@ -1,0 +1,121 @@
+#include "Samples/Demo/Scripts/ARSessionTestBridge.h"
+
+#include "Platform/Torvic/TorvicApi.h"
+
+namespace
+{
+ARSessionTestBridge& B() { return ARSessionTestBridge::Get(); }
+int g_Session = 0;
+
+void* Create()
+{
+    B().calls.push_back("create");
+    return &g_Session;
+}
+void SetCallbacks(void*, void* frame, void* failed, void* interrupted, void* ended, void* tracking)
+{
+    B().callbacks.insert(B().callbacks.end(), {frame, failed, interrupted, ended, tracking});
+}
+void SetAnchorCallbacks(void*, void* added, void* updated, void* removed)
+{
+    B().callbacks.insert(B().callbacks.end(), {added, updated, removed});
+}
+void RunWorld(void*, VorunARWorldTrackingConfigRecord config)
+{
+    B().calls.push_back("world");
+    B().worldConfigs.push_back(config);
+}
+void RunWorldWithOptions(void*, VorunARWorldTrackingConfigRecord config, int32_t options)
+{
+    B().calls.push_back("world+options");
+    B().worldConfigs.push_back(config);
+    B().runOptions.push_back(options);
+}
+void RunOrientation(void*, VorunAROrientationTrackingConfigRecord config)
+{
+    B().calls.push_back("orientation");
+    B().orientationConfigs.push_back(config);
+}
+void RunOrientationWithOptions(void*, VorunAROrientationTrackingConfigRecord config, int32_t options)
+{
+    B().calls.push_back("orientation+options");
+    B().orientationConfigs.push_back(config);
+    B().runOptions.push_back(options);
+}
+void RemoveAnchor(void*, const char* identifier)
+{
+    B().removedNull = identifier == nullptr;
+    B().removedPointer = identifier;
+    B().removedText = identifier == nullptr ? "" : identifier;
+}
+int64_t HitTest(void*, double x, double y, uint64_t types)
+{
+    B().hitX = x;
+    B().hitY = y;
+    B().hitTypes = types;
+    return static_cast<int64_t>(B().hitResults.size());
+}
+VorunARHitTestResultRecord HitTestResultAt(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= B().hitResults.size())
+        return VorunARHitTestResultRecord{};
+    return B().hitResults[static_cast<size_t>(index)];
+}
+bool GetPointCloud(const float** points, uint32_t* count)
+{
+    *points = B().points;
+    *count = B().pointFloats;
+    return true;
+}
+void ReadBlendShapes(void*, void* entry)
+{
+    for (const auto& [name, weight] : B().blendShapes)
+        reinterpret_cast<VorunARBlendShapeCallback>(entry)(name.c_str(), weight);
+}
+void SetClipPlanes(float nearZ, float farZ) { B().clipPlanes.emplace_back(nearZ, farZ); }
+bool WorldTrackingIsSupported() { return B().worldTrackingSupported; }
+} // namespace
+
+ARSessionTestBridge& ARSessionTestBridge::Get()
+{
+    static ARSessionTestBridge bridge;
+    return bridge;
+}
+
+void ARSessionTestBridge::Install()
+{
+    static const bool installed = []
+    {
+        const struct
+        {
+            const char* name;
+            const void* function;
+        } table[] = {
+            {"VorunARSessionCreate", reinterpret_cast<const void*>(&Create)},
+            {"VorunARSessionSetCallbacks", reinterpret_cast<const void*>(&SetCallbacks)},
+            {"VorunARSessionSetPlaneAnchorCallbacks", reinterpret_cast<const void*>(&SetAnchorCallbacks)},
+            {"VorunARSessionSetUserAnchorCallbacks", reinterpret_cast<const void*>(&SetAnchorCallbacks)},
+            {"VorunARSessionSetFaceAnchorCallbacks", reinterpret_cast<const void*>(&SetAnchorCallbacks)},
+            {"VorunARSessionRunWorldTracking", reinterpret_cast<const void*>(&RunWorld)},
+            {"VorunARSessionRunWorldTrackingWithOptions", reinterpret_cast<const void*>(&RunWorldWithOptions)},
+            {"VorunARSessionRunOrientationTracking", reinterpret_cast<const void*>(&RunOrientation)},
+            {"VorunARSessionRunOrientationTrackingWithOptions",
+             reinterpret_cast<const void*>(&RunOrientationWithOptions)},
+            {"VorunARSessionRemoveAnchor", reinterpret_cast<const void*>(&RemoveAnchor)},
+            {"VorunARHitTest", reinterpret_cast<const void*>(&HitTest)},
+            {"VorunARHitTestResultAt", reinterpret_cast<const void*>(&HitTestResultAt)},
+            {"VorunARGetPointCloud", reinterpret_cast<const void*>(&GetPointCloud)},
+            {"VorunARFaceReadBlendShapes", reinterpret_cast<const void*>(&ReadBlendShapes)},
+            {"VorunARSetClipPlanes", reinterpret_cast<const void*>(&SetClipPlanes)},
+            {"VorunARWorldTrackingIsSupported", reinterpret_cast<const void*>(&WorldTrackingIsSupported)},
+        };
+        for (const auto& entry : table)
+            torvic_add_internal_call(entry.name, entry.function);
+        return true;
+    }();
+    (void)installed;
+    ARSessionTestBridge& bridge = Get();
+    const std::vector<void*> kept = bridge.callbacks;
+    bridge = ARSessionTestBridge{};
+    bridge.callbacks = kept;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Test-only: a native side for the managed AR session interface. Each exported name is bound to a
+// function that records what reached it and answers from the fields below; the callbacks the
+// interface registers are kept, so a test calls them as the bridge would.
+#include "Modules/AR/Records/VorunARRecords.h"
+
+#include <string>
+#include <vector>
+
+struct ARSessionTestBridge
+{
+    // Registered callbacks, in registration order: frame, failed, interrupted, interruption ended,
+    // tracking changed, then plane, user and face anchors (added, updated, removed).
+    std::vector<void*> callbacks;
+    std::vector<std::string> calls;
+    std::vector<VorunARWorldTrackingConfigRecord> worldConfigs;
+    std::vector<VorunAROrientationTrackingConfigRecord> orientationConfigs;
+    std::vector<int32_t> runOptions;
+    // Answers.
+    std::vector<VorunARHitTestResultRecord> hitResults;
+    const float* points = nullptr;
+    uint32_t pointFloats = 0;
+    // The identifier as the remove call saw it, and its pointer.
+    std::string removedText;
+    const void* removedPointer = nullptr;
+    bool removedNull = false;
+    double hitX = 0;
+    double hitY = 0;
+    uint64_t hitTypes = 0;
+    // Clip planes sent, as (near, far).
+    std::vector<std::pair<float, float>> clipPlanes;
+    bool worldTrackingSupported = false;
+    // Blend shapes the reader reports: (name, weight).
+    std::vector<std::pair<std::string, float>> blendShapes;
+
+    static ARSessionTestBridge& Get();
+    // Registers the functions (once) and clears the record.
+    static void Install();
+
+    VorunARFrameCallback Frame() const { return reinterpret_cast<VorunARFrameCallback>(callbacks.at(0)); }
+    VorunARFrameCallback TrackingChanged() const { return reinterpret_cast<VorunARFrameCallback>(callbacks.at(4)); }
+    VorunARPlaneAnchorCallback PlaneAdded() const
+    {
+        return reinterpret_cast<VorunARPlaneAnchorCallback>(callbacks.at(5));
+    }
+};
