@@ -8,10 +8,7 @@
 // and the placement after layout over the laid-out text; layout is what the whole pass takes
 // beyond them. The counter "lines" is the number of lines each side made.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
-#include "Managed/Quillo/QLR_FaceInfo.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
-#include "Managed/Quillo/QLR_GlyphDescription.h"
-#include "Managed/Quillo/QLR_KerningTable.h"
 #include "Managed/Quillo/QLR_Settings.h"
 #include "Managed/Quillo/QLR_Sprite.h"
 #include "Managed/Quillo/QLR_SpriteAsset.h"
@@ -19,7 +16,7 @@
 #include "Managed/Quillo/QLR_TextQueries.h"
 #include "Managed/Quillo/QuilloManagedWorld.h"
 #include "Managed/Quillo/QuilloNew.h"
-#include "Tools/DataWriter/FontAssetRasterizer.h"
+#include "Managed/Quillo/QuilloRasterizedFont.h"
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -30,8 +27,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,7 +36,6 @@ namespace
 namespace Api = Managed::VorunEngine;
 using namespace Managed::Quillo;
 
-constexpr char kFacePath[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int32_t kPointSize = 36;
 constexpr float kFontSize = 16.0f;
 constexpr float kWidthLimit = 400.0f;
@@ -92,63 +86,6 @@ void MakeParagraph(std::u16string& plain, std::string& markup)
     }
 }
 
-bool ReadFace(std::vector<uint8_t>& bytes)
-{
-    std::ifstream file(kFacePath, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (bytes.empty())
-        std::fprintf(stderr, "%s could not be read\n", kFacePath);
-    return !bytes.empty();
-}
-
-// The font asset of the rasterized face: its metrics, one glyph record per character and its
-// kerning pairs, over an atlas of the rasterizer's size.
-QLR_FontAsset* FontAssetOf(QuilloObjectMaker& made, const RasterizedFontAsset& source)
-{
-    auto* font = made.Asset<QLR_FontAsset>("DejaVu Sans");
-    if (font == nullptr)
-        return nullptr;
-    QLR_FaceInfo* face = QLR_FaceInfo::New();
-    face->pointSize = source.face.pointSize;
-    face->scale = 1.0f;
-    face->lineHeight = source.face.lineHeight;
-    face->ascender = source.face.ascender;
-    face->descender = source.face.descender;
-    face->capHeight = source.face.capHeight;
-    face->underlineOffset = source.face.underlineOffset;
-    face->padding = source.face.padding;
-    face->scriptScale = 0.5f;
-    font->SetFaceInfo(face);
-    auto* glyphs = Managed::System::Collections::Generic::TorvicNewArrayOf<QLR_GlyphDescription*>(
-        static_cast<int32_t>(source.glyphs.size()));
-    for (size_t i = 0; i < source.glyphs.size(); ++i)
-    {
-        const RasterizedGlyph& g = source.glyphs[i];
-        auto* glyph = QuilloNew<QLR_GlyphDescription>();
-        glyph->id = static_cast<int32_t>(g.code);
-        glyph->x = g.x;
-        glyph->y = g.y;
-        glyph->width = g.width;
-        glyph->height = g.height;
-        glyph->xOffset = g.xOffset;
-        glyph->yOffset = g.yOffset;
-        glyph->xAdvance = g.xAdvance;
-        TorvicArrayAt(glyphs, static_cast<int32_t>(i)) = glyph;
-        if (g.code == u' ')
-            face->tabWidth = g.xAdvance;
-    }
-    font->SetGlyphs(glyphs);
-    font->SetKerningTable(QLR_KerningTable::New());
-    for (const RasterizedKerningPair& pair : source.kerningPairs)
-        font->get_kerningTable()->AddPairWithAdjustments(static_cast<char16_t>(pair.first),
-                                                         QLR_GlyphAdjustment{0, 0, pair.xAdvance, 0},
-                                                         static_cast<char16_t>(pair.second), QLR_GlyphAdjustment{});
-    font->m_Atlas = made.Atlas(source.atlasWidth, source.atlasHeight);
-    font->material = made.Material("DejaVu Sans Material", font->m_Atlas);
-    font->BuildLookups();
-    return font;
-}
-
 QLR_SpriteAsset* SpriteAssetOf(QuilloObjectMaker& made)
 {
     auto* asset = made.Asset<QLR_SpriteAsset>("Icons");
@@ -175,7 +112,7 @@ bool MakeScene()
 {
     g_Scene = new Scene;
     QuilloObjectMaker& made = g_Scene->made;
-    if (!ReadFace(g_Scene->faceBytes))
+    if (!ReadFaceFile(kDejaVuSansPath, g_Scene->faceBytes))
         return false;
     std::string markup;
     MakeParagraph(g_Scene->plain, markup);
@@ -191,7 +128,7 @@ bool MakeScene()
         return false;
     }
     QLR_Settings::s_Instance = made.Asset<QLR_Settings>("Settings");
-    QLR_FontAsset* font = FontAssetOf(made, rasterized);
+    QLR_FontAsset* font = RasterizedFontAssetOf(made, "DejaVu Sans", rasterized);
     if (font == nullptr || QLR_Settings::s_Instance == nullptr)
         return false;
     GameObject& canvas = made.Objects().Node("canvas", nullptr);
