@@ -110,6 +110,15 @@ template <class Text> void UploadOne(Text* text, Mesh* mesh, int32_t materialInd
     if (materialIndex == 0 || MeshAt(text, text->subTextObjects, materialIndex) != nullptr)
         HandToRenderer(text, materialIndex, mesh);
 }
+
+// The forced form skips the activity test of this trigger only.
+template <class Text> void Regenerate(Text* text, bool forced)
+{
+    text->propertiesChanged = true;
+    if (forced)
+        text->ignoreActiveState = true;
+    text->PrepareAndGenerate();
+}
 } // namespace
 
 void QLR_WorldText::PrepareAndGenerate()
@@ -126,31 +135,10 @@ void QLR_CanvasText::PrepareAndGenerate()
     RunTrigger(this, layoutPassCount);
 }
 
-void QLR_WorldText::UpdateMeshNow()
-{
-    propertiesChanged = true;
-    PrepareAndGenerate();
-}
-
-void QLR_WorldText::UpdateMeshNow(bool)
-{
-    propertiesChanged = true;
-    ignoreActiveState = true;
-    PrepareAndGenerate();
-}
-
-void QLR_CanvasText::UpdateMeshNow()
-{
-    propertiesChanged = true;
-    PrepareAndGenerate();
-}
-
-void QLR_CanvasText::UpdateMeshNow(bool)
-{
-    propertiesChanged = true;
-    ignoreActiveState = true;
-    PrepareAndGenerate();
-}
+void QLR_WorldText::UpdateMeshNow() { Regenerate(this, false); }
+void QLR_WorldText::UpdateMeshNow(bool) { Regenerate(this, true); }
+void QLR_CanvasText::UpdateMeshNow() { Regenerate(this, false); }
+void QLR_CanvasText::UpdateMeshNow(bool) { Regenerate(this, true); }
 
 void QLR_WorldText::UploadVertexData(int32_t flags) { Upload(this, flags, false); }
 void QLR_WorldText::UploadVertexData() { Upload(this, static_cast<int32_t>(QLR_VertexDataFlags::All), true); }

@@ -2,11 +2,13 @@
 // before the pass, when it converts the input, the forced forms, and the uploads of vertex data a
 // script edited in textInfo.
 #include "Managed/EngineApi/core/CoreModuleMesh.h"
+#include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
 #include "Managed/Quillo/QLR_ChildMeshUI.h"
 #include "Managed/Quillo/QLR_MaterialManager.h"
 #include "Managed/Quillo/QLR_VertexDataFlags.h"
 #include "Managed/Quillo/QuilloLaidOutTextFixture.h"
 
+#include "Modules/UI/Canvas/CanvasRenderer.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/TorvicApi.h"
 
@@ -134,6 +136,17 @@ TEST_F(QLR_TextUpdateCycleTest, TheTriggerRunsThePassOnlyWhenActiveOrForcedAndSo
     }
 }
 
+TEST_F(QLR_TextUpdateCycleTest, AUITextOutsideAnyCanvasIsNotGenerated)
+{
+    GameObject& root = MakeObject("No Canvas", nullptr);
+    auto* text = reinterpret_cast<RecordingCanvasText*>(
+        MakeGraphicOf(TorvicClassOf<RecordingCanvasText>(), "Stray Text", &root, {200, 100}));
+    text->propertiesChanged = true;
+    text->UpdateMeshNow(true);
+    EXPECT_EQ(Passes(), 0u);
+    EXPECT_TRUE(text->propertiesChanged);
+}
+
 TEST_F(QLR_TextUpdateCycleTest, BothForcedFormsSkipTheActivityTestOnceAndThePlainOneDoesNot)
 {
     RecordingCanvasText* text = Recording();
@@ -237,7 +250,7 @@ TEST_F(QLR_TextUpdateCycleTest, TheInputIsConvertedOnlyWhenItChangedOrWasTruncat
 
 // A script's edit of the first vertex's position and colour, seen by the mesh after the upload
 // of the named channels only; 8 names nothing.
-template <class Text> void ExpectUploadsShowTheEdit(Text* text)
+template <class Text> void ExpectUploadsShowTheEdit(Text* text, Api::CanvasRenderer* renderer)
 {
     using UploadWith = void (QLR_Text::*)(int32_t);
     const struct
@@ -256,7 +269,12 @@ template <class Text> void ExpectUploadsShowTheEdit(Text* text)
         TorvicCallVirtual<static_cast<UploadWith>(&QLR_Text::UploadVertexData)>(text, 255);
         TorvicArrayAt(buffers.vertices, 0) = Vector3{-30, 40, 0};
         TorvicArrayAt(buffers.colors32, 0) = Color32{1, 2, 3, 4};
+        if (renderer != nullptr)
+            renderer->SetMesh(nullptr);
         TorvicCallVirtual<static_cast<UploadWith>(&QLR_Text::UploadVertexData)>(text, c.flags);
+        // The UI text hands the mesh to its canvas renderer whatever the flags.
+        if (renderer != nullptr)
+            EXPECT_NE(static_cast<UI::CanvasRenderer*>(renderer->m_CachedPtr)->GetMeshData(), nullptr);
         const Vector3 seen = TorvicArrayAt(text->mesh->get_vertices(), 0);
         EXPECT_EQ(seen.x, c.position ? -30.0f : position.x);
         EXPECT_EQ(seen.y, c.position ? 40.0f : position.y);
@@ -274,13 +292,13 @@ TEST_F(QLR_TextUpdateCycleTest, VertexUploadsCopyOnlyTheNamedChannelsOnBothCompo
     Lay(world, {u"ab"});
     {
         SCOPED_TRACE("3D text");
-        ExpectUploadsShowTheEdit(world);
+        ExpectUploadsShowTheEdit(world, nullptr);
     }
     QLR_CanvasText* ui = CanvasText();
     Lay(ui, {u"ab"});
     {
         SCOPED_TRACE("UI text");
-        ExpectUploadsShowTheEdit(ui);
+        ExpectUploadsShowTheEdit(ui, ui->get_canvasRenderer());
     }
 }
 
