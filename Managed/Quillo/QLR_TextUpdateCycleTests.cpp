@@ -248,6 +248,22 @@ TEST_F(QLR_TextUpdateCycleTest, TheInputIsConvertedOnlyWhenItChangedOrWasTruncat
     }
 }
 
+TEST_F(QLR_TextUpdateCycleTest, ASetterOpensOneGenerationOverTheNewInputAndAnEqualValueNone)
+{
+    RecordingCanvasText* text = Recording();
+    text->set_text(torvic_string_new_utf16(u"xyz", 3));
+    text->PrepareAndGenerate();
+    ASSERT_EQ(RecordingCanvasText::s_Resolved.size(), 1u);
+    EXPECT_EQ(RecordingCanvasText::s_Resolved[0], (std::vector<int32_t>{u'x', u'y', u'z'}));
+    EXPECT_EQ(Passes(), 1u);
+    // Closed by the trigger: neither a second trigger nor the same text opens another.
+    text->PrepareAndGenerate();
+    text->set_text(torvic_string_new_utf16(u"xyz", 3));
+    text->PrepareAndGenerate();
+    EXPECT_EQ(Passes(), 1u);
+    EXPECT_EQ(RecordingCanvasText::s_Resolved.size(), 1u);
+}
+
 // A script's edit of the first vertex's position and colour, seen by the mesh after the upload
 // of the named channels only; 8 names nothing.
 template <class Text> void ExpectUploadsShowTheEdit(Text* text, Api::CanvasRenderer* renderer)
