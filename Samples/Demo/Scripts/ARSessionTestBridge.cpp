@@ -119,3 +119,9 @@ void ARSessionTestBridge::Install()
     bridge = ARSessionTestBridge{};
     bridge.callbacks = kept;
 }
+
+void ARSessionTestBridge::AddInternalCalls(std::initializer_list<std::pair<const char*, const void*>> calls)
+{
+    for (const auto& [name, function] : calls)
+        torvic_add_internal_call(name, function);
+}

@@ -4,7 +4,9 @@
 // interface registers are kept, so a test calls them as the bridge would.
 #include "Modules/AR/Records/VorunARRecords.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ARSessionTestBridge
@@ -36,6 +38,8 @@ struct ARSessionTestBridge
     static ARSessionTestBridge& Get();
     // Registers the functions (once) and clears the record.
     static void Install();
+    // Registers stand-ins of engine calls, each (full signature, function).
+    static void AddInternalCalls(std::initializer_list<std::pair<const char*, const void*>> calls);
 
     VorunARFrameCallback Frame() const { return reinterpret_cast<VorunARFrameCallback>(callbacks.at(0)); }
     VorunARFrameCallback TrackingChanged() const { return reinterpret_cast<VorunARFrameCallback>(callbacks.at(4)); }
