@@ -1,13 +1,12 @@
-// The plane-anchor manager, its factory and the plane generator over a stand-in object world (game
-// objects with one optional visual child, their transforms) and the recording native side, whose
-// kept plane callbacks deliver the anchors as the bridge does.
+// The plane-anchor manager, its factory and the plane generator over the stand-in scene and the
+// recording native side, whose kept plane callbacks deliver the anchors as the bridge does.
 #include "Samples/Demo/Scripts/ARPlaneAnchorManager.h"
 #include "Samples/Demo/Scripts/ARPlaneObjectFactory.h"
+#include "Samples/Demo/Scripts/ARSceneStandIn.h"
 #include "Samples/Demo/Scripts/ARSessionTestBridge.h"
 #include "Samples/Demo/Scripts/ArSessionInterface.h"
 
 #include "Managed/EngineApi/core/CoreModuleMesh.h"
-#include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Platform/Torvic/TorvicException.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -15,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -24,111 +22,8 @@ namespace
 using namespace Managed::VorunEngine;
 using namespace Managed::VorunEngine::AR;
 
-template <class T> T* NewManaged() { return reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>())); }
-
-struct Pose
-{
-    Vector3 position{};
-    Quaternion rotation{};
-    Vector3 localPosition{};
-    Vector3 localScale{1, 1, 1};
-};
-
-// Game objects with a transform each; a prefab's visual is a child object holding a MeshFilter,
-// and a clone gets a visual of its own. Destroy only records.
-struct World
-{
-    std::map<GameObject*, std::string> names;
-    std::map<GameObject*, Transform*> transforms;
-    std::map<Transform*, Pose> poses;
-    std::map<GameObject*, GameObject*> visualChild;
-    std::map<Component*, GameObject*> owners;
-    std::map<GameObject*, std::vector<Component*>> components;
-    std::vector<Managed::VorunEngine::Object*> destroyed;
-
-    GameObject* Make(const std::string& name)
-    {
-        auto* object = NewManaged<GameObject>();
-        names[object] = name;
-        transforms[object] = NewManaged<Transform>();
-        poses[transforms[object]] = Pose{};
-        return object;
-    }
-    GameObject* MakeWithVisual(const std::string& name)
-    {
-        GameObject* object = Make(name);
-        GameObject* visual = Make(name + " visual");
-        auto* filter = NewManaged<MeshFilter>();
-        owners[filter] = visual;
-        components[visual].push_back(filter);
-        visualChild[object] = visual;
-        return object;
-    }
-    Pose& PoseOf(GameObject* object) { return poses.at(transforms.at(object)); }
-    std::vector<Component*> Of(GameObject* object, TorvicClass* klass)
-    {
-        std::vector<Component*> found;
-        for (Component* component : components[object])
-            if (torvic_class_is_assignable_from(klass, component->klass))
-                found.push_back(component);
-        return found;
-    }
-};
-World g_World;
-
-void CreateGameObject(GameObject* self, TorvicString* name)
-{
-    g_World.names[self] = name == nullptr ? "" : TorvicStringToUtf8(name);
-    g_World.transforms[self] = NewManaged<Transform>();
-    g_World.poses[g_World.transforms[self]] = Pose{};
-}
-Managed::VorunEngine::Object* Clone(Managed::VorunEngine::Object* original)
-{
-    auto* source = reinterpret_cast<GameObject*>(original);
-    return g_World.visualChild.count(source) ? g_World.MakeWithVisual(g_World.names[source])
-                                             : g_World.Make(g_World.names[source]);
-}
-void SetName(Managed::VorunEngine::Object* object, TorvicString* name)
-{
-    g_World.names[reinterpret_cast<GameObject*>(object)] = TorvicStringToUtf8(name);
-}
-Transform* TransformOfObject(GameObject* object) { return g_World.transforms.at(object); }
-GameObject* GameObjectOf(Component* component) { return g_World.owners.at(component); }
-Component* InChildren(GameObject* object, Managed::System::Type* type, bool)
-{
-    for (GameObject* candidate : {object, g_World.visualChild.count(object) ? g_World.visualChild[object] : nullptr})
-        if (candidate != nullptr)
-            if (auto found = g_World.Of(candidate, type->_impl); !found.empty())
-                return found.front();
-    return nullptr;
-}
-Component* AddComponentOf(GameObject* owner, Managed::System::Type* type)
-{
-    auto* component = reinterpret_cast<Component*>(torvic_object_new(type->_impl));
-    g_World.components[owner].push_back(component);
-    g_World.owners[component] = owner;
-    return component;
-}
-void DestroyObject(Managed::VorunEngine::Object* object, float) { g_World.destroyed.push_back(object); }
-void SetPosition(Transform* t, Vector3* value) { g_World.poses.at(t).position = *value; }
-void SetRotation(Transform* t, Quaternion* value) { g_World.poses.at(t).rotation = *value; }
-void SetLocalPosition(Transform* t, Vector3* value) { g_World.poses.at(t).localPosition = *value; }
-void SetLocalScale(Transform* t, Vector3* value) { g_World.poses.at(t).localScale = *value; }
-void GetPosition(Transform* t, Vector3* value) { *value = g_World.poses.at(t).position; }
-void GetRotation(Transform* t, Quaternion* value) { *value = g_World.poses.at(t).rotation; }
-void GetLocalScale(Transform* t, Vector3* value) { *value = g_World.poses.at(t).localScale; }
-// Translation and scale only: the objects these tests build into records are not turned.
-void TranslateAndScale(Vector3* position, Quaternion*, Vector3* scale, Matrix4x4* result)
-{
-    *result = Matrix4x4{};
-    result->e00 = scale->x;
-    result->e11 = scale->y;
-    result->e22 = scale->z;
-    result->e03 = position->x;
-    result->e13 = position->y;
-    result->e23 = position->z;
-    result->e33 = 1;
-}
+SceneStandIn& g_World = SceneStandIn::Get();
+using Pose = ScenePose;
 
 // A quarter turn about y and a translation, in the native (column) order.
 VorunARMatrix4x4 Turned(float x, float y, float z)
@@ -172,36 +67,7 @@ class PlaneAnchorManagerTest : public ::testing::Test
     {
         EnsureTestScriptingRuntime();
         ARSessionTestBridge::Install();
-        ARSessionTestBridge::AddInternalCalls({
-            {"VorunEngine.GameObject::Internal_CreateGameObject(VorunEngine.GameObject,System.String)",
-             reinterpret_cast<const void*>(&CreateGameObject)},
-            {"VorunEngine.Object::Internal_CloneSingle(VorunEngine.Object)", reinterpret_cast<const void*>(&Clone)},
-            {"VorunEngine.Object::SetName(VorunEngine.Object,System.String)", reinterpret_cast<const void*>(&SetName)},
-            {"VorunEngine.GameObject::get_transform()", reinterpret_cast<const void*>(&TransformOfObject)},
-            {"VorunEngine.Component::get_gameObject()", reinterpret_cast<const void*>(&GameObjectOf)},
-            {"VorunEngine.GameObject::GetComponentInChildren(System.Type,System.Boolean)",
-             reinterpret_cast<const void*>(&InChildren)},
-            {"VorunEngine.GameObject::Internal_AddComponentWithType(System.Type)",
-             reinterpret_cast<const void*>(&AddComponentOf)},
-            {"VorunEngine.Object::Destroy(VorunEngine.Object,System.Single)",
-             reinterpret_cast<const void*>(&DestroyObject)},
-            {"VorunEngine.Transform::INTERNAL_set_position(VorunEngine.Vector3&)",
-             reinterpret_cast<const void*>(&SetPosition)},
-            {"VorunEngine.Transform::INTERNAL_set_rotation(VorunEngine.Quaternion&)",
-             reinterpret_cast<const void*>(&SetRotation)},
-            {"VorunEngine.Transform::INTERNAL_set_localPosition(VorunEngine.Vector3&)",
-             reinterpret_cast<const void*>(&SetLocalPosition)},
-            {"VorunEngine.Transform::INTERNAL_set_localScale(VorunEngine.Vector3&)",
-             reinterpret_cast<const void*>(&SetLocalScale)},
-            {"VorunEngine.Transform::INTERNAL_get_position(VorunEngine.Vector3&)",
-             reinterpret_cast<const void*>(&GetPosition)},
-            {"VorunEngine.Transform::INTERNAL_get_rotation(VorunEngine.Quaternion&)",
-             reinterpret_cast<const void*>(&GetRotation)},
-            {"VorunEngine.Transform::INTERNAL_get_localScale(VorunEngine.Vector3&)",
-             reinterpret_cast<const void*>(&GetLocalScale)},
-            {"VorunEngine.Matrix4x4::TRS_Injected", reinterpret_cast<const void*>(&TranslateAndScale)},
-        });
-        g_World = World{};
+        SceneStandIn::Install();
         ArSessionInterface::PlaneAnchorAddedEvent = nullptr;
         ArSessionInterface::PlaneAnchorUpdatedEvent = nullptr;
         ArSessionInterface::PlaneAnchorRemovedEvent = nullptr;

@@ -22,6 +22,9 @@ struct ARSessionTestBridge
     std::vector<VorunARHitTestResultRecord> hitResults;
     const float* points = nullptr;
     uint32_t pointFloats = 0;
+    // User anchors added, and the identifiers the add call answers with, in order.
+    std::vector<VorunARUserAnchorRecord> addedAnchors;
+    std::vector<std::string> anchorIdentifiers;
     // The identifier as the remove call saw it, and its pointer.
     std::string removedText;
     const void* removedPointer = nullptr;
