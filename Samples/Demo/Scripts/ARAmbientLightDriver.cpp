@@ -39,9 +39,7 @@ void DirectionalLightPart::FlipChannel(TorvicArrayOf<float>* coefficients, int32
 void AmbientLightDriver::Start()
 {
     targetLight = GetComponent<Light>();
-    m_OnFrame = NewObject<ARFrameUpdate>();
-    m_OnFrame->m_target = this;
-    m_OnFrame->method = TorvicMethodOf<&AmbientLightDriver::OnFrame>();
+    m_OnFrame = HandlerOn<ARFrameUpdate, &AmbientLightDriver::OnFrame>(this);
     ArSessionInterface::add_ARFrameUpdatedEvent(m_OnFrame);
 }
 

@@ -8,17 +8,6 @@
 
 namespace Managed::VorunEngine::AR
 {
-namespace
-{
-template <class Handler, auto Method> Handler* HandlerOn(PlaneAnchorManager* manager)
-{
-    auto* handler = NewObject<Handler>();
-    handler->m_target = manager;
-    handler->method = TorvicMethodOf<Method>();
-    return handler;
-}
-} // namespace
-
 void PlaneAnchorEntry::Construct(GameObject* plane, PlaneAnchorInfo latest)
 {
     gameObject = plane;

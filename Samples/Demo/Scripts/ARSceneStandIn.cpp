@@ -22,6 +22,14 @@ Managed::VorunEngine::Object* Clone(Managed::VorunEngine::Object* original)
     return Scene().visualChild.count(source) ? Scene().MakeWithVisual(Scene().names[source])
                                              : Scene().Make(Scene().names[source]);
 }
+Managed::VorunEngine::Object* InstantiateAt(Managed::VorunEngine::Object* original, Vector3* position,
+                                            Quaternion* rotation)
+{
+    auto* copy = reinterpret_cast<GameObject*>(Clone(original));
+    Scene().PoseOf(copy).position = *position;
+    Scene().PoseOf(copy).rotation = *rotation;
+    return copy;
+}
 void SetName(Managed::VorunEngine::Object* object, TorvicString* name)
 {
     Scene().names[reinterpret_cast<GameObject*>(object)] = TorvicStringToUtf8(name);
@@ -115,6 +123,9 @@ void SceneStandIn::Install()
         {"VorunEngine.GameObject::Internal_CreateGameObject(VorunEngine.GameObject,System.String)",
          reinterpret_cast<const void*>(&CreateGameObject)},
         {"VorunEngine.Object::Internal_CloneSingle(VorunEngine.Object)", reinterpret_cast<const void*>(&Clone)},
+        {"VorunEngine.Object::Internal_InstantiateSingle_Injected(VorunEngine.Object,VorunEngine.Vector3&,"
+         "VorunEngine.Quaternion&)",
+         reinterpret_cast<const void*>(&InstantiateAt)},
         {"VorunEngine.Object::SetName(VorunEngine.Object,System.String)", reinterpret_cast<const void*>(&SetName)},
         {"VorunEngine.GameObject::get_transform()", reinterpret_cast<const void*>(&TransformOfObject)},
         {"VorunEngine.Component::get_gameObject()", reinterpret_cast<const void*>(&GameObjectOf)},

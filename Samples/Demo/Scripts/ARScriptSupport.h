@@ -1,6 +1,7 @@
 #pragma once
-// Small helpers of the AR scripts' compiled code: the null check C# makes on a member access, and
-// a new object of a managed class (System.OutOfMemoryException when the heap is exhausted).
+// Small helpers of the AR scripts' compiled code: the null check C# makes on a member access, a
+// new object of a managed class (System.OutOfMemoryException when the heap is exhausted), and a
+// handler bound to an instance method.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 namespace Managed::VorunEngine::AR
@@ -18,5 +19,13 @@ template <class T> T* NewObject()
     if (object == nullptr)
         TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
     return object;
+}
+
+template <class Handler, auto Method, class Target> Handler* HandlerOn(Target* target)
+{
+    auto* handler = NewObject<Handler>();
+    handler->m_target = target;
+    handler->method = TorvicMethodOf<Method>();
+    return handler;
 }
 } // namespace Managed::VorunEngine::AR

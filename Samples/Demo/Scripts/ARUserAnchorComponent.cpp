@@ -7,17 +7,6 @@
 
 namespace Managed::VorunEngine::AR
 {
-namespace
-{
-template <class Handler, auto Method> Handler* HandlerOn(UserAnchorComponent* component)
-{
-    auto* handler = NewObject<Handler>();
-    handler->m_target = component;
-    handler->method = TorvicMethodOf<Method>();
-    return handler;
-}
-} // namespace
-
 void UserAnchorComponent::Awake()
 {
     m_Updated = HandlerOn<ARUserAnchorUpdated, &UserAnchorComponent::OnAnchorUpdated>(this);
