@@ -1,4 +1,4 @@
-// The ambient light driver over the stand-in scene and a recording light, fed frames through the
+// The ambient light driver over the stand-in scene and its recording lights, fed frames through the
 // session interface's frame event; the directional part's coefficient reading.
 #include "Samples/Demo/Scripts/ARAmbientLightDriver.h"
 #include "Samples/Demo/Scripts/ARSceneStandIn.h"
@@ -18,11 +18,6 @@ namespace
 using namespace Managed::VorunEngine;
 using namespace Managed::VorunEngine::AR;
 
-// (intensity, colour temperature) as each light call set them, in order.
-std::vector<std::pair<char, float>> g_LightCalls;
-void SetIntensity(Light*, float value) { g_LightCalls.emplace_back('i', value); }
-void SetTemperature(Light*, float value) { g_LightCalls.emplace_back('t', value); }
-
 VorunARCamera Frame(LightDataKind kind, float intensity, float temperature)
 {
     VorunARCamera camera{};
@@ -39,11 +34,6 @@ class AmbientLightDriverTest : public ::testing::Test
         EnsureTestScriptingRuntime();
         ARSessionTestBridge::Install();
         SceneStandIn::Install();
-        ARSessionTestBridge::AddInternalCalls(
-            {{"VorunEngine.Light::set_intensity(System.Single)", reinterpret_cast<const void*>(&SetIntensity)},
-             {"VorunEngine.Light::set_colorTemperature(System.Single)",
-              reinterpret_cast<const void*>(&SetTemperature)}});
-        g_LightCalls.clear();
         ArSessionInterface::ARFrameUpdatedEvent = nullptr;
     }
     static void Raise(VorunARCamera camera) { NotNull(ArSessionInterface::ARFrameUpdatedEvent)->Invoke(camera); }
@@ -74,9 +64,9 @@ TEST_F(AmbientLightDriverTest, AmbientEstimatesReachTheLightUntilTheDriverIsDest
     };
     for (const auto& c : cases)
     {
-        g_LightCalls.clear();
+        SceneStandIn::Get().lightCalls.clear();
         Raise(Frame(c.kind, c.intensity, c.temperature));
-        EXPECT_EQ(g_LightCalls, c.calls) << c.intensity;
+        EXPECT_EQ(SceneStandIn::Get().lightCalls, c.calls) << c.intensity;
     }
 
     driver->OnDestroy();

@@ -1,6 +1,7 @@
-// The light estimate applier over recording stand-ins of the scene's lights, light probes and
-// render settings, fed frames through the session interface's frame event.
+// The light estimate applier over the stand-in scene's lights and recording stand-ins of the light
+// probes and render settings, fed frames through the session interface's frame event.
 #include "Samples/Demo/Scripts/ARLightEstimateApplier.h"
+#include "Samples/Demo/Scripts/ARSceneStandIn.h"
 #include "Samples/Demo/Scripts/ARScriptSupport.h"
 #include "Samples/Demo/Scripts/ARSessionTestBridge.h"
 #include "Samples/Demo/Scripts/ArSessionInterface.h"
@@ -23,9 +24,7 @@ using Managed::System::Collections::Generic::TorvicNewArrayOf;
 struct LightingStandIn
 {
     TorvicArrayOf<Managed::VorunEngine::Object*>* lights = nullptr;
-    std::map<Light*, std::pair<float, float>> values;
     std::vector<std::string> calls;
-    Light* destroyed = nullptr;
     LightProbes* probes = nullptr;
     Rendering::SphericalHarmonicsL2 ambientProbe{};
     int32_t ambientMode = 0;
@@ -33,13 +32,6 @@ struct LightingStandIn
 LightingStandIn g_Lighting;
 
 TorvicArrayOf<Managed::VorunEngine::Object*>* FindObjects(Managed::System::Type*) { return g_Lighting.lights; }
-void SetIntensity(Light* light, float value)
-{
-    if (light == g_Lighting.destroyed)
-        TorvicThrow(TorvicClassOf<Managed::System::NullReferenceException>(), "The light was destroyed.");
-    g_Lighting.values[light].first = value;
-}
-void SetTemperature(Light* light, float value) { g_Lighting.values[light].second = value; }
 LightProbes* GetLightProbes() { return g_Lighting.probes; }
 int32_t ProbeCount(LightProbes*)
 {
@@ -91,10 +83,9 @@ class LightEstimateApplierTest : public ::testing::Test
     {
         EnsureTestScriptingRuntime();
         ARSessionTestBridge::Install();
+        SceneStandIn::Install();
         ARSessionTestBridge::AddInternalCalls({
             {"VorunEngine.Object::FindObjectsOfType(System.Type)", reinterpret_cast<const void*>(&FindObjects)},
-            {"VorunEngine.Light::set_intensity(System.Single)", reinterpret_cast<const void*>(&SetIntensity)},
-            {"VorunEngine.Light::set_colorTemperature(System.Single)", reinterpret_cast<const void*>(&SetTemperature)},
             {"VorunEngine.LightmapSettings::get_lightProbes()", reinterpret_cast<const void*>(&GetLightProbes)},
             {"VorunEngine.LightProbes::get_count()", reinterpret_cast<const void*>(&ProbeCount)},
             {"VorunEngine.LightProbes::get_bakedProbes()", reinterpret_cast<const void*>(&BakedProbes)},
@@ -122,20 +113,20 @@ TEST_F(LightEstimateApplierTest, AmbientEstimatesSetEveryLightFoundAtStartAndOth
     ASSERT_EQ(TorvicArrayLength(m_Applier->sceneLights), 3);
     Raise(Ambient(LightDataKind::LightEstimate, 500, 5000));
     for (int32_t i = 0; i < 3; ++i)
-        EXPECT_EQ(g_Lighting.values[LightAt(i)], (std::pair<float, float>{0.5f, 5000.0f})) << i;
+        EXPECT_EQ(SceneStandIn::Get().lightValues[LightAt(i)], (std::pair<float, float>{0.5f, 5000.0f})) << i;
 
     // A light made after Start is not in the array, so it is never changed.
     g_Lighting.lights = TorvicNewArrayOf<Managed::VorunEngine::Object*>(0);
     Raise(Ambient(static_cast<LightDataKind>(2), 2000, 3000));
     Raise(Ambient(LightDataKind::LightEstimate, 1000, 6500));
-    EXPECT_EQ(g_Lighting.values[LightAt(2)], (std::pair<float, float>{1.0f, 6500.0f}));
+    EXPECT_EQ(SceneStandIn::Get().lightValues[LightAt(2)], (std::pair<float, float>{1.0f, 6500.0f}));
     EXPECT_TRUE(g_Lighting.calls.empty());
 
     // A destroyed light stops the pass at its entry.
-    g_Lighting.destroyed = LightAt(1);
+    SceneStandIn::Get().destroyedLight = LightAt(1);
     EXPECT_THROW(Raise(Ambient(LightDataKind::LightEstimate, 250, 4000)), TorvicManagedException);
-    EXPECT_EQ(g_Lighting.values[LightAt(0)].first, 0.25f);
-    EXPECT_EQ(g_Lighting.values[LightAt(2)].first, 1.0f);
+    EXPECT_EQ(SceneStandIn::Get().lightValues[LightAt(0)].first, 0.25f);
+    EXPECT_EQ(SceneStandIn::Get().lightValues[LightAt(2)].first, 1.0f);
 
     m_Applier->OnDestroy();
     EXPECT_EQ(ArSessionInterface::ARFrameUpdatedEvent, nullptr);

@@ -54,10 +54,19 @@ void FindSiblingComponent(Component* component, Managed::System::Type* type, voi
 {
     FindComponent(Scene().owners.at(component), type, oneFurtherThanResult);
 }
-void DestroyObject(Managed::VorunEngine::Object* object, float) { Scene().destroyed.push_back(object); }
+void DestroyObject(Managed::VorunEngine::Object* object, float)
+{
+    Scene().destroyed.push_back(object);
+    for (auto& [owner, list] : Scene().components)
+        std::erase(list, reinterpret_cast<Component*>(object));
+}
 void SetPosition(Transform* t, Vector3* value) { Scene().poses.at(t).position = *value; }
 void SetRotation(Transform* t, Quaternion* value) { Scene().poses.at(t).rotation = *value; }
-void SetLocalPosition(Transform* t, Vector3* value) { Scene().poses.at(t).localPosition = *value; }
+void SetLocalPosition(Transform* t, Vector3* value)
+{
+    Scene().poses.at(t).localPosition = *value;
+    Scene().localPositions.push_back(*value);
+}
 void SetLocalScale(Transform* t, Vector3* value) { Scene().poses.at(t).localScale = *value; }
 void GetPosition(Transform* t, Vector3* value) { *value = Scene().poses.at(t).position; }
 void GetRotation(Transform* t, Quaternion* value) { *value = Scene().poses.at(t).rotation; }
@@ -73,6 +82,18 @@ void TranslateAndScale(Vector3* position, Quaternion*, Vector3* scale, Matrix4x4
     result->e13 = position->y;
     result->e23 = position->z;
     result->e33 = 1;
+}
+void SetIntensity(Light* light, float value)
+{
+    if (light == Scene().destroyedLight)
+        TorvicThrow(TorvicClassOf<Managed::System::NullReferenceException>(), "The light was destroyed.");
+    Scene().lightValues[light].first = value;
+    Scene().lightCalls.emplace_back('i', value);
+}
+void SetTemperature(Light* light, float value)
+{
+    Scene().lightValues[light].second = value;
+    Scene().lightCalls.emplace_back('t', value);
 }
 } // namespace
 
@@ -153,6 +174,8 @@ void SceneStandIn::Install()
          reinterpret_cast<const void*>(&FindComponent)},
         {"VorunEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)",
          reinterpret_cast<const void*>(&FindSiblingComponent)},
+        {"VorunEngine.Light::set_intensity(System.Single)", reinterpret_cast<const void*>(&SetIntensity)},
+        {"VorunEngine.Light::set_colorTemperature(System.Single)", reinterpret_cast<const void*>(&SetTemperature)},
         {"VorunEngine.Matrix4x4::TRS_Injected", reinterpret_cast<const void*>(&TranslateAndScale)},
     });
     Get() = SceneStandIn{};

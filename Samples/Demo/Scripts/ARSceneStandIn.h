@@ -1,13 +1,17 @@
 #pragma once
 // Test-only: a stand-in of the engine's scene for the AR scripts' tests. Game objects with a
 // transform each and components; a prefab's visual is a child object holding a MeshFilter, and a
-// clone of a prefab gets a visual of its own; Destroy only records. Install registers the engine
-// calls the scripts make (objects, components, transforms, the TRS matrix) over it and empties it.
+// clone of a prefab gets a visual of its own; Destroy records and takes a component off its object
+// at once. Install registers the engine
+// calls the scripts make (objects, components, transforms, the TRS matrix, light values) over it
+// and empties it.
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
+#include "Managed/EngineApi/core/CoreModuleLighting.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 template <class T> T* NewManaged() { return reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>())); }
@@ -33,6 +37,13 @@ struct SceneStandIn
     std::map<Component*, GameObject*> owners;
     std::map<GameObject*, std::vector<Component*>> components;
     std::vector<Managed::VorunEngine::Object*> destroyed;
+    // Every local position set, in order.
+    std::vector<Managed::VorunEngine::Vector3> localPositions;
+    // Each light's (intensity, colour temperature) and every light call, as ('i' or 't', value);
+    // the destroyed light's intensity call raises the engine's error.
+    std::map<Managed::VorunEngine::Light*, std::pair<float, float>> lightValues;
+    std::vector<std::pair<char, float>> lightCalls;
+    Managed::VorunEngine::Light* destroyedLight = nullptr;
 
     static SceneStandIn& Get();
     static void Install();
