@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Modules/ParticleSystem/Renderer/ParticleBillboardGeometry.h"
+#include "Modules/ParticleSystem/Renderer/ParticleMeshGeometry.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -164,15 +165,74 @@ bool HasDrawableFirstMesh(const ParticleSystemRenderer& renderer)
     return mesh != nullptr && mesh->GetVertexCount() != 0;
 }
 
-// Mesh particles are written by the mesh writer; until it writes them the index range holds the
-// first vertex only, which draws nothing.
+// Takes a reference on each cached mesh's geometry and points the job's sources at its triangle
+// list (a copy of the renderer's list for strips, else sub-mesh 0 clamped to the index bytes).
+void AcquireMeshSources(const ParticleSystemRenderer& renderer, ParticleGeometryJob& job)
+{
+    const int32_t meshCount = std::min<int32_t>(renderer.GetCachedMeshCount(), 4);
+    for (int32_t slot = 0; slot < meshCount; ++slot)
+    {
+        Mesh& mesh = *renderer.GetCachedMesh(slot);
+        SharedMeshData* shared = mesh.AcquireSharedMeshData();
+        ParticleMeshSource& source = job.meshes[slot];
+        source = ParticleMeshSource{};
+        source.mesh = shared;
+        source.vertexCount = shared->vertexData.GetVertexCount();
+        const dynamic_array<uint32_t>& converted = renderer.GetConvertedIndices(slot);
+        if (!converted.empty())
+        {
+            job.convertedIndices[slot].assign(converted.data(), converted.data() + converted.size());
+            source.indices = job.convertedIndices[slot].data();
+            source.indexCount = uint32_t(converted.size());
+            source.indexFormat = kParticleIndexFormat32;
+        }
+        else if (!shared->subMeshes.empty())
+        {
+            const SubMesh& sub = shared->subMeshes[0];
+            const size_t size = shared->indexFormat == 1 ? 4u : 2u;
+            const size_t bytes = shared->indexBuffer.size();
+            const size_t first = std::min<size_t>(sub.firstByte, bytes);
+            source.indices = shared->indexBuffer.data() + first;
+            source.indexCount = uint32_t(std::min<size_t>(sub.indexCount, (bytes - first) / size));
+            source.indexFormat = shared->indexFormat == 1 ? kParticleIndexFormat32 : kParticleIndexFormat16;
+        }
+    }
+}
+
+void ReleaseMeshSources(ParticleGeometryJob& job)
+{
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        if (job.meshes[slot].mesh != nullptr)
+            ReleaseSharedMeshData(const_cast<SharedMeshData*>(job.meshes[slot].mesh));
+        job.meshes[slot] = ParticleMeshSource{};
+        job.convertedIndices[slot].clear_dealloc();
+    }
+}
+
 void WriteMeshParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, void* indexOut)
 {
     const ParticleMeshDrawInfo& info = job.meshDrawInfo;
-    if (vertexOut != nullptr)
-        std::memset(vertexOut, 0, size_t(info.vertexTotal) * job.settings.vertexStride);
-    if (indexOut != nullptr)
-        std::memset(indexOut, 0, size_t(info.indexTotal) * (info.indexFormat == kParticleIndexFormat32 ? 4u : 2u));
+    const ParticleStore& store = *job.store;
+    ParticleMeshGeometryInputs inputs;
+    inputs.meshes = job.meshes;
+    inputs.meshCount = info.meshCount;
+    inputs.indexFormat = info.indexFormat;
+    inputs.supports32BitIndices = GetGraphicsCaps().supports32BitIndexBuffer;
+    inputs.vertexCapacity = info.vertexTotal;
+    inputs.indexCapacity = info.indexTotal;
+    inputs.negateRotation =
+        job.modules != nullptr && job.modules->shapeModule.enabled && job.modules->shapeModule.alignToDirection;
+    dynamic_array<ParticleSortEntry> order(kMemTempJobAlloc);
+    if (job.settings.m_SortMode != kParticleSortModeNone)
+    {
+        Matrix4x4f cameraToSimulation;
+        if (!InvertMatrix4x4Affine(job.frame.simulationToCamera, cameraToSimulation))
+            cameraToSimulation.SetIdentity();
+        if (SortParticles(job.frame.simulationToCamera, cameraToSimulation, store, job.settings.m_SortMode, order))
+            inputs.order = order.data();
+    }
+    GenerateMeshParticleGeometry(inputs, job.frame, store, job.settings, vertexOut, indexOut);
 }
 } // namespace
 
@@ -254,6 +314,8 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
         job.meshDrawInfo = ParticleMeshDrawInfo{};
         PrepareFrameParameters(renderer, *system, camera, job);
         const bool meshOk = !meshMode || PrepareMeshDrawInfo(renderer, *store, job.meshDrawInfo);
+        if (meshMode && meshOk && renderer.GetRenderMode() != kParticleRenderModeNone)
+            AcquireMeshSources(renderer, job);
 
         const TrailModule& trail = system->GetModules().trailModule;
         if (trail.enabled)
@@ -437,4 +499,8 @@ void GenerateParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, v
         std::memset(vertexOut, 0, ParticleBillboardVertexCount(count) * job.settings.vertexStride);
 }
 
-void ReleaseParticleGeometryJob(ParticleGeometryJob& job) { ReleaseStore(job.store, job.modules, job.label); }
+void ReleaseParticleGeometryJob(ParticleGeometryJob& job)
+{
+    ReleaseMeshSources(job);
+    ReleaseStore(job.store, job.modules, job.label);
+}
