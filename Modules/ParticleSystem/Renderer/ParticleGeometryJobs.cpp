@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleMeshGeometry.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/Renderer/ParticleTrailGeometry.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Culling/CameraRenderData.h"
@@ -24,20 +25,6 @@ namespace
 const MemLabelId kBatchLabel(kMemTempJobAlloc);
 constexpr uint32_t kTopologyTriangleList = 0;
 constexpr uint32_t kTopologyTriangleStrip = 1;
-
-// What a trail job reads; its geometry is written by the trail writer.
-struct ParticleTrailJob
-{
-    MemLabelId label = MemLabelId(0);
-    ParticleStore* store = nullptr;
-    ParticleSystemModules* modules = nullptr;
-    Matrix4x4f cameraMatrix;
-    Matrix4x4f cameraToWorld;
-    Matrix4x4f simulationToWorld;
-    Vector3f emitterScale = Vector3f(1, 1, 1);
-    bool meshMode = false;
-    bool worldSpacePoints = false;
-};
 
 // One block per batch: the task array first (the device reads it through the block's first
 // pointer), then the records, both sized for `capacity` entries.
@@ -89,15 +76,12 @@ void ParticleGeometryJobFunc(void* data, uint32_t index)
     RunParticleGeometryTask(batch->records[index], batch->tasks[index]);
 }
 
-// Trail strips come from the trail writer; until it writes them the range holds zeros, which
-// draw as degenerate strips.
 void ParticleTrailGeometryJobFunc(void* data, uint32_t index)
 {
     auto* batch = static_cast<GeometryBatch<ParticleTrailJob>*>(data);
     const DynamicVBOGeometryJobTask& task = batch->tasks[index];
-    if (task.vertexData != nullptr)
-        std::memset(task.vertexData, 0, size_t(task.vertexCount) * size_t(task.vertexStride));
     ParticleTrailJob& job = batch->records[index];
+    WriteParticleTrailGeometry(job, task.vertexData, uint32_t(std::max(task.vertexCount, 0)));
     ReleaseStore(job.store, job.modules, job.label);
 }
 
@@ -329,13 +313,19 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
             record.simulationToWorld = job.frame.simulationToWorld;
             record.emitterScale = job.frame.emitterScale;
             record.meshMode = meshMode;
-            // Ribbon vertices need the ribbon count, which the trail settings do not hold yet.
-            const uint32_t vertices =
-                trail.mode == TrailModule::kTrailModeParticles ? uint32_t(store->trailVertexCount) : 0u;
+            // The module's mode and split flag; its other trail settings keep their defaults.
+            record.settings = ParticleTrailSettings{};
+            record.settings.mode = trail.mode;
+            record.settings.splitSubEmitterRibbons = trail.splitSubEmitterRibbons;
+            const uint32_t vertices = trail.mode == TrailModule::kTrailModeParticles
+                                          ? uint32_t(std::min<uint64_t>(store->trailVertexCount, 0xFFFFFFFFu))
+                                          : ParticleRibbonVertexCount(particleCount, record.settings);
             data.trailVertexCount = int32_t(vertices);
+            data.trailLightingData = record.settings.generateLightingData;
             if (vertices != 0)
             {
-                const uint32_t stride = kParticleTrailVertexStride;
+                const uint32_t stride = uint32_t(record.settings.generateLightingData ? kParticleLitTrailVertexStride
+                                                                                      : kParticleTrailVertexStride);
                 data.trailVertexOffset = int32_t(RoundUp(trailVertexBytes, stride));
                 trails->tasks[j] =
                     DynamicVBOGeometryJobTask{nullptr, nullptr, int32_t(vertices), 0, int32_t(stride), 2};
