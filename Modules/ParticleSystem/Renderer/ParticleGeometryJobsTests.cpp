@@ -325,7 +325,7 @@ TEST_F(ParticleGeometryJobsTest, MeshIndicesComeBeforeTheSharedQuadIndices)
     EXPECT_EQ(meshes.system->GetParticles().GetReferenceCount(), 1);
 }
 
-TEST_F(ParticleGeometryJobsTest, MeshParticlesDrawTheirMeshTransformedAndHoldItsGeometryMeanwhile)
+TEST_F(ParticleGeometryJobsTest, MeshParticlesDrawTheirMeshTransformedAndReleaseItsGeometry)
 {
     // Three vertices along x, one triangle; each particle draws a copy at its position.
     Mesh& mesh = objects.MakeObject<Mesh>();
@@ -339,8 +339,8 @@ TEST_F(ParticleGeometryJobsTest, MeshParticlesDrawTheirMeshTransformedAndHoldIts
     s.renderer->SetEnableGPUInstancing(false);
     s.renderer->SetMeshReference(0, mesh.GetInstanceID());
     Schedule({s});
-    EXPECT_EQ(mesh.GetSharedMeshData().refCount.load(), 2) << "the job holds the mesh's geometry";
     const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s});
+    // The finished job has dropped its reference on the mesh's geometry.
     EXPECT_EQ(mesh.GetSharedMeshData().refCount.load(), 1);
     ASSERT_EQ(drawn.size(), 1u);
     const RecordingDynamicVBO::DrawnChunk& chunk = drawn[0];

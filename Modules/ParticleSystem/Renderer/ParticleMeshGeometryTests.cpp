@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -330,5 +331,67 @@ TEST_F(ParticleMeshGeometryTest, CustomStreamsCarryTheVertexNumberAndCentre)
     const Output refused = Generate({Source(mesh)}, settings, 6, 6);
     EXPECT_EQ(refused.result.particlesWritten, 0u);
     EXPECT_TRUE(std::all_of(refused.vertices.begin(), refused.vertices.end(), [](uint8_t b) { return b == 0; }));
+}
+} // namespace
+
+namespace
+{
+TEST(ParticleMeshTransformTest, RotationsAndBasesTurnTheMeshAxes)
+{
+    ParticleStore store{MemLabelId(kMemDefault)};
+    store.Resize(1);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        store.position[axis][0] = 0.0f;
+        store.velocity[axis][0] = 0.0f;
+        store.animatedVelocity[axis][0] = 0.0f;
+    }
+    store.size[0][0] = 1.0f;
+    store.agePercent[0] = 0.0f;
+    store.rotation[2][0] = 0.0f;
+    const ParticleMeshTransformInputs inputs;
+    const Vector3f identity[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    auto expectNear = [](const Vector3f& a, const Vector3f& b)
+    { EXPECT_TRUE(CompareApproximately(a, b, 1e-5f)) << a.x << " " << a.y << " " << a.z; };
+
+    // Half a right angle's worth twice: 90 degrees about the default axis (0, 1, 0) turns x to -z,
+    // also for a zero axis of rotation.
+    store.rotation[2][0] = 1.5707964f;
+    expectNear(ComputeMeshParticleTransformWorld(inputs, identity, store, 0).Rotate(Vector3f(1, 0, 0)),
+               Vector3f(0, 0, -1));
+    store.EnableAxisOfRotation();
+    for (int axis = 0; axis < 3; ++axis)
+        store.axisOfRotation[axis][0] = axis == 2 ? 1.0f : 0.0f;
+    expectNear(ComputeMeshParticleTransformWorld(inputs, identity, store, 0).Rotate(Vector3f(1, 0, 0)),
+               Vector3f(0, 1, 0));
+    store.axisOfRotation[2][0] = 0.0f;
+    expectNear(ComputeMeshParticleTransformWorld(inputs, identity, store, 0).Rotate(Vector3f(1, 0, 0)),
+               Vector3f(0, 0, -1));
+    store.rotation[2][0] = 0.0f;
+
+    // Three angles are turned the other way with the shape module's align-to-direction.
+    store.Enable3DRotation();
+    store.rotation[0][0] = 0.1f;
+    ParticleMeshTransformInputs aligned;
+    aligned.negateRotation = true;
+    expectNear(ComputeMeshParticleTransformWorld(aligned, identity, store, 0).Rotate(Vector3f(0, 1, 0)),
+               Vector3f(0, std::cos(0.1f), -std::sin(0.1f)));
+    expectNear(ComputeMeshParticleTransformWorld(inputs, identity, store, 0).Rotate(Vector3f(0, 1, 0)),
+               Vector3f(0, std::cos(0.1f), std::sin(0.1f)));
+    store.rotation[0][0] = 0.0f;
+
+    // A particle at rest looks along z; one moving along y keeps right at (1, 0, 0).
+    ParticleMeshTransform t = ComputeMeshParticleTransformVelocity(inputs, store, 0);
+    expectNear(t.rotation[2], Vector3f(0, 0, 1));
+    store.velocity[1][0] = 3.0f;
+    t = ComputeMeshParticleTransformVelocity(inputs, store, 0);
+    expectNear(t.rotation[0], Vector3f(1, 0, 0));
+    expectNear(t.rotation[2], Vector3f(0, 1, 0));
+
+    // Facing from a camera at the particle itself: forward (0, 0, 1).
+    Matrix4x4f camera;
+    camera.SetIdentity();
+    t = ComputeMeshParticleTransformFacing(inputs, camera, store, 0);
+    expectNear(t.rotation[2], Vector3f(0, 0, 1));
 }
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/Renderer/ParticleBillboardGeometry.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Quaternion.h"
 
 namespace
 {
@@ -16,9 +18,10 @@ Vector3f UnitOr(const Vector3f& v, const Vector3f& fallback)
 // The particle's own rotation as three columns, from a unit quaternion (x, y, z, w).
 void QuaternionColumns(float x, float y, float z, float w, Vector3f (&out)[3])
 {
-    out[0] = Vector3f(1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y));
-    out[1] = Vector3f(2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x));
-    out[2] = Vector3f(2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y));
+    Matrix3x3f m;
+    QuaternionToMatrix3x3(Quaternionf(x, y, z, w), m);
+    for (int c = 0; c < 3; ++c)
+        out[c] = Vector3f(m.Get(0, c), m.Get(1, c), m.Get(2, c));
 }
 
 void ParticleRotation(const ParticleMeshTransformInputs& inputs, const ParticleStore& store, size_t p,

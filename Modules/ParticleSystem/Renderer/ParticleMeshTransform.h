@@ -32,6 +32,8 @@ struct ParticleMeshTransformInputs
     Vector3f pivotOffset = Vector3f(0, 0, 0);
     // The shape module's align-to-direction turns 3D rotations the other way.
     bool negateRotation = false;
+
+    ParticleMeshTransformInputs() { simulationToWorld.SetIdentity(); }
 };
 
 // View, World and Local: the basis the generator hands over (three columns).
