@@ -180,6 +180,8 @@ void AcquireMeshSources(const ParticleSystemRenderer& renderer, ParticleGeometry
             source.indexCount = uint32_t(std::min<size_t>(sub.indexCount, (bytes - first) / size));
             source.indexFormat = shared->indexFormat == 1 ? kParticleIndexFormat32 : kParticleIndexFormat16;
         }
+        if (!shared->subMeshes.empty())
+            source.baseVertex = shared->subMeshes[0].baseVertex;
     }
 }
 

@@ -155,7 +155,7 @@ ParticleMeshGeometryResult GenerateMeshParticleGeometry(const ParticleMeshGeomet
             }
             else
                 WriteMeshParticleVertices(mesh, i, color, transform, vertexInputs, vertexCursor);
-            indexCursor = AppendIndices(indexCursor, mesh, inputs.indexFormat, uint32_t(vertices));
+            indexCursor = AppendIndices(indexCursor, mesh, inputs.indexFormat, uint32_t(vertices) + mesh.baseVertex);
             vertices += mesh.vertexCount;
             indices += mesh.indexCount;
             ++result.particlesWritten;

@@ -47,6 +47,7 @@ class ParticleMeshGeometryTest : public testing::Test
         source.indices = shared.indexBuffer.data() + shared.subMeshes[0].firstByte;
         source.indexCount = shared.subMeshes[0].indexCount;
         source.indexFormat = shared.indexFormat == 1 ? kParticleIndexFormat32 : kParticleIndexFormat16;
+        source.baseVertex = shared.subMeshes[0].baseVertex;
         return source;
     }
 
@@ -174,6 +175,16 @@ TEST_F(ParticleMeshGeometryTest, PivotAgeAndMeshChoicePlaceTheVertices)
     EXPECT_EQ(out.Position(3, stride), Vector3f(20, 0, 0));
     const uint16_t expected[9] = {0, 0, 0, 1, 2, 2, 3, 3, 3};
     EXPECT_TRUE(std::equal(expected, expected + 9, out.indices.begin()));
+}
+
+TEST_F(ParticleMeshGeometryTest, TheSubMeshBaseVertexOffsetsEachCopysIndices)
+{
+    Mesh& mesh = MakeMesh(3, 1);
+    const uint16_t indices[3] = {0, 1, 0};
+    ASSERT_TRUE(mesh.SetIndices(indices, 3, 0, 0, 0, 1));
+    Fill(2);
+    const Output out = Generate({Source(mesh)}, Settings(mesh), 6, 6);
+    EXPECT_EQ(out.indices, (std::vector<uint16_t>{1, 2, 1, 4, 5, 4}));
 }
 
 TEST_F(ParticleMeshGeometryTest, ColoursNormalsAndUVSetsFollowTheMeshChannels)

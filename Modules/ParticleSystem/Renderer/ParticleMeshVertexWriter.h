@@ -23,6 +23,8 @@ struct ParticleMeshSource
     const void* indices = nullptr;
     uint32_t indexCount = 0;
     uint32_t vertexCount = 0;
+    // Added to every index, as the sub-mesh's own base vertex.
+    uint32_t baseVertex = 0;
     // kParticleIndexFormat16 or kParticleIndexFormat32.
     uint32_t indexFormat = kParticleIndexFormat16;
 };
