@@ -433,7 +433,7 @@ TEST_F(ParticleGeometryJobsTest, TrailsDrawFirstFromTheirOwnChunk)
         EXPECT_NE(data.trailChunk.chunkId, 0xFFFFFFFFu) << c.mode;
         const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s}, {0, 1});
         ASSERT_EQ(drawn.size(), c.draws) << c.mode;
-        // The strip of 24-byte trail vertices, zeros until trail strips are written.
+        // The strip of 24-byte trail vertices: zeros, as the store holds no recorded points.
         EXPECT_EQ(drawn[0].topology, 1) << c.mode;
         EXPECT_EQ(drawn[0].vertexStride, 24u) << c.mode;
         ASSERT_EQ(drawn[0].ranges.size(), 1u) << c.mode;

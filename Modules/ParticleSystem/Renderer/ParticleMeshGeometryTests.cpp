@@ -177,6 +177,27 @@ TEST_F(ParticleMeshGeometryTest, PivotAgeAndMeshChoicePlaceTheVertices)
     EXPECT_TRUE(std::equal(expected, expected + 9, out.indices.begin()));
 }
 
+TEST_F(ParticleMeshGeometryTest, SortedParticlesAreWrittenInDrawOrder)
+{
+    const Mesh& mesh = MakeMesh(1, 1);
+    const ParticleRendererSettings settings = Settings(mesh);
+    Fill(3);
+    const ParticleSortEntry order[3] = {{2, 0.0f}, {0, 0.0f}, {1, 0.0f}};
+    Output out;
+    out.vertices.assign(3 * settings.vertexStride, 0xCD);
+    out.indices.assign(9, 0xCDCD);
+    const ParticleMeshSource source = Source(mesh);
+    ParticleMeshGeometryInputs inputs;
+    inputs.meshes = &source;
+    inputs.meshCount = 1;
+    inputs.vertexCapacity = 3;
+    inputs.indexCapacity = 9;
+    inputs.order = order;
+    GenerateMeshParticleGeometry(inputs, frame, store, settings, out.vertices.data(), out.indices.data());
+    for (size_t n = 0; n < 3; ++n)
+        EXPECT_EQ(out.Position(n, settings.vertexStride), Vector3f(10.0f * float(order[n].index), 0, 0)) << n;
+}
+
 TEST_F(ParticleMeshGeometryTest, TheSubMeshBaseVertexOffsetsEachCopysIndices)
 {
     Mesh& mesh = MakeMesh(3, 1);
