@@ -107,7 +107,8 @@ constexpr const char kParticleShader[] = R"json({
   }]
 })json";
 
-std::string Project()
+// The project's managers and the scene at `path` up to its camera (ids 1 to 3) at (0, 0, -10).
+std::string SceneWithCamera(const char* path)
 {
     return R"json({
   "managers": [
@@ -115,7 +116,8 @@ std::string Project()
     {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}}
   ],
   "scenes": [{
-    "path": "Assets/Scenes/Particles.vorun",
+    "path": ")json" +
+           std::string(path) + R"json(",
     "objects": [
       {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
         "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
@@ -125,7 +127,12 @@ std::string Project()
       {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_ClearFlags": 2,
         "m_BackGroundColor": {"r": 0.05, "g": 0.05, "b": 0.1, "a": 1}, "orthographic": false,
         "field of view": 60, "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false,
-        "near clip plane": 0.3, "far clip plane": 100}},
+        "near clip plane": 0.3, "far clip plane": 100}},)json";
+}
+
+std::string Project()
+{
+    return SceneWithCamera("Assets/Scenes/Particles.vorun") + R"json(
       {"class": "GameObject", "id": 10, "fields": {"m_Name": "Burst", "m_IsActive": true,
         "m_Component": [{"component": {"ref": 11}}, {"component": {"ref": 12}}, {"component": {"ref": 13}}]}},
       {"class": "Transform", "id": 11, "fields": {"m_GameObject": {"ref": 10},
@@ -209,23 +216,7 @@ constexpr const char kMeshParticleShader[] = R"json({
 // small tetrahedra where each of them dies.
 std::string MeshProject()
 {
-    return R"json({
-  "managers": [
-    {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
-    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}}
-  ],
-  "scenes": [{
-    "path": "Assets/Scenes/MeshParticles.vorun",
-    "objects": [
-      {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
-        "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
-      {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1},
-        "m_LocalPosition": {"x": 0, "y": 0, "z": -10}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
-        "m_LocalScale": {"x": 1, "y": 1, "z": 1}}},
-      {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_ClearFlags": 2,
-        "m_BackGroundColor": {"r": 0.05, "g": 0.05, "b": 0.1, "a": 1}, "orthographic": false,
-        "field of view": 60, "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false,
-        "near clip plane": 0.3, "far clip plane": 100}},
+    return SceneWithCamera("Assets/Scenes/MeshParticles.vorun") + R"json(
       {"class": "GameObject", "id": 10, "fields": {"m_Name": "Spawner", "m_IsActive": true,
         "m_Component": [{"component": {"ref": 11}}, {"component": {"ref": 12}}, {"component": {"ref": 13}}]}},
       {"class": "Transform", "id": 11, "fields": {"m_GameObject": {"ref": 10},
