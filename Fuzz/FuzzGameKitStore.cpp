@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to GameKit as its store file, then loads, reports and resets
-// achievements through the layer. Checks: a store that cannot be read leaves GameKit absent and
-// the file as it was; a readable one loads the achievements it was read with, and a report is
-// written back so that the file reads again with the reported progress.
+// achievements, reports a score and loads its board through the layer. Checks: a store that
+// cannot be read leaves GameKit absent and the file as it was; a readable one loads the
+// achievements it was read with, a report is written back so that the file reads again with the
+// reported progress, and a reported score ranks on its board.
 #include "Fuzz/FuzzCheck.h"
 #include "Platform/GameKit/GKAchievement.h"
+#include "Platform/GameKit/GKLeaderboard.h"
 #include "Platform/GameKit/GameKitFramework.h"
 
 #include <cstdint>
@@ -79,6 +81,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(ReadFile(path) == bytes);
     GKAchievement::resetAchievementsWithCompletionHandler([](const GKError*) {});
     GameKit::WaitUntilIdle();
+
+    // A score report, then the board's load, which ranks the reported score.
+    GKScore score("fuzz");
+    score.value = 4294967296;
+    bool scored = false;
+    GKScore::reportScores({score}, [&](const GKError* error) { scored = error == nullptr; });
+    GKLeaderboard* board = GKLeaderboard::initWithPlayers({expected->Data().localPlayer.playerID});
+    board->setIdentifier("fuzz");
+    board->setRange(GKRange{1, 1});
+    size_t ranked = SIZE_MAX;
+    board->loadScoresWithCompletionHandler([&](const std::vector<GKScore>& scores, const GKError* error)
+                                           { ranked = error != nullptr ? 0 : scores.size(); });
+    GameKit::WaitUntilIdle();
+    FUZZ_CHECK(!board->isLoading());
+    FUZZ_CHECK(ranked <= 1);
+    FUZZ_CHECK(scored == (expected->ErrorFor("reportScores") == nullptr));
+    if (scored && expected->ErrorFor("loadScores") == nullptr)
+        FUZZ_CHECK(board->maxRange() >= 1 && board->localPlayerScore().has_value());
+    board->release();
     ::unlink(path.c_str());
     return 0;
 }

@@ -7,30 +7,15 @@
 // and the steps the particle count is within the main module's limit, every particle's age is at
 // most 100.00001 per cent and the playback clock is within the duration.
 #include "Fuzz/FuzzCheck.h"
-#include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
-#include "Runtime/Utilities/ConsoleOutput.h"
+#include "Fuzz/ParticleSystemFuzzFields.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace
 {
-bool SwallowConsole(int32_t, const char*, va_list) { return false; }
-
 TypeTree* g_Tree = nullptr;
 constexpr int32_t kMostParticles = 4096;
-
-// The component's fields under a "Base" node, as a stored object holds them.
-struct Fields
-{
-    ParticleSystem& system;
-    static const char* GetTypeString() { return "ParticleSystem"; }
-    template <typename T> void Transfer(T& transfer) { system.TransferFields(transfer); }
-};
 
 bool Within(float value, float lo, float hi) { return value >= lo && value <= hi; }
 
@@ -103,12 +88,7 @@ void CheckParticles(ParticleSystem& system)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsoleCallback(&SwallowConsole);
-    RuntimeInitialize();
-    InitializeObjectModel([](TypeRegistry& registry) { RegisterParticleSystemClass(registry); });
-    ParticleSystemObject made;
-    Fields fields{made.system};
-    g_Tree = new TypeTree(TransferTest::BuildTree(fields, kTransferOptionOmitComponentLinks));
+    g_Tree = StartParticleSystemFuzzing();
     return 0;
 }
 
@@ -122,14 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ParticleSystem& system = made.system;
     Transform& transform = made.transform;
 
-    uint32_t options = kTransferOptionOmitComponentLinks;
-    if ((mode & 2) != 0)
-        options |= kTransferOptionSwapEndian;
-    Fields fields{system};
-    if ((mode & 1) == 0)
-        TransferTest::ReadStream(bytes, fields, options);
-    else
-        TransferTest::ReadChecked(*g_Tree, bytes, fields, options);
+    ReadParticleSystemFields(system, bytes, mode, *g_Tree);
     system.CheckConsistency();
     CheckSettings(system.GetMainSettings());
     CheckShape(system.GetModules().shapeModule);

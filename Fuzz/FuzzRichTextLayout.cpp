@@ -24,32 +24,19 @@
 // sorting order.
 #include "Fuzz/FuzzCheck.h"
 #include "Fuzz/FuzzUnits.h"
-#include "Managed/EngineApi/core/CoreModuleMesh.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_CharacterInfo.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
-#include "Managed/Quillo/QLR_MaterialManager.h"
 #include "Managed/Quillo/QLR_MaterialReferenceManager.h"
 #include "Managed/Quillo/QLR_MeshInfo.h"
 #include "Managed/Quillo/QLR_Settings.h"
-#include "Managed/Quillo/QLR_ShaderProperties.h"
 #include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QLR_TextQueries.h"
+#include "Managed/Quillo/QuilloManagedWorld.h"
 #include "Managed/Quillo/QuilloNew.h"
-#include "Managed/UI/TestSupport/UIManagedWorld.h"
-#include "Modules/UI/Canvas/Canvas.h"
-#include "Modules/UI/Canvas/CanvasRenderer.h"
 #include "Platform/Torvic/TorvicException.h"
-#include "Runtime/BaseClasses/AddComponent.h"
-#include "Runtime/BaseClasses/Transform/RectTransform.h"
-#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
-#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Mono/ManagedAttributeManager.h"
-#include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cmath>
@@ -74,57 +61,12 @@ TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::
 GameObject* g_CanvasObject = nullptr;
 QLR_FontAsset* g_Main = nullptr;
 
-// A material whose shader has the distance-field properties the pass reads, over a 4 x 4 atlas.
-Api::Material* MaterialOf(UIObjectMaker& made, const char* name)
-{
-    SerializedShader parsed =
-        ShaderTest::ShaderOf(name, {ShaderTest::SubShaderOf({ShaderTest::NormalPass("P", nullptr)})});
-    const struct
-    {
-        const char* name;
-        float value;
-    } floats[] = {{"_GradientScale", 6.0f},
-                  {"_FaceRatio", 1.0f},
-                  {"_WeightNormal", 0.0f},
-                  {"_WeightBold", 0.5f},
-                  {"_ScaleRatioA", 1.0f}};
-    for (const auto& f : floats)
-    {
-        SerializedProperty property;
-        property.m_Name = f.name;
-        property.m_Type = kSerializedPropertyFloat;
-        parsed.m_PropInfo.m_Props.push_back(property);
-    }
-    SerializedProperty atlas;
-    atlas.m_Name = "_MainTex";
-    atlas.m_Type = kSerializedPropertyTexture;
-    atlas.m_DefTexture.m_TexDim = 2;
-    parsed.m_PropInfo.m_Props.push_back(atlas);
-    Material* native = Material::CreateMaterial(ShaderTest::BuildShader(parsed), 0);
-    native->SetName(name);
-    Api::Material* material = reinterpret_cast<Api::Material*>(ScriptingWrapperForObject(native));
-    for (const auto& f : floats)
-        material->SetFloat(Api::Shader::PropertyToID(Text(f.name)), f.value);
-    Texture2D& texture = made.Produce<Texture2D>();
-    FUZZ_CHECK(texture.InitTexture(4, 4, kTexFormatRGBA32, 0));
-    material->set_mainTexture(reinterpret_cast<Api::Texture2D*>(ScriptingWrapperForObject(&texture)));
-    return material;
-}
-
-template <class T> T* NewAsset(const char* name)
-{
-    auto* asset = reinterpret_cast<T*>(Api::ScriptableObject::CreateInstance(
-        reinterpret_cast<Managed::System::Type*>(torvic_class_get_system_type(TorvicClassOf<T>()))));
-    FUZZ_CHECK(asset != nullptr);
-    asset->set_name(Text(name));
-    return asset;
-}
-
 // A font of one glyph per code of the ranges, each glyph's size and advance from its code.
-QLR_FontAsset* FontOf(UIObjectMaker& made, const char* name, float pointSize,
+QLR_FontAsset* FontOf(QuilloObjectMaker& made, const char* name, float pointSize,
                       std::initializer_list<std::pair<char16_t, char16_t>> ranges)
 {
-    auto* font = NewAsset<QLR_FontAsset>(name);
+    auto* font = made.Asset<QLR_FontAsset>(name);
+    FUZZ_CHECK(font != nullptr);
     QLR_FaceInfo* face = QLR_FaceInfo::New();
     face->pointSize = pointSize;
     face->scale = 1.0f;
@@ -161,17 +103,18 @@ QLR_FontAsset* FontOf(UIObjectMaker& made, const char* name, float pointSize,
     // A before V: x placement, y placement, x and y advance of each.
     font->get_kerningTable()->AddPairWithAdjustments(u'A', QLR_GlyphAdjustment{0, 0, -3, 0}, u'V',
                                                      QLR_GlyphAdjustment{1, 2, 0, 0});
-    font->material = MaterialOf(made, name);
-    font->m_Atlas = reinterpret_cast<Api::Texture2D*>(font->material->get_mainTexture());
+    font->m_Atlas = made.Atlas(4, 4);
+    font->material = made.Material(name, font->m_Atlas);
     font->BuildLookups();
     font->hashCode = QLR_TextQueries::HashCode(Text(name));
     font->materialHashCode = font->material->GetHashCode();
     return font;
 }
 
-QLR_SpriteAsset* Sprites(UIObjectMaker& made)
+QLR_SpriteAsset* Sprites(QuilloObjectMaker& made)
 {
-    auto* asset = NewAsset<QLR_SpriteAsset>("S");
+    auto* asset = made.Asset<QLR_SpriteAsset>("S");
+    FUZZ_CHECK(asset != nullptr);
     asset->m_SpriteList = QLR_SpriteAsset::Sprites::New();
     const char* names[] = {"a", "b", "c"};
     for (int32_t k = 0; k < 3; ++k)
@@ -187,8 +130,9 @@ QLR_SpriteAsset* Sprites(UIObjectMaker& made)
         sprite->scale = 1.0f;
         asset->m_SpriteList->Add(sprite);
     }
-    asset->material = MaterialOf(made, "Sprites");
-    asset->m_SpriteSheet = reinterpret_cast<Api::Texture2D*>(asset->material->get_mainTexture());
+    Api::Texture2D* sheet = made.Atlas(4, 4);
+    asset->m_SpriteSheet = sheet;
+    asset->material = made.Material("Sprites", sheet);
     asset->hashCode = QLR_TextQueries::HashCode(Text("S"));
     return asset;
 }
@@ -291,24 +235,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(DiscardConsoleOutput);
     RuntimeInitialize();
-    FUZZ_CHECK(StartManagedUIWorld());
-    // Adding a script adds the components it requires: the sub-mesh objects their renderers.
-    CreateManagedAttributeManager();
-    static ScopedMainRecordingDevice* device = new ScopedMainRecordingDevice();
-    device->Get().SetLogging(false);
-    QLR_ShaderProperties::InitPropertyIds();
-    QLR_MaterialManager::EnsureInitialized();
-    static UIObjectMaker* made = new UIObjectMaker;
-    g_CanvasObject = &made->Node("canvas", nullptr);
-    made->OverlayCanvas(*g_CanvasObject);
+    FUZZ_CHECK(StartQuilloManagedWorld());
+    static QuilloObjectMaker* made = new QuilloObjectMaker;
+    g_CanvasObject = &made->Objects().Node("canvas", nullptr);
+    made->Objects().OverlayCanvas(*g_CanvasObject);
 
-    QLR_Settings::s_Instance = NewAsset<QLR_Settings>("Settings");
+    QLR_Settings::s_Instance = made->Asset<QLR_Settings>("Settings");
     g_Main = FontOf(*made, "Main", 90.0f, {{0x09, 0x0A}, {0x20, 0x7E}, {0xA0, 0xAD}, {0x2026, 0x2026}});
     QLR_FontAsset* fallback = FontOf(*made, "Fallback", 45.0f, {{0x00C0, 0x017F}, {0x4E00, 0x4E20}, {0x25A1, 0x25A1}});
     g_Main->m_FallbackFonts = QLR_FontAsset::FontList::New();
     g_Main->m_FallbackFonts->Add(fallback);
     QLR_MaterialReferenceManager::AddFontAsset(FontOf(*made, "F", 45.0f, {{0x20, 0x7E}}));
-    Api::Material* tagged = MaterialOf(*made, "M");
+    Api::Material* tagged = made->Material("M", made->Atlas(4, 4));
     QLR_MaterialReferenceManager::AddFontMaterial(QLR_TextQueries::HashCode(Text("M")), tagged);
     QLR_SpriteAsset* sprites = Sprites(*made);
     QLR_MaterialReferenceManager::AddSpriteAsset(sprites->hashCode, sprites);
@@ -319,8 +257,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
             QLR_Settings::s_Instance = nullptr;
             QLR_MaterialReferenceManager::s_Instance = nullptr;
             delete made;
-            DestroyManagedAttributeManager();
-            StopManagedUIWorld();
+            StopQuilloManagedWorld();
         });
     return 0;
 }
@@ -330,14 +267,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < kSettingBytes)
         return 0;
     const std::u16string units = FuzzUnitsOf(data + kSettingBytes, size - kSettingBytes);
-    UIObjectMaker made;
-    GameObject& node = made.Node("text", g_CanvasObject);
-    FUZZ_CHECK(AddComponent(node, made.Produce<UI::CanvasRenderer>()));
-    auto* text = made.Script<QLR_CanvasText>(node);
-    text->mesh = reinterpret_cast<Api::Mesh*>(torvic_object_new(TorvicClassOf<Api::Mesh>()));
-    text->mesh->Construct();
-    text->fontAsset = g_Main;
-    text->sharedMaterial = g_Main->material;
+    QuilloObjectMaker made;
+    QLR_CanvasText* text = made.CanvasText(*g_CanvasObject, g_Main);
     text->spriteAsset = (data[22] & 128) != 0 ? nullptr : QLR_Settings::s_Instance->m_defaultSpriteAsset;
     Apply(text, data);
     try
@@ -355,8 +286,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (text->textInfo != nullptr)
         Check(text);
-    Object* mesh = static_cast<Object*>(text->mesh->m_CachedPtr);
-    if (mesh != nullptr)
-        DestroySingleObject(mesh);
     return 0;
 }

@@ -79,6 +79,7 @@ set(VORUN_THREADED_TESTS
   ModulesAudioPublicTests
   ModulesAudioTests
   ModulesCloudWebServicesTests
+  ModulesGameCenterTests
   ModulesParticleSystemTests
   ModulesUICanvasTests
   ModulesVideoTests
@@ -92,6 +93,7 @@ set(VORUN_THREADED_TESTS
   PlatformEnlightenTests
   PlatformFoundationTests
   PlatformFoundationURLLoadingTests
+  PlatformGameKitTests
   PlatformMetalTests
   PlatformQuartzCoreTests
   PlatformSystemTests

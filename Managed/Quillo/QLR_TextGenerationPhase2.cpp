@@ -152,6 +152,10 @@ template <class Form> void RunPhase2(typename Form::Text* text)
     info->lineCount = state.previousLine + 1;
     info->wordCount = state.wordsSoFar != 0 ? state.wordsSoFar : 1;
     info->pageCount = text->pageNumber + 1;
+    // A page break after the last element opens a page no element wrote a record for: the
+    // container still holds one for every page it counts.
+    if (info->pageInfo == nullptr || TorvicArrayLength(info->pageInfo) < info->pageCount)
+        QLR_TextInfo::ResizeArray(info->pageInfo, info->pageCount);
 
     if (text->renderFlags != 255 || !TorvicCallVirtual<&VorunEngine::UIEvents::UIComponentBase::IsActive>(text))
         return;

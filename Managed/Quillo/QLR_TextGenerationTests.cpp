@@ -761,6 +761,17 @@ TEST_F(QLR_TextGenerationTest, PagesBreakAtTheLineThatDoesNotFit)
     EXPECT_EQ(m_Canvas->characterCount, 4);
 }
 
+TEST_F(QLR_TextGenerationTest, APageBreakAtTheEndCountsAPageTheContainerHolds)
+{
+    // Four pages fill the container's first four records; the break after the last element
+    // opens a fifth that no element reaches.
+    m_Canvas->overflowMode = 5;
+    Layout(u"a<page>b<page>c<page>d<page>");
+    EXPECT_EQ(m_Canvas->textInfo->pageCount, 5);
+    EXPECT_GE(TorvicArrayLength(m_Canvas->textInfo->pageInfo), 5);
+    EXPECT_EQ(TorvicArrayAt(m_Canvas->textInfo->pageInfo, 3).firstCharacterIndex, 3);
+}
+
 TEST_F(QLR_TextGenerationTest, AutoSizeBisectsToTheLargestFittingMultipleOfAFiftieth)
 {
     // "ab" overflows where 20 / 90 of the size passes 2.73: from 12.3 up.

@@ -12,7 +12,6 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
-#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,30 +25,6 @@ using AchievementCache = std::map<std::string, GKAchievement>;
 // Absent until the first load or report.
 std::optional<AchievementCache> s_AchievementCache;
 bool s_ShowCompletionBanner = false;
-
-// A strong handle on a request's callback, released when the last copy goes.
-std::shared_ptr<ScriptingGCHandle> HoldCallback(ScriptingObjectPtr callback)
-{
-    auto handle = std::shared_ptr<ScriptingGCHandle>(new ScriptingGCHandle(),
-                                                     [](ScriptingGCHandle* held)
-                                                     {
-                                                         held->Release();
-                                                         delete held;
-                                                     });
-    handle->AcquireStrong(callback);
-    return handle;
-}
-
-// A date as the system describes it: "2001-01-01 00:00:00 +0000".
-std::string DateDescription(double secondsSince1970)
-{
-    const std::time_t seconds = static_cast<std::time_t>(DateSeconds(secondsSince1970));
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[40];
-    std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S +0000", &utc);
-    return text;
-}
 
 // Queues ProgressCallbackWrapper(callback, success).
 void AnswerProgress(const std::shared_ptr<ScriptingGCHandle>& callback, int32_t success)

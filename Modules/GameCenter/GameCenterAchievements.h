@@ -14,6 +14,8 @@ namespace GcAchievementDescription
 // is queued once, after the last image. The image count belongs to the request, so overlapping
 // loads each end once.
 void LoadAchievementDescriptions(ScriptingObjectPtr callback);
+// The achievements screen (GameCenterScreens.cpp); main thread, nothing without GameKit.
+void ShowAchievementsUI();
 } // namespace GcAchievementDescription
 
 namespace GcAchievement

@@ -34,29 +34,12 @@ class GcAchievementTest : public testing::Test
     void TearDown() override
     {
         m_Callback.Release();
-        GameKit::ResetForTests();
-        GameCenter::ResetGameKitForTests();
         GameCenter::GcAchievement::ResetForTests();
-        GameCenter::SetClassesForTests(nullptr);
-        Mutex::AutoLock lock(GameCenter::s_PendingCallbacksMutex);
-        GameCenter::s_PendingCallbacks.clear();
+        StopGameCenterTestGameKit();
     }
 
     void UseStore(const std::string& text) { SetGameKitStorePath(m_StorePath = m_Folder.Write("store.json", text)); }
-    // GameKit's completions, then every queued delivery, one a frame.
-    static void Deliver()
-    {
-        GameKit::WaitUntilIdle();
-        for (;;)
-        {
-            {
-                Mutex::AutoLock lock(GameCenter::s_PendingCallbacksMutex);
-                if (GameCenter::s_PendingCallbacks.empty())
-                    return;
-            }
-            ExecuteGameCenterCallbacks();
-        }
-    }
+    static void Deliver() { DeliverGameCenterTestResults(); }
     std::string LastDelivery() const
     {
         return GameCenterTestDeliveries().empty() ? "none" : GameCenterTestDeliveries().back();

@@ -78,6 +78,18 @@ void QueueCallback(const char* methodName, const ScriptingGCHandle& callback, in
     Queue(std::move(record));
 }
 
+std::shared_ptr<ScriptingGCHandle> HoldCallback(ScriptingObjectPtr callback)
+{
+    auto handle = std::shared_ptr<ScriptingGCHandle>(new ScriptingGCHandle(),
+                                                     [](ScriptingGCHandle* held)
+                                                     {
+                                                         held->Release();
+                                                         delete held;
+                                                     });
+    handle->AcquireStrong(callback);
+    return handle;
+}
+
 const GameCenterScriptingClasses* GetClasses()
 {
     const GameCenterScriptingClasses* classes = s_TestClasses.load();

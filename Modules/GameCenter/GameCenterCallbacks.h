@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 struct GameCenterScriptingClasses;
 
@@ -37,6 +38,9 @@ void QueueCallback(const char* methodName, int32_t value, const char* text);
 void QueueCallback(const char* methodName, const ScriptingGCHandle& callback);
 void QueueCallback(const char* methodName, int32_t value);
 void QueueCallback(const char* methodName, const ScriptingGCHandle& callback, int32_t value);
+
+// A strong handle on a request's callback, released when the last copy goes (any thread).
+std::shared_ptr<ScriptingGCHandle> HoldCallback(ScriptingObjectPtr callback);
 
 // The module's class table: the platform class the deliveries call and the record classes.
 const GameCenterScriptingClasses* GetClasses();

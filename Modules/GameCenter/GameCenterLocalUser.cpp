@@ -32,12 +32,6 @@ std::function<void(bool)>& FocusFunction()
     return s_Function;
 }
 
-void SetFocus(bool focused)
-{
-    if (FocusFunction())
-        FocusFunction()(focused);
-}
-
 void AnswerAuthenticateNow(int32_t result, const char* message)
 {
     ScriptingArguments arguments;
@@ -70,6 +64,12 @@ void GcLocalUser::ResetForTests()
 void GcLocalUser::SetFocusFunction(std::function<void(bool focused)> function)
 {
     FocusFunction() = std::move(function);
+}
+
+void GcLocalUser::SetFocus(bool focused)
+{
+    if (FocusFunction())
+        FocusFunction()(focused);
 }
 
 void GcLocalUser::Authenticate()

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace GameCenter
 {
@@ -29,8 +30,17 @@ class GcLocalUser
 
     bool IsAvailable() const { return m_Available; }
 
+    // The friends or the players with these ids as profiles in the platform's friend or user
+    // array (GameCenterFriends.cpp). Queues TriggerFriendsCallbackWrapper(callback, 1) or
+    // TriggerUsersCallbackWrapper(callback) after the last photo; a failed lookup queues it at
+    // once and leaves the arrays.
+    void LoadFriends(ScriptingObjectPtr callback);
+    void LoadUsers(const std::vector<std::string>& userIDs, ScriptingObjectPtr callback);
+
     // Where focus changes go (the player's PlayerSetFocus, given by the shell); main thread.
     static void SetFocusFunction(std::function<void(bool focused)> function);
+    // Tells the focus function, when there is one (main thread).
+    static void SetFocus(bool focused);
     // Makes the instance again on next use (tests).
     static void ResetForTests();
 

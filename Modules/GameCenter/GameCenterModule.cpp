@@ -1,7 +1,7 @@
 #include "Modules/GameCenter/GameCenterModule.h"
 
 #include "Modules/GameCenter/GameCenterAchievements.h"
-#include "Modules/GameCenter/GameCenterBridge.h"
+#include "Modules/GameCenter/GameCenterLeaderboards.h"
 #include "Modules/GameCenter/GameCenterLocalUser.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
@@ -9,8 +9,8 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
-#include <cstdlib>
 #include <iterator>
+#include <optional>
 
 namespace
 {
@@ -19,8 +19,6 @@ void InitializeGameCenterModule()
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateExecuteGameCenterCallbacks] = &ExecuteGameCenterCallbacks;
 }
 void CleanupGameCenterModule() {}
-
-GameCenterBridge& Bridge() { return GameCenterBridge::Get(); }
 
 ScriptingStringPtr ManagedString(const std::string& text)
 {
@@ -48,7 +46,7 @@ ScriptingStringPtr InternalUserName() { return ManagedString(LocalUser().GetUser
 ScriptingStringPtr InternalUserID() { return ManagedString(LocalUser().GetUserID()); }
 bool GetIsUnderage() { return LocalUser().GetIsUnderage(); }
 ScriptingObjectPtr GetUserImage() { return LocalUser().GetUserImage(); }
-void LoadFriends(ScriptingObjectPtr callback) { Bridge().LoadFriends(callback); }
+void LoadFriends(ScriptingObjectPtr callback) { LocalUser().LoadFriends(callback); }
 void InternalLoadAchievementDescriptions(ScriptingObjectPtr callback)
 {
     GameCenter::GcAchievementDescription::LoadAchievementDescriptions(callback);
@@ -62,25 +60,25 @@ void InternalReportProgress(ScriptingStringPtr identifier, double percent, Scrip
 void InternalReportScore(int64_t score, ScriptingStringPtr leaderboard, ScriptingObjectPtr callback)
 {
     ScriptingStringArgument id(leaderboard);
-    Bridge().ReportScore(score, id.ToUTF8OrNull(), callback);
+    GameCenter::GcScore::ReportScore(score, id.ToUTF8OrNull(), callback);
 }
 void InternalLoadScores(ScriptingStringPtr category, ScriptingObjectPtr callback)
 {
     ScriptingStringArgument id(category);
-    Bridge().LoadScores(id.ToUTF8OrNull(), callback);
+    GameCenter::GcScore::LoadScores(id.ToUTF8OrNull(), callback);
 }
-void InternalShowAchievementsUI() { Bridge().ShowAchievementsUI(); }
-void InternalShowLeaderboardUI() { Bridge().ShowLeaderboardUI(); }
+void InternalShowAchievementsUI() { GameCenter::GcAchievementDescription::ShowAchievementsUI(); }
+void InternalShowLeaderboardUI() { GameCenter::GcLeaderboard::ShowLeaderboardUI(); }
 void InternalLoadUsers(ScriptingArrayPtr identifiers, ScriptingObjectPtr callback)
 {
-    Bridge().LoadUsers(Strings(identifiers), callback);
+    LocalUser().LoadUsers(Strings(identifiers), callback);
 }
 void ResetAllAchievements() { GameCenter::GcAchievement::ResetAllAchievements(); }
 void ShowDefaultAchievementBanner(bool show) { GameCenter::GcAchievement::ShowDefaultAchievementBanner(show); }
 void ShowSpecificLeaderboardUI(ScriptingStringPtr identifier, int32_t timeScope)
 {
     ScriptingStringArgument id(identifier);
-    Bridge().ShowSpecificLeaderboardUI(id.ToUTF8OrNull(), timeScope);
+    GameCenter::GcLeaderboard::ShowLeaderboardUI(id.ToUTF8OrNull(), timeScope);
 }
 
 intptr_t GcLeaderboardLoadScores(ScriptingObjectPtr leaderboard, ScriptingStringPtr category, int32_t rangeStart,
@@ -88,26 +86,22 @@ intptr_t GcLeaderboardLoadScores(ScriptingObjectPtr leaderboard, ScriptingString
                                  int32_t timeScope, ScriptingObjectPtr callback)
 {
     ScriptingStringArgument categoryArgument(category);
-    const std::string categoryText(categoryArgument.ToUTF8().c_str());
-    auto* handle = static_cast<GcLeaderboardHandle*>(std::calloc(1, sizeof(GcLeaderboardHandle)));
-    handle->managedLeaderboard = leaderboard;
-    Bridge().CreateAndLoadLeaderboard(handle, Strings(userIdentifiers), categoryText, rangeStart, rangeLength,
-                                      playerScope, timeScope, callback);
-    return reinterpret_cast<intptr_t>(handle);
+    std::optional<std::vector<std::string>> players;
+    if (userIdentifiers != nullptr)
+        players = Strings(userIdentifiers);
+    return reinterpret_cast<intptr_t>(GameCenter::LoadLeaderboard(leaderboard, categoryArgument.ToUTF8().c_str(),
+                                                                  rangeStart, rangeLength, std::move(players),
+                                                                  playerScope, timeScope, callback));
 }
 
 bool GcLeaderboardLoading(intptr_t handle)
 {
-    return Bridge().IsLeaderboardLoading(reinterpret_cast<GcLeaderboardHandle*>(handle));
+    return GameCenter::IsLeaderboardLoading(reinterpret_cast<const GameCenter::GcLeaderboard*>(handle));
 }
 
 void GcLeaderboardDispose(intptr_t handle)
 {
-    if (handle == 0)
-        return;
-    auto* record = reinterpret_cast<GcLeaderboardHandle*>(handle);
-    Bridge().ReleaseLeaderboard(record);
-    std::free(record);
+    GameCenter::DisposeLeaderboard(reinterpret_cast<GameCenter::GcLeaderboard*>(handle));
 }
 
 #define GAME_CENTER_CALL(member, function)                                                                             \

@@ -1,6 +1,6 @@
 #include "Modules/GameCenter/GameCenterModule.h"
 
-#include "Modules/GameCenter/GameCenterBridge.h"
+#include "Modules/GameCenter/GameCenterLeaderboards.h"
 #include "Modules/GameCenter/GameCenterTestPlatform.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
@@ -20,61 +20,6 @@
 
 namespace
 {
-// Writes down each operation with its converted arguments.
-class RecordingBridge : public GameCenterBridge
-{
-  public:
-    std::vector<std::string> calls;
-    static std::string Text(const char* text) { return text != nullptr ? "'" + std::string(text) + "'" : "null"; }
-    static std::string Join(const std::vector<std::string>& strings)
-    {
-        std::string joined;
-        for (const std::string& s : strings)
-            joined += (joined.empty() ? "" : ",") + s;
-        return "[" + joined + "]";
-    }
-
-    void LoadFriends(ScriptingObjectPtr c) override
-    {
-        calls.push_back(std::string("LoadFriends ") + (c ? "cb" : "null"));
-    }
-    void LoadUsers(const std::vector<std::string>& ids, ScriptingObjectPtr) override
-    {
-        calls.push_back("LoadUsers " + Join(ids));
-    }
-    void ReportScore(int64_t score, const char* board, ScriptingObjectPtr) override
-    {
-        calls.push_back("ReportScore " + std::to_string(score) + " " + Text(board));
-    }
-    void LoadScores(const char* category, ScriptingObjectPtr) override
-    {
-        calls.push_back("LoadScores " + Text(category));
-    }
-    void ShowAchievementsUI() override { calls.push_back("ShowAchievementsUI"); }
-    void ShowLeaderboardUI() override { calls.push_back("ShowLeaderboardUI"); }
-    void ShowSpecificLeaderboardUI(const char* id, int32_t scope) override
-    {
-        calls.push_back("ShowSpecificLeaderboardUI " + Text(id) + " " + std::to_string(scope));
-    }
-    void CreateAndLoadLeaderboard(GcLeaderboardHandle* handle, const std::vector<std::string>& users,
-                                  const std::string& category, int32_t start, int32_t length, int32_t playerScope,
-                                  int32_t timeScope, ScriptingObjectPtr) override
-    {
-        handle->leaderboard = &m_PlatformLeaderboard;
-        calls.push_back("CreateAndLoadLeaderboard " + Join(users) + " '" + category + "' " + std::to_string(start) +
-                        " " + std::to_string(length) + " " + std::to_string(playerScope) + " " +
-                        std::to_string(timeScope));
-    }
-    bool IsLeaderboardLoading(GcLeaderboardHandle* handle) override
-    {
-        return calls.push_back("IsLeaderboardLoading"), handle->leaderboard == &m_PlatformLeaderboard;
-    }
-    void ReleaseLeaderboard(GcLeaderboardHandle*) override { calls.push_back("ReleaseLeaderboard"); }
-
-  private:
-    int m_PlatformLeaderboard = 0;
-};
-
 template <class Fn> Fn* Call(const char* signature)
 {
     static std::atomic<Fn*> slot{nullptr};
@@ -86,12 +31,7 @@ class GameCenterModuleTest : public testing::Test
 {
   protected:
     static void SetUpTestSuite() { RegisterAllInternalCalls(); }
-    void SetUp() override
-    {
-        EnsureTestScriptingRuntime();
-        GameCenterBridge::SetForTests(&m_Bridge);
-    }
-    void TearDown() override { GameCenterBridge::SetForTests(nullptr); }
+    void SetUp() override { EnsureTestScriptingRuntime(); }
 
     static ScriptingArrayPtr Strings(const std::vector<const char*>& texts)
     {
@@ -103,33 +43,12 @@ class GameCenterModuleTest : public testing::Test
         return array;
     }
     static std::string Text(ScriptingStringPtr string) { return ScriptingStringToCore(string).c_str(); }
-
-    RecordingBridge m_Bridge;
 };
 
 #define GC "VorunEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"
 #define LB "VorunEngine.SocialPlatforms.GameCenter.GcLeaderboard::"
 
-TEST_F(GameCenterModuleTest, EveryCallForwardsWithItsArgumentsConverted)
-{
-    ScriptingObjectPtr callback = reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("callback"));
-    Call<void(ScriptingObjectPtr)>(GC "LoadFriends(System.Object)")(callback);
-    Call<void(int64_t, ScriptingStringPtr, ScriptingObjectPtr)>(
-        GC "InternalReportScore(System.Int64,System.String,System.Object)")(9000000000, ScriptingStringNew("board"),
-                                                                            callback);
-    Call<void(ScriptingStringPtr, ScriptingObjectPtr)>(GC "InternalLoadScores(System.String,System.Object)")(
-        ScriptingStringNew("cat"), callback);
-    Call<void()>(GC "Internal_ShowAchievementsUI()")();
-    Call<void()>(GC "Internal_ShowLeaderboardUI()")();
-    Call<void(ScriptingArrayPtr, ScriptingObjectPtr)>(GC "Internal_LoadUsers(System.String[],System.Object)")(
-        Strings({"a", "b"}), callback);
-    Call<void(ScriptingStringPtr, int32_t)>(GC "ShowSpecificLeaderboardUI(System.String,System.Int32)")(
-        ScriptingStringNew("weekly"), 1);
-    EXPECT_EQ(m_Bridge.calls, (std::vector<std::string>{"LoadFriends cb", "ReportScore 9000000000 'board'",
-                                                        "LoadScores 'cat'", "ShowAchievementsUI", "ShowLeaderboardUI",
-                                                        "LoadUsers [a,b]", "ShowSpecificLeaderboardUI 'weekly' 1"}));
-}
-
+// Without GameKit a board load makes its native object and loads nothing.
 TEST_F(GameCenterModuleTest, LeaderboardHandlesLiveUntilDisposed)
 {
     ScriptingObjectPtr leaderboard = reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("board"));
@@ -139,13 +58,13 @@ TEST_F(GameCenterModuleTest, LeaderboardHandlesLiveUntilDisposed)
            "Int32,System.String[],System.Int32,System.Int32,System.Object)")(leaderboard, ScriptingStringNew("all"), 1,
                                                                              10, Strings({"u1"}), 0, 2, nullptr);
     ASSERT_NE(handle, 0);
-    EXPECT_EQ(reinterpret_cast<GcLeaderboardHandle*>(handle)->managedLeaderboard, leaderboard);
-    EXPECT_TRUE(Call<bool(intptr_t)>(LB "GcLeaderboard_Loading(System.IntPtr)")(handle));
+    const auto* native = reinterpret_cast<const GameCenter::GcLeaderboard*>(handle);
+    EXPECT_EQ(native->m_ScriptingLeaderboard, leaderboard);
+    EXPECT_EQ(native->m_Leaderboard, nullptr);
+    EXPECT_FALSE(Call<bool(intptr_t)>(LB "GcLeaderboard_Loading(System.IntPtr)")(handle));
+    EXPECT_FALSE(Call<bool(intptr_t)>(LB "GcLeaderboard_Loading(System.IntPtr)")(0));
     Call<void(intptr_t)>(LB "GcLeaderboard_Dispose(System.IntPtr)")(0);
-    EXPECT_EQ(m_Bridge.calls.back(), "IsLeaderboardLoading") << "a null handle does nothing";
     Call<void(intptr_t)>(LB "GcLeaderboard_Dispose(System.IntPtr)")(handle);
-    EXPECT_EQ(m_Bridge.calls, (std::vector<std::string>{"CreateAndLoadLeaderboard [u1] 'all' 1 10 0 2",
-                                                        "IsLeaderboardLoading", "ReleaseLeaderboard"}));
 }
 
 TEST_F(GameCenterModuleTest, TheModuleFillsItsSystem)

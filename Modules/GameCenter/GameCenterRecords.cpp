@@ -3,6 +3,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 namespace GameCenter
@@ -30,6 +31,16 @@ int64_t JoinScoreValue(int32_t low, int32_t high)
 {
     return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) |
                                 static_cast<uint32_t>(low));
+}
+
+std::string DateDescription(double secondsSince1970)
+{
+    const std::time_t seconds = static_cast<std::time_t>(DateSeconds(secondsSince1970));
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S +0000", &utc);
+    return text;
 }
 
 ScriptingStringPtr ManagedText(const std::string& text) { return ScriptingStringNew(text.c_str()); }

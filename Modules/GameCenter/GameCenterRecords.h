@@ -56,6 +56,8 @@ static_assert(sizeof(GcScoreData) == 48);
 // 2038-01-19 03:14:07, or before 1901-12-13) saturate at its limits, and NaN gives 0, as the
 // phone's float-to-integer conversion does.
 int32_t DateSeconds(double secondsSince1970);
+// The date as the system describes it: "2001-01-01 00:00:00 +0000" (saturated as above).
+std::string DateDescription(double secondsSince1970);
 // The score's two halves, low first.
 void SplitScoreValue(int64_t value, int32_t& low, int32_t& high);
 int64_t JoinScoreValue(int32_t low, int32_t high);

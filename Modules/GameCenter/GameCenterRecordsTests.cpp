@@ -1,12 +1,47 @@
 #include "Modules/GameCenter/GameCenterRecords.h"
 
+#include "Managed/EngineApi/gamecenter/GameCenterRecordTypes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace
 {
+namespace Script = Managed::VorunEngine::SocialPlatforms::GameCenter;
+// The native side writes the managed records in place: every field at the same offset.
+#define SAME_FIELD(Record, field) static_assert(offsetof(GameCenter::Record, field) == offsetof(Script::Record, field))
+static_assert(sizeof(GameCenter::GcUserProfileData) == sizeof(Script::GcUserProfileData));
+SAME_FIELD(GcUserProfileData, userName);
+SAME_FIELD(GcUserProfileData, userID);
+SAME_FIELD(GcUserProfileData, isFriend);
+SAME_FIELD(GcUserProfileData, image);
+static_assert(sizeof(GameCenter::GcAchievementDescriptionData) == sizeof(Script::GcAchievementDescriptionData));
+SAME_FIELD(GcAchievementDescriptionData, m_Identifier);
+SAME_FIELD(GcAchievementDescriptionData, m_Title);
+SAME_FIELD(GcAchievementDescriptionData, m_Image);
+SAME_FIELD(GcAchievementDescriptionData, m_AchievedDescription);
+SAME_FIELD(GcAchievementDescriptionData, m_UnachievedDescription);
+SAME_FIELD(GcAchievementDescriptionData, m_Hidden);
+SAME_FIELD(GcAchievementDescriptionData, m_Points);
+static_assert(sizeof(GameCenter::GcAchievementData) == sizeof(Script::GcAchievementData));
+SAME_FIELD(GcAchievementData, m_Identifier);
+SAME_FIELD(GcAchievementData, m_PercentCompleted);
+SAME_FIELD(GcAchievementData, m_Completed);
+SAME_FIELD(GcAchievementData, m_Hidden);
+SAME_FIELD(GcAchievementData, m_LastReportedDate);
+static_assert(sizeof(GameCenter::GcScoreData) == sizeof(Script::GcScoreData));
+SAME_FIELD(GcScoreData, m_Category);
+SAME_FIELD(GcScoreData, m_ValueLow);
+SAME_FIELD(GcScoreData, m_ValueHigh);
+SAME_FIELD(GcScoreData, m_Date);
+SAME_FIELD(GcScoreData, m_FormattedValue);
+SAME_FIELD(GcScoreData, m_PlayerID);
+SAME_FIELD(GcScoreData, m_Rank);
+#undef SAME_FIELD
+
 TEST(GameCenterRecords, ScoresSurviveTheSplitIntoHalves)
 {
     const struct

@@ -6,10 +6,11 @@
 
 namespace
 {
-// First in this executable: the assembly is absent until it defines it.
-TEST(GameCenterScriptingClassesTest, RequiredMissesAreLoggedAndADefinedAssemblyResolvesEverySlot)
+// The module links its assembly: every class and method of the table is there, and nothing is
+// logged.
+TEST(GameCenterScriptingClassesTest, EverySlotResolvesInTheCompiledAssembly)
 {
-    ExpectScriptingClassTableResolvesItsAssembly(
+    ExpectScriptingClassTableResolvesItsCompiledAssembly(
         GetGameCenterScriptingClassesDescriptor(), [] { return static_cast<void*>(GetGameCenterScriptingClasses()); },
         InitGameCenterScriptingClasses);
 }

@@ -1,12 +1,22 @@
 #include "Modules/GameCenter/GameCenterTestPlatform.h"
 
+#include "Managed/EngineApi/gamecenter/GameCenterRecordTypes.h"
+
 #include "Modules/GameCenter/GameCenterCallbacks.h"
+#include "Modules/GameCenter/GameCenterGameKit.h"
+#include "Modules/GameCenter/GameCenterModule.h"
+#include "Platform/GameKit/GameKitFramework.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Platform/UIKit/ShellClock.h"
+#include "Platform/UIKit/ShellEventScript.h"
+#include "Platform/UIKit/UIApplication.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+
+#include <gtest/gtest.h>
 
 std::vector<ScriptingObjectPtr>& GameCenterTestTextures()
 {
@@ -35,45 +45,72 @@ std::string Name(Managed::System::Object* callback)
 
 namespace Managed::GameCenterTests
 {
+// The module's own records, as the assembly declares them.
+using VorunEngine::SocialPlatforms::GameCenter::GcAchievementData;
+using VorunEngine::SocialPlatforms::GameCenter::GcAchievementDescriptionData;
+using VorunEngine::SocialPlatforms::GameCenter::GcScoreData;
+using VorunEngine::SocialPlatforms::GameCenter::GcUserProfileData;
+
 // The achievement record as the managed side declares it.
-struct GcAchievementData
+
+// The image's size, for the profile and image deliveries; the texture is kept for the test to
+// destroy.
+std::string ImageText(System::Object* image)
 {
-    TorvicString* m_Identifier;
-    double m_PercentCompleted;
-    int32_t m_Completed;
-    int32_t m_Hidden;
-    int32_t m_LastReportedDate;
-};
-TORVIC_CLASS("GameCenterTests.dll", GcAchievementData, System::ValueType, "Tests", "GcAchievementData",
-             kTorvicTypePublic | kTorvicTypeSealed)
+    if (image == nullptr)
+        return "null";
+    GameCenterTestTextures().push_back(reinterpret_cast<ScriptingObjectPtr>(image));
+    const auto* texture =
+        static_cast<const ::Texture2D*>(ScriptingObjectGetCachedPtr(reinterpret_cast<ScriptingObjectPtr>(image)));
+    return texture != nullptr ? std::to_string(texture->GetDataWidth()) + "x" + std::to_string(texture->GetDataHeight())
+                              : "no texture";
+}
+std::string ProfileText(const char* kind, const GcUserProfileData& profile, int32_t index)
 {
-    Field("m_Identifier", &GcAchievementData::m_Identifier);
-    Field("m_PercentCompleted", &GcAchievementData::m_PercentCompleted);
-    Field("m_Completed", &GcAchievementData::m_Completed);
-    Field("m_Hidden", &GcAchievementData::m_Hidden);
-    Field("m_LastReportedDate", &GcAchievementData::m_LastReportedDate);
+    return std::string(kind) + " " + std::to_string(index) + " " + Text(profile.userName) + " " + Text(profile.userID) +
+           " " + std::to_string(profile.isFriend) + " " + ImageText(reinterpret_cast<System::Object*>(profile.image));
 }
 
-struct GcAchievementDescriptionData
+std::string ScoreText(const GcScoreData& score)
 {
-    TorvicString* m_Identifier;
-    TorvicString* m_Title;
-    System::Object* m_Image;
-    TorvicString* m_AchievedDescription;
-    TorvicString* m_UnachievedDescription;
-    int32_t m_Hidden;
-    int32_t m_Points;
+    const int64_t value = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(score.m_ValueHigh)) << 32) |
+                                               static_cast<uint32_t>(score.m_ValueLow));
+    return Text(score.m_Category) + " " + std::to_string(value) + " " + std::to_string(score.m_Date) + " " +
+           Text(score.m_FormattedValue) + " " + Text(score.m_PlayerID) + " " + std::to_string(score.m_Rank);
+}
+std::string ScoresText(TorvicArrayOf<GcScoreData>* scores)
+{
+    std::string text = "[";
+    const uint32_t count = ScriptingArrayLength(reinterpret_cast<ScriptingArrayPtr>(scores));
+    for (uint32_t i = 0; i < count; ++i)
+        text += (i > 0 ? "; " : "") + ScoreText(*static_cast<const GcScoreData*>(ScriptingArrayElementPtr(
+                                          reinterpret_cast<ScriptingArrayPtr>(scores), i, sizeof(GcScoreData))));
+    return text + "]";
+}
+
+// Stands in for the managed leaderboard proxy: writes down what the load fills it with.
+struct Receiver : System::Object
+{
+    void SetScores(TorvicArrayOf<GcScoreData>* scores)
+    {
+        GameCenterTestDeliveries().push_back("SetScores " + ScoresText(scores));
+    }
+    void SetLocalScore(GcScoreData& score)
+    {
+        GameCenterTestDeliveries().push_back("SetLocalScore " + ScoreText(score));
+    }
+    void SetMaxRange(uint32_t maxRange)
+    {
+        GameCenterTestDeliveries().push_back("SetMaxRange " + std::to_string(maxRange));
+    }
+    void SetTitle(System::String* title) { GameCenterTestDeliveries().push_back("SetTitle '" + Text(title) + "'"); }
 };
-TORVIC_CLASS("GameCenterTests.dll", GcAchievementDescriptionData, System::ValueType, "Tests",
-             "GcAchievementDescriptionData", kTorvicTypePublic | kTorvicTypeSealed)
+TORVIC_CLASS("GameCenterTests.dll", Receiver, System::Object, "Tests", "Receiver", kTorvicTypePublic)
 {
-    Field("m_Identifier", &GcAchievementDescriptionData::m_Identifier);
-    Field("m_Title", &GcAchievementDescriptionData::m_Title);
-    Field("m_Image", &GcAchievementDescriptionData::m_Image);
-    Field("m_AchievedDescription", &GcAchievementDescriptionData::m_AchievedDescription);
-    Field("m_UnachievedDescription", &GcAchievementDescriptionData::m_UnachievedDescription);
-    Field("m_Hidden", &GcAchievementDescriptionData::m_Hidden);
-    Field("m_Points", &GcAchievementDescriptionData::m_Points);
+    Method<&Receiver::SetScores>("SetScores");
+    Method<&Receiver::SetLocalScore>("SetLocalScore");
+    Method<&Receiver::SetMaxRange>("SetMaxRange");
+    Method<&Receiver::SetTitle>("SetTitle");
 }
 
 // Stands in for the managed platform: writes down each delivery.
@@ -135,6 +172,46 @@ struct Platform : System::Object
     {
         GameCenterTestDeliveries().push_back("Progress " + Name(callback) + " " + std::to_string(success));
     }
+    static void ClearFriends(int32_t count)
+    {
+        GameCenterTestDeliveries().push_back("ClearFriends " + std::to_string(count));
+    }
+    static void ClearUsers(int32_t count)
+    {
+        GameCenterTestDeliveries().push_back("ClearUsers " + std::to_string(count));
+    }
+    static void SetFriends(GcUserProfileData& profile, int32_t index)
+    {
+        GameCenterTestDeliveries().push_back(ProfileText("Friend", profile, index));
+    }
+    static void SetUser(GcUserProfileData& profile, int32_t index)
+    {
+        GameCenterTestDeliveries().push_back(ProfileText("User", profile, index));
+    }
+    static void SetFriendImage(System::Object* texture, int32_t index)
+    {
+        GameCenterTestDeliveries().push_back("FriendImage " + std::to_string(index) + " " + ImageText(texture));
+    }
+    static void SetUserImage(System::Object* texture, int32_t index)
+    {
+        GameCenterTestDeliveries().push_back("UserImage " + std::to_string(index) + " " + ImageText(texture));
+    }
+    static void TriggerFriendsCallbackWrapper(System::Object* callback, int32_t result)
+    {
+        GameCenterTestDeliveries().push_back("Friends " + Name(callback) + " " + std::to_string(result));
+    }
+    static void ScoreCallbackWrapper(System::Object* callback, int32_t success)
+    {
+        GameCenterTestDeliveries().push_back("Score " + Name(callback) + " " + std::to_string(success));
+    }
+    static void LeaderboardCallbackWrapper(System::Object* callback, int32_t success)
+    {
+        GameCenterTestDeliveries().push_back("Leaderboard " + Name(callback) + " " + std::to_string(success));
+    }
+    static void ScoreLoaderCallbackWrapper(System::Object* callback, TorvicArrayOf<GcScoreData>* scores)
+    {
+        GameCenterTestDeliveries().push_back("Scores " + Name(callback) + " " + ScoresText(scores));
+    }
 };
 TORVIC_CLASS("GameCenterTests.dll", Platform, System::Object, "Tests", "Platform", kTorvicTypePublic)
 {
@@ -142,6 +219,16 @@ TORVIC_CLASS("GameCenterTests.dll", Platform, System::Object, "Tests", "Platform
     Method<&Platform::TriggerUsersCallbackWrapper>("TriggerUsersCallbackWrapper");
     Method<&Platform::TriggerResetAchievementCallback>("TriggerResetAchievementCallback");
     Method<&Platform::ProgressCallbackWrapper>("ProgressCallbackWrapper");
+    Method<&Platform::ScoreCallbackWrapper>("ScoreCallbackWrapper");
+    Method<&Platform::ClearFriends>("ClearFriends");
+    Method<&Platform::ClearUsers>("ClearUsers");
+    Method<&Platform::SetFriends>("SetFriends");
+    Method<&Platform::SetUser>("SetUser");
+    Method<&Platform::SetFriendImage>("SetFriendImage");
+    Method<&Platform::SetUserImage>("SetUserImage");
+    Method<&Platform::TriggerFriendsCallbackWrapper>("TriggerFriendsCallbackWrapper");
+    Method<&Platform::LeaderboardCallbackWrapper>("LeaderboardCallbackWrapper");
+    Method<&Platform::ScoreLoaderCallbackWrapper>("ScoreLoaderCallbackWrapper");
     Method<&Platform::AchievementCallbackWrapper>("AchievementCallbackWrapper");
     Method<&Platform::ClearAchievementDescriptions>("ClearAchievementDescriptions");
     Method<&Platform::SetAchievementDescription>("SetAchievementDescription");
@@ -163,6 +250,50 @@ TORVIC_CLASS("GameCenterTests.dll", Texture2D, System::Object, "VorunEngine", "T
 }
 } // namespace Managed::GameCenterTests
 
+void RunGameCenterTestEvents(const char* text)
+{
+    struct QuietDelegate : UIApplicationDelegate
+    {
+        bool DidFinishLaunching() override { return true; }
+    };
+    std::vector<ShellEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseShellEvents(text, events, error)) << error;
+    ScriptedShellClock clock;
+    UIApplication application(clock);
+    application.SetEvents(events);
+    QuietDelegate delegate;
+    EXPECT_EQ(application.Run(delegate), 0);
+}
+
+void DeliverGameCenterTestResults()
+{
+    GameKit::WaitUntilIdle();
+    for (;;)
+    {
+        {
+            Mutex::AutoLock lock(GameCenter::s_PendingCallbacksMutex);
+            if (GameCenter::s_PendingCallbacks.empty())
+                return;
+        }
+        ExecuteGameCenterCallbacks();
+    }
+}
+
+void StopGameCenterTestGameKit()
+{
+    GameKit::ResetForTests();
+    GameCenter::ResetGameKitForTests();
+    GameCenter::SetClassesForTests(nullptr);
+    Mutex::AutoLock lock(GameCenter::s_PendingCallbacksMutex);
+    GameCenter::s_PendingCallbacks.clear();
+}
+
+ScriptingObjectPtr NewGameCenterTestReceiver()
+{
+    return reinterpret_cast<ScriptingObjectPtr>(torvic_object_new(TorvicClassOf<Managed::GameCenterTests::Receiver>()));
+}
+
 void StartGameCenterTestObjectModel()
 {
     InitializeObjectModel(&RegisterTextureClasses);
@@ -183,6 +314,7 @@ const GameCenterScriptingClasses& GameCenterTestClasses()
         GameCenterScriptingClasses classes{};
         classes.GameCenterPlatform = TorvicClassOf<Managed::GameCenterTests::Platform>();
         classes.GcAchievementData = TorvicClassOf<Managed::GameCenterTests::GcAchievementData>();
+        classes.GcScoreData = TorvicClassOf<Managed::GameCenterTests::GcScoreData>();
         return classes;
     }();
     return s_Classes;

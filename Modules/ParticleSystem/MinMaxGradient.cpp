@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/MinMaxGradient.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleGradientLookup.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 namespace
@@ -69,14 +70,7 @@ void MinMaxGradient::InitializeOptimized(OptimizedGradient out[2]) const
 
 ColorRGBA32 MinMaxGradient::BlendColors(ColorRGBA32 a, ColorRGBA32 b, float random)
 {
-    const int weight = static_cast<int>(random * 255.0f);
-    ColorRGBA32 out;
-    for (int c = 0; c < 4; ++c)
-    {
-        const int difference = static_cast<int>(b[c]) - static_cast<int>(a[c]);
-        out[c] = static_cast<uint8_t>(a[c] + ((difference * weight + 128) >> 8));
-    }
-    return out;
+    return BlendColorsByWeight(a, b, static_cast<int32_t>(random * 255.0f));
 }
 
 std::array<ColorRGBA32, 4> MinMaxGradient::Evaluate4(float time, const float random[4]) const

@@ -14,7 +14,6 @@
 namespace
 {
 constexpr float kEmptyHalfSize = 0.00001f;
-const Vector3f kGravity(0.0f, -9.81f, 0.0f);
 
 Quaternionf NormalizedOrIdentity(const Quaternionf& q)
 {
@@ -115,7 +114,8 @@ void ParticleSystem::UpdateBounds()
             float speeds[2] = {speed.minimum * lifetime, speed.maximum * lifetime};
             modules.shapeModule.CalculateProceduralBounds(minimum, maximum, state.shapeScale, speeds);
         }
-        Vector3f g = kGravity * (0.5f * lifetime * lifetime * modules.initialModule.gravityModifier.scalar);
+        Vector3f g = modules.initialModule.GetGravity() *
+                     (0.5f * lifetime * lifetime * modules.initialModule.gravityModifier.scalar);
         if (!world)
             g = state.worldToSimulation.MultiplyVector3(g);
         for (int axis = 0; axis < 3; ++axis)

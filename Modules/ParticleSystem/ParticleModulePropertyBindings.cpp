@@ -12,7 +12,6 @@
 namespace
 {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-constexpr float kMaxMagnitude = 100000.0f;
 
 float* ColorChannel(MinMaxGradient& gradient, int part)
 {
@@ -121,100 +120,15 @@ std::vector<ParticleModulePropertyBindings> MakeParticleModulePropertyTables()
         tables.back().AddBool("enabled", enabled);
         return tables.back();
     };
-    module("ClampVelocityModule", [](ParticleSystem& s) { return &s.GetModules().clampVelocityModule.enabled; });
     module("CollisionModule", [](ParticleSystem& s) { return &s.GetModules().collisionModule.enabled; });
-    module("ColorBySpeedModule", [](ParticleSystem& s) { return &s.GetModules().colorBySpeedModule.enabled; });
-    module("ColorModule", [](ParticleSystem& s) { return &s.GetModules().colorModule.enabled; })
-        .AddGradient("gradient", [](ParticleSystem& s) { return &s.GetModules().colorModule.gradient; });
     module("CustomDataModule", [](ParticleSystem& s) { return &s.GetModules().customDataModule.enabled; });
     module("ExternalForcesModule", [](ParticleSystem& s) { return &s.GetModules().externalForcesModule.enabled; });
-    {
-        ParticleModulePropertyBindings& emission =
-            module("EmissionModule", [](ParticleSystem& s) { return &s.GetModules().emissionModule.enabled; });
-        emission.AddCurve(
-            "rateOverTime", [](ParticleSystem& s) { return &s.GetModules().emissionModule.rateOverTime; }, 0.0f,
-            kInfinity);
-        emission.AddCurve(
-            "rateOverDistance", [](ParticleSystem& s) { return &s.GetModules().emissionModule.rateOverDistance; }, 0.0f,
-            kInfinity);
-    }
-    module("ForceModule", [](ParticleSystem& s) { return &s.GetModules().forceModule.enabled; });
     module("InheritVelocityModule", [](ParticleSystem& s) { return &s.GetModules().inheritVelocityModule.enabled; });
-    {
-        // The main module has no switch; the main settings come first, without the module name.
-        tables.emplace_back("InitialModule");
-        ParticleModulePropertyBindings& main = tables.back();
-        main.AddBool(
-            "looping", [](ParticleSystem& s) { return &s.GetMainSettings().looping; }, false);
-        main.AddFloat(
-            "simulationSpeed", [](ParticleSystem& s) { return &s.GetMainSettings().simulationSpeed; }, 0.0f, 100.0f,
-            false);
-        main.AddCurveScalar("startDelay", [](ParticleSystem& s) { return &s.GetMainSettings().startDelay; });
-        main.AddCurve(
-            "startLifetime", [](ParticleSystem& s) { return &s.GetModules().initialModule.startLifetime; }, 0.0001f,
-            kInfinity);
-        main.AddCurve(
-            "startSpeed", [](ParticleSystem& s) { return &s.GetModules().initialModule.startSpeed; }, -kMaxMagnitude,
-            kMaxMagnitude);
-        main.AddCurve(
-            "startSize", [](ParticleSystem& s) { return &s.GetModules().initialModule.startSize; }, 0.0f,
-            kMaxMagnitude);
-        main.AddCurve(
-            "startSizeY", [](ParticleSystem& s) { return &s.GetModules().initialModule.startSizeY; }, 0.0f,
-            kMaxMagnitude);
-        main.AddCurve(
-            "startSizeZ", [](ParticleSystem& s) { return &s.GetModules().initialModule.startSizeZ; }, 0.0f,
-            kMaxMagnitude);
-        main.AddCurve(
-            "startRotationX", [](ParticleSystem& s) { return &s.GetModules().initialModule.startRotationX; },
-            -kInfinity, kInfinity);
-        main.AddCurve(
-            "startRotationY", [](ParticleSystem& s) { return &s.GetModules().initialModule.startRotationY; },
-            -kInfinity, kInfinity);
-        main.AddCurve(
-            "startRotation", [](ParticleSystem& s) { return &s.GetModules().initialModule.startRotation; }, -kInfinity,
-            kInfinity);
-        main.AddGradient("startColor", [](ParticleSystem& s) { return &s.GetModules().initialModule.startColor; });
-        main.AddFloat(
-            "randomizeRotationDirection",
-            [](ParticleSystem& s) { return &s.GetModules().initialModule.randomizeRotationDirection; }, 0.0f, 1.0f);
-        main.AddCurve(
-            "gravityModifier", [](ParticleSystem& s) { return &s.GetModules().initialModule.gravityModifier; },
-            -kMaxMagnitude, kMaxMagnitude);
-    }
     module("LightsModule", [](ParticleSystem& s) { return &s.GetModules().lightsModule.enabled; });
     module("NoiseModule", [](ParticleSystem& s) { return &s.GetModules().noiseModule.enabled; });
-    module("RotationBySpeedModule", [](ParticleSystem& s) { return &s.GetModules().rotationBySpeedModule.enabled; });
-    module("RotationModule", [](ParticleSystem& s) { return &s.GetModules().rotationModule.enabled; });
     module("ShapeModule", [](ParticleSystem& s) { return &s.GetModules().shapeModule.enabled; });
-    module("SizeBySpeedModule", [](ParticleSystem& s) { return &s.GetModules().sizeBySpeedModule.enabled; });
-    module("SizeModule", [](ParticleSystem& s) { return &s.GetModules().sizeModule.enabled; });
     module("TrailModule", [](ParticleSystem& s) { return &s.GetModules().trailModule.enabled; });
     module("TriggerModule", [](ParticleSystem& s) { return &s.GetModules().triggerModule.enabled; });
     module("UVModule", [](ParticleSystem& s) { return &s.GetModules().uvModule.enabled; });
-    {
-        ParticleModulePropertyBindings& velocity =
-            module("VelocityModule", [](ParticleSystem& s) { return &s.GetModules().velocityModule.enabled; });
-        const struct
-        {
-            const char* name;
-            MinMaxCurve* (*get)(ParticleSystem&);
-        } curves[] = {
-            {"x", [](ParticleSystem& s) { return &s.GetModules().velocityModule.x; }},
-            {"y", [](ParticleSystem& s) { return &s.GetModules().velocityModule.y; }},
-            {"z", [](ParticleSystem& s) { return &s.GetModules().velocityModule.z; }},
-            {"orbitalX", [](ParticleSystem& s) { return &s.GetModules().velocityModule.orbitalX; }},
-            {"orbitalY", [](ParticleSystem& s) { return &s.GetModules().velocityModule.orbitalY; }},
-            {"orbitalZ", [](ParticleSystem& s) { return &s.GetModules().velocityModule.orbitalZ; }},
-            {"orbitalOffsetX", [](ParticleSystem& s) { return &s.GetModules().velocityModule.orbitalOffsetX; }},
-            {"orbitalOffsetY", [](ParticleSystem& s) { return &s.GetModules().velocityModule.orbitalOffsetY; }},
-            {"orbitalOffsetZ", [](ParticleSystem& s) { return &s.GetModules().velocityModule.orbitalOffsetZ; }},
-            {"radial", [](ParticleSystem& s) { return &s.GetModules().velocityModule.radial; }},
-            {"speedModifier", [](ParticleSystem& s) { return &s.GetModules().velocityModule.speedModifier; }},
-        };
-        // The velocity module's transfer leaves its curves unclamped.
-        for (const auto& curve : curves)
-            velocity.AddCurve(curve.name, curve.get, -kInfinity, kInfinity);
-    }
     return tables;
 }

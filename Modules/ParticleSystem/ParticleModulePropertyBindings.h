@@ -90,6 +90,7 @@ class ParticleModulePropertyBindings final : public IParticleSystemModulePropert
 // The CRC-32 of a property path as a signed value.
 int32_t HashParticlePropertyPath(const char* path);
 
-// The tables of the 21 modules with animatable properties, in the binding's order: each module's
-// switch and the fields its records hold so far; the main module's starts with the main settings.
+// The tables of the modules that have no table of their own yet, in the binding's order: each
+// module's switch and the fields its records hold so far. The other modules' tables come from
+// GetOwnParticleModuleTables (Modules/ParticleModuleTableList.h).
 std::vector<ParticleModulePropertyBindings> MakeParticleModulePropertyTables();

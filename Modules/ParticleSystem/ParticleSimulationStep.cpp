@@ -1,6 +1,7 @@
 // One simulation step of a particle system: the division of time into sub-steps, emission
 // spread through the step and placed back along the emitter's path, ageing, motion and the
 // removal of the dead. Runs in the system's update job, or on the main thread for Simulate.
+#include "Modules/ParticleSystem/Modules/ParticleSizePass.h"
 #include "Modules/ParticleSystem/ParticleStreamSelection.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
@@ -15,7 +16,6 @@ namespace
 constexpr float kDeadAgePercent = 100.0f;
 constexpr float kMaxAgePercent = 100.00001f;
 constexpr uint32_t kStartSpeedSeedOffset = 0x96AA4DE3u;
-const Vector3f kGravity(0.0f, -9.81f, 0.0f);
 
 size_t RoundUp(size_t n, size_t multiple) { return (n + multiple - 1) / multiple * multiple; }
 
@@ -32,8 +32,39 @@ float StepSize(bool fixed, float t)
 Vector3f GravityInSimulation(const ParticleSystemModules& modules, const ParticleSystemMainSettings& settings,
                              const ParticlePlaybackState& state)
 {
-    const Vector3f g = kGravity * modules.initialModule.gravityModifier.scalar;
+    const Vector3f g = modules.initialModule.GetGravity() * modules.initialModule.gravityModifier.scalar;
     return settings.moveWithTransform == kParticleSimulationSpaceWorld ? g : state.worldToSimulation.MultiplyVector3(g);
+}
+
+// A module's space (world when inWorldSpace, else the system's local space) to the simulation
+// space.
+Matrix3x3f ModuleToSimulation(bool inWorldSpace, const ParticleSystemMainSettings& settings,
+                              const ParticlePlaybackState& state)
+{
+    const bool simulatesInWorld = settings.moveWithTransform == kParticleSimulationSpaceWorld;
+    Matrix3x3f m;
+    if (simulatesInWorld == inWorldSpace)
+        m.SetIdentity();
+    else if (simulatesInWorld)
+        m.FromMatrix4x4(state.emitterToSimulation);
+    else
+        m.FromMatrix4x4(state.worldToSimulation);
+    return m;
+}
+
+// The start work of the modules on the new particles of [first, end), whose ages are set.
+void InitializeModulesOfNewParticles(const ParticleSystemModules& modules, const ParticleSystemMainSettings& settings,
+                                     const ParticlePlaybackState& state, ParticleStore& store, size_t first, size_t end)
+{
+    if (modules.rotationModule.enabled)
+        modules.rotationModule.InitializeNewParticles(store, first, end,
+                                                      modules.initialModule.randomizeRotationDirection);
+    const VelocityModule& velocity = modules.velocityModule;
+    if (velocity.enabled)
+        velocity.InitializeNewParticles(ModuleToSimulation(velocity.inWorldSpace, settings, state), store, first, end);
+    const ForceModule& force = modules.forceModule;
+    if (force.enabled)
+        force.InitializeNewParticles(ModuleToSimulation(force.inWorldSpace, settings, state), store, first, end);
 }
 
 Vector3f GetVector(const ParticleStreams<3>& streams, size_t i)
@@ -259,6 +290,7 @@ void ParticleSystem::Emit(uint64_t total, uint64_t rateCount, float t, float e, 
         for (size_t i = 0; i < kept; ++i)
             store.CopyParticle(count + i, first + i);
     store.Resize(count + kept);
+    UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, count, count + kept);
 }
 
 ParticleSystem::EmitterFrame ParticleSystem::GetEmitterFrame() const
@@ -309,6 +341,7 @@ size_t ParticleSystem::InitializeNewParticles(const EmitterFrame& frame, size_t 
         const Vector3f moved = velocity * tau - v * (e * (fraction + birth));
         SetVector(store.position, i, GetVector(store.position, i) + moved);
     }
+    InitializeModulesOfNewParticles(*m_Modules, *m_MainSettings, state, store, first, end);
     return RemoveDead(m_StepContext, store, first, end);
 }
 
@@ -332,12 +365,39 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
         }
         store.agePercent[i] =
             std::min(store.agePercent[i] + d * 100.0f * store.inverseStartLifetime[i], kMaxAgePercent);
-        Vector3f motion = (velocity + GetVector(store.animatedVelocity, i)) * d;
+    }
+    const float directionChance = m_Modules->initialModule.randomizeRotationDirection;
+    const RotationModule& rotation = m_Modules->rotationModule;
+    if (store.hasAngularVelocity && (rotation.enabled || m_Modules->rotationBySpeedModule.enabled))
+    {
+        // Rebuilt every pass by the rotation modules.
+        for (int axis = store.has3DRotation ? 0 : 2; axis < 3; ++axis)
+            std::fill_n(store.angularVelocity[axis].data() + from, count - from, 0.0f);
+        if (rotation.enabled)
+            rotation.Update(store, from, count, directionChance);
+    }
+    const VelocityModule& velocityModule = m_Modules->velocityModule;
+    if (velocityModule.enabled)
+        velocityModule.Update(ModuleToSimulation(velocityModule.inWorldSpace, *m_MainSettings, *m_State), store, from,
+                              count);
+    ForceModule& force = m_Modules->forceModule;
+    if (force.enabled)
+        force.Update(ModuleToSimulation(force.inWorldSpace, *m_MainSettings, *m_State), store, from, count, d);
+    const ClampVelocityModule& limit = m_Modules->clampVelocityModule;
+    if (limit.enabled)
+        limit.Update(*m_MainSettings, *m_State, store, from, count, d);
+    const RotationBySpeedModule& rotationBySpeed = m_Modules->rotationBySpeedModule;
+    if (rotationBySpeed.enabled)
+        rotationBySpeed.Update(store, from, count, directionChance);
+    for (size_t i = from; i < count; ++i)
+    {
+        Vector3f motion = (GetVector(store.velocity, i) + GetVector(store.animatedVelocity, i)) * d;
         if (store.hasSpeedModifier)
             motion *= store.speedModifier[i];
         SetVector(store.position, i, GetVector(store.position, i) + motion);
     }
     store.Resize(RemoveDead(m_StepContext, store, from, count));
+    UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, from, store.GetParticleCount());
     if (store.hasAngularVelocity)
     {
         const size_t alive = store.GetParticleCount();
@@ -427,5 +487,8 @@ void ParticleSystem::ProcessDeferredEmissions()
             store.agePercent[i] = age * 100.0f * store.inverseStartLifetime[i];
         }
     }
+    // The closed forms since birth, as for particles emitted within a step.
+    InitializeModulesOfNewParticles(*m_Modules, *m_MainSettings, state, store, 0, total);
     store.Resize(RemoveDead(m_StepContext, store, 0, total));
+    UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, 0, store.GetParticleCount());
 }

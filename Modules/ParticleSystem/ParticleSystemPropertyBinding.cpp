@@ -1,5 +1,7 @@
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleModuleTableList.h"
+
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
@@ -16,6 +18,8 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding()
 {
     for (const ParticleModulePropertyBindings& table : m_Tables)
         table.GenerateBindings(m_Entries);
+    for (const IParticleSystemModulePropertyBindings* table : GetOwnParticleModuleTables())
+        table->GenerateBindings(m_Entries);
     std::sort(m_Entries.begin(), m_Entries.end(),
               [](const ParticleSystemPropertyEntry& a, const ParticleSystemPropertyEntry& b)
               { return a.hash < b.hash; });

@@ -12,3 +12,10 @@ inline int32_t ClampParticleInt(int32_t value, int32_t lo, int32_t hi = std::num
 {
     return value < lo ? lo : (value > hi ? hi : value);
 }
+
+// A by-speed module's speed range with negative (and NaN) ends raised to 0.
+template <typename Vector2> void ClampSpeedRange(Vector2& range)
+{
+    range.x = ClampParticleFloat(range.x, 0.0f);
+    range.y = ClampParticleFloat(range.y, 0.0f);
+}

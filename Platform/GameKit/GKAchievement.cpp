@@ -1,5 +1,7 @@
 #include "Platform/GameKit/GKAchievement.h"
 
+#include "Platform/GameKit/GKStoreChange.h"
+
 #include <chrono>
 
 namespace
@@ -16,26 +18,6 @@ GKAchievement FromRecord(const GameKitAchievementRecord& record)
 
 double Now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
-// The operation's error from the store, else the result of `change` and a save.
-void ChangeAndSave(GameKitStore& store, const char* operation, const std::function<void(GameKitStoreData&)>& change,
-                   const GKAchievement::Handler& handler)
-{
-    if (const std::string* error = store.ErrorFor(operation))
-    {
-        const GKError failure{*error};
-        return handler(&failure);
-    }
-    const GameKitStoreData before = store.Data();
-    change(store.Data());
-    std::string reason;
-    if (!store.Save(&reason))
-    {
-        store.Data() = before;
-        const GKError failure{reason};
-        return handler(&failure);
-    }
-    handler(nullptr);
-}
 } // namespace
 
 void GKAchievement::loadAchievementsWithCompletionHandler(LoadHandler handler)
@@ -61,7 +43,7 @@ void GKAchievement::reportAchievements(std::vector<GKAchievement> achievements, 
         [achievements = std::move(achievements), handler = std::move(handler)](GameKitStore& store)
         {
             const double now = Now();
-            ChangeAndSave(
+            GameKit::ChangeAndSave(
                 store, "reportAchievements",
                 [&](GameKitStoreData& data)
                 {
@@ -87,7 +69,7 @@ void GKAchievement::resetAchievementsWithCompletionHandler(Handler handler)
     GameKit::Perform(
         [handler = std::move(handler)](GameKitStore& store)
         {
-            ChangeAndSave(
+            GameKit::ChangeAndSave(
                 store, "resetAchievements", [](GameKitStoreData& data) { data.achievements.clear(); }, handler);
         });
 }

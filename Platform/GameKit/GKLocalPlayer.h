@@ -26,11 +26,18 @@ class GKPlayer
 
     std::string alias;
     std::string playerID;
+    // Whether the local player counts this player as a friend (older systems' property).
+    bool isFriend = false;
 
     // The photo, or an error when the player has none or its file is no PNG the layer can read
     // ("loadPhoto" in the store's errors fails every load). Completes on the main run loop.
     using PhotoHandler = std::function<void(std::shared_ptr<const GKPhoto> photo, const GKError* error)>;
     void loadPhotoForSize(int32_t size, PhotoHandler handler) const;
+
+    // The store's players (the local one too) with these ids, in the order asked; unknown ids
+    // are left out. "loadPlayers" in the store's errors fails the lookup. On the layer's thread.
+    using PlayersHandler = std::function<void(const std::vector<GKPlayer>& players, const GKError* error)>;
+    static void loadPlayersForIdentifiers(std::vector<std::string> identifiers, PlayersHandler handler);
 
   protected:
     std::string m_Photo;
@@ -54,6 +61,13 @@ class GKLocalPlayer : public GKPlayer
     // once answered, with neither (signed in) or with the cancellation error.
     using AuthenticateHandler = std::function<void(UIViewController* viewController, const GKError* error)>;
     void setAuthenticateHandler(AuthenticateHandler handler);
+
+    // The store's friends in its order ("loadFriends" in the store's errors fails both). The
+    // player form is missing on older systems (instancesRespondToSelector).
+    using FriendPlayersHandler = std::function<void(const std::vector<GKPlayer>& friends, const GKError* error)>;
+    void loadFriendPlayersWithCompletionHandler(FriendPlayersHandler handler) const;
+    using FriendIDsHandler = std::function<void(const std::vector<std::string>& friendIDs, const GKError* error)>;
+    void loadFriendsWithCompletionHandler(FriendIDsHandler handler) const;
 
     // The event file's answers to the shown sign-in screen (main thread).
     void SignIn();

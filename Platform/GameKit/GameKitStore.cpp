@@ -29,7 +29,10 @@ class Members
     void Bool(const char* name, bool& out) { Read(name, out, &Value::IsBool, "true or false"); }
     void Double(const char* name, double& out) { Read(name, out, &Value::IsNumber, "a number"); }
     void Int(const char* name, int32_t& out) { Read(name, out, &Value::IsInt, "a 32-bit integer"); }
+    void Int64(const char* name, int64_t& out) { Read(name, out, &Value::IsInt64, "a 64-bit integer"); }
     bool Ok() const { return m_Reason->empty(); }
+    const Value& Object() const { return m_Object; }
+    std::string* Reason() const { return m_Reason; }
 
   private:
     template <class T> void Read(const char* name, T& out, bool (Value::*is)() const, const char* expected)
@@ -178,7 +181,36 @@ bool ReadData(const Value& root, GameKitStoreData& data, std::string* reason)
                          members.Bool("hidden", achievement.hidden);
                          members.Double("lastReportedDate", achievement.lastReportedDate);
                          members.Bool("showsCompletionBanner", achievement.showsCompletionBanner);
+                     }) &&
+           ReadArray(root, "leaderboards", data.leaderboards, reason,
+                     [](Members& members, GameKitLeaderboardRecord& leaderboard)
+                     {
+                         members.Text("identifier", leaderboard.identifier);
+                         members.Text("title", leaderboard.title);
+                         if (members.Ok())
+                             ReadArray(members.Object(), "scores", leaderboard.scores, members.Reason(),
+                                       [](Members& score, GameKitScoreRecord& record)
+                                       {
+                                           score.Text("playerID", record.playerID);
+                                           score.Int64("value", record.value);
+                                           score.Double("date", record.date);
+                                           score.Text("formattedValue", record.formattedValue);
+                                       });
                      });
+}
+
+Value TextValue(const std::string& text, rapidjson::Document::AllocatorType& allocator)
+{
+    return Value(text.data(), static_cast<rapidjson::SizeType>(text.size()), allocator);
+}
+
+// Every copy of a member named twice goes, so the one written is the one read back.
+void ReplaceMember(rapidjson::Document& document, const char* name, Value& value)
+{
+    while (document.RemoveMember(name))
+    {
+    }
+    document.AddMember(rapidjson::StringRef(name), value, document.GetAllocator());
 }
 
 std::string SystemError(const std::string& path, const char* what)
@@ -221,6 +253,7 @@ std::optional<GameKitStore> GameKitStore::Parse(const std::string& path, const s
         return std::nullopt;
     store.m_Path = path;
     store.m_Text = text;
+    store.m_SavedLeaderboards = store.m_Data.leaderboards;
     return store;
 }
 
@@ -245,21 +278,37 @@ bool GameKitStore::Save(std::string* reason)
     for (const GameKitAchievementRecord& record : m_Data.achievements)
     {
         Value achievement(rapidjson::kObjectType);
-        achievement.AddMember(
-            "identifier",
-            Value(record.identifier.data(), static_cast<rapidjson::SizeType>(record.identifier.size()), allocator),
-            allocator);
+        achievement.AddMember("identifier", TextValue(record.identifier, allocator), allocator);
         achievement.AddMember("percentComplete", record.percentComplete, allocator);
         achievement.AddMember("hidden", record.hidden, allocator);
         achievement.AddMember("lastReportedDate", record.lastReportedDate, allocator);
         achievement.AddMember("showsCompletionBanner", record.showsCompletionBanner, allocator);
         achievements.PushBack(achievement, allocator);
     }
-    // Every copy of a member named twice, so the one written is the one read back.
-    while (document.RemoveMember("achievements"))
+    ReplaceMember(document, "achievements", achievements);
+    if (m_Data.leaderboards != m_SavedLeaderboards)
     {
+        Value leaderboards(rapidjson::kArrayType);
+        for (const GameKitLeaderboardRecord& record : m_Data.leaderboards)
+        {
+            Value scores(rapidjson::kArrayType);
+            for (const GameKitScoreRecord& stored : record.scores)
+            {
+                Value score(rapidjson::kObjectType);
+                score.AddMember("playerID", TextValue(stored.playerID, allocator), allocator);
+                score.AddMember("value", stored.value, allocator);
+                score.AddMember("date", stored.date, allocator);
+                score.AddMember("formattedValue", TextValue(stored.formattedValue, allocator), allocator);
+                scores.PushBack(score, allocator);
+            }
+            Value leaderboard(rapidjson::kObjectType);
+            leaderboard.AddMember("identifier", TextValue(record.identifier, allocator), allocator);
+            leaderboard.AddMember("title", TextValue(record.title, allocator), allocator);
+            leaderboard.AddMember("scores", scores, allocator);
+            leaderboards.PushBack(leaderboard, allocator);
+        }
+        ReplaceMember(document, "leaderboards", leaderboards);
     }
-    document.AddMember("achievements", achievements, allocator);
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     document.Accept(writer);
@@ -284,5 +333,6 @@ bool GameKitStore::Save(std::string* reason)
         return false;
     }
     m_Text = text;
+    m_SavedLeaderboards = m_Data.leaderboards;
     return true;
 }

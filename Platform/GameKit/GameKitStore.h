@@ -51,6 +51,25 @@ struct GameKitAchievementRecord
     bool showsCompletionBanner = false;
 };
 
+struct GameKitScoreRecord
+{
+    std::string playerID;
+    int64_t value = 0;
+    // Seconds since 1970-01-01 UTC.
+    double date = 0.0;
+    std::string formattedValue;
+    bool operator==(const GameKitScoreRecord&) const = default;
+};
+
+struct GameKitLeaderboardRecord
+{
+    std::string identifier;
+    std::string title;
+    // Best first; a player has at most one.
+    std::vector<GameKitScoreRecord> scores;
+    bool operator==(const GameKitLeaderboardRecord&) const = default;
+};
+
 struct GameKitStoreData
 {
     int32_t apiLevel = kGameKitStoreCurrentAPILevel;
@@ -60,6 +79,7 @@ struct GameKitStoreData
     std::vector<std::string> friends;
     std::vector<GameKitAchievementDescriptionRecord> achievementDescriptions;
     std::vector<GameKitAchievementRecord> achievements;
+    std::vector<GameKitLeaderboardRecord> leaderboards;
     // The order in which waiting image loads complete: once that many are waiting, the i-th
     // entry names which of them (by request order) completes i-th. Empty: each at once.
     std::vector<int32_t> imageOrder;
@@ -84,8 +104,8 @@ class GameKitStore
     // The error an operation answers with; null when it succeeds.
     const std::string* ErrorFor(const std::string& operation) const;
 
-    // Writes the achievements back, leaving the file's other members as they were read. False
-    // with the reason when the file cannot be written; the old file is then unchanged.
+    // Writes the achievements (and the leaderboards, once changed) back, leaving the file's other members as they were
+    // read. False with the reason when the file cannot be written; the old file is then unchanged.
     bool Save(std::string* reason);
 
   private:
@@ -93,4 +113,6 @@ class GameKitStore
     // The file's text as read: members the layer does not model are kept on save.
     std::string m_Text;
     GameKitStoreData m_Data;
+    // The leaderboards as last read or written: the member is rewritten only once they change.
+    std::vector<GameKitLeaderboardRecord> m_SavedLeaderboards;
 };

@@ -9,7 +9,8 @@
 
 namespace Managed::VorunEngine
 {
-static_assert(offsetof(AnimatorStateInfo, m_NormalizedTime) == 12 && offsetof(AnimatorStateInfo, m_Loop) == 32);
+static_assert(offsetof(AnimatorStateInfo, m_NormalizedTime) == 12 && offsetof(AnimatorStateInfo, m_Length) == 16 &&
+              offsetof(AnimatorStateInfo, m_Tag) == 28 && offsetof(AnimatorStateInfo, m_Loop) == 32);
 
 AnimatorStateInfo Animator::GetCurrentStateInfo(int32_t layerIndex)
 {
@@ -94,6 +95,10 @@ TORVIC_CLASS(kAnimationModuleAssembly, AnimatorStateInfo, System::ValueType, "Vo
     Field("m_PathHash", &AnimatorStateInfo::m_PathHash, kTorvicFieldPrivate);
     Field("m_FullPathHash", &AnimatorStateInfo::m_FullPathHash, kTorvicFieldPrivate);
     Field("m_NormalizedTime", &AnimatorStateInfo::m_NormalizedTime, kTorvicFieldPrivate);
+    Field("m_Length", &AnimatorStateInfo::m_Length, kTorvicFieldPrivate);
+    Field("m_Speed", &AnimatorStateInfo::m_Speed, kTorvicFieldPrivate);
+    Field("m_SpeedMultiplier", &AnimatorStateInfo::m_SpeedMultiplier, kTorvicFieldPrivate);
+    Field("m_Tag", &AnimatorStateInfo::m_Tag, kTorvicFieldPrivate);
     Field("m_Loop", &AnimatorStateInfo::m_Loop, kTorvicFieldPrivate);
     Method<&AnimatorStateInfo::get_normalizedTime>("get_normalizedTime", kCoreModuleAccessor);
 }

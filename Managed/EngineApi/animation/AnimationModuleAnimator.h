@@ -17,15 +17,20 @@ enum class StateInfoIndex : int32_t
     InterruptedState = 3,
 };
 
-// Nine 32-bit values the animator writes; managed code reads only the normalized time.
+// Nine 32-bit values the animator writes; the offsets are shared with the native side.
 struct AnimatorStateInfo
 {
     int32_t m_NameHash;
     int32_t m_PathHash;
     int32_t m_FullPathHash;
+    // 1.0 is one pass through the state.
     float m_NormalizedTime;
-    // Written by the animator; not read here.
-    int32_t m_Values[4];
+    // Seconds at the current speed.
+    float m_Length;
+    float m_Speed;
+    float m_SpeedMultiplier;
+    int32_t m_Tag;
+    // 0 or 1.
     int32_t m_Loop;
 
     float get_normalizedTime() { return m_NormalizedTime; }

@@ -262,6 +262,10 @@ struct Func_3 : MulticastDelegate
 struct Action_1 : MulticastDelegate
 {
 };
+// System.Action`2; instances belong to its inflated classes.
+struct Action_2 : MulticastDelegate
+{
+};
 
 struct IDisposable : Object
 {

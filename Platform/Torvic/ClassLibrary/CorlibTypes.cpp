@@ -324,6 +324,10 @@ TORVIC_CLASS(kTorvicCorlib, Action_1, MulticastDelegate, "System", "Action`1", k
 {
     SetGenericDefinition();
 }
+TORVIC_CLASS(kTorvicCorlib, Action_2, MulticastDelegate, "System", "Action`2", kPublicClass | kTorvicTypeSealed)
+{
+    SetGenericDefinition();
+}
 
 TORVIC_CLASS(kTorvicCorlib, IDisposable, void, "System", "IDisposable",
              kTorvicTypePublic | kTorvicTypeInterface | kTorvicTypeAbstract)

@@ -6,8 +6,10 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Animation/Animator/AnimatorAvatarData.h"
 #include "Runtime/Animation/Animator/AnimatorOutputBinding.h"
+#include "Runtime/Animation/Animator/AvatarPlayback.h"
 #include "Runtime/Animation/Director/AnimationEvalRecords.h"
 #include "Runtime/Animation/Director/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Vintral/VintralAllocator.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Director/Core/HPlayable.h"
@@ -17,7 +19,6 @@
 
 #include <cstdint>
 
-class AnimatorControllerPlayable;
 class Avatar;
 struct MessageData;
 class PlayableGraph;
@@ -65,6 +66,33 @@ class Animator : public Behaviour
     // The graph's controller playable, the source of the Animator's own output, made for the
     // resolved controller; null without one.
     AnimatorControllerPlayable* GetControllerPlayable() const;
+
+    // Results of the parameter writes by id, OR-ed over the controller playables of the bound
+    // outputs: AnimatorControllerPlayable's results, 0 without a controller playable and
+    // kParameterNotBound without a bound output.
+    static constexpr int32_t kParameterNotBound = 64;
+    // The CRC-32 of the name's bytes, the id of parameters, states and layers; 0 for null. Any
+    // thread.
+    static int32_t StringToHash(const char* name);
+    // Every controller playable is asked, in the order of the bound outputs.
+    int32_t SetFloatByHash(uint32_t id, float value);
+    // Trigger or bool parameters; true and false.
+    int32_t SetTriggerByHash(uint32_t id);
+    int32_t ResetTriggerByHash(uint32_t id);
+    // Logs the warning of a single outcome (wrong type, not found, driven by a curve) with the
+    // name the script passed; other results log nothing.
+    void ReportParameterResult(int32_t result, const char* name) const;
+    // The first controller playable's state of `which` (0 current, 1 next, 2 exit, 3
+    // interrupted) on the layer; false, `out` untouched, when there is none.
+    bool GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorControllerPlayable::StateInfo& out) const;
+    // A jump request for every controller playable, taken up at its next state machine step.
+    void Play(int32_t layer, int32_t stateHash, float normalizedTime);
+    // Stores max(value, 0), NaN as 0; the controller playable plays at that speed.
+    void SetSpeed(float value);
+    float GetSpeed() const { return speed; }
+    bool HasBoundPlayables() const { return !boundOutputs.empty(); }
+    // The controller playables below the bound outputs, in output order.
+    void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& list) const;
 
     // The director's two half-frame callbacks over every animation output of a phase: the first
     // steps root motion (motion pass, root values), the second evaluates the pose pass and
@@ -173,7 +201,15 @@ class Animator : public Behaviour
     // AnimatorWriteGroups. Job threads.
     static void EvaluatePassJob(void* batch, uint32_t index);
     static void WritePoseJob(void* groups, uint32_t index);
+    // "OnAnimatorMove" when a component handles it, else the builtin root motion when asked
+    // for; then the root transform's animated values.
     void ApplyRootMotion();
+    void ApplyBuiltinRootMotion();
+    // The events of the clips evaluated this frame, delivered to the scripts of the game object.
+    void FireAnimationEvents();
+    // The clips hand on the step's root motion deltas; unless velocities were blended, they
+    // become velocities again over the graph's delta (0 for a zero delta).
+    void ConvertMotionDeltas();
     void WritePose();
     void PostUpdate();
 
@@ -196,6 +232,11 @@ class Animator : public Behaviour
     HPlayableOutput outputHandle = kNullPlayableOutputHandle;
     HPlayable controllerPlayable = kNullPlayableHandle;
     JobFence jobFence;
+    float speed = 1.0f;
+    bool fireEvents = true;
+    bool firingEvents = false;
+    // Never set up: this player neither records nor plays back.
+    AvatarPlayback recorder{kMemAnimation};
 };
 
 // The transform's global position, rotation and lossy scale.

@@ -157,6 +157,15 @@ void Animator::CollectClips()
         clips.push_back(clip->GetInstanceID());
 }
 
+void Animator::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& list) const
+{
+    dynamic_array<AnimationPlayable*> found(kMemTempAlloc);
+    VisitBoundPlayables(boundOutputs, [&](AnimationPlayable& playable) { playable.CollectControllerPlayables(found); });
+    for (AnimationPlayable* playable : found)
+        if (auto* controller = dynamic_cast<AnimatorControllerPlayable*>(playable))
+            list.push_back(controller);
+}
+
 void Animator::Rebind()
 {
     CollectClips();
@@ -235,6 +244,7 @@ void Animator::UpdateEvalConstants()
     evalConstants.rootTransformFlag = m_ApplyRootMotion ? 1 : 0;
     evalConstants.rootMotionRequested = bindings.rootMotion;
     evalConstants.humanRequested = bindings.human;
+    evalConstants.linearVelocityBlending = m_LinearVelocityBlending ? 1 : 0;
 }
 
 void Animator::BindPlayables()

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Animator/Animator.h"
 
+#include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
 #include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
@@ -17,17 +18,7 @@ namespace
 class AnimatorEnvironment : public testing::Environment
 {
   public:
-    void SetUp() override
-    {
-        StartRendererTestRuntime(
-            [](TypeRegistry& registry)
-            {
-                RegisterAnimationAssetClasses(registry);
-                RegisterAnimatorClass(registry);
-                // The data writer's built-in resources hold textures.
-                RegisterTextureClasses(registry);
-            });
-    }
+    void SetUp() override { StartRendererTestRuntime(RegisterAnimatorTestClasses); }
     void TearDown() override { StopRendererTestRuntime(); }
 };
 testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new AnimatorEnvironment);

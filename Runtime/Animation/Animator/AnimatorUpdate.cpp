@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformMath.h"
@@ -132,6 +133,8 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
         RunBatch(&Animator::EvaluatePassJob, &motion, count);
         for (Animator* animator : animators)
         {
+            if (animator->avatarData.ready != 0)
+                animator->FireAnimationEvents();
             if (AnimatorControllerPlayable* playable = animator->GetControllerPlayable())
                 playable->MarkStarted();
             if (animator->avatarData.ready != 0)
@@ -227,6 +230,18 @@ void Animator::EvaluatePass(bool motion)
 
 void Animator::ApplyRootMotion()
 {
+    ConvertMotionDeltas();
+    // A script that handles "OnAnimatorMove" moves the object itself.
+    if (GameObject* gameObject = GetGameObjectPtr(); gameObject != nullptr)
+    {
+        if (gameObject->WillHandleMessage(kOnAnimatorMove))
+        {
+            MessageData data;
+            GameObject::SendMessageAny(*gameObject, kOnAnimatorMove, data);
+        }
+        else if (m_ApplyRootMotion && bindings.rootMotion != 0)
+            ApplyBuiltinRootMotion();
+    }
     const AnimatorBindOutput* output = bindings.bindOutput;
     const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
     Transform* root = bindings.bindRoot;

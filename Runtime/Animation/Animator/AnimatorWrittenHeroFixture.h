@@ -2,6 +2,7 @@
 // Test-only: the walker controller written by the data writer and loaded by the persistent
 // manager, and an Animator with it on a hand-built Hero/Hips/Spine hierarchy.
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/Animation/Assets/AnimatorController.h"
 #include "Runtime/Animation/Director/WalkerControllerBundle.h"
@@ -9,19 +10,31 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-class WrittenHeroTest : public testing::Test
+// The classes of the Animator tests' runtime: the animation assets, the Animator and the textures
+// of the data writer's built-in resources.
+inline void RegisterAnimatorTestClasses(TypeRegistry& registry)
+{
+    RegisterAnimationAssetClasses(registry);
+    RegisterAnimatorClass(registry);
+    RegisterTextureClasses(registry);
+}
+
+// Over any test fixture `Base`, set up before the data and torn down after them.
+template <typename Base> class WrittenHeroTestOf : public Base
 {
   protected:
     void SetUp() override
     {
+        Base::SetUp();
         std::string error;
-        ASSERT_TRUE(data->Write(kWalkerBundle, error)) << error;
+        ASSERT_TRUE(data->Write(Bundle().c_str(), error)) << error;
         idle = data->Load<AnimationClip>(2);
         walk = data->Load<AnimationClip>(3);
         controller = data->Load<AnimatorController>(4);
@@ -35,7 +48,11 @@ class WrittenHeroTest : public testing::Test
         objects.reset();
         GetDirectorManager().ProcessCommands();
         data.reset();
+        Base::TearDown();
     }
+
+    // The description written: the walker, or a variant of it with the same ids.
+    virtual std::string Bundle() const { return kWalkerBundle; }
 
     // Hero/Hips/Spine, Hips at (0, 5, 0); an Animator on Hero with the controller, activated.
     Animator& MakeHero(bool applyRootMotion = false)
@@ -66,3 +83,5 @@ class WrittenHeroTest : public testing::Test
     Transform* hips = nullptr;
     Transform* spine = nullptr;
 };
+
+using WrittenHeroTest = WrittenHeroTestOf<testing::Test>;

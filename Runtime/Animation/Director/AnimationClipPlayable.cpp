@@ -2,9 +2,11 @@
 
 #include "Modules/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
+#include "Runtime/Animation/Vintral/AvatarConstant.h"
 #include "Runtime/Animation/Vintral/ClipBindingTable.h"
 #include "Runtime/Animation/Vintral/ClipDeltaFills.h"
 #include "Runtime/Animation/Vintral/ClipEvaluation.h"
+#include "Runtime/Animation/Vintral/ClipMotion.h"
 #include "Runtime/Animation/Vintral/ClipSampling.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
 #include "Runtime/Animation/Vintral/ValueFills.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 using namespace vintral;
 
@@ -32,6 +35,28 @@ ValueBindingIndices IndicesOf(const ClipBindingEntry& entry)
 
 // How far before its start an entering clip's previous time is put.
 constexpr float kEnteringOffset = 1e-6f;
+
+// Velocities become the step's deltas, which mix linearly, unless the Animator blends
+// velocities; then the gravity weight: the animated one, else by the clip's vertical loop blend
+// for humanoids and root-motion bones, else 1.
+void FinishClipMotion(const AnimationEvalConstants& c, const AnimationEvalInput& input,
+                      const ClipMuscleConstant& constant, PlayableEvalOutput& buffer)
+{
+    MotionOutput& motion = *buffer.m_Motion;
+    if (c.linearVelocityBlending == 0)
+    {
+        motion.velocity = motion.velocity * motion.deltaTime;
+        motion.angularVelocity = motion.angularVelocity * motion.deltaTime;
+    }
+    const int32_t gravity = c.gravityWeightIndex;
+    if (gravity >= 0 && input.valuesRequested && uint32_t(gravity) < buffer.m_Values->m_FloatCount &&
+        buffer.m_Flags->m_FloatValues[uint32_t(gravity)] != 0)
+        motion.gravityWeight = buffer.m_Values->m_FloatValues[uint32_t(gravity)];
+    else if (c.humanRequested != 0 || (c.avatarConstant != nullptr && c.avatarConstant->m_RootMotionBoneIndex >= 0))
+        motion.gravityWeight = constant.m_LoopBlendPositionY ? 1.0f : 0.0f;
+    else
+        motion.gravityWeight = 1.0f;
+}
 } // namespace
 
 AnimationClipPlayable::~AnimationClipPlayable() { AnimationClipPlayable::Unbind(); }
@@ -152,7 +177,17 @@ void AnimationClipPlayable::EvaluateMotionPass(const AnimationEvalConstants& c, 
     buffer.m_MotionFlag = buffer.m_MotionFlag || hasRootCurves != 0;
     if (clipConstant != nullptr)
     {
-        lastNormalizedTime = Sample(SampleInput().time);
+        const ClipSampleInput sampleInput = SampleInput();
+        // Root motion compares the clip at the previous time with the clip now.
+        ClipSampleBuffer* previous =
+            c.MotionOrHuman() ? CreateClipSampleBuffer(*clipConstant->m_Clip, allocator) : nullptr;
+        if (previous != nullptr)
+        {
+            std::swap(clipOutput, previous);
+            Sample(sampleInput.previousTime);
+            std::swap(clipOutput, previous);
+        }
+        lastNormalizedTime = Sample(sampleInput.time);
         if (c.hasRootTransformValues || input.valuesRequested)
         {
             const ValueArray& fallback = *Fallback(input, input.Defaults(c));
@@ -168,6 +203,13 @@ void AnimationClipPlayable::EvaluateMotionPass(const AnimationEvalConstants& c, 
         }
         if (c.hasRootTransformValues || input.valuesRequested)
             CorrectMotionValues(c, input, buffer);
+        if (previous != nullptr)
+        {
+            EvaluateClipMotion(*clipConstant, sampleInput, previous->m_Values, clipOutput->m_Values, *buffer.m_Motion,
+                               c.humanRequested != 0);
+            DestroyClipSampleBuffer(previous, allocator);
+            FinishClipMotion(c, input, *clipConstant, buffer);
+        }
         // Additive layers never contribute root motion.
         if (c.MotionOrHuman() && input.additive)
             buffer.m_Motion->Reset();

@@ -42,6 +42,8 @@ struct AnimationEvalConstants
     uint8_t humanRequested = 0;
     // Pose buffers get no second (base) humanoid pose.
     uint8_t skipBasePose = 0;
+    // Clips hand on root motion velocities to be mixed as they are, not the step's deltas.
+    uint8_t linearVelocityBlending = 0;
 
     // Root motion or humanoid poses are wanted.
     bool MotionOrHuman() const { return (rootMotionRequested | humanRequested) != 0; }

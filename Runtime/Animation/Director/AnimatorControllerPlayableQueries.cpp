@@ -2,6 +2,7 @@
 // memory, layer and state queries, and go-to-state requests carried out at the next step.
 #include "Runtime/Animation/Assets/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Vintral/StateMachineRecords.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -215,10 +216,9 @@ bool AnimatorControllerPlayable::GotoState(int32_t layer, uint32_t stateId, bool
             if (candidate.m_StateMachineMotionSetIndex != 0 ||
                 candidate.m_StateMachineIndex >= constant.m_StateMachineCount)
                 continue;
-            const vintral::StateMachineConstant& machine = *constant.m_StateMachineArray[candidate.m_StateMachineIndex];
-            for (uint32_t s = 0; s < machine.m_StateConstantCount && layer == -1; ++s)
-                if (machine.m_StateConstantArray[s]->m_NameID == stateId)
-                    layer = int32_t(i);
+            // Name, path or full-path id.
+            if (vintral::FindStateIndexByID(*constant.m_StateMachineArray[candidate.m_StateMachineIndex], stateId) >= 0)
+                layer = int32_t(i);
         }
         if (layer == -1)
             WarningStringObject("Animator.GotoState: State could not be found", context);

@@ -1,0 +1,170 @@
+// A UI rich text drawn by the OpenGL ES device over Mesa: the resources list the settings asset
+// under "Quillo/Quillo Settings" whose default font the writer converts from DejaVu Sans with its
+// distance-field material. An overlay canvas holds an object carrying the text and a script that
+// lays the text out in that font, centred, at its late updates and gives its canvas renderer the
+// font's material with the atlas as main texture. Booted by the application controller in a child
+// process (a death test), three frames; in the third the glyphs cover part of the line's band, the
+// clear colour shows above and below it, and the frame matches the committed golden image
+// TestImages/rich-text-canvas-frame3.png. VORUN_REWRITE_GOLDEN=1 accepts a new image.
+#include "Classes/BundleBootTestSupport.h"
+#include "Classes/BundleGoldenFrame.h"
+#include "Classes/UISceneTestSupport.h"
+#include "Managed/EngineApi/core/CoreModuleGameObject.h"
+#include "Managed/EngineApi/core/CoreModuleMesh.h"
+#include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
+#include "Managed/Quillo/QLR_CanvasText.h"
+#include "Managed/Quillo/QLR_FontAsset.h"
+#include "Managed/Quillo/QLR_Settings.h"
+#include "Managed/Quillo/QLR_TextInfo.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr char kScriptAssembly[] = "RichTextCanvasFramesTests.dll";
+constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/rich-text-canvas-frame3.png";
+// What the script found wrong, and how many times it laid the text out.
+std::vector<std::string> g_Problems;
+int g_LaidOut = 0;
+int g_Characters = 0;
+} // namespace
+
+namespace Managed::RichTextCanvasFrames
+{
+using namespace Managed::VorunEngine;
+using namespace Managed::Quillo;
+
+// Lays the text out at every late update, before the canvas draws: the pass uploads the mesh to
+// the text's canvas renderer, and the renderer gets the material as a graphic's rebuild gives it.
+struct CanvasTextDraw : MonoBehaviour
+{
+    void LateUpdate()
+    {
+        auto* text = reinterpret_cast<QLR_CanvasText*>(get_gameObject()->GetComponent(
+            reinterpret_cast<System::Type*>(torvic_class_get_system_type(TorvicClassOf<QLR_CanvasText>()))));
+        QLR_FontAsset* font = QLR_Settings::get_defaultFontAsset();
+        if (text == nullptr || font == nullptr || font->material == nullptr)
+        {
+            g_Problems.push_back("no text, or no default font with a material");
+            return;
+        }
+        font->BuildLookups();
+        text->fontAsset = font;
+        text->sharedMaterial = font->material;
+        if (text->mesh == nullptr)
+        {
+            text->mesh = reinterpret_cast<Mesh*>(torvic_object_new(TorvicClassOf<Mesh>()));
+            text->mesh->Construct();
+        }
+        text->text = torvic_string_new_utf8("AVa ieo", 7);
+        text->fontSize = 40.0f;
+        text->kerning = false;
+        text->wordWrapping = false;
+        text->renderFlags = 255;
+        // Centred on the object's pivot both ways.
+        text->alignment = 514;
+        text->inputSource = 0;
+        text->ConvertInput();
+        TorvicCallVirtual<&QLR_Text::ResolveElementsAndBuffers>(text, text->charBuffer);
+        text->layoutPassCount = 0;
+        TorvicCallVirtual<&QLR_Text::GenerateTextGeometry>(text);
+        CanvasRenderer* renderer = text->get_canvasRenderer();
+        // As a graphic gives its material: with its main texture, the font's atlas.
+        renderer->SetMaterial(font->material, font->m_Atlas);
+        g_Characters = text->textInfo->characterCount;
+        ++g_LaidOut;
+    }
+};
+
+TORVIC_CLASS(kScriptAssembly, CanvasTextDraw, MonoBehaviour, "Game", "CanvasTextDraw", kTorvicTypePublic)
+{
+    Method<&CanvasTextDraw::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
+}
+} // namespace Managed::RichTextCanvasFrames
+
+namespace
+{
+constexpr int kCanvasTextScript = 8;
+constexpr int kDrawScript = 9;
+
+constexpr char kGlobalAssets[] = R"json(,
+  "globalAssets": [
+    {"class": "MonoScript", "id": 2, "fields": {"m_Name": "QLR_FontAsset", "m_ClassName": "QLR_FontAsset",
+      "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+    {"class": "MonoScript", "id": 4, "fields": {"m_Name": "QLR_Settings", "m_ClassName": "QLR_Settings",
+      "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+    {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "as": "font-asset", "id": 10,
+      "characters": "AVa ieo", "pointSize": 36, "spread": 5, "atlasWidth": 256, "atlasHeight": 256,
+      "fields": {"m_Name": "Sans", "m_Script": {"ref": 2}}},
+    {"class": "MonoBehaviour", "id": 40, "fields": {"m_Name": "Quillo Settings", "m_Enabled": 1,
+      "m_Script": {"ref": 4}, "m_suppressWarnings": 1, "m_defaultFontAsset": {"ref": 10}}}
+  ])json";
+
+constexpr char kResources[] = R"json(,
+    {"class": "ResourceManager", "fields": {"m_Container": [
+      {"first": "quillo/quillo settings", "second": {"file": "globalgamemanagers.assets", "ref": 40}}]}})json";
+
+constexpr char kScriptAssets[] = R"json(,
+      {"class": "MonoScript", "id": 8, "fields": {"m_Name": "QLR_CanvasText", "m_ClassName": "QLR_CanvasText",
+        "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+      {"class": "MonoScript", "id": 9, "fields": {"m_Name": "CanvasTextDraw", "m_ClassName": "CanvasTextDraw",
+        "m_Namespace": "Game", "m_AssemblyName": "RichTextCanvasFramesTests.dll"}})json";
+
+std::string Project()
+{
+    const std::vector<UIElement> elements = {
+        {10, "Text", 2, {}, 0, 0, 140, 60, {{kCanvasTextScript, ""}, {kDrawScript, ""}}},
+    };
+    UIProjectExtras extras;
+    extras.managers = kResources;
+    extras.globalAssets = kGlobalAssets;
+    extras.assemblies = {"Quillo.dll", kScriptAssembly};
+    return UIProject({11}, elements, kScriptAssets, extras);
+}
+
+// Pixels of the frame unlike the clear colour inside the area of the canvas (units from its
+// centre, y up).
+int CountUnlikeBackground(const std::vector<uint8_t>& rgba, float left, float bottom, float right, float top)
+{
+    int count = 0;
+    for (float y = bottom; y <= top; y += 1.0f)
+        for (float x = left; x <= right; x += 1.0f)
+            count += Near(CanvasPixel(rgba, x, y), kBackground) ? 0 : 1;
+    return count;
+}
+
+void RunRichTextCanvasFrames()
+{
+    std::vector<std::string> problems;
+    // The glyphs cover part of the line's band, not all of it as solid quads would; above and
+    // below it the clear colour shows.
+    const ThirdFrameCheck glyphs = [](const std::vector<uint8_t>& rgba, std::vector<std::string>& found)
+    {
+        const int band = CountUnlikeBackground(rgba, -78, -20, 78, 20);
+        const int area = 157 * 41;
+        if (band < area / 20 || band > area * 3 / 5)
+            found.push_back("the line's band has " + std::to_string(band) + " of " + std::to_string(area) +
+                            " pixels unlike the clear colour");
+        if (CountUnlikeBackground(rgba, -78, 40, 78, 110) + CountUnlikeBackground(rgba, -78, -110, 78, -40) != 0)
+            found.push_back("the frame is not the clear colour above and below the line");
+    };
+    CheckThirdFrameWithGolden(Project(), kGolden, problems, {}, glyphs);
+    problems.insert(problems.end(), g_Problems.begin(), g_Problems.end());
+    if (g_LaidOut < 2)
+        problems.push_back("the text was not laid out at two late updates");
+    if (g_Characters != 7)
+        problems.push_back("the text does not hold its seven characters");
+    ReportProblemsAndExit(problems, "rich-text canvas drawn");
+}
+
+TEST(VorunRichTextCanvasFrames, TheCanvasDrawsTheTextsGlyphsWithTheDistanceFieldMaterial)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunRichTextCanvasFrames(), testing::ExitedWithCode(0), "rich-text canvas drawn\n$");
+}
+} // namespace

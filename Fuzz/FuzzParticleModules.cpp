@@ -1,0 +1,135 @@
+// Feeds arbitrary bytes to the stored form of a particle system component, then to the property
+// tables of its modules, then runs every module kernel over 64 particles. Input: a mode byte
+// (bit 0 checked read through the component's type tree, bit 1 other byte order), a little-endian
+// 16-bit length and that many bytes of stored fields, then records of 6 bytes: a table byte, a
+// property byte and a little-endian float written to that property of one of the modules' own tables (NaN, infinities
+// and huge values included). Checks: the limit velocity fields are within their ranges after the read; after the writes
+// every module kernel runs on 64 particles, with all the modules enabled, without fault; current sizes are never
+// negative and ages are untouched.
+#include "Fuzz/FuzzCheck.h"
+#include "Fuzz/ParticleSystemFuzzFields.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTableList.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+TypeTree* g_Tree = nullptr;
+constexpr size_t kParticles = 64;
+
+void CheckRead(const ParticleSystemModules& m)
+{
+    const ClampVelocityModule& limit = m.clampVelocityModule;
+    for (const MinMaxCurve* c : {&limit.x, &limit.y, &limit.z, &limit.magnitude})
+        FUZZ_CHECK(c->scalar >= 0.0f && c->minScalar >= 0.0f);
+    FUZZ_CHECK(limit.drag.scalar >= 0.0f && limit.drag.scalar <= 100000.0f);
+    FUZZ_CHECK(limit.dampen >= 0.0f && limit.dampen <= 1.0f);
+}
+
+void WriteProperties(ParticleSystem& system, const uint8_t* data, size_t size)
+{
+    const std::vector<const IParticleSystemModulePropertyBindings*>& tables = GetOwnParticleModuleTables();
+    for (size_t offset = 0; offset + 6 <= size; offset += 6)
+    {
+        float value;
+        std::memcpy(&value, data + offset + 2, sizeof(value));
+        const IParticleSystemModulePropertyBindings& table = *tables[data[offset] % tables.size()];
+        table.SetFloatValue(system, data[offset + 1] % 48, value);
+        table.GetFloatValue(system, data[offset + 1] % 48);
+    }
+}
+
+// 64 particles from the fuzzed bytes (cycled), every module on, every kernel once.
+void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
+{
+    ParticleSystemModules& m = system.GetModules();
+    ParticleStore store{MemLabelId(kMemParticles)};
+    store.Resize(kParticles);
+    store.EnableAngularVelocity();
+    store.Enable3DRotation();
+    store.Enable3DSize();
+    store.EnableCurrentSize();
+    store.EnableSpeedModifier();
+    std::vector<float> ages(kParticles);
+    for (size_t i = 0; i < kParticles; ++i)
+    {
+        const uint8_t b = size != 0 ? data[i % size] : 0;
+        store.randomSeed[i] = static_cast<uint32_t>(b) * 2654435761u + static_cast<uint32_t>(i);
+        ages[i] = store.agePercent[i] = static_cast<float>(b % 101);
+        store.inverseStartLifetime[i] = b % 7 == 0 ? 0.0f : 1.0f / static_cast<float>(b % 7);
+        for (int a = 0; a < 3; ++a)
+        {
+            store.velocity[a][i] = static_cast<float>(static_cast<int8_t>(b + a)) * 0.5f;
+            store.animatedVelocity[a][i] = static_cast<float>(a) - 1.0f;
+            store.position[a][i] = 0.0f;
+            store.rotation[a][i] = 0.0f;
+            store.angularVelocity[a][i] = 0.0f;
+            store.size[a][i] = static_cast<float>(b % 5);
+        }
+    }
+    Matrix3x3f identity;
+    identity.SetIdentity();
+    const float chance = m.initialModule.randomizeRotationDirection;
+    m.forceModule.InitializeNewParticles(identity, store, 0, kParticles);
+    m.rotationModule.InitializeNewParticles(store, 0, kParticles, chance);
+    m.rotationModule.Update(store, 0, kParticles, chance);
+    m.velocityModule.InitializeNewParticles(identity, store, 0, kParticles);
+    m.velocityModule.Update(identity, store, 0, kParticles);
+    m.forceModule.Update(identity, store, 0, kParticles, 0.02f);
+    m.clampVelocityModule.Update(system.GetMainSettings(), system.GetState(), store, 0, kParticles, 0.02f);
+    m.rotationBySpeedModule.Update(store, 0, kParticles, chance);
+    m.sizeModule.Update(store, 0, kParticles);
+    m.sizeBySpeedModule.Update(store, 0, kParticles, true);
+    std::vector<ColorRGBA32> colors(kParticles, ColorRGBA32(200, 100, 50, 255));
+    m.colorModule.Update(store, colors.data(), 0, kParticles);
+    m.colorBySpeedModule.Update(store, colors.data(), 0, kParticles);
+    for (size_t i = 0; i < kParticles; ++i)
+    {
+        FUZZ_CHECK(store.agePercent[i] == ages[i]);
+        for (int a = 0; a < 3; ++a)
+            FUZZ_CHECK(!(store.currentSize[a][i] < 0.0f));
+    }
+    m.forceModule.GetDisplacementBounds(system.GetState().simulationToWorld, 2.0f);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    g_Tree = StartParticleSystemFuzzing();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const uint8_t mode = data[0];
+    size_t offset = 1;
+    size_t length = 0;
+    if (offset + 2 <= size)
+    {
+        length = static_cast<size_t>(data[offset]) | (static_cast<size_t>(data[offset + 1]) << 8);
+        offset += 2;
+    }
+    length = std::min(length, size - offset);
+    const TransferTest::Bytes bytes(data + offset, data + offset + length);
+    offset += length;
+
+    ParticleSystemObject made;
+    ParticleSystem& system = made.system;
+    ReadParticleSystemFields(system, bytes, mode, *g_Tree);
+    system.CheckConsistency();
+    CheckRead(system.GetModules());
+
+    ParticleSystemModules& m = system.GetModules();
+    for (ParticleSystemModule* module :
+         {static_cast<ParticleSystemModule*>(&m.forceModule), static_cast<ParticleSystemModule*>(&m.rotationModule),
+          static_cast<ParticleSystemModule*>(&m.sizeModule), static_cast<ParticleSystemModule*>(&m.clampVelocityModule),
+          static_cast<ParticleSystemModule*>(&m.colorModule)})
+        module->enabled = true;
+    WriteProperties(system, data + offset, size - offset);
+    RunKernels(system, data + offset, size - offset);
+    return 0;
+}

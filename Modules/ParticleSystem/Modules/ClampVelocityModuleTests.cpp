@@ -1,0 +1,296 @@
+#include "Modules/ParticleSystem/Modules/ClampVelocityModule.h"
+
+#include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
+#include "Modules/ParticleSystem/ParticlePlaybackState.h"
+#include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using TransferTest::Bytes;
+
+namespace
+{
+const MemLabelId kLabel(kMemParticles);
+
+using Owner = ModuleOwner<ClampVelocityModule>;
+
+TEST(ClampVelocityModule, StoredFieldsInOrderAndClampedOnRead)
+{
+    Owner source;
+    EXPECT_EQ(source.module.x.scalar, 1.0f);
+    EXPECT_EQ(source.module.magnitude.scalar, 1.0f);
+    EXPECT_EQ(source.module.drag.scalar, 0.0f);
+    EXPECT_TRUE(source.module.multiplyDragByParticleSize);
+    EXPECT_TRUE(source.module.multiplyDragByParticleVelocity);
+    const TypeTree tree = TransferTest::BuildTree(source);
+    EXPECT_EQ(ModuleFieldNames(tree), (std::vector<std::string>{"enabled", "x", "y", "z", "magnitude", "separateAxis",
+                                                                "inWorldSpace", "multiplyDragByParticleSize",
+                                                                "multiplyDragByParticleVelocity", "dampen", "drag"}));
+
+    source.module.dampen = 1.5f;
+    source.module.x.scalar = -3.0f;
+    source.module.drag.scalar = 250000.0f;
+    source.module.separateAxis = true;
+    const Bytes bytes = TransferTest::WriteStream(source);
+    // The write leaves the clamped values held.
+    EXPECT_EQ(source.module.dampen, 1.0f);
+    Owner binary, checked;
+    TransferTest::ReadStream(bytes, binary);
+    TransferTest::ReadChecked(tree, bytes, checked);
+    for (const Owner* read : {&binary, &checked})
+    {
+        EXPECT_EQ(read->module.dampen, 1.0f);
+        EXPECT_EQ(read->module.x.scalar, 0.0f);
+        EXPECT_EQ(read->module.drag.scalar, 100000.0f);
+        EXPECT_TRUE(read->module.separateAxis);
+    }
+
+    // The reset keeps the four limits.
+    source.module.y.Reset(kMinMaxCurveConstant, 7.0f);
+    source.module.Reset();
+    EXPECT_EQ(source.module.y.scalar, 7.0f);
+    EXPECT_EQ(source.module.dampen, 0.0f);
+}
+
+// One particle's velocity (its animated velocity counted in every speed) after one update.
+TEST(ClampVelocityModule, LimitsAndDrag)
+{
+    struct Case
+    {
+        const char* name;
+        void (*set)(ClampVelocityModule&);
+        float dt;
+        Vector3f velocity;
+        Vector3f animated;
+        Vector3f expected;
+    };
+    const Vector3f zero(0.0f, 0.0f, 0.0f);
+    const Case cases[] = {
+        {"no dampen, no limit",
+         [](ClampVelocityModule& m) { m.magnitude.Reset(kMinMaxCurveConstant, 0.1f); },
+         0.1f,
+         {3.0f, 4.0f, 0.0f},
+         zero,
+         {3.0f, 4.0f, 0.0f}},
+        {"full dampen reaches the limit",
+         [](ClampVelocityModule& m)
+         {
+             m.dampen = 1.0f;
+             m.magnitude.Reset(kMinMaxCurveConstant, 2.5f);
+         },
+         0.1f,
+         {3.0f, 4.0f, 0.0f},
+         zero,
+         {1.5f, 2.0f, 0.0f}},
+        {"no time, no change",
+         [](ClampVelocityModule& m)
+         {
+             m.dampen = 1.0f;
+             m.magnitude.Reset(kMinMaxCurveConstant, 2.5f);
+         },
+         0.0f,
+         {3.0f, 4.0f, 0.0f},
+         zero,
+         {3.0f, 4.0f, 0.0f}},
+        {"at the limit",
+         [](ClampVelocityModule& m)
+         {
+             m.dampen = 1.0f;
+             m.magnitude.Reset(kMinMaxCurveConstant, 5.0f);
+         },
+         0.1f,
+         {3.0f, 4.0f, 0.0f},
+         zero,
+         {3.0f, 4.0f, 0.0f}},
+        {"limit 0 cancels the animated velocity",
+         [](ClampVelocityModule& m)
+         {
+             m.dampen = 1.0f;
+             m.magnitude.Reset(kMinMaxCurveConstant, 0.0f);
+         },
+         0.1f,
+         {3.0f, 4.0f, 0.0f},
+         {1.0f, -2.0f, 0.5f},
+         {-1.0f, 2.0f, -0.5f}},
+        {"half the excess per 1/30 s",
+         [](ClampVelocityModule& m)
+         {
+             m.dampen = 0.5f;
+             m.magnitude.Reset(kMinMaxCurveConstant, 1.0f);
+         },
+         1.0f / 30.0f,
+         {0.0f, 0.0f, 5.0f},
+         zero,
+         {0.0f, 0.0f, 3.0f}},
+        {"per axis",
+         [](ClampVelocityModule& m)
+         {
+             m.dampen = 1.0f;
+             m.separateAxis = true;
+             m.x.Reset(kMinMaxCurveConstant, 1.0f);
+             m.y.Reset(kMinMaxCurveConstant, 2.0f);
+             m.z.Reset(kMinMaxCurveConstant, 1.0f);
+         },
+         0.1f,
+         {3.0f, -4.0f, 0.5f},
+         zero,
+         {1.0f, -2.0f, 0.5f}},
+        {"plain drag",
+         [](ClampVelocityModule& m)
+         {
+             m.drag.Reset(kMinMaxCurveConstant, 2.0f);
+             m.multiplyDragByParticleSize = false;
+             m.multiplyDragByParticleVelocity = false;
+         },
+         0.5f,
+         {0.0f, 3.0f, 4.0f},
+         zero,
+         {0.0f, 2.4f, 3.2f}},
+        // Size 2 gives π, speed 1 its square 1: 1 − 0.1 × π.
+        {"drag by size and speed",
+         [](ClampVelocityModule& m) { m.drag.Reset(kMinMaxCurveConstant, 1.0f); },
+         0.1f,
+         {1.0f, 0.0f, 0.0f},
+         zero,
+         {1.0f - 0.1f * 3.14159265f, 0.0f, 0.0f}},
+        {"drag stops, never reverses",
+         [](ClampVelocityModule& m)
+         {
+             m.drag.Reset(kMinMaxCurveConstant, 100.0f);
+             m.multiplyDragByParticleSize = false;
+         },
+         0.5f,
+         {1.0f, 1.0f, 0.0f},
+         zero,
+         zero},
+        {"drag at rest", [](ClampVelocityModule& m) { m.drag.Reset(kMinMaxCurveConstant, 100.0f); }, 0.5f, zero, zero,
+         zero},
+        {"drag of scalar 0 in mode 3",
+         [](ClampVelocityModule& m)
+         {
+             m.drag.Reset(kMinMaxCurveTwoConstants, 0.0f);
+             m.drag.minScalar = 5.0f;
+         },
+         0.5f,
+         {1.0f, 1.0f, 0.0f},
+         zero,
+         {1.0f, 1.0f, 0.0f}},
+    };
+    const ParticleSystemMainSettings settings(kLabel);
+    const ParticlePlaybackState state;
+    for (const Case& c : cases)
+    {
+        ClampVelocityModule module(kLabel);
+        c.set(module);
+        ParticleStore store(kLabel);
+        FillParticles(store, 3);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            store.size[0][i] = 2.0f;
+            for (int a = 0; a < 3; ++a)
+            {
+                store.velocity[a][i] = c.velocity[a];
+                store.animatedVelocity[a][i] = c.animated[a];
+            }
+        }
+        module.Update(settings, state, store, 0, 3, c.dt);
+        for (size_t i = 0; i < 3; ++i)
+            for (int a = 0; a < 3; ++a)
+            {
+                EXPECT_NEAR(store.velocity[a][i], c.expected[a], 1e-5f) << c.name << " " << i << " " << a;
+                EXPECT_EQ(store.animatedVelocity[a][i], c.animated[a]) << c.name;
+            }
+    }
+}
+
+// World-space limits in a local simulation turned a quarter about z: local x is world y.
+TEST(ClampVelocityModule, PerAxisLimitsInTheOtherSpace)
+{
+    ParticleSystemMainSettings settings(kLabel);
+    ParticlePlaybackState state;
+    Matrix4x4f& toWorld = state.simulationToWorld;
+    toWorld.SetIdentity();
+    toWorld.Get(0, 0) = 0.0f;
+    toWorld.Get(1, 1) = 0.0f;
+    toWorld.Get(1, 0) = 1.0f;
+    toWorld.Get(0, 1) = -1.0f;
+    ClampVelocityModule module(kLabel);
+    module.dampen = 1.0f;
+    module.separateAxis = true;
+    module.x.Reset(kMinMaxCurveConstant, 10.0f);
+    module.y.Reset(kMinMaxCurveConstant, 1.0f);
+    module.z.Reset(kMinMaxCurveConstant, 10.0f);
+    for (bool worldLimits : {false, true})
+    {
+        module.inWorldSpace = worldLimits;
+        ParticleStore store(kLabel);
+        FillParticles(store, 1);
+        store.velocity[0][0] = 3.0f;
+        store.animatedVelocity[0][0] = 0.0f;
+        module.Update(settings, state, store, 0, 1, 0.1f);
+        // Local limits leave x at 3; world ones cap the world y it becomes at 1.
+        EXPECT_NEAR(store.velocity[0][0], worldLimits ? 1.0f : 3.0f, 1e-5f) << worldLimits;
+        EXPECT_NEAR(store.velocity[1][0], 0.0f, 1e-5f) << worldLimits;
+    }
+}
+
+TEST(ClampVelocityModulePropertyBindings, PathsReadAndWriteWithTheirClamps)
+{
+    ParticleSystemObject object;
+    ClampVelocityModule& module = object.system.GetModules().clampVelocityModule;
+    ClampVelocityModulePropertyBindings table;
+    ExpectTableEntries(table,
+                       {"ClampVelocityModule.enabled", "ClampVelocityModule.x.scalar",
+                        "ClampVelocityModule.x.minScalar", "ClampVelocityModule.y.scalar",
+                        "ClampVelocityModule.y.minScalar", "ClampVelocityModule.z.scalar",
+                        "ClampVelocityModule.z.minScalar", "ClampVelocityModule.magnitude.scalar",
+                        "ClampVelocityModule.magnitude.minScalar", "ClampVelocityModule.dampen",
+                        "ClampVelocityModule.drag.scalar", "ClampVelocityModule.drag.minScalar"},
+                       {0});
+    struct Write
+    {
+        uint32_t index;
+        float value;
+        float readBack;
+    };
+    const Write writes[] = {{0, 0.0005f, 0.0f}, {0, -1.0f, 1.0f}, {1, -3.0f, 0.0f},           {8, 4.0f, 4.0f},
+                            {9, 1.5f, 1.0f},    {9, -0.5f, 0.0f}, {10, 250000.0f, 100000.0f}, {11, -2.0f, 0.0f},
+                            {12, 3.0f, 0.0f}};
+    for (const Write& w : writes)
+    {
+        table.SetFloatValue(object.system, w.index, w.value);
+        EXPECT_EQ(table.GetFloatValue(object.system, w.index), w.readBack) << w.index << " " << w.value;
+    }
+    EXPECT_EQ(module.magnitude.minScalar, 4.0f);
+}
+
+// In the system's steps with full dampening every particle leaves each step at the limit.
+TEST(ClampVelocityModule, StepsKeepEveryParticleAtTheLimit)
+{
+    ParticleSystemObject object;
+    ParticleSystem& system = object.system;
+    const size_t count =
+        StepConfiguredSystem(system,
+                             [](ParticleSystemModules& modules)
+                             {
+                                 modules.initialModule.startSpeed.Reset(kMinMaxCurveConstant, 5.0f);
+                                 modules.clampVelocityModule.enabled = true;
+                                 modules.clampVelocityModule.dampen = 1.0f;
+                                 modules.clampVelocityModule.magnitude.Reset(kMinMaxCurveConstant, 2.0f);
+                             });
+    ASSERT_GT(count, 10u);
+    const ParticleStore& store = system.GetParticles();
+    size_t limited = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float speed = Magnitude(Vector3f(store.velocity[0][i], store.velocity[1][i], store.velocity[2][i]));
+        // Those emitted in the last step have not been through an update yet.
+        EXPECT_TRUE(std::fabs(speed - 2.0f) < 1e-4f || std::fabs(speed - 5.0f) < 1e-4f) << i << " " << speed;
+        limited += std::fabs(speed - 2.0f) < 1e-4f ? 1 : 0;
+    }
+    EXPECT_GT(limited, count / 2);
+}
+} // namespace

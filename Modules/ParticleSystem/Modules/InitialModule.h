@@ -1,0 +1,120 @@
+#pragma once
+// The main module: start values of new particles, gravity and the particle limit.
+#include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/MinMaxGradient.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
+#include "Modules/ParticleSystem/ParticleInheritedProperties.h"
+#include "Modules/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Random.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <atomic>
+#include <cstdint>
+#include <type_traits>
+
+class ParticleStore;
+
+class InitialModule : public ParticleSystemModule
+{
+  public:
+    explicit InitialModule(MemLabelId label);
+    static const char* GetTypeString() { return "InitialModule"; }
+
+    // The defaults of a new component.
+    void Reset();
+
+    // The start values of the new particles [first, end) at the normalised emission time: at the
+    // emitter's origin, leaving along its z axis (the start speed scales it later), with their
+    // lifetime, size, rotation, colour and random seed.
+    void InitializeParticles(ParticleStore& store, size_t first, size_t end, const Matrix4x4f& emitter,
+                             float normalizedTime);
+    void ResetRandomSeed(uint32_t seed) { m_Random.SetSeed(seed); }
+    // The gravity the modifier scales: none while the modifier's scalar is 0, the physics scene's
+    // while a physics module runs, else the standard 9.81 downwards, with a warning once per run.
+    Vector3f GetGravity() const;
+    // Whether this run has warned that gravity falls back to the standard value.
+    static std::atomic<bool> s_GravityFallbackWarned;
+    // The overrides of the next InitializeParticles calls; the neutral record restores them.
+    void SetEmitOverrides(const ParticleInheritedProperties& overrides) { emitOverrides = overrides; }
+
+    // Every kind clamps each field right after it; checked reads convert the older layouts.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
+    // Every field into its range; the curves' polynomial forms are rebuilt where a scalar moved.
+    void Clamp();
+
+    MinMaxCurve startLifetime;
+    MinMaxCurve startSpeed;
+    MinMaxGradient startColor;
+    MinMaxCurve startSize;
+    MinMaxCurve startSizeY;
+    MinMaxCurve startSizeZ;
+    MinMaxCurve startRotationX;
+    MinMaxCurve startRotationY;
+    MinMaxCurve startRotation; // about z
+    MinMaxCurve gravityModifier;
+    float randomizeRotationDirection = 0.0f;
+    int32_t maxNumParticles = 1000;
+    bool size3D = false;
+    bool rotation3D = false;
+    // Read from older layouts only; the component moves it into the inherit-velocity module.
+    float inheritVelocity = 0.0f;
+    Rand m_Random;
+    // Neutral except while a sub-emitter request emits.
+    ParticleInheritedProperties emitOverrides;
+};
+
+// The main module's table, which also serves three main settings: "looping", "simulationSpeed"
+// and "startDelay".
+class InitialModulePropertyBindings final : public ModulePropertyTable
+{
+  public:
+    InitialModulePropertyBindings();
+
+  private:
+    float ReadValue(ParticleSystem& system, uint32_t index) const override;
+    void WriteValue(ParticleSystem& system, uint32_t index, float value) const override;
+};
+
+template <typename TransferFunction> void InitialModule::Transfer(TransferFunction& transfer)
+{
+    constexpr bool kClamps = !TransferFunction::IsBuildingTypeTree();
+    transfer.SetVersion(3);
+    // The main module is always on.
+    enabled = true;
+    ParticleSystemModule::Transfer(transfer);
+    transfer.Transfer("startLifetime", startLifetime);
+    transfer.Transfer("startSpeed", startSpeed);
+    transfer.Transfer("startColor", startColor);
+    transfer.Transfer("startSize", startSize);
+    transfer.Transfer("startSizeY", startSizeY);
+    transfer.Transfer("startSizeZ", startSizeZ);
+    transfer.Transfer("startRotationX", startRotationX);
+    transfer.Transfer("startRotationY", startRotationY);
+    transfer.Transfer("startRotation", startRotation);
+    transfer.Transfer("randomizeRotationDirection", randomizeRotationDirection);
+    transfer.Transfer("maxNumParticles", maxNumParticles);
+    transfer.Transfer("size3D", size3D);
+    transfer.Transfer("rotation3D", rotation3D);
+    transfer.Align();
+
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeCheckedRead>)
+    {
+        // Version 1 kept the inherited velocity here; the component moves it into its module.
+        if (transfer.StoredVersionAtMost(1))
+            transfer.Transfer("inheritVelocity", inheritVelocity);
+    }
+    // Up to version 2 gravity was one float, taken as it is.
+    const bool gravityFromFloat = TransferCurveOrOldFloat(transfer, 2, "gravityModifier", gravityModifier);
+    if constexpr (kClamps)
+    {
+        if (gravityFromFloat)
+        {
+            const float modifier = gravityModifier.scalar;
+            Clamp();
+            gravityModifier.Reset(kMinMaxCurveConstant, modifier);
+        }
+        else
+            Clamp();
+    }
+}

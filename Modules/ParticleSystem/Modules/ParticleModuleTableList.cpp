@@ -1,0 +1,32 @@
+#include "Modules/ParticleSystem/Modules/ParticleModuleTableList.h"
+
+#include "Modules/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Modules/ParticleSystem/Modules/ColorBySpeedModule.h"
+#include "Modules/ParticleSystem/Modules/ColorModule.h"
+#include "Modules/ParticleSystem/Modules/EmissionModule.h"
+#include "Modules/ParticleSystem/Modules/ForceModule.h"
+#include "Modules/ParticleSystem/Modules/InitialModule.h"
+#include "Modules/ParticleSystem/Modules/RotationBySpeedModule.h"
+#include "Modules/ParticleSystem/Modules/RotationModule.h"
+#include "Modules/ParticleSystem/Modules/SizeBySpeedModule.h"
+#include "Modules/ParticleSystem/Modules/SizeModule.h"
+#include "Modules/ParticleSystem/Modules/VelocityModule.h"
+
+const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleModuleTables()
+{
+    static const ClampVelocityModulePropertyBindings clampVelocity;
+    static const ColorBySpeedModulePropertyBindings colorBySpeed;
+    static const ColorModulePropertyBindings color;
+    static const EmissionModulePropertyBindings emission;
+    static const ForceModulePropertyBindings force;
+    static const InitialModulePropertyBindings initial;
+    static const RotationBySpeedModulePropertyBindings rotationBySpeed;
+    static const RotationModulePropertyBindings rotation;
+    static const SizeBySpeedModulePropertyBindings sizeBySpeed;
+    static const SizeModulePropertyBindings size;
+    static const VelocityModulePropertyBindings velocity;
+    static const std::vector<const IParticleSystemModulePropertyBindings*> tables = {
+        &clampVelocity,   &colorBySpeed, &color,       &emission, &force,   &initial,
+        &rotationBySpeed, &rotation,     &sizeBySpeed, &size,     &velocity};
+    return tables;
+}

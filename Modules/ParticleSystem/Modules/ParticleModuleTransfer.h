@@ -1,0 +1,114 @@
+#pragma once
+// The field transfers of module values with a range: each transfers the field, then clamps the
+// value held in memory. The clamp runs in every kind: after a write (the stream keeps the value
+// as it was) and in a reference remap, which transfers no plain value. Curves rebuild their
+// evaluation curves once clamped.
+#include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/ParticleValueClamp.h"
+
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+inline constexpr float kParticleCurveLimit = 100000.0f;
+
+// Both scalars into a range, evaluation curves rebuilt.
+inline void ClampMinMaxCurveSigned(MinMaxCurve& curve)
+{
+    curve.ClampScalars(-kParticleCurveLimit, kParticleCurveLimit);
+}
+inline void ClampMinMaxCurveNonNegative(MinMaxCurve& curve) { curve.ClampScalars(0.0f, kParticleCurveLimit); }
+inline void ClampMinMaxCurveUnit(MinMaxCurve& curve) { curve.ClampScalars(0.0f, 1.0f); }
+inline void ClampMinMaxCurveToTwo(MinMaxCurve& curve) { curve.ClampScalars(0.0f, 2.0f); }
+
+namespace ParticleModuleTransferDetail
+{
+template <typename TransferFunction, typename Clamp>
+void TransferCurveThen(TransferFunction& transfer, const char* name, MinMaxCurve& curve, Clamp clamp)
+{
+    transfer.Transfer(name, curve);
+    if constexpr (TransferFunction::IsRemapping())
+        curve.UpdatePolynomialFlag(); // reads rebuild inside the curve's own transfer
+    if constexpr (!TransferFunction::IsBuildingTypeTree())
+        clamp(curve);
+}
+
+// A float or an int32 into [lo, hi], NaN to lo.
+template <typename TransferFunction, typename T>
+void TransferValueThen(TransferFunction& transfer, const char* name, T& value, T lo,
+                       T hi = std::numeric_limits<T>::max())
+{
+    transfer.Transfer(name, value);
+    if constexpr (TransferFunction::IsBuildingTypeTree())
+        return;
+    else if constexpr (std::is_same_v<T, float>)
+        value = ClampParticleFloat(value, lo, hi);
+    else
+        value = ClampParticleInt(value, lo, hi);
+}
+} // namespace ParticleModuleTransferDetail
+
+template <typename TransferFunction>
+void TransferCurve(TransferFunction& transfer, const char* name, MinMaxCurve& curve)
+{
+    ParticleModuleTransferDetail::TransferCurveThen(transfer, name, curve, [](MinMaxCurve&) {});
+}
+// Both scalars at least 0.
+template <typename TransferFunction>
+void TransferNonNegativeCurve(TransferFunction& transfer, const char* name, MinMaxCurve& curve)
+{
+    ParticleModuleTransferDetail::TransferCurveThen(
+        transfer, name, curve, [](MinMaxCurve& c) { c.ClampScalars(0.0f, std::numeric_limits<float>::infinity()); });
+}
+template <typename TransferFunction>
+void TransferSignedCurve(TransferFunction& transfer, const char* name, MinMaxCurve& curve)
+{
+    ParticleModuleTransferDetail::TransferCurveThen(transfer, name, curve, ClampMinMaxCurveSigned);
+}
+template <typename TransferFunction>
+void TransferSizeCurve(TransferFunction& transfer, const char* name, MinMaxCurve& curve)
+{
+    ParticleModuleTransferDetail::TransferCurveThen(transfer, name, curve, ClampMinMaxCurveNonNegative);
+}
+
+template <typename TransferFunction>
+void TransferNonNegativeFloat(TransferFunction& transfer, const char* name, float& value)
+{
+    ParticleModuleTransferDetail::TransferValueThen(transfer, name, value, 0.0f,
+                                                    std::numeric_limits<float>::infinity());
+}
+template <typename TransferFunction> void TransferUnitFloat(TransferFunction& transfer, const char* name, float& value)
+{
+    ParticleModuleTransferDetail::TransferValueThen(transfer, name, value, 0.0f, 1.0f);
+}
+template <typename TransferFunction>
+void TransferFloatAtLeastEpsilon(TransferFunction& transfer, const char* name, float& value)
+{
+    ParticleModuleTransferDetail::TransferValueThen(transfer, name, value, 0.0001f,
+                                                    std::numeric_limits<float>::infinity());
+}
+template <typename TransferFunction>
+void TransferDurationFloat(TransferFunction& transfer, const char* name, float& value)
+{
+    ParticleModuleTransferDetail::TransferValueThen(transfer, name, value, 0.0001f, kParticleCurveLimit);
+}
+template <typename TransferFunction>
+void TransferNonNegativeInt(TransferFunction& transfer, const char* name, int32_t& value)
+{
+    ParticleModuleTransferDetail::TransferValueThen(transfer, name, value, 0);
+}
+template <typename TransferFunction>
+void TransferIntZeroToTwo(TransferFunction& transfer, const char* name, int32_t& value)
+{
+    ParticleModuleTransferDetail::TransferValueThen(transfer, name, value, 0, 2);
+}
+template <typename TransferFunction>
+void TransferIntOneToFour(TransferFunction& transfer, const char* name, int32_t& value)
+{
+    ParticleModuleTransferDetail::TransferValueThen(transfer, name, value, 1, 4);
+}
+template <typename TransferFunction>
+void TransferPositiveInt(TransferFunction& transfer, const char* name, int32_t& value)
+{
+    ParticleModuleTransferDetail::TransferValueThen(transfer, name, value, 1);
+}

@@ -1,0 +1,109 @@
+// The module fields of written particle systems read back in both readers; with
+// VORUN_FUZZ_SEED_DIRECTORY set the same systems, with property writes after them, become the
+// inputs of the particle modules fuzz target.
+#include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+using TransferTest::Bytes;
+
+namespace
+{
+struct Fields
+{
+    ParticleSystem& system;
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template <typename T> void Transfer(T& transfer) { system.TransferFields(transfer); }
+};
+
+struct PropertyWrite
+{
+    uint8_t table; // force, rotation, size, limit velocity, colour
+    uint8_t index;
+    float value;
+};
+
+TEST(ParticleModules, WrittenModulesReadBackAndMakeFuzzSeeds)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Seed
+    {
+        const char* name;
+        uint8_t mode;
+        void (*configure)(ParticleSystemModules&);
+        std::vector<PropertyWrite> writes;
+    };
+    const Seed seeds[] = {
+        {"modules-default-stream", 0, [](ParticleSystemModules&) {}, {}},
+        {"modules-curves-checked",
+         1,
+         [](ParticleSystemModules& m)
+         {
+             m.forceModule.x.Reset(kMinMaxCurveTwoConstants, 3.0f);
+             m.forceModule.randomizePerFrame = true;
+             m.rotationModule.separateAxes = true;
+             m.rotationModule.y.Reset(kMinMaxCurveCurve, 2.0f);
+             m.sizeModule.curve.Reset(kMinMaxCurveTwoCurves, 1.5f);
+             m.clampVelocityModule.separateAxis = true;
+             m.clampVelocityModule.dampen = 0.5f;
+             m.clampVelocityModule.drag.Reset(kMinMaxCurveConstant, 0.2f);
+             m.colorModule.gradient.Reset(kMinMaxGradientTwoGradients);
+         },
+         {{0, 1, -5.0f}, {3, 9, 1.0f}, {4, 5, 2.0f}}},
+        {"modules-odd-values-swapped",
+         2,
+         [](ParticleSystemModules& m)
+         {
+             m.clampVelocityModule.magnitude.Reset(kMinMaxCurveCurve, 4.0f);
+             m.clampVelocityModule.dampen = 1.0f;
+             m.colorModule.gradient.Reset(kMinMaxGradientTwoColors);
+         },
+         {{0, 2, kNaN}, {1, 5, kInf}, {2, 1, -kInf}, {3, 10, 3.0e38f}, {3, 7, kNaN}, {2, 15, 1.0f}, {4, 0, kNaN}}},
+    };
+    for (const Seed& seed : seeds)
+    {
+        ParticleSystemObject source;
+        seed.configure(source.system.GetModules());
+        Fields sourceFields{source.system};
+        const uint32_t options =
+            kTransferOptionOmitComponentLinks | ((seed.mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u);
+        const Bytes bytes = TransferTest::WriteStream(sourceFields, options);
+        ParticleSystemObject read;
+        Fields readFields{read.system};
+        if ((seed.mode & 1) != 0)
+            TransferTest::ReadChecked(TransferTest::BuildTree(sourceFields, options), bytes, readFields, options);
+        else
+            TransferTest::ReadStream(bytes, readFields, options);
+        const ParticleSystemModules& a = source.system.GetModules();
+        const ParticleSystemModules& b = read.system.GetModules();
+        EXPECT_EQ(b.forceModule.x.GetMode(), a.forceModule.x.GetMode()) << seed.name;
+        EXPECT_EQ(b.forceModule.randomizePerFrame, a.forceModule.randomizePerFrame) << seed.name;
+        EXPECT_EQ(b.rotationModule.separateAxes, a.rotationModule.separateAxes) << seed.name;
+        EXPECT_EQ(b.sizeModule.curve.GetMode(), a.sizeModule.curve.GetMode()) << seed.name;
+        EXPECT_EQ(b.clampVelocityModule.dampen, a.clampVelocityModule.dampen) << seed.name;
+        EXPECT_EQ(b.clampVelocityModule.drag.scalar, a.clampVelocityModule.drag.scalar) << seed.name;
+        EXPECT_EQ(b.clampVelocityModule.magnitude.GetMode(), a.clampVelocityModule.magnitude.GetMode()) << seed.name;
+        EXPECT_EQ(b.colorModule.gradient.GetMode(), a.colorModule.gradient.GetMode()) << seed.name;
+        if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
+        {
+            Bytes input{seed.mode, static_cast<uint8_t>(bytes.size() & 0xff), static_cast<uint8_t>(bytes.size() >> 8)};
+            input.insert(input.end(), bytes.begin(), bytes.end());
+            for (const PropertyWrite& w : seed.writes)
+            {
+                uint8_t value[4];
+                std::memcpy(value, &w.value, sizeof(value));
+                input.insert(input.end(), {w.table, w.index, value[0], value[1], value[2], value[3]});
+            }
+            std::ofstream(std::string(folder) + "/" + seed.name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+        }
+    }
+}
+} // namespace

@@ -1,0 +1,169 @@
+#include "Modules/ParticleSystem/Modules/VelocityModule.h"
+
+#include "Modules/ParticleSystem/Modules/ParticleModuleKernels.h"
+#include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+
+namespace
+{
+const MemLabelId kParticlesLabel(kMemParticles);
+}
+
+VelocityModule::VelocityModule(MemLabelId label)
+    : x(label), y(label), z(label), orbitalX(kParticlesLabel), orbitalY(kParticlesLabel), orbitalZ(kParticlesLabel),
+      orbitalOffsetX(kParticlesLabel), orbitalOffsetY(kParticlesLabel), orbitalOffsetZ(kParticlesLabel),
+      radial(kParticlesLabel), speedModifier(label)
+{
+    Reset();
+}
+
+void VelocityModule::Reset()
+{
+    enabled = false;
+    inWorldSpace = false;
+    for (MinMaxCurve* curve :
+         {&x, &y, &z, &orbitalX, &orbitalY, &orbitalZ, &orbitalOffsetX, &orbitalOffsetY, &orbitalOffsetZ, &radial})
+        curve->Reset(kMinMaxCurveConstant, 0.0f);
+    speedModifier.Reset(kMinMaxCurveConstant, 1.0f);
+}
+
+void VelocityModule::Update(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first, size_t end) const
+{
+    using namespace ParticleModuleKernels;
+    if (x.GetMode() != y.GetMode() || x.GetMode() != z.GetMode())
+    {
+        ErrorString("Particle Velocity curves must all be in the same mode");
+        return;
+    }
+    if (store.hasSpeedModifier)
+    {
+        const MinMaxCurve* modifier = &speedModifier;
+        DispatchCurveKernel(ChooseCurveKernel(&modifier, 1),
+                            [&]<CurveKernel Kernel>()
+                            {
+                                for (size_t i = first; i < end; i += 4)
+                                {
+                                    const size_t n = std::min<size_t>(4, end - i);
+                                    FloatX4 r = Splat(0.0f);
+                                    if constexpr (kCurveKernelDraws<Kernel>)
+                                        r = ParticleRandom01X4(store.randomSeed.data() + i, n, kSpeedModifierSalt);
+                                    const FloatX4 t = LoadLanes(store.agePercent.data() + i, n) * Splat(0.01f);
+                                    StoreLanes(store.speedModifier.data() + i,
+                                               EvaluateCurve<Kernel>(speedModifier, t, r), n);
+                                }
+                            });
+    }
+    // A NaN scalar counts as non-zero.
+    const bool linear = !(x.scalar == 0.0f && y.scalar == 0.0f && z.scalar == 0.0f) ||
+                        x.GetMode() == kMinMaxCurveTwoCurves || x.GetMode() == kMinMaxCurveTwoConstants;
+    if (!linear)
+        return;
+    const MinMaxCurve* const curves[3] = {&x, &y, &z};
+    DispatchCurveKernel(ChooseCurveKernel(curves, 3),
+                        [&]<CurveKernel Kernel>()
+                        {
+                            for (size_t i = first; i < end; i += 4)
+                            {
+                                const size_t n = std::min<size_t>(4, end - i);
+                                FloatX4 r[3] = {Splat(0.0f), Splat(0.0f), Splat(0.0f)};
+                                if constexpr (kCurveKernelDraws<Kernel>)
+                                    ParticleRandom3X4(store.randomSeed.data() + i, n, kLinearSalt, r);
+                                const FloatX4 t = LoadLanes(store.agePercent.data() + i, n) * Splat(0.01f);
+                                FloatX4 v[3], moved[3];
+                                for (int a = 0; a < 3; ++a)
+                                    v[a] = EvaluateCurve<Kernel>(*curves[a], t, r[a]);
+                                MultiplyVector3(moduleToSimulation, v, moved);
+                                for (int a = 0; a < 3; ++a)
+                                {
+                                    float* animated = store.animatedVelocity[a].data() + i;
+                                    StoreLanes(animated, LoadLanes(animated, n) + moved[a], n);
+                                }
+                            }
+                        });
+}
+
+void VelocityModule::InitializeNewParticles(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first,
+                                            size_t end) const
+{
+    using namespace ParticleModuleKernels;
+    if (first >= end)
+        return;
+    const MinMaxCurve* const curves[3] = {&x, &y, &z};
+    CurveIntegrals integrals[3];
+    for (int a = 0; a < 3; ++a)
+        integrals[a].Prepare(*curves[a], false);
+    for (size_t i = first; i < end; i += 4)
+    {
+        const size_t n = std::min<size_t>(4, end - i);
+        FloatX4 r[3];
+        ParticleRandom3X4(store.randomSeed.data() + i, n, kLinearSalt, r);
+        const FloatX4 lifetime = StartLifetime(LoadLanes(store.inverseStartLifetime.data() + i, n));
+        const FloatX4 t = LoadLanes(store.agePercent.data() + i, n) * Splat(0.01f);
+        float a4[4], lanes[4], once[4], unused[4];
+        Store(a4, t);
+        FloatX4 moved[3], v[3], dv[3], dp[3];
+        for (int a = 0; a < 3; ++a)
+        {
+            Store(lanes, r[a]);
+            integrals[a].Evaluate(a4, lanes, once, unused);
+            dp[a] = lifetime * Load(once);
+            // The generic form reads each axis in its own mode.
+            v[a] = EvaluateCurve<CurveKernel::Generic>(*curves[a], t, r[a]);
+        }
+        MultiplyVector3(moduleToSimulation, dp, moved);
+        MultiplyVector3(moduleToSimulation, v, dv);
+        for (int a = 0; a < 3; ++a)
+        {
+            float* p = store.position[a].data() + i;
+            StoreLanes(p, LoadLanes(p, n) + moved[a], n);
+            float* animated = store.animatedVelocity[a].data() + i;
+            StoreLanes(animated, LoadLanes(animated, n) + dv[a], n);
+        }
+    }
+}
+
+namespace
+{
+constexpr ParticlePropertyDescription kVelocityProperties[] = {
+    {"VelocityModule.enabled", true},
+    {"VelocityModule.x.scalar", false},
+    {"VelocityModule.x.minScalar", false},
+    {"VelocityModule.y.scalar", false},
+    {"VelocityModule.y.minScalar", false},
+    {"VelocityModule.z.scalar", false},
+    {"VelocityModule.z.minScalar", false},
+    {"VelocityModule.orbitalX.scalar", false},
+    {"VelocityModule.orbitalX.minScalar", false},
+    {"VelocityModule.orbitalY.scalar", false},
+    {"VelocityModule.orbitalY.minScalar", false},
+    {"VelocityModule.orbitalZ.scalar", false},
+    {"VelocityModule.orbitalZ.minScalar", false},
+    {"VelocityModule.orbitalOffsetX.scalar", false},
+    {"VelocityModule.orbitalOffsetX.minScalar", false},
+    {"VelocityModule.orbitalOffsetY.scalar", false},
+    {"VelocityModule.orbitalOffsetY.minScalar", false},
+    {"VelocityModule.orbitalOffsetZ.scalar", false},
+    {"VelocityModule.orbitalOffsetZ.minScalar", false},
+    {"VelocityModule.radial.scalar", false},
+    {"VelocityModule.radial.minScalar", false},
+    {"VelocityModule.speedModifier.scalar", false},
+    {"VelocityModule.speedModifier.minScalar", false},
+};
+} // namespace
+
+VelocityModulePropertyBindings::VelocityModulePropertyBindings()
+    : ModuleCurvePropertyBindings(kVelocityProperties, sizeof(kVelocityProperties) / sizeof(kVelocityProperties[0]))
+{
+}
+
+ModuleCurveProperties VelocityModulePropertyBindings::GetHead(ParticleSystem& system) const
+{
+    VelocityModule& m = system.GetModules().velocityModule;
+    return {m.enabled,
+            {&m.x, &m.y, &m.z, &m.orbitalX, &m.orbitalY, &m.orbitalZ, &m.orbitalOffsetX, &m.orbitalOffsetY,
+             &m.orbitalOffsetZ, &m.radial, &m.speedModifier},
+            11};
+}

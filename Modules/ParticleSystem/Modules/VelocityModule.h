@@ -1,0 +1,80 @@
+#pragma once
+// Velocity over the particles' lifetime: a linear velocity per axis added to the animated
+// velocity each pass, in local or world space, and a speed modifier on each particle's whole
+// velocity. The orbital and radial curves are stored and animatable; their motion is not yet
+// applied.
+#include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
+#include "Modules/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/Math/Matrix3x3.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class ParticleStore;
+
+class VelocityModule : public ParticleSystemModule
+{
+  public:
+    static constexpr uint32_t kLinearSalt = 0xE0FBD834u;
+    static constexpr uint32_t kSpeedModifierSalt = 0xBA821F34u;
+
+    explicit VelocityModule(MemLabelId label);
+    static const char* GetTypeString() { return "VelocityModule"; }
+
+    // The defaults of a new component: disabled, no velocity, a speed modifier of 1.
+    void Reset();
+
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
+
+    // The speed modifiers of [first, end) when the store keeps them, and the linear velocity
+    // (moduleToSimulation × v) added to their animated velocity. With x, y and z in different
+    // modes it logs an error and does nothing.
+    void Update(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first, size_t end) const;
+    // New particles of [first, end): moved by the linear velocity's integral since birth, their
+    // animated velocity given the velocity at their age.
+    void InitializeNewParticles(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first,
+                                size_t end) const;
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve z;
+    // The orbital, offset and radial curves live under the particles' own label.
+    MinMaxCurve orbitalX;
+    MinMaxCurve orbitalY;
+    MinMaxCurve orbitalZ;
+    MinMaxCurve orbitalOffsetX;
+    MinMaxCurve orbitalOffsetY;
+    MinMaxCurve orbitalOffsetZ;
+    MinMaxCurve radial;
+    MinMaxCurve speedModifier;
+    bool inWorldSpace = false;
+};
+
+template <typename TransferFunction> void VelocityModule::Transfer(TransferFunction& transfer)
+{
+    ParticleSystemModule::Transfer(transfer);
+    TransferCurve(transfer, "x", x);
+    TransferCurve(transfer, "y", y);
+    TransferCurve(transfer, "z", z);
+    TransferCurve(transfer, "orbitalX", orbitalX);
+    TransferCurve(transfer, "orbitalY", orbitalY);
+    TransferCurve(transfer, "orbitalZ", orbitalZ);
+    TransferCurve(transfer, "orbitalOffsetX", orbitalOffsetX);
+    TransferCurve(transfer, "orbitalOffsetY", orbitalOffsetY);
+    TransferCurve(transfer, "orbitalOffsetZ", orbitalOffsetZ);
+    TransferCurve(transfer, "radial", radial);
+    TransferCurve(transfer, "speedModifier", speedModifier);
+    transfer.Transfer("inWorldSpace", inWorldSpace);
+    transfer.Align();
+}
+
+class VelocityModulePropertyBindings final : public ModuleCurvePropertyBindings
+{
+  public:
+    VelocityModulePropertyBindings();
+
+  private:
+    ModuleCurveProperties GetHead(ParticleSystem& system) const override;
+};

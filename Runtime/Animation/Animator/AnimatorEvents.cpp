@@ -1,0 +1,39 @@
+// The Animator's animation events: each clip its outputs evaluated this frame fires the events of
+// the window it played through, with the state and clip it played for. Main thread, between the
+// two halves of the update.
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Assets/AnimationClip.h"
+#include "Runtime/Animation/Assets/AnimationEventDelivery.h"
+#include "Runtime/Animation/Director/AnimationClipState.h"
+#include "Runtime/Director/Core/PlayableOutput.h"
+
+void Animator::FireAnimationEvents()
+{
+    // An event's script may evaluate the Animator again.
+    if (firingEvents || !fireEvents)
+        return;
+    firingEvents = true;
+    dynamic_array<ClipState> states(kMemTempAlloc);
+    for (const AnimatorOutputBinding& recorded : boundOutputs)
+        if (PlayableOutput* output = recorded.output.Resolve(); output != nullptr)
+            if (AnimationPlayable* playable = FindAnimationInputOfOutput(MakeAnimatorOutputBinding(*output)))
+                playable->GatherClipStates(states, output->weight);
+    for (const ClipState& state : states)
+    {
+        // A script may have torn the Animator down.
+        if (avatarData.ready == 0)
+            break;
+        if (state.clip == nullptr)
+            continue;
+        AnimationClipEventWindow window;
+        window.from = state.previousTime;
+        window.to = state.currentTime;
+        window.stateInfo = {state.stateIds[0],   state.stateIds[1],   state.stateIds[2],
+                            state.stateSpeed[0], state.stateSpeed[1], state.stateSpeed[2],
+                            state.stateSpeed[3], state.stateIds[3],   state.stateLoop};
+        window.clipInfo = {state.clipInstanceId, state.weight};
+        window.speed = state.speed;
+        state.clip->FireAnimationEvents(window, &FireAnimationEvent, this);
+    }
+    firingEvents = false;
+}

@@ -1,0 +1,54 @@
+// The Animator's own root motion: the frame's motion handed to the components of its game object
+// ("OnAnimatorMoveBuiltin", which a rigid body carries out), else applied to its transform.
+// Main thread, between the two halves of the update.
+#include "Modules/Animation/RootMotionData.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/BaseClasses/BuiltinTypes.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+
+void Animator::ConvertMotionDeltas()
+{
+    vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    const PlayableGraph* graph = graphHandle.Resolve();
+    if (bindings.rootMotion == 0 || m_LinearVelocityBlending || buffer == nullptr || buffer->m_Motion == nullptr ||
+        graph == nullptr)
+        return;
+    const auto delta = float(graph->lastDeltaTime);
+    const float scale = delta != 0.0f ? 1.0f / delta : 0.0f;
+    buffer->m_Motion->velocity = buffer->m_Motion->velocity * scale;
+    buffer->m_Motion->angularVelocity = buffer->m_Motion->angularVelocity * scale;
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
+    if (buffer == nullptr || buffer->m_Motion == nullptr || transform == nullptr)
+        return;
+    const vintral::MotionOutput& motion = *buffer->m_Motion;
+    const vintral::float4 delta = motion.DeltaPosition();
+    const vintral::float4 turn = motion.DeltaRotation();
+
+    // The motion is in the Animator's own space; the record and the transform take world values.
+    Vector3f position;
+    Quaternionf rotation;
+    transform->GetPositionAndRotation(position, rotation);
+    RootMotionData record;
+    record.deltaPosition = RotateVectorByQuat(rotation, Vector3f(delta.x, delta.y, delta.z));
+    record.targetRotation = NormalizeRotationSafe(rotation * Quaternionf(turn.x, turn.y, turn.z, turn.w));
+    record.gravityWeight = buffer->m_HumanPoses[0] != nullptr ? motion.gravityWeight : 0.0f;
+    MessageData data;
+    data.type = &BuiltinType::RootMotionData;
+    data.data = reinterpret_cast<intptr_t>(&record);
+    GameObject::SendMessageAny(*gameObject, kOnAnimatorMoveBuiltin, data);
+
+    const vintral::float4 still;
+    if (record.consumed || (vintral::XYZ(motion.velocity) == still && vintral::XYZ(motion.angularVelocity) == still))
+        return;
+    transform->SetPositionAndRotation(position + record.deltaPosition, record.targetRotation);
+}
