@@ -45,14 +45,13 @@ void SwapRedAndBlue(const uint8_t* source, uint8_t* destination, size_t texels)
 }
 
 // Into a texture of the same size and format, the new bytes replace the old ones in place.
-void SpecifyLevel0(bool reuse, GLenum internalFormat, GLsizei width, GLsizei height, GLenum format,
-                   const void* pixels)
+void SpecifyLevel0(bool reuse, GLenum internalFormat, GLsizei width, GLsizei height, GLenum format, const void* pixels)
 {
     if (reuse)
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
     else
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format,
-                     GL_UNSIGNED_BYTE, pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format, GL_UNSIGNED_BYTE,
+                     pixels);
 }
 
 void UploadImage(GLuint name, bool reuse, const CVPixelBuffer& image)
