@@ -412,6 +412,57 @@ TEST_F(VorunARBridgeTest, OnTheGLESDeviceTheTexturesHoldThePlanesAndGoOnlyWhenNo
     EAGLContext::SetCurrentContext(nullptr);
 }
 
+TEST_F(VorunARBridgeTest, OnTheGLESDeviceFramesReuseReleasedTexturesAndAHeldOneKeepsItsFrame)
+{
+    std::unique_ptr<EAGLContext> context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES3);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(EAGLContext::SetCurrentContext(context.get()));
+    VorunSetMainDisplayContextGLES(context.get());
+    m_Session->setupMetal();
+
+    // An 8 x 4 frame whose luma bytes are all `value`.
+    const auto deliverLuma = [this](uint8_t value)
+    {
+        ARFrameRef frame = MakeFrame(8, 4);
+        const CVPixelBufferRef& buffer = frame->capturedImage;
+        std::memset(CVPixelBufferGetBaseAddressOfPlane(buffer, 0), value,
+                    CVPixelBufferGetBytesPerRowOfPlane(buffer, 0) * CVPixelBufferGetHeightOfPlane(buffer, 0));
+        Deliver(frame);
+        Turn();
+    };
+    const auto name = [](void* handle) { return static_cast<GLuint>(reinterpret_cast<uintptr_t>(handle)); };
+
+    std::vector<GLuint> names;
+    for (uint8_t value : {10, 20, 30, 40})
+    {
+        SCOPED_TRACE(static_cast<int>(value));
+        deliverLuma(value);
+        const VorunARTextureHandles current = VorunARGetVideoTextures();
+        names.push_back(name(current.textureY));
+        EXPECT_EQ(ReadTexture(current.textureY, 8, 4, 1), std::vector<uint8_t>(32, value));
+        VorunARReleaseVideoTextures(current);
+    }
+    // The current texture is in use while the next frame's is made, so two storages take turns.
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_EQ(names[2], names[0]);
+    EXPECT_EQ(names[3], names[1]);
+
+    const VorunARTextureHandles held = VorunARGetVideoTextures();
+    for (uint8_t value : {50, 60, 70})
+        deliverLuma(value);
+    const VorunARTextureHandles current = VorunARGetVideoTextures();
+    EXPECT_NE(name(current.textureY), name(held.textureY));
+    EXPECT_EQ(ReadTexture(current.textureY, 8, 4, 1), std::vector<uint8_t>(32, 70));
+    EXPECT_EQ(ReadTexture(held.textureY, 8, 4, 1), std::vector<uint8_t>(32, 40)) << "held, so not re-uploaded";
+    VorunARReleaseVideoTextures(current);
+    VorunARReleaseVideoTextures(held);
+
+    GetVorunARVideoTextures().Clear();
+    m_Session->teardownMetal();
+    VorunSetMainDisplayContextGLES(nullptr);
+    EAGLContext::SetCurrentContext(nullptr);
+}
+
 TEST_F(VorunARBridgeTest, PlainFunctionsAnswerZeroBeforeTheFirstFrame)
 {
     const float* points = reinterpret_cast<const float*>(&m_Handle);
