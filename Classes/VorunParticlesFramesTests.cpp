@@ -6,6 +6,10 @@
 // the scripted clock, for 30 frames; the 30th is compared with the committed golden image
 // TestImages/particles-frame30.png (the golden tolerance), and a second run gives the same pixels.
 // VORUN_REWRITE_GOLDEN=1 accepts a new image.
+// A second scene draws mesh particles: emitted from the surface of a box mesh, each drawn as one
+// of two meshes on the CPU path with an opaque vertex-colour shader, each death bursting 5 small
+// mesh particles in a child sub-emitter; its 40th frame has the golden
+// TestImages/mesh-particles-frame40.png.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/BundleGoldenFrame.h"
 #include "Modules/ImageConversion/TestFiles/ImageTestFiles.h"
@@ -18,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -26,6 +31,8 @@ namespace
 {
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/particles-frame30.png";
 constexpr int64_t kFrames = 30;
+constexpr const char* kMeshGolden = VORUN_SHELL_TEST_IMAGES "/mesh-particles-frame40.png";
+constexpr int64_t kMeshFrames = 40;
 
 // White, its alpha falling from 1 at the centre to 0 at the edge.
 std::vector<uint8_t> SoftRoundPixels(int size)
@@ -100,7 +107,8 @@ constexpr const char kParticleShader[] = R"json({
   }]
 })json";
 
-std::string Project()
+// The project's managers and the scene at `path` up to its camera (ids 1 to 3) at (0, 0, -10).
+std::string SceneWithCamera(const char* path)
 {
     return R"json({
   "managers": [
@@ -108,7 +116,8 @@ std::string Project()
     {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}}
   ],
   "scenes": [{
-    "path": "Assets/Scenes/Particles.vorun",
+    "path": ")json" +
+           std::string(path) + R"json(",
     "objects": [
       {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
         "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
@@ -118,7 +127,12 @@ std::string Project()
       {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_ClearFlags": 2,
         "m_BackGroundColor": {"r": 0.05, "g": 0.05, "b": 0.1, "a": 1}, "orthographic": false,
         "field of view": 60, "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false,
-        "near clip plane": 0.3, "far clip plane": 100}},
+        "near clip plane": 0.3, "far clip plane": 100}},)json";
+}
+
+std::string Project()
+{
+    return SceneWithCamera("Assets/Scenes/Particles.vorun") + R"json(
       {"class": "GameObject", "id": 10, "fields": {"m_Name": "Burst", "m_IsActive": true,
         "m_Component": [{"component": {"ref": 11}}, {"component": {"ref": 12}}, {"component": {"ref": 13}}]}},
       {"class": "Transform", "id": 11, "fields": {"m_GameObject": {"ref": 10},
@@ -155,19 +169,124 @@ std::string Project()
 })json";
 }
 
+// The vertex colour, opaque.
+constexpr const char kMeshParticleShader[] = R"json({
+  "name": "Particles/Vertex Colour",
+  "subShaders": [{
+    "tags": {"Queue": "Geometry", "RenderType": "Opaque"},
+    "passes": [{
+      "state": {"zWrite": 1, "zTest": 4, "cull": 0},
+      "variants": [{
+        "channels": [[0, 0], [3, 3]],
+        "sourceMap": 9,
+        "parameters": [
+          {"name": "vorun_ObjectToWorld", "rows": 4, "columns": 4, "index": 0},
+          {"name": "vorun_MatrixVP", "rows": 4, "columns": 4, "index": 64}
+        ],
+        "glsl": [
+          "#version 300 es",
+          "#ifdef VERTEX",
+          "uniform highp mat4 vorun_ObjectToWorld;",
+          "uniform highp mat4 vorun_MatrixVP;",
+          "in highp vec4 in_POSITION0;",
+          "in lowp vec4 in_COLOR0;",
+          "out lowp vec4 vs_COLOR0;",
+          "void main()",
+          "{",
+          "    gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));",
+          "    vs_COLOR0 = in_COLOR0;",
+          "}",
+          "#endif",
+          "#ifdef FRAGMENT",
+          "precision mediump float;",
+          "in lowp vec4 vs_COLOR0;",
+          "layout(location = 0) out mediump vec4 SV_Target0;",
+          "void main()",
+          "{",
+          "    SV_Target0 = vs_COLOR0;",
+          "}",
+          "#endif"
+        ]
+      }]
+    }]
+  }]
+})json";
+
+// Particles born on the surface of a box, drawn as boxes or tetrahedra, and a child that bursts 5
+// small tetrahedra where each of them dies.
+std::string MeshProject()
+{
+    return SceneWithCamera("Assets/Scenes/MeshParticles.vorun") + R"json(
+      {"class": "GameObject", "id": 10, "fields": {"m_Name": "Spawner", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 11}}, {"component": {"ref": 12}}, {"component": {"ref": 13}}]}},
+      {"class": "Transform", "id": 11, "fields": {"m_GameObject": {"ref": 10},
+        "m_LocalPosition": {"x": 0, "y": 0, "z": 0}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
+        "m_LocalScale": {"x": 1, "y": 1, "z": 1}, "m_Children": [{"ref": 21}]}},
+      {"class": "ParticleSystem", "id": 12, "fields": {"m_GameObject": {"ref": 10},
+        "lengthInSec": 5, "looping": false, "playOnAwake": true, "autoRandomSeed": false, "randomSeed": 21,
+        "InitialModule": {"startLifetime": {"minMaxState": 3, "scalar": 0.6, "minScalar": 0.3},
+                          "startSpeed": {"minMaxState": 0, "scalar": 2, "minScalar": 2},
+                          "startSize": {"minMaxState": 3, "scalar": 0.45, "minScalar": 0.25},
+                          "startColor": {"minMaxState": 2,
+                                         "minColor": {"r": 1, "g": 0.4, "b": 0.1, "a": 1},
+                                         "maxColor": {"r": 0.2, "g": 0.7, "b": 1, "a": 1}}},
+        "ShapeModule": {"enabled": true, "type": 6, "placementMode": 2,
+                        "m_Mesh": {"file": "sharedassets0.assets", "ref": 3}},
+        "EmissionModule": {"rateOverTime": {"minMaxState": 0, "scalar": 40, "minScalar": 40}},
+        "SubModule": {"enabled": true, "subEmitters": [{"emitter": {"ref": 22}, "type": 2, "properties": 0}]}}},
+      {"class": "ParticleSystemRenderer", "id": 13, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": true,
+        "m_CastShadows": 0, "m_ReceiveShadows": 0, "m_RenderMode": 4, "m_EnableGPUInstancing": false,
+        "m_Mesh": {"file": "sharedassets0.assets", "ref": 3}, "m_Mesh1": {"file": "sharedassets0.assets", "ref": 5},
+        "m_Materials": [{"file": "sharedassets0.assets", "ref": 2}]}},
+      {"class": "GameObject", "id": 20, "fields": {"m_Name": "Sparks", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 21}}, {"component": {"ref": 22}}, {"component": {"ref": 23}}]}},
+      {"class": "Transform", "id": 21, "fields": {"m_GameObject": {"ref": 20},
+        "m_LocalPosition": {"x": 0, "y": 0, "z": 0}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
+        "m_LocalScale": {"x": 1, "y": 1, "z": 1}, "m_Father": {"ref": 11}}},
+      {"class": "ParticleSystem", "id": 22, "fields": {"m_GameObject": {"ref": 20},
+        "playOnAwake": false, "autoRandomSeed": false, "randomSeed": 22,
+        "InitialModule": {"startLifetime": {"minMaxState": 0, "scalar": 0.4, "minScalar": 0.4},
+                          "startSpeed": {"minMaxState": 0, "scalar": 1.5, "minScalar": 1.5},
+                          "startSize": {"minMaxState": 0, "scalar": 0.12, "minScalar": 0.12},
+                          "startColor": {"minMaxState": 0, "maxColor": {"r": 1, "g": 1, "b": 0.6, "a": 1}}},
+        "ShapeModule": {"enabled": true, "type": 0},
+        "EmissionModule": {"rateOverTime": {"minMaxState": 0, "scalar": 0, "minScalar": 0}, "m_BurstCount": 1,
+            "m_Bursts": [{"time": 0, "countCurve": {"minMaxState": 0, "scalar": 5, "minScalar": 5},
+                          "cycleCount": 1, "repeatInterval": 1}]}}},
+      {"class": "ParticleSystemRenderer", "id": 23, "fields": {"m_GameObject": {"ref": 20}, "m_Enabled": true,
+        "m_CastShadows": 0, "m_ReceiveShadows": 0, "m_RenderMode": 4, "m_EnableGPUInstancing": false,
+        "m_Mesh": {"file": "sharedassets0.assets", "ref": 5},
+        "m_Materials": [{"file": "sharedassets0.assets", "ref": 2}]}}
+    ],
+    "assets": [
+      {"class": "Shader", "id": 4, "fields": {"m_Name": "Particles/Vertex Colour"}, "shader": )json" +
+           std::string(kMeshParticleShader) + R"json(},
+      {"class": "Material", "id": 2, "fields": {"m_Name": "Mesh Particle", "m_Shader": {"ref": 4}}},
+      {"class": "Mesh", "id": 3, "fields": {"m_Name": "Box"}, "mesh": {
+        "vertices": [[-1, -1, -1], [1, -1, -1], [1, 1, -1], [-1, 1, -1], [-1, -1, 1], [1, -1, 1], [1, 1, 1], [-1, 1, 1]],
+        "subMeshes": [{"indices": [0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 3, 6, 2, 3, 7, 6,
+                                   0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5]}]}},
+      {"class": "Mesh", "id": 5, "fields": {"m_Name": "Tetrahedron"}, "mesh": {
+        "vertices": [[0, 1.2, 0], [-1, -0.6, -0.8], [1, -0.6, -0.8], [0, -0.6, 1.2]],
+        "subMeshes": [{"indices": [0, 2, 1, 0, 3, 2, 0, 1, 3, 1, 2, 3]}]}}
+    ]
+  }]
+})json";
+}
+
 std::vector<uint8_t> ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs the scene; the last frame's pixels go to `pixelsPath` when it does not exist yet and must
+// Runs a scene; the last frame's pixels go to `pixelsPath` when it does not exist yet and must
 // equal its contents when it does.
-void RunParticleFrames(const std::string& pixelsPath)
+void RunParticleFrames(const std::string& project, const char* golden, int64_t frames, const ProjectFiles& files,
+                       const std::string& pixelsPath)
 {
     std::vector<std::string> problems;
-    const ProjectFiles files = {{"soft-round.png", WriteTestPng(32, 32, SoftRoundPixels(32), PNG_COLOR_TYPE_RGBA)}};
-    CheckLastFrameWithGolden(Project(), kGolden, kFrames, problems, files,
+    CheckLastFrameWithGolden(project, golden, frames, problems, files,
                              [&pixelsPath](const std::vector<uint8_t>& pixels, std::vector<std::string>& found)
                              {
                                  if (!std::filesystem::exists(pixelsPath))
@@ -183,25 +302,46 @@ void RunParticleFrames(const std::string& pixelsPath)
     ReportProblemsAndExit(problems, "particle frames checked");
 }
 
-TEST(VorunParticlesFrames, TheThirtiethFrameOfABurstMatchesItsGoldenAndRepeats)
+// Runs a scene twice in death-test children: each must match its golden and the second must draw
+// the first's pixels.
+void ExpectFramesMatchAndRepeat(const char* pixelsVariable, const char* pixelsName,
+                                const std::function<void(const std::string&)>& run)
 {
     // The death-test children re-run this binary with temporary folders of their own: they take
     // the parent's path from the environment.
-    constexpr const char* kPixelsVariable = "VORUN_PARTICLES_FRAME_PIXELS";
-    const char* given = std::getenv(kPixelsVariable);
+    const char* given = std::getenv(pixelsVariable);
     const bool parent = given == nullptr;
     const std::string pixels =
-        parent ? (std::filesystem::temp_directory_path() / "particles-frame30.rgba").string() : std::string(given);
+        parent ? (std::filesystem::temp_directory_path() / pixelsName).string() : std::string(given);
     if (parent)
     {
         std::filesystem::remove(pixels);
-        setenv(kPixelsVariable, pixels.c_str(), 1);
+        setenv(pixelsVariable, pixels.c_str(), 1);
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunParticleFrames(pixels), testing::ExitedWithCode(0), "particle frames checked\n$");
+    EXPECT_EXIT(run(pixels), testing::ExitedWithCode(0), "particle frames checked\n$");
     ASSERT_TRUE(std::filesystem::exists(pixels));
-    EXPECT_EXIT(RunParticleFrames(pixels), testing::ExitedWithCode(0), "particle frames checked\n$");
+    EXPECT_EXIT(run(pixels), testing::ExitedWithCode(0), "particle frames checked\n$");
     std::filesystem::remove(pixels);
-    unsetenv(kPixelsVariable);
+    unsetenv(pixelsVariable);
+}
+
+TEST(VorunParticlesFrames, TheThirtiethFrameOfABurstMatchesItsGoldenAndRepeats)
+{
+    ExpectFramesMatchAndRepeat(
+        "VORUN_PARTICLES_FRAME_PIXELS", "particles-frame30.rgba",
+        [](const std::string& pixels)
+        {
+            const ProjectFiles files = {
+                {"soft-round.png", WriteTestPng(32, 32, SoftRoundPixels(32), PNG_COLOR_TYPE_RGBA)}};
+            RunParticleFrames(Project(), kGolden, kFrames, files, pixels);
+        });
+}
+
+TEST(VorunParticlesFrames, TheFortiethFrameOfMeshParticlesMatchesItsGoldenAndRepeats)
+{
+    ExpectFramesMatchAndRepeat("VORUN_MESH_PARTICLES_FRAME_PIXELS", "mesh-particles-frame40.rgba",
+                               [](const std::string& pixels)
+                               { RunParticleFrames(MeshProject(), kMeshGolden, kMeshFrames, {}, pixels); });
 }
 } // namespace

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,12 +122,31 @@ class VorunARBridgeTest : public ::testing::Test
     }
     void Deliver(const ARFrameRef& frame) { m_Session->sessionDidUpdateFrame(m_Session->session(), frame); }
     void Turn() { m_Loop.RunUntilDate(m_Clock.Now() + 0.001); }
+    // A current OpenGL ES 3 context as the main display's, and the session's cache on it.
+    void StartGLESDevice()
+    {
+        m_Context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES3);
+        ASSERT_NE(m_Context, nullptr);
+        ASSERT_TRUE(EAGLContext::SetCurrentContext(m_Context.get()));
+        VorunSetMainDisplayContextGLES(m_Context.get());
+        m_Session->setupMetal();
+    }
+    // Everything that holds the cache goes before its context.
+    void StopGLESDevice()
+    {
+        GetVorunARVideoTextures().Clear();
+        m_Session->teardownMetal();
+        VorunSetMainDisplayContextGLES(nullptr);
+        EAGLContext::SetCurrentContext(nullptr);
+        m_Context.reset();
+    }
 
     ScriptedShellClock m_Clock;
     RunLoop m_Loop{m_Clock};
     int32_t m_Orientation = 1;
     void* m_Handle = nullptr;
     VorunARSession* m_Session = nullptr;
+    std::unique_ptr<EAGLContext> m_Context;
 };
 
 TEST_F(VorunARBridgeTest, TheFrameCallbackRunsOnTheNextTurnWithTheRecord)
@@ -365,11 +385,7 @@ std::vector<uint8_t> ReadTexture(void* handle, uint32_t width, uint32_t height, 
 
 TEST_F(VorunARBridgeTest, OnTheGLESDeviceTheTexturesHoldThePlanesAndGoOnlyWhenNoHoldIsLeft)
 {
-    std::unique_ptr<EAGLContext> context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES3);
-    ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(EAGLContext::SetCurrentContext(context.get()));
-    VorunSetMainDisplayContextGLES(context.get());
-    m_Session->setupMetal();
+    ASSERT_NO_FATAL_FAILURE(StartGLESDevice());
 
     ARFrameRef frame = MakeFrame(8, 4, 8);
     const CVPixelBufferRef& buffer = frame->capturedImage;
@@ -406,10 +422,51 @@ TEST_F(VorunARBridgeTest, OnTheGLESDeviceTheTexturesHoldThePlanesAndGoOnlyWhenNo
 
     // Everything that holds the cache goes before its context.
     Turn();
-    GetVorunARVideoTextures().Clear();
-    m_Session->teardownMetal();
-    VorunSetMainDisplayContextGLES(nullptr);
-    EAGLContext::SetCurrentContext(nullptr);
+    StopGLESDevice();
+}
+
+TEST_F(VorunARBridgeTest, OnTheGLESDeviceFramesReuseReleasedTexturesAndAHeldOneKeepsItsFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGLESDevice());
+
+    // An 8 x 4 frame whose luma bytes are all `value`.
+    const auto deliverLuma = [this](uint8_t value)
+    {
+        ARFrameRef frame = MakeFrame(8, 4);
+        const CVPixelBufferRef& buffer = frame->capturedImage;
+        std::memset(CVPixelBufferGetBaseAddressOfPlane(buffer, 0), value,
+                    CVPixelBufferGetBytesPerRowOfPlane(buffer, 0) * CVPixelBufferGetHeightOfPlane(buffer, 0));
+        Deliver(frame);
+        Turn();
+    };
+    const auto name = [](void* handle) { return static_cast<GLuint>(reinterpret_cast<uintptr_t>(handle)); };
+
+    std::vector<GLuint> names;
+    for (uint8_t value : {10, 20, 30, 40})
+    {
+        SCOPED_TRACE(static_cast<int>(value));
+        deliverLuma(value);
+        const VorunARTextureHandles current = VorunARGetVideoTextures();
+        names.push_back(name(current.textureY));
+        EXPECT_EQ(ReadTexture(current.textureY, 8, 4, 1), std::vector<uint8_t>(32, value));
+        VorunARReleaseVideoTextures(current);
+    }
+    // The current texture is in use while the next frame's is made, so two storages take turns.
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_EQ(names[2], names[0]);
+    EXPECT_EQ(names[3], names[1]);
+
+    const VorunARTextureHandles held = VorunARGetVideoTextures();
+    for (uint8_t value : {50, 60, 70})
+        deliverLuma(value);
+    const VorunARTextureHandles current = VorunARGetVideoTextures();
+    EXPECT_NE(name(current.textureY), name(held.textureY));
+    EXPECT_EQ(ReadTexture(current.textureY, 8, 4, 1), std::vector<uint8_t>(32, 70));
+    EXPECT_EQ(ReadTexture(held.textureY, 8, 4, 1), std::vector<uint8_t>(32, 40)) << "held, so not re-uploaded";
+    VorunARReleaseVideoTextures(current);
+    VorunARReleaseVideoTextures(held);
+
+    StopGLESDevice();
 }
 
 TEST_F(VorunARBridgeTest, PlainFunctionsAnswerZeroBeforeTheFirstFrame)

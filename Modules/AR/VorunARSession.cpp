@@ -135,10 +135,11 @@ void VorunARSession::sessionDidUpdateFrame(ARSession&, const ARFrameRef& frame)
         return;
     if (state.pixelCapture)
         CapturePixels(buffer, state);
-    // Textures no longer current or held are deleted here, on the cache's context.
-    FlushCVTextureCache(_textureCache);
     VorunARVideoTextureRef y = VorunARMakePlaneTexture(_textureCache, buffer, 0);
     VorunARVideoTextureRef cbcr = VorunARMakePlaneTexture(_textureCache, buffer, 1);
+    // The two above re-upload into released textures of their size; released textures left over
+    // (none current nor held) are deleted here, on the cache's context.
+    FlushCVTextureCache(_textureCache);
     if (y && cbcr)
         VorunARRunLoop().DispatchAsync([y, cbcr] { GetVorunARVideoTextures().SetCurrent(y, cbcr); });
 }

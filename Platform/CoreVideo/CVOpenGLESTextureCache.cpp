@@ -44,7 +44,17 @@ void SwapRedAndBlue(const uint8_t* source, uint8_t* destination, size_t texels)
     }
 }
 
-void UploadImage(GLuint name, const CVPixelBuffer& image)
+// Into a texture of the same size and format, the new bytes replace the old ones in place.
+void SpecifyLevel0(bool reuse, GLenum internalFormat, GLsizei width, GLsizei height, GLenum format, const void* pixels)
+{
+    if (reuse)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format, GL_UNSIGNED_BYTE,
+                     pixels);
+}
+
+void UploadImage(GLuint name, bool reuse, const CVPixelBuffer& image)
 {
     const size_t texels = static_cast<size_t>(image.Width()) * image.Height();
     std::vector<uint8_t> rgba(texels * 4);
@@ -53,13 +63,14 @@ void UploadImage(GLuint name, const CVPixelBuffer& image)
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(image.Width()), static_cast<GLsizei>(image.Height()),
-                 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    SpecifyLevel0(reuse, GL_RGBA, static_cast<GLsizei>(image.Width()), static_cast<GLsizei>(image.Height()), GL_RGBA,
+                  rgba.data());
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 
 // One plane of a bi-planar buffer, one or two bytes a texel; padded rows are packed first.
-void UploadPlane(GLuint name, const CVPixelBuffer& image, size_t plane, GLenum internalFormat, GLenum format)
+void UploadPlane(GLuint name, bool reuse, const CVPixelBuffer& image, size_t plane, GLenum internalFormat,
+                 GLenum format)
 {
     const uint32_t width = image.WidthOfPlane(plane);
     const uint32_t height = image.HeightOfPlane(plane);
@@ -78,8 +89,7 @@ void UploadPlane(GLuint name, const CVPixelBuffer& image, size_t plane, GLenum i
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), static_cast<GLsizei>(width),
-                 static_cast<GLsizei>(height), 0, format, GL_UNSIGNED_BYTE, rows);
+    SpecifyLevel0(reuse, internalFormat, static_cast<GLsizei>(width), static_cast<GLsizei>(height), format, rows);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
@@ -115,18 +125,34 @@ void ReadBackImage(EAGLContext* context, GLuint name, CVPixelBuffer& image)
 
 CVOpenGLESTextureCache::~CVOpenGLESTextureCache() { Flush(); }
 
-void CVOpenGLESTextureCache::Flush()
+uint32_t CVOpenGLESTextureCache::TakeReleased(uint32_t width, uint32_t height, uint32_t internalFormat)
 {
-    if (m_PendingDeletes.empty())
-        return;
-    CacheContextScope scope(m_Context);
-    glDeleteTextures(static_cast<GLsizei>(m_PendingDeletes.size()), m_PendingDeletes.data());
-    m_PendingDeletes.clear();
+    for (auto it = m_Released.begin(); it != m_Released.end(); ++it)
+        if (it->width == width && it->height == height && it->internalFormat == internalFormat)
+        {
+            const uint32_t name = it->name;
+            m_Released.erase(it);
+            return name;
+        }
+    return 0;
 }
 
-CVOpenGLESTexture::CVOpenGLESTexture(CVOpenGLESTextureCacheRef cache, CVPixelBufferRef image, uint32_t name)
-    : m_Cache(std::move(cache)), m_Image(std::move(image)), m_Name(name)
+void CVOpenGLESTextureCache::Flush()
 {
+    if (m_Released.empty())
+        return;
+    CacheContextScope scope(m_Context);
+    for (const CVOpenGLESTextureStorage& storage : m_Released)
+        glDeleteTextures(1, &storage.name);
+    // Keeps its capacity, so a steady frame loop allocates nothing here.
+    m_Released.clear();
+}
+
+CVOpenGLESTexture::CVOpenGLESTexture(CVOpenGLESTextureCacheRef cache, CVPixelBufferRef image,
+                                     const CVOpenGLESTextureStorage& storage)
+    : m_Cache(std::move(cache)), m_Image(std::move(image)), m_Storage(storage)
+{
+    const uint32_t name = m_Storage.name;
     if (SharesBytesWithTarget(*m_Image))
     {
         EAGLContext* context = m_Cache->Context();
@@ -138,7 +164,7 @@ CVOpenGLESTexture::~CVOpenGLESTexture()
 {
     if (SharesBytesWithTarget(*m_Image))
         m_Image->SetLockSource(nullptr);
-    m_Cache->QueueDelete(m_Name);
+    m_Cache->Release(m_Storage);
 }
 
 CVReturn CVOpenGLESTextureCacheCreate(EAGLContext* context, CVOpenGLESTextureCacheRef* out)
@@ -180,16 +206,20 @@ CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(const CVOpenGLESTextureCac
                                     plane == 0 && width == image->Width() && height == image->Height();
     if (!valid)
         return kCVReturnInvalidArgument;
-    CacheContextScope scope(cache->Context());
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    if (name == 0)
-        return kCVReturnPixelBufferNotOpenGLCompatible;
     // An OpenGL ES 2 context takes the unsized formats of its extension.
+    const GLenum storedFormat = !planar ? GL_RGBA : cache->Context()->GetAPI() >= 3 ? planeInternal : planeFormat;
+    CVOpenGLESTextureStorage storage{0, width, height, storedFormat};
+    CacheContextScope scope(cache->Context());
+    storage.name = cache->TakeReleased(width, height, storedFormat);
+    const bool reuse = storage.name != 0;
+    if (!reuse)
+        glGenTextures(1, &storage.name);
+    if (storage.name == 0)
+        return kCVReturnPixelBufferNotOpenGLCompatible;
     if (planar)
-        UploadPlane(name, *image, plane, cache->Context()->GetAPI() >= 3 ? planeInternal : planeFormat, planeFormat);
+        UploadPlane(storage.name, reuse, *image, plane, storedFormat, planeFormat);
     else
-        UploadImage(name, *image);
-    *out = std::make_shared<CVOpenGLESTexture>(cache, image, name);
+        UploadImage(storage.name, reuse, *image);
+    *out = std::make_shared<CVOpenGLESTexture>(cache, image, storage);
     return kCVReturnSuccess;
 }

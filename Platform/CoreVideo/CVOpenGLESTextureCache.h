@@ -1,8 +1,10 @@
 #pragma once
 // The texture cache of an OpenGL ES context: it makes a 2D texture of a BGRA pixel buffer by
 // uploading the buffer's bytes. For a buffer made OpenGL-ES-compatible (a render target's), locking
-// the buffer reads the texture back into it. Textures released are deleted at the next flush, on
-// the cache's context. Thread that renders.
+// the buffer reads the texture back into it. A released texture's storage is taken again by the
+// next texture of the same size and format, which re-uploads into it; what is still unused at the
+// next flush is deleted there, on the cache's context. A texture still referenced is never taken
+// nor deleted. Thread that renders.
 #include "Platform/CoreVideo/CVPixelBuffer.h"
 
 #include <cstdint>
@@ -10,6 +12,15 @@
 #include <vector>
 
 class EAGLContext;
+
+// A texture name with the size and internal format of its level 0.
+struct CVOpenGLESTextureStorage
+{
+    uint32_t name = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t internalFormat = 0;
+};
 
 class CVOpenGLESTextureCache
 {
@@ -20,13 +31,16 @@ class CVOpenGLESTextureCache
     CVOpenGLESTextureCache& operator=(const CVOpenGLESTextureCache&) = delete;
 
     EAGLContext* Context() const { return m_Context; }
-    void QueueDelete(uint32_t name) { m_PendingDeletes.push_back(name); }
-    size_t PendingDeletes() const { return m_PendingDeletes.size(); }
+    void Release(const CVOpenGLESTextureStorage& storage) { m_Released.push_back(storage); }
+    // The name of a released texture of that size and format, no longer the cache's to delete;
+    // 0 when there is none.
+    uint32_t TakeReleased(uint32_t width, uint32_t height, uint32_t internalFormat);
+    size_t ReleasedCount() const { return m_Released.size(); }
     void Flush();
 
   private:
     EAGLContext* m_Context;
-    std::vector<uint32_t> m_PendingDeletes;
+    std::vector<CVOpenGLESTextureStorage> m_Released;
 };
 
 using CVOpenGLESTextureCacheRef = std::shared_ptr<CVOpenGLESTextureCache>;
@@ -34,18 +48,18 @@ using CVOpenGLESTextureCacheRef = std::shared_ptr<CVOpenGLESTextureCache>;
 class CVOpenGLESTexture
 {
   public:
-    CVOpenGLESTexture(CVOpenGLESTextureCacheRef cache, CVPixelBufferRef image, uint32_t name);
+    CVOpenGLESTexture(CVOpenGLESTextureCacheRef cache, CVPixelBufferRef image, const CVOpenGLESTextureStorage& storage);
     ~CVOpenGLESTexture();
     CVOpenGLESTexture(const CVOpenGLESTexture&) = delete;
     CVOpenGLESTexture& operator=(const CVOpenGLESTexture&) = delete;
 
-    uint32_t Name() const { return m_Name; }
+    uint32_t Name() const { return m_Storage.name; }
     const CVPixelBufferRef& Image() const { return m_Image; }
 
   private:
     CVOpenGLESTextureCacheRef m_Cache;
     CVPixelBufferRef m_Image;
-    uint32_t m_Name;
+    CVOpenGLESTextureStorage m_Storage;
 };
 
 using CVOpenGLESTextureRef = std::shared_ptr<CVOpenGLESTexture>;

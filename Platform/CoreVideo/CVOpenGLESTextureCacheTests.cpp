@@ -7,6 +7,7 @@
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -228,4 +229,125 @@ TEST_F(CVOpenGLESTextureCacheTest, ABiPlanarPlaneIsRefusedInAnotherFormatOrSize)
                   kCVReturnInvalidArgument);
         EXPECT_EQ(texture, nullptr);
     }
+}
+
+namespace
+{
+CVReturn MakePlaneTexture(const CVOpenGLESTextureCacheRef& cache, const CVPixelBufferRef& image, size_t plane,
+                          CVOpenGLESTextureRef* texture)
+{
+    return CVOpenGLESTextureCacheCreateTextureFromImage(
+        cache, image, GL_TEXTURE_2D, plane == 0 ? GL_R8_EXT : GL_RG8_EXT, image->WidthOfPlane(plane),
+        image->HeightOfPlane(plane), plane == 0 ? GL_RED_EXT : GL_RG_EXT, GL_UNSIGNED_BYTE, plane, texture);
+}
+
+// The first channel of texel (0, 0) and of the last texel of the texture.
+std::pair<uint8_t, uint8_t> FirstAndLastRed(GLuint name, uint32_t width, uint32_t height)
+{
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    return {rgba.front(), rgba[rgba.size() - 4]};
+}
+
+// The test pattern with every plane byte raised by 50, so its texels differ from the plain one's.
+CVPixelBufferRef MakeRaisedImage(uint32_t width, uint32_t height)
+{
+    CVPixelBufferRef image = MakeBiPlanarTestImage(width, height, 0);
+    for (size_t plane = 0; plane < 2; ++plane)
+    {
+        uint8_t* bytes = image->BaseAddressOfPlane(plane);
+        for (size_t i = 0; i < image->BytesPerRowOfPlane(plane) * image->HeightOfPlane(plane); ++i)
+            bytes[i] = static_cast<uint8_t>(bytes[i] + 50);
+    }
+    return image;
+}
+} // namespace
+
+TEST_F(CVOpenGLESTextureCacheTest, AReleasedTextureIsReuploadedOnlyForTheSameSizeAndFormatBeforeTheFlush)
+{
+    struct Case
+    {
+        const char* name;
+        size_t firstPlane;
+        uint32_t secondWidth, secondHeight;
+        size_t secondPlane;
+        bool flushBetween;
+        bool reused;
+    };
+    for (const Case& c : {
+             Case{"luma again", 0, 4, 2, 0, false, true},
+             Case{"chroma again", 1, 4, 2, 1, false, true},
+             Case{"chroma of the sides the luma had", 0, 8, 4, 1, false, false},
+             Case{"luma of another size", 0, 6, 2, 0, false, false},
+             Case{"luma after a flush", 0, 4, 2, 0, true, false},
+         })
+    {
+        SCOPED_TRACE(c.name);
+        CVOpenGLESTextureRef first;
+        ASSERT_EQ(MakePlaneTexture(m_Cache, MakeBiPlanarTestImage(4, 2, 0), c.firstPlane, &first), kCVReturnSuccess);
+        const GLuint released = CVOpenGLESTextureGetName(first);
+        first.reset();
+        if (c.flushBetween)
+        {
+            CVOpenGLESTextureCacheFlush(m_Cache, 0);
+            EXPECT_EQ(glIsTexture(released), GL_FALSE);
+        }
+
+        const CVPixelBufferRef image = MakeRaisedImage(c.secondWidth, c.secondHeight);
+        CVOpenGLESTextureRef second;
+        ASSERT_EQ(MakePlaneTexture(m_Cache, image, c.secondPlane, &second), kCVReturnSuccess);
+        const GLuint name = CVOpenGLESTextureGetName(second);
+        // A deleted name may come back from glGenTextures, so only a name still pending says reuse.
+        if (!c.flushBetween)
+            EXPECT_EQ(name == released, c.reused);
+        const uint32_t width = image->WidthOfPlane(c.secondPlane);
+        const uint32_t height = image->HeightOfPlane(c.secondPlane);
+        const auto red = FirstAndLastRed(name, width, height);
+        if (c.secondPlane == 0)
+        {
+            EXPECT_EQ(red.first, static_cast<uint8_t>(BiPlanarTestLuma(0, 0) + 50));
+            EXPECT_EQ(red.second, static_cast<uint8_t>(BiPlanarTestLuma(width - 1, height - 1) + 50));
+        }
+        else
+        {
+            EXPECT_EQ(red.first, static_cast<uint8_t>(BiPlanarTestChroma(0, 0, 0) + 50));
+            EXPECT_EQ(red.second, static_cast<uint8_t>(BiPlanarTestChroma(width - 1, height - 1, 0) + 50));
+        }
+        second.reset();
+        CVOpenGLESTextureCacheFlush(m_Cache, 0);
+        EXPECT_EQ(glIsTexture(released), GL_FALSE) << "a texture not taken again is deleted at the flush";
+        EXPECT_EQ(glIsTexture(name), GL_FALSE);
+    }
+}
+
+TEST_F(CVOpenGLESTextureCacheTest, AHeldTextureIsNeitherTakenAgainNorOverwrittenNorDeleted)
+{
+    CVOpenGLESTextureRef held;
+    ASSERT_EQ(MakePlaneTexture(m_Cache, MakeBiPlanarTestImage(4, 2, 0), 0, &held), kCVReturnSuccess);
+    CVOpenGLESTextureRef released;
+    ASSERT_EQ(MakePlaneTexture(m_Cache, MakeBiPlanarTestImage(4, 2, 0), 0, &released), kCVReturnSuccess);
+    const GLuint releasedName = CVOpenGLESTextureGetName(released);
+    released.reset();
+
+    // Two more of the same size: the first takes the released one's storage, the second is new.
+    CVOpenGLESTextureRef next[2];
+    for (CVOpenGLESTextureRef& texture : next)
+        ASSERT_EQ(MakePlaneTexture(m_Cache, MakeRaisedImage(4, 2), 0, &texture), kCVReturnSuccess);
+    EXPECT_EQ(CVOpenGLESTextureGetName(next[0]), releasedName);
+    EXPECT_NE(CVOpenGLESTextureGetName(next[1]), CVOpenGLESTextureGetName(held));
+    EXPECT_NE(CVOpenGLESTextureGetName(next[1]), releasedName);
+
+    CVOpenGLESTextureCacheFlush(m_Cache, 0);
+    const GLuint heldName = CVOpenGLESTextureGetName(held);
+    ASSERT_EQ(glIsTexture(heldName), GL_TRUE);
+    const auto red = FirstAndLastRed(heldName, 4, 2);
+    EXPECT_EQ(red.first, BiPlanarTestLuma(0, 0));
+    EXPECT_EQ(red.second, BiPlanarTestLuma(3, 1));
 }

@@ -70,4 +70,8 @@ struct ParticleRendererSettings
     ParticleStreamList activeStreams;
     uint16_t vertexStride = sizeof(float) * 9;
     uint16_t customStride = 0;
+    uint16_t uvSetCount = 0;
+    // The cached meshes' bounds together, for the mesh particles' pivot.
+    Vector3f meshBoundsMin = Vector3f(0, 0, 0);
+    Vector3f meshBoundsMax = Vector3f(0, 0, 0);
 };

@@ -3,8 +3,10 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Modules/ParticleSystem/Renderer/ParticleBillboardGeometry.h"
+#include "Modules/ParticleSystem/Renderer/ParticleMeshGeometry.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/Renderer/ParticleTrailGeometry.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Culling/CameraRenderData.h"
@@ -23,20 +25,6 @@ namespace
 const MemLabelId kBatchLabel(kMemTempJobAlloc);
 constexpr uint32_t kTopologyTriangleList = 0;
 constexpr uint32_t kTopologyTriangleStrip = 1;
-
-// What a trail job reads; its geometry is written by the trail writer.
-struct ParticleTrailJob
-{
-    MemLabelId label = MemLabelId(0);
-    ParticleStore* store = nullptr;
-    ParticleSystemModules* modules = nullptr;
-    Matrix4x4f cameraMatrix;
-    Matrix4x4f cameraToWorld;
-    Matrix4x4f simulationToWorld;
-    Vector3f emitterScale = Vector3f(1, 1, 1);
-    bool meshMode = false;
-    bool worldSpacePoints = false;
-};
 
 // One block per batch: the task array first (the device reads it through the block's first
 // pointer), then the records, both sized for `capacity` entries.
@@ -88,15 +76,12 @@ void ParticleGeometryJobFunc(void* data, uint32_t index)
     RunParticleGeometryTask(batch->records[index], batch->tasks[index]);
 }
 
-// Trail strips come from the trail writer; until it writes them the range holds zeros, which
-// draw as degenerate strips.
 void ParticleTrailGeometryJobFunc(void* data, uint32_t index)
 {
     auto* batch = static_cast<GeometryBatch<ParticleTrailJob>*>(data);
     const DynamicVBOGeometryJobTask& task = batch->tasks[index];
-    if (task.vertexData != nullptr)
-        std::memset(task.vertexData, 0, size_t(task.vertexCount) * size_t(task.vertexStride));
     ParticleTrailJob& job = batch->records[index];
+    WriteParticleTrailGeometry(job, task.vertexData, uint32_t(std::max(task.vertexCount, 0)));
     ReleaseStore(job.store, job.modules, job.label);
 }
 
@@ -164,15 +149,76 @@ bool HasDrawableFirstMesh(const ParticleSystemRenderer& renderer)
     return mesh != nullptr && mesh->GetVertexCount() != 0;
 }
 
-// Mesh particles are written by the mesh writer; until it writes them the index range holds the
-// first vertex only, which draws nothing.
+// Takes a reference on each cached mesh's geometry and points the job's sources at its triangle
+// list (a copy of the renderer's list for strips, else sub-mesh 0 clamped to the index bytes).
+void AcquireMeshSources(const ParticleSystemRenderer& renderer, ParticleGeometryJob& job)
+{
+    const int32_t meshCount = std::min<int32_t>(renderer.GetCachedMeshCount(), 4);
+    for (int32_t slot = 0; slot < meshCount; ++slot)
+    {
+        Mesh& mesh = *renderer.GetCachedMesh(slot);
+        SharedMeshData* shared = mesh.AcquireSharedMeshData();
+        ParticleMeshSource& source = job.meshes[slot];
+        source = ParticleMeshSource{};
+        source.mesh = shared;
+        source.vertexCount = shared->vertexData.GetVertexCount();
+        const dynamic_array<uint32_t>& converted = renderer.GetConvertedIndices(slot);
+        if (!converted.empty())
+        {
+            job.convertedIndices[slot].assign(converted.data(), converted.data() + converted.size());
+            source.indices = job.convertedIndices[slot].data();
+            source.indexCount = uint32_t(converted.size());
+            source.indexFormat = kParticleIndexFormat32;
+        }
+        else if (!shared->subMeshes.empty())
+        {
+            const SubMesh& sub = shared->subMeshes[0];
+            const size_t size = shared->indexFormat == 1 ? 4u : 2u;
+            const size_t bytes = shared->indexBuffer.size();
+            const size_t first = std::min<size_t>(sub.firstByte, bytes);
+            source.indices = shared->indexBuffer.data() + first;
+            source.indexCount = uint32_t(std::min<size_t>(sub.indexCount, (bytes - first) / size));
+            source.indexFormat = shared->indexFormat == 1 ? kParticleIndexFormat32 : kParticleIndexFormat16;
+        }
+        if (!shared->subMeshes.empty())
+            source.baseVertex = shared->subMeshes[0].baseVertex;
+    }
+}
+
+void ReleaseMeshSources(ParticleGeometryJob& job)
+{
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        if (job.meshes[slot].mesh != nullptr)
+            ReleaseSharedMeshData(const_cast<SharedMeshData*>(job.meshes[slot].mesh));
+        job.meshes[slot] = ParticleMeshSource{};
+        job.convertedIndices[slot].clear_dealloc();
+    }
+}
+
 void WriteMeshParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, void* indexOut)
 {
     const ParticleMeshDrawInfo& info = job.meshDrawInfo;
-    if (vertexOut != nullptr)
-        std::memset(vertexOut, 0, size_t(info.vertexTotal) * job.settings.vertexStride);
-    if (indexOut != nullptr)
-        std::memset(indexOut, 0, size_t(info.indexTotal) * (info.indexFormat == kParticleIndexFormat32 ? 4u : 2u));
+    const ParticleStore& store = *job.store;
+    ParticleMeshGeometryInputs inputs;
+    inputs.meshes = job.meshes;
+    inputs.meshCount = info.meshCount;
+    inputs.indexFormat = info.indexFormat;
+    inputs.supports32BitIndices = GetGraphicsCaps().supports32BitIndexBuffer;
+    inputs.vertexCapacity = info.vertexTotal;
+    inputs.indexCapacity = info.indexTotal;
+    inputs.negateRotation =
+        job.modules != nullptr && job.modules->shapeModule.enabled && job.modules->shapeModule.alignToDirection;
+    dynamic_array<ParticleSortEntry> order(kMemTempJobAlloc);
+    if (job.settings.m_SortMode != kParticleSortModeNone)
+    {
+        Matrix4x4f cameraToSimulation;
+        if (!InvertMatrix4x4Affine(job.frame.simulationToCamera, cameraToSimulation))
+            cameraToSimulation.SetIdentity();
+        if (SortParticles(job.frame.simulationToCamera, cameraToSimulation, store, job.settings.m_SortMode, order))
+            inputs.order = order.data();
+    }
+    GenerateMeshParticleGeometry(inputs, job.frame, store, job.settings, vertexOut, indexOut);
 }
 } // namespace
 
@@ -254,6 +300,8 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
         job.meshDrawInfo = ParticleMeshDrawInfo{};
         PrepareFrameParameters(renderer, *system, camera, job);
         const bool meshOk = !meshMode || PrepareMeshDrawInfo(renderer, *store, job.meshDrawInfo);
+        if (meshMode && meshOk && renderer.GetRenderMode() != kParticleRenderModeNone)
+            AcquireMeshSources(renderer, job);
 
         const TrailModule& trail = system->GetModules().trailModule;
         if (trail.enabled)
@@ -267,13 +315,19 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
             record.simulationToWorld = job.frame.simulationToWorld;
             record.emitterScale = job.frame.emitterScale;
             record.meshMode = meshMode;
-            // Ribbon vertices need the ribbon count, which the trail settings do not hold yet.
-            const uint32_t vertices =
-                trail.mode == TrailModule::kTrailModeParticles ? uint32_t(store->trailVertexCount) : 0u;
+            // The module's mode and split flag; its other trail settings keep their defaults.
+            record.settings = ParticleTrailSettings{};
+            record.settings.mode = trail.mode;
+            record.settings.splitSubEmitterRibbons = trail.splitSubEmitterRibbons;
+            const uint32_t vertices = trail.mode == TrailModule::kTrailModeParticles
+                                          ? uint32_t(std::min<uint64_t>(store->trailVertexCount, 0xFFFFFFFFu))
+                                          : ParticleRibbonVertexCount(particleCount, record.settings);
             data.trailVertexCount = int32_t(vertices);
+            data.trailLightingData = record.settings.generateLightingData;
             if (vertices != 0)
             {
-                const uint32_t stride = kParticleTrailVertexStride;
+                const uint32_t stride = uint32_t(record.settings.generateLightingData ? kParticleLitTrailVertexStride
+                                                                                      : kParticleTrailVertexStride);
                 data.trailVertexOffset = int32_t(RoundUp(trailVertexBytes, stride));
                 trails->tasks[j] =
                     DynamicVBOGeometryJobTask{nullptr, nullptr, int32_t(vertices), 0, int32_t(stride), 2};
@@ -437,4 +491,8 @@ void GenerateParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, v
         std::memset(vertexOut, 0, ParticleBillboardVertexCount(count) * job.settings.vertexStride);
 }
 
-void ReleaseParticleGeometryJob(ParticleGeometryJob& job) { ReleaseStore(job.store, job.modules, job.label); }
+void ReleaseParticleGeometryJob(ParticleGeometryJob& job)
+{
+    ReleaseMeshSources(job);
+    ReleaseStore(job.store, job.modules, job.label);
+}

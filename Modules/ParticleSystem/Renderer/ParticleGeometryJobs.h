@@ -6,8 +6,10 @@
 // reference on its system's particle store; the job that drops the last frees the store and the
 // module block, so a system may be destroyed while its jobs run.
 #include "Modules/ParticleSystem/Renderer/ParticleFrameParameters.h"
+#include "Modules/ParticleSystem/Renderer/ParticleMeshVertexWriter.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderData.h"
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/dynamic_array.h"
 
 #include <cstdint>
 
@@ -31,6 +33,12 @@ struct ParticleGeometryJob
     ParticleRendererSettings settings;
     ParticleStore* store = nullptr;
     ParticleSystemModules* modules = nullptr;
+    // Mesh mode: the meshes (a reference held on each one's geometry) and, for strip meshes, a
+    // copy of their triangle lists the sources point into.
+    ParticleMeshSource meshes[4];
+    dynamic_array<uint32_t> convertedIndices[4] = {
+        dynamic_array<uint32_t>(kMemTempJobAlloc), dynamic_array<uint32_t>(kMemTempJobAlloc),
+        dynamic_array<uint32_t>(kMemTempJobAlloc), dynamic_array<uint32_t>(kMemTempJobAlloc)};
 };
 
 // Main thread: schedules this frame's geometry jobs for the listed particle renderers and

@@ -325,6 +325,40 @@ TEST_F(ParticleGeometryJobsTest, MeshIndicesComeBeforeTheSharedQuadIndices)
     EXPECT_EQ(meshes.system->GetParticles().GetReferenceCount(), 1);
 }
 
+TEST_F(ParticleGeometryJobsTest, MeshParticlesDrawTheirMeshTransformedAndReleaseItsGeometry)
+{
+    // Three vertices along x, one triangle; each particle draws a copy at its position.
+    Mesh& mesh = objects.MakeObject<Mesh>();
+    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(0.25f, 0, 0), Vector3f(0.5f, 0, 0)};
+    mesh.SetVertices(positions, 3);
+    mesh.SetSubMeshCount(1, false);
+    const uint16_t triangle[3] = {0, 2, 1};
+    mesh.SetIndices(triangle, 3, 0, 0, 0, 0);
+    const System s = MakeSystem(2);
+    s.renderer->SetRenderMode(kParticleRenderModeMesh);
+    s.renderer->SetEnableGPUInstancing(false);
+    s.renderer->SetMeshReference(0, mesh.GetInstanceID());
+    Schedule({s});
+    const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s});
+    // The finished job has dropped its reference on the mesh's geometry.
+    EXPECT_EQ(mesh.GetSharedMeshData().refCount.load(), 1);
+    ASSERT_EQ(drawn.size(), 1u);
+    const RecordingDynamicVBO::DrawnChunk& chunk = drawn[0];
+    ASSERT_EQ(chunk.vertexStride, 16u);
+    ASSERT_EQ(chunk.vertexCount, 6u);
+    EXPECT_EQ(chunk.indices, (std::vector<uint16_t>{0, 2, 1, 3, 5, 4}));
+    for (uint32_t v = 0; v < 6; ++v)
+    {
+        Vector3f p;
+        ColorRGBA32 c;
+        std::memcpy(&p, chunk.vertexBytes.data() + v * 16, 12);
+        std::memcpy(&c, chunk.vertexBytes.data() + v * 16 + 12, 4);
+        EXPECT_EQ(p, Vector3f(float(v / 3) + 0.25f * float(v % 3), 0, -10)) << v;
+        EXPECT_EQ(c.r, uint8_t(v / 3));
+        EXPECT_EQ(c.g, 2);
+    }
+}
+
 TEST_F(ParticleGeometryJobsTest, MaskInteractionsSetTheirStencilStateWithReferenceOne)
 {
     const struct
@@ -399,7 +433,7 @@ TEST_F(ParticleGeometryJobsTest, TrailsDrawFirstFromTheirOwnChunk)
         EXPECT_NE(data.trailChunk.chunkId, 0xFFFFFFFFu) << c.mode;
         const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s}, {0, 1});
         ASSERT_EQ(drawn.size(), c.draws) << c.mode;
-        // The strip of 24-byte trail vertices, zeros until trail strips are written.
+        // The strip of 24-byte trail vertices: zeros, as the store holds no recorded points.
         EXPECT_EQ(drawn[0].topology, 1) << c.mode;
         EXPECT_EQ(drawn[0].vertexStride, 24u) << c.mode;
         ASSERT_EQ(drawn[0].ranges.size(), 1u) << c.mode;

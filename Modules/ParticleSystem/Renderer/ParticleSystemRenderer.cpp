@@ -194,6 +194,12 @@ ParticleRendererSettings ParticleSystemRenderer::GetRendererSettings() const
     settings.activeStreams = m_Layout.active;
     settings.vertexStride = m_Layout.vertexStride;
     settings.customStride = m_Layout.customStride;
+    settings.uvSetCount = m_Layout.uvSetCount;
+    if (GetCachedMeshCount() != 0)
+    {
+        settings.meshBoundsMin = m_MeshBoundsMin;
+        settings.meshBoundsMax = m_MeshBoundsMax;
+    }
     return settings;
 }
 

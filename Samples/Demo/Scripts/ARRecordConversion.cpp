@@ -1,5 +1,6 @@
 // The session interface's conversions: native records to managed ones, and poses to the engine's
 // left-handed convention.
+#include "Samples/Demo/Scripts/ARAmbientLightDriver.h"
 #include "Samples/Demo/Scripts/ARNativeCalls.h"
 #include "Samples/Demo/Scripts/ArSessionInterface.h"
 
@@ -14,8 +15,6 @@ namespace
 {
 using System::Collections::Generic::TorvicNewArrayOf;
 using System::Runtime::InteropServices::Marshal;
-
-constexpr int32_t kShCoefficientCount = 27;
 
 // The engine's sign rule: exactly 0 counts as positive.
 float WithSignOf(float magnitude, float difference) { return difference >= 0.0f ? magnitude : -magnitude; }
@@ -32,13 +31,8 @@ VorunARLightData ArSessionInterface::LightDataFromRecord(VorunARLightRecordValue
     light.arLightEstimate = AmbientLightEstimate{record.ambientIntensity, record.ambientColorTemperature};
     if (record.arLightingType != LightDataKind::DirectionalLightEstimate)
         return light;
-    auto* coefficients = TorvicNewArrayOf<float>(kShCoefficientCount);
-    Marshal::Copy(const_cast<float*>(record.directional.sphericalHarmonicCoefficientsPtr), coefficients, 0,
-                  kShCoefficientCount);
     // Per colour channel, the odd coefficients 1, 3, 5 and 7 change sign.
-    for (int32_t channel = 0; channel < 3; ++channel)
-        for (int32_t odd = 1; odd < 9; odd += 2)
-            TorvicArrayAt(coefficients, channel * 9 + odd) = -TorvicArrayAt(coefficients, channel * 9 + odd);
+    auto* coefficients = DirectionalLightPart::CoefficientsFrom(record.directional.sphericalHarmonicCoefficientsPtr);
     auto* estimate =
         reinterpret_cast<DirectionalLightEstimate*>(torvic_object_new(TorvicClassOf<DirectionalLightEstimate>()));
     if (estimate == nullptr)

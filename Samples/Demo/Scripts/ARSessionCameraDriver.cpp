@@ -4,6 +4,7 @@
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Samples/Demo/Scripts/ARNativeCalls.h"
+#include "Samples/Demo/Scripts/ARScriptSupport.h"
 #include "Samples/Demo/Scripts/ArSessionInterface.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
 
@@ -11,13 +12,6 @@ namespace Managed::VorunEngine::AR
 {
 namespace
 {
-template <class T> T* NotNull(T* value)
-{
-    if (value == nullptr)
-        TorvicRaiseNullReference();
-    return value;
-}
-
 // The camera's background, moved into `saved` and destroyed; nothing without one.
 void TakeBackground(Camera* camera, Material*& saved)
 {

@@ -1,5 +1,6 @@
-// The session camera driver and the clip-plane sync over stand-ins of the engine's camera and
-// transform calls and the recording native side.
+// The session camera driver and the clip-plane sync over the stand-in scene, stand-ins of the
+// engine's camera calls and the recording native side.
+#include "Samples/Demo/Scripts/ARSceneStandIn.h"
 #include "Samples/Demo/Scripts/ARSessionCameraDriver.h"
 #include "Samples/Demo/Scripts/ARSessionTestBridge.h"
 #include "Samples/Demo/Scripts/ArSessionInterface.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <vector>
 
 namespace
@@ -25,56 +25,22 @@ struct EngineStandIn
     float farClip = 1000.0f;
     Camera* main = nullptr;
     Transform* transform = nullptr;
-    std::vector<Vector3> positions;
     std::vector<Quaternion> rotations;
     std::vector<Matrix4x4> projections;
     std::vector<int32_t> frameRates;
 };
 EngineStandIn g_Engine;
 
-// Game objects of the stand-in: each camera's object and the components added to it. Destroy
-// takes a component off at once.
-struct ObjectStandIn
-{
-    std::map<Component*, GameObject*> owners;
-    std::map<GameObject*, std::vector<Component*>> components;
-    std::vector<Managed::VorunEngine::Object*> destroyed;
-};
-ObjectStandIn g_Objects;
-
-GameObject* GameObjectOf(Component* component) { return g_Objects.owners[component]; }
-void FindComponent(GameObject* owner, Managed::System::Type* type, void* oneFurtherThanResult)
-{
-    Component* found = nullptr;
-    for (Component* component : g_Objects.components[owner])
-        if (torvic_class_is_assignable_from(type->_impl, component->klass))
-            found = component;
-    static_cast<Component**>(oneFurtherThanResult)[-1] = found;
-}
-Component* AddComponentOf(GameObject* owner, Managed::System::Type* type)
-{
-    auto* component = reinterpret_cast<Component*>(torvic_object_new(type->_impl));
-    g_Objects.components[owner].push_back(component);
-    g_Objects.owners[component] = owner;
-    return component;
-}
-void DestroyObject(Managed::VorunEngine::Object* object, float)
-{
-    g_Objects.destroyed.push_back(object);
-    for (auto& [owner, list] : g_Objects.components)
-        std::erase(list, static_cast<Component*>(object));
-}
-
 float NearClip(Camera*) { return g_Engine.nearClip; }
 float FarClip(Camera*) { return g_Engine.farClip; }
 Camera* MainCamera() { return g_Engine.main; }
 Transform* TransformOf(Component*) { return g_Engine.transform; }
-void SetLocalPosition(Transform*, Vector3* value) { g_Engine.positions.push_back(*value); }
 void SetLocalRotation(Transform*, Quaternion* value) { g_Engine.rotations.push_back(*value); }
 void SetProjection(Camera*, Matrix4x4* value) { g_Engine.projections.push_back(*value); }
 void SetFrameRate(int32_t value) { g_Engine.frameRates.push_back(value); }
 
-template <class T> T* NewManaged() { return reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>())); }
+// The local positions the driver set.
+const std::vector<Vector3>& Positions() { return SceneStandIn::Get().localPositions; }
 
 class ARSessionCameraDriverTest : public ::testing::Test
 {
@@ -92,28 +58,20 @@ class ARSessionCameraDriverTest : public ::testing::Test
             {"VorunEngine.Camera::get_farClipPlane()", reinterpret_cast<const void*>(&FarClip)},
             {"VorunEngine.Camera::get_main()", reinterpret_cast<const void*>(&MainCamera)},
             {"VorunEngine.Component::get_transform()", reinterpret_cast<const void*>(&TransformOf)},
-            {"VorunEngine.Transform::INTERNAL_set_localPosition(VorunEngine.Vector3&)",
-             reinterpret_cast<const void*>(&SetLocalPosition)},
             {"VorunEngine.Transform::INTERNAL_set_localRotation(VorunEngine.Quaternion&)",
              reinterpret_cast<const void*>(&SetLocalRotation)},
             {"VorunEngine.Camera::set_projectionMatrix_Injected(VorunEngine.Matrix4x4&)",
              reinterpret_cast<const void*>(&SetProjection)},
             {"VorunEngine.Application::set_targetFrameRate(System.Int32)",
              reinterpret_cast<const void*>(&SetFrameRate)},
-            {"VorunEngine.Component::get_gameObject()", reinterpret_cast<const void*>(&GameObjectOf)},
-            {"VorunEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)",
-             reinterpret_cast<const void*>(&FindComponent)},
-            {"VorunEngine.GameObject::Internal_AddComponentWithType(System.Type)",
-             reinterpret_cast<const void*>(&AddComponentOf)},
-            {"VorunEngine.Object::Destroy(VorunEngine.Object,System.Single)",
-             reinterpret_cast<const void*>(&DestroyObject)},
         };
         for (const auto& call : calls)
             torvic_add_internal_call(call.name, call.function);
+        SceneStandIn::Install();
         g_Engine = EngineStandIn{};
-        g_Objects = ObjectStandIn{};
         g_Engine.main = NewManaged<Camera>();
         g_Engine.transform = NewManaged<Transform>();
+        SceneStandIn::Get().poses[g_Engine.transform] = ScenePose{};
         ArSessionInterface::lastCamera = VorunARCamera{};
     }
     ARSessionTestBridge& Bridge() { return ARSessionTestBridge::Get(); }
@@ -169,7 +127,7 @@ TEST_F(ARSessionCameraDriverTest, TheCameraFollowsTheLastCameraLocally)
     auto* driver = NewManaged<SessionCameraDriver>();
     driver->Construct();
     driver->Update();
-    EXPECT_TRUE(g_Engine.positions.empty()) << "no camera, nothing to do";
+    EXPECT_TRUE(Positions().empty()) << "no camera, nothing to do";
 
     driver->trackedCamera = g_Engine.main;
     EXPECT_EQ(CorlibRaisedClassName([&] { driver->Update(); }), "NullReferenceException") << "no session yet";
@@ -178,8 +136,8 @@ TEST_F(ARSessionCameraDriverTest, TheCameraFollowsTheLastCameraLocally)
     ArSessionInterface::lastCamera.cameraPose = ArMatrix{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}};
     ArSessionInterface::lastCamera.projection = ArMatrix{{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, -1, -1}, {0, 0, -0.02f, 0}};
     driver->Update();
-    ASSERT_EQ(g_Engine.positions.size(), 1u);
-    EXPECT_EQ((std::vector<float>{g_Engine.positions[0].x, g_Engine.positions[0].y, g_Engine.positions[0].z}),
+    ASSERT_EQ(Positions().size(), 1u);
+    EXPECT_EQ((std::vector<float>{Positions()[0].x, Positions()[0].y, Positions()[0].z}),
               (std::vector<float>{1, 2, -3}));
     ASSERT_EQ(g_Engine.rotations.size(), 1u);
     EXPECT_EQ(g_Engine.rotations[0].w, -1.0f);
@@ -194,12 +152,12 @@ TEST_F(ARSessionCameraDriverTest, TheBackgroundAndItsMaterialMoveWithTheCamera)
     auto cameraOn = [](GameObject* owner)
     {
         auto* camera = NewManaged<Camera>();
-        g_Objects.owners[camera] = owner;
+        SceneStandIn::Get().owners[camera] = owner;
         return camera;
     };
     auto backgroundOf = [](GameObject* owner) -> CameraVideoBackground*
     {
-        const std::vector<Component*>& list = g_Objects.components[owner];
+        const std::vector<Component*>& list = SceneStandIn::Get().components[owner];
         return list.empty() ? nullptr : reinterpret_cast<CameraVideoBackground*>(list.back());
     };
     GameObject* first = NewManaged<GameObject>();
@@ -225,12 +183,11 @@ TEST_F(ARSessionCameraDriverTest, TheBackgroundAndItsMaterialMoveWithTheCamera)
     EXPECT_EQ(driver->trackedCamera, b);
 
     // A camera that already has a background gives its material to the new one.
-    AddComponentOf(third, reinterpret_cast<Managed::System::Type*>(
-                              torvic_class_get_system_type(TorvicClassOf<CameraVideoBackground>())));
+    SceneStandIn::Get().Attach(third, TorvicClassOf<CameraVideoBackground>());
     backgroundOf(third)->set_backgroundMaterial(otherMaterial);
     CameraVideoBackground* old = backgroundOf(third);
     driver->AttachToCamera(c);
-    EXPECT_EQ(g_Objects.destroyed.back(), reinterpret_cast<Managed::VorunEngine::Object*>(old));
+    EXPECT_EQ(SceneStandIn::Get().destroyed.back(), reinterpret_cast<Managed::VorunEngine::Object*>(old));
     ASSERT_NE(backgroundOf(third), nullptr);
     EXPECT_NE(backgroundOf(third), old);
     EXPECT_EQ(backgroundOf(third)->get_backgroundMaterial(), otherMaterial);
@@ -240,6 +197,6 @@ TEST_F(ARSessionCameraDriverTest, TheBackgroundAndItsMaterialMoveWithTheCamera)
     EXPECT_EQ(backgroundOf(third), nullptr);
     EXPECT_EQ(driver->trackedCamera, nullptr);
     driver->Update();
-    EXPECT_TRUE(g_Engine.positions.empty());
+    EXPECT_TRUE(Positions().empty());
 }
 } // namespace

@@ -48,6 +48,13 @@ void RemoveAnchor(void*, const char* identifier)
     B().removedPointer = identifier;
     B().removedText = identifier == nullptr ? "" : identifier;
 }
+VorunARUserAnchorRecord AddUserAnchor(void*, VorunARUserAnchorRecord anchor)
+{
+    const size_t index = B().addedAnchors.size();
+    B().addedAnchors.push_back(anchor);
+    anchor.identifier = index < B().anchorIdentifiers.size() ? B().anchorIdentifiers[index].c_str() : nullptr;
+    return anchor;
+}
 int64_t HitTest(void*, double x, double y, uint64_t types)
 {
     B().hitX = x;
@@ -102,6 +109,7 @@ void ARSessionTestBridge::Install()
             {"VorunARSessionRunOrientationTrackingWithOptions",
              reinterpret_cast<const void*>(&RunOrientationWithOptions)},
             {"VorunARSessionRemoveAnchor", reinterpret_cast<const void*>(&RemoveAnchor)},
+            {"VorunARSessionAddUserAnchor", reinterpret_cast<const void*>(&AddUserAnchor)},
             {"VorunARHitTest", reinterpret_cast<const void*>(&HitTest)},
             {"VorunARHitTestResultAt", reinterpret_cast<const void*>(&HitTestResultAt)},
             {"VorunARGetPointCloud", reinterpret_cast<const void*>(&GetPointCloud)},
@@ -118,4 +126,10 @@ void ARSessionTestBridge::Install()
     const std::vector<void*> kept = bridge.callbacks;
     bridge = ARSessionTestBridge{};
     bridge.callbacks = kept;
+}
+
+void ARSessionTestBridge::AddInternalCalls(std::initializer_list<std::pair<const char*, const void*>> calls)
+{
+    for (const auto& [name, function] : calls)
+        torvic_add_internal_call(name, function);
 }

@@ -4,7 +4,9 @@
 // interface registers are kept, so a test calls them as the bridge would.
 #include "Modules/AR/Records/VorunARRecords.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ARSessionTestBridge
@@ -20,6 +22,9 @@ struct ARSessionTestBridge
     std::vector<VorunARHitTestResultRecord> hitResults;
     const float* points = nullptr;
     uint32_t pointFloats = 0;
+    // User anchors added, and the identifiers the add call answers with, in order.
+    std::vector<VorunARUserAnchorRecord> addedAnchors;
+    std::vector<std::string> anchorIdentifiers;
     // The identifier as the remove call saw it, and its pointer.
     std::string removedText;
     const void* removedPointer = nullptr;
@@ -36,6 +41,8 @@ struct ARSessionTestBridge
     static ARSessionTestBridge& Get();
     // Registers the functions (once) and clears the record.
     static void Install();
+    // Registers stand-ins of engine calls, each (full signature, function).
+    static void AddInternalCalls(std::initializer_list<std::pair<const char*, const void*>> calls);
 
     VorunARFrameCallback Frame() const { return reinterpret_cast<VorunARFrameCallback>(callbacks.at(0)); }
     VorunARFrameCallback TrackingChanged() const { return reinterpret_cast<VorunARFrameCallback>(callbacks.at(4)); }

@@ -1,0 +1,49 @@
+#pragma once
+// The CPU geometry of mesh render mode: in draw order, each particle's chosen mesh transformed by
+// the particle (ParticleMeshVertexWriter.h) and that mesh's triangle indices offset by the running
+// vertex count. Generation stops at the first particle that would reach the device's vertex limit
+// or overrun the job's reserved vertex or index count; whatever of the range is left is zeroed, so
+// the device reads no stale bytes. Instance records are not written: no particle shader draws
+// instanced. Runs inside one geometry job and writes only its ranges.
+#include "Modules/ParticleSystem/Renderer/ParticleFrameParameters.h"
+#include "Modules/ParticleSystem/Renderer/ParticleMeshVertexWriter.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSort.h"
+#include "Runtime/Math/Color.h"
+
+#include <cstdint>
+
+class ParticleStore;
+
+struct ParticleMeshGeometryInputs
+{
+    const ParticleMeshSource* meshes = nullptr;
+    // 1 to 4.
+    uint32_t meshCount = 0;
+    // Of the output indices.
+    uint32_t indexFormat = kParticleIndexFormat16;
+    bool supports32BitIndices = true;
+    // What the job reserved.
+    uint32_t vertexCapacity = 0;
+    uint32_t indexCapacity = 0;
+    // Draw order; null means storage order.
+    const ParticleSortEntry* order = nullptr;
+    // One per particle.
+    const ColorRGBA32* colors = nullptr;
+    // One per particle, read when the frame's word says the UVs animate; may be null.
+    const float* frameValues = nullptr;
+    // The shape module's align-to-direction.
+    bool negateRotation = false;
+};
+
+struct ParticleMeshGeometryResult
+{
+    uint32_t particlesWritten = 0;
+    uint32_t verticesWritten = 0;
+    uint32_t indicesWritten = 0;
+};
+
+ParticleMeshGeometryResult GenerateMeshParticleGeometry(const ParticleMeshGeometryInputs& inputs,
+                                                        const ParticleFrameParameters& frame,
+                                                        const ParticleStore& store,
+                                                        const ParticleRendererSettings& settings, void* vertexOut,
+                                                        void* indexOut);

@@ -1,0 +1,58 @@
+#pragma once
+// Test-only: a stand-in of the engine's scene for the AR scripts' tests. Game objects with a
+// transform each and components; a prefab's visual is a child object holding a MeshFilter, and a
+// clone of a prefab gets a visual of its own; Destroy records and takes a component off its object
+// at once. Install registers the engine
+// calls the scripts make (objects, components, transforms, the TRS matrix, light values) over it
+// and empties it.
+#include "Managed/EngineApi/core/CoreModuleGameObject.h"
+#include "Managed/EngineApi/core/CoreModuleLighting.h"
+#include "Managed/EngineApi/core/CoreModuleTransform.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+template <class T> T* NewManaged() { return reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>())); }
+
+struct ScenePose
+{
+    Managed::VorunEngine::Vector3 position{};
+    Managed::VorunEngine::Quaternion rotation{};
+    Managed::VorunEngine::Vector3 localPosition{};
+    Managed::VorunEngine::Vector3 localScale{1, 1, 1};
+};
+
+struct SceneStandIn
+{
+    using GameObject = Managed::VorunEngine::GameObject;
+    using Component = Managed::VorunEngine::Component;
+    using Transform = Managed::VorunEngine::Transform;
+
+    std::map<GameObject*, std::string> names;
+    std::map<GameObject*, Transform*> transforms;
+    std::map<Transform*, ScenePose> poses;
+    std::map<GameObject*, GameObject*> visualChild;
+    std::map<Component*, GameObject*> owners;
+    std::map<GameObject*, std::vector<Component*>> components;
+    std::vector<Managed::VorunEngine::Object*> destroyed;
+    // Every local position set, in order.
+    std::vector<Managed::VorunEngine::Vector3> localPositions;
+    // Each light's (intensity, colour temperature) and every light call, as ('i' or 't', value);
+    // the destroyed light's intensity call raises the engine's error.
+    std::map<Managed::VorunEngine::Light*, std::pair<float, float>> lightValues;
+    std::vector<std::pair<char, float>> lightCalls;
+    Managed::VorunEngine::Light* destroyedLight = nullptr;
+
+    static SceneStandIn& Get();
+    static void Install();
+
+    GameObject* Make(const std::string& name);
+    GameObject* MakeWithVisual(const std::string& name);
+    // A new component of the class on the object.
+    Component* Attach(GameObject* owner, TorvicClass* klass);
+    ScenePose& PoseOf(GameObject* object) { return poses.at(transforms.at(object)); }
+    // The object's components of the class or derived from it, in the order they were added.
+    std::vector<Component*> Of(GameObject* object, TorvicClass* klass);
+};

@@ -1,0 +1,31 @@
+#pragma once
+// Small helpers of the AR scripts' compiled code: the null check C# makes on a member access, a
+// new object of a managed class (System.OutOfMemoryException when the heap is exhausted), and a
+// handler bound to an instance method.
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+
+namespace Managed::VorunEngine::AR
+{
+template <class T> T* NotNull(T* value)
+{
+    if (value == nullptr)
+        TorvicRaiseNullReference();
+    return value;
+}
+
+template <class T> T* NewObject()
+{
+    auto* object = reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>()));
+    if (object == nullptr)
+        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    return object;
+}
+
+template <class Handler, auto Method, class Target> Handler* HandlerOn(Target* target)
+{
+    auto* handler = NewObject<Handler>();
+    handler->m_target = target;
+    handler->method = TorvicMethodOf<Method>();
+    return handler;
+}
+} // namespace Managed::VorunEngine::AR
