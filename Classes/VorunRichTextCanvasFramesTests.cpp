@@ -39,8 +39,9 @@ namespace Managed::RichTextCanvasFrames
 using namespace Managed::VorunEngine;
 using namespace Managed::Quillo;
 
-// Lays the text out at every late update, before the canvas draws: the pass uploads the mesh to
-// the text's canvas renderer, and the renderer gets the material as a graphic's rebuild gives it.
+// Regenerates the text through its own update cycle at every late update, before the canvas
+// draws: the pass uploads the mesh to the text's canvas renderer, and the renderer gets the
+// material as a graphic's rebuild gives it.
 struct CanvasTextDraw : MonoBehaviour
 {
     void LateUpdate()
@@ -69,10 +70,9 @@ struct CanvasTextDraw : MonoBehaviour
         // Centred on the object's pivot both ways.
         text->alignment = 514;
         text->inputSource = 0;
-        text->ConvertInput();
-        TorvicCallVirtual<&QLR_Text::ResolveElementsAndBuffers>(text, text->charBuffer);
-        text->layoutPassCount = 0;
-        TorvicCallVirtual<&QLR_Text::GenerateTextGeometry>(text);
+        // The fields were written directly: the new input still has to be converted.
+        text->parseRequired = true;
+        TorvicCallVirtual<static_cast<void (QLR_Text::*)()>(&QLR_Text::UpdateMeshNow)>(text);
         CanvasRenderer* renderer = text->get_canvasRenderer();
         // As a graphic gives its material: with its main texture, the font's atlas.
         renderer->SetMaterial(font->material, font->m_Atlas);

@@ -75,5 +75,11 @@ TORVIC_CLASS(kQuilloAssembly, QLR_CanvasText, QLR_Text, "Quillo", "QLR_CanvasTex
     Virtual<&QLR_CanvasText::GenerateTextGeometry>("GenerateTextGeometry");
     Virtual<&QLR_CanvasText::EnableMasking>("EnableMasking");
     Virtual<&QLR_CanvasText::DisableMasking>("DisableMasking");
+    Method<&QLR_CanvasText::PrepareAndGenerate>("PrepareAndGenerate", kTorvicMethodFamily);
+    Virtual<static_cast<void (QLR_CanvasText::*)()>(&QLR_CanvasText::UpdateMeshNow)>("UpdateMeshNow");
+    Virtual<static_cast<void (QLR_CanvasText::*)(bool)>(&QLR_CanvasText::UpdateMeshNow)>("UpdateMeshNow");
+    Virtual<&QLR_CanvasText::UploadGeometry>("UploadGeometry");
+    Virtual<static_cast<void (QLR_CanvasText::*)(int32_t)>(&QLR_CanvasText::UploadVertexData)>("UploadVertexData");
+    Virtual<static_cast<void (QLR_CanvasText::*)()>(&QLR_CanvasText::UploadVertexData)>("UploadVertexData");
 }
 } // namespace Managed::Quillo

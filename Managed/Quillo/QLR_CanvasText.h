@@ -28,5 +28,13 @@ struct QLR_CanvasText : QLR_Text
     void DisableMasking() { isMaskingEnabled = false; }
     // The generation pass over the resolved elements.
     void GenerateTextGeometry();
+    // The update cycle: the generation trigger, its forced forms and the uploads of the vertex
+    // data in textInfo (QLR_VertexDataFlags), for every material in use that has a mesh.
+    void PrepareAndGenerate();
+    void UpdateMeshNow();
+    void UpdateMeshNow(bool forced);
+    void UploadVertexData(int32_t flags);
+    void UploadVertexData();
+    void UploadGeometry(VorunEngine::Mesh* target, int32_t materialIndex);
 };
 } // namespace Managed::Quillo

@@ -794,6 +794,12 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("sizeRecalcRequired", &QLR_Text::sizeRecalcRequired, kTorvicFieldFamily);
     Field("parseRequired", &QLR_Text::parseRequired, kTorvicFieldFamily);
     Field("fontScale", &QLR_Text::fontScale, kTorvicFieldFamily);
+    Field("paddingRefreshRequired", &QLR_Text::paddingRefreshRequired, kTorvicFieldFamily);
+    Field("layoutDirty", &QLR_Text::layoutDirty, kTorvicFieldFamily);
+    Field("verticesAlreadyDirty", &QLR_Text::verticesAlreadyDirty, kTorvicFieldFamily);
+    Field("layoutAlreadyDirty", &QLR_Text::layoutAlreadyDirty, kTorvicFieldFamily);
+    Field("isAwake", &QLR_Text::isAwake, kTorvicFieldFamily);
+    Field("ignoreActiveState", &QLR_Text::ignoreActiveState, kTorvicFieldFamily);
     Field("padding", &QLR_Text::padding, kTorvicFieldFamily);
     Field("inputSource", &QLR_Text::inputSource, kTorvicFieldFamily);
     Field("materialReferences", &QLR_Text::materialReferences, kTorvicFieldFamily);

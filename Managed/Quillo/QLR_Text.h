@@ -123,6 +123,15 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     bool sizeRecalcRequired;
     bool parseRequired;
     float fontScale;
+    // The update cycle's flags, false at construction: padding to refresh before the next
+    // generation, layout to redo, dirty requests already queued, Awake done (never cleared), and
+    // the activity test skipped by the next trigger only.
+    bool paddingRefreshRequired;
+    bool layoutDirty;
+    bool verticesAlreadyDirty;
+    bool layoutAlreadyDirty;
+    bool isAwake;
+    bool ignoreActiveState;
 
     // Working state of the layout passes.
     float padding;
@@ -268,7 +277,7 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     TorvicArrayOf<VorunEngine::Vector3>* GetTextRectCorners() { return nullptr; }
     void UpdateMeshNow() {}
     void UpdateMeshNow(bool forced) {}
-    void UploadGeometry() {}
+    void UploadGeometry(VorunEngine::Mesh* target, int32_t materialIndex) {}
     void UploadVertexData(int32_t flags) {}
     void UploadVertexData() {}
     void ReloadFontAsset() {}

@@ -71,5 +71,11 @@ TORVIC_CLASS(kQuilloAssembly, QLR_WorldText, QLR_Text, "Quillo", "QLR_WorldText"
     Virtual<&QLR_WorldText::GenerateTextGeometry>("GenerateTextGeometry");
     Virtual<&QLR_WorldText::EnableMasking>("EnableMasking");
     Virtual<&QLR_WorldText::DisableMasking>("DisableMasking");
+    Method<&QLR_WorldText::PrepareAndGenerate>("PrepareAndGenerate", kTorvicMethodFamily);
+    Virtual<static_cast<void (QLR_WorldText::*)()>(&QLR_WorldText::UpdateMeshNow)>("UpdateMeshNow");
+    Virtual<static_cast<void (QLR_WorldText::*)(bool)>(&QLR_WorldText::UpdateMeshNow)>("UpdateMeshNow");
+    Virtual<&QLR_WorldText::UploadGeometry>("UploadGeometry");
+    Virtual<static_cast<void (QLR_WorldText::*)(int32_t)>(&QLR_WorldText::UploadVertexData)>("UploadVertexData");
+    Virtual<static_cast<void (QLR_WorldText::*)()>(&QLR_WorldText::UploadVertexData)>("UploadVertexData");
 }
 } // namespace Managed::Quillo
