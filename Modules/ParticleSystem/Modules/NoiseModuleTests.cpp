@@ -1,0 +1,218 @@
+#include "Modules/ParticleSystem/Modules/NoiseModule.h"
+
+#include "Modules/ParticleSystem/Modules/NoiseField.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
+#include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace FloatX4Lanes;
+
+namespace
+{
+const MemLabelId kLabel(kMemParticles);
+const float kSteps[4] = {0.02f, 0.02f, 0.02f, 0.02f};
+
+void Spread(ParticleStore& store, size_t n)
+{
+    FillParticles(store, n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        store.position[0][i] = 0.37f * float(i) - 3.0f;
+        store.position[1][i] = -0.21f * float(i) + 1.0f;
+        store.position[2][i] = 0.13f * float(i) + 0.5f;
+        for (int axis = 0; axis < 3 && store.hasNoiseSum; ++axis)
+            store.noiseSum[axis][i] = 0.0f;
+    }
+}
+
+struct Fixture
+{
+    Fixture() : settings(kLabel), module(kLabel), store(kLabel)
+    {
+        settings.randomSeed = 77;
+        settings.lengthInSec = 5.0f;
+        module.enabled = true;
+    }
+    void Run(size_t first, size_t end, bool firstPass = true)
+    {
+        module.Update(settings, store, first, end, kSteps, firstPass, 1.0f);
+    }
+    // The field vector at particle i as the module samples it.
+    float Field(size_t i, int axis) const
+    {
+        NoiseFieldSettings field;
+        NoiseOffsetRandoms(uint32_t(settings.randomSeed), field.offsetRandoms);
+        field.frequency = module.frequency;
+        field.scrollOffset = module.scrollOffset;
+        const NoiseVector v = CurlNoise<3, false>(Splat(store.position[0][i]), Splat(store.position[1][i]),
+                                                  Splat(store.position[2][i]), field);
+        float out[4];
+        Store(out, axis == 0 ? v.x : axis == 1 ? v.y : v.z);
+        return out[0];
+    }
+    ParticleSystemMainSettings settings;
+    NoiseModule module;
+    ParticleStore store;
+};
+
+TEST(NoiseModuleTest, DefaultsAddTheFieldOverTheFrequencyToTheAnimatedVelocity)
+{
+    Fixture fx;
+    fx.store.EnableNoiseSum();
+    fx.store.EnableNoiseStep();
+    Spread(fx.store, 10);
+    fx.Run(0, 10);
+    for (size_t i = 0; i < 10; ++i)
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float expected = fx.Field(i, axis) / 0.5f;
+            EXPECT_NEAR(fx.store.animatedVelocity[axis][i], expected, 1e-5f * std::max(1.0f, std::abs(expected)));
+            EXPECT_EQ(fx.store.noiseStep[axis][i], fx.store.animatedVelocity[axis][i]);
+            EXPECT_FLOAT_EQ(fx.store.noiseSum[axis][i], fx.store.animatedVelocity[axis][i] * kSteps[0]);
+        }
+    EXPECT_EQ(fx.store.rotation[2][3], 0.0f);
+}
+
+TEST(NoiseModuleTest, JobsCoverTheRangeExactlyOnce)
+{
+    // One job up to 500 particles, more above; each result must equal a group-by-group run.
+    for (size_t n : {size_t(7), size_t(500), size_t(501), size_t(1003), size_t(15501)})
+    {
+        Fixture whole;
+        Fixture groups;
+        Spread(whole.store, n + 4);
+        Spread(groups.store, n + 4);
+        whole.Run(2, n + 2);
+        for (size_t i = 2; i < n + 2; i += 4)
+            groups.Run(i, std::min(i + 4, n + 2));
+        for (size_t i = 0; i < n + 4; ++i)
+            for (int axis = 0; axis < 3; ++axis)
+                ASSERT_EQ(whole.store.animatedVelocity[axis][i], groups.store.animatedVelocity[axis][i])
+                    << n << " particle " << i;
+        EXPECT_EQ(whole.store.animatedVelocity[0][0], 0.0f);
+        EXPECT_EQ(whole.store.animatedVelocity[0][n + 3], 0.0f);
+    }
+}
+
+TEST(NoiseModuleTest, ScrollAdvancesOnTheFirstPassEvenForABadQuality)
+{
+    Fixture fx;
+    Spread(fx.store, 4);
+    fx.module.scrollSpeed.Reset(kMinMaxCurveTwoConstants, 3.0f);
+    fx.module.scrollSpeed.minScalar = 1.0f;
+    fx.module.quality = 7;
+    LogCapture log;
+    fx.Run(0, 4, true);
+    fx.Run(0, 4, false);
+    EXPECT_FLOAT_EQ(fx.module.scrollOffset, kSteps[0] * 3.0f);
+    EXPECT_EQ(log.CountMessage("Unexpected number of dimensions passed to particle noise"), 2u);
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_EQ(fx.store.animatedVelocity[axis][1], 0.0f);
+    fx.module.ResetScrollOffset();
+    EXPECT_EQ(fx.module.scrollOffset, 0.0f);
+}
+
+TEST(NoiseModuleTest, RotationFollowsTheAmountAndTheStoredAxes)
+{
+    struct Case
+    {
+        uint16_t mode;
+        float minScalar, scalar;
+        bool rotation3D;
+        bool turnsXY, turnsZ;
+    };
+    const Case cases[] = {
+        {kMinMaxCurveTwoConstants, 5.0f, 0.0f, true, false, false},
+        {kMinMaxCurveConstant, 2.0f, 2.0f, true, true, true},
+        {kMinMaxCurveConstant, 2.0f, 2.0f, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        Fixture fx;
+        if (c.rotation3D)
+            fx.store.Enable3DRotation();
+        Spread(fx.store, 8);
+        fx.module.rotationAmount.Reset(c.mode, c.scalar);
+        fx.module.rotationAmount.minScalar = c.minScalar;
+        fx.Run(0, 8);
+        const float v = fx.store.animatedVelocity[2][5];
+        if (c.turnsZ)
+            EXPECT_FLOAT_EQ(fx.store.rotation[2][5], c.scalar * kSteps[0] * 0.008726646f * v);
+        else
+            EXPECT_EQ(fx.store.rotation[2][5], 0.0f);
+        if (c.rotation3D)
+            EXPECT_EQ(fx.store.rotation[0][5] != 0.0f, c.turnsXY);
+    }
+}
+
+TEST(NoiseModuleTest, RemapWithTheDefaultCurveHoldsTheNoiseAtTwiceTheFrequency)
+{
+    Fixture plain;
+    Fixture remapped;
+    for (Fixture* fx : {&plain, &remapped})
+    {
+        fx->module.damping = false;
+        fx->module.frequency = 0.3f;
+        Spread(fx->store, 64);
+    }
+    remapped.module.remapEnabled = true;
+    plain.Run(0, 64);
+    remapped.Run(0, 64);
+    int held = 0;
+    for (size_t i = 0; i < 64; ++i)
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float n = plain.store.animatedVelocity[axis][i];
+            held += std::abs(n) > 0.6f;
+            EXPECT_NEAR(remapped.store.animatedVelocity[axis][i], std::clamp(n, -0.6f, 0.6f), 1e-4f) << i;
+        }
+    EXPECT_GT(held, 0);
+}
+
+TEST(NoiseModuleTest, SizeStage)
+{
+    struct Case
+    {
+        float amount;
+        float noise;
+        bool earlierSizes;
+        bool keepSizes;
+        float expected; // size of particle 0 after the stage; start size 2, current 3
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, false, true, 3.0f},   // half again the start size
+        {1.0f, 1.0f, true, true, 4.5f},    // scales this pass's size instead
+        {1.0f, -4.0f, false, true, 0.0f},  // a negative factor is held at 0
+        {0.0f, 1.0f, false, true, 3.0f},   // amount 0: untouched
+        {-2.0f, 0.5f, false, true, 1.0f},  // negative amounts run too
+        {1.0f, 1.0f, false, false, -1.0f}, // no size arrays: skipped
+    };
+    for (const Case& c : cases)
+    {
+        Fixture fx;
+        fx.store.EnableNoiseStep();
+        if (c.keepSizes)
+            fx.store.EnableCurrentSize();
+        Spread(fx.store, 4);
+        fx.module.sizeAmount.Reset(kMinMaxCurveConstant, c.amount);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            fx.store.size[0][i] = 2.0f;
+            fx.store.noiseStep[0][i] = c.noise;
+            if (c.keepSizes)
+                fx.store.currentSize[0][i] = 3.0f;
+        }
+        fx.module.UpdateSize(fx.store, c.earlierSizes, 0, 4);
+        if (c.keepSizes)
+            EXPECT_FLOAT_EQ(fx.store.currentSize[0][0], c.expected) << c.amount << " " << c.noise;
+        EXPECT_EQ(fx.store.size[0][0], 2.0f);
+    }
+}
+
+} // namespace
