@@ -3,7 +3,9 @@
 #include "Modules/ParticleSystem/Modules/NoiseField.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
+#include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <algorithm>
@@ -213,6 +215,35 @@ TEST(NoiseModuleTest, SizeStage)
             EXPECT_FLOAT_EQ(fx.store.currentSize[0][0], c.expected) << c.amount << " " << c.noise;
         EXPECT_EQ(fx.store.size[0][0], 2.0f);
     }
+}
+
+// Through the system's steps: still particles drift with the noise, the field scrolls once per
+// step and the size stage scales the sizes by the last noise.
+TEST(NoiseModuleTest, StepsMoveStillParticlesScrollOnceAndScaleSizes)
+{
+    ParticleSystemObject object;
+    ParticleSystem& system = object.system;
+    const size_t count = StepStillSystem(system,
+                                         [](ParticleSystemModules& modules)
+                                         {
+                                             modules.initialModule.startSize.Reset(kMinMaxCurveConstant, 2.0f);
+                                             modules.noiseModule.enabled = true;
+                                             modules.noiseModule.scrollSpeed.Reset(kMinMaxCurveConstant, 1.5f);
+                                             modules.noiseModule.sizeAmount.Reset(kMinMaxCurveConstant, 1.0f);
+                                         });
+    ASSERT_GT(count, 10u);
+    EXPECT_NEAR(system.GetModules().noiseModule.scrollOffset, 20 * 0.02f * 1.5f, 1e-5f);
+    const ParticleStore& store = system.GetParticles();
+    ASSERT_TRUE(store.hasNoiseStep);
+    ASSERT_TRUE(store.hasCurrentSize);
+    size_t moved = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        moved += store.position[0][i] != 0.0f;
+        const float factor = std::max(0.0f, 1.0f + 0.5f * store.noiseStep[0][i]);
+        EXPECT_FLOAT_EQ(store.currentSize[0][i], 2.0f * factor) << i;
+    }
+    EXPECT_GT(moved, count / 2);
 }
 
 } // namespace
