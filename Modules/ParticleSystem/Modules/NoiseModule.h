@@ -3,6 +3,7 @@
 // the curl-noise vector at its position, scaled by strength curves over its age. Settings are
 // written on the main thread after the system's jobs completed; the noise jobs only read them.
 #include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 
 #include <cstddef>
@@ -25,6 +26,9 @@ class NoiseModule : public ParticleSystemModule
 
     void ResetToDefaults();
     void ResetScrollOffset() { scrollOffset = 0.0f; }
+
+    // Every kind leaves the fields in their ranges; scrollOffset is not stored.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 
     // Noise for [first, end); the four time steps are those of one group. firstPass advances the
     // scroll (once per simulation step). Returns after every noise job of the call finished.
@@ -54,3 +58,29 @@ class NoiseModule : public ParticleSystemModule
     MinMaxCurve sizeAmount;
     float scrollOffset = 0.0f; // run-time only
 };
+
+template <typename TransferFunction> void NoiseModule::Transfer(TransferFunction& transfer)
+{
+    ParticleSystemModule::Transfer(transfer);
+    TransferSignedCurve(transfer, "strength", strength);
+    TransferSignedCurve(transfer, "strengthY", strengthY);
+    TransferSignedCurve(transfer, "strengthZ", strengthZ);
+    transfer.Transfer("separateAxes", separateAxes);
+    transfer.Align();
+    TransferDurationFloat(transfer, "frequency", frequency);
+    transfer.Transfer("damping", damping);
+    transfer.Align();
+    TransferIntOneToFour(transfer, "octaves", octaves);
+    TransferUnitFloat(transfer, "octaveMultiplier", octaveMultiplier);
+    ParticleModuleTransferDetail::TransferValueThen(transfer, "octaveScale", octaveScale, 1.0f, 4.0f);
+    TransferIntZeroToTwo(transfer, "quality", quality);
+    TransferSignedCurve(transfer, "scrollSpeed", scrollSpeed);
+    TransferSignedCurve(transfer, "remap", remap);
+    TransferSignedCurve(transfer, "remapY", remapY);
+    TransferSignedCurve(transfer, "remapZ", remapZ);
+    transfer.Transfer("remapEnabled", remapEnabled);
+    transfer.Align();
+    TransferCurve(transfer, "positionAmount", positionAmount);
+    TransferCurve(transfer, "rotationAmount", rotationAmount);
+    TransferCurve(transfer, "sizeAmount", sizeAmount);
+}

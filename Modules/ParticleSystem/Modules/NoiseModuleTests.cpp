@@ -14,6 +14,7 @@
 #include <vector>
 
 using namespace FloatX4Lanes;
+using TransferTest::Bytes;
 
 namespace
 {
@@ -244,6 +245,58 @@ TEST(NoiseModuleTest, StepsMoveStillParticlesScrollOnceAndScaleSizes)
         EXPECT_FLOAT_EQ(store.currentSize[0][i], 2.0f * factor) << i;
     }
     EXPECT_GT(moved, count / 2);
+}
+
+TEST(NoiseModuleTest, DefaultsAndStoredFieldsInOrder)
+{
+    ModuleOwner<NoiseModule> source;
+    const NoiseModule& m = source.module;
+    EXPECT_FALSE(m.enabled);
+    EXPECT_EQ(m.strength.GetMode(), kMinMaxCurveConstant);
+    EXPECT_EQ(m.sizeAmount.scalar, 0.0f);
+    for (const MinMaxCurve* c : {&m.remap, &m.remapY, &m.remapZ})
+    {
+        EXPECT_EQ(c->GetMode(), kMinMaxCurveCurve);
+        EXPECT_FLOAT_EQ(c->Evaluate(0.0f, 1.0f), -1.0f);
+        EXPECT_FLOAT_EQ(c->Evaluate(0.75f, 1.0f), 0.5f);
+        EXPECT_FLOAT_EQ(c->Evaluate(1.0f, 1.0f), 1.0f);
+    }
+    const TypeTree tree = TransferTest::BuildTree(source);
+    EXPECT_EQ(ModuleFieldNames(tree),
+              (std::vector<std::string>{"enabled", "strength", "strengthY", "strengthZ", "separateAxes", "frequency",
+                                        "damping", "octaves", "octaveMultiplier", "octaveScale", "quality",
+                                        "scrollSpeed", "remap", "remapY", "remapZ", "remapEnabled", "positionAmount",
+                                        "rotationAmount", "sizeAmount"}));
+}
+
+TEST(NoiseModuleTest, StoredValuesOutOfRangeReadClamped)
+{
+    ModuleOwner<NoiseModule> source;
+    NoiseModule& m = source.module;
+    m.quality = 7;
+    m.octaves = 0;
+    m.frequency = 0.0f;
+    m.octaveScale = 9.0f;
+    m.octaveMultiplier = -1.0f;
+    m.strength.Reset(kMinMaxCurveConstant, 3.0e6f);
+    m.positionAmount.Reset(kMinMaxCurveConstant, 3.0e6f);
+    m.scrollOffset = 4.0f;
+    const TypeTree tree = TransferTest::BuildTree(source);
+    const Bytes bytes = TransferTest::WriteStream(source);
+    ModuleOwner<NoiseModule> binary, checked;
+    TransferTest::ReadStream(bytes, binary);
+    TransferTest::ReadChecked(tree, bytes, checked);
+    for (const ModuleOwner<NoiseModule>* read : {&source, &binary, &checked})
+    {
+        EXPECT_EQ(read->module.quality, 2);
+        EXPECT_EQ(read->module.octaves, 1);
+        EXPECT_EQ(read->module.frequency, 0.0001f);
+        EXPECT_EQ(read->module.octaveScale, 4.0f);
+        EXPECT_EQ(read->module.octaveMultiplier, 0.0f);
+        EXPECT_EQ(read->module.strength.scalar, 100000.0f);
+        EXPECT_EQ(read->module.positionAmount.scalar, 3.0e6f);
+    }
+    EXPECT_EQ(binary.module.scrollOffset, 0.0f);
 }
 
 } // namespace
