@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/Modules/NoiseField.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleKernels.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -275,5 +276,98 @@ void NoiseModule::UpdateSize(ParticleStore& store, bool earlierSizes, size_t fir
             const FloatX4 earlier = earlierSizes ? LoadLanes(size, n) : LoadLanes(store.size[axis].data() + i, n);
             StoreLanes(size, factor * earlier, n);
         }
+    }
+}
+
+namespace
+{
+constexpr ParticlePropertyDescription kNoiseProperties[] = {
+    {"NoiseModule.enabled", true},
+    {"NoiseModule.strength.scalar", false},
+    {"NoiseModule.strength.minScalar", false},
+    {"NoiseModule.strengthY.scalar", false},
+    {"NoiseModule.strengthY.minScalar", false},
+    {"NoiseModule.strengthZ.scalar", false},
+    {"NoiseModule.strengthZ.minScalar", false},
+    {"NoiseModule.frequency", false},
+    {"NoiseModule.damping", true},
+    {"NoiseModule.octaveMultiplier", false},
+    {"NoiseModule.octaveScale", false},
+    {"NoiseModule.scrollSpeed.scalar", false},
+    {"NoiseModule.scrollSpeed.minScalar", false},
+    {"NoiseModule.remap.scalar", false},
+    {"NoiseModule.remap.minScalar", false},
+    {"NoiseModule.remapY.scalar", false},
+    {"NoiseModule.remapY.minScalar", false},
+    {"NoiseModule.remapZ.scalar", false},
+    {"NoiseModule.remapZ.minScalar", false},
+    {"NoiseModule.positionAmount.scalar", false},
+    {"NoiseModule.positionAmount.minScalar", false},
+    {"NoiseModule.rotationAmount.scalar", false},
+    {"NoiseModule.rotationAmount.minScalar", false},
+    {"NoiseModule.sizeAmount.scalar", false},
+    {"NoiseModule.sizeAmount.minScalar", false},
+};
+constexpr uint32_t kNoisePropertyCount = sizeof(kNoiseProperties) / sizeof(kNoiseProperties[0]);
+
+// The curve of a scalar index (1 to 6 and 11 to 24) or null; signed: clamped to ±100000.
+MinMaxCurve* CurveOfIndex(NoiseModule& m, uint32_t index, bool& scalarPart, bool& signedClamp)
+{
+    MinMaxCurve* const curves[] = {&m.strength, &m.strengthY, &m.strengthZ,      &m.scrollSpeed,    &m.remap,
+                                   &m.remapY,   &m.remapZ,    &m.positionAmount, &m.rotationAmount, &m.sizeAmount};
+    uint32_t k;
+    if (index >= 1 && index <= 6)
+        k = index - 1;
+    else if (index >= 11 && index <= 24)
+        k = index - 11 + 6;
+    else
+        return nullptr;
+    scalarPart = k % 2 == 0;
+    signedClamp = index <= 18;
+    return curves[k / 2];
+}
+
+} // namespace
+
+NoiseModulePropertyBindings::NoiseModulePropertyBindings() : ModulePropertyTable(kNoiseProperties, kNoisePropertyCount)
+{
+}
+
+float NoiseModulePropertyBindings::ReadValue(ParticleSystem& system, uint32_t index) const
+{
+    NoiseModule& m = system.GetModules().noiseModule;
+    bool scalarPart = false;
+    bool signedClamp = false;
+    if (const MinMaxCurve* curve = CurveOfIndex(m, index, scalarPart, signedClamp))
+        return ReadPropertyScalar(*curve, scalarPart);
+    switch (index)
+    {
+    case 0: return ParticlePropertyFloat(m.enabled);
+    case 7: return m.frequency;
+    case 8: return ParticlePropertyFloat(m.damping);
+    case 9: return m.octaveMultiplier;
+    default: return m.octaveScale;
+    }
+}
+
+void NoiseModulePropertyBindings::WriteValue(ParticleSystem& system, uint32_t index, float value) const
+{
+    NoiseModule& m = system.GetModules().noiseModule;
+    bool scalarPart = false;
+    bool signedClamp = false;
+    if (MinMaxCurve* curve = CurveOfIndex(m, index, scalarPart, signedClamp))
+    {
+        WritePropertyScalar(*curve, scalarPart, value);
+        if (signedClamp)
+            ClampMinMaxCurveSigned(*curve);
+        return;
+    }
+    switch (index)
+    {
+    case 0: m.enabled = ParticlePropertyBool(value); break;
+    case 7: m.frequency = ClampParticleFloat(value, 0.0001f, kParticleCurveLimit); break;
+    case 8: m.damping = value != 0.0f; break;
+    case 9: m.octaveMultiplier = ClampParticleFloat(value, 0.0f, 1.0f); break;
+    default: m.octaveScale = ClampParticleFloat(value, 1.0f, 4.0f); break;
     }
 }

@@ -3,6 +3,7 @@
 // the curl-noise vector at its position, scaled by strength curves over its age. Settings are
 // written on the main thread after the system's jobs completed; the noise jobs only read them.
 #include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 
@@ -57,6 +58,18 @@ class NoiseModule : public ParticleSystemModule
     MinMaxCurve rotationAmount;
     MinMaxCurve sizeAmount;
     float scrollOffset = 0.0f; // run-time only
+};
+
+// Index 0 the switch; the strength, scroll and remap curves' scalars clamped to ±100000, the
+// amounts' unclamped; frequency, damping and the octave factors.
+class NoiseModulePropertyBindings final : public ModulePropertyTable
+{
+  public:
+    NoiseModulePropertyBindings();
+
+  private:
+    float ReadValue(ParticleSystem& system, uint32_t index) const override;
+    void WriteValue(ParticleSystem& system, uint32_t index, float value) const override;
 };
 
 template <typename TransferFunction> void NoiseModule::Transfer(TransferFunction& transfer)

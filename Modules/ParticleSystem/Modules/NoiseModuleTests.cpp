@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 using namespace FloatX4Lanes;
@@ -297,6 +298,50 @@ TEST(NoiseModuleTest, StoredValuesOutOfRangeReadClamped)
         EXPECT_EQ(read->module.positionAmount.scalar, 3.0e6f);
     }
     EXPECT_EQ(binary.module.scrollOffset, 0.0f);
+}
+
+TEST(NoiseModulePropertyBindings, PathsReadAndWriteTheirFields)
+{
+    ParticleSystemObject object;
+    NoiseModule& m = object.system.GetModules().noiseModule;
+    NoiseModulePropertyBindings table;
+    std::vector<const char*> paths = {"NoiseModule.enabled"};
+    std::vector<std::string> names;
+    for (const char* curve : {"strength", "strengthY", "strengthZ"})
+        for (const char* part : {"scalar", "minScalar"})
+            names.push_back(std::string("NoiseModule.") + curve + "." + part);
+    names.insert(names.end(), {"NoiseModule.frequency", "NoiseModule.damping", "NoiseModule.octaveMultiplier",
+                               "NoiseModule.octaveScale"});
+    for (const char* curve :
+         {"scrollSpeed", "remap", "remapY", "remapZ", "positionAmount", "rotationAmount", "sizeAmount"})
+        for (const char* part : {"scalar", "minScalar"})
+            names.push_back(std::string("NoiseModule.") + curve + "." + part);
+    for (const std::string& name : names)
+        paths.push_back(name.c_str());
+    ExpectTableEntries(table, paths, {0, 8});
+
+    struct Case
+    {
+        int32_t index;
+        float written;
+        float read; // back through the table
+    };
+    const Case cases[] = {
+        {0, 0.0005f, 0.0f}, {0, -0.002f, 1.0f},     {8, 0.0f, 0.0f},          {8, 0.5f, 1.0f},
+        {7, 0.0f, 0.0001f}, {7, 3.0e5f, 100000.0f}, {9, -1.0f, 0.0f},         {10, 9.0f, 4.0f},
+        {10, 0.5f, 1.0f},   {1, 3.0e5f, 100000.0f}, {6, -3.0e5f, -100000.0f}, {12, -2.0e5f, -100000.0f},
+        {18, 7.0f, 7.0f},   {19, 3.0e5f, 3.0e5f},   {24, -3.0e5f, -3.0e5f},   {25, 5.0f, 0.0f},
+        {-1, 5.0f, 0.0f},   {7, NAN, 0.0001f},
+    };
+    for (const Case& c : cases)
+    {
+        table.SetFloatValue(object.system, c.index, c.written);
+        EXPECT_EQ(table.GetFloatValue(object.system, c.index), c.read) << c.index << " " << c.written;
+    }
+    EXPECT_EQ(m.positionAmount.scalar, 3.0e5f);
+    EXPECT_EQ(m.strengthZ.minScalar, -100000.0f);
+    table.SetFloatValue(object.system, 23, 2.0f);
+    EXPECT_FLOAT_EQ(m.sizeAmount.Evaluate(0.5f, 0.0f), 2.0f);
 }
 
 } // namespace
