@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <algorithm>
@@ -102,6 +103,27 @@ TEST(NoiseModuleTest, JobsCoverTheRangeExactlyOnce)
         EXPECT_EQ(whole.store.animatedVelocity[0][0], 0.0f);
         EXPECT_EQ(whole.store.animatedVelocity[0][n + 3], 0.0f);
     }
+}
+
+// With workers the jobs of one call run in parallel; the result is the same as inline.
+TEST(NoiseModuleTest, JobsOnWorkersGiveTheInlineResult)
+{
+    InitializeJobSystem();
+    for (size_t n : {size_t(2001), size_t(15501), size_t(16003)})
+    {
+        Fixture threaded;
+        Fixture groups;
+        Spread(threaded.store, n);
+        Spread(groups.store, n);
+        threaded.Run(0, n);
+        for (size_t i = 0; i < n; i += 4)
+            groups.Run(i, std::min(i + 4, n));
+        for (size_t i = 0; i < n; ++i)
+            for (int axis = 0; axis < 3; ++axis)
+                ASSERT_EQ(threaded.store.animatedVelocity[axis][i], groups.store.animatedVelocity[axis][i])
+                    << n << " particle " << i;
+    }
+    ShutdownJobSystem();
 }
 
 TEST(NoiseModuleTest, ScrollAdvancesOnTheFirstPassEvenForABadQuality)
