@@ -52,6 +52,8 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
     store.Enable3DSize();
     store.EnableCurrentSize();
     store.EnableSpeedModifier();
+    store.EnableNoiseSum();
+    store.EnableNoiseStep();
     std::vector<float> ages(kParticles);
     for (size_t i = 0; i < kParticles; ++i)
     {
@@ -67,6 +69,7 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
             store.rotation[a][i] = 0.0f;
             store.angularVelocity[a][i] = 0.0f;
             store.size[a][i] = static_cast<float>(b % 5);
+            store.noiseSum[a][i] = 0.0f;
         }
     }
     Matrix3x3f identity;
@@ -77,11 +80,14 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
     m.rotationModule.Update(store, 0, kParticles, chance);
     m.velocityModule.InitializeNewParticles(identity, store, 0, kParticles);
     m.velocityModule.Update(identity, store, 0, kParticles);
+    const float steps[4] = {0.02f, 0.02f, 0.02f, 0.02f};
+    m.noiseModule.Update(system.GetMainSettings(), store, 0, kParticles, steps, true, 0.5f);
     m.forceModule.Update(identity, store, 0, kParticles, 0.02f);
     m.clampVelocityModule.Update(system.GetMainSettings(), system.GetState(), store, 0, kParticles, 0.02f);
     m.rotationBySpeedModule.Update(store, 0, kParticles, chance);
     m.sizeModule.Update(store, 0, kParticles);
     m.sizeBySpeedModule.Update(store, 0, kParticles, true);
+    m.noiseModule.UpdateSize(store, true, 0, kParticles);
     std::vector<ColorRGBA32> colors(kParticles, ColorRGBA32(200, 100, 50, 255));
     m.colorModule.Update(store, colors.data(), 0, kParticles);
     m.colorBySpeedModule.Update(store, colors.data(), 0, kParticles);
@@ -127,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (ParticleSystemModule* module :
          {static_cast<ParticleSystemModule*>(&m.forceModule), static_cast<ParticleSystemModule*>(&m.rotationModule),
           static_cast<ParticleSystemModule*>(&m.sizeModule), static_cast<ParticleSystemModule*>(&m.clampVelocityModule),
-          static_cast<ParticleSystemModule*>(&m.colorModule)})
+          static_cast<ParticleSystemModule*>(&m.colorModule), static_cast<ParticleSystemModule*>(&m.noiseModule)})
         module->enabled = true;
     WriteProperties(system, data + offset, size - offset);
     RunKernels(system, data + offset, size - offset);

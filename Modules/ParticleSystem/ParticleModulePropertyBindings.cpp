@@ -125,7 +125,6 @@ std::vector<ParticleModulePropertyBindings> MakeParticleModulePropertyTables()
     module("ExternalForcesModule", [](ParticleSystem& s) { return &s.GetModules().externalForcesModule.enabled; });
     module("InheritVelocityModule", [](ParticleSystem& s) { return &s.GetModules().inheritVelocityModule.enabled; });
     module("LightsModule", [](ParticleSystem& s) { return &s.GetModules().lightsModule.enabled; });
-    module("NoiseModule", [](ParticleSystem& s) { return &s.GetModules().noiseModule.enabled; });
     module("ShapeModule", [](ParticleSystem& s) { return &s.GetModules().shapeModule.enabled; });
     module("TrailModule", [](ParticleSystem& s) { return &s.GetModules().trailModule.enabled; });
     module("TriggerModule", [](ParticleSystem& s) { return &s.GetModules().triggerModule.enabled; });

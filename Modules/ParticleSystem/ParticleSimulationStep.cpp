@@ -290,7 +290,8 @@ void ParticleSystem::Emit(uint64_t total, uint64_t rateCount, float t, float e, 
         for (size_t i = 0; i < kept; ++i)
             store.CopyParticle(count + i, first + i);
     store.Resize(count + kept);
-    UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, count, count + kept);
+    UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, count, count + kept,
+                       &m_Modules->noiseModule);
 }
 
 ParticleSystem::EmitterFrame ParticleSystem::GetEmitterFrame() const
@@ -380,6 +381,13 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
     if (velocityModule.enabled)
         velocityModule.Update(ModuleToSimulation(velocityModule.inWorldSpace, *m_MainSettings, *m_State), store, from,
                               count);
+    NoiseModule& noise = m_Modules->noiseModule;
+    if (noise.enabled)
+    {
+        // The main pass starts at 0 and scrolls the field; passes over newborn particles do not.
+        const float steps[4] = {d, d, d, d};
+        noise.Update(*m_MainSettings, store, from, count, steps, from == 0, m_State->timeInCycle);
+    }
     ForceModule& force = m_Modules->forceModule;
     if (force.enabled)
         force.Update(ModuleToSimulation(force.inWorldSpace, *m_MainSettings, *m_State), store, from, count, d);
@@ -397,7 +405,8 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
         SetVector(store.position, i, GetVector(store.position, i) + motion);
     }
     store.Resize(RemoveDead(m_StepContext, store, from, count));
-    UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, from, store.GetParticleCount());
+    UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, from, store.GetParticleCount(),
+                       &m_Modules->noiseModule);
     if (store.hasAngularVelocity)
     {
         const size_t alive = store.GetParticleCount();
@@ -490,5 +499,6 @@ void ParticleSystem::ProcessDeferredEmissions()
     // The closed forms since birth, as for particles emitted within a step.
     InitializeModulesOfNewParticles(*m_Modules, *m_MainSettings, state, store, 0, total);
     store.Resize(RemoveDead(m_StepContext, store, 0, total));
-    UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, 0, store.GetParticleCount());
+    UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, 0, store.GetParticleCount(),
+                       &m_Modules->noiseModule);
 }

@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/Modules/EmissionModule.h"
 #include "Modules/ParticleSystem/Modules/ForceModule.h"
 #include "Modules/ParticleSystem/Modules/InitialModule.h"
+#include "Modules/ParticleSystem/Modules/NoiseModule.h"
 #include "Modules/ParticleSystem/Modules/RotationBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/RotationModule.h"
 #include "Modules/ParticleSystem/Modules/SizeBySpeedModule.h"
@@ -20,13 +21,14 @@ const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleM
     static const EmissionModulePropertyBindings emission;
     static const ForceModulePropertyBindings force;
     static const InitialModulePropertyBindings initial;
+    static const NoiseModulePropertyBindings noise;
     static const RotationBySpeedModulePropertyBindings rotationBySpeed;
     static const RotationModulePropertyBindings rotation;
     static const SizeBySpeedModulePropertyBindings sizeBySpeed;
     static const SizeModulePropertyBindings size;
     static const VelocityModulePropertyBindings velocity;
     static const std::vector<const IParticleSystemModulePropertyBindings*> tables = {
-        &clampVelocity,   &colorBySpeed, &color,       &emission, &force,   &initial,
-        &rotationBySpeed, &rotation,     &sizeBySpeed, &size,     &velocity};
+        &clampVelocity,   &colorBySpeed, &color,       &emission, &force,    &initial,
+        &rotationBySpeed, &rotation,     &sizeBySpeed, &size,     &velocity, &noise};
     return tables;
 }
