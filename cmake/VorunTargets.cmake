@@ -82,6 +82,7 @@ set(VORUN_THREADED_TESTS
   ModulesParticleSystemTests
   ModulesUICanvasTests
   ModulesVideoTests
+  ModulesVorunConnectRemoteConfigTests
   ModulesVorunWebRequestTests
   ModulesVideoAVFoundationTests
   ModulesXRTests

@@ -34,7 +34,7 @@ class CrashReportingSettings : public BaseConnectSettings
 {
   public:
     static const char* GetTypeString() { return "CrashReportingSettings"; }
-    template <typename Transfer> void Transfer(Transfer& transfer)
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer("m_EventUrl", m_EventUrl);
         transfer.Align();
@@ -52,7 +52,7 @@ class VorunPurchasingSettings : public BaseConnectSettings
 {
   public:
     static const char* GetTypeString() { return "VorunPurchasingSettings"; }
-    template <typename Transfer> void Transfer(Transfer& transfer)
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer("m_Enabled", m_Enabled);
         transfer.Transfer("m_TestMode", m_TestMode);
@@ -70,7 +70,7 @@ class VorunAnalyticsSettings : public BaseConnectSettings
 {
   public:
     static const char* GetTypeString() { return "VorunAnalyticsSettings"; }
-    template <typename Transfer> void Transfer(Transfer& transfer)
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer("m_Enabled", m_Enabled);
         transfer.Transfer("m_InitializeOnStartup", m_InitializeOnStartup);
@@ -97,7 +97,7 @@ class VorunAdsSettings : public BaseConnectSettings
 {
   public:
     static const char* GetTypeString() { return "VorunAdsSettings"; }
-    template <typename Transfer> void Transfer(Transfer& transfer)
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer("m_Enabled", m_Enabled);
         transfer.Transfer("m_InitializeOnStartup", m_InitializeOnStartup);
@@ -118,7 +118,7 @@ class PerformanceReportingSettings : public BaseConnectSettings
 {
   public:
     static const char* GetTypeString() { return "PerformanceReportingSettings"; }
-    template <typename Transfer> void Transfer(Transfer& transfer)
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer("m_Enabled", m_Enabled);
         transfer.Align();
