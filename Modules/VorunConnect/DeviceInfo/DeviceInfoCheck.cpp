@@ -13,9 +13,9 @@ bool RunDeviceInfoCheck(bool installedBefore, DeviceInfoEvent& event, DeviceInfo
 
     const uint32_t stored = values.GetAppInfoHash();
     uint32_t result = stored;
+    DeviceDetails details;
     if (differs && event.GetHash() != stored)
     {
-        DeviceDetails details;
         calls.collectDetails(details);
         event.SetDetails(details);
         result = event.GetHash();
@@ -45,6 +45,13 @@ bool RunDeviceInfoCheck(bool installedBefore, DeviceInfoEvent& event, DeviceInfo
     {
         values.SetEngineVersion(identity.engineVersion);
         values.SetAppVersion(identity.appVersion);
+    }
+    if (!details.vrDevices.empty())
+    {
+        XRDeviceFacts facts;
+        calls.collectXRFacts(facts);
+        XRDeviceInfoEvent xr(facts);
+        calls.sendEvent(calls.userData, xr);
     }
     return true;
 }

@@ -10,11 +10,15 @@
 namespace
 {
 int g_Collections = 0;
+std::vector<EngineString> g_VRDevices;
 void CollectDetails(DeviceDetails& details)
 {
     ++g_Collections;
     details.model = "iPhone10,3";
+    details.vrDevices = g_VRDevices;
 }
+
+void CollectXRFacts(XRDeviceFacts& facts) { facts.deviceName = "headset"; }
 
 void RecordEvent(void* userData, CloudServiceEvent& event)
 {
@@ -36,7 +40,8 @@ std::vector<std::string> Start(bool installedBefore, const DeviceIdentity& ident
 {
     std::vector<std::string> sent;
     DeviceInfoEvent event(identity);
-    RunDeviceInfoCheck(installedBefore, event, snapshot, values, {&CollectDetails, &RecordEvent, &sent});
+    RunDeviceInfoCheck(installedBefore, event, snapshot, values,
+                       {&CollectDetails, &CollectXRFacts, &RecordEvent, &sent});
     // The device event is shown by its name and model only.
     for (std::string& text : sent)
         if (text.find("\"deviceInfo\"") != std::string::npos)
@@ -65,7 +70,14 @@ TEST(DeviceInfoCheckTest, DeviceInfoGoesOutWhenTheDescriptionChanged)
     // Within a run an unchanged identity is not checked against the stored hash again.
     values.SetAppInfoHash(0);
     EXPECT_TRUE(Start(true, first, snapshot, values).empty());
-    values.SetAppInfoHash(HashDeviceIdentity(first));
+
+    // A build with VR devices follows deviceInfo with xrDeviceInfo.
+    g_VRDevices = {"cardboard"};
+    DeviceInfoSnapshot vrRun;
+    EXPECT_EQ(Start(true, first, vrRun, values),
+              (std::vector<std::string>{"deviceInfo with details",
+                                        R"({"type":"xrDeviceInfo","ts":0,"xr_device_name":"headset"})"}));
+    g_VRDevices.clear();
 }
 
 TEST(DeviceInfoCheckTest, AVersionChangeOfAnInstalledAppSendsAnUpdateFirst)
