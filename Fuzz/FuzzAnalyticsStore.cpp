@@ -1,10 +1,17 @@
 // A group folder of the analytics archive made of arbitrary bytes: the input, split at the first
 // two pairs of NUL bytes, gives the "e", "s" and "g" files. The folder is loaded the way the
 // dispatcher loads archived groups, and "e" is also split in memory in chunks of other sizes,
-// which must give the same events.
+// which must give the same events. The whole input is also applied as a "config" document (the
+// "connect" section and a settings object's section) and read as the client's "values" text.
 #include "Fuzz/FuzzCheck.h"
+#include "Modules/JSONSerialize/JsonDocumentRead.h"
 #include "Modules/VorunConnect/CloudWebServices/ArchivedEventsFile.h"
 #include "Modules/VorunConnect/CloudWebServices/EventGroup.h"
+#include "Modules/VorunConnect/RemoteConfig/ConfigHandler.h"
+#include "Modules/VorunConnect/RemoteConfig/ConfigValue.h"
+#include "Modules/VorunConnect/RemoteConfig/PersistentValues.h"
+#include "Modules/VorunConnect/RemoteConfig/RemoteConfigSettings.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/FileSystem.h"
 
 #include <algorithm>
@@ -52,6 +59,51 @@ void ReleaseAll(EventRecordList& records)
     for (EventRecord* record : records)
         record->Release();
     records.clear();
+}
+
+int g_SectionReads = 0;
+void ReadConnectSection(const void* userData, const EngineString& section, JsonDocumentRead& reader, bool)
+{
+    ConfigValue& value = *static_cast<ConfigValue*>(const_cast<void*>(userData));
+    reader.Transfer(section.c_str(), value);
+    ++g_SectionReads;
+}
+
+// The lists keep only non-zero values, at most 20.
+bool ListIsSound(const std::vector<int32_t>& list)
+{
+    return !list.empty() && list.size() <= 20 && std::find(list.begin(), list.end(), 0) == list.end();
+}
+
+void ApplyAsConfigAndValues(const std::string& text)
+{
+    ConfigHandler* handler = VORUN_NEW(ConfigHandler, kMemCloudService)();
+    ConfigValue connect;
+    FUZZ_CHECK(handler->RegisterSectionListener("connect", &ReadConnectSection, &connect));
+    int32_t owner = 0;
+    RemoteConfigSettings prefs("prefs", nullptr, &owner);
+    prefs.Attach(handler);
+    g_SectionReads = 0;
+    const EngineString document(text.data(), text.size());
+    handler->ApplyDocument(document, true, true, 200);
+    const int reads = g_SectionReads;
+    // The same text again reaches no section.
+    handler->ApplyDocument(document, true, true, 200);
+    FUZZ_CHECK(g_SectionReads == reads);
+    FUZZ_CHECK(ListIsSound(connect.appRunningTimeoutInSec));
+    FUZZ_CHECK(ListIsSound(connect.session.dispatchRetryInSec));
+    prefs.Detach();
+    handler->Release();
+
+    // What is written reads back to the same text.
+    PersistentValues values;
+    if (values.ReadJsonText(document))
+    {
+        const EngineString written = values.ToJsonText();
+        PersistentValues again;
+        FUZZ_CHECK(again.ReadJsonText(written));
+        FUZZ_CHECK(again.ToJsonText() == written);
+    }
 }
 } // namespace
 
@@ -115,5 +167,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(SameEvents(split, group.events));
         ReleaseAll(split);
     }
+    ApplyAsConfigAndValues(std::string(reinterpret_cast<const char*>(data), size));
     return 0;
 }

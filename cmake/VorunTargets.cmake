@@ -83,6 +83,7 @@ set(VORUN_THREADED_TESTS
   ModulesParticleSystemTests
   ModulesUICanvasTests
   ModulesVideoTests
+  ModulesVorunConnectRemoteConfigTests
   ModulesVorunWebRequestTests
   ModulesVideoAVFoundationTests
   ModulesXRTests

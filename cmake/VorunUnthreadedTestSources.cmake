@@ -10,6 +10,8 @@ set(VORUN_UNTHREADED_TEST_SOURCES
   Modules/VorunConnect/CloudWebServices/ArchivedEventsFileTests.cpp
   Modules/VorunConnect/CloudWebServices/DataDispatcherTests.cpp
   Modules/VorunConnect/CloudWebServices/DataProducerTests.cpp
+  Modules/VorunConnect/RemoteConfig/ConfigHandlerTests.cpp
+  Modules/VorunConnect/RemoteConfig/ConfigValueTests.cpp
   Platform/Enlighten/EnlightenMaterialsTests.cpp
   Platform/Enlighten/EnlightenOutputEncodingTests.cpp
   Platform/Enlighten/EnlightenPayloadsTests.cpp

@@ -65,6 +65,9 @@ struct GlobalCallbacks
     FixedCallbackList<> lightProbesUpdated;
     // Main thread: the audio output was configured again (whether the output device changed).
     FixedCallbackList<bool> audioConfigurationChanged;
+    // Main thread: the player session entered a state (0 stopped, 1 started, 2 paused, 3 resumed):
+    // (state, session id, milliseconds played in the session).
+    FixedCallbackList<int32_t, uint64_t, int64_t> sessionStateChanged;
 
     // The numbered event lists, back to back: lists 0-43 and 57-63 one per engine event, lists
     // 44-56 the before-render lists of renderer types 0-12. The unit that invokes a list names its

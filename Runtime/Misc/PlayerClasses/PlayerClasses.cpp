@@ -9,6 +9,7 @@
 #include "Modules/TextRendering/Text/TextMesh.h"
 #include "Modules/UI/Canvas/UICanvasClasses.h"
 #include "Modules/VorunConnect/CloudWebServices/CloudWebServicesManager.h"
+#include "Modules/VorunConnect/VorunConnectSettings.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Assets/AnimationAssetClasses.h"
 #include "Runtime/Camera/Camera.h"
@@ -124,6 +125,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterScriptManagerClasses(registry);
     RegisterRuntimeInitializeOnLoadManagerClass(registry);
     RegisterCloudWebServicesClasses(registry);
+    RegisterVorunConnectClasses(registry);
     // The assets scripts load by path (Resources.Load).
     RegisterResourceManagerClass(registry);
     // Its graphics start-up makes the built-in textures.
