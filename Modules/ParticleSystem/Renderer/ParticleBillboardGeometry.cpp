@@ -1,7 +1,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleBillboardGeometry.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
-#include "Modules/ParticleSystem/Renderer/ParticleRandom.h"
 #include "Modules/ParticleSystem/Renderer/ParticleVertexStreams.h"
 #include "Runtime/Allocator/dynamic_array.h"
 
@@ -410,8 +410,8 @@ template <bool Custom> void WriteQuads(uint8_t*& cursor, const QuadContext& c)
         if (flips)
         {
             const uint32_t seed = store.randomSeed[p];
-            const bool flipU = frame.flipU > ParticleRandomValue(seed + kFlipUOffset);
-            const bool flipV = frame.flipV > ParticleRandomValue(seed + kFlipVOffset);
+            const bool flipU = frame.flipU > ParticleRandom01(seed, kFlipUOffset);
+            const bool flipV = frame.flipV > ParticleRandom01(seed, kFlipVOffset);
             corners = kCornerOrder[(flipU ? 1 : 0) + (flipV ? 2 : 0)];
         }
         const Vector3f bend0 = bends ? Unit(quad.offset0) * frame.normalBendFactor : Vector3f(0, 0, 0);

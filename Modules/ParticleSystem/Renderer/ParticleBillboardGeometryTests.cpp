@@ -1,7 +1,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleBillboardGeometry.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
-#include "Modules/ParticleSystem/Renderer/ParticleRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -324,12 +324,12 @@ TEST(ParticleBillboardMathTest, RandomValuesLieInTheUnitRange)
 {
     for (uint32_t x : {0u, 1u, 0xFFFFFFFFu, 0x12345678u, 0x294FB5C7u, 0x00D4CB82u})
     {
-        const float value = ParticleRandomValue(x);
+        const float value = ParticleRandom01(x, 0u);
         EXPECT_GE(value, 0.0f);
         EXPECT_LE(value, 1.0f);
     }
     // The mesh choice's value for seed 0.
-    EXPECT_NEAR(ParticleRandomValue(0xBC524E5Fu), 0.4804f, 1e-4f);
-    EXPECT_NE(ParticleRandomValue(1), ParticleRandomValue(2));
+    EXPECT_NEAR(ParticleRandom01(0xBC524E5Fu, 0u), 0.4804f, 1e-4f);
+    EXPECT_NE(ParticleRandom01(1, 0u), ParticleRandom01(2, 0u));
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
-#include "Modules/ParticleSystem/Renderer/ParticleRandom.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <bit>
@@ -122,7 +122,7 @@ void SetParticleBillboardAxes(uint16_t renderMode, float normalDirection, Partic
 
 uint32_t SelectParticleMeshIndex(uint32_t seed, uint32_t count)
 {
-    const float j = ParticleRandomValue(seed + kMeshSeedOffset);
+    const float j = ParticleRandom01(seed, kMeshSeedOffset);
     const float a = 1.0f / float(count);
     for (uint32_t e = 0; e < count; ++e)
     {

@@ -1,8 +1,8 @@
 #include "Modules/ParticleSystem/Renderer/ParticleTrailGeometry.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystemModules.h"
-#include "Modules/ParticleSystem/Renderer/ParticleRandom.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSort.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Geometry/LineStripGeometry.h"
@@ -251,13 +251,13 @@ ParticleTrailParameters ComputeTrailParticleParameters(float scale, const Partic
     }
     out.width = size * scale;
     const uint32_t seed = store.randomSeed[particle];
-    out.widthRandom = ParticleRandomValue(seed - 19123109u);
+    out.widthRandom = ParticleRandom01(seed, 0u - 19123109u);
     // The colour and colour-by-speed modules' render values are neutral.
     const ColorRGBA32 start = settings.inheritParticleColor ? store.color[particle] : ColorRGBA32(255, 255, 255, 255);
     const float age = std::clamp(store.agePercent[particle] * 0.01f, 0.0f, 1.0f);
     out.color = Product(
-        start, GradientAt(job.modules->trailModule.colorOverLifetime, age, ParticleRandomValue(seed + 0x591BC05Cu)));
-    out.colorRandom = ParticleRandomValue(seed + 0x6CF2AC20u);
+        start, GradientAt(job.modules->trailModule.colorOverLifetime, age, ParticleRandom01(seed, 0x591BC05Cu)));
+    out.colorRandom = ParticleRandom01(seed, 0x6CF2AC20u);
     return out;
 }
 

@@ -1,7 +1,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleVertexStreams.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
-#include "Modules/ParticleSystem/Renderer/ParticleRandom.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cmath>
@@ -59,11 +59,11 @@ float StreamValue(uint32_t id, int k, size_t p, const ParticleStore& store, bool
         return size[store.has3DSize ? size_t(k) : 0][p];
     }
     if (id >= kSeedRandomX && id <= kSeedRandomXYZW)
-        return ParticleRandomValue(store.randomSeed[p] + kRandomStreamOffset + uint32_t(k));
+        return ParticleRandom01(store.randomSeed[p], kRandomStreamOffset + uint32_t(k));
     if (id >= kAgeRandomX && id <= kAgeRandomXYZW)
     {
         const int32_t age = static_cast<int32_t>(store.agePercent[p] * 100000.0f);
-        return ParticleRandomValue(uint32_t(age) + kRandomStreamOffset + store.randomSeed[p] + uint32_t(k));
+        return ParticleRandom01(store.randomSeed[p], uint32_t(age) + kRandomStreamOffset + uint32_t(k));
     }
     if (id >= kCustom1X && id <= kCustom2XYZW)
     {
