@@ -535,8 +535,7 @@ class FolderBuilder
             if (description.HasParseError() || !description.IsObject() || !description.HasMember("class"))
                 return Fail(std::string(kDefaultResourcesFileName) + "." + resource.resourceName +
                             ": the built-in description is malformed");
-            m_Described.emplace(std::make_pair(std::string(kDefaultResourcesFileName), resource.localID),
-                                &description);
+            m_Described.emplace(std::make_pair(std::string(kDefaultResourcesFileName), resource.localID), &description);
         }
         return true;
     }
