@@ -263,7 +263,6 @@ ScriptingThreadPtr ScriptingThreadAttach(ScriptingDomainPtr domain) { return tor
 void ScriptingThreadDetach(ScriptingThreadPtr thread) { torvic_thread_detach(thread); }
 bool ScriptingThreadIsAttached() { return ScriptingThreadCurrent() != nullptr; }
 void ScriptingGCCollect() { torvic_gc_collect(); }
-void ScriptingGCWaitForPendingFinalizers() { torvic_gc_wait_for_pending_finalizers(); }
 
 void ScriptingAddInternalCall(const char* name, const void* function) { torvic_add_internal_call(name, function); }
 

@@ -144,8 +144,6 @@ ScriptingThreadPtr ScriptingThreadAttach(ScriptingDomainPtr domain);
 void ScriptingThreadDetach(ScriptingThreadPtr thread);
 bool ScriptingThreadIsAttached();
 void ScriptingGCCollect();
-// Returns when the finalisers of the objects collected so far have run.
-void ScriptingGCWaitForPendingFinalizers();
 
 // ---- internal calls -------------------------------------------------------------------------
 void ScriptingAddInternalCall(const char* name, const void* function);

@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialize/Transfer/ScriptTransfer.h"
 
 ScriptFieldSession::ScriptFieldSession(const std::vector<std::string>& scriptAssemblies)
@@ -28,10 +27,6 @@ ScriptFieldSession::ScriptFieldSession(const std::vector<std::string>& scriptAss
 
 ScriptFieldSession::~ScriptFieldSession()
 {
-    // The prototypes' managed objects (and the native records some of them own) are freed now,
-    // not left to the process's end.
-    ScriptingGCCollect();
-    ScriptingGCWaitForPendingFinalizers();
     if (m_Manager != nullptr)
         DestroySingleObject(m_Manager);
 }
