@@ -30,6 +30,10 @@ ValueBindingIndices IndicesOf(const ClipBindingEntry& entry)
     indices.m_ScaleIndices = entry.m_Arrays[kScaleCurves];
     indices.m_FloatIndices = entry.m_Arrays[kFloatCurves];
     indices.m_IntIndices = entry.m_Arrays[kIntegerCurves];
+    // Object-reference curves sample an index into the clip's table of instance ids.
+    indices.m_IntFromTable = entry.m_Arrays[kObjectReferenceFlags];
+    indices.m_TableBase = reinterpret_cast<const uint8_t*>(entry.m_ObjectReferences);
+    indices.m_TableCount = entry.m_ObjectReferences != nullptr ? entry.m_ObjectReferenceCount : 0;
     return indices;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace vintral;
@@ -196,6 +197,47 @@ TEST_F(AnimationClipPlayableTest, ClipPlayableWithoutAClipKeepsTheSceneValuesUnl
         EXPECT_EQ(posed->m_Flags->m_FloatValues[1], 0);
         EXPECT_EQ(clip.motionPassDone, 0);
     }
+}
+
+TEST_F(AnimationClipPlayableTest, ObjectReferenceCurvesReadTheClipsTableBySampledIndex)
+{
+    PlayableGraph& graph = NewGraph();
+    AnimationClipPlayable& playable = NewPlayable<AnimationClipPlayable>(graph);
+    AnimationClip& clip = NewClip(2.0f, false);
+    ClipMuscleConstant& constant = GiveClipConstant(clip, 0.0f, 2.0f, false);
+    const int32_t table[2] = {41, 42};
+    int16_t ints[1] = {0};
+    int16_t fromTable[1] = {1};
+    BindClip(playable, clip);
+    playable.Unbind();
+    m_Entry.m_Arrays[kIntegerCurves] = ints;
+    m_Entry.m_Arrays[kObjectReferenceFlags] = fromTable;
+    m_Entry.m_ObjectReferences = table;
+    m_Entry.m_ObjectReferenceCount = 2;
+    playable.Bind(layout.constants);
+    ASSERT_EQ(playable.clipConstant, &constant);
+
+    struct Case
+    {
+        float sampled;
+        int16_t fromTable;
+        int32_t expected;
+    };
+    // An index past either end of the table, or not a number, reads no entry.
+    for (const Case& c : {Case{0.0f, 1, 41}, Case{1.0f, 1, 42}, Case{1.9f, 1, 42}, Case{2.0f, 1, 0}, Case{-0.5f, 1, 0},
+                          Case{std::nanf(""), 1, 0}, Case{1.9f, 0, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << c.sampled << " " << c.fromTable);
+        constant.m_Clip->m_ConstantClip.data[0] = c.sampled;
+        fromTable[0] = c.fromTable;
+        PlayableEvalOutput* posed = layout.NewBuffer();
+        AnimationPoseBufferRef ref{posed};
+        playable.motionPassDone = 0;
+        playable.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
+        EXPECT_EQ(posed->m_Values->m_IntValues[0], c.expected);
+        EXPECT_EQ(posed->m_Flags->m_IntValues[0], 1);
+    }
+    playable.Unbind();
 }
 
 } // namespace
