@@ -50,6 +50,8 @@ class AnimationPlayable : public Playable
     uint8_t bindingsDirty = 0;
     uint8_t childBindingsDirty = 0;
     uint8_t bound = 0;
+    // Set by the state machine update on the default-pose and interrupted-pose inputs it uses.
+    uint8_t used = 0;
     int32_t interruptSource = 0;
 };
 
