@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class Object;
+class UserLinkNode;
 
 // The playable kind of animation playables and outputs.
 inline constexpr int32_t kAnimationPlayableKind = 0;
@@ -36,6 +37,8 @@ class AnimationPlayable : public Playable
     virtual void GatherClipStates(dynamic_array<ClipState>& list, float weight);
     virtual void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list);
     virtual void CollectClipPlayables(dynamic_array<AnimationPlayable*>& list);
+    // Links what the playables below depend on (their controllers) with `list` both ways.
+    virtual void LinkDependencies(UserLinkNode& list);
     virtual void Bind(const AnimationEvalConstants& constants);
     virtual void Unbind();
     // This playable's or any input's topology changed since the last evaluation.
