@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Director/AnimationPlayableTestSupport.h"
 #include "Runtime/Animation/Vintral/ClipBindingTable.h"
+#include "Runtime/Animation/Vintral/ClipEvaluation.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,47 @@ TEST_F(AnimationClipPlayableTest, ObjectReferenceCurvesReadTheClipsTableBySample
         playable.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
         EXPECT_EQ(posed->m_Values->m_IntValues[0], c.expected);
         EXPECT_EQ(posed->m_Flags->m_IntValues[0], 1);
+    }
+    playable.Unbind();
+}
+
+TEST_F(AnimationClipPlayableTest, TheHumanoidPoseComesFromTheClipAndAnAdditiveOneFromItsReference)
+{
+    PlayableGraph& graph = NewGraph();
+    AnimationClipPlayable& playable = NewPlayable<AnimationClipPlayable>(graph);
+    AnimationClip& clip = NewClip(2.0f, false);
+    ClipMuscleConstant& constant = GiveClipConstant(clip, 0.0f, 2.0f, false);
+    // The first muscle and the first goal's x read the second curve (0.75, starting at 0.75).
+    constant.m_IndexArray[kFirstMuscleSlot] = 1;
+    constant.m_IndexArray[kFirstGoalSlot] = 1;
+    constant.m_Clip->m_ConstantClip.data[1] = 1.0f;
+    float reference[2] = {0.0f, 0.5f};
+    layout.constants.humanRequested = 1;
+    BindClip(playable, clip);
+    ASSERT_EQ(playable.hasHumanCurves, 1);
+
+    struct Case
+    {
+        uint8_t additive;
+        uint32_t referenceCount;
+        float muscle;
+        float goalX;
+    };
+    // A reference array shorter than the curves is not read; the start values stand in.
+    for (const Case& c :
+         {Case{0, 0, 1.0f, 1.0f}, Case{1, 0, 0.25f, 0.25f}, Case{1, 2, 0.5f, 0.5f}, Case{1, 1, 0.25f, 0.25f}})
+    {
+        SCOPED_TRACE(testing::Message() << int(c.additive) << " " << c.referenceCount);
+        constant.m_ValueArrayReferencePoseCount = c.referenceCount;
+        constant.m_ValueArrayReferencePose.Set(c.referenceCount != 0 ? reference : nullptr);
+        PlayableEvalOutput* buffer = CreatePlayableEvalOutput(*layout.constant, true, true, false, layout.blob);
+        AnimationEvalInput input;
+        input.additive = c.additive;
+        AnimationPoseBufferRef ref{buffer};
+        playable.EvaluatePosePass(layout.constants, input, ref);
+        EXPECT_TRUE(buffer->m_HumanPosesFlag);
+        EXPECT_FLOAT_EQ(buffer->m_HumanPoses[0]->m_DoFArray[0], c.muscle);
+        EXPECT_NEAR(buffer->m_HumanPoses[0]->m_GoalArray[0].m_X.t.x, c.goalX, 1e-6f);
     }
     playable.Unbind();
 }
