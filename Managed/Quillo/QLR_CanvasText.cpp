@@ -81,5 +81,15 @@ TORVIC_CLASS(kQuilloAssembly, QLR_CanvasText, QLR_Text, "Quillo", "QLR_CanvasTex
     Virtual<&QLR_CanvasText::UploadGeometry>("UploadGeometry");
     Virtual<static_cast<void (QLR_CanvasText::*)(int32_t)>(&QLR_CanvasText::UploadVertexData)>("UploadVertexData");
     Virtual<static_cast<void (QLR_CanvasText::*)()>(&QLR_CanvasText::UploadVertexData)>("UploadVertexData");
+    Virtual<&QLR_CanvasText::Rebuild>("Rebuild");
+    Method<&QLR_CanvasText::LayOutString>("LayOutString");
+    Virtual<&QLR_CanvasText::UpdateMarginSize>("UpdateMarginSize");
+    Virtual<&QLR_CanvasText::GetTextRectCorners>("GetTextRectCorners");
+    Method<&QLR_CanvasText::CheckTransformChange>("CheckTransformChange");
+    Method<&QLR_CanvasText::RefreshScaleInUV2>("RefreshScaleInUV2");
+    Virtual<&QLR_CanvasText::ClearMesh>("ClearMesh");
+    Virtual<&QLR_CanvasText::GetGeometryBounds>("GetGeometryBounds");
+    Virtual<&QLR_CanvasText::SetSubMeshesActive>("SetSubMeshesActive");
+    Virtual<&QLR_CanvasText::ReloadFontAsset>("ReloadFontAsset");
 }
 } // namespace Managed::Quillo

@@ -77,5 +77,15 @@ TORVIC_CLASS(kQuilloAssembly, QLR_WorldText, QLR_Text, "Quillo", "QLR_WorldText"
     Virtual<&QLR_WorldText::UploadGeometry>("UploadGeometry");
     Virtual<static_cast<void (QLR_WorldText::*)(int32_t)>(&QLR_WorldText::UploadVertexData)>("UploadVertexData");
     Virtual<static_cast<void (QLR_WorldText::*)()>(&QLR_WorldText::UploadVertexData)>("UploadVertexData");
+    Virtual<&QLR_WorldText::Rebuild>("Rebuild");
+    Method<&QLR_WorldText::LayOutString>("LayOutString");
+    Virtual<&QLR_WorldText::UpdateMarginSize>("UpdateMarginSize");
+    Virtual<&QLR_WorldText::GetTextRectCorners>("GetTextRectCorners");
+    Method<&QLR_WorldText::CheckTransformChange>("CheckTransformChange");
+    Method<&QLR_WorldText::RefreshScaleInUV2>("RefreshScaleInUV2");
+    Virtual<&QLR_WorldText::ClearMesh>("ClearMesh");
+    Virtual<&QLR_WorldText::GetGeometryBounds>("GetGeometryBounds");
+    Virtual<&QLR_WorldText::SetSubMeshesActive>("SetSubMeshesActive");
+    Virtual<&QLR_WorldText::ReloadFontAsset>("ReloadFontAsset");
 }
 } // namespace Managed::Quillo

@@ -36,5 +36,20 @@ struct QLR_WorldText : QLR_Text
     void UploadVertexData(int32_t flags);
     void UploadVertexData();
     void UploadGeometry(VorunEngine::Mesh* target, int32_t materialIndex);
+    // The rest of the cycle: the canvas-element rebuild (before render: the trigger, then the
+    // queued marks and a pending material), layout of a string without drawing, the text area
+    // inside the margins and the rectangle's corners, the per-frame scale check and its rewrite
+    // of the second texture coordinates' scale term, clearing, the bounds of all meshes, the
+    // sub-mesh objects' enabled state and a fresh font set-up.
+    void Rebuild(VorunEngine::UI::RebuildStage stage);
+    QLR_TextInfo* LayOutString(TorvicString* source);
+    void UpdateMarginSize();
+    TorvicArrayOf<VorunEngine::Vector3>* GetTextRectCorners();
+    void CheckTransformChange();
+    void RefreshScaleInUV2(float lossyScaleY);
+    void ClearMesh(bool uploadGeometry);
+    VorunEngine::Bounds GetGeometryBounds();
+    void SetSubMeshesActive(bool state);
+    void ReloadFontAsset();
 };
 } // namespace Managed::Quillo
