@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
+#include "Managed/Quillo/QLR_FontAsset.h"
 #include "Managed/Quillo/QuilloAssembly.h"
 #include "Managed/Quillo/QuilloGenerationPass.h"
 #include "Managed/Quillo/QuilloSubMeshSizing.h"
@@ -70,6 +71,8 @@ TORVIC_CLASS(kQuilloAssembly, QLR_CanvasText, QLR_Text, "Quillo", "QLR_CanvasTex
     Field("layoutPassCount", &QLR_CanvasText::layoutPassCount, kTorvicFieldFamily);
     Field("rectCorners", &QLR_CanvasText::rectCorners, kTorvicFieldFamily);
     Field("previousLossyScaleY", &QLR_CanvasText::previousLossyScaleY, kTorvicFieldFamily);
+    Field("pendingSharedMaterial", &QLR_CanvasText::pendingSharedMaterial, kTorvicFieldFamily);
+    Field("envMapMatrix", &QLR_CanvasText::envMapMatrix, kTorvicFieldFamily);
     Constructor<&QLR_CanvasText::Construct>();
     Virtual<&QLR_CanvasText::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
     Virtual<&QLR_CanvasText::GenerateTextGeometry>("GenerateTextGeometry");
@@ -91,5 +94,24 @@ TORVIC_CLASS(kQuilloAssembly, QLR_CanvasText, QLR_Text, "Quillo", "QLR_CanvasTex
     Virtual<&QLR_CanvasText::GetGeometryBounds>("GetGeometryBounds");
     Virtual<&QLR_CanvasText::SetSubMeshesActive>("SetSubMeshesActive");
     Virtual<&QLR_CanvasText::ReloadFontAsset>("ReloadFontAsset");
+    Virtual<&QLR_CanvasText::LoadFont>("LoadFont");
+    Method<&QLR_CanvasText::ApplyPackageDefaults>("ApplyPackageDefaults");
+    Method<&QLR_CanvasText::CacheSpecialGlyphs>("CacheSpecialGlyphs");
+    Virtual<&QLR_CanvasText::RefreshPadding>("RefreshPadding");
+    Virtual<static_cast<float (QLR_CanvasText::*)()>(&QLR_CanvasText::GetMaterialPadding)>("GetMaterialPadding");
+    Virtual<static_cast<float (QLR_CanvasText::*)(VorunEngine::Material*)>(&QLR_CanvasText::GetMaterialPadding)>(
+        "GetMaterialPadding");
+    Virtual<&QLR_CanvasText::GetMaterialInstance>("GetMaterialInstance");
+    Virtual<&QLR_CanvasText::GetMaterialInstances>("GetMaterialInstances");
+    Virtual<&QLR_CanvasText::InstallSharedMaterial>("InstallSharedMaterial");
+    Virtual<&QLR_CanvasText::CollectSharedMaterials>("CollectSharedMaterials");
+    Virtual<&QLR_CanvasText::InstallSharedMaterials>("InstallSharedMaterials");
+    Virtual<&QLR_CanvasText::ApplyFaceColor>("ApplyFaceColor");
+    Virtual<&QLR_CanvasText::ApplyOutlineColor>("ApplyOutlineColor");
+    Virtual<&QLR_CanvasText::ApplyOutlineWidth>("ApplyOutlineWidth");
+    Virtual<&QLR_CanvasText::ApplyShaderDepth>("ApplyShaderDepth");
+    Virtual<&QLR_CanvasText::ApplyCulling>("ApplyCulling");
+    Method<&QLR_CanvasText::ApplyPerspectiveCorrection>("ApplyPerspectiveCorrection");
+    Method<&QLR_CanvasText::UpdateEnvironmentMatrix>("UpdateEnvironmentMatrix");
 }
 } // namespace Managed::Quillo

@@ -800,6 +800,9 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("layoutAlreadyDirty", &QLR_Text::layoutAlreadyDirty, kTorvicFieldFamily);
     Field("isAwake", &QLR_Text::isAwake, kTorvicFieldFamily);
     Field("ignoreActiveState", &QLR_Text::ignoreActiveState, kTorvicFieldFamily);
+    Field("materialInstance", &QLR_Text::materialInstance, kTorvicFieldFamily);
+    Field("materialInstances", &QLR_Text::materialInstances, kTorvicFieldFamily);
+    Field("defaultsApplied", &QLR_Text::defaultsApplied, kTorvicFieldFamily);
     Field("padding", &QLR_Text::padding, kTorvicFieldFamily);
     Field("inputSource", &QLR_Text::inputSource, kTorvicFieldFamily);
     Field("materialReferences", &QLR_Text::materialReferences, kTorvicFieldFamily);

@@ -132,6 +132,11 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     bool layoutAlreadyDirty;
     bool isAwake;
     bool ignoreActiveState;
+    // The private material copy (null until one is needed), the result array of the instance
+    // list, and whether the package defaults or the one-time alignment conversion were applied.
+    Material* materialInstance;
+    MaterialArray* materialInstances;
+    bool defaultsApplied;
 
     // Working state of the layout passes.
     float padding;

@@ -1,5 +1,6 @@
 #include "Managed/Quillo/QLR_WorldText.h"
 
+#include "Managed/Quillo/QLR_FontAsset.h"
 #include "Managed/Quillo/QuilloAssembly.h"
 #include "Managed/Quillo/QuilloGenerationPass.h"
 #include "Managed/Quillo/QuilloSubMeshSizing.h"
@@ -66,6 +67,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_WorldText, QLR_Text, "Quillo", "QLR_WorldText"
     Field("layoutPassCount", &QLR_WorldText::layoutPassCount, kTorvicFieldFamily);
     Field("rectCorners", &QLR_WorldText::rectCorners, kTorvicFieldFamily);
     Field("previousLossyScaleY", &QLR_WorldText::previousLossyScaleY, kTorvicFieldFamily);
+    Field("envMapMatrix", &QLR_WorldText::envMapMatrix, kTorvicFieldFamily);
     Constructor<&QLR_WorldText::Construct>();
     Virtual<&QLR_WorldText::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
     Virtual<&QLR_WorldText::GenerateTextGeometry>("GenerateTextGeometry");
@@ -87,5 +89,24 @@ TORVIC_CLASS(kQuilloAssembly, QLR_WorldText, QLR_Text, "Quillo", "QLR_WorldText"
     Virtual<&QLR_WorldText::GetGeometryBounds>("GetGeometryBounds");
     Virtual<&QLR_WorldText::SetSubMeshesActive>("SetSubMeshesActive");
     Virtual<&QLR_WorldText::ReloadFontAsset>("ReloadFontAsset");
+    Virtual<&QLR_WorldText::LoadFont>("LoadFont");
+    Method<&QLR_WorldText::ApplyPackageDefaults>("ApplyPackageDefaults");
+    Method<&QLR_WorldText::CacheSpecialGlyphs>("CacheSpecialGlyphs");
+    Virtual<&QLR_WorldText::RefreshPadding>("RefreshPadding");
+    Virtual<static_cast<float (QLR_WorldText::*)()>(&QLR_WorldText::GetMaterialPadding)>("GetMaterialPadding");
+    Virtual<static_cast<float (QLR_WorldText::*)(VorunEngine::Material*)>(&QLR_WorldText::GetMaterialPadding)>(
+        "GetMaterialPadding");
+    Virtual<&QLR_WorldText::GetMaterialInstance>("GetMaterialInstance");
+    Virtual<&QLR_WorldText::GetMaterialInstances>("GetMaterialInstances");
+    Virtual<&QLR_WorldText::InstallSharedMaterial>("InstallSharedMaterial");
+    Virtual<&QLR_WorldText::CollectSharedMaterials>("CollectSharedMaterials");
+    Virtual<&QLR_WorldText::InstallSharedMaterials>("InstallSharedMaterials");
+    Virtual<&QLR_WorldText::ApplyFaceColor>("ApplyFaceColor");
+    Virtual<&QLR_WorldText::ApplyOutlineColor>("ApplyOutlineColor");
+    Virtual<&QLR_WorldText::ApplyOutlineWidth>("ApplyOutlineWidth");
+    Virtual<&QLR_WorldText::ApplyShaderDepth>("ApplyShaderDepth");
+    Virtual<&QLR_WorldText::ApplyCulling>("ApplyCulling");
+    Method<&QLR_WorldText::ApplyPerspectiveCorrection>("ApplyPerspectiveCorrection");
+    Method<&QLR_WorldText::UpdateEnvironmentMatrix>("UpdateEnvironmentMatrix");
 }
 } // namespace Managed::Quillo

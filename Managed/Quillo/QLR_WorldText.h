@@ -51,5 +51,29 @@ struct QLR_WorldText : QLR_Text
     VorunEngine::Bounds GetGeometryBounds();
     void SetSubMeshesActive(bool state);
     void ReloadFontAsset();
+    // Materials, padding and font set-up: the font asset and its material resolved, the package
+    // defaults of a new component, the two special glyphs, the padding the material's effects need,
+    // the private copies and the shared-material lists across the sub-meshes, and the setters of
+    // the material's properties.
+    void LoadFont();
+    void ApplyPackageDefaults();
+    void CacheSpecialGlyphs(QLR_FontAsset* font);
+    void RefreshPadding();
+    float GetMaterialPadding();
+    float GetMaterialPadding(Material* source);
+    Material* GetMaterialInstance(Material* source);
+    MaterialArray* GetMaterialInstances(MaterialArray* source);
+    void InstallSharedMaterial(Material* value);
+    MaterialArray* CollectSharedMaterials();
+    void InstallSharedMaterials(MaterialArray* value);
+    void ApplyFaceColor(Color32 value);
+    void ApplyOutlineColor(Color32 value);
+    void ApplyOutlineWidth(float value);
+    void ApplyShaderDepth();
+    void ApplyCulling();
+    void ApplyPerspectiveCorrection();
+    void UpdateEnvironmentMatrix();
+    // The environment map's rotation; all zero at construction.
+    VorunEngine::Matrix4x4 envMapMatrix;
 };
 } // namespace Managed::Quillo

@@ -1,8 +1,9 @@
 #pragma once
-// The meshes of a text component by material index, shared by its update-cycle operations: the
-// text's own for 0, the sub-mesh object's otherwise, and the hand-over of a mesh to the canvas
-// renderer that draws it (the 3D text has none). Main thread.
+// The meshes of a text component by material index, shared by its update-cycle and material
+// operations: the text's own for 0, the sub-mesh object's otherwise, the hand-over of a mesh to
+// the canvas renderer that draws it (the 3D text has none) and the 3D text's renderer. Main thread.
 #include "Managed/EngineApi/core/CoreModuleMesh.h"
+#include "Managed/EngineApi/core/CoreModuleRenderers.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_WorldText.h"
@@ -38,5 +39,14 @@ inline void HandToRenderer(QLR_CanvasText* text, int32_t i, VorunEngine::Mesh* m
     }
     if (QLR_ChildMeshUI* sub = SubMeshAt(text->subTextObjects, i))
         sub->get_canvasRenderer()->SetMesh(mesh);
+}
+
+// The renderer of the 3D text's object; null when it has none.
+inline VorunEngine::Renderer* RendererOf(QLR_WorldText* text) { return text->GetComponent<VorunEngine::Renderer>(); }
+
+// The padding the text's current material needs, through the variant's slot.
+inline float MaterialPadding(QLR_Text* text)
+{
+    return TorvicCallVirtual<static_cast<float (QLR_Text::*)()>(&QLR_Text::GetMaterialPadding)>(text);
 }
 } // namespace Managed::Quillo
