@@ -96,8 +96,8 @@ template <class Text> void Install(Text* text, MaterialArray* list)
         if (i == 0)
         {
             text->sharedMaterial = m;
-            text->padding = TorvicCallVirtual<static_cast<float (QLR_Text::*)(Material*)>(&QLR_Text::GetMaterialPadding)>(
-                text, m);
+            text->padding =
+                TorvicCallVirtual<static_cast<float (QLR_Text::*)(Material*)>(&QLR_Text::GetMaterialPadding)>(text, m);
         }
         else
             sub->set_sharedMaterial(m);

@@ -119,8 +119,8 @@ void QLR_CanvasText::ApplyCulling()
     SetIfPresent(TorvicCallVirtual<&VorunEngine::UI::Graphic::get_renderMaterial>(this), Props::CullModePropertyName,
                  mode);
     for (int32_t i = 1; QLR_ChildMeshUI* sub = SubMeshAt(subTextObjects, i); ++i)
-        SetIfPresent(TorvicCallVirtual<&VorunEngine::UI::Graphic::get_renderMaterial>(sub),
-                     Props::CullModePropertyName, mode);
+        SetIfPresent(TorvicCallVirtual<&VorunEngine::UI::Graphic::get_renderMaterial>(sub), Props::CullModePropertyName,
+                     mode);
 }
 
 namespace
@@ -137,9 +137,8 @@ template <class Text> void EnvironmentMatrix(Text* text)
         !Object::op_Implicit(material->GetTexture(Props::EnvironmentMapId)))
         return;
     const VorunEngine::Vector4 r = material->GetVector(Props::EnvironmentRotationId);
-    text->envMapMatrix = VorunEngine::Matrix4x4::TRS(VorunEngine::Vector3{0, 0, 0},
-                                                     VorunEngine::Quaternion::Euler(r.x, r.y, r.z),
-                                                     VorunEngine::Vector3{1, 1, 1});
+    text->envMapMatrix = VorunEngine::Matrix4x4::TRS(
+        VorunEngine::Vector3{0, 0, 0}, VorunEngine::Quaternion::Euler(r.x, r.y, r.z), VorunEngine::Vector3{1, 1, 1});
     material->SetMatrix(Props::EnvironmentMatrixId, text->envMapMatrix);
 }
 } // namespace

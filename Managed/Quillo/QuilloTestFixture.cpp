@@ -96,10 +96,12 @@ void QuilloTest::TearDown()
 }
 
 Api::Material* QuilloTest::MaterialOf(const char* name, const Values& values,
-                                      std::initializer_list<TorvicString*> keywords, Api::Texture2D* atlas)
+                                      std::initializer_list<TorvicString*> keywords, Api::Texture2D* atlas, int passes)
 {
     SerializedShader parsed =
         ShaderTest::ShaderOf(name, {ShaderTest::SubShaderOf({ShaderTest::NormalPass("P", nullptr)})});
+    for (int p = 1; p < passes; ++p)
+        parsed.m_SubShaders[0].m_Passes.push_back(ShaderTest::NormalPass("Q", nullptr));
     for (const auto& [property, value] : values)
     {
         SerializedProperty prop;
