@@ -34,6 +34,7 @@ QLR_CanvasText* Self(QLR_Text* text) { return static_cast<QLR_CanvasText*>(text)
 void QLR_CanvasText::Construct()
 {
     rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
+    previousLossyScaleY = -1.0f;
     QLR_Text::Construct();
 }
 
@@ -78,6 +79,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_CanvasText, QLR_Text, "Quillo", "QLR_CanvasTex
     Virtual<&QLR_CanvasText::GenerateTextGeometry>("GenerateTextGeometry");
     Virtual<&QLR_CanvasText::EnableMasking>("EnableMasking");
     Virtual<&QLR_CanvasText::DisableMasking>("DisableMasking");
+    Method<&QLR_CanvasText::UpdateClipRect>("UpdateClipRect");
     Method<&QLR_CanvasText::PrepareAndGenerate>("PrepareAndGenerate", kTorvicMethodFamily);
     Virtual<static_cast<void (QLR_CanvasText::*)()>(&QLR_CanvasText::UpdateMeshNow)>("UpdateMeshNow");
     Virtual<static_cast<void (QLR_CanvasText::*)(bool)>(&QLR_CanvasText::UpdateMeshNow)>("UpdateMeshNow");

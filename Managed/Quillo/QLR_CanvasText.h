@@ -15,7 +15,7 @@ struct QLR_CanvasText : QLR_Text
     // The transform's lossy scale y at the last placement.
     float previousLossyScaleY;
 
-    // The corners start at the origin.
+    // The corners start at the origin and the last scale unseen (-1).
     void Construct();
     // Four vertices per character; sub-mesh objects take the text's pivot, and those beyond the
     // material table keep their object with no mesh on their canvas renderer.
@@ -23,9 +23,11 @@ struct QLR_CanvasText : QLR_Text
     // Whether overflow masking is on, and the generation passes since the last trigger.
     bool isMaskingEnabled;
     int32_t layoutPassCount;
-    // The overflow modes' masking switches.
-    void EnableMasking() { isMaskingEnabled = true; }
-    void DisableMasking() { isMaskingEnabled = false; }
+    // The overflow modes' masking switches: a private material copy that clips to the text area
+    // (the margins' rectangle grown by the mask softness), destroyed again when masking ends.
+    void EnableMasking();
+    void DisableMasking();
+    void UpdateClipRect();
     // The generation pass over the resolved elements.
     void GenerateTextGeometry();
     // The update cycle: the generation trigger, its forced forms and the uploads of the vertex

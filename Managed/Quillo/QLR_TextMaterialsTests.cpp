@@ -426,4 +426,64 @@ TEST_F(QLR_TextMaterialsTest, DepthCullingAndPerspectiveFollowTheirFlags)
         EXPECT_EQ(Float(uiMaterial, "_DepthTest"), 0.0f);
     }
 }
+TEST_F(QLR_TextMaterialsTest, OverflowMaskingClipsAPrivateCopyToTheMarginsGrownByTheSoftness)
+{
+    const struct
+    {
+        const char* name;
+        Api::Vector4 margin;
+        float softness;
+        Api::Vector4 clip;
+    } cases[] = {
+        {"softness above the margins", {10, 5, 10, 5}, 20, {0, 0, (200 - 20) * 0.5f + 10, (100 - 10) * 0.5f + 5}},
+        {"softness below the margins", {10, 5, 10, 5}, 2, {0, 0, 92, 47}},
+        // A negative margin neither narrows the area nor softens it.
+        {"uneven and negative margins", {30, -4, 10, 6}, 20, {10, 3, 90, 47}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QLR_CanvasText* text = CanvasText();
+        Material* clipping = MaterialOf("Clipping", {{"_MaskSoftnessX", c.softness}, {"_MaskSoftnessY", c.softness}},
+                                        {Props::MaskKeywordB}, m_Font->m_Atlas, 1, {"_ClipRect"});
+        text->sharedMaterial = clipping;
+        text->margin = c.margin;
+        text->EnableMasking();
+        EXPECT_TRUE(text->isMaskingEnabled);
+        ASSERT_NE(text->sharedMaterial, clipping);
+        EXPECT_EQ(text->sharedMaterial, text->materialInstance);
+        Material* copy = text->sharedMaterial;
+        EXPECT_TRUE(Props::UsesMasking(copy));
+        const Api::Vector3 p = text->get_transform()->get_localPosition();
+        const Api::Vector4 clip = copy->GetVector(Props::ClipRectId);
+        EXPECT_EQ(clip.x, p.x + c.clip.x);
+        EXPECT_EQ(clip.y, p.y + c.clip.y);
+        EXPECT_EQ(clip.z, c.clip.z);
+        EXPECT_EQ(clip.w, c.clip.w);
+
+        // Without enclosing masks the text goes back to its font's material; the copy is gone.
+        text->stencilDepth = 0;
+        text->DisableMasking();
+        EXPECT_FALSE(text->isMaskingEnabled);
+        EXPECT_FALSE(Api::Object::op_Implicit(copy));
+        EXPECT_EQ(text->materialInstance, nullptr);
+        EXPECT_EQ(text->sharedMaterial, m_Font->material);
+    }
+}
+
+TEST_F(QLR_TextMaterialsTest, InsideMasksDisablingTheOverflowMaskingDrawsWithTheStencilMaterial)
+{
+    QLR_CanvasText* text = CanvasText();
+    Material* plain = Drawn("Plain");
+    text->sharedMaterial = plain;
+    text->EnableMasking();
+    EXPECT_TRUE(text->isMaskingEnabled);
+    EXPECT_EQ(Float(text->sharedMaterial, "_Custom"), 3.0f) << "a copy without clip rectangle is still used";
+    Material* stencil = Drawn("Stencil");
+    text->stencilDepth = 3;
+    text->stencilMaterial = stencil;
+    text->DisableMasking();
+    EXPECT_EQ(text->sharedMaterial, stencil);
+    EXPECT_EQ(text->materialInstance, nullptr);
+}
 } // namespace

@@ -29,6 +29,7 @@ QLR_WorldText* Self(QLR_Text* text) { return static_cast<QLR_WorldText*>(text); 
 void QLR_WorldText::Construct()
 {
     rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
+    previousLossyScaleY = -1.0f;
     QLR_Text::Construct();
 }
 

@@ -15,7 +15,7 @@ struct QLR_WorldText : QLR_Text
     // The transform's lossy scale y at the last placement.
     float previousLossyScaleY;
 
-    // The corners start at the origin.
+    // The corners start at the origin and the last scale unseen (-1).
     void Construct();
     // Eight vertices per character when volumetric; sub-mesh objects beyond the material table
     // keep their object with zeroed positions.
