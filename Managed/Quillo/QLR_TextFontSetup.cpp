@@ -22,7 +22,6 @@ using VorunEngine::Material;
 using VorunEngine::Object;
 using Props = QLR_ShaderProperties;
 
-constexpr float kDepthTestOn = 4.0f;
 constexpr int32_t kLowLine = 0x5F;
 constexpr int32_t kEllipsis = 0x2026;
 
@@ -92,7 +91,7 @@ void QLR_WorldText::LoadFont()
         renderer->set_sharedMaterial(fontAsset->material);
         sharedMaterial = fontAsset->material;
         sharedMaterial->SetFloat(Props::CullModePropertyName, 0.0f);
-        sharedMaterial->SetFloat(Props::DepthTestPropertyName, kDepthTestOn);
+        sharedMaterial->SetFloat(Props::DepthTestPropertyName, kDepthTestLessEqual);
         ShadowsOff(renderer);
     }
     else
@@ -102,7 +101,7 @@ void QLR_WorldText::LoadFont()
         if (!Usable(renderer->get_sharedMaterial(), fontAsset))
             renderer->set_sharedMaterial(fontAsset->material);
         sharedMaterial = renderer->get_sharedMaterial();
-        sharedMaterial->SetFloat(Props::DepthTestPropertyName, kDepthTestOn);
+        sharedMaterial->SetFloat(Props::DepthTestPropertyName, kDepthTestLessEqual);
         // A two-pass material draws its own shadow pass; the renderer's settings stay.
         if (sharedMaterial->get_passCount() == 1)
             ShadowsOff(renderer);

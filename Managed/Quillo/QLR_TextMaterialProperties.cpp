@@ -17,8 +17,6 @@ using VorunEngine::Material;
 using VorunEngine::Object;
 using Props = QLR_ShaderProperties;
 
-constexpr float kDepthTestOff = 0.0f;
-constexpr float kDepthTestOn = 4.0f;
 constexpr int32_t kOverlayQueue = 4000;
 // The shader's own queue.
 constexpr int32_t kShaderQueue = -1;
@@ -90,7 +88,7 @@ void QLR_CanvasText::ApplyOutlineWidth(float value)
 void QLR_WorldText::ApplyShaderDepth()
 {
     Material* own = RendererOf(this)->get_material();
-    sharedMaterial->SetFloat(Props::DepthTestPropertyName, overlay ? kDepthTestOff : kDepthTestOn);
+    sharedMaterial->SetFloat(Props::DepthTestPropertyName, overlay ? kDepthTestAlways : kDepthTestLessEqual);
     own->set_renderQueue(overlay ? kOverlayQueue : kShaderQueue);
     sharedMaterial = own;
 }
@@ -101,7 +99,7 @@ void QLR_CanvasText::ApplyShaderDepth()
     if (!Object::op_Implicit(canvas) || !Object::op_Implicit(sharedMaterial))
         return;
     const bool overlaid = canvas->get_renderMode() == kOverlayMode || overlay;
-    sharedMaterial->SetFloat(Props::DepthTestPropertyName, overlaid ? kDepthTestOff : kDepthTestOn);
+    sharedMaterial->SetFloat(Props::DepthTestPropertyName, overlaid ? kDepthTestAlways : kDepthTestLessEqual);
 }
 
 void QLR_WorldText::ApplyCulling()
