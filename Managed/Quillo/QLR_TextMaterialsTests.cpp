@@ -486,4 +486,62 @@ TEST_F(QLR_TextMaterialsTest, InsideMasksDisablingTheOverflowMaskingDrawsWithThe
     EXPECT_EQ(text->sharedMaterial, stencil);
     EXPECT_EQ(text->materialInstance, nullptr);
 }
+TEST_F(QLR_TextMaterialsTest, ColoursAreWrittenAsFractionsOnAPrivateCopy)
+{
+    using Apply = void (QLR_Text::*)(Api::Color32);
+    const struct
+    {
+        const char* name;
+        bool canvas;
+        Apply apply;
+        const char* property;
+    } cases[] = {
+        {"3D face", false, &QLR_Text::ApplyFaceColor, "_FaceColor"},
+        {"3D outline", false, &QLR_Text::ApplyOutlineColor, "_OutlineColor"},
+        {"UI face", true, &QLR_Text::ApplyFaceColor, "_FaceColor"},
+        {"UI outline", true, &QLR_Text::ApplyOutlineColor, "_OutlineColor"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Material* drawn =
+            MaterialOf("Coloured", {{"_GradientScale", 5.0f}}, {}, m_Font->m_Atlas, 1, {"_FaceColor", "_OutlineColor"});
+        QLR_Text* text = c.canvas ? static_cast<QLR_Text*>(CanvasText()) : World(drawn);
+        text->sharedMaterial = drawn;
+        if (c.apply == &QLR_Text::ApplyFaceColor)
+            TorvicCallVirtual<&QLR_Text::ApplyFaceColor>(text, Api::Color32{255, 51, 0, 102});
+        else
+            TorvicCallVirtual<&QLR_Text::ApplyOutlineColor>(text, Api::Color32{255, 51, 0, 102});
+        Material* copy = text->sharedMaterial;
+        ASSERT_NE(copy, drawn);
+        EXPECT_EQ(text->materialInstance, copy);
+        const Api::Color written = copy->GetColor(PropertyId(c.property));
+        EXPECT_EQ(written.r, 1.0f);
+        EXPECT_EQ(written.g, 0.2f);
+        EXPECT_EQ(written.b, 0.0f);
+        EXPECT_EQ(written.a, 0.4f);
+        EXPECT_EQ(drawn->GetColor(PropertyId(c.property)).r, 0.0f) << "the shared original is untouched";
+        DestroyAfterTest(copy);
+    }
+}
+
+TEST_F(QLR_TextMaterialsTest, TheInstanceListHoldsTheTextsCopyAndEachSubMeshsOwn)
+{
+    QLR_CanvasText* text = CanvasText();
+    Lay(text, {u"ab"}, 3);
+    Material* main = Drawn("Main");
+    text->sharedMaterial = main;
+    Material* subMaterial = Drawn("Sub");
+    QLR_ChildMeshUI* sub = Sub(text, 1, subMaterial, true);
+    TorvicArrayOf<Material*>* list = text->get_instanceMaterials();
+    ASSERT_EQ(TorvicArrayLength(list), 3);
+    EXPECT_EQ(TorvicArrayAt(list, 0), text->materialInstance);
+    EXPECT_NE(TorvicArrayAt(list, 0), main);
+    EXPECT_EQ(TorvicArrayAt(list, 1), sub->material);
+    EXPECT_NE(TorvicArrayAt(list, 1), subMaterial);
+    EXPECT_EQ(TorvicArrayAt(list, 2), nullptr) << "no sub-mesh object at 2";
+    EXPECT_EQ(text->sharedMaterials, list);
+    DestroyAfterTest(TorvicArrayAt(list, 0));
+    DestroyAfterTest(TorvicArrayAt(list, 1));
+}
 } // namespace
