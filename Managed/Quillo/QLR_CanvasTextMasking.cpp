@@ -4,6 +4,7 @@
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
 #include "Managed/Quillo/QLR_ShaderProperties.h"
+#include "Managed/Quillo/QLR_TextTagHandlers.h"
 #include "Managed/Quillo/QuilloTextMeshes.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ void QLR_CanvasText::UpdateClipRect()
     const VorunEngine::Rect area = rect->get_rect();
     const VorunEngine::Vector2 pivot = rect->get_pivot();
     const VorunEngine::Vector3 position = rect->get_localPosition();
+    NotNull(sharedMaterial);
     const float sx = std::max(std::min(std::min(l, r), sharedMaterial->GetFloat(Props::MaskSoftnessXId)), 0.0f);
     const float sy = std::max(std::min(std::min(t, b), sharedMaterial->GetFloat(Props::MaskSoftnessYId)), 0.0f);
     const float hw = (area.width - std::max(l, 0.0f) - std::max(r, 0.0f)) * 0.5f + sx;

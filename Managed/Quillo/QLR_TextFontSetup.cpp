@@ -8,6 +8,7 @@
 #include "Managed/Quillo/QLR_Glyph.h"
 #include "Managed/Quillo/QLR_Settings.h"
 #include "Managed/Quillo/QLR_ShaderProperties.h"
+#include "Managed/Quillo/QLR_TextTagHandlers.h"
 #include "Managed/Quillo/QuilloText.h"
 #include "Managed/Quillo/QuilloTextMeshes.h"
 
@@ -89,7 +90,7 @@ void QLR_WorldText::LoadFont()
         if (!ResolveDefaultFont(this))
             return;
         renderer->set_sharedMaterial(fontAsset->material);
-        sharedMaterial = fontAsset->material;
+        sharedMaterial = NotNull(fontAsset->material);
         sharedMaterial->SetFloat(Props::CullModePropertyName, 0.0f);
         sharedMaterial->SetFloat(Props::DepthTestPropertyName, kDepthTestLessEqual);
         ShadowsOff(renderer);
@@ -100,7 +101,7 @@ void QLR_WorldText::LoadFont()
             fontAsset->BuildLookups();
         if (!Usable(renderer->get_sharedMaterial(), fontAsset))
             renderer->set_sharedMaterial(fontAsset->material);
-        sharedMaterial = renderer->get_sharedMaterial();
+        sharedMaterial = NotNull(renderer->get_sharedMaterial());
         sharedMaterial->SetFloat(Props::DepthTestPropertyName, kDepthTestLessEqual);
         // A two-pass material draws its own shadow pass; the renderer's settings stay.
         if (sharedMaterial->get_passCount() == 1)

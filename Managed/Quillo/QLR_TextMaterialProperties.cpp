@@ -5,6 +5,7 @@
 #include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/Quillo/QLR_ShaderProperties.h"
+#include "Managed/Quillo/QLR_TextTagHandlers.h"
 #include "Managed/Quillo/QuilloTextMeshes.h"
 
 namespace Managed::Quillo
@@ -37,7 +38,7 @@ Material* EnsureInstance(QLR_CanvasText* text)
 
 void WorldColor(QLR_WorldText* text, int32_t property, Color32 value)
 {
-    Material* own = RendererOf(text)->get_material();
+    Material* own = NotNull(RendererOf(text)->get_material());
     own->SetColor(property, ToColor(value));
     if (Object::op_Equality(text->materialInstance, nullptr))
         text->materialInstance = own;
@@ -65,7 +66,7 @@ void QLR_CanvasText::ApplyOutlineColor(Color32 value) { CanvasColor(this, Props:
 
 void QLR_WorldText::ApplyOutlineWidth(float value)
 {
-    Material* own = RendererOf(this)->get_material();
+    Material* own = NotNull(RendererOf(this)->get_material());
     own->SetFloat(Props::OutlineWidthId, VorunEngine::Mathf::Clamp01(value));
     materialInstance = own;
     sharedMaterial = own;
@@ -87,8 +88,8 @@ void QLR_CanvasText::ApplyOutlineWidth(float value)
 
 void QLR_WorldText::ApplyShaderDepth()
 {
-    Material* own = RendererOf(this)->get_material();
-    sharedMaterial->SetFloat(Props::DepthTestPropertyName, overlay ? kDepthTestAlways : kDepthTestLessEqual);
+    Material* own = NotNull(RendererOf(this)->get_material());
+    NotNull(sharedMaterial)->SetFloat(Props::DepthTestPropertyName, overlay ? kDepthTestAlways : kDepthTestLessEqual);
     own->set_renderQueue(overlay ? kOverlayQueue : kShaderQueue);
     sharedMaterial = own;
 }
@@ -105,10 +106,10 @@ void QLR_CanvasText::ApplyShaderDepth()
 void QLR_WorldText::ApplyCulling()
 {
     const float mode = culling ? kCullBack : kCullOff;
-    RendererOf(this)->get_material()->SetFloat(Props::CullModePropertyName, mode);
+    NotNull(RendererOf(this)->get_material())->SetFloat(Props::CullModePropertyName, mode);
     for (int32_t i = 1; QLR_ChildMesh* sub = SubMeshAt(subTextObjects, i); ++i)
         if (VorunEngine::Renderer* renderer = sub->get_renderer(); Object::op_Implicit(renderer))
-            renderer->get_material()->SetFloat(Props::CullModePropertyName, mode);
+            SetIfPresent(renderer->get_material(), Props::CullModePropertyName, mode);
 }
 
 void QLR_CanvasText::ApplyCulling()
@@ -125,12 +126,12 @@ namespace
 {
 void PerspectiveCorrection(QLR_Text* text)
 {
-    text->sharedMaterial->SetFloat(Props::PerspectiveFilterId, text->orthographic ? 0.0f : kPerspectiveFilter);
+    NotNull(text->sharedMaterial)->SetFloat(Props::PerspectiveFilterId, text->orthographic ? 0.0f : kPerspectiveFilter);
 }
 
 template <class Text> void EnvironmentMatrix(Text* text)
 {
-    Material* material = text->sharedMaterial;
+    Material* material = NotNull(text->sharedMaterial);
     if (!material->HasProperty(Props::EnvironmentMapId) ||
         !Object::op_Implicit(material->GetTexture(Props::EnvironmentMapId)))
         return;

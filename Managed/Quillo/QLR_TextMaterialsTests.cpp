@@ -544,4 +544,64 @@ TEST_F(QLR_TextMaterialsTest, TheInstanceListHoldsTheTextsCopyAndEachSubMeshsOwn
     DestroyAfterTest(TorvicArrayAt(list, 0));
     DestroyAfterTest(TorvicArrayAt(list, 1));
 }
+TEST_F(QLR_TextMaterialsTest, The3DTextsMaskModeTurnsOneKeywordOnAndAnUnknownModeNone)
+{
+    const struct
+    {
+        int32_t mode;
+        bool a, b, c;
+    } cases[] = {{0, false, false, false}, {1, false, true, false}, {2, true, false, false}, {3, true, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        Material* material =
+            MaterialOf("Masked", {{"_MaskSoftnessX", 0}, {"_MaskSoftnessY", 0}},
+                       {Props::MaskKeywordA, Props::MaskKeywordB, Props::MaskKeywordC}, nullptr, 1, {"_ClipRect"});
+        QLR_WorldText* text = World(material);
+        text->sharedMaterial = material;
+        text->ApplyMaskMode(c.mode, Api::Vector4{1, 2, 3, 4}, 5, 6);
+        EXPECT_EQ(Props::HasKeyword(material->get_shaderKeywords(), Props::MaskKeywordA), c.a);
+        EXPECT_EQ(Props::HasKeyword(material->get_shaderKeywords(), Props::MaskKeywordB), c.b);
+        EXPECT_EQ(Props::HasKeyword(material->get_shaderKeywords(), Props::MaskKeywordC), c.c);
+        EXPECT_EQ(material->GetVector(Props::ClipRectId).z, 3.0f);
+        EXPECT_EQ(material->GetFloat(Props::MaskSoftnessYId), 6.0f);
+        text->set_maskMode(c.mode);
+        EXPECT_EQ(text->get_maskMode(), c.mode);
+    }
+}
+
+TEST_F(QLR_TextMaterialsTest, The3DTextsOverflowMaskingKeepsAnOffRendererCopyAndIgnoresMaterialsWithoutClipRectangle)
+{
+    for (bool clip : {false, true})
+    {
+        SCOPED_TRACE(clip);
+        Material* material = clip ? MaterialOf("Clipping", {}, {}, nullptr, 1, {"_ClipRect"}) : MaterialOf("Plain", {});
+        QLR_WorldText* text = World(material);
+        text->sharedMaterial = material;
+        text->EnableMasking();
+        EXPECT_EQ(text->isMaskingEnabled, clip);
+        EXPECT_EQ(Props::UsesMasking(material), clip);
+        EXPECT_EQ(text->materialInstance != nullptr, clip);
+        EXPECT_EQ(MeshRendererOf(text)->get_sharedMaterial(), material) << "the copy stays off the renderer";
+        if (clip)
+        {
+            DestroyAfterTest(text->materialInstance);
+            text->DisableMasking();
+            EXPECT_FALSE(text->isMaskingEnabled);
+            EXPECT_FALSE(Props::UsesMasking(material));
+        }
+    }
+    // A trigger asked for the masking copy makes it before the pass.
+    Material* clipping = MaterialOf("Clipping", {}, {}, nullptr, 1, {"_ClipRect"});
+    QLR_WorldText* text = World(clipping);
+    text->sharedMaterial = clipping;
+    text->isMaskingEnabled = true;
+    text->maskUpdateRequired = true;
+    text->isAwake = true;
+    text->propertiesChanged = true;
+    text->PrepareAndGenerate();
+    EXPECT_FALSE(text->maskUpdateRequired);
+    ASSERT_NE(text->materialInstance, nullptr);
+    DestroyAfterTest(text->materialInstance);
+}
 } // namespace

@@ -4,6 +4,7 @@
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 #include "Managed/Quillo/QLR_MeshInfo.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
+#include "Managed/Quillo/QLR_TextTagHandlers.h"
 #include "Managed/Quillo/QuilloTextMeshes.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ template <class Text> void MarginSize(Text* text)
 // x and y over the main mesh and every sub-mesh up to the first missing one; z from the main mesh.
 template <class Text> VorunEngine::Bounds GeometryBounds(Text* text)
 {
-    VorunEngine::Bounds main = text->mesh->get_bounds();
+    VorunEngine::Bounds main = NotNull(text->mesh)->get_bounds();
     Vector3 min = main.get_min();
     Vector3 max = main.get_max();
     for (int32_t i = 1; SubMeshAt(text->subTextObjects, i) != nullptr; ++i)

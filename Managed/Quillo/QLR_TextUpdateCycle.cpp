@@ -24,13 +24,19 @@ using VorunEngine::Mesh;
 bool Has(int32_t flags, QLR_VertexDataFlags flag) { return (flags & static_cast<int32_t>(flag)) != 0; }
 
 // The trigger after the variant's own gates: nothing unless a change opened a generation;
-// otherwise padding, conversion when the input changed, the auto-size search from its start and
-// the pass.
-void RunTrigger(QLR_Text* text, int32_t& layoutPassCount)
+// otherwise the 3D text's masking copy when asked for, padding, conversion when the input
+// changed, the auto-size search from its start and the pass.
+template <class Text> void RunTrigger(Text* text, int32_t& layoutPassCount)
 {
     layoutPassCount = 0;
     if (!text->propertiesChanged && !text->layoutDirty)
         return;
+    if constexpr (std::is_same_v<Text, QLR_WorldText>)
+        if (text->maskUpdateRequired)
+        {
+            text->EnsureMaskingMaterial();
+            text->maskUpdateRequired = false;
+        }
     if (text->paddingRefreshRequired)
         TorvicCallVirtual<&QLR_Text::RefreshPadding>(text);
     if (text->parseRequired || text->isTruncated)

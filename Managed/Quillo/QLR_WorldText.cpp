@@ -68,12 +68,26 @@ TORVIC_CLASS(kQuilloAssembly, QLR_WorldText, QLR_Text, "Quillo", "QLR_WorldText"
     Field("layoutPassCount", &QLR_WorldText::layoutPassCount, kTorvicFieldFamily);
     Field("rectCorners", &QLR_WorldText::rectCorners, kTorvicFieldFamily);
     Field("previousLossyScaleY", &QLR_WorldText::previousLossyScaleY, kTorvicFieldFamily);
+    Field("maskUpdateRequired", &QLR_WorldText::maskUpdateRequired, kTorvicFieldFamily);
+    Field("maskMode", &QLR_WorldText::maskMode, kTorvicFieldFamily);
     Field("envMapMatrix", &QLR_WorldText::envMapMatrix, kTorvicFieldFamily);
     Constructor<&QLR_WorldText::Construct>();
     Virtual<&QLR_WorldText::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
     Virtual<&QLR_WorldText::GenerateTextGeometry>("GenerateTextGeometry");
     Virtual<&QLR_WorldText::EnableMasking>("EnableMasking");
     Virtual<&QLR_WorldText::DisableMasking>("DisableMasking");
+    Method<&QLR_WorldText::get_maskMode>("get_maskMode");
+    Method<&QLR_WorldText::set_maskMode>("set_maskMode");
+    Method<static_cast<void (QLR_WorldText::*)(int32_t)>(&QLR_WorldText::ApplyMaskMode)>("ApplyMaskMode");
+    Method<static_cast<void (QLR_WorldText::*)(int32_t, VorunEngine::Vector4)>(&QLR_WorldText::ApplyMaskMode)>(
+        "ApplyMaskMode");
+    Method<static_cast<void (QLR_WorldText::*)(int32_t, VorunEngine::Vector4, float, float)>(
+        &QLR_WorldText::ApplyMaskMode)>("ApplyMaskMode");
+    Method<static_cast<void (QLR_WorldText::*)(VorunEngine::Vector4)>(&QLR_WorldText::SetMaskRect)>("SetMaskRect");
+    Method<static_cast<void (QLR_WorldText::*)(VorunEngine::Vector4, float, float)>(&QLR_WorldText::SetMaskRect)>(
+        "SetMaskRect");
+    Method<&QLR_WorldText::EnsureMaskingMaterial>("EnsureMaskingMaterial");
+    Method<&QLR_WorldText::CreateMaskingMaterialCopy>("CreateMaskingMaterialCopy");
     Method<&QLR_WorldText::PrepareAndGenerate>("PrepareAndGenerate", kTorvicMethodFamily);
     Virtual<static_cast<void (QLR_WorldText::*)()>(&QLR_WorldText::UpdateMeshNow)>("UpdateMeshNow");
     Virtual<static_cast<void (QLR_WorldText::*)(bool)>(&QLR_WorldText::UpdateMeshNow)>("UpdateMeshNow");

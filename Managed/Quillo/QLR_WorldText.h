@@ -2,6 +2,7 @@
 // Quillo.QLR_WorldText: the text drawn by its own mesh in the 3D world, with QLR_ChildMesh objects
 // for its further materials. Main thread.
 #include "Managed/Quillo/QLR_ChildMesh.h"
+#include "Managed/Quillo/QLR_MaskMode.h"
 #include "Managed/Quillo/QLR_Text.h"
 
 namespace Managed::Quillo
@@ -23,9 +24,22 @@ struct QLR_WorldText : QLR_Text
     // Whether overflow masking is on, and the generation passes since the last trigger.
     bool isMaskingEnabled;
     int32_t layoutPassCount;
-    // The overflow modes' masking switches.
-    void EnableMasking() { isMaskingEnabled = true; }
-    void DisableMasking() { isMaskingEnabled = false; }
+    // Masking through the material's keywords (QLR_MaskMode) and clip rectangle; requests on a
+    // material without the clip rectangle are ignored. The generation trigger runs
+    // EnsureMaskingMaterial first when maskUpdateRequired is set.
+    bool maskUpdateRequired;
+    int32_t maskMode;
+    int32_t get_maskMode() { return maskMode; }
+    void set_maskMode(int32_t value);
+    void ApplyMaskMode(int32_t mode);
+    void ApplyMaskMode(int32_t mode, VorunEngine::Vector4 rect);
+    void ApplyMaskMode(int32_t mode, VorunEngine::Vector4 rect, float softnessX, float softnessY);
+    void SetMaskRect(VorunEngine::Vector4 rect);
+    void SetMaskRect(VorunEngine::Vector4 rect, float softnessX, float softnessY);
+    void EnableMasking();
+    void DisableMasking();
+    void EnsureMaskingMaterial();
+    static Material* CreateMaskingMaterialCopy(Material* source);
     // The generation pass over the resolved elements.
     void GenerateTextGeometry();
     // The update cycle: the generation trigger, its forced forms and the uploads of the vertex

@@ -6,6 +6,7 @@
 #include "Managed/EngineApi/core/CoreModuleRenderers.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
+#include "Managed/Quillo/QLR_TextTagHandlers.h"
 #include "Managed/Quillo/QLR_WorldText.h"
 
 namespace Managed::Quillo
@@ -41,8 +42,11 @@ inline void HandToRenderer(QLR_CanvasText* text, int32_t i, VorunEngine::Mesh* m
         sub->get_canvasRenderer()->SetMesh(mesh);
 }
 
-// The renderer of the 3D text's object; null when it has none.
-inline VorunEngine::Renderer* RendererOf(QLR_WorldText* text) { return text->GetComponent<VorunEngine::Renderer>(); }
+// The renderer of the 3D text's object; System.NullReferenceException when it has none.
+inline VorunEngine::Renderer* RendererOf(QLR_WorldText* text)
+{
+    return NotNull(text->GetComponent<VorunEngine::Renderer>());
+}
 
 // The padding the text's current material needs, through the variant's slot.
 inline float MaterialPadding(QLR_Text* text)
