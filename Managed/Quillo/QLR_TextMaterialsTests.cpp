@@ -559,14 +559,14 @@ TEST_F(QLR_TextMaterialsTest, The3DTextsMaskModeTurnsOneKeywordOnAndAnUnknownMod
                        {Props::MaskKeywordA, Props::MaskKeywordB, Props::MaskKeywordC}, nullptr, 1, {"_ClipRect"});
         QLR_WorldText* text = World(material);
         text->sharedMaterial = material;
-        text->ApplyMaskMode(c.mode, Api::Vector4{1, 2, 3, 4}, 5, 6);
+        text->ApplyMaskMode(static_cast<QLR_MaskMode>(c.mode), Api::Vector4{1, 2, 3, 4}, 5, 6);
         EXPECT_EQ(Props::HasKeyword(material->get_shaderKeywords(), Props::MaskKeywordA), c.a);
         EXPECT_EQ(Props::HasKeyword(material->get_shaderKeywords(), Props::MaskKeywordB), c.b);
         EXPECT_EQ(Props::HasKeyword(material->get_shaderKeywords(), Props::MaskKeywordC), c.c);
         EXPECT_EQ(material->GetVector(Props::ClipRectId).z, 3.0f);
         EXPECT_EQ(material->GetFloat(Props::MaskSoftnessYId), 6.0f);
-        text->set_maskMode(c.mode);
-        EXPECT_EQ(text->get_maskMode(), c.mode);
+        text->set_maskMode(static_cast<QLR_MaskMode>(c.mode));
+        EXPECT_EQ(static_cast<int32_t>(text->get_maskMode()), c.mode);
     }
 }
 

@@ -78,10 +78,10 @@ TORVIC_CLASS(kQuilloAssembly, QLR_WorldText, QLR_Text, "Quillo", "QLR_WorldText"
     Virtual<&QLR_WorldText::DisableMasking>("DisableMasking");
     Method<&QLR_WorldText::get_maskMode>("get_maskMode");
     Method<&QLR_WorldText::set_maskMode>("set_maskMode");
-    Method<static_cast<void (QLR_WorldText::*)(int32_t)>(&QLR_WorldText::ApplyMaskMode)>("ApplyMaskMode");
-    Method<static_cast<void (QLR_WorldText::*)(int32_t, VorunEngine::Vector4)>(&QLR_WorldText::ApplyMaskMode)>(
+    Method<static_cast<void (QLR_WorldText::*)(QLR_MaskMode)>(&QLR_WorldText::ApplyMaskMode)>("ApplyMaskMode");
+    Method<static_cast<void (QLR_WorldText::*)(QLR_MaskMode, VorunEngine::Vector4)>(&QLR_WorldText::ApplyMaskMode)>(
         "ApplyMaskMode");
-    Method<static_cast<void (QLR_WorldText::*)(int32_t, VorunEngine::Vector4, float, float)>(
+    Method<static_cast<void (QLR_WorldText::*)(QLR_MaskMode, VorunEngine::Vector4, float, float)>(
         &QLR_WorldText::ApplyMaskMode)>("ApplyMaskMode");
     Method<static_cast<void (QLR_WorldText::*)(VorunEngine::Vector4)>(&QLR_WorldText::SetMaskRect)>("SetMaskRect");
     Method<static_cast<void (QLR_WorldText::*)(VorunEngine::Vector4, float, float)>(&QLR_WorldText::SetMaskRect)>(

@@ -29,11 +29,11 @@ struct QLR_WorldText : QLR_Text
     // EnsureMaskingMaterial first when maskUpdateRequired is set.
     bool maskUpdateRequired;
     int32_t maskMode;
-    int32_t get_maskMode() { return maskMode; }
-    void set_maskMode(int32_t value);
-    void ApplyMaskMode(int32_t mode);
-    void ApplyMaskMode(int32_t mode, VorunEngine::Vector4 rect);
-    void ApplyMaskMode(int32_t mode, VorunEngine::Vector4 rect, float softnessX, float softnessY);
+    QLR_MaskMode get_maskMode() { return static_cast<QLR_MaskMode>(maskMode); }
+    void set_maskMode(QLR_MaskMode value);
+    void ApplyMaskMode(QLR_MaskMode mode);
+    void ApplyMaskMode(QLR_MaskMode mode, VorunEngine::Vector4 rect);
+    void ApplyMaskMode(QLR_MaskMode mode, VorunEngine::Vector4 rect, float softnessX, float softnessY);
     void SetMaskRect(VorunEngine::Vector4 rect);
     void SetMaskRect(VorunEngine::Vector4 rect, float softnessX, float softnessY);
     void EnableMasking();

@@ -24,16 +24,16 @@ void Keywords(VorunEngine::Material* material, TorvicString* on)
 }
 } // namespace
 
-void QLR_WorldText::set_maskMode(int32_t value)
+void QLR_WorldText::set_maskMode(QLR_MaskMode value)
 {
-    maskMode = value;
+    maskMode = static_cast<int32_t>(value);
     ApplyMaskMode(value);
 }
 
-void QLR_WorldText::ApplyMaskMode(int32_t mode)
+void QLR_WorldText::ApplyMaskMode(QLR_MaskMode mode)
 {
     NotNull(sharedMaterial);
-    switch (static_cast<QLR_MaskMode>(mode))
+    switch (mode)
     {
     case QLR_MaskMode::Off: Keywords(sharedMaterial, nullptr); break;
     case QLR_MaskMode::SecondaryKeyword: Keywords(sharedMaterial, Props::MaskKeywordB); break;
@@ -42,13 +42,13 @@ void QLR_WorldText::ApplyMaskMode(int32_t mode)
     }
 }
 
-void QLR_WorldText::ApplyMaskMode(int32_t mode, VorunEngine::Vector4 rect)
+void QLR_WorldText::ApplyMaskMode(QLR_MaskMode mode, VorunEngine::Vector4 rect)
 {
     ApplyMaskMode(mode);
     SetMaskRect(rect);
 }
 
-void QLR_WorldText::ApplyMaskMode(int32_t mode, VorunEngine::Vector4 rect, float softnessX, float softnessY)
+void QLR_WorldText::ApplyMaskMode(QLR_MaskMode mode, VorunEngine::Vector4 rect, float softnessX, float softnessY)
 {
     ApplyMaskMode(mode);
     SetMaskRect(rect, softnessX, softnessY);
