@@ -162,28 +162,29 @@ class CurveIntegrals
     MinMaxSegmentedCurves m_SegmentsTwice;
 };
 
+// Lanes n and up of a short group repeat the last particle's seed.
+inline UIntX4 LoadSeeds(const uint32_t* seeds, size_t n)
+{
+    if (n >= 4)
+        return LoadUInt(seeds);
+    uint32_t lanes[4];
+    for (size_t k = 0; k < 4; ++k)
+        lanes[k] = seeds[k < n ? k : n - 1];
+    return LoadUInt(lanes);
+}
+
 // ParticleRandom01 of each particle of a group.
 inline FloatX4 ParticleRandom01X4(const uint32_t* seeds, size_t n, uint32_t k)
 {
-    float lanes[4];
-    for (size_t lane = 0; lane < 4; ++lane)
-        lanes[lane] = ParticleRandom01(seeds[lane < n ? lane : n - 1], k);
-    return Load(lanes);
+    return ParticleRandom::FirstFloat(LoadSeeds(seeds, n), k);
 }
 
 // ParticleRandom3 of each particle of a group: out[axis] holds the four lanes.
 inline void ParticleRandom3X4(const uint32_t* seeds, size_t n, uint32_t k, FloatX4 out[3])
 {
-    float lanes[3][4];
-    for (size_t lane = 0; lane < 4; ++lane)
-    {
-        float r[3];
-        ParticleRandom3(seeds[lane < n ? lane : n - 1], k, r);
-        for (int axis = 0; axis < 3; ++axis)
-            lanes[axis][lane] = r[axis];
-    }
+    ParticleRandom random(LoadSeeds(seeds, n), k);
     for (int axis = 0; axis < 3; ++axis)
-        out[axis] = Load(lanes[axis]);
+        out[axis] = random.NextFloat();
 }
 
 // m × v for three lane vectors, in the order of Matrix3x3f::MultiplyVector3.
