@@ -228,6 +228,40 @@ inline FloatX4 ToFloat(UIntX4 a)
 }
 #endif
 
+// Lanes n and up of a short group repeat the last element; the arrays need no padding.
+inline FloatX4 LoadLanes(const float* p, size_t n)
+{
+    if (n >= 4)
+        return Load(p);
+    float lanes[4];
+    for (size_t k = 0; k < 4; ++k)
+        lanes[k] = p[k < n ? k : n - 1];
+    return Load(lanes);
+}
+
+inline void StoreLanes(float* p, FloatX4 value, size_t n)
+{
+    if (n >= 4)
+    {
+        Store(p, value);
+        return;
+    }
+    float lanes[4];
+    Store(lanes, value);
+    for (size_t k = 0; k < n; ++k)
+        p[k] = lanes[k];
+}
+
+inline UIntX4 LoadSeeds(const uint32_t* seeds, size_t n)
+{
+    if (n >= 4)
+        return LoadUInt(seeds);
+    uint32_t lanes[4];
+    for (size_t k = 0; k < 4; ++k)
+        lanes[k] = seeds[k < n ? k : n - 1];
+    return LoadUInt(lanes);
+}
+
 // Two Newton steps on the 8-bit estimate, each factor rounded once: within 1 ulp (reciprocal)
 // and 2 ulp (reciprocal square root) of the correctly rounded value over normal inputs.
 inline FloatX4 ReciprocalSqrt(FloatX4 a)

@@ -30,7 +30,23 @@ void VelocityModule::Reset()
     speedModifier.Reset(kMinMaxCurveConstant, 1.0f);
 }
 
-void VelocityModule::Update(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first, size_t end) const
+OrbitalTransforms BuildOrbitalTransforms(bool simulatesInWorld, const Matrix4x4f& localToWorld,
+                                         const Matrix4x4f& worldToLocal)
+{
+    OrbitalTransforms orbit = {};
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 3; ++row)
+        {
+            const float identity = row == column ? 1.0f : 0.0f;
+            orbit.forward[column][row] = simulatesInWorld ? worldToLocal.Get(row, column) : identity;
+            if (column < 3)
+                orbit.back[column][row] = simulatesInWorld ? localToWorld.Get(row, column) : identity;
+        }
+    return orbit;
+}
+
+void VelocityModule::Update(const Matrix3x3f& moduleToSimulation, const OrbitalTransforms& orbit, ParticleStore& store,
+                            size_t first, size_t end, float dt) const
 {
     using namespace ParticleModuleKernels;
     if (x.GetMode() != y.GetMode() || x.GetMode() != z.GetMode())
@@ -59,8 +75,25 @@ void VelocityModule::Update(const Matrix3x3f& moduleToSimulation, ParticleStore&
     // A NaN scalar counts as non-zero.
     const bool linear = !(x.scalar == 0.0f && y.scalar == 0.0f && z.scalar == 0.0f) ||
                         x.GetMode() == kMinMaxCurveTwoCurves || x.GetMode() == kMinMaxCurveTwoConstants;
-    if (!linear)
+    if (linear)
+        ApplyLinear(moduleToSimulation, store, first, end);
+    // The offsets alone move nothing.
+    const bool orbital =
+        !(orbitalX.scalar == 0.0f && orbitalY.scalar == 0.0f && orbitalZ.scalar == 0.0f && radial.scalar == 0.0f) ||
+        orbitalX.GetMode() == kMinMaxCurveTwoCurves || orbitalX.GetMode() == kMinMaxCurveTwoConstants;
+    if (!orbital)
         return;
+    const float steps[4] = {dt, dt, dt, dt};
+    FloatX4Lanes::SelectOrbitalKernel(orbitalX, orbitalY, orbitalZ, orbitalOffsetX, orbitalOffsetY, orbitalOffsetZ,
+                                      radial)(orbitalX, orbitalY, orbitalZ, orbitalOffsetX, orbitalOffsetY,
+                                              orbitalOffsetZ, radial, store, first, end, orbit.back, orbit.forward,
+                                              steps);
+}
+
+void VelocityModule::ApplyLinear(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first,
+                                 size_t end) const
+{
+    using namespace ParticleModuleKernels;
     const MinMaxCurve* const curves[3] = {&x, &y, &z};
     DispatchCurveKernel(ChooseCurveKernel(curves, 3),
                         [&]<CurveKernel Kernel>()

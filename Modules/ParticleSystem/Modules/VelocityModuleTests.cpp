@@ -14,6 +14,7 @@ namespace
 {
 const MemLabelId kLabel(kMemParticles);
 using Owner = ModuleOwner<VelocityModule>;
+const OrbitalTransforms kIdentityOrbit = BuildOrbitalTransforms(false, Matrix4x4f::identity, Matrix4x4f::identity);
 
 TEST(VelocityModule, StoredFieldsInOrder)
 {
@@ -52,7 +53,7 @@ TEST(VelocityModule, LinearVelocityAddsToTheAnimatedVelocity)
         c.set(module.x, module.y, module.z);
         ParticleStore store(kLabel);
         FillParticles(store, 6);
-        module.Update(IdentityMatrix3(), store, 0, 6);
+        module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 6, 0.02f);
         const MinMaxCurve* const curves[3] = {&module.x, &module.y, &module.z};
         ExpectAxesFollowCurves(store.animatedVelocity, store, 6, curves, VelocityModule::kLinearSalt, 1.0f, c.name);
         for (size_t i = 0; i < 6; ++i)
@@ -67,7 +68,7 @@ TEST(VelocityModule, LinearVelocityAddsToTheAnimatedVelocity)
     }
     ParticleStore store(kLabel);
     FillParticles(store, 4);
-    module.Update(IdentityMatrix3(), store, 0, 4);
+    module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 4, 0.02f);
     const MinMaxCurve* const curves[3] = {&module.x, &module.y, &module.z};
     ExpectAxesFollowCurves(store.animatedVelocity, store, 4, curves, VelocityModule::kLinearSalt, 1.0f, "zero scalars");
     EXPECT_GT(store.animatedVelocity[0][1], 0.0f);
@@ -84,8 +85,8 @@ TEST(VelocityModule, CurvesInDifferentModesStopTheModule)
     store.EnableSpeedModifier();
     FillParticles(store, 4);
     LogCapture log;
-    module.Update(IdentityMatrix3(), store, 0, 4);
-    module.Update(IdentityMatrix3(), store, 0, 4);
+    module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 4, 0.02f);
+    module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 4, 0.02f);
     const std::vector<CapturedLogEntry> entries = log.GetEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].message, "Particle Velocity curves must all be in the same mode");
@@ -105,7 +106,7 @@ TEST(VelocityModule, SpeedModifierPerParticle)
     store.Resize(5);
     store.EnableSpeedModifier();
     FillParticles(store, 5);
-    module.Update(IdentityMatrix3(), store, 0, 5);
+    module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 5, 0.02f);
     for (size_t i = 0; i < 5; ++i)
         EXPECT_FLOAT_EQ(store.speedModifier[i],
                         1.0f + 2.0f * ParticleRandom01(store.randomSeed[i], VelocityModule::kSpeedModifierSalt));
