@@ -6,8 +6,10 @@
 //
 // Threads: run by the particle system's update (main thread or a job worker); the curves must
 // not change meanwhile.
+#include "Modules/ParticleSystem/MinMaxCurveIntegrals.h"
 #include "Modules/ParticleSystem/ParticleCurveSampling.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Runtime/Math/Matrix3x3.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -51,6 +53,50 @@ struct OrbitalTransforms
 {
     float back[3][4];
     float forward[4][4];
+};
+
+// The closed-form pass's forms of the linear displacement, chosen by the x curve alone.
+enum LinearVelocityKind : int
+{
+    kLinearConstant = 0,
+    kLinearTwoConstants = 1,
+    kLinearPolynomial = 2,
+    kLinearGeneric = 3,
+};
+
+inline LinearVelocityKind SelectLinearVelocityKind(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
+{
+    if (x.GetMode() == kMinMaxCurveTwoConstants)
+        return kLinearTwoConstants;
+    if (x.GetMode() == kMinMaxCurveConstant)
+        return kLinearConstant;
+    return x.IsOptimized() && y.IsOptimized() && z.IsOptimized() ? kLinearPolynomial : kLinearGeneric;
+}
+
+// What the linear kernel of a kind integrates, per axis, prepared once per call: the integrated
+// polynomial forms (one-curve mode: the min a copy of the max) or the integrated segmented
+// curves times the scalar. An axis without the record its form is built from integrates as a
+// flat curve of its own scalar.
+struct LinearVelocityPrep
+{
+    LinearVelocityPrep(LinearVelocityKind kind, const MinMaxCurve* const (&curves)[3])
+    {
+        for (int a = 0; a < 3; ++a)
+        {
+            if (kind == kLinearPolynomial)
+            {
+                polynomial[a].BuildFrom(*curves[a]);
+                polynomial[a].Integrate();
+            }
+            else if (kind == kLinearGeneric)
+            {
+                segmented[a].BuildFrom(*curves[a]);
+                segmented[a].Integrate();
+            }
+        }
+    }
+    MinMaxPolynomialCurves polynomial[3];
+    MinMaxSegmentedCurves segmented[3];
 };
 
 // The smallest capacity among the streams the orbital step touches: its last group stops there.

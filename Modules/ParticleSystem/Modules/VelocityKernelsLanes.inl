@@ -212,3 +212,103 @@ inline OrbitalKernel SelectOrbitalKernel(const MinMaxCurve& orbitalX, const MinM
                                      { return SelectOrbitalKernelByRadial<Orbital, Offset>(radial); });
                              });
 }
+
+// The velocity of one axis by its own mode: two constants, the constant, its polynomial forms
+// (the min form only where the curve is in two-curve mode), else the exact curves.
+inline FloatX4 SampleLinearAxis(const MinMaxCurve& curve, FloatX4 t, FloatX4 r)
+{
+    switch (SelectCurveEvalKind(curve.GetMode(), curve.IsOptimized()))
+    {
+    case kEvalTwoConstants: return SampleTwoConstants(curve, r);
+    case kEvalConstant: return SampleConstant(curve);
+    case kEvalTwoPolynomials:
+        return SampleTwoPolynomialCurves(curve.GetMinCurve()->polynomial, curve.GetMaxCurve()->polynomial, t, r);
+    case kEvalPolynomial: return SamplePolynomialCurve(curve.GetMaxCurve()->polynomial, t);
+    case kEvalGeneric: break;
+    }
+    return SampleGenericCurve(curve, t, r);
+}
+
+// New particles of [first, end), created at their current age: each moves by the integral of
+// the linear velocity since birth (the displacement over normalised age divided by the inverse
+// start lifetime; 0 where that is 0) and gains the velocity at its age in its animated velocity,
+// both through the module-to-simulation matrix. Only particles of the range are written.
+template <LinearVelocityKind Kind>
+void LinearVelocityKernel(const LinearVelocityPrep& prep, const MinMaxCurve& x, const MinMaxCurve& y,
+                          const MinMaxCurve& z, ParticleStore& store, size_t first, size_t end,
+                          const Matrix3x3f& moduleToSimulation)
+{
+    const MinMaxCurve* const curves[3] = {&x, &y, &z};
+    const auto M = [&](int row, int column) { return Splat(moduleToSimulation.Get(row, column)); };
+    for (size_t i = first; i < end; i += 4)
+    {
+        const size_t n = std::min<size_t>(4, end - i);
+        const FloatX4 t = CurveTime(LoadLanes(store.agePercent.data() + i, n));
+        ParticleRandom random(LoadSeeds(store.randomSeed.data() + i, n), kParticleRandom_Linear);
+        const FloatX4 r[3] = {random.NextFloat(), random.NextFloat(), random.NextFloat()};
+        const FloatX4 inverse = LoadLanes(store.inverseStartLifetime.data() + i, n);
+        const FloatX4 living = Less(Splat(0.0f), Abs(inverse));
+        const FloatX4 divisor = Select(living, inverse, Splat(1.0f));
+        FloatX4 D[3], V[3];
+        for (int a = 0; a < 3; ++a)
+        {
+            const MinMaxCurve& curve = *curves[a];
+            FloatX4 d;
+            if constexpr (Kind == kLinearConstant)
+                d = t * Splat(curve.scalar);
+            else if constexpr (Kind == kLinearTwoConstants)
+                d = t * SampleTwoConstants(curve, r[a]);
+            else
+            {
+                float times[4], hi[4], lo[4];
+                Store(times, t);
+                if constexpr (Kind == kLinearPolynomial)
+                    for (int lane = 0; lane < 4; ++lane)
+                    {
+                        hi[lane] = prep.polynomial[a].max.EvaluateIntegrated(times[lane]);
+                        lo[lane] = prep.polynomial[a].min.EvaluateIntegrated(times[lane]);
+                    }
+                else
+                {
+                    prep.segmented[a].max.EvaluateIntegrated(times, hi);
+                    prep.segmented[a].min.EvaluateIntegrated(times, lo);
+                }
+                const FloatX4 low = Load(lo);
+                d = low + r[a] * (Load(hi) - low);
+            }
+            D[a] = Select(living, d / divisor, Splat(0.0f));
+            V[a] = SampleLinearAxis(curve, t, r[a]);
+        }
+        for (int row = 0; row < 3; ++row)
+        {
+            float* p = store.position[row].data() + i;
+            StoreLanes(p, LoadLanes(p, n) + ((M(row, 0) * D[0] + M(row, 1) * D[1]) + M(row, 2) * D[2]), n);
+            float* animated = store.animatedVelocity[row].data() + i;
+            StoreLanes(animated, LoadLanes(animated, n) + ((M(row, 0) * V[0] + M(row, 1) * V[1]) + M(row, 2) * V[2]),
+                       n);
+        }
+    }
+}
+
+// The closed-form pass: the kind by the x curve, its preparation, its kernel.
+inline void ApplyLinearVelocityOverAge(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z,
+                                       ParticleStore& store, size_t first, size_t end,
+                                       const Matrix3x3f& moduleToSimulation)
+{
+    if (first >= end)
+        return;
+    const MinMaxCurve* const curves[3] = {&x, &y, &z};
+    const LinearVelocityKind kind = SelectLinearVelocityKind(x, y, z);
+    const LinearVelocityPrep prep(kind, curves);
+    switch (kind)
+    {
+    case kLinearConstant:
+        return LinearVelocityKernel<kLinearConstant>(prep, x, y, z, store, first, end, moduleToSimulation);
+    case kLinearTwoConstants:
+        return LinearVelocityKernel<kLinearTwoConstants>(prep, x, y, z, store, first, end, moduleToSimulation);
+    case kLinearPolynomial:
+        return LinearVelocityKernel<kLinearPolynomial>(prep, x, y, z, store, first, end, moduleToSimulation);
+    case kLinearGeneric: break;
+    }
+    LinearVelocityKernel<kLinearGeneric>(prep, x, y, z, store, first, end, moduleToSimulation);
+}

@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/Modules/VelocityKernels.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/Math/Matrix4x4.h"
 
@@ -135,6 +136,11 @@ const OrbitalTransforms kIdentity = BuildOrbitalTransforms(false, Matrix4x4f::id
             float out[4];                                                                                              \
             Store(out, SampleGenericCurve(curve, Splat(t), Splat(r)));                                                 \
             return out[0];                                                                                             \
+        }                                                                                                              \
+        static void Linear(const VelocityModule& m, ParticleStore& store, size_t first, size_t end,                    \
+                           const Matrix3x3f& frame)                                                                    \
+        {                                                                                                              \
+            Namespace::ApplyLinearVelocityOverAge(m.x, m.y, m.z, store, first, end, frame);                            \
         }                                                                                                              \
         static float Polynomial(const PolynomialCurve& form, float agePercent)                                         \
         {                                                                                                              \
@@ -417,7 +423,168 @@ TYPED_TEST(OrbitalVelocityKernelTest, SamplersGiveTheWorkedValues)
     EXPECT_EQ(TypeParam::Generic(constants, 0.4f, 0.5f), 4.0f);
 }
 
+Matrix3x3f Identity3()
+{
+    Matrix3x3f m;
+    m.SetIdentity();
+    return m;
+}
+
+template <typename Backend> class LinearVelocityKernelTest : public ::testing::Test
+{
+};
+TYPED_TEST_SUITE(LinearVelocityKernelTest, Backends);
+
+TYPED_TEST(LinearVelocityKernelTest, ParticlesMoveByTheVelocityOverTheirAge)
+{
+    struct LinearCase
+    {
+        const char* name;
+        void (*set)(VelocityModule&);
+        LinearVelocityKind kind;
+        float agePercent;
+        float inverseLifetime;
+    };
+    const LinearCase cases[] = {
+        {"constant", [](VelocityModule& m) { m.x.Reset(kMinMaxCurveConstant, 3.0f); }, kLinearConstant, 30.0f, 0.5f},
+        {"constant x, two-constant y",
+         [](VelocityModule& m)
+         {
+             m.x.Reset(kMinMaxCurveConstant, 1.0f);
+             m.y.Reset(kMinMaxCurveTwoConstants, 4.0f);
+             m.y.minScalar = -2.0f;
+         },
+         kLinearConstant, 60.0f, 1.0f},
+        {"two constants",
+         [](VelocityModule& m)
+         {
+             for (MinMaxCurve* c : {&m.x, &m.y, &m.z})
+             {
+                 c->Reset(kMinMaxCurveTwoConstants, 2.0f);
+                 c->minScalar = -1.0f;
+             }
+         },
+         kLinearTwoConstants, 40.0f, 0.25f},
+        {"endless lifetime moves by nothing", [](VelocityModule& m) { m.x.Reset(kMinMaxCurveConstant, 2.0f); },
+         kLinearConstant, 50.0f, 0.0f},
+        {"ramps",
+         [](VelocityModule& m)
+         {
+             for (MinMaxCurve* c : {&m.x, &m.y, &m.z})
+                 c->Reset(kMinMaxCurveCurve, 3.0f);
+         },
+         kLinearPolynomial, 50.0f, 0.5f},
+        {"generic x, y and z without curve records",
+         [](VelocityModule& m)
+         {
+             m.x.Reset(kMinMaxCurveCurve, 2.0f);
+             SetKeys(m.x.GetOrCreateMaxCurve(),
+                     {Key(0.0f, 1.0f), Key(0.2f, 1.0f), Key(0.5f, 1.0f), Key(0.7f, 1.0f), Key(1.0f, 1.0f)});
+             m.x.UpdatePolynomialFlag();
+             m.y.Reset(kMinMaxCurveConstant, 5.0f);
+             m.z.Reset(kMinMaxCurveTwoConstants, 1.0f);
+             m.z.m_MinMaxState = 4; // a stored state past 3, never a curve
+         },
+         kLinearGeneric, 20.0f, 1.0f},
+    };
+    for (const LinearCase& c : cases)
+    {
+        OrbitCurves curves;
+        VelocityModule& m = curves.m;
+        c.set(m);
+        ASSERT_EQ(SelectLinearVelocityKind(m.x, m.y, m.z), c.kind) << c.name;
+        Particles particles(6, 0.0f, 0.0f, 0.0f);
+        for (size_t i = 0; i < 6; ++i)
+        {
+            particles.store.agePercent[i] = c.agePercent;
+            particles.store.inverseStartLifetime[i] = c.inverseLifetime;
+        }
+        TypeParam::Linear(m, particles.store, 0, 6, Identity3());
+        const float t = c.agePercent * 0.01f;
+        const double lifetime = c.inverseLifetime == 0.0f ? 0.0 : 1.0 / c.inverseLifetime;
+        const MinMaxCurve* axes[3] = {&m.x, &m.y, &m.z};
+        for (size_t i = 0; i < 6; ++i)
+        {
+            float r[3];
+            ParticleRandom3(particles.store.randomSeed[i], kParticleRandom_Linear, r);
+            for (int a = 0; a < 3; ++a)
+            {
+                const MinMaxCurve& axis = *axes[a];
+                // The velocity now by the axis's own mode; the displacement by the kind of x.
+                const float v = axis.GetMode() == kMinMaxCurveTwoConstants
+                                    ? axis.minScalar + r[a] * (axis.scalar - axis.minScalar)
+                                : axis.GetMode() == kMinMaxCurveCurve
+                                    ? axis.scalar * (a == 0 && c.kind == kLinearGeneric ? 1.0f : t)
+                                    : axis.scalar;
+                double moved = 0.0;
+                if (c.kind == kLinearConstant)
+                    moved = t * axis.scalar * lifetime;
+                else if (c.kind == kLinearTwoConstants)
+                    moved = t * v * lifetime;
+                else if (c.kind == kLinearPolynomial)
+                    moved = 0.5 * axis.scalar * t * t * lifetime;
+                else
+                    moved = t * axis.scalar * lifetime;
+                EXPECT_NEAR(particles.store.position[a][i], moved, 2e-6) << c.name << " axis " << a;
+                const float expectedV = c.kind == kLinearGeneric && a == 2 ? axis.scalar : v;
+                EXPECT_NEAR(particles.store.animatedVelocity[a][i], expectedV, 2e-6) << c.name << " axis " << a;
+            }
+        }
+    }
+}
+
 #if VORUN_FLOATX4_HAS_SSE2
+TEST(LinearVelocityKernel, BackendsAgreeInEveryKind)
+{
+    const auto settings = std::array<void (*)(VelocityModule&), 4>{
+        [](VelocityModule& m) { m.x.Reset(kMinMaxCurveConstant, 1.7f); },
+        [](VelocityModule& m)
+        {
+            for (MinMaxCurve* c : {&m.x, &m.y, &m.z})
+            {
+                c->Reset(kMinMaxCurveTwoConstants, 2.3f);
+                c->minScalar = -0.9f;
+            }
+        },
+        [](VelocityModule& m)
+        {
+            for (MinMaxCurve* c : {&m.x, &m.y, &m.z})
+                c->Reset(kMinMaxCurveTwoCurves, -1.3f);
+        },
+        [](VelocityModule& m)
+        {
+            m.x.Reset(kMinMaxCurveTwoCurves, 0.7f);
+            SetKeys(m.x.GetOrCreateMaxCurve(),
+                    {Key(0.0f, 0.0f), Key(0.2f, 1.0f), Key(0.5f, 0.3f), Key(0.7f, 0.8f), Key(1.0f, 0.0f)});
+            m.x.UpdatePolynomialFlag();
+        },
+    };
+    Matrix3x3f frame;
+    frame.SetIdentity();
+    frame.Get(0, 1) = 0.5f;
+    frame.Get(2, 0) = -0.25f;
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        OrbitCurves curves;
+        settings[kind](curves.m);
+        ASSERT_EQ(SelectLinearVelocityKind(curves.m.x, curves.m.y, curves.m.z), LinearVelocityKind(kind));
+        Particles plain(10, 1.0f, 2.0f, 3.0f), sse2(10, 1.0f, 2.0f, 3.0f);
+        for (Particles* p : {&plain, &sse2})
+            for (size_t i = 0; i < 10; ++i)
+                p->store.inverseStartLifetime[i] = i == 3 ? 0.0f : 0.3f * static_cast<float>(i + 1);
+        PlainKernels::Linear(curves.m, plain.store, 0, 10, frame);
+        SSE2Kernels::Linear(curves.m, sse2.store, 0, 10, frame);
+        for (size_t i = 0; i < 10; ++i)
+            for (int a = 0; a < 3; ++a)
+            {
+                ASSERT_EQ(std::bit_cast<uint32_t>(plain.store.position[a][i]),
+                          std::bit_cast<uint32_t>(sse2.store.position[a][i]))
+                    << kind << " " << i << " " << a;
+                ASSERT_EQ(plain.Animated(i)[a], sse2.Animated(i)[a]) << kind << " " << i << " " << a;
+            }
+    }
+}
+
 // Every instantiation gives the same bits in both backends on varied curves and particles.
 TEST(OrbitalVelocityKernel, BackendsAgreeInEveryKernel)
 {

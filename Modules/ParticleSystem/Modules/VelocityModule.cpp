@@ -121,41 +121,7 @@ void VelocityModule::ApplyLinear(const Matrix3x3f& moduleToSimulation, ParticleS
 void VelocityModule::InitializeNewParticles(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first,
                                             size_t end) const
 {
-    using namespace ParticleModuleKernels;
-    if (first >= end)
-        return;
-    const MinMaxCurve* const curves[3] = {&x, &y, &z};
-    CurveIntegrals integrals[3];
-    for (int a = 0; a < 3; ++a)
-        integrals[a].Prepare(*curves[a], false);
-    for (size_t i = first; i < end; i += 4)
-    {
-        const size_t n = std::min<size_t>(4, end - i);
-        FloatX4 r[3];
-        ParticleRandom3X4(store.randomSeed.data() + i, n, kLinearSalt, r);
-        const FloatX4 lifetime = StartLifetime(LoadLanes(store.inverseStartLifetime.data() + i, n));
-        const FloatX4 t = LoadLanes(store.agePercent.data() + i, n) * Splat(0.01f);
-        float a4[4], lanes[4], once[4], unused[4];
-        Store(a4, t);
-        FloatX4 moved[3], v[3], dv[3], dp[3];
-        for (int a = 0; a < 3; ++a)
-        {
-            Store(lanes, r[a]);
-            integrals[a].Evaluate(a4, lanes, once, unused);
-            dp[a] = lifetime * Load(once);
-            // The generic form reads each axis in its own mode.
-            v[a] = EvaluateCurve<CurveKernel::Generic>(*curves[a], t, r[a]);
-        }
-        MultiplyVector3(moduleToSimulation, dp, moved);
-        MultiplyVector3(moduleToSimulation, v, dv);
-        for (int a = 0; a < 3; ++a)
-        {
-            float* p = store.position[a].data() + i;
-            StoreLanes(p, LoadLanes(p, n) + moved[a], n);
-            float* animated = store.animatedVelocity[a].data() + i;
-            StoreLanes(animated, LoadLanes(animated, n) + dv[a], n);
-        }
-    }
+    FloatX4Lanes::ApplyLinearVelocityOverAge(x, y, z, store, first, end, moduleToSimulation);
 }
 
 namespace
