@@ -78,12 +78,13 @@ void Report(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kParticles));
 }
 
-void BM_OrbitalVelocityKernel(benchmark::State& state)
+// The kernel the backend's selection gives for the curves of state.range(0)'s kind.
+template <typename Select> void RunSelected(benchmark::State& state, Select select)
 {
     Setup setup(CurveEvalKind(state.range(0)));
     const VelocityModule& m = setup.module;
-    const auto kernel = FloatX4Lanes::SelectOrbitalKernel(m.orbitalX, m.orbitalY, m.orbitalZ, m.orbitalOffsetX,
-                                                          m.orbitalOffsetY, m.orbitalOffsetZ, m.radial);
+    const auto kernel =
+        select(m.orbitalX, m.orbitalY, m.orbitalZ, m.orbitalOffsetX, m.orbitalOffsetY, m.orbitalOffsetZ, m.radial);
     for (auto _ : state)
     {
         setup.Run(kernel);
@@ -92,21 +93,11 @@ void BM_OrbitalVelocityKernel(benchmark::State& state)
     Report(state);
 }
 
+void BM_OrbitalVelocityKernel(benchmark::State& state) { RunSelected(state, FloatX4Lanes::SelectOrbitalKernel); }
+
 // The same kernels on the plain backend: four lanes as scalar loops, the form for targets
 // without SSE2.
-void BM_VelocityScalarLoop(benchmark::State& state)
-{
-    Setup setup(CurveEvalKind(state.range(0)));
-    const VelocityModule& m = setup.module;
-    const auto kernel = FloatX4Plain::SelectOrbitalKernel(m.orbitalX, m.orbitalY, m.orbitalZ, m.orbitalOffsetX,
-                                                          m.orbitalOffsetY, m.orbitalOffsetZ, m.radial);
-    for (auto _ : state)
-    {
-        setup.Run(kernel);
-        benchmark::ClobberMemory();
-    }
-    Report(state);
-}
+void BM_VelocityScalarLoop(benchmark::State& state) { RunSelected(state, FloatX4Plain::SelectOrbitalKernel); }
 
 // Reads the seeds, ages and positions and reads and writes the animated velocity, with no
 // arithmetic beyond a copy.
