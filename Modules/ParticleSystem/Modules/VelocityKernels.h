@@ -6,6 +6,7 @@
 //
 // Threads: run by the particle system's update (main thread or a job worker); the curves must
 // not change meanwhile.
+#include "Modules/ParticleSystem/KeyedCurveIntegral.h"
 #include "Modules/ParticleSystem/MinMaxCurveIntegrals.h"
 #include "Modules/ParticleSystem/ParticleCurveSampling.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
@@ -75,28 +76,52 @@ inline LinearVelocityKind SelectLinearVelocityKind(const MinMaxCurve& x, const M
 
 // What the linear kernel of a kind integrates, per axis, prepared once per call: the integrated
 // polynomial forms (one-curve mode: the min a copy of the max) or the integrated segmented
-// curves times the scalar. An axis without the record its form is built from integrates as a
-// flat curve of its own scalar.
+// curves times the scalar, or for a curve with more segments than those hold, its integral from
+// the keys. An axis without the record its form is built from integrates as a flat curve of its
+// own scalar.
 struct LinearVelocityPrep
 {
-    LinearVelocityPrep(LinearVelocityKind kind, const MinMaxCurve* const (&curves)[3])
+    struct Axis
     {
-        for (int a = 0; a < 3; ++a)
+        MinMaxPolynomialCurves polynomial;
+        MinMaxSegmentedCurves segmented;
+        bool keyed = false;
+        KeyedCurveIntegral keyedMax{MemLabelId(kMemParticles)};
+        KeyedCurveIntegral keyedMin{MemLabelId(kMemParticles)};
+
+        void Build(LinearVelocityKind kind, const MinMaxCurve& curve)
         {
             if (kind == kLinearPolynomial)
             {
-                polynomial[a].BuildFrom(*curves[a]);
-                polynomial[a].Integrate();
+                polynomial.BuildFrom(curve);
+                polynomial.Integrate();
+                return;
             }
-            else if (kind == kLinearGeneric)
+            if (kind != kLinearGeneric)
+                return;
+            const AnimationCurve empty(curve.GetMemoryLabel());
+            const AnimationCurve& max = curve.GetMaxCurve() != nullptr ? curve.GetMaxCurve()->curve : empty;
+            const AnimationCurve& min =
+                curve.UsesMinCurve() && curve.GetMinCurve() != nullptr ? curve.GetMinCurve()->curve : max;
+            keyed = SegmentedCurve::IsSupported(max) == kSegmentedCurveTooManySegments ||
+                    SegmentedCurve::IsSupported(min) == kSegmentedCurveTooManySegments;
+            if (keyed)
             {
-                segmented[a].BuildFrom(*curves[a]);
-                segmented[a].Integrate();
+                keyedMax.Build(max, curve.scalar);
+                keyedMin.Build(min, curve.scalar);
+                return;
             }
+            segmented.BuildFrom(curve);
+            segmented.Integrate();
         }
+    };
+
+    LinearVelocityPrep(LinearVelocityKind kind, const MinMaxCurve* const (&curves)[3])
+    {
+        for (int a = 0; a < 3; ++a)
+            axes[a].Build(kind, *curves[a]);
     }
-    MinMaxPolynomialCurves polynomial[3];
-    MinMaxSegmentedCurves segmented[3];
+    Axis axes[3];
 };
 
 // The smallest capacity among the streams the orbital step touches: its last group stops there.

@@ -262,16 +262,23 @@ void LinearVelocityKernel(const LinearVelocityPrep& prep, const MinMaxCurve& x, 
             {
                 float times[4], hi[4], lo[4];
                 Store(times, t);
+                const LinearVelocityPrep::Axis& axis = prep.axes[a];
                 if constexpr (Kind == kLinearPolynomial)
                     for (int lane = 0; lane < 4; ++lane)
                     {
-                        hi[lane] = prep.polynomial[a].max.EvaluateIntegrated(times[lane]);
-                        lo[lane] = prep.polynomial[a].min.EvaluateIntegrated(times[lane]);
+                        hi[lane] = axis.polynomial.max.EvaluateIntegrated(times[lane]);
+                        lo[lane] = axis.polynomial.min.EvaluateIntegrated(times[lane]);
+                    }
+                else if (axis.keyed)
+                    for (int lane = 0; lane < 4; ++lane)
+                    {
+                        hi[lane] = axis.keyedMax.Evaluate(times[lane]);
+                        lo[lane] = axis.keyedMin.Evaluate(times[lane]);
                     }
                 else
                 {
-                    prep.segmented[a].max.EvaluateIntegrated(times, hi);
-                    prep.segmented[a].min.EvaluateIntegrated(times, lo);
+                    axis.segmented.max.EvaluateIntegrated(times, hi);
+                    axis.segmented.min.EvaluateIntegrated(times, lo);
                 }
                 const FloatX4 low = Load(lo);
                 d = low + r[a] * (Load(hi) - low);

@@ -533,6 +533,44 @@ TYPED_TEST(LinearVelocityKernelTest, ParticlesMoveByTheVelocityOverTheirAge)
     }
 }
 
+// A curve of more segments than the segmented form holds integrates from all its keys: twelve
+// keys alternating 0 and 1, times 2, against Simpson's rule over the curve itself.
+TYPED_TEST(LinearVelocityKernelTest, LongCurvesIntegrateFromAllTheirKeys)
+{
+    OrbitCurves curves;
+    VelocityModule& m = curves.m;
+    m.x.Reset(kMinMaxCurveCurve, 2.0f);
+    std::vector<Keyframe> keys;
+    for (int i = 0; i < 12; ++i)
+        keys.push_back(Key(static_cast<float>(i) / 11.0f, static_cast<float>(i % 2)));
+    SetKeys(m.x.GetOrCreateMaxCurve(), keys);
+    m.x.UpdatePolynomialFlag();
+    const AnimationCurve& curve = m.x.GetMaxCurve()->curve;
+    ASSERT_EQ(SegmentedCurve::IsSupported(curve), kSegmentedCurveTooManySegments);
+    ASSERT_EQ(SelectLinearVelocityKind(m.x, m.y, m.z), kLinearGeneric);
+    const float ages[4] = {30.0f, 80.0f, 95.0f, 100.0f};
+    Particles particles(4, 0.0f, 0.0f, 0.0f);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        particles.store.agePercent[i] = ages[i];
+        particles.store.inverseStartLifetime[i] = 0.5f;
+    }
+    TypeParam::Linear(m, particles.store, 0, 4, Identity3());
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const double t = ages[i] * 0.01;
+        const int steps = 4000;
+        double sum = 0.0;
+        for (int k = 0; k <= steps; ++k)
+        {
+            const double weight = k == 0 || k == steps ? 1.0 : (k % 2 == 1 ? 4.0 : 2.0);
+            sum += weight * curve.EvaluateWithoutCache(static_cast<float>(t * k / steps));
+        }
+        const double integral = 2.0 * sum * t / steps / 3.0;
+        EXPECT_NEAR(particles.store.position[0][i], integral / 0.5, 1e-4) << ages[i];
+    }
+}
+
 #if VORUN_FLOATX4_HAS_SSE2
 TEST(LinearVelocityKernel, BackendsAgreeInEveryKind)
 {
