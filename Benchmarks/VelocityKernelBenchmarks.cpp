@@ -1,6 +1,7 @@
 // The velocity module's orbital kernels on 100,000 particles, one benchmark per sampling kind
-// (all seven curves of that kind), beside the plain four-lane fallback of the same kernels and a
-// loop that only streams the arrays the kernels read and write: the memory limit.
+// (all seven curves of that kind), and its four linear kernels of the closed-form pass, each
+// beside the plain four-lane fallback of the same kernels, and a loop that only streams the
+// arrays the kernels read and write: the memory limit.
 #include "Modules/ParticleSystem/Modules/VelocityKernels.h"
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
 
@@ -99,6 +100,43 @@ void BM_OrbitalVelocityKernel(benchmark::State& state) { RunSelected(state, Floa
 // without SSE2.
 void BM_VelocityScalarLoop(benchmark::State& state) { RunSelected(state, FloatX4Plain::SelectOrbitalKernel); }
 
+// The closed-form pass's linear kernel of state.range(0)'s kind over the same particles.
+template <typename Apply> void RunLinear(benchmark::State& state, Apply apply)
+{
+    Setup setup(kEvalConstant);
+    VelocityModule& m = setup.module;
+    const LinearVelocityKind kind = LinearVelocityKind(state.range(0));
+    for (MinMaxCurve* c : {&m.x, &m.y, &m.z})
+    {
+        const uint16_t mode = kind == kLinearConstant       ? kMinMaxCurveConstant
+                              : kind == kLinearTwoConstants ? kMinMaxCurveTwoConstants
+                                                            : kMinMaxCurveTwoCurves;
+        c->Reset(mode, 1.5f);
+        c->minScalar = -0.5f;
+        if (kind == kLinearGeneric)
+        {
+            const Keyframe keys[5] = {Keyframe(0.0f, 0.0f), Keyframe(0.2f, 1.0f), Keyframe(0.5f, 0.3f),
+                                      Keyframe(0.7f, 0.8f), Keyframe(1.0f, 0.0f)};
+            c->GetOrCreateMaxCurve().curve.Assign(keys, keys + 5);
+            c->UpdatePolynomialFlag();
+        }
+    }
+    Matrix3x3f frame;
+    frame.SetIdentity();
+    for (auto _ : state)
+    {
+        apply(m.x, m.y, m.z, setup.store, 0, kParticles, frame);
+        benchmark::ClobberMemory();
+    }
+    Report(state);
+}
+
+void BM_LinearVelocityKernel(benchmark::State& state) { RunLinear(state, FloatX4Lanes::ApplyLinearVelocityOverAge); }
+void BM_LinearVelocityScalarLoop(benchmark::State& state)
+{
+    RunLinear(state, FloatX4Plain::ApplyLinearVelocityOverAge);
+}
+
 // Reads the seeds, ages and positions and reads and writes the animated velocity, with no
 // arithmetic beyond a copy.
 void BM_ParticleArraysStream(benchmark::State& state)
@@ -130,5 +168,7 @@ void Kinds(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_OrbitalVelocityKernel)->Apply(Kinds);
 BENCHMARK(BM_VelocityScalarLoop)->Apply(Kinds);
+BENCHMARK(BM_LinearVelocityKernel)->DenseRange(kLinearConstant, kLinearGeneric)->ArgName("kind");
+BENCHMARK(BM_LinearVelocityScalarLoop)->DenseRange(kLinearConstant, kLinearGeneric)->ArgName("kind");
 BENCHMARK(BM_ParticleArraysStream);
 BENCHMARK_MAIN();
