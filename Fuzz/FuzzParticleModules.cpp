@@ -79,7 +79,9 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
     m.rotationModule.InitializeNewParticles(store, 0, kParticles, chance);
     m.rotationModule.Update(store, 0, kParticles, chance);
     m.velocityModule.InitializeNewParticles(identity, store, 0, kParticles);
-    m.velocityModule.Update(identity, store, 0, kParticles);
+    // The orbital pass in local simulation; a zero step is included.
+    m.velocityModule.Update(identity, BuildOrbitalTransforms(false, Matrix4x4f::identity, Matrix4x4f::identity), store,
+                            0, kParticles, size != 0 && data[0] % 4 == 0 ? 0.0f : 0.02f);
     const float steps[4] = {0.02f, 0.02f, 0.02f, 0.02f};
     m.noiseModule.Update(system.GetMainSettings(), store, 0, kParticles, steps, true, 0.5f);
     m.forceModule.Update(identity, store, 0, kParticles, 0.02f);

@@ -379,8 +379,10 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
     }
     const VelocityModule& velocityModule = m_Modules->velocityModule;
     if (velocityModule.enabled)
-        velocityModule.Update(ModuleToSimulation(velocityModule.inWorldSpace, *m_MainSettings, *m_State), store, from,
-                              count);
+        velocityModule.Update(ModuleToSimulation(velocityModule.inWorldSpace, *m_MainSettings, *m_State),
+                              BuildOrbitalTransforms(m_MainSettings->moveWithTransform == kParticleSimulationSpaceWorld,
+                                                     m_State->emitterToSimulation, m_State->worldToSimulation),
+                              store, from, count, d);
     NoiseModule& noise = m_Modules->noiseModule;
     if (noise.enabled)
     {
