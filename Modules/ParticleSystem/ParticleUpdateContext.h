@@ -2,7 +2,7 @@
 // One system's frame: the system, its time step and, per event type, the sub-emitter systems it
 // drives with the contexts made for them in the same frame. Built on the main thread, used by
 // the system's update job and freed by it; the nested contexts belong to the sub-emitters' jobs.
-#include "Modules/ParticleSystem/SubModule.h"
+#include "Modules/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/Allocator/dynamic_array.h"
 
 #include <cstdint>
