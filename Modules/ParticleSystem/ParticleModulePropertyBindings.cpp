@@ -120,7 +120,6 @@ std::vector<ParticleModulePropertyBindings> MakeParticleModulePropertyTables()
         tables.back().AddBool("enabled", enabled);
         return tables.back();
     };
-    module("CollisionModule", [](ParticleSystem& s) { return &s.GetModules().collisionModule.enabled; });
     module("CustomDataModule", [](ParticleSystem& s) { return &s.GetModules().customDataModule.enabled; });
     module("ExternalForcesModule", [](ParticleSystem& s) { return &s.GetModules().externalForcesModule.enabled; });
     module("InheritVelocityModule", [](ParticleSystem& s) { return &s.GetModules().inheritVelocityModule.enabled; });

@@ -3,12 +3,12 @@
 // down in reverse. The block lives as long as the particle store (both go at the store's last
 // reference). Its stored order differs from the block order: the trigger, sub-emitter and lights
 // modules come before the trail module.
-#include "Modules/ParticleSystem/CollisionModule.h"
 #include "Modules/ParticleSystem/CustomDataModule.h"
 #include "Modules/ParticleSystem/ExternalForcesModule.h"
 #include "Modules/ParticleSystem/InheritVelocityModule.h"
 #include "Modules/ParticleSystem/LightsModule.h"
 #include "Modules/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Modules/ParticleSystem/Modules/CollisionModule.h"
 #include "Modules/ParticleSystem/Modules/ColorBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/ColorModule.h"
 #include "Modules/ParticleSystem/Modules/EmissionModule.h"

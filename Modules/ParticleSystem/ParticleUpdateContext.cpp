@@ -16,7 +16,8 @@ ParticleUpdateContext::ParticleUpdateContext(ParticleSystem& s, float dt)
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel),
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel),
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel),
-                                             dynamic_array<ParticleSubEmitterEntry>(kContextLabel)}
+                                             dynamic_array<ParticleSubEmitterEntry>(kContextLabel)},
+      collisionPlanes(kContextLabel)
 {
 }
 
@@ -56,6 +57,9 @@ ParticleUpdateContext* CreateParticleUpdateContext(ParticleSystem& system, float
     void* memory = VORUN_MALLOC_ALIGNED(kContextLabel, sizeof(ParticleUpdateContext), 16);
     ParticleUpdateContext* context = new (memory) ParticleUpdateContext(system, deltaTime);
     context->GatherSubEmitters();
+    const CollisionModule& collision = system.GetModules().collisionModule;
+    if (collision.enabled)
+        collision.PrepareUpdate(*context);
     return context;
 }
 

@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleModuleTableList.h"
 
 #include "Modules/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Modules/ParticleSystem/Modules/CollisionModule.h"
 #include "Modules/ParticleSystem/Modules/ColorBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/ColorModule.h"
 #include "Modules/ParticleSystem/Modules/EmissionModule.h"
@@ -16,6 +17,7 @@
 const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleModuleTables()
 {
     static const ClampVelocityModulePropertyBindings clampVelocity;
+    static const CollisionModulePropertyBindings collision;
     static const ColorBySpeedModulePropertyBindings colorBySpeed;
     static const ColorModulePropertyBindings color;
     static const EmissionModulePropertyBindings emission;
@@ -28,7 +30,7 @@ const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleM
     static const SizeModulePropertyBindings size;
     static const VelocityModulePropertyBindings velocity;
     static const std::vector<const IParticleSystemModulePropertyBindings*> tables = {
-        &clampVelocity,   &colorBySpeed, &color,       &emission, &force,    &initial,
-        &rotationBySpeed, &rotation,     &sizeBySpeed, &size,     &velocity, &noise};
+        &clampVelocity, &colorBySpeed, &color, &emission, &force, &initial,  &rotationBySpeed,
+        &rotation,      &sizeBySpeed,  &size,  &velocity, &noise, &collision};
     return tables;
 }
