@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
+#include "Modules/ParticleSystem/ParticleCollisionRecorder.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -29,6 +30,7 @@ class ParticleSystemEnvironment : public testing::Environment
                 RegisterMeshClass(registry);
                 RegisterTextureClasses(registry);
                 RegisterParticleSystemClass(registry);
+                RegisterParticleCollisionRecorder(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }

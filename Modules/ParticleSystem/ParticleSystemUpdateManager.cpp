@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 
+#include "Modules/ParticleSystem/ParticleCollisionMessages.h"
 #include "Modules/ParticleSystem/ParticlePlayOnAwakePropagation.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
@@ -306,6 +307,7 @@ void ParticleSystemUpdateManager::UpdateAll(float timeScale)
 
 void ParticleSystemUpdateManager::EndUpdateAll()
 {
+    SendCollisionMessages();
     size_t i = 0;
     while (i < m_Systems.size())
     {
@@ -326,6 +328,25 @@ void ParticleSystemUpdateManager::EndUpdateAll()
     // A stop action that deactivates other systems moves listed ones in front of the examined
     // index; their jobs are completed here, before anything else touches them.
     CompleteAllPendingJobs();
+}
+
+void ParticleSystemUpdateManager::SendCollisionMessages()
+{
+    // Receivers may destroy systems or start new ones: the senders are taken by id first.
+    dynamic_array<InstanceID> senders(kMemTempAlloc);
+    for (ParticleSystem* system : m_Systems)
+    {
+        system->CompletePendingJobs(false);
+        const ParticleStore& store = system->GetParticles();
+        if (store.GetCollisionMessages() != 0 && !store.collisionEvents.empty())
+            senders.push_back(system->GetInstanceID());
+    }
+    for (InstanceID id : senders)
+    {
+        Object* object = LookUpRegistered(id);
+        if (object != nullptr && object->Is(ParticleSystem::GetClassType()))
+            SendParticleCollisionMessages(*static_cast<ParticleSystem*>(object));
+    }
 }
 
 void ParticleSystemUpdateManager::UpdateAllImmediately()
