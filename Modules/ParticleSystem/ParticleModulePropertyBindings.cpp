@@ -127,6 +127,5 @@ std::vector<ParticleModulePropertyBindings> MakeParticleModulePropertyTables()
     module("ShapeModule", [](ParticleSystem& s) { return &s.GetModules().shapeModule.enabled; });
     module("TrailModule", [](ParticleSystem& s) { return &s.GetModules().trailModule.enabled; });
     module("TriggerModule", [](ParticleSystem& s) { return &s.GetModules().triggerModule.enabled; });
-    module("UVModule", [](ParticleSystem& s) { return &s.GetModules().uvModule.enabled; });
     return tables;
 }

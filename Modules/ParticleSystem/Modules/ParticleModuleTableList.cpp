@@ -12,6 +12,7 @@
 #include "Modules/ParticleSystem/Modules/RotationModule.h"
 #include "Modules/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/SizeModule.h"
+#include "Modules/ParticleSystem/Modules/UVModule.h"
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
 
 const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleModuleTables()
@@ -29,8 +30,9 @@ const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleM
     static const SizeBySpeedModulePropertyBindings sizeBySpeed;
     static const SizeModulePropertyBindings size;
     static const VelocityModulePropertyBindings velocity;
+    static const UVModulePropertyBindings uv;
     static const std::vector<const IParticleSystemModulePropertyBindings*> tables = {
-        &clampVelocity, &colorBySpeed, &color, &emission, &force, &initial,  &rotationBySpeed,
-        &rotation,      &sizeBySpeed,  &size,  &velocity, &noise, &collision};
+        &clampVelocity, &colorBySpeed, &color, &emission, &force, &initial,   &rotationBySpeed,
+        &rotation,      &sizeBySpeed,  &size,  &velocity, &noise, &collision, &uv};
     return tables;
 }
