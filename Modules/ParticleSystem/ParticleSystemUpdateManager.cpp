@@ -11,9 +11,11 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Geometry/IRaycast.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -307,7 +309,7 @@ void ParticleSystemUpdateManager::UpdateAll(float timeScale)
 
 void ParticleSystemUpdateManager::EndUpdateAll()
 {
-    SendCollisionMessages();
+    ApplyCollisionResults();
     size_t i = 0;
     while (i < m_Systems.size())
     {
@@ -330,13 +332,18 @@ void ParticleSystemUpdateManager::EndUpdateAll()
     CompleteAllPendingJobs();
 }
 
-void ParticleSystemUpdateManager::SendCollisionMessages()
+void ParticleSystemUpdateManager::ApplyCollisionResults()
 {
     // Receivers may destroy systems or start new ones: the senders are taken by id first.
     dynamic_array<InstanceID> senders(kMemTempAlloc);
+    IRaycast* raycast = GetRaycastInterface();
     for (ParticleSystem* system : m_Systems)
     {
         system->CompletePendingJobs(false);
+        dynamic_array<ParticleForce>& forces = system->GetState().collisionForces;
+        if (raycast != nullptr && !forces.empty())
+            raycast->ApplyParticleForces(forces);
+        forces.resize_uninitialized(0);
         const ParticleStore& store = system->GetParticles();
         if (store.GetCollisionMessages() != 0 && !store.collisionEvents.empty())
             senders.push_back(system->GetInstanceID());

@@ -4,8 +4,10 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Geometry/IRaycast.h"
 #include "Runtime/Math/NormalizeRobust.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,6 +181,84 @@ void CollisionModule::FindPlaneCollisions(const dynamic_array<CollisionPlane>& l
     }
 }
 
+void CollisionModule::FindWorldCollisions(ParticleUpdateContext& context, const ParticleStore& store, size_t first,
+                                          float dt, dynamic_array<ParticleCollisionHit>& hits) const
+{
+    // No 2D query interface exists in this system: mode 1 finds nothing.
+    IRaycast* raycast = collisionMode == 0 ? GetRaycastInterface() : nullptr;
+    const size_t end = store.GetParticleCount();
+    if (raycast == nullptr || first >= end)
+        return;
+    ParticleSystem& system = *context.system;
+    ParticlePlaybackState& state = system.GetState();
+    const bool world = system.GetMainSettings().moveWithTransform == kParticleSimulationSpaceWorld;
+    const Matrix4x4f& toWorld = state.simulationToWorld;
+    const float radiusFactor = radiusScale * 0.5f;
+    const size_t length = end - first;
+    dynamic_array<ParticleCollisionBlock> blocks(kMemTempAlloc);
+    blocks.resize_uninitialized((length + 3) / 4);
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+        ParticleCollisionBlock& block = blocks[b];
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            // Lanes past the window repeat lane 0 and carry the window end as index.
+            const size_t i = first + b * 4 + lane;
+            const size_t p = i < end ? i : first + b * 4;
+            const Vector3f position = GetVector(store.position, p);
+            Vector3f start = position - TotalVelocity(store, p) * dt;
+            Vector3f stop = position;
+            if (!world)
+            {
+                start = toWorld.MultiplyPoint3(start);
+                stop = toWorld.MultiplyPoint3(stop);
+            }
+            block.index[lane] = static_cast<int32_t>(i < end ? i : end);
+            block.startX[lane] = start.x;
+            block.startY[lane] = start.y;
+            block.startZ[lane] = start.z;
+            block.endX[lane] = stop.x;
+            block.endY[lane] = stop.y;
+            block.endZ[lane] = stop.z;
+            block.radius[lane] = ParticleSize(store, p) * radiusFactor;
+        }
+    }
+    ParticleCollisionParameters parameters;
+    parameters.layerMask = static_cast<int32_t>(collidesWith.m_Bits);
+    parameters.maxCollisionShapes = maxCollisionShapes;
+    parameters.colliderForce = colliderForce;
+    parameters.multiplyForceByCollisionAngle = multiplyColliderForceByCollisionAngle;
+    parameters.multiplyForceByParticleSpeed = multiplyColliderForceByParticleSpeed;
+    parameters.multiplyForceByParticleSize = multiplyColliderForceByParticleSize;
+    // Moving bodies cost a query of their own: only the highest quality meets them.
+    parameters.dynamicColliders = collidesWithDynamic && quality == 0;
+    dynamic_array<ParticleCollisionInfo> found(kMemTempAlloc);
+    const float timeData[] = {dt};
+    raycast->ParticleCollision(timeData, blocks.data(), static_cast<int32_t>(length), parameters, found,
+                               state.collisionForces);
+    const Matrix4x4f& toLocal = state.worldToSimulation;
+    for (const ParticleCollisionInfo& info : found)
+    {
+        if (info.particleIndex < static_cast<int32_t>(first) || info.particleIndex >= static_cast<int32_t>(end))
+            continue;
+        ParticleCollisionHit hit{static_cast<uint32_t>(info.particleIndex),
+                                 info.start,
+                                 info.direction,
+                                 info.normal,
+                                 info.point,
+                                 info.colliderInstanceID,
+                                 info.ownerInstanceID};
+        if (!world)
+        {
+            hit.contact = toLocal.MultiplyPoint3(info.point);
+            const Vector3f n = toLocal.MultiplyVector3(info.normal);
+            const float length2 = SqrMagnitude(n);
+            hit.normal = length2 > 1e-30f ? n / std::sqrt(length2) : Vector3f(0.0f, 0.0f, 1.0f);
+        }
+        hits.push_back(hit);
+    }
+}
+
 void CollisionModule::Update(ParticleUpdateContext& context, ParticleStore& store, size_t first, float dt)
 {
     if (first >= store.GetParticleCount())
@@ -188,6 +268,8 @@ void CollisionModule::Update(ParticleUpdateContext& context, ParticleStore& stor
     hits.reserve(std::min<size_t>(store.GetParticleCount(), 32));
     if (type == kCollisionTypePlanes)
         FindPlaneCollisions(context.collisionPlanes, store, first, hits);
+    else
+        FindWorldCollisions(context, store, first, dt, hits);
     if (hits.empty())
         return;
     ApplyCollisions(context, store, hits, dt);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <type_traits>
 
+class IRaycast;
 class ParticleStore;
 struct ParticleUpdateContext;
 
@@ -68,6 +69,10 @@ class CollisionModule : public ParticleSystemModule
     // The planes hit by the particles of [first, count) of the store, at most one per particle:
     // the first plane within the particle's radius that its motion is not parallel to.
     void FindPlaneCollisions(const dynamic_array<CollisionPlane>& planes, const ParticleStore& store, size_t first,
+                             dynamic_array<ParticleCollisionHit>& hits) const;
+    // The scene colliders hit by the particles of [first, count) through the raycast interface,
+    // at most one per particle; pushes of rigid bodies go to the system's force list.
+    void FindWorldCollisions(ParticleUpdateContext& context, const ParticleStore& store, size_t first, float dt,
                              dynamic_array<ParticleCollisionHit>& hits) const;
     // Applies the hits (last to first) to the store.
     void ApplyCollisions(ParticleUpdateContext& context, ParticleStore& store,

@@ -1,9 +1,13 @@
 #include "Modules/ParticleSystem/Modules/CollisionModule.h"
 
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
+#include "Modules/ParticleSystem/ParticleSystemFrameTest.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Geometry/IRaycast.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <cmath>
 #include <cstring>
@@ -438,3 +442,154 @@ TEST(CollisionModulePropertyBindings, PathsReadAndWriteTheirFieldsWithinTheirRan
     EXPECT_EQ(table.GetFloatValue(object.system, 12), 0.0f);
 }
 } // namespace
+
+namespace
+{
+// A scene query that reports lane 0 of every call as a hit on a floor at y = 0 and pushes its
+// body; it records what it was asked.
+class FakeRaycast final : public IRaycast
+{
+  public:
+    void ParticleCollision(const float* timeData, const ParticleCollisionBlock* blocks, int32_t particleCount,
+                           const ParticleCollisionParameters& parameters,
+                           dynamic_array<ParticleCollisionInfo>& collisions,
+                           dynamic_array<ParticleForce>& forces) override
+    {
+        ++calls;
+        step = timeData[0];
+        count = particleCount;
+        asked = parameters;
+        recorded.assign(blocks, blocks + (particleCount + 3) / 4);
+        ParticleCollisionInfo info;
+        info.particleIndex = blocks[0].index[0];
+        info.start = Vector3f(blocks[0].startX[0], blocks[0].startY[0], blocks[0].startZ[0]);
+        info.direction = Vector3f(blocks[0].endX[0], blocks[0].endY[0], blocks[0].endZ[0]) - info.start;
+        info.normal = Vector3f(0.0f, 1.0f, 0.0f);
+        info.point = Vector3f(info.start.x, 0.0f, info.start.z);
+        info.colliderInstanceID = 71;
+        info.ownerInstanceID = 72;
+        collisions.push_back(info);
+        forces.push_back({Vector3f(0.0f, -1.0f, 0.0f), info.point, nullptr});
+    }
+    void ApplyParticleForces(const dynamic_array<ParticleForce>& forces) override { applied += forces.size(); }
+    void ParticleOverlapTest(ParticleOverlapBlock*, int32_t, Collider* const*, int32_t) override {}
+    bool Raycast(const Vector3f&, const Vector3f&, RaycastHit&, float, int32_t, int32_t) override { return false; }
+    void RaycastAll(const Vector3f&, const Vector3f&, float, int32_t, int32_t, dynamic_array<RaycastHit>&) override {}
+    GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
+
+    int calls = 0;
+    float step = 0.0f;
+    int32_t count = 0;
+    ParticleCollisionParameters asked;
+    std::vector<ParticleCollisionBlock> recorded;
+    size_t applied = 0;
+};
+
+struct RaycastSlot
+{
+    IRaycast* previous = GetRaycastInterface();
+    explicit RaycastSlot(IRaycast* raycast) { SetRaycastInterface(raycast); }
+    ~RaycastSlot() { SetRaycastInterface(previous); }
+};
+} // namespace
+
+TEST(CollisionModule, WorldCollisionsSweepEveryParticleThroughTheRaycastInterface)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t collisionMode, quality;
+        bool local;
+        int calls;
+        bool dynamicColliders;
+    };
+    const Case cases[] = {
+        {"world space, quality 0", 0, 0, false, 1, true},
+        {"local space", 0, 0, true, 1, true},
+        {"quality 1 leaves dynamic bodies out", 0, 1, false, 1, false},
+        {"2D mode has no interface", 1, 0, false, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FakeRaycast raycast;
+        RaycastSlot slot(&raycast);
+        PlaneScene scene;
+        CollisionModule& m = scene.Collision();
+        m.type = CollisionModule::kCollisionTypeWorld;
+        m.collisionMode = c.collisionMode;
+        m.quality = c.quality;
+        m.collidesWith.m_Bits = 0x3u;
+        m.maxCollisionShapes = 7;
+        m.radiusScale = 0.5f;
+        ParticleSystem& system = scene.object.system;
+        const Vector3f offset = c.local ? Vector3f(0.0f, 10.0f, 0.0f) : Vector3f(0.0f, 0.0f, 0.0f);
+        if (c.local)
+        {
+            system.GetMainSettings().moveWithTransform = kParticleSimulationSpaceLocal;
+            scene.object.transform.SetPosition(offset);
+            system.UpdateEmitterTransform();
+        }
+        for (int i = 0; i < 5; ++i)
+            scene.Add(Vector3f(static_cast<float>(i), -0.05f, 0.0f) - offset, {0, -2, 0}); // just through the floor
+        scene.Collide(0.1f);
+        ASSERT_EQ(raycast.calls, c.calls);
+        if (c.calls == 0)
+        {
+            EXPECT_TRUE(scene.Store().collisionEvents.empty());
+            continue;
+        }
+        EXPECT_EQ(raycast.count, 5);
+        EXPECT_EQ(raycast.step, 0.1f);
+        EXPECT_EQ(raycast.asked.layerMask, 3);
+        EXPECT_EQ(raycast.asked.maxCollisionShapes, 7);
+        EXPECT_EQ(raycast.asked.dynamicColliders, c.dynamicColliders);
+        ASSERT_EQ(raycast.recorded.size(), 2u);
+        // Swept back over the step, in world space, with radius size × scale × 0.5.
+        const ParticleCollisionBlock& first = raycast.recorded[0];
+        EXPECT_EQ(first.index[3], 3);
+        EXPECT_NEAR(first.startY[1], 0.15f, 1e-5f);
+        EXPECT_NEAR(first.endY[1], -0.05f, 1e-5f);
+        EXPECT_EQ(first.radius[0], 0.25f);
+        // The last group's spare lanes repeat its first lane with the window end as index.
+        const ParticleCollisionBlock& last = raycast.recorded[1];
+        EXPECT_EQ(last.index[0], 4);
+        EXPECT_EQ(last.index[1], 5);
+        EXPECT_EQ(last.startX[3], last.startX[0]);
+        // The hit particle is reflected back above the floor, the event is in world space.
+        const ParticleStore& store = scene.Store();
+        EXPECT_NEAR(store.velocity[1][0], 2.0f, 1e-5f);
+        EXPECT_NEAR(store.position[1][0] + offset.y, 0.05f, 1e-4f);
+        EXPECT_NEAR(store.position[1][1] + offset.y, -0.05f, 1e-4f) << "no hit, not moved";
+        ASSERT_EQ(store.collisionEvents.size(), 1u);
+        EXPECT_EQ(store.collisionEvents[0].colliderInstanceID, 71);
+        EXPECT_EQ(store.collisionEvents[0].bodyInstanceID, 72);
+        EXPECT_NEAR(store.collisionEvents[0].intersection.y, 0.0f, 1e-5f);
+        EXPECT_EQ(system.GetState().collisionForces.size(), 1u);
+    }
+}
+
+namespace
+{
+class WorldCollisionFrameTest : public ParticleSystemFrameTest
+{
+};
+} // namespace
+
+// The pushes found in the update job reach the bodies on the main thread, once.
+TEST_F(WorldCollisionFrameTest, BodyPushesAreAppliedAfterTheFramesUpdate)
+{
+    FakeRaycast raycast;
+    RaycastSlot slot(&raycast);
+    PlaneScene scene;
+    ParticleSystem& system = scene.object.system;
+    scene.Collision().type = CollisionModule::kCollisionTypeWorld;
+    system.GetModules().emissionModule.enabled = false;
+    system.Play(true);
+    scene.Add({0, -0.05f, 0}, {0, -2, 0});
+    AdvanceOneFrame();
+    GetParticleSystemUpdateManagerIfExists()->UpdateAllImmediately();
+    EXPECT_EQ(raycast.calls, 1);
+    EXPECT_EQ(raycast.applied, 1u);
+    EXPECT_TRUE(system.GetState().collisionForces.empty());
+}
