@@ -47,7 +47,8 @@ struct ParticlePlaybackState
     ParticlePlayState playState = kParticlePlayStateStopped;
     bool needRestart = true;
     bool stopEmitting = false;
-    uint64_t collisionQueryCount = 0;
+    uint64_t collisionQueryCount = 0; // the rays world collisions may still cast in this step
+    uint64_t nextCollisionQuery = 0;  // the first particle of the next step's rays
     bool isSubEmitter = false;
     bool supportsProcedural = true;
     bool proceduralBlocked = false;

@@ -57,7 +57,7 @@ ParticleUpdateContext* CreateParticleUpdateContext(ParticleSystem& system, float
     void* memory = VORUN_MALLOC_ALIGNED(kContextLabel, sizeof(ParticleUpdateContext), 16);
     ParticleUpdateContext* context = new (memory) ParticleUpdateContext(system, deltaTime);
     context->GatherSubEmitters();
-    const CollisionModule& collision = system.GetModules().collisionModule;
+    CollisionModule& collision = system.GetModules().collisionModule;
     if (collision.enabled)
         collision.PrepareUpdate(*context);
     return context;

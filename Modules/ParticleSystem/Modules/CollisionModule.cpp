@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/Modules/CollisionModule.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleCollisionCache.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
@@ -81,6 +82,12 @@ CollisionModule::CollisionModule(MemLabelId label) : m_Dampen(label), m_Bounce(l
     Reset();
 }
 
+CollisionModule::~CollisionModule()
+{
+    if (m_Cache != nullptr)
+        VORUN_DELETE(m_Cache, kMemParticles);
+}
+
 void CollisionModule::Reset()
 {
     enabled = false;
@@ -121,8 +128,10 @@ void CollisionModule::ApplyClamps()
     voxelSize = ClampParticleFloat(voxelSize, 0.0001f);
 }
 
-void CollisionModule::PrepareUpdate(ParticleUpdateContext& context) const
+void CollisionModule::PrepareUpdate(ParticleUpdateContext& context)
 {
+    if (m_Cache == nullptr && type == kCollisionTypeWorld && quality >= 1)
+        m_Cache = VORUN_NEW(ParticleCollisionCache, kMemParticles)();
     dynamic_array<CollisionPlane>& list = context.collisionPlanes;
     list.resize_uninitialized(0);
     if (type != kCollisionTypePlanes)
@@ -182,18 +191,52 @@ void CollisionModule::FindPlaneCollisions(const dynamic_array<CollisionPlane>& l
 }
 
 void CollisionModule::FindWorldCollisions(ParticleUpdateContext& context, const ParticleStore& store, size_t first,
-                                          float dt, dynamic_array<ParticleCollisionHit>& hits) const
+                                          float dt, dynamic_array<ParticleCollisionHit>& hits)
 {
     // No 2D query interface exists in this system: mode 1 finds nothing.
     IRaycast* raycast = collisionMode == 0 ? GetRaycastInterface() : nullptr;
-    const size_t end = store.GetParticleCount();
-    if (raycast == nullptr || first >= end)
+    const size_t n = store.GetParticleCount();
+    if (raycast == nullptr || first >= n)
         return;
+    ParticleSystem& system = *context.system;
+    ParticlePlaybackState& state = system.GetState();
+    ParticleCollisionCache* cache = quality >= 1 ? m_Cache : nullptr;
+    // The budget's window walks through the particles from step to step; it spends the budget,
+    // and what is left rounds down to whole groups for the passes after this one.
+    size_t windowStart = first;
+    size_t end = n;
+    if (cache != nullptr)
+    {
+        const uint64_t budget = state.collisionQueryCount;
+        if (state.nextCollisionQuery < n)
+            windowStart = std::max<size_t>(static_cast<size_t>(state.nextCollisionQuery), first);
+        end = static_cast<size_t>(std::min<uint64_t>(n, windowStart + budget));
+        const uint64_t length = end - windowStart;
+        state.nextCollisionQuery = windowStart + budget;
+        state.collisionQueryCount = budget > length ? (budget - length + 3) / 4 * 4 : 0;
+    }
+    if (windowStart < end)
+        SweepWindow(*raycast, context, store, windowStart, end, dt, cache, hits);
+    // The particles outside the window take the hits of the rays before them.
+    if (cache != nullptr)
+    {
+        if (first < windowStart)
+            FindCachedCollisions(context, store, first, windowStart, dt, hits);
+        if (end < n)
+            FindCachedCollisions(context, store, end, n, dt, hits);
+    }
+}
+
+void CollisionModule::SweepWindow(IRaycast& raycast, ParticleUpdateContext& context, const ParticleStore& store,
+                                  size_t first, size_t end, float dt, ParticleCollisionCache* cache,
+                                  dynamic_array<ParticleCollisionHit>& hits) const
+{
     ParticleSystem& system = *context.system;
     ParticlePlaybackState& state = system.GetState();
     const bool world = system.GetMainSettings().moveWithTransform == kParticleSimulationSpaceWorld;
     const Matrix4x4f& toWorld = state.simulationToWorld;
     const float radiusFactor = radiusScale * 0.5f;
+    const float probe = std::max(voxelSize, 4.0f * voxelSize);
     const size_t length = end - first;
     dynamic_array<ParticleCollisionBlock> blocks(kMemTempAlloc);
     blocks.resize_uninitialized((length + 3) / 4);
@@ -206,8 +249,15 @@ void CollisionModule::FindWorldCollisions(ParticleUpdateContext& context, const 
             const size_t i = first + b * 4 + lane;
             const size_t p = i < end ? i : first + b * 4;
             const Vector3f position = GetVector(store.position, p);
-            Vector3f start = position - TotalVelocity(store, p) * dt;
+            const Vector3f motion = TotalVelocity(store, p) * dt;
+            Vector3f start = position - motion;
             Vector3f stop = position;
+            // With the cache the ray probes a fixed length ahead, so its hit serves the cell.
+            if (cache != nullptr)
+            {
+                const float length2 = SqrMagnitude(motion);
+                stop = length2 > 1e-30f ? start + motion * (probe / std::sqrt(length2)) : start;
+            }
             if (!world)
             {
                 start = toWorld.MultiplyPoint3(start);
@@ -234,8 +284,8 @@ void CollisionModule::FindWorldCollisions(ParticleUpdateContext& context, const 
     parameters.dynamicColliders = collidesWithDynamic && quality == 0;
     dynamic_array<ParticleCollisionInfo> found(kMemTempAlloc);
     const float timeData[] = {dt};
-    raycast->ParticleCollision(timeData, blocks.data(), static_cast<int32_t>(length), parameters, found,
-                               state.collisionForces);
+    raycast.ParticleCollision(timeData, blocks.data(), static_cast<int32_t>(length), parameters, found,
+                              state.collisionForces);
     const Matrix4x4f& toLocal = state.worldToSimulation;
     for (const ParticleCollisionInfo& info : found)
     {
@@ -255,7 +305,32 @@ void CollisionModule::FindWorldCollisions(ParticleUpdateContext& context, const 
             const float length2 = SqrMagnitude(n);
             hit.normal = length2 > 1e-30f ? n / std::sqrt(length2) : Vector3f(0.0f, 0.0f, 1.0f);
         }
+        if (cache != nullptr)
+            cache->Store(hit.rayOrigin, hit.rayDelta, {hit.normal, hit.contact, hit.collider, hit.body}, voxelSize);
         hits.push_back(hit);
+    }
+}
+
+void CollisionModule::FindCachedCollisions(const ParticleUpdateContext& context, const ParticleStore& store,
+                                           size_t from, size_t to, float dt,
+                                           dynamic_array<ParticleCollisionHit>& hits) const
+{
+    ParticleSystem& system = *context.system;
+    const bool world = system.GetMainSettings().moveWithTransform == kParticleSimulationSpaceWorld;
+    const Matrix4x4f& toWorld = system.GetState().simulationToWorld;
+    for (size_t i = from; i < to; ++i)
+    {
+        Vector3f current = GetVector(store.position, i);
+        Vector3f start = current - TotalVelocity(store, i) * dt;
+        if (!world)
+        {
+            start = toWorld.MultiplyPoint3(start);
+            current = toWorld.MultiplyPoint3(current);
+        }
+        ParticleCachedHit cached;
+        if (m_Cache->Find(start, current - start, cached, voxelSize))
+            hits.push_back({static_cast<uint32_t>(i), start, current - start, cached.normal, cached.contact,
+                            cached.collider, cached.body});
     }
 }
 
@@ -304,6 +379,7 @@ void CollisionModule::ApplyCollisions(ParticleUpdateContext& context, ParticleSt
     const dynamic_array<ParticleSubEmitterEntry>& subEmitters = context.subEmitters[kParticleSubEmitterCollision];
     const bool recordEvents = store.GetCollisionMessages() != 0;
     const uint32_t stateSeed = system.GetState().emissionState.random[0];
+    const bool cached = type == kCollisionTypeWorld && quality >= 1 && m_Cache != nullptr;
     for (size_t h = m; h-- > 0;)
     {
         const ParticleCollisionHit& hit = hits[h];
@@ -312,7 +388,19 @@ void CollisionModule::ApplyCollisions(ParticleUpdateContext& context, ParticleSt
         const Vector3f a = GetVector(store.animatedVelocity, u);
         const Vector3f v = TotalVelocity(store, u);
         const Vector3f n = hit.normal;
-        const Vector3f contact = hit.contact;
+        Vector3f contact = hit.contact;
+        if (cached)
+        {
+            // The cached surface met along this particle's own motion of the step.
+            const Vector3f motion = v * dt;
+            const float k = Dot(n, motion);
+            if (k >= 0.0f || std::fabs(k) < 0x1p-23f)
+                continue;
+            const float t = -(Dot(n, p - motion) - Dot(n, contact)) / k;
+            if (!(t >= 0.0f && t <= 1.0f))
+                continue;
+            contact = p - motion + motion * t;
+        }
         const float oneMinusBounce = 1.0f - bounce[h];
         const float oneMinusDampen = 1.0f - dampen[h];
 

@@ -19,6 +19,7 @@
 #include <type_traits>
 
 class IRaycast;
+class ParticleCollisionCache;
 class ParticleStore;
 struct ParticleUpdateContext;
 
@@ -52,6 +53,9 @@ class CollisionModule : public ParticleSystemModule
 
     // The curves start as constant 1, the random state as Rand(0) in every lane.
     explicit CollisionModule(MemLabelId label);
+    ~CollisionModule();
+    CollisionModule(const CollisionModule&) = delete;
+    CollisionModule& operator=(const CollisionModule&) = delete;
     static const char* GetTypeString() { return "CollisionModule"; }
 
     // The defaults of a new component; planes and random state are left as they are.
@@ -60,9 +64,10 @@ class CollisionModule : public ParticleSystemModule
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 
-    // Fills the context's plane list in world space from the plane transforms that resolve,
-    // then brings it into the simulation's space. Main thread, before the update job.
-    void PrepareUpdate(ParticleUpdateContext& context) const;
+    // Creates the hit cache on the first need (world type, quality 1 or 2); fills the context's
+    // plane list in world space from the plane transforms that resolve, then brings it into the
+    // simulation's space. Main thread, before the update job.
+    void PrepareUpdate(ParticleUpdateContext& context);
     // Collides the particles [first, count) after a step of dt seconds. Update job.
     void Update(ParticleUpdateContext& context, ParticleStore& store, size_t first, float dt);
 
@@ -71,9 +76,15 @@ class CollisionModule : public ParticleSystemModule
     void FindPlaneCollisions(const dynamic_array<CollisionPlane>& planes, const ParticleStore& store, size_t first,
                              dynamic_array<ParticleCollisionHit>& hits) const;
     // The scene colliders hit by the particles of [first, count) through the raycast interface,
-    // at most one per particle; pushes of rigid bodies go to the system's force list.
+    // at most one per particle; pushes of rigid bodies go to the system's force list. With the
+    // cache only a window of the step's ray budget is swept, its hits stored, and the other
+    // particles take theirs from the cache.
     void FindWorldCollisions(ParticleUpdateContext& context, const ParticleStore& store, size_t first, float dt,
-                             dynamic_array<ParticleCollisionHit>& hits) const;
+                             dynamic_array<ParticleCollisionHit>& hits);
+    // The cached hits of the particles of [from, to).
+    void FindCachedCollisions(const ParticleUpdateContext& context, const ParticleStore& store, size_t from, size_t to,
+                              float dt, dynamic_array<ParticleCollisionHit>& hits) const;
+    const ParticleCollisionCache* GetCache() const { return m_Cache; }
     // Applies the hits (last to first) to the store.
     void ApplyCollisions(ParticleUpdateContext& context, ParticleStore& store,
                          const dynamic_array<ParticleCollisionHit>& hits, float dt);
@@ -105,6 +116,14 @@ class CollisionModule : public ParticleSystemModule
 
     // Every range of the stored fields; transfers and property writes end with it.
     void ApplyClamps();
+
+  private:
+    // Rays for the particles of [first, end), their hits stored in the cache when there is one.
+    void SweepWindow(IRaycast& raycast, ParticleUpdateContext& context, const ParticleStore& store, size_t first,
+                     size_t end, float dt, ParticleCollisionCache* cache,
+                     dynamic_array<ParticleCollisionHit>& hits) const;
+
+    ParticleCollisionCache* m_Cache = nullptr; // kept until the module goes
 };
 
 template <typename TransferFunction> void CollisionModule::Transfer(TransferFunction& transfer)

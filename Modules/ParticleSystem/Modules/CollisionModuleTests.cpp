@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/Modules/CollisionModule.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleCollisionCache.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
 #include "Modules/ParticleSystem/ParticleSystemFrameTest.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
@@ -503,6 +504,7 @@ TEST(CollisionModule, WorldCollisionsSweepEveryParticleThroughTheRaycastInterfac
         int calls;
         bool dynamicColliders;
     };
+    // At quality 1 the step's budget of 8 rays covers all five particles.
     const Case cases[] = {
         {"world space, quality 0", 0, 0, false, 1, true},
         {"local space", 0, 0, true, 1, true},
@@ -532,6 +534,8 @@ TEST(CollisionModule, WorldCollisionsSweepEveryParticleThroughTheRaycastInterfac
         }
         for (int i = 0; i < 5; ++i)
             scene.Add(Vector3f(static_cast<float>(i), -0.05f, 0.0f) - offset, {0, -2, 0}); // just through the floor
+        if (c.quality > 0)
+            system.GetState().collisionQueryCount = 8;
         scene.Collide(0.1f);
         ASSERT_EQ(raycast.calls, c.calls);
         if (c.calls == 0)
@@ -549,7 +553,8 @@ TEST(CollisionModule, WorldCollisionsSweepEveryParticleThroughTheRaycastInterfac
         const ParticleCollisionBlock& first = raycast.recorded[0];
         EXPECT_EQ(first.index[3], 3);
         EXPECT_NEAR(first.startY[1], 0.15f, 1e-5f);
-        EXPECT_NEAR(first.endY[1], -0.05f, 1e-5f);
+        // With the cache the ray probes 4 voxels ahead along the motion.
+        EXPECT_NEAR(first.endY[1], c.quality > 0 ? 0.15f - 2.0f : -0.05f, 1e-5f);
         EXPECT_EQ(first.radius[0], 0.25f);
         // The last group's spare lanes repeat its first lane with the window end as index.
         const ParticleCollisionBlock& last = raycast.recorded[1];
@@ -567,6 +572,83 @@ TEST(CollisionModule, WorldCollisionsSweepEveryParticleThroughTheRaycastInterfac
         EXPECT_NEAR(store.collisionEvents[0].intersection.y, 0.0f, 1e-5f);
         EXPECT_EQ(system.GetState().collisionForces.size(), 1u);
     }
+}
+
+// A budget of 0 serves every particle from the cache: the hits of earlier rays in the same cell
+// and direction, met along each particle's own motion.
+TEST(CollisionModule, WithoutRaysParticlesTakeTheCachedHits)
+{
+    FakeRaycast raycast;
+    RaycastSlot slot(&raycast);
+    PlaneScene scene;
+    CollisionModule& m = scene.Collision();
+    m.type = CollisionModule::kCollisionTypeWorld;
+    m.quality = 2;
+    ParticlePlaybackState& state = scene.object.system.GetState();
+    scene.Add({0.1f, -0.05f, 0.1f}, {0, -2, 0});
+    scene.Add({0.2f, -0.05f, 0.2f}, {0, -2, 0});
+    state.collisionQueryCount = 1;
+    scene.Collide(0.1f);
+    ASSERT_EQ(raycast.calls, 1);
+    EXPECT_EQ(raycast.count, 1) << "the budget's window";
+    ASSERT_NE(m.GetCache(), nullptr);
+    EXPECT_EQ(m.GetCache()->GetCount(), 1u);
+    EXPECT_EQ(state.nextCollisionQuery, 1u);
+    EXPECT_EQ(state.collisionQueryCount, 0u);
+    // The second particle, outside the window, took the first one's hit in the same step.
+    ParticleStore& store = scene.Store();
+    EXPECT_NEAR(store.velocity[1][0], 2.0f, 1e-5f);
+    EXPECT_NEAR(store.velocity[1][1], 2.0f, 1e-5f);
+    EXPECT_NEAR(store.position[1][1], 0.05f, 1e-4f);
+
+    // No rays at all: both come from the cache again.
+    for (size_t i = 0; i < 2; ++i)
+    {
+        store.velocity[1][i] = -2.0f;
+        store.position[1][i] = -0.05f;
+    }
+    state.collisionQueryCount = 0;
+    scene.Collide(0.1f);
+    EXPECT_EQ(raycast.calls, 1);
+    EXPECT_NEAR(store.velocity[1][0], 2.0f, 1e-5f);
+    EXPECT_NEAR(store.velocity[1][1], 2.0f, 1e-5f);
+    // Moving the other way the cell's hit does not apply.
+    store.velocity[1][0] = 2.0f;
+    store.position[1][0] = -0.05f;
+    scene.Collide(0.1f);
+    EXPECT_NEAR(store.velocity[1][0], 2.0f, 1e-5f);
+    EXPECT_NEAR(store.position[1][0], 0.15f - 0.2f, 1e-4f);
+}
+
+TEST(ParticleCollisionCache, KeysSplitCellsAndDirections)
+{
+    const Vector3f down(0, -1, 0);
+    const struct
+    {
+        const char* name;
+        Vector3f a, da, b, db;
+        bool same;
+    } cases[] = {
+        {"one cell", {0.1f, 0.1f, 0.1f}, down, {0.4f, 1.9f, 0.4f}, down, true},
+        {"y cells are four voxels tall", {0.1f, 0.1f, 0.1f}, down, {0.1f, 2.1f, 0.1f}, down, false},
+        {"next x cell", {0.1f, 0.1f, 0.1f}, down, {0.6f, 0.1f, 0.1f}, down, false},
+        {"negative cells", {-0.1f, 0.1f, 0.1f}, down, {0.1f, 0.1f, 0.1f}, down, false},
+        {"other direction", {0.1f, 0.1f, 0.1f}, down, {0.1f, 0.1f, 0.1f}, Vector3f(0, 1, 0), false},
+        {"ties favour x", {0.1f, 0.1f, 0.1f}, Vector3f(1, 1, 0), {0.1f, 0.1f, 0.1f}, Vector3f(1, 0, 0), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParticleCollisionCache::Key(c.a, c.da, 0.5f) == ParticleCollisionCache::Key(c.b, c.db, 0.5f), c.same)
+            << c.name;
+    ParticleCollisionCache cache;
+    ParticleCachedHit hit{{0, 1, 0}, {1, 2, 3}, InstanceID(4), InstanceID(5)}, found{};
+    EXPECT_FALSE(cache.Find({0, 0, 0}, down, found, 0.5f));
+    cache.Store({0, 0, 0}, down, hit, 0.5f);
+    hit.collider = InstanceID(6);
+    cache.Store({0.2f, 0, 0}, down, hit, 0.5f); // same key: replaced
+    ASSERT_TRUE(cache.Find({0.3f, 0.5f, 0.1f}, down, found, 0.5f));
+    EXPECT_EQ(found.collider, InstanceID(6));
+    EXPECT_EQ(found.contact, Vector3f(1, 2, 3));
+    EXPECT_EQ(cache.GetCount(), 1u);
 }
 
 namespace
