@@ -66,6 +66,23 @@ size_t AddParticle(ParticleStore& store, const Vector3f& position, uint32_t seed
     return i;
 }
 
+// A parent bursting one particle of lifetime 5 s, and its birth child emitting 10 per second of
+// its own (it plays without emitting by itself); both playing.
+void PlayBirthPair(ParticleSystem& p, ParticleSystem& k)
+{
+    p.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+    p.GetModules().emissionModule.m_BurstCount = 1;
+    p.GetModules().emissionModule.m_Bursts[0].countCurve.Reset(kMinMaxCurveConstant, 1.0f);
+    p.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 5.0f);
+    p.GetModules().shapeModule.enabled = false;
+    k.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 10.0f);
+    k.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 100.0f);
+    AddSubEmitter(p, k, kParticleSubEmitterBirth);
+    p.Play(true);
+    k.Play(true);
+    k.StopEmitting(true);
+}
+
 // Kills particle index of parent with the death path of a context built now.
 void Kill(ParticleSystem& parent, size_t index)
 {
@@ -377,19 +394,9 @@ TEST(ParticleSubEmitters, BirthChildrenEmitAtTheirRateAfterTheirDelay)
         SCOPED_TRACE(c.delay);
         ParticleSystemObject parent, child;
         ParticleSystem& p = parent.system;
-        p.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
-        p.GetModules().emissionModule.m_BurstCount = 1;
-        p.GetModules().emissionModule.m_Bursts[0].countCurve.Reset(kMinMaxCurveConstant, 1.0f);
-        p.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 5.0f);
-        p.GetModules().shapeModule.enabled = false;
         ParticleSystem& k = child.system;
-        k.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 10.0f);
-        k.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 100.0f);
         k.GetMainSettings().startDelay.Reset(kMinMaxCurveConstant, c.delay);
-        AddSubEmitter(p, k, kParticleSubEmitterBirth);
-        p.Play(true);
-        k.Play(true);
-        k.StopEmitting(true);
+        PlayBirthPair(p, k);
         ASSERT_EQ(StepPlaying(p, 1, 0.01f), 1u);
         StepPlaying(p, 100, 0.01f);
         const size_t n = k.GetParticles().GetParticleCount();
@@ -554,21 +561,11 @@ TEST(ParticleSubEmitters, ABirthChildEmitsFromItsDelayForItsDuration)
 {
     ParticleSystemObject parent, child;
     ParticleSystem& p = parent.system;
-    p.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
-    p.GetModules().emissionModule.m_BurstCount = 1;
-    p.GetModules().emissionModule.m_Bursts[0].countCurve.Reset(kMinMaxCurveConstant, 1.0f);
-    p.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 5.0f);
-    p.GetModules().shapeModule.enabled = false;
     ParticleSystem& k = child.system;
-    k.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 10.0f);
-    k.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 100.0f);
     k.GetMainSettings().startDelay.Reset(kMinMaxCurveConstant, 2.0f);
     k.GetMainSettings().looping = false;
     k.GetMainSettings().lengthInSec = 1.0f;
-    AddSubEmitter(p, k, kParticleSubEmitterBirth);
-    p.Play(true);
-    k.Play(true);
-    k.StopEmitting(true);
+    PlayBirthPair(p, k);
     ASSERT_EQ(StepPlaying(p, 1, 0.01f), 1u);
     StepPlaying(p, 189, 0.01f); // age 1.9
     EXPECT_EQ(k.GetParticles().GetParticleCount(), 0u);
