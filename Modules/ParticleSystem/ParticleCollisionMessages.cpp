@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 
+#include <algorithm>
+
 namespace
 {
 // The game object of a live component; receivers may destroy either side, so ids are looked up
@@ -51,4 +53,23 @@ void SendParticleCollisionMessages(ParticleSystem& system)
         Send(self, body);
         Send(body, self);
     }
+}
+
+void SendParticleTriggerMessage(ParticleSystem& system)
+{
+    const InstanceID id = system.GetInstanceID();
+    if (GameObject* gameObject = system.GetGameObjectPtr())
+    {
+        MessageData data;
+        GameObject::SendMessageAny(*gameObject, kOnParticleTrigger, data);
+    }
+    // The receiver may have destroyed the system.
+    Object* alive = LookUpRegistered(id);
+    if (alive == nullptr)
+        return;
+    ParticleStore& store = system.GetParticles();
+    for (float& age : store.agePercent)
+        age = std::min(age, 100.00001f);
+    for (dynamic_array<uint32_t>& list : store.triggerParticles)
+        list.resize_uninitialized(0);
 }

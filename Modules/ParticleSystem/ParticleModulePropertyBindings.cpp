@@ -126,6 +126,5 @@ std::vector<ParticleModulePropertyBindings> MakeParticleModulePropertyTables()
     module("LightsModule", [](ParticleSystem& s) { return &s.GetModules().lightsModule.enabled; });
     module("ShapeModule", [](ParticleSystem& s) { return &s.GetModules().shapeModule.enabled; });
     module("TrailModule", [](ParticleSystem& s) { return &s.GetModules().trailModule.enabled; });
-    module("TriggerModule", [](ParticleSystem& s) { return &s.GetModules().triggerModule.enabled; });
     return tables;
 }

@@ -408,6 +408,9 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
     CollisionModule& collision = m_Modules->collisionModule;
     if (m_StepContext != nullptr && collision.enabled)
         collision.Update(*m_StepContext, store, from, d);
+    const TriggerModule& trigger = m_Modules->triggerModule;
+    if (m_StepContext != nullptr && trigger.enabled)
+        trigger.Update(*m_StepContext, store, from, d);
     store.Resize(RemoveDead(m_StepContext, store, from, count));
     UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, from, store.GetParticleCount(),
                        &m_Modules->noiseModule);

@@ -20,11 +20,11 @@
 #include "Modules/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/SizeModule.h"
 #include "Modules/ParticleSystem/Modules/SubModule.h"
+#include "Modules/ParticleSystem/Modules/TriggerModule.h"
 #include "Modules/ParticleSystem/Modules/UVModule.h"
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
 #include "Modules/ParticleSystem/ShapeModule.h"
 #include "Modules/ParticleSystem/TrailModule.h"
-#include "Modules/ParticleSystem/TriggerModule.h"
 
 class ParticleSystemModules
 {

@@ -348,11 +348,21 @@ void ParticleSystemUpdateManager::ApplyCollisionResults()
         if (store.GetCollisionMessages() != 0 && !store.collisionEvents.empty())
             senders.push_back(system->GetInstanceID());
     }
+    dynamic_array<InstanceID> triggered(kMemTempAlloc);
+    for (ParticleSystem* system : m_Systems)
+        if (system->GetModules().triggerModule.enabled)
+            triggered.push_back(system->GetInstanceID());
     for (InstanceID id : senders)
     {
         Object* object = LookUpRegistered(id);
         if (object != nullptr && object->Is(ParticleSystem::GetClassType()))
             SendParticleCollisionMessages(*static_cast<ParticleSystem*>(object));
+    }
+    for (InstanceID id : triggered)
+    {
+        Object* object = LookUpRegistered(id);
+        if (object != nullptr && object->Is(ParticleSystem::GetClassType()))
+            SendParticleTriggerMessage(*static_cast<ParticleSystem*>(object));
     }
 }
 

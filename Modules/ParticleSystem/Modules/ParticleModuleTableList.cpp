@@ -12,6 +12,7 @@
 #include "Modules/ParticleSystem/Modules/RotationModule.h"
 #include "Modules/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/SizeModule.h"
+#include "Modules/ParticleSystem/Modules/TriggerModule.h"
 #include "Modules/ParticleSystem/Modules/UVModule.h"
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
 
@@ -31,8 +32,9 @@ const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleM
     static const SizeModulePropertyBindings size;
     static const VelocityModulePropertyBindings velocity;
     static const UVModulePropertyBindings uv;
+    static const TriggerModulePropertyBindings trigger;
     static const std::vector<const IParticleSystemModulePropertyBindings*> tables = {
-        &clampVelocity, &colorBySpeed, &color, &emission, &force, &initial,   &rotationBySpeed,
-        &rotation,      &sizeBySpeed,  &size,  &velocity, &noise, &collision, &uv};
+        &clampVelocity, &colorBySpeed, &color,    &emission, &force,     &initial, &rotationBySpeed, &rotation,
+        &sizeBySpeed,   &size,         &velocity, &noise,    &collision, &uv,      &trigger};
     return tables;
 }
