@@ -24,12 +24,14 @@ void ParticleCollisionRecorder::InitializeClass()
         GetClassType(),
         [](Object* receiver, int32_t index, MessageData& data)
         {
-            if (index != kOnParticleCollision.GetMessageIndex() || data.type != GameObject::GetClassType())
-                return;
-            Received().emplace_back(static_cast<ParticleCollisionRecorder*>(receiver)->GetGameObject().GetName(),
-                                    data.GetData<GameObject*>()->GetName());
+            const std::string name = static_cast<ParticleCollisionRecorder*>(receiver)->GetGameObject().GetName();
+            if (index == kOnParticleTrigger.GetMessageIndex())
+                Received().emplace_back(name, "");
+            else if (index == kOnParticleCollision.GetMessageIndex() && data.type == GameObject::GetClassType())
+                Received().emplace_back(name, data.GetData<GameObject*>()->GetName());
         },
-        [](Object*, int32_t index, MessageData&) { return index == kOnParticleCollision.GetMessageIndex(); });
+        [](Object*, int32_t index, MessageData&)
+        { return index == kOnParticleCollision.GetMessageIndex() || index == kOnParticleTrigger.GetMessageIndex(); });
 }
 
 void RegisterParticleCollisionRecorder(TypeRegistry& registry) { REGISTER_CLASS(ParticleCollisionRecorder); }
@@ -114,4 +116,33 @@ TEST_F(ParticleCollisionMessagesTest, BothSidesHearOfEachCollidingBody)
             DestroySingleObject(recorder);
         m_Recorders.clear();
     }
+}
+
+// The trigger message goes out after every update while the module is on, then the lists are
+// emptied and the ages capped.
+TEST_F(ParticleCollisionMessagesTest, TheTriggerMessageFollowsEveryUpdate)
+{
+    ParticleSystemObject sparks;
+    sparks.gameObject.SetName("Sparks");
+    Attach(sparks.gameObject);
+    ParticleSystem& system = sparks.system;
+    system.GetModules().emissionModule.enabled = false;
+    system.GetModules().triggerModule.enabled = true;
+    system.Play(true);
+    AddFallingParticle(system);
+    ParticleStore& store = system.GetParticles();
+    store.agePercent[0] = 20.0f;
+    store.triggerParticles[kParticleTriggerEnter].push_back(0u);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        AdvanceOneFrame();
+        GetParticleSystemUpdateManagerIfExists()->UpdateAllImmediately();
+    }
+    using Received = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(ParticleCollisionRecorder::Received(), (Received{{"Sparks", ""}, {"Sparks", ""}}));
+    EXPECT_TRUE(store.triggerParticles[kParticleTriggerEnter].empty());
+    system.GetModules().triggerModule.enabled = false;
+    AdvanceOneFrame();
+    GetParticleSystemUpdateManagerIfExists()->UpdateAllImmediately();
+    EXPECT_EQ(ParticleCollisionRecorder::Received().size(), 2u);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Test-only: a component recording the "OnParticleCollision" messages its game object receives.
+// Test-only: a component recording the "OnParticleCollision" and "OnParticleTrigger" messages its
+// game object receives.
 #include "Runtime/BaseClasses/Component.h"
 
 #include <string>
@@ -8,7 +9,8 @@
 
 class TypeRegistry;
 
-// The messages as (receiver, argument) game object names, in one list for all recorders.
+// The messages as (receiver, argument) game object names, in one list for all recorders; the
+// trigger message has no argument ("").
 class ParticleCollisionRecorder : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(ParticleCollisionRecorder)
