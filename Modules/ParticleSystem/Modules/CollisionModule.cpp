@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Modules/CollisionModule.h"
 
 #include "Modules/ParticleSystem/Modules/ParticleCollisionCache.h"
+#include "Modules/ParticleSystem/Modules/ParticleSweep.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
@@ -18,11 +19,6 @@ namespace
 constexpr float kNormalEpsilon = 0.00001f;
 constexpr float kDeadAgePercent = 100.0f;
 constexpr float kKilledAgePercent = 100.00001f;
-
-Vector3f GetVector(const ParticleStreams<3>& streams, size_t i)
-{
-    return {streams[0][i], streams[1][i], streams[2][i]};
-}
 
 void SetVector(ParticleStreams<3>& streams, size_t i, const Vector3f& v)
 {
@@ -47,20 +43,10 @@ void NormalizePlane(CollisionPlane& plane)
 
 Vector3f TotalVelocity(const ParticleStore& store, size_t i)
 {
-    Vector3f v = GetVector(store.velocity, i) + GetVector(store.animatedVelocity, i);
+    Vector3f v = GetParticleVector(store.velocity, i) + GetParticleVector(store.animatedVelocity, i);
     if (store.hasSpeedModifier)
         v *= store.speedModifier[i];
     return v;
-}
-
-// The current size when the store carries one, else the start size; with 3D sizes the largest
-// axis.
-float ParticleSize(const ParticleStore& store, size_t i)
-{
-    const ParticleStreams<3>& size = store.hasCurrentSize ? store.currentSize : store.size;
-    if (!store.has3DSize)
-        return size[0][i];
-    return std::max(size[0][i], std::max(size[1][i], size[2][i]));
 }
 
 // Four lanes of the curve at time 0, each with the module's next random value: the generator
@@ -171,9 +157,9 @@ void CollisionModule::FindPlaneCollisions(const dynamic_array<CollisionPlane>& l
     const float radiusFactor = radiusScale * 0.5f;
     for (size_t i = first; i < count; ++i)
     {
-        const Vector3f p = GetVector(store.position, i);
+        const Vector3f p = GetParticleVector(store.position, i);
         const Vector3f v = TotalVelocity(store, i);
-        const float r = ParticleSize(store, i) * radiusFactor;
+        const float r = GetParticleSweepSize(store, i) * radiusFactor;
         // No test of the direction of motion: a particle in reach that moves away collides too.
         for (const CollisionPlane& plane : list)
         {
@@ -248,7 +234,7 @@ void CollisionModule::SweepWindow(IRaycast& raycast, ParticleUpdateContext& cont
             // Lanes past the window repeat lane 0 and carry the window end as index.
             const size_t i = first + b * 4 + lane;
             const size_t p = i < end ? i : first + b * 4;
-            const Vector3f position = GetVector(store.position, p);
+            const Vector3f position = GetParticleVector(store.position, p);
             const Vector3f motion = TotalVelocity(store, p) * dt;
             Vector3f start = position - motion;
             Vector3f stop = position;
@@ -263,14 +249,8 @@ void CollisionModule::SweepWindow(IRaycast& raycast, ParticleUpdateContext& cont
                 start = toWorld.MultiplyPoint3(start);
                 stop = toWorld.MultiplyPoint3(stop);
             }
-            block.index[lane] = static_cast<int32_t>(i < end ? i : end);
-            block.startX[lane] = start.x;
-            block.startY[lane] = start.y;
-            block.startZ[lane] = start.z;
-            block.endX[lane] = stop.x;
-            block.endY[lane] = stop.y;
-            block.endZ[lane] = stop.z;
-            block.radius[lane] = ParticleSize(store, p) * radiusFactor;
+            SetSweepLane(block, lane, static_cast<int32_t>(i < end ? i : end), start, stop,
+                         GetParticleSweepSize(store, p) * radiusFactor);
         }
     }
     ParticleCollisionParameters parameters;
@@ -320,7 +300,7 @@ void CollisionModule::FindCachedCollisions(const ParticleUpdateContext& context,
     const Matrix4x4f& toWorld = system.GetState().simulationToWorld;
     for (size_t i = from; i < to; ++i)
     {
-        Vector3f current = GetVector(store.position, i);
+        Vector3f current = GetParticleVector(store.position, i);
         Vector3f start = current - TotalVelocity(store, i) * dt;
         if (!world)
         {
@@ -384,8 +364,8 @@ void CollisionModule::ApplyCollisions(ParticleUpdateContext& context, ParticleSt
     {
         const ParticleCollisionHit& hit = hits[h];
         const size_t u = hit.particle;
-        const Vector3f p = GetVector(store.position, u);
-        const Vector3f a = GetVector(store.animatedVelocity, u);
+        const Vector3f p = GetParticleVector(store.position, u);
+        const Vector3f a = GetParticleVector(store.animatedVelocity, u);
         const Vector3f v = TotalVelocity(store, u);
         const Vector3f n = hit.normal;
         Vector3f contact = hit.contact;

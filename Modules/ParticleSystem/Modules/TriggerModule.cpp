@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/Modules/TriggerModule.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleSweep.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
@@ -13,19 +14,6 @@
 namespace
 {
 constexpr float kKilledAgePercent = 100.0f;
-
-Vector3f GetVector(const ParticleStreams<3>& streams, size_t i)
-{
-    return {streams[0][i], streams[1][i], streams[2][i]};
-}
-
-float ParticleSize(const ParticleStore& store, size_t i)
-{
-    const ParticleStreams<3>& size = store.hasCurrentSize ? store.currentSize : store.size;
-    if (!store.has3DSize)
-        return size[0][i];
-    return std::max(size[0][i], std::max(size[1][i], size[2][i]));
-}
 
 // The first collider on the game object of each named component that is loaded. No 2D collider
 // type exists in this system, so every volume is a 3D one.
@@ -135,21 +123,16 @@ void TriggerModule::Update(ParticleUpdateContext& context, ParticleStore& store,
             // Lanes past the count repeat lane 0 and carry the count as index.
             const size_t i = first + b * 4 + lane;
             const size_t p = i < count ? i : first + b * 4;
-            Vector3f current = GetVector(store.position, p);
-            Vector3f previous = current - (GetVector(store.velocity, p) + GetVector(store.animatedVelocity, p)) * dt;
+            Vector3f current = GetParticleVector(store.position, p);
+            Vector3f previous =
+                current - (GetParticleVector(store.velocity, p) + GetParticleVector(store.animatedVelocity, p)) * dt;
             if (!world)
             {
                 previous = toWorld.MultiplyPoint3(previous);
                 current = toWorld.MultiplyPoint3(current);
             }
-            block.index[lane] = static_cast<int32_t>(i < count ? i : count);
-            block.startX[lane] = previous.x;
-            block.startY[lane] = previous.y;
-            block.startZ[lane] = previous.z;
-            block.endX[lane] = current.x;
-            block.endY[lane] = current.y;
-            block.endZ[lane] = current.z;
-            block.radius[lane] = ParticleSize(store, p) * radiusFactor;
+            SetSweepLane(block, lane, static_cast<int32_t>(i < count ? i : count), previous, current,
+                         GetParticleSweepSize(store, p) * radiusFactor);
             blocks[b].result[lane] = 0;
         }
     }
