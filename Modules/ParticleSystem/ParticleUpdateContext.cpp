@@ -17,7 +17,7 @@ ParticleUpdateContext::ParticleUpdateContext(ParticleSystem& s, float dt)
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel),
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel),
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel)},
-      collisionPlanes(kContextLabel)
+      collisionPlanes(kContextLabel), triggerVolumes(kContextLabel)
 {
 }
 
@@ -60,6 +60,9 @@ ParticleUpdateContext* CreateParticleUpdateContext(ParticleSystem& system, float
     CollisionModule& collision = system.GetModules().collisionModule;
     if (collision.enabled)
         collision.PrepareUpdate(*context);
+    const TriggerModule& trigger = system.GetModules().triggerModule;
+    if (trigger.enabled)
+        trigger.PrepareUpdate(*context);
     return context;
 }
 

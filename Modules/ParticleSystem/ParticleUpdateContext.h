@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class Collider;
 class ParticleSystem;
 struct ParticleUpdateContext;
 
@@ -33,9 +34,11 @@ struct ParticleUpdateContext
     dynamic_array<ParticleSubEmitterEntry> subEmitters[kParticleSubEmitterTypeCount];
     // The collision module's planes in the simulation's space, for this pass.
     dynamic_array<CollisionPlane> collisionPlanes;
+    // The trigger module's volumes, for this pass.
+    dynamic_array<Collider*> triggerVolumes;
 };
 
 // Allocated under the job label, with the sub-emitter entries gathered and the collision planes
-// of an enabled collision module prepared.
+// and trigger volumes of enabled modules prepared.
 ParticleUpdateContext* CreateParticleUpdateContext(ParticleSystem& system, float deltaTime);
 void DestroyParticleUpdateContext(ParticleUpdateContext* context);

@@ -15,14 +15,17 @@ namespace
 {
 constexpr float kKilledAgePercent = 100.0f;
 
-// The first collider on the game object of each named component that is loaded. No 2D collider
-// type exists in this system, so every volume is a 3D one.
-void CollectVolumes(const InstanceID (&shapes)[TriggerModule::kShapeCount], dynamic_array<Collider*>& volumes)
+} // namespace
+
+// No 2D collider type exists in this system, so every volume is a 3D one.
+void TriggerModule::PrepareUpdate(ParticleUpdateContext& context) const
 {
+    dynamic_array<Collider*>& volumes = context.triggerVolumes;
+    volumes.resize_uninitialized(0);
     static const RuntimeType* const colliderType = RuntimeType::FindTypeByName("Collider");
     if (colliderType == nullptr)
         return;
-    for (InstanceID id : shapes)
+    for (InstanceID id : collisionShapes)
     {
         Object* object = id != kInstanceIDNone ? LookUpRegistered(id) : nullptr;
         if (object == nullptr || !object->Is(Vorun::Component::GetClassType()))
@@ -42,7 +45,6 @@ void CollectVolumes(const InstanceID (&shapes)[TriggerModule::kShapeCount], dyna
         }
     }
 }
-} // namespace
 
 void TriggerModule::Reset()
 {
@@ -87,8 +89,7 @@ void TriggerModule::Update(ParticleUpdateContext& context, ParticleStore& store,
         store.SetTriggerInsideBitsEnabled(track);
     dynamic_array<uint32_t>& wasInside = store.triggerInsideBits;
 
-    dynamic_array<Collider*> volumes(kMemTempAlloc);
-    CollectVolumes(collisionShapes, volumes);
+    const dynamic_array<Collider*>& volumes = context.triggerVolumes;
     IRaycast* raycast = GetRaycastInterface();
     if (volumes.empty() || raycast == nullptr)
     {

@@ -32,8 +32,11 @@ class TriggerModule : public ParticleSystemModule
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 
+    // The context's volumes: the first collider on the game object of each named component that
+    // is loaded. Main thread, before the update job (the object tables are the main thread's).
+    void PrepareUpdate(ParticleUpdateContext& context) const;
     // Tests the particles [first, count), swept back over the step of dt seconds, against the
-    // volumes and applies the four actions. Update job.
+    // context's volumes and applies the four actions. Update job.
     void Update(ParticleUpdateContext& context, ParticleStore& store, size_t first, float dt) const;
     // Appends particle to list (when given) and fires the trigger sub-emitters for it.
     static void ReportParticle(dynamic_array<uint32_t>* list, size_t particle, ParticleUpdateContext& context,
