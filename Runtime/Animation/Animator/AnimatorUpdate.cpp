@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Director/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -135,6 +136,8 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
         {
             if (animator->avatarData.ready != 0)
                 animator->FireAnimationEvents();
+            if (animator->avatarData.ready != 0)
+                animator->SendStateMachineMessages(kStateMessageEnter | kStateMessageExit | kStateMessageUpdate);
             if (AnimatorControllerPlayable* playable = animator->GetControllerPlayable())
                 playable->MarkStarted();
             if (animator->avatarData.ready != 0)
@@ -234,12 +237,15 @@ void Animator::ApplyRootMotion()
     // A script that handles "OnAnimatorMove" moves the object itself.
     if (GameObject* gameObject = GetGameObjectPtr(); gameObject != nullptr)
     {
-        if (gameObject->WillHandleMessage(kOnAnimatorMove))
+        const bool scripted = gameObject->WillHandleMessage(kOnAnimatorMove);
+        if (scripted)
         {
             MessageData data;
             GameObject::SendMessageAny(*gameObject, kOnAnimatorMove, data);
         }
-        else if (m_ApplyRootMotion && bindings.rootMotion != 0)
+        // A behaviour's "OnStateMove" moves the object itself as well.
+        const bool moved = SendStateMachineMessages(kStateMessageMove);
+        if (!scripted && !moved && avatarData.ready != 0 && m_ApplyRootMotion && bindings.rootMotion != 0)
             ApplyBuiltinRootMotion();
     }
     const AnimatorBindOutput* output = bindings.bindOutput;

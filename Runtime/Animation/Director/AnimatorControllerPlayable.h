@@ -18,6 +18,7 @@ class AnimationClip;
 class AnimationLayerMixerPlayable;
 class AnimationStateMachineMixerPlayable;
 class RuntimeAnimatorController;
+struct StateMachineBehaviourVectorDescription;
 
 class AnimatorControllerPlayable : public AnimationPlayable, public vintral::ControllerBehaviourContext
 {
@@ -118,6 +119,30 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
 
     // The behaviour context the state machines report to.
     bool IsControllerValid() const override { return IsValid(); }
+    bool HasStateMachineBehaviours() const override { return HasBehaviours(); }
+    // "OnStateMachineEnter" (kind 32) or "OnStateMachineExit" (64) to the behaviours of the
+    // sub-state machine; may run script code.
+    void SendStateMachineMessage(uint32_t fullPathID, int32_t layerIndex, uint32_t kind) override;
+
+    // The Animator the behaviours' messages name; set by the Animator before SetController.
+    void SetBehaviourAnimator(InstanceID animator) { m_BehaviourAnimator = animator; }
+    Object* GetBehaviourAnimator() const;
+    // One instance per behaviour of the controller, parallel to its list: a clone with hide
+    // flags 61, or the asset itself for a class marked "SharedBetweenAnimatorsAttribute". An id
+    // that is no script behaviour stays as it is. Whether there are behaviours.
+    bool InstantiateBehaviours();
+    // Destroys the clones and empties the list.
+    void DestroyBehaviours();
+    bool HasBehaviours() const { return !m_BehaviourIds.empty(); }
+    const dynamic_array<InstanceID>& GetBehaviourIds() const { return m_BehaviourIds; }
+    // The controller's ranges of behaviours by state; null without controller.
+    const StateMachineBehaviourVectorDescription* GetBehaviourVectorDescription() const;
+
+    // The state messages of a layer's states left by the last step, by state slot (0 current,
+    // 1 next, 2 exit, 3 interrupted; the slots of GetStateInfo): enter 1, exit 2, update 4,
+    // move 8, IK 16. 0 outside the layers.
+    uint8_t GetStateMessages(int32_t layer, int32_t slot) const;
+    static constexpr int32_t kStateMessageSlots = 4;
 
   private:
     struct StateMachineMixers
@@ -145,6 +170,20 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     // the reverse.
     void CopyDrivenParameters(vintral::ValueArray& values, bool toBuffer);
     void MarkDrivenParameters(const AnimationEvalInput& input, uint8_t flag) const;
+    // Where each state machine's states were before a step, and the messages the step leaves.
+    struct MachineStates
+    {
+        uint32_t current = 0;
+        uint32_t next = 0;
+        bool inTransition = false;
+        bool started = false;
+    };
+    struct LayerStateMessages
+    {
+        uint8_t masks[kStateMessageSlots] = {};
+    };
+    void RecordMachineStates();
+    void LeaveStateMessages();
 
     RuntimeAnimatorController* m_Controller = nullptr;
     const vintral::ControllerConstant* m_ControllerConstant = nullptr;
@@ -165,4 +204,7 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     dynamic_array<int32_t> m_ParameterValueIndex{kMemAnimation};
     vintral::ValueArray* m_ParameterValues = nullptr;
     uint8_t m_MultiThreaded = 1;
+    InstanceID m_BehaviourAnimator = kInstanceIDNone;
+    dynamic_array<MachineStates> m_MachineStates{kMemAnimation};
+    dynamic_array<LayerStateMessages> m_StateMessages{kMemAnimation};
 };
