@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 // A segment with flat tangents from v0 at 0 to v1 at length, at t.
@@ -178,5 +181,35 @@ TEST_F(AnimatorUpdateTest, AChangedControllerIsSetUpAgainAndADestroyedOneIsLetGo
     Frame(animator);
     EXPECT_EQ(animator.GetControllerPlayable(), nullptr);
     EXPECT_FLOAT_EQ(hips->GetLocalPosition().y, 9.0f);
+}
+TEST_F(AnimatorUpdateTest, ClipStatesFollowTheLayersSidesAndTheirWeights)
+{
+    Animator& animator = MakeHero();
+    AnimatorControllerPlayable& playable = *animator.GetControllerPlayable();
+    using Found = std::vector<std::pair<const AnimationClip*, float>>;
+    auto gather = [&]
+    {
+        dynamic_array<ClipState> states(kMemTempAlloc);
+        playable.GatherClipStates(states, 0.5f);
+        Found found;
+        for (const ClipState& state : states)
+            found.emplace_back(state.clip, state.weight);
+        return found;
+    };
+    Frame(animator);
+    // Only Idle plays; the next side adds nothing. The weight given scales it.
+    EXPECT_EQ(gather(), (Found{{idle, 0.5f}}));
+
+    const uint32_t speed = controller->GetControllerConstant()->m_Values->m_ValueArray[0].m_ID;
+    ASSERT_EQ(playable.SetFloat(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
+    Frame(animator);
+    Frame(animator);
+    // 0.1 s into the 0.25 s transition: Walk weighs 0.4 of the layer.
+    const Found during = gather();
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_EQ(during[0].first, idle);
+    EXPECT_NEAR(during[0].second, 0.5f * 0.6f, 1e-5f);
+    EXPECT_EQ(during[1].first, walk);
+    EXPECT_NEAR(during[1].second, 0.5f * 0.4f, 1e-5f);
 }
 } // namespace

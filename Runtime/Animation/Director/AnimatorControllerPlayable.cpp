@@ -152,15 +152,7 @@ void AnimatorControllerPlayable::RebuildGraph()
             m_StateMachineMixers[j].mixers[layer.m_StateMachineMotionSetIndex] = machineMixer;
     }
 
-    // The clips by clip id; an id that does not resolve plays nothing.
-    m_Clips.clear();
-    for (const InstanceID id : m_Controller->GetAnimationClips())
-    {
-        Object* object = ResolvePPtr(id);
-        m_Clips.push_back(object != nullptr && object->Is(AnimationClip::GetClassType())
-                              ? static_cast<AnimationClip*>(object)
-                              : nullptr);
-    }
+    CollectControllerClips();
     for (uint32_t j = 0; j < constant.m_StateMachineCount; ++j)
     {
         vintral::StateMachineInput input;
@@ -170,6 +162,19 @@ void AnimatorControllerPlayable::RebuildGraph()
             *m_ControllerMemory->m_StateMachineMemory[j], *m_ControllerWorkspace->m_Workspaces[j]);
     }
     ApplyLayerSettings();
+}
+
+void AnimatorControllerPlayable::CollectControllerClips()
+{
+    // The clips by clip id; an id that does not resolve plays nothing.
+    m_Clips.clear();
+    for (const InstanceID id : m_Controller->GetAnimationClips())
+    {
+        Object* object = ResolvePPtr(id);
+        m_Clips.push_back(object != nullptr && object->Is(AnimationClip::GetClassType())
+                              ? static_cast<AnimationClip*>(object)
+                              : nullptr);
+    }
 }
 
 void AnimatorControllerPlayable::ApplyLayerSettings()

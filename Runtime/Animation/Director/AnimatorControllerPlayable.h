@@ -62,6 +62,9 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     void CollectClips(dynamic_array<Object*>& list) override;
     void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list) override;
     void AfterEvaluate(const AnimationEvalConstants& constants, vintral::PlayableEvalOutput& buffer) override;
+    // Per layer of non-zero weight, the clips of the current and next side of its state-machine
+    // mixer; a clip input of weight 0 only carries the weight over to the next frame.
+    void GatherClipStates(dynamic_array<ClipState>& list, float weight) override;
     // Finds the parameters that clip curves drive among the Animator's float values and makes
     // the default values with the controller's parameter values in those entries.
     void Bind(const AnimationEvalConstants& constants) override;
@@ -99,6 +102,9 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     {
         return GotoState(layer, stateId, false, time, value3, value4);
     }
+    // After the controller's clip list changed: the clips by clip id anew, and the clip playables
+    // of each state machine's current and next states take them.
+    void RefreshClips();
     // First frame: the state machines' start state moves from 1 to 2.
     void MarkStarted();
     // Moves the state machine memory into one block that can be copied as it is (a memory
@@ -152,6 +158,7 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     };
 
     void CreateControllerData();
+    void CollectControllerClips();
     void FreeControllerData();
     void FreeControllerMemory();
     void RebuildGraph();
