@@ -6,6 +6,7 @@
 // before the main thread goes on.
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Director/StateMachineBehaviourMessages.h"
@@ -212,22 +213,22 @@ void Animator::EvaluatePass(bool motion)
     input.valuesRequested = 1;
     input.evalMask = mask;
     input.currentValues = avatarData.workspace != nullptr ? avatarData.workspace->m_Values : nullptr;
+    // Outputs blend by their weights; a single one of weight 1 evaluates straight into the buffer.
+    dynamic_array<WeightedAnimationPlayable> outputs(kMemTempJobAlloc);
     for (const AnimatorOutputBinding& recorded : boundOutputs)
     {
         PlayableOutput* output = recorded.output.Resolve();
         AnimationPlayable* playable =
             output != nullptr ? FindAnimationInputOfOutput(MakeAnimatorOutputBinding(*output)) : nullptr;
-        if (playable == nullptr || output->weight <= 0.0f)
-            continue;
-        if (motion)
-            playable->EvaluateMotionPass(evalConstants, input, *buffer);
-        else
-        {
-            AnimationPoseBufferRef reference;
-            reference.buffer = buffer;
-            playable->EvaluatePosePass(evalConstants, input, reference);
-        }
+        if (playable != nullptr && output->weight > 0.0f)
+            outputs.push_back({playable, output->weight});
     }
+    AnimationPoseBufferRef reference;
+    reference.buffer = buffer;
+    if (!outputs.empty() && motion)
+        BlendMotionPasses(outputs, evalConstants, input, *buffer, scratch);
+    else if (!outputs.empty())
+        BlendPosePasses(outputs, evalConstants, input, reference, scratch);
     vintral::FreeValueFlagArray(mask, scratch);
 }
 

@@ -2,6 +2,8 @@
 // the state machine, the two half-frame callbacks evaluate and write the bones.
 #include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
 #include "Runtime/Animation/Animator/VintralAnimation.h"
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Director/Core/PlayableFrameData.h"
@@ -211,5 +213,41 @@ TEST_F(AnimatorUpdateTest, ClipStatesFollowTheLayersSidesAndTheirWeights)
     EXPECT_NEAR(during[0].second, 0.5f * 0.6f, 1e-5f);
     EXPECT_EQ(during[1].first, walk);
     EXPECT_NEAR(during[1].second, 0.5f * 0.4f, 1e-5f);
+}
+TEST_F(AnimatorUpdateTest, OutputsBlendByTheirWeights)
+{
+    // After one 0.1 s frame: Idle lifts Hips to idleY, the second output's Walk moves it to walkX
+    // at height 1; what the weights leave below 1 comes from Hips' scene position (0, 5, 0).
+    const float idleY = Flat(1.0f, 2.0f, 1.0f, 0.1f);
+    const float walkX = Flat(0.0f, 4.0f, 2.0f, 0.1f);
+    const struct
+    {
+        const char* name;
+        float controllerWeight;
+        float secondWeight;
+        Vector3f hips;
+    } cases[] = {
+        {"both whole", 1.0f, 1.0f, Vector3f(walkX, idleY + 1.0f, 0.0f)},
+        {"halves", 0.5f, 0.5f, Vector3f(0.5f * walkX, 0.5f * idleY + 0.5f, 0.0f)},
+        {"the controller at half alone", 0.5f, 0.0f, Vector3f(0.0f, 0.5f * idleY + 2.5f, 0.0f)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Animator& animator = MakeHero();
+        PlayableGraph* graph = animator.GetGraphHandle().Resolve();
+        auto* clipPlayable = VORUN_NEW(AnimationClipPlayable, kMemDirector)();
+        graph->AddPlayable(clipPlayable);
+        clipPlayable->SetClip(walk);
+        AnimationPlayableOutput* second = CreateAnimatorOutput(*graph, "Second");
+        ASSERT_TRUE(second->SetSourcePlayable(clipPlayable));
+        second->weight = c.secondWeight;
+        animator.GetOutputHandle().Resolve()->weight = c.controllerWeight;
+        animator.AddOutput(*second);
+        Frame(animator);
+        EXPECT_NEAR(hips->GetLocalPosition().x, c.hips.x, 1e-4f);
+        EXPECT_NEAR(hips->GetLocalPosition().y, c.hips.y, 1e-4f);
+        EXPECT_NEAR(hips->GetLocalPosition().z, c.hips.z, 1e-4f);
+    }
 }
 } // namespace
