@@ -1,5 +1,6 @@
 // The written Hero driven frame by frame through its graph: the director's preparation steps
-// the state machine, the two half-frame callbacks evaluate and write the bones.
+// the state machine, the two half-frame callbacks evaluate and write the bones; outputs blend by
+// their weights and a layer's mask limits what it overrides.
 #include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
 #include "Runtime/Animation/Animator/VintralAnimation.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -250,4 +252,49 @@ TEST_F(AnimatorUpdateTest, OutputsBlendByTheirWeights)
         EXPECT_NEAR(hips->GetLocalPosition().z, c.hips.z, 1e-4f);
     }
 }
+
+struct MaskCase
+{
+    const char* name;
+    // The layer's "mask" entry, or empty for none.
+    const char* mask;
+    bool hipsFromUpperLayer;
+};
+
+// A second layer of the written walker that plays Walk over Idle: its mask decides which of Hero's
+// transforms it takes over.
+class AnimatorLayerMaskTest : public AnimatorUpdateTest, public testing::WithParamInterface<MaskCase>
+{
+  protected:
+    std::string Bundle() const override
+    {
+        std::string bundle = kWalkerBundle;
+        const std::string baseLayerEnd = R"("mode": "if"}]}]}]})";
+        const std::string upper = std::string(R"(, {"name": "Upper", )") + GetParam().mask +
+                                  R"("states": [{"name": "Walking", "clip": 1, "loop": true}]})";
+        bundle.insert(bundle.find(baseLayerEnd) + baseLayerEnd.size(), upper);
+        return bundle;
+    }
+};
+
+TEST_P(AnimatorLayerMaskTest, TheUpperLayerOverridesOnlyWhatItsMaskLetsThrough)
+{
+    Animator& animator = MakeHero();
+    for (int frame = 0; frame < 5; ++frame)
+        animator.GetGraphHandle().Resolve()->EvaluateNow(0.1);
+    // At 0.5 s: Walk moves Hips along x from 0 to 4 over 2 s at height 1, Idle lifts it from 1 to
+    // 2 over 1 s.
+    const Vector3f walk(Flat(0.0f, 4.0f, 2.0f, 0.5f), 1.0f, 0.0f);
+    const Vector3f idle(0.0f, Flat(1.0f, 2.0f, 1.0f, 0.5f), 0.0f);
+    const Vector3f expected = GetParam().hipsFromUpperLayer ? walk : idle;
+    const Vector3f hipsAt = hips->GetLocalPosition();
+    EXPECT_NEAR(hipsAt.x, expected.x, 1e-4f);
+    EXPECT_NEAR(hipsAt.y, expected.y, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, AnimatorLayerMaskTest,
+                         testing::Values(MaskCase{"NoMask", "", true},
+                                         MaskCase{"HipsInMask", R"("mask": ["Hips"], )", true},
+                                         MaskCase{"OnlySpineInMask", R"("mask": ["Hips/Spine"], )", false}),
+                         [](const testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 } // namespace
