@@ -52,6 +52,29 @@ struct StateRecorder : Api::StateMachineBehaviour
     }
 };
 
+// Records its "OnStateMove", the root motion step's message.
+struct MoveRecorder : Api::StateMachineBehaviour
+{
+    void OnStateMove(Api::Animator*, Api::AnimatorStateInfo info, int32_t)
+    {
+        ScriptCalls().push_back("move " + StateName(info));
+    }
+};
+
+ScriptingClassPtr MoveRecorderClass()
+{
+    ScriptingImagePtr image = torvic_image_create(kBehaviourTestAssembly);
+    if (ScriptingClassPtr existing = ScriptingClassFromName(image, kBehaviourTestNamespace, "MoveRecorder"))
+        return existing;
+    ScriptingClassPtr klass =
+        torvic_class_define(image, kBehaviourTestNamespace, "MoveRecorder",
+                            GetAnimationScriptingClasses()->StateMachineBehaviour, kTorvicTypePublic);
+    TorvicClassBuilder<MoveRecorder> builder(klass);
+    builder.Method<&MoveRecorder::OnStateMove>("OnStateMove");
+    klass->instanceSize = static_cast<int32_t>(sizeof(MoveRecorder));
+    return klass;
+}
+
 ScriptingClassPtr RecorderClass(const char* name, bool shared)
 {
     ScriptingImagePtr image = torvic_image_create(kBehaviourTestAssembly);
@@ -148,6 +171,17 @@ TEST_F(AnimatorStateMachineBehavioursTest, FramesDeliverEnterUpdateAndExitThroug
         Frame(animator);
         EXPECT_EQ(ScriptCalls(), expected[frame]) << "frame " << frame + 1;
     }
+}
+
+TEST_F(AnimatorStateMachineBehavioursTest, StateMoveReachesTheBehaviourOnceAFrameWithRootMotion)
+{
+    auto& behaviour = Make<MonoBehaviour>();
+    behaviour.AssignScriptClass(MoveRecorderClass());
+    Animator& animator = MakeHero(true, &ControllerWith(behaviour));
+    ScriptCalls().clear();
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(animator);
+    EXPECT_EQ(ScriptCalls(), std::vector<std::string>(3, "move Idle"));
 }
 
 TEST_F(AnimatorStateMachineBehavioursTest, UnknownIdsAreReportedPerEnabledBehaviour)
