@@ -800,6 +800,9 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("layoutAlreadyDirty", &QLR_Text::layoutAlreadyDirty, kTorvicFieldFamily);
     Field("isAwake", &QLR_Text::isAwake, kTorvicFieldFamily);
     Field("ignoreActiveState", &QLR_Text::ignoreActiveState, kTorvicFieldFamily);
+    Field("materialInstance", &QLR_Text::materialInstance, kTorvicFieldFamily);
+    Field("materialInstances", &QLR_Text::materialInstances, kTorvicFieldFamily);
+    Field("defaultsApplied", &QLR_Text::defaultsApplied, kTorvicFieldFamily);
     Field("padding", &QLR_Text::padding, kTorvicFieldFamily);
     Field("inputSource", &QLR_Text::inputSource, kTorvicFieldFamily);
     Field("materialReferences", &QLR_Text::materialReferences, kTorvicFieldFamily);
@@ -933,6 +936,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Virtual<&QLR_Text::OnCrossFadeAlpha>("OnCrossFadeAlpha");
     Virtual<&QLR_Text::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
     Virtual<&QLR_Text::GenerateTextGeometry>("GenerateTextGeometry");
+    Virtual<&QLR_Text::GetGeometryBounds>("GetGeometryBounds");
     Virtual<&QLR_Text::StoreGlyphVertices>("StoreGlyphVertices");
     Virtual<&QLR_Text::StoreSpriteVertices>("StoreSpriteVertices");
     Virtual<static_cast<void (QLR_Text::*)(int32_t, int32_t)>(&QLR_Text::FillGlyphVertices)>("FillGlyphVertices");
@@ -946,6 +950,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::ShiftLineVertically>("ShiftLineVertically");
     Virtual<&QLR_Text::UpdateMarginSize>("UpdateMarginSize");
     Method<&QLR_Text::ConvertInput>("ConvertInput");
+    Method<&QLR_Text::CopyStringToBuffer>("CopyStringToBuffer");
     Method<static_cast<void (QLR_Text::*)(TorvicString*)>(&QLR_Text::AssignText)>("AssignText");
     Method<static_cast<void (QLR_Text::*)(TorvicString*, bool)>(&QLR_Text::AssignText)>("AssignText");
     Method<static_cast<void (QLR_Text::*)(System::Text::StringBuilder*)>(&QLR_Text::AssignText)>("AssignText");

@@ -61,6 +61,8 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     void Destroy() override;
     void CollectClips(dynamic_array<Object*>& list) override;
     void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list) override;
+    // The controller's changes reach the owner of `list`.
+    void LinkDependencies(UserLinkNode& list) override;
     void AfterEvaluate(const AnimationEvalConstants& constants, vintral::PlayableEvalOutput& buffer) override;
     // Per layer of non-zero weight, the clips of the current and next side of its state-machine
     // mixer; a clip input of weight 0 only carries the weight over to the next frame.
