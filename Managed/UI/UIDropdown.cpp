@@ -8,6 +8,7 @@
 #include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/EngineApi/ui/UIModuleProfilerApi.h"
 #include "Managed/UI/UIAssembly.h"
+#include "Managed/UI/UIDropdownListParts.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenericInterfaces.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -27,13 +28,7 @@ template <class T> T* NewObject()
     return object;
 }
 
-// Lower bound tested first, so an empty range gives its upper bound.
-int32_t ClampIndex(int32_t value, int32_t count)
-{
-    if (value < 0)
-        return 0;
-    return value > count - 1 ? count - 1 : value;
-}
+using DropdownListParts::ClampIndex;
 } // namespace
 
 void DropdownRowChoice::Changed(bool on) { dropdown->OnRowChosen(toggle); }

@@ -118,14 +118,6 @@ struct Dropdown : Selectable
     void SetListAlpha(float alpha);
     void DestroyListAfter(float delay);
 
-    template <class T> static T* GetOrAdd(GameObject* object)
-    {
-        T* component = object->GetComponent<T>();
-        if (VorunEngine::Object::op_Equality(component, nullptr))
-            component = object->AddComponent<T>();
-        return component;
-    }
-
     void Awake();
     void Start() { RefreshLabel(); }
 };

@@ -4,6 +4,7 @@
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIButton.h"
 #include "Managed/UI/UIDropdown.h"
+#include "Managed/UI/UIDropdownListParts.h"
 #include "Managed/UI/UIInputField.h"
 #include "Managed/UI/UIMask.h"
 #include "Managed/UI/UIRawImage.h"
@@ -54,7 +55,7 @@ void SetOffsets(RectTransform* rect, Vector2 lower, Vector2 upper)
 // Adding a script does not add the components it depends on: a graphic's renderer comes first.
 template <class T> T* AddGraphic(GameObject* object)
 {
-    Dropdown::GetOrAdd<CanvasRenderer>(object);
+    DropdownListParts::GetOrAdd<CanvasRenderer>(object);
     return object->AddComponent<T>();
 }
 
