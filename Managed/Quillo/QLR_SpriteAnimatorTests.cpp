@@ -6,6 +6,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/Quillo/QLR_Sprite.h"
+#include "Managed/Quillo/QuilloControlTestFixture.h"
 #include "Managed/Quillo/QuilloLaidOutTextFixture.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenericInterfaces.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -31,11 +32,7 @@ class QLR_SpriteAnimatorTest : public LaidOutTextTest
     void SetUp() override
     {
         LaidOutTextTest::SetUp();
-        TimeManager& time = Produce<TimeManager>();
-        time.Reset();
-        time.OnCreatedOrLoaded(0);
-        time.ResetTime(true);
-        SetManagerPtrInContext(kTimeManager, &time);
+        InstallQuilloTimeManager(Produce<TimeManager>());
 
         m_Animated = CanvasText();
         Lay(m_Animated, {u"ab"});
