@@ -3,7 +3,6 @@
 #include "Managed/EngineApi/core/CoreModuleApplication.h"
 #include "Managed/EngineApi/core/CoreModuleAttributeHelper.h"
 #include "Managed/EngineApi/core/CoreModuleDescriptiveAttributes.h"
-#include "Managed/EngineApi/core/CoreModulePolledYieldInstruction.h"
 #include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/Quillo/QLR_Text.h"
 #include "Managed/Quillo/QuilloAssembly.h"
@@ -27,25 +26,6 @@ QLR_DropdownOption* QLR_DropdownOption::New(TorvicString* text, VorunEngine::Spr
     option->ConstructWithBoth(text, image);
     return option;
 }
-
-void QLR_DropdownItemChoice::Changed(bool on) { dropdown->OnItemToggled(toggle); }
-
-bool QLR_DropdownDestroyRoutine::MoveNext()
-{
-    const int32_t s = state;
-    state = -1;
-    if (s == 0)
-    {
-        current = QuilloNew<VorunEngine::WaitForRealSeconds>(delay);
-        state = 1;
-        return true;
-    }
-    if (s == 1)
-        dropdown->DestroyItemsAndList();
-    return false;
-}
-
-void QLR_DropdownDestroyRoutine::Reset() { TorvicThrow(TorvicClassOf<System::NotSupportedException>(), nullptr); }
 
 void QLR_Dropdown::StaticConstruct()
 {
@@ -162,27 +142,7 @@ void QLR_Dropdown::Awake()
         m_Template->get_gameObject()->SetActive(false);
 }
 
-void QLR_Dropdown::DestroyListAfter(float delay)
-{
-    auto* routine =
-        reinterpret_cast<QLR_DropdownDestroyRoutine*>(torvic_object_new(TorvicClassOf<QLR_DropdownDestroyRoutine>()));
-    if (routine == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-    routine->dropdown = this;
-    routine->delay = delay;
-    StartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(routine));
-}
-
-void QLR_Dropdown::DestroyItemsAndList()
-{
-    for (int32_t i = 0; i < m_Items->get_Count(); ++i)
-        if (Present(m_Items->get_Item(i)))
-            TorvicCallVirtual<&QLR_Dropdown::DestroyItem>(this, m_Items->get_Item(i));
-    m_Items->Clear();
-    if (Present(m_List))
-        TorvicCallVirtual<&QLR_Dropdown::DestroyList>(this, m_List);
-    m_List = nullptr;
-}
+void QLR_Dropdown::DestroyListAfter(float delay) { QLR_DropdownDestroyRoutine::Start(this, delay); }
 
 TORVIC_CLASS(kQuilloAssembly, QLR_DropdownOption, System::Object, "", "Option",
              kTorvicTypeNestedPublic | kTorvicTypeSerializable)
@@ -223,26 +183,14 @@ TORVIC_CLASS(kQuilloAssembly, QLR_DropdownItemChoice, System::Object, "", "ItemC
              kTorvicTypeNestedPrivate | kTorvicTypeSealed)
 {
     NestedIn<QLR_Dropdown>();
-    Field("dropdown", &QLR_DropdownItemChoice::dropdown, kTorvicFieldPublic);
-    Field("toggle", &QLR_DropdownItemChoice::toggle, kTorvicFieldPublic);
-    Method<&QLR_DropdownItemChoice::Changed>("Changed");
+    VorunEngine::UI::DropdownListFlow::DescribeItemChoice(*this);
 }
 
 TORVIC_CLASS(kQuilloAssembly, QLR_DropdownDestroyRoutine, System::Object, "", "DestroyListAfterRoutine",
              kTorvicTypeNestedPrivate | kTorvicTypeSealed)
 {
     NestedIn<QLR_Dropdown>();
-    Implements<System::Collections::Generic::IEnumerator_1>();
-    Implements<System::Collections::IEnumerator>();
-    Implements<System::IDisposable>();
-    Field("dropdown", &QLR_DropdownDestroyRoutine::dropdown, kTorvicFieldPrivate);
-    Field("delay", &QLR_DropdownDestroyRoutine::delay, kTorvicFieldPrivate);
-    Field("current", &QLR_DropdownDestroyRoutine::current, kTorvicFieldPrivate);
-    Field("state", &QLR_DropdownDestroyRoutine::state, kTorvicFieldPrivate);
-    Virtual<&QLR_DropdownDestroyRoutine::MoveNext>("MoveNext");
-    Virtual<&QLR_DropdownDestroyRoutine::get_Current>("get_Current");
-    Virtual<&QLR_DropdownDestroyRoutine::Dispose>("Dispose");
-    Virtual<&QLR_DropdownDestroyRoutine::Reset>("Reset");
+    VorunEngine::UI::DropdownListFlow::DescribeCloseRoutine(*this);
 }
 
 TORVIC_CLASS(kQuilloAssembly, QLR_Dropdown, VorunEngine::UI::Selectable, "Quillo", "QLR_Dropdown", kQuilloClass)
@@ -314,7 +262,6 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Dropdown, VorunEngine::UI::Selectable, "Quillo
     Method<&QLR_Dropdown::FadeListBetween>("FadeList", kTorvicMethodPrivate);
     Method<&QLR_Dropdown::SetListAlpha>("SetListAlpha", kTorvicMethodPrivate);
     Method<&QLR_Dropdown::DestroyListAfter>("DestroyListAfter", kTorvicMethodPrivate);
-    Method<&QLR_Dropdown::DestroyItemsAndList>("DestroyItemsAndList", kTorvicMethodPrivate);
     Virtual<&QLR_Dropdown::Awake>("Awake", kTorvicMethodFamily);
 }
 } // namespace Managed::Quillo

@@ -11,6 +11,7 @@
 #include "Managed/Quillo/QLR_DropdownListItem.h"
 #include "Managed/Quillo/QLR_DropdownOptions.h"
 #include "Managed/Quillo/ValueTweenRunner.h"
+#include "Managed/UI/UIDropdownListFlow.h"
 #include "Managed/UI/UIImage.h"
 #include "Managed/UI/UISelectable.h"
 
@@ -22,33 +23,6 @@ struct QLR_Text;
 struct QLR_DropdownSelectionEvent : VorunEngine::Events::VorunEventOf<int32_t>
 {
     void Construct() { VorunEngine::Events::VorunEventOf<int32_t>::Construct(); }
-};
-
-struct QLR_Dropdown;
-
-// The listener on one item's toggle: tells the dropdown which toggle changed.
-struct QLR_DropdownItemChoice : System::Object
-{
-    QLR_Dropdown* dropdown;
-    VorunEngine::UI::Toggle* toggle;
-
-    void Changed(bool on);
-};
-
-// QLR_Dropdown::DestroyListAfter's coroutine: waits the delay of real time, then has the dropdown
-// destroy its items and list. State 0 not started, 1 waiting, -1 finished.
-struct QLR_DropdownDestroyRoutine : System::Object
-{
-    QLR_Dropdown* dropdown;
-    float delay;
-    System::Object* current;
-    int32_t state;
-
-    bool MoveNext();
-    System::Object* get_Current() { return current; }
-    void Dispose() { state = -1; }
-    // System.NotSupportedException.
-    void Reset();
 };
 
 struct QLR_Dropdown : VorunEngine::UI::Selectable
@@ -122,9 +96,47 @@ struct QLR_Dropdown : VorunEngine::UI::Selectable
     void FadeListBetween(float duration, float start, float end);
     void SetListAlpha(float alpha);
     void DestroyListAfter(float delay);
-    // The end of DestroyListAfter: every item, then the list.
-    void DestroyItemsAndList();
 
     void Awake();
 };
+
+// The listener on one item's toggle, and the delayed destruction of a closed list.
+using QLR_DropdownItemChoice = VorunEngine::UI::DropdownListFlow::ItemChoice<QLR_Dropdown>;
+using QLR_DropdownDestroyRoutine = VorunEngine::UI::DropdownListFlow::CloseRoutine<QLR_Dropdown>;
 } // namespace Managed::Quillo
+
+template <> struct Managed::VorunEngine::UI::DropdownListTraits<Managed::Quillo::QLR_Dropdown>
+{
+    using D = Managed::Quillo::QLR_Dropdown;
+    using Item = Managed::Quillo::QLR_DropdownListItem;
+    static constexpr const char16_t* kItemPrefix = u"Item ";
+
+    static GameObject*& List(D* d) { return d->m_List; }
+    static GameObject*& Blocker(D* d) { return d->m_Blocker; }
+    static D::Items* Items(D* d) { return d->m_Items; }
+    static int32_t Selected(D* d) { return d->m_SelectedIndex; }
+    static bool& TemplateValid(D* d) { return d->m_TemplateValid; }
+    static void PrepareTemplate(D* d) { d->PrepareTemplate(); }
+    static void SetSelected(D* d, int32_t index) { d->set_selectedIndex(index); }
+    static Item* AddItem(D* d, Managed::Quillo::QLR_DropdownOption* option, int32_t, Item* itemTemplate,
+                         D::Items* items)
+    {
+        return d->AddItem(option, itemTemplate, items);
+    }
+    static void ItemToggled(D* d, Toggle* toggle) { d->OnItemToggled(toggle); }
+    static void FadeBetween(D* d, float duration, float start, float end) { d->FadeListBetween(duration, start, end); }
+    static void FadeTo(D* d, float duration, float alpha) { d->FadeList(duration, alpha); }
+    static void DestroyListAfter(D* d, float delay) { d->DestroyListAfter(delay); }
+    static GameObject* CreateList(D* d, GameObject* listTemplate)
+    {
+        return TorvicCallVirtual<&D::CreateList>(d, listTemplate);
+    }
+    static Item* CreateItem(D* d, Item* itemTemplate) { return TorvicCallVirtual<&D::CreateItem>(d, itemTemplate); }
+    static GameObject* CreateBlocker(D* d, Canvas* rootCanvas)
+    {
+        return TorvicCallVirtual<&D::CreateBlocker>(d, rootCanvas);
+    }
+    static void DestroyBlocker(D* d, GameObject* blocker) { TorvicCallVirtual<&D::DestroyBlocker>(d, blocker); }
+    static void DestroyItem(D* d, Item* item) { TorvicCallVirtual<&D::DestroyItem>(d, item); }
+    static void DestroyList(D* d, GameObject* list) { TorvicCallVirtual<&D::DestroyList>(d, list); }
+};
