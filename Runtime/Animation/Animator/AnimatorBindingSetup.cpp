@@ -178,7 +178,9 @@ void Animator::Rebind()
     {
         set = CreateAnimationSetBindings(clips, allocator);
         owned = set != nullptr;
-        // A change of any of these clips reaches the Animator.
+        // A change of any of these clips, or of a controller played below an output, reaches
+        // the Animator.
+        VisitBoundPlayables(boundOutputs, [&](AnimationPlayable& playable) { playable.LinkDependencies(clipsLink); });
         for (const InstanceID id : clips)
             if (Motion* motion = ResolveAs<Motion>(id))
                 motion->AddDependent(clipsLink);

@@ -311,6 +311,13 @@ void AnimatorControllerPlayable::CollectControllerPlayables(dynamic_array<Animat
     list.push_back(this);
 }
 
+void AnimatorControllerPlayable::LinkDependencies(UserLinkNode& list)
+{
+    if (m_Controller != nullptr)
+        m_Controller->AddDependent(list);
+    AnimationPlayable::LinkDependencies(list);
+}
+
 void AnimatorControllerPlayable::AfterEvaluate(const AnimationEvalConstants& constants,
                                                vintral::PlayableEvalOutput& buffer)
 {

@@ -60,6 +60,8 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     void Destroy() override;
     void CollectClips(dynamic_array<Object*>& list) override;
     void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list) override;
+    // The controller's changes reach the owner of `list`.
+    void LinkDependencies(UserLinkNode& list) override;
     void AfterEvaluate(const AnimationEvalConstants& constants, vintral::PlayableEvalOutput& buffer) override;
     // Finds the parameters that clip curves drive among the Animator's float values and makes
     // the default values with the controller's parameter values in those entries.
