@@ -33,10 +33,14 @@ namespace
 {
 constexpr int kControls = 500;
 constexpr int kColumns = 20;
-// Cells of 12.8 x 10 pixels over the 256 x 256 layer; each button fills the upper part of its
-// cell, each label the lower part.
+// Cells of 12.8 x 10 points over the 128 x 128 point screen (a 256 x 256 layer); each button fills
+// the upper part of its cell, each label the lower part.
 constexpr float kCellWidth = 12.8f;
 constexpr float kCellHeight = 10.0f;
+
+// A digit's quad of the default font at its size 16: about 9 x 12 points.
+constexpr float kGlyphWidth = 9.0f;
+constexpr float kGlyphHeight = 12.0f;
 
 float CellX(int index) { return float(index % kColumns) * kCellWidth; }
 float CellY(int index) { return float(index / kColumns) * kCellHeight; }
@@ -274,10 +278,12 @@ struct RawGUI
         glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
     }
 
-    // Per button its nine-slice background and its text (one glyph quad a digit), per label its text.
+    // Per button its nine-slice background and its text (one glyph quad a digit, as big as the
+    // default font's), per label its text.
     void Frame()
     {
-        const float projection[16] = {2.0f / 256, 0, 0, 0, 0, -2.0f / 256, 0, 0, 0, 0, -0.02f, 0, -1, 1, -0.98f, 1};
+        // The GUI's coordinates are points: 128 x 128 over the 256 x 256 layer.
+        const float projection[16] = {2.0f / 128, 0, 0, 0, 0, -2.0f / 128, 0, 0, 0, 0, -0.02f, 0, -1, 1, -0.98f, 1};
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         for (GLuint program : programs)
         {
@@ -297,7 +303,7 @@ struct RawGUI
             AppendGrid(CellX(i), CellY(i), kCellWidth, kCellHeight * 0.5f, 3, 3, vertices, indices);
             Draw(programs[0], textures[0], identity);
             const float text[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, CellX(i), CellY(i), 0, 1};
-            AppendGrid(0.0f, 0.0f, 3.0f * float(digits), 4.0f, digits, 1, vertices, indices);
+            AppendGrid(0.0f, 0.0f, kGlyphWidth * float(digits), kGlyphHeight, digits, 1, vertices, indices);
             Draw(programs[1], textures[1], text);
             const float below[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, CellX(i), CellY(i) + 5.0f, 0, 1};
             Draw(programs[1], textures[1], below);
