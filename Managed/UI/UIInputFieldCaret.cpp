@@ -6,6 +6,7 @@
 #include "Managed/EngineApi/core/CoreModuleTextures.h"
 #include "Managed/UI/UIInputField.h"
 #include "Managed/UI/UILayoutElement.h"
+#include "Managed/UI/UIRectPlacement.h"
 #include "Managed/UI/UIVertexHelper.h"
 
 #include <algorithm>
@@ -107,25 +108,7 @@ void InputField::SyncCaretTransform()
 {
     if (!Present(m_TextView) || !Present(caretTransform))
         return;
-    RectTransform* view = m_TextView->get_rectTransform();
-    RectTransform* caret = caretTransform;
-    if (Vector3::op_Equality(caret->get_localPosition(), view->get_localPosition()) &&
-        Quaternion::op_Equality(caret->get_localRotation(), view->get_localRotation()) &&
-        Vector3::op_Equality(caret->get_localScale(), view->get_localScale()) &&
-        Vector2::op_Equality(caret->get_anchorMin(), view->get_anchorMin()) &&
-        Vector2::op_Equality(caret->get_anchorMax(), view->get_anchorMax()) &&
-        Vector2::op_Equality(caret->get_anchoredPosition(), view->get_anchoredPosition()) &&
-        Vector2::op_Equality(caret->get_sizeDelta(), view->get_sizeDelta()) &&
-        Vector2::op_Equality(caret->get_pivot(), view->get_pivot()))
-        return;
-    caret->set_localPosition(view->get_localPosition());
-    caret->set_localRotation(view->get_localRotation());
-    caret->set_localScale(view->get_localScale());
-    caret->set_anchorMin(view->get_anchorMin());
-    caret->set_anchorMax(view->get_anchorMax());
-    caret->set_anchoredPosition(view->get_anchoredPosition());
-    caret->set_sizeDelta(view->get_sizeDelta());
-    caret->set_pivot(view->get_pivot());
+    MatchRectPlacement(caretTransform, m_TextView->get_rectTransform());
 }
 
 void InputField::FillCaretMesh(Mesh* mesh)
