@@ -568,6 +568,13 @@ TORVIC_CLASS(kQuilloAssembly, QLR_InputField, UI::Selectable, "Quillo", "QLR_Inp
     Method<&T::get_hasSelection>("get_hasSelection", kAccessor);
     Method<&T::get_selectedText>("get_selectedText", kAccessor);
     Method<&T::SelectAllText>("SelectAllText", kTorvicMethodPublic);
+    Method<&T::MoveCaretToTextStart>("MoveCaretToTextStart", kTorvicMethodPublic);
+    Method<&T::MoveCaretToTextEnd>("MoveCaretToTextEnd", kTorvicMethodPublic);
+    Method<static_cast<void (T::*)(bool)>(&T::MoveCaretUp)>("MoveCaretUp", kTorvicMethodPublic);
+    Method<static_cast<void (T::*)(bool)>(&T::MoveCaretDown)>("MoveCaretDown", kTorvicMethodPublic);
+    Method<static_cast<void (T::*)(bool)>(&T::MoveCaretPageUp)>("MoveCaretPageUp", kTorvicMethodPublic);
+    Method<static_cast<void (T::*)(bool)>(&T::MoveCaretPageDown)>("MoveCaretPageDown", kTorvicMethodPublic);
+    Method<&T::OnLabelTextChanged>("OnLabelTextChanged", kTorvicMethodPrivate);
     Method<&T::ForceRefreshLabel>("ForceRefreshLabel", kTorvicMethodPublic);
     Method<&T::NotifyTextEdited>("NotifyTextEdited", kTorvicMethodPublic);
     Virtual<&T::AppendText>("AppendText", kTorvicMethodFamily);

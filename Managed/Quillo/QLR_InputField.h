@@ -10,6 +10,8 @@
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Managed/EngineApi/textrendering/TextRenderingResultRecords.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
+#include "Managed/Quillo/QLR_CharacterInfo.h"
+#include "Managed/Quillo/QLR_LineInfo.h"
 #include "Managed/Quillo/QLR_Text.h"
 #include "Managed/UI/UIRebuildTarget.h"
 #include "Managed/UI/UIScrollbar.h"
@@ -21,6 +23,7 @@
 namespace Managed::Quillo
 {
 struct QLR_FontAsset;
+struct QLR_TextInfo;
 
 enum class QLR_InputFieldContentKind : int32_t
 {
@@ -349,6 +352,48 @@ struct QLR_InputField : VorunEngine::UI::Selectable
     void set_stringAnchor(int32_t value);
     int32_t get_stringFocus() { return EffectiveStringFocus(); }
     void set_stringFocus(int32_t value);
+
+    // Caret moves (QLR_InputFieldMovement.cpp); shift extends the selection, mod is the word and
+    // clipboard modifier. The label's records are read through LaidOutText, a null-reference
+    // fault before the label's first layout.
+    QLR_TextInfo* LaidOutText();
+    QLR_CharacterInfo& CharRecord(int32_t k);
+    QLR_LineInfo& LineRecord(int32_t line);
+    void MoveCaretLeft(bool shift, bool mod);
+    void MoveCaretRight(bool shift, bool mod);
+    void MoveCaretUp(bool shift, bool toEdge);
+    void MoveCaretDown(bool shift, bool toEdge);
+    void MoveCaretUp(bool shift) { MoveCaretUp(shift, true); }
+    void MoveCaretDown(bool shift) { MoveCaretDown(shift, true); }
+    void MoveCaretPageUp(bool shift, bool toEdge);
+    void MoveCaretPageDown(bool shift, bool toEdge);
+    void MoveCaretPageUp(bool shift) { MoveCaretPageUp(shift, true); }
+    void MoveCaretPageDown(bool shift) { MoveCaretPageDown(shift, true); }
+    void MoveCaretToLineStart(bool shift, bool mod);
+    void MoveCaretToLineEnd(bool shift, bool mod);
+    void MoveCaretToTextStart(bool shift);
+    void MoveCaretToTextEnd(bool shift);
+    // Left (step -1) and right (+1).
+    void MoveHorizontally(bool shift, bool mod, int32_t step);
+    // Both string positions at the position, both character positions following the focus.
+    void CollapseToString(int32_t position);
+    // Without shift a selection collapses to its upper (or lower) character end first.
+    void CollapseVertically(bool shift, bool up);
+    // The focus (shift) or both character positions to the target, the string positions after.
+    void MoveToCharacter(bool shift, int32_t target);
+    void MoveToLineEdge(bool shift, bool mod, bool end);
+    void MoveToTextEdge(bool shift, bool end);
+    // The character of [start, end) whose box holds x (the one after it from its right half on),
+    // else the nearest origin (earlier on ties), else end.
+    int32_t NearestCharacter(float x, int32_t start, int32_t end);
+    // The search over the line's characters; its last one when it has one at most.
+    int32_t SearchLine(float x, int32_t line);
+    int32_t CharOnLineAbove(int32_t p, bool toFirst);
+    int32_t CharOnLineBelow(int32_t p, bool toLast);
+    int32_t CharOnPageAbove(int32_t p, bool toFirst);
+    int32_t CharOnPageBelow(int32_t p, bool toLast);
+    // Re-derives the character positions when the label's text changed in play.
+    void OnLabelTextChanged(System::Object* changed);
 
     // Viewport scrolling (QLR_InputFieldViewport.cpp); R is the viewport's rectangle.
     // The label's preferred height as its last layout pass left it.

@@ -703,3 +703,140 @@ TEST(QuilloInputFieldBlink, ThePhaseIsShownInTheFirstHalfOfEachPeriod)
     }
 }
 } // namespace
+
+namespace
+{
+// "ab\ncdef\ng" on three lines and the end marker: records 0-2, 3-7 and 8-9, each character 10
+// wide from x = 10 j on its line.
+class QuilloInputFieldMoveTest : public QuilloInputFieldTest
+{
+  protected:
+    void HoldLines(int32_t anchor, int32_t focus)
+    {
+        Hold(u"ab\ncdef\ng", anchor, focus);
+        Lay(m_Label, {u"ab\n", u"cdef\n", std::u16string(u"g") + kMarker});
+        m_Label->textInfo->characterCount = 10;
+        m_Label->textInfo->lineCount = 3;
+    }
+    void Expect(int32_t anchor, int32_t focus)
+    {
+        EXPECT_EQ(m_Field->m_StringAnchor, anchor);
+        EXPECT_EQ(m_Field->m_StringFocus, focus);
+    }
+};
+
+TEST_F(QuilloInputFieldMoveTest, LeftAndRightMoveByUnitWordAndCollapseSelections)
+{
+    using Move = void (*)(QLR_InputField*);
+    const struct
+    {
+        const char* name;
+        bool raw;
+        int32_t anchor;
+        int32_t focus;
+        Move move;
+        int32_t expectedAnchor;
+        int32_t expectedFocus;
+    } cases[] = {
+        {"left collapses low", true, 4, 1, [](QLR_InputField* f) { f->MoveCaretLeft(false, false); }, 1, 1},
+        {"right collapses high", true, 1, 4, [](QLR_InputField* f) { f->MoveCaretRight(false, false); }, 4, 4},
+        {"left", true, 3, 3, [](QLR_InputField* f) { f->MoveCaretLeft(false, false); }, 2, 2},
+        {"shift left", true, 3, 3, [](QLR_InputField* f) { f->MoveCaretLeft(true, false); }, 3, 2},
+        {"shift right keeps extending", true, 1, 4, [](QLR_InputField* f) { f->MoveCaretRight(true, false); }, 1, 5},
+        {"right at the end", true, 9, 9, [](QLR_InputField* f) { f->MoveCaretRight(false, false); }, 9, 9},
+        {"left at the start", true, 0, 0, [](QLR_InputField* f) { f->MoveCaretLeft(false, false); }, 0, 0},
+        {"word right in the last word", true, 8, 8, [](QLR_InputField* f) { f->MoveCaretRight(false, true); }, 9, 9},
+        {"word right", true, 3, 3, [](QLR_InputField* f) { f->MoveCaretRight(false, true); }, 8, 8},
+        {"word left from 1", true, 1, 1, [](QLR_InputField* f) { f->MoveCaretLeft(false, true); }, 0, 0},
+        {"word left", true, 6, 6, [](QLR_InputField* f) { f->MoveCaretLeft(false, true); }, 3, 3},
+        {"laid-out left", false, 4, 4, [](QLR_InputField* f) { f->MoveCaretLeft(false, false); }, 3, 3},
+        {"laid-out right", false, 4, 4, [](QLR_InputField* f) { f->MoveCaretRight(false, false); }, 5, 5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Field->set_rawIndexEditing(c.raw);
+        HoldLines(c.anchor, c.focus);
+        c.move(m_Field);
+        Expect(c.expectedAnchor, c.expectedFocus);
+        EXPECT_EQ(m_Field->m_CharFocus, c.expectedFocus); // the records' string index is theirs
+    }
+}
+
+TEST_F(QuilloInputFieldMoveTest, UpAndDownSearchTheNearestCharacterOnTheNextLine)
+{
+    using Move = void (*)(QLR_InputField*);
+    const struct
+    {
+        const char* name;
+        int32_t anchor;
+        int32_t focus;
+        Move move;
+        int32_t expected;
+    } cases[] = {
+        {"over a left half lands before", 0, 0, [](QLR_InputField* f) { f->MoveCaretDown(false); }, 3},
+        {"over a right edge lands after", 1, 1, [](QLR_InputField* f) { f->MoveCaretDown(false); }, 4},
+        {"up", 5, 5, [](QLR_InputField* f) { f->MoveCaretUp(false); }, 2},
+        {"up on the first line to the edge", 1, 1, [](QLR_InputField* f) { f->MoveCaretUp(false, true); }, 0},
+        {"up on the first line stays", 1, 1, [](QLR_InputField* f) { f->MoveCaretUp(false, false); }, 1},
+        {"down on the last line to the edge", 8, 8, [](QLR_InputField* f) { f->MoveCaretDown(false, true); }, 9},
+        {"down on the last line stays", 8, 8, [](QLR_InputField* f) { f->MoveCaretDown(false, false); }, 8},
+        // No box of the short last line spans x = 30: the nearest origin, g's, from its far side.
+        {"nearest origin", 6, 6, [](QLR_InputField* f) { f->MoveCaretDown(false); }, 9},
+        {"a selection collapses low first", 5, 1, [](QLR_InputField* f) { f->MoveCaretUp(false); }, 0},
+        {"page down", 1, 1, [](QLR_InputField* f) { f->MoveCaretPageDown(false); }, 9},
+        {"page up", 8, 8, [](QLR_InputField* f) { f->MoveCaretPageUp(false); }, 0},
+    };
+    m_Field->set_lineMode(Lines::MultiNewline);
+    GameObject& viewport = MakeObject("Viewport", m_CanvasObject);
+    RectOf(viewport).SetSizeDelta(Vector2f(200.0f, 150.0f));
+    m_Field->set_viewport(WrapperOf<Api::RectTransform>(RectOf(viewport)));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HoldLines(c.anchor, c.focus);
+        c.move(m_Field);
+        Expect(c.expected, c.expected);
+        EXPECT_EQ(m_Field->m_CharAnchor, c.expected);
+    }
+    // One line: up goes to the start, down to the marker.
+    m_Field->set_lineMode(Lines::Single);
+    HoldLines(5, 5);
+    m_Field->MoveCaretUp(false);
+    Expect(0, 0);
+    m_Field->MoveCaretDown(false);
+    Expect(9, 9);
+}
+
+TEST_F(QuilloInputFieldMoveTest, LineAndTextEdgesMoveTheStringPositions)
+{
+    using Move = void (*)(QLR_InputField*);
+    const struct
+    {
+        const char* name;
+        bool raw;
+        int32_t at;
+        Move move;
+        int32_t expectedAnchor;
+        int32_t expectedFocus;
+    } cases[] = {
+        {"line end", true, 4, [](QLR_InputField* f) { f->MoveCaretToLineEnd(false, false); }, 7, 7},
+        {"line start", true, 5, [](QLR_InputField* f) { f->MoveCaretToLineStart(false, false); }, 3, 3},
+        {"shift line end", true, 4, [](QLR_InputField* f) { f->MoveCaretToLineEnd(true, false); }, 4, 7},
+        {"home with mod", true, 5, [](QLR_InputField* f) { f->MoveCaretToLineStart(false, true); }, 0, 0},
+        {"end with mod", true, 5, [](QLR_InputField* f) { f->MoveCaretToLineEnd(false, true); }, 9, 9},
+        {"text end", true, 2, [](QLR_InputField* f) { f->MoveCaretToTextEnd(false); }, 9, 9},
+        {"shift text start", true, 2, [](QLR_InputField* f) { f->MoveCaretToTextStart(true); }, 2, 0},
+        {"laid-out text end", false, 2, [](QLR_InputField* f) { f->MoveCaretToTextEnd(false); }, 9, 9},
+        {"laid-out shift text end", false, 2, [](QLR_InputField* f) { f->MoveCaretToTextEnd(true); }, 2, 9},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Field->set_rawIndexEditing(c.raw);
+        HoldLines(c.at, c.at);
+        c.move(m_Field);
+        Expect(c.expectedAnchor, c.expectedFocus);
+    }
+}
+} // namespace
