@@ -379,6 +379,9 @@ struct QLR_InputField : VorunEngine::UI::Selectable
     void CollapseToString(int32_t position);
     // Without shift a selection collapses to its upper (or lower) character end first.
     void CollapseVertically(bool shift, bool up);
+    // Up and down by the search over the label's lines; one line goes to its first or last position.
+    using LineSearch = int32_t (QLR_InputField::*)(int32_t, bool);
+    void MoveVertically(bool shift, bool up, LineSearch search, bool toEdge);
     // The focus (shift) or both character positions to the target, the string positions after.
     void MoveToCharacter(bool shift, int32_t target);
     void MoveToLineEdge(bool shift, bool mod, bool end);
@@ -394,6 +397,47 @@ struct QLR_InputField : VorunEngine::UI::Selectable
     int32_t CharOnPageBelow(int32_t p, bool toLast);
     // Re-derives the character positions when the label's text changed in play.
     void OnLabelTextChanged(System::Object* changed);
+
+    // Keys, clipboard and the on-screen keyboard (QLR_InputFieldKeys.cpp).
+    // Command (8) on platform codes 0 and 1, control (2) elsewhere.
+    static int32_t WordModifierBit();
+    static bool UsesDirectKeys();
+    static TorvicString* get_clipboard();
+    static void set_clipboard(TorvicString* value);
+    void RaiseSubmitText();
+    void RaiseEditEnd();
+    // The selected text onto the clipboard; "" in secure entry.
+    void CopySelection();
+    // 0 to go on editing, 1 to finish.
+    int32_t HandleKey(VorunEngine::Event* e);
+    void ProcessKeyEvent(VorunEngine::Event* e) { HandleKey(e); }
+    void HandleSelectedUpdate(VorunEngine::UIEvents::EventInfoBase* info);
+    void OpenKeyboard();
+    void LateUpdate();
+    // The keyboard's text rebuilt through the filter or the rule into the field; false when a line
+    // feed submitted a multi-line-submit field and ended editing.
+    bool TakeKeyboardText(TorvicString* typed);
+
+    // Focus and pointer (QLR_InputFieldFocus.cpp).
+    void RaiseFocusGained();
+    void RaiseFocusLost();
+    VorunEngine::Events::ListenerDelegate* LabelListener(const TorvicMethod* method);
+    void ListenToLabel(bool listen);
+    void OnEnable();
+    void OnDisable();
+    void Activate();
+    void ActivateNow();
+    void SelectAllOnFocusIfSet();
+    void Deactivate();
+    void HandleSelect(VorunEngine::UIEvents::EventInfoBase* info);
+    void HandleDeselect(VorunEngine::UIEvents::EventInfoBase* info);
+    void HandleSubmit(VorunEngine::UIEvents::EventInfoBase* info);
+    void HandlePointerClick(VorunEngine::UIEvents::PointerEventInfo* info);
+    // After the first press the field shows the highlighted state instead of the pressed one.
+    void ApplyStateTransition(VorunEngine::UI::VisualState state, bool instant);
+    bool CanDrag(VorunEngine::UIEvents::PointerEventInfo* info);
+    void HandleBeginDrag(VorunEngine::UIEvents::PointerEventInfo* info);
+    void HandleEndDrag(VorunEngine::UIEvents::PointerEventInfo* info);
 
     // Viewport scrolling (QLR_InputFieldViewport.cpp); R is the viewport's rectangle.
     // The label's preferred height as its last layout pass left it.

@@ -77,30 +77,35 @@ void QLR_InputField::MoveToCharacter(bool shift, int32_t target)
     PlaceStringPositions(StringIndexFromChar(EffectiveCharFocus()));
 }
 
+void QLR_InputField::MoveVertically(bool shift, bool up, LineSearch search, bool toEdge)
+{
+    CollapseVertically(shift, up);
+    int32_t target;
+    if (m_Lines == LineMode::Single)
+        target = up ? 0 : CharacterCount() - 1;
+    else
+        target = (this->*search)(EffectiveCharFocus(), toEdge);
+    MoveToCharacter(shift, target);
+}
+
 void QLR_InputField::MoveCaretUp(bool shift, bool toEdge)
 {
-    CollapseVertically(shift, true);
-    MoveToCharacter(shift, m_Lines == LineMode::Single ? 0 : CharOnLineAbove(EffectiveCharFocus(), toEdge));
+    MoveVertically(shift, true, &QLR_InputField::CharOnLineAbove, toEdge);
 }
 
 void QLR_InputField::MoveCaretDown(bool shift, bool toEdge)
 {
-    CollapseVertically(shift, false);
-    MoveToCharacter(shift,
-                    m_Lines == LineMode::Single ? CharacterCount() - 1 : CharOnLineBelow(EffectiveCharFocus(), toEdge));
+    MoveVertically(shift, false, &QLR_InputField::CharOnLineBelow, toEdge);
 }
 
 void QLR_InputField::MoveCaretPageUp(bool shift, bool toEdge)
 {
-    CollapseVertically(shift, true);
-    MoveToCharacter(shift, m_Lines == LineMode::Single ? 0 : CharOnPageAbove(EffectiveCharFocus(), toEdge));
+    MoveVertically(shift, true, &QLR_InputField::CharOnPageAbove, toEdge);
 }
 
 void QLR_InputField::MoveCaretPageDown(bool shift, bool toEdge)
 {
-    CollapseVertically(shift, false);
-    MoveToCharacter(shift,
-                    m_Lines == LineMode::Single ? CharacterCount() - 1 : CharOnPageBelow(EffectiveCharFocus(), toEdge));
+    MoveVertically(shift, false, &QLR_InputField::CharOnPageBelow, toEdge);
 }
 
 void QLR_InputField::CollapseVertically(bool shift, bool up)

@@ -11,6 +11,7 @@
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicException.h"
 #include "Platform/Torvic/TorvicInternal.h"
+#include "Runtime/Input/GUIEventManager.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,22 @@ std::vector<std::u16string>& Edits()
 inline std::u16string g_Composition;
 TorvicString* Composition() { return StringOf(g_Composition); }
 
+// Every event of the field in order: "edited:", "submit:" or "end:" and the text.
+std::vector<std::u16string>& Log()
+{
+    static std::vector<std::u16string> s_Log;
+    return s_Log;
+}
+
 struct EditRecorder : System::Object
 {
-    static void Edited(TorvicString* text) { Edits().push_back(UnitsOf(text)); }
+    static void Edited(TorvicString* text)
+    {
+        Edits().push_back(UnitsOf(text));
+        Log().push_back(u"edited:" + UnitsOf(text));
+    }
+    static void Submitted(TorvicString* text) { Log().push_back(u"submit:" + UnitsOf(text)); }
+    static void Ended(TorvicString* text) { Log().push_back(u"end:" + UnitsOf(text)); }
     // A filter that turns every character into its successor and drops 'x'.
     static char16_t Shift(TorvicString*, int32_t, char16_t ch)
     {
@@ -46,6 +60,8 @@ TORVIC_CLASS("QuilloInputFieldTests.dll", EditRecorder, System::Object, "QuilloI
              kTorvicTypePublic)
 {
     Method<&EditRecorder::Edited>("Edited");
+    Method<&EditRecorder::Submitted>("Submitted");
+    Method<&EditRecorder::Ended>("Ended");
     Method<&EditRecorder::Shift>("Shift");
 }
 
@@ -111,15 +127,26 @@ class QuilloInputFieldTest : public LaidOutTextTest
         GameObject& object = MakeObject("Input Field", m_CanvasObject);
         m_Field = AddScript<QLR_InputField>(object);
         m_Field->m_TextLabel = m_Label;
+        m_Field->get_onTextEdited()->AddListener(Listener(TorvicMethodOf<&EditRecorder::Edited>()));
+        m_Field->get_onSubmitText()->AddListener(Listener(TorvicMethodOf<&EditRecorder::Submitted>()));
+        m_Field->get_onEditEnd()->AddListener(Listener(TorvicMethodOf<&EditRecorder::Ended>()));
+        Managed::QuilloInputFieldTests::Log().clear();
+        Managed::InputFieldStandIns::g_CopyBuffer.clear();
+        Managed::InputFieldStandIns::g_Keyboard = {};
+        GetGUIEventManager().ClearEvents();
+    }
+    static Api::Events::ListenerDelegateOf<TorvicGenericParameter<0>*>* Listener(const TorvicMethod* method)
+    {
         using Callback = Api::Events::ListenerDelegateOf<TorvicGenericParameter<0>*>;
         TorvicClass* argument = TorvicClassOf<Managed::System::String>();
         auto* callback = reinterpret_cast<Callback*>(
             torvic_object_new(torvic_class_inflate(TorvicClassOf<Callback>(), &argument, 1)));
-        callback->method = TorvicMethodOf<&EditRecorder::Edited>();
-        m_Field->get_onTextEdited()->AddListener(callback);
+        callback->method = method;
+        return callback;
     }
     void TearDown() override
     {
+        GetGUIEventManager().ClearEvents();
         // Its record goes with its finaliser, which a test does not wait for.
         m_Field->m_PendingEvent->Finalize();
         g_Platform = kDesktop;
@@ -838,5 +865,230 @@ TEST_F(QuilloInputFieldMoveTest, LineAndTextEdgesMoveTheStringPositions)
         c.move(m_Field);
         Expect(c.expectedAnchor, c.expectedFocus);
     }
+}
+} // namespace
+
+namespace
+{
+using Managed::InputFieldStandIns::g_CopyBuffer;
+using Managed::InputFieldStandIns::g_Keyboard;
+using Managed::QuilloInputFieldTests::Log;
+
+constexpr int32_t kShift = 1;
+constexpr int32_t kControl = 2;
+constexpr int32_t kCommand = 8;
+
+void QueueKey(int32_t keyCode, char16_t character, int32_t modifiers)
+{
+    GUIEvent key;
+    key.type = GUIEvent::kKeyDown;
+    key.keyCode = static_cast<uint16_t>(keyCode);
+    key.character = character;
+    key.modifiers = modifiers;
+    GetGUIEventManager().QueueEvent(key);
+}
+
+TEST_F(QuilloInputFieldTest, TheKeyTableEditsMovesCopiesAndFinishes)
+{
+    const struct
+    {
+        const char* name;
+        int32_t platform;
+        Lines lines;
+        Entry entry;
+        int32_t key;
+        char16_t character;
+        int32_t modifiers;
+        std::u16string after;
+        std::u16string clipboard;
+        int32_t result;
+    } cases[] = {
+        {"backspace", kDesktop, Lines::Single, Entry::Standard, 8, 0, 0, u"bb", u"", 0},
+        {"delete", kDesktop, Lines::Single, Entry::Standard, 127, 0, 0, u"ab", u"", 0}, // the caret stands at 1
+        {"return finishes", kDesktop, Lines::Single, Entry::Standard, 13, u'\n', 0, u"abb", u"", 1},
+        {"return submits", kDesktop, Lines::MultiSubmit, Entry::Standard, 13, u'\n', 0, u"abb", u"", 1},
+        {"keypad enter", kDesktop, Lines::Single, Entry::Standard, 271, u'\n', 0, u"abb", u"", 1},
+        {"return breaks the line", kDesktop, Lines::MultiNewline, Entry::Standard, 13, u'\r', 0, u"a\nbb", u"", 0},
+        {"escape", kDesktop, Lines::Single, Entry::Standard, 27, 0, 0, u"abb", u"", 1},
+        {"copy", kDesktop, Lines::Single, Entry::Standard, 99, u'c', kControl, u"abb", u"b", 0},
+        {"copy hides a secret", kDesktop, Lines::Single, Entry::Secure, 99, u'c', kControl, u"abb", u"", 0},
+        {"cut", kDesktop, Lines::Single, Entry::Standard, 120, u'x', kControl, u"ab", u"b", 0},
+        {"cut hides a secret", kDesktop, Lines::Single, Entry::Secure, 120, u'x', kControl, u"ab", u"", 0},
+        {"shift with control types", kDesktop, Lines::Single, Entry::Standard, 97, u'a', kControl | kShift, u"aabb",
+         u"", 0},
+        {"command on platform 0", 0, Lines::Single, Entry::Standard, 99, u'c', kCommand, u"abb", u"b", 0},
+        {"control on platform 0 types", 0, Lines::Single, Entry::Standard, 97, u'a', kControl, u"aabb", u"", 0},
+        {"tab on one line", kDesktop, Lines::Single, Entry::Standard, 9, u'\t', 0, u"abb", u"", 0},
+        {"line feed on one line", kDesktop, Lines::Single, Entry::Standard, 0, u'\n', 0, u"abb", u"", 0},
+        {"end of text on one line", kDesktop, Lines::Single, Entry::Standard, 0, 3, 0, u"a\nbb", u"", 0},
+        {"tab on many lines", kDesktop, Lines::MultiNewline, Entry::Standard, 9, u'\t', 0, u"a\tbb", u"", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_Platform = c.platform;
+        m_Field->m_Lines = c.lines;
+        m_Field->m_Entry = c.entry;
+        m_Field->m_Cancelled = false;
+        g_CopyBuffer.clear();
+        // "abb" with the middle b selected (anchor 2, focus 1) for the clipboard keys, else the
+        // caret after the a.
+        const bool clipboardKey = c.key == 99 || c.key == 120;
+        Hold(u"abb", clipboardKey ? 2 : 1, 1);
+        QueueKey(c.key, c.character, c.modifiers);
+        ASSERT_TRUE(Api::Event::PopEvent(m_Field->m_PendingEvent));
+        EXPECT_EQ(m_Field->HandleKey(m_Field->m_PendingEvent), c.result);
+        EXPECT_EQ(Text(), c.after);
+        EXPECT_EQ(g_CopyBuffer, c.clipboard);
+        EXPECT_EQ(m_Field->m_Cancelled, c.key == 27);
+    }
+}
+
+TEST_F(QuilloInputFieldTest, SelectAllAndPasteKeysOnTheGuiEventPath)
+{
+    Hold(u"ab", 1, 1);
+    m_Field->m_Editing = true;
+    QueueKey(97, u'a', kControl);
+    m_Field->HandleSelectedUpdate(nullptr);
+    EXPECT_EQ(UnitsOf(m_Field->get_selectedText()), u"ab");
+    g_CopyBuffer = u"ba\x01";
+    QueueKey(118, u'v', kControl);
+    m_Field->HandleSelectedUpdate(nullptr);
+    EXPECT_EQ(Text(), u"ba");
+    EXPECT_EQ(LabelText(), std::u16string(u"ba") + kMarker);
+    // A key without a character while a composition runs shows the composition.
+    g_Composition = u"b";
+    QueueKey(0, 0, 0);
+    m_Field->HandleSelectedUpdate(nullptr);
+    EXPECT_EQ(LabelText(), std::u16string(u"bab") + kMarker);
+    g_Composition.clear();
+    // Not editing: the queue stays.
+    m_Field->m_Editing = false;
+    QueueKey(8, 0, 0);
+    m_Field->HandleSelectedUpdate(nullptr);
+    EXPECT_EQ(Text(), u"ba");
+    EXPECT_TRUE(Api::Event::PopEvent(m_Field->m_PendingEvent));
+}
+
+TEST_F(QuilloInputFieldTest, EscapeSubmitsTheEditedTextThenRevertsThenEndsTheEdit)
+{
+    const struct
+    {
+        bool revert;
+        std::vector<std::u16string> log;
+        std::u16string after;
+    } cases[] = {
+        {true, {u"submit:abb", u"edited:ab", u"end:ab"}, u"ab"},
+        {false, {u"submit:abb", u"end:abb"}, u"abb"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.revert);
+        m_Field->set_revertOnEscape(c.revert);
+        Hold(u"abb", 3, 3);
+        m_Field->m_Editing = true;
+        m_Field->m_TextAtFocus = StringOf(u"ab");
+        Log().clear();
+        QueueKey(27, 0, 0);
+        QueueKey(8, 0, 0); // after the finish: left in the queue
+        m_Field->HandleSelectedUpdate(nullptr);
+        EXPECT_EQ(Log(), c.log);
+        EXPECT_EQ(Text(), c.after);
+        EXPECT_FALSE(m_Field->get_isEditing());
+        EXPECT_TRUE(m_Field->get_wasCancelled());
+        EXPECT_EQ(m_Field->m_StringAnchor, 0); // reset on exit
+        EXPECT_TRUE(Api::Event::PopEvent(m_Field->m_PendingEvent));
+    }
+}
+
+TEST_F(QuilloInputFieldTest, TheOnScreenKeyboardsTextPassesTheRulesIntoTheField)
+{
+    g_Platform = kThisPlayer;
+    const struct
+    {
+        const char* name;
+        Kind kind;
+        Lines lines;
+        int32_t limit;
+        bool locked;
+        std::u16string typed;
+        std::u16string after;
+        std::u16string keyboard;
+        bool editing;
+        std::vector<std::u16string> log;
+    } cases[] = {
+        {"whole number under a limit",
+         Kind::WholeNumber,
+         Lines::Single,
+         4,
+         false,
+         u"12a345",
+         u"1234",
+         u"1234",
+         true,
+         {u"edited:1234"}},
+        {"locked", Kind::Plain, Lines::Single, 0, true, u"xyz", u"", u"", true, {}},
+        {"line feed submits",
+         Kind::Plain,
+         Lines::MultiSubmit,
+         0,
+         false,
+         u"ab\ncd",
+         u"ab",
+         u"ab",
+         false,
+         {u"submit:ab", u"end:ab"}},
+        {"carriage return breaks a line",
+         Kind::Plain,
+         Lines::MultiNewline,
+         0,
+         false,
+         u"a\rb",
+         u"a\nb",
+         u"a\nb",
+         true,
+         {u"edited:a\nb"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Field->set_contentKind(c.kind);
+        m_Field->set_lineMode(c.lines);
+        m_Field->set_maxLength(c.limit);
+        m_Field->set_locked(c.locked);
+        Hold(u"", 0, 0);
+        m_Field->OpenKeyboard();
+        m_Field->m_Editing = true;
+        Log().clear();
+        g_Keyboard.text = c.typed;
+        m_Field->LateUpdate();
+        EXPECT_EQ(Text(), c.after);
+        EXPECT_EQ(g_Keyboard.text, c.keyboard);
+        EXPECT_EQ(m_Field->get_isEditing(), c.editing);
+        EXPECT_EQ(Log(), c.log);
+        m_Field->m_Editing = false;
+        m_Field->m_Keyboard = nullptr;
+    }
+    // Typed input through the key path is ignored on this platform.
+    m_Field->set_locked(false);
+    m_Field->AppendText(StringOf(u"ab"));
+    EXPECT_EQ(Text(), u"a\nb");
+}
+
+TEST_F(QuilloInputFieldTest, AClosedKeyboardEndsTheEditKeepingItsText)
+{
+    g_Platform = kThisPlayer;
+    Hold(u"", 0, 0);
+    m_Field->OpenKeyboard();
+    m_Field->m_Editing = true;
+    Log().clear();
+    g_Keyboard.text = u"ab";
+    g_Keyboard.active = false;
+    g_Keyboard.status = 1; // done
+    m_Field->LateUpdate();
+    EXPECT_EQ(Text(), u"ab");
+    EXPECT_EQ(Log(), (std::vector<std::u16string>{u"edited:ab", u"submit:ab", u"end:ab"}));
+    EXPECT_FALSE(m_Field->get_isEditing());
+    EXPECT_FALSE(g_Keyboard.active);
 }
 } // namespace
