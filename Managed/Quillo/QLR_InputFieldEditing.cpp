@@ -47,6 +47,8 @@ void QLR_InputField::set_text(TorvicString* value)
         m_Keyboard->set_text(m_Content);
     if (m_StringAnchor > TextLength())
         m_StringAnchor = m_StringFocus = TextLength();
+    // A focus past a shorter text would leave the selection reaching beyond it.
+    ClampStringIndex(m_StringFocus);
     ScrollLabelTo(0.0f);
     m_ForceViewportFit = true;
     RaiseTextEdited();

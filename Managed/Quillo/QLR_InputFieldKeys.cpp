@@ -254,6 +254,9 @@ bool QLR_InputField::TakeKeyboardText(TorvicString* typed)
             ch = CheckCharacter(StringOf(built), length, ch);
         if (ch == u'\n' && m_Lines == LineMode::MultiSubmit)
         {
+            // The text before the line feed is kept within the limit like any other.
+            if (m_MaxLength > 0 && static_cast<int32_t>(built.size()) > m_MaxLength)
+                built.resize(static_cast<size_t>(m_MaxLength));
             m_Content = StringOf(built);
             m_Keyboard->set_text(m_Content);
             TorvicCallVirtual<&QLR_InputField::HandleSubmit>(this, nullptr);

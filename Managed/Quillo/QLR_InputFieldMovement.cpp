@@ -215,6 +215,8 @@ int32_t QLR_InputField::CharOnLineAbove(int32_t p, bool toFirst)
 {
     if (p >= CharacterCount())
         p = p - 1;
+    // A position the label's text changed under may lie past its records.
+    ClampCharIndex(p);
     const QLR_CharacterInfo& c = CharRecord(p);
     const int32_t line = c.lineNumber;
     if (line - 1 < 0)
@@ -228,6 +230,7 @@ int32_t QLR_InputField::CharOnLineBelow(int32_t p, bool toLast)
 {
     if (p >= CharacterCount())
         return CharacterCount() - 1;
+    ClampCharIndex(p);
     const QLR_CharacterInfo& c = CharRecord(p);
     const int32_t line = c.lineNumber;
     if (line + 1 >= LaidOutText()->lineCount)
@@ -239,6 +242,7 @@ int32_t QLR_InputField::CharOnPageAbove(int32_t p, bool toFirst)
 {
     if (p >= CharacterCount())
         p = p - 1;
+    ClampCharIndex(p);
     const QLR_CharacterInfo& c = CharRecord(p);
     const int32_t line = c.lineNumber;
     if (line - 1 < 0)
@@ -259,6 +263,7 @@ int32_t QLR_InputField::CharOnPageBelow(int32_t p, bool toLast)
 {
     if (p >= CharacterCount())
         return CharacterCount() - 1;
+    ClampCharIndex(p);
     const QLR_CharacterInfo& c = CharRecord(p);
     const int32_t line = c.lineNumber;
     const int32_t lines = LaidOutText()->lineCount;

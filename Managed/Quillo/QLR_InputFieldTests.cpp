@@ -349,6 +349,11 @@ TEST_F(QuilloInputFieldTest, TheCodeSetterSendsOneEventPerChangeAndClampsTheAnch
     EXPECT_EQ(Text(), u"");
     EXPECT_EQ(Edits().size(), 2u);
     EXPECT_EQ(LabelText(), std::u16string(1, kMarker));
+    // A focus past the shorter text is pulled back to its end with the anchor inside.
+    Hold(u"hello", 1, 5);
+    m_Field->set_text(StringOf(u"hi"));
+    EXPECT_EQ(m_Field->m_StringAnchor, 1);
+    EXPECT_EQ(m_Field->m_StringFocus, 2);
     // Neither the lock, the limit nor the rule applies to code.
     m_Field->set_locked(true);
     m_Field->set_maxLength(2);
@@ -826,6 +831,11 @@ TEST_F(QuilloInputFieldMoveTest, UpAndDownSearchTheNearestCharacterOnTheNextLine
         Expect(c.expected, c.expected);
         EXPECT_EQ(m_Field->m_CharAnchor, c.expected);
     }
+    // A character position the text changed under is read at the last record.
+    HoldLines(0, 0);
+    m_Field->m_CharFocus = m_Field->m_CharAnchor = 40;
+    m_Field->MoveCaretUp(false);
+    Expect(4, 4);
     // One line: up goes to the start, down to the marker.
     m_Field->set_lineMode(Lines::Single);
     HoldLines(5, 5);
@@ -1038,6 +1048,16 @@ TEST_F(QuilloInputFieldTest, TheOnScreenKeyboardsTextPassesTheRulesIntoTheField)
          u"ab",
          false,
          {u"submit:ab", u"end:ab"}},
+        {"line feed submits within the limit",
+         Kind::Plain,
+         Lines::MultiSubmit,
+         3,
+         false,
+         u"abcde\nf",
+         u"abc",
+         u"abc",
+         false,
+         {u"submit:abc", u"end:abc"}},
         {"carriage return breaks a line",
          Kind::Plain,
          Lines::MultiNewline,
