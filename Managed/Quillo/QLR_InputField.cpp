@@ -324,12 +324,6 @@ void QLR_InputField::MarkCaretDirty()
     CanvasRebuildRegistry::QueueGraphicRebuild(reinterpret_cast<IRebuildTarget*>(this));
 }
 
-void QLR_InputField::Rebuild(UI::RebuildStage stage)
-{
-    // The caret and selection geometry are not drawn yet; the stage is where they will be.
-    static_cast<void>(stage);
-}
-
 void QLR_InputField::ShowCaretNow()
 {
     if (!m_Editing)
@@ -441,6 +435,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_InputField, UI::Selectable, "Quillo", "QLR_Inp
     Implements<UIEvents::IBeginDragReceiver>();
     Implements<UIEvents::IEndDragReceiver>();
     Implements<UIEvents::IPointerClickReceiver>();
+    Implements<UIEvents::IScrollReceiver>();
     Implements<UIEvents::ISelectedUpdateReceiver>();
     Implements<UIEvents::ISubmitReceiver>();
     Implements<IRebuildTarget>();
@@ -591,6 +586,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_InputField, UI::Selectable, "Quillo", "QLR_Inp
     Virtual<&T::OnDisable>("OnDisable", kTorvicMethodFamily);
     Virtual<&T::HandleSelectedUpdate>("HandleSelectedUpdate");
     Virtual<&T::HandleSubmit>("HandleSubmit");
+    Virtual<&T::HandleScroll>("HandleScroll");
     Virtual<&T::HandlePointerClick>("HandlePointerClick");
     Virtual<&T::HandleBeginDrag>("HandleBeginDrag");
     Virtual<&T::HandleEndDrag>("HandleEndDrag");

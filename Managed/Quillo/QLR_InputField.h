@@ -16,6 +16,7 @@
 #include "Managed/UI/UIRebuildTarget.h"
 #include "Managed/UI/UIScrollbar.h"
 #include "Managed/UI/UISelectable.h"
+#include "Managed/UI/UIVertexHelper.h"
 
 #include <initializer_list>
 #include <string_view>
@@ -302,7 +303,8 @@ struct QLR_InputField : VorunEngine::UI::Selectable
     void ShowCaretNow();
     void StartBlink();
 
-    // The canvas element: the caret geometry is built in the late graphic stage.
+    // The canvas element; the caret geometry is built in the late graphic stage
+    // (QLR_InputFieldCaret.cpp).
     void Rebuild(VorunEngine::UI::RebuildStage stage);
     void OnLayoutRebuilt() {}
     void OnGraphicRebuilt() {}
@@ -438,6 +440,19 @@ struct QLR_InputField : VorunEngine::UI::Selectable
     bool CanDrag(VorunEngine::UIEvents::PointerEventInfo* info);
     void HandleBeginDrag(VorunEngine::UIEvents::PointerEventInfo* info);
     void HandleEndDrag(VorunEngine::UIEvents::PointerEventInfo* info);
+
+    // Caret and highlight drawing (QLR_InputFieldCaret.cpp).
+    VorunEngine::Mesh* get_caretMesh();
+    void CreateCaretVertices();
+    void UpdateCaretGeometry();
+    void FillCaretMesh(VorunEngine::Mesh* mesh);
+    void BuildCaretOrHighlight(VorunEngine::UI::VertexHelper* builder);
+    void BuildCaret(VorunEngine::UI::VertexHelper* builder);
+    // One quad per line the selection covers.
+    void BuildHighlight(VorunEngine::UI::VertexHelper* builder);
+    // Moves the label so that the caret at start (label space) stays inside the viewport.
+    void FitCaretInViewport(Vector2 start, float height, bool visible);
+    void HandleScroll(VorunEngine::UIEvents::PointerEventInfo* info);
 
     // Viewport scrolling (QLR_InputFieldViewport.cpp); R is the viewport's rectangle.
     // The label's preferred height as its last layout pass left it.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -1110,5 +1111,199 @@ TEST_F(QuilloInputFieldTest, AClosedKeyboardEndsTheEditKeepingItsText)
     EXPECT_EQ(Log(), (std::vector<std::u16string>{u"edited:ab", u"submit:ab", u"end:ab"}));
     EXPECT_FALSE(m_Field->get_isEditing());
     EXPECT_FALSE(g_Keyboard.active);
+}
+} // namespace
+
+namespace
+{
+using Managed::VorunEngine::UI::VertexHelper;
+
+// The label and a viewport of 200 x 100 centred on the canvas: x from -100 to 100, y from -50 to 50.
+class QuilloInputFieldCaretTest : public QuilloInputFieldMoveTest
+{
+  protected:
+    void SetUp() override
+    {
+        QuilloInputFieldMoveTest::SetUp();
+        GameObject& viewport = MakeObject("Viewport", m_CanvasObject);
+        RectOf(viewport).SetSizeDelta(Vector2f(200.0f, 100.0f));
+        m_Field->set_viewport(WrapperOf<Api::RectTransform>(RectOf(viewport)));
+        m_Field->m_CaretShown = true;
+        m_Builder = VertexHelper::New();
+    }
+    void TearDown() override
+    {
+        m_Builder->Dispose();
+        QuilloInputFieldMoveTest::TearDown();
+    }
+    std::vector<Api::Vector3> Positions()
+    {
+        std::vector<Api::Vector3> positions;
+        for (int32_t i = 0; i < m_Builder->get_vertexCount(); ++i)
+        {
+            Api::UIVertex vertex{};
+            m_Builder->ReadVertex(vertex, i);
+            positions.push_back(vertex.position);
+        }
+        return positions;
+    }
+    void ExpectQuads(const std::vector<std::array<float, 4>>& quads)
+    {
+        const std::vector<Api::Vector3> positions = Positions();
+        ASSERT_EQ(positions.size(), 4 * quads.size());
+        for (size_t q = 0; q < quads.size(); ++q)
+        {
+            SCOPED_TRACE(q);
+            const auto [left, bottom, right, top] = quads[q];
+            EXPECT_FLOAT_EQ(positions[4 * q].x, left);
+            EXPECT_FLOAT_EQ(positions[4 * q].y, bottom);
+            EXPECT_FLOAT_EQ(positions[4 * q + 2].x, right);
+            EXPECT_FLOAT_EQ(positions[4 * q + 2].y, top);
+        }
+    }
+    float LabelX() { return m_Label->get_rectTransform()->get_anchoredPosition().x; }
+
+    VertexHelper* m_Builder = nullptr;
+};
+
+TEST_F(QuilloInputFieldCaretTest, TheCaretStandsAtTheAnchorsCharacter)
+{
+    const struct
+    {
+        const char* name;
+        std::u16string text;
+        int32_t anchor;
+        std::u16string composition;
+        float x;
+    } cases[] = {
+        {"empty text: the marker's origin", u"", 0, u"", 0.0f},
+        {"inside", u"abc", 1, u"", 10.0f},
+        {"before the marker", u"abc", 3, u"", 30.0f},
+        // The composition moves the effective anchor past the records: the last one's advance.
+        {"past the records", u"ab", 2, u"x", 30.0f},
+    };
+    m_Field->set_caretThickness(2);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Hold(c.text, c.anchor, c.anchor);
+        g_Composition = c.composition;
+        m_Builder->Clear();
+        m_Field->BuildCaret(m_Builder);
+        ExpectQuads({{c.x, -20.0f, c.x + 2.0f, 80.0f}});
+        g_Composition.clear();
+    }
+    // Hidden by the blink: nothing.
+    m_Field->m_CaretShown = false;
+    m_Builder->Clear();
+    m_Field->BuildCaret(m_Builder);
+    EXPECT_EQ(m_Builder->get_vertexCount(), 0);
+}
+
+TEST_F(QuilloInputFieldCaretTest, ASelectionGivesOneQuadPerLine)
+{
+    HoldLines(1, 9);
+    m_Field->BuildHighlight(m_Builder);
+    // From b to the first line feed, the whole second line with its line feed, then g.
+    ExpectQuads({{10.0f, -20.0f, 30.0f, 80.0f}, {0.0f, -120.0f, 50.0f, -20.0f}, {0.0f, -220.0f, 10.0f, -120.0f}});
+    EXPECT_TRUE(m_Field->m_ScrollbarDirty);
+
+    // A CRLF ends the quad at the carriage return's advance.
+    Hold(u"a\r\nb", 0, 3);
+    Lay(m_Label, {u"a\r\n", std::u16string(u"b") + kMarker});
+    m_Label->textInfo->characterCount = 5;
+    m_Label->textInfo->lineCount = 2;
+    m_Builder->Clear();
+    m_Field->BuildHighlight(m_Builder);
+    ExpectQuads({{0.0f, -20.0f, 20.0f, 80.0f}});
+}
+
+TEST_F(QuilloInputFieldCaretTest, SelectionEventsPairUpAndNothingIsDrawnAfterEditing)
+{
+    HoldLines(1, 4);
+    m_Field->BuildCaretOrHighlight(m_Builder);
+    EXPECT_TRUE(m_Field->m_SelectionEventSent);
+    HoldLines(2, 2);
+    m_Field->BuildCaretOrHighlight(m_Builder);
+    EXPECT_FALSE(m_Field->m_SelectionEventSent);
+
+    // Positions set as characters lead the string positions at the next build.
+    m_Field->set_caretIndex(5);
+    m_Builder->Clear();
+    m_Field->BuildCaretOrHighlight(m_Builder);
+    EXPECT_EQ(m_Field->m_StringAnchor, 5);
+    EXPECT_FALSE(m_Field->m_CharPositionsChanged);
+
+    // Not editing with reset on exit: an empty mesh.
+    auto* mesh = NewMesh();
+    m_Field->FillCaretMesh(mesh);
+    VertexHelper* read = VertexHelper::New();
+    read->Construct(mesh);
+    EXPECT_EQ(read->get_vertexCount(), 0);
+    read->Dispose();
+    m_Field->m_Editing = true;
+    m_Field->FillCaretMesh(mesh);
+    read = VertexHelper::New();
+    read->Construct(mesh);
+    EXPECT_EQ(read->get_vertexCount(), 4);
+    read->Dispose();
+    m_Field->m_Editing = false;
+}
+
+TEST_F(QuilloInputFieldCaretTest, TheViewportFitMovesTheLabelToShowTheCaret)
+{
+    const std::u16string alphabet = u"abcdefghijklmnopqrstuvwxyz";
+    const struct
+    {
+        const char* name;
+        Lines lines;
+        std::u16string text;
+        float x;
+    } cases[] = {
+        // Caret at 250 with width 1 against the right edge at 100.
+        {"one line", Lines::Single, alphabet, -151.0f},
+        {"many lines, a visible character", Lines::MultiNewline, alphabet, -151.0f},
+        {"many lines, an invisible character", Lines::MultiNewline, alphabet.substr(0, 25) + u" ", 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Field->m_Lines = c.lines;
+        m_Label->get_rectTransform()->set_anchoredPosition({0.0f, 0.0f});
+        Hold(c.text, 25, 25);
+        m_Field->m_ForceViewportFit = true;
+        m_Builder->Clear();
+        m_Field->BuildCaret(m_Builder);
+        EXPECT_FLOAT_EQ(LabelX(), c.x);
+        EXPECT_FALSE(m_Field->m_ForceViewportFit);
+    }
+}
+
+TEST_F(QuilloInputFieldCaretTest, ABackspaceRefitPullsTheTextBackAtMostHalfAViewport)
+{
+    const struct
+    {
+        const char* name;
+        float labelX;
+        float expected;
+    } cases[] = {
+        // Text from -151 to 49 with the caret inside: moved right until the first character
+        // reaches the left edge or the last the right one.
+        {"caret inside", -151.0f, -100.0f},
+        // The caret at the left edge (200 - 300): half the viewport's width.
+        {"caret at the left edge", -300.0f, -200.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Hold(u"abcdefghijklmnopqrst", 20, 20);
+        m_Label->get_rectTransform()->set_anchoredPosition({c.labelX, 0.0f});
+        m_Field->m_BackspaceAdjust = true;
+        m_Field->m_ForceViewportFit = true;
+        m_Builder->Clear();
+        m_Field->BuildCaret(m_Builder);
+        EXPECT_FLOAT_EQ(LabelX(), c.expected);
+        EXPECT_FALSE(m_Field->m_BackspaceAdjust);
+    }
 }
 } // namespace
