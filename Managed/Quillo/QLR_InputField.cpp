@@ -603,6 +603,8 @@ TORVIC_CLASS(kQuilloAssembly, QLR_InputField, UI::Selectable, "Quillo", "QLR_Inp
     Virtual<&T::get_transform>("get_transform");
     Method<&T::RefreshLabel>("RefreshLabel", kTorvicMethodPrivate);
     Method<&T::MarkCaretDirty>("MarkCaretDirty", kTorvicMethodPrivate);
+    Method<&T::CopyLabelPlacement>("CopyLabelPlacement", kTorvicMethodPrivate);
+    Method<&T::HandleScrollbarValue>("HandleScrollbarValue", kTorvicMethodPrivate);
 }
 
 TORVIC_CLASS(kQuilloAssembly, QLR_InputValidator, ScriptableObject, "Quillo", "QLR_InputValidator",

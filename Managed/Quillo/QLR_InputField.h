@@ -416,6 +416,8 @@ struct QLR_InputField : VorunEngine::UI::Selectable
     void HandleSelectedUpdate(VorunEngine::UIEvents::EventInfoBase* info);
     void OpenKeyboard();
     void LateUpdate();
+    // The text cut to the character limit.
+    std::u16string_view WithinLimit(std::u16string_view text);
     // The keyboard's text rebuilt through the filter or the rule into the field; false when a line
     // feed submitted a multi-line-submit field and ended editing.
     bool TakeKeyboardText(TorvicString* typed);
@@ -425,6 +427,10 @@ struct QLR_InputField : VorunEngine::UI::Selectable
     void RaiseFocusLost();
     VorunEngine::Events::ListenerDelegate* LabelListener(const TorvicMethod* method);
     void ListenToLabel(bool listen);
+    // OnLabelTextChanged bound to this field, for the package's text-changed list.
+    System::MulticastDelegate* LabelTextListener();
+    // The caret object beside the label, with the caret graphic.
+    void MakeCaretObject();
     void OnEnable();
     void OnDisable();
     void Activate();

@@ -1,10 +1,16 @@
 // The input field's editing periods: requested by a select, a click, a submit or code, started in
 // the next late update, ended by deselection, a finishing key, the keyboard closing or disabling;
 // and the enable and disable hooks around them.
+#include "Managed/EngineApi/core/CoreModuleApplication.h"
 #include "Managed/EngineApi/core/CoreModuleInput.h"
+#include "Managed/EngineApi/core/CoreModuleTextures.h"
+#include "Managed/Quillo/QLR_CaretGraphic.h"
+#include "Managed/Quillo/QLR_EventHub.h"
 #include "Managed/Quillo/QLR_InputField.h"
 #include "Managed/UI/UICanvasRebuildRegistry.h"
+#include "Managed/UI/UICaretObject.h"
 #include "Managed/UI/UIEvents/EventSystem.h"
+#include "Platform/Torvic/ClassLibrary/CorlibPredicates.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 namespace Managed::Quillo
@@ -56,20 +62,49 @@ void QLR_InputField::ListenToLabel(bool listen)
     }
 }
 
+System::MulticastDelegate* QLR_InputField::LabelTextListener()
+{
+    auto* handler = reinterpret_cast<System::Action_1*>(
+        torvic_object_new(System::TorvicDelegateClassOver<System::Action_1, System::Object*>()));
+    if (handler == nullptr)
+        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    handler->m_target = this;
+    handler->method = TorvicMethodOf<&QLR_InputField::OnLabelTextChanged>();
+    return handler;
+}
+
+void QLR_InputField::MakeCaretObject()
+{
+    GameObject* caret = UI::MakeCaretObject(this, m_TextLabel->get_transform());
+    auto* graphic = caret->AddComponent<QLR_CaretGraphic>();
+    // The caret neither catches pointer events nor draws anything but the field's mesh.
+    graphic->set_acceptsRaycasts(false);
+    graphic->set_color(Color::get_clear());
+    m_CaretRect = caret->GetComponent<RectTransform>();
+    m_CaretRenderer = caret->GetComponent<CanvasRenderer>();
+    CopyLabelPlacement();
+}
+
 void QLR_InputField::OnEnable()
 {
     Selectable::OnEnable();
     if (m_Content == nullptr)
         m_Content = torvic_string_empty();
-    if (m_TextLabel == nullptr)
-        return;
-    ListenToLabel(true);
-    const Vector3 rest = m_TextLabel->get_rectTransform()->get_localPosition();
-    m_LabelRestPosition = {rest.x, rest.y};
-    UI::Scrollbar* bar = m_ScrollBar;
-    m_ScrollBar = nullptr;
-    set_scrollBar(bar);
-    RefreshLabel();
+    if (Application::get_isPlaying() && !Present(m_CaretRenderer) && m_TextLabel != nullptr)
+        MakeCaretObject();
+    if (Present(m_CaretRenderer))
+        m_CaretRenderer->SetMaterial(UI::Graphic::get_sharedDefaultMaterial(), Texture2D::get_whiteTexture());
+    if (m_TextLabel != nullptr)
+    {
+        ListenToLabel(true);
+        const Vector3 rest = m_TextLabel->get_rectTransform()->get_localPosition();
+        m_LabelRestPosition = {rest.x, rest.y};
+        UI::Scrollbar* bar = m_ScrollBar;
+        m_ScrollBar = nullptr;
+        set_scrollBar(bar);
+        RefreshLabel();
+    }
+    QLR_EventHub::TextChanged()->Subscribe(LabelTextListener());
 }
 
 void QLR_InputField::OnDisable()
@@ -89,6 +124,7 @@ void QLR_InputField::OnDisable()
     if (m_CaretMesh != nullptr)
         Object::DestroyImmediate(m_CaretMesh);
     m_CaretMesh = nullptr;
+    QLR_EventHub::TextChanged()->Unsubscribe(LabelTextListener());
     Selectable::OnDisable();
 }
 

@@ -214,8 +214,9 @@ void QLR_InputField::LateUpdate()
     }
     if (!m_Keyboard->get_active())
     {
+        // Typed on the keyboard, so the limit binds it as any typed text.
         if (!m_Locked)
-            set_text(m_Keyboard->get_text());
+            set_text(StringOf(WithinLimit(View(m_Keyboard->get_text()))));
         if (m_Keyboard->get_wasCanceled())
             m_Cancelled = true;
         if (m_Keyboard->get_done())
@@ -239,6 +240,13 @@ void QLR_InputField::LateUpdate()
     }
 }
 
+std::u16string_view QLR_InputField::WithinLimit(std::u16string_view text)
+{
+    if (m_MaxLength > 0 && static_cast<int32_t>(text.size()) > m_MaxLength)
+        return text.substr(0, static_cast<size_t>(m_MaxLength));
+    return text;
+}
+
 bool QLR_InputField::TakeKeyboardText(TorvicString* typed)
 {
     const std::u16string source(View(typed));
@@ -255,9 +263,7 @@ bool QLR_InputField::TakeKeyboardText(TorvicString* typed)
         if (ch == u'\n' && m_Lines == LineMode::MultiSubmit)
         {
             // The text before the line feed is kept within the limit like any other.
-            if (m_MaxLength > 0 && static_cast<int32_t>(built.size()) > m_MaxLength)
-                built.resize(static_cast<size_t>(m_MaxLength));
-            m_Content = StringOf(built);
+            m_Content = StringOf(WithinLimit(built));
             m_Keyboard->set_text(m_Content);
             TorvicCallVirtual<&QLR_InputField::HandleSubmit>(this, nullptr);
             TorvicCallVirtual<&QLR_InputField::HandleDeselect>(this, nullptr);
@@ -266,11 +272,9 @@ bool QLR_InputField::TakeKeyboardText(TorvicString* typed)
         if (ch != 0)
             built.push_back(ch);
     }
-    if (m_MaxLength > 0 && static_cast<int32_t>(built.size()) > m_MaxLength)
-        built.resize(static_cast<size_t>(m_MaxLength));
-    m_Content = StringOf(built);
+    m_Content = StringOf(WithinLimit(built));
     PlaceStringPositions(TextLength());
-    if (built != source)
+    if (View(m_Content) != std::u16string_view(source))
         m_Keyboard->set_text(m_Content);
     NotifyTextEdited();
     return true;

@@ -4,6 +4,7 @@
 // limit, raw and laid-out deletes, the label text with mask, composition and end marker, the
 // position conversions and word starts, the scrollbar range and the blink phase.
 #include "Managed/EngineApi/core/CoreModuleInput.h"
+#include "Managed/Quillo/QLR_CaretGraphic.h"
 #include "Managed/Quillo/QLR_InputField.h"
 #include "Managed/Quillo/QLR_InputFieldBlink.h"
 #include "Managed/Quillo/QuilloLaidOutTextFixture.h"
@@ -1111,6 +1112,17 @@ TEST_F(QuilloInputFieldTest, AClosedKeyboardEndsTheEditKeepingItsText)
     EXPECT_EQ(Log(), (std::vector<std::u16string>{u"edited:ab", u"submit:ab", u"end:ab"}));
     EXPECT_FALSE(m_Field->get_isEditing());
     EXPECT_FALSE(g_Keyboard.active);
+
+    // Typed on the keyboard, its text keeps to the limit however the keyboard closed.
+    m_Field->set_maxLength(3);
+    Hold(u"", 0, 0);
+    m_Field->OpenKeyboard();
+    m_Field->m_Editing = true;
+    g_Keyboard.text = u"abcdef";
+    g_Keyboard.active = false;
+    g_Keyboard.status = 3; // lost focus
+    m_Field->LateUpdate();
+    EXPECT_EQ(Text(), u"abc");
 }
 } // namespace
 
@@ -1305,5 +1317,60 @@ TEST_F(QuilloInputFieldCaretTest, ABackspaceRefitPullsTheTextBackAtMostHalfAView
         EXPECT_FLOAT_EQ(LabelX(), c.expected);
         EXPECT_FALSE(m_Field->m_BackspaceAdjust);
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(QuilloInputFieldTest, EnablingBuildsTheCaretObjectAndDisablingAnEditEndsIt)
+{
+    m_Field->set_enabled(false);
+    m_Field->set_enabled(true);
+    ASSERT_FALSE(Api::Object::op_Equality(m_Field->m_CaretRenderer, nullptr));
+    Api::GameObject* caret = m_Field->m_CaretRect->get_gameObject();
+    EXPECT_EQ(UnitsOf(caret->get_name()), u"Input Field Caret");
+    EXPECT_FALSE(Api::Object::op_Equality(caret->GetComponent<QLR_CaretGraphic>(), nullptr));
+    EXPECT_EQ(m_Field->m_CaretRect->get_parent(), m_Label->get_transform()->get_parent());
+
+    Hold(u"ab", 1, 1);
+    m_Field->m_Editing = true;
+    m_Field->m_TextAtFocus = StringOf(u"ab");
+    m_Field->get_caretMesh();
+    Log().clear();
+    m_Field->set_enabled(false);
+    EXPECT_EQ(Log(), std::vector<std::u16string>{u"end:ab"});
+    EXPECT_FALSE(m_Field->get_isEditing());
+    EXPECT_EQ(m_Field->m_CaretMesh, nullptr);
+    Api::Object::DestroyImmediate(caret);
+}
+
+TEST_F(QuilloInputFieldTest, ActivationWaitsForTheLateUpdateAndSubmitRaisesTheText)
+{
+    Hold(u"ab", 0, 0);
+    m_Field->Activate();
+    EXPECT_TRUE(m_Field->m_ActivatePending);
+    // Without an event system the late update drops the request.
+    m_Field->LateUpdate();
+    EXPECT_FALSE(m_Field->m_ActivatePending);
+    EXPECT_FALSE(m_Field->get_isEditing());
+    Log().clear();
+    m_Field->HandleSubmit(nullptr);
+    EXPECT_TRUE(m_Field->m_ActivatePending);
+    EXPECT_EQ(Log(), std::vector<std::u16string>{u"submit:ab"});
+    // A label without a font cannot be activated.
+    m_Field->m_ActivatePending = false;
+    m_Label->fontAsset = nullptr;
+    m_Field->Activate();
+    EXPECT_FALSE(m_Field->m_ActivatePending);
+}
+
+TEST_F(QuilloInputFieldTest, AfterTheFirstPressTheFieldShowsHighlightedInsteadOfPressed)
+{
+    using State = Api::UI::VisualState;
+    m_Field->ApplyStateTransition(State::Pressed, true);
+    EXPECT_TRUE(m_Field->m_PressTransitionDone);
+    m_Field->m_Editing = true;
+    m_Field->Deactivate();
+    EXPECT_FALSE(m_Field->m_PressTransitionDone);
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "Managed/EngineApi/core/CoreModuleDisplay.h"
 #include "Managed/EngineApi/core/CoreModuleScreen.h"
 #include "Managed/EngineApi/core/CoreModuleTextures.h"
+#include "Managed/UI/UICaretObject.h"
 #include "Managed/UI/UIInputField.h"
 #include "Managed/UI/UILayoutElement.h"
 #include "Managed/UI/UIRectPlacement.h"
@@ -16,9 +17,6 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-constexpr char16_t kCaretSuffix[] = u" Caret";
-constexpr int32_t kCaretHideFlags = 52;
-
 bool Present(VorunEngine::Object* o) { return !VorunEngine::Object::op_Equality(o, nullptr); }
 
 using Lines = System::Collections::Generic::List<UILineInfo>;
@@ -68,19 +66,10 @@ void InputField::RebuildCaretMesh()
         return;
     if (!Present(caretRenderer) && Present(m_TextView))
     {
-        const std::u16string name = std::u16string(View(get_gameObject()->get_name())) + kCaretSuffix;
-        auto* caret = reinterpret_cast<GameObject*>(torvic_object_new(TorvicClassOf<GameObject>()));
-        if (caret == nullptr)
-            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-        caret->Construct(StringOf(name));
-        caret->set_hideFlags(static_cast<HideFlags>(kCaretHideFlags));
-        caretTransform = caret->AddComponent<RectTransform>();
-        caretRenderer = caret->AddComponent<CanvasRenderer>();
-        caretTransform->SetParent(m_TextView->get_transform()->get_parent(), true);
-        caretTransform->SetAsFirstSibling();
-        caret->set_layer(get_gameObject()->get_layer());
+        GameObject* caret = MakeCaretObject(this, m_TextView->get_transform());
+        caretTransform = caret->GetComponent<RectTransform>();
+        caretRenderer = caret->GetComponent<CanvasRenderer>();
         RefreshCaretMaterial();
-        caret->AddComponent<LayoutElement>()->set_excludeFromLayout(true);
         SyncCaretTransform();
     }
     if (!Present(caretRenderer))
