@@ -433,6 +433,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_InputField, UI::Selectable, "Quillo", "QLR_Inp
             attribute->Construct(torvic_string_new_utf8(kMenu, sizeof(kMenu) - 1), 11);
         });
     Implements<UIEvents::IBeginDragReceiver>();
+    Implements<UIEvents::IDragReceiver>();
     Implements<UIEvents::IEndDragReceiver>();
     Implements<UIEvents::IPointerClickReceiver>();
     Implements<UIEvents::IScrollReceiver>();
@@ -589,6 +590,8 @@ TORVIC_CLASS(kQuilloAssembly, QLR_InputField, UI::Selectable, "Quillo", "QLR_Inp
     Virtual<&T::HandleScroll>("HandleScroll");
     Virtual<&T::HandlePointerClick>("HandlePointerClick");
     Virtual<&T::HandleBeginDrag>("HandleBeginDrag");
+    Virtual<&T::HandleDrag>("HandleDrag");
+    Virtual<&T::HandlePointerDown>("HandlePointerDown");
     Virtual<&T::HandleEndDrag>("HandleEndDrag");
     Virtual<&T::HandleSelect>("HandleSelect");
     Virtual<&T::HandleDeselect>("HandleDeselect");

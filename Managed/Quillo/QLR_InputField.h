@@ -10,6 +10,7 @@
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Managed/EngineApi/textrendering/TextRenderingResultRecords.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
+#include "Managed/Quillo/QLR_CaretSide.h"
 #include "Managed/Quillo/QLR_CharacterInfo.h"
 #include "Managed/Quillo/QLR_LineInfo.h"
 #include "Managed/Quillo/QLR_Text.h"
@@ -445,6 +446,14 @@ struct QLR_InputField : VorunEngine::UI::Selectable
     void ApplyStateTransition(VorunEngine::UI::VisualState state, bool instant);
     bool CanDrag(VorunEngine::UIEvents::PointerEventInfo* info);
     void HandleBeginDrag(VorunEngine::UIEvents::PointerEventInfo* info);
+    // Pointer selection (QLR_InputFieldPointer.cpp).
+    // The string index before (left side) or after the character nearest the pointer.
+    int32_t StringIndexAtPointer(VorunEngine::UIEvents::PointerEventInfo* info, QLR_CaretSide& side);
+    void HandlePointerDown(VorunEngine::UIEvents::PointerEventInfo* info);
+    void PlaceCaretAtPointer(VorunEngine::UIEvents::PointerEventInfo* info, bool shift, bool doubleClick);
+    void HandleDrag(VorunEngine::UIEvents::PointerEventInfo* info);
+    // One selection step toward a pointer outside the viewport.
+    void StepTowardPointer(VorunEngine::UIEvents::PointerEventInfo* info);
     void HandleEndDrag(VorunEngine::UIEvents::PointerEventInfo* info);
 
     // Caret and highlight drawing (QLR_InputFieldCaret.cpp).
@@ -471,5 +480,22 @@ struct QLR_InputField : VorunEngine::UI::Selectable
     static Vector2 ScrollbarRange(float preferredHeight, float viewportHeight, float anchoredY);
     void SyncScrollbar();
     void HandleScrollbarValue(float value);
+};
+
+// While a drag stays outside the viewport, extends the selection one step toward the pointer, then
+// waits 0.1 s (many lines) or 0.05 s (one line) of scaled time. State 0 running, -1 finished.
+struct QLR_InputFieldOutsideDragRoutine : System::Object
+{
+    QLR_InputField* field;
+    VorunEngine::UIEvents::PointerEventInfo* info;
+    System::Object* current;
+    int32_t state;
+
+    static QLR_InputFieldOutsideDragRoutine* New(QLR_InputField* owner, VorunEngine::UIEvents::PointerEventInfo* info);
+    bool MoveNext();
+    System::Object* get_Current() { return current; }
+    void Dispose() { state = -1; }
+    // System.NotSupportedException.
+    void Reset();
 };
 } // namespace Managed::Quillo

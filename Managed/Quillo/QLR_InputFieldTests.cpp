@@ -1374,3 +1374,33 @@ TEST_F(QuilloInputFieldTest, AfterTheFirstPressTheFieldShowsHighlightedInsteadOf
     EXPECT_FALSE(m_Field->m_PressTransitionDone);
 }
 } // namespace
+
+namespace
+{
+TEST_F(QuilloInputFieldTest, TheDragGateRefusesWhileAKeyboardIsOpen)
+{
+    auto* info = reinterpret_cast<Api::UIEvents::PointerEventInfo*>(
+        torvic_object_new(TorvicClassOf<Api::UIEvents::PointerEventInfo>()));
+    info->Construct(nullptr);
+    info->button = Api::UIEvents::PointerButton::Left;
+    Hold(u"ab", 1, 1);
+    EXPECT_TRUE(m_Field->CanDrag(info));
+    m_Field->HandleBeginDrag(info);
+    EXPECT_TRUE(m_Field->m_Dragging);
+    m_Field->HandleEndDrag(info);
+    EXPECT_FALSE(m_Field->m_Dragging);
+    info->button = Api::UIEvents::PointerButton::Right;
+    EXPECT_FALSE(m_Field->CanDrag(info));
+
+    g_Platform = kThisPlayer;
+    info->button = Api::UIEvents::PointerButton::Left;
+    m_Field->OpenKeyboard();
+    EXPECT_FALSE(m_Field->CanDrag(info));
+    m_Field->HandlePointerDown(info);
+    m_Field->HandleDrag(info);
+    m_Field->HandleBeginDrag(info);
+    EXPECT_FALSE(m_Field->m_Dragging);
+    EXPECT_EQ(m_Field->m_StringAnchor, 2); // the keyboard moved it to the end, nothing else did
+    EXPECT_EQ(m_Field->m_StringFocus, 2);
+}
+} // namespace
