@@ -394,6 +394,8 @@ struct QLR_InputField : VorunEngine::UI::Selectable
     int32_t NearestCharacter(float x, int32_t start, int32_t end);
     // The search over the line's characters; its last one when it has one at most.
     int32_t SearchLine(float x, int32_t line);
+    // The upward searches' start: the last real character for the end, within the records.
+    int32_t SearchFrom(int32_t p);
     int32_t CharOnLineAbove(int32_t p, bool toFirst);
     int32_t CharOnLineBelow(int32_t p, bool toLast);
     int32_t CharOnPageAbove(int32_t p, bool toFirst);

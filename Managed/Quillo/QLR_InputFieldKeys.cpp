@@ -5,6 +5,7 @@
 #include "Managed/EngineApi/core/CoreModuleInput.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIUtility.h"
 #include "Managed/Quillo/QLR_InputField.h"
+#include "Managed/UI/UISelectAllCommand.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 #include <string>
@@ -20,9 +21,6 @@ constexpr int32_t kControlBit = 2;
 constexpr int32_t kAltBit = 4;
 constexpr int32_t kCommandBit = 8;
 constexpr int32_t kRawKeyDown = 4;
-constexpr int32_t kValidateCommand = 13;
-constexpr int32_t kExecuteCommand = 14;
-constexpr std::u16string_view kSelectAllCommand = u"SelectAll";
 constexpr char16_t kEndOfText = 3;
 
 enum Key : int32_t
@@ -160,9 +158,7 @@ void QLR_InputField::HandleSelectedUpdate(UIEvents::EventInfoBase* info)
             }
             consumed = true;
         }
-        const auto type = static_cast<int32_t>(m_PendingEvent->get_type());
-        if ((type == kValidateCommand || type == kExecuteCommand) &&
-            View(m_PendingEvent->get_commandName()) == kSelectAllCommand)
+        if (UI::IsSelectAllCommand(m_PendingEvent))
         {
             SelectAllText();
             consumed = true;

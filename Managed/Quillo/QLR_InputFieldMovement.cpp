@@ -211,12 +211,18 @@ int32_t QLR_InputField::SearchLine(float x, int32_t line)
     return start >= end ? end : NearestCharacter(x, start, end);
 }
 
-int32_t QLR_InputField::CharOnLineAbove(int32_t p, bool toFirst)
+int32_t QLR_InputField::SearchFrom(int32_t p)
 {
     if (p >= CharacterCount())
         p = p - 1;
     // A position the label's text changed under may lie past its records.
     ClampCharIndex(p);
+    return p;
+}
+
+int32_t QLR_InputField::CharOnLineAbove(int32_t p, bool toFirst)
+{
+    p = SearchFrom(p);
     const QLR_CharacterInfo& c = CharRecord(p);
     const int32_t line = c.lineNumber;
     if (line - 1 < 0)
@@ -240,9 +246,7 @@ int32_t QLR_InputField::CharOnLineBelow(int32_t p, bool toLast)
 
 int32_t QLR_InputField::CharOnPageAbove(int32_t p, bool toFirst)
 {
-    if (p >= CharacterCount())
-        p = p - 1;
-    ClampCharIndex(p);
+    p = SearchFrom(p);
     const QLR_CharacterInfo& c = CharRecord(p);
     const int32_t line = c.lineNumber;
     if (line - 1 < 0)
