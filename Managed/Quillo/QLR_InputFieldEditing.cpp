@@ -215,8 +215,10 @@ void QLR_InputField::DeleteForward()
         const int32_t anchor = EffectiveCharAnchor();
         if (anchor >= CharacterCount() - 1)
             return;
-        m_StringAnchor = m_StringFocus = StringIndexFromChar(anchor);
+        // The records index the shown text, which holds the composition too: kept within the text.
+        PlaceStringPositions(StringIndexFromChar(anchor));
         m_Content = Cut(m_Content, m_StringAnchor, m_StringAnchor + 1);
+        ClampStringPositions();
     }
     NotifyTextEdited();
 }
