@@ -597,6 +597,20 @@ TEST_F(QuilloInputFieldTest, LaidOutDeletesStepOverMarkupThatMakesNoCharacter)
     EXPECT_EQ(m_Field->m_StringAnchor, 4); // the record of character 1 still says 4
 }
 
+TEST_F(QuilloInputFieldTest, ALaidOutForwardDeleteUnderACompositionStaysWithinTheText)
+{
+    // The label shows "xyzab": its records count the composition, the text does not.
+    m_Field->set_rawIndexEditing(false);
+    Hold(u"ab", 0, 0);
+    g_Composition = u"xyz";
+    LayLabel();
+    m_Field->m_CharAnchor = m_Field->m_CharFocus = 1;
+    m_Field->DeleteForward();
+    EXPECT_LE(m_Field->m_StringAnchor, m_Field->get_text()->length);
+    EXPECT_LE(m_Field->m_StringFocus, m_Field->get_text()->length);
+    g_Composition.clear();
+}
+
 TEST_F(QuilloInputFieldTest, SelectAllDeletesRawlyOnceInLaidOutMode)
 {
     m_Field->set_rawIndexEditing(false);
