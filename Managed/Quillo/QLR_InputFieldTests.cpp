@@ -1418,3 +1418,47 @@ TEST_F(QuilloInputFieldTest, TheDragGateRefusesWhileAKeyboardIsOpen)
     EXPECT_EQ(m_Field->m_StringFocus, 2);
 }
 } // namespace
+
+namespace
+{
+TEST_F(QuilloInputFieldCaretTest, TheScrollbarFollowsTheLabelAndAFittingLabelFillsIt)
+{
+    GameObject& barObject = MakeObject("Scrollbar", m_CanvasObject);
+    auto* bar = AddScript<Api::UI::Scrollbar>(barObject);
+    m_Field->set_scrollBar(bar);
+    const struct
+    {
+        float preferred;
+        float labelY;
+        float size;
+        float value;
+    } cases[] = {
+        {0.0f, 0.0f, 1.0f, 0.0f},   // a label of no height once gave NaN
+        {100.0f, 0.0f, 1.0f, 0.0f}, // as tall as the viewport: 0 / 0 once
+        {100.0f, 30.0f, 1.0f, 0.0f},
+        {300.0f, 100.0f, 1.0f / 3.0f, 0.5f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.preferred);
+        m_Label->preferredHeightCache = c.preferred;
+        m_Label->get_rectTransform()->set_anchoredPosition({0.0f, c.labelY});
+        m_Field->m_ScrollbarDirty = true;
+        m_Field->LateUpdate();
+        EXPECT_FALSE(m_Field->m_ScrollbarDirty);
+        EXPECT_FLOAT_EQ(bar->get_size(), c.size);
+        EXPECT_FLOAT_EQ(bar->get_value(), c.value);
+        EXPECT_FLOAT_EQ(m_Field->m_ScrollValue, c.value);
+    }
+    // A value from the bar scrolls the label over the range beyond the viewport, 200 here.
+    Hold(u"ab", 0, 0);
+    m_Label->textInfo->lineCount = 1;
+    m_Field->m_SuppressScrollbarEvent = false;
+    m_Field->HandleScrollbarValue(0.25f);
+    EXPECT_FLOAT_EQ(m_Label->get_rectTransform()->get_anchoredPosition().y, 50.0f);
+    EXPECT_FLOAT_EQ(m_Field->m_ScrollValue, 0.25f);
+    m_Field->HandleScrollbarValue(1.5f); // out of range: ignored
+    EXPECT_FLOAT_EQ(m_Field->m_ScrollValue, 0.25f);
+    m_Field->set_scrollBar(nullptr);
+}
+} // namespace
