@@ -895,6 +895,8 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("autoSizeLowerBound", &QLR_Text::autoSizeLowerBound, kTorvicFieldFamily);
     Field("maxVisibleDescender", &QLR_Text::maxVisibleDescender, kTorvicFieldFamily);
     Field("pageIndex", &QLR_Text::pageIndex, kTorvicFieldFamily);
+    Field("measureCharacterInfo", &QLR_Text::measureCharacterInfo, kTorvicFieldFamily);
+    Field("autoSizeIterationCount", &QLR_Text::autoSizeIterationCount, kTorvicFieldFamily);
     StaticField("s_White32", &QLR_Text::s_White32, kTorvicFieldPrivate);
     StaticField("s_LargePositiveVector2", &QLR_Text::s_LargePositiveVector2, kTorvicFieldPrivate);
     StaticField("s_LargeNegativeVector2", &QLR_Text::s_LargeNegativeVector2, kTorvicFieldPrivate);
@@ -943,6 +945,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Virtual<&QLR_Text::SetSubMeshesActive>("SetSubMeshesActive");
     Virtual<static_cast<void (QLR_Text::*)()>(&QLR_Text::ClearMesh)>("ClearMesh");
     Virtual<static_cast<void (QLR_Text::*)(bool)>(&QLR_Text::ClearMesh)>("ClearMesh");
+    Virtual<&QLR_Text::MeasurePreferredSize>("MeasurePreferredSize");
     Method<&QLR_Text::ShiftLineVertically>("ShiftLineVertically");
     Virtual<&QLR_Text::UpdateMarginSize>("UpdateMarginSize");
     Method<&QLR_Text::ConvertInput>("ConvertInput");
@@ -1116,5 +1119,27 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::get_hasOverflow>("get_hasOverflow");
     Method<&QLR_Text::get_transform>("get_transform");
     Method<&QLR_Text::get_rectTransform>("get_rectTransform");
+    Method<&QLR_Text::get_preferredWidth>("get_preferredWidth");
+    Method<&QLR_Text::get_preferredHeight>("get_preferredHeight");
+    Method<&QLR_Text::ComputePreferredWidth>("ComputePreferredWidth", kTorvicMethodFamily);
+    Method<&QLR_Text::ComputePreferredHeight>("ComputePreferredHeight", kTorvicMethodFamily);
+    Method<static_cast<VorunEngine::Vector2 (QLR_Text::*)()>(&QLR_Text::GetPreferredSize)>("GetPreferredSize");
+    Method<static_cast<VorunEngine::Vector2 (QLR_Text::*)(float, float)>(&QLR_Text::GetPreferredSize)>(
+        "GetPreferredSize");
+    Method<static_cast<VorunEngine::Vector2 (QLR_Text::*)(TorvicString*)>(&QLR_Text::GetPreferredSize)>(
+        "GetPreferredSize");
+    Method<static_cast<VorunEngine::Vector2 (QLR_Text::*)(TorvicString*, float, float)>(&QLR_Text::GetPreferredSize)>(
+        "GetPreferredSize");
+    Method<&QLR_Text::GetPreferredWidth>("GetPreferredWidth", kTorvicMethodFamily);
+    Method<&QLR_Text::GetPreferredHeight>("GetPreferredHeight", kTorvicMethodFamily);
+    Method<&QLR_Text::get_visibleBounds>("get_visibleBounds");
+    Method<&QLR_Text::get_renderedWidth>("get_renderedWidth");
+    Method<&QLR_Text::get_renderedHeight>("get_renderedHeight");
+    Method<static_cast<VorunEngine::Vector2 (QLR_Text::*)()>(&QLR_Text::GetRenderedSize)>("GetRenderedSize");
+    Method<static_cast<VorunEngine::Vector2 (QLR_Text::*)(bool)>(&QLR_Text::GetRenderedSize)>("GetRenderedSize");
+    Method<&QLR_Text::GetRenderedWidth>("GetRenderedWidth");
+    Method<&QLR_Text::GetRenderedHeight>("GetRenderedHeight");
+    Method<&QLR_Text::ComputeTextBounds>("ComputeTextBounds", kTorvicMethodFamily);
+    Method<&QLR_Text::CopyStringToBuffer>("CopyStringToBuffer", kTorvicMethodFamily);
 }
 } // namespace Managed::Quillo

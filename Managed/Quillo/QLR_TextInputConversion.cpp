@@ -252,7 +252,7 @@ Conversions BuilderConversions(const QLR_Text* text)
 constexpr Conversions kFormatBufferConversions{false, false, false, true, true};
 constexpr Conversions kCharacterConversions{true, false, false, false, true};
 
-void CopyStringToBuffer(QLR_Text* text, TorvicString* source)
+void StringIntoBuffer(QLR_Text* text, TorvicString* source)
 {
     if (source == nullptr)
     {
@@ -312,13 +312,15 @@ void QLR_Text::MarkAssigned(int32_t source)
     MarkDirty(true, true, false);
 }
 
+void QLR_Text::CopyStringToBuffer(TorvicString* source) { Quillo::StringIntoBuffer(this, source); }
+
 void QLR_Text::ConvertInput()
 {
     parseRequired = false;
     switch (static_cast<QLR_InputSource>(inputSource))
     {
     case QLR_InputSource::SerializedText:
-    case QLR_InputSource::TextProperty: CopyStringToBuffer(this, text); break;
+    case QLR_InputSource::TextProperty: StringIntoBuffer(this, text); break;
     case QLR_InputSource::FormatBuffer: CopyCharsToBuffer(this); break;
     default: break;
     }
@@ -328,7 +330,7 @@ void QLR_Text::ConvertInput()
 void QLR_Text::AssignText(TorvicString* source, bool)
 {
     inputSource = static_cast<int32_t>(QLR_InputSource::CharBuffer);
-    CopyStringToBuffer(this, source);
+    StringIntoBuffer(this, source);
     MarkAssigned(static_cast<int32_t>(QLR_InputSource::CharBuffer));
 }
 
