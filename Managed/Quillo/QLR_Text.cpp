@@ -897,6 +897,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("pageIndex", &QLR_Text::pageIndex, kTorvicFieldFamily);
     Field("measureCharacterInfo", &QLR_Text::measureCharacterInfo, kTorvicFieldFamily);
     Field("autoSizeIterationCount", &QLR_Text::autoSizeIterationCount, kTorvicFieldFamily);
+    Field("materialInstance", &QLR_Text::materialInstance, kTorvicFieldFamily);
     StaticField("s_White32", &QLR_Text::s_White32, kTorvicFieldPrivate);
     StaticField("s_LargePositiveVector2", &QLR_Text::s_LargePositiveVector2, kTorvicFieldPrivate);
     StaticField("s_LargeNegativeVector2", &QLR_Text::s_LargeNegativeVector2, kTorvicFieldPrivate);
@@ -1103,8 +1104,8 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::set_propertiesChanged>("set_propertiesChanged");
     Method<&QLR_Text::get_legacyAnimation>("get_legacyAnimation");
     Method<&QLR_Text::set_legacyAnimation>("set_legacyAnimation");
-    Method<&QLR_Text::get_autoSizeContainer>("get_autoSizeContainer");
-    Method<&QLR_Text::set_autoSizeContainer>("set_autoSizeContainer");
+    Virtual<&QLR_Text::get_autoSizeContainer>("get_autoSizeContainer");
+    Virtual<&QLR_Text::set_autoSizeContainer>("set_autoSizeContainer");
     Method<&QLR_Text::get_mesh>("get_mesh");
     Method<&QLR_Text::get_volumetric>("get_volumetric");
     Method<&QLR_Text::set_volumetric>("set_volumetric");

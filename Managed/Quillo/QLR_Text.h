@@ -249,6 +249,8 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     // layout, and its runs since the size queries or the last width step reset the count.
     TorvicArrayOf<QLR_CharacterInfo>* measureCharacterInfo;
     int32_t autoSizeIterationCount;
+    // The text's private material copy (masking or colour changes), owned by the text.
+    Material* materialInstance;
 
     // White as bytes and the layout's bounds (the negative int one above the smallest int32), set
     // by the class constructor.

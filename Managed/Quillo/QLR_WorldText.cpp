@@ -28,6 +28,7 @@ QLR_WorldText* Self(QLR_Text* text) { return static_cast<QLR_WorldText*>(text); 
 void QLR_WorldText::Construct()
 {
     rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
+    initialBufferSize = 8;
     QLR_Text::Construct();
 }
 
@@ -77,5 +78,49 @@ TORVIC_CLASS(kQuilloAssembly, QLR_WorldText, QLR_Text, "Quillo", "QLR_WorldText"
     Virtual<&QLR_WorldText::UploadGeometry>("UploadGeometry");
     Virtual<static_cast<void (QLR_WorldText::*)(int32_t)>(&QLR_WorldText::UploadVertexData)>("UploadVertexData");
     Virtual<static_cast<void (QLR_WorldText::*)()>(&QLR_WorldText::UploadVertexData)>("UploadVertexData");
+    Field("savedAutoSize", &QLR_WorldText::savedAutoSize, kTorvicFieldFamily);
+    Field("meshRenderer", &QLR_WorldText::meshRenderer, kTorvicFieldFamily);
+    Field("meshFilter", &QLR_WorldText::meshFilter, kTorvicFieldFamily);
+    Field("initialBufferSize", &QLR_WorldText::initialBufferSize, kTorvicFieldFamily);
+    Field("maskUpdateRequired", &QLR_WorldText::maskUpdateRequired, kTorvicFieldFamily);
+    Field("maskMode", &QLR_WorldText::maskMode, kTorvicFieldFamily);
+    Field("isRegistered", &QLR_WorldText::isRegistered, kTorvicFieldFamily);
+    Virtual<&QLR_WorldText::Awake>("Awake", kTorvicMethodFamily);
+    Virtual<&QLR_WorldText::OnEnable>("OnEnable", kTorvicMethodFamily);
+    Virtual<&QLR_WorldText::OnDisable>("OnDisable", kTorvicMethodFamily);
+    Virtual<&QLR_WorldText::OnDestroy>("OnDestroy", kTorvicMethodFamily);
+    Virtual<&QLR_WorldText::MarkGeometryDirty>("MarkGeometryDirty");
+    Virtual<&QLR_WorldText::MarkLayoutDirty>("MarkLayoutDirty");
+    Virtual<&QLR_WorldText::MarkMaterialDirty>("MarkMaterialDirty");
+    Virtual<&QLR_WorldText::MarkAllDirty>("MarkAllDirty");
+    Virtual<&QLR_WorldText::ApplyMaterial>("ApplyMaterial", kTorvicMethodFamily);
+    Virtual<&QLR_WorldText::set_autoSizeContainer>("set_autoSizeContainer");
+    Method<&QLR_WorldText::get_meshRenderer>("get_meshRenderer");
+    Method<&QLR_WorldText::get_meshFilter>("get_meshFilter");
+    Method<&QLR_WorldText::get_mesh>("get_mesh");
+    Method<&QLR_WorldText::get_retiredContainer>("get_retiredContainer");
+    Method<&QLR_WorldText::get_rendererSortingLayerID>("get_rendererSortingLayerID");
+    Method<&QLR_WorldText::set_rendererSortingLayerID>("set_rendererSortingLayerID");
+    Method<&QLR_WorldText::get_rendererSortingOrder>("get_rendererSortingOrder");
+    Method<&QLR_WorldText::set_rendererSortingOrder>("set_rendererSortingOrder");
+    Virtual<&QLR_WorldText::ComputeHorizontalSizes>("ComputeHorizontalSizes");
+    Virtual<&QLR_WorldText::ComputeVerticalSizes>("ComputeVerticalSizes");
+    Virtual<&QLR_WorldText::OnDidApplyAnimationProperties>("OnDidApplyAnimationProperties", kTorvicMethodFamily);
+    Virtual<&QLR_WorldText::OnTransformParentChanged>("OnTransformParentChanged", kTorvicMethodFamily);
+    Virtual<&QLR_WorldText::OnRectTransformDimensionsChange>("OnRectTransformDimensionsChange", kTorvicMethodFamily);
+    Method<&QLR_WorldText::get_maskMode>("get_maskMode");
+    Method<&QLR_WorldText::set_maskMode>("set_maskMode");
+    Method<static_cast<void (QLR_WorldText::*)(int32_t)>(&QLR_WorldText::ApplyMaskMode)>("ApplyMaskMode");
+    Method<static_cast<void (QLR_WorldText::*)(int32_t, VorunEngine::Vector4)>(&QLR_WorldText::ApplyMaskMode)>(
+        "ApplyMaskMode");
+    Method<static_cast<void (QLR_WorldText::*)(int32_t, VorunEngine::Vector4, float, float)>(
+        &QLR_WorldText::ApplyMaskMode)>("ApplyMaskMode");
+    Method<static_cast<void (QLR_WorldText::*)(VorunEngine::Vector4)>(&QLR_WorldText::SetMaskRect)>("SetMaskRect");
+    Method<static_cast<void (QLR_WorldText::*)(VorunEngine::Vector4, float, float)>(&QLR_WorldText::SetMaskRect)>(
+        "SetMaskRect");
+    Method<&QLR_WorldText::EnsureMaskingMaterial>("EnsureMaskingMaterial", kTorvicMethodFamily);
+    Method<&QLR_WorldText::CreateMaskingMaterialCopy>("CreateMaskingMaterialCopy", kTorvicMethodPrivate);
+    Method<&QLR_WorldText::SetMeshFiltersActive>("SetMeshFiltersActive", kTorvicMethodFamily);
+    Method<&QLR_WorldText::DestroySubMeshObjects>("DestroySubMeshObjects", kTorvicMethodFamily);
 }
 } // namespace Managed::Quillo
