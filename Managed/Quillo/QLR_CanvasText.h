@@ -23,9 +23,11 @@ struct QLR_CanvasText : QLR_Text
     // Whether overflow masking is on, and the generation passes since the last trigger.
     bool isMaskingEnabled;
     int32_t layoutPassCount;
-    // The overflow modes' masking switches.
-    void EnableMasking() { isMaskingEnabled = true; }
-    void DisableMasking() { isMaskingEnabled = false; }
+    // The overflow modes' masking switches: a private copy of the material clipped to the text
+    // area, and back; a copy destroyed while no mask encloses the text leaves the font asset's
+    // material in its place.
+    void EnableMasking();
+    void DisableMasking();
     // The generation pass over the resolved elements.
     void GenerateTextGeometry();
     // The update cycle: the generation trigger, its forced forms and the uploads of the vertex
@@ -36,5 +38,54 @@ struct QLR_CanvasText : QLR_Text
     void UploadVertexData(int32_t flags);
     void UploadVertexData();
     void UploadGeometry(VorunEngine::Mesh* target, int32_t materialIndex);
+
+    // The buffer size Awake starts with, the mask offset scripts set, and whether the text has
+    // been enabled since Awake.
+    int32_t initialBufferSize;
+    VorunEngine::Vector4 maskOffset;
+    bool isRegistered;
+
+    // Awake finds or adds the rectangle, the canvas renderer and a mesh; without a font asset it
+    // warns and stays not awake, and the other engine messages then do nothing. Enabled, the
+    // text registers with its canvas; disabled, it leaves the canvas and both rebuild queues.
+    void Awake();
+    void OnEnable();
+    void OnDisable();
+    void OnDestroy();
+    // The nearest active and enabled canvas above the object, or null.
+    VorunEngine::Canvas* FindCanvas();
+    // Each mark queues the text once in the canvas rebuild registry; nothing while the registry
+    // rebuilds graphics.
+    void MarkGeometryDirty();
+    void MarkLayoutDirty();
+    void MarkMaterialDirty();
+    void MarkAllDirty();
+    // Setting it true queues the text for a layout rebuild.
+    void set_autoSizeContainer(bool value);
+    // Preferred sizes for the layout system.
+    void ComputeHorizontalSizes();
+    void ComputeVerticalSizes();
+    void OnDidApplyAnimationProperties();
+    void OnCanvasHierarchyChanged();
+    void OnTransformParentChanged();
+    void OnRectTransformDimensionsChange();
+    void UpdateSubMeshPivots();
+
+    // Materials: sharedMaterial through the object's material modifiers, the stencil copy while
+    // masks enclose the text, one material on the canvas renderer.
+    Material* get_renderMaterial();
+    Material* ModifyRenderMaterial(Material* baseMaterial);
+    void ApplyMaterial();
+    void RecalculateMask();
+    // Never culled by a rectangle mask while ignoreMaskCulling is set.
+    void CullByRect(VorunEngine::Rect clipRect, bool validRect);
+    VorunEngine::Vector4 get_maskOffset() { return maskOffset; }
+    void set_maskOffset(VorunEngine::Vector4 value);
+    // The text area inside the margins, widened by the mask softness, into the material's clip
+    // rectangle.
+    void UpdateClipRect();
+    // The fades reach every sub-mesh object in use; a missing one is skipped.
+    void OnCrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
+    void OnCrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
 };
 } // namespace Managed::Quillo

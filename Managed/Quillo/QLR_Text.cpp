@@ -9,6 +9,7 @@
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QuilloAssembly.h"
 #include "Managed/UI/UILayoutElement.h"
+#include "Managed/UI/UILayoutInterfaces.h"
 
 #include <algorithm>
 
@@ -713,6 +714,7 @@ void QLR_Text::set_propertiesChanged(bool value)
 TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quillo", "QLR_Text",
              kQuilloClass | kTorvicTypeAbstract)
 {
+    Implements<VorunEngine::UI::ILayoutSizeSource>();
     Field("text", &QLR_Text::text, kTorvicFieldFamily);
     Field("isRightToLeft", &QLR_Text::isRightToLeft, kTorvicFieldFamily);
     Field("fontAsset", &QLR_Text::fontAsset, kTorvicFieldFamily);
@@ -1110,18 +1112,21 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::get_volumetric>("get_volumetric");
     Method<&QLR_Text::set_volumetric>("set_volumetric");
     Method<&QLR_Text::get_fontScale>("get_fontScale");
-    Method<&QLR_Text::get_flexibleHeight>("get_flexibleHeight");
-    Method<&QLR_Text::get_flexibleWidth>("get_flexibleWidth");
-    Method<&QLR_Text::get_minWidth>("get_minWidth");
-    Method<&QLR_Text::get_minHeight>("get_minHeight");
+    Virtual<&QLR_Text::get_flexibleHeight>("get_flexibleHeight");
+    Virtual<&QLR_Text::get_flexibleWidth>("get_flexibleWidth");
+    Virtual<&QLR_Text::get_minWidth>("get_minWidth");
+    Virtual<&QLR_Text::get_minHeight>("get_minHeight");
     Method<&QLR_Text::get_maxWidth>("get_maxWidth");
     Method<&QLR_Text::get_maxHeight>("get_maxHeight");
     Method<&QLR_Text::get_layoutPriority>("get_layoutPriority");
     Method<&QLR_Text::get_hasOverflow>("get_hasOverflow");
     Method<&QLR_Text::get_transform>("get_transform");
     Method<&QLR_Text::get_rectTransform>("get_rectTransform");
-    Method<&QLR_Text::get_preferredWidth>("get_preferredWidth");
-    Method<&QLR_Text::get_preferredHeight>("get_preferredHeight");
+    Virtual<&QLR_Text::get_preferredWidth>("get_preferredWidth");
+    Virtual<&QLR_Text::get_preferredHeight>("get_preferredHeight");
+    Virtual<&QLR_Text::ComputeHorizontalSizes>("ComputeHorizontalSizes");
+    Virtual<&QLR_Text::ComputeVerticalSizes>("ComputeVerticalSizes");
+    Virtual<&QLR_Text::get_sizePriority>("get_sizePriority");
     Method<&QLR_Text::ComputePreferredWidth>("ComputePreferredWidth", kTorvicMethodFamily);
     Method<&QLR_Text::ComputePreferredHeight>("ComputePreferredHeight", kTorvicMethodFamily);
     Method<static_cast<VorunEngine::Vector2 (QLR_Text::*)()>(&QLR_Text::GetPreferredSize)>("GetPreferredSize");

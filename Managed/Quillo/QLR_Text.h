@@ -314,6 +314,9 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     // Copies it back (characterCount becomes the element after the snapshot's) and returns the
     // snapshot's buffer index.
     int32_t RestoreLayoutState(WordWrapState& state);
+    // The state both layout passes start from: the main font and material, the size, style and
+    // alignment, and the pen, tag and line values of an empty first line.
+    void ResetLayoutState(float size, float baseScale);
     // The generation pass from the resolved elements to filled mesh buffers.
     void GenerateTextGeometry() {}
     // The pass after the layout loop: alignment and placement of every element, texture mapping,
@@ -539,6 +542,10 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     // package settings they are 0 and stay dirty. The string forms measure the string in charBuffer.
     float get_preferredWidth();
     float get_preferredHeight();
+    // The layout system's size source: the variants measure in these.
+    void ComputeHorizontalSizes() {}
+    void ComputeVerticalSizes() {}
+    int32_t get_sizePriority() { return layoutPriority; }
     float ComputePreferredWidth();
     float ComputePreferredHeight();
     VorunEngine::Vector2 GetPreferredSize();

@@ -203,6 +203,8 @@ TEST_F(QLR_TextGenerationTest, AnEmptyBufferZeroesThePreferredSizesWithoutLaying
 
 TEST_F(QLR_TextGenerationTest, WithoutARecordContainerATextRaisesInsteadOfLayingOut)
 {
+    // Awake gave the text a container; a script can take it away.
+    m_Canvas->textInfo = nullptr;
     m_Canvas->charBuffer = TorvicNewArrayOf<int32_t>(2);
     TorvicArrayAt(m_Canvas->charBuffer, 0) = u'a';
     EXPECT_THROW(TorvicCallVirtual<&QLR_Text::GenerateTextGeometry>(m_Canvas), TorvicManagedException);

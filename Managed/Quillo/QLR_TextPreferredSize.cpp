@@ -15,6 +15,7 @@
 #include "Managed/Quillo/QLR_Text.h"
 #include "Managed/Quillo/QLR_TextElement.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
+#include "Managed/Quillo/QuilloLayoutRules.h"
 #include "Managed/Quillo/QuilloText.h"
 #include "Platform/Torvic/ClassLibrary/CorlibChar.h"
 
@@ -29,7 +30,6 @@ namespace
 {
 using VorunEngine::Vector2;
 
-constexpr float kSmallCapsScale = 0.8f;
 constexpr float kNoLineHeight = -32767.0f;
 constexpr int32_t kJustified = 8;
 constexpr int32_t kJustifiedAll = 16;
@@ -40,13 +40,6 @@ constexpr int32_t kSprite = 1;
 bool Has(int32_t style, QLR_StyleFlags flag) { return (style & static_cast<int32_t>(flag)) != 0; }
 bool IsUnit(int32_t code) { return code >= 0 && code <= 0xFFFF; }
 bool IsWhiteSpace(int32_t code) { return IsUnit(code) && System::Char::IsWhiteSpace(char16_t(code)); }
-
-bool InCjkRanges(int32_t c)
-{
-    return (c >= 0x1101 && c <= 0x11FE) || (c >= 0x2E81 && c <= 0x9FFE) || (c >= 0xA961 && c <= 0xA97E) ||
-           (c >= 0xAC01 && c <= 0xD7FE) || (c >= 0xF901 && c <= 0xFAFE) || (c >= 0xFE31 && c <= 0xFE4E) ||
-           (c >= 0xFF01 && c <= 0xFFEE);
-}
 
 bool Contains(QLR_SettingsLineBreakingTable::CharacterSet* set, int32_t code)
 {
@@ -151,12 +144,6 @@ std::optional<Vector2> PreferredSizeRun::SetUp()
     if (t.textInfo == nullptr || t.textInfo->characterInfo == nullptr)
         return Vector2{0.0f, 0.0f};
 
-    t.currentFontAsset = t.fontAsset;
-    t.currentMaterial = t.sharedMaterial;
-    t.currentMaterialIndex = 0;
-    MaterialReference main{};
-    main.Construct(0, t.fontAsset, nullptr, t.sharedMaterial, t.padding);
-    t.materialReferenceStack.SetDefault(main);
     if (t.measureCharacterInfo == nullptr || TorvicArrayLength(t.measureCharacterInfo) < t.totalCharacterCount)
         t.measureCharacterInfo =
             System::Collections::Generic::TorvicNewArrayOf<QLR_CharacterInfo>(GrownLength(t.totalCharacterCount));
@@ -165,35 +152,8 @@ std::optional<Vector2> PreferredSizeRun::SetUp()
     m_BaseScale = ScaleOf(face, m_Request.fontSize);
     m_LineGap = face->lineHeight - (face->ascender - face->descender);
     m_WidthBase = m_Request.width + 0.0001f;
-    t.fontScale = m_BaseScale;
-    t.fontScaleMultiplier = 1.0f;
-    t.currentFontSize = m_Request.fontSize;
-    t.sizeStack.SetDefault(m_Request.fontSize);
-    t.currentFontStyle = t.fontStyle;
-    t.currentAlignment = t.alignment;
-    t.alignmentStack.SetDefault(t.alignment);
-    t.baselineOffset = 0.0f;
-    t.baselineOffsetStack.Clear();
-    t.lineOffset = 0.0f;
-    t.lineHeightTag = kNoLineHeight;
-    t.characterSpacingTag = 0.0f;
-    t.monoSpacingTag = 0.0f;
-    t.xAdvance = 0.0f;
-    t.lineIndentTag = 0.0f;
-    t.indentTag = 0.0f;
-    t.indentStack.SetDefault(0.0f);
-    t.noParseTag = false;
-    t.characterCount = 0;
-    t.firstCharacterOfLine = 0;
-    t.maxLineAscender = -32767.0f;
-    t.maxLineDescender = 32767.0f;
-    t.lineNumber = 0;
-    t.marginLeftTag = 0.0f;
-    t.marginRightTag = 0.0f;
-    t.widthTag = -1.0f;
+    t.ResetLayoutState(m_Request.fontSize, m_BaseScale);
     t.isComputingPreferredSize = true;
-    t.maxAscender = 0.0f;
-    t.maxDescender = 0.0f;
     t.savedWordWrapState = WordWrapState{};
     ++t.autoSizeIterationCount;
     return std::nullopt;
@@ -241,26 +201,8 @@ std::optional<MeasureEnd> PreferredSizeRun::MeasureCode()
         }
     }
 
-    float smallCaps = 1.0f;
-    if (t.textElementType != kSprite && IsUnit(code))
-    {
-        const char16_t unit = char16_t(code);
-        if (Has(t.currentFontStyle, QLR_StyleFlags::UpperCase))
-        {
-            if (System::Char::IsLower(unit))
-                code = System::Char::ToUpper(unit);
-        }
-        else if (Has(t.currentFontStyle, QLR_StyleFlags::LowerCase))
-        {
-            if (System::Char::IsUpper(unit))
-                code = System::Char::ToLower(unit);
-        }
-        else if (Has(t.currentFontStyle | t.fontStyle, QLR_StyleFlags::SmallCaps) && System::Char::IsLower(unit))
-        {
-            code = System::Char::ToUpper(unit);
-            smallCaps = kSmallCapsScale;
-        }
-    }
+    const float smallCaps =
+        t.textElementType == kSprite ? 1.0f : QuilloApplyCaseStyle(code, t.currentFontStyle, t.fontStyle);
 
     QLR_CharacterInfo& scratch = Scratch(k);
     float elementScale = 0.0f;
@@ -444,7 +386,7 @@ void PreferredSizeRun::TestWrapPoint(int32_t code)
         Snapshot();
         return;
     }
-    if (InCjkRanges(code) && !t.noBreakTag)
+    if (QuilloInCjkRanges(code) && !t.noBreakTag)
     {
         if (m_ForceCharacterWrap || m_IsFirstWord)
         {

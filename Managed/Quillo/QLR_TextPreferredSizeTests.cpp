@@ -34,14 +34,10 @@ class QLR_TextPreferredSizeTest : public QuilloTagTest
     void SetUp() override
     {
         QuilloTagTest::SetUp();
-        UseEngineComponents();
-        QLR_MaterialManager::EnsureInitialized();
-        Settings();
-        m_Measured = Font("Measured", kCodes);
+        m_Measured = UseTextWorld("Measured", kCodes);
         QLR_FaceInfo* face = m_Measured->get_faceInfo();
         face->scale = 1.0f;
         face->lineHeight = 100.0f;
-        m_Measured->m_Atlas = Atlas();
         for (char16_t code : kCodes)
         {
             QLR_Glyph* glyph = nullptr;

@@ -268,26 +268,21 @@ void QLR_WorldText::set_maskMode(int32_t value)
 
 void QLR_WorldText::ApplyMaskMode(int32_t mode)
 {
+    if (mode != kMaskOff && mode != kMaskSecondary && mode != kMaskPrimary)
+        return;
     QLR_ShaderProperties::EnsureInitialized();
-    switch (mode)
-    {
-    case kMaskOff:
-        sharedMaterial->DisableKeyword(QLR_ShaderProperties::MaskKeywordA);
-        sharedMaterial->DisableKeyword(QLR_ShaderProperties::MaskKeywordB);
-        sharedMaterial->DisableKeyword(QLR_ShaderProperties::MaskKeywordC);
-        break;
-    case kMaskSecondary:
-        sharedMaterial->EnableKeyword(QLR_ShaderProperties::MaskKeywordB);
-        sharedMaterial->DisableKeyword(QLR_ShaderProperties::MaskKeywordA);
-        sharedMaterial->DisableKeyword(QLR_ShaderProperties::MaskKeywordC);
-        break;
-    case kMaskPrimary:
-        sharedMaterial->EnableKeyword(QLR_ShaderProperties::MaskKeywordA);
-        sharedMaterial->DisableKeyword(QLR_ShaderProperties::MaskKeywordB);
-        sharedMaterial->DisableKeyword(QLR_ShaderProperties::MaskKeywordC);
-        break;
-    default: break;
-    }
+    // The keyword switched on first, then the other two off.
+    TorvicString* primary = QLR_ShaderProperties::MaskKeywordA;
+    TorvicString* secondary = QLR_ShaderProperties::MaskKeywordB;
+    if (mode == kMaskSecondary)
+        SetKeyword(sharedMaterial, secondary, true);
+    else if (mode == kMaskPrimary)
+        SetKeyword(sharedMaterial, primary, true);
+    if (mode != kMaskPrimary)
+        SetKeyword(sharedMaterial, primary, false);
+    if (mode != kMaskSecondary)
+        SetKeyword(sharedMaterial, secondary, false);
+    SetKeyword(sharedMaterial, QLR_ShaderProperties::MaskKeywordC, false);
 }
 
 void QLR_WorldText::ApplyMaskMode(int32_t mode, Vector4 rect)
@@ -319,9 +314,7 @@ void QLR_WorldText::EnableMasking()
 {
     if (!HasClipRect(sharedMaterial))
         return;
-    SetKeyword(sharedMaterial, QLR_ShaderProperties::MaskKeywordA, true);
-    SetKeyword(sharedMaterial, QLR_ShaderProperties::MaskKeywordB, false);
-    SetKeyword(sharedMaterial, QLR_ShaderProperties::MaskKeywordC, false);
+    ApplyMaskMode(kMaskPrimary);
     isMaskingEnabled = true;
     EnsureMaskingMaterial();
 }
@@ -330,9 +323,7 @@ void QLR_WorldText::DisableMasking()
 {
     if (!HasClipRect(sharedMaterial))
         return;
-    SetKeyword(sharedMaterial, QLR_ShaderProperties::MaskKeywordA, false);
-    SetKeyword(sharedMaterial, QLR_ShaderProperties::MaskKeywordB, false);
-    SetKeyword(sharedMaterial, QLR_ShaderProperties::MaskKeywordC, false);
+    ApplyMaskMode(kMaskOff);
     isMaskingEnabled = false;
     EnsureMaskingMaterial();
 }

@@ -31,12 +31,7 @@ class QLR_WorldTextLifeCycleTest : public QuilloTest
     void SetUp() override
     {
         QuilloTest::SetUp();
-        UseEngineComponents();
-        QLR_MaterialManager::EnsureInitialized();
-        QLR_ShaderProperties::EnsureInitialized();
-        Settings();
-        m_Font = Font("World Font", u"ab ");
-        m_Font->m_Atlas = Atlas();
+        m_Font = UseTextWorld("World Font", u"ab ");
         QLR_CameraRebuildQueue::get_instance();
         DrainQueue();
     }

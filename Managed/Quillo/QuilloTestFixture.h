@@ -55,6 +55,9 @@ class QuilloTest : public StencilTest
     // wrappers (mesh filters and renderers among them), and adding a script adds the components
     // it requires.
     void UseEngineComponents();
+    // Texts on real objects: engine components, the material manager, shader ids and settings,
+    // and a font of the codes with an atlas.
+    Managed::Quillo::QLR_FontAsset* UseTextWorld(const char* fontName, const std::u16string& codes);
     // An object made through the engine API (a game object with its components and children),
     // destroyed first when the test ends.
     void DestroyAfterTest(Managed::VorunEngine::Object* object);
