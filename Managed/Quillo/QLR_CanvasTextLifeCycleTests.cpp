@@ -46,13 +46,7 @@ class QLR_CanvasTextLifeCycleTest : public QuilloTest
     {
         GameObject& object = MakeObject("Canvas Text", parent != nullptr ? parent : m_CanvasObject);
         RectOf(object).SetSizeDelta({200, 100});
-        object.SetActive(false);
-        auto* text = AddScript<QLR_CanvasText>(object);
-        if (withFont)
-            text->fontAsset = m_Font;
-        text->sharedMaterial = m_Font->material;
-        object.SetActive(true);
-        return text;
+        return WakeText<QLR_CanvasText>(object, withFont ? m_Font : nullptr, m_Font->material);
     }
     static IRebuildTarget* Target(QLR_CanvasText* text) { return reinterpret_cast<IRebuildTarget*>(text); }
     // Whether the registry holds the text: queuing it again is refused then (and otherwise

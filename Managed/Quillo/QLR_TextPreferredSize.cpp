@@ -15,6 +15,7 @@
 #include "Managed/Quillo/QLR_Text.h"
 #include "Managed/Quillo/QLR_TextElement.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
+#include "Managed/Quillo/QLR_TextTagHandlers.h"
 #include "Managed/Quillo/QuilloLayoutRules.h"
 #include "Managed/Quillo/QuilloText.h"
 #include "Platform/Torvic/ClassLibrary/CorlibChar.h"
@@ -51,10 +52,11 @@ int32_t KerningKey(int32_t first, int32_t second)
     return static_cast<int32_t>(static_cast<uint32_t>(first) + (static_cast<uint32_t>(second) << 16u));
 }
 
-// Integer part of v x 100 + 1, over 100: 12.345 gives 12.35, 12 gives 12.01.
-float RoundUp(float v) { return static_cast<float>(static_cast<int32_t>(v * 100.0f + 1.0f)) / 100.0f; }
+// Integer part of v x 100 + 1, over 100: 12.345 gives 12.35, 12 gives 12.01. The integer part is
+// managed code's conversion, the smallest int32 outside its range, never an undefined one.
+float RoundUp(float v) { return static_cast<float>(TagInteger(v * 100.0f + 1.0f)) / 100.0f; }
 // To a multiple of 0.05.
-float RoundSize(float v) { return static_cast<float>(static_cast<int32_t>(v * 20.0f + 0.5f)) / 20.0f; }
+float RoundSize(float v) { return static_cast<float>(TagInteger(v * 20.0f + 0.5f)) / 20.0f; }
 
 int32_t GrownLength(int32_t needed)
 {

@@ -61,9 +61,7 @@ class QLR_TextPreferredSizeTest : public QuilloTagTest
     {
         auto* text = reinterpret_cast<QLR_CanvasText*>(
             MakeGraphicOf(TorvicClassOf<QLR_CanvasText>(), "Measured Text", nullptr, {200, 50}));
-        text->mesh = reinterpret_cast<Managed::VorunEngine::Mesh*>(
-            torvic_object_new(TorvicClassOf<Managed::VorunEngine::Mesh>()));
-        text->mesh->Construct();
+        // Awake made the text's own mesh; the test destroys it.
         text->fontAsset = m_Measured;
         text->sharedMaterial = m_Measured->material;
         text->orthographic = true;
@@ -138,6 +136,14 @@ TEST_F(QLR_TextPreferredSizeTest, MeasuresLinesWordsAndBreaksWithinTheArea)
         // Measuring converts without sizing, so the next update converts again.
         EXPECT_TRUE(text->parseRequired);
     }
+}
+
+TEST_F(QLR_TextPreferredSizeTest, AMeasurementBeyondInt32RoundsAsManagedCodeConverts)
+{
+    QLR_CanvasText* text = Text(u"ab");
+    text->characterSpacing = 1e9f;
+    // The integer part of a value outside int32 is the smallest int32.
+    EXPECT_EQ(text->GetPreferredSize(2147483648.0f, 1000).x, static_cast<float>(INT32_MIN) / 100.0f);
 }
 
 TEST_F(QLR_TextPreferredSizeTest, AgreesWithTheLayoutOfTheSameText)

@@ -56,15 +56,8 @@ class QLR_WorldTextLifeCycleTest : public QuilloTest
     // A 3D text woken with a font (or without one) on an object of its own.
     QLR_WorldText* NewText(bool withFont = true)
     {
-        GameObject& object = MakeObject("World Text", nullptr);
-        object.SetActive(false);
-        auto* text = AddScript<QLR_WorldText>(object);
-        if (withFont)
-            text->fontAsset = m_Font;
-        text->sharedMaterial = m_Font->material;
-        object.SetActive(true);
-        DestroyAfterTest(text->get_gameObject());
-        return text;
+        return WakeText<QLR_WorldText>(MakeObject("World Text", nullptr), withFont ? m_Font : nullptr,
+                                       m_Font->material);
     }
     // The mesh the native filter holds; 0 for none.
     static InstanceID FilterMesh(QLR_WorldText* text)
@@ -263,13 +256,9 @@ TEST_F(QLR_WorldTextLifeCycleTest, LayoutMeasuresUnboundedAndRestoresAutoSize)
 TEST_F(QLR_WorldTextLifeCycleTest, AwakeGrowsTheSubMeshArrayForMoreThanSevenChildren)
 {
     GameObject& object = MakeObject("Many Children", nullptr);
-    object.SetActive(false);
     for (int i = 0; i < 9; ++i)
         AddScript<QLR_ChildMesh>(MakeObject("Child", &object));
-    auto* text = AddScript<QLR_WorldText>(object);
-    text->fontAsset = m_Font;
-    object.SetActive(true);
-    DestroyAfterTest(text->get_gameObject());
+    auto* text = WakeText<QLR_WorldText>(object, m_Font, m_Font->material);
     ASSERT_TRUE(text->isAwake);
     ASSERT_GE(TorvicArrayLength(text->subTextObjects), 10);
     EXPECT_EQ(TorvicArrayAt(text->subTextObjects, 0), nullptr);

@@ -8,6 +8,7 @@
 #include "Managed/Quillo/QLR_ShaderProperties.h"
 #include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/Quillo/QLR_StyleSheet.h"
+#include "Managed/Quillo/QLR_Text.h"
 #include "Managed/Quillo/QLR_TextQueries.h"
 #include "Managed/Quillo/QuilloNew.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -87,6 +88,18 @@ Quillo::QLR_FontAsset* QuilloTest::UseTextWorld(const char* fontName, const std:
     Quillo::QLR_FontAsset* font = Font(fontName, codes);
     font->m_Atlas = Atlas();
     return font;
+}
+
+void* QuilloTest::WakeTextOf(TorvicClass* klass, GameObject& object, Quillo::QLR_FontAsset* font,
+                             Api::Material* material)
+{
+    object.SetActive(false);
+    auto* text = static_cast<Quillo::QLR_Text*>(AddScript(object, klass));
+    text->fontAsset = font;
+    text->sharedMaterial = material;
+    object.SetActive(true);
+    DestroyAfterTest(text->get_gameObject());
+    return text;
 }
 
 void QuilloTest::DestroyAfterTest(Api::Object* object) { m_Destroyed.push_back(object->GetInstanceID()); }
