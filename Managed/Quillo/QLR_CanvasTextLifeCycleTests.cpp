@@ -129,8 +129,11 @@ TEST_F(QLR_CanvasTextLifeCycleTest, DirtyMarksQueueOnceAndNeverDuringTheGraphicP
     EXPECT_TRUE(text->verticesAlreadyDirty);
     EXPECT_TRUE(QueuedForGraphics(text));
     Api::Canvas::SendWillRenderCanvases();
+    EXPECT_FALSE(text->verticesAlreadyDirty) << "the rebuild takes the mark";
+    // A mark still pending queues nothing.
+    text->verticesAlreadyDirty = true;
     TorvicCallVirtual<&Api::UI::Graphic::MarkGeometryDirty>(text);
-    EXPECT_FALSE(QueuedForGraphics(text)) << "already dirty: not queued again";
+    EXPECT_FALSE(QueuedForGraphics(text));
     Api::Canvas::SendWillRenderCanvases();
 
     // The layout mark raises the preferred-size flags even when it does nothing else.

@@ -1,6 +1,6 @@
 // The UI text's materials on its canvas: the material for rendering with stencil masking, the
-// canvas renderer's material, culling by rectangle masks, overflow masking with its clip
-// rectangle, and the cross-fades of its sub-mesh objects. Main thread.
+// canvas renderer's material, culling by rectangle masks, the mask offset and the cross-fades of
+// its sub-mesh objects. Main thread.
 #include "Managed/EngineApi/core/CoreModuleMaterials.h"
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
@@ -21,11 +21,6 @@ using VorunEngine::Vector4;
 
 bool Live(Object* object) { return Object::op_Implicit(object); }
 
-VorunEngine::Texture* MainTextureOf(VorunEngine::Material* material)
-{
-    QLR_ShaderProperties::EnsureInitialized();
-    return material->GetTexture(QLR_ShaderProperties::MainTextureId);
-}
 } // namespace
 
 VorunEngine::Material* QLR_CanvasText::get_renderMaterial()
@@ -80,72 +75,6 @@ void QLR_CanvasText::set_maskOffset(Vector4 value)
     maskOffset = value;
     UpdateClipRect();
     propertiesChanged = true;
-}
-
-void QLR_CanvasText::EnableMasking()
-{
-    if (!Live(materialInstance))
-    {
-        materialInstance = TorvicCallVirtual<&QLR_Text::CopyMaterial>(this, sharedMaterial);
-        VorunEngine::CanvasRenderer* renderer = get_canvasRenderer();
-        if (Live(renderer))
-            renderer->SetMaterial(materialInstance, MainTextureOf(sharedMaterial));
-    }
-    sharedMaterial = materialInstance;
-    QLR_ShaderProperties::EnsureInitialized();
-    if (sharedMaterial->HasProperty(QLR_ShaderProperties::ClipRectId))
-    {
-        sharedMaterial->EnableKeyword(QLR_ShaderProperties::MaskKeywordA);
-        sharedMaterial->DisableKeyword(QLR_ShaderProperties::MaskKeywordB);
-        sharedMaterial->DisableKeyword(QLR_ShaderProperties::MaskKeywordC);
-        UpdateClipRect();
-    }
-    isMaskingEnabled = true;
-}
-
-void QLR_CanvasText::DisableMasking()
-{
-    if (Live(materialInstance))
-    {
-        // The copy is destroyed below: with no stencil material to take its place, the text
-        // draws with its font asset's material rather than keep the destroyed one.
-        if (stencilDepth > 0 && Live(stencilMaterial))
-            sharedMaterial = stencilMaterial;
-        else if (sharedMaterial == materialInstance)
-            sharedMaterial = Live(fontAsset) ? fontAsset->material : nullptr;
-        VorunEngine::CanvasRenderer* renderer = get_canvasRenderer();
-        if (Live(renderer) && Live(sharedMaterial))
-            renderer->SetMaterial(sharedMaterial, MainTextureOf(sharedMaterial));
-        Object::DestroyImmediate(materialInstance);
-        materialInstance = nullptr;
-    }
-    isMaskingEnabled = false;
-}
-
-void QLR_CanvasText::UpdateClipRect()
-{
-    VorunEngine::RectTransform* rect = get_rectTransform();
-    if (!Live(rect) || !Live(sharedMaterial))
-        return;
-    QLR_ShaderProperties::EnsureInitialized();
-    const float l = margin.x;
-    const float t = margin.y;
-    const float r = margin.z;
-    const float b = margin.w;
-    const VorunEngine::Rect area = rect->get_rect();
-    const float w = area.width;
-    const float h = area.height;
-    const VorunEngine::Vector2 pivot = rect->get_pivot();
-    const VorunEngine::Vector3 p = rect->get_localPosition();
-    const float softX = sharedMaterial->GetFloat(QLR_ShaderProperties::MaskSoftnessXId);
-    const float softY = sharedMaterial->GetFloat(QLR_ShaderProperties::MaskSoftnessYId);
-    const float sx = std::max(std::min(std::min(l, r), softX), 0.0f);
-    const float sy = std::max(std::min(std::min(t, b), softY), 0.0f);
-    const float hw = (w - std::max(l, 0.0f) - std::max(r, 0.0f)) * 0.5f + sx;
-    const float hh = (h - std::max(t, 0.0f) - std::max(b, 0.0f)) * 0.5f + sy;
-    const float ox = (0.5f - pivot.x) * w + (std::max(l, 0.0f) - std::max(r, 0.0f)) * 0.5f;
-    const float oy = (0.5f - pivot.y) * h + (std::max(b, 0.0f) - std::max(t, 0.0f)) * 0.5f;
-    sharedMaterial->SetVector(QLR_ShaderProperties::ClipRectId, Vector4{p.x + ox, p.y + oy, hw, hh});
 }
 
 void QLR_CanvasText::OnCrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha)

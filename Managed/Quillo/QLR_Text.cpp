@@ -802,6 +802,9 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("layoutAlreadyDirty", &QLR_Text::layoutAlreadyDirty, kTorvicFieldFamily);
     Field("isAwake", &QLR_Text::isAwake, kTorvicFieldFamily);
     Field("ignoreActiveState", &QLR_Text::ignoreActiveState, kTorvicFieldFamily);
+    Field("materialInstance", &QLR_Text::materialInstance, kTorvicFieldFamily);
+    Field("materialInstances", &QLR_Text::materialInstances, kTorvicFieldFamily);
+    Field("defaultsApplied", &QLR_Text::defaultsApplied, kTorvicFieldFamily);
     Field("padding", &QLR_Text::padding, kTorvicFieldFamily);
     Field("inputSource", &QLR_Text::inputSource, kTorvicFieldFamily);
     Field("materialReferences", &QLR_Text::materialReferences, kTorvicFieldFamily);
@@ -899,7 +902,6 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("pageIndex", &QLR_Text::pageIndex, kTorvicFieldFamily);
     Field("measureCharacterInfo", &QLR_Text::measureCharacterInfo, kTorvicFieldFamily);
     Field("autoSizeIterationCount", &QLR_Text::autoSizeIterationCount, kTorvicFieldFamily);
-    Field("materialInstance", &QLR_Text::materialInstance, kTorvicFieldFamily);
     StaticField("s_White32", &QLR_Text::s_White32, kTorvicFieldPrivate);
     StaticField("s_LargePositiveVector2", &QLR_Text::s_LargePositiveVector2, kTorvicFieldPrivate);
     StaticField("s_LargeNegativeVector2", &QLR_Text::s_LargeNegativeVector2, kTorvicFieldPrivate);
@@ -938,6 +940,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Virtual<&QLR_Text::OnCrossFadeAlpha>("OnCrossFadeAlpha");
     Virtual<&QLR_Text::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
     Virtual<&QLR_Text::GenerateTextGeometry>("GenerateTextGeometry");
+    Virtual<&QLR_Text::GetGeometryBounds>("GetGeometryBounds");
     Virtual<&QLR_Text::StoreGlyphVertices>("StoreGlyphVertices");
     Virtual<&QLR_Text::StoreSpriteVertices>("StoreSpriteVertices");
     Virtual<static_cast<void (QLR_Text::*)(int32_t, int32_t)>(&QLR_Text::FillGlyphVertices)>("FillGlyphVertices");
@@ -952,6 +955,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::ShiftLineVertically>("ShiftLineVertically");
     Virtual<&QLR_Text::UpdateMarginSize>("UpdateMarginSize");
     Method<&QLR_Text::ConvertInput>("ConvertInput");
+    Method<&QLR_Text::CopyStringToBuffer>("CopyStringToBuffer");
     Method<static_cast<void (QLR_Text::*)(TorvicString*)>(&QLR_Text::AssignText)>("AssignText");
     Method<static_cast<void (QLR_Text::*)(TorvicString*, bool)>(&QLR_Text::AssignText)>("AssignText");
     Method<static_cast<void (QLR_Text::*)(System::Text::StringBuilder*)>(&QLR_Text::AssignText)>("AssignText");
@@ -1146,6 +1150,5 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::GetRenderedWidth>("GetRenderedWidth");
     Method<&QLR_Text::GetRenderedHeight>("GetRenderedHeight");
     Method<&QLR_Text::ComputeTextBounds>("ComputeTextBounds", kTorvicMethodFamily);
-    Method<&QLR_Text::CopyStringToBuffer>("CopyStringToBuffer", kTorvicMethodFamily);
 }
 } // namespace Managed::Quillo

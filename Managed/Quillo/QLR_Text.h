@@ -133,6 +133,11 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     bool layoutAlreadyDirty;
     bool isAwake;
     bool ignoreActiveState;
+    // The private material copy (null until one is needed), the result array of the instance
+    // list, and whether the package defaults or the one-time alignment conversion were applied.
+    Material* materialInstance;
+    MaterialArray* materialInstances;
+    bool defaultsApplied;
 
     // Working state of the layout passes.
     float padding;
@@ -249,8 +254,6 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     // layout, and its runs since the size queries or the last width step reset the count.
     TorvicArrayOf<QLR_CharacterInfo>* measureCharacterInfo;
     int32_t autoSizeIterationCount;
-    // The text's private material copy (masking or colour changes), owned by the text.
-    Material* materialInstance;
 
     // White as bytes and the layout's bounds (the negative int one above the smallest int32), set
     // by the class constructor.
@@ -319,6 +322,8 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     void ResetLayoutState(float size, float baseScale);
     // The generation pass from the resolved elements to filled mesh buffers.
     void GenerateTextGeometry() {}
+    // The union of the drawn meshes' bounds; zero bounds in the base.
+    VorunEngine::Bounds GetGeometryBounds() { return {}; }
     // The pass after the layout loop: alignment and placement of every element, texture mapping,
     // word records and decorations, the container's counts and the upload of every material's
     // mesh; an empty text (characterCount 0) only clears the mesh. The 3D and the UI component
@@ -366,6 +371,8 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     // Input conversion: the assigning forms convert now (or, for the formatted text, on the next
     // ConvertInput) and mark the text for a new layout.
     void ConvertInput();
+    // The string into charBuffer with the conversions of the current input source.
+    void CopyStringToBuffer(TorvicString* source);
     void AssignText(TorvicString* source) { AssignText(source, false); }
     void AssignText(TorvicString* source, bool syncTextInputBox);
     // Escapes gated by parseControlCharacters alone, tags whatever richText says.
@@ -564,8 +571,6 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     float GetRenderedWidth(bool onlyVisible);
     float GetRenderedHeight(bool onlyVisible);
     VorunEngine::Bounds ComputeTextBounds(bool onlyVisible);
-    // The string into charBuffer with the escapes of the current inputSource.
-    void CopyStringToBuffer(TorvicString* source);
     // The cached components, fetched again when the cache is null or destroyed.
     VorunEngine::Transform* get_transform();
     VorunEngine::RectTransform* get_rectTransform();

@@ -252,7 +252,7 @@ Conversions BuilderConversions(const QLR_Text* text)
 constexpr Conversions kFormatBufferConversions{false, false, false, true, true};
 constexpr Conversions kCharacterConversions{true, false, false, false, true};
 
-void StringIntoBuffer(QLR_Text* text, TorvicString* source)
+void CopyStringToBuffer(QLR_Text* text, TorvicString* source)
 {
     if (source == nullptr)
     {
@@ -312,25 +312,25 @@ void QLR_Text::MarkAssigned(int32_t source)
     MarkDirty(true, true, false);
 }
 
-void QLR_Text::CopyStringToBuffer(TorvicString* source) { Quillo::StringIntoBuffer(this, source); }
-
 void QLR_Text::ConvertInput()
 {
     parseRequired = false;
     switch (static_cast<QLR_InputSource>(inputSource))
     {
     case QLR_InputSource::SerializedText:
-    case QLR_InputSource::TextProperty: StringIntoBuffer(this, text); break;
+    case QLR_InputSource::TextProperty: Quillo::CopyStringToBuffer(this, text); break;
     case QLR_InputSource::FormatBuffer: CopyCharsToBuffer(this); break;
     default: break;
     }
     TorvicCallVirtual<&QLR_Text::ResolveElementsAndBuffers>(this, charBuffer);
 }
 
+void QLR_Text::CopyStringToBuffer(TorvicString* source) { Quillo::CopyStringToBuffer(this, source); }
+
 void QLR_Text::AssignText(TorvicString* source, bool)
 {
     inputSource = static_cast<int32_t>(QLR_InputSource::CharBuffer);
-    StringIntoBuffer(this, source);
+    Quillo::CopyStringToBuffer(this, source);
     MarkAssigned(static_cast<int32_t>(QLR_InputSource::CharBuffer));
 }
 

@@ -1,7 +1,6 @@
 // The 3D text's life cycle and property paths: start-up with the components it draws with, the
 // engine messages, dirty marking through the camera rebuild queue, the renderer's material, the
-// measuring passes for the layout system, masking through shader keywords and its sub-mesh
-// filters. Main thread.
+// measuring passes for the layout system and its sub-mesh filters. Main thread.
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleMaterials.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
@@ -24,31 +23,10 @@ using VorunEngine::Vector4;
 
 constexpr int32_t kHiddenInInspector = 2;
 constexpr float kUnbounded = 32767.0f;
-constexpr char kMaskingSuffix[] = " (Masking)";
 
 bool Live(Object* object) { return Object::op_Implicit(object); }
 bool Active(QLR_Text* text) { return TorvicCallVirtual<&VorunEngine::UIEvents::UIComponentBase::IsActive>(text); }
 
-enum MaskMode : int32_t
-{
-    kMaskOff = 0,
-    kMaskSecondary = 1,
-    kMaskPrimary = 2,
-};
-
-void SetKeyword(VorunEngine::Material* material, TorvicString* keyword, bool on)
-{
-    if (on)
-        material->EnableKeyword(keyword);
-    else
-        material->DisableKeyword(keyword);
-}
-
-bool HasClipRect(VorunEngine::Material* material)
-{
-    QLR_ShaderProperties::EnsureInitialized();
-    return Live(material) && material->HasProperty(QLR_ShaderProperties::ClipRectId);
-}
 } // namespace
 
 void QLR_WorldText::Awake()
@@ -258,94 +236,6 @@ void QLR_WorldText::OnRectTransformDimensionsChange()
     TorvicCallVirtual<&QLR_Text::UpdateMarginSize>(this);
     TorvicCallVirtual<&VorunEngine::UI::Graphic::MarkGeometryDirty>(this);
     TorvicCallVirtual<&VorunEngine::UI::Graphic::MarkLayoutDirty>(this);
-}
-
-void QLR_WorldText::set_maskMode(int32_t value)
-{
-    maskMode = value;
-    ApplyMaskMode(value);
-}
-
-void QLR_WorldText::ApplyMaskMode(int32_t mode)
-{
-    if (mode != kMaskOff && mode != kMaskSecondary && mode != kMaskPrimary)
-        return;
-    QLR_ShaderProperties::EnsureInitialized();
-    // The keyword switched on first, then the other two off.
-    TorvicString* primary = QLR_ShaderProperties::MaskKeywordA;
-    TorvicString* secondary = QLR_ShaderProperties::MaskKeywordB;
-    if (mode == kMaskSecondary)
-        SetKeyword(sharedMaterial, secondary, true);
-    else if (mode == kMaskPrimary)
-        SetKeyword(sharedMaterial, primary, true);
-    if (mode != kMaskPrimary)
-        SetKeyword(sharedMaterial, primary, false);
-    if (mode != kMaskSecondary)
-        SetKeyword(sharedMaterial, secondary, false);
-    SetKeyword(sharedMaterial, QLR_ShaderProperties::MaskKeywordC, false);
-}
-
-void QLR_WorldText::ApplyMaskMode(int32_t mode, Vector4 rect)
-{
-    ApplyMaskMode(mode);
-    SetMaskRect(rect);
-}
-
-void QLR_WorldText::ApplyMaskMode(int32_t mode, Vector4 rect, float softnessX, float softnessY)
-{
-    ApplyMaskMode(mode);
-    SetMaskRect(rect, softnessX, softnessY);
-}
-
-void QLR_WorldText::SetMaskRect(Vector4 rect)
-{
-    QLR_ShaderProperties::EnsureInitialized();
-    sharedMaterial->SetVector(QLR_ShaderProperties::ClipRectId, rect);
-}
-
-void QLR_WorldText::SetMaskRect(Vector4 rect, float softnessX, float softnessY)
-{
-    SetMaskRect(rect);
-    sharedMaterial->SetFloat(QLR_ShaderProperties::MaskSoftnessXId, softnessX);
-    sharedMaterial->SetFloat(QLR_ShaderProperties::MaskSoftnessYId, softnessY);
-}
-
-void QLR_WorldText::EnableMasking()
-{
-    if (!HasClipRect(sharedMaterial))
-        return;
-    ApplyMaskMode(kMaskPrimary);
-    isMaskingEnabled = true;
-    EnsureMaskingMaterial();
-}
-
-void QLR_WorldText::DisableMasking()
-{
-    if (!HasClipRect(sharedMaterial))
-        return;
-    ApplyMaskMode(kMaskOff);
-    isMaskingEnabled = false;
-    EnsureMaskingMaterial();
-}
-
-void QLR_WorldText::EnsureMaskingMaterial()
-{
-    if (isMaskingEnabled && !Live(materialInstance))
-        materialInstance = CreateMaskingMaterialCopy();
-}
-
-VorunEngine::Material* QLR_WorldText::CreateMaskingMaterialCopy()
-{
-    auto* copy = reinterpret_cast<Material*>(torvic_object_new(TorvicClassOf<Material>()));
-    if (copy == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-    copy->ConstructCopy(sharedMaterial);
-    copy->set_shaderKeywords(sharedMaterial->get_shaderKeywords());
-    TorvicString* name = copy->get_name();
-    std::u16string named = name == nullptr ? std::u16string() : std::u16string(name->chars, name->length);
-    named.append(std::begin(kMaskingSuffix), std::end(kMaskingSuffix) - 1);
-    copy->set_name(torvic_string_new_utf16(named.data(), static_cast<int32_t>(named.size())));
-    return copy;
 }
 
 void QLR_WorldText::SetMeshFiltersActive(bool state)

@@ -68,10 +68,6 @@ class QLR_WorldTextLifeCycleTest : public QuilloTest
     {
         return static_cast<::Object*>(object->m_CachedPtr)->GetHideFlags();
     }
-    static bool KeywordOn(Api::Material* material, TorvicString* keyword)
-    {
-        return QLR_ShaderProperties::HasKeyword(material->get_shaderKeywords(), keyword);
-    }
 
     QLR_FontAsset* m_Font = nullptr;
 };
@@ -179,56 +175,6 @@ TEST_F(QLR_WorldTextLifeCycleTest, TheMaterialGoesToTheRenderer)
     EXPECT_EQ(text->meshRenderer->get_sharedMaterial(), m_Font->material) << "none changes nothing";
 }
 
-TEST_F(QLR_WorldTextLifeCycleTest, MaskModesSwitchTheKeywords)
-{
-    QLR_WorldText* text = NewText();
-    Api::Material* material = MaterialOf("Masked", {{"_ClipRect", 0.0f}, {"_MaskSoftnessX", 3.0f}});
-    text->sharedMaterial = material;
-    const auto on = [&](TorvicString* keyword) { return KeywordOn(material, keyword); };
-    struct Case
-    {
-        int32_t mode;
-        bool primary, secondary, tertiary;
-    };
-    material->EnableKeyword(QLR_ShaderProperties::MaskKeywordC);
-    const Case cases[] = {{1, false, true, false}, {2, true, false, false}, {0, false, false, false}};
-    for (const Case& c : cases)
-    {
-        text->set_maskMode(c.mode);
-        EXPECT_EQ(on(QLR_ShaderProperties::MaskKeywordA), c.primary) << c.mode;
-        EXPECT_EQ(on(QLR_ShaderProperties::MaskKeywordB), c.secondary) << c.mode;
-        EXPECT_EQ(on(QLR_ShaderProperties::MaskKeywordC), c.tertiary) << c.mode;
-    }
-    material->EnableKeyword(QLR_ShaderProperties::MaskKeywordB);
-    text->set_maskMode(3);
-    EXPECT_EQ(text->maskMode, 3);
-    EXPECT_TRUE(on(QLR_ShaderProperties::MaskKeywordB)) << "an unknown mode changes no keyword";
-
-    text->SetMaskRect(Api::Vector4{1, 2, 3, 4});
-    EXPECT_EQ(material->GetVector(QLR_ShaderProperties::ClipRectId).z, 3.0f);
-    EXPECT_EQ(material->GetFloat(QLR_ShaderProperties::MaskSoftnessXId), 3.0f) << "softness left as it was";
-    text->ApplyMaskMode(2, Api::Vector4{5, 6, 7, 8}, 9.0f, 10.0f);
-    EXPECT_EQ(material->GetFloat(QLR_ShaderProperties::MaskSoftnessXId), 9.0f);
-    EXPECT_TRUE(on(QLR_ShaderProperties::MaskKeywordA));
-
-    // Overflow masking: the keywords and a private copy, not put on the renderer.
-    text->EnableMasking();
-    EXPECT_TRUE(text->isMaskingEnabled);
-    ASSERT_TRUE(Api::Object::op_Implicit(text->materialInstance));
-    EXPECT_NE(text->materialInstance, material);
-    DestroyAfterTest(text->materialInstance);
-    EXPECT_NE(text->meshRenderer->get_sharedMaterial(), text->materialInstance);
-    text->DisableMasking();
-    EXPECT_FALSE(text->isMaskingEnabled);
-    EXPECT_FALSE(on(QLR_ShaderProperties::MaskKeywordA));
-
-    // Without the clip rectangle nothing changes.
-    text->sharedMaterial = m_Font->material;
-    text->isMaskingEnabled = false;
-    text->EnableMasking();
-    EXPECT_FALSE(text->isMaskingEnabled);
-}
-
 TEST_F(QLR_WorldTextLifeCycleTest, LayoutMeasuresUnboundedAndRestoresAutoSize)
 {
     QLR_WorldText* text = NewText();
@@ -241,7 +187,6 @@ TEST_F(QLR_WorldTextLifeCycleTest, LayoutMeasuresUnboundedAndRestoresAutoSize)
     text->sizeRecalcRequired = true;
     text->ComputeHorizontalSizes();
     EXPECT_EQ(text->fontSize, 50.0f) << "measured at the largest size";
-    EXPECT_EQ(text->marginWidth, 32767.0f);
     EXPECT_EQ(text->renderFlags, 255);
     EXPECT_EQ(text->textInfo->characterCount, 2);
 

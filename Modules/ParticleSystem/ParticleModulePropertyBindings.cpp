@@ -120,14 +120,11 @@ std::vector<ParticleModulePropertyBindings> MakeParticleModulePropertyTables()
         tables.back().AddBool("enabled", enabled);
         return tables.back();
     };
-    module("CollisionModule", [](ParticleSystem& s) { return &s.GetModules().collisionModule.enabled; });
     module("CustomDataModule", [](ParticleSystem& s) { return &s.GetModules().customDataModule.enabled; });
     module("ExternalForcesModule", [](ParticleSystem& s) { return &s.GetModules().externalForcesModule.enabled; });
     module("InheritVelocityModule", [](ParticleSystem& s) { return &s.GetModules().inheritVelocityModule.enabled; });
     module("LightsModule", [](ParticleSystem& s) { return &s.GetModules().lightsModule.enabled; });
     module("ShapeModule", [](ParticleSystem& s) { return &s.GetModules().shapeModule.enabled; });
     module("TrailModule", [](ParticleSystem& s) { return &s.GetModules().trailModule.enabled; });
-    module("TriggerModule", [](ParticleSystem& s) { return &s.GetModules().triggerModule.enabled; });
-    module("UVModule", [](ParticleSystem& s) { return &s.GetModules().uvModule.enabled; });
     return tables;
 }

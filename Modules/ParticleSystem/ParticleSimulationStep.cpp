@@ -379,8 +379,10 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
     }
     const VelocityModule& velocityModule = m_Modules->velocityModule;
     if (velocityModule.enabled)
-        velocityModule.Update(ModuleToSimulation(velocityModule.inWorldSpace, *m_MainSettings, *m_State), store, from,
-                              count);
+        velocityModule.Update(ModuleToSimulation(velocityModule.inWorldSpace, *m_MainSettings, *m_State),
+                              BuildOrbitalTransforms(m_MainSettings->moveWithTransform == kParticleSimulationSpaceWorld,
+                                                     m_State->emitterToSimulation, m_State->worldToSimulation),
+                              store, from, count, d);
     NoiseModule& noise = m_Modules->noiseModule;
     if (noise.enabled)
     {
@@ -404,6 +406,13 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
             motion *= store.speedModifier[i];
         SetVector(store.position, i, GetVector(store.position, i) + motion);
     }
+    // Particles the collision kills die in this pass, with their death sub-emitters.
+    CollisionModule& collision = m_Modules->collisionModule;
+    if (m_StepContext != nullptr && collision.enabled)
+        collision.Update(*m_StepContext, store, from, d);
+    const TriggerModule& trigger = m_Modules->triggerModule;
+    if (m_StepContext != nullptr && trigger.enabled)
+        trigger.Update(*m_StepContext, store, from, d);
     store.Resize(RemoveDead(m_StepContext, store, from, count));
     UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, from, store.GetParticleCount(),
                        &m_Modules->noiseModule);

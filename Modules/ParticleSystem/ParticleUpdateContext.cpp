@@ -16,7 +16,8 @@ ParticleUpdateContext::ParticleUpdateContext(ParticleSystem& s, float dt)
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel),
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel),
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel),
-                                             dynamic_array<ParticleSubEmitterEntry>(kContextLabel)}
+                                             dynamic_array<ParticleSubEmitterEntry>(kContextLabel)},
+      collisionPlanes(kContextLabel), triggerVolumes(kContextLabel)
 {
 }
 
@@ -56,6 +57,12 @@ ParticleUpdateContext* CreateParticleUpdateContext(ParticleSystem& system, float
     void* memory = VORUN_MALLOC_ALIGNED(kContextLabel, sizeof(ParticleUpdateContext), 16);
     ParticleUpdateContext* context = new (memory) ParticleUpdateContext(system, deltaTime);
     context->GatherSubEmitters();
+    CollisionModule& collision = system.GetModules().collisionModule;
+    if (collision.enabled)
+        collision.PrepareUpdate(*context);
+    const TriggerModule& trigger = system.GetModules().triggerModule;
+    if (trigger.enabled)
+        trigger.PrepareUpdate(*context);
     return context;
 }
 

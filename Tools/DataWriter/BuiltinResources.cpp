@@ -1,5 +1,6 @@
 #include "Tools/DataWriter/BuiltinResources.h"
 
+#include "Tools/DataWriter/BuiltinGUISkin.h"
 #include "Tools/DataWriter/BuiltinPrimitiveMeshes.h"
 #include "Tools/DataWriter/BuiltinResourceImages.h"
 #include "Tools/DataWriter/SampleSceneMeshes.h"
@@ -91,6 +92,7 @@ std::vector<BuiltinResourceObject> MakeObjects()
     objects.emplace_back(
         15000, kBuiltinTrackingLossImage.name,
         ImageTexture(15000, "VorunSplash-HolographicTrackingLoss", kBuiltinTrackingLossImage, kScreenImageSettings));
+    AppendBuiltinGUISkinObjects(objects);
     return objects;
 }
 } // namespace
@@ -101,7 +103,10 @@ PayloadFileLoader BuiltinResourceFileLoader()
                                                    std::string& error)
     {
         if (path != kBuiltinDefaultFontFile)
-            return images(path, bytes, error);
+        {
+            bytes = BuiltinGUISkinImagePng(path);
+            return !bytes.empty() || images(path, bytes, error);
+        }
         std::ifstream file(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         if (file.bad() || bytes.empty())

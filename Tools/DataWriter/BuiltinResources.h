@@ -7,7 +7,8 @@
 // quad, and the light volumes icosphere, icosahedron and pyramid), and the default font "Arial.ttf"
 // with its material and texture: DejaVu Sans of fonts-dejavu-core embedded as a dynamic font. The
 // textures' images are the writer's own drawings, named by BuiltinResourceImageLoader. The GUI
-// skin and the scripts of the table are not among them.
+// skin "GameSkin/GameSkin.guiskin" with its script and textures (BuiltinGUISkin.h) is among them;
+// the table's other scripts are not.
 #include "Tools/DataWriter/DataConverters.h"
 
 #include <cstdint>
@@ -33,8 +34,8 @@ const std::vector<BuiltinResourceObject>& GetBuiltinResourceObjects();
 
 // The file the default font embeds (fonts-dejavu-core).
 inline constexpr const char* kBuiltinDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-// Answers the built-in images as BuiltinResourceImageLoader does and the default font's file from
-// disk; refuses every other path.
+// Answers the built-in images as BuiltinResourceImageLoader does, the GUI skin's images, and the
+// default font's file from disk; refuses every other path.
 PayloadFileLoader BuiltinResourceFileLoader();
 
 // A Texture2D named `name` from the image file, with the texture description's other keys given

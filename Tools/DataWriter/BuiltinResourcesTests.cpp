@@ -5,6 +5,7 @@
 
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Serialize/FuzzSeedTestWriter.h"
+#include "Tools/DataWriter/BuiltinGUISkin.h"
 #include "Tools/DataWriter/BuiltinPrimitiveMeshes.h"
 #include "Tools/DataWriter/BuiltinResourceImages.h"
 #include "Tools/DataWriter/DataWriterTestHelpers.h"
@@ -34,10 +35,13 @@ TEST(BuiltinResources, EveryBundleHoldsThemAtTheEngineIdsWithTheirClasses)
     ASSERT_EQ(Build("{}", files), "");
     const DataFolderFile* file = FindFile(files, kDefaultResourcesFileName);
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->objectCount, int64_t(GetBuiltinResourceObjects().size()));
+    // This program registers no script classes: the GUI skin and its script are left out.
+    EXPECT_EQ(file->objectCount, int64_t(GetBuiltinResourceObjects().size()) - 2);
     const rapidjson::Document resources = DumpBytes(folder / "resources", file->bytes);
     for (const BuiltinResourceObject& resource : GetBuiltinResourceObjects())
     {
+        if (resource.localID == kBuiltinGUISkinID || resource.localID == kBuiltinGUISkinScriptID)
+            continue;
         const rapidjson::Value* object = DumpedObject(resources, resource.localID);
         ASSERT_NE(object, nullptr) << resource.resourceName;
         EXPECT_EQ((*object)["class"].GetString(), ClassOf(resource)) << resource.resourceName;
@@ -74,7 +78,7 @@ TEST(BuiltinResources, ADescribedObjectAtABuiltinIdTakesItsPlace)
               "");
     const DataFolderFile* file = FindFile(files, kDefaultResourcesFileName);
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->objectCount, int64_t(GetBuiltinResourceObjects().size()) + 1);
+    EXPECT_EQ(file->objectCount, int64_t(GetBuiltinResourceObjects().size()) - 2 + 1);
     const rapidjson::Document resources = DumpBytes(folder / "resources", file->bytes);
     EXPECT_STREQ((*DumpedObject(resources, 17))["class"].GetString(), "PreloadData");
     EXPECT_STREQ((*DumpedObject(resources, 68))["class"].GetString(), "Shader");

@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
+#include "Tools/DataWriter/BuiltinGUISkin.h"
 #include "Tools/DataWriter/BuiltinResourceImages.h"
 #include "Tools/DataWriter/BuiltinResources.h"
 #include "Tools/DataWriter/DescribedFileWriter.h"
@@ -80,6 +82,9 @@ class FolderBuilder
         if (!m_Error.empty())
             return false;
         IndexDescribedObjects(globalAssets, scenes);
+        IndexList(kDefaultResourcesFileName, defaultResources);
+        if (!IndexBuiltinResources())
+            return false;
         m_GlobalAssets = globalAssets;
 
         if (!GlobalManagers(managers, scenes))
@@ -519,25 +524,43 @@ class FolderBuilder
         return true;
     }
 
+    // The built-in resource file's descriptions, parsed once and indexed with the described objects
+    // so that the built-in behaviours' scripts resolve; the description's own objects come first.
+    bool IndexBuiltinResources()
+    {
+        for (const BuiltinResourceObject& resource : GetBuiltinResourceObjects())
+        {
+            rapidjson::Document& description = m_BuiltinDescriptions.emplace_back();
+            description.Parse(resource.json.c_str());
+            if (description.HasParseError() || !description.IsObject() || !description.HasMember("class"))
+                return Fail(std::string(kDefaultResourcesFileName) + "." + resource.resourceName +
+                            ": the built-in description is malformed");
+            m_Described.emplace(std::make_pair(std::string(kDefaultResourcesFileName), resource.localID), &description);
+        }
+        return true;
+    }
+
     // The built-in resource file's objects at the local ids the engine's table names, unless the
-    // description puts objects there; one whose class is not registered is left out.
+    // description puts objects there; one whose class is not registered is left out, and so is the
+    // GUI skin when its script is not linked in or no GUI module stores its styles.
     bool BuiltinResources(DescribedFileWriter& file)
     {
         const PayloadFileLoader images = BuiltinResourceFileLoader();
+        auto description = m_BuiltinDescriptions.begin();
         for (const BuiltinResourceObject& resource : GetBuiltinResourceObjects())
         {
+            const JsonValue& entry = *description++;
             if (file.HasObject(resource.localID) ||
                 (!m_Options.builtinResourceIDs.empty() && m_Options.builtinResourceIDs.count(resource.localID) == 0))
                 continue;
-            rapidjson::Document description;
-            description.Parse(resource.json.c_str());
+            if (RuntimeType::FindTypeByName(entry["class"].GetString()) == nullptr)
+                continue;
+            if (resource.localID == kBuiltinGUISkinID &&
+                (GetIIMGUI() == nullptr || DescribedScriptClass(file, &entry["fields"]) == nullptr))
+                continue;
             std::string path = kDefaultResourcesFileName;
             path.append(".").append(resource.resourceName);
-            if (description.HasParseError() || !description.IsObject() || !description.HasMember("class"))
-                return Fail(path + ": the built-in description is malformed");
-            if (RuntimeType::FindTypeByName(description["class"].GetString()) == nullptr)
-                continue;
-            if (!Object(file, description, path, 0, &images))
+            if (!Object(file, entry, path, 0, &images))
                 return false;
         }
         return true;
@@ -549,6 +572,8 @@ class FolderBuilder
     // Made at the first script behaviour with a linked-in script class.
     std::unique_ptr<ScriptFieldSession> m_ScriptFields;
     std::map<std::pair<std::string, int64_t>, const JsonValue*> m_Described;
+    // The built-in resource file's descriptions, in GetBuiltinResourceObjects' order.
+    std::list<rapidjson::Document> m_BuiltinDescriptions;
     std::vector<std::unique_ptr<ClassPrototype>> m_Layered;
     std::string m_ElementPath;
     std::vector<std::unique_ptr<DescribedFileWriter>> m_Files;

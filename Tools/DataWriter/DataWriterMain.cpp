@@ -1,5 +1,6 @@
 // vorun-datawriter: the runtime, the object model (with the player's classes, as the player has
 // them), the scripting runtime and the read manager around RunDataWriterCommand.
+#include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Misc/PlayerClasses/PlayerClasses.h"
@@ -15,11 +16,14 @@ int main(int argc, char** argv)
     InitializeObjectModel(&RegisterPlayerClasses);
     // Behaviours' serialized fields are read from the compiled-in assemblies' classes.
     InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
+    // GUI styles in skins are stored through the GUI module's transfer.
+    LoadIMGUIModule();
     // The serialized-file reader of --dump reads through it.
     CreateAsyncReadManager();
     const int status = RunDataWriterCommand(argc, argv, stdout, stderr);
     std::fflush(stdout);
     DestroyAsyncReadManager();
+    UnloadIMGUIModule();
     CleanupScriptingRuntime();
     CleanupObjectModel();
     RuntimeCleanup();

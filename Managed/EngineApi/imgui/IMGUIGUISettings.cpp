@@ -1,5 +1,6 @@
 #include "Managed/EngineApi/imgui/IMGUIGUISettings.h"
 
+#include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/EngineApi/imgui/IMGUIAssembly.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -38,11 +39,11 @@ TORVIC_CLASS(kIMGUIAssembly, GUISettings, System::Object, "VorunEngine", "GUISet
              kIMGUIClass | kTorvicTypeSerializable | kTorvicTypeSealed)
 {
     using T = GUISettings;
-    Field("doubleClickSelectsWord", &T::doubleClickSelectsWord, kTorvicFieldPrivate);
-    Field("tripleClickSelectsLine", &T::tripleClickSelectsLine, kTorvicFieldPrivate);
-    Field("cursorColor", &T::cursorColor, kTorvicFieldPrivate);
-    Field("cursorFlashSpeed", &T::cursorFlashSpeed, kTorvicFieldPrivate);
-    Field("selectionColor", &T::selectionColor, kTorvicFieldPrivate);
+    Field("doubleClickSelectsWord", &T::doubleClickSelectsWord, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("tripleClickSelectsLine", &T::tripleClickSelectsLine, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("cursorColor", &T::cursorColor, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("cursorFlashSpeed", &T::cursorFlashSpeed, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("selectionColor", &T::selectionColor, kTorvicFieldPrivate).Attribute<SerializeField>();
     Constructor<&T::Construct>();
     Method<&T::get_doubleClickSelectsWord>("get_doubleClickSelectsWord", kIMGUIAccessor);
     Method<&T::get_tripleClickSelectsLine>("get_tripleClickSelectsLine", kIMGUIAccessor);

@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/imgui/IMGUIGUISkin.h"
 
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
+#include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/EngineApi/imgui/IMGUIAssembly.h"
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
@@ -127,29 +128,29 @@ TORVIC_CLASS(kIMGUIAssembly, GUISkin, ScriptableObject, "VorunEngine", "GUISkin"
              kIMGUIClass | kTorvicTypeSerializable | kTorvicTypeSealed)
 {
     using T = GUISkin;
-    Field("font", &T::font, kTorvicFieldPrivate);
-    Field("m_Panel", &T::m_Panel, kTorvicFieldPrivate);
-    Field("m_PushButton", &T::m_PushButton, kTorvicFieldPrivate);
-    Field("m_CheckBox", &T::m_CheckBox, kTorvicFieldPrivate);
-    Field("m_Caption", &T::m_Caption, kTorvicFieldPrivate);
-    Field("m_LineEntry", &T::m_LineEntry, kTorvicFieldPrivate);
-    Field("m_TextBlock", &T::m_TextBlock, kTorvicFieldPrivate);
-    Field("m_Frame", &T::m_Frame, kTorvicFieldPrivate);
-    Field("m_HSlider", &T::m_HSlider, kTorvicFieldPrivate);
-    Field("m_HSliderKnob", &T::m_HSliderKnob, kTorvicFieldPrivate);
-    Field("m_VSlider", &T::m_VSlider, kTorvicFieldPrivate);
-    Field("m_VSliderKnob", &T::m_VSliderKnob, kTorvicFieldPrivate);
-    Field("m_HScrollbar", &T::m_HScrollbar, kTorvicFieldPrivate);
-    Field("m_HScrollbarKnob", &T::m_HScrollbarKnob, kTorvicFieldPrivate);
-    Field("m_HScrollbarStart", &T::m_HScrollbarStart, kTorvicFieldPrivate);
-    Field("m_HScrollbarEnd", &T::m_HScrollbarEnd, kTorvicFieldPrivate);
-    Field("m_VScrollbar", &T::m_VScrollbar, kTorvicFieldPrivate);
-    Field("m_VScrollbarKnob", &T::m_VScrollbarKnob, kTorvicFieldPrivate);
-    Field("m_VScrollbarStart", &T::m_VScrollbarStart, kTorvicFieldPrivate);
-    Field("m_VScrollbarEnd", &T::m_VScrollbarEnd, kTorvicFieldPrivate);
-    Field("m_ScrollArea", &T::m_ScrollArea, kTorvicFieldPrivate);
-    Field("m_CustomStyles", &T::m_CustomStyles, kTorvicFieldPrivate);
-    Field("settings", &T::settings, kTorvicFieldPrivate);
+    Field("font", &T::font, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_Panel", &T::m_Panel, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_PushButton", &T::m_PushButton, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_CheckBox", &T::m_CheckBox, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_Caption", &T::m_Caption, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_LineEntry", &T::m_LineEntry, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_TextBlock", &T::m_TextBlock, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_Frame", &T::m_Frame, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_HSlider", &T::m_HSlider, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_HSliderKnob", &T::m_HSliderKnob, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_VSlider", &T::m_VSlider, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_VSliderKnob", &T::m_VSliderKnob, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_HScrollbar", &T::m_HScrollbar, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_HScrollbarKnob", &T::m_HScrollbarKnob, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_HScrollbarStart", &T::m_HScrollbarStart, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_HScrollbarEnd", &T::m_HScrollbarEnd, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_VScrollbar", &T::m_VScrollbar, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_VScrollbarKnob", &T::m_VScrollbarKnob, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_VScrollbarStart", &T::m_VScrollbarStart, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_VScrollbarEnd", &T::m_VScrollbarEnd, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_ScrollArea", &T::m_ScrollArea, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("m_CustomStyles", &T::m_CustomStyles, kTorvicFieldPrivate).Attribute<SerializeField>();
+    Field("settings", &T::settings, kTorvicFieldPrivate).Attribute<SerializeField>();
     Field("styleTable", &T::styleTable, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     StaticField("errorStyle", &T::errorStyle, kTorvicFieldPrivate);
     StaticField("skinChanged", &T::skinChanged, kIMGUIInternalField);

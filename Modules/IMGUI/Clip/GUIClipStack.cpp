@@ -16,6 +16,7 @@ constexpr Rectf kParentArea(-10000.0f, -10000.0f, 40000.0f, 40000.0f);
 constexpr GUIClipEntry kNoClip = {kParentArea, kParentArea, Vector2f(10000.0f, 10000.0f), Vector2f(0.0f, 0.0f),
                                   Vector2f(0.0f, 0.0f)};
 constexpr float kMinVisibleSize = 0.00001f;
+GUIClipRepaintHandler g_RepaintHandler = nullptr;
 
 // The point as (x, y, 0, 1), divided by w; (0, 0) when w is about zero.
 Vector2f MapPoint(const Matrix4x4f& m, const Vector2f& p)
@@ -200,7 +201,11 @@ void GUIClipStack::Apply(GUIEvent& event)
     m_MatrixScale = (ColumnLength3(m_EffectiveMatrix, 0) + ColumnLength3(m_EffectiveMatrix, 1)) / 2.0f;
     UpdateVisibleRect();
     UpdateEventMouse(event);
+    if (event.type == GUIEvent::kRepaint && g_RepaintHandler != nullptr)
+        g_RepaintHandler(*this, event);
 }
+
+void SetGUIClipRepaintHandler(GUIClipRepaintHandler handler) { g_RepaintHandler = handler; }
 
 void GUIClipStack::UpdateVisibleRect()
 {

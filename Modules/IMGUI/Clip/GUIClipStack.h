@@ -11,6 +11,12 @@
 #include <cstdint>
 
 struct GUIEvent;
+class GUIClipStack;
+
+// Prepares the device for a repaint's drawing (viewport, pixel matrix, GUI clip rectangle) from the
+// stack after each change; installed by the GUI module, which owns the device side. Main thread.
+using GUIClipRepaintHandler = void (*)(const GUIClipStack& stack, const GUIEvent& event);
+void SetGUIClipRepaintHandler(GUIClipRepaintHandler handler);
 
 struct GUIClipEntry
 {

@@ -16,6 +16,7 @@
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
@@ -32,6 +33,7 @@ namespace
 constexpr const char* kTextureShader = "Hidden/Internal-GUITextureClip";
 constexpr const char* kTextShader = "Hidden/Internal-GUITextureClipText";
 constexpr const char* kSkinName = "GameSkin/GameSkin.guiskin";
+constexpr const char* kSkinScriptName = "GUISkin";
 constexpr const char* kFontName = "Arial.ttf";
 constexpr const char* kClipMatrixName = "vorun_GUIClipTextureMatrix";
 constexpr int32_t kClipTextureSize = 16;
@@ -261,6 +263,10 @@ Object* GetBuiltinGUISkin()
         return skin;
     // Asked only when listed: a missing skin is the caller's to report.
     BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    // The skin's script is loaded first: a behaviour binds its script while it is read, when no
+    // other object may be loaded.
+    if (resources.FindInstanceID(MonoScript::GetClassType(), kSkinScriptName) != kInstanceIDNone)
+        resources.GetResource(MonoScript::GetClassType(), kSkinScriptName);
     Object* skin = resources.FindInstanceID(MonoBehaviour::GetClassType(), kSkinName) != kInstanceIDNone
                        ? resources.GetResource(MonoBehaviour::GetClassType(), kSkinName)
                        : nullptr;

@@ -1,7 +1,9 @@
 #include "Modules/IMGUI/Module/IMGUIModule.h"
 
+#include "Modules/IMGUI/Clip/GUIClipStack.h"
 #include "Modules/IMGUI/IMGUIScriptingClasses.h"
 #include "Modules/IMGUI/Module/GUIEventDispatcher.h"
+#include "Modules/IMGUI/Module/GUIRepaintSetup.h"
 #include "Modules/IMGUI/Module/GUITextureDrawing.h"
 #include "Modules/IMGUI/State/ControlIDList.h"
 #include "Modules/IMGUI/State/ControlIDListStorage.h"
@@ -111,6 +113,7 @@ void InitializeIMGUIModule()
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.updateFunctions[kPreUpdateIMGUISendQueuedEvents] = &SendQueuedEvents;
     callbacks.perDisplayGUICallback = &RepaintDisplayGUI;
+    SetGUIClipRepaintHandler(&PrepareGUIRepaintDrawing);
 }
 
 void CleanupIMGUIModule()
@@ -120,6 +123,7 @@ void CleanupIMGUIModule()
         callbacks.updateFunctions[kPreUpdateIMGUISendQueuedEvents] = nullptr;
     if (callbacks.perDisplayGUICallback == &RepaintDisplayGUI)
         callbacks.perDisplayGUICallback = nullptr;
+    SetGUIClipRepaintHandler(nullptr);
     UnloadIMGUIModule();
     ResetGUIRenderCache();
 }

@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleModuleTableList.h"
 
 #include "Modules/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Modules/ParticleSystem/Modules/CollisionModule.h"
 #include "Modules/ParticleSystem/Modules/ColorBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/ColorModule.h"
 #include "Modules/ParticleSystem/Modules/EmissionModule.h"
@@ -11,11 +12,14 @@
 #include "Modules/ParticleSystem/Modules/RotationModule.h"
 #include "Modules/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/SizeModule.h"
+#include "Modules/ParticleSystem/Modules/TriggerModule.h"
+#include "Modules/ParticleSystem/Modules/UVModule.h"
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
 
 const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleModuleTables()
 {
     static const ClampVelocityModulePropertyBindings clampVelocity;
+    static const CollisionModulePropertyBindings collision;
     static const ColorBySpeedModulePropertyBindings colorBySpeed;
     static const ColorModulePropertyBindings color;
     static const EmissionModulePropertyBindings emission;
@@ -27,8 +31,10 @@ const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleM
     static const SizeBySpeedModulePropertyBindings sizeBySpeed;
     static const SizeModulePropertyBindings size;
     static const VelocityModulePropertyBindings velocity;
+    static const UVModulePropertyBindings uv;
+    static const TriggerModulePropertyBindings trigger;
     static const std::vector<const IParticleSystemModulePropertyBindings*> tables = {
-        &clampVelocity,   &colorBySpeed, &color,       &emission, &force,    &initial,
-        &rotationBySpeed, &rotation,     &sizeBySpeed, &size,     &velocity, &noise};
+        &clampVelocity, &colorBySpeed, &color,    &emission, &force,     &initial, &rotationBySpeed, &rotation,
+        &sizeBySpeed,   &size,         &velocity, &noise,    &collision, &uv,      &trigger};
     return tables;
 }

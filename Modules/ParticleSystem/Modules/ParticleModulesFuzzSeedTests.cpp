@@ -66,6 +66,27 @@ TEST(ParticleModules, WrittenModulesReadBackAndMakeFuzzSeeds)
              m.colorModule.gradient.Reset(kMinMaxGradientTwoColors);
          },
          {{0, 2, kNaN}, {1, 5, kInf}, {2, 1, -kInf}, {3, 10, 3.0e38f}, {3, 7, kNaN}, {2, 15, 1.0f}, {4, 0, kNaN}}},
+        // Planes, a single-row sheet and sub-emitter entries of every type, then writes to the
+        // collision (12) and texture sheet (13) tables.
+        {"modules-collision-sheet-checked",
+         1 | (3 << 2),
+         [](ParticleSystemModules& m)
+         {
+             m.collisionModule.enabled = true;
+             m.collisionModule.m_Bounce.Reset(kMinMaxCurveTwoConstants, 0.5f);
+             m.collisionModule.m_EnergyLossOnCollision.Reset(kMinMaxCurveCurve, 0.5f);
+             m.collisionModule.collisionMessages = true;
+             m.collisionModule.minKillSpeed = 0.5f;
+             m.uvModule.enabled = true;
+             m.uvModule.tilesX = 4;
+             m.uvModule.tilesY = 4;
+             m.uvModule.animationType = UVModule::kAnimationSingleRow;
+             m.uvModule.startFrame.Reset(kMinMaxCurveTwoConstants, 0.5f);
+             m.subModule.enabled = true;
+             for (int32_t type : {-1, 0, 1, 2, 3, 4, 5})
+                 m.subModule.subEmitters.push_back({InstanceID(2 * type + 40), type, 15});
+         },
+         {{12, 3, 2.5f}, {12, 10, 0.0f}, {12, 7, kNaN}, {13, 1, 3.0f}, {13, 4, -1.0f}, {12, 0, 1.0f}}},
     };
     for (const Seed& seed : seeds)
     {
@@ -91,6 +112,11 @@ TEST(ParticleModules, WrittenModulesReadBackAndMakeFuzzSeeds)
         EXPECT_EQ(b.clampVelocityModule.drag.scalar, a.clampVelocityModule.drag.scalar) << seed.name;
         EXPECT_EQ(b.clampVelocityModule.magnitude.GetMode(), a.clampVelocityModule.magnitude.GetMode()) << seed.name;
         EXPECT_EQ(b.colorModule.gradient.GetMode(), a.colorModule.gradient.GetMode()) << seed.name;
+        EXPECT_EQ(b.collisionModule.m_Bounce.GetMode(), a.collisionModule.m_Bounce.GetMode()) << seed.name;
+        EXPECT_EQ(b.collisionModule.minKillSpeed, a.collisionModule.minKillSpeed) << seed.name;
+        EXPECT_EQ(b.uvModule.animationType, a.uvModule.animationType) << seed.name;
+        EXPECT_EQ(b.uvModule.startFrame.GetMode(), a.uvModule.startFrame.GetMode()) << seed.name;
+        EXPECT_EQ(b.subModule.subEmitters.size(), a.subModule.subEmitters.size()) << seed.name;
         if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
         {
             Bytes input{seed.mode, static_cast<uint8_t>(bytes.size() & 0xff), static_cast<uint8_t>(bytes.size() >> 8)};

@@ -178,7 +178,9 @@ void Animator::Rebind()
     {
         set = CreateAnimationSetBindings(clips, allocator);
         owned = set != nullptr;
-        // A change of any of these clips reaches the Animator.
+        // A change of any of these clips, or of a controller played below an output, reaches
+        // the Animator.
+        VisitBoundPlayables(boundOutputs, [&](AnimationPlayable& playable) { playable.LinkDependencies(clipsLink); });
         for (const InstanceID id : clips)
             if (Motion* motion = ResolveAs<Motion>(id))
                 motion->AddDependent(clipsLink);
@@ -249,7 +251,13 @@ void Animator::UpdateEvalConstants()
 
 void Animator::BindPlayables()
 {
+    // An output attached since the last set-up cleared the bindings: they are built again first,
+    // and nothing binds without them.
+    if (bindings.bindOutput == nullptr)
+        Rebind();
     UpdateEvalConstants();
+    if (evalConstants.valueConstant == nullptr)
+        return;
     vintral::PlayableEvalOutput noBuffer;
     VisitBoundPlayables(boundOutputs,
                         [&](AnimationPlayable& playable)

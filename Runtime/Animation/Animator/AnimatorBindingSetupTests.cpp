@@ -103,7 +103,8 @@ TEST_F(AnimatorBindingSetupTest, ASecondOutputSwitchesToASetOfItsOwnBuiltFromThe
     ASSERT_NE(bindings.bindOutput, nullptr);
     EXPECT_NE(BindingOf(*bindings.bindOutput, *hips, kBindPosition), nullptr);
     EXPECT_NE(BindingOf(*bindings.bindOutput, *root, kBindPosition), nullptr) << "Idle moves the root";
-    EXPECT_EQ(animator.GetClipsLink().GetLinkCount(), 3u);
+    EXPECT_EQ(animator.GetClipsLink().GetLinkCount(), 4u) << "three clips and the controller of the first output";
+    const size_t controllerUsers = controller->GetUsers().GetLinkCount();
     AnimatorControllerPlayable* controllerPlayable = animator.GetControllerPlayable();
     ASSERT_NE(controllerPlayable, nullptr);
     EXPECT_EQ(controllerPlayable->bound, 1);
@@ -113,6 +114,7 @@ TEST_F(AnimatorBindingSetupTest, ASecondOutputSwitchesToASetOfItsOwnBuiltFromThe
     EXPECT_EQ(controllerPlayable->bound, 0);
     EXPECT_EQ(clipPlayable->bound, 0);
     EXPECT_EQ(animator.GetClipsLink().GetLinkCount(), 0u);
+    EXPECT_EQ(controller->GetUsers().GetLinkCount(), controllerUsers - 1) << "both sides of the link go";
     EXPECT_TRUE(animator.GetClips().empty());
 }
 

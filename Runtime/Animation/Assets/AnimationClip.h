@@ -70,7 +70,8 @@ class AnimationClip : public Motion
     AnimationSetClipSource GetAnimationSetClipSource() override
     {
         return {GetRuntimeAsset(), m_ClipBindingConstant.genericBindings.data(),
-                uint32_t(m_ClipBindingConstant.genericBindings.size()), m_ClipBindingConstant.pptrCurveMapping.data()};
+                uint32_t(m_ClipBindingConstant.genericBindings.size()), m_ClipBindingConstant.pptrCurveMapping.data(),
+                uint32_t(m_ClipBindingConstant.pptrCurveMapping.size())};
     }
 
     // Hands every event whose time falls in the window to sink, with the window's state and clip

@@ -268,6 +268,8 @@ AnimationSetBindings* CreateAnimationSetBindings(const AnimationSetClipSource* c
         if (ClipHasMotionCurves(*clip.m_RuntimeAsset) || ClipHasRootCurves(*clip.m_RuntimeAsset))
             table->m_HasRootMotion = 1;
         table->m_Entries[i].m_ObjectReferences = clip.m_ObjectReferences;
+        table->m_Entries[i].m_ObjectReferenceCount =
+            clip.m_ObjectReferences != nullptr ? clip.m_ObjectReferenceCount : 0;
         const ClipCurves curves = CurvesOfClip(*clip.m_RuntimeAsset);
         uint32_t curve = 0;
         for (uint32_t b = 0; b < clip.m_BindingCount; ++b)

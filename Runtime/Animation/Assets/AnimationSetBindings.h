@@ -46,6 +46,7 @@ struct AnimationSetClipSource
     uint32_t m_BindingCount = 0;
     // The clip's object-reference table.
     const int32_t* m_ObjectReferences = nullptr;
+    uint32_t m_ObjectReferenceCount = 0;
 };
 
 enum BindingAttribute : uint32_t

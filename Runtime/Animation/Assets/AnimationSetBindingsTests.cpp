@@ -55,7 +55,7 @@ struct TestClip
     }
     AnimationSetClipSource Source() const
     {
-        return {constant, bindings.data(), uint32_t(bindings.size()), references.data()};
+        return {constant, bindings.data(), uint32_t(bindings.size()), references.data(), uint32_t(references.size())};
     }
 };
 
@@ -156,6 +156,7 @@ TEST(AnimationSetBindings, GenericCurvesGetFloatIntegerOrNoSlots)
     EXPECT_EQ(entry.m_Arrays[kIntegerCurves][0], 1);
     EXPECT_EQ(entry.m_Arrays[kObjectReferenceFlags][0], 1);
     EXPECT_EQ(entry.m_ObjectReferences, clip.references.data());
+    EXPECT_EQ(entry.m_ObjectReferenceCount, 2u);
     const ClipBindingTable& set = *b.m_ClipSet;
     EXPECT_EQ(set.m_BuildMark, 4);
     ASSERT_GE(set.m_GravityWeightIndex, 0);

@@ -50,6 +50,8 @@ class RuntimeAnimatorController : public NamedObject
     void NotifyDependents(const MessageIdentifier& message) { m_Users.SendMessageToUsers(message); }
     // Detaches the slot from wherever it was, then links it as the last user.
     void AddUser(UserLinkSlot& user) { m_Users.AttachSlot(user); }
+    // One more mutual link between `list` and the users, so the controller's changes reach its owner.
+    void AddDependent(UserLinkNode& list) { m_Users.Connect(list); }
     const UserLinkNode& GetUsers() const { return m_Users; }
     const UserLinkNode& GetClipLinks() const { return m_Clips; }
 

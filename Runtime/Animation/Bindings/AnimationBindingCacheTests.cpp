@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/ValueArrayMemory.h"
 
+#include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -11,8 +12,11 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Mono/BehaviourTestScripts.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/TestSupport/FuzzSeeds.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -71,8 +75,39 @@ template <typename Kind> void TransferBindingTestComponentLayout(BindingTestComp
 IMPLEMENT_OBJECT_CLASS(BindingTestComponent, Vorun::Component, "Animation", 939100, kClassFlagsNone)
 IMPLEMENT_TRANSFER_FIELDS(BindingTestComponent, Vorun::Component, TransferBindingTestComponentLayout)
 
+namespace Managed::BindingCacheTests
+{
+// A script holding a reference to the native test component and a float.
+struct ReferenceScript : System::Object
+{
+    void* m_CachedPtr;
+    System::Object* target;
+    float speed;
+};
+} // namespace Managed::BindingCacheTests
+using Managed::BindingCacheTests::ReferenceScript;
+
 namespace
 {
+// Defined at run time, as script classes are; its reference field is typed by a managed class
+// named after the native test component.
+ScriptingClassPtr ReferenceScriptClass()
+{
+    ScriptingImagePtr image = torvic_image_create(kBehaviourTestAssembly);
+    if (ScriptingClassPtr existing = ScriptingClassFromName(image, kBehaviourTestNamespace, "ReferenceScript"))
+        return existing;
+    ScriptingClassPtr component = torvic_class_define(image, kBehaviourTestNamespace, "BindingTestComponent",
+                                                      GetCoreScriptingClasses()->Component, kTorvicTypePublic);
+    ScriptingClassPtr klass = torvic_class_define(image, kBehaviourTestNamespace, "ReferenceScript",
+                                                  GetCoreScriptingClasses()->MonoBehaviour, kTorvicTypePublic);
+    TorvicClassBuilder<ReferenceScript> builder(klass);
+    builder.Field("target", &ReferenceScript::target);
+    builder.Field("speed", &ReferenceScript::speed);
+    klass->instanceSize = static_cast<int32_t>(sizeof(ReferenceScript));
+    ScriptingClassGetFieldByName(klass, "target")->type = ScriptingClassGetType(component);
+    return klass;
+}
+
 class BindingCacheEnvironment : public testing::Environment
 {
   public:
@@ -330,6 +365,48 @@ TEST_F(AnimationBindingCacheTest, ScriptFieldsBindInTheManagedInstanceAndTheirTa
     binding.script = script.GetInstanceID();
     ASSERT_EQ(cache.BindValueCurve(binding, TransformOf(gameObject), bound), &BuiltinType::Int);
     EXPECT_EQ(cache.GetScriptFieldTableCount(), 1u);
+}
+
+TEST_F(AnimationBindingCacheTest, ObjectReferenceCurvesBindScriptReferencesOnlyAndStoreWrappers)
+{
+    GameObject& gameObject = MakeGameObject(true);
+    MonoBehaviour& behaviour = Make<MonoBehaviour>();
+    behaviour.AssignScriptClass(ReferenceScriptClass());
+    ASSERT_NE(behaviour.GetInstance(), nullptr);
+    ASSERT_TRUE(AddComponent(gameObject, behaviour));
+    auto& instance = *reinterpret_cast<ReferenceScript*>(behaviour.GetInstance());
+    MonoScript& script = MakeScriptAsset("ReferenceScript");
+    GenericBinding binding = Binding(114, "target");
+    binding.script = script.GetInstanceID();
+    binding.isPPtrCurve = 1;
+
+    BoundProperty bound;
+    ASSERT_EQ(cache.BindObjectReferenceCurve(binding, TransformOf(gameObject), bound),
+              BindingTestComponent::GetClassType());
+    EXPECT_EQ(bound.kind, kBoundObjectReference);
+    EXPECT_EQ(bound.target, &behaviour);
+    EXPECT_EQ(bound.address, &instance.target);
+    EXPECT_EQ(AnimationBindingCache::GetObjectReferenceValue(bound), 0);
+
+    // Another script's behaviour stands in for any engine object with a wrapper.
+    MonoBehaviour& other = MakeScript(MakeGameObject(true));
+    EXPECT_TRUE(AnimationBindingCache::SetObjectReferenceValue(bound, other.GetInstanceID()));
+    EXPECT_EQ(instance.target, other.GetInstance());
+    EXPECT_EQ(AnimationBindingCache::GetObjectReferenceValue(bound), other.GetInstanceID());
+    EXPECT_FALSE(AnimationBindingCache::SetObjectReferenceValue(bound, other.GetInstanceID()));
+    // An id that resolves to nothing clears the field.
+    EXPECT_TRUE(AnimationBindingCache::SetObjectReferenceValue(bound, 0x7ffffff0));
+    EXPECT_EQ(instance.target, nullptr);
+
+    // Each sort of curve binds only its own sort of field.
+    binding.isPPtrCurve = 0;
+    EXPECT_EQ(cache.BindValueCurve(binding, TransformOf(gameObject), bound), nullptr);
+    EXPECT_EQ(bound.kind, kBoundNone);
+    binding.attribute = Hash("speed");
+    EXPECT_EQ(cache.BindValueCurve(binding, TransformOf(gameObject), bound), &BuiltinType::Float);
+    binding.isPPtrCurve = 1;
+    EXPECT_EQ(cache.BindObjectReferenceCurve(binding, TransformOf(gameObject), bound), nullptr);
+    EXPECT_EQ(bound.kind, kBoundNone);
 }
 
 // Records of one target in a row tell it once, and only when a value changed.

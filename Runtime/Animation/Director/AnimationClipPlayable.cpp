@@ -30,6 +30,10 @@ ValueBindingIndices IndicesOf(const ClipBindingEntry& entry)
     indices.m_ScaleIndices = entry.m_Arrays[kScaleCurves];
     indices.m_FloatIndices = entry.m_Arrays[kFloatCurves];
     indices.m_IntIndices = entry.m_Arrays[kIntegerCurves];
+    // Object-reference curves sample an index into the clip's table of instance ids.
+    indices.m_IntFromTable = entry.m_Arrays[kObjectReferenceFlags];
+    indices.m_TableBase = reinterpret_cast<const uint8_t*>(entry.m_ObjectReferences);
+    indices.m_TableCount = entry.m_ObjectReferences != nullptr ? entry.m_ObjectReferenceCount : 0;
     return indices;
 }
 
@@ -268,11 +272,11 @@ void AnimationClipPlayable::EvaluatePosePass(const AnimationEvalConstants& c, co
         }
     }
     if (c.humanRequested)
-        EvaluateHumanoidStep(c, bufferRef);
+        EvaluateHumanoidStep(input, bufferRef);
     motionPassDone = 0;
 }
 
-void AnimationClipPlayable::EvaluateHumanoidStep(const AnimationEvalConstants&, AnimationPoseBufferRef& bufferRef)
+void AnimationClipPlayable::EvaluateHumanoidStep(const AnimationEvalInput& input, AnimationPoseBufferRef& bufferRef)
 {
     bufferRef.footIKApplied |= applyFootIK;
     bufferRef.playableIKApplied |= applyPlayableIK;
@@ -282,7 +286,30 @@ void AnimationClipPlayable::EvaluateHumanoidStep(const AnimationEvalConstants&, 
     {
         ResetPlayableMotion(buffer);
         ResetPlayableHumanPoses(buffer);
+        return;
     }
+    if (motionCache == nullptr)
+        return;
+    if (buffer.m_Motion != nullptr)
+        buffer.m_Motion->CopyMasked(*motionCache, false, true, FullHumanPoseMask());
+    HumanPose* pose = buffer.m_HumanPoses[0];
+    if (pose == nullptr)
+        return;
+    EvaluateClipHumanPose(*clipConstant, SampleInput(), clipOutput->m_Values, *motionCache, *pose);
+    if (!input.additive)
+        return;
+    // The reference stands at the pose's root, so only the body-relative difference remains.
+    HumanPose reference = *pose;
+    // The reference pose array is read like a clip output, so it must cover every curve.
+    if (clipConstant->m_ValueArrayReferencePoseCount != 0 &&
+        clipConstant->m_ValueArrayReferencePoseCount >= ClipCurveCount(*clipConstant))
+        ClipHumanPoseFromValues(*clipConstant, clipConstant->m_ValueArrayReferencePose.Get(), reference);
+    else
+        ClipHumanPoseFromStartValues(*clipConstant, clipConstant->m_ValueArrayDelta.Get(), reference);
+    reference.m_RootX = pose->m_RootX;
+    for (HumanGoal& goal : reference.m_GoalArray)
+        goal.m_X = Compose(pose->m_RootX, goal.m_X);
+    HumanPose::Difference(*pose, *pose, reference);
 }
 
 void AnimationClipPlayable::CollectClips(dynamic_array<Object*>& list)

@@ -79,5 +79,6 @@ class AnimationClipPlayable : public AnimationPlayable
                              vintral::PlayableEvalOutput& buffer);
     void CorrectPoseValues(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
                            vintral::PlayableEvalOutput& buffer);
-    void EvaluateHumanoidStep(const AnimationEvalConstants& constants, AnimationPoseBufferRef& bufferRef);
+    // The clip's humanoid pose, relative to its reference pose on an additive input.
+    void EvaluateHumanoidStep(const AnimationEvalInput& input, AnimationPoseBufferRef& bufferRef);
 };

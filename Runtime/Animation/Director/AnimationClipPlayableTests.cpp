@@ -2,9 +2,11 @@
 
 #include "Runtime/Animation/Director/AnimationPlayableTestSupport.h"
 #include "Runtime/Animation/Vintral/ClipBindingTable.h"
+#include "Runtime/Animation/Vintral/ClipEvaluation.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace vintral;
@@ -196,6 +198,88 @@ TEST_F(AnimationClipPlayableTest, ClipPlayableWithoutAClipKeepsTheSceneValuesUnl
         EXPECT_EQ(posed->m_Flags->m_FloatValues[1], 0);
         EXPECT_EQ(clip.motionPassDone, 0);
     }
+}
+
+TEST_F(AnimationClipPlayableTest, ObjectReferenceCurvesReadTheClipsTableBySampledIndex)
+{
+    PlayableGraph& graph = NewGraph();
+    AnimationClipPlayable& playable = NewPlayable<AnimationClipPlayable>(graph);
+    AnimationClip& clip = NewClip(2.0f, false);
+    ClipMuscleConstant& constant = GiveClipConstant(clip, 0.0f, 2.0f, false);
+    const int32_t table[2] = {41, 42};
+    int16_t ints[1] = {0};
+    int16_t fromTable[1] = {1};
+    BindClip(playable, clip);
+    playable.Unbind();
+    m_Entry.m_Arrays[kIntegerCurves] = ints;
+    m_Entry.m_Arrays[kObjectReferenceFlags] = fromTable;
+    m_Entry.m_ObjectReferences = table;
+    m_Entry.m_ObjectReferenceCount = 2;
+    playable.Bind(layout.constants);
+    ASSERT_EQ(playable.clipConstant, &constant);
+
+    struct Case
+    {
+        float sampled;
+        int16_t fromTable;
+        int32_t expected;
+    };
+    // An index past either end of the table, or not a number, reads no entry.
+    for (const Case& c : {Case{0.0f, 1, 41}, Case{1.0f, 1, 42}, Case{1.9f, 1, 42}, Case{2.0f, 1, 0}, Case{-0.5f, 1, 0},
+                          Case{std::nanf(""), 1, 0}, Case{1.9f, 0, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << c.sampled << " " << c.fromTable);
+        constant.m_Clip->m_ConstantClip.data[0] = c.sampled;
+        fromTable[0] = c.fromTable;
+        PlayableEvalOutput* posed = layout.NewBuffer();
+        AnimationPoseBufferRef ref{posed};
+        playable.motionPassDone = 0;
+        playable.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
+        EXPECT_EQ(posed->m_Values->m_IntValues[0], c.expected);
+        EXPECT_EQ(posed->m_Flags->m_IntValues[0], 1);
+    }
+    playable.Unbind();
+}
+
+TEST_F(AnimationClipPlayableTest, TheHumanoidPoseComesFromTheClipAndAnAdditiveOneFromItsReference)
+{
+    PlayableGraph& graph = NewGraph();
+    AnimationClipPlayable& playable = NewPlayable<AnimationClipPlayable>(graph);
+    AnimationClip& clip = NewClip(2.0f, false);
+    ClipMuscleConstant& constant = GiveClipConstant(clip, 0.0f, 2.0f, false);
+    // The first muscle and the first goal's x read the second curve (0.75, starting at 0.75).
+    constant.m_IndexArray[kFirstMuscleSlot] = 1;
+    constant.m_IndexArray[kFirstGoalSlot] = 1;
+    constant.m_Clip->m_ConstantClip.data[1] = 1.0f;
+    float reference[2] = {0.0f, 0.5f};
+    layout.constants.humanRequested = 1;
+    BindClip(playable, clip);
+    ASSERT_EQ(playable.hasHumanCurves, 1);
+
+    struct Case
+    {
+        uint8_t additive;
+        uint32_t referenceCount;
+        float muscle;
+        float goalX;
+    };
+    // A reference array shorter than the curves is not read; the start values stand in.
+    for (const Case& c :
+         {Case{0, 0, 1.0f, 1.0f}, Case{1, 0, 0.25f, 0.25f}, Case{1, 2, 0.5f, 0.5f}, Case{1, 1, 0.25f, 0.25f}})
+    {
+        SCOPED_TRACE(testing::Message() << int(c.additive) << " " << c.referenceCount);
+        constant.m_ValueArrayReferencePoseCount = c.referenceCount;
+        constant.m_ValueArrayReferencePose.Set(c.referenceCount != 0 ? reference : nullptr);
+        PlayableEvalOutput* buffer = CreatePlayableEvalOutput(*layout.constant, true, true, false, layout.blob);
+        AnimationEvalInput input;
+        input.additive = c.additive;
+        AnimationPoseBufferRef ref{buffer};
+        playable.EvaluatePosePass(layout.constants, input, ref);
+        EXPECT_TRUE(buffer->m_HumanPosesFlag);
+        EXPECT_FLOAT_EQ(buffer->m_HumanPoses[0]->m_DoFArray[0], c.muscle);
+        EXPECT_NEAR(buffer->m_HumanPoses[0]->m_GoalArray[0].m_X.t.x, c.goalX, 1e-6f);
+    }
+    playable.Unbind();
 }
 
 } // namespace

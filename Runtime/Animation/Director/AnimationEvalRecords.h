@@ -31,7 +31,8 @@ struct AnimationEvalConstants
     uint32_t floatBindingCount = 0;
     // The float value carrying the gravity weight, -1 for none.
     int32_t gravityWeightIndex = -1;
-    int32_t referenceStride = 0;
+    // Bytes between the entries of a clip's object-reference table (instance ids).
+    int32_t referenceStride = int32_t(sizeof(int32_t));
     // The root transform's values, -1 when not bound.
     int32_t rootPositionIndex = -1;
     int32_t rootRotationIndex = -1;

@@ -71,6 +71,13 @@ void AnimationPlayable::CollectClipPlayables(dynamic_array<AnimationPlayable*>& 
             child->CollectClipPlayables(list);
 }
 
+void AnimationPlayable::LinkDependencies(UserLinkNode& list)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* child = FindAnimationInput(this, i))
+            child->LinkDependencies(list);
+}
+
 void AnimationPlayable::Bind(const AnimationEvalConstants&)
 {
     bound = 1;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class Object;
+class UserLinkNode;
 
 // The playable kind of animation playables and outputs.
 inline constexpr int32_t kAnimationPlayableKind = 0;
@@ -36,6 +37,8 @@ class AnimationPlayable : public Playable
     virtual void GatherClipStates(dynamic_array<ClipState>& list, float weight);
     virtual void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list);
     virtual void CollectClipPlayables(dynamic_array<AnimationPlayable*>& list);
+    // Links what the playables below depend on (their controllers) with `list` both ways.
+    virtual void LinkDependencies(UserLinkNode& list);
     virtual void Bind(const AnimationEvalConstants& constants);
     virtual void Unbind();
     // This playable's or any input's topology changed since the last evaluation.
@@ -50,6 +53,8 @@ class AnimationPlayable : public Playable
     uint8_t bindingsDirty = 0;
     uint8_t childBindingsDirty = 0;
     uint8_t bound = 0;
+    // Set by the state machine update on the default-pose and interrupted-pose inputs it uses.
+    uint8_t used = 0;
     int32_t interruptSource = 0;
 };
 

@@ -201,6 +201,8 @@ void GiveDefaultPose(AnimationPlayable& sideMixer, StateMachineOutput& output, b
     const int32_t last = sideMixer.GetInputCount() - 1;
     if (last >= 0)
         sideMixer.SetInputWeight(last, whole ? 1.0f : 0.0f);
+    if (AnimationPlayable* pose = last >= 0 && whole ? FindAnimationInput(&sideMixer, last) : nullptr)
+        pose->used = 1;
     output.m_DefaultPose = whole;
 }
 
@@ -561,6 +563,10 @@ void UpdateStateMachine(const StateMachineConstant& constant, const StateMachine
                                              CountBoundMotions(output, runtimeState, i, kCurrentSide) == 0 ? 1 : 0);
             runtimeState.m_InInterruptedTransition = true;
         }
+        for (uint32_t i = 0; i < MotionSetCount(constant, runtimeState); ++i)
+            if (AnimationStateMachineMixerPlayable* mixer = MixerOf(output, i))
+                if (AnimationPlayable* pose = mixer->GetActiveInput())
+                    pose->used = 1;
     }
     if (!runtimeState.m_InTransition)
         return;

@@ -184,6 +184,9 @@ TEST_F(StateMachineUpdateTest, TheDefaultPoseTakesTheWeightOnlyWhenNothingPlaysA
         AnimationPlayable& side = *graph.sides[0];
         EXPECT_EQ(side.GetInputWeight(side.GetInputCount() - 1), c.defaultWeight);
         EXPECT_EQ(machine.output->m_DefaultPose, c.defaultWeight == 1.0f);
+        const AnimationPlayable* defaultPose = FindAnimationInput(&side, side.GetInputCount() - 1);
+        ASSERT_NE(defaultPose, nullptr);
+        EXPECT_EQ(defaultPose->used, c.defaultWeight == 1.0f ? 1 : 0) << "only a weighted default pose is used";
         EXPECT_EQ(side.GetInputWeight(0), c.blend);
     }
 }
@@ -203,11 +206,13 @@ TEST_F(StateMachineUpdateTest, AnInterruptionFreezesTheBlendAndAJumpIsNotInterru
     Update();
     ASSERT_TRUE(machine.state->m_InTransition);
     AnimationPosePlayable* pose = graph.pose;
+    EXPECT_EQ(pose->used, 0);
 
     // The current state's second transition interrupts (source 1 searches the current state).
     machine.values->m_FloatValues[1] = 1.0f;
     Update();
     EXPECT_TRUE(machine.output->m_Interrupted);
+    EXPECT_EQ(pose->used, 1) << "the frozen pose is marked as used";
     EXPECT_EQ(machine.output->m_InterruptionStatus, 26u);
     EXPECT_TRUE(machine.state->m_InInterruptedTransition);
     EXPECT_EQ(machine.state->m_NextStateIndex, 2u);

@@ -3,6 +3,8 @@
 #include "Runtime/Animation/Vintral/HumanGoals.h"
 #include "Runtime/Animation/Vintral/HumanIK.h"
 #include "Runtime/Animation/Vintral/HumanRetargeting.h"
+#include "Runtime/Animation/Vintral/HumanTwist.h"
+#include "Runtime/Animation/Vintral/Skeleton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -236,6 +238,57 @@ void FinishHumanPose(const AvatarConstant& avatar, AvatarStageOutput& output, Hu
     output.m_LeftFootX = pose.m_GoalArray[0].m_X;
     output.m_RightFootX = pose.m_GoalArray[1].m_X;
     ResetGoalWeights(pose);
+}
+
+namespace
+{
+// The node's transform in the skeleton's space, composed up its parents.
+xform NodeWorldX(const Skeleton& skeleton, const SkeletonPose& local, int32_t node)
+{
+    xform x = local.m_X[node];
+    for (int32_t parent = skeleton.m_Node[node].m_ParentId; parent >= 0; parent = skeleton.m_Node[parent].m_ParentId)
+        x = Compose(local.m_X[parent], x);
+    return x;
+}
+} // namespace
+
+void WriteHumanPoseToAvatar(const AvatarConstant& avatar, AvatarEvalOutput& output, const xform& rootX,
+                            HumanWorkPoses& poses)
+{
+    const SkeletonPose* working = poses.m_Poses[0];
+    SkeletonPose* global = poses.m_Poses[1];
+    SkeletonPose* twisted = poses.m_Poses[2];
+    SkeletonPose* avatarPose = output.m_Pose;
+    const Skeleton* avatarSkeleton = avatar.m_AvatarSkeleton.Get();
+    if (!AvatarHasHuman(avatar) || working == nullptr || global == nullptr || twisted == nullptr ||
+        avatarPose == nullptr || avatarSkeleton == nullptr || avatarSkeleton->m_Count == 0 ||
+        avatar.m_AvatarSkeletonPose.IsNull() || avatar.m_HumanSkeletonIndexCount == 0)
+        return;
+    const Human& human = *avatar.m_Human;
+    const Skeleton& humanSkeleton = *human.m_Skeleton;
+    const int32_t* index = avatar.m_HumanSkeletonIndexArray.Get();
+
+    PoseCopyPrefix(*working, *twisted);
+    SpreadLimbTwists(human, *twisted, *global);
+    PoseCopyPrefix(*avatar.m_AvatarSkeletonPose, *avatarPose);
+    avatarPose->m_X[0] = rootX;
+
+    // The human root takes the place of its avatar node, its children keeping where they are.
+    const int32_t rootNode = index[0];
+    if (rootNode >= 0 && uint32_t(rootNode) < avatarSkeleton->m_Count)
+    {
+        PoseLocalToWorld(humanSkeleton, *twisted, *global);
+        global->m_X[0] = NodeWorldX(*avatarSkeleton, *avatarPose, rootNode);
+        for (uint32_t i = 1; i < humanSkeleton.m_Count; ++i)
+            twisted->m_X[i] = InverseCompose(global->m_X[humanSkeleton.m_Node[i].m_ParentId], global->m_X[i]);
+        twisted->m_X[0] = avatarPose->m_X[rootNode];
+    }
+
+    // Entries naming no avatar node write nothing.
+    const uint32_t count = std::min(humanSkeleton.m_Count, avatar.m_HumanSkeletonIndexCount);
+    for (uint32_t i = 0; i < count; ++i)
+        if (index[i] >= 0 && uint32_t(index[i]) < avatarSkeleton->m_Count)
+            avatarPose->m_X[index[i]] = twisted->m_X[i];
 }
 
 void ClearFirstEvalOnDelta(AvatarRuntimeState& state, float deltaTime)

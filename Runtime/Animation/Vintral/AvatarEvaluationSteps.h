@@ -41,5 +41,11 @@ void StabilizeFoot(int32_t goal, const AvatarConstant& avatar, const AvatarEvalI
 // Runs the inverse kinematics the pose asks for and hands the feet goals to the output.
 void FinishHumanPose(const AvatarConstant& avatar, AvatarStageOutput& output, HumanPose& pose, HumanWorkPoses& poses,
                      bool writeHints);
+// Writes the working human skeleton pose (poses' first), twisted, onto the output's avatar pose:
+// the avatar's bind pose with `rootX` at its root and every mapped node taken from the human
+// skeleton, whose root stands where the avatar's node of it is. The human's local pose is kept;
+// the other two poses are scratch.
+void WriteHumanPoseToAvatar(const AvatarConstant& avatar, AvatarEvalOutput& output, const xform& rootX,
+                            HumanWorkPoses& poses);
 void ClearFirstEvalOnDelta(AvatarRuntimeState& state, float deltaTime);
 } // namespace vintral

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 using namespace vintral;
 
@@ -341,4 +342,95 @@ TEST(AvatarEvaluationSteps, FinishHumanPoseHandsOnTheFeetGoals)
     ExpectNear(a.output.m_RightFootX.t, float4(0.2f, 0.1f, 0.1f, 0), 0.0f, "second foot");
     EXPECT_EQ(pose.m_GoalArray[1].m_WeightT, 0.0f);
     EXPECT_GT(Length3(pose.m_GoalArray[2].m_HintT), 0.0f) << "hints written";
+}
+
+namespace
+{
+// An avatar skeleton around the rig's human: the root, a rotated and shifted node standing for
+// the human's root, the human's nodes below it and a prop under the first hand that no human
+// node names; the head's entry names no node either.
+struct AvatarSkeletonRig
+{
+    static constexpr int32_t kHumanRootNode = 1;
+
+    Avatar a;
+    uint32_t humanCount = a.rig.skeleton->m_Count;
+    Skeleton* skeleton = MakeSkeleton(humanCount + 2, 0, a.rig.allocator);
+    SkeletonPose* bind = NewSkeletonPose(*skeleton, a.rig.allocator);
+    SkeletonPose* pose = NewSkeletonPose(*skeleton, a.rig.allocator);
+    SkeletonPose* global = NewSkeletonPose(*skeleton, a.rig.allocator);
+    int32_t* index = NewBlobArray<int32_t>(a.rig.allocator, humanCount);
+    int32_t prop = int32_t(humanCount + 1);
+
+    AvatarSkeletonRig()
+    {
+        skeleton->m_Node[0].m_ParentId = -1;
+        bind->m_X[0] = IdentityXformW1();
+        for (uint32_t i = 0; i < humanCount; ++i)
+        {
+            index[i] = int32_t(i) + 1;
+            const int32_t parent = a.rig.skeleton->m_Node[i].m_ParentId;
+            skeleton->m_Node[i + 1].m_ParentId = parent < 0 ? 0 : parent + 1;
+            bind->m_X[i + 1] = a.rig.reference->m_X[i];
+            // Bind positions unlike the human's, so that written nodes show.
+            bind->m_X[i + 1].t = bind->m_X[i + 1].t * 1.5f;
+        }
+        bind->m_X[kHumanRootNode].t = float3(0, 0, 0.5f);
+        bind->m_X[kHumanRootNode].q = AboutY(0.5f);
+        skeleton->m_Node[prop].m_ParentId = index[a.rig.Node(kLeftHand)];
+        bind->m_X[prop] = IdentityXformW1();
+        bind->m_X[prop].t = float3(0.1f, 0, 0);
+        index[a.rig.Node(kHead)] = -1;
+        a.constant.m_AvatarSkeleton.Set(skeleton);
+        a.constant.m_AvatarSkeletonPose.Set(bind);
+        a.constant.m_HumanSkeletonIndexArray.Set(index);
+        a.constant.m_HumanSkeletonIndexCount = humanCount;
+        PoseCopyPrefix(*bind, *pose);
+        a.workspace.m_Pose = pose;
+    }
+};
+
+float4 AboutX(float angle) { return float4(std::sin(angle * 0.5f), 0.0f, 0.0f, std::cos(angle * 0.5f)); }
+} // namespace
+
+TEST(AvatarEvaluationSteps, TheHumanPoseIsWrittenOntoTheAvatarWhereItsNodesStand)
+{
+    AvatarSkeletonRig r;
+    HumanTestRig& rig = r.a.rig;
+    rig.local->m_X[0].t = float3(0, 0.9f, 0.1f);
+    rig.local->m_X[rig.Node(kHips)].q = AboutY(0.4f);
+    rig.local->m_X[rig.Node(kLeftLowerArm)].q = AboutX(0.6f);
+    const std::vector<xform> working(rig.local->m_X.Get(), rig.local->m_X.Get() + r.humanCount);
+    SkeletonPose* humanGlobal = NewSkeletonPose(*rig.skeleton, rig.allocator);
+    PoseLocalToWorld(*rig.skeleton, *rig.local, *humanGlobal);
+    xform rootX = IdentityXformW1();
+    rootX.t = float3(1, 0, 2);
+    rootX.q = AboutY(0.3f);
+
+    WriteHumanPoseToAvatar(r.a.constant, r.a.workspace, rootX, r.a.poses);
+    PoseLocalToWorld(*r.skeleton, *r.pose, *r.global);
+    ExpectNear(r.pose->m_X[0].t, rootX.t, 0.0f, "the root");
+    ExpectNear(r.pose->m_X[r.kHumanRootNode].t, r.bind->m_X[r.kHumanRootNode].t, 0.0f, "the human's root node");
+    for (uint32_t i = 1; i < r.humanCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        if (r.index[i] < 0)
+            continue;
+        ExpectNear(r.global->m_X[r.index[i]].t, humanGlobal->m_X[i].t, 1e-5f, "a human node stands where it is");
+    }
+    const int32_t hand = rig.Node(kLeftHand);
+    ExpectSameRotation(r.global->m_X[r.index[hand]].q, humanGlobal->m_X[hand].q, "the hand keeps its turn");
+    EXPECT_LT(std::fabs(Dot4(r.pose->m_X[r.index[rig.Node(kLeftLowerArm)]].q, AboutX(0.6f))), 1.0f - 1e-4f)
+        << "the forearm hands on part of its twist";
+    const int32_t head = rig.Node(kHead) + 1;
+    ExpectNear(r.pose->m_X[head].t, r.bind->m_X[head].t, 0.0f, "an unnamed node keeps its bind pose");
+    ExpectNear(r.pose->m_X[r.prop].t, r.bind->m_X[r.prop].t, 0.0f, "so does a node outside the human");
+    for (uint32_t i = 0; i < r.humanCount; ++i)
+        EXPECT_EQ(std::memcmp(&working[i], &rig.local->m_X[i], sizeof(xform)), 0) << "the working pose is kept";
+
+    // Without a human nothing is written.
+    r.a.constant.m_Human.Set(nullptr);
+    PoseCopyPrefix(*r.bind, *r.pose);
+    WriteHumanPoseToAvatar(r.a.constant, r.a.workspace, rootX, r.a.poses);
+    ExpectNear(r.pose->m_X[0].t, float4(), 0.0f, "generic root");
 }

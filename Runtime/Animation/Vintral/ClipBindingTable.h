@@ -32,6 +32,8 @@ struct ClipBindingEntry
     const ClipMuscleConstant* m_Clip = nullptr;
     // The curves to evaluate; those after them feed only constant or unbound values.
     uint32_t m_Count = 0;
+    // Instance ids in m_ObjectReferences.
+    uint32_t m_ObjectReferenceCount = 0;
     // Indexed by slot: the clip's first curve for it or -1 (orders and flags 0); null when the set
     // has no slot of the kind. Released sixth, seventh, first, second, fifth, third, fourth, eighth.
     int16_t* m_Arrays[kClipBindingArrayCount] = {};

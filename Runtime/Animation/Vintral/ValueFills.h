@@ -20,7 +20,8 @@ struct ValueBindingIndices
     const int16_t* m_ScaleIndices = nullptr;
     const int16_t* m_FloatIndices = nullptr;
     const int16_t* m_IntIndices = nullptr;
-    const uint8_t* m_IntFromTable = nullptr;
+    // Per integer entry non-zero when it reads the table (the clip binding entry's flags).
+    const int16_t* m_IntFromTable = nullptr;
     const uint8_t* m_TableBase = nullptr;
     uint32_t m_TableCount = 0;
 };

@@ -28,7 +28,7 @@ struct Fixture
     ValueFlagArray* written;
     int16_t positions[1] = {0}, rotations[1] = {3}, eulers[1] = {-1}, orders[1] = {0}, scales[1] = {-1};
     int16_t floats[1] = {7}, ints[1] = {8};
-    uint8_t fromTable[1] = {0};
+    int16_t fromTable[1] = {0};
     int32_t table[3] = {100, 200, 300};
     ValueBindingIndices bindings;
 

@@ -74,12 +74,16 @@ float Playable::GetInputWeight(int32_t index) const
 
 void Playable::PrepareData(PlayableVisitContext& context)
 {
+    if (!HasScriptCallbacks())
+        return;
     const ScriptFrameData frame = ToScriptFrameData(context);
     InvokeScriptCallback(*this, kScriptPrepareData, &frame);
 }
 
 void Playable::PrepareFrame(PlayableVisitContext& context)
 {
+    if (!HasScriptCallbacks())
+        return;
     const ScriptFrameData frame = ToScriptFrameData(context);
     InvokeScriptCallback(*this, kScriptPrepareFrame, &frame);
 }

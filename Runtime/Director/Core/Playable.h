@@ -83,22 +83,26 @@ class Playable : public ListElement
     bool HasFlag(uint32_t flag) const { return (flags & flag) != 0; }
     void SetFlag(uint32_t flag, bool on) { flags = on ? flags | flag : flags & ~flag; }
 
+    bool HasScriptCallbacks() const { return scriptCallbacksIndex > 0; }
+
+    // What the frame walk reads of every playable comes first, so that a visit touches as few
+    // cache lines as it can.
     PlayableConnections* connections;
-    void* propertyEvaluator = nullptr;
     int64_t lastFrameId = -1;
     double delay = 0.0;
     double time = 0.0;
     double previousTime = 0.0;
     double duration;
     double speed = 1.0;
-    float leadTime = 0.0f;
-    int32_t playState = kPlayStatePlaying;
-    int32_t lastEffectivePlayState = -1;
-    int32_t kind;
-    HandleNode* handleNode = nullptr;
-    int16_t scriptCallbacksIndex = 0;
-    ScriptingGCHandle behaviour;
-    PlayableGraph* graph = nullptr;
     uint32_t flags = kPlayableConnectionsChanged;
     int32_t timeWrapMode = kTimeWrapClamp;
+    int32_t playState = kPlayStatePlaying;
+    int32_t lastEffectivePlayState = -1;
+    float leadTime = 0.0f;
+    int16_t scriptCallbacksIndex = 0;
+    int32_t kind;
+    void* propertyEvaluator = nullptr;
+    HandleNode* handleNode = nullptr;
+    ScriptingGCHandle behaviour;
+    PlayableGraph* graph = nullptr;
 };

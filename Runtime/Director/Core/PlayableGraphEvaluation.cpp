@@ -31,7 +31,7 @@ void ApplyPlayState(Playable& playable, const PlayableVisitContext& context)
         playable.lastEffectivePlayState = frameData.effectivePlayState;
         playable.OnPlayStateChanged(frameData.effectivePlayState);
         const int32_t state = frameData.effectivePlayState;
-        if (state >= kPlayStatePaused && state <= kPlayStateDelayed)
+        if (state >= kPlayStatePaused && state <= kPlayStateDelayed && playable.HasScriptCallbacks())
         {
             const ScriptFrameData frame = ToScriptFrameData(context);
             InvokeScriptCallback(playable, kPlayStateCallbacks[state], &frame);
@@ -126,15 +126,18 @@ void PrepareWalk(PlayableVisitContext& context, bool& jobFlag)
     const float speed = frameData.effectiveSpeed;
     const float weight = frameData.effectiveWeight;
     const double parentDelay = frameData.effectiveParentDelay;
+    // A script's frame callback may rewire the inputs: the count is read each time.
     for (int32_t i = 0; i < playable->GetInputCount(); ++i)
     {
         const PlayableInput& input = playable->GetInput(i);
+        // The inputs are separate objects: fetch the next one while this one is walked.
+        if (i + 1 < playable->GetInputCount())
+            __builtin_prefetch(playable->GetInput(i + 1).source);
         if (input.source == nullptr)
             continue;
-        PlayableVisitContext child = context;
-        child.playable = input.source;
-        child.parent = playable;
-        child.inputWeight = input.weight;
+        // Built field by field: copying the context whose flag was just stored stalls the load.
+        PlayableVisitContext child{context.frameData,  input.source, playable,
+                                   context.localDelta, input.weight, context.needsEvaluate};
         frameData.weight = input.weight;
         frameData.effectiveWeight = weight * input.weight;
         frameData.effectiveParentDelay = parentDelay + speed * playable->delay;

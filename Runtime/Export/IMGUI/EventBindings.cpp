@@ -5,7 +5,7 @@
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Export/IMGUI/GUINativeRecords.h"
 #include "Runtime/Input/GUIEvent.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Math/Vector2.h"
@@ -22,17 +22,13 @@ using Obj = ScriptingObjectPtr;
 Api::Event* Wrapper(Obj self) { return reinterpret_cast<Api::Event*>(self); }
 GUIEvent& E(Obj self) { return *GetNativeHandleOrRaise<GUIEvent>(self); }
 
-void Init(Obj self, int32_t displayIndex)
-{
-    Wrapper(self)->nativePtr = VORUN_NEW(GUIEvent, kMemScriptingNativeRuntime)(displayIndex);
-}
+void Init(Obj self, int32_t displayIndex) { Wrapper(self)->nativePtr = NewGUINativeRecord<GUIEvent>(displayIndex); }
 // Null-safe; the record is gone afterwards.
 void Cleanup(Obj self)
 {
     auto* event = static_cast<GUIEvent*>(Wrapper(self)->nativePtr);
     Wrapper(self)->nativePtr = nullptr;
-    if (event != nullptr)
-        DeleteWithLabel(event, kMemScriptingNativeRuntime);
+    DeleteGUINativeRecord(event);
 }
 int32_t GetRawType(Obj self) { return E(self).type; }
 // As GUI code of the event's display sees it; the stored type while the module is not loaded.

@@ -6,8 +6,8 @@
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIStyleState.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Export/IMGUI/GUINativeRecords.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
@@ -25,14 +25,13 @@ using Obj = ScriptingObjectPtr;
 GUIStyle& Style(Obj self) { return *GetNativeHandleOrRaise<GUIStyle>(self); }
 GUIStyleState& State(Obj self) { return *GetNativeHandleOrRaise<GUIStyleState>(self); }
 
-void StyleInit(Api::GUIStyle* self) { self->nativePtr = VORUN_NEW(GUIStyle, kMemScriptingNativeRuntime)(); }
+void StyleInit(Api::GUIStyle* self) { self->nativePtr = NewGUINativeRecord<GUIStyle>(); }
 // Null-safe; the name goes with the record.
 void StyleCleanup(Api::GUIStyle* self)
 {
     auto* style = static_cast<GUIStyle*>(self->nativePtr);
     self->nativePtr = nullptr;
-    if (style != nullptr)
-        DeleteWithLabel(style, kMemScriptingNativeRuntime);
+    DeleteGUINativeRecord(style);
 }
 ScriptingStringPtr GetName(Obj self) { return ScriptingStringNew(Style(self).m_Name.c_str()); }
 void SetName(Obj self, ScriptingStringPtr name)
@@ -71,13 +70,12 @@ void GetContentOffset(Obj self, Vector2f* value) { *value = Style(self).m_Conten
 void SetContentOffset(Obj self, const Vector2f* value) { Style(self).m_ContentOffset = *value; }
 
 // A stand-alone state: no background, black text.
-void StateInit(Api::GUIStyleState* self) { self->nativePtr = VORUN_NEW(GUIStyleState, kMemScriptingNativeRuntime)(); }
+void StateInit(Api::GUIStyleState* self) { self->nativePtr = NewGUINativeRecord<GUIStyleState>(); }
 void StateCleanup(Api::GUIStyleState* self)
 {
     auto* state = static_cast<GUIStyleState*>(self->nativePtr);
     self->nativePtr = nullptr;
-    if (state != nullptr)
-        DeleteWithLabel(state, kMemScriptingNativeRuntime);
+    DeleteGUINativeRecord(state);
 }
 Obj GetBackground(Obj self) { return WrapperOf(State(self).background); }
 void SetTextColor(Obj self, const ColorRGBAf* color) { State(self).textColor = *color; }

@@ -4,7 +4,7 @@
 // (constructor and margins) and the runtime's finaliser thread (Cleanup).
 #include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Export/IMGUI/GUINativeRecords.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
@@ -15,14 +15,11 @@ namespace
 {
 using ManagedRectOffset = Managed::VorunEngine::RectOffset;
 
-void RectOffsetInit(ManagedRectOffset* self)
-{
-    self->nativeOffsets = VORUN_NEW(RectOffset, kMemScriptingNativeRuntime)();
-}
+void RectOffsetInit(ManagedRectOffset* self) { self->nativeOffsets = NewGUINativeRecord<RectOffset>(); }
 
 void RectOffsetCleanup(ManagedRectOffset* self)
 {
-    DeleteWithLabel(static_cast<RectOffset*>(self->nativeOffsets), kMemScriptingNativeRuntime);
+    DeleteGUINativeRecord(static_cast<RectOffset*>(self->nativeOffsets));
     self->nativeOffsets = nullptr;
 }
 

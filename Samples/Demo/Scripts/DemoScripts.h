@@ -10,7 +10,9 @@
 // coroutine that waits a quarter of a second; "Demo.PhysicsDrop" logs the collisions its body
 // begins and what the main camera's ray through each touch that begins hits; "Demo.ClickCounter", on
 // a UI text, shows a button's clicks in the text ("Clicked 1") and logs them and a slider's values
-// ("ClickCounter: click 1 shown", "ClickCounter: slider at 0.500"). Main thread.
+// ("ClickCounter: click 1 shown", "ClickCounter: slider at 0.500"); "Demo.GUITapCounter" draws a
+// box, a label and a button with the immediate-mode GUI's built-in skin and shows and logs the
+// button's clicks ("Count 1", "GUITapCounter: tap 1"). Main thread.
 
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 

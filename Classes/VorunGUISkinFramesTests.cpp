@@ -1,0 +1,93 @@
+// The immediate-mode GUI with the built-in skin in a written scene: a camera and the demo's
+// Demo.GUITapCounter, whose OnGUI draws a box, a label and a button at fixed rectangles. Booted by
+// the application controller on the OpenGL ES device over Mesa in a child process (a death test)
+// on the scripted clock with one tap on the button: the button answers once, the label shows the
+// count, and the frame after the tap matches the committed golden image
+// TestImages/gui-skin-after-tap.png (RMS 1.5/255 per channel, 0.1% of pixels off by more than
+// 8/255); VORUN_REWRITE_GOLDEN=1 accepts a new one.
+#include "Classes/BundleBootTestSupport.h"
+#include "Classes/GoldenImage.h"
+#include "Classes/UISceneTestSupport.h"
+#include "Tools/DataWriter/SampleSceneShaders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kFrames = 20;
+// Frames are 1/30 s apart: one before the tap at 0.3 s, one after it.
+constexpr int kBeforeTap = 5;
+constexpr int kAfterTap = 15;
+// The button's centre (80, 125) of the 160 x 240 screen, in fractions from the top left.
+constexpr const char* kEvents = "0.3 tap 0.5 0.5208\n";
+// The label's rectangle, in pixels from the top left.
+constexpr PixelArea kLabelArea{20, 50, 120, 30};
+
+std::string Project()
+{
+    return R"json({
+  "managers": [
+    {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
+    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
+    {"class": "MonoManager", "fields": {
+      "m_AssemblyNames": ["VorunEngine.dll", "VorunEngine.CoreModule.dll", "VorunEngine.IMGUIModule.dll",
+                          "Assembly-CSharp.dll"],
+      "m_AssemblyTypes": [0, 2, 2, 0]}},
+    {"class": "ScriptMapper", "fields": {"m_Shaders": {"m_ObjectToName": [
+      {"first": {"file": "sharedassets0.assets", "ref": 2}, "second": "Hidden/Internal-GUITextureClip"},
+      {"first": {"file": "sharedassets0.assets", "ref": 3}, "second": "Hidden/Internal-GUITextureClipText"}]}}}
+  ],
+  "scenes": [{
+    "path": "Assets/Scenes/GUI.vorun",
+    "objects": [
+      {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}, {"component": {"ref": 4}}]}},
+      {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1},
+        "m_LocalPosition": {"x": 0, "y": 0, "z": -10}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
+        "m_LocalScale": {"x": 1, "y": 1, "z": 1}}},
+      {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_ClearFlags": 2,
+        "m_BackGroundColor": {"r": 0.1, "g": 0.12, "b": 0.16, "a": 1}, "m_RenderingPath": 1, "m_HDR": false,
+        "m_AllowMSAA": false, "near clip plane": 0.3, "far clip plane": 100}},
+      {"class": "MonoBehaviour", "id": 4, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
+        "m_Script": {"file": "sharedassets0.assets", "ref": 4}}}
+    ],
+    "assets": [
+      {"class": "Shader", "id": 2, "shader": )json" +
+           SampleGUITextureClipShaderJson() + R"json(},
+      {"class": "Shader", "id": 3, "shader": )json" +
+           SampleGUITextureClipTextShaderJson() + R"json(},
+      {"class": "MonoScript", "id": 4, "fields": {"m_Name": "GUITapCounter", "m_ClassName": "GUITapCounter",
+        "m_Namespace": "Demo", "m_AssemblyName": "Assembly-CSharp.dll"}}
+    ]
+  }]
+})json";
+}
+
+void RunGUISkinFrames()
+{
+    std::vector<std::string> problems;
+    ScopedTemporaryDirectory folder;
+    const std::string bundle = WriteProjectBundleOrExit(folder, Project());
+    const std::string log = RunBundleWithEvents(folder, bundle, kEvents, kFrames, problems);
+    const std::filesystem::path frames = EventRunFrames(folder);
+    if (LogLines(log, "GUITapCounter: tap ") != std::vector<std::string>{"1"})
+        problems.push_back("the button did not answer the tap once\n" + log);
+    if (!FramesDifferIn(FramePath(frames.string(), kBeforeTap), FramePath(frames.string(), kAfterTap), kLabelArea))
+        problems.push_back("the label looks the same after the tap");
+    if (const ::testing::AssertionResult matches = MatchesGoldenImage(
+            FramePath(frames.string(), kAfterTap), VORUN_SHELL_TEST_IMAGES "/gui-skin-after-tap.png");
+        !matches)
+        problems.push_back(matches.message());
+    ReportProblemsAndExit(problems, "GUI skin frames checked");
+}
+} // namespace
+
+TEST(VorunGUISkinFrames, TheBuiltInSkinDrawsTheBoxLabelAndButtonAndATapClicksTheButton)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunGUISkinFrames(), testing::ExitedWithCode(0), "GUI skin frames checked\n$");
+}
