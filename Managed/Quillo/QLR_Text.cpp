@@ -5,6 +5,7 @@
 #include "Managed/Quillo/QLR_ChildMesh.h"
 #include "Managed/Quillo/QLR_ColorGradient.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
+#include "Managed/Quillo/QLR_SpriteAnimator.h"
 #include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QuilloAssembly.h"
@@ -627,6 +628,17 @@ VorunEngine::RectTransform* QLR_Text::get_rectTransform()
     return cachedRectTransform;
 }
 
+QLR_SpriteAnimator* QLR_Text::GetSpriteAnimator()
+{
+    if (VorunEngine::Object::op_Equality(cachedSpriteAnimator, nullptr))
+    {
+        cachedSpriteAnimator = GetComponent<QLR_SpriteAnimator>();
+        if (VorunEngine::Object::op_Equality(cachedSpriteAnimator, nullptr))
+            cachedSpriteAnimator = get_gameObject()->AddComponent<QLR_SpriteAnimator>();
+    }
+    return cachedSpriteAnimator;
+}
+
 VorunEngine::Material* QLR_Text::get_instanceMaterial()
 {
     return TorvicCallVirtual<&QLR_Text::GetMaterialInstance>(this, sharedMaterial);
@@ -781,6 +793,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("autoSizeContainer", &QLR_Text::autoSizeContainer, kTorvicFieldFamily);
     Field("mesh", &QLR_Text::mesh, kTorvicFieldFamily);
     Field("volumetric", &QLR_Text::volumetric, kTorvicFieldFamily);
+    Field("cachedSpriteAnimator", &QLR_Text::cachedSpriteAnimator, kTorvicFieldFamily);
     Field("flexibleHeight", &QLR_Text::flexibleHeight, kTorvicFieldFamily);
     Field("flexibleWidth", &QLR_Text::flexibleWidth, kTorvicFieldFamily);
     Field("minWidth", &QLR_Text::minWidth, kTorvicFieldFamily);
@@ -1150,5 +1163,6 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::GetRenderedWidth>("GetRenderedWidth");
     Method<&QLR_Text::GetRenderedHeight>("GetRenderedHeight");
     Method<&QLR_Text::ComputeTextBounds>("ComputeTextBounds", kTorvicMethodFamily);
+    Method<&QLR_Text::GetSpriteAnimator>("GetSpriteAnimator");
 }
 } // namespace Managed::Quillo

@@ -31,6 +31,7 @@ struct QLR_CharacterInfo;
 struct QLR_ColorGradient;
 struct QLR_FontAsset;
 struct QLR_SpriteAsset;
+struct QLR_SpriteAnimator;
 struct QLR_TextElement;
 struct QLR_TextInfo;
 struct GenerationPhase2State;
@@ -109,6 +110,7 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     bool autoSizeContainer;
     VorunEngine::Mesh* mesh;
     bool volumetric;
+    QLR_SpriteAnimator* cachedSpriteAnimator;
     float flexibleHeight;
     float flexibleWidth;
     float minWidth;
@@ -574,6 +576,8 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     // The cached components, fetched again when the cache is null or destroyed.
     VorunEngine::Transform* get_transform();
     VorunEngine::RectTransform* get_rectTransform();
+    // The object's sprite animator, added when it has none; cached.
+    QLR_SpriteAnimator* GetSpriteAnimator();
 
   private:
     void MarkAssigned(int32_t source);
