@@ -198,6 +198,31 @@ TEST_F(QLR_WorldTextLifeCycleTest, LayoutMeasuresUnboundedAndRestoresAutoSize)
     EXPECT_TRUE(text->layoutDirty);
 }
 
+TEST_F(QLR_WorldTextLifeCycleTest, AFittedContainerTakesThePreferredSizeBeforeLayout)
+{
+    QLR_WorldText* text = NewText();
+    text->text = QuilloText("ab");
+    text->inputSource = 3;
+    text->parseRequired = true;
+    text->fontSize = 90.0f;
+    text->get_rectTransform()->set_sizeDelta(Api::Vector2{7, 7});
+    TorvicCallVirtual<&QLR_Text::set_autoSizeContainer>(text, true);
+    const Api::Vector2 preferred = text->GetPreferredSize(2147483648.0f, 2147483648.0f);
+    text->parseRequired = true;
+    // The camera queue rebuilds the text at stage 0, then 3.
+    Api::Camera::FireOnPreCull(nullptr);
+    const Api::Vector2 size = text->get_rectTransform()->get_sizeDelta();
+    EXPECT_FLOAT_EQ(size.x, preferred.x);
+    EXPECT_FLOAT_EQ(size.y, preferred.y);
+    EXPECT_NE(size.x, 7.0f);
+
+    // Without the fit the rectangle keeps its size.
+    text->set_autoSizeContainer(false);
+    text->get_rectTransform()->set_sizeDelta(Api::Vector2{7, 7});
+    TorvicCallVirtual<&Api::UI::Graphic::Rebuild>(text, Api::UI::RebuildStage::BeforeLayout);
+    EXPECT_EQ(text->get_rectTransform()->get_sizeDelta().x, 7.0f);
+}
+
 TEST_F(QLR_WorldTextLifeCycleTest, AwakeGrowsTheSubMeshArrayForMoreThanSevenChildren)
 {
     GameObject& object = MakeObject("Many Children", nullptr);
