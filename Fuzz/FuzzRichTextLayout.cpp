@@ -8,7 +8,8 @@
 // error: the records and buffers are sized before they are written, so one is a fault, as is
 // anything the sanitizers see. Checks: every count of the text-info container and of the
 // component lies within its array, every element's line and page lie within theirs, and every
-// vertex written into a mesh buffer is finite.
+// vertex written into a mesh buffer is finite. Then the preferred-size queries within the
+// rectangle and unbounded, and the rendered sizes, under the same checks.
 //
 // Input: 24 setting bytes, then the text, one unit per byte, where 0xFF introduces a
 // little-endian 16-bit unit. Setting bytes: 0 switches (bit 0 word wrapping, 1 auto-size, 2 rich
@@ -229,6 +230,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TorvicCallVirtual<&QLR_Text::ResolveElementsAndBuffers>(text, text->charBuffer);
         text->layoutPassCount = 0;
         TorvicCallVirtual<&QLR_Text::GenerateTextGeometry>(text);
+    }
+    catch (const TorvicManagedException& e)
+    {
+        FUZZ_CHECK(!e.IsInstanceOf(TorvicClassOf<Managed::System::IndexOutOfRangeException>()));
+    }
+    if (text->textInfo != nullptr)
+        Check(text);
+    // The size queries over the laid-out text and the area: measuring leaves the layout's
+    // records as they were.
+    try
+    {
+        const float width = 4.0f * static_cast<float>(data[4]);
+        const float height = 4.0f * static_cast<float>(data[5]);
+        text->GetPreferredWidth(Api::Vector2{width, height});
+        text->GetPreferredSize(width, height);
+        text->preferredWidthDirty = true;
+        text->preferredHeightDirty = true;
+        text->get_preferredWidth();
+        text->get_preferredHeight();
+        text->GetRenderedSize(true);
+        text->GetRenderedSize(false);
+        text->GetRenderedSize();
     }
     catch (const TorvicManagedException& e)
     {

@@ -189,8 +189,7 @@ Managed::Quillo::QLR_CanvasText* QuilloObjectMaker::CanvasText(GameObject& canva
     GameObject& node = m_Objects.Node("text", &canvas);
     AddComponent(node, m_Objects.Produce<UI::CanvasRenderer>());
     auto* text = m_Objects.Script<Managed::Quillo::QLR_CanvasText>(node);
-    text->mesh = reinterpret_cast<Api::Mesh*>(torvic_object_new(TorvicClassOf<Api::Mesh>()));
-    text->mesh->Construct();
+    // Awake made the text's own mesh; the test destroys it.
     m_Made.push_back(text->mesh->GetInstanceID());
     text->fontAsset = font;
     text->sharedMaterial = font->material;
