@@ -123,7 +123,6 @@ std::vector<ParticleModulePropertyBindings> MakeParticleModulePropertyTables()
     module("CollisionModule", [](ParticleSystem& s) { return &s.GetModules().collisionModule.enabled; });
     module("CustomDataModule", [](ParticleSystem& s) { return &s.GetModules().customDataModule.enabled; });
     module("ExternalForcesModule", [](ParticleSystem& s) { return &s.GetModules().externalForcesModule.enabled; });
-    module("InheritVelocityModule", [](ParticleSystem& s) { return &s.GetModules().inheritVelocityModule.enabled; });
     module("LightsModule", [](ParticleSystem& s) { return &s.GetModules().lightsModule.enabled; });
     module("ShapeModule", [](ParticleSystem& s) { return &s.GetModules().shapeModule.enabled; });
     module("TrailModule", [](ParticleSystem& s) { return &s.GetModules().trailModule.enabled; });

@@ -342,6 +342,7 @@ size_t ParticleSystem::InitializeNewParticles(const EmitterFrame& frame, size_t 
         const Vector3f moved = velocity * tau - v * (e * (fraction + birth));
         SetVector(store.position, i, GetVector(store.position, i) + moved);
     }
+    m_Modules->inheritVelocityModule.InitializeNewParticles(*m_MainSettings, store, first, end, v);
     InitializeModulesOfNewParticles(*m_Modules, *m_MainSettings, state, store, first, end);
     return RemoveDead(m_StepContext, store, first, end);
 }
@@ -388,6 +389,9 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
         const float steps[4] = {d, d, d, d};
         noise.Update(*m_MainSettings, store, from, count, steps, from == 0, m_State->timeInCycle);
     }
+    const InheritVelocityModule& inherit = m_Modules->inheritVelocityModule;
+    if (inherit.enabled)
+        inherit.Update(*m_MainSettings, *m_State, store, from, count);
     ForceModule& force = m_Modules->forceModule;
     if (force.enabled)
         force.Update(ModuleToSimulation(force.inWorldSpace, *m_MainSettings, *m_State), store, from, count, d);

@@ -41,10 +41,7 @@ StreamNeeds Needs(const ParticleSystemModules& m)
             (m.sizeBySpeedModule.enabled && m.sizeBySpeedModule.separateAxes))
             needs.size3D = true;
     }
-    const InheritVelocityModule& inherit = m.inheritVelocityModule;
-    const uint16_t inheritMode = inherit.m_Curve.GetMode();
-    if (inherit.enabled && inherit.m_Mode == 0 &&
-        (inheritMode == kMinMaxCurveCurve || inheritMode == kMinMaxCurveTwoCurves))
+    if (m.inheritVelocityModule.NeedsBirthVelocity())
         needs.initialVelocity = true;
     if (m.noiseModule.enabled && m.noiseModule.sizeAmount.scalar > 0.0f)
     {

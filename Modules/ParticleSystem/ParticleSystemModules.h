@@ -6,7 +6,7 @@
 #include "Modules/ParticleSystem/CollisionModule.h"
 #include "Modules/ParticleSystem/CustomDataModule.h"
 #include "Modules/ParticleSystem/ExternalForcesModule.h"
-#include "Modules/ParticleSystem/InheritVelocityModule.h"
+#include "Modules/ParticleSystem/Modules/InheritVelocityModule.h"
 #include "Modules/ParticleSystem/LightsModule.h"
 #include "Modules/ParticleSystem/Modules/ClampVelocityModule.h"
 #include "Modules/ParticleSystem/Modules/ColorBySpeedModule.h"

@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/Modules/ColorModule.h"
 #include "Modules/ParticleSystem/Modules/EmissionModule.h"
 #include "Modules/ParticleSystem/Modules/ForceModule.h"
+#include "Modules/ParticleSystem/Modules/InheritVelocityModule.h"
 #include "Modules/ParticleSystem/Modules/InitialModule.h"
 #include "Modules/ParticleSystem/Modules/NoiseModule.h"
 #include "Modules/ParticleSystem/Modules/RotationBySpeedModule.h"
@@ -20,6 +21,7 @@ const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleM
     static const ColorModulePropertyBindings color;
     static const EmissionModulePropertyBindings emission;
     static const ForceModulePropertyBindings force;
+    static const InheritVelocityModulePropertyBindings inheritVelocity;
     static const InitialModulePropertyBindings initial;
     static const NoiseModulePropertyBindings noise;
     static const RotationBySpeedModulePropertyBindings rotationBySpeed;
@@ -29,6 +31,6 @@ const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleM
     static const VelocityModulePropertyBindings velocity;
     static const std::vector<const IParticleSystemModulePropertyBindings*> tables = {
         &clampVelocity,   &colorBySpeed, &color,       &emission, &force,    &initial,
-        &rotationBySpeed, &rotation,     &sizeBySpeed, &size,     &velocity, &noise};
+        &rotationBySpeed, &rotation,     &sizeBySpeed, &size,     &velocity, &noise, &inheritVelocity};
     return tables;
 }
