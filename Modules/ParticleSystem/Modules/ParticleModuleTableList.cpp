@@ -30,7 +30,7 @@ const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleM
     static const SizeModulePropertyBindings size;
     static const VelocityModulePropertyBindings velocity;
     static const std::vector<const IParticleSystemModulePropertyBindings*> tables = {
-        &clampVelocity,   &colorBySpeed, &color,       &emission, &force,    &initial,
-        &rotationBySpeed, &rotation,     &sizeBySpeed, &size,     &velocity, &noise, &inheritVelocity};
+        &clampVelocity, &colorBySpeed, &color, &emission, &force, &initial,        &rotationBySpeed,
+        &rotation,      &sizeBySpeed,  &size,  &velocity, &noise, &inheritVelocity};
     return tables;
 }
