@@ -121,7 +121,6 @@ std::vector<ParticleModulePropertyBindings> MakeParticleModulePropertyTables()
         return tables.back();
     };
     module("CollisionModule", [](ParticleSystem& s) { return &s.GetModules().collisionModule.enabled; });
-    module("CustomDataModule", [](ParticleSystem& s) { return &s.GetModules().customDataModule.enabled; });
     module("ExternalForcesModule", [](ParticleSystem& s) { return &s.GetModules().externalForcesModule.enabled; });
     module("LightsModule", [](ParticleSystem& s) { return &s.GetModules().lightsModule.enabled; });
     module("ShapeModule", [](ParticleSystem& s) { return &s.GetModules().shapeModule.enabled; });

@@ -401,6 +401,9 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
     const RotationBySpeedModule& rotationBySpeed = m_Modules->rotationBySpeedModule;
     if (rotationBySpeed.enabled)
         rotationBySpeed.Update(store, from, count, directionChance);
+    const CustomDataModule& customData = m_Modules->customDataModule;
+    if (customData.enabled)
+        customData.Update(store, from, count);
     for (size_t i = from; i < count; ++i)
     {
         Vector3f motion = (GetVector(store.velocity, i) + GetVector(store.animatedVelocity, i)) * d;

@@ -59,8 +59,8 @@ StreamNeeds Needs(const ParticleSystemModules& m)
     needs.lightBits = m.lightsModule.enabled;
     if (m.customDataModule.enabled)
     {
-        needs.customData[0] = m.customDataModule.mode0 != 0;
-        needs.customData[1] = m.customDataModule.mode1 != 0;
+        needs.customData[0] = m.customDataModule.mode[0] != kCustomDataModeDisabled;
+        needs.customData[1] = m.customDataModule.mode[1] != kCustomDataModeDisabled;
     }
     return needs;
 }

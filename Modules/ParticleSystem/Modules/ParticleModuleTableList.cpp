@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/Modules/ClampVelocityModule.h"
 #include "Modules/ParticleSystem/Modules/ColorBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/ColorModule.h"
+#include "Modules/ParticleSystem/Modules/CustomDataModule.h"
 #include "Modules/ParticleSystem/Modules/EmissionModule.h"
 #include "Modules/ParticleSystem/Modules/ForceModule.h"
 #include "Modules/ParticleSystem/Modules/InheritVelocityModule.h"
@@ -19,6 +20,7 @@ const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleM
     static const ClampVelocityModulePropertyBindings clampVelocity;
     static const ColorBySpeedModulePropertyBindings colorBySpeed;
     static const ColorModulePropertyBindings color;
+    static const CustomDataModulePropertyBindings customData;
     static const EmissionModulePropertyBindings emission;
     static const ForceModulePropertyBindings force;
     static const InheritVelocityModulePropertyBindings inheritVelocity;
@@ -30,7 +32,7 @@ const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleM
     static const SizeModulePropertyBindings size;
     static const VelocityModulePropertyBindings velocity;
     static const std::vector<const IParticleSystemModulePropertyBindings*> tables = {
-        &clampVelocity, &colorBySpeed, &color, &emission, &force, &initial,        &rotationBySpeed,
-        &rotation,      &sizeBySpeed,  &size,  &velocity, &noise, &inheritVelocity};
+        &clampVelocity, &colorBySpeed, &color, &emission, &force, &initial,         &rotationBySpeed,
+        &rotation,      &sizeBySpeed,  &size,  &velocity, &noise, &inheritVelocity, &customData};
     return tables;
 }
