@@ -123,7 +123,6 @@ std::vector<ParticleModulePropertyBindings> MakeParticleModulePropertyTables()
     module("CollisionModule", [](ParticleSystem& s) { return &s.GetModules().collisionModule.enabled; });
     module("ExternalForcesModule", [](ParticleSystem& s) { return &s.GetModules().externalForcesModule.enabled; });
     module("LightsModule", [](ParticleSystem& s) { return &s.GetModules().lightsModule.enabled; });
-    module("ShapeModule", [](ParticleSystem& s) { return &s.GetModules().shapeModule.enabled; });
     module("TrailModule", [](ParticleSystem& s) { return &s.GetModules().trailModule.enabled; });
     module("TriggerModule", [](ParticleSystem& s) { return &s.GetModules().triggerModule.enabled; });
     module("UVModule", [](ParticleSystem& s) { return &s.GetModules().uvModule.enabled; });

@@ -11,6 +11,7 @@
 #include "Modules/ParticleSystem/Modules/NoiseModule.h"
 #include "Modules/ParticleSystem/Modules/RotationBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/RotationModule.h"
+#include "Modules/ParticleSystem/Modules/ShapeModulePropertyBindings.h"
 #include "Modules/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/SizeModule.h"
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
@@ -28,11 +29,13 @@ const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleM
     static const NoiseModulePropertyBindings noise;
     static const RotationBySpeedModulePropertyBindings rotationBySpeed;
     static const RotationModulePropertyBindings rotation;
+    static const ShapeModulePropertyBindings shape;
     static const SizeBySpeedModulePropertyBindings sizeBySpeed;
     static const SizeModulePropertyBindings size;
     static const VelocityModulePropertyBindings velocity;
     static const std::vector<const IParticleSystemModulePropertyBindings*> tables = {
-        &clampVelocity, &colorBySpeed, &color, &emission, &force, &initial,         &rotationBySpeed,
-        &rotation,      &sizeBySpeed,  &size,  &velocity, &noise, &inheritVelocity, &customData};
+        &clampVelocity, &colorBySpeed,    &color,           &emission,    &force,
+        &initial,       &rotationBySpeed, &rotation,        &sizeBySpeed, &size,
+        &velocity,      &noise,           &inheritVelocity, &customData,  &shape};
     return tables;
 }
