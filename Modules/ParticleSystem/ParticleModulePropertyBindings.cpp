@@ -121,7 +121,6 @@ std::vector<ParticleModulePropertyBindings> MakeParticleModulePropertyTables()
         return tables.back();
     };
     module("CollisionModule", [](ParticleSystem& s) { return &s.GetModules().collisionModule.enabled; });
-    module("ExternalForcesModule", [](ParticleSystem& s) { return &s.GetModules().externalForcesModule.enabled; });
     module("LightsModule", [](ParticleSystem& s) { return &s.GetModules().lightsModule.enabled; });
     module("TrailModule", [](ParticleSystem& s) { return &s.GetModules().trailModule.enabled; });
     module("TriggerModule", [](ParticleSystem& s) { return &s.GetModules().triggerModule.enabled; });

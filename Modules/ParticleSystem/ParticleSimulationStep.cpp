@@ -395,6 +395,9 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
     ForceModule& force = m_Modules->forceModule;
     if (force.enabled)
         force.Update(ModuleToSimulation(force.inWorldSpace, *m_MainSettings, *m_State), store, from, count, d);
+    const ExternalForcesModule& externalForces = m_Modules->externalForcesModule;
+    if (externalForces.enabled && m_StepContext != nullptr)
+        externalForces.Update(*m_StepContext, *m_MainSettings, *m_State, store, from, count, d);
     const ClampVelocityModule& limit = m_Modules->clampVelocityModule;
     if (limit.enabled)
         limit.Update(*m_MainSettings, *m_State, store, from, count, d);

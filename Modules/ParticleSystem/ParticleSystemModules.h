@@ -4,13 +4,13 @@
 // reference). Its stored order differs from the block order: the trigger, sub-emitter and lights
 // modules come before the trail module.
 #include "Modules/ParticleSystem/CollisionModule.h"
-#include "Modules/ParticleSystem/ExternalForcesModule.h"
 #include "Modules/ParticleSystem/LightsModule.h"
 #include "Modules/ParticleSystem/Modules/ClampVelocityModule.h"
 #include "Modules/ParticleSystem/Modules/ColorBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/ColorModule.h"
 #include "Modules/ParticleSystem/Modules/CustomDataModule.h"
 #include "Modules/ParticleSystem/Modules/EmissionModule.h"
+#include "Modules/ParticleSystem/Modules/ExternalForcesModule.h"
 #include "Modules/ParticleSystem/Modules/ForceModule.h"
 #include "Modules/ParticleSystem/Modules/InheritVelocityModule.h"
 #include "Modules/ParticleSystem/Modules/InitialModule.h"

@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Misc/Wind/WindZoneList.h"
 
 #include <algorithm>
 #include <new>
@@ -16,7 +17,8 @@ ParticleUpdateContext::ParticleUpdateContext(ParticleSystem& s, float dt)
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel),
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel),
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel),
-                                             dynamic_array<ParticleSubEmitterEntry>(kContextLabel)}
+                                             dynamic_array<ParticleSubEmitterEntry>(kContextLabel)},
+      forceSources(kContextLabel)
 {
 }
 
@@ -56,6 +58,12 @@ ParticleUpdateContext* CreateParticleUpdateContext(ParticleSystem& system, float
     void* memory = VORUN_MALLOC_ALIGNED(kContextLabel, sizeof(ParticleUpdateContext), 16);
     ParticleUpdateContext* context = new (memory) ParticleUpdateContext(system, deltaTime);
     context->GatherSubEmitters();
+    const WindZoneListNode* zones = GetWindZonesIfExists();
+    if (system.GetModules().externalForcesModule.enabled && zones != nullptr)
+    {
+        ExternalForcesModule::GatherForceSources(*context, *zones);
+        ExternalForcesModule::FillForceSources(*context, *zones);
+    }
     return context;
 }
 

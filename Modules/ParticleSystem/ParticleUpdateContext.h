@@ -2,6 +2,7 @@
 // One system's frame: the system, its time step and, per event type, the sub-emitter systems it
 // drives with the contexts made for them in the same frame. Built on the main thread, used by
 // the system's update job and freed by it; the nested contexts belong to the sub-emitters' jobs.
+#include "Modules/ParticleSystem/Modules/ExternalForcesModule.h"
 #include "Modules/ParticleSystem/SubModule.h"
 #include "Runtime/Allocator/dynamic_array.h"
 
@@ -30,8 +31,12 @@ struct ParticleUpdateContext
     ParticleSystem* system;
     float deltaTime;
     dynamic_array<ParticleSubEmitterEntry> subEmitters[kParticleSubEmitterTypeCount];
+    // The wind zones of this step, while the external forces module is enabled, and the time
+    // their pulses are taken at.
+    dynamic_array<ForceSourceSnapshot> forceSources;
+    float forceTime = 0.0f;
 };
 
-// Allocated under the job label, with the sub-emitter entries gathered.
+// Allocated under the job label, with the sub-emitter entries and the wind zones gathered.
 ParticleUpdateContext* CreateParticleUpdateContext(ParticleSystem& system, float deltaTime);
 void DestroyParticleUpdateContext(ParticleUpdateContext* context);

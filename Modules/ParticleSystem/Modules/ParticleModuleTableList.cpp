@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/Modules/ColorModule.h"
 #include "Modules/ParticleSystem/Modules/CustomDataModule.h"
 #include "Modules/ParticleSystem/Modules/EmissionModule.h"
+#include "Modules/ParticleSystem/Modules/ExternalForcesModule.h"
 #include "Modules/ParticleSystem/Modules/ForceModule.h"
 #include "Modules/ParticleSystem/Modules/InheritVelocityModule.h"
 #include "Modules/ParticleSystem/Modules/InitialModule.h"
@@ -23,6 +24,7 @@ const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleM
     static const ColorModulePropertyBindings color;
     static const CustomDataModulePropertyBindings customData;
     static const EmissionModulePropertyBindings emission;
+    static const ExternalForcesModulePropertyBindings externalForces;
     static const ForceModulePropertyBindings force;
     static const InheritVelocityModulePropertyBindings inheritVelocity;
     static const InitialModulePropertyBindings initial;
