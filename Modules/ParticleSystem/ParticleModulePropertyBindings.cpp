@@ -122,7 +122,6 @@ std::vector<ParticleModulePropertyBindings> MakeParticleModulePropertyTables()
     };
     module("CollisionModule", [](ParticleSystem& s) { return &s.GetModules().collisionModule.enabled; });
     module("LightsModule", [](ParticleSystem& s) { return &s.GetModules().lightsModule.enabled; });
-    module("TrailModule", [](ParticleSystem& s) { return &s.GetModules().trailModule.enabled; });
     module("TriggerModule", [](ParticleSystem& s) { return &s.GetModules().triggerModule.enabled; });
     module("UVModule", [](ParticleSystem& s) { return &s.GetModules().uvModule.enabled; });
     return tables;

@@ -81,8 +81,10 @@ void SetVector(ParticleStreams<3>& streams, size_t i, const Vector3f& v)
 
 // Removes the particles of [from, end) older than their lifetime, group by group, the dead of a
 // group last to first, each replaced by the last particle after its death sub-emitters spawned;
-// returns the new end.
-size_t RemoveDead(ParticleUpdateContext* context, ParticleStore& store, size_t from, size_t end)
+// returns the new end. With keepTrailing a dead particle that still has trail points stays, at
+// rest, until they have expired.
+size_t RemoveDead(ParticleUpdateContext* context, ParticleStore& store, size_t from, size_t end,
+                  bool keepTrailing = false)
 {
     size_t group = from;
     while (group < end)
@@ -91,7 +93,12 @@ size_t RemoveDead(ParticleUpdateContext* context, ParticleStore& store, size_t f
         const size_t groupEnd = std::min(group + 4, end);
         for (size_t i = groupEnd; i-- > group;)
         {
-            if (i < end && store.agePercent[i] > kDeadAgePercent)
+            if (i < end && store.agePercent[i] > kDeadAgePercent && keepTrailing && store.trailRings.count[i] > 0)
+            {
+                SetVector(store.velocity, i, Vector3f(0.0f, 0.0f, 0.0f));
+                SetVector(store.animatedVelocity, i, Vector3f(0.0f, 0.0f, 0.0f));
+            }
+            else if (i < end && store.agePercent[i] > kDeadAgePercent)
             {
                 ParticleSystem::KillParticleWithSubEmitters(context, store, i, end);
                 removed = true;
@@ -414,7 +421,11 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
             motion *= store.speedModifier[i];
         SetVector(store.position, i, GetVector(store.position, i) + motion);
     }
-    store.Resize(RemoveDead(m_StepContext, store, from, count));
+    TrailModule& trail = m_Modules->trailModule;
+    const bool recordsTrails = trail.enabled && trail.mode == TrailModule::kTrailModeParticles && store.hasTrails;
+    store.Resize(RemoveDead(m_StepContext, store, from, count, recordsTrails && !trail.dieWithParticles));
+    if (recordsTrails)
+        trail.Update(*m_MainSettings, *m_State, store, from, d);
     UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, from, store.GetParticleCount(),
                        &m_Modules->noiseModule);
     if (store.hasAngularVelocity)

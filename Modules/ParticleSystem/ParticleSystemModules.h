@@ -19,10 +19,10 @@
 #include "Modules/ParticleSystem/Modules/RotationModule.h"
 #include "Modules/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/SizeModule.h"
+#include "Modules/ParticleSystem/Modules/TrailModule.h"
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
 #include "Modules/ParticleSystem/ShapeModule.h"
 #include "Modules/ParticleSystem/SubModule.h"
-#include "Modules/ParticleSystem/TrailModule.h"
 #include "Modules/ParticleSystem/TriggerModule.h"
 #include "Modules/ParticleSystem/UVModule.h"
 

@@ -15,6 +15,7 @@
 #include "Modules/ParticleSystem/Modules/ShapeModulePropertyBindings.h"
 #include "Modules/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/SizeModule.h"
+#include "Modules/ParticleSystem/Modules/TrailModule.h"
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
 
 const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleModuleTables()
@@ -34,6 +35,7 @@ const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleM
     static const ShapeModulePropertyBindings shape;
     static const SizeBySpeedModulePropertyBindings sizeBySpeed;
     static const SizeModulePropertyBindings size;
+    static const TrailModulePropertyBindings trail;
     static const VelocityModulePropertyBindings velocity;
     static const std::vector<const IParticleSystemModulePropertyBindings*> tables = {
         &clampVelocity, &colorBySpeed,    &color,           &emission,    &force,
