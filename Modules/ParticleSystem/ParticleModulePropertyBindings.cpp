@@ -121,7 +121,6 @@ std::vector<ParticleModulePropertyBindings> MakeParticleModulePropertyTables()
         return tables.back();
     };
     module("CollisionModule", [](ParticleSystem& s) { return &s.GetModules().collisionModule.enabled; });
-    module("LightsModule", [](ParticleSystem& s) { return &s.GetModules().lightsModule.enabled; });
     module("TriggerModule", [](ParticleSystem& s) { return &s.GetModules().triggerModule.enabled; });
     module("UVModule", [](ParticleSystem& s) { return &s.GetModules().uvModule.enabled; });
     return tables;

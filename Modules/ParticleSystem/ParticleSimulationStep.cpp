@@ -329,6 +329,9 @@ size_t ParticleSystem::InitializeNewParticles(const EmitterFrame& frame, size_t 
     ShapeModule& shape = m_Modules->shapeModule;
     if (shape.enabled)
         shape.Emit(state, store, first, end, spacing, carry, emitter, frame.wantsRotationAxes);
+    LightsModule& lights = m_Modules->lightsModule;
+    if (lights.enabled && store.hasLightBits)
+        lights.AssignLights(store, first, end, end - first);
 
     const Vector3f gravity = GravityInSimulation(*m_Modules, *m_MainSettings, state);
     const MinMaxCurve& startSpeed = m_Modules->initialModule.startSpeed;

@@ -9,6 +9,7 @@
 #include "Modules/ParticleSystem/Modules/ForceModule.h"
 #include "Modules/ParticleSystem/Modules/InheritVelocityModule.h"
 #include "Modules/ParticleSystem/Modules/InitialModule.h"
+#include "Modules/ParticleSystem/Modules/LightsModule.h"
 #include "Modules/ParticleSystem/Modules/NoiseModule.h"
 #include "Modules/ParticleSystem/Modules/RotationBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/RotationModule.h"
@@ -29,6 +30,7 @@ const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleM
     static const ForceModulePropertyBindings force;
     static const InheritVelocityModulePropertyBindings inheritVelocity;
     static const InitialModulePropertyBindings initial;
+    static const LightsModulePropertyBindings lights;
     static const NoiseModulePropertyBindings noise;
     static const RotationBySpeedModulePropertyBindings rotationBySpeed;
     static const RotationModulePropertyBindings rotation;
