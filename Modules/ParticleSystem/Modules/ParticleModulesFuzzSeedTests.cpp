@@ -66,6 +66,32 @@ TEST(ParticleModules, WrittenModulesReadBackAndMakeFuzzSeeds)
              m.colorModule.gradient.Reset(kMinMaxGradientTwoColors);
          },
          {{0, 2, kNaN}, {1, 5, kInf}, {2, 1, -kInf}, {3, 10, 3.0e38f}, {3, 7, kNaN}, {2, 15, 1.0f}, {4, 0, kNaN}}},
+        // Inherit velocity, custom data, shape, external forces, trail and lights: tables 12 to 17.
+        {"modules-trails-lights-custom-data",
+         1,
+         [](ParticleSystemModules& m)
+         {
+             m.inheritVelocityModule.m_Mode = 0;
+             m.inheritVelocityModule.m_Curve.Reset(kMinMaxCurveTwoCurves, 0.5f);
+             m.customDataModule.mode[0] = kCustomDataModeVector;
+             m.customDataModule.vectorComponentCount[0] = 3;
+             m.customDataModule.vector[0][1].Reset(kMinMaxCurveTwoConstants, 4.0f);
+             m.customDataModule.mode[1] = kCustomDataModeColor;
+             m.customDataModule.color[1].Reset(kMinMaxGradientRandomColor);
+             m.trailModule.minVertexDistance = 0.0f;
+             m.trailModule.worldSpace = true;
+             m.trailModule.lifetime.Reset(kMinMaxCurveCurve, 0.5f);
+             m.lightsModule.ratio = 0.25f;
+             m.lightsModule.randomDistribution = false;
+             m.externalForcesModule.multiplier = -2.0f;
+         },
+         {{12, 1, 3.0e38f},
+          {13, 20, kNaN},
+          {14, 15, -kInf},
+          {15, 1, kInf},
+          {16, 4, -1.0f},
+          {17, 1, 0.5f},
+          {16, 1, kNaN}}},
     };
     for (const Seed& seed : seeds)
     {
@@ -91,6 +117,12 @@ TEST(ParticleModules, WrittenModulesReadBackAndMakeFuzzSeeds)
         EXPECT_EQ(b.clampVelocityModule.drag.scalar, a.clampVelocityModule.drag.scalar) << seed.name;
         EXPECT_EQ(b.clampVelocityModule.magnitude.GetMode(), a.clampVelocityModule.magnitude.GetMode()) << seed.name;
         EXPECT_EQ(b.colorModule.gradient.GetMode(), a.colorModule.gradient.GetMode()) << seed.name;
+        EXPECT_EQ(b.inheritVelocityModule.m_Curve.GetMode(), a.inheritVelocityModule.m_Curve.GetMode()) << seed.name;
+        EXPECT_EQ(b.customDataModule.mode[1], a.customDataModule.mode[1]) << seed.name;
+        EXPECT_EQ(b.customDataModule.color[1].GetMode(), a.customDataModule.color[1].GetMode()) << seed.name;
+        EXPECT_EQ(b.trailModule.worldSpace, a.trailModule.worldSpace) << seed.name;
+        EXPECT_EQ(b.lightsModule.ratio, a.lightsModule.ratio) << seed.name;
+        EXPECT_EQ(b.externalForcesModule.multiplier, a.externalForcesModule.multiplier) << seed.name;
         if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
         {
             Bytes input{seed.mode, static_cast<uint8_t>(bytes.size() & 0xff), static_cast<uint8_t>(bytes.size() >> 8)};
