@@ -1,16 +1,10 @@
 #include "Benchmarks/CubeGridScene.h"
 
-#include "Classes/ShellProcess.h"
 #include "Classes/VorunAppController.h"
-#include "Classes/VorunInitRuntime.h"
-#include "Platform/Foundation/NSBundle.h"
-#include "Platform/UIKit/UIApplication.h"
-#include "Platform/UIKit/Views/UIScreen.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 #include "Tools/DataWriter/SampleSceneMeshes.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
 #include "Tools/DataWriter/ShaderDescription.h"
@@ -20,8 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace
 {
@@ -136,22 +128,9 @@ std::string Description(const CubeGridOptions& options)
 }
 } // namespace
 
-std::string WriteCubeGridBundle(const CubeGridOptions& options)
-{
-    char folder[] = "/tmp/vorun-cube-grid-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        return {};
-    const std::string description = std::string(folder) + "/project.json";
-    std::ofstream(description) << Description(options);
-    const std::string bundle = std::string(folder) + "/bundle";
-    const std::string command = std::string(VORUN_DATA_WRITER) + " " + description + " " + bundle + " >/dev/null";
-    return std::system(command.c_str()) == 0 ? bundle : std::string();
-}
+std::string WriteCubeGridBundle(const CubeGridOptions& options) { return WriteBenchmarkBundle(Description(options)); }
 
-void RemoveCubeGridBundle(const std::string& bundle)
-{
-    std::filesystem::remove_all(std::filesystem::path(bundle).parent_path());
-}
+void RemoveCubeGridBundle(const std::string& bundle) { RemoveBenchmarkBundle(bundle); }
 
 void CubeGridObjectToWorld(int cube, float world[16], float inverse[16])
 {
@@ -163,38 +142,14 @@ void CubeGridObjectToWorld(int cube, float world[16], float inverse[16])
     std::copy(i, i + 16, inverse);
 }
 
-struct CubeGridShell::Parts
-{
-    ScriptedShellClock clock;
-    UIApplication application{clock};
-    VorunAppController controller;
-};
-
 CubeGridShell::CubeGridShell() = default;
 CubeGridShell::~CubeGridShell() = default;
 
 bool CubeGridShell::Boot(const std::string& bundle, const char* programName)
 {
-    SetMainBundlePath(bundle);
     // 128 x 128 points at scale 2: a 256 x 256 layer.
-    UIScreen::MainScreen().widthPoints = 128.0f;
-    UIScreen::MainScreen().heightPoints = 128.0f;
-    UIScreen::MainScreen().scale = 2.0f;
-    const char* arguments[] = {programName, "-force-gfx-direct"};
-    VorunInitRuntime(2, arguments);
-    RegisterGfxDeviceGLES();
-
-    m_Parts = std::make_unique<Parts>();
-    VorunAppController& controller = m_Parts->controller;
-    controller.DidFinishLaunching();
-    controller.DidBecomeActive();
-    for (int turn = 0; turn < 60 && (controller.GetDisplayLink() == nullptr || GetFirstSceneLoad() != nullptr); ++turn)
-        Loop().RunOneTurn();
-    if (controller.GetDisplayLink() == nullptr || GetFirstSceneLoad() != nullptr)
-    {
-        std::fprintf(stderr, "the shell did not start its frames\n");
+    if (!m_Shell.Boot(bundle, programName, 128.0f, 128.0f, 2.0f))
         return false;
-    }
     dynamic_array<Object*> objects(kMemTempAlloc);
     Object::FindObjectsOfType(GameObject::GetClassType(), objects, false);
     for (Object* object : objects)
@@ -208,14 +163,10 @@ bool CubeGridShell::Boot(const std::string& bundle, const char* programName)
     return true;
 }
 
-void CubeGridShell::Terminate()
-{
-    GetGfxDevice().InvalidateState();
-    m_Parts->controller.WillTerminate();
-}
+void CubeGridShell::Terminate() { m_Shell.Terminate(); }
 
-RunLoop& CubeGridShell::Loop() { return m_Parts->application.MainRunLoop(); }
-VorunAppController& CubeGridShell::Controller() { return m_Parts->controller; }
+RunLoop& CubeGridShell::Loop() { return m_Shell.Loop(); }
+VorunAppController& CubeGridShell::Controller() { return m_Shell.Controller(); }
 
 std::vector<std::string> SampleLitColorGlslTexts()
 {

@@ -3,6 +3,8 @@
 // size, one material of the "Sample/Lit Color" shader), a sun and a camera, booted through the
 // shell on the OpenGL ES device over Mesa into the view's 256 x 256 layer; and the raw GL ES pieces
 // the limits draw the same cubes with on the same context.
+#include "Benchmarks/BundleShell.h"
+
 #include <GLES3/gl3.h>
 
 #include <memory>
@@ -46,8 +48,7 @@ class CubeGridShell
     const std::vector<GameObject*>& Cubes() const { return m_Cubes; }
 
   private:
-    struct Parts;
-    std::unique_ptr<Parts> m_Parts;
+    BundleShell m_Shell;
     std::vector<GameObject*> m_Cubes;
 };
 

@@ -5,10 +5,13 @@
 // property byte and a little-endian float written to that property of one of the modules' own tables (NaN, infinities
 // and huge values included). Checks: the limit velocity, inherit velocity, custom data, trail and lights fields are
 // within their ranges after the read; after the writes every module kernel runs on 64 particles, with all the modules
-// enabled, without fault; current sizes are never negative, ages are untouched and trail rings stay consistent.
+// enabled, without fault; current sizes are never negative, ages are untouched and trail rings stay consistent. The
+// collision module collides them with a plane at the component's own transform (sub-emitters of any type, the system
+// itself among them), and the texture sheet writes a frame position for every particle of each group.
 #include "Fuzz/FuzzCheck.h"
 #include "Fuzz/ParticleSystemFuzzFields.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTableList.h"
+#include "Modules/ParticleSystem/ParticleUpdateContext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,6 +29,15 @@ void CheckRead(const ParticleSystemModules& m)
         FUZZ_CHECK(c->scalar >= 0.0f && c->minScalar >= 0.0f);
     FUZZ_CHECK(limit.drag.scalar >= 0.0f && limit.drag.scalar <= 100000.0f);
     FUZZ_CHECK(limit.dampen >= 0.0f && limit.dampen <= 1.0f);
+    const CollisionModule& collision = m.collisionModule;
+    FUZZ_CHECK(collision.type >= 0 && collision.type <= 1 && collision.quality >= 0 && collision.quality <= 2);
+    FUZZ_CHECK(collision.m_Bounce.scalar >= 0.0f && collision.m_Bounce.scalar <= 2.0f);
+    FUZZ_CHECK(collision.m_Dampen.scalar >= 0.0f && collision.m_Dampen.scalar <= 1.0f);
+    FUZZ_CHECK(collision.radiusScale >= 0.0001f && collision.voxelSize >= 0.0001f);
+    const UVModule& uv = m.uvModule;
+    FUZZ_CHECK(uv.tilesX >= 1 && uv.tilesY >= 1 && uv.cycles >= 1.0f);
+    FUZZ_CHECK(uv.rowIndex >= 0 && uv.rowIndex < uv.tilesY);
+    FUZZ_CHECK(uv.frameOverTime.scalar >= 0.0f && uv.frameOverTime.scalar <= 0.9999f);
     FUZZ_CHECK(m.inheritVelocityModule.m_Mode >= 0 && m.inheritVelocityModule.m_Mode <= 1);
     for (int s = 0; s < CustomDataModule::kStreamCount; ++s)
     {
@@ -95,7 +107,9 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
     m.rotationModule.InitializeNewParticles(store, 0, kParticles, chance);
     m.rotationModule.Update(store, 0, kParticles, chance);
     m.velocityModule.InitializeNewParticles(identity, store, 0, kParticles);
-    m.velocityModule.Update(identity, store, 0, kParticles);
+    // The orbital pass in local simulation; a zero step is included.
+    m.velocityModule.Update(identity, BuildOrbitalTransforms(false, Matrix4x4f::identity, Matrix4x4f::identity), store,
+                            0, kParticles, size != 0 && data[0] % 4 == 0 ? 0.0f : 0.02f);
     const float steps[4] = {0.02f, 0.02f, 0.02f, 0.02f};
     m.noiseModule.Update(system.GetMainSettings(), store, 0, kParticles, steps, true, 0.5f);
     m.forceModule.Update(identity, store, 0, kParticles, 0.02f);
@@ -134,6 +148,12 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
             FUZZ_CHECK(!(store.currentSize[a][i] < 0.0f));
     }
     m.forceModule.GetDisplacementBounds(system.GetState().simulationToWorld, 2.0f);
+
+    std::vector<float> frames((kParticles + 3) / 4 * 4);
+    m.uvModule.Update(store, frames.data());
+    ParticleUpdateContext* context = CreateParticleUpdateContext(system, 0.02f);
+    m.collisionModule.Update(*context, store, 0, 0.02f);
+    DestroyParticleUpdateContext(context);
 }
 } // namespace
 
@@ -170,10 +190,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          {static_cast<ParticleSystemModule*>(&m.forceModule), static_cast<ParticleSystemModule*>(&m.rotationModule),
           static_cast<ParticleSystemModule*>(&m.sizeModule), static_cast<ParticleSystemModule*>(&m.clampVelocityModule),
           static_cast<ParticleSystemModule*>(&m.colorModule), static_cast<ParticleSystemModule*>(&m.noiseModule),
+          static_cast<ParticleSystemModule*>(&m.collisionModule), static_cast<ParticleSystemModule*>(&m.uvModule),
+          static_cast<ParticleSystemModule*>(&m.subModule),
           static_cast<ParticleSystemModule*>(&m.inheritVelocityModule),
           static_cast<ParticleSystemModule*>(&m.customDataModule), static_cast<ParticleSystemModule*>(&m.trailModule),
           static_cast<ParticleSystemModule*>(&m.lightsModule)})
         module->enabled = true;
+    // A plane the collision can reach, and the system among its own sub-emitters.
+    m.collisionModule.planes[mode % CollisionModule::kPlaneCount] = made.transform.GetInstanceID();
+    m.subModule.subEmitters.push_back({system.GetInstanceID(), static_cast<int32_t>(mode >> 2) - 8, 0});
     WriteProperties(system, data + offset, size - offset);
     RunKernels(system, data + offset, size - offset);
     return 0;

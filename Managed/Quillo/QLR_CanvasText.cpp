@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
+#include "Managed/Quillo/QLR_FontAsset.h"
 #include "Managed/Quillo/QuilloAssembly.h"
 #include "Managed/Quillo/QuilloGenerationPass.h"
 #include "Managed/Quillo/QuilloSubMeshSizing.h"
@@ -33,6 +34,7 @@ QLR_CanvasText* Self(QLR_Text* text) { return static_cast<QLR_CanvasText*>(text)
 void QLR_CanvasText::Construct()
 {
     rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
+    previousLossyScaleY = -1.0f;
     QLR_Text::Construct();
 }
 
@@ -70,16 +72,48 @@ TORVIC_CLASS(kQuilloAssembly, QLR_CanvasText, QLR_Text, "Quillo", "QLR_CanvasTex
     Field("layoutPassCount", &QLR_CanvasText::layoutPassCount, kTorvicFieldFamily);
     Field("rectCorners", &QLR_CanvasText::rectCorners, kTorvicFieldFamily);
     Field("previousLossyScaleY", &QLR_CanvasText::previousLossyScaleY, kTorvicFieldFamily);
+    Field("pendingSharedMaterial", &QLR_CanvasText::pendingSharedMaterial, kTorvicFieldFamily);
+    Field("envMapMatrix", &QLR_CanvasText::envMapMatrix, kTorvicFieldFamily);
     Constructor<&QLR_CanvasText::Construct>();
     Virtual<&QLR_CanvasText::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
     Virtual<&QLR_CanvasText::GenerateTextGeometry>("GenerateTextGeometry");
     Virtual<&QLR_CanvasText::EnableMasking>("EnableMasking");
     Virtual<&QLR_CanvasText::DisableMasking>("DisableMasking");
+    Method<&QLR_CanvasText::UpdateClipRect>("UpdateClipRect");
     Method<&QLR_CanvasText::PrepareAndGenerate>("PrepareAndGenerate", kTorvicMethodFamily);
     Virtual<static_cast<void (QLR_CanvasText::*)()>(&QLR_CanvasText::UpdateMeshNow)>("UpdateMeshNow");
     Virtual<static_cast<void (QLR_CanvasText::*)(bool)>(&QLR_CanvasText::UpdateMeshNow)>("UpdateMeshNow");
     Virtual<&QLR_CanvasText::UploadGeometry>("UploadGeometry");
     Virtual<static_cast<void (QLR_CanvasText::*)(int32_t)>(&QLR_CanvasText::UploadVertexData)>("UploadVertexData");
     Virtual<static_cast<void (QLR_CanvasText::*)()>(&QLR_CanvasText::UploadVertexData)>("UploadVertexData");
+    Virtual<&QLR_CanvasText::Rebuild>("Rebuild");
+    Method<&QLR_CanvasText::LayOutString>("LayOutString");
+    Virtual<&QLR_CanvasText::UpdateMarginSize>("UpdateMarginSize");
+    Virtual<&QLR_CanvasText::GetTextRectCorners>("GetTextRectCorners");
+    Method<&QLR_CanvasText::CheckTransformChange>("CheckTransformChange");
+    Method<&QLR_CanvasText::RefreshScaleInUV2>("RefreshScaleInUV2");
+    Virtual<&QLR_CanvasText::ClearMesh>("ClearMesh");
+    Virtual<&QLR_CanvasText::GetGeometryBounds>("GetGeometryBounds");
+    Virtual<&QLR_CanvasText::SetSubMeshesActive>("SetSubMeshesActive");
+    Virtual<&QLR_CanvasText::ReloadFontAsset>("ReloadFontAsset");
+    Virtual<&QLR_CanvasText::LoadFont>("LoadFont");
+    Method<&QLR_CanvasText::ApplyPackageDefaults>("ApplyPackageDefaults");
+    Method<&QLR_CanvasText::CacheSpecialGlyphs>("CacheSpecialGlyphs");
+    Virtual<&QLR_CanvasText::RefreshPadding>("RefreshPadding");
+    Virtual<static_cast<float (QLR_CanvasText::*)()>(&QLR_CanvasText::GetMaterialPadding)>("GetMaterialPadding");
+    Virtual<static_cast<float (QLR_CanvasText::*)(VorunEngine::Material*)>(&QLR_CanvasText::GetMaterialPadding)>(
+        "GetMaterialPadding");
+    Virtual<&QLR_CanvasText::GetMaterialInstance>("GetMaterialInstance");
+    Virtual<&QLR_CanvasText::GetMaterialInstances>("GetMaterialInstances");
+    Virtual<&QLR_CanvasText::InstallSharedMaterial>("InstallSharedMaterial");
+    Virtual<&QLR_CanvasText::CollectSharedMaterials>("CollectSharedMaterials");
+    Virtual<&QLR_CanvasText::InstallSharedMaterials>("InstallSharedMaterials");
+    Virtual<&QLR_CanvasText::ApplyFaceColor>("ApplyFaceColor");
+    Virtual<&QLR_CanvasText::ApplyOutlineColor>("ApplyOutlineColor");
+    Virtual<&QLR_CanvasText::ApplyOutlineWidth>("ApplyOutlineWidth");
+    Virtual<&QLR_CanvasText::ApplyShaderDepth>("ApplyShaderDepth");
+    Virtual<&QLR_CanvasText::ApplyCulling>("ApplyCulling");
+    Method<&QLR_CanvasText::ApplyPerspectiveCorrection>("ApplyPerspectiveCorrection");
+    Method<&QLR_CanvasText::UpdateEnvironmentMatrix>("UpdateEnvironmentMatrix");
 }
 } // namespace Managed::Quillo

@@ -15,7 +15,7 @@ struct QLR_CanvasText : QLR_Text
     // The transform's lossy scale y at the last placement.
     float previousLossyScaleY;
 
-    // The corners start at the origin.
+    // The corners start at the origin and the last scale unseen (-1).
     void Construct();
     // Four vertices per character; sub-mesh objects take the text's pivot, and those beyond the
     // material table keep their object with no mesh on their canvas renderer.
@@ -23,9 +23,11 @@ struct QLR_CanvasText : QLR_Text
     // Whether overflow masking is on, and the generation passes since the last trigger.
     bool isMaskingEnabled;
     int32_t layoutPassCount;
-    // The overflow modes' masking switches.
-    void EnableMasking() { isMaskingEnabled = true; }
-    void DisableMasking() { isMaskingEnabled = false; }
+    // The overflow modes' masking switches: a private material copy that clips to the text area
+    // (the margins' rectangle grown by the mask softness), destroyed again when masking ends.
+    void EnableMasking();
+    void DisableMasking();
+    void UpdateClipRect();
     // The generation pass over the resolved elements.
     void GenerateTextGeometry();
     // The update cycle: the generation trigger, its forced forms and the uploads of the vertex
@@ -36,5 +38,47 @@ struct QLR_CanvasText : QLR_Text
     void UploadVertexData(int32_t flags);
     void UploadVertexData();
     void UploadGeometry(VorunEngine::Mesh* target, int32_t materialIndex);
+    // The rest of the cycle: the canvas-element rebuild (before render: the trigger, then the
+    // queued marks and a pending material), layout of a string without drawing, the text area
+    // inside the margins and the rectangle's corners, the per-frame scale check and its rewrite
+    // of the second texture coordinates' scale term, clearing, the bounds of all meshes, the
+    // sub-mesh objects' enabled state and a fresh font set-up.
+    void Rebuild(VorunEngine::UI::RebuildStage stage);
+    QLR_TextInfo* LayOutString(TorvicString* source);
+    void UpdateMarginSize();
+    TorvicArrayOf<VorunEngine::Vector3>* GetTextRectCorners();
+    void CheckTransformChange();
+    void RefreshScaleInUV2(float lossyScaleY);
+    void ClearMesh();
+    VorunEngine::Bounds GetGeometryBounds();
+    void SetSubMeshesActive(bool state);
+    void ReloadFontAsset();
+    // Materials, padding and font set-up: the font asset and its material resolved, the package
+    // defaults of a new component, the two special glyphs, the padding the material's effects need,
+    // the private copies and the shared-material lists across the sub-meshes, and the setters of
+    // the material's properties.
+    void LoadFont();
+    void ApplyPackageDefaults();
+    void CacheSpecialGlyphs(QLR_FontAsset* font);
+    void RefreshPadding();
+    float GetMaterialPadding();
+    float GetMaterialPadding(Material* source);
+    Material* GetMaterialInstance(Material* source);
+    MaterialArray* GetMaterialInstances(MaterialArray* source);
+    void InstallSharedMaterial(Material* value);
+    MaterialArray* CollectSharedMaterials();
+    void InstallSharedMaterials(MaterialArray* value);
+    void ApplyFaceColor(Color32 value);
+    void ApplyOutlineColor(Color32 value);
+    void ApplyOutlineWidth(float value);
+    void ApplyShaderDepth();
+    void ApplyCulling();
+    void ApplyPerspectiveCorrection();
+    void UpdateEnvironmentMatrix();
+    // The environment map's rotation; all zero at construction.
+    VorunEngine::Matrix4x4 envMapMatrix;
+    // A stored material reference that LoadFont takes when the text has none (set only from loaded
+    // component data).
+    Material* pendingSharedMaterial;
 };
 } // namespace Managed::Quillo

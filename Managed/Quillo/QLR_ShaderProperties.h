@@ -74,6 +74,10 @@ namespace Managed::Quillo
     X(8, DepthTestPropertyName, "_DepthTest")                                                                          \
     X(9, CullModePropertyName, "_CullMode")
 
+// Values of the depth-test property: overlaid texts pass always, others test less-or-equal.
+inline constexpr float kDepthTestAlways = 0.0f;
+inline constexpr float kDepthTestLessEqual = 4.0f;
+
 struct QLR_ShaderProperties : System::Object
 {
 #define VORUN_QLR_DECLARE_ID(slot, field, name) static inline int32_t field = 0;

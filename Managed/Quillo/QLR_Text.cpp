@@ -5,6 +5,7 @@
 #include "Managed/Quillo/QLR_ChildMesh.h"
 #include "Managed/Quillo/QLR_ColorGradient.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
+#include "Managed/Quillo/QLR_SpriteAnimator.h"
 #include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QuilloAssembly.h"
@@ -626,6 +627,17 @@ VorunEngine::RectTransform* QLR_Text::get_rectTransform()
     return cachedRectTransform;
 }
 
+QLR_SpriteAnimator* QLR_Text::GetSpriteAnimator()
+{
+    if (VorunEngine::Object::op_Equality(cachedSpriteAnimator, nullptr))
+    {
+        cachedSpriteAnimator = GetComponent<QLR_SpriteAnimator>();
+        if (VorunEngine::Object::op_Equality(cachedSpriteAnimator, nullptr))
+            cachedSpriteAnimator = get_gameObject()->AddComponent<QLR_SpriteAnimator>();
+    }
+    return cachedSpriteAnimator;
+}
+
 VorunEngine::Material* QLR_Text::get_instanceMaterial()
 {
     return TorvicCallVirtual<&QLR_Text::GetMaterialInstance>(this, sharedMaterial);
@@ -779,6 +791,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("autoSizeContainer", &QLR_Text::autoSizeContainer, kTorvicFieldFamily);
     Field("mesh", &QLR_Text::mesh, kTorvicFieldFamily);
     Field("volumetric", &QLR_Text::volumetric, kTorvicFieldFamily);
+    Field("cachedSpriteAnimator", &QLR_Text::cachedSpriteAnimator, kTorvicFieldFamily);
     Field("flexibleHeight", &QLR_Text::flexibleHeight, kTorvicFieldFamily);
     Field("flexibleWidth", &QLR_Text::flexibleWidth, kTorvicFieldFamily);
     Field("minWidth", &QLR_Text::minWidth, kTorvicFieldFamily);
@@ -800,6 +813,9 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("layoutAlreadyDirty", &QLR_Text::layoutAlreadyDirty, kTorvicFieldFamily);
     Field("isAwake", &QLR_Text::isAwake, kTorvicFieldFamily);
     Field("ignoreActiveState", &QLR_Text::ignoreActiveState, kTorvicFieldFamily);
+    Field("materialInstance", &QLR_Text::materialInstance, kTorvicFieldFamily);
+    Field("materialInstances", &QLR_Text::materialInstances, kTorvicFieldFamily);
+    Field("defaultsApplied", &QLR_Text::defaultsApplied, kTorvicFieldFamily);
     Field("padding", &QLR_Text::padding, kTorvicFieldFamily);
     Field("inputSource", &QLR_Text::inputSource, kTorvicFieldFamily);
     Field("materialReferences", &QLR_Text::materialReferences, kTorvicFieldFamily);
@@ -933,6 +949,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Virtual<&QLR_Text::OnCrossFadeAlpha>("OnCrossFadeAlpha");
     Virtual<&QLR_Text::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
     Virtual<&QLR_Text::GenerateTextGeometry>("GenerateTextGeometry");
+    Virtual<&QLR_Text::GetGeometryBounds>("GetGeometryBounds");
     Virtual<&QLR_Text::StoreGlyphVertices>("StoreGlyphVertices");
     Virtual<&QLR_Text::StoreSpriteVertices>("StoreSpriteVertices");
     Virtual<static_cast<void (QLR_Text::*)(int32_t, int32_t)>(&QLR_Text::FillGlyphVertices)>("FillGlyphVertices");
@@ -946,6 +963,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::ShiftLineVertically>("ShiftLineVertically");
     Virtual<&QLR_Text::UpdateMarginSize>("UpdateMarginSize");
     Method<&QLR_Text::ConvertInput>("ConvertInput");
+    Method<&QLR_Text::CopyStringToBuffer>("CopyStringToBuffer");
     Method<static_cast<void (QLR_Text::*)(TorvicString*)>(&QLR_Text::AssignText)>("AssignText");
     Method<static_cast<void (QLR_Text::*)(TorvicString*, bool)>(&QLR_Text::AssignText)>("AssignText");
     Method<static_cast<void (QLR_Text::*)(System::Text::StringBuilder*)>(&QLR_Text::AssignText)>("AssignText");
@@ -1116,5 +1134,6 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::get_hasOverflow>("get_hasOverflow");
     Method<&QLR_Text::get_transform>("get_transform");
     Method<&QLR_Text::get_rectTransform>("get_rectTransform");
+    Method<&QLR_Text::GetSpriteAnimator>("GetSpriteAnimator");
 }
 } // namespace Managed::Quillo

@@ -30,6 +30,7 @@ namespace Managed::Quillo
 struct QLR_ColorGradient;
 struct QLR_FontAsset;
 struct QLR_SpriteAsset;
+struct QLR_SpriteAnimator;
 struct QLR_TextElement;
 struct QLR_TextInfo;
 struct GenerationPhase2State;
@@ -108,6 +109,7 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     bool autoSizeContainer;
     VorunEngine::Mesh* mesh;
     bool volumetric;
+    QLR_SpriteAnimator* cachedSpriteAnimator;
     float flexibleHeight;
     float flexibleWidth;
     float minWidth;
@@ -132,6 +134,11 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     bool layoutAlreadyDirty;
     bool isAwake;
     bool ignoreActiveState;
+    // The private material copy (null until one is needed), the result array of the instance
+    // list, and whether the package defaults or the one-time alignment conversion were applied.
+    Material* materialInstance;
+    MaterialArray* materialInstances;
+    bool defaultsApplied;
 
     // Working state of the layout passes.
     float padding;
@@ -309,6 +316,8 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     int32_t RestoreLayoutState(WordWrapState& state);
     // The generation pass from the resolved elements to filled mesh buffers.
     void GenerateTextGeometry() {}
+    // The union of the drawn meshes' bounds; zero bounds in the base.
+    VorunEngine::Bounds GetGeometryBounds() { return {}; }
     // The pass after the layout loop: alignment and placement of every element, texture mapping,
     // word records and decorations, the container's counts and the upload of every material's
     // mesh; an empty text (characterCount 0) only clears the mesh. The 3D and the UI component
@@ -352,6 +361,8 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     // Input conversion: the assigning forms convert now (or, for the formatted text, on the next
     // ConvertInput) and mark the text for a new layout.
     void ConvertInput();
+    // The string into charBuffer with the conversions of the current input source.
+    void CopyStringToBuffer(TorvicString* source);
     void AssignText(TorvicString* source) { AssignText(source, false); }
     void AssignText(TorvicString* source, bool syncTextInputBox);
     // Escapes gated by parseControlCharacters alone, tags whatever richText says.
@@ -527,6 +538,8 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     // The cached components, fetched again when the cache is null or destroyed.
     VorunEngine::Transform* get_transform();
     VorunEngine::RectTransform* get_rectTransform();
+    // The object's sprite animator, added when it has none; cached.
+    QLR_SpriteAnimator* GetSpriteAnimator();
 
   private:
     void MarkAssigned(int32_t source);

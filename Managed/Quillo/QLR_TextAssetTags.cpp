@@ -7,6 +7,7 @@
 #include "Managed/Quillo/QLR_FontAsset.h"
 #include "Managed/Quillo/QLR_MaterialReferenceManager.h"
 #include "Managed/Quillo/QLR_Settings.h"
+#include "Managed/Quillo/QLR_SpriteAnimator.h"
 #include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/Quillo/QLR_Text.h"
 #include "Managed/Quillo/QLR_TextTagHandlers.h"
@@ -240,6 +241,10 @@ bool ReadSpriteAttribute(QLR_Text& text, const TagAttribute& record)
             if (first < -1)
                 return false;
             text.spriteIndex = first;
+            if (text.isParsingText)
+                text.GetSpriteAnimator()->DoSpriteAnimation(text.characterCount, text.currentSpriteAsset, first,
+                                                            TagInteger(TorvicArrayAt(text.tagNumberList, 1)),
+                                                            TagInteger(TorvicArrayAt(text.tagNumberList, 2)));
             return true;
         }
     default: return false;

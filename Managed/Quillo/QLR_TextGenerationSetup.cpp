@@ -5,6 +5,7 @@
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/Quillo/QLR_FaceInfo.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
+#include "Managed/Quillo/QLR_SpriteAnimator.h"
 #include "Managed/Quillo/QLR_StyleFlags.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QuilloGenerationPass.h"
@@ -51,6 +52,8 @@ PassStep GenerationPass::SetUp()
     main.Construct(0, t.fontAsset, nullptr, t.sharedMaterial, t.padding);
     t.materialReferenceStack.SetDefault(main);
     t.currentSpriteAsset = t.spriteAsset;
+    if (!VorunEngine::Object::op_Equality(t.cachedSpriteAnimator, nullptr))
+        t.cachedSpriteAnimator->StopAllAnimations();
 
     m_Face = t.fontAsset->get_faceInfo();
     m_BaseScale = t.fontSize / m_Face->pointSize * m_Face->scale * m_Variant.scaleFactor;

@@ -9,6 +9,7 @@
 #include "Managed/Quillo/QLR_KerningTable.h"
 #include "Managed/Quillo/QLR_MaterialManager.h"
 #include "Managed/Quillo/QLR_Sprite.h"
+#include "Managed/Quillo/QLR_SpriteAnimator.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QLR_TextTagTestFixture.h"
 #include "Managed/Quillo/QLR_WorldText.h"
@@ -338,6 +339,27 @@ TEST_F(QLR_TextGenerationTest, ASpriteTagIsOneElementOfTheMainFontScaledToItsAsc
     EXPECT_EQ(r.ascender, 80.0f + kTopAnchorY);
     EXPECT_TRUE(r.isVisible);
     EXPECT_EQ(Record(2).bottomLeft.x, 58.0f);
+}
+
+// Each pass stops the animations of the last one before its tags start them again.
+TEST_F(QLR_TextGenerationTest, AnAnimatedSpriteStartsUnderItsIndexAndEachPassStopsThePreviousOnes)
+{
+    QLR_SpriteAsset* sprites = SpriteAssetOf("Icons", {{"a", 0xE001}, {"b", 0xE002}});
+    Managed::VorunEngine::Texture2D* sheet = Atlas();
+    sprites->m_SpriteSheet = sheet;
+    sprites->material = MaterialOf("Sprite Material", {}, {}, sheet);
+    m_Canvas->spriteAsset = sprites;
+    Layout(u"a<sprite anim=0,1,5>b");
+    QLR_SpriteAnimator* animator = m_Canvas->cachedSpriteAnimator;
+    ASSERT_FALSE(Managed::VorunEngine::Object::op_Equality(animator, nullptr));
+    EXPECT_TRUE(animator->m_Animations->ContainsKey(1));
+    animator->DoSpriteAnimation(7, sprites, 0, 1, 5);
+    Layout(u"ab<sprite anim=0,1,5>");
+    EXPECT_EQ(m_Canvas->GetSpriteAnimator(), animator);
+    EXPECT_FALSE(animator->m_Animations->ContainsKey(7)) << "stopped by the pass";
+    EXPECT_FALSE(animator->m_Animations->ContainsKey(1));
+    EXPECT_TRUE(animator->m_Animations->ContainsKey(2));
+    Managed::VorunEngine::Object::DestroyImmediate(animator);
 }
 
 TEST_F(QLR_TextGenerationTest, TheWorldTextScalesByATenthUnlessOrthographic)

@@ -318,17 +318,19 @@ void QLR_Text::ConvertInput()
     switch (static_cast<QLR_InputSource>(inputSource))
     {
     case QLR_InputSource::SerializedText:
-    case QLR_InputSource::TextProperty: CopyStringToBuffer(this, text); break;
+    case QLR_InputSource::TextProperty: Quillo::CopyStringToBuffer(this, text); break;
     case QLR_InputSource::FormatBuffer: CopyCharsToBuffer(this); break;
     default: break;
     }
     TorvicCallVirtual<&QLR_Text::ResolveElementsAndBuffers>(this, charBuffer);
 }
 
+void QLR_Text::CopyStringToBuffer(TorvicString* source) { Quillo::CopyStringToBuffer(this, source); }
+
 void QLR_Text::AssignText(TorvicString* source, bool)
 {
     inputSource = static_cast<int32_t>(QLR_InputSource::CharBuffer);
-    CopyStringToBuffer(this, source);
+    Quillo::CopyStringToBuffer(this, source);
     MarkAssigned(static_cast<int32_t>(QLR_InputSource::CharBuffer));
 }
 

@@ -1,5 +1,6 @@
-// The update cycle the 3D and the UI component share: the generation trigger, the forced forms
-// and the uploads of vertex data that scripts edited in textInfo. Main thread.
+// The update cycle the 3D and the UI component share: the generation trigger, the forced forms,
+// the rebuild stages, layout of a string without drawing and the uploads of vertex data that
+// scripts edited in textInfo. Main thread.
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/EngineApi/core/CoreModuleMesh.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
@@ -8,9 +9,11 @@
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QLR_VertexDataFlags.h"
 #include "Managed/Quillo/QLR_WorldText.h"
+#include "Managed/Quillo/QuilloTextMeshes.h"
 #include "Managed/UI/UIEvents/UIComponentBase.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace Managed::Quillo
 {
@@ -21,13 +24,19 @@ using VorunEngine::Mesh;
 bool Has(int32_t flags, QLR_VertexDataFlags flag) { return (flags & static_cast<int32_t>(flag)) != 0; }
 
 // The trigger after the variant's own gates: nothing unless a change opened a generation;
-// otherwise padding, conversion when the input changed, the auto-size search from its start and
-// the pass.
-void RunTrigger(QLR_Text* text, int32_t& layoutPassCount)
+// otherwise the 3D text's masking copy when asked for, padding, conversion when the input
+// changed, the auto-size search from its start and the pass.
+template <class Text> void RunTrigger(Text* text, int32_t& layoutPassCount)
 {
     layoutPassCount = 0;
     if (!text->propertiesChanged && !text->layoutDirty)
         return;
+    if constexpr (std::is_same_v<Text, QLR_WorldText>)
+        if (text->maskUpdateRequired)
+        {
+            text->EnsureMaskingMaterial();
+            text->maskUpdateRequired = false;
+        }
     if (text->paddingRefreshRequired)
         TorvicCallVirtual<&QLR_Text::RefreshPadding>(text);
     if (text->parseRequired || text->isTruncated)
@@ -53,25 +62,6 @@ bool Ready(QLR_Text* text)
            TorvicCallVirtual<&VorunEngine::UIEvents::UIComponentBase::IsActive>(text);
 }
 
-// The mesh of material index i: the text's own for 0, the sub-mesh object's otherwise; null when
-// that object is missing.
-template <class Sub> Mesh* MeshAt(QLR_Text* text, TorvicArrayOf<Sub*>* subs, int32_t i)
-{
-    if (i == 0)
-        return text->mesh;
-    if (subs == nullptr || i >= TorvicArrayLength(subs) || !VorunEngine::Object::op_Implicit(TorvicArrayAt(subs, i)))
-        return nullptr;
-    return TorvicArrayAt(subs, i)->get_mesh();
-}
-
-void HandToRenderer(QLR_WorldText*, int32_t, Mesh*) {}
-void HandToRenderer(QLR_CanvasText* text, int32_t i, Mesh* mesh)
-{
-    VorunEngine::CanvasRenderer* renderer =
-        i == 0 ? text->get_canvasRenderer() : TorvicArrayAt(text->subTextObjects, i)->get_canvasRenderer();
-    renderer->SetMesh(mesh);
-}
-
 // Copies the selected arrays of every material in use into its mesh; without flags, the tails of
 // the sub-meshes' buffers past their written vertices are zeroed first. Materials without a mesh
 // are skipped.
@@ -83,7 +73,7 @@ template <class Text> void Upload(Text* text, int32_t flags, bool clearTails)
     const int32_t count = std::min(info->materialCount, TorvicArrayLength(info->meshInfo));
     for (int32_t i = 0; i < count; ++i)
     {
-        Mesh* mesh = MeshAt(text, text->subTextObjects, i);
+        Mesh* mesh = MeshAt(text, i);
         if (!VorunEngine::Object::op_Implicit(mesh))
             continue;
         QLR_MeshInfo& buffers = TorvicArrayAt(info->meshInfo, i);
@@ -102,13 +92,45 @@ template <class Text> void Upload(Text* text, int32_t flags, bool clearTails)
     }
 }
 
+// Lays the string out over the current input source's conversions; no change flag moves and the
+// meshes keep what they hold.
+template <class Text> QLR_TextInfo* LayOut(Text* text, TorvicString* source)
+{
+    text->CopyStringToBuffer(source);
+    TorvicCallVirtual<&QLR_Text::ResolveElementsAndBuffers>(text, text->charBuffer);
+    text->renderFlags = 0;
+    TorvicCallVirtual<&QLR_Text::UpdateMarginSize>(text);
+    if constexpr (std::is_same_v<Text, QLR_CanvasText>)
+        text->get_canvas();
+    TorvicCallVirtual<&QLR_Text::GenerateTextGeometry>(text);
+    text->renderFlags = 255;
+    return text->textInfo;
+}
+
+// Before render: the trigger, then the queued marks cleared and a pending material pushed.
+// Before layout the container fit waits for the preferred-size pass.
+template <class Text> void RebuildAt(Text* text, VorunEngine::UI::RebuildStage stage)
+{
+    if (VorunEngine::Object::op_Equality(text, nullptr))
+        return;
+    if (stage != VorunEngine::UI::RebuildStage::BeforeRender)
+        return;
+    text->PrepareAndGenerate();
+    text->verticesAlreadyDirty = false;
+    text->layoutAlreadyDirty = false;
+    if (text->materialDirty)
+    {
+        TorvicCallVirtual<&VorunEngine::UI::Graphic::ApplyMaterial>(text);
+        text->materialDirty = false;
+    }
+}
+
 template <class Text> void UploadOne(Text* text, Mesh* mesh, int32_t materialIndex)
 {
     if (!VorunEngine::Object::op_Implicit(mesh))
         return;
     mesh->RecalculateBounds();
-    if (materialIndex == 0 || MeshAt(text, text->subTextObjects, materialIndex) != nullptr)
-        HandToRenderer(text, materialIndex, mesh);
+    HandToRenderer(text, materialIndex, mesh);
 }
 
 // The forced form skips the activity test of this trigger only.
@@ -139,6 +161,13 @@ void QLR_WorldText::UpdateMeshNow() { Regenerate(this, false); }
 void QLR_WorldText::UpdateMeshNow(bool) { Regenerate(this, true); }
 void QLR_CanvasText::UpdateMeshNow() { Regenerate(this, false); }
 void QLR_CanvasText::UpdateMeshNow(bool) { Regenerate(this, true); }
+
+void QLR_WorldText::Rebuild(VorunEngine::UI::RebuildStage stage) { RebuildAt(this, stage); }
+void QLR_CanvasText::Rebuild(VorunEngine::UI::RebuildStage stage) { RebuildAt(this, stage); }
+QLR_TextInfo* QLR_WorldText::LayOutString(TorvicString* source) { return LayOut(this, source); }
+QLR_TextInfo* QLR_CanvasText::LayOutString(TorvicString* source) { return LayOut(this, source); }
+void QLR_WorldText::ReloadFontAsset() { TorvicCallVirtual<&QLR_Text::LoadFont>(this); }
+void QLR_CanvasText::ReloadFontAsset() { TorvicCallVirtual<&QLR_Text::LoadFont>(this); }
 
 void QLR_WorldText::UploadVertexData(int32_t flags) { Upload(this, flags, false); }
 void QLR_WorldText::UploadVertexData() { Upload(this, static_cast<int32_t>(QLR_VertexDataFlags::All), true); }

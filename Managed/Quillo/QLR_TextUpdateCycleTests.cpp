@@ -25,17 +25,21 @@ struct RecordingCanvasText : Quillo::QLR_CanvasText
     {
         float fontSize, upper, lower, lineSpacingDelta, widthReduction;
         bool characterWrapping, isTruncated, propertiesChanged, layoutDirty, ignoreActiveState;
+        int32_t renderFlags;
     };
     static inline std::vector<PassSeen> s_Passes;
     static inline int32_t s_Paddings = 0;
+    static inline int32_t s_Materials = 0;
     static inline std::vector<std::vector<int32_t>> s_Resolved;
 
     void GenerateTextGeometry()
     {
         s_Passes.push_back({fontSize, autoSizeUpperBound, autoSizeLowerBound, lineSpacingDelta, widthReduction,
-                            characterWrapping, isTruncated, propertiesChanged, layoutDirty, ignoreActiveState});
+                            characterWrapping, isTruncated, propertiesChanged, layoutDirty, ignoreActiveState,
+                            renderFlags});
     }
     void RefreshPadding() { ++s_Paddings; }
+    void ApplyMaterial() { ++s_Materials; }
     int32_t ResolveElementsAndBuffers(TorvicArrayOf<int32_t>* codes)
     {
         std::vector<int32_t> seen;
@@ -51,6 +55,7 @@ TORVIC_CLASS("QuilloTests.dll", RecordingCanvasText, Quillo::QLR_CanvasText, "Qu
 {
     Virtual<&RecordingCanvasText::GenerateTextGeometry>("GenerateTextGeometry");
     Virtual<&RecordingCanvasText::RefreshPadding>("RefreshPadding");
+    Virtual<&RecordingCanvasText::ApplyMaterial>("ApplyMaterial");
     Virtual<&RecordingCanvasText::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
 }
 } // namespace Managed::QuilloTests
@@ -74,6 +79,7 @@ class QLR_TextUpdateCycleTest : public LaidOutTextTest
         RecordingCanvasText::s_Passes.clear();
         RecordingCanvasText::s_Resolved.clear();
         RecordingCanvasText::s_Paddings = 0;
+        RecordingCanvasText::s_Materials = 0;
     }
     void TearDown() override
     {
@@ -262,6 +268,59 @@ TEST_F(QLR_TextUpdateCycleTest, ASetterOpensOneGenerationOverTheNewInputAndAnEqu
     text->PrepareAndGenerate();
     EXPECT_EQ(Passes(), 1u);
     EXPECT_EQ(RecordingCanvasText::s_Resolved.size(), 1u);
+}
+
+TEST_F(QLR_TextUpdateCycleTest, OnlyThePreRenderStageRegeneratesClearsTheQueuedMarksAndPushesTheMaterial)
+{
+    using Api::UI::RebuildStage;
+    const struct
+    {
+        RebuildStage stage;
+        bool materialDirty;
+        bool ran;
+    } cases[] = {
+        {RebuildStage::BeforeRender, true, true},  {RebuildStage::BeforeRender, false, true},
+        {RebuildStage::BeforeLayout, true, false}, {RebuildStage::Layout, true, false},
+        {RebuildStage::AfterLayout, true, false},  {RebuildStage::LateBeforeRender, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.stage));
+        RecordingCanvasText::s_Passes.clear();
+        RecordingCanvasText::s_Materials = 0;
+        RecordingCanvasText* text = Recording();
+        text->propertiesChanged = true;
+        text->verticesAlreadyDirty = true;
+        text->layoutAlreadyDirty = true;
+        text->materialDirty = c.materialDirty;
+        TorvicCallVirtual<&Api::UI::Graphic::Rebuild>(text, c.stage);
+        EXPECT_EQ(Passes(), c.ran ? 1u : 0u);
+        EXPECT_EQ(text->verticesAlreadyDirty, !c.ran);
+        EXPECT_EQ(text->layoutAlreadyDirty, !c.ran);
+        EXPECT_EQ(RecordingCanvasText::s_Materials, c.ran && c.materialDirty ? 1 : 0);
+        EXPECT_EQ(text->materialDirty, c.materialDirty && !c.ran);
+    }
+}
+
+TEST_F(QLR_TextUpdateCycleTest, LayingOutAStringRunsThePassWithoutDrawingAndMovesNoChangeFlag)
+{
+    RecordingCanvasText* text = Recording();
+    text->margin = Api::Vector4{10, 5, 10, 5};
+    text->renderFlags = 16;
+    text->parseRequired = true;
+    QLR_TextInfo* info = text->LayOutString(torvic_string_new_utf16(u"xyz", 3));
+    EXPECT_EQ(info, text->textInfo);
+    ASSERT_EQ(RecordingCanvasText::s_Resolved.size(), 1u);
+    EXPECT_EQ(RecordingCanvasText::s_Resolved[0], (std::vector<int32_t>{u'x', u'y', u'z'}));
+    ASSERT_EQ(Passes(), 1u);
+    EXPECT_EQ(RecordingCanvasText::s_Passes[0].renderFlags, 0);
+    EXPECT_EQ(text->renderFlags, 255);
+    // The text area was computed for the pass.
+    EXPECT_EQ(text->marginWidth, 180.0f);
+    EXPECT_EQ(text->marginHeight, 90.0f);
+    EXPECT_FALSE(text->propertiesChanged);
+    EXPECT_TRUE(text->parseRequired);
+    EXPECT_EQ(text->get_text()->length, 2);
 }
 
 // A script's edit of the first vertex's position and colour, seen by the mesh after the upload

@@ -1,5 +1,6 @@
 #include "Managed/Quillo/QLR_WorldText.h"
 
+#include "Managed/Quillo/QLR_FontAsset.h"
 #include "Managed/Quillo/QuilloAssembly.h"
 #include "Managed/Quillo/QuilloGenerationPass.h"
 #include "Managed/Quillo/QuilloSubMeshSizing.h"
@@ -28,6 +29,7 @@ QLR_WorldText* Self(QLR_Text* text) { return static_cast<QLR_WorldText*>(text); 
 void QLR_WorldText::Construct()
 {
     rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
+    previousLossyScaleY = -1.0f;
     QLR_Text::Construct();
 }
 
@@ -66,16 +68,60 @@ TORVIC_CLASS(kQuilloAssembly, QLR_WorldText, QLR_Text, "Quillo", "QLR_WorldText"
     Field("layoutPassCount", &QLR_WorldText::layoutPassCount, kTorvicFieldFamily);
     Field("rectCorners", &QLR_WorldText::rectCorners, kTorvicFieldFamily);
     Field("previousLossyScaleY", &QLR_WorldText::previousLossyScaleY, kTorvicFieldFamily);
+    Field("maskUpdateRequired", &QLR_WorldText::maskUpdateRequired, kTorvicFieldFamily);
+    Field("maskMode", &QLR_WorldText::maskMode, kTorvicFieldFamily);
+    Field("envMapMatrix", &QLR_WorldText::envMapMatrix, kTorvicFieldFamily);
     Constructor<&QLR_WorldText::Construct>();
     Virtual<&QLR_WorldText::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
     Virtual<&QLR_WorldText::GenerateTextGeometry>("GenerateTextGeometry");
     Virtual<&QLR_WorldText::EnableMasking>("EnableMasking");
     Virtual<&QLR_WorldText::DisableMasking>("DisableMasking");
+    Method<&QLR_WorldText::get_maskMode>("get_maskMode");
+    Method<&QLR_WorldText::set_maskMode>("set_maskMode");
+    Method<static_cast<void (QLR_WorldText::*)(QLR_MaskMode)>(&QLR_WorldText::ApplyMaskMode)>("ApplyMaskMode");
+    Method<static_cast<void (QLR_WorldText::*)(QLR_MaskMode, VorunEngine::Vector4)>(&QLR_WorldText::ApplyMaskMode)>(
+        "ApplyMaskMode");
+    Method<static_cast<void (QLR_WorldText::*)(QLR_MaskMode, VorunEngine::Vector4, float, float)>(
+        &QLR_WorldText::ApplyMaskMode)>("ApplyMaskMode");
+    Method<static_cast<void (QLR_WorldText::*)(VorunEngine::Vector4)>(&QLR_WorldText::SetMaskRect)>("SetMaskRect");
+    Method<static_cast<void (QLR_WorldText::*)(VorunEngine::Vector4, float, float)>(&QLR_WorldText::SetMaskRect)>(
+        "SetMaskRect");
+    Method<&QLR_WorldText::EnsureMaskingMaterial>("EnsureMaskingMaterial");
+    Method<&QLR_WorldText::CreateMaskingMaterialCopy>("CreateMaskingMaterialCopy");
     Method<&QLR_WorldText::PrepareAndGenerate>("PrepareAndGenerate", kTorvicMethodFamily);
     Virtual<static_cast<void (QLR_WorldText::*)()>(&QLR_WorldText::UpdateMeshNow)>("UpdateMeshNow");
     Virtual<static_cast<void (QLR_WorldText::*)(bool)>(&QLR_WorldText::UpdateMeshNow)>("UpdateMeshNow");
     Virtual<&QLR_WorldText::UploadGeometry>("UploadGeometry");
     Virtual<static_cast<void (QLR_WorldText::*)(int32_t)>(&QLR_WorldText::UploadVertexData)>("UploadVertexData");
     Virtual<static_cast<void (QLR_WorldText::*)()>(&QLR_WorldText::UploadVertexData)>("UploadVertexData");
+    Virtual<&QLR_WorldText::Rebuild>("Rebuild");
+    Method<&QLR_WorldText::LayOutString>("LayOutString");
+    Virtual<&QLR_WorldText::UpdateMarginSize>("UpdateMarginSize");
+    Virtual<&QLR_WorldText::GetTextRectCorners>("GetTextRectCorners");
+    Method<&QLR_WorldText::CheckTransformChange>("CheckTransformChange");
+    Method<&QLR_WorldText::RefreshScaleInUV2>("RefreshScaleInUV2");
+    Virtual<&QLR_WorldText::ClearMesh>("ClearMesh");
+    Virtual<&QLR_WorldText::GetGeometryBounds>("GetGeometryBounds");
+    Virtual<&QLR_WorldText::SetSubMeshesActive>("SetSubMeshesActive");
+    Virtual<&QLR_WorldText::ReloadFontAsset>("ReloadFontAsset");
+    Virtual<&QLR_WorldText::LoadFont>("LoadFont");
+    Method<&QLR_WorldText::ApplyPackageDefaults>("ApplyPackageDefaults");
+    Method<&QLR_WorldText::CacheSpecialGlyphs>("CacheSpecialGlyphs");
+    Virtual<&QLR_WorldText::RefreshPadding>("RefreshPadding");
+    Virtual<static_cast<float (QLR_WorldText::*)()>(&QLR_WorldText::GetMaterialPadding)>("GetMaterialPadding");
+    Virtual<static_cast<float (QLR_WorldText::*)(VorunEngine::Material*)>(&QLR_WorldText::GetMaterialPadding)>(
+        "GetMaterialPadding");
+    Virtual<&QLR_WorldText::GetMaterialInstance>("GetMaterialInstance");
+    Virtual<&QLR_WorldText::GetMaterialInstances>("GetMaterialInstances");
+    Virtual<&QLR_WorldText::InstallSharedMaterial>("InstallSharedMaterial");
+    Virtual<&QLR_WorldText::CollectSharedMaterials>("CollectSharedMaterials");
+    Virtual<&QLR_WorldText::InstallSharedMaterials>("InstallSharedMaterials");
+    Virtual<&QLR_WorldText::ApplyFaceColor>("ApplyFaceColor");
+    Virtual<&QLR_WorldText::ApplyOutlineColor>("ApplyOutlineColor");
+    Virtual<&QLR_WorldText::ApplyOutlineWidth>("ApplyOutlineWidth");
+    Virtual<&QLR_WorldText::ApplyShaderDepth>("ApplyShaderDepth");
+    Virtual<&QLR_WorldText::ApplyCulling>("ApplyCulling");
+    Method<&QLR_WorldText::ApplyPerspectiveCorrection>("ApplyPerspectiveCorrection");
+    Method<&QLR_WorldText::UpdateEnvironmentMatrix>("UpdateEnvironmentMatrix");
 }
 } // namespace Managed::Quillo

@@ -96,15 +96,25 @@ void QuilloTest::TearDown()
 }
 
 Api::Material* QuilloTest::MaterialOf(const char* name, const Values& values,
-                                      std::initializer_list<TorvicString*> keywords, Api::Texture2D* atlas)
+                                      std::initializer_list<TorvicString*> keywords, Api::Texture2D* atlas, int passes,
+                                      std::initializer_list<const char*> vectors)
 {
     SerializedShader parsed =
         ShaderTest::ShaderOf(name, {ShaderTest::SubShaderOf({ShaderTest::NormalPass("P", nullptr)})});
+    for (int p = 1; p < passes; ++p)
+        parsed.m_SubShaders[0].m_Passes.push_back(ShaderTest::NormalPass("Q", nullptr));
     for (const auto& [property, value] : values)
     {
         SerializedProperty prop;
         prop.m_Name = property;
         prop.m_Type = kSerializedPropertyFloat;
+        parsed.m_PropInfo.m_Props.push_back(prop);
+    }
+    for (const char* vector : vectors)
+    {
+        SerializedProperty prop;
+        prop.m_Name = vector;
+        prop.m_Type = kSerializedPropertyVector;
         parsed.m_PropInfo.m_Props.push_back(prop);
     }
     if (atlas != nullptr)

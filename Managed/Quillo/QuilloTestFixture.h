@@ -25,10 +25,12 @@ class QuilloTest : public StencilTest
 
     using Values = std::vector<std::pair<const char*, float>>;
     // A material whose shader has exactly the named float properties, set to the values, with the
-    // keywords; with an atlas, also a main texture property holding it.
+    // keywords; with an atlas, also a main texture property holding it. Its shader has the given
+    // number of passes and, zero at first, the named vector properties.
     Managed::VorunEngine::Material* MaterialOf(const char* name, const Values& values,
                                                std::initializer_list<TorvicString*> keywords = {},
-                                               Managed::VorunEngine::Texture2D* atlas = nullptr);
+                                               Managed::VorunEngine::Texture2D* atlas = nullptr, int passes = 1,
+                                               std::initializer_list<const char*> vectors = {});
     // A 4 x 4 texture.
     Managed::VorunEngine::Texture2D* Atlas();
     static float Read(Managed::VorunEngine::Material* material, int32_t id) { return material->GetFloat(id); }

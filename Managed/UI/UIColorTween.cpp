@@ -2,32 +2,27 @@
 
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UICoroutineTweenDriver.h"
+#include "Managed/UI/UITweenTarget.h"
 
 namespace Managed::VorunEngine::UI
 {
-void ColorTween::AddListener(Events::ListenerDelegateOf<Color>* callback)
-{
-    if (m_Target == nullptr)
-    {
-        auto* event = reinterpret_cast<ColorTweenEvent*>(torvic_object_new(TorvicClassOf<ColorTweenEvent>()));
-        if (event == nullptr)
-            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-        event->Construct();
-        m_Target = event;
-    }
-    m_Target->AddListener(callback);
-}
+void ColorTween::AddListener(Events::ListenerDelegateOf<Color>* callback) { AddTweenListener(m_Target, callback); }
 
 void ColorTween::ApplyAtProgress(float t)
 {
     if (m_Target == nullptr)
         return;
-    Color x = Color::Lerp(m_From, m_To, t);
-    if (m_Channels == ColorTweenChannels::RGB)
-        x.a = m_From.a;
-    else if (m_Channels == ColorTweenChannels::Alpha)
-        x = {m_From.r, m_From.g, m_From.b, x.a};
-    m_Target->Invoke(x);
+    m_Target->Invoke(LerpTweenChannels(m_From, m_To, t, m_Channels));
+}
+
+Color LerpTweenChannels(Color from, Color to, float t, ColorTweenChannels channels)
+{
+    Color x = Color::Lerp(from, to, t);
+    if (channels == ColorTweenChannels::RGB)
+        x.a = from.a;
+    else if (channels == ColorTweenChannels::Alpha)
+        x = {from.r, from.g, from.b, x.a};
+    return x;
 }
 
 TORVIC_CLASS(kUIAssembly, ColorTweenChannels, System::Enum, "VorunEngine.UI", "ColorTweenChannels",

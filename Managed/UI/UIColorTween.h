@@ -22,6 +22,10 @@ struct ColorTweenEvent : Events::VorunEventOf<Color>
     void Construct() { Events::VorunEventOf<Color>::Construct(); }
 };
 
+// The colour at progress t (clamped to 0..1) between from and to; the channels that do not move
+// keep from's values. Any other code moves all four.
+Color LerpTweenChannels(Color from, Color to, float t, ColorTweenChannels channels);
+
 struct ColorTween
 {
     // Null until the first listener is added.

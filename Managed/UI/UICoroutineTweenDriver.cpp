@@ -12,15 +12,17 @@ void CoroutineTweenDriver_1::ReportMissingHost()
     Debug::LogWarning(s_Message);
 }
 
-void CoroutineTweenDriver_1::CancelTween()
+void StopHostedTween(MonoBehaviour* host, System::Collections::IEnumerator*& running)
 {
-    if (routine == nullptr)
+    if (running == nullptr)
         return;
     if (host == nullptr)
         TorvicRaiseNullReference();
-    host->StopCoroutine(routine);
-    routine = nullptr;
+    host->StopCoroutine(running);
+    running = nullptr;
 }
+
+void CoroutineTweenDriver_1::CancelTween() { StopHostedTween(host, routine); }
 
 void CoroutineTweenDriverTweenRoutine::Reset() { TorvicThrow(TorvicClassOf<System::NotSupportedException>(), nullptr); }
 

@@ -2,7 +2,9 @@
 // VorunEngine.UI.CoroutineTweenDriver<T>: runs one tween of a tween record T over frames as a
 // coroutine of a host script component. T is a value type with IsTargetAlive, get_length,
 // get_useRealTime and ApplyAtProgress; each T has classes of its own, and whoever declares T
-// declares its driver instance with DescribeCoroutineTweenDriver. Main thread.
+// declares its driver instance with DescribeCoroutineTweenDriver. The routine and the start and
+// stop steps are shared with other assemblies' tween runners (TweenRoutine over a runner type).
+// Main thread.
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
@@ -33,12 +35,14 @@ struct CoroutineTweenDriverTweenRoutine : System::Object
     void Reset();
 };
 
-template <class T> struct CoroutineTweenDriver;
-
-// CoroutineTweenDriver<T>/TweenRoutine: state 0 not started, 1 waiting for the next frame, -1
-// finished. It always yields null (wait one frame).
-template <class T> struct TweenRoutine : CoroutineTweenDriverTweenRoutine
+// Runner/TweenRoutine, for a runner type that names its Record, its own class (Class), the
+// routine's base class (RoutineBase) and reads the record (TargetAlive, Length, UsesUnscaledTime,
+// Apply): state 0 not started, 1 waiting for the next frame, -1 finished. It always yields null
+// (wait one frame).
+template <class Runner> struct TweenRoutine : CoroutineTweenDriverTweenRoutine
 {
+    using T = typename Runner::Record;
+
     T info;
     float elapsed;
     float progress;
@@ -64,21 +68,21 @@ template <class T> struct TweenRoutine : CoroutineTweenDriverTweenRoutine
         state = -1;
         if (s == 0)
         {
-            if (!info.IsTargetAlive())
+            if (!Runner::TargetAlive(info))
                 return false;
             elapsed = 0.0f;
         }
         else if (s != 1)
             return false;
-        if (!(elapsed < info.get_length()))
+        if (!(elapsed < Runner::Length(info)))
         {
-            info.ApplyAtProgress(1.0f);
+            Runner::Apply(info, 1.0f);
             state = -1;
             return false;
         }
-        elapsed += info.get_useRealTime() ? Time::get_unscaledDeltaTime() : Time::get_deltaTime();
-        progress = Mathf::Clamp01(elapsed / info.get_length());
-        info.ApplyAtProgress(progress);
+        elapsed += Runner::UsesUnscaledTime(info) ? Time::get_unscaledDeltaTime() : Time::get_deltaTime();
+        progress = Mathf::Clamp01(elapsed / Runner::Length(info));
+        Runner::Apply(info, progress);
         current = nullptr;
         if (!disposing)
             state = 1;
@@ -92,9 +96,40 @@ template <class T> struct TweenRoutine : CoroutineTweenDriverTweenRoutine
     }
 };
 
+// Stops the coroutine held in running on host and clears it; nothing when none runs.
+// System.NullReferenceException when one runs and host is null.
+void StopHostedTween(MonoBehaviour* host, System::Collections::IEnumerator*& running);
+
+// Plays record on host in place of the tween held in running: without a live host only
+// reportMissingHost; on an inactive host the record jumps to its end without a coroutine.
+template <class Runner>
+void PlayHostedTween(MonoBehaviour* host, System::Collections::IEnumerator*& running, typename Runner::Record record,
+                     void (*reportMissingHost)())
+{
+    if (VorunEngine::Object::op_Equality(host, nullptr))
+    {
+        reportMissingHost();
+        return;
+    }
+    StopHostedTween(host, running);
+    if (!host->get_gameObject()->get_activeInHierarchy())
+    {
+        Runner::Apply(record, 1.0f);
+        return;
+    }
+    running = reinterpret_cast<System::Collections::IEnumerator*>(TweenRoutine<Runner>::New(record));
+    host->StartCoroutine(running);
+}
+
 template <class T> struct CoroutineTweenDriver : CoroutineTweenDriver_1
 {
     using Record = T;
+
+    static TorvicClass* RoutineBase() { return TorvicClassOf<CoroutineTweenDriverTweenRoutine>(); }
+    static bool TargetAlive(T& record) { return record.IsTargetAlive(); }
+    static float Length(T& record) { return record.get_length(); }
+    static bool UsesUnscaledTime(T& record) { return record.get_useRealTime(); }
+    static void Apply(T& record, float progress) { record.ApplyAtProgress(progress); }
 
     static TorvicClass* Class()
     {
@@ -110,25 +145,10 @@ template <class T> struct CoroutineTweenDriver : CoroutineTweenDriver_1
     }
 
     // Without a live host: a warning and no tween. On an inactive host the tween ends at once.
-    void BeginTween(T record)
-    {
-        if (VorunEngine::Object::op_Equality(host, nullptr))
-        {
-            ReportMissingHost();
-            return;
-        }
-        CancelTween();
-        if (!host->get_gameObject()->get_activeInHierarchy())
-        {
-            record.ApplyAtProgress(1.0f);
-            return;
-        }
-        routine = CreateRoutine(record);
-        host->StartCoroutine(routine);
-    }
+    void BeginTween(T record) { PlayHostedTween<CoroutineTweenDriver>(host, routine, record, &ReportMissingHost); }
     static System::Collections::IEnumerator* CreateRoutine(T record)
     {
-        return reinterpret_cast<System::Collections::IEnumerator*>(TweenRoutine<T>::New(record));
+        return reinterpret_cast<System::Collections::IEnumerator*>(TweenRoutine<CoroutineTweenDriver>::New(record));
     }
 };
 
@@ -154,14 +174,13 @@ template <class Builder> void DescribeCoroutineTweenDriver(Builder& b)
         b.template Method<&L::CreateRoutine>("CreateRoutine");
 }
 
-template <class T> TorvicClass* TweenRoutine<T>::Class()
+template <class Runner> TorvicClass* TweenRoutine<Runner>::Class()
 {
     static TorvicClass* const s_Class = []
     {
-        TorvicClass* klass =
-            torvic_class_define(TorvicClassOf<CoroutineTweenDriver_1>()->image, "", "TweenRoutine",
-                                TorvicClassOf<CoroutineTweenDriverTweenRoutine>(),
-                                kTorvicTypeNestedPrivate | kTorvicTypeSealed, CoroutineTweenDriver<T>::Class());
+        TorvicClass* base = Runner::RoutineBase();
+        TorvicClass* klass = torvic_class_define(base->image, "", "TweenRoutine", base,
+                                                 kTorvicTypeNestedPrivate | kTorvicTypeSealed, Runner::Class());
         klass->instanceSize = static_cast<int32_t>(sizeof(TweenRoutine));
         TorvicClassBuilder<TweenRoutine> builder(klass);
         builder.template Implements<System::Collections::Generic::IEnumerator_1>();

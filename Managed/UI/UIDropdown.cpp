@@ -8,6 +8,7 @@
 #include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/EngineApi/ui/UIModuleProfilerApi.h"
 #include "Managed/UI/UIAssembly.h"
+#include "Managed/UI/UIDropdownListParts.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenericInterfaces.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -27,43 +28,8 @@ template <class T> T* NewObject()
     return object;
 }
 
-// Lower bound tested first, so an empty range gives its upper bound.
-int32_t ClampIndex(int32_t value, int32_t count)
-{
-    if (value < 0)
-        return 0;
-    return value > count - 1 ? count - 1 : value;
-}
+using DropdownListParts::ClampIndex;
 } // namespace
-
-void DropdownRowChoice::Changed(bool on) { dropdown->OnRowChosen(toggle); }
-
-bool DropdownDestroyRoutine::MoveNext()
-{
-    const int32_t s = state;
-    state = -1;
-    if (s == 0)
-    {
-        auto* wait = NewObject<WaitForRealSeconds>();
-        wait->Construct(delay);
-        current = wait;
-        state = 1;
-        return true;
-    }
-    if (s != 1)
-        return false;
-    Dropdown::RowList* rows = dropdown->openRows;
-    for (int32_t i = 0; i < rows->get_Count(); ++i)
-        if (Present(rows->get_Item(i)))
-            TorvicCallVirtual<&Dropdown::DestroyRow>(dropdown, rows->get_Item(i));
-    rows->Clear();
-    if (Present(dropdown->openList))
-        TorvicCallVirtual<&Dropdown::DestroyListObject>(dropdown, dropdown->openList);
-    dropdown->openList = nullptr;
-    return false;
-}
-
-void DropdownDestroyRoutine::Reset() { TorvicThrow(TorvicClassOf<System::NotSupportedException>(), nullptr); }
 
 void Dropdown::StaticConstruct()
 {
@@ -183,13 +149,7 @@ void Dropdown::Awake()
         m_Template->get_gameObject()->SetActive(false);
 }
 
-void Dropdown::DestroyListAfter(float delay)
-{
-    auto* routine = NewObject<DropdownDestroyRoutine>();
-    routine->dropdown = this;
-    routine->delay = delay;
-    StartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(routine));
-}
+void Dropdown::DestroyListAfter(float delay) { DropdownDestroyRoutine::Start(this, delay); }
 
 TORVIC_CLASS(kUIAssembly, DropdownChangedEvent, Events::VorunEventOf<int32_t>, "VorunEngine.UI", "DropdownChangedEvent",
              kUIClass | kTorvicTypeSerializable)
@@ -202,26 +162,14 @@ TORVIC_CLASS(kUIAssembly, DropdownRowChoice, System::Object, "", "RowChoice",
              kTorvicTypeNestedPrivate | kTorvicTypeSealed)
 {
     NestedIn<Dropdown>();
-    Field("dropdown", &DropdownRowChoice::dropdown, kTorvicFieldPublic);
-    Field("toggle", &DropdownRowChoice::toggle, kTorvicFieldPublic);
-    Method<&DropdownRowChoice::Changed>("Changed");
+    DropdownListFlow::DescribeItemChoice(*this);
 }
 
 TORVIC_CLASS(kUIAssembly, DropdownDestroyRoutine, System::Object, "", "DestroyRoutine",
              kTorvicTypeNestedPrivate | kTorvicTypeSealed)
 {
     NestedIn<Dropdown>();
-    Implements<System::Collections::Generic::IEnumerator_1>();
-    Implements<System::Collections::IEnumerator>();
-    Implements<System::IDisposable>();
-    Field("dropdown", &DropdownDestroyRoutine::dropdown, kTorvicFieldPrivate);
-    Field("delay", &DropdownDestroyRoutine::delay, kTorvicFieldPrivate);
-    Field("current", &DropdownDestroyRoutine::current, kTorvicFieldPrivate);
-    Field("state", &DropdownDestroyRoutine::state, kTorvicFieldPrivate);
-    Virtual<&DropdownDestroyRoutine::MoveNext>("MoveNext");
-    Virtual<&DropdownDestroyRoutine::get_Current>("get_Current");
-    Virtual<&DropdownDestroyRoutine::Dispose>("Dispose");
-    Virtual<&DropdownDestroyRoutine::Reset>("Reset");
+    DropdownListFlow::DescribeCloseRoutine(*this);
 }
 
 TORVIC_CLASS(kUIAssembly, Dropdown, Selectable, "VorunEngine.UI", "Dropdown", kUIClass)

@@ -7,6 +7,7 @@
 #include "Managed/EngineApi/core/CoreModuleTypedEvents.h"
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/UI/UICoroutineTweenDriver.h"
+#include "Managed/UI/UIDropdownListFlow.h"
 #include "Managed/UI/UIDropdownOptionList.h"
 #include "Managed/UI/UIDropdownRow.h"
 #include "Managed/UI/UIFloatTween.h"
@@ -20,33 +21,6 @@ namespace Managed::VorunEngine::UI
 struct DropdownChangedEvent : Events::VorunEventOf<int32_t>
 {
     void Construct() { Events::VorunEventOf<int32_t>::Construct(); }
-};
-
-struct Dropdown;
-
-// The listener on one row's toggle: tells the dropdown which toggle changed.
-struct DropdownRowChoice : System::Object
-{
-    Dropdown* dropdown;
-    Toggle* toggle;
-
-    void Changed(bool on);
-};
-
-// The delayed destroy of a closed list: waits the delay of real time, then destroys the rows and
-// the list. State 0 not started, 1 waiting, -1 finished.
-struct DropdownDestroyRoutine : System::Object
-{
-    Dropdown* dropdown;
-    float delay;
-    System::Object* current;
-    int32_t state;
-
-    bool MoveNext();
-    System::Object* get_Current() { return current; }
-    void Dispose() { state = -1; }
-    // System.NotSupportedException.
-    void Reset();
 };
 
 struct Dropdown : Selectable
@@ -118,15 +92,55 @@ struct Dropdown : Selectable
     void SetListAlpha(float alpha);
     void DestroyListAfter(float delay);
 
-    template <class T> static T* GetOrAdd(GameObject* object)
-    {
-        T* component = object->GetComponent<T>();
-        if (VorunEngine::Object::op_Equality(component, nullptr))
-            component = object->AddComponent<T>();
-        return component;
-    }
-
     void Awake();
     void Start() { RefreshLabel(); }
+};
+
+// The listener on one row's toggle, and the delayed destroy of a closed list.
+using DropdownRowChoice = DropdownListFlow::ItemChoice<Dropdown>;
+using DropdownDestroyRoutine = DropdownListFlow::CloseRoutine<Dropdown>;
+
+template <> struct DropdownListTraits<Dropdown>
+{
+    using Item = DropdownRow;
+    static constexpr const char16_t* kItemPrefix = u"Row ";
+
+    static GameObject*& List(Dropdown* d) { return d->openList; }
+    static GameObject*& Blocker(Dropdown* d) { return d->blocker; }
+    static Dropdown::RowList* Items(Dropdown* d) { return d->openRows; }
+    static int32_t Selected(Dropdown* d) { return d->m_Value; }
+    static bool& TemplateValid(Dropdown* d) { return d->templateReady; }
+    static void PrepareTemplate(Dropdown* d) { d->PrepareTemplate(); }
+    static void SetSelected(Dropdown* d, int32_t index) { d->set_value(index); }
+    static DropdownRow* AddItem(Dropdown* d, DropdownOption* option, int32_t index, DropdownRow* rowTemplate,
+                                Dropdown::RowList* rows)
+    {
+        return d->AddRow(option, index == d->m_Value, rowTemplate, rows);
+    }
+    static void ItemToggled(Dropdown* d, Toggle* toggle) { d->OnRowChosen(toggle); }
+    static void FadeBetween(Dropdown* d, float duration, float from, float to)
+    {
+        d->FadeListBetween(duration, from, to);
+    }
+    static void FadeTo(Dropdown* d, float duration, float to) { d->FadeList(duration, to); }
+    static void DestroyListAfter(Dropdown* d, float delay) { d->DestroyListAfter(delay); }
+    static GameObject* CreateList(Dropdown* d, GameObject* listTemplate)
+    {
+        return TorvicCallVirtual<&Dropdown::CreateListObject>(d, listTemplate);
+    }
+    static DropdownRow* CreateItem(Dropdown* d, DropdownRow* rowTemplate)
+    {
+        return TorvicCallVirtual<&Dropdown::CreateRow>(d, rowTemplate);
+    }
+    static GameObject* CreateBlocker(Dropdown* d, Canvas* root)
+    {
+        return TorvicCallVirtual<&Dropdown::CreateBlockingLayer>(d, root);
+    }
+    static void DestroyBlocker(Dropdown* d, GameObject* layer)
+    {
+        TorvicCallVirtual<&Dropdown::DestroyBlockingLayer>(d, layer);
+    }
+    static void DestroyItem(Dropdown* d, DropdownRow* row) { TorvicCallVirtual<&Dropdown::DestroyRow>(d, row); }
+    static void DestroyList(Dropdown* d, GameObject* list) { TorvicCallVirtual<&Dropdown::DestroyListObject>(d, list); }
 };
 } // namespace Managed::VorunEngine::UI

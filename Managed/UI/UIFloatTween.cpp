@@ -3,21 +3,11 @@
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UICoroutineTweenDriver.h"
+#include "Managed/UI/UITweenTarget.h"
 
 namespace Managed::VorunEngine::UI
 {
-void FloatTween::AddListener(Events::ListenerDelegateOf<float>* callback)
-{
-    if (m_Target == nullptr)
-    {
-        auto* event = reinterpret_cast<FloatTweenEvent*>(torvic_object_new(TorvicClassOf<FloatTweenEvent>()));
-        if (event == nullptr)
-            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-        event->Construct();
-        m_Target = event;
-    }
-    m_Target->AddListener(callback);
-}
+void FloatTween::AddListener(Events::ListenerDelegateOf<float>* callback) { AddTweenListener(m_Target, callback); }
 
 void FloatTween::ApplyAtProgress(float t)
 {

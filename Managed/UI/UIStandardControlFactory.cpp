@@ -3,7 +3,9 @@
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIButton.h"
+#include "Managed/UI/UIControlParts.h"
 #include "Managed/UI/UIDropdown.h"
+#include "Managed/UI/UIDropdownListParts.h"
 #include "Managed/UI/UIInputField.h"
 #include "Managed/UI/UIMask.h"
 #include "Managed/UI/UIRawImage.h"
@@ -21,58 +23,7 @@ namespace
 {
 using Factory = StandardControlFactory;
 
-TorvicString* Named(const char* text)
-{
-    return torvic_string_new_utf8(text, static_cast<int32_t>(std::char_traits<char>::length(text)));
-}
-
-RectTransform* RectOf(GameObject* object) { return object->GetComponent<RectTransform>(); }
-
-void SetAnchors(RectTransform* rect, Vector2 min, Vector2 max)
-{
-    rect->set_anchorMin(min);
-    rect->set_anchorMax(max);
-}
-
-// The rectangle's edges from its anchors: lower-left and upper-right, as the offset setters do.
-void SetOffsets(RectTransform* rect, Vector2 lower, Vector2 upper)
-{
-    const Vector2 pivot = rect->get_pivot();
-    Vector2 size = rect->get_sizeDelta();
-    Vector2 position = rect->get_anchoredPosition();
-    const Vector2 low{lower.x - (position.x - size.x * pivot.x), lower.y - (position.y - size.y * pivot.y)};
-    size = {size.x - low.x, size.y - low.y};
-    position = {position.x + low.x * (1.0f - pivot.x), position.y + low.y * (1.0f - pivot.y)};
-    const Vector2 high{upper.x - (position.x + size.x * (1.0f - pivot.x)),
-                       upper.y - (position.y + size.y * (1.0f - pivot.y))};
-    size = {size.x + high.x, size.y + high.y};
-    position = {position.x + high.x * pivot.x, position.y + high.y * pivot.y};
-    rect->set_sizeDelta(size);
-    rect->set_anchoredPosition(position);
-}
-
-// Adding a script does not add the components it depends on: a graphic's renderer comes first.
-template <class T> T* AddGraphic(GameObject* object)
-{
-    Dropdown::GetOrAdd<CanvasRenderer>(object);
-    return object->AddComponent<T>();
-}
-
-Image* AddImage(GameObject* object, Sprite* sprite, bool sliced)
-{
-    auto* image = AddGraphic<Image>(object);
-    image->set_sprite(sprite);
-    if (sliced)
-        image->set_kind(ImageKind::Sliced);
-    return image;
-}
-
-Image* AddTintedImage(GameObject* object, Sprite* sprite, Color tint, bool sliced = true)
-{
-    Image* image = AddImage(object, sprite, sliced);
-    image->set_color(tint);
-    return image;
-}
+using namespace ControlParts;
 
 Text* AddDefaultText(GameObject* object, TorvicString* content)
 {
@@ -81,12 +32,6 @@ Text* AddDefaultText(GameObject* object, TorvicString* content)
         text->set_text(content);
     Factory::ApplyTextDefaults(text);
     return text;
-}
-
-void Stretch(RectTransform* rect)
-{
-    SetAnchors(rect, {0.0f, 0.0f}, {1.0f, 1.0f});
-    rect->set_sizeDelta({0.0f, 0.0f});
 }
 
 // The class initialiser runs before a builder reads the sizes and tints, as it would before the
@@ -328,54 +273,93 @@ GameObject* StandardControlFactory::MakeInputField(Resources resources)
     return root;
 }
 
-GameObject* StandardControlFactory::MakeDropdown(Resources resources)
+DropdownFrame StandardControlFactory::MakeDropdownFrame(Resources resources, TorvicString* name)
 {
     InitStatics();
-    GameObject* root = MakeRoot(Named("Dropdown"), s_ThickSize);
-    GameObject* label = MakeChild(Named("Label"), root);
-    GameObject* arrow = MakeChild(Named("Arrow"), root);
-    GameObject* listTemplate = MakeChild(Named("List Template"), root);
-    GameObject* viewport = MakeChild(Named("Viewport"), listTemplate);
-    GameObject* content = MakeChild(Named("Content"), viewport);
-    GameObject* row = MakeChild(Named("Row"), content);
-    GameObject* rowBackground = MakeChild(Named("Row Background"), row);
-    GameObject* rowCheck = MakeChild(Named("Row Check"), row);
-    GameObject* rowLabel = MakeChild(Named("Row Label"), row);
+    DropdownFrame f{};
+    f.root = MakeRoot(name, s_ThickSize);
+    f.label = MakeChild(Named("Label"), f.root);
+    f.arrow = MakeChild(Named("Arrow"), f.root);
+    f.listTemplate = MakeChild(Named("List Template"), f.root);
+    f.viewport = MakeChild(Named("Viewport"), f.listTemplate);
+    f.content = MakeChild(Named("Content"), f.viewport);
+    f.row = MakeChild(Named("Row"), f.content);
+    f.rowBackground = MakeChild(Named("Row Background"), f.row);
+    f.rowCheck = MakeChild(Named("Row Check"), f.row);
+    f.rowLabel = MakeChild(Named("Row Label"), f.row);
+    f.bar = AddVerticalBar(resources, Named(kScrollbarName), f.listTemplate);
+    return f;
+}
 
-    Scrollbar* bar = AddVerticalBar(resources, Named(kScrollbarName), listTemplate);
-
-    Text* rowText = AddDefaultText(rowLabel, nullptr);
-    rowText->set_alignment(TextAnchor::MiddleLeft);
-    Image* rowBackgroundImage = AddImage(rowBackground, nullptr, false);
+void StandardControlFactory::DressDropdownFrame(Resources resources, const DropdownFrame& f)
+{
+    Image* rowBackgroundImage = AddImage(f.rowBackground, nullptr, false);
     rowBackgroundImage->set_color({245.0f / 255.0f, 245.0f / 255.0f, 245.0f / 255.0f, 1.0f});
-    Image* rowCheckImage = AddImage(rowCheck, resources.checkmark, false);
-    auto* rowToggle = row->AddComponent<Toggle>();
+    Image* rowCheckImage = AddImage(f.rowCheck, resources.checkmark, false);
+    auto* rowToggle = f.row->AddComponent<Toggle>();
     rowToggle->set_stateGraphic(rowBackgroundImage);
     rowToggle->graphic = rowCheckImage;
     rowToggle->set_isOn(true);
 
-    AddImage(listTemplate, resources.standard, true);
-    auto* scroll = listTemplate->AddComponent<ScrollRect>();
-    scroll->set_content(RectOf(content));
-    scroll->set_viewport(RectOf(viewport));
+    AddImage(f.listTemplate, resources.standard, true);
+    auto* scroll = f.listTemplate->AddComponent<ScrollRect>();
+    scroll->set_content(RectOf(f.content));
+    scroll->set_viewport(RectOf(f.viewport));
     scroll->set_horizontal(false);
     scroll->set_boundsMode(ScrollBoundsMode::Clamped);
-    scroll->set_verticalBar(bar);
+    scroll->set_verticalBar(f.bar);
     scroll->set_verticalBarVisibility(BarVisibility::WhenNeededExpandView);
     scroll->set_verticalBarGap(-3.0f);
 
-    viewport->AddComponent<Mask>()->set_drawMaskGraphic(false);
-    AddImage(viewport, resources.mask, true);
+    f.viewport->AddComponent<Mask>()->set_drawMaskGraphic(false);
+    AddImage(f.viewport, resources.mask, true);
+    AddImage(f.arrow, resources.dropdown, false);
+}
 
-    Text* labelText = AddDefaultText(label, nullptr);
+void StandardControlFactory::PlaceDropdownFrame(const DropdownFrame& f)
+{
+    SetAnchors(RectOf(f.label), {0.0f, 0.0f}, {1.0f, 1.0f});
+    SetOffsets(RectOf(f.label), {10.0f, 6.0f}, {-25.0f, -7.0f});
+    SetAnchors(RectOf(f.arrow), {1.0f, 0.5f}, {1.0f, 0.5f});
+    RectOf(f.arrow)->set_anchoredPosition({-15.0f, 0.0f});
+    RectOf(f.arrow)->set_sizeDelta({20.0f, 20.0f});
+    RectTransform* templateRect = RectOf(f.listTemplate);
+    SetAnchors(templateRect, {0.0f, 0.0f}, {1.0f, 0.0f});
+    templateRect->set_pivot({0.5f, 1.0f});
+    templateRect->set_anchoredPosition({0.0f, 2.0f});
+    templateRect->set_sizeDelta({0.0f, 150.0f});
+    SetAnchors(RectOf(f.viewport), {0.0f, 0.0f}, {1.0f, 1.0f});
+    RectOf(f.viewport)->set_pivot({0.0f, 1.0f});
+    RectOf(f.viewport)->set_sizeDelta({-18.0f, 0.0f});
+    SetAnchors(RectOf(f.content), {0.0f, 1.0f}, {1.0f, 1.0f});
+    RectOf(f.content)->set_pivot({0.5f, 1.0f});
+    RectOf(f.content)->set_anchoredPosition({0.0f, 0.0f});
+    RectOf(f.content)->set_sizeDelta({0.0f, 28.0f});
+    SetAnchors(RectOf(f.row), {0.0f, 0.5f}, {1.0f, 0.5f});
+    RectOf(f.row)->set_sizeDelta({0.0f, 20.0f});
+    Stretch(RectOf(f.rowBackground));
+    SetAnchors(RectOf(f.rowCheck), {0.0f, 0.5f}, {0.0f, 0.5f});
+    RectOf(f.rowCheck)->set_anchoredPosition({10.0f, 0.0f});
+    RectOf(f.rowCheck)->set_sizeDelta({20.0f, 20.0f});
+    SetAnchors(RectOf(f.rowLabel), {0.0f, 0.0f}, {1.0f, 1.0f});
+    SetOffsets(RectOf(f.rowLabel), {20.0f, 1.0f}, {-10.0f, -2.0f});
+    f.listTemplate->SetActive(false);
+}
+
+GameObject* StandardControlFactory::MakeDropdown(Resources resources)
+{
+    const DropdownFrame f = MakeDropdownFrame(resources, Named("Dropdown"));
+    Text* rowText = AddDefaultText(f.rowLabel, nullptr);
+    rowText->set_alignment(TextAnchor::MiddleLeft);
+    DressDropdownFrame(resources, f);
+    Text* labelText = AddDefaultText(f.label, nullptr);
     labelText->set_alignment(TextAnchor::MiddleLeft);
-    AddImage(arrow, resources.dropdown, false);
 
-    Image* frame = AddTintedImage(root, resources.standard, s_SelectableTint);
-    auto* dropdown = root->AddComponent<Dropdown>();
+    Image* frame = AddTintedImage(f.root, resources.standard, s_SelectableTint);
+    auto* dropdown = f.root->AddComponent<Dropdown>();
     dropdown->set_stateGraphic(frame);
     ApplyTintDefaults(dropdown);
-    dropdown->set_template(RectOf(listTemplate));
+    dropdown->set_template(RectOf(f.listTemplate));
     dropdown->set_labelText(labelText);
     dropdown->set_optionText(rowText);
 
@@ -384,35 +368,8 @@ GameObject* StandardControlFactory::MakeDropdown(Resources resources)
     for (const char* option : options)
         dropdown->get_options()->Add(DropdownOption::New(Named(option), nullptr));
     dropdown->RefreshLabel();
-
-    SetAnchors(RectOf(label), {0.0f, 0.0f}, {1.0f, 1.0f});
-    SetOffsets(RectOf(label), {10.0f, 6.0f}, {-25.0f, -7.0f});
-    SetAnchors(RectOf(arrow), {1.0f, 0.5f}, {1.0f, 0.5f});
-    RectOf(arrow)->set_anchoredPosition({-15.0f, 0.0f});
-    RectOf(arrow)->set_sizeDelta({20.0f, 20.0f});
-    RectTransform* templateRect = RectOf(listTemplate);
-    SetAnchors(templateRect, {0.0f, 0.0f}, {1.0f, 0.0f});
-    templateRect->set_pivot({0.5f, 1.0f});
-    templateRect->set_anchoredPosition({0.0f, 2.0f});
-    templateRect->set_sizeDelta({0.0f, 150.0f});
-    SetAnchors(RectOf(viewport), {0.0f, 0.0f}, {1.0f, 1.0f});
-    RectOf(viewport)->set_pivot({0.0f, 1.0f});
-    RectOf(viewport)->set_sizeDelta({-18.0f, 0.0f});
-    SetAnchors(RectOf(content), {0.0f, 1.0f}, {1.0f, 1.0f});
-    RectOf(content)->set_pivot({0.5f, 1.0f});
-    RectOf(content)->set_anchoredPosition({0.0f, 0.0f});
-    RectOf(content)->set_sizeDelta({0.0f, 28.0f});
-    SetAnchors(RectOf(row), {0.0f, 0.5f}, {1.0f, 0.5f});
-    RectOf(row)->set_sizeDelta({0.0f, 20.0f});
-    Stretch(RectOf(rowBackground));
-    SetAnchors(RectOf(rowCheck), {0.0f, 0.5f}, {0.0f, 0.5f});
-    RectOf(rowCheck)->set_anchoredPosition({10.0f, 0.0f});
-    RectOf(rowCheck)->set_sizeDelta({20.0f, 20.0f});
-    SetAnchors(RectOf(rowLabel), {0.0f, 0.0f}, {1.0f, 1.0f});
-    SetOffsets(RectOf(rowLabel), {20.0f, 1.0f}, {-10.0f, -2.0f});
-
-    listTemplate->SetActive(false);
-    return root;
+    PlaceDropdownFrame(f);
+    return f.root;
 }
 
 GameObject* StandardControlFactory::MakeScrollView(Resources resources)

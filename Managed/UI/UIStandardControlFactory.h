@@ -24,6 +24,24 @@ struct StandardControlResources
     Sprite* mask;
 };
 
+// The parts of a dropdown that do not depend on the kind of its texts: the root, its label and
+// arrow objects, the list template with its viewport, content and row (background, check, label
+// objects) and the template's vertical scrollbar.
+struct DropdownFrame
+{
+    GameObject* root;
+    GameObject* label;
+    GameObject* arrow;
+    GameObject* listTemplate;
+    GameObject* viewport;
+    GameObject* content;
+    GameObject* row;
+    GameObject* rowBackground;
+    GameObject* rowCheck;
+    GameObject* rowLabel;
+    Scrollbar* bar;
+};
+
 struct StandardControlFactory : System::Object
 {
     using Resources = StandardControlResources;
@@ -56,6 +74,12 @@ struct StandardControlFactory : System::Object
     static GameObject* MakeToggle(Resources resources);
     static GameObject* MakeInputField(Resources resources);
     static GameObject* MakeDropdown(Resources resources);
+    // A dropdown's builder: the objects (MakeDropdownFrame), then the row's toggle, the template's
+    // image, scroll view and viewport mask and the arrow's image (DressDropdownFrame), and last
+    // the rectangles and the template deactivated (PlaceDropdownFrame).
+    static DropdownFrame MakeDropdownFrame(Resources resources, TorvicString* name);
+    static void DressDropdownFrame(Resources resources, const DropdownFrame& frame);
+    static void PlaceDropdownFrame(const DropdownFrame& frame);
     static GameObject* MakeScrollView(Resources resources);
 };
 } // namespace Managed::VorunEngine::UI

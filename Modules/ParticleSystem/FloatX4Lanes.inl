@@ -35,10 +35,42 @@ inline FloatX4 CopySign(FloatX4 magnitude, FloatX4 sign)
     const __m128 signBit = _mm_set1_ps(-0.0f);
     return {_mm_or_ps(_mm_andnot_ps(signBit, magnitude.v), _mm_and_ps(signBit, sign.v))};
 }
-// The nearest integer, ties to even (the default rounding mode), for |a| < 2^31.
-inline FloatX4 Round(FloatX4 a) { return {_mm_cvtepi32_ps(_mm_cvtps_epi32(a.v))}; }
-inline FloatX4 ReciprocalSqrtEstimate(FloatX4 a) { return {_mm_rsqrt_ps(a.v)}; }
-inline FloatX4 ReciprocalEstimate(FloatX4 a) { return {_mm_rcp_ps(a.v)}; }
+// The emulated 8-bit estimates, lane by lane (see FloatX4Estimates.h).
+inline FloatX4 ReciprocalSqrtEstimate(FloatX4 a)
+{
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, a.v);
+    for (float& lane : lanes)
+        lane = FloatX4Estimates::ReciprocalSqrtEstimate(lane);
+    return {_mm_load_ps(lanes)};
+}
+inline FloatX4 ReciprocalEstimate(FloatX4 a)
+{
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, a.v);
+    for (float& lane : lanes)
+        lane = FloatX4Estimates::ReciprocalEstimate(lane);
+    return {_mm_load_ps(lanes)};
+}
+// 2 − a × y and (3 − ya × y) / 2 in double precision, rounded once.
+inline FloatX4 ReciprocalStepFactor(FloatX4 a, FloatX4 y)
+{
+    const __m128d two = _mm_set1_pd(2.0);
+    const __m128d lo = _mm_sub_pd(two, _mm_mul_pd(_mm_cvtps_pd(a.v), _mm_cvtps_pd(y.v)));
+    const __m128d hi =
+        _mm_sub_pd(two, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(a.v, a.v)), _mm_cvtps_pd(_mm_movehl_ps(y.v, y.v))));
+    return {_mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi))};
+}
+inline FloatX4 ReciprocalSqrtStepFactor(FloatX4 ya, FloatX4 y)
+{
+    const __m128d three = _mm_set1_pd(3.0);
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d lo = _mm_mul_pd(_mm_sub_pd(three, _mm_mul_pd(_mm_cvtps_pd(ya.v), _mm_cvtps_pd(y.v))), half);
+    const __m128d hi = _mm_mul_pd(
+        _mm_sub_pd(three, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(ya.v, ya.v)), _mm_cvtps_pd(_mm_movehl_ps(y.v, y.v)))),
+        half);
+    return {_mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi))};
+}
 
 inline UIntX4 SplatUInt(uint32_t u) { return {_mm_set1_epi32(static_cast<int32_t>(u))}; }
 inline UIntX4 LoadUInt(const uint32_t* p) { return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))}; }
@@ -46,6 +78,14 @@ inline void StoreUInt(uint32_t* p, UIntX4 a) { _mm_storeu_si128(reinterpret_cast
 inline UIntX4 operator+(UIntX4 a, UIntX4 b) { return {_mm_add_epi32(a.v, b.v)}; }
 inline UIntX4 operator^(UIntX4 a, UIntX4 b) { return {_mm_xor_si128(a.v, b.v)}; }
 inline UIntX4 operator&(UIntX4 a, UIntX4 b) { return {_mm_and_si128(a.v, b.v)}; }
+// The low 32 bits of each product, from two _mm_mul_epu32 of the even and the odd lanes.
+inline UIntX4 operator*(UIntX4 a, UIntX4 b)
+{
+    const __m128i even = _mm_mul_epu32(a.v, b.v);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a.v, 32), _mm_srli_epi64(b.v, 32));
+    return {_mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                               _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)))};
+}
 template <int Bits> inline UIntX4 ShiftLeft(UIntX4 a) { return {_mm_slli_epi32(a.v, Bits)}; }
 template <int Bits> inline UIntX4 ShiftRight(UIntX4 a) { return {_mm_srli_epi32(a.v, Bits)}; }
 // Lanes below 2^31 convert exactly up to float rounding.
@@ -84,33 +124,72 @@ inline void Store(float* p, FloatX4 a)
     for (int i = 0; i < 4; ++i)
         p[i] = a.v[i];
 }
-inline FloatX4 operator+(FloatX4 a, FloatX4 b) { return Map([&](int i) { return a.v[i] + b.v[i]; }); }
-inline FloatX4 operator-(FloatX4 a, FloatX4 b) { return Map([&](int i) { return a.v[i] - b.v[i]; }); }
-inline FloatX4 operator*(FloatX4 a, FloatX4 b) { return Map([&](int i) { return a.v[i] * b.v[i]; }); }
-inline FloatX4 operator/(FloatX4 a, FloatX4 b) { return Map([&](int i) { return a.v[i] / b.v[i]; }); }
+inline FloatX4 operator+(FloatX4 a, FloatX4 b)
+{
+    return Map([&](int i) { return a.v[i] + b.v[i]; });
+}
+inline FloatX4 operator-(FloatX4 a, FloatX4 b)
+{
+    return Map([&](int i) { return a.v[i] - b.v[i]; });
+}
+inline FloatX4 operator*(FloatX4 a, FloatX4 b)
+{
+    return Map([&](int i) { return a.v[i] * b.v[i]; });
+}
+inline FloatX4 operator/(FloatX4 a, FloatX4 b)
+{
+    return Map([&](int i) { return a.v[i] / b.v[i]; });
+}
 // As the SSE2 instructions: the second operand when either is NaN.
-inline FloatX4 Min(FloatX4 a, FloatX4 b) { return Map([&](int i) { return a.v[i] < b.v[i] ? a.v[i] : b.v[i]; }); }
-inline FloatX4 Max(FloatX4 a, FloatX4 b) { return Map([&](int i) { return a.v[i] > b.v[i] ? a.v[i] : b.v[i]; }); }
-inline FloatX4 Abs(FloatX4 a) { return Map([&](int i) { return Bits(Bits(a.v[i]) & 0x7FFFFFFFu); }); }
-inline FloatX4 Sqrt(FloatX4 a) { return Map([&](int i) { return std::sqrt(a.v[i]); }); }
+inline FloatX4 Min(FloatX4 a, FloatX4 b)
+{
+    return Map([&](int i) { return a.v[i] < b.v[i] ? a.v[i] : b.v[i]; });
+}
+inline FloatX4 Max(FloatX4 a, FloatX4 b)
+{
+    return Map([&](int i) { return a.v[i] > b.v[i] ? a.v[i] : b.v[i]; });
+}
+inline FloatX4 Abs(FloatX4 a)
+{
+    return Map([&](int i) { return Bits(Bits(a.v[i]) & 0x7FFFFFFFu); });
+}
+inline FloatX4 Sqrt(FloatX4 a)
+{
+    return Map([&](int i) { return std::sqrt(a.v[i]); });
+}
 inline FloatX4 Less(FloatX4 a, FloatX4 b)
 {
     return Map([&](int i) { return Bits(a.v[i] < b.v[i] ? 0xFFFFFFFFu : 0u); });
 }
 inline FloatX4 Select(FloatX4 mask, FloatX4 ifTrue, FloatX4 ifFalse)
 {
-    return Map([&](int i) {
-        const uint32_t m = Bits(mask.v[i]);
-        return Bits((m & Bits(ifTrue.v[i])) | (~m & Bits(ifFalse.v[i])));
-    });
+    return Map(
+        [&](int i)
+        {
+            const uint32_t m = Bits(mask.v[i]);
+            return Bits((m & Bits(ifTrue.v[i])) | (~m & Bits(ifFalse.v[i])));
+        });
 }
 inline FloatX4 CopySign(FloatX4 magnitude, FloatX4 sign)
 {
     return Map([&](int i) { return std::copysign(magnitude.v[i], sign.v[i]); });
 }
-inline FloatX4 Round(FloatX4 a) { return Map([&](int i) { return std::nearbyint(a.v[i]); }); }
-inline FloatX4 ReciprocalSqrtEstimate(FloatX4 a) { return Map([&](int i) { return 1.0f / std::sqrt(a.v[i]); }); }
-inline FloatX4 ReciprocalEstimate(FloatX4 a) { return Map([&](int i) { return 1.0f / a.v[i]; }); }
+inline FloatX4 ReciprocalSqrtEstimate(FloatX4 a)
+{
+    return Map([&](int i) { return FloatX4Estimates::ReciprocalSqrtEstimate(a.v[i]); });
+}
+inline FloatX4 ReciprocalEstimate(FloatX4 a)
+{
+    return Map([&](int i) { return FloatX4Estimates::ReciprocalEstimate(a.v[i]); });
+}
+inline FloatX4 ReciprocalStepFactor(FloatX4 a, FloatX4 y)
+{
+    return Map([&](int i) { return FloatX4Estimates::ReciprocalStepFactor(a.v[i], y.v[i]); });
+}
+inline FloatX4 ReciprocalSqrtStepFactor(FloatX4 ya, FloatX4 y)
+{
+    return Map([&](int i) { return FloatX4Estimates::ReciprocalSqrtStepFactor(ya.v[i], y.v[i]); });
+}
 
 inline UIntX4 SplatUInt(uint32_t u) { return {{u, u, u, u}}; }
 inline UIntX4 LoadUInt(const uint32_t* p) { return {{p[0], p[1], p[2], p[3]}}; }
@@ -119,43 +198,118 @@ inline void StoreUInt(uint32_t* p, UIntX4 a)
     for (int i = 0; i < 4; ++i)
         p[i] = a.v[i];
 }
-inline UIntX4 operator+(UIntX4 a, UIntX4 b) { return MapUInt([&](int i) { return a.v[i] + b.v[i]; }); }
-inline UIntX4 operator^(UIntX4 a, UIntX4 b) { return MapUInt([&](int i) { return a.v[i] ^ b.v[i]; }); }
-inline UIntX4 operator&(UIntX4 a, UIntX4 b) { return MapUInt([&](int i) { return a.v[i] & b.v[i]; }); }
-template <int Bits> inline UIntX4 ShiftLeft(UIntX4 a) { return MapUInt([&](int i) { return a.v[i] << Bits; }); }
-template <int Bits> inline UIntX4 ShiftRight(UIntX4 a) { return MapUInt([&](int i) { return a.v[i] >> Bits; }); }
+inline UIntX4 operator+(UIntX4 a, UIntX4 b)
+{
+    return MapUInt([&](int i) { return a.v[i] + b.v[i]; });
+}
+inline UIntX4 operator^(UIntX4 a, UIntX4 b)
+{
+    return MapUInt([&](int i) { return a.v[i] ^ b.v[i]; });
+}
+inline UIntX4 operator&(UIntX4 a, UIntX4 b)
+{
+    return MapUInt([&](int i) { return a.v[i] & b.v[i]; });
+}
+inline UIntX4 operator*(UIntX4 a, UIntX4 b)
+{
+    return MapUInt([&](int i) { return a.v[i] * b.v[i]; });
+}
+template <int Bits> inline UIntX4 ShiftLeft(UIntX4 a)
+{
+    return MapUInt([&](int i) { return a.v[i] << Bits; });
+}
+template <int Bits> inline UIntX4 ShiftRight(UIntX4 a)
+{
+    return MapUInt([&](int i) { return a.v[i] >> Bits; });
+}
 inline FloatX4 ToFloat(UIntX4 a)
 {
     return Map([&](int i) { return static_cast<float>(static_cast<int32_t>(a.v[i])); });
 }
 #endif
 
-// Two Newton-Raphson steps on the hardware estimate.
+// Lanes n and up of a short group repeat the last element; the arrays need no padding.
+inline FloatX4 LoadLanes(const float* p, size_t n)
+{
+    if (n >= 4)
+        return Load(p);
+    float lanes[4];
+    for (size_t k = 0; k < 4; ++k)
+        lanes[k] = p[k < n ? k : n - 1];
+    return Load(lanes);
+}
+
+inline void StoreLanes(float* p, FloatX4 value, size_t n)
+{
+    if (n >= 4)
+    {
+        Store(p, value);
+        return;
+    }
+    float lanes[4];
+    Store(lanes, value);
+    for (size_t k = 0; k < n; ++k)
+        p[k] = lanes[k];
+}
+
+inline UIntX4 LoadSeeds(const uint32_t* seeds, size_t n)
+{
+    if (n >= 4)
+        return LoadUInt(seeds);
+    uint32_t lanes[4];
+    for (size_t k = 0; k < 4; ++k)
+        lanes[k] = seeds[k < n ? k : n - 1];
+    return LoadUInt(lanes);
+}
+
+// Two Newton steps on the 8-bit estimate, each factor rounded once: within 1 ulp (reciprocal)
+// and 2 ulp (reciprocal square root) of the correctly rounded value over normal inputs.
 inline FloatX4 ReciprocalSqrt(FloatX4 a)
 {
-    const FloatX4 half = a * Splat(0.5f);
     FloatX4 e = ReciprocalSqrtEstimate(a);
-    e = e * (Splat(1.5f) - half * e * e);
-    e = e * (Splat(1.5f) - half * e * e);
+    e = e * ReciprocalSqrtStepFactor(e * a, e);
+    e = e * ReciprocalSqrtStepFactor(e * a, e);
     return e;
 }
 inline FloatX4 Reciprocal(FloatX4 a)
 {
     FloatX4 e = ReciprocalEstimate(a);
-    e = e * (Splat(2.0f) - a * e);
-    e = e * (Splat(2.0f) - a * e);
+    e = e * ReciprocalStepFactor(a, e);
+    e = e * ReciprocalStepFactor(a, e);
     return e;
 }
 
-// cos 2πt for t in turns: a = 0.25 − |t − nearest integer|, then an odd polynomial in a.
+// The nearest integer by adding and subtracting 2^23 with u's sign: ties to even, exact for
+// |u| < 2^23.
+inline FloatX4 Round(FloatX4 u)
+{
+    const FloatX4 magic = CopySign(Splat(8388608.0f), u);
+    return (u + magic) - magic;
+}
+
+// cos 2πt for t in turns: w = 0.25 − |t − nearest integer|, then an odd polynomial in w,
+// evaluated in this order so that every form of the kernels gives the same bits.
 inline FloatX4 CosTurns(FloatX4 t)
 {
-    const FloatX4 a = Splat(0.25f) - Abs(t - Round(t));
-    const FloatX4 s = a * a;
-    return a * (Splat(6.283185f) +
-                s * (Splat(-41.34166f) + s * (Splat(81.60182f) + s * (Splat(-76.56862f) + s * Splat(39.657032f)))));
+    const FloatX4 w = Splat(0.25f) - Abs(t - Round(t));
+    const FloatX4 w2 = w * w;
+    const FloatX4 w4 = w2 * w2;
+    const FloatX4 a = w2 * Splat(-76.56862f) + Splat(81.60182f);
+    FloatX4 b = w2 * Splat(-41.34166f) + Splat(6.283185f);
+    const FloatX4 w8 = w4 * w4;
+    b = b + w4 * a;
+    const FloatX4 h = w8 * Splat(39.657032f) + b;
+    return w * h;
 }
 inline FloatX4 SinTurns(FloatX4 t) { return CosTurns(t - Splat(0.25f)); }
+
+// Sines and cosines of angles in radians, within 6e-6 up to 50 rad.
+inline void FastSinCos(FloatX4 radians, FloatX4& sine, FloatX4& cosine)
+{
+    const FloatX4 turns = radians * Splat(0.15915494f);
+    sine = SinTurns(turns);
+    cosine = CosTurns(turns);
+}
 
 // atan x by a polynomial in x² on [−1, 1] and π/2 − atan(1/|x|) with x's sign outside.
 inline FloatX4 Atan(FloatX4 x)
@@ -180,5 +334,3 @@ inline UIntX4 NextUInt(RandX4& rand)
     rand.GetUInt(bits);
     return LoadUInt(bits);
 }
-// (w & 0x7FFFFF) times the float with bits 0x34000001: in [0, 1], as Rand::GetFloat.
-inline FloatX4 RandomFloat(UIntX4 w) { return ToFloat(w & SplatUInt(0x7FFFFFu)) * Splat(1.1920930e-07f); }

@@ -1,7 +1,10 @@
 #include "Modules/ParticleSystem/FloatX4.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace
@@ -30,11 +33,23 @@ constexpr double kTwoPi = 6.283185307179586;
         {                                                                                                              \
             Namespace::Store(out, Namespace::Reciprocal(Namespace::Load(in)));                                         \
         }                                                                                                              \
+        static void SinCos(const float* in, float* sine, float* cosine)                                                \
+        {                                                                                                              \
+            Namespace::FloatX4 s, c;                                                                                   \
+            Namespace::FastSinCos(Namespace::Load(in), s, c);                                                          \
+            Namespace::Store(sine, s);                                                                                 \
+            Namespace::Store(cosine, c);                                                                               \
+        }                                                                                                              \
+        static void Estimates(const float* in, float* rcp, float* rsqrt)                                               \
+        {                                                                                                              \
+            Namespace::Store(rcp, Namespace::ReciprocalEstimate(Namespace::Load(in)));                                 \
+            Namespace::Store(rsqrt, Namespace::ReciprocalSqrtEstimate(Namespace::Load(in)));                           \
+        }                                                                                                              \
         static void Random(RandX4& rand, uint32_t* bits, float* values)                                                \
         {                                                                                                              \
             const Namespace::UIntX4 w = Namespace::NextUInt(rand);                                                     \
             Namespace::StoreUInt(bits, w);                                                                             \
-            Namespace::Store(values, Namespace::RandomFloat(w));                                                       \
+            Namespace::Store(values, Namespace::RandomWordToFloat(w));                                                 \
         }                                                                                                              \
         static void Xorshift(const uint32_t* x, const uint32_t* w, uint32_t* out)                                      \
         {                                                                                                              \
@@ -154,22 +169,141 @@ TYPED_TEST(FloatX4Test, ComparisonsAndSelection)
     EXPECT_EQ(out[3], 4.0f);
 }
 
+TYPED_TEST(FloatX4Test, EstimatesAreTheEightBitDefinitions)
+{
+    struct EstimateCase
+    {
+        float input;
+        float reciprocal;
+        float reciprocalSqrt; // NaN where not checked
+    };
+    const float unchecked = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const EstimateCase cases[] = {
+        {1.0f, 0.998046875f, 0.998046875f},
+        {2.0f, 0.4990234375f, 0.705078125f},
+        {25.0f, 0.0399169921875f, 0.19970703125f},
+        {0.5f, 1.99609375f, unchecked},
+        {3.0f, 0.3330078125f, unchecked},
+        {0.0f, inf, inf},
+        {-0.0f, -inf, -inf},
+        {inf, 0.0f, 0.0f},
+        {-4.0f, -0.24951171875f, unchecked},
+    };
+    for (const EstimateCase& c : cases)
+    {
+        const float in[4] = {c.input, c.input, c.input, c.input};
+        float rcp[4], rsqrt[4];
+        TypeParam::Estimates(in, rcp, rsqrt);
+        EXPECT_EQ(rcp[0], c.reciprocal) << c.input;
+        if (!std::isnan(c.reciprocalSqrt))
+            EXPECT_EQ(rsqrt[0], c.reciprocalSqrt) << c.input;
+    }
+    const float negative[4] = {-1.0f, -inf, std::numeric_limits<float>::quiet_NaN(), 1e-40f};
+    float rcp[4], rsqrt[4];
+    TypeParam::Estimates(negative, rcp, rsqrt);
+    EXPECT_TRUE(std::isnan(rsqrt[0]));
+    EXPECT_TRUE(std::isnan(rsqrt[1]));
+    EXPECT_TRUE(std::isnan(rsqrt[2]) && std::isnan(rcp[2]));
+    // A denormal too small to invert overflows to infinity; its square root estimate is finite.
+    EXPECT_EQ(rcp[3], inf);
+    EXPECT_TRUE(std::isfinite(rsqrt[3]) && rsqrt[3] > 1e19f);
+}
+
+int64_t UlpDistance(float value, double exact)
+{
+    return std::llabs(static_cast<int64_t>(std::bit_cast<int32_t>(value)) -
+                      static_cast<int64_t>(std::bit_cast<int32_t>(static_cast<float>(exact))));
+}
+
+TYPED_TEST(FloatX4Test, RefinedEstimatesStayWithinAFewUlp)
+{
+    // Logarithmically spaced over 1e-6 .. 1e6.
+    std::vector<float> inputs;
+    for (int i = 0; i < 40000; ++i)
+        inputs.push_back(static_cast<float>(std::pow(10.0, -6.0 + 12.0 * i / 39999.0)));
+    int64_t worstRcp = 0, worstRsqrt = 0;
+    for (size_t i = 0; i + 4 <= inputs.size(); i += 4)
+    {
+        float rcp[4], rsqrt[4];
+        TypeParam::Rcp(&inputs[i], rcp);
+        TypeParam::Rsqrt(&inputs[i], rsqrt);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const double x = inputs[i + lane];
+            worstRcp = std::max(worstRcp, UlpDistance(rcp[lane], 1.0 / x));
+            worstRsqrt = std::max(worstRsqrt, UlpDistance(rsqrt[lane], 1.0 / std::sqrt(x)));
+        }
+    }
+    EXPECT_LE(worstRcp, 1);
+    EXPECT_LE(worstRsqrt, 2);
+}
+
+TYPED_TEST(FloatX4Test, FastSinCosWithinToleranceUpTo50Radians)
+{
+    const std::vector<float> angles = Span(-50.0f, 50.0f, 40001);
+    double worst = 0.0;
+    for (size_t i = 0; i + 4 <= angles.size(); i += 4)
+    {
+        float s[4], c[4];
+        TypeParam::SinCos(&angles[i], s, c);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const double a = angles[i + lane];
+            worst = std::max({worst, std::fabs(s[lane] - std::sin(a)), std::fabs(c[lane] - std::cos(a))});
+        }
+    }
+    // Rounding angle × 1/(2π) to float adds an error that grows with the angle.
+    EXPECT_LE(worst, 6.5e-6);
+
+    // Whole, half and quarter turns are exact.
+    const float turns[4] = {0.0f, 1.0f, 0.5f, 0.25f};
+    float cosine[4], sine[4];
+    TypeParam::Cos(turns, cosine);
+    TypeParam::Sin(turns, sine);
+    const float expectedCos[4] = {1.0f, 1.0f, -1.0f, 0.0f};
+    const float expectedSin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        EXPECT_EQ(cosine[lane], expectedCos[lane]) << turns[lane];
+        EXPECT_EQ(std::fabs(sine[lane]), expectedSin[lane]) << turns[lane];
+    }
+}
+
 #if VORUN_FLOATX4_HAS_SSE2
-// Without estimates in the chain the two backends agree to the bit.
+// The estimates are emulated, so the backends agree to the bit through every operation (NaN
+// matching NaN: its sign is not carried alike).
 TEST(FloatX4, BackendsAgreeBitForBit)
 {
-    const std::vector<float> turns = Span(-2.0f, 2.0f, 1001);
-    for (size_t i = 0; i + 4 <= turns.size(); i += 4)
+    const auto same = [](const float* a, const float* b, float input)
     {
-        float plain[4], sse2[4];
-        PlainBackend::Cos(&turns[i], plain);
-        SSE2Backend::Cos(&turns[i], sse2);
         for (int lane = 0; lane < 4; ++lane)
-            ASSERT_EQ(plain[lane], sse2[lane]) << turns[i + lane];
-        PlainBackend::Sin(&turns[i], plain);
-        SSE2Backend::Sin(&turns[i], sse2);
-        for (int lane = 0; lane < 4; ++lane)
-            ASSERT_EQ(plain[lane], sse2[lane]) << turns[i + lane];
+            if (!(std::isnan(a[lane]) && std::isnan(b[lane])))
+                ASSERT_EQ(std::bit_cast<uint32_t>(a[lane]), std::bit_cast<uint32_t>(b[lane])) << input;
+    };
+    std::vector<float> inputs = Span(-60.0f, 60.0f, 4001);
+    for (float x : {0.0f, -0.0f, 1e-40f, -1e-40f, 1e38f, std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN(), 3e-39f})
+        inputs.push_back(x);
+    while (inputs.size() % 4 != 0)
+        inputs.push_back(1.0f);
+    using Op = void (*)(const float*, float*);
+    const Op plainOps[] = {PlainBackend::Cos, PlainBackend::Sin, PlainBackend::Rcp, PlainBackend::Rsqrt,
+                           PlainBackend::Atan};
+    const Op sseOps[] = {SSE2Backend::Cos, SSE2Backend::Sin, SSE2Backend::Rcp, SSE2Backend::Rsqrt, SSE2Backend::Atan};
+    for (size_t i = 0; i + 4 <= inputs.size(); i += 4)
+    {
+        float plain[4], sse2[4], plain2[4], sse22[4];
+        for (size_t op = 0; op < 5; ++op)
+        {
+            plainOps[op](&inputs[i], plain);
+            sseOps[op](&inputs[i], sse2);
+            same(plain, sse2, inputs[i]);
+        }
+        PlainBackend::Estimates(&inputs[i], plain, plain2);
+        SSE2Backend::Estimates(&inputs[i], sse2, sse22);
+        same(plain, sse2, inputs[i]);
+        same(plain2, sse22, inputs[i]);
     }
 }
 #endif

@@ -112,16 +112,6 @@ void ParticleModulePropertyBindings::SetFloatValue(ParticleSystem& system, int32
 
 std::vector<ParticleModulePropertyBindings> MakeParticleModulePropertyTables()
 {
-    std::vector<ParticleModulePropertyBindings> tables;
-    const auto module = [&tables](const char* name,
-                                  bool* (*enabled)(ParticleSystem&)) -> ParticleModulePropertyBindings&
-    {
-        tables.emplace_back(name);
-        tables.back().AddBool("enabled", enabled);
-        return tables.back();
-    };
-    module("CollisionModule", [](ParticleSystem& s) { return &s.GetModules().collisionModule.enabled; });
-    module("TriggerModule", [](ParticleSystem& s) { return &s.GetModules().triggerModule.enabled; });
-    module("UVModule", [](ParticleSystem& s) { return &s.GetModules().uvModule.enabled; });
-    return tables;
+    // Every module has a table of its own (GetOwnParticleModuleTables).
+    return {};
 }

@@ -3,6 +3,7 @@
 // culled, its emitter transform and bounds, and what scripts asked of its streams. Not stored.
 // Written on the main thread and by the system's update job, never both at once.
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Geometry/PhysicsRecords.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
@@ -46,7 +47,8 @@ struct ParticlePlaybackState
     ParticlePlayState playState = kParticlePlayStateStopped;
     bool needRestart = true;
     bool stopEmitting = false;
-    uint64_t collisionQueryCount = 0;
+    uint64_t collisionQueryCount = 0; // the rays world collisions may still cast in this step
+    uint64_t nextCollisionQuery = 0;  // the first particle of the next step's rays
     bool isSubEmitter = false;
     bool supportsProcedural = true;
     bool proceduralBlocked = false;
@@ -78,5 +80,7 @@ struct ParticlePlaybackState
     float maxScriptedParticleSize = 0.0f;
     float timeInCycle = 0.0f;
     dynamic_array<ParticleDeferredEmission> deferredEmissions;
+    // Pushes of rigid bodies by world collisions of the last step, applied on the main thread.
+    dynamic_array<ParticleForce> collisionForces;
     ParticleEmissionState emissionState;
 };

@@ -390,8 +390,10 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
     }
     const VelocityModule& velocityModule = m_Modules->velocityModule;
     if (velocityModule.enabled)
-        velocityModule.Update(ModuleToSimulation(velocityModule.inWorldSpace, *m_MainSettings, *m_State), store, from,
-                              count);
+        velocityModule.Update(ModuleToSimulation(velocityModule.inWorldSpace, *m_MainSettings, *m_State),
+                              BuildOrbitalTransforms(m_MainSettings->moveWithTransform == kParticleSimulationSpaceWorld,
+                                                     m_State->emitterToSimulation, m_State->worldToSimulation),
+                              store, from, count, d);
     NoiseModule& noise = m_Modules->noiseModule;
     if (noise.enabled)
     {
@@ -424,6 +426,13 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
             motion *= store.speedModifier[i];
         SetVector(store.position, i, GetVector(store.position, i) + motion);
     }
+    // Particles the collision kills die in this pass, with their death sub-emitters.
+    CollisionModule& collision = m_Modules->collisionModule;
+    if (m_StepContext != nullptr && collision.enabled)
+        collision.Update(*m_StepContext, store, from, d);
+    const TriggerModule& trigger = m_Modules->triggerModule;
+    if (m_StepContext != nullptr && trigger.enabled)
+        trigger.Update(*m_StepContext, store, from, d);
     TrailModule& trail = m_Modules->trailModule;
     const bool recordsTrails = trail.enabled && trail.mode == TrailModule::kTrailModeParticles && store.hasTrails;
     store.Resize(RemoveDead(m_StepContext, store, from, count, recordsTrails && !trail.dieWithParticles));

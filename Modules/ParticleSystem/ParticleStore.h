@@ -38,6 +38,7 @@ struct CollisionEventRecord
     Vector3f velocity;
     int32_t particleIndex;
     int32_t colliderInstanceID;
+    int32_t bodyInstanceID; // the collider's rigid body, else the collider
 };
 
 enum ParticleTriggerCategory

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -61,6 +64,23 @@ size_t AddParticle(ParticleStore& store, const Vector3f& position, uint32_t seed
     store.agePercent[i] = 100.5f;
     store.inverseStartLifetime[i] = 1.0f;
     return i;
+}
+
+// A parent bursting one particle of lifetime 5 s, and its birth child emitting 10 per second of
+// its own (it plays without emitting by itself); both playing.
+void PlayBirthPair(ParticleSystem& p, ParticleSystem& k)
+{
+    p.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+    p.GetModules().emissionModule.m_BurstCount = 1;
+    p.GetModules().emissionModule.m_Bursts[0].countCurve.Reset(kMinMaxCurveConstant, 1.0f);
+    p.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 5.0f);
+    p.GetModules().shapeModule.enabled = false;
+    k.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 10.0f);
+    k.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 100.0f);
+    AddSubEmitter(p, k, kParticleSubEmitterBirth);
+    p.Play(true);
+    k.Play(true);
+    k.StopEmitting(true);
 }
 
 // Kills particle index of parent with the death path of a context built now.
@@ -374,19 +394,9 @@ TEST(ParticleSubEmitters, BirthChildrenEmitAtTheirRateAfterTheirDelay)
         SCOPED_TRACE(c.delay);
         ParticleSystemObject parent, child;
         ParticleSystem& p = parent.system;
-        p.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
-        p.GetModules().emissionModule.m_BurstCount = 1;
-        p.GetModules().emissionModule.m_Bursts[0].countCurve.Reset(kMinMaxCurveConstant, 1.0f);
-        p.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 5.0f);
-        p.GetModules().shapeModule.enabled = false;
         ParticleSystem& k = child.system;
-        k.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 10.0f);
-        k.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 100.0f);
         k.GetMainSettings().startDelay.Reset(kMinMaxCurveConstant, c.delay);
-        AddSubEmitter(p, k, kParticleSubEmitterBirth);
-        p.Play(true);
-        k.Play(true);
-        k.StopEmitting(true);
+        PlayBirthPair(p, k);
         ASSERT_EQ(StepPlaying(p, 1, 0.01f), 1u);
         StepPlaying(p, 100, 0.01f);
         const size_t n = k.GetParticles().GetParticleCount();
@@ -450,10 +460,13 @@ TEST_F(SubEmitterUpdateTest, AChildOfTwoRootsIsReportedOncePerFrame)
     EXPECT_EQ(child.system.GetParticles().GetParticleCount(), 10u);
 }
 
-// Chains back into themselves are cut: a frame ends, and no system is driven twice.
+// Chains back into themselves are cut before the tree is built: the frame ends, neither system
+// is driven by the other, and the playing one reports its loop once.
 TEST_F(SubEmitterUpdateTest, CyclicChainsAreNotExpandedAgain)
 {
     ParticleSystemObject a, b;
+    a.gameObject.SetName("A");
+    b.gameObject.SetName("B");
     MakeShortLivedParent(a.system, 2.0f);
     MakeBurstChild(b.system, Constants{1.0f, 1.0f});
     b.system.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 0.001f);
@@ -465,7 +478,105 @@ TEST_F(SubEmitterUpdateTest, CyclicChainsAreNotExpandedAgain)
     for (int frame = 0; frame < 4; ++frame)
         Frame();
     EXPECT_FALSE(a.system.GetState().isSubEmitter);
-    EXPECT_TRUE(b.system.GetState().isSubEmitter);
+    EXPECT_FALSE(b.system.GetState().isSubEmitter);
     EXPECT_EQ(log.CountMessage(kNotChildren), 0u);
+    EXPECT_EQ(log.CountMessage("Particle system 'A' is its own sub-emitter; the entry is skipped"), 1u);
     EXPECT_EQ(a.system.GetParticles().GetParticleCount(), 0u);
+}
+
+namespace
+{
+struct SelfEmissionCase
+{
+    const char* name;
+    // Sub-emitter links among systems 0 (the lister), 1, 2 and 3 as {from, to}.
+    std::vector<std::pair<int, int>> links;
+    bool disableSystem2;
+    std::vector<int> listed; // systems of system 0's list, in listing order
+    bool reported;
+};
+} // namespace
+
+TEST(SubModule, EntriesLeadingBackToTheirOwnListAreSkippedWithOneError)
+{
+    const SelfEmissionCase cases[] = {
+        {"itself", {{0, 0}, {0, 1}}, false, {1}, true},
+        {"through a chain", {{0, 1}, {1, 2}, {2, 0}, {0, 3}}, false, {3}, true},
+        {"through a chain with its list off", {{0, 1}, {1, 2}, {2, 0}, {0, 3}}, true, {1, 3}, false},
+        {"a cycle further down", {{0, 1}, {1, 2}, {2, 1}}, false, {1}, false},
+    };
+    for (const SelfEmissionCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystemObject objects[4];
+        ParticleSystem* systems[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            objects[i].gameObject.SetName(("System" + std::to_string(i)).c_str());
+            systems[i] = &objects[i].system;
+        }
+        for (const auto& [from, to] : c.links)
+            AddSubEmitter(*systems[from], *systems[to], kParticleSubEmitterBirth);
+        if (c.disableSystem2)
+            systems[2]->GetModules().subModule.enabled = false;
+        const SubModule& module = systems[0]->GetModules().subModule;
+        LogCapture log;
+        for (int call = 0; call < 2; ++call)
+        {
+            std::vector<ParticleSystem*> listed(module.GetSubEmitterCapacity());
+            int32_t counts[kParticleSubEmitterTypeCount];
+            listed.resize(module.GetSubEmitters(listed.data(), nullptr, counts));
+            std::vector<ParticleSystem*> expected;
+            for (int i : c.listed)
+                expected.push_back(systems[i]);
+            std::sort(expected.begin(), expected.end(),
+                      [](ParticleSystem* a, ParticleSystem* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+            EXPECT_EQ(listed, expected);
+            EXPECT_EQ(counts[kParticleSubEmitterBirth], static_cast<int32_t>(expected.size()));
+        }
+        EXPECT_EQ(log.CountMessage("Particle system 'System0' is its own sub-emitter; the entry is skipped"),
+                  c.reported ? 1u : 0u);
+    }
+}
+
+TEST(SubModule, AnEntryOfAnUnknownTypeIsSkippedAndTheRestListed)
+{
+    ParticleSystemObject parent, a, b;
+    SubModule& module = parent.system.GetModules().subModule;
+    module.enabled = true;
+    for (int32_t type : {-1, 5, static_cast<int32_t>(kParticleSubEmitterManual), 1 << 30})
+        module.subEmitters.push_back({a.system.GetInstanceID(), type, 0});
+    module.subEmitters.push_back({b.system.GetInstanceID(), kParticleSubEmitterTrigger, 0});
+    std::vector<ParticleSystem*> systems(module.GetSubEmitterCapacity());
+    int32_t counts[kParticleSubEmitterTypeCount];
+    ASSERT_EQ(module.GetSubEmitters(systems.data(), nullptr, counts), 2u);
+    EXPECT_EQ(systems[0], &b.system);
+    EXPECT_EQ(systems[1], &a.system);
+    const std::vector<int32_t> expected = {0, 0, 0, 1, 1};
+    EXPECT_EQ(std::vector<int32_t>(counts, counts + 5), expected);
+}
+
+// Delay 2 on a parent living 5 s: a child lasting 1 s (not looping) emits only at ages 2 to 3.
+TEST(ParticleSubEmitters, ABirthChildEmitsFromItsDelayForItsDuration)
+{
+    ParticleSystemObject parent, child;
+    ParticleSystem& p = parent.system;
+    ParticleSystem& k = child.system;
+    k.GetMainSettings().startDelay.Reset(kMinMaxCurveConstant, 2.0f);
+    k.GetMainSettings().looping = false;
+    k.GetMainSettings().lengthInSec = 1.0f;
+    PlayBirthPair(p, k);
+    ASSERT_EQ(StepPlaying(p, 1, 0.01f), 1u);
+    StepPlaying(p, 189, 0.01f); // age 1.9
+    EXPECT_EQ(k.GetParticles().GetParticleCount(), 0u);
+    StepPlaying(p, 60, 0.01f); // age 2.5
+    const size_t halfway = k.GetParticles().GetParticleCount();
+    EXPECT_GE(halfway, 4u);
+    EXPECT_LE(halfway, 6u);
+    StepPlaying(p, 100, 0.01f); // age 3.5
+    const size_t atEnd = k.GetParticles().GetParticleCount();
+    EXPECT_GE(atEnd, 9u);
+    EXPECT_LE(atEnd, 11u);
+    StepPlaying(p, 100, 0.01f); // age 4.5
+    EXPECT_EQ(k.GetParticles().GetParticleCount(), atEnd);
 }

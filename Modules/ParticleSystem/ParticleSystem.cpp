@@ -122,6 +122,7 @@ void ParticleSystem::CheckConsistency()
 {
     m_MainSettings->CheckConsistency();
     m_Modules->emissionModule.CheckConsistency(m_MainSettings->lengthInSec);
+    m_Modules->uvModule.CheckConsistency();
 }
 
 template <typename Transfer> void TransferParticleSystemLayout(ParticleSystem& system, Transfer& transfer)

@@ -3,8 +3,8 @@
 // down in reverse. The block lives as long as the particle store (both go at the store's last
 // reference). Its stored order differs from the block order: the trigger, sub-emitter and lights
 // modules come before the trail module.
-#include "Modules/ParticleSystem/CollisionModule.h"
 #include "Modules/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Modules/ParticleSystem/Modules/CollisionModule.h"
 #include "Modules/ParticleSystem/Modules/ColorBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/ColorModule.h"
 #include "Modules/ParticleSystem/Modules/CustomDataModule.h"
@@ -19,12 +19,12 @@
 #include "Modules/ParticleSystem/Modules/RotationModule.h"
 #include "Modules/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/SizeModule.h"
+#include "Modules/ParticleSystem/Modules/SubModule.h"
 #include "Modules/ParticleSystem/Modules/TrailModule.h"
+#include "Modules/ParticleSystem/Modules/TriggerModule.h"
+#include "Modules/ParticleSystem/Modules/UVModule.h"
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
 #include "Modules/ParticleSystem/ShapeModule.h"
-#include "Modules/ParticleSystem/SubModule.h"
-#include "Modules/ParticleSystem/TriggerModule.h"
-#include "Modules/ParticleSystem/UVModule.h"
 
 class ParticleSystemModules
 {

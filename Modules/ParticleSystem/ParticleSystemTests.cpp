@@ -1,5 +1,7 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
+#include "Modules/ParticleSystem/ParticleCollisionRecorder.h"
+#include "Modules/ParticleSystem/ParticleTestVolume.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -29,6 +31,8 @@ class ParticleSystemEnvironment : public testing::Environment
                 RegisterMeshClass(registry);
                 RegisterTextureClasses(registry);
                 RegisterParticleSystemClass(registry);
+                RegisterParticleCollisionRecorder(registry);
+                RegisterParticleTestVolume(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }

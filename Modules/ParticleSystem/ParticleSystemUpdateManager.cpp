@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 
+#include "Modules/ParticleSystem/ParticleCollisionMessages.h"
 #include "Modules/ParticleSystem/ParticlePlayOnAwakePropagation.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
@@ -10,9 +11,11 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Geometry/IRaycast.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -306,6 +309,7 @@ void ParticleSystemUpdateManager::UpdateAll(float timeScale)
 
 void ParticleSystemUpdateManager::EndUpdateAll()
 {
+    ApplyCollisionResults();
     size_t i = 0;
     while (i < m_Systems.size())
     {
@@ -326,6 +330,40 @@ void ParticleSystemUpdateManager::EndUpdateAll()
     // A stop action that deactivates other systems moves listed ones in front of the examined
     // index; their jobs are completed here, before anything else touches them.
     CompleteAllPendingJobs();
+}
+
+void ParticleSystemUpdateManager::ApplyCollisionResults()
+{
+    // Receivers may destroy systems or start new ones: the senders are taken by id first.
+    dynamic_array<InstanceID> senders(kMemTempAlloc);
+    IRaycast* raycast = GetRaycastInterface();
+    for (ParticleSystem* system : m_Systems)
+    {
+        system->CompletePendingJobs(false);
+        dynamic_array<ParticleForce>& forces = system->GetState().collisionForces;
+        if (raycast != nullptr && !forces.empty())
+            raycast->ApplyParticleForces(forces);
+        forces.resize_uninitialized(0);
+        const ParticleStore& store = system->GetParticles();
+        if (store.GetCollisionMessages() != 0 && !store.collisionEvents.empty())
+            senders.push_back(system->GetInstanceID());
+    }
+    dynamic_array<InstanceID> triggered(kMemTempAlloc);
+    for (ParticleSystem* system : m_Systems)
+        if (system->GetModules().triggerModule.enabled)
+            triggered.push_back(system->GetInstanceID());
+    for (InstanceID id : senders)
+    {
+        Object* object = LookUpRegistered(id);
+        if (object != nullptr && object->Is(ParticleSystem::GetClassType()))
+            SendParticleCollisionMessages(*static_cast<ParticleSystem*>(object));
+    }
+    for (InstanceID id : triggered)
+    {
+        Object* object = LookUpRegistered(id);
+        if (object != nullptr && object->Is(ParticleSystem::GetClassType()))
+            SendParticleTriggerMessage(*static_cast<ParticleSystem*>(object));
+    }
 }
 
 void ParticleSystemUpdateManager::UpdateAllImmediately()

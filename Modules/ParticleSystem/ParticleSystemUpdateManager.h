@@ -71,6 +71,9 @@ class ParticleSystemUpdateManager
     static const ParticleSystemPlayerCalls& GetPlayerCalls();
 
   private:
+    // The rigid-body pushes and collision messages of every listed system's last step, after its
+    // job completed.
+    void ApplyCollisionResults();
     // The emitter transforms of the systems whose transforms moved since the last frame.
     void UpdateMovedEmitters();
 

@@ -18,7 +18,7 @@ ParticleUpdateContext::ParticleUpdateContext(ParticleSystem& s, float dt)
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel),
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel),
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel)},
-      forceSources(kContextLabel)
+      collisionPlanes(kContextLabel), triggerVolumes(kContextLabel), forceSources(kContextLabel)
 {
 }
 
@@ -58,6 +58,12 @@ ParticleUpdateContext* CreateParticleUpdateContext(ParticleSystem& system, float
     void* memory = VORUN_MALLOC_ALIGNED(kContextLabel, sizeof(ParticleUpdateContext), 16);
     ParticleUpdateContext* context = new (memory) ParticleUpdateContext(system, deltaTime);
     context->GatherSubEmitters();
+    CollisionModule& collision = system.GetModules().collisionModule;
+    if (collision.enabled)
+        collision.PrepareUpdate(*context);
+    const TriggerModule& trigger = system.GetModules().triggerModule;
+    if (trigger.enabled)
+        trigger.PrepareUpdate(*context);
     const WindZoneListNode* zones = GetWindZonesIfExists();
     if (system.GetModules().externalForcesModule.enabled && zones != nullptr)
     {

@@ -215,6 +215,8 @@ TEST(AnimatorControllerDescription, BadDescriptionsNameTheirKey)
          ".layers[0].states[0].clip: expected an index into the controller's clips"},
         {R"({"layers": [{"name": "L", "states": [{"name": "S", "loop": 1}]}]})",
          ".layers[0].states[0].loop: expected true or false"},
+        {R"({"layers": [{"name": "L", "mask": ["Hips", 3], "states": [{"name": "S"}]}]})",
+         ".layers[0].mask[1]: expected a transform path"},
     };
     for (const auto& c : cases)
     {

@@ -53,6 +53,8 @@ struct DescribedLayer
     float weight = 1.0f;
     uint32_t defaultState = 0;
     std::vector<DescribedState> states;
+    // The transform paths the layer affects; empty for all.
+    std::vector<std::string> mask;
 };
 
 struct DescribedController
@@ -192,12 +194,19 @@ bool ReadLayer(const JsonValue& entry, const std::string& at, const DescribedCon
         return Fail(error, at, "expected an object");
     std::string defaultState;
     const JsonValue* states = nullptr;
-    if (!OnlyKeys(entry, at, {"name", "weight", "defaultState", "states"}, error) ||
+    const JsonValue* mask = nullptr;
+    if (!OnlyKeys(entry, at, {"name", "weight", "defaultState", "states", "mask"}, error) ||
         !ReadString(entry, "name", at, true, layer.name, error) ||
         (entry.HasMember("weight") && !ReadNumbers(entry, "weight", at, 1, &layer.weight, error)) ||
         !ReadString(entry, "defaultState", at, false, defaultState, error) ||
-        !ReadArray(entry, "states", at, true, states, error))
+        !ReadArray(entry, "states", at, true, states, error) || !ReadArray(entry, "mask", at, false, mask, error))
         return false;
+    for (rapidjson::SizeType m = 0; mask != nullptr && m < mask->Size(); ++m)
+    {
+        if (!(*mask)[m].IsString())
+            return Fail(error, at + ".mask[" + std::to_string(m) + "]", "expected a transform path");
+        layer.mask.emplace_back((*mask)[m].GetString(), (*mask)[m].GetStringLength());
+    }
     // The names first, so transitions may lead to states listed after them.
     for (rapidjson::SizeType s = 0; s < states->Size(); ++s)
     {
@@ -391,6 +400,17 @@ vintral::ControllerConstant* BuildConstant(const DescribedController& described,
         auto* layer = vintral::NewBlobRecord<vintral::LayerConstant>(allocator);
         layer->m_StateMachineIndex = uint32_t(l);
         layer->m_DefaultWeight = described.layers[l].weight;
+        if (const std::vector<std::string>& paths = described.layers[l].mask; !paths.empty())
+        {
+            auto* mask = vintral::NewBlobRecord<vintral::SkeletonMask>(allocator);
+            vintral::SkeletonMaskElement* elements =
+                vintral::NewBlobArray<vintral::SkeletonMaskElement>(allocator, uint32_t(paths.size()));
+            for (size_t m = 0; m < paths.size(); ++m)
+                elements[m] = {Hash(paths[m]), 1.0f};
+            mask->m_Count = uint32_t(paths.size());
+            mask->m_Data.Set(elements);
+            layer->m_SkeletonMask.Set(mask);
+        }
         layers[l].Set(layer);
         machines[l].Set(BuildStateMachine(described.layers[l], allocator));
     }

@@ -23,7 +23,7 @@ void UpdateKernel(const MinMaxCurve* const curves[3], RandX4& random, const Matr
         {
             // Every kernel advances the generator, so later mode changes see the same stream.
             for (FloatX4& axis : r)
-                axis = RandomFloat(NextUInt(random));
+                axis = RandomWordToFloat(NextUInt(random));
         }
         else if constexpr (kCurveKernelDraws<Kernel>)
             ParticleRandom3X4(store.randomSeed.data() + i, n, ForceModule::kRandomSalt, r);

@@ -99,7 +99,7 @@ void InitialModule::InitializeParticles(ParticleStore& store, size_t first, size
         store.randomSeed[i] = seed;
         // The fraction randomizeRotationDirection of the particles turns the other way.
         const float sign =
-            Rand(seed + kParticleRotationDirectionSalt).GetFloat() > randomizeRotationDirection ? 1.0f : -1.0f;
+            ParticleRandom01(seed, kParticleRotationDirectionSalt) > randomizeRotationDirection ? 1.0f : -1.0f;
         store.rotation[2][i] =
             sign * (overrides.rotation.z + startRotation.Evaluate(normalizedTime, m_Random.GetFloat()));
         if (store.has3DRotation)

@@ -7,6 +7,7 @@
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/MinMaxCurveIntegrals.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
+#include "Modules/ParticleSystem/ParticleCurveSampling.h"
 #include "Modules/ParticleSystem/PolynomialCurve.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Vector3.h"
@@ -17,41 +18,6 @@
 namespace ParticleModuleKernels
 {
 using namespace FloatX4Lanes;
-
-// Lanes n and up of a short group repeat the last particle; the arrays need no padding.
-inline FloatX4 LoadLanes(const float* p, size_t n)
-{
-    if (n >= 4)
-        return Load(p);
-    float lanes[4];
-    for (size_t k = 0; k < 4; ++k)
-        lanes[k] = p[k < n ? k : n - 1];
-    return Load(lanes);
-}
-
-inline void StoreLanes(float* p, FloatX4 value, size_t n)
-{
-    if (n >= 4)
-    {
-        Store(p, value);
-        return;
-    }
-    float lanes[4];
-    Store(lanes, value);
-    for (size_t k = 0; k < n; ++k)
-        p[k] = lanes[k];
-}
-
-// The two cubics of the fast form: the second segment beyond its time, measured from there.
-inline FloatX4 EvaluatePolynomial(const PolynomialCurve& curve, FloatX4 t)
-{
-    const FloatX4 second = Less(Splat(curve.timeValue), t);
-    const FloatX4 x = Select(second, t - Splat(curve.timeValue), t);
-    const PolynomialCurve::Segment& a = curve.segments[0];
-    const PolynomialCurve::Segment& b = curve.segments[1];
-    const auto c = [&](int i) { return Select(second, Splat(b.coeff[i]), Splat(a.coeff[i])); };
-    return c(3) + x * (c(2) + x * (c(1) + x * c(0)));
-}
 
 // The start lifetime from its stored inverse by the refined reciprocal estimate; 0 rather than
 // infinity where the inverse is 0 (no end to the lifetime), so integrals over it stay finite.
@@ -110,11 +76,10 @@ template <CurveKernel Kernel> FloatX4 EvaluateCurve(const MinMaxCurve& curve, Fl
     else if constexpr (Kernel == CurveKernel::TwoConstants)
         return Splat(curve.minScalar) + r * Splat(curve.scalar - curve.minScalar);
     else if constexpr (Kernel == CurveKernel::CurveFast)
-        return EvaluatePolynomial(curve.GetMaxCurve()->polynomial, t);
+        return SamplePolynomialCurve(curve.GetMaxCurve()->polynomial, t);
     else if constexpr (Kernel == CurveKernel::TwoCurvesFast)
     {
-        const FloatX4 lo = EvaluatePolynomial(curve.GetMinCurve()->polynomial, t);
-        return lo + r * (EvaluatePolynomial(curve.GetMaxCurve()->polynomial, t) - lo);
+        return SampleTwoPolynomialCurves(curve.GetMinCurve()->polynomial, curve.GetMaxCurve()->polynomial, t, r);
     }
     else
     {
@@ -165,25 +130,15 @@ class CurveIntegrals
 // ParticleRandom01 of each particle of a group.
 inline FloatX4 ParticleRandom01X4(const uint32_t* seeds, size_t n, uint32_t k)
 {
-    float lanes[4];
-    for (size_t lane = 0; lane < 4; ++lane)
-        lanes[lane] = ParticleRandom01(seeds[lane < n ? lane : n - 1], k);
-    return Load(lanes);
+    return ParticleRandom::FirstFloat(LoadSeeds(seeds, n), k);
 }
 
 // ParticleRandom3 of each particle of a group: out[axis] holds the four lanes.
 inline void ParticleRandom3X4(const uint32_t* seeds, size_t n, uint32_t k, FloatX4 out[3])
 {
-    float lanes[3][4];
-    for (size_t lane = 0; lane < 4; ++lane)
-    {
-        float r[3];
-        ParticleRandom3(seeds[lane < n ? lane : n - 1], k, r);
-        for (int axis = 0; axis < 3; ++axis)
-            lanes[axis][lane] = r[axis];
-    }
+    ParticleRandom random(LoadSeeds(seeds, n), k);
     for (int axis = 0; axis < 3; ++axis)
-        out[axis] = Load(lanes[axis]);
+        out[axis] = random.NextFloat();
 }
 
 // m × v for three lane vectors, in the order of Matrix3x3f::MultiplyVector3.

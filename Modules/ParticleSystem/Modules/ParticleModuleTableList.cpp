@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleModuleTableList.h"
 
 #include "Modules/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Modules/ParticleSystem/Modules/CollisionModule.h"
 #include "Modules/ParticleSystem/Modules/ColorBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/ColorModule.h"
 #include "Modules/ParticleSystem/Modules/CustomDataModule.h"
@@ -17,11 +18,14 @@
 #include "Modules/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/SizeModule.h"
 #include "Modules/ParticleSystem/Modules/TrailModule.h"
+#include "Modules/ParticleSystem/Modules/TriggerModule.h"
+#include "Modules/ParticleSystem/Modules/UVModule.h"
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
 
 const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleModuleTables()
 {
     static const ClampVelocityModulePropertyBindings clampVelocity;
+    static const CollisionModulePropertyBindings collision;
     static const ColorBySpeedModulePropertyBindings colorBySpeed;
     static const ColorModulePropertyBindings color;
     static const CustomDataModulePropertyBindings customData;
@@ -39,9 +43,11 @@ const std::vector<const IParticleSystemModulePropertyBindings*>& GetOwnParticleM
     static const SizeModulePropertyBindings size;
     static const TrailModulePropertyBindings trail;
     static const VelocityModulePropertyBindings velocity;
+    static const UVModulePropertyBindings uv;
+    static const TriggerModulePropertyBindings trigger;
     static const std::vector<const IParticleSystemModulePropertyBindings*> tables = {
-        &clampVelocity, &colorBySpeed,    &color,           &emission,    &force,
-        &initial,       &rotationBySpeed, &rotation,        &sizeBySpeed, &size,
-        &velocity,      &noise,           &inheritVelocity, &customData,  &shape};
+        &clampVelocity, &colorBySpeed,    &color,      &emission, &force,          &initial,   &rotationBySpeed,
+        &rotation,      &sizeBySpeed,     &size,       &velocity, &noise,          &collision, &uv,
+        &trigger,       &inheritVelocity, &customData, &shape,    &externalForces, &trail,     &lights};
     return tables;
 }

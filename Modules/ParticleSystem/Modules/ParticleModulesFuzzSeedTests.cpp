@@ -66,7 +66,28 @@ TEST(ParticleModules, WrittenModulesReadBackAndMakeFuzzSeeds)
              m.colorModule.gradient.Reset(kMinMaxGradientTwoColors);
          },
          {{0, 2, kNaN}, {1, 5, kInf}, {2, 1, -kInf}, {3, 10, 3.0e38f}, {3, 7, kNaN}, {2, 15, 1.0f}, {4, 0, kNaN}}},
-        // Inherit velocity, custom data, shape, external forces, trail and lights: tables 12 to 17.
+        // Planes, a single-row sheet and sub-emitter entries of every type, then writes to the
+        // collision (12) and texture sheet (13) tables.
+        {"modules-collision-sheet-checked",
+         1 | (3 << 2),
+         [](ParticleSystemModules& m)
+         {
+             m.collisionModule.enabled = true;
+             m.collisionModule.m_Bounce.Reset(kMinMaxCurveTwoConstants, 0.5f);
+             m.collisionModule.m_EnergyLossOnCollision.Reset(kMinMaxCurveCurve, 0.5f);
+             m.collisionModule.collisionMessages = true;
+             m.collisionModule.minKillSpeed = 0.5f;
+             m.uvModule.enabled = true;
+             m.uvModule.tilesX = 4;
+             m.uvModule.tilesY = 4;
+             m.uvModule.animationType = UVModule::kAnimationSingleRow;
+             m.uvModule.startFrame.Reset(kMinMaxCurveTwoConstants, 0.5f);
+             m.subModule.enabled = true;
+             for (int32_t type : {-1, 0, 1, 2, 3, 4, 5})
+                 m.subModule.subEmitters.push_back({InstanceID(2 * type + 40), type, 15});
+         },
+         {{12, 3, 2.5f}, {12, 10, 0.0f}, {12, 7, kNaN}, {13, 1, 3.0f}, {13, 4, -1.0f}, {12, 0, 1.0f}}},
+        // Inherit velocity, custom data, shape, external forces, trail and lights: tables 15 to 20.
         {"modules-trails-lights-custom-data",
          1,
          [](ParticleSystemModules& m)
@@ -85,13 +106,13 @@ TEST(ParticleModules, WrittenModulesReadBackAndMakeFuzzSeeds)
              m.lightsModule.randomDistribution = false;
              m.externalForcesModule.multiplier = -2.0f;
          },
-         {{12, 1, 3.0e38f},
-          {13, 20, kNaN},
-          {14, 15, -kInf},
-          {15, 1, kInf},
-          {16, 4, -1.0f},
-          {17, 1, 0.5f},
-          {16, 1, kNaN}}},
+         {{15, 1, 3.0e38f},
+          {16, 20, kNaN},
+          {17, 15, -kInf},
+          {18, 1, kInf},
+          {19, 4, -1.0f},
+          {20, 1, 0.5f},
+          {19, 1, kNaN}}},
     };
     for (const Seed& seed : seeds)
     {
@@ -117,6 +138,11 @@ TEST(ParticleModules, WrittenModulesReadBackAndMakeFuzzSeeds)
         EXPECT_EQ(b.clampVelocityModule.drag.scalar, a.clampVelocityModule.drag.scalar) << seed.name;
         EXPECT_EQ(b.clampVelocityModule.magnitude.GetMode(), a.clampVelocityModule.magnitude.GetMode()) << seed.name;
         EXPECT_EQ(b.colorModule.gradient.GetMode(), a.colorModule.gradient.GetMode()) << seed.name;
+        EXPECT_EQ(b.collisionModule.m_Bounce.GetMode(), a.collisionModule.m_Bounce.GetMode()) << seed.name;
+        EXPECT_EQ(b.collisionModule.minKillSpeed, a.collisionModule.minKillSpeed) << seed.name;
+        EXPECT_EQ(b.uvModule.animationType, a.uvModule.animationType) << seed.name;
+        EXPECT_EQ(b.uvModule.startFrame.GetMode(), a.uvModule.startFrame.GetMode()) << seed.name;
+        EXPECT_EQ(b.subModule.subEmitters.size(), a.subModule.subEmitters.size()) << seed.name;
         EXPECT_EQ(b.inheritVelocityModule.m_Curve.GetMode(), a.inheritVelocityModule.m_Curve.GetMode()) << seed.name;
         EXPECT_EQ(b.customDataModule.mode[1], a.customDataModule.mode[1]) << seed.name;
         EXPECT_EQ(b.customDataModule.color[1].GetMode(), a.customDataModule.color[1].GetMode()) << seed.name;

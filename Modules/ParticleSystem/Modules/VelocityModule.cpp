@@ -30,7 +30,23 @@ void VelocityModule::Reset()
     speedModifier.Reset(kMinMaxCurveConstant, 1.0f);
 }
 
-void VelocityModule::Update(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first, size_t end) const
+OrbitalTransforms BuildOrbitalTransforms(bool simulatesInWorld, const Matrix4x4f& localToWorld,
+                                         const Matrix4x4f& worldToLocal)
+{
+    OrbitalTransforms orbit = {};
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 3; ++row)
+        {
+            const float identity = row == column ? 1.0f : 0.0f;
+            orbit.forward[column][row] = simulatesInWorld ? worldToLocal.Get(row, column) : identity;
+            if (column < 3)
+                orbit.back[column][row] = simulatesInWorld ? localToWorld.Get(row, column) : identity;
+        }
+    return orbit;
+}
+
+void VelocityModule::Update(const Matrix3x3f& moduleToSimulation, const OrbitalTransforms& orbit, ParticleStore& store,
+                            size_t first, size_t end, float dt) const
 {
     using namespace ParticleModuleKernels;
     if (x.GetMode() != y.GetMode() || x.GetMode() != z.GetMode())
@@ -59,8 +75,25 @@ void VelocityModule::Update(const Matrix3x3f& moduleToSimulation, ParticleStore&
     // A NaN scalar counts as non-zero.
     const bool linear = !(x.scalar == 0.0f && y.scalar == 0.0f && z.scalar == 0.0f) ||
                         x.GetMode() == kMinMaxCurveTwoCurves || x.GetMode() == kMinMaxCurveTwoConstants;
-    if (!linear)
+    if (linear)
+        ApplyLinear(moduleToSimulation, store, first, end);
+    // The offsets alone move nothing.
+    const bool orbital =
+        !(orbitalX.scalar == 0.0f && orbitalY.scalar == 0.0f && orbitalZ.scalar == 0.0f && radial.scalar == 0.0f) ||
+        orbitalX.GetMode() == kMinMaxCurveTwoCurves || orbitalX.GetMode() == kMinMaxCurveTwoConstants;
+    if (!orbital)
         return;
+    const float steps[4] = {dt, dt, dt, dt};
+    FloatX4Lanes::SelectOrbitalKernel(orbitalX, orbitalY, orbitalZ, orbitalOffsetX, orbitalOffsetY, orbitalOffsetZ,
+                                      radial)(orbitalX, orbitalY, orbitalZ, orbitalOffsetX, orbitalOffsetY,
+                                              orbitalOffsetZ, radial, store, first, end, orbit.back, orbit.forward,
+                                              steps);
+}
+
+void VelocityModule::ApplyLinear(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first,
+                                 size_t end) const
+{
+    using namespace ParticleModuleKernels;
     const MinMaxCurve* const curves[3] = {&x, &y, &z};
     DispatchCurveKernel(ChooseCurveKernel(curves, 3),
                         [&]<CurveKernel Kernel>()
@@ -88,41 +121,7 @@ void VelocityModule::Update(const Matrix3x3f& moduleToSimulation, ParticleStore&
 void VelocityModule::InitializeNewParticles(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first,
                                             size_t end) const
 {
-    using namespace ParticleModuleKernels;
-    if (first >= end)
-        return;
-    const MinMaxCurve* const curves[3] = {&x, &y, &z};
-    CurveIntegrals integrals[3];
-    for (int a = 0; a < 3; ++a)
-        integrals[a].Prepare(*curves[a], false);
-    for (size_t i = first; i < end; i += 4)
-    {
-        const size_t n = std::min<size_t>(4, end - i);
-        FloatX4 r[3];
-        ParticleRandom3X4(store.randomSeed.data() + i, n, kLinearSalt, r);
-        const FloatX4 lifetime = StartLifetime(LoadLanes(store.inverseStartLifetime.data() + i, n));
-        const FloatX4 t = LoadLanes(store.agePercent.data() + i, n) * Splat(0.01f);
-        float a4[4], lanes[4], once[4], unused[4];
-        Store(a4, t);
-        FloatX4 moved[3], v[3], dv[3], dp[3];
-        for (int a = 0; a < 3; ++a)
-        {
-            Store(lanes, r[a]);
-            integrals[a].Evaluate(a4, lanes, once, unused);
-            dp[a] = lifetime * Load(once);
-            // The generic form reads each axis in its own mode.
-            v[a] = EvaluateCurve<CurveKernel::Generic>(*curves[a], t, r[a]);
-        }
-        MultiplyVector3(moduleToSimulation, dp, moved);
-        MultiplyVector3(moduleToSimulation, v, dv);
-        for (int a = 0; a < 3; ++a)
-        {
-            float* p = store.position[a].data() + i;
-            StoreLanes(p, LoadLanes(p, n) + moved[a], n);
-            float* animated = store.animatedVelocity[a].data() + i;
-            StoreLanes(animated, LoadLanes(animated, n) + dv[a], n);
-        }
-    }
+    FloatX4Lanes::ApplyLinearVelocityOverAge(x, y, z, store, first, end, moduleToSimulation);
 }
 
 namespace

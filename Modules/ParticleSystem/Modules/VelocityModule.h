@@ -1,24 +1,31 @@
 #pragma once
 // Velocity over the particles' lifetime: a linear velocity per axis added to the animated
 // velocity each pass, in local or world space, and a speed modifier on each particle's whole
-// velocity. The orbital and radial curves are stored and animatable; their motion is not yet
-// applied.
+// velocity, and an orbit: a turn about an offset centre and a radial push, added per unit of
+// time.
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
+#include "Modules/ParticleSystem/Modules/VelocityKernels.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
 
 #include <cstddef>
 #include <cstdint>
 
 class ParticleStore;
 
+// The orbit's frames: in world simulation the system's own axes and centre (forward the
+// world-to-local matrix, back the local-to-world rotation and scale); otherwise the identity.
+OrbitalTransforms BuildOrbitalTransforms(bool simulatesInWorld, const Matrix4x4f& localToWorld,
+                                         const Matrix4x4f& worldToLocal);
+
 class VelocityModule : public ParticleSystemModule
 {
   public:
-    static constexpr uint32_t kLinearSalt = 0xE0FBD834u;
-    static constexpr uint32_t kSpeedModifierSalt = 0xBA821F34u;
+    static constexpr uint32_t kLinearSalt = kParticleRandom_Linear;
+    static constexpr uint32_t kSpeedModifierSalt = kParticleRandom_SpeedModifier;
 
     explicit VelocityModule(MemLabelId label);
     static const char* GetTypeString() { return "VelocityModule"; }
@@ -28,15 +35,21 @@ class VelocityModule : public ParticleSystemModule
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 
-    // The speed modifiers of [first, end) when the store keeps them, and the linear velocity
-    // (moduleToSimulation × v) added to their animated velocity. With x, y and z in different
-    // modes it logs an error and does nothing.
-    void Update(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first, size_t end) const;
+    // The speed modifiers of [first, end) when the store keeps them, the linear velocity
+    // (moduleToSimulation × v) added to their animated velocity, then the orbital velocity over
+    // the step dt when an orbital or radial speed is set. With x, y and z in different modes it
+    // logs an error and does nothing.
+    void Update(const Matrix3x3f& moduleToSimulation, const OrbitalTransforms& orbit, ParticleStore& store,
+                size_t first, size_t end, float dt) const;
     // New particles of [first, end): moved by the linear velocity's integral since birth, their
     // animated velocity given the velocity at their age.
     void InitializeNewParticles(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first,
                                 size_t end) const;
 
+  private:
+    void ApplyLinear(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first, size_t end) const;
+
+  public:
     MinMaxCurve x;
     MinMaxCurve y;
     MinMaxCurve z;

@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ namespace
 {
 const MemLabelId kLabel(kMemParticles);
 using Owner = ModuleOwner<VelocityModule>;
+const OrbitalTransforms kIdentityOrbit = BuildOrbitalTransforms(false, Matrix4x4f::identity, Matrix4x4f::identity);
 
 TEST(VelocityModule, StoredFieldsInOrder)
 {
@@ -52,7 +54,7 @@ TEST(VelocityModule, LinearVelocityAddsToTheAnimatedVelocity)
         c.set(module.x, module.y, module.z);
         ParticleStore store(kLabel);
         FillParticles(store, 6);
-        module.Update(IdentityMatrix3(), store, 0, 6);
+        module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 6, 0.02f);
         const MinMaxCurve* const curves[3] = {&module.x, &module.y, &module.z};
         ExpectAxesFollowCurves(store.animatedVelocity, store, 6, curves, VelocityModule::kLinearSalt, 1.0f, c.name);
         for (size_t i = 0; i < 6; ++i)
@@ -67,7 +69,7 @@ TEST(VelocityModule, LinearVelocityAddsToTheAnimatedVelocity)
     }
     ParticleStore store(kLabel);
     FillParticles(store, 4);
-    module.Update(IdentityMatrix3(), store, 0, 4);
+    module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 4, 0.02f);
     const MinMaxCurve* const curves[3] = {&module.x, &module.y, &module.z};
     ExpectAxesFollowCurves(store.animatedVelocity, store, 4, curves, VelocityModule::kLinearSalt, 1.0f, "zero scalars");
     EXPECT_GT(store.animatedVelocity[0][1], 0.0f);
@@ -79,13 +81,14 @@ TEST(VelocityModule, CurvesInDifferentModesStopTheModule)
     module.x.Reset(kMinMaxCurveCurve, 1.0f);
     module.y.Reset(kMinMaxCurveConstant, 1.0f);
     module.speedModifier.Reset(kMinMaxCurveConstant, 0.5f);
+    module.orbitalZ.Reset(kMinMaxCurveConstant, 2.0f);
     ParticleStore store(kLabel);
     store.Resize(4);
     store.EnableSpeedModifier();
     FillParticles(store, 4);
     LogCapture log;
-    module.Update(IdentityMatrix3(), store, 0, 4);
-    module.Update(IdentityMatrix3(), store, 0, 4);
+    module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 4, 0.02f);
+    module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 4, 0.02f);
     const std::vector<CapturedLogEntry> entries = log.GetEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].message, "Particle Velocity curves must all be in the same mode");
@@ -93,6 +96,61 @@ TEST(VelocityModule, CurvesInDifferentModesStopTheModule)
     {
         EXPECT_EQ(store.speedModifier[i], 1.0f);
         EXPECT_EQ(store.animatedVelocity[0][i], 0.0f);
+    }
+}
+
+// The orbit runs when an orbital or radial speed is set or orbitalX draws per particle; the
+// offsets, and the other curves' modes and minimum scalars, are not looked at.
+TEST(VelocityModule, OrbitRunsOnlyWithAnOrbitalOrRadialSpeed)
+{
+    struct Case
+    {
+        const char* name;
+        void (*set)(VelocityModule&);
+        bool moves;
+    };
+    const Case cases[] = {
+        {"defaults", [](VelocityModule&) {}, false},
+        {"offsets alone",
+         [](VelocityModule& m)
+         {
+             m.orbitalOffsetX.Reset(kMinMaxCurveConstant, 3.0f);
+             m.orbitalOffsetY.Reset(kMinMaxCurveTwoConstants, 2.0f);
+         },
+         false},
+        {"radial two constants with scalar 0",
+         [](VelocityModule& m)
+         {
+             m.radial.Reset(kMinMaxCurveTwoConstants, 0.0f);
+             m.radial.minScalar = 5.0f;
+         },
+         false},
+        {"orbitalX two constants with scalar 0",
+         [](VelocityModule& m)
+         {
+             m.orbitalX.Reset(kMinMaxCurveTwoConstants, 0.0f);
+             m.orbitalX.minScalar = 1.0f;
+         },
+         true},
+        {"orbitalY speed", [](VelocityModule& m) { m.orbitalY.Reset(kMinMaxCurveConstant, 1.0f); }, true},
+        {"radial speed", [](VelocityModule& m) { m.radial.Reset(kMinMaxCurveConstant, 1.0f); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        VelocityModule module(kLabel);
+        c.set(module);
+        ParticleStore store(kLabel);
+        FillParticles(store, 4);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            store.position[1][i] = 1.0f;
+            store.position[2][i] = 1.0f;
+        }
+        module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 4, 0.5f);
+        float moved = 0.0f;
+        for (int a = 0; a < 3; ++a)
+            moved += std::fabs(store.animatedVelocity[a][0]);
+        EXPECT_EQ(moved != 0.0f, c.moves) << c.name;
     }
 }
 
@@ -105,7 +163,7 @@ TEST(VelocityModule, SpeedModifierPerParticle)
     store.Resize(5);
     store.EnableSpeedModifier();
     FillParticles(store, 5);
-    module.Update(IdentityMatrix3(), store, 0, 5);
+    module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 5, 0.02f);
     for (size_t i = 0; i < 5; ++i)
         EXPECT_FLOAT_EQ(store.speedModifier[i],
                         1.0f + 2.0f * ParticleRandom01(store.randomSeed[i], VelocityModule::kSpeedModifierSalt));

@@ -207,6 +207,9 @@ class Animator : public Behaviour
     void ApplyBuiltinRootMotion();
     // The events of the clips evaluated this frame, delivered to the scripts of the game object.
     void FireAnimationEvents();
+    // The state messages of `mask` that the last step left, to the behaviours of the states of
+    // every controller playable; whether a delivery completed. Runs script code.
+    bool SendStateMachineMessages(uint32_t mask);
     // The clips hand on the step's root motion deltas; unless velocities were blended, they
     // become velocities again over the graph's delta (0 for a zero delta).
     void ConvertMotionDeltas();

@@ -251,7 +251,13 @@ void Animator::UpdateEvalConstants()
 
 void Animator::BindPlayables()
 {
+    // An output attached since the last set-up cleared the bindings: they are built again first,
+    // and nothing binds without them.
+    if (bindings.bindOutput == nullptr)
+        Rebind();
     UpdateEvalConstants();
+    if (evalConstants.valueConstant == nullptr)
+        return;
     vintral::PlayableEvalOutput noBuffer;
     VisitBoundPlayables(boundOutputs,
                         [&](AnimationPlayable& playable)

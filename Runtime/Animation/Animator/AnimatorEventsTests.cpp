@@ -2,6 +2,7 @@
 // play through them, with the state and the clip they were played for.
 #include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
 #include "Runtime/Animation/Animator/VintralAnimation.h"
+#include "Runtime/Animation/Assets/AnimationAssetsTestClasses.h"
 #include "Runtime/Animation/Assets/AnimationEventTestFixture.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
@@ -24,6 +25,7 @@ class AnimatorEventsEnvironment : public testing::Environment
             {
                 RegisterScriptTestClasses(registry);
                 RegisterAnimatorTestClasses(registry);
+                REGISTER_CLASS(TestController);
             });
         InitializeAnimationModule();
     }

@@ -88,6 +88,7 @@ void Animator::CreateControllerPlayable()
         return;
     playable = VORUN_NEW(AnimatorControllerPlayable, kMemDirector)();
     graph->AddPlayable(playable);
+    playable->SetBehaviourAnimator(GetInstanceID());
     playable->SetController(controller);
     controller->AddUser(controllerUser);
     controllerPlayable = playable->GetHandle();

@@ -6,8 +6,10 @@
 // before the main thread goes on.
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Director/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -135,6 +137,8 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
         {
             if (animator->avatarData.ready != 0)
                 animator->FireAnimationEvents();
+            if (animator->avatarData.ready != 0)
+                animator->SendStateMachineMessages(kStateMessageEnter | kStateMessageExit | kStateMessageUpdate);
             if (AnimatorControllerPlayable* playable = animator->GetControllerPlayable())
                 playable->MarkStarted();
             if (animator->avatarData.ready != 0)
@@ -209,22 +213,22 @@ void Animator::EvaluatePass(bool motion)
     input.valuesRequested = 1;
     input.evalMask = mask;
     input.currentValues = avatarData.workspace != nullptr ? avatarData.workspace->m_Values : nullptr;
+    // Outputs blend by their weights; a single one of weight 1 evaluates straight into the buffer.
+    dynamic_array<WeightedAnimationPlayable> outputs(kMemTempJobAlloc);
     for (const AnimatorOutputBinding& recorded : boundOutputs)
     {
         PlayableOutput* output = recorded.output.Resolve();
         AnimationPlayable* playable =
             output != nullptr ? FindAnimationInputOfOutput(MakeAnimatorOutputBinding(*output)) : nullptr;
-        if (playable == nullptr || output->weight <= 0.0f)
-            continue;
-        if (motion)
-            playable->EvaluateMotionPass(evalConstants, input, *buffer);
-        else
-        {
-            AnimationPoseBufferRef reference;
-            reference.buffer = buffer;
-            playable->EvaluatePosePass(evalConstants, input, reference);
-        }
+        if (playable != nullptr && output->weight > 0.0f)
+            outputs.push_back({playable, output->weight});
     }
+    AnimationPoseBufferRef reference;
+    reference.buffer = buffer;
+    if (!outputs.empty() && motion)
+        BlendMotionPasses(outputs, evalConstants, input, *buffer, scratch);
+    else if (!outputs.empty())
+        BlendPosePasses(outputs, evalConstants, input, reference, scratch);
     vintral::FreeValueFlagArray(mask, scratch);
 }
 
@@ -234,12 +238,15 @@ void Animator::ApplyRootMotion()
     // A script that handles "OnAnimatorMove" moves the object itself.
     if (GameObject* gameObject = GetGameObjectPtr(); gameObject != nullptr)
     {
-        if (gameObject->WillHandleMessage(kOnAnimatorMove))
+        const bool scripted = gameObject->WillHandleMessage(kOnAnimatorMove);
+        if (scripted)
         {
             MessageData data;
             GameObject::SendMessageAny(*gameObject, kOnAnimatorMove, data);
         }
-        else if (m_ApplyRootMotion && bindings.rootMotion != 0)
+        // A behaviour's "OnStateMove" moves the object itself as well.
+        const bool moved = SendStateMachineMessages(kStateMessageMove);
+        if (!scripted && !moved && avatarData.ready != 0 && m_ApplyRootMotion && bindings.rootMotion != 0)
             ApplyBuiltinRootMotion();
     }
     const AnimatorBindOutput* output = bindings.bindOutput;

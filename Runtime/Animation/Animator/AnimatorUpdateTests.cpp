@@ -1,13 +1,20 @@
 // The written Hero driven frame by frame through its graph: the director's preparation steps
-// the state machine, the two half-frame callbacks evaluate and write the bones.
+// the state machine, the two half-frame callbacks evaluate and write the bones; outputs blend by
+// their weights and a layer's mask limits what it overrides.
 #include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
 #include "Runtime/Animation/Animator/VintralAnimation.h"
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Director/Core/PlayableFrameData.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -179,4 +186,115 @@ TEST_F(AnimatorUpdateTest, AChangedControllerIsSetUpAgainAndADestroyedOneIsLetGo
     EXPECT_EQ(animator.GetControllerPlayable(), nullptr);
     EXPECT_FLOAT_EQ(hips->GetLocalPosition().y, 9.0f);
 }
+TEST_F(AnimatorUpdateTest, ClipStatesFollowTheLayersSidesAndTheirWeights)
+{
+    Animator& animator = MakeHero();
+    AnimatorControllerPlayable& playable = *animator.GetControllerPlayable();
+    using Found = std::vector<std::pair<const AnimationClip*, float>>;
+    auto gather = [&]
+    {
+        dynamic_array<ClipState> states(kMemTempAlloc);
+        playable.GatherClipStates(states, 0.5f);
+        Found found;
+        for (const ClipState& state : states)
+            found.emplace_back(state.clip, state.weight);
+        return found;
+    };
+    Frame(animator);
+    // Only Idle plays; the next side adds nothing. The weight given scales it.
+    EXPECT_EQ(gather(), (Found{{idle, 0.5f}}));
+
+    const uint32_t speed = controller->GetControllerConstant()->m_Values->m_ValueArray[0].m_ID;
+    ASSERT_EQ(playable.SetFloat(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
+    Frame(animator);
+    Frame(animator);
+    // 0.1 s into the 0.25 s transition: Walk weighs 0.4 of the layer.
+    const Found during = gather();
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_EQ(during[0].first, idle);
+    EXPECT_NEAR(during[0].second, 0.5f * 0.6f, 1e-5f);
+    EXPECT_EQ(during[1].first, walk);
+    EXPECT_NEAR(during[1].second, 0.5f * 0.4f, 1e-5f);
+}
+TEST_F(AnimatorUpdateTest, OutputsBlendByTheirWeights)
+{
+    // After one 0.1 s frame: Idle lifts Hips to idleY, the second output's Walk moves it to walkX
+    // at height 1; what the weights leave below 1 comes from Hips' scene position (0, 5, 0).
+    const float idleY = Flat(1.0f, 2.0f, 1.0f, 0.1f);
+    const float walkX = Flat(0.0f, 4.0f, 2.0f, 0.1f);
+    const struct
+    {
+        const char* name;
+        float controllerWeight;
+        float secondWeight;
+        Vector3f hips;
+    } cases[] = {
+        {"both whole", 1.0f, 1.0f, Vector3f(walkX, idleY + 1.0f, 0.0f)},
+        {"halves", 0.5f, 0.5f, Vector3f(0.5f * walkX, 0.5f * idleY + 0.5f, 0.0f)},
+        {"the controller at half alone", 0.5f, 0.0f, Vector3f(0.0f, 0.5f * idleY + 2.5f, 0.0f)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Animator& animator = MakeHero();
+        PlayableGraph* graph = animator.GetGraphHandle().Resolve();
+        auto* clipPlayable = VORUN_NEW(AnimationClipPlayable, kMemDirector)();
+        graph->AddPlayable(clipPlayable);
+        clipPlayable->SetClip(walk);
+        AnimationPlayableOutput* second = CreateAnimatorOutput(*graph, "Second");
+        ASSERT_TRUE(second->SetSourcePlayable(clipPlayable));
+        second->weight = c.secondWeight;
+        animator.GetOutputHandle().Resolve()->weight = c.controllerWeight;
+        animator.AddOutput(*second);
+        Frame(animator);
+        EXPECT_NEAR(hips->GetLocalPosition().x, c.hips.x, 1e-4f);
+        EXPECT_NEAR(hips->GetLocalPosition().y, c.hips.y, 1e-4f);
+        EXPECT_NEAR(hips->GetLocalPosition().z, c.hips.z, 1e-4f);
+    }
+}
+
+struct MaskCase
+{
+    const char* name;
+    // The layer's "mask" entry, or empty for none.
+    const char* mask;
+    bool hipsFromUpperLayer;
+};
+
+// A second layer of the written walker that plays Walk over Idle: its mask decides which of Hero's
+// transforms it takes over.
+class AnimatorLayerMaskTest : public AnimatorUpdateTest, public testing::WithParamInterface<MaskCase>
+{
+  protected:
+    std::string Bundle() const override
+    {
+        std::string bundle = kWalkerBundle;
+        const std::string baseLayerEnd = R"("mode": "if"}]}]}]})";
+        const std::string upper = std::string(R"(, {"name": "Upper", )") + GetParam().mask +
+                                  R"("states": [{"name": "Walking", "clip": 1, "loop": true}]})";
+        bundle.insert(bundle.find(baseLayerEnd) + baseLayerEnd.size(), upper);
+        return bundle;
+    }
+};
+
+TEST_P(AnimatorLayerMaskTest, TheUpperLayerOverridesOnlyWhatItsMaskLetsThrough)
+{
+    Animator& animator = MakeHero();
+    for (int frame = 0; frame < 5; ++frame)
+        animator.GetGraphHandle().Resolve()->EvaluateNow(0.1);
+    // At 0.5 s: Walk moves Hips along x from 0 to 4 over 2 s at height 1, Idle lifts it from 1 to
+    // 2 over 1 s.
+    const Vector3f walk(Flat(0.0f, 4.0f, 2.0f, 0.5f), 1.0f, 0.0f);
+    const Vector3f idle(0.0f, Flat(1.0f, 2.0f, 1.0f, 0.5f), 0.0f);
+    const Vector3f expected = GetParam().hipsFromUpperLayer ? walk : idle;
+    const Vector3f hipsAt = hips->GetLocalPosition();
+    EXPECT_NEAR(hipsAt.x, expected.x, 1e-4f);
+    EXPECT_NEAR(hipsAt.y, expected.y, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, AnimatorLayerMaskTest,
+                         testing::Values(MaskCase{"NoMask", "", true},
+                                         MaskCase{"HipsInMask", R"("mask": ["Hips"], )", true},
+                                         MaskCase{"OnlySpineInMask", R"("mask": ["Hips/Spine"], )", false}),
+                         [](const testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 } // namespace

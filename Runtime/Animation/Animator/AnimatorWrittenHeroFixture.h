@@ -54,8 +54,9 @@ template <typename Base> class WrittenHeroTestOf : public Base
     // The description written: the walker, or a variant of it with the same ids.
     virtual std::string Bundle() const { return kWalkerBundle; }
 
-    // Hero/Hips/Spine, Hips at (0, 5, 0); an Animator on Hero with the controller, activated.
-    Animator& MakeHero(bool applyRootMotion = false)
+    // Hero/Hips/Spine, Hips at (0, 5, 0); an Animator on Hero with the controller (or `played`),
+    // activated.
+    Animator& MakeHero(bool applyRootMotion = false, RuntimeAnimatorController* played = nullptr)
     {
         GameObject& hero = objects->MakeGameObject("Hero", false);
         GameObject& hipsObject = objects->MakeGameObject("Hips");
@@ -67,7 +68,7 @@ template <typename Base> class WrittenHeroTestOf : public Base
         EXPECT_TRUE(spine->SetParent(hips));
         hips->SetLocalPosition(Vector3f(0.0f, 5.0f, 0.0f));
         Animator& animator = objects->Add<Animator>(hero);
-        animator.m_Controller = controller->GetInstanceID();
+        animator.m_Controller = (played != nullptr ? played : controller)->GetInstanceID();
         animator.m_ApplyRootMotion = applyRootMotion;
         hero.Activate();
         animator.Initialize();

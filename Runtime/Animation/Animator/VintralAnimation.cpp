@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimatorSkinningJob.h"
 #include "Runtime/Animation/Assets/Avatar.h"
 #include "Runtime/Animation/Bindings/AnimationBindingCache.h"
+#include "Runtime/Animation/Director/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
 #include "Runtime/Animation/Vintral/Skeleton.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -79,6 +80,7 @@ void InitializeAnimationModule()
     SetIAnimation(g_VintralAnimation);
     AnimatorSkinningJob = &RunAnimatorSkinningJob;
     SetAnimationOutputUpdateCallbacks(&Animator::UpdateFirstHalf, &Animator::UpdateSecondHalf);
+    RegisterStateMachineBehaviourMessages();
 }
 
 void CleanupAnimationModule()

@@ -38,11 +38,11 @@ class TestController : public RuntimeAnimatorController
     static void InitializeClass();
 
     const vintral::ControllerConstant* GetControllerConstant() override { return m_Constant; }
-    AnimationSetBindings* GetAnimationSetBindings() override { return nullptr; }
+    AnimationSetBindings* GetAnimationSetBindings() override { return m_SetBindings; }
     const dynamic_array<InstanceID>& GetAnimationClips() const override { return m_ClipIDs; }
     const char* GetStringForHash(uint32_t) const override { return ""; }
     bool IsMultiThreadedStateMachine() const override { return false; }
-    // No behaviours.
+    // The behaviours a test lists.
     const dynamic_array<InstanceID>& GetBehaviours() const override { return m_BehaviourIDs; }
     const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const override
     {
@@ -58,6 +58,8 @@ class TestController : public RuntimeAnimatorController
     StateMachineBehaviourVectorDescription m_Behaviours;
     // Not owned; null for a controller without one.
     const vintral::ControllerConstant* m_Constant = nullptr;
+    // Not owned: another controller's clip set, or null.
+    AnimationSetBindings* m_SetBindings = nullptr;
 };
 
 // An animator's side of a controller or avatar link. It may unlink itself when a message reaches it.

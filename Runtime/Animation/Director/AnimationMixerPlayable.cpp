@@ -114,30 +114,10 @@ struct PosePass
     }
 };
 
-struct Contribution
+template <class Pass>
+void Blend(const Pass& pass, const dynamic_array<WeightedAnimationPlayable>& inputs, PlayableEvalOutput& buffer,
+           memory::Allocator& allocator)
 {
-    AnimationPlayable* playable;
-    float weight;
-};
-} // namespace
-
-ScriptingClassPtr AnimationMixerPlayable::GetScriptClass() const
-{
-    return GetAnimationScriptingClasses()->AnimationMixerPlayable;
-}
-
-template <class Pass> void AnimationMixerPlayable::Mix(const Pass& pass, PlayableEvalOutput& buffer)
-{
-    dynamic_array<Contribution> inputs(kMemTempAlloc);
-    for (int32_t i = 0; i < GetInputCount(); ++i)
-    {
-        const float weight = GetInputWeight(i);
-        if (!(weight > 0.0f))
-            continue;
-        AnimationPlayable* child = FindAnimationInput(this, i);
-        if (child != nullptr && child->delay <= 0.0)
-            inputs.push_back({child, weight});
-    }
     if (inputs.empty())
     {
         pass.Empty(buffer);
@@ -163,7 +143,7 @@ template <class Pass> void AnimationMixerPlayable::Mix(const Pass& pass, Playabl
     {
         pass.Prepare(buffer);
         float total = 0.0f;
-        for (const Contribution& contribution : inputs)
+        for (const WeightedAnimationPlayable& contribution : inputs)
         {
             AnimationPoseBufferRef scratchRef{scratch};
             pass.Evaluate(*contribution.playable, *scratch, scratchRef);
@@ -175,15 +155,48 @@ template <class Pass> void AnimationMixerPlayable::Mix(const Pass& pass, Playabl
     FreeValueWeightArray(weightSums, allocator);
     DestroyPlayableEvalOutput(scratch, allocator);
 }
+} // namespace
+
+ScriptingClassPtr AnimationMixerPlayable::GetScriptClass() const
+{
+    return GetAnimationScriptingClasses()->AnimationMixerPlayable;
+}
+
+dynamic_array<WeightedAnimationPlayable> AnimationMixerPlayable::ContributingInputs()
+{
+    dynamic_array<WeightedAnimationPlayable> inputs(kMemTempAlloc);
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+    {
+        const float weight = GetInputWeight(i);
+        if (!(weight > 0.0f))
+            continue;
+        AnimationPlayable* child = FindAnimationInput(this, i);
+        if (child != nullptr && child->delay <= 0.0)
+            inputs.push_back({child, weight});
+    }
+    return inputs;
+}
+
+void BlendMotionPasses(const dynamic_array<WeightedAnimationPlayable>& inputs, const AnimationEvalConstants& constants,
+                       const AnimationEvalInput& input, PlayableEvalOutput& buffer, memory::Allocator& allocator)
+{
+    Blend(MotionPass{constants, input}, inputs, buffer, allocator);
+}
+
+void BlendPosePasses(const dynamic_array<WeightedAnimationPlayable>& inputs, const AnimationEvalConstants& constants,
+                     const AnimationEvalInput& input, AnimationPoseBufferRef& bufferRef, memory::Allocator& allocator)
+{
+    Blend(PosePass{constants, input, bufferRef}, inputs, *bufferRef.buffer, allocator);
+}
 
 void AnimationMixerPlayable::EvaluateMotionPass(const AnimationEvalConstants& constants,
                                                 const AnimationEvalInput& input, PlayableEvalOutput& buffer)
 {
-    Mix(MotionPass{constants, input}, buffer);
+    BlendMotionPasses(ContributingInputs(), constants, input, buffer, allocator);
 }
 
 void AnimationMixerPlayable::EvaluatePosePass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
                                               AnimationPoseBufferRef& bufferRef)
 {
-    Mix(PosePass{constants, input, bufferRef}, *bufferRef.buffer);
+    BlendPosePasses(ContributingInputs(), constants, input, bufferRef, allocator);
 }

@@ -5,6 +5,22 @@
 // evaluates straight into the caller's buffer.
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 
+// A playable and the weight its passes are blended with.
+struct WeightedAnimationPlayable
+{
+    AnimationPlayable* playable;
+    float weight;
+};
+
+// The playables' passes blended into the buffer by their weights as the mixer blends its inputs;
+// without playables the buffer's values are left unwritten. Scratch buffers come from `allocator`.
+void BlendMotionPasses(const dynamic_array<WeightedAnimationPlayable>& inputs, const AnimationEvalConstants& constants,
+                       const AnimationEvalInput& input, vintral::PlayableEvalOutput& buffer,
+                       vintral::memory::Allocator& allocator);
+void BlendPosePasses(const dynamic_array<WeightedAnimationPlayable>& inputs, const AnimationEvalConstants& constants,
+                     const AnimationEvalInput& input, AnimationPoseBufferRef& bufferRef,
+                     vintral::memory::Allocator& allocator);
+
 class AnimationMixerPlayable : public AnimationPlayable
 {
   public:
@@ -15,5 +31,6 @@ class AnimationMixerPlayable : public AnimationPlayable
                           AnimationPoseBufferRef& bufferRef) override;
 
   private:
-    template <class Pass> void Mix(const Pass& pass, vintral::PlayableEvalOutput& buffer);
+    // The inputs of positive weight that have started.
+    dynamic_array<WeightedAnimationPlayable> ContributingInputs();
 };

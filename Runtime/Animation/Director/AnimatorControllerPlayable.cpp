@@ -37,6 +37,7 @@ AnimatorControllerPlayable::AnimatorControllerPlayable() = default;
 AnimatorControllerPlayable::~AnimatorControllerPlayable()
 {
     AnimatorControllerPlayable::Unbind();
+    DestroyBehaviours();
     FreeControllerData();
 }
 
@@ -44,11 +45,13 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
 {
     Unbind();
     DestroyInternalGraph();
+    DestroyBehaviours();
     FreeControllerData();
     m_Controller = controller;
     m_MultiThreaded = controller == nullptr || controller->IsMultiThreadedStateMachine() ? 1 : 0;
     CreateControllerData();
     RebuildGraph();
+    InstantiateBehaviours();
 }
 
 void AnimatorControllerPlayable::CreateControllerData()
@@ -81,6 +84,8 @@ void AnimatorControllerPlayable::FreeControllerData()
     m_ControllerInput = nullptr;
     m_ControllerConstant = nullptr;
     m_Clips.clear();
+    m_MachineStates.clear();
+    m_StateMessages.clear();
 }
 
 void AnimatorControllerPlayable::DestroyInternalGraph()
@@ -101,6 +106,11 @@ void AnimatorControllerPlayable::RebuildGraph()
     if (!IsValid() || graph == nullptr)
         return;
     const vintral::ControllerConstant& constant = *m_ControllerConstant;
+    // The first step enters the states the rebuilt graph starts in.
+    m_MachineStates.clear();
+    m_MachineStates.resize_initialized(constant.m_StateMachineCount);
+    m_StateMessages.clear();
+    m_StateMessages.resize_initialized(constant.m_LayerCount);
     m_LayerMixer = VORUN_NEW(AnimationLayerMixerPlayable, kMemDirector)();
     graph->AddPlayable(m_LayerMixer);
     m_LayerMixerHandle = m_LayerMixer->GetHandle();
@@ -142,15 +152,7 @@ void AnimatorControllerPlayable::RebuildGraph()
             m_StateMachineMixers[j].mixers[layer.m_StateMachineMotionSetIndex] = machineMixer;
     }
 
-    // The clips by clip id; an id that does not resolve plays nothing.
-    m_Clips.clear();
-    for (const InstanceID id : m_Controller->GetAnimationClips())
-    {
-        Object* object = ResolvePPtr(id);
-        m_Clips.push_back(object != nullptr && object->Is(AnimationClip::GetClassType())
-                              ? static_cast<AnimationClip*>(object)
-                              : nullptr);
-    }
+    CollectControllerClips();
     for (uint32_t j = 0; j < constant.m_StateMachineCount; ++j)
     {
         vintral::StateMachineInput input;
@@ -160,6 +162,19 @@ void AnimatorControllerPlayable::RebuildGraph()
             *m_ControllerMemory->m_StateMachineMemory[j], *m_ControllerWorkspace->m_Workspaces[j]);
     }
     ApplyLayerSettings();
+}
+
+void AnimatorControllerPlayable::CollectControllerClips()
+{
+    // The clips by clip id; an id that does not resolve plays nothing.
+    m_Clips.clear();
+    for (const InstanceID id : m_Controller->GetAnimationClips())
+    {
+        Object* object = ResolvePPtr(id);
+        m_Clips.push_back(object != nullptr && object->Is(AnimationClip::GetClassType())
+                              ? static_cast<AnimationClip*>(object)
+                              : nullptr);
+    }
 }
 
 void AnimatorControllerPlayable::ApplyLayerSettings()
@@ -242,6 +257,7 @@ void AnimatorControllerPlayable::StepStateMachines(float deltaTime)
     for (uint32_t b = 0; resets != nullptr && b < boolCount; ++b)
         resets[b] = 0;
 
+    RecordMachineStates();
     for (uint32_t i = 0; i < constant.m_StateMachineCount; ++i)
     {
         vintral::StateMachineInput input;
@@ -258,6 +274,7 @@ void AnimatorControllerPlayable::StepStateMachines(float deltaTime)
         memory.m_ActiveGotoState = false;
         memory.m_ResetPlayableGraph = false;
     }
+    LeaveStateMessages();
 
     // Triggers consumed by a fired transition go back to false.
     if (resets != nullptr && parameters != nullptr)
@@ -292,7 +309,7 @@ void AnimatorControllerPlayable::PrepareFrame(PlayableVisitContext& context)
 void AnimatorControllerPlayable::Destroy()
 {
     DestroyInternalGraph();
-    m_BehaviourIds.clear();
+    DestroyBehaviours();
     FreeControllerData();
     AnimationPlayable::Destroy();
 }

@@ -18,6 +18,7 @@ class AnimationClip;
 class AnimationLayerMixerPlayable;
 class AnimationStateMachineMixerPlayable;
 class RuntimeAnimatorController;
+struct StateMachineBehaviourVectorDescription;
 
 class AnimatorControllerPlayable : public AnimationPlayable, public vintral::ControllerBehaviourContext
 {
@@ -63,6 +64,9 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     // The controller's changes reach the owner of `list`.
     void LinkDependencies(UserLinkNode& list) override;
     void AfterEvaluate(const AnimationEvalConstants& constants, vintral::PlayableEvalOutput& buffer) override;
+    // Per layer of non-zero weight, the clips of the current and next side of its state-machine
+    // mixer; a clip input of weight 0 only carries the weight over to the next frame.
+    void GatherClipStates(dynamic_array<ClipState>& list, float weight) override;
     // Finds the parameters that clip curves drive among the Animator's float values and makes
     // the default values with the controller's parameter values in those entries.
     void Bind(const AnimationEvalConstants& constants) override;
@@ -100,6 +104,9 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     {
         return GotoState(layer, stateId, false, time, value3, value4);
     }
+    // After the controller's clip list changed: the clips by clip id anew, and the clip playables
+    // of each state machine's current and next states take them.
+    void RefreshClips();
     // First frame: the state machines' start state moves from 1 to 2.
     void MarkStarted();
     // Moves the state machine memory into one block that can be copied as it is (a memory
@@ -120,6 +127,30 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
 
     // The behaviour context the state machines report to.
     bool IsControllerValid() const override { return IsValid(); }
+    bool HasStateMachineBehaviours() const override { return HasBehaviours(); }
+    // "OnStateMachineEnter" (kind 32) or "OnStateMachineExit" (64) to the behaviours of the
+    // sub-state machine; may run script code.
+    void SendStateMachineMessage(uint32_t fullPathID, int32_t layerIndex, uint32_t kind) override;
+
+    // The Animator the behaviours' messages name; set by the Animator before SetController.
+    void SetBehaviourAnimator(InstanceID animator) { m_BehaviourAnimator = animator; }
+    Object* GetBehaviourAnimator() const;
+    // One instance per behaviour of the controller, parallel to its list: a clone with hide
+    // flags 61, or the asset itself for a class marked "SharedBetweenAnimatorsAttribute". An id
+    // that is no script behaviour stays as it is. Whether there are behaviours.
+    bool InstantiateBehaviours();
+    // Destroys the clones and empties the list.
+    void DestroyBehaviours();
+    bool HasBehaviours() const { return !m_BehaviourIds.empty(); }
+    const dynamic_array<InstanceID>& GetBehaviourIds() const { return m_BehaviourIds; }
+    // The controller's ranges of behaviours by state; null without controller.
+    const StateMachineBehaviourVectorDescription* GetBehaviourVectorDescription() const;
+
+    // The state messages of a layer's states left by the last step, by state slot (0 current,
+    // 1 next, 2 exit, 3 interrupted; the slots of GetStateInfo): enter 1, exit 2, update 4,
+    // move 8, IK 16. 0 outside the layers.
+    uint8_t GetStateMessages(int32_t layer, int32_t slot) const;
+    static constexpr int32_t kStateMessageSlots = 4;
 
   private:
     struct StateMachineMixers
@@ -129,6 +160,7 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     };
 
     void CreateControllerData();
+    void CollectControllerClips();
     void FreeControllerData();
     void FreeControllerMemory();
     void RebuildGraph();
@@ -147,6 +179,20 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     // the reverse.
     void CopyDrivenParameters(vintral::ValueArray& values, bool toBuffer);
     void MarkDrivenParameters(const AnimationEvalInput& input, uint8_t flag) const;
+    // Where each state machine's states were before a step, and the messages the step leaves.
+    struct MachineStates
+    {
+        uint32_t current = 0;
+        uint32_t next = 0;
+        bool inTransition = false;
+        bool started = false;
+    };
+    struct LayerStateMessages
+    {
+        uint8_t masks[kStateMessageSlots] = {};
+    };
+    void RecordMachineStates();
+    void LeaveStateMessages();
 
     RuntimeAnimatorController* m_Controller = nullptr;
     const vintral::ControllerConstant* m_ControllerConstant = nullptr;
@@ -167,4 +213,7 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     dynamic_array<int32_t> m_ParameterValueIndex{kMemAnimation};
     vintral::ValueArray* m_ParameterValues = nullptr;
     uint8_t m_MultiThreaded = 1;
+    InstanceID m_BehaviourAnimator = kInstanceIDNone;
+    dynamic_array<MachineStates> m_MachineStates{kMemAnimation};
+    dynamic_array<LayerStateMessages> m_StateMessages{kMemAnimation};
 };

@@ -1,7 +1,9 @@
-// Controller parameters that clip curves drive: found when the playable binds, evaluated with the
-// motion pass and copied back into the state machine memory, left out of the pose pass.
+// Binding the controller playable: the layers' masks go to the layer mixer, and the controller
+// parameters that clip curves drive are found, evaluated with the motion pass and copied back
+// into the state machine memory, and left out of the pose pass.
 #include "Runtime/Animation/Assets/AnimationSetBindingOrder.h"
 #include "Runtime/Animation/Assets/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/GenericBinding.h"
 #include "Runtime/Animation/Vintral/ValueArrayMemory.h"
@@ -9,6 +11,13 @@
 
 void AnimatorControllerPlayable::Bind(const AnimationEvalConstants& constants)
 {
+    // The layer mixer binds after this playable, with the layers' masks.
+    if (bound == 0 && m_Controller != nullptr && IsValid() && m_LayerMixer != nullptr)
+        for (uint32_t i = 0; i < m_ControllerConstant->m_LayerCount; ++i)
+        {
+            const vintral::LayerConstant& layer = *m_ControllerConstant->m_LayerArray[i];
+            m_LayerMixer->SetLayerMask(int32_t(i), layer.m_BodyMask, layer.m_SkeletonMask.Get());
+        }
     if (bound == 0 && m_Controller != nullptr && IsValid() && constants.valueConstant != nullptr &&
         constants.defaultValues != nullptr)
     {

@@ -278,3 +278,28 @@ TEST_F(AnimatorControllerPlayableTest, PackedMemoryRestoresTheStateMachinesWhere
     EXPECT_FALSE(playable.IsInTransition(0));
 }
 } // namespace
+
+TEST_F(AnimatorControllerPlayableTest, RefreshedClipsReachTheStatesClipPlayables)
+{
+    TestController& played = *static_cast<TestController*>(
+        Object::Produce(nullptr, TestController::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    played.Reset();
+    played.m_Constant = controller->GetControllerConstant();
+    played.m_ClipIDs.push_back(idle->GetInstanceID());
+    played.m_ClipIDs.push_back(walk->GetInstanceID());
+    AnimatorControllerPlayable& playable = MakePlayable(&played);
+    ASSERT_TRUE(playable.IsValid());
+    EXPECT_EQ(playable.SetFloat(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
+    Step(playable, 0.1);
+    ASSERT_TRUE(playable.IsInTransition(0));
+    ASSERT_EQ(ClipAt(playable, 0, 0)->clip, idle);
+    ASSERT_EQ(ClipAt(playable, 1, 0)->clip, walk);
+
+    // The clip ids now name the other clips: both sides take them.
+    std::swap(played.m_ClipIDs[0], played.m_ClipIDs[1]);
+    playable.RefreshClips();
+    EXPECT_EQ(ClipAt(playable, 0, 0)->clip, walk);
+    EXPECT_EQ(ClipAt(playable, 1, 0)->clip, idle);
+    playable.SetController(nullptr);
+    DestroySingleObject(&played);
+}

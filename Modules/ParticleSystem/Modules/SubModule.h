@@ -65,7 +65,9 @@ class SubModule : public ParticleSystemModule
     size_t GetSubEmitterCapacity() const;
     // The entries naming live systems on active game objects, sorted by type and then instance
     // id, duplicates (same type and system) dropped; counts gets the number per type. Entries
-    // of a type outside 0 to 4 are skipped. Returns the number written. Main thread.
+    // of a type outside 0 to 4 are skipped, and so are entries whose system leads back to this
+    // list (directly or through its own sub-emitters), with one error while that lasts. Returns
+    // the number written. Main thread.
     size_t GetSubEmitters(ParticleSystem** systems, int32_t* properties,
                           int32_t counts[kParticleSubEmitterTypeCount]) const;
 
@@ -77,6 +79,9 @@ class SubModule : public ParticleSystemModule
 
   private:
     void ConvertSingleReferences(TypeTreeCheckedRead& transfer);
+
+    // Set while the last listing skipped a self-emitting entry, so its error is logged once.
+    mutable bool m_ReportedSelfEmission = false;
 };
 
 template <typename TransferFunction> void SubEmitterData::Transfer(TransferFunction& transfer)

@@ -1,14 +1,16 @@
-#include "Modules/ParticleSystem/SubModule.h"
+#include "Modules/ParticleSystem/Modules/SubModule.h"
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -23,6 +25,35 @@ ParticleSystem* ResolveLiveSubEmitter(InstanceID id)
     ParticleSystem* system = static_cast<ParticleSystem*>(object);
     const GameObject* gameObject = system->GetGameObjectPtr();
     return gameObject != nullptr && gameObject->IsActive() ? system : nullptr;
+}
+
+bool IsListedType(int32_t type) { return type >= 0 && type < kParticleSubEmitterTypeCount; }
+
+// The system whose sub-emitter list is `module`, when start or a chain of sub-emitters from it
+// leads back to that list; null otherwise. Each system is visited once, so cycles elsewhere end.
+ParticleSystem* FindOwnerThroughChain(ParticleSystem& start, const SubModule& module)
+{
+    dynamic_array<ParticleSystem*> visited(kMemTempAlloc);
+    dynamic_array<ParticleSystem*> pending(kMemTempAlloc);
+    pending.push_back(&start);
+    while (!pending.empty())
+    {
+        ParticleSystem* system = pending.back();
+        pending.pop_back();
+        if (std::find(visited.begin(), visited.end(), system) != visited.end())
+            continue;
+        visited.push_back(system);
+        const SubModule& list = system->GetModules().subModule;
+        if (&list == &module)
+            return system;
+        if (!list.enabled)
+            continue;
+        for (const SubEmitterData& data : list.subEmitters)
+            if (IsListedType(data.type))
+                if (ParticleSystem* child = ResolveLiveSubEmitter(data.emitter))
+                    pending.push_back(child);
+    }
+    return nullptr;
 }
 
 // The child's start delay at time 0 with the random value r.
@@ -69,10 +100,26 @@ size_t SubModule::GetSubEmitters(ParticleSystem** systems, int32_t* properties,
         ParticleSystem* system;
     };
     dynamic_array<Valid> valid(kMemTempAlloc);
+    ParticleSystem* selfEmitting = nullptr;
     for (const SubEmitterData& data : subEmitters)
-        if (data.type >= 0 && data.type < kParticleSubEmitterTypeCount)
+        if (IsListedType(data.type))
             if (ParticleSystem* system = ResolveLiveSubEmitter(data.emitter))
+            {
+                // A system emitting into itself, directly or down its chain, would never stop.
+                if (ParticleSystem* owner = FindOwnerThroughChain(*system, *this))
+                {
+                    selfEmitting = owner;
+                    continue;
+                }
                 valid.push_back({&data, system});
+            }
+    if (selfEmitting != nullptr && !m_ReportedSelfEmission)
+    {
+        const std::string message = std::string("Particle system '") + selfEmitting->GetName() +
+                                    "' is its own sub-emitter; the entry is skipped";
+        ErrorStringObject(message.c_str(), selfEmitting->GetInstanceID());
+    }
+    m_ReportedSelfEmission = selfEmitting != nullptr;
     std::sort(valid.begin(), valid.end(),
               [](const Valid& a, const Valid& b) {
                   return a.data->type != b.data->type ? a.data->type < b.data->type : a.data->emitter < b.data->emitter;

@@ -1,0 +1,27 @@
+#pragma once
+// Test-only: a component recording the "OnParticleCollision" and "OnParticleTrigger" messages its
+// game object receives.
+#include "Runtime/BaseClasses/Component.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class TypeRegistry;
+
+// The messages as (receiver, argument) game object names, in one list for all recorders; the
+// trigger message has no argument ("").
+class ParticleCollisionRecorder : public Vorun::Component
+{
+    DECLARE_OBJECT_CLASS(ParticleCollisionRecorder)
+  public:
+    explicit ParticleCollisionRecorder(MemLabelId label) : Vorun::Component(label) {}
+    static void InitializeClass();
+    static std::vector<std::pair<std::string, std::string>>& Received()
+    {
+        static std::vector<std::pair<std::string, std::string>> received;
+        return received;
+    }
+};
+
+void RegisterParticleCollisionRecorder(TypeRegistry& registry);

@@ -1,0 +1,15 @@
+#pragma once
+// Test-only: a component registered under the type name "Collider", so that the trigger module
+// takes it as a volume without the physics module.
+#include "Runtime/BaseClasses/Component.h"
+
+class TypeRegistry;
+
+class ParticleTestVolume : public Vorun::Component
+{
+    DECLARE_OBJECT_CLASS(ParticleTestVolume)
+  public:
+    explicit ParticleTestVolume(MemLabelId label) : Vorun::Component(label) {}
+};
+
+void RegisterParticleTestVolume(TypeRegistry& registry);
