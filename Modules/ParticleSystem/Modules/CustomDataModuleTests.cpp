@@ -49,23 +49,19 @@ TEST(CustomDataModule, StoredFieldsInOrder)
               (std::vector<std::string>{"enabled", "mode0", "vectorComponentCount0", "color0", "vector0_0", "vector0_1",
                                         "vector0_2", "vector0_3", "mode1", "vectorComponentCount1", "color1",
                                         "vector1_0", "vector1_1", "vector1_2", "vector1_3"}));
-    const Bytes bytes = TransferTest::WriteStream(source);
-    Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
-    for (const Owner* read : {&binary, &checked})
-    {
-        const CustomDataModule& m = read->module;
-        EXPECT_TRUE(m.enabled);
-        EXPECT_EQ(m.mode[0], kCustomDataModeVector);
-        EXPECT_EQ(m.vectorComponentCount[0], 3);
-        EXPECT_TRUE(m.vector[0][2].IsOptimized());
-        EXPECT_FLOAT_EQ(m.vector[0][2].Evaluate(0.5f, 0.0f), 1.0f);
-        EXPECT_EQ(m.mode[1], kCustomDataModeColor);
-        EXPECT_EQ(m.vectorComponentCount[1], 4);
-        EXPECT_EQ(m.color[1].GetMode(), kMinMaxGradientTwoColors);
-        EXPECT_EQ(m.color[1].minColor.g, 0.25f);
-    }
+    ExpectReadBackByBothReaders(source,
+                                [](const CustomDataModule& m)
+                                {
+                                    EXPECT_TRUE(m.enabled);
+                                    EXPECT_EQ(m.mode[0], kCustomDataModeVector);
+                                    EXPECT_EQ(m.vectorComponentCount[0], 3);
+                                    EXPECT_TRUE(m.vector[0][2].IsOptimized());
+                                    EXPECT_FLOAT_EQ(m.vector[0][2].Evaluate(0.5f, 0.0f), 1.0f);
+                                    EXPECT_EQ(m.mode[1], kCustomDataModeColor);
+                                    EXPECT_EQ(m.vectorComponentCount[1], 4);
+                                    EXPECT_EQ(m.color[1].GetMode(), kMinMaxGradientTwoColors);
+                                    EXPECT_EQ(m.color[1].minColor.g, 0.25f);
+                                });
 }
 
 TEST(CustomDataModule, EveryTransferClampsModesAndCounts)

@@ -89,15 +89,12 @@ TEST(ExternalForcesModule, StoredFieldsKeepAnyMultiplier)
     source.module.multiplier = -250.0f;
     const TypeTree tree = TransferTest::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree), (std::vector<std::string>{"enabled", "multiplier"}));
-    const Bytes bytes = TransferTest::WriteStream(source);
-    Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
-    for (const Owner* read : {&binary, &checked})
-    {
-        EXPECT_TRUE(read->module.enabled);
-        EXPECT_EQ(read->module.multiplier, -250.0f);
-    }
+    ExpectReadBackByBothReaders(source,
+                                [](const ExternalForcesModule& m)
+                                {
+                                    EXPECT_TRUE(m.enabled);
+                                    EXPECT_EQ(m.multiplier, -250.0f);
+                                });
     EXPECT_EQ(ExternalForcesModule(kLabel).multiplier, 1.0f);
 }
 

@@ -35,18 +35,15 @@ TEST(InheritVelocityModule, StoredFieldsInOrder)
     source.module.m_Curve.minScalar = 0.25f;
     const TypeTree tree = TransferTest::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree), (std::vector<std::string>{"enabled", "m_Mode", "m_Curve"}));
-    const Bytes bytes = TransferTest::WriteStream(source);
-    Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
-    for (const Owner* read : {&binary, &checked})
-    {
-        EXPECT_TRUE(read->module.enabled);
-        EXPECT_EQ(read->module.m_Mode, InheritVelocityModule::kModeCurrent);
-        EXPECT_EQ(read->module.m_Curve.GetMode(), kMinMaxCurveTwoConstants);
-        EXPECT_EQ(read->module.m_Curve.minScalar, 0.25f);
-        EXPECT_EQ(read->module.m_Curve.scalar, 0.75f);
-    }
+    ExpectReadBackByBothReaders(source,
+                                [](const InheritVelocityModule& m)
+                                {
+                                    EXPECT_TRUE(m.enabled);
+                                    EXPECT_EQ(m.m_Mode, InheritVelocityModule::kModeCurrent);
+                                    EXPECT_EQ(m.m_Curve.GetMode(), kMinMaxCurveTwoConstants);
+                                    EXPECT_EQ(m.m_Curve.minScalar, 0.25f);
+                                    EXPECT_EQ(m.m_Curve.scalar, 0.75f);
+                                });
 }
 
 TEST(InheritVelocityModule, EveryTransferClampsModeAndShare)

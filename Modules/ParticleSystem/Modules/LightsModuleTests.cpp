@@ -41,21 +41,17 @@ TEST(LightsModule, StoredFieldsInOrder)
     EXPECT_EQ(ModuleFieldNames(tree),
               (std::vector<std::string>{"enabled", "ratio", "light", "randomDistribution", "color", "range",
                                         "intensity", "rangeCurve", "intensityCurve", "maxLights"}));
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(source);
-    Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
-    for (const Owner* read : {&binary, &checked})
-    {
-        const LightsModule& m = read->module;
-        EXPECT_TRUE(m.enabled);
-        EXPECT_EQ(m.ratio, 0.25f);
-        EXPECT_FALSE(m.randomDistribution);
-        EXPECT_TRUE(m.color);
-        EXPECT_FALSE(m.intensity);
-        EXPECT_TRUE(m.rangeCurve.IsOptimized());
-        EXPECT_EQ(m.maxLights, 7);
-    }
+    ExpectReadBackByBothReaders(source,
+                                [](const LightsModule& m)
+                                {
+                                    EXPECT_TRUE(m.enabled);
+                                    EXPECT_EQ(m.ratio, 0.25f);
+                                    EXPECT_FALSE(m.randomDistribution);
+                                    EXPECT_TRUE(m.color);
+                                    EXPECT_FALSE(m.intensity);
+                                    EXPECT_TRUE(m.rangeCurve.IsOptimized());
+                                    EXPECT_EQ(m.maxLights, 7);
+                                });
 }
 
 TEST(LightsModule, EveryTransferClampsItsFields)

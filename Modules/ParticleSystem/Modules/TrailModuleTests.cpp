@@ -66,24 +66,20 @@ TEST(TrailModule, StoredFieldsInOrder)
                                   "ribbonCount", "worldSpace", "dieWithParticles", "sizeAffectsWidth",
                                   "sizeAffectsLifetime", "inheritParticleColor", "generateLightingData",
                                   "splitSubEmitterRibbons", "colorOverLifetime", "widthOverTrail", "colorOverTrail"}));
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(source);
-    Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
-    for (const Owner* read : {&binary, &checked})
-    {
-        const TrailModule& m = read->module;
-        EXPECT_TRUE(m.enabled);
-        EXPECT_EQ(m.ratio, 0.5f);
-        EXPECT_EQ(m.minVertexDistance, 0.75f);
-        EXPECT_EQ(m.textureMode, 2);
-        EXPECT_EQ(m.ribbonCount, 3);
-        EXPECT_FALSE(m.dieWithParticles);
-        EXPECT_TRUE(m.sizeAffectsWidth);
-        EXPECT_TRUE(m.generateLightingData);
-        EXPECT_TRUE(m.widthOverTrail.IsOptimized());
-        EXPECT_FALSE(m.IsResetRequested());
-    }
+    ExpectReadBackByBothReaders(source,
+                                [](const TrailModule& m)
+                                {
+                                    EXPECT_TRUE(m.enabled);
+                                    EXPECT_EQ(m.ratio, 0.5f);
+                                    EXPECT_EQ(m.minVertexDistance, 0.75f);
+                                    EXPECT_EQ(m.textureMode, 2);
+                                    EXPECT_EQ(m.ribbonCount, 3);
+                                    EXPECT_FALSE(m.dieWithParticles);
+                                    EXPECT_TRUE(m.sizeAffectsWidth);
+                                    EXPECT_TRUE(m.generateLightingData);
+                                    EXPECT_TRUE(m.widthOverTrail.IsOptimized());
+                                    EXPECT_FALSE(m.IsResetRequested());
+                                });
 }
 
 TEST(TrailModule, EveryTransferClampsItsFields)
