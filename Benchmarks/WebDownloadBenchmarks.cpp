@@ -127,6 +127,7 @@ BENCHMARK(WebDownloadCurl)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// libcurl's global state, for every benchmark of this program.
 int main(int argc, char** argv)
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);

@@ -4,8 +4,8 @@
 #include "Modules/VorunWebRequest/DownloadHandlerBuffer.h"
 #include "Modules/VorunWebRequest/UploadHandlerRaw.h"
 #include "Modules/VorunWebRequest/VorunWebRequest.h"
-#include "Modules/VorunWebRequest/VorunWebRequestCompletion.h"
 #include "Modules/VorunWebRequest/VorunWebRequestManager.h"
+#include "Modules/VorunWebRequest/WebRequestTestCompletion.h"
 #include "Platform/Foundation/URLLoading/TestSupport/LoopbackHttpServer.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
@@ -14,10 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -48,15 +46,6 @@ EngineString ResolveAgainstHost(const EngineString& url, const EngineString& loc
     const std::string base(url.c_str());
     return EngineString((base.substr(0, base.find('/', base.find("//") + 2)) + location.c_str()).c_str());
 }
-
-class FlagCompletion : public VorunWebRequestCompletion
-{
-  public:
-    void RunCompletion() override { ran = true; }
-    void AddCompletionReference() override {}
-    void ReleaseCompletionReference() override {}
-    bool ran = false;
-};
 
 class AnsweringCertificateHandler : public CertificateHandler
 {
@@ -116,19 +105,11 @@ class TransportiPhoneTest : public testing::Test
         raw->Release();
         EXPECT_EQ(request.SetChunked(chunked), kWebErrorNone);
     }
-    // Sends and runs the main thread's jobs until the completion ran; a minute bounds a hang.
     static Outcome Run(VorunWebRequest& request)
     {
-        FlagCompletion completion;
-        request.AttachCompletion(&completion);
-        EXPECT_EQ(request.Begin(), kWebErrorNone);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!completion.ran && std::chrono::steady_clock::now() < deadline)
-        {
-            ExecuteMainThreadJobs();
-            std::this_thread::yield();
-        }
-        EXPECT_TRUE(completion.ran);
+        bool completed = false;
+        EXPECT_EQ(WebRequestTest::SendAndWaitForCompletion(request, completed), kWebErrorNone);
+        EXPECT_TRUE(completed);
         DownloadHandler* download = request.GetDownloadHandler();
         return {request.GetState(), request.GetError(), request.GetResponseCode(),
                 std::string(reinterpret_cast<const char*>(download->GetData()), download->GetDataSize())};
@@ -236,16 +217,13 @@ TEST_F(TransportiPhoneTest, AStalledServerEndsInATimeoutAndAnAbortEndsWith17)
     EXPECT_EQ(timedOut.error, kWebErrorTimeout);
     timed->Release();
 
+    // Aborted from a main-thread job while it waits for the server.
     VorunWebRequest* aborted = NewRequest(server.BaseUrl() + "/echo", kWebRequestGet);
-    FlagCompletion completion;
-    aborted->AttachCompletion(&completion);
-    ASSERT_EQ(aborted->Begin(), kWebErrorNone);
-    aborted->Abort();
-    while (!completion.ran)
-    {
-        ExecuteMainThreadJobs();
-        std::this_thread::yield();
-    }
+    GetBackgroundJobQueue()->ScheduleMainThreadJob(
+        [](void* request) { static_cast<VorunWebRequest*>(request)->Abort(); }, aborted);
+    bool completed = false;
+    ASSERT_EQ(WebRequestTest::SendAndWaitForCompletion(*aborted, completed), kWebErrorNone);
+    EXPECT_TRUE(completed);
     EXPECT_EQ(aborted->GetState(), kWebRequestNetworkError);
     EXPECT_EQ(aborted->GetError(), kWebErrorAborted);
     aborted->Release();
