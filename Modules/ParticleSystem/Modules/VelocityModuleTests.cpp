@@ -2,9 +2,12 @@
 
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
+#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -41,6 +44,186 @@ TEST(VelocityModule, StoredFieldsInOrder)
         EXPECT_TRUE(read->module.speedModifier.IsOptimized());
         EXPECT_TRUE(read->module.inWorldSpace);
     }
+}
+
+std::array<MinMaxCurve*, 11> CurvesOf(VelocityModule& m)
+{
+    return {&m.x,
+            &m.y,
+            &m.z,
+            &m.orbitalX,
+            &m.orbitalY,
+            &m.orbitalZ,
+            &m.orbitalOffsetX,
+            &m.orbitalOffsetY,
+            &m.orbitalOffsetZ,
+            &m.radial,
+            &m.speedModifier};
+}
+
+// A curve's stored form: mode, both constants' bits, the keys of the curves its mode uses.
+std::vector<float> StoredForm(const MinMaxCurve& c)
+{
+    std::vector<float> form = {static_cast<float>(c.GetMode()), c.scalar, c.minScalar};
+    for (const CurveRecord* record :
+         {c.UsesMaxCurve() ? c.GetMaxCurve() : nullptr, c.UsesMinCurve() ? c.GetMinCurve() : nullptr})
+        if (record != nullptr)
+            for (int32_t k = 0; k < record->curve.GetKeyCount(); ++k)
+                form.insert(form.end(), {record->curve.GetKey(k).time, record->curve.GetKey(k).value});
+    return form;
+}
+
+// Four keys: no polynomial form.
+void AssignWave(MinMaxCurve& c)
+{
+    const Keyframe keys[4] = {Keyframe(0.0f, 0.0f), Keyframe(0.3f, 1.0f), Keyframe(0.6f, -1.0f), Keyframe(1.0f, 0.5f)};
+    c.GetOrCreateMaxCurve().curve.Assign(keys, keys + 4);
+    if (c.UsesMinCurve())
+        c.GetOrCreateMinCurve().curve.Assign(keys, keys + 4);
+}
+
+// Every curve gets a setting of the row's rotation, so that each field meets every mode, with
+// fast and exact curves; a write and both reads give back the fields, each flag the rebuild's
+// result (set only for the fast curve modes).
+TEST(VelocityModule, EveryModeSurvivesEveryTransferKind)
+{
+    struct Setting
+    {
+        uint16_t mode;
+        bool wave;
+        bool fast;
+    };
+    const Setting settings[] = {{kMinMaxCurveConstant, false, false}, {kMinMaxCurveCurve, false, true},
+                                {kMinMaxCurveTwoCurves, false, true}, {kMinMaxCurveTwoConstants, false, false},
+                                {kMinMaxCurveCurve, true, false},     {kMinMaxCurveTwoCurves, true, false}};
+    constexpr size_t kSettings = std::size(settings);
+    for (size_t row = 0; row < kSettings; ++row)
+    {
+        SCOPED_TRACE(testing::Message() << "row " << row);
+        Owner source;
+        source.module.enabled = row % 2 == 0;
+        source.module.inWorldSpace = row % 3 == 0;
+        const std::array<MinMaxCurve*, 11> curves = CurvesOf(source.module);
+        for (size_t k = 0; k < curves.size(); ++k)
+        {
+            const Setting& setting = settings[(row + k) % kSettings];
+            curves[k]->Reset(setting.mode, 1.5f + static_cast<float>(k));
+            curves[k]->minScalar = -0.25f * static_cast<float>(k);
+            if (setting.wave)
+                AssignWave(*curves[k]);
+        }
+        std::vector<std::vector<float>> forms;
+        for (const MinMaxCurve* curve : curves)
+            forms.push_back(StoredForm(*curve));
+        const TypeTree tree = TransferTest::BuildTree(source);
+        const Bytes bytes = TransferTest::WriteStream(source);
+        Owner binary, checked;
+        TransferTest::ReadStream(bytes, binary);
+        TransferTest::ReadChecked(tree, bytes, checked);
+        // The remap visits no value of its own.
+        ReferenceRemapTransfer remap(0, false);
+        remap.Transfer("Base", checked);
+        for (const Owner* read : {&source, &binary, &checked})
+        {
+            EXPECT_EQ(read->module.enabled, source.module.enabled);
+            EXPECT_EQ(read->module.inWorldSpace, source.module.inWorldSpace);
+            const std::array<MinMaxCurve*, 11> got = CurvesOf(const_cast<VelocityModule&>(read->module));
+            for (size_t k = 0; k < got.size(); ++k)
+            {
+                SCOPED_TRACE(testing::Message() << "curve " << k);
+                EXPECT_EQ(StoredForm(*got[k]), forms[k]);
+                EXPECT_EQ(got[k]->IsOptimized(), settings[(row + k) % kSettings].fast);
+                EXPECT_EQ(got[k]->IsOptimized(), got[k]->RebuildEvaluationCurves());
+            }
+        }
+    }
+}
+
+// Written from a position that is a multiple of 4: the enabled byte and three zero bytes, the
+// eleven constant curves (ten of 0, the speed modifier of 1), the world-space byte and three
+// zero bytes.
+TEST(VelocityModule, DefaultStreamBytes)
+{
+    Owner source;
+    Bytes expected = {0, 0, 0, 0};
+    for (float value : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+    {
+        MinMaxCurve curve(kLabel);
+        curve.Reset(kMinMaxCurveConstant, value);
+        const Bytes one = TransferTest::WriteStream(curve);
+        float stored[2];
+        std::memcpy(stored, one.data() + 4, sizeof(stored));
+        EXPECT_EQ(stored[0], value);
+        EXPECT_EQ(stored[1], value);
+        expected.insert(expected.end(), one.begin(), one.end());
+    }
+    expected.insert(expected.end(), {0, 0, 0, 0});
+    EXPECT_EQ(TransferTest::WriteStream(source), expected);
+}
+
+// Older data: the x curve of version 1 keeps its two constants as the curves' first keys, and
+// the fields it lacks keep their values, each curve's flag rebuilt all the same.
+struct StoredVersionOneCurve
+{
+    uint16_t minMaxState = kMinMaxCurveTwoConstants;
+    float scalar = 2.0f;
+    AnimationCurve maxCurve{kLabel};
+    AnimationCurve minCurve{kLabel};
+    static const char* GetTypeString() { return "MinMaxCurve"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("minMaxState", minMaxState);
+        transfer.Align();
+        transfer.Transfer("scalar", scalar);
+        transfer.Transfer("maxCurve", maxCurve);
+        transfer.Transfer("minCurve", minCurve);
+    }
+};
+struct StoredOldModule
+{
+    bool enabled = true;
+    StoredVersionOneCurve x;
+    static const char* GetTypeString() { return "VelocityModule"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("enabled", enabled);
+        transfer.Align();
+        transfer.Transfer("x", x);
+    }
+};
+struct StoredOldOwner
+{
+    StoredOldModule module;
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template <typename T> void Transfer(T& transfer) { transfer.Transfer("VelocityModule", module); }
+};
+
+TEST(VelocityModule, OlderDataKeepsWhatItLacks)
+{
+    StoredOldOwner old;
+    const Keyframe maxKeys[] = {Keyframe(0.0f, 1.5f), Keyframe(1.0f, 9.0f)};
+    const Keyframe minKeys[] = {Keyframe(0.0f, 0.5f), Keyframe(1.0f, 9.0f)};
+    old.module.x.maxCurve.Assign(maxKeys, maxKeys + 2);
+    old.module.x.minCurve.Assign(minKeys, minKeys + 2);
+    const Bytes bytes = TransferTest::WriteStream(old);
+    const TypeTree tree = TransferTest::BuildTree(old);
+
+    Owner read;
+    // A flag gone stale: the curve's keys changed after its last rebuild.
+    read.module.orbitalY.Reset(kMinMaxCurveCurve, 1.0f);
+    AssignWave(read.module.orbitalY);
+    ASSERT_TRUE(read.module.orbitalY.IsOptimized());
+    TransferTest::ReadChecked(tree, bytes, read);
+    EXPECT_TRUE(read.module.enabled);
+    EXPECT_EQ(read.module.x.GetMode(), kMinMaxCurveTwoConstants);
+    EXPECT_FLOAT_EQ(read.module.x.scalar, 3.0f);
+    EXPECT_FLOAT_EQ(read.module.x.minScalar, 1.0f);
+    EXPECT_FALSE(read.module.inWorldSpace);
+    EXPECT_EQ(read.module.speedModifier.GetMode(), kMinMaxCurveConstant);
+    EXPECT_EQ(read.module.speedModifier.scalar, 1.0f);
+    EXPECT_FALSE(read.module.speedModifier.IsOptimized());
+    EXPECT_FALSE(read.module.orbitalY.IsOptimized()) << "an absent curve's flag is rebuilt too";
+    EXPECT_EQ(read.module.orbitalY.GetMode(), kMinMaxCurveCurve);
 }
 
 // The linear velocity of each particle lands in its animated velocity, the stored velocity kept.
