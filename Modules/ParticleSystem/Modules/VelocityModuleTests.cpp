@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 using TransferTest::Bytes;
 
@@ -400,11 +402,94 @@ TEST(VelocityModulePropertyBindings, TwentyThreePaths)
     for (const std::string& path : paths)
         names.push_back(path.c_str());
     ExpectTableEntries(table, names, {0});
+
+    // The keys agree with zlib's CRC-32 of the paths; a second run appends them all again.
+    ParticlePropertyBindingList list{kLabel};
+    table.GenerateBindings(list);
+    table.GenerateBindings(list);
+    ASSERT_EQ(list.size(), 46u);
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const std::string& path = paths[i % 23];
+        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(path.data()), static_cast<uInt>(path.size()));
+        EXPECT_EQ(static_cast<uint32_t>(list[i].hash), static_cast<uint32_t>(crc)) << path;
+    }
+
     table.SetFloatValue(object.system, 19, -5.0f);
     table.SetFloatValue(object.system, 22, 0.5f);
     EXPECT_EQ(module.radial.scalar, -5.0f);
     EXPECT_EQ(module.speedModifier.minScalar, 0.5f);
     EXPECT_EQ(table.GetFloatValue(object.system, 23), 0.0f);
+}
+
+// The switch is set by values beyond ±0.001 only (NaN clears it) and reads back as 1 or 0.
+TEST(VelocityModulePropertyBindings, EnabledThreshold)
+{
+    ParticleSystemObject object;
+    VelocityModule& module = object.system.GetModules().velocityModule;
+    VelocityModulePropertyBindings table;
+    const struct
+    {
+        float written;
+        bool enabled;
+    } cases[] = {{0.001f, false},
+                 {0.0011f, true},
+                 {-0.5f, true},
+                 {0.0f, false},
+                 {-0.001f, false},
+                 {-0.0011f, true},
+                 {std::numeric_limits<float>::quiet_NaN(), false}};
+    for (const auto& c : cases)
+    {
+        module.enabled = !c.enabled;
+        table.SetFloatValue(object.system, 0, c.written);
+        EXPECT_EQ(module.enabled, c.enabled) << c.written;
+        EXPECT_EQ(table.GetFloatValue(object.system, 0), c.enabled ? 1.0f : 0.0f) << c.written;
+    }
+}
+
+// A write stores the value as it is (no clamp), changes that one field and rebuilds the curve's
+// fast form from its scalar, for minScalar writes too; index 23 changes nothing.
+TEST(VelocityModulePropertyBindings, WritesTouchOneFieldAndRebuild)
+{
+    ParticleSystemObject object;
+    VelocityModule& module = object.system.GetModules().velocityModule;
+    VelocityModulePropertyBindings table;
+    const auto snapshot = [&module]
+    {
+        std::vector<std::vector<float>> forms;
+        for (const MinMaxCurve* curve : CurvesOf(module))
+            forms.push_back(StoredForm(*curve));
+        return forms;
+    };
+    for (int32_t index = 1; index <= 22; ++index)
+    {
+        SCOPED_TRACE(index);
+        std::vector<std::vector<float>> expected = snapshot();
+        const size_t curve = static_cast<size_t>(index - 1) / 2;
+        expected[curve][index % 2 == 1 ? 1 : 2] = 1e9f;
+        table.SetFloatValue(object.system, index, 1e9f);
+        EXPECT_EQ(snapshot(), expected);
+        EXPECT_EQ(table.GetFloatValue(object.system, index), 1e9f);
+    }
+    const std::vector<std::vector<float>> before = snapshot();
+    table.SetFloatValue(object.system, 23, 7.0f);
+    EXPECT_EQ(snapshot(), before);
+
+    module.x.Reset(kMinMaxCurveCurve, 1.0f);
+    table.SetFloatValue(object.system, 1, 4.0f);
+    ASSERT_TRUE(module.x.IsOptimized());
+    EXPECT_EQ(module.x.GetMaxCurve()->polynomial.Evaluate(1.0f), 4.0f);
+    AssignWave(module.x);
+    table.SetFloatValue(object.system, 2, -1.0f);
+    EXPECT_FALSE(module.x.IsOptimized()) << "a minScalar write rebuilds too";
+    for (uint16_t mode : {kMinMaxCurveConstant, kMinMaxCurveTwoConstants})
+    {
+        module.y.Reset(mode, 1.0f);
+        table.SetFloatValue(object.system, 3, 2.0f);
+        table.SetFloatValue(object.system, 4, 3.0f);
+        EXPECT_FALSE(module.y.IsOptimized()) << mode;
+    }
 }
 
 // In the system's steps a constant upward velocity moves every particle by its age.
