@@ -492,6 +492,83 @@ TEST(VelocityModulePropertyBindings, WritesTouchOneFieldAndRebuild)
     }
 }
 
+// The displacement box of the linear curves over a lifetime of t, in local axes.
+TEST(VelocityModule, ProceduralBounds)
+{
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(7.0f, -8.0f, 9.0f));
+    Matrix4x4f turned; // world X to local Y, with a translation that counts for nothing
+    turned.SetTRS(Vector3f(1.0f, 2.0f, 3.0f), Quaternionf(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)),
+                  Vector3f(1.0f, 1.0f, 1.0f));
+    Matrix4x4f scaled;
+    scaled.SetScale(Vector3f(2.0f, 2.0f, 2.0f));
+    struct Case
+    {
+        const char* name;
+        void (*set)(VelocityModule&);
+        bool world;
+        const Matrix4x4f* worldToLocal;
+        float t;
+        Vector3f min, max;
+    };
+    const auto constants = [](VelocityModule& m)
+    {
+        m.x.Reset(kMinMaxCurveConstant, 2.0f);
+        m.y.Reset(kMinMaxCurveConstant, -1.0f);
+    };
+    const Case cases[] = {
+        {"zero local", [](VelocityModule&) {}, false, &moved, 5.0f, {}, {}},
+        {"zero world", [](VelocityModule&) {}, true, &turned, 5.0f, {}, {}},
+        {"constants", constants, false, &turned, 5.0f, {0.0f, -5.0f, 0.0f}, {10.0f, 0.0f, 0.0f}},
+        {"two constants leave out 0",
+         [](VelocityModule& m)
+         {
+             m.x.Reset(kMinMaxCurveTwoConstants, 3.0f);
+             m.x.minScalar = 1.0f;
+         },
+         false,
+         &moved,
+         2.0f,
+         {2.0f, 0.0f, 0.0f},
+         {6.0f, 0.0f, 0.0f}},
+        {"world translation ignored", constants, true, &moved, 5.0f, {0.0f, -5.0f, 0.0f}, {10.0f, 0.0f, 0.0f}},
+        {"world turned",
+         [](VelocityModule& m) { m.x.Reset(kMinMaxCurveConstant, 2.0f); },
+         true,
+         &turned,
+         1.0f,
+         {0.0f, 0.0f, 0.0f},
+         {0.0f, 2.0f, 0.0f}},
+        {"world scaled", constants, true, &scaled, 5.0f, {0.0f, -10.0f, 0.0f}, {20.0f, 0.0f, 0.0f}},
+        {"orbit and radial take no part",
+         [](VelocityModule& m)
+         {
+             m.orbitalZ.Reset(kMinMaxCurveConstant, 3.0f);
+             m.radial.Reset(kMinMaxCurveConstant, 4.0f);
+             m.orbitalOffsetX.Reset(kMinMaxCurveConstant, 5.0f);
+             m.speedModifier.Reset(kMinMaxCurveConstant, 9.0f);
+         },
+         false,
+         &moved,
+         5.0f,
+         {},
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        Owner owner;
+        c.set(owner.module);
+        owner.module.inWorldSpace = c.world;
+        MinMaxAABB box;
+        owner.module.CalculateProceduralBounds(box, *c.worldToLocal, c.t);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(box.m_Min[axis], c.min[axis], 1e-5f) << c.name << " axis " << axis;
+            EXPECT_NEAR(box.m_Max[axis], c.max[axis], 1e-5f) << c.name << " axis " << axis;
+        }
+    }
+}
+
 // In the system's steps a constant upward velocity moves every particle by its age.
 TEST(VelocityModule, StepsMoveEveryParticleByItsAge)
 {
