@@ -43,3 +43,9 @@ void SetParticles(ParticleStore& store, ParticlePlaybackState& state, ParticleRe
             ParticleSystem::KillParticleWithSubEmitters(nullptr, store, p, alive);
     store.Resize(alive);
 }
+
+void ParticleSystem::SetParticles(ParticleRecord* records, size_t count)
+{
+    ::SetParticles(*m_Particles, *m_State, records, count);
+    UpdateBounds();
+}
