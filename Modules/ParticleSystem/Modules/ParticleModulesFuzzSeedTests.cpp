@@ -87,6 +87,23 @@ TEST(ParticleModules, WrittenModulesReadBackAndMakeFuzzSeeds)
                  m.subModule.subEmitters.push_back({InstanceID(2 * type + 40), type, 15});
          },
          {{12, 3, 2.5f}, {12, 10, 0.0f}, {12, 7, kNaN}, {13, 1, 3.0f}, {13, 4, -1.0f}, {12, 0, 1.0f}}},
+        // An orbit in world space with curves of every kind, then writes to the velocity table (10).
+        {"modules-velocity-orbit-checked",
+         1 | (1 << 2),
+         [](ParticleSystemModules& m)
+         {
+             VelocityModule& v = m.velocityModule;
+             v.enabled = true;
+             v.inWorldSpace = true;
+             v.x.Reset(kMinMaxCurveTwoConstants, 2.0f);
+             v.y.Reset(kMinMaxCurveTwoConstants, -1.0f);
+             v.z.Reset(kMinMaxCurveTwoConstants, 0.5f);
+             v.orbitalZ.Reset(kMinMaxCurveConstant, 3.14159265f);
+             v.orbitalOffsetY.Reset(kMinMaxCurveCurve, 1.0f);
+             v.radial.Reset(kMinMaxCurveCurve, 2.0f);
+             v.speedModifier.Reset(kMinMaxCurveTwoCurves, 1.5f);
+         },
+         {{10, 0, 0.0011f}, {10, 11, 3.0f}, {10, 19, kNaN}, {10, 1, 1.0e30f}, {10, 22, -kInf}, {10, 8, 0.5f}}},
     };
     for (const Seed& seed : seeds)
     {
@@ -117,6 +134,10 @@ TEST(ParticleModules, WrittenModulesReadBackAndMakeFuzzSeeds)
         EXPECT_EQ(b.uvModule.animationType, a.uvModule.animationType) << seed.name;
         EXPECT_EQ(b.uvModule.startFrame.GetMode(), a.uvModule.startFrame.GetMode()) << seed.name;
         EXPECT_EQ(b.subModule.subEmitters.size(), a.subModule.subEmitters.size()) << seed.name;
+        EXPECT_EQ(b.velocityModule.inWorldSpace, a.velocityModule.inWorldSpace) << seed.name;
+        EXPECT_EQ(b.velocityModule.radial.GetMode(), a.velocityModule.radial.GetMode()) << seed.name;
+        EXPECT_EQ(b.velocityModule.speedModifier.IsOptimized(), a.velocityModule.speedModifier.IsOptimized())
+            << seed.name;
         if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
         {
             Bytes input{seed.mode, static_cast<uint8_t>(bytes.size() & 0xff), static_cast<uint8_t>(bytes.size() >> 8)};
