@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
 
+#include "Modules/ParticleSystem/MinMaxCurveVersionOne.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
@@ -165,26 +166,10 @@ TEST(VelocityModule, DefaultStreamBytes)
 
 // Older data: the x curve of version 1 keeps its two constants as the curves' first keys, and
 // the fields it lacks keep their values, each curve's flag rebuilt all the same.
-struct StoredVersionOneCurve
-{
-    uint16_t minMaxState = kMinMaxCurveTwoConstants;
-    float scalar = 2.0f;
-    AnimationCurve maxCurve{kLabel};
-    AnimationCurve minCurve{kLabel};
-    static const char* GetTypeString() { return "MinMaxCurve"; }
-    template <typename T> void Transfer(T& transfer)
-    {
-        transfer.Transfer("minMaxState", minMaxState);
-        transfer.Align();
-        transfer.Transfer("scalar", scalar);
-        transfer.Transfer("maxCurve", maxCurve);
-        transfer.Transfer("minCurve", minCurve);
-    }
-};
 struct StoredOldModule
 {
     bool enabled = true;
-    StoredVersionOneCurve x;
+    StoredMinMaxCurveVersionOne x;
     static const char* GetTypeString() { return "VelocityModule"; }
     template <typename T> void Transfer(T& transfer)
     {
@@ -218,8 +203,8 @@ TEST(VelocityModule, OlderDataKeepsWhatItLacks)
     TransferTest::ReadChecked(tree, bytes, read);
     EXPECT_TRUE(read.module.enabled);
     EXPECT_EQ(read.module.x.GetMode(), kMinMaxCurveTwoConstants);
-    EXPECT_FLOAT_EQ(read.module.x.scalar, 3.0f);
-    EXPECT_FLOAT_EQ(read.module.x.minScalar, 1.0f);
+    EXPECT_FLOAT_EQ(read.module.x.scalar, 4.5f);
+    EXPECT_FLOAT_EQ(read.module.x.minScalar, 1.5f);
     EXPECT_FALSE(read.module.inWorldSpace);
     EXPECT_EQ(read.module.speedModifier.GetMode(), kMinMaxCurveConstant);
     EXPECT_EQ(read.module.speedModifier.scalar, 1.0f);
