@@ -3,13 +3,13 @@
 // (bit 0 checked read through the component's type tree, bit 1 other byte order), a little-endian
 // 16-bit length and that many bytes of stored fields, then records of 6 bytes: a table byte, a
 // property byte and a little-endian float written to that property of one of the modules' own tables (NaN, infinities
-// and huge values included). Checks: the limit velocity fields are within their ranges after the read (the curve
-// range clamps keep NaN); every velocity curve's polynomial flag is its rebuild's result after the read and after the
-// writes, and the velocity bounds of finite curves are ordered; after the writes
-// every module kernel runs on 64 particles, with all the modules enabled, without fault; current sizes are never
-// negative and ages are untouched. The collision module collides them with a plane at the
-// component's own transform (sub-emitters of any type, the system itself among them), and the
-// texture sheet writes a frame position for every particle of each group.
+// and huge values included). Checks: the limit velocity, inherit velocity, custom data, trail and lights fields are
+// within their ranges after the read (the curve range clamps keep NaN); every velocity curve's polynomial flag is its
+// rebuild's result after the read and after the writes, and the velocity bounds of finite curves are ordered; after the
+// writes every module kernel runs on 64 particles, with all the modules enabled, without fault; current sizes are never
+// negative, ages are untouched and trail rings stay consistent. The collision module collides them with a plane at the
+// component's own transform (sub-emitters of any type, the system itself among them), and the texture sheet writes a
+// frame position for every particle of each group.
 #include "Fuzz/FuzzCheck.h"
 #include "Fuzz/ParticleSystemFuzzFields.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTableList.h"
@@ -66,6 +66,16 @@ void CheckRead(const ParticleSystemModules& m)
     FUZZ_CHECK(uv.tilesX >= 1 && uv.tilesY >= 1 && uv.cycles >= 1.0f);
     FUZZ_CHECK(uv.rowIndex >= 0 && uv.rowIndex < uv.tilesY);
     FUZZ_CHECK(InRangeOrNaN(uv.frameOverTime.scalar, 0.0f, 0.9999f));
+    FUZZ_CHECK(m.inheritVelocityModule.m_Mode >= 0 && m.inheritVelocityModule.m_Mode <= 1);
+    for (int s = 0; s < CustomDataModule::kStreamCount; ++s)
+    {
+        FUZZ_CHECK(m.customDataModule.mode[s] >= 0 && m.customDataModule.mode[s] <= 2);
+        FUZZ_CHECK(m.customDataModule.vectorComponentCount[s] >= 1 && m.customDataModule.vectorComponentCount[s] <= 4);
+    }
+    const TrailModule& trail = m.trailModule;
+    FUZZ_CHECK(trail.mode >= 0 && trail.mode <= 1 && trail.ribbonCount >= 1);
+    FUZZ_CHECK(trail.ratio >= 0.0f && trail.ratio <= 1.0f && trail.minVertexDistance >= 0.0f);
+    FUZZ_CHECK(m.lightsModule.ratio >= 0.0f && m.lightsModule.ratio <= 1.0f && m.lightsModule.maxLights >= 0);
 }
 
 void WriteProperties(ParticleSystem& system, const uint8_t* data, size_t size)
@@ -94,6 +104,11 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
     store.EnableSpeedModifier();
     store.EnableNoiseSum();
     store.EnableNoiseStep();
+    store.EnableInitialVelocity();
+    store.EnableCustomData(0);
+    store.EnableCustomData(1);
+    store.EnableTrails();
+    store.EnableLightBits();
     std::vector<float> ages(kParticles);
     for (size_t i = 0; i < kParticles; ++i)
     {
@@ -110,6 +125,7 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
             store.angularVelocity[a][i] = 0.0f;
             store.size[a][i] = static_cast<float>(b % 5);
             store.noiseSum[a][i] = 0.0f;
+            store.initialVelocity[a][i] = static_cast<float>(b) - 128.0f;
         }
     }
     Matrix3x3f identity;
@@ -125,6 +141,16 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
     const float steps[4] = {0.02f, 0.02f, 0.02f, 0.02f};
     m.noiseModule.Update(system.GetMainSettings(), store, 0, kParticles, steps, true, 0.5f);
     m.forceModule.Update(identity, store, 0, kParticles, 0.02f);
+    const ParticleSystemMainSettings& settings = system.GetMainSettings();
+    m.inheritVelocityModule.InitializeNewParticles(settings, store, 0, kParticles, Vector3f(1.0f, -2.0f, 3.0f));
+    m.inheritVelocityModule.Update(settings, system.GetState(), store, 0, kParticles);
+    // The wind kernels with strengths, radii and centres from the particles' own values.
+    const float k = store.velocity[0][0];
+    const Vector3f centre(store.velocity[1][1], store.velocity[2][2], k);
+    ExternalForcesModule::ApplyDirectional(store, 0, kParticles, centre, k);
+    ExternalForcesModule::ApplySpherical(store, 0, kParticles, centre, k, store.size[0][3]);
+    m.customDataModule.Update(store, 0, kParticles);
+    m.lightsModule.AssignLights(store, 0, kParticles, kParticles / 2);
     m.clampVelocityModule.Update(system.GetMainSettings(), system.GetState(), store, 0, kParticles, 0.02f);
     m.rotationBySpeedModule.Update(store, 0, kParticles, chance);
     m.sizeModule.Update(store, 0, kParticles);
@@ -133,6 +159,16 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
     std::vector<ColorRGBA32> colors(kParticles, ColorRGBA32(200, 100, 50, 255));
     m.colorModule.Update(store, colors.data(), 0, kParticles);
     m.colorBySpeedModule.Update(store, colors.data(), 0, kParticles);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        m.trailModule.Update(settings, system.GetState(), store, 0, 0.02f);
+        for (size_t i = 0; i < kParticles; ++i)
+            store.position[pass % 3][i] += 1.0f;
+    }
+    const ParticleTrailRings& rings = store.trailRings;
+    for (size_t i = 0; i < kParticles; ++i)
+        FUZZ_CHECK(rings.count[i] <= rings.GetRingSize() && rings.start[i] < rings.GetRingSize() &&
+                   rings.head[i] < rings.GetRingSize());
     for (size_t i = 0; i < kParticles; ++i)
     {
         FUZZ_CHECK(store.agePercent[i] == ages[i]);
@@ -185,7 +221,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
           static_cast<ParticleSystemModule*>(&m.sizeModule), static_cast<ParticleSystemModule*>(&m.clampVelocityModule),
           static_cast<ParticleSystemModule*>(&m.colorModule), static_cast<ParticleSystemModule*>(&m.noiseModule),
           static_cast<ParticleSystemModule*>(&m.collisionModule), static_cast<ParticleSystemModule*>(&m.uvModule),
-          static_cast<ParticleSystemModule*>(&m.subModule)})
+          static_cast<ParticleSystemModule*>(&m.subModule),
+          static_cast<ParticleSystemModule*>(&m.inheritVelocityModule),
+          static_cast<ParticleSystemModule*>(&m.customDataModule), static_cast<ParticleSystemModule*>(&m.trailModule),
+          static_cast<ParticleSystemModule*>(&m.lightsModule)})
         module->enabled = true;
     // A plane the collision can reach, and the system among its own sub-emitters.
     m.collisionModule.planes[mode % CollisionModule::kPlaneCount] = made.transform.GetInstanceID();
