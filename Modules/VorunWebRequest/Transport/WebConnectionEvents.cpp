@@ -1,8 +1,8 @@
-#include "Modules/VorunWebRequest/Transport/TransportiPhone.h"
+#include "Modules/VorunWebRequest/Transport/WebConnectionEvents.h"
 
 namespace
 {
-TransportiPhone& TransportOf(void* udata) { return *static_cast<TransportiPhone*>(udata); }
+WebConnectionEvents& TransportOf(void* udata) { return *static_cast<WebConnectionEvents*>(udata); }
 } // namespace
 
 void VorunReportWebRequestStatus(void* udata, int64_t status) { TransportOf(udata).ReportStatus(status); }

@@ -1,16 +1,16 @@
 #pragma once
-// The engine's web-request transport on this platform, as the shell's web-connection bridge
-// reaches it: the bridge passes the transport record back as its opaque user data to the
-// callbacks below, each of which hands its event to that record. The record's handling of each
-// event (error mapping, time-outs, the upload and download handlers) belongs to the request it
-// carries; this is the part the bridge calls. The callbacks run on the bridge's worker threads.
+// The events of one web connection, as the shell's web-connection bridge reports them: the bridge
+// passes the receiver back as its opaque user data to the callbacks below, each of which hands
+// its event on. The platform transport (TransportiPhone, above the bridge and the request core)
+// is the engine's receiver; keeping only this interface down here lets the bridge link it
+// without the engine. The callbacks run on the bridge's worker threads.
 #include <cstddef>
 #include <cstdint>
 
-class TransportiPhone
+class WebConnectionEvents
 {
   public:
-    virtual ~TransportiPhone() = default;
+    virtual ~WebConnectionEvents() = default;
 
     virtual void ReportStatus(int64_t status) = 0;
     virtual void ReportResponseHeader(const char* name, const char* value) = 0;
@@ -26,7 +26,7 @@ class TransportiPhone
     virtual void ConsumeUploadData(size_t count) = 0;
 };
 
-// The callbacks of the shell's web connections; `udata` is the request's TransportiPhone.
+// The callbacks of the shell's web connections; `udata` is the connection's WebConnectionEvents.
 void VorunReportWebRequestStatus(void* udata, int64_t status);
 void VorunReportWebRequestResponseHeader(void* udata, const char* name, const char* value);
 void VorunReportWebRequestReceivedResponse(void* udata, uint32_t expectedLength);
