@@ -1,6 +1,8 @@
+#include "Modules/ParticleSystem/Modules/InheritVelocityModule.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
+#include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
@@ -187,6 +189,24 @@ TEST(ParticleModuleTransfer, CurveRangeClampRebuildsTheFastForm)
     exact.GetOrCreateMaxCurve().curve.Assign(keys, keys + 4);
     EXPECT_FALSE(ClampMinMaxCurveUnit(exact));
     EXPECT_FALSE(exact.IsOptimized());
+}
+
+// A property write of either constant re-runs the field's whole clamp: the scalar is clamped and
+// its fast form rebuilt on a minScalar write too, and NaN is kept.
+TEST(ParticleModuleTransfer, PropertyWritesRunTheWholeClamp)
+{
+    ParticleSystemObject object;
+    MinMaxCurve& curve = object.system.GetModules().inheritVelocityModule.m_Curve;
+    const InheritVelocityModulePropertyBindings table;
+    curve.Reset(kMinMaxCurveCurve, 1.0f);
+    curve.scalar = 3.0e5f;
+    table.SetFloatValue(object.system, 2, -2.0e5f);
+    EXPECT_EQ(curve.scalar, 100000.0f);
+    EXPECT_EQ(curve.minScalar, -100000.0f);
+    ASSERT_TRUE(curve.IsOptimized());
+    EXPECT_EQ(curve.GetMaxCurve()->polynomial.Evaluate(1.0f), 100000.0f);
+    table.SetFloatValue(object.system, 2, kNaN);
+    EXPECT_TRUE(std::isnan(curve.minScalar));
 }
 
 TEST(ParticleModuleTransfer, WriteAndRemapClampTheValueHeld)
