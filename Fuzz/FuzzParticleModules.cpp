@@ -4,16 +4,19 @@
 // 16-bit length and that many bytes of stored fields, then records of 6 bytes: a table byte, a
 // property byte and a little-endian float written to that property of one of the modules' own tables (NaN, infinities
 // and huge values included). Checks: the limit velocity, inherit velocity, custom data, trail and lights fields are
-// within their ranges after the read; after the writes every module kernel runs on 64 particles, with all the modules
-// enabled, without fault; current sizes are never negative, ages are untouched and trail rings stay consistent. The
-// collision module collides them with a plane at the component's own transform (sub-emitters of any type, the system
-// itself among them), and the texture sheet writes a frame position for every particle of each group.
+// within their ranges after the read (the curve range clamps keep NaN); every velocity curve's polynomial flag is its
+// rebuild's result after the read and after the writes, and the velocity bounds of finite curves are ordered; after the
+// writes every module kernel runs on 64 particles, with all the modules enabled, without fault; current sizes are never
+// negative, ages are untouched and trail rings stay consistent. The collision module collides them with a plane at the
+// component's own transform (sub-emitters of any type, the system itself among them), and the texture sheet writes a
+// frame position for every particle of each group.
 #include "Fuzz/FuzzCheck.h"
 #include "Fuzz/ParticleSystemFuzzFields.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTableList.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -22,22 +25,47 @@ namespace
 TypeTree* g_Tree = nullptr;
 constexpr size_t kParticles = 64;
 
+// Within [lo, hi] or NaN.
+bool InRangeOrNaN(float value, float lo, float hi) { return !(value < lo) && !(value > hi); }
+
+// The velocity module's curves keep their flag equal to a rebuild; its bounds of finite curves
+// are an ordered box.
+void CheckVelocity(VelocityModule& velocity, const Matrix4x4f& worldToLocal, float t)
+{
+    bool finite = std::isfinite(t) && std::fabs(t) < 1e6f;
+    for (MinMaxCurve* c : {&velocity.x, &velocity.y, &velocity.z, &velocity.orbitalX, &velocity.orbitalY,
+                           &velocity.orbitalZ, &velocity.orbitalOffsetX, &velocity.orbitalOffsetY,
+                           &velocity.orbitalOffsetZ, &velocity.radial, &velocity.speedModifier})
+    {
+        const bool flag = c->IsOptimized();
+        FUZZ_CHECK(flag == c->RebuildEvaluationCurves());
+    }
+    for (const MinMaxCurve* c : {&velocity.x, &velocity.y, &velocity.z})
+        finite = finite && c->GetMode() != kMinMaxCurveCurve && c->GetMode() != kMinMaxCurveTwoCurves &&
+                 std::fabs(c->scalar) < 1e6f && std::fabs(c->minScalar) < 1e6f;
+    MinMaxAABB box;
+    velocity.CalculateProceduralBounds(box, worldToLocal, t);
+    if (finite)
+        for (int a = 0; a < 3; ++a)
+            FUZZ_CHECK(box.m_Min[a] <= box.m_Max[a]);
+}
+
 void CheckRead(const ParticleSystemModules& m)
 {
     const ClampVelocityModule& limit = m.clampVelocityModule;
     for (const MinMaxCurve* c : {&limit.x, &limit.y, &limit.z, &limit.magnitude})
         FUZZ_CHECK(c->scalar >= 0.0f && c->minScalar >= 0.0f);
-    FUZZ_CHECK(limit.drag.scalar >= 0.0f && limit.drag.scalar <= 100000.0f);
+    FUZZ_CHECK(InRangeOrNaN(limit.drag.scalar, 0.0f, 100000.0f));
     FUZZ_CHECK(limit.dampen >= 0.0f && limit.dampen <= 1.0f);
     const CollisionModule& collision = m.collisionModule;
     FUZZ_CHECK(collision.type >= 0 && collision.type <= 1 && collision.quality >= 0 && collision.quality <= 2);
-    FUZZ_CHECK(collision.m_Bounce.scalar >= 0.0f && collision.m_Bounce.scalar <= 2.0f);
-    FUZZ_CHECK(collision.m_Dampen.scalar >= 0.0f && collision.m_Dampen.scalar <= 1.0f);
+    FUZZ_CHECK(InRangeOrNaN(collision.m_Bounce.scalar, 0.0f, 2.0f));
+    FUZZ_CHECK(InRangeOrNaN(collision.m_Dampen.scalar, 0.0f, 1.0f));
     FUZZ_CHECK(collision.radiusScale >= 0.0001f && collision.voxelSize >= 0.0001f);
     const UVModule& uv = m.uvModule;
     FUZZ_CHECK(uv.tilesX >= 1 && uv.tilesY >= 1 && uv.cycles >= 1.0f);
     FUZZ_CHECK(uv.rowIndex >= 0 && uv.rowIndex < uv.tilesY);
-    FUZZ_CHECK(uv.frameOverTime.scalar >= 0.0f && uv.frameOverTime.scalar <= 0.9999f);
+    FUZZ_CHECK(InRangeOrNaN(uv.frameOverTime.scalar, 0.0f, 0.9999f));
     FUZZ_CHECK(m.inheritVelocityModule.m_Mode >= 0 && m.inheritVelocityModule.m_Mode <= 1);
     for (int s = 0; s < CustomDataModule::kStreamCount; ++s)
     {
@@ -184,6 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadParticleSystemFields(system, bytes, mode, *g_Tree);
     system.CheckConsistency();
     CheckRead(system.GetModules());
+    const float lifetime = GetMinMax(system.GetModules().initialModule.startLifetime).maximum;
+    CheckVelocity(system.GetModules().velocityModule, system.GetState().worldToSimulation, lifetime);
 
     ParticleSystemModules& m = system.GetModules();
     for (ParticleSystemModule* module :
@@ -200,6 +230,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     m.collisionModule.planes[mode % CollisionModule::kPlaneCount] = made.transform.GetInstanceID();
     m.subModule.subEmitters.push_back({system.GetInstanceID(), static_cast<int32_t>(mode >> 2) - 8, 0});
     WriteProperties(system, data + offset, size - offset);
+    m.velocityModule.inWorldSpace = (mode & 4) != 0;
+    CheckVelocity(m.velocityModule, made.transform.GetWorldToLocalMatrix(), lifetime);
     RunKernels(system, data + offset, size - offset);
     return 0;
 }

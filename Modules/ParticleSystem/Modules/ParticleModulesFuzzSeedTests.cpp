@@ -113,6 +113,23 @@ TEST(ParticleModules, WrittenModulesReadBackAndMakeFuzzSeeds)
           {19, 4, -1.0f},
           {20, 1, 0.5f},
           {19, 1, kNaN}}},
+        // An orbit in world space with curves of every kind, then writes to the velocity table (10).
+        {"modules-velocity-orbit-checked",
+         1 | (1 << 2),
+         [](ParticleSystemModules& m)
+         {
+             VelocityModule& v = m.velocityModule;
+             v.enabled = true;
+             v.inWorldSpace = true;
+             v.x.Reset(kMinMaxCurveTwoConstants, 2.0f);
+             v.y.Reset(kMinMaxCurveTwoConstants, -1.0f);
+             v.z.Reset(kMinMaxCurveTwoConstants, 0.5f);
+             v.orbitalZ.Reset(kMinMaxCurveConstant, 3.14159265f);
+             v.orbitalOffsetY.Reset(kMinMaxCurveCurve, 1.0f);
+             v.radial.Reset(kMinMaxCurveCurve, 2.0f);
+             v.speedModifier.Reset(kMinMaxCurveTwoCurves, 1.5f);
+         },
+         {{10, 0, 0.0011f}, {10, 11, 3.0f}, {10, 19, kNaN}, {10, 1, 1.0e30f}, {10, 22, -kInf}, {10, 8, 0.5f}}},
     };
     for (const Seed& seed : seeds)
     {
@@ -143,6 +160,10 @@ TEST(ParticleModules, WrittenModulesReadBackAndMakeFuzzSeeds)
         EXPECT_EQ(b.uvModule.animationType, a.uvModule.animationType) << seed.name;
         EXPECT_EQ(b.uvModule.startFrame.GetMode(), a.uvModule.startFrame.GetMode()) << seed.name;
         EXPECT_EQ(b.subModule.subEmitters.size(), a.subModule.subEmitters.size()) << seed.name;
+        EXPECT_EQ(b.velocityModule.inWorldSpace, a.velocityModule.inWorldSpace) << seed.name;
+        EXPECT_EQ(b.velocityModule.radial.GetMode(), a.velocityModule.radial.GetMode()) << seed.name;
+        EXPECT_EQ(b.velocityModule.speedModifier.IsOptimized(), a.velocityModule.speedModifier.IsOptimized())
+            << seed.name;
         EXPECT_EQ(b.inheritVelocityModule.m_Curve.GetMode(), a.inheritVelocityModule.m_Curve.GetMode()) << seed.name;
         EXPECT_EQ(b.customDataModule.mode[1], a.customDataModule.mode[1]) << seed.name;
         EXPECT_EQ(b.customDataModule.color[1].GetMode(), a.customDataModule.color[1].GetMode()) << seed.name;
