@@ -469,11 +469,14 @@ void GenerateParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, v
     const ParticleStore& store = *job.store;
     const size_t count = store.GetParticleCount();
     const size_t padded = (count + 3) & ~size_t(3);
-    // The colours and frame values come from the colour and UV modules, neutral for now: the
-    // particles' own colours.
+    // The particles' own colours times those of the colour modules.
     dynamic_array<ColorRGBA32> colors(kMemTempJobAlloc);
     colors.resize_uninitialized(padded);
     std::copy(store.color.begin(), store.color.begin() + count, colors.begin());
+    if (job.modules != nullptr && job.modules->colorModule.enabled)
+        job.modules->colorModule.Update(store, colors.data(), 0, count);
+    if (job.modules != nullptr && job.modules->colorBySpeedModule.enabled)
+        job.modules->colorBySpeedModule.Update(store, colors.data(), 0, count);
     std::fill(colors.begin() + count, colors.end(), count != 0 ? store.color[count - 1] : ColorRGBA32());
     dynamic_array<ParticleSortEntry> order(kMemTempJobAlloc);
     bool sorted = false;
