@@ -453,4 +453,50 @@ TEST_F(ParticleGeometryJobsTest, TrailsDrawFirstFromTheirOwnChunk)
         EXPECT_EQ(s.system->GetParticles().GetReferenceCount(), 1) << c.mode;
     }
 }
+
+// The quads' colours are the particles' own times the colour over lifetime at each particle's age
+// and the colour by speed at its speed, when those modules are on.
+TEST_F(ParticleGeometryJobsTest, BillboardColoursTakeTheColourModules)
+{
+    const struct
+    {
+        bool overLifetime;
+        bool bySpeed;
+        uint8_t green[3];
+        uint8_t alpha[3];
+    } cases[] = {
+        {false, false, {2, 2, 2}, {255, 255, 255}},
+        // Alpha from 255 to 0 over the lifetime, at ages 0, 1/2 and 1.
+        {true, false, {2, 2, 2}, {255, 128, 0}},
+        // Half the green at speed 0.
+        {false, true, {1, 1, 1}, {255, 255, 255}},
+        {true, true, {1, 1, 1}, {255, 128, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        const System s = MakeSystem(3);
+        ParticleStore& store = s.system->GetParticles();
+        for (size_t i = 0; i < 3; ++i)
+            store.agePercent[i] = 50.0f * float(i);
+        ParticleSystemModules& modules = s.system->GetModules();
+        modules.colorModule.enabled = c.overLifetime;
+        Gradient& fading = modules.colorModule.gradient.GetOrCreateMaxGradient();
+        fading.m_Keys[0] = ColorRGBAf(1, 1, 1, 1);
+        fading.m_Keys[1] = ColorRGBAf(1, 1, 1, 0);
+        modules.colorBySpeedModule.enabled = c.bySpeed;
+        modules.colorBySpeedModule.gradient.Reset(kMinMaxGradientColor);
+        modules.colorBySpeedModule.gradient.maxColor = ColorRGBAf(1, 0.5f, 1, 1);
+        Schedule({s});
+        const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s});
+        ASSERT_EQ(drawn.size(), 1u);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const ColorRGBA32 color = VertexAt(drawn[0], i * 4).color;
+            EXPECT_EQ(color.r, uint8_t(i)) << c.overLifetime << c.bySpeed << " particle " << i;
+            EXPECT_EQ(color.g, c.green[i]) << c.overLifetime << c.bySpeed << " particle " << i;
+            EXPECT_NEAR(color.a, c.alpha[i], 1) << c.overLifetime << c.bySpeed << " particle " << i;
+        }
+        GetGfxDevice().EndAllGeometryJobs();
+    }
+}
 } // namespace
