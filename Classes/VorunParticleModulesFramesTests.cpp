@@ -6,6 +6,7 @@
 // the frame times so far, each falling at 9.81 m/s per second of its age; two runs draw the same
 // frames, in which the particles of both systems show.
 #include "Classes/BundleBootTestSupport.h"
+#include "Classes/ParticleSceneTestSupport.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -33,46 +34,6 @@ constexpr float kGravity = -9.81f;
 constexpr const char* kFramesVariable = "VORUN_PARTICLE_MODULES_FRAMES";
 // The clear colour as the frame holds it.
 constexpr uint8_t kClear[3] = {13, 13, 26};
-
-// Vertex colour, blended over what is there.
-constexpr const char kShader[] = R"json({
-  "name": "Particles/Faded Colour",
-  "subShaders": [{
-    "tags": {"Queue": "Transparent", "RenderType": "Transparent"},
-    "passes": [{
-      "state": {"zWrite": 0, "zTest": 4, "cull": 0, "blend": {"src": 5, "dst": 10}},
-      "variants": [{
-        "channels": [[0, 0], [3, 3]],
-        "sourceMap": 9,
-        "parameters": [
-          {"name": "vorun_ObjectToWorld", "rows": 4, "columns": 4, "index": 0},
-          {"name": "vorun_MatrixVP", "rows": 4, "columns": 4, "index": 64}
-        ],
-        "glsl": [
-          "#version 300 es",
-          "#ifdef VERTEX",
-          "uniform highp mat4 vorun_ObjectToWorld;",
-          "uniform highp mat4 vorun_MatrixVP;",
-          "in highp vec4 in_POSITION0;",
-          "in lowp vec4 in_COLOR0;",
-          "out lowp vec4 vs_COLOR0;",
-          "void main()",
-          "{",
-          "    gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));",
-          "    vs_COLOR0 = in_COLOR0;",
-          "}",
-          "#endif",
-          "#ifdef FRAGMENT",
-          "precision mediump float;",
-          "in lowp vec4 vs_COLOR0;",
-          "layout(location = 0) out mediump vec4 SV_Target0;",
-          "void main() { SV_Target0 = vs_COLOR0; }",
-          "#endif"
-        ]
-      }]
-    }]
-  }]
-})json";
 
 // A falling system (ids id to id + 3) at (x, 3, 0): a sphere of radius 0.5 emitting 20 a second,
 // alpha 1 to 0 and size 0.5 to 1.5 times the start size over the lifetime; `extra` adds modules.
@@ -122,23 +83,7 @@ std::string FallingSystemJson(int id, const char* name, float x, int seed, const
 // "Drift" at x = 1.5.
 std::string Project()
 {
-    return R"json({
-  "managers": [
-    {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
-    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}}
-  ],
-  "scenes": [{
-    "path": "Assets/Scenes/ParticleModules.vorun",
-    "objects": [
-      {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
-        "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
-      {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1},
-        "m_LocalPosition": {"x": 0, "y": 0, "z": -10}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
-        "m_LocalScale": {"x": 1, "y": 1, "z": 1}}},
-      {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_ClearFlags": 2,
-        "m_BackGroundColor": {"r": 0.05, "g": 0.05, "b": 0.1, "a": 1}, "orthographic": false,
-        "field of view": 60, "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false,
-        "near clip plane": 0.3, "far clip plane": 100}},)json" +
+    return ParticleSceneWithCamera("Assets/Scenes/ParticleModules.vorun") +
            FallingSystemJson(10, "Rain", -1.5f, 31, "") + "," + FallingSystemJson(20, "Drift", 1.5f, 32, R"(,
         "NoiseModule": {"enabled": true, "strength": {"minMaxState": 0, "scalar": 2, "minScalar": 2},
                         "frequency": 0.8, "octaves": 2})") +
@@ -146,7 +91,7 @@ std::string Project()
     ],
     "assets": [
       {"class": "Shader", "id": 4, "fields": {"m_Name": "Particles/Faded Colour"}, "shader": )json" +
-           std::string(kShader) + R"json(},
+           VertexColourParticleShaderJson("Particles/Faded Colour", true) + R"json(},
       {"class": "Material", "id": 2, "fields": {"m_Name": "Faded Particle", "m_Shader": {"ref": 4}}}
     ]
   }]
