@@ -3,8 +3,10 @@
 // the speed limit by magnitude with drag by size and speed, the colour over lifetime of a
 // blended gradient, the size over lifetime curve, the rotation between two constants and the
 // linear velocity over lifetime curves. The limit's pass restores the velocities first on both
-// sides, as repeated drag would stop every particle.
+// sides, as repeated drag would stop every particle. Before the benchmarks run, one pass of each
+// module and of its loop must agree on every particle.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
+#include "Modules/ParticleSystem/Modules/ParticleGradientLookup.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/Modules/ParticleRotationSpin.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
@@ -17,6 +19,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace
@@ -69,7 +74,9 @@ struct Particles
     std::vector<uint32_t> seed;
     std::vector<float> angular;
     std::vector<float> animated[3];
+    std::vector<float> startVelocity[3];
     std::vector<ColorRGBA32> colors;
+    std::vector<ColorRGBA32> storeColors;
     std::vector<ColorRGBA32> startColors;
 
     Particles()
@@ -103,21 +110,43 @@ struct Particles
             seed[i] = store.randomSeed[i] = static_cast<uint32_t>(i * 2654435761u);
             startColors[i] = ColorRGBA32(uint8_t(i), uint8_t(i >> 3), 200, 255);
         }
-        colors = startColors;
+        colors = storeColors = startColors;
+        for (int axis = 0; axis < 3; ++axis)
+            startVelocity[axis] = velocity[axis];
     }
     ParticleStore& Store() { return made.system.GetParticles(); }
 };
 
-void Finish(benchmark::State& state)
+// One module's pass set up on a system and the plain loop of the same arithmetic.
+struct ModuleCase
 {
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kParticles));
+    const char* name;
+    void (*configure)(ParticleSystemModules& modules);
+    void (*module)(Particles& p);
+    void (*plain)(Particles& p);
+    // What the pass writes, in the store and in the plain arrays.
+    std::vector<float> (*written)(Particles& p, bool store);
+};
+
+std::vector<float> Streams(std::initializer_list<const float*> streams)
+{
+    std::vector<float> out;
+    for (const float* stream : streams)
+        out.insert(out.end(), stream, stream + kParticles);
+    return out;
+}
+
+std::vector<float> Velocities(Particles& p, bool store)
+{
+    ParticleStore& s = p.Store();
+    return store ? Streams({s.velocity[0].data(), s.velocity[1].data(), s.velocity[2].data()})
+                 : Streams({p.velocity[0].data(), p.velocity[1].data(), p.velocity[2].data()});
 }
 
 // Force: random between two constants on each axis, per particle.
-void BM_ParticleModuleUpdate_Force(benchmark::State& state)
+void ConfigureForce(ParticleSystemModules& modules)
 {
-    Particles p;
-    ForceModule& force = p.made.system.GetModules().forceModule;
+    ForceModule& force = modules.forceModule;
     MinMaxCurve* axes[3] = {&force.x, &force.y, &force.z};
     for (int axis = 0; axis < 3; ++axis)
     {
@@ -125,39 +154,31 @@ void BM_ParticleModuleUpdate_Force(benchmark::State& state)
         axes[axis]->minScalar = kForceMin[axis];
     }
     force.enabled = true;
+}
+
+void ForcePass(Particles& p)
+{
     Matrix3x3f identity;
     identity.SetIdentity();
-    for (auto _ : state)
-    {
-        force.Update(identity, p.Store(), 0, kParticles, kStep);
-        benchmark::DoNotOptimize(p.Store().velocity[1][kParticles - 1]);
-    }
-    Finish(state);
+    p.made.system.GetModules().forceModule.Update(identity, p.Store(), 0, kParticles, kStep);
 }
 
-void BM_ParticleModuleUpdate_ForcePlainLoop(benchmark::State& state)
+void ForcePlain(Particles& p)
 {
-    Particles p;
-    for (auto _ : state)
+    for (size_t i = 0; i < kParticles; ++i)
     {
-        for (size_t i = 0; i < kParticles; ++i)
-        {
-            float r[3];
-            ParticleRandom3(p.seed[i], ForceModule::kRandomSalt, r);
-            for (int axis = 0; axis < 3; ++axis)
-                p.velocity[axis][i] += kStep * (kForceMin[axis] + r[axis] * (kForceMax[axis] - kForceMin[axis]));
-        }
-        benchmark::DoNotOptimize(p.velocity[1][kParticles - 1]);
+        float r[3];
+        ParticleRandom3(p.seed[i], ForceModule::kRandomSalt, r);
+        for (int axis = 0; axis < 3; ++axis)
+            p.velocity[axis][i] += kStep * (kForceMin[axis] + r[axis] * (kForceMax[axis] - kForceMin[axis]));
     }
-    Finish(state);
 }
 
-// Limit velocity: the speed dampened towards a constant limit, then dragged by size and speed.
-void BM_ParticleModuleUpdate_LimitVelocity(benchmark::State& state)
+// Limit velocity: the speed dampened towards a constant limit, then dragged by size and speed,
+// from the same start velocities each pass.
+void ConfigureLimit(ParticleSystemModules& modules)
 {
-    Particles p;
-    ParticleSystem& system = p.made.system;
-    ClampVelocityModule& clamp = system.GetModules().clampVelocityModule;
+    ClampVelocityModule& clamp = modules.clampVelocityModule;
     clamp.enabled = true;
     clamp.separateAxis = false;
     clamp.magnitude.Reset(kMinMaxCurveConstant, kLimit);
@@ -165,80 +186,43 @@ void BM_ParticleModuleUpdate_LimitVelocity(benchmark::State& state)
     clamp.drag.Reset(kMinMaxCurveConstant, kDrag);
     clamp.multiplyDragByParticleSize = true;
     clamp.multiplyDragByParticleVelocity = true;
+}
+
+void LimitPass(Particles& p)
+{
+    ParticleSystem& system = p.made.system;
     ParticleStore& store = p.Store();
-    for (auto _ : state)
-    {
-        for (int axis = 0; axis < 3; ++axis)
-            std::copy(p.velocity[axis].begin(), p.velocity[axis].end(), store.velocity[axis].begin());
-        clamp.Update(system.GetMainSettings(), system.GetState(), p.Store(), 0, kParticles, kStep);
-        benchmark::DoNotOptimize(p.Store().velocity[0][kParticles - 1]);
-    }
-    Finish(state);
+    for (int axis = 0; axis < 3; ++axis)
+        std::copy(p.startVelocity[axis].begin(), p.startVelocity[axis].end(), store.velocity[axis].begin());
+    system.GetModules().clampVelocityModule.Update(system.GetMainSettings(), system.GetState(), store, 0, kParticles,
+                                                   kStep);
 }
 
-void BM_ParticleModuleUpdate_LimitVelocityPlainLoop(benchmark::State& state)
+void LimitPlain(Particles& p)
 {
-    Particles p;
     const float d = 1.0f - std::pow(1.0f - kDampen, 30.0f * kStep);
-    std::vector<float> out[3] = {p.velocity[0], p.velocity[1], p.velocity[2]};
-    for (auto _ : state)
+    for (int axis = 0; axis < 3; ++axis)
+        std::copy(p.startVelocity[axis].begin(), p.startVelocity[axis].end(), p.velocity[axis].begin());
+    for (size_t i = 0; i < kParticles; ++i)
     {
+        const float v[3] = {p.velocity[0][i], p.velocity[1][i], p.velocity[2][i]};
+        const float speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (speed <= 0.0f)
+            continue;
+        float changed = kLimit < speed ? speed + d * (kLimit - speed) : speed;
+        const float half = p.currentSize[i] * 0.5f;
+        const float amount = kDrag * (half * (half * kPi)) * changed * changed;
+        changed = std::max(changed - kStep * amount, 0.0f);
         for (int axis = 0; axis < 3; ++axis)
-            std::copy(p.velocity[axis].begin(), p.velocity[axis].end(), out[axis].begin());
-        for (size_t i = 0; i < kParticles; ++i)
-        {
-            float v[3] = {out[0][i], out[1][i], out[2][i]};
-            const float speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-            if (speed <= 0.0f)
-                continue;
-            float changed = kLimit < speed ? speed + d * (kLimit - speed) : speed;
-            const float half = p.currentSize[i] * 0.5f;
-            const float amount = kDrag * (half * (half * kPi)) * changed * changed;
-            changed = std::max(changed - kStep * amount, 0.0f);
-            for (int axis = 0; axis < 3; ++axis)
-                out[axis][i] = v[axis] / speed * changed;
-        }
-        benchmark::DoNotOptimize(out[0][kParticles - 1]);
+            p.velocity[axis][i] = v[axis] / speed * changed;
     }
-    Finish(state);
 }
 
-// Size over lifetime: the ease curve up to 1.5 times the start size.
-void BM_ParticleModuleUpdate_SizeCurve(benchmark::State& state)
+// Colour over lifetime: a blended gradient of two colour and two alpha keys over the start
+// colours.
+void ConfigureColor(ParticleSystemModules& modules)
 {
-    Particles p;
-    SizeModule& size = p.made.system.GetModules().sizeModule;
-    size.enabled = true;
-    EaseKeys(size.curve, 1.5f);
-    for (auto _ : state)
-    {
-        size.Update(p.Store(), 0, kParticles);
-        benchmark::DoNotOptimize(p.Store().currentSize[0][kParticles - 1]);
-    }
-    Finish(state);
-}
-
-void BM_ParticleModuleUpdate_SizeCurvePlainLoop(benchmark::State& state)
-{
-    Particles p;
-    const std::array<float, 4> c = EaseCoefficients();
-    for (auto _ : state)
-    {
-        for (size_t i = 0; i < kParticles; ++i)
-        {
-            const float t = p.agePercent[i] * 0.01f;
-            p.currentSize[i] = p.size[i] * ((((c[0] * t + c[1]) * t + c[2]) * t + c[3]) * 1.5f);
-        }
-        benchmark::DoNotOptimize(p.currentSize[kParticles - 1]);
-    }
-    Finish(state);
-}
-
-// Colour over lifetime: a blended gradient of two colour and two alpha keys.
-void BM_ParticleModuleUpdate_ColorGradient(benchmark::State& state)
-{
-    Particles p;
-    ColorModule& color = p.made.system.GetModules().colorModule;
+    ColorModule& color = modules.colorModule;
     color.enabled = true;
     color.gradient.Reset(kMinMaxGradientGradient);
     Gradient& gradient = color.gradient.GetOrCreateMaxGradient();
@@ -248,137 +232,216 @@ void BM_ParticleModuleUpdate_ColorGradient(benchmark::State& state)
     gradient.m_ColorTimes[1] = gradient.m_AlphaTimes[1] = 65535;
     gradient.m_NumColorKeys = gradient.m_NumAlphaKeys = 2;
     gradient.m_Mode = kGradientModeBlend;
-    for (auto _ : state)
-    {
-        std::copy(p.startColors.begin(), p.startColors.end(), p.colors.begin());
-        color.Update(p.Store(), p.colors.data(), 0, kParticles);
-        benchmark::DoNotOptimize(p.colors[kParticles - 1]);
-    }
-    Finish(state);
 }
 
-void BM_ParticleModuleUpdate_ColorGradientPlainLoop(benchmark::State& state)
+void ColorPass(Particles& p)
 {
-    Particles p;
-    for (auto _ : state)
+    std::copy(p.startColors.begin(), p.startColors.end(), p.storeColors.begin());
+    p.made.system.GetModules().colorModule.Update(p.Store(), p.storeColors.data(), 0, kParticles);
+}
+
+// The two keys as bytes blended by a weight of 0 to 255 along the lifetime.
+void ColorPlain(Particles& p)
+{
+    const ColorRGBA32 keys[2] = {ColorRGBA32(kKeys[0]), ColorRGBA32(kKeys[1])};
+    std::copy(p.startColors.begin(), p.startColors.end(), p.colors.begin());
+    for (size_t i = 0; i < kParticles; ++i)
     {
-        std::copy(p.startColors.begin(), p.startColors.end(), p.colors.begin());
-        for (size_t i = 0; i < kParticles; ++i)
-        {
-            const float t = std::clamp(p.agePercent[i] * 0.01f, 0.0f, 1.0f);
-            const ColorRGBAf c = kKeys[0] + (kKeys[1] - kKeys[0]) * t;
-            const ColorRGBA32 factor(uint8_t(c.r * 255.0f + 0.5f), uint8_t(c.g * 255.0f + 0.5f),
-                                     uint8_t(c.b * 255.0f + 0.5f), uint8_t(c.a * 255.0f + 0.5f));
-            p.colors[i] = MultiplyColors(p.colors[i], factor);
-        }
-        benchmark::DoNotOptimize(p.colors[kParticles - 1]);
+        const float t = std::clamp(p.agePercent[i] * 0.01f, 0.0f, 1.0f);
+        const ColorRGBA32 factor = BlendColorsByWeight(keys[0], keys[1], static_cast<int32_t>(t * 255.0f));
+        p.colors[i] = MultiplyColors(p.colors[i], factor);
     }
-    Finish(state);
+}
+
+std::vector<float> Colors(Particles& p, bool store)
+{
+    const std::vector<ColorRGBA32>& colors = store ? p.storeColors : p.colors;
+    std::vector<float> out;
+    for (const ColorRGBA32& c : colors)
+        out.insert(out.end(), {float(c.r), float(c.g), float(c.b), float(c.a)});
+    return out;
+}
+
+// Size over lifetime: the ease curve up to 1.5 times the start size.
+void ConfigureSize(ParticleSystemModules& modules)
+{
+    modules.sizeModule.enabled = true;
+    EaseKeys(modules.sizeModule.curve, 1.5f);
+}
+
+void SizePass(Particles& p) { p.made.system.GetModules().sizeModule.Update(p.Store(), 0, kParticles); }
+
+void SizePlain(Particles& p)
+{
+    const std::array<float, 4> c = EaseCoefficients();
+    for (size_t i = 0; i < kParticles; ++i)
+    {
+        const float t = p.agePercent[i] * 0.01f;
+        p.currentSize[i] = p.size[i] * ((((c[0] * t + c[1]) * t + c[2]) * t + c[3]) * 1.5f);
+    }
+}
+
+std::vector<float> Sizes(Particles& p, bool store)
+{
+    return Streams({store ? p.Store().currentSize[0].data() : p.currentSize.data()});
 }
 
 // Rotation over lifetime: random between two constants about z, its sign from the direction
 // chance.
-void BM_ParticleModuleUpdate_RotationTwoConstants(benchmark::State& state)
+void ConfigureRotation(ParticleSystemModules& modules)
 {
-    Particles p;
-    RotationModule& rotation = p.made.system.GetModules().rotationModule;
+    RotationModule& rotation = modules.rotationModule;
     rotation.enabled = true;
     rotation.separateAxes = false;
     rotation.curve.Reset(kMinMaxCurveTwoConstants, kSpinMax);
     rotation.curve.minScalar = kSpinMin;
-    for (auto _ : state)
-    {
-        rotation.Update(p.Store(), 0, kParticles, kDirectionChance);
-        benchmark::DoNotOptimize(p.Store().angularVelocity[2][kParticles - 1]);
-    }
-    Finish(state);
 }
 
-void BM_ParticleModuleUpdate_RotationTwoConstantsPlainLoop(benchmark::State& state)
+void RotationPass(Particles& p)
 {
-    Particles p;
-    for (auto _ : state)
+    p.made.system.GetModules().rotationModule.Update(p.Store(), 0, kParticles, kDirectionChance);
+}
+
+void RotationPlain(Particles& p)
+{
+    for (size_t i = 0; i < kParticles; ++i)
     {
-        for (size_t i = 0; i < kParticles; ++i)
-        {
-            const float r = ParticleRandom01(p.seed[i], RotationModule::kMagnitudeSalt);
-            const float sign =
-                kDirectionChance < ParticleRandom01(p.seed[i], kParticleRotationDirectionSalt) ? 1.0f : -1.0f;
-            p.angular[i] += sign * (kSpinMin + r * (kSpinMax - kSpinMin));
-        }
-        benchmark::DoNotOptimize(p.angular[kParticles - 1]);
+        const float r = ParticleRandom01(p.seed[i], RotationModule::kMagnitudeSalt);
+        const float sign =
+            kDirectionChance < ParticleRandom01(p.seed[i], kParticleRotationDirectionSalt) ? 1.0f : -1.0f;
+        p.angular[i] += sign * (kSpinMin + r * (kSpinMax - kSpinMin));
     }
-    Finish(state);
+}
+
+std::vector<float> Spins(Particles& p, bool store)
+{
+    return Streams({store ? p.Store().angularVelocity[2].data() : p.angular.data()});
 }
 
 // Linear velocity over lifetime: the ease curve on each axis, into the simulation space (no
 // orbit, no speed modifier).
-void BM_ParticleModuleUpdate_LinearVelocityCurve(benchmark::State& state)
+constexpr float kLinearScalars[3] = {1.0f, 2.0f, -1.0f};
+
+void ConfigureLinear(ParticleSystemModules& modules)
 {
-    Particles p;
-    VelocityModule& velocity = p.made.system.GetModules().velocityModule;
+    VelocityModule& velocity = modules.velocityModule;
     velocity.enabled = true;
-    EaseKeys(velocity.x, 1.0f);
-    EaseKeys(velocity.y, 2.0f);
-    EaseKeys(velocity.z, -1.0f);
+    EaseKeys(velocity.x, kLinearScalars[0]);
+    EaseKeys(velocity.y, kLinearScalars[1]);
+    EaseKeys(velocity.z, kLinearScalars[2]);
+}
+
+void LinearPass(Particles& p)
+{
     Matrix3x3f identity;
     identity.SetIdentity();
     const OrbitalTransforms orbit = BuildOrbitalTransforms(false, Matrix4x4f::identity, Matrix4x4f::identity);
-    for (auto _ : state)
-    {
-        velocity.Update(identity, orbit, p.Store(), 0, kParticles, kStep);
-        benchmark::DoNotOptimize(p.Store().animatedVelocity[1][kParticles - 1]);
-    }
-    Finish(state);
+    p.made.system.GetModules().velocityModule.Update(identity, orbit, p.Store(), 0, kParticles, kStep);
 }
 
-void BM_ParticleModuleUpdate_LinearVelocityCurvePlainLoop(benchmark::State& state)
+void LinearPlain(Particles& p)
 {
-    Particles p;
     const std::array<float, 4> c = EaseCoefficients();
-    const float scalars[3] = {1.0f, 2.0f, -1.0f};
     Matrix3x3f m;
     m.SetIdentity();
     benchmark::DoNotOptimize(m);
+    for (size_t i = 0; i < kParticles; ++i)
+    {
+        const float t = p.agePercent[i] * 0.01f;
+        const float ease = ((c[0] * t + c[1]) * t + c[2]) * t + c[3];
+        float v[3];
+        for (int axis = 0; axis < 3; ++axis)
+            v[axis] = ease * kLinearScalars[axis];
+        for (int row = 0; row < 3; ++row)
+            p.animated[row][i] += m.Get(row, 0) * v[0] + m.Get(row, 1) * v[1] + m.Get(row, 2) * v[2];
+    }
+}
+
+std::vector<float> Animated(Particles& p, bool store)
+{
+    ParticleStore& s = p.Store();
+    return store ? Streams({s.animatedVelocity[0].data(), s.animatedVelocity[1].data(), s.animatedVelocity[2].data()})
+                 : Streams({p.animated[0].data(), p.animated[1].data(), p.animated[2].data()});
+}
+
+constexpr ModuleCase kCases[] = {
+    {"Force", ConfigureForce, ForcePass, ForcePlain, Velocities},
+    {"LimitVelocity", ConfigureLimit, LimitPass, LimitPlain, Velocities},
+    {"ColorGradient", ConfigureColor, ColorPass, ColorPlain, Colors},
+    {"SizeCurve", ConfigureSize, SizePass, SizePlain, Sizes},
+    {"RotationTwoConstants", ConfigureRotation, RotationPass, RotationPlain, Spins},
+    {"LinearVelocityCurve", ConfigureLinear, LinearPass, LinearPlain, Animated},
+};
+
+void Finish(benchmark::State& state)
+{
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kParticles));
+}
+
+void ModulePass(benchmark::State& state, const ModuleCase& c)
+{
+    Particles p;
+    c.configure(p.made.system.GetModules());
     for (auto _ : state)
     {
-        for (size_t i = 0; i < kParticles; ++i)
-        {
-            const float t = p.agePercent[i] * 0.01f;
-            const float ease = ((c[0] * t + c[1]) * t + c[2]) * t + c[3];
-            float v[3];
-            for (int axis = 0; axis < 3; ++axis)
-                v[axis] = ease * scalars[axis];
-            for (int row = 0; row < 3; ++row)
-                p.animated[row][i] += m.Get(row, 0) * v[0] + m.Get(row, 1) * v[1] + m.Get(row, 2) * v[2];
-        }
-        benchmark::DoNotOptimize(p.animated[1][kParticles - 1]);
+        c.module(p);
+        benchmark::ClobberMemory();
     }
     Finish(state);
 }
-} // namespace
 
-BENCHMARK(BM_ParticleModuleUpdate_Force);
-BENCHMARK(BM_ParticleModuleUpdate_ForcePlainLoop);
-BENCHMARK(BM_ParticleModuleUpdate_LimitVelocity);
-BENCHMARK(BM_ParticleModuleUpdate_LimitVelocityPlainLoop);
-BENCHMARK(BM_ParticleModuleUpdate_SizeCurve);
-BENCHMARK(BM_ParticleModuleUpdate_SizeCurvePlainLoop);
-BENCHMARK(BM_ParticleModuleUpdate_ColorGradient);
-BENCHMARK(BM_ParticleModuleUpdate_ColorGradientPlainLoop);
-BENCHMARK(BM_ParticleModuleUpdate_RotationTwoConstants);
-BENCHMARK(BM_ParticleModuleUpdate_RotationTwoConstantsPlainLoop);
-BENCHMARK(BM_ParticleModuleUpdate_LinearVelocityCurve);
-BENCHMARK(BM_ParticleModuleUpdate_LinearVelocityCurvePlainLoop);
+void PlainPass(benchmark::State& state, const ModuleCase& c)
+{
+    Particles p;
+    for (auto _ : state)
+    {
+        c.plain(p);
+        benchmark::ClobberMemory();
+    }
+    Finish(state);
+}
+
+// One pass each on the same particles writes the same values, to a rounding.
+bool PassesAgree()
+{
+    bool agree = true;
+    for (const ModuleCase& c : kCases)
+    {
+        Particles p;
+        c.configure(p.made.system.GetModules());
+        c.module(p);
+        c.plain(p);
+        const std::vector<float> module = c.written(p, true);
+        const std::vector<float> plain = c.written(p, false);
+        size_t differing = 0;
+        for (size_t i = 0; i < module.size(); ++i)
+            if (!(std::fabs(module[i] - plain[i]) <=
+                  1e-4f * (1.0f + std::fabs(plain[i])) + (c.written == Colors ? 1.0f : 0.0f)))
+                ++differing;
+        if (differing != 0)
+        {
+            std::fprintf(stderr, "%s: %zu values differ from the plain loop's\n", c.name, differing);
+            agree = false;
+        }
+    }
+    return agree;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
+    for (const ModuleCase& c : kCases)
+    {
+        benchmark::RegisterBenchmark((std::string("BM_ParticleModuleUpdate/") + c.name).c_str(), ModulePass, c);
+        benchmark::RegisterBenchmark((std::string("BM_ParticleModuleUpdate/") + c.name + "PlainLoop").c_str(),
+                                     PlainPass, c);
+    }
     return RunBenchmarksInRuntime(argc, argv,
                                   {[]
                                    {
                                        InitializeObjectModel([](TypeRegistry& registry)
                                                              { RegisterParticleSystemClass(registry); });
-                                       return true;
+                                       return PassesAgree();
                                    },
                                    [] { CleanupObjectModel(); }});
 }
