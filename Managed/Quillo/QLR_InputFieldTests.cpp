@@ -2,7 +2,7 @@
 // character record per unit of the label text, string index = record index unless a case moves
 // them): the content kinds and set-if-changed rules, the code setter, the character rules, the
 // limit, raw and laid-out deletes, the label text with mask, composition and end marker, the
-// position conversions and word starts, the scrollbar range and the blink phase.
+// position conversions and word starts, the scrollbar range, page scrolls and the blink phase.
 #include "Managed/EngineApi/core/CoreModuleInput.h"
 #include "Managed/Quillo/QLR_CaretGraphic.h"
 #include "Managed/Quillo/QLR_InputField.h"
@@ -861,6 +861,50 @@ TEST_F(QuilloInputFieldMoveTest, UpAndDownSearchTheNearestCharacterOnTheNextLine
     Expect(9, 9);
 }
 
+TEST_F(QuilloInputFieldMoveTest, PageMovesScrollTheLabelByAViewportOrToTheTextsEdge)
+{
+    // Six lines: text from 80 down to -520 about the label; the viewport 150 tall about the same
+    // point, so its edges are at 75 and -75.
+    const std::vector<std::u16string> lines = {u"a\n", u"b\n", u"c\n", u"d\n", u"e\n", std::u16string(u"f") + kMarker};
+    const struct
+    {
+        const char* name;
+        Lines lines;
+        bool up;
+        float labelY;
+        float expectedY;
+    } cases[] = {
+        {"down, more than a page below", Lines::MultiNewline, false, 0.0f, 150.0f},
+        {"down, less than a page below: the bottom edges meet", Lines::MultiNewline, false, 400.0f, 445.0f},
+        {"up: the top edges meet", Lines::MultiNewline, true, 300.0f, -5.0f},
+        {"up, already at the top", Lines::MultiNewline, true, -5.0f, -5.0f},
+        {"one line: no scroll", Lines::Single, false, 0.0f, 0.0f},
+    };
+    GameObject& viewport = MakeObject("Viewport", m_CanvasObject);
+    RectOf(viewport).SetSizeDelta(Vector2f(200.0f, 150.0f));
+    auto* view = WrapperOf<Api::RectTransform>(RectOf(viewport));
+    m_Label->get_rectTransform()->set_anchoredPosition({0.0f, 0.0f});
+    view->set_position(m_Label->get_transform()->get_position());
+    m_Field->set_viewport(view);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Field->m_Lines = c.lines;
+        Hold(u"a\nb\nc\nd\ne\nf", 2, 2);
+        Lay(m_Label, lines);
+        m_Label->textInfo->characterCount = 12;
+        m_Label->textInfo->lineCount = 6;
+        m_Label->get_rectTransform()->set_anchoredPosition({0.0f, c.labelY});
+        m_Field->m_ScrollbarDirty = false;
+        if (c.up)
+            m_Field->MoveCaretPageUp(false);
+        else
+            m_Field->MoveCaretPageDown(false);
+        EXPECT_FLOAT_EQ(m_Label->get_rectTransform()->get_anchoredPosition().y, c.expectedY);
+        EXPECT_EQ(m_Field->m_ScrollbarDirty, c.lines != Lines::Single);
+    }
+}
+
 TEST_F(QuilloInputFieldMoveTest, LineAndTextEdgesMoveTheStringPositions)
 {
     using Move = void (*)(QLR_InputField*);
@@ -1441,7 +1485,8 @@ TEST_F(QuilloInputFieldCaretTest, TheScrollbarFollowsTheLabelAndAFittingLabelFil
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.preferred);
-        m_Label->preferredHeightCache = c.preferred;
+        m_Label->preferredHeightCache = c.preferred; // as a measure of the label's layout left it
+        m_Label->preferredHeightDirty = false;
         m_Label->get_rectTransform()->set_anchoredPosition({0.0f, c.labelY});
         m_Field->m_ScrollbarDirty = true;
         m_Field->LateUpdate();
@@ -1452,6 +1497,7 @@ TEST_F(QuilloInputFieldCaretTest, TheScrollbarFollowsTheLabelAndAFittingLabelFil
     }
     // A value from the bar scrolls the label over the range beyond the viewport, 200 here.
     Hold(u"ab", 0, 0);
+    m_Label->preferredHeightDirty = false; // still the 300 measured last
     m_Label->textInfo->lineCount = 1;
     m_Field->m_SuppressScrollbarEvent = false;
     m_Field->HandleScrollbarValue(0.25f);
@@ -1459,6 +1505,27 @@ TEST_F(QuilloInputFieldCaretTest, TheScrollbarFollowsTheLabelAndAFittingLabelFil
     EXPECT_FLOAT_EQ(m_Field->m_ScrollValue, 0.25f);
     m_Field->HandleScrollbarValue(1.5f); // out of range: ignored
     EXPECT_FLOAT_EQ(m_Field->m_ScrollValue, 0.25f);
+    m_Field->set_scrollBar(nullptr);
+}
+
+TEST_F(QuilloInputFieldCaretTest, TheScrollbarMeasuresTheLabelsTextAfterItChanged)
+{
+    GameObject& barObject = MakeObject("Scrollbar", m_CanvasObject);
+    auto* bar = AddScript<Api::UI::Scrollbar>(barObject);
+    m_Field->set_scrollBar(bar);
+    m_Field->set_lineMode(Lines::MultiNewline);
+    m_Label->sharedMaterial = m_Font->material;
+    m_Label->fontSize = 90.0f;
+    // A height measured for an earlier, one-line text.
+    m_Label->preferredHeightCache = 50.0f;
+    m_Label->preferredHeightDirty = false;
+    m_Field->set_text(StringOf(u"ab\nab\nab"));
+    ASSERT_TRUE(m_Label->preferredHeightDirty) << "the new label text asks for a new measure";
+    m_Label->get_rectTransform()->set_anchoredPosition({0.0f, 100.0f});
+    m_Field->m_ScrollbarDirty = true;
+    m_Field->LateUpdate();
+    EXPECT_NEAR(bar->get_size(), 1.0f / 3.0f, 1e-3f) << "three lines of 100 over a 100 viewport";
+    EXPECT_NEAR(bar->get_value(), 0.5f, 1e-3f) << "100 into a range of 200";
     m_Field->set_scrollBar(nullptr);
 }
 } // namespace
