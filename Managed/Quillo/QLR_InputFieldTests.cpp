@@ -2,8 +2,8 @@
 // character record per unit of the label text, string index = record index unless a case moves
 // them): the content kinds and set-if-changed rules, the code setter, the character rules, the
 // limit, raw and laid-out deletes, the label text with mask, composition and end marker, the
-// position conversions and word starts, the scrollbar range, page scrolls, the blink phase, and pointer presses,
-// double clicks and drags past the viewport.
+// position conversions and word starts, the scrollbar range, page scrolls, the blink phase, and
+// pointer presses, double clicks and drags past the viewport.
 #include "Managed/EngineApi/core/CoreModuleInput.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/EngineApi/core/CoreModuleYieldInstructions.h"
