@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/imgui/IMGUIAssembly.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
+#include "Managed/EngineApi/imgui/IMGUINewObject.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 namespace Managed::VorunEngine
@@ -20,9 +21,7 @@ template <class T> T Unboxed(System::Object* value)
 
 GUILayoutOption* GUILayoutOption::New(GUILayoutOptionType type, System::Object* value)
 {
-    auto* option = reinterpret_cast<GUILayoutOption*>(torvic_object_new(TorvicClassOf<GUILayoutOption>()));
-    if (option == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    auto* option = NewIMGUIObject<GUILayoutOption>();
     option->Construct(static_cast<int32_t>(type), value);
     return option;
 }
@@ -46,9 +45,7 @@ void GUILayoutEntry::InitializeStatics()
 GUILayoutEntry* GUILayoutEntry::New(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style,
                                     TorvicArrayOf<GUILayoutOption*>* options)
 {
-    auto* entry = reinterpret_cast<GUILayoutEntry*>(torvic_object_new(TorvicClassOf<GUILayoutEntry>()));
-    if (entry == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    auto* entry = NewIMGUIObject<GUILayoutEntry>();
     entry->ConstructWithOptions(minWidth, maxWidth, minHeight, maxHeight, style, options);
     return entry;
 }

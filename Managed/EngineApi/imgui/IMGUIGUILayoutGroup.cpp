@@ -4,6 +4,7 @@
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Managed/EngineApi/imgui/IMGUIGUILayoutUtility.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
+#include "Managed/EngineApi/imgui/IMGUINewObject.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 #include <algorithm>
@@ -14,16 +15,6 @@ namespace Managed::VorunEngine
 {
 namespace
 {
-// lo below lo, else hi above hi: with hi < lo a value at or above lo gives hi.
-float Clamp(float v, float lo, float hi)
-{
-    if (v < lo)
-        return lo;
-    if (v > hi)
-        return hi;
-    return v;
-}
-
 float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 
 // The nearest integer, halves to the even one.
@@ -57,9 +48,7 @@ void Place(GUILayoutEntry* e, const Axis& axis, float position, float size)
 
 RectOffset* NewOffset()
 {
-    auto* offset = reinterpret_cast<RectOffset*>(torvic_object_new(TorvicClassOf<RectOffset>()));
-    if (offset == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    auto* offset = NewIMGUIObject<RectOffset>();
     offset->Construct();
     return offset;
 }
@@ -221,7 +210,7 @@ void PlaceShared(GUILayoutGroup* g, const Axis& axis, float position, float size
             const float lead = static_cast<float>((em->*axis.lead)());
             const float childSize = baseSize - lead - static_cast<float>((em->*axis.trail)());
             Place(e, axis, base + lead,
-                  e->*axis.stretch != 0 ? childSize : Clamp(childSize, e->*axis.min, e->*axis.max));
+                  e->*axis.stretch != 0 ? childSize : LayoutClamp(childSize, e->*axis.min, e->*axis.max));
         }
         return;
     }
@@ -234,7 +223,7 @@ void PlaceShared(GUILayoutGroup* g, const Axis& axis, float position, float size
         const float childSize =
             size - static_cast<float>(std::max((em->*axis.trail)(), (padding->*axis.trail)())) - lead;
         Place(e, axis, position + lead,
-              e->*axis.stretch != 0 ? childSize : Clamp(childSize, e->*axis.min, e->*axis.max));
+              e->*axis.stretch != 0 ? childSize : LayoutClamp(childSize, e->*axis.min, e->*axis.max));
     }
 }
 
@@ -279,13 +268,48 @@ void PlaceStacked(GUILayoutGroup* g, const Axis& axis, float position, float siz
         position += childSize + g->spacing;
     }
 }
+// The room a scroll bar takes beside the content: its fixed size and its margin towards it.
+float VerticalBarWidth(GUIStyle* bar)
+{
+    if (bar == nullptr)
+        TorvicRaiseNullReference();
+    return bar->get_fixedWidth() + static_cast<float>(bar->get_margin()->get_left());
+}
+
+float HorizontalBarHeight(GUIStyle* bar)
+{
+    if (bar == nullptr)
+        TorvicRaiseNullReference();
+    return bar->get_fixedHeight() + static_cast<float>(bar->get_margin()->get_top());
+}
+
+// What a scrolling axis asks of its parent: at most 32, unless options set the limits.
+void LimitScrollingRequest(float& min, float& max, int32_t& stretch, float optionMin, float optionMax)
+{
+    if (min > 32.0f)
+        min = 32.0f;
+    if (optionMin != 0.0f)
+        min = optionMin;
+    if (optionMax != 0.0f)
+    {
+        max = optionMax;
+        stretch = 0;
+    }
+}
 } // namespace
+
+float LayoutClamp(float v, float lo, float hi)
+{
+    if (v < lo)
+        return lo;
+    if (v > hi)
+        return hi;
+    return v;
+}
 
 GUILayoutGroup* GUILayoutGroup::New()
 {
-    auto* group = reinterpret_cast<GUILayoutGroup*>(torvic_object_new(TorvicClassOf<GUILayoutGroup>()));
-    if (group == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    auto* group = NewIMGUIObject<GUILayoutGroup>();
     group->Construct();
     return group;
 }
@@ -389,9 +413,7 @@ void GUILayoutGroup::SetVertical(float y, float height)
 
 GUIScrollGroup* GUIScrollGroup::New()
 {
-    auto* group = reinterpret_cast<GUIScrollGroup*>(torvic_object_new(TorvicClassOf<GUIScrollGroup>()));
-    if (group == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    auto* group = NewIMGUIObject<GUIScrollGroup>();
     group->Construct();
     return group;
 }
@@ -411,29 +433,13 @@ void GUIScrollGroup::CalcWidth()
     GUILayoutGroup::CalcWidth();
     calcMinWidth = minWidth;
     calcMaxWidth = maxWidth;
-    if (!allowHorizontalScroll)
-        return;
-    if (minWidth > 32.0f)
-        minWidth = 32.0f;
-    if (optionMin != 0.0f)
-        minWidth = optionMin;
-    if (optionMax != 0.0f)
-    {
-        maxWidth = optionMax;
-        stretchWidth = 0;
-    }
+    if (allowHorizontalScroll)
+        LimitScrollingRequest(minWidth, maxWidth, stretchWidth, optionMin, optionMax);
 }
 
 void GUIScrollGroup::SetHorizontal(float x, float width)
 {
-    float contentWidth = width;
-    if (needsVerticalScrollbar)
-    {
-        if (verticalScrollbar == nullptr)
-            TorvicRaiseNullReference();
-        contentWidth = width - verticalScrollbar->get_fixedWidth() -
-                       static_cast<float>(verticalScrollbar->get_margin()->get_left());
-    }
+    const float contentWidth = needsVerticalScrollbar ? width - VerticalBarWidth(verticalScrollbar) : width;
     if (allowHorizontalScroll && contentWidth < calcMinWidth)
     {
         needsHorizontalScrollbar = true;
@@ -466,46 +472,23 @@ void GUIScrollGroup::CalcHeight()
     calcMaxHeight = maxHeight;
     if (needsHorizontalScrollbar)
     {
-        if (horizontalScrollbar == nullptr)
-            TorvicRaiseNullReference();
-        const float bar =
-            horizontalScrollbar->get_fixedHeight() + static_cast<float>(horizontalScrollbar->get_margin()->get_top());
+        const float bar = HorizontalBarHeight(horizontalScrollbar);
         minHeight += bar;
         maxHeight += bar;
     }
-    if (!allowVerticalScroll)
-        return;
-    if (minHeight > 32.0f)
-        minHeight = 32.0f;
-    if (optionMin != 0.0f)
-        minHeight = optionMin;
-    if (optionMax != 0.0f)
-    {
-        maxHeight = optionMax;
-        stretchHeight = 0;
-    }
+    if (allowVerticalScroll)
+        LimitScrollingRequest(minHeight, maxHeight, stretchHeight, optionMin, optionMax);
 }
 
 void GUIScrollGroup::SetVertical(float y, float height)
 {
-    float contentHeight = height;
-    if (needsHorizontalScrollbar)
-    {
-        if (horizontalScrollbar == nullptr)
-            TorvicRaiseNullReference();
-        contentHeight = height - (horizontalScrollbar->get_fixedHeight() +
-                                  static_cast<float>(horizontalScrollbar->get_margin()->get_top()));
-    }
+    const float contentHeight = needsHorizontalScrollbar ? height - HorizontalBarHeight(horizontalScrollbar) : height;
     if (allowVerticalScroll && contentHeight < calcMinHeight)
     {
         if (!needsHorizontalScrollbar && !needsVerticalScrollbar)
         {
             // The content scrolls down: lay its width out again beside the vertical bar.
-            if (verticalScrollbar == nullptr)
-                TorvicRaiseNullReference();
-            clientWidth = std::max(rect.width - verticalScrollbar->get_fixedWidth() -
-                                       static_cast<float>(verticalScrollbar->get_margin()->get_left()),
-                                   calcMinWidth);
+            clientWidth = std::max(rect.width - VerticalBarWidth(verticalScrollbar), calcMinWidth);
             const float keptWidth = rect.width;
             VirtualSetHorizontal(rect.x, clientWidth);
             VirtualCalcHeight();

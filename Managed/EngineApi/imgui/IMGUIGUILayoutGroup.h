@@ -10,6 +10,9 @@
 
 namespace Managed::VorunEngine
 {
+// lo below lo, else hi above hi: with hi < lo a value at or above lo gives hi.
+float LayoutClamp(float v, float lo, float hi);
+
 struct GUILayoutGroup : GUILayoutEntry
 {
     System::Collections::Generic::List<GUILayoutEntry*>* entries;

@@ -6,6 +6,7 @@
 #include "Managed/EngineApi/imgui/IMGUIGUILayoutGroup.h"
 #include "Managed/EngineApi/imgui/IMGUIGUILayoutUtility.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
+#include "Managed/EngineApi/imgui/IMGUINewObject.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 #include <algorithm>
@@ -91,9 +92,7 @@ Rect GUIGridSizer::GetRect(TorvicArrayOf<GUIContent*>* contents, int32_t columns
     const EventType type = Event::get_current()->get_type();
     if (type == EventType::Layout)
     {
-        auto* sizer = reinterpret_cast<GUIGridSizer*>(torvic_object_new(TorvicClassOf<GUIGridSizer>()));
-        if (sizer == nullptr)
-            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+        auto* sizer = NewIMGUIObject<GUIGridSizer>();
         sizer->Construct(contents, columns, style, options);
         GUILayoutUtility::currentLayout->root->Add(sizer);
         return Rect{};
@@ -105,9 +104,7 @@ Rect GUIGridSizer::GetRect(TorvicArrayOf<GUIContent*>* contents, int32_t columns
 
 GUIWordWrapSizer* GUIWordWrapSizer::New(GUIStyle* style, GUIContent* content, TorvicArrayOf<GUILayoutOption*>* options)
 {
-    auto* sizer = reinterpret_cast<GUIWordWrapSizer*>(torvic_object_new(TorvicClassOf<GUIWordWrapSizer>()));
-    if (sizer == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    auto* sizer = NewIMGUIObject<GUIWordWrapSizer>();
     sizer->Construct(style, content, options);
     return sizer;
 }
@@ -115,9 +112,7 @@ GUIWordWrapSizer* GUIWordWrapSizer::New(GUIStyle* style, GUIContent* content, To
 void GUIWordWrapSizer::Construct(GUIStyle* newStyle, GUIContent* source, TorvicArrayOf<GUILayoutOption*>* options)
 {
     GUILayoutEntry::Construct(0.0f, 0.0f, 0.0f, 0.0f, newStyle);
-    content = reinterpret_cast<GUIContent*>(torvic_object_new(TorvicClassOf<GUIContent>()));
-    if (content == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    content = NewIMGUIObject<GUIContent>();
     content->ConstructCopy(source);
     VirtualApplyOptions(options);
     forcedMinHeight = minHeight;

@@ -9,6 +9,7 @@
 #include "Managed/EngineApi/imgui/IMGUIGUILayoutSizers.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIUtility.h"
+#include "Managed/EngineApi/imgui/IMGUINewObject.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 #include <algorithm>
@@ -21,26 +22,17 @@ namespace
 {
 EventType CurrentEventType() { return Event::get_current()->get_type(); }
 
-float Clamp(float v, float lo, float hi)
-{
-    if (v < lo)
-        return lo;
-    if (v > hi)
-        return hi;
-    return v;
-}
-
 // A top-level group placed at its own position, within the limits it had before calculating.
 void LayoutSingleGroup(GUILayoutGroup* g)
 {
     const float keptMinWidth = g->minWidth;
     const float keptMaxWidth = g->maxWidth;
     g->VirtualCalcWidth();
-    g->VirtualSetHorizontal(g->rect.x, Clamp(g->maxWidth, keptMinWidth, keptMaxWidth));
+    g->VirtualSetHorizontal(g->rect.x, LayoutClamp(g->maxWidth, keptMinWidth, keptMaxWidth));
     const float keptMinHeight = g->minHeight;
     const float keptMaxHeight = g->maxHeight;
     g->VirtualCalcHeight();
-    g->VirtualSetVertical(g->rect.y, Clamp(g->maxHeight, keptMinHeight, keptMaxHeight));
+    g->VirtualSetVertical(g->rect.y, LayoutClamp(g->maxHeight, keptMinHeight, keptMaxHeight));
 }
 
 void LayoutWindowGroup(GUILayoutGroup* windowGroup)
@@ -74,6 +66,25 @@ GUILayoutGroup* CreateGroupOfType(System::Type* layoutType)
     return reinterpret_cast<GUILayoutGroup*>(System::Activator::CreateInstance(layoutType));
 }
 
+// The Layout event's new tree: the root alone on the stack and no windows yet.
+void StartTree(LayoutRecord* record, GUILayoutGroup* root)
+{
+    LayoutRecord* current = GUILayoutUtility::currentLayout;
+    current->root = record->root = root;
+    current->groupStack->Clear();
+    current->groupStack->Push(root);
+    current->windowGroup = record->windowGroup = GUILayoutGroup::New();
+}
+
+// The tree the last Layout event built.
+void ReuseTree(LayoutRecord* record)
+{
+    LayoutRecord* current = GUILayoutUtility::currentLayout;
+    current->root = record->root;
+    current->groupStack = record->groupStack;
+    current->windowGroup = record->windowGroup;
+}
+
 void LogLayoutError(const char* text)
 {
     Debug::LogError(
@@ -83,9 +94,7 @@ void LogLayoutError(const char* text)
 
 LayoutRecord* LayoutRecord::New()
 {
-    auto* record = reinterpret_cast<LayoutRecord*>(torvic_object_new(TorvicClassOf<LayoutRecord>()));
-    if (record == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    auto* record = NewIMGUIObject<LayoutRecord>();
     record->Construct();
     return record;
 }
@@ -118,9 +127,7 @@ LayoutRecord* GUILayoutUtility::SelectIDList(int32_t id, bool isWindow)
         record = LayoutRecord::New();
         records->set_Item(id, record);
     }
-    currentLayout->root = record->root;
-    currentLayout->groupStack = record->groupStack;
-    currentLayout->windowGroup = record->windowGroup;
+    ReuseTree(record);
     return record;
 }
 
@@ -128,16 +135,9 @@ void GUILayoutUtility::Begin(int32_t instanceId)
 {
     LayoutRecord* record = SelectIDList(instanceId, false);
     if (CurrentEventType() == EventType::Layout)
-    {
-        currentLayout->root = record->root = GUILayoutGroup::New();
-        currentLayout->groupStack->Clear();
-        currentLayout->groupStack->Push(currentLayout->root);
-        currentLayout->windowGroup = record->windowGroup = GUILayoutGroup::New();
-        return;
-    }
-    currentLayout->root = record->root;
-    currentLayout->groupStack = record->groupStack;
-    currentLayout->windowGroup = record->windowGroup;
+        StartTree(record, GUILayoutGroup::New());
+    else
+        ReuseTree(record);
 }
 
 void GUILayoutUtility::BeginWindow(int32_t windowId, GUIStyle* style, TorvicArrayOf<GUILayoutOption*>* options)
@@ -151,15 +151,12 @@ void GUILayoutUtility::BeginWindow(int32_t windowId, GUIStyle* style, TorvicArra
         root->windowID = windowId;
         if (options != nullptr)
             root->VirtualApplyOptions(options);
-        currentLayout->root = record->root = root;
-        currentLayout->groupStack->Clear();
-        currentLayout->groupStack->Push(root);
-        currentLayout->windowGroup = record->windowGroup = GUILayoutGroup::New();
-        return;
+        StartTree(record, root);
     }
-    currentLayout->root = record->root;
-    currentLayout->groupStack = record->groupStack;
-    currentLayout->windowGroup = record->windowGroup;
+    else
+    {
+        ReuseTree(record);
+    }
 }
 
 void GUILayoutUtility::Layout()
