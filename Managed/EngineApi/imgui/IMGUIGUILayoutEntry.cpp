@@ -4,6 +4,10 @@
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
 #include "Managed/EngineApi/imgui/IMGUINewObject.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Platform/Torvic/TorvicInternal.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace Managed::VorunEngine
 {
@@ -160,6 +164,31 @@ void GUILayoutEntry::ApplyOptions(TorvicArrayOf<GUILayoutOption*>* options)
         maxHeight = minHeight;
 }
 
+std::string GUILayoutEntry::SizeText(float v)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", static_cast<double>(v));
+    return text;
+}
+
+std::string GUILayoutEntry::DescribeEntry()
+{
+    const auto number = &SizeText;
+    std::string text(static_cast<size_t>(std::max(indent, 0)), ' ');
+    text += style != nullptr ? TorvicStringToUtf8(style->get_name()) : "<no style>";
+    text += ":" + std::string(klass->name) + " (" + number(rect.x) + "-" + number(rect.get_xMax()) + ", " +
+            number(rect.y) + "-" + number(rect.get_yMax()) + ") - W: " + number(minWidth) + "-" + number(maxWidth) +
+            (stretchWidth != 0 ? "+" : "") + ", H: " + number(minHeight) + "-" + number(maxHeight) +
+            (stretchHeight != 0 ? "+" : "");
+    return text;
+}
+
+TorvicString* GUILayoutEntry::ToString()
+{
+    const std::string text = DescribeEntry();
+    return torvic_string_new_utf8(text.c_str(), text.size());
+}
+
 RectOffset* GUILayoutEntry::Margin() { return TorvicCallVirtual<&GUILayoutEntry::get_margin>(this); }
 
 void GUILayoutEntry::VirtualCalcWidth() { TorvicCallVirtual<&GUILayoutEntry::CalcWidth>(this); }
@@ -219,5 +248,6 @@ TORVIC_CLASS(kIMGUIAssembly, GUILayoutEntry, System::Object, "VorunEngine", "GUI
     Virtual<&T::SetVertical>("SetVertical");
     Virtual<&T::ApplyStyleSettings>("ApplyStyleSettings");
     Virtual<&T::ApplyOptions>("ApplyOptions");
+    Virtual<&T::ToString>("ToString");
 }
 } // namespace Managed::VorunEngine

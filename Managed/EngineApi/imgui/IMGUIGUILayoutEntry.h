@@ -7,6 +7,7 @@
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Managed::VorunEngine
 {
@@ -73,6 +74,12 @@ struct GUILayoutEntry : System::Object
     void ApplyStyleSettings(GUIStyle* newStyle);
     // Later options win; a maximum below its minimum is raised to it.
     void ApplyOptions(TorvicArrayOf<GUILayoutOption*>* options);
+    // For debugging: the style's name, the class, the rectangle's edges and the size ranges, with
+    // a "+" after a range that stretches, indented by indent spaces.
+    TorvicString* ToString();
+    std::string DescribeEntry();
+    // A size as the debugging texts print it (shortest form).
+    static std::string SizeText(float v);
 
     // What compiled callers run: the overridden operation of the entry's class.
     RectOffset* Margin();

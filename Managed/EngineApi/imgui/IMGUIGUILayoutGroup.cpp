@@ -6,6 +6,7 @@
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
 #include "Managed/EngineApi/imgui/IMGUINewObject.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Platform/Torvic/TorvicInternal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -411,6 +412,19 @@ void GUILayoutGroup::SetVertical(float y, float height)
         PlaceShared(this, kDown, y, height);
 }
 
+TorvicString* GUILayoutGroup::ToString()
+{
+    const int32_t outer = indent;
+    std::string text = DescribeEntry() + " childMinHeight: " + SizeText(childMinHeight) + " {\n";
+    indent += 4;
+    const int32_t count = entries->get_Count();
+    for (int32_t i = 0; i < count; ++i)
+        text += TorvicStringToUtf8(TorvicCallVirtual<&System::Object::ToString>(entries->get_Item(i))) + "\n";
+    indent = outer;
+    text += std::string(static_cast<size_t>(std::max(outer, 0)), ' ') + "}";
+    return torvic_string_new_utf8(text.c_str(), text.size());
+}
+
 GUIScrollGroup* GUIScrollGroup::New()
 {
     auto* group = NewIMGUIObject<GUIScrollGroup>();
@@ -545,6 +559,7 @@ TORVIC_CLASS(kIMGUIAssembly, GUILayoutGroup, GUILayoutEntry, "VorunEngine", "GUI
     Virtual<&T::CalcHeight>("CalcHeight");
     Virtual<&T::SetHorizontal>("SetHorizontal");
     Virtual<&T::SetVertical>("SetVertical");
+    Virtual<&T::ToString>("ToString");
 }
 
 TORVIC_CLASS(kIMGUIAssembly, GUIScrollGroup, GUILayoutGroup, "VorunEngine", "GUIScrollGroup",

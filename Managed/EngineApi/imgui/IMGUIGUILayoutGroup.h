@@ -49,6 +49,9 @@ struct GUILayoutGroup : GUILayoutEntry
     void CalcHeight();
     void SetHorizontal(float x, float width);
     void SetVertical(float y, float height);
+    // The entry's text and the children's height range, then each child's text on its own line,
+    // indented 4 more, and a closing brace.
+    TorvicString* ToString();
 };
 
 struct GUIScrollGroup : GUILayoutGroup

@@ -17,6 +17,7 @@
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/IMGUI/GUIBindingTestSupport.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
@@ -536,6 +537,29 @@ TEST_F(GUILayoutBindingsTest, GroupsOpenAndCloseOnTheStackAndReplayInLaterEvents
     spacer->set_stretchWidth(true);
     EXPECT_EQ(Api::GUILayoutUtility::get_spacerStyle(), spacer);
     EXPECT_FALSE(spacer->get_stretchWidth());
+}
+
+TEST_F(GUILayoutBindingsTest, TheDebuggingTextNestsChildrenUnderTheirGroups)
+{
+    using Kind = Api::GUILayoutOptionType;
+    Api::GUIStyle* cell = MakeStyle();
+    cell->set_name(torvic_string_new_utf8("cell", 4));
+    Api::GUILayoutGroup* inner = Group(false, {Entry(10, 20, 5, 5, cell)});
+    inner->set_style(cell);
+    Api::GUILayoutGroup* outer =
+        Group(true, {Entry(1, 2, 3, 4, cell, OptionArray({IntOption(Kind::stretchWidth, 1)})), inner});
+    outer->CalcWidth();
+    outer->SetHorizontal(0.0f, 30.0f);
+    outer->CalcHeight();
+    outer->SetVertical(0.0f, 9.0f);
+    EXPECT_EQ(TorvicStringToUtf8(outer->ToString()),
+              ":GUILayoutGroup (0-30, 0-9) - W: 10-20+, H: 8-9 childMinHeight: 8 {\n"
+              "    cell:GUILayoutEntry (0-30, 0-4) - W: 1-2+, H: 3-4\n"
+              "    cell:GUILayoutGroup (0-20, 4-9) - W: 10-20, H: 5-5 childMinHeight: 5 {\n"
+              "        cell:GUILayoutEntry (0-20, 4-9) - W: 10-20, H: 5-5\n"
+              "    }\n"
+              "}");
+    EXPECT_EQ(Api::GUILayoutEntry::indent, 0) << "restored";
 }
 
 ScriptingClassPtr GUILayoutScriptClass()
