@@ -408,6 +408,8 @@ TEST_F(GUILayoutBindingsTest, AScrollGroupAsksLittleAndLaysTallContentOutBesideT
 
 TEST_F(GUILayoutBindingsTest, TheUtilityRecordsInTheLayoutEventAndHandsOutPlacedRectanglesAfter)
 {
+    // Measuring asks for the line height, which finds no built-in font here.
+    LogCapture log;
     Api::GUIStyle* fixed = MakeStyle(2);
     Native(fixed).m_FixedWidth = 30.0f;
     Native(fixed).m_FixedHeight = 10.0f;
@@ -445,6 +447,35 @@ TEST_F(GUILayoutBindingsTest, TheUtilityRecordsInTheLayoutEventAndHandsOutPlaced
     EXPECT_EQ(CorlibRaisedClassName([&] { Api::GUILayoutUtility::GetRect(content, fixed, nullptr); }),
               "ArgumentException")
         << "outside a GUI pass";
+    SetCurrentResolution(0, 0);
+}
+
+TEST_F(GUILayoutBindingsTest, WrappingContentGetsASizerMeasuredDownAfterItsWidthIsPlaced)
+{
+    // Measuring asks for the line height, which finds no built-in font here.
+    LogCapture log;
+    SetCurrentResolution(400, 300);
+    Api::GUIStyle* wrapping = MakeStyle();
+    Native(wrapping).m_WordWrap = 1;
+    Native(wrapping).m_FixedWidth = 50.0f;
+    wrapping->get_padding()->set_top(2);
+    wrapping->get_padding()->set_bottom(4);
+    Api::GUIContent* content = Api::GUIContent::New(nullptr);
+    BeginEvent(kLayoutEvent);
+    Api::GUILayoutUtility::Begin(31);
+    Api::GUILayoutUtility::GetRect(content, wrapping, nullptr);
+    Api::GUILayoutUtility::GetRect(content, wrapping, OptionArray({Api::GUILayout::Height(30.0f)}));
+    Api::GUILayoutUtility::Layout();
+    EndEvent();
+    Api::GUILayoutGroup* root = Api::GUILayoutUtility::currentLayout->root;
+    ASSERT_EQ(root->entries->get_Count(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(root->entries->get_Item(i)->klass, TorvicClassOf<Api::GUIWordWrapSizer>()) << i;
+    ExpectRect(root->entries->get_Item(0)->rect, 0, 0, 50, 6, "the padding's height, at the placed width");
+    ExpectRect(root->entries->get_Item(1)->rect, 0, 6, 50, 30, "the height option wins");
+    auto* forced = reinterpret_cast<Api::GUIWordWrapSizer*>(root->entries->get_Item(1));
+    EXPECT_EQ(forced->forcedMinHeight, 30.0f);
+    EXPECT_NE(forced->content, content) << "a copy of the caller's content";
     SetCurrentResolution(0, 0);
 }
 
