@@ -20,17 +20,19 @@
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/IMGUI/GUIBindingTestSupport.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Mono/BehaviourTestScripts.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <initializer_list>
 #include <vector>
 
 namespace Api = Managed::VorunEngine;
@@ -99,13 +101,12 @@ Api::GUILayoutOption* IntOption(Api::GUILayoutOptionType type, int32_t value)
     return Api::GUILayoutOption::New(type, Boxed(value));
 }
 
-Options* OptionArray(std::initializer_list<Api::GUILayoutOption*> options)
+Options* OptionArray(const std::vector<Api::GUILayoutOption*>& options)
 {
     Options* array =
         System::Collections::Generic::TorvicNewArrayOf<Api::GUILayoutOption*>(static_cast<int32_t>(options.size()));
-    int32_t i = 0;
-    for (Api::GUILayoutOption* option : options)
-        TorvicArrayAt(array, i++) = option;
+    for (size_t i = 0; i < options.size(); ++i)
+        TorvicArrayAt(array, static_cast<int32_t>(i)) = options[i];
     return array;
 }
 
@@ -210,11 +211,7 @@ TEST_F(GUILayoutBindingsTest, OptionsApplyInOrderAndFixedOrMaximumSizesClearStre
     };
     for (const Case& test : cases)
     {
-        Options* options = System::Collections::Generic::TorvicNewArrayOf<Api::GUILayoutOption*>(
-            static_cast<int32_t>(test.options.size()));
-        for (size_t i = 0; i < test.options.size(); ++i)
-            TorvicArrayAt(options, static_cast<int32_t>(i)) = test.options[i];
-        Api::GUILayoutEntry* entry = Entry(0.0f, 0.0f, 0.0f, 0.0f, stretching, options);
+        Api::GUILayoutEntry* entry = Entry(0.0f, 0.0f, 0.0f, 0.0f, stretching, OptionArray(test.options));
         EXPECT_EQ(entry->minWidth, test.minWidth) << test.what;
         EXPECT_EQ(entry->maxWidth, test.maxWidth) << test.what;
         EXPECT_EQ(entry->minHeight, test.minHeight) << test.what;
@@ -477,6 +474,41 @@ TEST_F(GUILayoutBindingsTest, WrappingContentGetsASizerMeasuredDownAfterItsWidth
     EXPECT_EQ(forced->forcedMinHeight, 30.0f);
     EXPECT_NE(forced->content, content) << "a copy of the caller's content";
     SetCurrentResolution(0, 0);
+}
+
+TEST_F(GUILayoutBindingsTest, MaximumSizeOptionsAreTheMeasuringConstraints)
+{
+    ScopedMainRecordingDevice device;
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(200, 100, kTexFormatRGBA32, 0, 1, -1, 0));
+    Api::GUIContent* content = Api::GUIContent::New(torvic_string_new_utf8("", 0));
+    content->set_image(reinterpret_cast<Api::Texture*>(ScriptingWrapperForObject(&texture)));
+    // The image left of no text shrinks to fit the constraints, keeping its aspect.
+    Api::GUIStyle* style = MakeStyle();
+    using Kind = Api::GUILayoutOptionType;
+    struct Case
+    {
+        const char* what;
+        std::vector<Api::GUILayoutOption*> options;
+        float width, height;
+    };
+    const Case cases[] = {
+        {"none", {}, 200, 100},
+        {"width 100", {Option(Kind::maxWidth, 100.0f)}, 100, 50},
+        {"width 100 then height 20", {Option(Kind::maxWidth, 100.0f), Option(Kind::maxHeight, 20.0f)}, 40, 20},
+        // Measured at the later width (height 50); the entry keeps the minimum the first option lowered.
+        {"the later width wins", {Option(Kind::maxWidth, 50.0f), Option(Kind::maxWidth, 100.0f)}, 50, 50},
+    };
+    for (const Case& test : cases)
+    {
+        BeginEvent(kLayoutEvent);
+        Api::GUILayoutUtility::Begin(41);
+        Api::GUILayoutUtility::GetRect(content, style, OptionArray(test.options));
+        EndEvent();
+        Api::GUILayoutEntry* entry = Api::GUILayoutUtility::currentLayout->root->entries->get_Item(0);
+        EXPECT_EQ(entry->minWidth, test.width) << test.what;
+        EXPECT_EQ(entry->minHeight, test.height) << test.what;
+    }
 }
 
 TEST_F(GUILayoutBindingsTest, TheRootIsClampedToTheScreenInPointsAndToItsMaximumUnlessUnclamped)
