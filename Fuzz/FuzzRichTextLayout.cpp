@@ -8,7 +8,8 @@
 // error: the records and buffers are sized before they are written, so one is a fault, as is
 // anything the sanitizers see. Checks: every count of the text-info container and of the
 // component lies within its array, every element's line and page lie within theirs, and every
-// vertex written into a mesh buffer is finite.
+// vertex written into a mesh buffer is finite. Then the preferred-size queries within the
+// rectangle and unbounded, and the rendered sizes, under the same checks.
 //
 // Input: 24 setting bytes, then the text, one unit per byte, where 0xFF introduces a
 // little-endian 16-bit unit. Setting bytes: 0 switches (bit 0 word wrapping, 1 auto-size, 2 rich
@@ -60,56 +61,6 @@ TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::
 
 GameObject* g_CanvasObject = nullptr;
 QLR_FontAsset* g_Main = nullptr;
-
-// A font of one glyph per code of the ranges, each glyph's size and advance from its code.
-QLR_FontAsset* FontOf(QuilloObjectMaker& made, const char* name, float pointSize,
-                      std::initializer_list<std::pair<char16_t, char16_t>> ranges)
-{
-    auto* font = made.Asset<QLR_FontAsset>(name);
-    FUZZ_CHECK(font != nullptr);
-    QLR_FaceInfo* face = QLR_FaceInfo::New();
-    face->pointSize = pointSize;
-    face->scale = 1.0f;
-    face->lineHeight = 110.0f;
-    face->ascender = 80.0f;
-    face->descender = -20.0f;
-    face->capHeight = 70.0f;
-    face->tabWidth = 20.0f;
-    face->scriptScale = 0.5f;
-    face->superscriptOffset = 30.0f;
-    face->subscriptOffset = -10.0f;
-    face->underlineOffset = -5.0f;
-    face->strikethroughOffset = 25.0f;
-    font->SetFaceInfo(face);
-    int32_t count = 0;
-    for (const auto& [first, last] : ranges)
-        count += last - first + 1;
-    auto* glyphs = TorvicNewArrayOf<QLR_GlyphDescription*>(count);
-    int32_t i = 0;
-    for (const auto& [first, last] : ranges)
-        for (int32_t code = first; code <= last; ++code)
-        {
-            auto* glyph = QuilloNew<QLR_GlyphDescription>();
-            glyph->id = code;
-            glyph->width = 4.0f + static_cast<float>(code % 9);
-            glyph->height = 12.0f + static_cast<float>(code % 5);
-            glyph->xOffset = static_cast<float>(code % 3) - 1.0f;
-            glyph->yOffset = 60.0f;
-            glyph->xAdvance = 10.0f + static_cast<float>(code % 7);
-            TorvicArrayAt(glyphs, i++) = glyph;
-        }
-    font->SetGlyphs(glyphs);
-    font->SetKerningTable(QLR_KerningTable::New());
-    // A before V: x placement, y placement, x and y advance of each.
-    font->get_kerningTable()->AddPairWithAdjustments(u'A', QLR_GlyphAdjustment{0, 0, -3, 0}, u'V',
-                                                     QLR_GlyphAdjustment{1, 2, 0, 0});
-    font->m_Atlas = made.Atlas(4, 4);
-    font->material = made.Material(name, font->m_Atlas);
-    font->BuildLookups();
-    font->hashCode = QLR_TextQueries::HashCode(Text(name));
-    font->materialHashCode = font->material->GetHashCode();
-    return font;
-}
 
 QLR_SpriteAsset* Sprites(QuilloObjectMaker& made)
 {
@@ -241,11 +192,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     made->Objects().OverlayCanvas(*g_CanvasObject);
 
     QLR_Settings::s_Instance = made->Asset<QLR_Settings>("Settings");
-    g_Main = FontOf(*made, "Main", 90.0f, {{0x09, 0x0A}, {0x20, 0x7E}, {0xA0, 0xAD}, {0x2026, 0x2026}});
-    QLR_FontAsset* fallback = FontOf(*made, "Fallback", 45.0f, {{0x00C0, 0x017F}, {0x4E00, 0x4E20}, {0x25A1, 0x25A1}});
+    g_Main = made->Font("Main", 90.0f, {{0x09, 0x0A}, {0x20, 0x7E}, {0xA0, 0xAD}, {0x2026, 0x2026}});
+    QLR_FontAsset* fallback = made->Font("Fallback", 45.0f, {{0x00C0, 0x017F}, {0x4E00, 0x4E20}, {0x25A1, 0x25A1}});
     g_Main->m_FallbackFonts = QLR_FontAsset::FontList::New();
     g_Main->m_FallbackFonts->Add(fallback);
-    QLR_MaterialReferenceManager::AddFontAsset(FontOf(*made, "F", 45.0f, {{0x20, 0x7E}}));
+    QLR_MaterialReferenceManager::AddFontAsset(made->Font("F", 45.0f, {{0x20, 0x7E}}));
     Api::Material* tagged = made->Material("M", made->Atlas(4, 4));
     QLR_MaterialReferenceManager::AddFontMaterial(QLR_TextQueries::HashCode(Text("M")), tagged);
     QLR_SpriteAsset* sprites = Sprites(*made);
@@ -279,6 +230,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TorvicCallVirtual<&QLR_Text::ResolveElementsAndBuffers>(text, text->charBuffer);
         text->layoutPassCount = 0;
         TorvicCallVirtual<&QLR_Text::GenerateTextGeometry>(text);
+    }
+    catch (const TorvicManagedException& e)
+    {
+        FUZZ_CHECK(!e.IsInstanceOf(TorvicClassOf<Managed::System::IndexOutOfRangeException>()));
+    }
+    if (text->textInfo != nullptr)
+        Check(text);
+    // The size queries over the laid-out text and the area: measuring leaves the layout's
+    // records as they were.
+    try
+    {
+        const float width = 4.0f * static_cast<float>(data[4]);
+        const float height = 4.0f * static_cast<float>(data[5]);
+        text->GetPreferredWidth(Api::Vector2{width, height});
+        text->GetPreferredSize(width, height);
+        text->preferredWidthDirty = true;
+        text->preferredHeightDirty = true;
+        text->get_preferredWidth();
+        text->get_preferredHeight();
+        text->GetRenderedSize(true);
+        text->GetRenderedSize(false);
+        text->GetRenderedSize();
     }
     catch (const TorvicManagedException& e)
     {

@@ -16,6 +16,7 @@ packages=(
   libfreetype-dev
   libharfbuzz-dev
   libicu-dev
+  libpcre2-dev
 )
 
 missing=()

@@ -34,6 +34,7 @@ QLR_CanvasText* Self(QLR_Text* text) { return static_cast<QLR_CanvasText*>(text)
 void QLR_CanvasText::Construct()
 {
     rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
+    initialBufferSize = 8;
     previousLossyScaleY = -1.0f;
     QLR_Text::Construct();
 }
@@ -115,5 +116,34 @@ TORVIC_CLASS(kQuilloAssembly, QLR_CanvasText, QLR_Text, "Quillo", "QLR_CanvasTex
     Virtual<&QLR_CanvasText::ApplyCulling>("ApplyCulling");
     Method<&QLR_CanvasText::ApplyPerspectiveCorrection>("ApplyPerspectiveCorrection");
     Method<&QLR_CanvasText::UpdateEnvironmentMatrix>("UpdateEnvironmentMatrix");
+    Field("initialBufferSize", &QLR_CanvasText::initialBufferSize, kTorvicFieldFamily);
+    Field("maskOffset", &QLR_CanvasText::maskOffset, kTorvicFieldFamily);
+    Field("isRegistered", &QLR_CanvasText::isRegistered, kTorvicFieldFamily);
+    Virtual<&QLR_CanvasText::Awake>("Awake", kTorvicMethodFamily);
+    Virtual<&QLR_CanvasText::OnEnable>("OnEnable", kTorvicMethodFamily);
+    Virtual<&QLR_CanvasText::OnDisable>("OnDisable", kTorvicMethodFamily);
+    Virtual<&QLR_CanvasText::OnDestroy>("OnDestroy", kTorvicMethodFamily);
+    Method<&QLR_CanvasText::FindCanvas>("FindCanvas", kTorvicMethodPrivate);
+    Virtual<&QLR_CanvasText::MarkGeometryDirty>("MarkGeometryDirty");
+    Virtual<&QLR_CanvasText::MarkLayoutDirty>("MarkLayoutDirty");
+    Virtual<&QLR_CanvasText::MarkMaterialDirty>("MarkMaterialDirty");
+    Virtual<&QLR_CanvasText::MarkAllDirty>("MarkAllDirty");
+    Virtual<&QLR_CanvasText::set_autoSizeContainer>("set_autoSizeContainer");
+    Virtual<&QLR_CanvasText::ComputeHorizontalSizes>("ComputeHorizontalSizes");
+    Virtual<&QLR_CanvasText::ComputeVerticalSizes>("ComputeVerticalSizes");
+    Virtual<&QLR_CanvasText::OnDidApplyAnimationProperties>("OnDidApplyAnimationProperties", kTorvicMethodFamily);
+    Virtual<&QLR_CanvasText::OnCanvasHierarchyChanged>("OnCanvasHierarchyChanged", kTorvicMethodFamily);
+    Virtual<&QLR_CanvasText::OnTransformParentChanged>("OnTransformParentChanged", kTorvicMethodFamily);
+    Virtual<&QLR_CanvasText::OnRectTransformDimensionsChange>("OnRectTransformDimensionsChange", kTorvicMethodFamily);
+    Method<&QLR_CanvasText::UpdateSubMeshPivots>("UpdateSubMeshPivots", kTorvicMethodFamily);
+    Virtual<&QLR_CanvasText::get_renderMaterial>("get_renderMaterial");
+    Virtual<&QLR_CanvasText::ModifyRenderMaterial>("ModifyRenderMaterial");
+    Virtual<&QLR_CanvasText::ApplyMaterial>("ApplyMaterial", kTorvicMethodFamily);
+    Virtual<&QLR_CanvasText::RecalculateMask>("RecalculateMask");
+    Virtual<&QLR_CanvasText::CullByRect>("CullByRect");
+    Method<&QLR_CanvasText::get_maskOffset>("get_maskOffset");
+    Method<&QLR_CanvasText::set_maskOffset>("set_maskOffset");
+    Virtual<&QLR_CanvasText::OnCrossFadeColor>("OnCrossFadeColor");
+    Virtual<&QLR_CanvasText::OnCrossFadeAlpha>("OnCrossFadeAlpha");
 }
 } // namespace Managed::Quillo

@@ -80,5 +80,51 @@ struct QLR_CanvasText : QLR_Text
     // A stored material reference that LoadFont takes when the text has none (set only from loaded
     // component data).
     Material* pendingSharedMaterial;
+
+    // The buffer size Awake starts with, the mask offset scripts set, and whether the text has
+    // been enabled since Awake.
+    int32_t initialBufferSize;
+    VorunEngine::Vector4 maskOffset;
+    bool isRegistered;
+
+    // Awake finds or adds the rectangle, the canvas renderer and a mesh; without a font asset it
+    // warns and stays not awake, and the other engine messages then do nothing. Enabled, the
+    // text registers with its canvas; disabled, it leaves the canvas and both rebuild queues.
+    void Awake();
+    void OnEnable();
+    void OnDisable();
+    void OnDestroy();
+    // The nearest active and enabled canvas above the object, or null.
+    VorunEngine::Canvas* FindCanvas();
+    // Each mark queues the text once in the canvas rebuild registry; nothing while the registry
+    // rebuilds graphics.
+    void MarkGeometryDirty();
+    void MarkLayoutDirty();
+    void MarkMaterialDirty();
+    void MarkAllDirty();
+    // Setting it true queues the text for a layout rebuild.
+    void set_autoSizeContainer(bool value);
+    // Preferred sizes for the layout system.
+    void ComputeHorizontalSizes();
+    void ComputeVerticalSizes();
+    void OnDidApplyAnimationProperties();
+    void OnCanvasHierarchyChanged();
+    void OnTransformParentChanged();
+    void OnRectTransformDimensionsChange();
+    void UpdateSubMeshPivots();
+
+    // Materials: sharedMaterial through the object's material modifiers, the stencil copy while
+    // masks enclose the text, one material on the canvas renderer.
+    Material* get_renderMaterial();
+    Material* ModifyRenderMaterial(Material* baseMaterial);
+    void ApplyMaterial();
+    void RecalculateMask();
+    // Never culled by a rectangle mask while ignoreMaskCulling is set.
+    void CullByRect(VorunEngine::Rect clipRect, bool validRect);
+    VorunEngine::Vector4 get_maskOffset() { return maskOffset; }
+    void set_maskOffset(VorunEngine::Vector4 value);
+    // The fades reach every sub-mesh object in use; a missing one is skipped.
+    void OnCrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
+    void OnCrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
 };
 } // namespace Managed::Quillo

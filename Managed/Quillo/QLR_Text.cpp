@@ -10,6 +10,7 @@
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QuilloAssembly.h"
 #include "Managed/UI/UILayoutElement.h"
+#include "Managed/UI/UILayoutInterfaces.h"
 
 #include <algorithm>
 
@@ -725,6 +726,7 @@ void QLR_Text::set_propertiesChanged(bool value)
 TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quillo", "QLR_Text",
              kQuilloClass | kTorvicTypeAbstract)
 {
+    Implements<VorunEngine::UI::ILayoutSizeSource>();
     Field("text", &QLR_Text::text, kTorvicFieldFamily);
     Field("isRightToLeft", &QLR_Text::isRightToLeft, kTorvicFieldFamily);
     Field("fontAsset", &QLR_Text::fontAsset, kTorvicFieldFamily);
@@ -911,6 +913,8 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("autoSizeLowerBound", &QLR_Text::autoSizeLowerBound, kTorvicFieldFamily);
     Field("maxVisibleDescender", &QLR_Text::maxVisibleDescender, kTorvicFieldFamily);
     Field("pageIndex", &QLR_Text::pageIndex, kTorvicFieldFamily);
+    Field("measureCharacterInfo", &QLR_Text::measureCharacterInfo, kTorvicFieldFamily);
+    Field("autoSizeIterationCount", &QLR_Text::autoSizeIterationCount, kTorvicFieldFamily);
     StaticField("s_White32", &QLR_Text::s_White32, kTorvicFieldPrivate);
     StaticField("s_LargePositiveVector2", &QLR_Text::s_LargePositiveVector2, kTorvicFieldPrivate);
     StaticField("s_LargeNegativeVector2", &QLR_Text::s_LargeNegativeVector2, kTorvicFieldPrivate);
@@ -960,6 +964,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Virtual<&QLR_Text::SetSubMeshesActive>("SetSubMeshesActive");
     Virtual<static_cast<void (QLR_Text::*)()>(&QLR_Text::ClearMesh)>("ClearMesh");
     Virtual<static_cast<void (QLR_Text::*)(bool)>(&QLR_Text::ClearMesh)>("ClearMesh");
+    Virtual<&QLR_Text::MeasurePreferredSize>("MeasurePreferredSize");
     Method<&QLR_Text::ShiftLineVertically>("ShiftLineVertically");
     Virtual<&QLR_Text::UpdateMarginSize>("UpdateMarginSize");
     Method<&QLR_Text::ConvertInput>("ConvertInput");
@@ -1118,22 +1123,46 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::set_propertiesChanged>("set_propertiesChanged");
     Method<&QLR_Text::get_legacyAnimation>("get_legacyAnimation");
     Method<&QLR_Text::set_legacyAnimation>("set_legacyAnimation");
-    Method<&QLR_Text::get_autoSizeContainer>("get_autoSizeContainer");
-    Method<&QLR_Text::set_autoSizeContainer>("set_autoSizeContainer");
+    Virtual<&QLR_Text::get_autoSizeContainer>("get_autoSizeContainer");
+    Virtual<&QLR_Text::set_autoSizeContainer>("set_autoSizeContainer");
     Method<&QLR_Text::get_mesh>("get_mesh");
     Method<&QLR_Text::get_volumetric>("get_volumetric");
     Method<&QLR_Text::set_volumetric>("set_volumetric");
     Method<&QLR_Text::get_fontScale>("get_fontScale");
-    Method<&QLR_Text::get_flexibleHeight>("get_flexibleHeight");
-    Method<&QLR_Text::get_flexibleWidth>("get_flexibleWidth");
-    Method<&QLR_Text::get_minWidth>("get_minWidth");
-    Method<&QLR_Text::get_minHeight>("get_minHeight");
+    Virtual<&QLR_Text::get_flexibleHeight>("get_flexibleHeight");
+    Virtual<&QLR_Text::get_flexibleWidth>("get_flexibleWidth");
+    Virtual<&QLR_Text::get_minWidth>("get_minWidth");
+    Virtual<&QLR_Text::get_minHeight>("get_minHeight");
     Method<&QLR_Text::get_maxWidth>("get_maxWidth");
     Method<&QLR_Text::get_maxHeight>("get_maxHeight");
     Method<&QLR_Text::get_layoutPriority>("get_layoutPriority");
     Method<&QLR_Text::get_hasOverflow>("get_hasOverflow");
     Method<&QLR_Text::get_transform>("get_transform");
     Method<&QLR_Text::get_rectTransform>("get_rectTransform");
+    Virtual<&QLR_Text::get_preferredWidth>("get_preferredWidth");
+    Virtual<&QLR_Text::get_preferredHeight>("get_preferredHeight");
+    Virtual<&QLR_Text::ComputeHorizontalSizes>("ComputeHorizontalSizes");
+    Virtual<&QLR_Text::ComputeVerticalSizes>("ComputeVerticalSizes");
+    Virtual<&QLR_Text::get_sizePriority>("get_sizePriority");
+    Method<&QLR_Text::ComputePreferredWidth>("ComputePreferredWidth", kTorvicMethodFamily);
+    Method<&QLR_Text::ComputePreferredHeight>("ComputePreferredHeight", kTorvicMethodFamily);
+    Method<static_cast<VorunEngine::Vector2 (QLR_Text::*)()>(&QLR_Text::GetPreferredSize)>("GetPreferredSize");
+    Method<static_cast<VorunEngine::Vector2 (QLR_Text::*)(float, float)>(&QLR_Text::GetPreferredSize)>(
+        "GetPreferredSize");
+    Method<static_cast<VorunEngine::Vector2 (QLR_Text::*)(TorvicString*)>(&QLR_Text::GetPreferredSize)>(
+        "GetPreferredSize");
+    Method<static_cast<VorunEngine::Vector2 (QLR_Text::*)(TorvicString*, float, float)>(&QLR_Text::GetPreferredSize)>(
+        "GetPreferredSize");
+    Method<&QLR_Text::GetPreferredWidth>("GetPreferredWidth", kTorvicMethodFamily);
+    Method<&QLR_Text::GetPreferredHeight>("GetPreferredHeight", kTorvicMethodFamily);
+    Method<&QLR_Text::get_visibleBounds>("get_visibleBounds");
+    Method<&QLR_Text::get_renderedWidth>("get_renderedWidth");
+    Method<&QLR_Text::get_renderedHeight>("get_renderedHeight");
+    Method<static_cast<VorunEngine::Vector2 (QLR_Text::*)()>(&QLR_Text::GetRenderedSize)>("GetRenderedSize");
+    Method<static_cast<VorunEngine::Vector2 (QLR_Text::*)(bool)>(&QLR_Text::GetRenderedSize)>("GetRenderedSize");
+    Method<&QLR_Text::GetRenderedWidth>("GetRenderedWidth");
+    Method<&QLR_Text::GetRenderedHeight>("GetRenderedHeight");
+    Method<&QLR_Text::ComputeTextBounds>("ComputeTextBounds", kTorvicMethodFamily);
     Method<&QLR_Text::GetSpriteAnimator>("GetSpriteAnimator");
 }
 } // namespace Managed::Quillo

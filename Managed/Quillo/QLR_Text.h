@@ -27,6 +27,7 @@ struct LayoutElement;
 
 namespace Managed::Quillo
 {
+struct QLR_CharacterInfo;
 struct QLR_ColorGradient;
 struct QLR_FontAsset;
 struct QLR_SpriteAsset;
@@ -251,6 +252,10 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     // and the page shown.
     float maxVisibleDescender;
     int32_t pageIndex;
+    // The preferred-size pass's own element scratch, so that a measurement never disturbs the last
+    // layout, and its runs since the size queries or the last width step reset the count.
+    TorvicArrayOf<QLR_CharacterInfo>* measureCharacterInfo;
+    int32_t autoSizeIterationCount;
 
     // White as bytes and the layout's bounds (the negative int one above the smallest int32), set
     // by the class constructor.
@@ -314,6 +319,9 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     // Copies it back (characterCount becomes the element after the snapshot's) and returns the
     // snapshot's buffer index.
     int32_t RestoreLayoutState(WordWrapState& state);
+    // The state both layout passes start from: the main font and material, the size, style and
+    // alignment, and the pen, tag and line values of an empty first line.
+    void ResetLayoutState(float size, float baseScale);
     // The generation pass from the resolved elements to filled mesh buffers.
     void GenerateTextGeometry() {}
     // The union of the drawn meshes' bounds; zero bounds in the base.
@@ -349,6 +357,10 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
                        float endScale, float maxScale, float sdfScale, Color32 underlineColour);
     // One quad; index advances by 4.
     void DrawHighlight(VorunEngine::Vector3 start, VorunEngine::Vector3 end, int32_t& index, Color32 highlightColour);
+    // The preferred-size pass over the elements the last resolution recorded: the width and height
+    // the text wants at fontSize within width (height only reaches the re-runs). With
+    // ignoreAutoSize clear it narrows the characters and searches the font size to fit.
+    VorunEngine::Vector2 MeasurePreferredSize(bool ignoreAutoSize, float fontSize, float width, float height);
     void SetSubMeshesActive(bool state) {}
     void ClearMesh() {}
     void ClearMesh(bool uploadGeometry) {}
@@ -535,6 +547,32 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     float get_maxHeight() { return maxHeight; }
     int32_t get_layoutPriority() { return layoutPriority; }
     bool get_hasOverflow() { return firstOverflowCharacter != -1; }
+    // Size queries. The preferred sizes are cached until the layout is marked dirty; without
+    // package settings they are 0 and stay dirty. The string forms measure the string in charBuffer.
+    float get_preferredWidth();
+    float get_preferredHeight();
+    // The layout system's size source: the variants measure in these.
+    void ComputeHorizontalSizes() {}
+    void ComputeVerticalSizes() {}
+    int32_t get_sizePriority() { return layoutPriority; }
+    float ComputePreferredWidth();
+    float ComputePreferredHeight();
+    VorunEngine::Vector2 GetPreferredSize();
+    VorunEngine::Vector2 GetPreferredSize(float width, float height);
+    VorunEngine::Vector2 GetPreferredSize(TorvicString* source);
+    VorunEngine::Vector2 GetPreferredSize(TorvicString* source, float width, float height);
+    float GetPreferredWidth(VorunEngine::Vector2 area);
+    float GetPreferredHeight(VorunEngine::Vector2 area);
+    // The rendered sizes of the last layout: of the visible characters' boxes, or of the elements'
+    // pen extents (onlyVisible stops at the visible-character and visible-line limits).
+    VorunEngine::Bounds get_visibleBounds();
+    float get_renderedWidth();
+    float get_renderedHeight();
+    VorunEngine::Vector2 GetRenderedSize();
+    VorunEngine::Vector2 GetRenderedSize(bool onlyVisible);
+    float GetRenderedWidth(bool onlyVisible);
+    float GetRenderedHeight(bool onlyVisible);
+    VorunEngine::Bounds ComputeTextBounds(bool onlyVisible);
     // The cached components, fetched again when the cache is null or destroyed.
     VorunEngine::Transform* get_transform();
     VorunEngine::RectTransform* get_rectTransform();

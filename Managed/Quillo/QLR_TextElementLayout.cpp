@@ -10,6 +10,7 @@
 #include "Managed/Quillo/QLR_StyleFlags.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QuilloGenerationPass.h"
+#include "Managed/Quillo/QuilloLayoutRules.h"
 #include "Platform/Torvic/ClassLibrary/CorlibChar.h"
 
 #include <cmath>
@@ -19,8 +20,6 @@ namespace Managed::Quillo
 namespace
 {
 using VorunEngine::Vector3;
-
-constexpr float kSmallCapsScale = 0.8f;
 
 bool Has(int32_t style, QLR_StyleFlags flag) { return (style & static_cast<int32_t>(flag)) != 0; }
 bool IsWhiteSpace(int32_t code) { return code >= 0 && code <= 0xFFFF && System::Char::IsWhiteSpace(char16_t(code)); }
@@ -34,26 +33,7 @@ int32_t KerningKey(int32_t first, int32_t second)
 bool GenerationPass::ResolveGlyph(int32_t& code)
 {
     QLR_Text& t = m_Text;
-    m_SmallCapsScale = 1.0f;
-    if (code >= 0 && code <= 0xFFFF)
-    {
-        const char16_t unit = char16_t(code);
-        if (Has(t.currentFontStyle, QLR_StyleFlags::UpperCase))
-        {
-            if (System::Char::IsLower(unit))
-                code = System::Char::ToUpper(unit);
-        }
-        else if (Has(t.currentFontStyle, QLR_StyleFlags::LowerCase))
-        {
-            if (System::Char::IsUpper(unit))
-                code = System::Char::ToLower(unit);
-        }
-        else if (Has(t.currentFontStyle | t.fontStyle, QLR_StyleFlags::SmallCaps) && System::Char::IsLower(unit))
-        {
-            code = System::Char::ToUpper(unit);
-            m_SmallCapsScale = kSmallCapsScale;
-        }
-    }
+    m_SmallCapsScale = QuilloApplyCaseStyle(code, t.currentFontStyle, t.fontStyle);
     QLR_CharacterInfo& record = Record(t.characterCount);
     t.cachedTextElement = record.textElement;
     if (t.cachedTextElement == nullptr)

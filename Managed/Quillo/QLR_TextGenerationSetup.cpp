@@ -45,30 +45,16 @@ PassStep GenerationPass::SetUp()
     if (t.textInfo == nullptr)
         TorvicRaiseNullReference();
 
-    t.currentFontAsset = t.fontAsset;
-    t.currentMaterial = t.sharedMaterial;
-    t.currentMaterialIndex = 0;
-    MaterialReference main{};
-    main.Construct(0, t.fontAsset, nullptr, t.sharedMaterial, t.padding);
-    t.materialReferenceStack.SetDefault(main);
     t.currentSpriteAsset = t.spriteAsset;
     if (!VorunEngine::Object::op_Equality(t.cachedSpriteAnimator, nullptr))
         t.cachedSpriteAnimator->StopAllAnimations();
 
     m_Face = t.fontAsset->get_faceInfo();
     m_BaseScale = t.fontSize / m_Face->pointSize * m_Face->scale * m_Variant.scaleFactor;
-    t.fontScale = m_BaseScale;
-    t.fontScaleMultiplier = 1.0f;
-    t.currentFontSize = t.fontSize;
-    t.sizeStack.SetDefault(t.fontSize);
-    t.currentFontStyle = t.fontStyle;
+    t.ResetLayoutState(t.fontSize, m_BaseScale);
     t.currentFontWeight = (t.fontStyle & static_cast<int32_t>(QLR_StyleFlags::Bold)) != 0 ? 700 : t.fontWeight;
     t.fontWeightStack.SetDefault(t.currentFontWeight);
     t.styleCounters.Clear();
-    t.currentAlignment = t.alignment;
-    t.alignmentStack.SetDefault(t.alignment);
-    t.baselineOffset = 0.0f;
-    t.baselineOffsetStack.Clear();
 
     t.color32 = VorunEngine::Color32{ChannelByte(t.color.r), ChannelByte(t.color.g), ChannelByte(t.color.b),
                                      ChannelByte(t.color.a)};
@@ -84,39 +70,20 @@ PassStep GenerationPass::SetUp()
     t.actionStack.Clear();
 
     t.fxMatrixSet = false;
-    t.lineHeightTag = -32767.0f;
     m_LineGap = m_Face->lineHeight - (m_Face->ascender - m_Face->descender);
 
-    t.characterSpacingTag = 0.0f;
-    t.monoSpacingTag = 0.0f;
-    t.xAdvance = 0.0f;
-    t.lineIndentTag = 0.0f;
-    t.indentTag = 0.0f;
-    t.indentStack.SetDefault(0.0f);
-    t.noParseTag = false;
-    t.characterCount = 0;
-    t.firstCharacterOfLine = 0;
     t.firstVisibleCharacterOfLine = 0;
     t.lastCharacterOfLine = 0;
     t.lastVisibleCharacterOfLine = 0;
-    t.maxLineAscender = -32767.0f;
-    t.maxLineDescender = 32767.0f;
-    t.lineNumber = 0;
     t.lineVisibleCharacterCount = 0;
     t.firstOverflowCharacter = -1;
     t.pageNumber = 0;
     const int32_t pages = t.textInfo->pageInfo == nullptr ? 0 : TorvicArrayLength(t.textInfo->pageInfo);
     t.pageIndex = std::max(0, std::min(t.shownPage - 1, pages - 1));
-    t.marginLeftTag = 0.0f;
-    t.marginRightTag = 0.0f;
-    t.widthTag = -1.0f;
     t.meshExtents.min = VorunEngine::Vector2{2147483648.0f, 2147483648.0f};
     t.meshExtents.max = VorunEngine::Vector2{-2147483648.0f, -2147483648.0f};
     t.textInfo->ClearLines();
-    t.lineOffset = 0.0f;
-    t.maxAscender = 0.0f;
     t.maxCapHeight = 0.0f;
-    t.maxDescender = 0.0f;
     t.maxVisibleDescender = 0.0f;
     t.isNewPage = false;
     t.noBreakTag = false;

@@ -110,9 +110,7 @@ class QLR_TextGenerationTest : public QuilloTagTest
     {
         auto* text = reinterpret_cast<QLR_CanvasText*>(
             MakeGraphicOf(TorvicClassOf<QLR_CanvasText>(), "Layout Text", nullptr, {200, 50}));
-        text->mesh = reinterpret_cast<Managed::VorunEngine::Mesh*>(
-            torvic_object_new(TorvicClassOf<Managed::VorunEngine::Mesh>()));
-        text->mesh->Construct();
+        // Awake made the text's own mesh; the test destroys it.
         m_Meshes.push_back(text->mesh->GetInstanceID());
         text->fontAsset = m_Layout;
         text->sharedMaterial = m_Layout->material;
@@ -204,6 +202,8 @@ TEST_F(QLR_TextGenerationTest, AnEmptyBufferZeroesThePreferredSizesWithoutLaying
 
 TEST_F(QLR_TextGenerationTest, WithoutARecordContainerATextRaisesInsteadOfLayingOut)
 {
+    // Awake gave the text a container; a script can take it away.
+    m_Canvas->textInfo = nullptr;
     m_Canvas->charBuffer = TorvicNewArrayOf<int32_t>(2);
     TorvicArrayAt(m_Canvas->charBuffer, 0) = u'a';
     EXPECT_THROW(TorvicCallVirtual<&QLR_Text::GenerateTextGeometry>(m_Canvas), TorvicManagedException);
@@ -366,9 +366,9 @@ TEST_F(QLR_TextGenerationTest, TheWorldTextScalesByATenthUnlessOrthographic)
 {
     auto* world = reinterpret_cast<QLR_WorldText*>(
         MakeGraphicOf(TorvicClassOf<QLR_WorldText>(), "World Text", nullptr, {200, 50}));
-    world->mesh =
-        reinterpret_cast<Managed::VorunEngine::Mesh*>(torvic_object_new(TorvicClassOf<Managed::VorunEngine::Mesh>()));
-    world->mesh->Construct();
+    // Its Awake added a renderer and a filter: destroyed as the engine destroys the object.
+    DestroyAfterTest(world->get_gameObject());
+    // Awake made the text's own mesh; the test destroys it.
     m_Meshes.push_back(world->mesh->GetInstanceID());
     world->fontAsset = m_Layout;
     world->sharedMaterial = m_Layout->material;

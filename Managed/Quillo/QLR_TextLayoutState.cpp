@@ -111,4 +111,41 @@ int32_t QLR_Text::RestoreLayoutState(WordWrapState& state)
         TorvicArrayAt(textInfo->lineInfo, lineNumber) = state.lineInfo;
     return state.bufferIndex;
 }
+void QLR_Text::ResetLayoutState(float size, float baseScale)
+{
+    currentFontAsset = fontAsset;
+    currentMaterial = sharedMaterial;
+    currentMaterialIndex = 0;
+    MaterialReference main{};
+    main.Construct(0, fontAsset, nullptr, sharedMaterial, padding);
+    materialReferenceStack.SetDefault(main);
+    fontScale = baseScale;
+    fontScaleMultiplier = 1.0f;
+    currentFontSize = size;
+    sizeStack.SetDefault(size);
+    currentFontStyle = fontStyle;
+    currentAlignment = alignment;
+    alignmentStack.SetDefault(alignment);
+    baselineOffset = 0.0f;
+    baselineOffsetStack.Clear();
+    lineHeightTag = -32767.0f;
+    characterSpacingTag = 0.0f;
+    monoSpacingTag = 0.0f;
+    xAdvance = 0.0f;
+    lineIndentTag = 0.0f;
+    indentTag = 0.0f;
+    indentStack.SetDefault(0.0f);
+    noParseTag = false;
+    characterCount = 0;
+    firstCharacterOfLine = 0;
+    maxLineAscender = -32767.0f;
+    maxLineDescender = 32767.0f;
+    lineNumber = 0;
+    marginLeftTag = 0.0f;
+    marginRightTag = 0.0f;
+    widthTag = -1.0f;
+    lineOffset = 0.0f;
+    maxAscender = 0.0f;
+    maxDescender = 0.0f;
+}
 } // namespace Managed::Quillo

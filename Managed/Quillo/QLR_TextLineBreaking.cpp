@@ -7,6 +7,7 @@
 #include "Managed/Quillo/QLR_SettingsLineBreakingTable.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QuilloGenerationPass.h"
+#include "Managed/Quillo/QuilloLayoutRules.h"
 #include "Platform/Torvic/ClassLibrary/CorlibChar.h"
 
 #include <cmath>
@@ -17,13 +18,6 @@ namespace
 {
 constexpr int32_t kJustified = 8;
 constexpr int32_t kJustifiedAll = 16;
-
-bool InCjkRanges(int32_t c)
-{
-    return (c >= 0x1101 && c <= 0x11FE) || (c >= 0x2E81 && c <= 0x9FFE) || (c >= 0xA961 && c <= 0xA97E) ||
-           (c >= 0xAC01 && c <= 0xD7FE) || (c >= 0xF901 && c <= 0xFAFE) || (c >= 0xFE31 && c <= 0xFE4E) ||
-           (c >= 0xFF01 && c <= 0xFFEE);
-}
 
 bool Contains(QLR_SettingsLineBreakingTable::CharacterSet* set, int32_t code)
 {
@@ -223,7 +217,7 @@ void GenerationPass::TestBreakPoint(int32_t code)
         SaveBreakPoint();
         return;
     }
-    if (!InCjkRanges(code) || t.noBreakTag)
+    if (!QuilloInCjkRanges(code) || t.noBreakTag)
     {
         if (m_FirstWordOfLine || t.characterWrapping || m_CharacterWrapUsed)
             t.SaveLayoutState(t.savedWordWrapState, m_BufferIndex, t.characterCount);

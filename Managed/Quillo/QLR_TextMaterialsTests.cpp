@@ -45,8 +45,8 @@ class QLR_TextMaterialsTest : public LaidOutTextTest
     QLR_WorldText* World(Material* material = nullptr)
     {
         QLR_WorldText* text = WorldText();
-        auto* renderer = text->get_gameObject()->AddComponent<Api::MeshRenderer>();
-        DestroyAfterTest(renderer);
+        // Awake added the mesh renderer the text draws with; it goes with the text's object.
+        auto* renderer = text->GetComponent<Api::MeshRenderer>();
         if (material != nullptr)
             renderer->set_sharedMaterial(material);
         return text;

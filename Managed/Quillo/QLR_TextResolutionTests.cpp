@@ -55,9 +55,6 @@ class QLR_TextResolutionTest : public QuilloTagTest
     void Prepare(QLR_Text* text)
     {
         // The components' own mesh, which their life cycle makes and destroys.
-        text->mesh = reinterpret_cast<Managed::VorunEngine::Mesh*>(
-            torvic_object_new(TorvicClassOf<Managed::VorunEngine::Mesh>()));
-        text->mesh->Construct();
         m_Meshes.push_back(text->mesh->GetInstanceID());
         text->fontAsset = m_Font;
         text->sharedMaterial = m_Font->material;
@@ -305,6 +302,8 @@ TEST_F(QLR_TextResolutionTest, VolumetricWorldTextsTakeEightVerticesACharacter)
 {
     auto* world = reinterpret_cast<QLR_WorldText*>(
         MakeGraphicOf(TorvicClassOf<QLR_WorldText>(), "World Text", nullptr, {200, 50}));
+    // Its Awake added a renderer and a filter: destroyed as the engine destroys the object.
+    DestroyAfterTest(world->get_gameObject());
     Prepare(world);
     world->volumetric = true;
     EXPECT_EQ(Resolve(world, Codes(u"abab")), 4);

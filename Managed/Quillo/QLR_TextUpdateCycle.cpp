@@ -13,6 +13,7 @@
 #include "Managed/UI/UIEvents/UIComponentBase.h"
 
 #include <algorithm>
+#include <limits>
 #include <type_traits>
 
 namespace Managed::Quillo
@@ -108,11 +109,20 @@ template <class Text> QLR_TextInfo* LayOut(Text* text, TorvicString* source)
 }
 
 // Before render: the trigger, then the queued marks cleared and a pending material pushed.
-// Before layout the container fit waits for the preferred-size pass.
 template <class Text> void RebuildAt(Text* text, VorunEngine::UI::RebuildStage stage)
 {
     if (VorunEngine::Object::op_Equality(text, nullptr))
         return;
+    // Before layout a fitted container takes the text's preferred size over an unbounded area.
+    if (stage == VorunEngine::UI::RebuildStage::BeforeLayout)
+    {
+        if (text->autoSizeContainer)
+        {
+            const float unbounded = std::numeric_limits<float>::infinity();
+            text->get_rectTransform()->set_sizeDelta(text->GetPreferredSize(unbounded, unbounded));
+        }
+        return;
+    }
     if (stage != VorunEngine::UI::RebuildStage::BeforeRender)
         return;
     text->PrepareAndGenerate();

@@ -30,6 +30,7 @@ void QLR_WorldText::Construct()
 {
     rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
     previousLossyScaleY = -1.0f;
+    initialBufferSize = 8;
     QLR_Text::Construct();
 }
 
@@ -123,5 +124,35 @@ TORVIC_CLASS(kQuilloAssembly, QLR_WorldText, QLR_Text, "Quillo", "QLR_WorldText"
     Virtual<&QLR_WorldText::ApplyCulling>("ApplyCulling");
     Method<&QLR_WorldText::ApplyPerspectiveCorrection>("ApplyPerspectiveCorrection");
     Method<&QLR_WorldText::UpdateEnvironmentMatrix>("UpdateEnvironmentMatrix");
+    Field("savedAutoSize", &QLR_WorldText::savedAutoSize, kTorvicFieldFamily);
+    Field("meshRenderer", &QLR_WorldText::meshRenderer, kTorvicFieldFamily);
+    Field("meshFilter", &QLR_WorldText::meshFilter, kTorvicFieldFamily);
+    Field("initialBufferSize", &QLR_WorldText::initialBufferSize, kTorvicFieldFamily);
+    Field("isRegistered", &QLR_WorldText::isRegistered, kTorvicFieldFamily);
+    Virtual<&QLR_WorldText::Awake>("Awake", kTorvicMethodFamily);
+    Virtual<&QLR_WorldText::OnEnable>("OnEnable", kTorvicMethodFamily);
+    Virtual<&QLR_WorldText::OnDisable>("OnDisable", kTorvicMethodFamily);
+    Virtual<&QLR_WorldText::OnDestroy>("OnDestroy", kTorvicMethodFamily);
+    Virtual<&QLR_WorldText::MarkGeometryDirty>("MarkGeometryDirty");
+    Virtual<&QLR_WorldText::MarkLayoutDirty>("MarkLayoutDirty");
+    Virtual<&QLR_WorldText::MarkMaterialDirty>("MarkMaterialDirty");
+    Virtual<&QLR_WorldText::MarkAllDirty>("MarkAllDirty");
+    Virtual<&QLR_WorldText::ApplyMaterial>("ApplyMaterial", kTorvicMethodFamily);
+    Virtual<&QLR_WorldText::set_autoSizeContainer>("set_autoSizeContainer");
+    Method<&QLR_WorldText::get_meshRenderer>("get_meshRenderer");
+    Method<&QLR_WorldText::get_meshFilter>("get_meshFilter");
+    Method<&QLR_WorldText::get_mesh>("get_mesh");
+    Method<&QLR_WorldText::get_retiredContainer>("get_retiredContainer");
+    Method<&QLR_WorldText::get_rendererSortingLayerID>("get_rendererSortingLayerID");
+    Method<&QLR_WorldText::set_rendererSortingLayerID>("set_rendererSortingLayerID");
+    Method<&QLR_WorldText::get_rendererSortingOrder>("get_rendererSortingOrder");
+    Method<&QLR_WorldText::set_rendererSortingOrder>("set_rendererSortingOrder");
+    Virtual<&QLR_WorldText::ComputeHorizontalSizes>("ComputeHorizontalSizes");
+    Virtual<&QLR_WorldText::ComputeVerticalSizes>("ComputeVerticalSizes");
+    Virtual<&QLR_WorldText::OnDidApplyAnimationProperties>("OnDidApplyAnimationProperties", kTorvicMethodFamily);
+    Virtual<&QLR_WorldText::OnTransformParentChanged>("OnTransformParentChanged", kTorvicMethodFamily);
+    Virtual<&QLR_WorldText::OnRectTransformDimensionsChange>("OnRectTransformDimensionsChange", kTorvicMethodFamily);
+    Method<&QLR_WorldText::SetMeshFiltersActive>("SetMeshFiltersActive", kTorvicMethodFamily);
+    Method<&QLR_WorldText::DestroySubMeshObjects>("DestroySubMeshObjects", kTorvicMethodFamily);
 }
 } // namespace Managed::Quillo

@@ -1,6 +1,8 @@
 #pragma once
 // Quillo.QLR_WorldText: the text drawn by its own mesh in the 3D world, with QLR_ChildMesh objects
 // for its further materials. Main thread.
+#include "Managed/EngineApi/core/CoreModuleMesh.h"
+#include "Managed/EngineApi/core/CoreModuleRenderers.h"
 #include "Managed/Quillo/QLR_ChildMesh.h"
 #include "Managed/Quillo/QLR_MaskMode.h"
 #include "Managed/Quillo/QLR_Text.h"
@@ -89,5 +91,52 @@ struct QLR_WorldText : QLR_Text
     void UpdateEnvironmentMatrix();
     // The environment map's rotation; all zero at construction.
     VorunEngine::Matrix4x4 envMapMatrix;
+    // Start-up and the renderer: autoSize kept around the vertical measuring pass, the object's
+    // renderer and filter, the buffer size Awake starts with, and whether the text has been
+    // enabled since Awake.
+    bool savedAutoSize;
+    VorunEngine::Renderer* meshRenderer;
+    VorunEngine::MeshFilter* meshFilter;
+    int32_t initialBufferSize;
+    bool isRegistered;
+
+    // Awake adds what the text draws with (a mesh renderer, a hidden canvas renderer, a mesh
+    // filter and a mesh); without a font asset it warns and stays not awake, and the other engine
+    // messages then do nothing.
+    void Awake();
+    void OnEnable();
+    void OnDisable();
+    void OnDestroy();
+    // Geometry queues the text on the camera queue once; layout only raises flags; material is
+    // applied at once.
+    void MarkGeometryDirty();
+    void MarkLayoutDirty();
+    void MarkMaterialDirty();
+    void MarkAllDirty();
+    // The renderer's shared material follows sharedMaterial.
+    void ApplyMaterial();
+    // Setting it true queues the text for a layout rebuild.
+    void set_autoSizeContainer(bool value);
+
+    VorunEngine::Renderer* get_meshRenderer();
+    VorunEngine::MeshFilter* get_meshFilter();
+    // Made (hidden) and given to the filter when missing.
+    VorunEngine::Mesh* get_mesh();
+    System::Object* get_retiredContainer() { return nullptr; }
+    int32_t get_rendererSortingLayerID() { return get_meshRenderer()->get_sortingLayerID(); }
+    void set_rendererSortingLayerID(int32_t value) { get_meshRenderer()->set_sortingLayerID(value); }
+    int32_t get_rendererSortingOrder() { return get_meshRenderer()->get_sortingOrder(); }
+    void set_rendererSortingOrder(int32_t value) { get_meshRenderer()->set_sortingOrder(value); }
+
+    // Measuring passes over an unbounded area for the layout system.
+    void ComputeHorizontalSizes();
+    void ComputeVerticalSizes();
+    void OnDidApplyAnimationProperties();
+    void OnTransformParentChanged();
+    void OnRectTransformDimensionsChange();
+
+    // Meshes given to (true) or taken from the filters of the text and its sub-mesh objects.
+    void SetMeshFiltersActive(bool state);
+    void DestroySubMeshObjects();
 };
 } // namespace Managed::Quillo

@@ -72,10 +72,13 @@ TorvicArrayOf<Vector3>* LaidOutTextTest::Corners()
 template <class T> T* LaidOutTextTest::MakeText(const char* name)
 {
     auto* text = reinterpret_cast<T*>(MakeGraphicOf(TorvicClassOf<T>(), name, nullptr, {200, 100}));
+    // Awake added what the text draws with: destroyed as the engine destroys the object.
+    DestroyAfterTest(text->get_gameObject());
     text->fontAsset = m_Font;
     text->underlineElement = m_Underscore;
     text->color32 = Api::Color32{255, 255, 255, 255};
-    text->mesh = NewMesh();
+    // Awake made the text's own mesh; the test destroys it.
+    m_Meshes.push_back(text->mesh->GetInstanceID());
     for (int32_t k = 0; k < 4; ++k)
         TorvicArrayAt(text->rectCorners, k) = TorvicArrayAt(Corners(), k);
     MaterialReference::AddForFont(m_Font->material, m_Font, text->materialReferences,

@@ -3,9 +3,14 @@
 #include "Managed/EngineApi/core/CoreModuleMesh.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/Quillo/QLR_ChildMeshUI.h"
+#include "Managed/Quillo/QLR_FaceInfo.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
+#include "Managed/Quillo/QLR_GlyphDescription.h"
+#include "Managed/Quillo/QLR_KerningTable.h"
 #include "Managed/Quillo/QLR_MaterialManager.h"
 #include "Managed/Quillo/QLR_ShaderProperties.h"
+#include "Managed/Quillo/QLR_TextQueries.h"
+#include "Managed/Quillo/QuilloNew.h"
 #include "Modules/UI/Canvas/CanvasRenderer.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
@@ -128,13 +133,63 @@ Api::Object* QuilloObjectMaker::AssetOf(TorvicClass* klass, const char* name)
     return asset;
 }
 
+Managed::Quillo::QLR_FontAsset* QuilloObjectMaker::Font(const char* name, float pointSize,
+                                                        std::initializer_list<std::pair<char16_t, char16_t>> ranges)
+{
+    using namespace Managed::Quillo;
+    auto* font = Asset<QLR_FontAsset>(name);
+    if (font == nullptr)
+        return nullptr;
+    QLR_FaceInfo* face = QLR_FaceInfo::New();
+    face->pointSize = pointSize;
+    face->scale = 1.0f;
+    face->lineHeight = 110.0f;
+    face->ascender = 80.0f;
+    face->descender = -20.0f;
+    face->capHeight = 70.0f;
+    face->tabWidth = 20.0f;
+    face->scriptScale = 0.5f;
+    face->superscriptOffset = 30.0f;
+    face->subscriptOffset = -10.0f;
+    face->underlineOffset = -5.0f;
+    face->strikethroughOffset = 25.0f;
+    font->SetFaceInfo(face);
+    int32_t count = 0;
+    for (const auto& [first, last] : ranges)
+        count += last - first + 1;
+    auto* glyphs = Managed::System::Collections::Generic::TorvicNewArrayOf<QLR_GlyphDescription*>(count);
+    int32_t i = 0;
+    for (const auto& [first, last] : ranges)
+        for (int32_t code = first; code <= last; ++code)
+        {
+            auto* glyph = QuilloNew<QLR_GlyphDescription>();
+            glyph->id = code;
+            glyph->width = 4.0f + static_cast<float>(code % 9);
+            glyph->height = 12.0f + static_cast<float>(code % 5);
+            glyph->xOffset = static_cast<float>(code % 3) - 1.0f;
+            glyph->yOffset = 60.0f;
+            glyph->xAdvance = 10.0f + static_cast<float>(code % 7);
+            TorvicArrayAt(glyphs, i++) = glyph;
+        }
+    font->SetGlyphs(glyphs);
+    font->SetKerningTable(QLR_KerningTable::New());
+    // A before V: x placement, y placement, x and y advance of each.
+    font->get_kerningTable()->AddPairWithAdjustments(u'A', QLR_GlyphAdjustment{0, 0, -3, 0}, u'V',
+                                                     QLR_GlyphAdjustment{1, 2, 0, 0});
+    font->m_Atlas = Atlas(4, 4);
+    font->material = Material(name, font->m_Atlas);
+    font->BuildLookups();
+    font->hashCode = QLR_TextQueries::HashCode(torvic_string_new_utf8(name, std::strlen(name)));
+    font->materialHashCode = font->material->GetHashCode();
+    return font;
+}
+
 Managed::Quillo::QLR_CanvasText* QuilloObjectMaker::CanvasText(GameObject& canvas, Managed::Quillo::QLR_FontAsset* font)
 {
     GameObject& node = m_Objects.Node("text", &canvas);
     AddComponent(node, m_Objects.Produce<UI::CanvasRenderer>());
     auto* text = m_Objects.Script<Managed::Quillo::QLR_CanvasText>(node);
-    text->mesh = reinterpret_cast<Api::Mesh*>(torvic_object_new(TorvicClassOf<Api::Mesh>()));
-    text->mesh->Construct();
+    // Awake made the text's own mesh; the test destroys it.
     m_Made.push_back(text->mesh->GetInstanceID());
     text->fontAsset = font;
     text->sharedMaterial = font->material;

@@ -11,6 +11,8 @@
 #include "Managed/UI/TestSupport/UIManagedWorld.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 class Shader;
@@ -37,6 +39,11 @@ class QuilloObjectMaker
     Managed::VorunEngine::Material* Material(const char* name, Managed::VorunEngine::Texture2D* atlas);
     // A new asset of the class, named.
     template <class T> T* Asset(const char* name) { return reinterpret_cast<T*>(AssetOf(TorvicClassOf<T>(), name)); }
+    // A font asset of one glyph per code of the ranges, each glyph's size and advance from its code,
+    // with a face of the point size, a kerning pair (A before V) and a material over its own
+    // atlas; null when the asset could not be made.
+    Managed::Quillo::QLR_FontAsset* Font(const char* name, float pointSize,
+                                         std::initializer_list<std::pair<char16_t, char16_t>> ranges);
     // A UI text under the canvas object, on a canvas renderer, with its own mesh, drawing the
     // font with its material.
     Managed::Quillo::QLR_CanvasText* CanvasText(GameObject& canvas, Managed::Quillo::QLR_FontAsset* font);

@@ -4,8 +4,11 @@
 #include "Managed/EngineApi/physics/PhysicsModuleAssembly.h"
 #include "Managed/EngineApi/ui/UIModuleAssembly.h"
 #include "Managed/Quillo/QLR_FontSearch.h"
+#include "Managed/Quillo/QLR_MaterialManager.h"
+#include "Managed/Quillo/QLR_ShaderProperties.h"
 #include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/Quillo/QLR_StyleSheet.h"
+#include "Managed/Quillo/QLR_Text.h"
 #include "Managed/Quillo/QLR_TextQueries.h"
 #include "Managed/Quillo/QuilloNew.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -74,6 +77,29 @@ void QuilloTest::UseEngineComponents()
         CreateManagedAttributeManager();
         m_OwnsAttributes = true;
     }
+}
+
+Quillo::QLR_FontAsset* QuilloTest::UseTextWorld(const char* fontName, const std::u16string& codes)
+{
+    UseEngineComponents();
+    Quillo::QLR_MaterialManager::EnsureInitialized();
+    Quillo::QLR_ShaderProperties::EnsureInitialized();
+    Settings();
+    Quillo::QLR_FontAsset* font = Font(fontName, codes);
+    font->m_Atlas = Atlas();
+    return font;
+}
+
+void* QuilloTest::WakeTextOf(TorvicClass* klass, GameObject& object, Quillo::QLR_FontAsset* font,
+                             Api::Material* material)
+{
+    object.SetActive(false);
+    auto* text = static_cast<Quillo::QLR_Text*>(AddScript(object, klass));
+    text->fontAsset = font;
+    text->sharedMaterial = material;
+    object.SetActive(true);
+    DestroyAfterTest(text->get_gameObject());
+    return text;
 }
 
 void QuilloTest::DestroyAfterTest(Api::Object* object) { m_Destroyed.push_back(object->GetInstanceID()); }

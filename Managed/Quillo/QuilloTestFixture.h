@@ -57,6 +57,19 @@ class QuilloTest : public StencilTest
     // wrappers (mesh filters and renderers among them), and adding a script adds the components
     // it requires.
     void UseEngineComponents();
+    // Texts on real objects: engine components, the material manager, shader ids and settings,
+    // and a font of the codes with an atlas.
+    Managed::Quillo::QLR_FontAsset* UseTextWorld(const char* fontName, const std::u16string& codes);
+    // A text of the class added to the inactive object, given the font (none for null) and its
+    // material, then woken by activating the object; destroyed as the engine destroys objects, so
+    // that its OnDestroy runs.
+    void* WakeTextOf(TorvicClass* klass, GameObject& object, Managed::Quillo::QLR_FontAsset* font,
+                     Managed::VorunEngine::Material* material);
+    template <class T>
+    T* WakeText(GameObject& object, Managed::Quillo::QLR_FontAsset* font, Managed::VorunEngine::Material* material)
+    {
+        return reinterpret_cast<T*>(WakeTextOf(TorvicClassOf<T>(), object, font, material));
+    }
     // An object made through the engine API (a game object with its components and children),
     // destroyed first when the test ends.
     void DestroyAfterTest(Managed::VorunEngine::Object* object);

@@ -4,8 +4,10 @@
 #include "Managed/EngineApi/core/CoreModuleDisplay.h"
 #include "Managed/EngineApi/core/CoreModuleScreen.h"
 #include "Managed/EngineApi/core/CoreModuleTextures.h"
+#include "Managed/UI/UICaretObject.h"
 #include "Managed/UI/UIInputField.h"
 #include "Managed/UI/UILayoutElement.h"
+#include "Managed/UI/UIRectPlacement.h"
 #include "Managed/UI/UIVertexHelper.h"
 
 #include <algorithm>
@@ -15,9 +17,6 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-constexpr char16_t kCaretSuffix[] = u" Caret";
-constexpr int32_t kCaretHideFlags = 52;
-
 bool Present(VorunEngine::Object* o) { return !VorunEngine::Object::op_Equality(o, nullptr); }
 
 using Lines = System::Collections::Generic::List<UILineInfo>;
@@ -67,19 +66,10 @@ void InputField::RebuildCaretMesh()
         return;
     if (!Present(caretRenderer) && Present(m_TextView))
     {
-        const std::u16string name = std::u16string(View(get_gameObject()->get_name())) + kCaretSuffix;
-        auto* caret = reinterpret_cast<GameObject*>(torvic_object_new(TorvicClassOf<GameObject>()));
-        if (caret == nullptr)
-            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-        caret->Construct(StringOf(name));
-        caret->set_hideFlags(static_cast<HideFlags>(kCaretHideFlags));
-        caretTransform = caret->AddComponent<RectTransform>();
-        caretRenderer = caret->AddComponent<CanvasRenderer>();
-        caretTransform->SetParent(m_TextView->get_transform()->get_parent(), true);
-        caretTransform->SetAsFirstSibling();
-        caret->set_layer(get_gameObject()->get_layer());
+        GameObject* caret = MakeCaretObject(this, m_TextView->get_transform());
+        caretTransform = caret->GetComponent<RectTransform>();
+        caretRenderer = caret->GetComponent<CanvasRenderer>();
         RefreshCaretMaterial();
-        caret->AddComponent<LayoutElement>()->set_excludeFromLayout(true);
         SyncCaretTransform();
     }
     if (!Present(caretRenderer))
@@ -107,25 +97,7 @@ void InputField::SyncCaretTransform()
 {
     if (!Present(m_TextView) || !Present(caretTransform))
         return;
-    RectTransform* view = m_TextView->get_rectTransform();
-    RectTransform* caret = caretTransform;
-    if (Vector3::op_Equality(caret->get_localPosition(), view->get_localPosition()) &&
-        Quaternion::op_Equality(caret->get_localRotation(), view->get_localRotation()) &&
-        Vector3::op_Equality(caret->get_localScale(), view->get_localScale()) &&
-        Vector2::op_Equality(caret->get_anchorMin(), view->get_anchorMin()) &&
-        Vector2::op_Equality(caret->get_anchorMax(), view->get_anchorMax()) &&
-        Vector2::op_Equality(caret->get_anchoredPosition(), view->get_anchoredPosition()) &&
-        Vector2::op_Equality(caret->get_sizeDelta(), view->get_sizeDelta()) &&
-        Vector2::op_Equality(caret->get_pivot(), view->get_pivot()))
-        return;
-    caret->set_localPosition(view->get_localPosition());
-    caret->set_localRotation(view->get_localRotation());
-    caret->set_localScale(view->get_localScale());
-    caret->set_anchorMin(view->get_anchorMin());
-    caret->set_anchorMax(view->get_anchorMax());
-    caret->set_anchoredPosition(view->get_anchoredPosition());
-    caret->set_sizeDelta(view->get_sizeDelta());
-    caret->set_pivot(view->get_pivot());
+    MatchRectPlacement(caretTransform, m_TextView->get_rectTransform());
 }
 
 void InputField::FillCaretMesh(Mesh* mesh)

@@ -1,10 +1,10 @@
 // InputField's display: the string the text view shows (composition inserted, masked, cut to the
 // slice around the moving selection end that fits the view), the placeholder, the caret phase,
 // and the enable and disable hooks with the text view's listeners.
-#include "Managed/EngineApi/core/CoreModuleApplication.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/UI/UICanvasRebuildRegistry.h"
 #include "Managed/UI/UIInputField.h"
+#include "Managed/UI/UINativeInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,17 +62,7 @@ int32_t InputField::LineEndIndex(TextGenerator* generator, Lines* lines, int32_t
     return generator->get_visibleCharacterCount();
 }
 
-bool InputField::HidesNativeInput()
-{
-    switch (Application::get_platform())
-    {
-    case 8:
-    case 11:
-    case 23:
-    case 31: return m_HideNativeInput;
-    default: return true;
-    }
-}
+bool InputField::HidesNativeInput() { return NativeInputHidden(m_HideNativeInput); }
 
 TorvicString* InputField::get_compositionText()
 {

@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/core/CoreModuleSystemInfo.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIUtility.h"
 #include "Managed/UI/UIInputField.h"
+#include "Managed/UI/UISelectAllCommand.h"
 
 #include <algorithm>
 #include <clocale>
@@ -18,7 +19,6 @@ namespace
 constexpr char16_t kDecimalPoint = u'.';
 constexpr char16_t kApostrophe = u'\'';
 constexpr std::u16string_view kEmailSpecials = u"!#$%&'*+-/=?^_`{|}~";
-constexpr std::u16string_view kSelectAllCommand = u"SelectAll";
 constexpr char16_t kWordSeparators[6] = {u' ', u'.', u',', u'\t', u'\r', u'\n'};
 
 // Engine key codes.
@@ -47,7 +47,6 @@ constexpr int32_t kControlBit = 2;
 constexpr int32_t kAltBit = 4;
 constexpr int32_t kCommandBit = 8;
 constexpr int32_t kRawKeyDown = 4;
-constexpr int32_t kCommandTypes[] = {13, 14};
 constexpr char16_t kEndOfText = 3;
 
 // Letter tests and case maps of a BMP unit under the C.UTF-8 character table; surrogate halves
@@ -470,9 +469,7 @@ void InputField::HandleSelectedUpdate(UIEvents::EventInfoBase* info)
             }
             continue;
         }
-        const auto type = static_cast<int32_t>(eventScratch->get_type());
-        if ((type == kCommandTypes[0] || type == kCommandTypes[1]) &&
-            View(eventScratch->get_commandName()) == kSelectAllCommand)
+        if (IsSelectAllCommand(eventScratch))
         {
             SelectWholeText();
             consumed = true;

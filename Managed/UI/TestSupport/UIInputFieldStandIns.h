@@ -58,6 +58,8 @@ inline void Open(TouchScreenKeyboard* self, Arguments* arguments, TorvicString* 
 inline TorvicString* Text(TouchScreenKeyboard*) { return StringOf(g_Keyboard.text); }
 inline void SetText(TouchScreenKeyboard*, TorvicString* value) { g_Keyboard.text = UnitsOf(value); }
 inline int32_t Status(TouchScreenKeyboard*) { return g_Keyboard.status; }
+inline bool Done(TouchScreenKeyboard*) { return g_Keyboard.status == 1; }
+inline bool Canceled(TouchScreenKeyboard*) { return g_Keyboard.status == 2; }
 inline bool Active(TouchScreenKeyboard*) { return g_Keyboard.active; }
 inline void SetActive(TouchScreenKeyboard*, bool value) { g_Keyboard.active = value; }
 inline bool CanGetSelection(TouchScreenKeyboard*) { return g_Keyboard.canGetSelection; }
@@ -90,6 +92,8 @@ inline void Install()
         {"VorunEngine.TouchScreenKeyboard::get_text", reinterpret_cast<const void*>(&Calls::Text)},
         {"VorunEngine.TouchScreenKeyboard::set_text", reinterpret_cast<const void*>(&Calls::SetText)},
         {"VorunEngine.TouchScreenKeyboard::get_status", reinterpret_cast<const void*>(&Calls::Status)},
+        {"VorunEngine.TouchScreenKeyboard::get_done", reinterpret_cast<const void*>(&Calls::Done)},
+        {"VorunEngine.TouchScreenKeyboard::get_wasCanceled", reinterpret_cast<const void*>(&Calls::Canceled)},
         {"VorunEngine.TouchScreenKeyboard::get_active", reinterpret_cast<const void*>(&Calls::Active)},
         {"VorunEngine.TouchScreenKeyboard::set_active", reinterpret_cast<const void*>(&Calls::SetActive)},
         {"VorunEngine.TouchScreenKeyboard::get_canGetSelection",

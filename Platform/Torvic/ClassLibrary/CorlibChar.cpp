@@ -13,6 +13,8 @@ bool Char::IsWhiteSpace(char16_t c) { return u_isUWhiteSpace(c) != 0; }
 
 bool Char::IsLetterOrDigit(char16_t c) { return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_ND_MASK)) != 0; }
 
+bool Char::IsLetter(char16_t c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; }
+
 bool Char::IsPunctuation(char16_t c) { return (U_GET_GC_MASK(c) & U_GC_P_MASK) != 0; }
 
 bool Char::IsSeparator(char16_t c) { return (U_GET_GC_MASK(c) & U_GC_Z_MASK) != 0; }

@@ -18,6 +18,8 @@ struct Char
     static bool IsSeparator(char16_t c);
     // General category Cc.
     static bool IsControl(char16_t c);
+    // General categories Lu, Ll, Lt, Lm and Lo.
+    static bool IsLetter(char16_t c);
     // General categories Ll and Lu.
     static bool IsLower(char16_t c);
     static bool IsUpper(char16_t c);

@@ -85,4 +85,22 @@ TEST(CorlibCharTest, GeneralCategoryClassesFollowTheUnicodeCategories)
         EXPECT_EQ(Char::IsControl(c.c), c.control);
     }
 }
+
+TEST(CorlibCharTest, LettersAreTheFiveLetterCategoriesAndNoDigits)
+{
+    const struct
+    {
+        char16_t c;
+        bool letter;
+    } cases[] = {
+        {u'a', true},   {u'Z', true},    {0x01C5, true},  {0x02B0, true},  {0x4E00, true},
+        {0x05D0, true}, {u'7', false},   {0x0663, false}, {u'_', false},   {u'\'', false},
+        {u' ', false},  {0x200B, false}, {0xD83D, false}, {0x2160, false}, // roman numeral is a letter number
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.c));
+        EXPECT_EQ(Char::IsLetter(c.c), c.letter);
+    }
+}
 } // namespace

@@ -137,11 +137,11 @@ void AnimatorControllerPlayable::LeaveStateMessages()
         auto playsNow = [&](uint32_t state)
         { return memory.m_CurrentStateIndex == state || (memory.m_InTransition && memory.m_NextStateIndex == state); };
 
-        messages.masks[0] = kPlaying | (playedBefore(memory.m_CurrentStateIndex) ? 0 : kStateMessageEnter);
+        messages.masks[0] = kPlaying | (playedBefore(memory.m_CurrentStateIndex) ? 0 : int(kStateMessageEnter));
         if (memory.m_InTransition)
         {
             const bool sameNext = before.started && before.inTransition && before.next == memory.m_NextStateIndex;
-            messages.masks[1] = kPlaying | (sameNext ? 0 : kStateMessageEnter);
+            messages.masks[1] = kPlaying | (sameNext ? 0 : int(kStateMessageEnter));
         }
         // A state that stopped playing leaves through the slot that still describes it.
         for (int32_t side = 0; side < 2 && before.started; ++side)

@@ -1,0 +1,97 @@
+// The input field's vertical scrolling: the label's placement by a relative position, the caret
+// object following the label, and the optional scrollbar in both directions.
+#include "Managed/Quillo/QLR_InputField.h"
+#include "Managed/Quillo/QLR_TextInfo.h"
+#include "Managed/UI/UIRectPlacement.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
+
+#include <algorithm>
+
+namespace Managed::Quillo
+{
+using namespace VorunEngine;
+
+namespace
+{
+float ViewportHeight(RectTransform* viewport) { return viewport->get_rect().height; }
+} // namespace
+
+float QLR_InputField::LabelPreferredHeight() { return m_TextLabel->preferredHeightCache; }
+
+void QLR_InputField::set_scrollBar(UI::Scrollbar* value)
+{
+    auto listener = [this](UI::Scrollbar* bar, bool add)
+    {
+        if (bar == nullptr)
+            return;
+        auto* callback = reinterpret_cast<Events::ListenerDelegateOf<float>*>(
+            torvic_object_new(TorvicClassOf<Events::ListenerDelegateOf<float>>()));
+        if (callback == nullptr)
+            TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+        callback->m_target = this;
+        callback->method = TorvicMethodOf<&QLR_InputField::HandleScrollbarValue>();
+        if (add)
+            bar->get_onValueChanged()->AddListener(callback);
+        else
+            bar->get_onValueChanged()->RemoveListener(callback);
+    };
+    listener(m_ScrollBar, false);
+    m_ScrollBar = value;
+    listener(m_ScrollBar, true);
+}
+
+void QLR_InputField::ScrollLabelTo(float position)
+{
+    if (m_TextLabel == nullptr || m_Viewport == nullptr)
+        return;
+    QLR_TextInfo* info = m_TextLabel->textInfo;
+    if (info == nullptr || info->lineInfo == nullptr || info->lineCount <= 0 ||
+        info->lineCount > TorvicArrayLength(info->lineInfo))
+        return;
+    RectTransform* label = m_TextLabel->get_rectTransform();
+    const Vector2 at = label->get_anchoredPosition();
+    label->set_anchoredPosition({at.x, (LabelPreferredHeight() - ViewportHeight(m_Viewport)) * position});
+    CopyLabelPlacement();
+}
+
+void QLR_InputField::CopyLabelPlacement()
+{
+    if (m_TextLabel == nullptr || m_CaretRect == nullptr)
+        return;
+    UI::MatchRectPlacement(m_CaretRect, m_TextLabel->get_rectTransform());
+}
+
+Vector2 QLR_InputField::ScrollbarRange(float preferredHeight, float viewportHeight, float anchoredY)
+{
+    // A label no taller than the viewport has nothing to scroll: dividing by its height or by the
+    // empty range would hand the scrollbar NaN or infinity.
+    if (!(preferredHeight > 0.0f) || preferredHeight == viewportHeight)
+        return {1.0f, 0.0f};
+    return {viewportHeight / preferredHeight, anchoredY / (preferredHeight - viewportHeight)};
+}
+
+void QLR_InputField::SyncScrollbar()
+{
+    if (m_ScrollBar == nullptr || m_TextLabel == nullptr || m_Viewport == nullptr)
+        return;
+    const Vector2 range = ScrollbarRange(LabelPreferredHeight(), ViewportHeight(m_Viewport),
+                                         m_TextLabel->get_rectTransform()->get_anchoredPosition().y);
+    m_SuppressScrollbarEvent = true;
+    m_ScrollBar->set_size(range.x);
+    m_ScrollBar->set_value(range.y);
+    m_ScrollValue = range.y;
+}
+
+void QLR_InputField::HandleScrollbarValue(float value)
+{
+    if (m_SuppressScrollbarEvent)
+    {
+        m_SuppressScrollbarEvent = false;
+        return;
+    }
+    if (value < 0.0f || value > 1.0f)
+        return;
+    ScrollLabelTo(value);
+    m_ScrollValue = value;
+}
+} // namespace Managed::Quillo
