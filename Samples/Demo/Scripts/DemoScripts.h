@@ -12,7 +12,8 @@
 // a UI text, shows a button's clicks in the text ("Clicked 1") and logs them and a slider's values
 // ("ClickCounter: click 1 shown", "ClickCounter: slider at 0.500"); "Demo.GUITapCounter" draws a
 // box, a label and a button with the immediate-mode GUI's built-in skin and shows and logs the
-// button's clicks ("Count 1", "GUITapCounter: tap 1"). Main thread.
+// button's clicks ("Count 1", "GUITapCounter: tap 1"); "Demo.GUILayoutTapCounter" does the same
+// with a label and a button laid out in a boxed row ("GUILayoutTapCounter: tap 1"). Main thread.
 
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 

@@ -1,0 +1,124 @@
+#include "Managed/EngineApi/imgui/IMGUIGUILayout.h"
+
+#include "Managed/EngineApi/imgui/IMGUIAssembly.h"
+#include "Managed/EngineApi/imgui/IMGUIGUI.h"
+#include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
+#include "Managed/EngineApi/imgui/IMGUIGUILayoutGroup.h"
+#include "Managed/EngineApi/imgui/IMGUIGUILayoutSizers.h"
+#include "Managed/EngineApi/imgui/IMGUIGUILayoutUtility.h"
+#include "Managed/EngineApi/imgui/IMGUIGUISkin.h"
+#include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
+
+namespace Managed::VorunEngine
+{
+namespace
+{
+// A missing skin raises as the managed member access would.
+GUISkin* CurrentSkin()
+{
+    GUISkin* skin = GUI::get_skin();
+    if (skin == nullptr)
+        TorvicRaiseNullReference();
+    return skin;
+}
+
+template <class T> System::Object* Boxed(T value)
+{
+    return reinterpret_cast<System::Object*>(torvic_value_box(TorvicClassOf<T>(), &value));
+}
+} // namespace
+
+void GUILayout::Label(TorvicString* text, Options* options)
+{
+    DoLabel(GUIContent::Temp(text), CurrentSkin()->get_label(), options);
+}
+
+void GUILayout::DoLabel(GUIContent* content, GUIStyle* style, Options* options)
+{
+    GUI::Label(GUILayoutUtility::GetRect(content, style, options), content, style);
+}
+
+void GUILayout::Box(TorvicString* text, Options* options)
+{
+    DoBox(GUIContent::Temp(text), CurrentSkin()->get_box(), options);
+}
+
+void GUILayout::DoBox(GUIContent* content, GUIStyle* style, Options* options)
+{
+    GUI::BoxWithStyle(GUILayoutUtility::GetRect(content, style, options), content, style);
+}
+
+bool GUILayout::Button(TorvicString* text, Options* options)
+{
+    return DoButton(GUIContent::Temp(text), CurrentSkin()->get_button(), options);
+}
+
+bool GUILayout::DoButton(GUIContent* content, GUIStyle* style, Options* options)
+{
+    return GUI::ButtonWithStyle(GUILayoutUtility::GetRect(content, style, options), content, style);
+}
+
+int32_t GUILayout::ButtonGrid(int32_t selected, TorvicArrayOf<TorvicString*>* texts, int32_t xCount, Options* options)
+{
+    return ButtonGridWithStyle(selected, GUIContent::TempArray(texts), xCount, CurrentSkin()->get_button(), options);
+}
+
+int32_t GUILayout::ButtonGridWithStyle(int32_t selected, TorvicArrayOf<GUIContent*>* contents, int32_t xCount,
+                                       GUIStyle* style, Options* options)
+{
+    return GUI::ButtonGrid(GUIGridSizer::GetRect(contents, xCount, style, options), selected, contents, xCount, style);
+}
+
+void GUILayout::BeginHorizontal(Options* options)
+{
+    GUIContent::EnsureInitialized();
+    BeginHorizontalWithStyle(GUIContent::none, GUIStyle::get_none(), options);
+}
+
+void GUILayout::BeginHorizontalWithStyle(GUIContent* content, GUIStyle* style, Options* options)
+{
+    GUIContent::EnsureInitialized();
+    GUILayoutGroup* g = GUILayoutUtility::BeginLayoutGroup(
+        style, options, reinterpret_cast<System::Type*>(torvic_class_get_system_type(TorvicClassOf<GUILayoutGroup>())));
+    g->isVertical = false;
+    if (style != GUIStyle::get_none() || content != GUIContent::none)
+        GUI::BoxWithStyle(g->rect, content, style);
+}
+
+void GUILayout::EndHorizontal() { GUILayoutUtility::EndLayoutGroup(); }
+
+GUILayoutOption* GUILayout::Width(float width)
+{
+    return GUILayoutOption::New(GUILayoutOptionType::fixedWidth, Boxed(width));
+}
+
+GUILayoutOption* GUILayout::Height(float height)
+{
+    return GUILayoutOption::New(GUILayoutOptionType::fixedHeight, Boxed(height));
+}
+
+GUILayoutOption* GUILayout::ExpandHeight(bool expand)
+{
+    return GUILayoutOption::New(GUILayoutOptionType::stretchHeight, Boxed<int32_t>(expand ? 1 : 0));
+}
+
+TORVIC_CLASS(kIMGUIAssembly, GUILayout, System::Object, "VorunEngine", "GUILayout", kIMGUIClass)
+{
+    using T = GUILayout;
+    Method<&T::Label>("Label");
+    Method<&T::DoLabel>("DoLabel", kTorvicMethodPrivate);
+    Method<&T::Box>("Box");
+    Method<&T::DoBox>("DoBox", kTorvicMethodPrivate);
+    Method<&T::Button>("Button");
+    Method<&T::DoButton>("DoButton", kTorvicMethodPrivate);
+    Method<&T::ButtonGrid>("ButtonGrid");
+    Method<&T::ButtonGridWithStyle>("ButtonGrid");
+    Method<&T::BeginHorizontal>("BeginHorizontal");
+    Method<&T::BeginHorizontalWithStyle>("BeginHorizontal");
+    Method<&T::EndHorizontal>("EndHorizontal");
+    Method<&T::Width>("Width");
+    Method<&T::Height>("Height");
+    Method<&T::ExpandHeight>("ExpandHeight");
+}
+} // namespace Managed::VorunEngine
