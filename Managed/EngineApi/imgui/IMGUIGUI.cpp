@@ -390,6 +390,7 @@ TORVIC_CLASS(kIMGUIAssembly, GUI, System::Object, "VorunEngine", "GUI", kIMGUICl
     StaticField("s_Skin", &T::s_Skin, kTorvicFieldPrivate);
     StaticField("scrollViewStates", &T::scrollViewStates, kIMGUIInternalField);
     StaticConstructor<&T::InitializeStatics>();
+    Method<&T::CallWindowDelegate>("CallWindowDelegate", kTorvicMethodPublic);
     Method<&T::set_color>("set_color", kIMGUIAccessor);
     Method<&T::set_changed>("set_changed", kIMGUIAccessor);
     Method<&T::get_enabled>("get_enabled", kIMGUIAccessor);

@@ -15,6 +15,11 @@ struct GUIContent;
 struct GUISkin;
 struct GUIStyle;
 
+// GUI/WindowFunction: (int id) -> void, the body of a window.
+struct WindowFunction : System::MulticastDelegate
+{
+};
+
 struct GUI : System::Object
 {
     static inline float scrollStepSize = 0.0f;
@@ -49,6 +54,10 @@ struct GUI : System::Object
     static bool get_usePageScrollbars();
     static void InternalRepaintEditorWindow();
 
+    // Runs one window's function inside its layout group with the window's skin current; the
+    // engine's window support calls it by name (this player keeps no window list).
+    static void CallWindowDelegate(WindowFunction* func, int32_t id, int32_t instanceID, GUISkin* skin,
+                                   int32_t forceRect, float width, float height, GUIStyle* style);
     static void Label(Rect position, GUIContent* content, GUIStyle* style);
     static void Box(Rect position, TorvicString* text);
     static void BoxWithStyle(Rect position, GUIContent* content, GUIStyle* style);
