@@ -33,6 +33,7 @@ QLR_CanvasText* Self(QLR_Text* text) { return static_cast<QLR_CanvasText*>(text)
 
 void QLR_CanvasText::Construct()
 {
+    subTextObjects = System::Collections::Generic::TorvicNewArrayOf<QLR_ChildMeshUI*>(8);
     rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
     initialBufferSize = 8;
     previousLossyScaleY = -1.0f;

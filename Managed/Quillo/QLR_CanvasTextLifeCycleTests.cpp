@@ -86,6 +86,8 @@ TEST_F(QLR_CanvasTextLifeCycleTest, AwakeAndEnableRegisterTheTextWithItsCanvas)
     ASSERT_TRUE(Api::Object::op_Implicit(text->mesh));
     EXPECT_EQ(HideFlagsOf(text->mesh), 61);
     EXPECT_EQ(TorvicArrayLength(text->charBuffer), 8);
+    ASSERT_EQ(TorvicArrayLength(text->subTextObjects), 8) << "made at construction";
+    EXPECT_EQ(TorvicArrayAt(text->subTextObjects, 0), nullptr);
     EXPECT_EQ(text->textInfo->textComponent, text);
     EXPECT_TRUE(QueuedForGraphics(text)) << "enabling marks everything dirty";
     EXPECT_TRUE(text->verticesAlreadyDirty);
@@ -96,6 +98,29 @@ TEST_F(QLR_CanvasTextLifeCycleTest, AwakeAndEnableRegisterTheTextWithItsCanvas)
     text->set_enabled(false);
     EXPECT_FALSE(QueuedForGraphics(text));
     Api::Canvas::SendWillRenderCanvases();
+}
+
+// Awake resolves the font: a text without one takes the settings' font with its material, and a
+// material that does not sample the font's atlas is replaced by the font's.
+TEST_F(QLR_CanvasTextLifeCycleTest, AwakeResolvesTheFontAndItsMaterial)
+{
+    Settings()->m_defaultFontAsset = m_Font;
+    Api::Material* foreign = MaterialOf("Foreign", {{"_FaceDilate", 0.0f}});
+    const struct
+    {
+        const char* name;
+        bool withFont;
+        Api::Material* material;
+    } cases[] = {{"no font, no material", false, nullptr}, {"a font with a foreign material", true, foreign}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& object = MakeObject("Canvas Text", m_CanvasObject);
+        auto* text = WakeText<QLR_CanvasText>(object, c.withFont ? m_Font : nullptr, c.material);
+        ASSERT_TRUE(text->isAwake);
+        EXPECT_EQ(text->fontAsset, m_Font);
+        EXPECT_EQ(text->sharedMaterial, m_Font->material);
+    }
 }
 
 TEST_F(QLR_CanvasTextLifeCycleTest, WithoutAFontAssetItWarnsAndStaysAsleep)

@@ -28,6 +28,7 @@ QLR_WorldText* Self(QLR_Text* text) { return static_cast<QLR_WorldText*>(text); 
 
 void QLR_WorldText::Construct()
 {
+    subTextObjects = System::Collections::Generic::TorvicNewArrayOf<QLR_ChildMesh*>(8);
     rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
     previousLossyScaleY = -1.0f;
     initialBufferSize = 8;

@@ -88,6 +88,8 @@ TEST_F(QLR_WorldTextLifeCycleTest, AwakeAddsWhatTheTextDrawsWith)
     EXPECT_EQ(HideFlagsOf(text->mesh), 61);
     EXPECT_EQ(FilterMesh(text), InstanceID(text->mesh->GetInstanceID()));
     EXPECT_EQ(TorvicArrayLength(text->charBuffer), 8);
+    ASSERT_EQ(TorvicArrayLength(text->subTextObjects), 8) << "made at construction";
+    EXPECT_EQ(TorvicArrayAt(text->subTextObjects, 0), nullptr);
     ASSERT_NE(text->textInfo, nullptr);
     EXPECT_EQ(text->textInfo->textComponent, text);
     EXPECT_TRUE(text->propertiesChanged);
