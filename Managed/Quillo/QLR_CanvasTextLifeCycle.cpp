@@ -55,6 +55,7 @@ void QLR_CanvasText::Awake()
         m_CanvasRenderer = get_gameObject()->AddComponent<VorunEngine::CanvasRenderer>();
     if (!Live(mesh))
         mesh = QuilloNewSubMeshMesh();
+    ApplyPackageDefaults();
     TorvicCallVirtual<&QLR_Text::LoadFont>(this);
     if (!QuilloPrepareStartUp(this, initialBufferSize))
         return;

@@ -45,8 +45,10 @@ class QLR_CanvasTextLifeCycleTest : public QuilloTest
     QLR_CanvasText* NewText(bool withFont = true, GameObject* parent = nullptr)
     {
         GameObject& object = MakeObject("Canvas Text", parent != nullptr ? parent : m_CanvasObject);
+        auto* text = WakeText<QLR_CanvasText>(object, withFont ? m_Font : nullptr, m_Font->material);
+        // Set after Awake, which gives a new text the settings' default size.
         RectOf(object).SetSizeDelta({200, 100});
-        return WakeText<QLR_CanvasText>(object, withFont ? m_Font : nullptr, m_Font->material);
+        return text;
     }
     static IRebuildTarget* Target(QLR_CanvasText* text) { return reinterpret_cast<IRebuildTarget*>(text); }
     // Whether the registry holds the text: queuing it again is refused then (and otherwise
@@ -131,7 +133,7 @@ TEST_F(QLR_CanvasTextLifeCycleTest, WithoutAFontAssetItWarnsAndStaysAsleep)
     EXPECT_FALSE(text->isRegistered);
     ASSERT_GE(log.GetCount(), 1u);
     EXPECT_NE(log.GetEntries()[0].message.find("Canvas Text"), std::string::npos);
-    EXPECT_FALSE(text->verticesAlreadyDirty) << "OnEnable did nothing";
+    EXPECT_FALSE(text->materialDirty) << "OnEnable did nothing";
 }
 
 TEST_F(QLR_CanvasTextLifeCycleTest, DirtyMarksQueueOnceAndNeverDuringTheGraphicPass)

@@ -55,6 +55,7 @@ void QLR_WorldText::Awake()
     }
     if (Live(meshFilter))
         meshFilter->set_hideFlags(static_cast<VorunEngine::HideFlags>(kHiddenInInspector));
+    ApplyPackageDefaults();
     TorvicCallVirtual<&QLR_Text::LoadFont>(this);
     if (!QuilloPrepareStartUp(this, initialBufferSize))
         return;
