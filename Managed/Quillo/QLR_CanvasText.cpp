@@ -124,6 +124,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_CanvasText, QLR_Text, "Quillo", "QLR_CanvasTex
     Virtual<&QLR_CanvasText::OnEnable>("OnEnable", kTorvicMethodFamily);
     Virtual<&QLR_CanvasText::OnDisable>("OnDisable", kTorvicMethodFamily);
     Virtual<&QLR_CanvasText::OnDestroy>("OnDestroy", kTorvicMethodFamily);
+    Method<&QLR_CanvasText::LateUpdate>("LateUpdate", kTorvicMethodFamily);
     Method<&QLR_CanvasText::FindCanvas>("FindCanvas", kTorvicMethodPrivate);
     Virtual<&QLR_CanvasText::MarkGeometryDirty>("MarkGeometryDirty");
     Virtual<&QLR_CanvasText::MarkLayoutDirty>("MarkLayoutDirty");

@@ -102,6 +102,8 @@ void QLR_CanvasText::OnDisable()
     TorvicCallVirtual<&VorunEngine::UI::MaskAwareGraphic::RecalculateClip>(this);
 }
 
+void QLR_CanvasText::LateUpdate() { CheckTransformChange(); }
+
 void QLR_CanvasText::OnDestroy()
 {
     CanvasGraphicTable::RemoveGraphic(m_Canvas, this);

@@ -134,6 +134,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_WorldText, QLR_Text, "Quillo", "QLR_WorldText"
     Virtual<&QLR_WorldText::OnEnable>("OnEnable", kTorvicMethodFamily);
     Virtual<&QLR_WorldText::OnDisable>("OnDisable", kTorvicMethodFamily);
     Virtual<&QLR_WorldText::OnDestroy>("OnDestroy", kTorvicMethodFamily);
+    Method<&QLR_WorldText::LateUpdate>("LateUpdate", kTorvicMethodFamily);
     Virtual<&QLR_WorldText::MarkGeometryDirty>("MarkGeometryDirty");
     Virtual<&QLR_WorldText::MarkLayoutDirty>("MarkLayoutDirty");
     Virtual<&QLR_WorldText::MarkMaterialDirty>("MarkMaterialDirty");

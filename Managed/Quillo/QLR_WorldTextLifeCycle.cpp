@@ -88,6 +88,8 @@ void QLR_WorldText::OnDisable()
     TorvicCallVirtual<&QLR_Text::SetSubMeshesActive>(this, false);
 }
 
+void QLR_WorldText::LateUpdate() { CheckTransformChange(); }
+
 void QLR_WorldText::OnDestroy()
 {
     if (Live(mesh))
