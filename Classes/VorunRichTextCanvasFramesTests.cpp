@@ -1,8 +1,9 @@
 // A UI rich text drawn by the OpenGL ES device over Mesa: the resources list the settings asset
 // under "Quillo/Quillo Settings" whose default font the writer converts from DejaVu Sans with its
-// distance-field material. An overlay canvas holds an object carrying the text and a script that
-// lays the text out in that font, centred, at its late updates and gives its canvas renderer the
-// font's material with the atlas as main texture. Booted by the application controller in a child
+// distance-field material. An overlay canvas holds an object carrying the text, written with its
+// settings (checked as loaded at the first late update), and a script that lays the text out in
+// that font, centred, at its late updates and gives its canvas renderer the font's material with
+// the atlas as main texture. Booted by the application controller in a child
 // process (a death test), three frames; in the third the glyphs cover part of the line's band, the
 // clear colour shows above and below it, and the frame matches the committed golden image
 // TestImages/rich-text-canvas-frame3.png. VORUN_REWRITE_GOLDEN=1 accepts a new image.
@@ -44,6 +45,14 @@ using namespace Managed::Quillo;
 // material as a graphic's rebuild gives it.
 struct CanvasTextDraw : MonoBehaviour
 {
+    static bool WrittenSettingsLoaded(QLR_CanvasText* text, QLR_FontAsset* font)
+    {
+        const std::u16string written = u"AVa ieo";
+        return text->text != nullptr && std::u16string(text->text->chars, size_t(text->text->length)) == written &&
+               text->fontAsset == font && text->fontSize == 40.0f && text->alignment == 514 && !text->kerning &&
+               !text->wordWrapping && text->defaultsApplied;
+    }
+
     void LateUpdate()
     {
         auto* text = reinterpret_cast<QLR_CanvasText*>(get_gameObject()->GetComponent(
@@ -55,6 +64,9 @@ struct CanvasTextDraw : MonoBehaviour
             return;
         }
         font->BuildLookups();
+        // The settings the scene wrote, as the player loaded them.
+        if (g_LaidOut == 0 && !WrittenSettingsLoaded(text, font))
+            g_Problems.push_back("the text did not load the settings the scene wrote");
         text->fontAsset = font;
         text->sharedMaterial = font->material;
         if (text->mesh == nullptr)
@@ -91,6 +103,10 @@ namespace
 {
 constexpr int kCanvasTextScript = 8;
 constexpr int kDrawScript = 9;
+// The text's serialized settings; its defaults count as applied, so its alignment is kept.
+constexpr char kCanvasTextFields[] =
+    R"json("text": "AVa ieo", "fontAsset": {"file": "globalgamemanagers.assets", "ref": 10}, "fontSize": 40,
+    "alignment": 514, "kerning": 0, "wordWrapping": 0, "defaultsApplied": 1)json";
 
 constexpr char kGlobalAssets[] = R"json(,
   "globalAssets": [
@@ -118,7 +134,7 @@ constexpr char kScriptAssets[] = R"json(,
 std::string Project()
 {
     const std::vector<UIElement> elements = {
-        {10, "Text", 2, {}, 0, 0, 140, 60, {{kCanvasTextScript, ""}, {kDrawScript, ""}}},
+        {10, "Text", 2, {}, 0, 0, 140, 60, {{kCanvasTextScript, kCanvasTextFields}, {kDrawScript, ""}}},
     };
     UIProjectExtras extras;
     extras.managers = kResources;
