@@ -3,7 +3,7 @@
 // process. Both clients run the server's self-signed certificate unverified by a CA (the bridge
 // accepts it through the certificate callback, curl with verification off).
 #include "Classes/WebRequests/WWWConnection.h"
-#include "Modules/VorunWebRequest/Transport/TransportiPhone.h"
+#include "Modules/VorunWebRequest/Transport/WebConnectionEvents.h"
 #include "Platform/Foundation/URLLoading/TestSupport/LoopbackHttpServer.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@ namespace
 {
 constexpr uint64_t kBodyBytes = 64ull << 20;
 
-class CountingTransport : public TransportiPhone
+class CountingTransport : public WebConnectionEvents
 {
   public:
     void ReportStatus(int64_t) override {}
@@ -127,6 +127,7 @@ BENCHMARK(WebDownloadCurl)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// libcurl's global state, for every benchmark of this program.
 int main(int argc, char** argv)
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);

@@ -12,6 +12,7 @@
 // TestImages/mesh-particles-frame40.png.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/BundleGoldenFrame.h"
+#include "Classes/ParticleSceneTestSupport.h"
 #include "Modules/ImageConversion/TestFiles/ImageTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -107,32 +108,9 @@ constexpr const char kParticleShader[] = R"json({
   }]
 })json";
 
-// The project's managers and the scene at `path` up to its camera (ids 1 to 3) at (0, 0, -10).
-std::string SceneWithCamera(const char* path)
-{
-    return R"json({
-  "managers": [
-    {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
-    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}}
-  ],
-  "scenes": [{
-    "path": ")json" +
-           std::string(path) + R"json(",
-    "objects": [
-      {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
-        "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
-      {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1},
-        "m_LocalPosition": {"x": 0, "y": 0, "z": -10}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
-        "m_LocalScale": {"x": 1, "y": 1, "z": 1}}},
-      {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_ClearFlags": 2,
-        "m_BackGroundColor": {"r": 0.05, "g": 0.05, "b": 0.1, "a": 1}, "orthographic": false,
-        "field of view": 60, "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false,
-        "near clip plane": 0.3, "far clip plane": 100}},)json";
-}
-
 std::string Project()
 {
-    return SceneWithCamera("Assets/Scenes/Particles.vorun") + R"json(
+    return ParticleSceneWithCamera("Assets/Scenes/Particles.vorun") + R"json(
       {"class": "GameObject", "id": 10, "fields": {"m_Name": "Burst", "m_IsActive": true,
         "m_Component": [{"component": {"ref": 11}}, {"component": {"ref": 12}}, {"component": {"ref": 13}}]}},
       {"class": "Transform", "id": 11, "fields": {"m_GameObject": {"ref": 10},
@@ -169,54 +147,11 @@ std::string Project()
 })json";
 }
 
-// The vertex colour, opaque.
-constexpr const char kMeshParticleShader[] = R"json({
-  "name": "Particles/Vertex Colour",
-  "subShaders": [{
-    "tags": {"Queue": "Geometry", "RenderType": "Opaque"},
-    "passes": [{
-      "state": {"zWrite": 1, "zTest": 4, "cull": 0},
-      "variants": [{
-        "channels": [[0, 0], [3, 3]],
-        "sourceMap": 9,
-        "parameters": [
-          {"name": "vorun_ObjectToWorld", "rows": 4, "columns": 4, "index": 0},
-          {"name": "vorun_MatrixVP", "rows": 4, "columns": 4, "index": 64}
-        ],
-        "glsl": [
-          "#version 300 es",
-          "#ifdef VERTEX",
-          "uniform highp mat4 vorun_ObjectToWorld;",
-          "uniform highp mat4 vorun_MatrixVP;",
-          "in highp vec4 in_POSITION0;",
-          "in lowp vec4 in_COLOR0;",
-          "out lowp vec4 vs_COLOR0;",
-          "void main()",
-          "{",
-          "    gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));",
-          "    vs_COLOR0 = in_COLOR0;",
-          "}",
-          "#endif",
-          "#ifdef FRAGMENT",
-          "precision mediump float;",
-          "in lowp vec4 vs_COLOR0;",
-          "layout(location = 0) out mediump vec4 SV_Target0;",
-          "void main()",
-          "{",
-          "    SV_Target0 = vs_COLOR0;",
-          "}",
-          "#endif"
-        ]
-      }]
-    }]
-  }]
-})json";
-
 // Particles born on the surface of a box, drawn as boxes or tetrahedra, and a child that bursts 5
 // small tetrahedra where each of them dies.
 std::string MeshProject()
 {
-    return SceneWithCamera("Assets/Scenes/MeshParticles.vorun") + R"json(
+    return ParticleSceneWithCamera("Assets/Scenes/MeshParticles.vorun") + R"json(
       {"class": "GameObject", "id": 10, "fields": {"m_Name": "Spawner", "m_IsActive": true,
         "m_Component": [{"component": {"ref": 11}}, {"component": {"ref": 12}}, {"component": {"ref": 13}}]}},
       {"class": "Transform", "id": 11, "fields": {"m_GameObject": {"ref": 10},
@@ -260,7 +195,7 @@ std::string MeshProject()
     ],
     "assets": [
       {"class": "Shader", "id": 4, "fields": {"m_Name": "Particles/Vertex Colour"}, "shader": )json" +
-           std::string(kMeshParticleShader) + R"json(},
+           VertexColourParticleShaderJson("Particles/Vertex Colour", false) + R"json(},
       {"class": "Material", "id": 2, "fields": {"m_Name": "Mesh Particle", "m_Shader": {"ref": 4}}},
       {"class": "Mesh", "id": 3, "fields": {"m_Name": "Box"}, "mesh": {
         "vertices": [[-1, -1, -1], [1, -1, -1], [1, 1, -1], [-1, 1, -1], [-1, -1, 1], [1, -1, 1], [1, 1, 1], [-1, 1, 1]],

@@ -5,7 +5,7 @@
 // and an estimated length only for a response that gives one outside 300-399.
 #include "Classes/WebRequests/WWWConnection.h"
 #include "Fuzz/FuzzCheck.h"
-#include "Modules/VorunWebRequest/Transport/TransportiPhone.h"
+#include "Modules/VorunWebRequest/Transport/WebConnectionEvents.h"
 #include "Platform/Foundation/URLLoading/HttpResponseParser.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 
 namespace
 {
-class CountingTransport : public TransportiPhone
+class CountingTransport : public WebConnectionEvents
 {
   public:
     void ReportStatus(int64_t s) override

@@ -3,17 +3,20 @@
 // (bit 0 checked read through the component's type tree, bit 1 other byte order), a little-endian
 // 16-bit length and that many bytes of stored fields, then records of 6 bytes: a table byte, a
 // property byte and a little-endian float written to that property of one of the modules' own tables (NaN, infinities
-// and huge values included). Checks: the limit velocity fields are within their ranges after the read; after the writes
-// every module kernel runs on 64 particles, with all the modules enabled, without fault; current sizes are never
-// negative and ages are untouched. The collision module collides them with a plane at the
-// component's own transform (sub-emitters of any type, the system itself among them), and the
-// texture sheet writes a frame position for every particle of each group.
+// and huge values included). Checks: the limit velocity, inherit velocity, custom data, trail and lights fields are
+// within their ranges after the read (the curve range clamps keep NaN); every velocity curve's polynomial flag is its
+// rebuild's result after the read and after the writes, and the velocity bounds of finite curves are ordered; after the
+// writes every module kernel runs on 64 particles, with all the modules enabled, without fault; current sizes are never
+// negative, ages are untouched and trail rings stay consistent. The collision module collides them with a plane at the
+// component's own transform (sub-emitters of any type, the system itself among them), and the texture sheet writes a
+// frame position for every particle of each group.
 #include "Fuzz/FuzzCheck.h"
 #include "Fuzz/ParticleSystemFuzzFields.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTableList.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -22,22 +25,57 @@ namespace
 TypeTree* g_Tree = nullptr;
 constexpr size_t kParticles = 64;
 
+// Within [lo, hi] or NaN.
+bool InRangeOrNaN(float value, float lo, float hi) { return !(value < lo) && !(value > hi); }
+
+// The velocity module's curves keep their flag equal to a rebuild; its bounds of finite curves
+// are an ordered box.
+void CheckVelocity(VelocityModule& velocity, const Matrix4x4f& worldToLocal, float t)
+{
+    bool finite = std::isfinite(t) && std::fabs(t) < 1e6f;
+    for (MinMaxCurve* c : {&velocity.x, &velocity.y, &velocity.z, &velocity.orbitalX, &velocity.orbitalY,
+                           &velocity.orbitalZ, &velocity.orbitalOffsetX, &velocity.orbitalOffsetY,
+                           &velocity.orbitalOffsetZ, &velocity.radial, &velocity.speedModifier})
+    {
+        const bool flag = c->IsOptimized();
+        FUZZ_CHECK(flag == c->RebuildEvaluationCurves());
+    }
+    for (const MinMaxCurve* c : {&velocity.x, &velocity.y, &velocity.z})
+        finite = finite && c->GetMode() != kMinMaxCurveCurve && c->GetMode() != kMinMaxCurveTwoCurves &&
+                 std::fabs(c->scalar) < 1e6f && std::fabs(c->minScalar) < 1e6f;
+    MinMaxAABB box;
+    velocity.CalculateProceduralBounds(box, worldToLocal, t);
+    if (finite)
+        for (int a = 0; a < 3; ++a)
+            FUZZ_CHECK(box.m_Min[a] <= box.m_Max[a]);
+}
+
 void CheckRead(const ParticleSystemModules& m)
 {
     const ClampVelocityModule& limit = m.clampVelocityModule;
     for (const MinMaxCurve* c : {&limit.x, &limit.y, &limit.z, &limit.magnitude})
         FUZZ_CHECK(c->scalar >= 0.0f && c->minScalar >= 0.0f);
-    FUZZ_CHECK(limit.drag.scalar >= 0.0f && limit.drag.scalar <= 100000.0f);
+    FUZZ_CHECK(InRangeOrNaN(limit.drag.scalar, 0.0f, 100000.0f));
     FUZZ_CHECK(limit.dampen >= 0.0f && limit.dampen <= 1.0f);
     const CollisionModule& collision = m.collisionModule;
     FUZZ_CHECK(collision.type >= 0 && collision.type <= 1 && collision.quality >= 0 && collision.quality <= 2);
-    FUZZ_CHECK(collision.m_Bounce.scalar >= 0.0f && collision.m_Bounce.scalar <= 2.0f);
-    FUZZ_CHECK(collision.m_Dampen.scalar >= 0.0f && collision.m_Dampen.scalar <= 1.0f);
+    FUZZ_CHECK(InRangeOrNaN(collision.m_Bounce.scalar, 0.0f, 2.0f));
+    FUZZ_CHECK(InRangeOrNaN(collision.m_Dampen.scalar, 0.0f, 1.0f));
     FUZZ_CHECK(collision.radiusScale >= 0.0001f && collision.voxelSize >= 0.0001f);
     const UVModule& uv = m.uvModule;
     FUZZ_CHECK(uv.tilesX >= 1 && uv.tilesY >= 1 && uv.cycles >= 1.0f);
     FUZZ_CHECK(uv.rowIndex >= 0 && uv.rowIndex < uv.tilesY);
-    FUZZ_CHECK(uv.frameOverTime.scalar >= 0.0f && uv.frameOverTime.scalar <= 0.9999f);
+    FUZZ_CHECK(InRangeOrNaN(uv.frameOverTime.scalar, 0.0f, 0.9999f));
+    FUZZ_CHECK(m.inheritVelocityModule.m_Mode >= 0 && m.inheritVelocityModule.m_Mode <= 1);
+    for (int s = 0; s < CustomDataModule::kStreamCount; ++s)
+    {
+        FUZZ_CHECK(m.customDataModule.mode[s] >= 0 && m.customDataModule.mode[s] <= 2);
+        FUZZ_CHECK(m.customDataModule.vectorComponentCount[s] >= 1 && m.customDataModule.vectorComponentCount[s] <= 4);
+    }
+    const TrailModule& trail = m.trailModule;
+    FUZZ_CHECK(trail.mode >= 0 && trail.mode <= 1 && trail.ribbonCount >= 1);
+    FUZZ_CHECK(trail.ratio >= 0.0f && trail.ratio <= 1.0f && trail.minVertexDistance >= 0.0f);
+    FUZZ_CHECK(m.lightsModule.ratio >= 0.0f && m.lightsModule.ratio <= 1.0f && m.lightsModule.maxLights >= 0);
 }
 
 void WriteProperties(ParticleSystem& system, const uint8_t* data, size_t size)
@@ -66,6 +104,11 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
     store.EnableSpeedModifier();
     store.EnableNoiseSum();
     store.EnableNoiseStep();
+    store.EnableInitialVelocity();
+    store.EnableCustomData(0);
+    store.EnableCustomData(1);
+    store.EnableTrails();
+    store.EnableLightBits();
     std::vector<float> ages(kParticles);
     for (size_t i = 0; i < kParticles; ++i)
     {
@@ -82,6 +125,7 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
             store.angularVelocity[a][i] = 0.0f;
             store.size[a][i] = static_cast<float>(b % 5);
             store.noiseSum[a][i] = 0.0f;
+            store.initialVelocity[a][i] = static_cast<float>(b) - 128.0f;
         }
     }
     Matrix3x3f identity;
@@ -97,6 +141,16 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
     const float steps[4] = {0.02f, 0.02f, 0.02f, 0.02f};
     m.noiseModule.Update(system.GetMainSettings(), store, 0, kParticles, steps, true, 0.5f);
     m.forceModule.Update(identity, store, 0, kParticles, 0.02f);
+    const ParticleSystemMainSettings& settings = system.GetMainSettings();
+    m.inheritVelocityModule.InitializeNewParticles(settings, store, 0, kParticles, Vector3f(1.0f, -2.0f, 3.0f));
+    m.inheritVelocityModule.Update(settings, system.GetState(), store, 0, kParticles);
+    // The wind kernels with strengths, radii and centres from the particles' own values.
+    const float k = store.velocity[0][0];
+    const Vector3f centre(store.velocity[1][1], store.velocity[2][2], k);
+    ExternalForcesModule::ApplyDirectional(store, 0, kParticles, centre, k);
+    ExternalForcesModule::ApplySpherical(store, 0, kParticles, centre, k, store.size[0][3]);
+    m.customDataModule.Update(store, 0, kParticles);
+    m.lightsModule.AssignLights(store, 0, kParticles, kParticles / 2);
     m.clampVelocityModule.Update(system.GetMainSettings(), system.GetState(), store, 0, kParticles, 0.02f);
     m.rotationBySpeedModule.Update(store, 0, kParticles, chance);
     m.sizeModule.Update(store, 0, kParticles);
@@ -105,6 +159,16 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
     std::vector<ColorRGBA32> colors(kParticles, ColorRGBA32(200, 100, 50, 255));
     m.colorModule.Update(store, colors.data(), 0, kParticles);
     m.colorBySpeedModule.Update(store, colors.data(), 0, kParticles);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        m.trailModule.Update(settings, system.GetState(), store, 0, 0.02f);
+        for (size_t i = 0; i < kParticles; ++i)
+            store.position[pass % 3][i] += 1.0f;
+    }
+    const ParticleTrailRings& rings = store.trailRings;
+    for (size_t i = 0; i < kParticles; ++i)
+        FUZZ_CHECK(rings.count[i] <= rings.GetRingSize() && rings.start[i] < rings.GetRingSize() &&
+                   rings.head[i] < rings.GetRingSize());
     for (size_t i = 0; i < kParticles; ++i)
     {
         FUZZ_CHECK(store.agePercent[i] == ages[i]);
@@ -148,6 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadParticleSystemFields(system, bytes, mode, *g_Tree);
     system.CheckConsistency();
     CheckRead(system.GetModules());
+    const float lifetime = GetMinMax(system.GetModules().initialModule.startLifetime).maximum;
+    CheckVelocity(system.GetModules().velocityModule, system.GetState().worldToSimulation, lifetime);
 
     ParticleSystemModules& m = system.GetModules();
     for (ParticleSystemModule* module :
@@ -155,12 +221,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
           static_cast<ParticleSystemModule*>(&m.sizeModule), static_cast<ParticleSystemModule*>(&m.clampVelocityModule),
           static_cast<ParticleSystemModule*>(&m.colorModule), static_cast<ParticleSystemModule*>(&m.noiseModule),
           static_cast<ParticleSystemModule*>(&m.collisionModule), static_cast<ParticleSystemModule*>(&m.uvModule),
-          static_cast<ParticleSystemModule*>(&m.subModule)})
+          static_cast<ParticleSystemModule*>(&m.subModule),
+          static_cast<ParticleSystemModule*>(&m.inheritVelocityModule),
+          static_cast<ParticleSystemModule*>(&m.customDataModule), static_cast<ParticleSystemModule*>(&m.trailModule),
+          static_cast<ParticleSystemModule*>(&m.lightsModule)})
         module->enabled = true;
     // A plane the collision can reach, and the system among its own sub-emitters.
     m.collisionModule.planes[mode % CollisionModule::kPlaneCount] = made.transform.GetInstanceID();
     m.subModule.subEmitters.push_back({system.GetInstanceID(), static_cast<int32_t>(mode >> 2) - 8, 0});
     WriteProperties(system, data + offset, size - offset);
+    m.velocityModule.inWorldSpace = (mode & 4) != 0;
+    CheckVelocity(m.velocityModule, made.transform.GetWorldToLocalMatrix(), lifetime);
     RunKernels(system, data + offset, size - offset);
     return 0;
 }

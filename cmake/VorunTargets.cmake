@@ -85,6 +85,7 @@ set(VORUN_THREADED_TESTS
   ModulesVideoTests
   ModulesVorunConnectRemoteConfigTests
   ModulesVorunWebRequestTests
+  ModulesVorunWebRequestPlatformTests
   ModulesVideoAVFoundationTests
   ModulesXRTests
   PlatformASTCKitTests

@@ -1,6 +1,6 @@
 #include "Classes/WebRequests/WWWConnection.h"
 
-#include "Modules/VorunWebRequest/Transport/TransportiPhone.h"
+#include "Modules/VorunWebRequest/Transport/WebConnectionEvents.h"
 #include "Platform/Foundation/Assertions/NSAssertionHandler.h"
 #include "Platform/Foundation/Assertions/NSLog.h"
 #include "Platform/Foundation/URLLoading/NSOperationQueue.h"

@@ -132,6 +132,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_ControlFactory, System::Object, "Quillo", "QLR
     Method<&QLR_ControlFactory::ApplyDefaultTextValues>("ApplyDefaultTextValues", kTorvicMethodPrivate);
     Method<&QLR_ControlFactory::ApplyDefaultTransitionColors>("ApplyDefaultTransitionColors", kTorvicMethodPrivate);
     Method<&QLR_ControlFactory::CreateScrollbar>("CreateScrollbar");
+    Method<&QLR_ControlFactory::CreateInputField>("CreateInputField");
     Method<&QLR_ControlFactory::CreateDropdown>("CreateDropdown");
 }
 } // namespace Managed::Quillo

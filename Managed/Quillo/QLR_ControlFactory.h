@@ -1,7 +1,7 @@
 #pragma once
 // Quillo.QLR_ControlFactory: builds the package's default controls as ready object trees
 // (rectangles, images with the given sprites and colours, rich-text labels, the control wired to
-// its parts): a scrollbar and a dropdown. Each builder returns a root without parent. The
+// its parts): a scrollbar, an input field and a dropdown. Each builder returns a root without parent. The
 // building steps and the rich-text-free parts of the dropdown are the UI control factory's.
 // Main thread.
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
@@ -51,6 +51,8 @@ struct QLR_ControlFactory : System::Object
     static void ApplyDefaultTransitionColors(VorunEngine::UI::Selectable* selectable);
 
     static GameObject* CreateScrollbar(Resources resources);
+    // QLR_ControlFactoryInputField.cpp.
+    static GameObject* CreateInputField(Resources resources);
     static GameObject* CreateDropdown(Resources resources);
 };
 } // namespace Managed::Quillo

@@ -1,9 +1,11 @@
-// The package's control factory: the scrollbar and the dropdown it builds, their sizes, anchors,
+// The package's control factory: the scrollbar, input field and dropdown it builds, their sizes, anchors,
 // colours and greys, the layers of what they attach, and a dropdown that opens as built.
 #include "Managed/Quillo/QLR_ControlFactory.h"
 #include "Managed/Quillo/QLR_Dropdown.h"
+#include "Managed/Quillo/QLR_InputField.h"
 #include "Managed/Quillo/QLR_Text.h"
 #include "Managed/Quillo/QuilloControlTestFixture.h"
+#include "Managed/UI/UIRectMask2D.h"
 #include "Managed/UI/UIScrollRect.h"
 #include "Managed/UI/UIScrollbar.h"
 #include "Platform/Torvic/TorvicInternal.h"
@@ -17,6 +19,7 @@ namespace
 namespace Api = Managed::VorunEngine;
 using Managed::Quillo::QLR_ControlFactory;
 using Managed::Quillo::QLR_Dropdown;
+using Managed::Quillo::QLR_InputField;
 using Managed::Quillo::QLR_Text;
 
 void ExpectColor(Api::Color got, Api::Color expected, const char* what)
@@ -31,6 +34,16 @@ void ExpectVector(Api::Vector2 got, Api::Vector2 expected, const char* what)
 {
     EXPECT_FLOAT_EQ(got.x, expected.x) << what;
     EXPECT_FLOAT_EQ(got.y, expected.y) << what;
+}
+
+// The lower-left and upper-right edges from the anchors, as the offset setters define them.
+void ExpectOffsets(Api::RectTransform* rect, Api::Vector2 lower, Api::Vector2 upper, const char* what)
+{
+    const Api::Vector2 at = rect->get_anchoredPosition();
+    const Api::Vector2 size = rect->get_sizeDelta();
+    const Api::Vector2 pivot = rect->get_pivot();
+    ExpectVector({at.x - size.x * pivot.x, at.y - size.y * pivot.y}, lower, what);
+    ExpectVector({at.x + size.x * (1 - pivot.x), at.y + size.y * (1 - pivot.y)}, upper, what);
 }
 
 Api::RectTransform* RectNamed(Api::GameObject* root, const char* name)
@@ -58,12 +71,13 @@ TEST_F(QLR_ControlFactoryTest, BothControlsTakeTheGreysAndTheirSizes)
 {
     Api::GameObject* bar = Built(QLR_ControlFactory::CreateScrollbar(m_Sprites));
     Api::GameObject* dropdown = Built(QLR_ControlFactory::CreateDropdown(m_Sprites));
+    Api::GameObject* field = Built(QLR_ControlFactory::CreateInputField(m_Sprites));
     const struct
     {
         const char* what;
         Api::GameObject* root;
         Api::Vector2 size;
-    } cases[] = {{"scrollbar", bar, {160, 20}}, {"dropdown", dropdown, {160, 30}}};
+    } cases[] = {{"scrollbar", bar, {160, 20}}, {"dropdown", dropdown, {160, 30}}, {"input field", field, {160, 30}}};
     for (const auto& c : cases)
     {
         ExpectVector(c.root->GetComponent<Api::RectTransform>()->get_sizeDelta(), c.size, c.what);
@@ -124,6 +138,47 @@ TEST_F(QLR_ControlFactoryTest, TheDropdownShowsTheFirstOptionWithAnInactiveTempl
         ExpectVector(rect->get_anchorMax(), r.anchorMax, r.name);
         ExpectVector(rect->get_sizeDelta(), r.sizeDelta, r.name);
     }
+}
+
+TEST_F(QLR_ControlFactoryTest, TheInputFieldClipsItsLabelAndAHalfOpaqueHintDrawnFirst)
+{
+    Api::GameObject* root = Built(QLR_ControlFactory::CreateInputField(m_Sprites));
+    auto* field = root->GetComponent<QLR_InputField>();
+    ASSERT_NE(field, nullptr);
+    QLR_Text* label = field->get_textLabel();
+    ASSERT_NE(label, nullptr);
+    Api::RectTransform* hintRect = RectNamed(root, "Placeholder");
+    ASSERT_NE(hintRect, nullptr);
+    auto* hint = hintRect->GetComponent<QLR_Text>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(field->get_hint(), hint);
+
+    Api::RectTransform* area = field->get_viewport();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->get_transform()->get_parent(), root->get_transform());
+    EXPECT_NE(area->GetComponent<Api::UI::RectMask2D>(), nullptr) << "the viewport clips";
+    ExpectOffsets(area, {10, 6}, {-10, -7}, "text area");
+    for (QLR_Text* text : {label, hint})
+    {
+        Api::RectTransform* rect = text->get_rectTransform();
+        EXPECT_EQ(rect->get_parent(), area);
+        ExpectVector(rect->get_anchorMin(), {0, 0}, "stretched");
+        ExpectVector(rect->get_anchorMax(), {1, 1}, "stretched");
+        ExpectOffsets(rect, {0, 0}, {0, 0}, "no inset");
+        EXPECT_FALSE(text->get_wordWrapping());
+        EXPECT_TRUE(text->get_extraQuadPadding());
+        EXPECT_EQ(text->get_fontSize(), 14.0f);
+    }
+    ASSERT_EQ(area->get_childCount(), 2);
+    EXPECT_EQ(area->GetChild(0), hint->get_transform()) << "the hint draws first";
+
+    const float grey = 50.0f / 255;
+    ExpectColor(label->get_color(), {grey, grey, grey, 1}, "label");
+    ExpectColor(hint->get_color(), {grey, grey, grey, 0.5f}, "hint at half the label's opacity");
+    EXPECT_EQ(hint->get_fontStyle(), 2) << "italic";
+    EXPECT_EQ(TorvicStringToUtf8(label->get_text()), "");
+    EXPECT_TRUE(label->get_richText());
+    EXPECT_EQ(field->get_fontAsset(), label->get_fontAsset());
 }
 
 TEST_F(QLR_ControlFactoryTest, AttachedObjectsTakeTheLayerOfTheirParentAllTheWayDown)

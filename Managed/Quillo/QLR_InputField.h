@@ -472,10 +472,11 @@ struct QLR_InputField : VorunEngine::UI::Selectable
     void HandleScroll(VorunEngine::UIEvents::PointerEventInfo* info);
 
     // Viewport scrolling (QLR_InputFieldViewport.cpp); R is the viewport's rectangle.
-    // The label's preferred height as its last layout pass left it.
-    float LabelPreferredHeight();
     // Raises the label by (preferred height - R.height) times the position.
     void ScrollLabelTo(float position);
+    // After a page move: the label shifts by a viewport height, or just enough to bring the text's
+    // top (up) or bottom (down) edge to the viewport's.
+    void ScrollLabelByPage(bool up);
     void CopyLabelPlacement();
     // The scrollbar's size and value for a label of the preferred height raised by anchoredY in a
     // viewport of the height: a label of no height or of the viewport's gives size 1 at value 0.

@@ -244,7 +244,7 @@ void QLR_InputField::HandleScroll(UIEvents::PointerEventInfo* info)
     if (m_TextLabel == nullptr || m_Viewport == nullptr)
         return;
     const float viewportHeight = m_Viewport->get_rect().height;
-    if (LabelPreferredHeight() < viewportHeight)
+    if (m_TextLabel->get_preferredHeight() < viewportHeight)
         return;
     QLR_TextInfo* text = LaidOutText();
     const float lines = static_cast<float>(std::max(text->lineCount, 1));

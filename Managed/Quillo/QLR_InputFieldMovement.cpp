@@ -101,11 +101,15 @@ void QLR_InputField::MoveCaretDown(bool shift, bool toEdge)
 void QLR_InputField::MoveCaretPageUp(bool shift, bool toEdge)
 {
     MoveVertically(shift, true, &QLR_InputField::CharOnPageAbove, toEdge);
+    if (m_Lines != LineMode::Single)
+        ScrollLabelByPage(true);
 }
 
 void QLR_InputField::MoveCaretPageDown(bool shift, bool toEdge)
 {
     MoveVertically(shift, false, &QLR_InputField::CharOnPageBelow, toEdge);
+    if (m_Lines != LineMode::Single)
+        ScrollLabelByPage(false);
 }
 
 void QLR_InputField::CollapseVertically(bool shift, bool up)

@@ -2,13 +2,18 @@
 // character record per unit of the label text, string index = record index unless a case moves
 // them): the content kinds and set-if-changed rules, the code setter, the character rules, the
 // limit, raw and laid-out deletes, the label text with mask, composition and end marker, the
-// position conversions and word starts, the scrollbar range and the blink phase.
+// position conversions and word starts, the scrollbar range, page scrolls, the blink phase, and
+// pointer presses, double clicks and drags past the viewport.
 #include "Managed/EngineApi/core/CoreModuleInput.h"
+#include "Managed/EngineApi/core/CoreModuleTime.h"
+#include "Managed/EngineApi/core/CoreModuleYieldInstructions.h"
 #include "Managed/Quillo/QLR_CaretGraphic.h"
 #include "Managed/Quillo/QLR_InputField.h"
 #include "Managed/Quillo/QLR_InputFieldBlink.h"
+#include "Managed/Quillo/QLR_WordInfo.h"
 #include "Managed/Quillo/QuilloLaidOutTextFixture.h"
 #include "Managed/UI/TestSupport/UIInputFieldStandIns.h"
+#include "Managed/UI/UIEvents/EventSystem.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicException.h"
 #include "Platform/Torvic/TorvicInternal.h"
@@ -861,6 +866,50 @@ TEST_F(QuilloInputFieldMoveTest, UpAndDownSearchTheNearestCharacterOnTheNextLine
     Expect(9, 9);
 }
 
+TEST_F(QuilloInputFieldMoveTest, PageMovesScrollTheLabelByAViewportOrToTheTextsEdge)
+{
+    // Six lines: text from 80 down to -520 about the label; the viewport 150 tall about the same
+    // point, so its edges are at 75 and -75.
+    const std::vector<std::u16string> lines = {u"a\n", u"b\n", u"c\n", u"d\n", u"e\n", std::u16string(u"f") + kMarker};
+    const struct
+    {
+        const char* name;
+        Lines lines;
+        bool up;
+        float labelY;
+        float expectedY;
+    } cases[] = {
+        {"down, more than a page below", Lines::MultiNewline, false, 0.0f, 150.0f},
+        {"down, less than a page below: the bottom edges meet", Lines::MultiNewline, false, 400.0f, 445.0f},
+        {"up: the top edges meet", Lines::MultiNewline, true, 300.0f, -5.0f},
+        {"up, already at the top", Lines::MultiNewline, true, -5.0f, -5.0f},
+        {"one line: no scroll", Lines::Single, false, 0.0f, 0.0f},
+    };
+    GameObject& viewport = MakeObject("Viewport", m_CanvasObject);
+    RectOf(viewport).SetSizeDelta(Vector2f(200.0f, 150.0f));
+    auto* view = WrapperOf<Api::RectTransform>(RectOf(viewport));
+    m_Label->get_rectTransform()->set_anchoredPosition({0.0f, 0.0f});
+    view->set_position(m_Label->get_transform()->get_position());
+    m_Field->set_viewport(view);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Field->m_Lines = c.lines;
+        Hold(u"a\nb\nc\nd\ne\nf", 2, 2);
+        Lay(m_Label, lines);
+        m_Label->textInfo->characterCount = 12;
+        m_Label->textInfo->lineCount = 6;
+        m_Label->get_rectTransform()->set_anchoredPosition({0.0f, c.labelY});
+        m_Field->m_ScrollbarDirty = false;
+        if (c.up)
+            m_Field->MoveCaretPageUp(false);
+        else
+            m_Field->MoveCaretPageDown(false);
+        EXPECT_FLOAT_EQ(m_Label->get_rectTransform()->get_anchoredPosition().y, c.expectedY);
+        EXPECT_EQ(m_Field->m_ScrollbarDirty, c.lines != Lines::Single);
+    }
+}
+
 TEST_F(QuilloInputFieldMoveTest, LineAndTextEdgesMoveTheStringPositions)
 {
     using Move = void (*)(QLR_InputField*);
@@ -1441,7 +1490,8 @@ TEST_F(QuilloInputFieldCaretTest, TheScrollbarFollowsTheLabelAndAFittingLabelFil
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.preferred);
-        m_Label->preferredHeightCache = c.preferred;
+        m_Label->preferredHeightCache = c.preferred; // as a measure of the label's layout left it
+        m_Label->preferredHeightDirty = false;
         m_Label->get_rectTransform()->set_anchoredPosition({0.0f, c.labelY});
         m_Field->m_ScrollbarDirty = true;
         m_Field->LateUpdate();
@@ -1452,6 +1502,7 @@ TEST_F(QuilloInputFieldCaretTest, TheScrollbarFollowsTheLabelAndAFittingLabelFil
     }
     // A value from the bar scrolls the label over the range beyond the viewport, 200 here.
     Hold(u"ab", 0, 0);
+    m_Label->preferredHeightDirty = false; // still the 300 measured last
     m_Label->textInfo->lineCount = 1;
     m_Field->m_SuppressScrollbarEvent = false;
     m_Field->HandleScrollbarValue(0.25f);
@@ -1460,5 +1511,221 @@ TEST_F(QuilloInputFieldCaretTest, TheScrollbarFollowsTheLabelAndAFittingLabelFil
     m_Field->HandleScrollbarValue(1.5f); // out of range: ignored
     EXPECT_FLOAT_EQ(m_Field->m_ScrollValue, 0.25f);
     m_Field->set_scrollBar(nullptr);
+}
+
+TEST_F(QuilloInputFieldCaretTest, TheScrollbarMeasuresTheLabelsTextAfterItChanged)
+{
+    GameObject& barObject = MakeObject("Scrollbar", m_CanvasObject);
+    auto* bar = AddScript<Api::UI::Scrollbar>(barObject);
+    m_Field->set_scrollBar(bar);
+    m_Field->set_lineMode(Lines::MultiNewline);
+    m_Label->sharedMaterial = m_Font->material;
+    m_Label->fontSize = 90.0f;
+    // A height measured for an earlier, one-line text.
+    m_Label->preferredHeightCache = 50.0f;
+    m_Label->preferredHeightDirty = false;
+    m_Field->set_text(StringOf(u"ab\nab\nab"));
+    ASSERT_TRUE(m_Label->preferredHeightDirty) << "the new label text asks for a new measure";
+    m_Label->get_rectTransform()->set_anchoredPosition({0.0f, 100.0f});
+    m_Field->m_ScrollbarDirty = true;
+    m_Field->LateUpdate();
+    EXPECT_NEAR(bar->get_size(), 1.0f / 3.0f, 1e-3f) << "three lines of 100 over a 100 viewport";
+    EXPECT_NEAR(bar->get_value(), 0.5f, 1e-3f) << "100 into a range of 200";
+    m_Field->set_scrollBar(nullptr);
+}
+} // namespace
+
+namespace Managed::QuilloInputFieldTests
+{
+inline bool g_Shift = false;
+bool KeyHeld(int32_t key) { return g_Shift && (key == 304 || key == 303); }
+} // namespace Managed::QuilloInputFieldTests
+
+namespace
+{
+// Presses and drags at points of the laid-out label, with an event system that takes the
+// selection and either shift key held or not.
+class QuilloInputFieldPointerTest : public QuilloInputFieldMoveTest
+{
+  protected:
+    void SetUp() override
+    {
+        QuilloInputFieldMoveTest::SetUp();
+        torvic_add_internal_call("VorunEngine.Input::GetKeyInt(System.Int32)",
+                                 reinterpret_cast<const void*>(&Managed::QuilloInputFieldTests::KeyHeld));
+        Managed::QuilloInputFieldTests::g_Shift = false;
+        m_System = AddScript<Api::UIEvents::EventSystem>(MakeObject("system"));
+        m_Info = reinterpret_cast<Api::UIEvents::PointerEventInfo*>(
+            torvic_object_new(TorvicClassOf<Api::UIEvents::PointerEventInfo>()));
+        m_Info->Construct(m_System);
+        m_Info->button = Api::UIEvents::PointerButton::Left;
+    }
+    void TearDown() override
+    {
+        Managed::QuilloInputFieldTests::g_Shift = false;
+        m_System->SelectObject(nullptr);
+        m_System->set_enabled(false);
+        QuilloInputFieldMoveTest::TearDown();
+    }
+    // Four lines of two letters; words ab, cd, ef and gh.
+    void HoldFourLines(int32_t anchor, int32_t focus)
+    {
+        Hold(u"ab\ncd\nef\ngh", anchor, focus);
+        Lay(m_Label, {u"ab\n", u"cd\n", u"ef\n", std::u16string(u"gh") + kMarker});
+        QLR_TextInfo* info = m_Label->textInfo;
+        info->characterCount = 12;
+        info->lineCount = 4;
+        QLR_TextInfo::ResizeArray(info->wordInfo, 4);
+        for (int32_t w = 0; w < 4; ++w)
+        {
+            QLR_WordInfo& word = TorvicArrayAt(info->wordInfo, w);
+            word.firstCharacterIndex = 3 * w;
+            word.characterCount = 2;
+            word.lastCharacterIndex = 3 * w + 1;
+        }
+        info->wordCount = 4;
+    }
+    // The pointer over a point of the label's own space (boxes 10 wide, lines 100 apart).
+    void PointAt(float x, float y)
+    {
+        const Api::Vector3 world = m_Label->get_transform()->TransformPoint({x, y, 0.0f});
+        m_Info->position = {world.x, world.y};
+    }
+    void PressAt(float x, float y)
+    {
+        PointAt(x, y);
+        m_Field->HandlePointerDown(m_Info);
+    }
+    // A viewport over the label's middle, 200 x 100: lines 0 and 1 show, partly.
+    void ViewMiddle()
+    {
+        GameObject& viewport = MakeObject("Viewport", m_CanvasObject);
+        RectOf(viewport).SetSizeDelta(Vector2f(200.0f, 100.0f));
+        auto* view = WrapperOf<Api::RectTransform>(RectOf(viewport));
+        view->set_position(m_Label->get_transform()->get_position());
+        m_Field->set_viewport(view);
+    }
+
+    Api::UIEvents::EventSystem* m_System = nullptr;
+    Api::UIEvents::PointerEventInfo* m_Info = nullptr;
+};
+
+TEST_F(QuilloInputFieldPointerTest, APressPlacesTheCaretOrSelectsByShiftAndDoubleClick)
+{
+    const struct
+    {
+        const char* name;
+        bool shift;
+        // Seconds since the previous press.
+        float since;
+        float x, y;
+        int32_t anchor, focus;
+    } cases[] = {
+        {"left half of b: before it", false, 5.0f, 12.0f, 30.0f, 1, 1},
+        {"right half of b: after it", false, 5.0f, 18.0f, 30.0f, 2, 2},
+        {"shift moves only the focus", true, 5.0f, 12.0f, -70.0f, 7, 4},
+        {"a second press within 0.5 s selects the word", false, 0.4f, 12.0f, -170.0f, 6, 8},
+        {"away from any word: the one character after", false, 0.4f, 22.0f, 30.0f, 2, 3},
+        {"0.6 s after is a single press", false, 0.6f, 12.0f, -170.0f, 7, 7},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HoldFourLines(7, 7);
+        m_Field->m_Editing = true;
+        Managed::QuilloInputFieldTests::g_Shift = c.shift;
+        m_Field->m_LastClickTime = Api::Time::get_unscaledTime() - c.since;
+        PressAt(c.x, c.y);
+        EXPECT_EQ(m_Field->m_StringAnchor, c.anchor);
+        EXPECT_EQ(m_Field->m_StringFocus, c.focus);
+        EXPECT_TRUE(m_Info->get_used());
+        EXPECT_EQ(m_System->get_selectedObject(), m_Field->get_gameObject());
+        m_Info->Reset();
+    }
+
+    // The third press counts as another double click when within 0.5 s of the second.
+    HoldFourLines(0, 0);
+    m_Field->m_LastClickTime = Api::Time::get_unscaledTime() - 5.0f;
+    PressAt(2.0f, -70.0f);
+    EXPECT_EQ(m_Field->m_StringFocus, 3) << "single";
+    for (int32_t press = 2; press <= 3; ++press)
+    {
+        PressAt(2.0f, -70.0f);
+        EXPECT_EQ(m_Field->m_StringAnchor, 3) << press;
+        EXPECT_EQ(m_Field->m_StringFocus, 5) << press;
+    }
+}
+
+TEST_F(QuilloInputFieldPointerTest, AFirstPressWithSelectAllOnFocusLeavesTheSelectionToTheActivation)
+{
+    HoldFourLines(4, 4);
+    m_Field->set_selectAllOnFocus(true);
+    m_Field->m_Editing = false;
+    PressAt(12.0f, 30.0f);
+    EXPECT_EQ(m_Field->m_StringAnchor, 4) << "no caret placed";
+    EXPECT_EQ(m_Field->m_StringFocus, 4);
+    EXPECT_EQ(m_System->get_selectedObject(), m_Field->get_gameObject());
+    EXPECT_TRUE(m_Field->m_ActivatePending) << "the selection asks for an activation";
+    m_Field->LateUpdate();
+    EXPECT_TRUE(m_Field->get_isEditing());
+    EXPECT_EQ(m_Field->m_StringAnchor, 11) << "the activation selected all";
+    EXPECT_EQ(m_Field->m_StringFocus, 0);
+}
+
+TEST_F(QuilloInputFieldPointerTest, ADragOutsideTheViewportStepsTheFocusOneLineOrCharacterPerInterval)
+{
+    const struct
+    {
+        const char* name;
+        Lines lines;
+        float x, y;
+        // The focus after the drag, and after each of two later steps.
+        int32_t focus[3];
+        float interval;
+    } cases[] = {
+        // The pointer below the viewport on c: then e, then g, one line a step.
+        {"below, many lines", Lines::MultiNewline, 2.0f, -110.0f, {3, 6, 9}, 0.1f},
+        // Above it on line 0: the first line already, then its start.
+        {"above, many lines", Lines::MultiNewline, 12.0f, 70.0f, {1, 0, 0}, 0.1f},
+        // Right of the viewport: one character a step.
+        {"right, one line", Lines::Single, 105.0f, -110.0f, {5, 6, 7}, 0.05f},
+    };
+    ViewMiddle();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Field->m_Lines = c.lines;
+        HoldFourLines(0, 0);
+        PointAt(c.x, c.y);
+        m_Field->HandleBeginDrag(m_Info);
+        EXPECT_TRUE(m_Field->m_Dragging);
+        auto* routine = QLR_InputFieldOutsideDragRoutine::New(m_Field, m_Info);
+        m_Field->HandleDrag(m_Info);
+        EXPECT_TRUE(m_Field->m_DragOutside);
+        EXPECT_NE(m_Field->m_DragRoutine, nullptr) << "the repeat started";
+        Api::Coroutine* started = m_Field->m_DragRoutine;
+        m_Field->HandleDrag(m_Info);
+        EXPECT_EQ(m_Field->m_DragRoutine, started) << "one repeat per drag";
+        EXPECT_EQ(m_Field->m_StringFocus, c.focus[0]);
+        m_Field->StopAllCoroutines();
+        m_Field->m_DragRoutine = nullptr;
+        m_Field->m_StringFocus = c.focus[0];
+        for (int32_t step = 1; step <= 2; ++step)
+        {
+            ASSERT_TRUE(routine->MoveNext());
+            EXPECT_EQ(m_Field->m_StringFocus, c.focus[step]) << step;
+            EXPECT_EQ(m_Field->m_StringAnchor, 0) << "the anchor stays";
+            auto* wait = reinterpret_cast<Api::WaitForSeconds*>(routine->get_Current());
+            ASSERT_EQ(wait->klass, TorvicClassOf<Api::WaitForSeconds>());
+            EXPECT_FLOAT_EQ(wait->seconds, c.interval);
+        }
+        // Back inside, the repeat ends.
+        PointAt(0.0f, 0.0f);
+        m_Field->HandleDrag(m_Info);
+        EXPECT_FALSE(m_Field->m_DragOutside);
+        EXPECT_FALSE(routine->MoveNext());
+        m_Field->HandleEndDrag(m_Info);
+        EXPECT_FALSE(m_Field->m_Dragging);
+    }
 }
 } // namespace

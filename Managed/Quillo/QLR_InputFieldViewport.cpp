@@ -1,4 +1,4 @@
-// The input field's vertical scrolling: the label's placement by a relative position, the caret
+// The input field's vertical scrolling: the label's placement by a relative position or a page, the caret
 // object following the label, and the optional scrollbar in both directions.
 #include "Managed/Quillo/QLR_InputField.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
@@ -15,8 +15,6 @@ namespace
 {
 float ViewportHeight(RectTransform* viewport) { return viewport->get_rect().height; }
 } // namespace
-
-float QLR_InputField::LabelPreferredHeight() { return m_TextLabel->preferredHeightCache; }
 
 void QLR_InputField::set_scrollBar(UI::Scrollbar* value)
 {
@@ -50,8 +48,23 @@ void QLR_InputField::ScrollLabelTo(float position)
         return;
     RectTransform* label = m_TextLabel->get_rectTransform();
     const Vector2 at = label->get_anchoredPosition();
-    label->set_anchoredPosition({at.x, (LabelPreferredHeight() - ViewportHeight(m_Viewport)) * position});
+    label->set_anchoredPosition({at.x, (m_TextLabel->get_preferredHeight() - ViewportHeight(m_Viewport)) * position});
     CopyLabelPlacement();
+}
+
+void QLR_InputField::ScrollLabelByPage(bool up)
+{
+    Rect view = m_Viewport->get_rect();
+    const float h = view.height;
+    Bounds bounds = m_TextLabel->get_textBounds();
+    RectTransform* label = m_TextLabel->get_rectTransform();
+    const float edge = label->get_position().y + (up ? bounds.get_max().y : bounds.get_min().y);
+    const float viewEdge = m_Viewport->get_position().y + (up ? view.get_yMax() : view.get_yMin());
+    const float offset = viewEdge > h + edge ? h : viewEdge - edge;
+    const Vector2 at = label->get_anchoredPosition();
+    label->set_anchoredPosition({at.x, at.y + offset});
+    CopyLabelPlacement();
+    m_ScrollbarDirty = true;
 }
 
 void QLR_InputField::CopyLabelPlacement()
@@ -74,7 +87,7 @@ void QLR_InputField::SyncScrollbar()
 {
     if (m_ScrollBar == nullptr || m_TextLabel == nullptr || m_Viewport == nullptr)
         return;
-    const Vector2 range = ScrollbarRange(LabelPreferredHeight(), ViewportHeight(m_Viewport),
+    const Vector2 range = ScrollbarRange(m_TextLabel->get_preferredHeight(), ViewportHeight(m_Viewport),
                                          m_TextLabel->get_rectTransform()->get_anchoredPosition().y);
     m_SuppressScrollbarEvent = true;
     m_ScrollBar->set_size(range.x);

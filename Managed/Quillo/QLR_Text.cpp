@@ -1165,6 +1165,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::GetRenderedWidth>("GetRenderedWidth");
     Method<&QLR_Text::GetRenderedHeight>("GetRenderedHeight");
     Method<&QLR_Text::ComputeTextBounds>("ComputeTextBounds", kTorvicMethodFamily);
+    Method<&QLR_Text::get_textBounds>("get_textBounds");
     Method<&QLR_Text::GetSpriteAnimator>("GetSpriteAnimator");
 }
 } // namespace Managed::Quillo

@@ -573,6 +573,8 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     float GetRenderedWidth(bool onlyVisible);
     float GetRenderedHeight(bool onlyVisible);
     VorunEngine::Bounds ComputeTextBounds(bool onlyVisible);
+    // The visible characters' bounds in local space, zero bounds before the first layout.
+    VorunEngine::Bounds get_textBounds() { return ComputeTextBounds(true); }
     // The cached components, fetched again when the cache is null or destroyed.
     VorunEngine::Transform* get_transform();
     VorunEngine::RectTransform* get_rectTransform();

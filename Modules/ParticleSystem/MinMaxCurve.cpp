@@ -101,6 +101,14 @@ void MinMaxCurve::ClampScalars(float lo, float hi)
     UpdatePolynomialFlag();
 }
 
+bool MinMaxCurve::ClampToRange(float lo, float hi)
+{
+    scalar = ClampParticleRange(scalar, lo, hi);
+    UpdatePolynomialFlag();
+    minScalar = ClampParticleRange(minScalar, lo, hi);
+    return IsOptimized();
+}
+
 float MinMaxCurve::EvaluateCurve(const CurveRecord& record, float t) const
 {
     if (IsOptimized())

@@ -49,10 +49,18 @@ class MinMaxCurve
     const CurveRecord* GetMinCurve() const { return m_MinCurve; }
     // The caller keeps the result in the flags (UpdatePolynomialFlag does both).
     bool RebuildEvaluationCurves();
-    void UpdatePolynomialFlag() { m_Flags = RebuildEvaluationCurves() ? kPolynomialValid : 0; }
+    void UpdatePolynomialFlag()
+    {
+        const bool built = RebuildEvaluationCurves();
+        m_Flags = static_cast<uint8_t>((m_Flags & ~kPolynomialValid) | (built ? kPolynomialValid : 0));
+    }
     bool IsOptimized() const { return (m_Flags & kPolynomialValid) != 0; }
     // Both constants into [lo, hi] (NaN to lo); the polynomial forms are rebuilt when one moved.
     void ClampScalars(float lo, float hi);
+    // A module curve's range clamp: scalar into [lo, hi], the evaluation forms rebuilt from it and
+    // the flag set from the rebuild, then minScalar into the range (ClampParticleRange, NaN kept).
+    // Returns the flag.
+    bool ClampToRange(float lo, float hi);
 
     // Constant modes, or every curve in use fits a SegmentedCurve (MinMaxCurveIntegrals.cpp).
     bool SupportsProcedural() const;

@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 
+#include "Modules/ParticleSystem/MinMaxCurveVersionOne.h"
 #include "Modules/ParticleSystem/MinMaxGradient.h"
 #include "Modules/ParticleSystem/ParticleCurvesFuzzSeed.h"
 
@@ -277,24 +278,6 @@ TEST(MinMaxCurve, TypeTreeNamesTheStoredLayout)
     EXPECT_NE(described.find(" minCurve:AnimationCurve"), std::string::npos);
 }
 
-// The version 1 layout: the constants of mode 3 were the first keys of the two curves.
-struct OldMinMaxCurve
-{
-    uint16_t minMaxState = kMinMaxCurveTwoConstants;
-    float scalar = 3.0f;
-    AnimationCurve maxCurve{kLabel};
-    AnimationCurve minCurve{kLabel};
-    static const char* GetTypeString() { return "MinMaxCurve"; }
-    template <typename T> void Transfer(T& transfer)
-    {
-        transfer.Transfer("minMaxState", minMaxState);
-        transfer.Align();
-        transfer.Transfer("scalar", scalar);
-        transfer.Transfer("maxCurve", maxCurve);
-        transfer.Transfer("minCurve", minCurve);
-    }
-};
-
 TEST(MinMaxCurve, VersionOneTwoConstantsComeFromTheCurves)
 {
     struct Case
@@ -314,7 +297,7 @@ TEST(MinMaxCurve, VersionOneTwoConstantsComeFromTheCurves)
     };
     for (const Case& c : cases)
     {
-        OldMinMaxCurve old;
+        StoredMinMaxCurveVersionOne old;
         old.minMaxState = c.mode;
         if (c.withKeys)
         {

@@ -120,6 +120,17 @@ void ParticleSystem::UpdateBounds()
             g = state.worldToSimulation.MultiplyVector3(g);
         for (int axis = 0; axis < 3; ++axis)
             (g[axis] > 0.0f ? maximum[axis] : minimum[axis]) += g[axis];
+        if (modules.velocityModule.enabled)
+        {
+            // The box only grows by what the linear velocity adds.
+            MinMaxAABB moved;
+            modules.velocityModule.CalculateProceduralBounds(moved, state.worldToSimulation, lifetime);
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                minimum[axis] = std::min(minimum[axis], minimum[axis] + moved.m_Min[axis]);
+                maximum[axis] = std::max(maximum[axis], maximum[axis] + moved.m_Max[axis]);
+            }
+        }
     }
     float margin = GetMinMax(modules.initialModule.startSize).maximum;
     if (store.has3DSize)

@@ -81,8 +81,10 @@ void SetVector(ParticleStreams<3>& streams, size_t i, const Vector3f& v)
 
 // Removes the particles of [from, end) older than their lifetime, group by group, the dead of a
 // group last to first, each replaced by the last particle after its death sub-emitters spawned;
-// returns the new end.
-size_t RemoveDead(ParticleUpdateContext* context, ParticleStore& store, size_t from, size_t end)
+// returns the new end. With keepTrailing a dead particle that still has trail points stays, at
+// rest, until they have expired.
+size_t RemoveDead(ParticleUpdateContext* context, ParticleStore& store, size_t from, size_t end,
+                  bool keepTrailing = false)
 {
     size_t group = from;
     while (group < end)
@@ -91,7 +93,12 @@ size_t RemoveDead(ParticleUpdateContext* context, ParticleStore& store, size_t f
         const size_t groupEnd = std::min(group + 4, end);
         for (size_t i = groupEnd; i-- > group;)
         {
-            if (i < end && store.agePercent[i] > kDeadAgePercent)
+            if (i < end && store.agePercent[i] > kDeadAgePercent && keepTrailing && store.trailRings.count[i] > 0)
+            {
+                SetVector(store.velocity, i, Vector3f(0.0f, 0.0f, 0.0f));
+                SetVector(store.animatedVelocity, i, Vector3f(0.0f, 0.0f, 0.0f));
+            }
+            else if (i < end && store.agePercent[i] > kDeadAgePercent)
             {
                 ParticleSystem::KillParticleWithSubEmitters(context, store, i, end);
                 removed = true;
@@ -322,6 +329,9 @@ size_t ParticleSystem::InitializeNewParticles(const EmitterFrame& frame, size_t 
     ShapeModule& shape = m_Modules->shapeModule;
     if (shape.enabled)
         shape.Emit(state, store, first, end, spacing, carry, emitter, frame.wantsRotationAxes);
+    LightsModule& lights = m_Modules->lightsModule;
+    if (lights.enabled && store.hasLightBits)
+        lights.AssignLights(store, first, end, end - first);
 
     const Vector3f gravity = GravityInSimulation(*m_Modules, *m_MainSettings, state);
     const MinMaxCurve& startSpeed = m_Modules->initialModule.startSpeed;
@@ -342,6 +352,7 @@ size_t ParticleSystem::InitializeNewParticles(const EmitterFrame& frame, size_t 
         const Vector3f moved = velocity * tau - v * (e * (fraction + birth));
         SetVector(store.position, i, GetVector(store.position, i) + moved);
     }
+    m_Modules->inheritVelocityModule.InitializeNewParticles(*m_MainSettings, store, first, end, v);
     InitializeModulesOfNewParticles(*m_Modules, *m_MainSettings, state, store, first, end);
     return RemoveDead(m_StepContext, store, first, end);
 }
@@ -390,15 +401,24 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
         const float steps[4] = {d, d, d, d};
         noise.Update(*m_MainSettings, store, from, count, steps, from == 0, m_State->timeInCycle);
     }
+    const InheritVelocityModule& inherit = m_Modules->inheritVelocityModule;
+    if (inherit.enabled)
+        inherit.Update(*m_MainSettings, *m_State, store, from, count);
     ForceModule& force = m_Modules->forceModule;
     if (force.enabled)
         force.Update(ModuleToSimulation(force.inWorldSpace, *m_MainSettings, *m_State), store, from, count, d);
+    const ExternalForcesModule& externalForces = m_Modules->externalForcesModule;
+    if (externalForces.enabled && m_StepContext != nullptr)
+        externalForces.Update(*m_StepContext, *m_MainSettings, *m_State, store, from, count, d);
     const ClampVelocityModule& limit = m_Modules->clampVelocityModule;
     if (limit.enabled)
         limit.Update(*m_MainSettings, *m_State, store, from, count, d);
     const RotationBySpeedModule& rotationBySpeed = m_Modules->rotationBySpeedModule;
     if (rotationBySpeed.enabled)
         rotationBySpeed.Update(store, from, count, directionChance);
+    const CustomDataModule& customData = m_Modules->customDataModule;
+    if (customData.enabled)
+        customData.Update(store, from, count);
     for (size_t i = from; i < count; ++i)
     {
         Vector3f motion = (GetVector(store.velocity, i) + GetVector(store.animatedVelocity, i)) * d;
@@ -413,7 +433,11 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
     const TriggerModule& trigger = m_Modules->triggerModule;
     if (m_StepContext != nullptr && trigger.enabled)
         trigger.Update(*m_StepContext, store, from, d);
-    store.Resize(RemoveDead(m_StepContext, store, from, count));
+    TrailModule& trail = m_Modules->trailModule;
+    const bool recordsTrails = trail.enabled && trail.mode == TrailModule::kTrailModeParticles && store.hasTrails;
+    store.Resize(RemoveDead(m_StepContext, store, from, count, recordsTrails && !trail.dieWithParticles));
+    if (recordsTrails)
+        trail.Update(*m_MainSettings, *m_State, store, from, d);
     UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, from, store.GetParticleCount(),
                        &m_Modules->noiseModule);
     if (store.hasAngularVelocity)

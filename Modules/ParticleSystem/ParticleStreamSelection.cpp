@@ -41,10 +41,7 @@ StreamNeeds Needs(const ParticleSystemModules& m)
             (m.sizeBySpeedModule.enabled && m.sizeBySpeedModule.separateAxes))
             needs.size3D = true;
     }
-    const InheritVelocityModule& inherit = m.inheritVelocityModule;
-    const uint16_t inheritMode = inherit.m_Curve.GetMode();
-    if (inherit.enabled && inherit.m_Mode == 0 &&
-        (inheritMode == kMinMaxCurveCurve || inheritMode == kMinMaxCurveTwoCurves))
+    if (m.inheritVelocityModule.NeedsBirthVelocity())
         needs.initialVelocity = true;
     if (m.noiseModule.enabled && m.noiseModule.sizeAmount.scalar > 0.0f)
     {
@@ -62,8 +59,8 @@ StreamNeeds Needs(const ParticleSystemModules& m)
     needs.lightBits = m.lightsModule.enabled;
     if (m.customDataModule.enabled)
     {
-        needs.customData[0] = m.customDataModule.mode0 != 0;
-        needs.customData[1] = m.customDataModule.mode1 != 0;
+        needs.customData[0] = m.customDataModule.mode[0] != kCustomDataModeDisabled;
+        needs.customData[1] = m.customDataModule.mode[1] != kCustomDataModeDisabled;
     }
     return needs;
 }

@@ -100,7 +100,7 @@ TEST(ParticleStreamSelection, SettingsCreateTheStreamsTheyNeed)
          [](auto& m)
          {
              m.customDataModule.enabled = true;
-             m.customDataModule.mode1 = 2;
+             m.customDataModule.mode[1] = kCustomDataModeColor;
          },
          [](const ParticleStore& s) { return !s.hasCustomData1 && s.hasCustomData2; }},
     };

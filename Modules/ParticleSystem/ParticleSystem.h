@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class TypeRegistry;
+struct ParticleRecord;
 struct ParticleSubEmitterRequest;
 struct ParticleUpdateContext;
 
@@ -59,6 +60,9 @@ class ParticleSystem : public Vorun::Component
     void RemoveFromManager();
     void ReserveParticleCapacity();
     void ResetModuleRandomSeeds();
+    // Replaces the particles by count records (ScriptedParticles.cpp), limiting their remaining
+    // lifetimes in the caller's array, and recomputes the bounds. The jobs have completed.
+    void SetParticles(ParticleRecord* records, size_t count);
     // Completes the system's update job (and finishes it when the frame advanced).
     void CompletePendingJobs(bool alsoGeometryJobs);
     // Start delay drawn from randomSeed at time 0.

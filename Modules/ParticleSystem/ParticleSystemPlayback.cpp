@@ -343,6 +343,7 @@ void ParticleSystem::ResetModuleRandomSeeds()
     m_Modules->shapeModule.ResetRandomSeed(*m_MainSettings);
     m_Modules->forceModule.SeedRandom(static_cast<uint32_t>(m_MainSettings->randomSeed));
     m_Modules->collisionModule.SeedRandom(static_cast<uint32_t>(m_MainSettings->randomSeed));
+    m_Modules->lightsModule.SeedRandom(static_cast<uint32_t>(m_MainSettings->randomSeed));
 }
 
 void ParticleSystem::CompletePendingJobs(bool alsoGeometryJobs)

@@ -286,6 +286,18 @@ TEST(ParticleSystemBounds, EmptyAndProceduralBoxes)
     s.UpdateBounds();
     EXPECT_EQ(s.GetState().boundsMin, Vector3f(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(s.GetState().boundsMax, Vector3f(0.0f, 0.0f, 10.0f));
+
+    // An enabled velocity module widens the box by its lifetime's displacement.
+    VelocityModule& velocity = s.GetModules().velocityModule;
+    velocity.x.Reset(kMinMaxCurveConstant, 1.0f);
+    velocity.y.Reset(kMinMaxCurveTwoConstants, 0.25f);
+    velocity.y.minScalar = -0.5f;
+    s.UpdateBounds();
+    EXPECT_EQ(s.GetState().boundsMax, Vector3f(0.0f, 0.0f, 10.0f)) << "disabled";
+    velocity.enabled = true;
+    s.UpdateBounds();
+    EXPECT_EQ(s.GetState().boundsMin, Vector3f(0.0f, -1.0f, 0.0f));
+    EXPECT_EQ(s.GetState().boundsMax, Vector3f(2.0f, 0.5f, 10.0f));
 }
 
 TEST(ParticleSystemEmitter, ScalingModesAndCustomSpace)

@@ -13,11 +13,8 @@ ParticleSystemPropertyBinding* g_Binding = nullptr;
 const MemLabelId kBindingLabel(kMemAnimation);
 } // namespace
 
-ParticleSystemPropertyBinding::ParticleSystemPropertyBinding()
-    : m_Entries(kMemDefault), m_Tables(MakeParticleModulePropertyTables())
+ParticleSystemPropertyBinding::ParticleSystemPropertyBinding() : m_Entries(kMemDefault)
 {
-    for (const ParticleModulePropertyBindings& table : m_Tables)
-        table.GenerateBindings(m_Entries);
     for (const IParticleSystemModulePropertyBindings* table : GetOwnParticleModuleTables())
         table->GenerateBindings(m_Entries);
     std::sort(m_Entries.begin(), m_Entries.end(),

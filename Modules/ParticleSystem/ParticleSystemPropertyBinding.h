@@ -5,8 +5,6 @@
 #include "Modules/ParticleSystem/ParticleModulePropertyBindings.h"
 #include "Runtime/Animation/AnimationBinding.h"
 
-#include <vector>
-
 class ParticleSystemPropertyBinding final : public IAnimationBinding
 {
   public:
@@ -32,7 +30,6 @@ class ParticleSystemPropertyBinding final : public IAnimationBinding
 
   private:
     dynamic_array<ParticleSystemPropertyEntry> m_Entries;
-    std::vector<ParticleModulePropertyBindings> m_Tables;
 };
 
 // With an animation module: one binding for the particle system class, kind 27; until the

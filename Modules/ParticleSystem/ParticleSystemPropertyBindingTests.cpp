@@ -71,6 +71,12 @@ TEST(ParticleSystemPropertyBinding, EntriesAreSortedBySignedHashAndDistinct)
     }
     EXPECT_TRUE(negative);
     EXPECT_EQ(hashes.size(), entries.size());
+    // The 21 tables' properties: 34 bool and 289 float.
+    size_t bools = 0;
+    for (const ParticleSystemPropertyEntry& entry : entries)
+        bools += entry.valueType == &BuiltinType::Bool ? 1 : 0;
+    EXPECT_EQ(entries.size(), 323u);
+    EXPECT_EQ(bools, 34u);
     const char path[] = "EmissionModule.rateOverTime.scalar";
     ASSERT_NE(binding.Find(static_cast<int32_t>(CRC32(path, std::strlen(path)))), nullptr);
 }

@@ -66,6 +66,13 @@ void ParticleTrailRings::CopyRow(uint64_t destination, uint64_t source)
     }
 }
 
+void ParticleTrailRings::ResetTrailData()
+{
+    std::fill(head.begin(), head.end(), m_RingSize - 1);
+    std::fill(start.begin(), start.end(), 0);
+    std::fill(count.begin(), count.end(), 0);
+}
+
 void CopyParticleFlag(dynamic_array<uint32_t>& destinationBits, uint64_t destination,
                       const dynamic_array<uint32_t>& sourceBits, uint64_t source)
 {

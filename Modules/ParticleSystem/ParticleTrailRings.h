@@ -20,6 +20,8 @@ class ParticleTrailRings
     void Resize(uint64_t rows, uint64_t ringSize);
     // Row destination takes source's indices and live points.
     void CopyRow(uint64_t destination, uint64_t source);
+    // Empties every row; the next point of each goes to its slot 0.
+    void ResetTrailData();
 
     uint64_t GetRows() const { return m_Rows; }
     uint64_t GetRingSize() const { return m_RingSize; }

@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Misc/Wind/WindZoneList.h"
 
 #include <algorithm>
 #include <new>
@@ -17,7 +18,7 @@ ParticleUpdateContext::ParticleUpdateContext(ParticleSystem& s, float dt)
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel),
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel),
                                              dynamic_array<ParticleSubEmitterEntry>(kContextLabel)},
-      collisionPlanes(kContextLabel), triggerVolumes(kContextLabel)
+      collisionPlanes(kContextLabel), triggerVolumes(kContextLabel), forceSources(kContextLabel)
 {
 }
 
@@ -63,6 +64,12 @@ ParticleUpdateContext* CreateParticleUpdateContext(ParticleSystem& system, float
     const TriggerModule& trigger = system.GetModules().triggerModule;
     if (trigger.enabled)
         trigger.PrepareUpdate(*context);
+    const WindZoneListNode* zones = GetWindZonesIfExists();
+    if (system.GetModules().externalForcesModule.enabled && zones != nullptr)
+    {
+        ExternalForcesModule::GatherForceSources(*context, *zones);
+        ExternalForcesModule::FillForceSources(*context, *zones);
+    }
     return context;
 }
 

@@ -3,6 +3,7 @@
 // drives with the contexts made for them in the same frame. Built on the main thread, used by
 // the system's update job and freed by it; the nested contexts belong to the sub-emitters' jobs.
 #include "Modules/ParticleSystem/Modules/CollisionModule.h"
+#include "Modules/ParticleSystem/Modules/ExternalForcesModule.h"
 #include "Modules/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/Allocator/dynamic_array.h"
 
@@ -36,9 +37,13 @@ struct ParticleUpdateContext
     dynamic_array<CollisionPlane> collisionPlanes;
     // The trigger module's volumes, for this pass.
     dynamic_array<Collider*> triggerVolumes;
+    // The wind zones of this step, while the external forces module is enabled, and the time
+    // their pulses are taken at.
+    dynamic_array<ForceSourceSnapshot> forceSources;
+    float forceTime = 0.0f;
 };
 
-// Allocated under the job label, with the sub-emitter entries gathered and the collision planes
-// and trigger volumes of enabled modules prepared.
+// Allocated under the job label, with the sub-emitter entries gathered, the collision planes and
+// trigger volumes of enabled modules prepared and the wind zones gathered.
 ParticleUpdateContext* CreateParticleUpdateContext(ParticleSystem& system, float deltaTime);
 void DestroyParticleUpdateContext(ParticleUpdateContext* context);

@@ -1,5 +1,7 @@
 #pragma once
 // The clamps of stored particle settings: NaN, which no comparison admits, takes the lower bound.
+// The range clamps of module curves' constants differ in that alone: they keep NaN.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -7,6 +9,9 @@ inline float ClampParticleFloat(float value, float lo, float hi = std::numeric_l
 {
     return !(value >= lo) ? lo : (value > hi ? hi : value);
 }
+
+// Below lo (strictly) gives lo, otherwise at most hi: NaN and -0.0 stay as they are.
+inline float ClampParticleRange(float value, float lo, float hi) { return value < lo ? lo : std::min(value, hi); }
 
 inline int32_t ClampParticleInt(int32_t value, int32_t lo, int32_t hi = std::numeric_limits<int32_t>::max())
 {

@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticlesModule.h"
 
+#include "Modules/ParticleSystem/ParticleSystemScriptBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -38,6 +39,7 @@ void RegisterParticleSystemModule()
     // The module registers no classes yet; its table still tells it apart in the registry's list.
     static constexpr ModuleClassPairTable s_Table{nullptr, 0};
     ModuleRegistry& registry = GetModuleRegistry();
+    RegisterSetParticlesInternalCall();
     registry.classTables.push_back(&s_Table);
     registry.initialize.Register(&InitializeParticlesModule);
     registry.cleanup.Register(&CleanupParticlesModule);

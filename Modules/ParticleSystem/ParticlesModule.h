@@ -9,5 +9,6 @@ class ParticlesModule : public IParticleSystem
     void CompleteAllPendingJobs() override;
 };
 
-// Adds the module's class table and its start-up and clean-up callbacks to the module registry.
+// Registers the module's internal call and adds its class table and its start-up and clean-up
+// callbacks to the module registry.
 void RegisterParticleSystemModule();

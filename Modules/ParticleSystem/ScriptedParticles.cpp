@@ -35,11 +35,26 @@ void SetParticles(ParticleStore& store, ParticlePlaybackState& state, ParticleRe
     store.Resize(count);
     SetParticleRecords(store, records, count, 0);
 
-    // From the end, so that the particle moved into a gap has been looked at already. Particles
-    // set by scripts spawn no death sub-emitters.
+    // Groups of four, higher indices first; a group that lost a particle is looked at again, since
+    // the last particles moved into it. Particles set by scripts spawn no death sub-emitters.
     size_t alive = store.GetParticleCount();
-    for (size_t p = alive; p-- > 0;)
-        if (store.agePercent[p] > 100.0f)
-            ParticleSystem::KillParticleWithSubEmitters(nullptr, store, p, alive);
+    for (size_t group = 0; group < alive;)
+    {
+        bool removed = false;
+        for (size_t p = std::min(group + 4, alive); p-- > group;)
+            if (store.agePercent[p] > 100.0f)
+            {
+                ParticleSystem::KillParticleWithSubEmitters(nullptr, store, p, alive);
+                removed = true;
+            }
+        if (!removed)
+            group += 4;
+    }
     store.Resize(alive);
+}
+
+void ParticleSystem::SetParticles(ParticleRecord* records, size_t count)
+{
+    ::SetParticles(*m_Particles, *m_State, records, count);
+    UpdateBounds();
 }

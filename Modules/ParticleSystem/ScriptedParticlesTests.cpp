@@ -68,6 +68,33 @@ TEST(ScriptedParticles, EveryDeadRecordIsRemoved)
     EXPECT_GE(store.GetCapacity(), 32u);
 }
 
+// The dead go group by group of four: the last particle fills each gap, and a group that lost one
+// is looked at again.
+TEST(ScriptedParticles, TheDeadGoGroupByGroup)
+{
+    struct Case
+    {
+        std::vector<uint32_t> dead;
+        std::vector<uint32_t> order;
+    };
+    const Case cases[] = {
+        {{0, 4}, {7, 1, 2, 3, 6, 5}}, {{1, 2, 5}, {0, 6, 7, 3, 4}},   {{0, 6}, {7, 1, 2, 3, 4, 5}},
+        {{0, 1, 2, 3}, {4, 5, 6, 7}}, {{0, 1, 2, 3, 4, 5, 6, 7}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<ParticleRecord> records;
+        for (uint32_t i = 0; i < 8; ++i)
+            records.push_back(
+                Record(i, 1.0f, std::find(c.dead.begin(), c.dead.end(), i) != c.dead.end() ? -0.5f : 0.5f));
+        ParticleStore store(kLabel);
+        ParticlePlaybackState state;
+        SetParticles(store, state, records.data(), records.size());
+        EXPECT_EQ(std::vector<uint32_t>(store.randomSeed.begin(), store.randomSeed.end()), c.order)
+            << testing::PrintToString(c.dead);
+    }
+}
+
 TEST(ScriptedParticles, UnequalSizesAndTiltsEnableTheir3DStreamsUntilRestart)
 {
     ParticleStore store(kLabel);

@@ -184,15 +184,23 @@ std::string ParseArguments(std::string_view& rest, ShellEvent& event)
         if (!ParseId(NextWord(rest), event.id) || event.id < 1 || event.id > 4)
             return "device-orientation takes 1, 2, 3 or 4";
         break;
+    case ShellEventKind::KeyboardType:
+        // Typed text keeps its leading blanks: only the one separating it from the name goes.
+        if (!rest.empty() && IsBlank(rest.front()))
+            rest.remove_prefix(1);
+        while (!rest.empty() && (IsBlank(rest.back()) || rest.back() == '\r'))
+            rest.remove_suffix(1);
+        event.url = std::string(rest);
+        rest = std::string_view();
+        if (event.url.empty())
+            return "keyboard-type takes the text";
+        break;
     case ShellEventKind::OpenURL:
     case ShellEventKind::AlertTap:
-    case ShellEventKind::KeyboardType:
         event.url = std::string(Trimmed(rest));
         rest = std::string_view();
         if (event.url.empty())
-            return event.kind == ShellEventKind::OpenURL    ? "url takes the URL"
-                   : event.kind == ShellEventKind::AlertTap ? "alert-tap takes the action's title"
-                                                            : "keyboard-type takes the text";
+            return event.kind == ShellEventKind::OpenURL ? "url takes the URL" : "alert-tap takes the action's title";
         break;
     case ShellEventKind::KeyboardToolbar:
         if (!IsOneOf(event.element = std::string(NextWord(rest)), {"done", "cancel"}))

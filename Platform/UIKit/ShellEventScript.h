@@ -19,7 +19,8 @@
 //   screen-disconnect ID             that external screen disconnects
 //   device-orientation O             the device turns to orientation O: 1 portrait, 2 upside
 //                      down, 3 landscape left, 4 landscape right
-//   keyboard-type TEXT types the text (the rest of the line, UTF-8) into the focused text input
+//   keyboard-type TEXT types the text (the rest of the line after one blank, UTF-8, leading blanks
+//                      kept) into the focused text input
 //   keyboard-return    the keyboard's return key     keyboard-toolbar done|cancel   its toolbar button
 //   keyboard-frame X Y W H   the keyboard shows at that frame, in window points (0 to 100000)
 //   keyboard-hide      the keyboard goes down

@@ -136,8 +136,11 @@ TEST(ShellEventScript, ReadsKeyboardLines)
     EXPECT_EQ(events[0].url, "h\xC3\xA9llo world");
     EXPECT_EQ(events[1].kind, ShellEventKind::KeyboardReturn);
     EXPECT_EQ(events[2].element, "cancel");
-    for (const char* bad : {"1 keyboard-type\n", "1 keyboard-toolbar ok\n"})
+    for (const char* bad : {"1 keyboard-type\n", "1 keyboard-type \n", "1 keyboard-toolbar ok\n"})
         EXPECT_FALSE(ParseShellEvents(bad, events, error)) << bad;
+    // Only the blank after the name separates: a space typed at the start stays.
+    ASSERT_TRUE(ParseShellEvents("1 keyboard-type  world\r\n", events, error)) << error;
+    EXPECT_EQ(events[0].url, " world");
 }
 
 TEST(ShellEventScript, ReadsTheGameKitLines)

@@ -442,8 +442,8 @@ void ReleaseVisibleLights(dynamic_array<VisibleLight>& records)
     records.clear();
 }
 
-void InvokeExtraLightCallbacks(const LightCullingParameters& parameters, CullResults& results,
-                               LightCullingOutput& output)
+void GatherExtraVisibleLights(const LightCullingParameters& parameters, CullResults& results,
+                              LightCullingOutput& output)
 {
     CallbackListStorage& list = GlobalCallbacks::Get().numbered[GlobalCallbacks::kLightCullingInterest];
     const int32_t kinds[2] = {kLightSpot, kLightPoint};
@@ -475,13 +475,13 @@ void ScheduleLightCulling(CullResults& results)
     if (!lights.lights.empty() || haveExtraCallbacks)
     {
         LightCullingOutput output;
-        InvokeExtraLightCallbacks(parameters, results, output);
         if (!lights.lights.empty())
         {
             JobFence fence;
             ScheduleLightCullingJobs(fence, JobFence(), parameters, lights, output, results.jobQueue);
             CompleteFence(fence);
         }
+        GatherExtraVisibleLights(parameters, results, output);
         BuildVisibleLightGroups(parameters, lights, output, visible);
         ReleaseVisibleLights(output.extra[0]);
         ReleaseVisibleLights(output.extra[1]);

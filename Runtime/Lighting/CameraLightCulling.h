@@ -66,9 +66,10 @@ struct LightCullingOutput
 // adds how many to the count.
 using ExtraLightCallback = void (*)(int32_t, const LightCullingParameters&, CullResults&, dynamic_array<VisibleLight>&,
                                     int32_t&);
-// Invokes list 60 for spot lights, then for point lights, into the output's extra records.
-void InvokeExtraLightCallbacks(const LightCullingParameters& parameters, CullResults& results,
-                               LightCullingOutput& output);
+// After the scene's lights are culled: list 60 for spot lights, then for point lights, into the
+// output's extra records (their sizes count what each kind added).
+void GatherExtraVisibleLights(const LightCullingParameters& parameters, CullResults& results,
+                              LightCullingOutput& output);
 
 // The camera's light-culling parameters from its culling parameters and snapshot.
 void FillLightCullingParameters(const SceneCullingParameters& scene, const CameraCullingSnapshot& camera,

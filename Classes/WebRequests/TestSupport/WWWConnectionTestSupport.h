@@ -2,7 +2,7 @@
 // Test-only: what the web-connection bridge's tests share. A transport record that writes down
 // every callback (from the bridge's worker threads, under its own lock), and the loopback server's
 // answers of those tests.
-#include "Modules/VorunWebRequest/Transport/TransportiPhone.h"
+#include "Modules/VorunWebRequest/Transport/WebConnectionEvents.h"
 #include "Platform/Foundation/URLLoading/TestSupport/LoopbackHttpServer.h"
 
 #include <condition_variable>
@@ -18,7 +18,7 @@ class VorunWWWConnectionDelegate;
 
 // Writes down every callback, serves an upload body in the pieces asked for and answers
 // certificate checks as set.
-class RecordingTransport : public TransportiPhone
+class RecordingTransport : public WebConnectionEvents
 {
   public:
     std::vector<uint8_t> upload;

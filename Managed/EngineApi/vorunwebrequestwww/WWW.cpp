@@ -1,10 +1,12 @@
 #include "Managed/EngineApi/vorunwebrequestwww/WWW.h"
 
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
+#include "Managed/EngineApi/core/CoreModuleTextures.h"
 #include "Managed/EngineApi/vorunwebrequest/WWWTranscoder.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
+#include <atomic>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -152,6 +154,23 @@ TorvicString* WWW::get_text()
     return _uwr->get_downloadHandler()->get_text();
 }
 
+Texture2D* WWW::GetTexture(bool markNonReadable)
+{
+    const bool completed = WaitForLocalCompletion();
+    if (completed && (_uwr->get_isNetworkError() || _uwr->get_downloadHandler() == nullptr))
+        return nullptr;
+    auto* texture = reinterpret_cast<Texture2D*>(torvic_object_new(TorvicClassOf<Texture2D>()));
+    texture->Construct(2, 2);
+    if (!completed)
+        return texture;
+    // The texture stays as it is when the bytes are no image.
+    static std::atomic<bool (*)(Texture2D*, TorvicArrayOf<uint8_t>*, bool)> slot;
+    TorvicInternalCall(slot,
+                       "VorunEngine.ImageConversion::LoadImage(VorunEngine.Texture2D,System.Byte[],System.Boolean)")(
+        texture, _uwr->get_downloadHandler()->get_data(), markNonReadable);
+    return texture;
+}
+
 TorvicString* WWW::get_error()
 {
     if (!_uwr->get_isDone())
@@ -213,6 +232,8 @@ TORVIC_CLASS(kWWWAssembly, WWW, System::Object, "VorunEngine", "WWW", kTorvicTyp
     Method<&WWW::get_url>("get_url", kAccessor);
     Method<&WWW::get_bytes>("get_bytes", kAccessor);
     Method<&WWW::get_text>("get_text", kAccessor);
+    Method<&WWW::get_texture>("get_texture", kAccessor);
+    Method<&WWW::GetTexture>("GetTexture");
     Method<&WWW::get_error>("get_error", kAccessor);
     Method<&WWW::get_responseHeaders>("get_responseHeaders", kAccessor);
     Virtual<&WWW::Dispose>("Dispose");

@@ -8,6 +8,8 @@
 
 namespace Managed::VorunEngine
 {
+struct Texture2D;
+
 struct WWW : System::Object
 {
     using Headers = System::Collections::Generic::Dictionary<TorvicString*, TorvicString*>;
@@ -35,6 +37,12 @@ struct WWW : System::Object
     // An empty array unless the request has finished without a network error.
     TorvicArrayOf<uint8_t>* get_bytes();
     TorvicString* get_text();
+    // A 2 x 2 texture holding the downloaded image (PNG or JPEG), left as it is when the bytes are
+    // no image; null after a network error or without a download handler; an untouched 2 x 2
+    // texture while a remote download runs.
+    Texture2D* get_texture() { return GetTexture(false); }
+    // The same, the texture's pixels dropped after the upload when markNonReadable is set.
+    Texture2D* GetTexture(bool markNonReadable);
     // Null until done and for statuses below 400; the request's text for a network error; else
     // "<status> <reason>".
     TorvicString* get_error();

@@ -85,7 +85,7 @@ TEST(CollisionModule, StoredFieldsInOrderAndClampedInEveryReader)
         EXPECT_EQ(r.m_Dampen.scalar, 1.0f);
         EXPECT_EQ(r.m_Dampen.minScalar, 0.0f);
         EXPECT_EQ(r.m_Bounce.scalar, 2.0f);
-        EXPECT_EQ(r.m_EnergyLossOnCollision.scalar, 0.0f);
+        EXPECT_TRUE(std::isnan(r.m_EnergyLossOnCollision.scalar)) << "the curve clamps keep NaN";
         EXPECT_EQ(r.minKillSpeed, 0.0f);
         EXPECT_EQ(r.maxKillSpeed, 20.0f);
         EXPECT_EQ(r.radiusScale, 0.0001f);

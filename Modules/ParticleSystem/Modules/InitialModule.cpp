@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Modules/InitialModule.h"
 
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleValueClamp.h"
@@ -37,13 +38,12 @@ void InitialModule::Reset()
 
 void InitialModule::Clamp()
 {
-    constexpr float kMaxMagnitude = 100000.0f;
     enabled = true;
     startLifetime.ClampScalars(0.0001f, std::numeric_limits<float>::infinity());
-    startSpeed.ClampScalars(-kMaxMagnitude, kMaxMagnitude);
+    ClampMinMaxCurveSigned(startSpeed);
     for (MinMaxCurve* size : {&startSize, &startSizeY, &startSizeZ})
-        size->ClampScalars(0.0f, kMaxMagnitude);
-    gravityModifier.ClampScalars(-kMaxMagnitude, kMaxMagnitude);
+        ClampMinMaxCurveNonNegative(*size);
+    ClampMinMaxCurveSigned(gravityModifier);
     randomizeRotationDirection = ClampParticleFloat(randomizeRotationDirection, 0.0f, 1.0f);
     maxNumParticles = ClampParticleInt(maxNumParticles, 0);
 }

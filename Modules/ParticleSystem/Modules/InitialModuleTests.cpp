@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -135,8 +136,8 @@ TEST(InitialModule, TransfersClampEveryField)
          [](const InitialModule& m) { return m.startSize.scalar == 0.0f; }},
         {"size y above", [](InitialModule& m) { m.startSizeY.Reset(kMinMaxCurveConstant, 1e6f); },
          [](const InitialModule& m) { return m.startSizeY.scalar == 100000.0f; }},
-        {"size z NaN", [](InitialModule& m) { m.startSizeZ.scalar = kNaN; },
-         [](const InitialModule& m) { return m.startSizeZ.scalar == 0.0f; }},
+        {"size z NaN kept", [](InitialModule& m) { m.startSizeZ.scalar = kNaN; },
+         [](const InitialModule& m) { return std::isnan(m.startSizeZ.scalar); }},
         {"gravity above", [](InitialModule& m) { m.gravityModifier.Reset(kMinMaxCurveTwoConstants, 2e5f); },
          [](const InitialModule& m)
          { return m.gravityModifier.scalar == 100000.0f && m.gravityModifier.minScalar == 100000.0f; }},

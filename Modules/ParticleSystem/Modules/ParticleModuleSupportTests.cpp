@@ -1,10 +1,13 @@
+#include "Modules/ParticleSystem/Modules/InheritVelocityModule.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
+#include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
+#include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -121,6 +124,91 @@ TEST(ParticleModuleTransfer, StoredValuesOutOfRangeAreClampedByBothReaders)
 
 // The write streams the value it was given and leaves the clamped one in memory; a remap, which
 // transfers nothing, clamps too.
+// Each range clamp on both constants: below the lower bound gives it, above the upper gives that,
+// a bound itself, -0.0 and NaN stay.
+TEST(ParticleModuleTransfer, CurveRangeClamps)
+{
+    using Clamp = bool (*)(MinMaxCurve&);
+    const float belowOne = std::bit_cast<float>(0x3f7ff972u);
+    ASSERT_EQ(kParticleBelowOne, belowOne);
+    struct Case
+    {
+        const char* name;
+        Clamp clamp;
+        float scalar, minScalar;
+        float clampedScalar, clampedMinScalar;
+    };
+    const Case cases[] = {
+        {"signed below", ClampMinMaxCurveSigned, -250000.0f, 3.0f, -100000.0f, 3.0f},
+        {"signed above", ClampMinMaxCurveSigned, 1e30f, -1e30f, 100000.0f, -100000.0f},
+        {"signed on bounds", ClampMinMaxCurveSigned, 100000.0f, -100000.0f, 100000.0f, -100000.0f},
+        {"non-negative", ClampMinMaxCurveNonNegative, -1.0f, 2e5f, 0.0f, 100000.0f},
+        {"unit", ClampMinMaxCurveUnit, 1.5f, -0.25f, 1.0f, 0.0f},
+        {"to two", ClampMinMaxCurveToTwo, 2.5f, 2.0f, 2.0f, 2.0f},
+        {"below one", ClampMinMaxCurveBelowOne, 1.0f, belowOne, belowOne, belowOne},
+        {"negative zero kept", ClampMinMaxCurveNonNegative, -0.0f, -0.0f, -0.0f, -0.0f},
+        {"NaN kept", ClampMinMaxCurveUnit, kNaN, kNaN, kNaN, kNaN},
+    };
+    for (const Case& c : cases)
+    {
+        for (uint16_t mode : {kMinMaxCurveConstant, kMinMaxCurveTwoConstants})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << " mode " << mode);
+            MinMaxCurve curve(kLabel);
+            curve.Reset(mode, 0.5f);
+            curve.scalar = c.scalar;
+            curve.minScalar = c.minScalar;
+            EXPECT_FALSE(c.clamp(curve)) << "constant modes have no polynomial form";
+            EXPECT_FALSE(curve.IsOptimized());
+            EXPECT_EQ(std::bit_cast<uint32_t>(curve.scalar), std::bit_cast<uint32_t>(c.clampedScalar));
+            EXPECT_EQ(std::bit_cast<uint32_t>(curve.minScalar), std::bit_cast<uint32_t>(c.clampedMinScalar));
+        }
+    }
+}
+
+// The polynomial form is rebuilt from the clamped scalar before minScalar is clamped, and every
+// clamp rebuilds it, even when nothing moved.
+TEST(ParticleModuleTransfer, CurveRangeClampRebuildsTheFastForm)
+{
+    MinMaxCurve curve(kLabel);
+    curve.Reset(kMinMaxCurveCurve, 1.0f);
+    curve.scalar = 3.0f;
+    ASSERT_TRUE(curve.IsOptimized());
+    EXPECT_TRUE(ClampMinMaxCurveToTwo(curve));
+    EXPECT_EQ(curve.GetMaxCurve()->polynomial.Evaluate(1.0f), 2.0f);
+
+    const Keyframe half[2] = {Keyframe(0.0f, 0.5f), Keyframe(1.0f, 0.5f)};
+    curve.GetOrCreateMaxCurve().curve.Assign(half, half + 2);
+    EXPECT_TRUE(ClampMinMaxCurveToTwo(curve));
+    EXPECT_EQ(curve.GetMaxCurve()->polynomial.Evaluate(1.0f), 1.0f) << "in range, still rebuilt";
+
+    // Four keys have no polynomial form: the flag is cleared and the curve evaluates its keys.
+    MinMaxCurve exact(kLabel);
+    exact.Reset(kMinMaxCurveCurve, 1.0f);
+    const Keyframe keys[4] = {Keyframe(0.0f, 0.0f), Keyframe(0.3f, 1.0f), Keyframe(0.6f, 0.0f), Keyframe(1.0f, 1.0f)};
+    exact.GetOrCreateMaxCurve().curve.Assign(keys, keys + 4);
+    EXPECT_FALSE(ClampMinMaxCurveUnit(exact));
+    EXPECT_FALSE(exact.IsOptimized());
+}
+
+// A property write of either constant re-runs the field's whole clamp: the scalar is clamped and
+// its fast form rebuilt on a minScalar write too, and NaN is kept.
+TEST(ParticleModuleTransfer, PropertyWritesRunTheWholeClamp)
+{
+    ParticleSystemObject object;
+    MinMaxCurve& curve = object.system.GetModules().inheritVelocityModule.m_Curve;
+    const InheritVelocityModulePropertyBindings table;
+    curve.Reset(kMinMaxCurveCurve, 1.0f);
+    curve.scalar = 3.0e5f;
+    table.SetFloatValue(object.system, 2, -2.0e5f);
+    EXPECT_EQ(curve.scalar, 100000.0f);
+    EXPECT_EQ(curve.minScalar, -100000.0f);
+    ASSERT_TRUE(curve.IsOptimized());
+    EXPECT_EQ(curve.GetMaxCurve()->polynomial.Evaluate(1.0f), 100000.0f);
+    table.SetFloatValue(object.system, 2, kNaN);
+    EXPECT_TRUE(std::isnan(curve.minScalar));
+}
+
 TEST(ParticleModuleTransfer, WriteAndRemapClampTheValueHeld)
 {
     Raw raw;

@@ -45,6 +45,19 @@ template <typename Module> struct ModuleOwner
     template <typename T> void Transfer(T& transfer) { transfer.Transfer(Module::GetTypeString(), module); }
 };
 
+// The stored form of source read back by the binary and by the checked reader; check sees each
+// read module.
+template <typename Module, typename Check> void ExpectReadBackByBothReaders(ModuleOwner<Module>& source, Check check)
+{
+    const TypeTree tree = TransferTest::BuildTree(source);
+    const TransferTest::Bytes bytes = TransferTest::WriteStream(source);
+    ModuleOwner<Module> binary, checked;
+    TransferTest::ReadStream(bytes, binary);
+    TransferTest::ReadChecked(tree, bytes, checked);
+    check(binary.module);
+    check(checked.module);
+}
+
 // A by-speed module's stored range (−3, 4) reads as (0, 4) in both readers.
 template <typename Module> void ExpectStoredRangeClamped()
 {

@@ -1,8 +1,9 @@
 #pragma once
 // The field transfers of module values with a range: each transfers the field, then clamps the
 // value held in memory. The clamp runs in every kind: after a write (the stream keeps the value
-// as it was) and in a reference remap, which transfers no plain value. Curves rebuild their
-// evaluation curves once clamped.
+// as it was) and in a reference remap, which transfers no plain value. Curves get their
+// evaluation forms and polynomial flag rebuilt after every transfer, the type-tree builder's
+// included, and after a field the stored data lacks.
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/ParticleValueClamp.h"
 
@@ -11,15 +12,19 @@
 #include <type_traits>
 
 inline constexpr float kParticleCurveLimit = 100000.0f;
+// The largest frame position short of a whole pass through a sheet (0x3f7ff972).
+inline constexpr float kParticleBelowOne = 0.9999f;
 
-// Both scalars into a range, evaluation curves rebuilt.
-inline void ClampMinMaxCurveSigned(MinMaxCurve& curve)
+// The range clamps of module curves (MinMaxCurve::ClampToRange): NaN is kept, the flag is
+// rebuilt every time. Each returns the new polynomial flag.
+inline bool ClampMinMaxCurveSigned(MinMaxCurve& curve)
 {
-    curve.ClampScalars(-kParticleCurveLimit, kParticleCurveLimit);
+    return curve.ClampToRange(-kParticleCurveLimit, kParticleCurveLimit);
 }
-inline void ClampMinMaxCurveNonNegative(MinMaxCurve& curve) { curve.ClampScalars(0.0f, kParticleCurveLimit); }
-inline void ClampMinMaxCurveUnit(MinMaxCurve& curve) { curve.ClampScalars(0.0f, 1.0f); }
-inline void ClampMinMaxCurveToTwo(MinMaxCurve& curve) { curve.ClampScalars(0.0f, 2.0f); }
+inline bool ClampMinMaxCurveNonNegative(MinMaxCurve& curve) { return curve.ClampToRange(0.0f, kParticleCurveLimit); }
+inline bool ClampMinMaxCurveUnit(MinMaxCurve& curve) { return curve.ClampToRange(0.0f, 1.0f); }
+inline bool ClampMinMaxCurveToTwo(MinMaxCurve& curve) { return curve.ClampToRange(0.0f, 2.0f); }
+inline bool ClampMinMaxCurveBelowOne(MinMaxCurve& curve) { return curve.ClampToRange(0.0f, kParticleBelowOne); }
 
 namespace ParticleModuleTransferDetail
 {
@@ -27,10 +32,7 @@ template <typename TransferFunction, typename Clamp>
 void TransferCurveThen(TransferFunction& transfer, const char* name, MinMaxCurve& curve, Clamp clamp)
 {
     transfer.Transfer(name, curve);
-    if constexpr (TransferFunction::IsRemapping())
-        curve.UpdatePolynomialFlag(); // reads rebuild inside the curve's own transfer
-    if constexpr (!TransferFunction::IsBuildingTypeTree())
-        clamp(curve);
+    clamp(curve);
 }
 
 // A float or an int32 into [lo, hi], NaN to lo.
@@ -51,14 +53,19 @@ void TransferValueThen(TransferFunction& transfer, const char* name, T& value, T
 template <typename TransferFunction>
 void TransferCurve(TransferFunction& transfer, const char* name, MinMaxCurve& curve)
 {
-    ParticleModuleTransferDetail::TransferCurveThen(transfer, name, curve, [](MinMaxCurve&) {});
+    ParticleModuleTransferDetail::TransferCurveThen(transfer, name, curve,
+                                                    [](MinMaxCurve& c) { c.UpdatePolynomialFlag(); });
 }
 // Both scalars at least 0.
 template <typename TransferFunction>
 void TransferNonNegativeCurve(TransferFunction& transfer, const char* name, MinMaxCurve& curve)
 {
-    ParticleModuleTransferDetail::TransferCurveThen(
-        transfer, name, curve, [](MinMaxCurve& c) { c.ClampScalars(0.0f, std::numeric_limits<float>::infinity()); });
+    ParticleModuleTransferDetail::TransferCurveThen(transfer, name, curve,
+                                                    [](MinMaxCurve& c)
+                                                    {
+                                                        c.UpdatePolynomialFlag();
+                                                        c.ClampScalars(0.0f, std::numeric_limits<float>::infinity());
+                                                    });
 }
 template <typename TransferFunction>
 void TransferSignedCurve(TransferFunction& transfer, const char* name, MinMaxCurve& curve)

@@ -87,6 +87,49 @@ TEST(ParticleModules, WrittenModulesReadBackAndMakeFuzzSeeds)
                  m.subModule.subEmitters.push_back({InstanceID(2 * type + 40), type, 15});
          },
          {{12, 3, 2.5f}, {12, 10, 0.0f}, {12, 7, kNaN}, {13, 1, 3.0f}, {13, 4, -1.0f}, {12, 0, 1.0f}}},
+        // Inherit velocity, custom data, shape, external forces, trail and lights: tables 15 to 20.
+        {"modules-trails-lights-custom-data",
+         1,
+         [](ParticleSystemModules& m)
+         {
+             m.inheritVelocityModule.m_Mode = 0;
+             m.inheritVelocityModule.m_Curve.Reset(kMinMaxCurveTwoCurves, 0.5f);
+             m.customDataModule.mode[0] = kCustomDataModeVector;
+             m.customDataModule.vectorComponentCount[0] = 3;
+             m.customDataModule.vector[0][1].Reset(kMinMaxCurveTwoConstants, 4.0f);
+             m.customDataModule.mode[1] = kCustomDataModeColor;
+             m.customDataModule.color[1].Reset(kMinMaxGradientRandomColor);
+             m.trailModule.minVertexDistance = 0.0f;
+             m.trailModule.worldSpace = true;
+             m.trailModule.lifetime.Reset(kMinMaxCurveCurve, 0.5f);
+             m.lightsModule.ratio = 0.25f;
+             m.lightsModule.randomDistribution = false;
+             m.externalForcesModule.multiplier = -2.0f;
+         },
+         {{15, 1, 3.0e38f},
+          {16, 20, kNaN},
+          {17, 15, -kInf},
+          {18, 1, kInf},
+          {19, 4, -1.0f},
+          {20, 1, 0.5f},
+          {19, 1, kNaN}}},
+        // An orbit in world space with curves of every kind, then writes to the velocity table (10).
+        {"modules-velocity-orbit-checked",
+         1 | (1 << 2),
+         [](ParticleSystemModules& m)
+         {
+             VelocityModule& v = m.velocityModule;
+             v.enabled = true;
+             v.inWorldSpace = true;
+             v.x.Reset(kMinMaxCurveTwoConstants, 2.0f);
+             v.y.Reset(kMinMaxCurveTwoConstants, -1.0f);
+             v.z.Reset(kMinMaxCurveTwoConstants, 0.5f);
+             v.orbitalZ.Reset(kMinMaxCurveConstant, 3.14159265f);
+             v.orbitalOffsetY.Reset(kMinMaxCurveCurve, 1.0f);
+             v.radial.Reset(kMinMaxCurveCurve, 2.0f);
+             v.speedModifier.Reset(kMinMaxCurveTwoCurves, 1.5f);
+         },
+         {{10, 0, 0.0011f}, {10, 11, 3.0f}, {10, 19, kNaN}, {10, 1, 1.0e30f}, {10, 22, -kInf}, {10, 8, 0.5f}}},
     };
     for (const Seed& seed : seeds)
     {
@@ -117,6 +160,16 @@ TEST(ParticleModules, WrittenModulesReadBackAndMakeFuzzSeeds)
         EXPECT_EQ(b.uvModule.animationType, a.uvModule.animationType) << seed.name;
         EXPECT_EQ(b.uvModule.startFrame.GetMode(), a.uvModule.startFrame.GetMode()) << seed.name;
         EXPECT_EQ(b.subModule.subEmitters.size(), a.subModule.subEmitters.size()) << seed.name;
+        EXPECT_EQ(b.velocityModule.inWorldSpace, a.velocityModule.inWorldSpace) << seed.name;
+        EXPECT_EQ(b.velocityModule.radial.GetMode(), a.velocityModule.radial.GetMode()) << seed.name;
+        EXPECT_EQ(b.velocityModule.speedModifier.IsOptimized(), a.velocityModule.speedModifier.IsOptimized())
+            << seed.name;
+        EXPECT_EQ(b.inheritVelocityModule.m_Curve.GetMode(), a.inheritVelocityModule.m_Curve.GetMode()) << seed.name;
+        EXPECT_EQ(b.customDataModule.mode[1], a.customDataModule.mode[1]) << seed.name;
+        EXPECT_EQ(b.customDataModule.color[1].GetMode(), a.customDataModule.color[1].GetMode()) << seed.name;
+        EXPECT_EQ(b.trailModule.worldSpace, a.trailModule.worldSpace) << seed.name;
+        EXPECT_EQ(b.lightsModule.ratio, a.lightsModule.ratio) << seed.name;
+        EXPECT_EQ(b.externalForcesModule.multiplier, a.externalForcesModule.multiplier) << seed.name;
         if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
         {
             Bytes input{seed.mode, static_cast<uint8_t>(bytes.size() & 0xff), static_cast<uint8_t>(bytes.size() >> 8)};

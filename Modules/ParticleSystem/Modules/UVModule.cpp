@@ -52,6 +52,6 @@ ModuleCurveProperties UVModulePropertyBindings::GetHead(ParticleSystem& system) 
 void UVModulePropertyBindings::AfterWrite(ParticleSystem& system) const
 {
     UVModule& module = system.GetModules().uvModule;
-    ClampFrameScalars(module.frameOverTime);
-    ClampFrameScalars(module.startFrame);
+    ClampMinMaxCurveBelowOne(module.frameOverTime);
+    ClampMinMaxCurveBelowOne(module.startFrame);
 }

@@ -28,9 +28,6 @@ struct SpriteData
     InstanceID sprite = kInstanceIDNone; // any object; only sprites count
 };
 
-// Frame positions stay below one full pass through the sheet.
-inline void ClampFrameScalars(MinMaxCurve& curve) { curve.ClampScalars(0.0f, 0.9999f); }
-
 class UVModule : public ParticleSystemModule
 {
   public:
@@ -82,8 +79,8 @@ template <typename TransferFunction> void UVModule::Transfer(TransferFunction& t
     using ParticleModuleTransferDetail::TransferValueThen;
     ParticleSystemModule::Transfer(transfer);
     TransferValueThen(transfer, "mode", mode, 0, 1);
-    TransferCurveThen(transfer, "frameOverTime", frameOverTime, ClampFrameScalars);
-    TransferCurveThen(transfer, "startFrame", startFrame, ClampFrameScalars);
+    TransferCurveThen(transfer, "frameOverTime", frameOverTime, ClampMinMaxCurveBelowOne);
+    TransferCurveThen(transfer, "startFrame", startFrame, ClampMinMaxCurveBelowOne);
     TransferPositiveInt(transfer, "tilesX", tilesX);
     TransferPositiveInt(transfer, "tilesY", tilesY);
     TransferValueThen(transfer, "animationType", animationType, 0, 1);

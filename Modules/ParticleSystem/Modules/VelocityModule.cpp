@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleModuleKernels.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Geometry/AABBTransform.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -122,6 +123,22 @@ void VelocityModule::InitializeNewParticles(const Matrix3x3f& moduleToSimulation
                                             size_t end) const
 {
     FloatX4Lanes::ApplyLinearVelocityOverAge(x, y, z, store, first, end, moduleToSimulation);
+}
+
+void VelocityModule::CalculateProceduralBounds(MinMaxAABB& box, const Matrix4x4f& worldToLocal, float t) const
+{
+    const ValueRange rx = x.GetIntegratedRange();
+    const ValueRange ry = y.GetIntegratedRange();
+    const ValueRange rz = z.GetIntegratedRange();
+    box.m_Min = Vector3f(t * rx.minimum, t * ry.minimum, t * rz.minimum);
+    box.m_Max = Vector3f(t * rx.maximum, t * ry.maximum, t * rz.maximum);
+    if (!inWorldSpace)
+        return;
+    Matrix4x4f turn = worldToLocal;
+    turn[12] = turn[13] = turn[14] = 0.0f;
+    MinMaxAABB local;
+    TransformMinMaxAABB(box, turn, local);
+    box = local;
 }
 
 namespace

@@ -8,6 +8,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Modules/ParticleSystem/Modules/VelocityKernels.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 
@@ -45,6 +46,11 @@ class VelocityModule : public ParticleSystemModule
     // animated velocity given the velocity at their age.
     void InitializeNewParticles(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first,
                                 size_t end) const;
+
+    // The displacement x, y and z can add over a lifetime of t seconds, in the system's local
+    // axes: world-space velocities are turned and scaled by worldToLocal (its translation left
+    // out). The orbital, offset, radial and speed-modifier curves take no part.
+    void CalculateProceduralBounds(MinMaxAABB& box, const Matrix4x4f& worldToLocal, float t) const;
 
   private:
     void ApplyLinear(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first, size_t end) const;

@@ -1,13 +1,19 @@
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
 
+#include "Modules/ParticleSystem/MinMaxCurveVersionOne.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
+#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 using TransferTest::Bytes;
 
@@ -41,6 +47,170 @@ TEST(VelocityModule, StoredFieldsInOrder)
         EXPECT_TRUE(read->module.speedModifier.IsOptimized());
         EXPECT_TRUE(read->module.inWorldSpace);
     }
+}
+
+std::array<MinMaxCurve*, 11> CurvesOf(VelocityModule& m)
+{
+    return {&m.x,
+            &m.y,
+            &m.z,
+            &m.orbitalX,
+            &m.orbitalY,
+            &m.orbitalZ,
+            &m.orbitalOffsetX,
+            &m.orbitalOffsetY,
+            &m.orbitalOffsetZ,
+            &m.radial,
+            &m.speedModifier};
+}
+
+// A curve's stored form: mode, both constants' bits, the keys of the curves its mode uses.
+std::vector<float> StoredForm(const MinMaxCurve& c)
+{
+    std::vector<float> form = {static_cast<float>(c.GetMode()), c.scalar, c.minScalar};
+    for (const CurveRecord* record :
+         {c.UsesMaxCurve() ? c.GetMaxCurve() : nullptr, c.UsesMinCurve() ? c.GetMinCurve() : nullptr})
+        if (record != nullptr)
+            for (int32_t k = 0; k < record->curve.GetKeyCount(); ++k)
+                form.insert(form.end(), {record->curve.GetKey(k).time, record->curve.GetKey(k).value});
+    return form;
+}
+
+// Four keys: no polynomial form.
+void AssignWave(MinMaxCurve& c)
+{
+    const Keyframe keys[4] = {Keyframe(0.0f, 0.0f), Keyframe(0.3f, 1.0f), Keyframe(0.6f, -1.0f), Keyframe(1.0f, 0.5f)};
+    c.GetOrCreateMaxCurve().curve.Assign(keys, keys + 4);
+    if (c.UsesMinCurve())
+        c.GetOrCreateMinCurve().curve.Assign(keys, keys + 4);
+}
+
+// Every curve gets a setting of the row's rotation, so that each field meets every mode, with
+// fast and exact curves; a write and both reads give back the fields, each flag the rebuild's
+// result (set only for the fast curve modes).
+TEST(VelocityModule, EveryModeSurvivesEveryTransferKind)
+{
+    struct Setting
+    {
+        uint16_t mode;
+        bool wave;
+        bool fast;
+    };
+    const Setting settings[] = {{kMinMaxCurveConstant, false, false}, {kMinMaxCurveCurve, false, true},
+                                {kMinMaxCurveTwoCurves, false, true}, {kMinMaxCurveTwoConstants, false, false},
+                                {kMinMaxCurveCurve, true, false},     {kMinMaxCurveTwoCurves, true, false}};
+    constexpr size_t kSettings = std::size(settings);
+    for (size_t row = 0; row < kSettings; ++row)
+    {
+        SCOPED_TRACE(testing::Message() << "row " << row);
+        Owner source;
+        source.module.enabled = row % 2 == 0;
+        source.module.inWorldSpace = row % 3 == 0;
+        const std::array<MinMaxCurve*, 11> curves = CurvesOf(source.module);
+        for (size_t k = 0; k < curves.size(); ++k)
+        {
+            const Setting& setting = settings[(row + k) % kSettings];
+            curves[k]->Reset(setting.mode, 1.5f + static_cast<float>(k));
+            curves[k]->minScalar = -0.25f * static_cast<float>(k);
+            if (setting.wave)
+                AssignWave(*curves[k]);
+        }
+        std::vector<std::vector<float>> forms;
+        for (const MinMaxCurve* curve : curves)
+            forms.push_back(StoredForm(*curve));
+        const TypeTree tree = TransferTest::BuildTree(source);
+        const Bytes bytes = TransferTest::WriteStream(source);
+        Owner binary, checked;
+        TransferTest::ReadStream(bytes, binary);
+        TransferTest::ReadChecked(tree, bytes, checked);
+        // The remap visits no value of its own.
+        ReferenceRemapTransfer remap(0, false);
+        remap.Transfer("Base", checked);
+        for (const Owner* read : {&source, &binary, &checked})
+        {
+            EXPECT_EQ(read->module.enabled, source.module.enabled);
+            EXPECT_EQ(read->module.inWorldSpace, source.module.inWorldSpace);
+            const std::array<MinMaxCurve*, 11> got = CurvesOf(const_cast<VelocityModule&>(read->module));
+            for (size_t k = 0; k < got.size(); ++k)
+            {
+                SCOPED_TRACE(testing::Message() << "curve " << k);
+                EXPECT_EQ(StoredForm(*got[k]), forms[k]);
+                EXPECT_EQ(got[k]->IsOptimized(), settings[(row + k) % kSettings].fast);
+                EXPECT_EQ(got[k]->IsOptimized(), got[k]->RebuildEvaluationCurves());
+            }
+        }
+    }
+}
+
+// Written from a position that is a multiple of 4: the enabled byte and three zero bytes, the
+// eleven constant curves (ten of 0, the speed modifier of 1), the world-space byte and three
+// zero bytes.
+TEST(VelocityModule, DefaultStreamBytes)
+{
+    Owner source;
+    Bytes expected = {0, 0, 0, 0};
+    for (float value : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+    {
+        MinMaxCurve curve(kLabel);
+        curve.Reset(kMinMaxCurveConstant, value);
+        const Bytes one = TransferTest::WriteStream(curve);
+        float stored[2];
+        std::memcpy(stored, one.data() + 4, sizeof(stored));
+        EXPECT_EQ(stored[0], value);
+        EXPECT_EQ(stored[1], value);
+        expected.insert(expected.end(), one.begin(), one.end());
+    }
+    expected.insert(expected.end(), {0, 0, 0, 0});
+    EXPECT_EQ(TransferTest::WriteStream(source), expected);
+}
+
+// Older data: the x curve of version 1 keeps its two constants as the curves' first keys, and
+// the fields it lacks keep their values, each curve's flag rebuilt all the same.
+struct StoredOldModule
+{
+    bool enabled = true;
+    StoredMinMaxCurveVersionOne x;
+    static const char* GetTypeString() { return "VelocityModule"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("enabled", enabled);
+        transfer.Align();
+        transfer.Transfer("x", x);
+    }
+};
+struct StoredOldOwner
+{
+    StoredOldModule module;
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template <typename T> void Transfer(T& transfer) { transfer.Transfer("VelocityModule", module); }
+};
+
+TEST(VelocityModule, OlderDataKeepsWhatItLacks)
+{
+    StoredOldOwner old;
+    const Keyframe maxKeys[] = {Keyframe(0.0f, 1.5f), Keyframe(1.0f, 9.0f)};
+    const Keyframe minKeys[] = {Keyframe(0.0f, 0.5f), Keyframe(1.0f, 9.0f)};
+    old.module.x.maxCurve.Assign(maxKeys, maxKeys + 2);
+    old.module.x.minCurve.Assign(minKeys, minKeys + 2);
+    const Bytes bytes = TransferTest::WriteStream(old);
+    const TypeTree tree = TransferTest::BuildTree(old);
+
+    Owner read;
+    // A flag gone stale: the curve's keys changed after its last rebuild.
+    read.module.orbitalY.Reset(kMinMaxCurveCurve, 1.0f);
+    AssignWave(read.module.orbitalY);
+    ASSERT_TRUE(read.module.orbitalY.IsOptimized());
+    TransferTest::ReadChecked(tree, bytes, read);
+    EXPECT_TRUE(read.module.enabled);
+    EXPECT_EQ(read.module.x.GetMode(), kMinMaxCurveTwoConstants);
+    EXPECT_FLOAT_EQ(read.module.x.scalar, 4.5f);
+    EXPECT_FLOAT_EQ(read.module.x.minScalar, 1.5f);
+    EXPECT_FALSE(read.module.inWorldSpace);
+    EXPECT_EQ(read.module.speedModifier.GetMode(), kMinMaxCurveConstant);
+    EXPECT_EQ(read.module.speedModifier.scalar, 1.0f);
+    EXPECT_FALSE(read.module.speedModifier.IsOptimized());
+    EXPECT_FALSE(read.module.orbitalY.IsOptimized()) << "an absent curve's flag is rebuilt too";
+    EXPECT_EQ(read.module.orbitalY.GetMode(), kMinMaxCurveCurve);
 }
 
 // The linear velocity of each particle lands in its animated velocity, the stored velocity kept.
@@ -217,11 +387,171 @@ TEST(VelocityModulePropertyBindings, TwentyThreePaths)
     for (const std::string& path : paths)
         names.push_back(path.c_str());
     ExpectTableEntries(table, names, {0});
+
+    // The keys agree with zlib's CRC-32 of the paths; a second run appends them all again.
+    ParticlePropertyBindingList list{kLabel};
+    table.GenerateBindings(list);
+    table.GenerateBindings(list);
+    ASSERT_EQ(list.size(), 46u);
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const std::string& path = paths[i % 23];
+        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(path.data()), static_cast<uInt>(path.size()));
+        EXPECT_EQ(static_cast<uint32_t>(list[i].hash), static_cast<uint32_t>(crc)) << path;
+    }
+
     table.SetFloatValue(object.system, 19, -5.0f);
     table.SetFloatValue(object.system, 22, 0.5f);
     EXPECT_EQ(module.radial.scalar, -5.0f);
     EXPECT_EQ(module.speedModifier.minScalar, 0.5f);
     EXPECT_EQ(table.GetFloatValue(object.system, 23), 0.0f);
+}
+
+// The switch is set by values beyond ±0.001 only (NaN clears it) and reads back as 1 or 0.
+TEST(VelocityModulePropertyBindings, EnabledThreshold)
+{
+    ParticleSystemObject object;
+    VelocityModule& module = object.system.GetModules().velocityModule;
+    VelocityModulePropertyBindings table;
+    const struct
+    {
+        float written;
+        bool enabled;
+    } cases[] = {{0.001f, false},
+                 {0.0011f, true},
+                 {-0.5f, true},
+                 {0.0f, false},
+                 {-0.001f, false},
+                 {-0.0011f, true},
+                 {std::numeric_limits<float>::quiet_NaN(), false}};
+    for (const auto& c : cases)
+    {
+        module.enabled = !c.enabled;
+        table.SetFloatValue(object.system, 0, c.written);
+        EXPECT_EQ(module.enabled, c.enabled) << c.written;
+        EXPECT_EQ(table.GetFloatValue(object.system, 0), c.enabled ? 1.0f : 0.0f) << c.written;
+    }
+}
+
+// A write stores the value as it is (no clamp), changes that one field and rebuilds the curve's
+// fast form from its scalar, for minScalar writes too; index 23 changes nothing.
+TEST(VelocityModulePropertyBindings, WritesTouchOneFieldAndRebuild)
+{
+    ParticleSystemObject object;
+    VelocityModule& module = object.system.GetModules().velocityModule;
+    VelocityModulePropertyBindings table;
+    const auto snapshot = [&module]
+    {
+        std::vector<std::vector<float>> forms;
+        for (const MinMaxCurve* curve : CurvesOf(module))
+            forms.push_back(StoredForm(*curve));
+        return forms;
+    };
+    for (int32_t index = 1; index <= 22; ++index)
+    {
+        SCOPED_TRACE(index);
+        std::vector<std::vector<float>> expected = snapshot();
+        const size_t curve = static_cast<size_t>(index - 1) / 2;
+        expected[curve][index % 2 == 1 ? 1 : 2] = 1e9f;
+        table.SetFloatValue(object.system, index, 1e9f);
+        EXPECT_EQ(snapshot(), expected);
+        EXPECT_EQ(table.GetFloatValue(object.system, index), 1e9f);
+    }
+    const std::vector<std::vector<float>> before = snapshot();
+    table.SetFloatValue(object.system, 23, 7.0f);
+    EXPECT_EQ(snapshot(), before);
+
+    module.x.Reset(kMinMaxCurveCurve, 1.0f);
+    table.SetFloatValue(object.system, 1, 4.0f);
+    ASSERT_TRUE(module.x.IsOptimized());
+    EXPECT_EQ(module.x.GetMaxCurve()->polynomial.Evaluate(1.0f), 4.0f);
+    AssignWave(module.x);
+    table.SetFloatValue(object.system, 2, -1.0f);
+    EXPECT_FALSE(module.x.IsOptimized()) << "a minScalar write rebuilds too";
+    for (uint16_t mode : {kMinMaxCurveConstant, kMinMaxCurveTwoConstants})
+    {
+        module.y.Reset(mode, 1.0f);
+        table.SetFloatValue(object.system, 3, 2.0f);
+        table.SetFloatValue(object.system, 4, 3.0f);
+        EXPECT_FALSE(module.y.IsOptimized()) << mode;
+    }
+}
+
+// The displacement box of the linear curves over a lifetime of t, in local axes.
+TEST(VelocityModule, ProceduralBounds)
+{
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(7.0f, -8.0f, 9.0f));
+    Matrix4x4f turned; // world X to local Y, with a translation that counts for nothing
+    turned.SetTRS(Vector3f(1.0f, 2.0f, 3.0f), Quaternionf(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)),
+                  Vector3f(1.0f, 1.0f, 1.0f));
+    Matrix4x4f scaled;
+    scaled.SetScale(Vector3f(2.0f, 2.0f, 2.0f));
+    struct Case
+    {
+        const char* name;
+        void (*set)(VelocityModule&);
+        bool world;
+        const Matrix4x4f* worldToLocal;
+        float t;
+        Vector3f min, max;
+    };
+    const auto constants = [](VelocityModule& m)
+    {
+        m.x.Reset(kMinMaxCurveConstant, 2.0f);
+        m.y.Reset(kMinMaxCurveConstant, -1.0f);
+    };
+    const Case cases[] = {
+        {"zero local", [](VelocityModule&) {}, false, &moved, 5.0f, {}, {}},
+        {"zero world", [](VelocityModule&) {}, true, &turned, 5.0f, {}, {}},
+        {"constants", constants, false, &turned, 5.0f, {0.0f, -5.0f, 0.0f}, {10.0f, 0.0f, 0.0f}},
+        {"two constants leave out 0",
+         [](VelocityModule& m)
+         {
+             m.x.Reset(kMinMaxCurveTwoConstants, 3.0f);
+             m.x.minScalar = 1.0f;
+         },
+         false,
+         &moved,
+         2.0f,
+         {2.0f, 0.0f, 0.0f},
+         {6.0f, 0.0f, 0.0f}},
+        {"world translation ignored", constants, true, &moved, 5.0f, {0.0f, -5.0f, 0.0f}, {10.0f, 0.0f, 0.0f}},
+        {"world turned",
+         [](VelocityModule& m) { m.x.Reset(kMinMaxCurveConstant, 2.0f); },
+         true,
+         &turned,
+         1.0f,
+         {0.0f, 0.0f, 0.0f},
+         {0.0f, 2.0f, 0.0f}},
+        {"world scaled", constants, true, &scaled, 5.0f, {0.0f, -10.0f, 0.0f}, {20.0f, 0.0f, 0.0f}},
+        {"orbit and radial take no part",
+         [](VelocityModule& m)
+         {
+             m.orbitalZ.Reset(kMinMaxCurveConstant, 3.0f);
+             m.radial.Reset(kMinMaxCurveConstant, 4.0f);
+             m.orbitalOffsetX.Reset(kMinMaxCurveConstant, 5.0f);
+             m.speedModifier.Reset(kMinMaxCurveConstant, 9.0f);
+         },
+         false,
+         &moved,
+         5.0f,
+         {},
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        Owner owner;
+        c.set(owner.module);
+        owner.module.inWorldSpace = c.world;
+        MinMaxAABB box;
+        owner.module.CalculateProceduralBounds(box, *c.worldToLocal, c.t);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(box.m_Min[axis], c.min[axis], 1e-5f) << c.name << " axis " << axis;
+            EXPECT_NEAR(box.m_Max[axis], c.max[axis], 1e-5f) << c.name << " axis " << axis;
+        }
+    }
 }
 
 // In the system's steps a constant upward velocity moves every particle by its age.

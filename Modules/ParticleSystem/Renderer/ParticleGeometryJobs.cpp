@@ -196,6 +196,21 @@ void ReleaseMeshSources(ParticleGeometryJob& job)
     }
 }
 
+// The particles' own colours times those of the colour modules that are on, padded to a whole
+// group of four with the last one.
+void ModulatedColors(const ParticleGeometryJob& job, dynamic_array<ColorRGBA32>& colors)
+{
+    const ParticleStore& store = *job.store;
+    const size_t count = store.GetParticleCount();
+    colors.resize_uninitialized((count + 3) & ~size_t(3));
+    std::copy(store.color.begin(), store.color.begin() + count, colors.begin());
+    if (job.modules != nullptr && job.modules->colorModule.enabled)
+        job.modules->colorModule.Update(store, colors.data(), 0, count);
+    if (job.modules != nullptr && job.modules->colorBySpeedModule.enabled)
+        job.modules->colorBySpeedModule.Update(store, colors.data(), 0, count);
+    std::fill(colors.begin() + count, colors.end(), count != 0 ? colors[count - 1] : ColorRGBA32());
+}
+
 void WriteMeshParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, void* indexOut)
 {
     const ParticleMeshDrawInfo& info = job.meshDrawInfo;
@@ -209,6 +224,9 @@ void WriteMeshParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, 
     inputs.indexCapacity = info.indexTotal;
     inputs.negateRotation =
         job.modules != nullptr && job.modules->shapeModule.enabled && job.modules->shapeModule.alignToDirection;
+    dynamic_array<ColorRGBA32> colors(kMemTempJobAlloc);
+    ModulatedColors(job, colors);
+    inputs.colors = colors.data();
     dynamic_array<ParticleSortEntry> order(kMemTempJobAlloc);
     if (job.settings.m_SortMode != kParticleSortModeNone)
     {
@@ -468,13 +486,8 @@ void GenerateParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, v
         return;
     const ParticleStore& store = *job.store;
     const size_t count = store.GetParticleCount();
-    const size_t padded = (count + 3) & ~size_t(3);
-    // The colours and frame values come from the colour and UV modules, neutral for now: the
-    // particles' own colours.
     dynamic_array<ColorRGBA32> colors(kMemTempJobAlloc);
-    colors.resize_uninitialized(padded);
-    std::copy(store.color.begin(), store.color.begin() + count, colors.begin());
-    std::fill(colors.begin() + count, colors.end(), count != 0 ? store.color[count - 1] : ColorRGBA32());
+    ModulatedColors(job, colors);
     dynamic_array<ParticleSortEntry> order(kMemTempJobAlloc);
     bool sorted = false;
     if (job.settings.m_SortMode != kParticleSortModeNone)

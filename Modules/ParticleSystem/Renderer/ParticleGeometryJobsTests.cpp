@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -452,5 +453,70 @@ TEST_F(ParticleGeometryJobsTest, TrailsDrawFirstFromTheirOwnChunk)
         GetGfxDevice().EndAllGeometryJobs();
         EXPECT_EQ(s.system->GetParticles().GetReferenceCount(), 1) << c.mode;
     }
+}
+
+// The quads' and meshes' colours are the particles' own times the colour over lifetime at each
+// particle's age and the colour by speed at its speed, when those modules are on.
+TEST_F(ParticleGeometryJobsTest, ParticleColoursTakeTheColourModules)
+{
+    const struct
+    {
+        bool overLifetime;
+        bool bySpeed;
+        uint8_t green;
+        uint8_t alpha[3];
+    } cases[] = {
+        {false, false, 2, {255, 255, 255}},
+        // Alpha from 255 to 0 over the lifetime, at ages 0, 1/2 and 1.
+        {true, false, 2, {255, 128, 0}},
+        // Half the green at speed 0.
+        {false, true, 1, {255, 255, 255}},
+        {true, true, 1, {255, 128, 0}},
+    };
+    Mesh& mesh = objects.MakeObject<Mesh>();
+    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(0.25f, 0, 0), Vector3f(0.5f, 0, 0)};
+    mesh.SetVertices(positions, 3);
+    mesh.SetSubMeshCount(1, false);
+    const uint16_t triangle[3] = {0, 2, 1};
+    mesh.SetIndices(triangle, 3, 0, 0, 0, 0);
+    for (const bool meshes : {false, true})
+        for (const auto& c : cases)
+        {
+            const System s = MakeSystem(3);
+            if (meshes)
+            {
+                s.renderer->SetRenderMode(kParticleRenderModeMesh);
+                s.renderer->SetEnableGPUInstancing(false);
+                s.renderer->SetMeshReference(0, mesh.GetInstanceID());
+            }
+            ParticleStore& store = s.system->GetParticles();
+            for (size_t i = 0; i < 3; ++i)
+                store.agePercent[i] = 50.0f * float(i);
+            ParticleSystemModules& modules = s.system->GetModules();
+            modules.colorModule.enabled = c.overLifetime;
+            Gradient& fading = modules.colorModule.gradient.GetOrCreateMaxGradient();
+            fading.m_Keys[0] = ColorRGBAf(1, 1, 1, 1);
+            fading.m_Keys[1] = ColorRGBAf(1, 1, 1, 0);
+            modules.colorBySpeedModule.enabled = c.bySpeed;
+            modules.colorBySpeedModule.gradient.Reset(kMinMaxGradientColor);
+            modules.colorBySpeedModule.gradient.maxColor = ColorRGBAf(1, 0.5f, 1, 1);
+            Schedule({s});
+            const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s});
+            ASSERT_EQ(drawn.size(), 1u);
+            for (size_t i = 0; i < 3; ++i)
+            {
+                ColorRGBA32 color;
+                if (meshes)
+                    std::memcpy(&color, drawn[0].vertexBytes.data() + i * 3 * 16 + 12, 4);
+                else
+                    color = VertexAt(drawn[0], i * 4).color;
+                const std::string what = std::string(meshes ? "meshes " : "quads ") + std::to_string(c.overLifetime) +
+                                         std::to_string(c.bySpeed) + " particle " + std::to_string(i);
+                EXPECT_EQ(color.r, uint8_t(i)) << what;
+                EXPECT_EQ(color.g, c.green) << what;
+                EXPECT_NEAR(color.a, c.alpha[i], 1) << what;
+            }
+            GetGfxDevice().EndAllGeometryJobs();
+        }
 }
 } // namespace

@@ -2,15 +2,23 @@
 // of its own, attached to the runtime, so that no stack of this thread holds the operation its
 // send made: once the request is done, a collection finds that operation dead and its finaliser
 // gives its engine object back.
+#include "Managed/EngineApi/core/CoreModuleTextures.h"
 #include "Managed/EngineApi/vorunwebrequestwww/WWW.h"
+#include "Modules/ImageConversion/TestFiles/ImageTestFiles.h"
 #include "Modules/VorunWebRequest/Bindings/ScriptWebRequestTestFixture.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstring>
 #include <functional>
@@ -230,5 +238,97 @@ TEST_F(WWWTest, StatusPhrasesAndEscapingHelpers)
         EXPECT_EQ(Text(WWW::GetStatusText(status)), phrase) << status;
     EXPECT_EQ(Text(WWW::EscapeURL(String("a b\xC3\xA9"))), "a+b%c3%a9");
     EXPECT_EQ(Text(WWW::UnEscapeURL(String("a+b%C3%A9"))), "a b\xC3\xA9");
+}
+
+using ManagedTexture = Managed::VorunEngine::Texture2D;
+
+// WWW's texture getter: the downloaded bytes go through the engine's image decoders into a new
+// 2 x 2 texture.
+class WWWTextureTest : public WWWTest
+{
+  protected:
+    void SetUp() override
+    {
+        WWWTest::SetUp();
+        GetGraphicsCaps().maxTextureSize = 16384;
+        InitializeObjectModel(&RegisterTextureClasses);
+        SetScriptingClassForNativeTypeLookup(
+            [](const RuntimeType* type) -> ScriptingClassPtr
+            { return type == Texture2D::GetClassType() ? TorvicClassOf<ManagedTexture>() : nullptr; });
+    }
+    void TearDown() override
+    {
+        for (Texture2D* texture : m_Textures)
+        {
+            texture->CleanupOnMainThread();
+            DestroySingleObject(texture);
+        }
+        SetScriptingClassForNativeTypeLookup(nullptr);
+        CleanupObjectModel();
+        WWWTest::TearDown();
+    }
+    // The engine texture behind a texture the getter made; the test destroys it.
+    Texture2D* Native(ManagedTexture* texture)
+    {
+        if (texture == nullptr)
+            return nullptr;
+        auto* native = GetNativeObjectOrRaise<Texture2D>(reinterpret_cast<ScriptingObjectPtr>(texture));
+        m_Textures.push_back(native);
+        return native;
+    }
+    ScopedMainRecordingDevice m_Device;
+    std::vector<Texture2D*> m_Textures;
+};
+
+TEST_F(WWWTextureTest, TheDownloadedImageFillsTheTextureAndFailuresGiveNullOrThePlaceholder)
+{
+    const std::vector<uint8_t> png = WriteTestPng(5, 3, MakeTestPattern(5, 3, 4), PNG_COLOR_TYPE_RGBA);
+    struct Case
+    {
+        const char* name;
+        WebRequestTest::ScriptedResponse response;
+        bool isNull;
+        int32_t width;
+        int32_t height;
+    };
+    WebRequestTest::ScriptedResponse unreachable;
+    unreachable.startError = kWebErrorCannotResolveHost;
+    const Case cases[] = {
+        {"an image", {200, {}, std::string(png.begin(), png.end())}, false, 5, 3},
+        // Not an image: the decoders leave their placeholder.
+        {"garbage", {200, {}, "no image here"}, false, 8, 8},
+        {"a 404 with an image body", {404, {}, std::string(png.begin(), png.end())}, false, 5, 3},
+        {"a network error", unreachable, true, 0, 0},
+    };
+    for (const Case& test : cases)
+    {
+        RemoteLog().responses.push_back(test.response);
+        WWW* www = Get("http://127.0.0.1/image");
+        Texture2D* texture = Native(www->get_texture());
+        ASSERT_EQ(texture == nullptr, test.isNull) << test.name;
+        if (texture != nullptr)
+        {
+            EXPECT_EQ(texture->GetDataWidth(), test.width) << test.name;
+            EXPECT_EQ(texture->GetDataHeight(), test.height) << test.name;
+            EXPECT_TRUE(texture->IsReadable()) << test.name;
+        }
+    }
+}
+
+TEST_F(WWWTextureTest, WhileARemoteDownloadRunsTheTextureIsAnUntouched2x2AndTheFlagDropsThePixels)
+{
+    RemoteSynchronous() = false;
+    const std::vector<uint8_t> png = WriteTestPng(5, 3, MakeTestPattern(5, 3, 4), PNG_COLOR_TYPE_RGBA);
+    RemoteLog().responses.push_back({200, {}, std::string(png.begin(), png.end())});
+    WWW* www = Get("http://127.0.0.1/slow");
+    LogCapture log;
+    Texture2D* early = Native(www->get_texture());
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->GetDataWidth(), 2);
+    EXPECT_EQ(log.GetCount(), 1u);
+    LastRemoteTransport()->Finish();
+    Texture2D* loaded = Native(www->GetTexture(true));
+    EXPECT_EQ(loaded->GetDataWidth(), 5);
+    EXPECT_FALSE(loaded->IsReadable());
 }
 } // namespace

@@ -40,6 +40,8 @@ WindZoneListNode& GetWindZones()
     return *g_WindZones;
 }
 
+WindZoneListNode* GetWindZonesIfExists() { return g_WindZones; }
+
 bool ComputeZoneWind(const WindZone& zone, const AABB& bounds, WindForce& force)
 {
     Transform* transform = zone.owner != nullptr ? zone.owner->QueryComponent<Transform>() : nullptr;

@@ -71,6 +71,8 @@ struct WindForce
 
 // The list head; valid between runtime initialisation and clean-up.
 WindZoneListNode& GetWindZones();
+// The list head, or null outside that span.
+WindZoneListNode* GetWindZonesIfExists();
 
 // The wind of one zone on a box: false when a spherical zone does not reach it. A zone whose
 // owner has no transform affects nothing.
