@@ -1,11 +1,13 @@
 // A UI rich text drawn by the OpenGL ES device over Mesa: the resources list the settings asset
 // under "Quillo/Quillo Settings" whose default font the writer converts from DejaVu Sans with its
-// distance-field material. An overlay canvas holds an object carrying the text and a script that
-// lays the text out in that font, centred, at its late updates and gives its canvas renderer the
-// font's material with the atlas as main texture. Booted by the application controller in a child
-// process (a death test), three frames; in the third the glyphs cover part of the line's band, the
-// clear colour shows above and below it, and the frame matches the committed golden image
-// TestImages/rich-text-canvas-frame3.png. VORUN_REWRITE_GOLDEN=1 accepts a new image.
+// distance-field material. An overlay canvas holds an object carrying the text, written with its
+// settings (checked as loaded at the first late update, as are those of a 3D text written out of
+// the camera's view), and a script that lays the text out in that font, centred, at its late
+// updates and gives its canvas renderer the font's material with the atlas as main texture. Booted
+// by the application controller in a child process (a death test), three frames; in the third the
+// glyphs cover part of the line's band, the clear colour shows above and below it, and the frame
+// matches the committed golden image TestImages/rich-text-canvas-frame3.png.
+// VORUN_REWRITE_GOLDEN=1 accepts a new image.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/BundleGoldenFrame.h"
 #include "Classes/UISceneTestSupport.h"
@@ -17,6 +19,7 @@
 #include "Managed/Quillo/QLR_FontAsset.h"
 #include "Managed/Quillo/QLR_Settings.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
+#include "Managed/Quillo/QLR_WorldText.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +35,8 @@ constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/rich-text-canvas-frame
 std::vector<std::string> g_Problems;
 int g_LaidOut = 0;
 int g_Characters = 0;
+// Whether the 3D text's check ran.
+bool g_WorldTextChecked = false;
 } // namespace
 
 namespace Managed::RichTextCanvasFrames
@@ -44,6 +49,14 @@ using namespace Managed::Quillo;
 // material as a graphic's rebuild gives it.
 struct CanvasTextDraw : MonoBehaviour
 {
+    static bool WrittenSettingsLoaded(QLR_CanvasText* text, QLR_FontAsset* font)
+    {
+        const std::u16string written = u"AVa ieo";
+        return text->text != nullptr && std::u16string(text->text->chars, size_t(text->text->length)) == written &&
+               text->fontAsset == font && text->fontSize == 40.0f && text->alignment == 514 && !text->kerning &&
+               !text->wordWrapping && text->defaultsApplied;
+    }
+
     void LateUpdate()
     {
         auto* text = reinterpret_cast<QLR_CanvasText*>(get_gameObject()->GetComponent(
@@ -55,6 +68,9 @@ struct CanvasTextDraw : MonoBehaviour
             return;
         }
         font->BuildLookups();
+        // The settings the scene wrote, as the player loaded them.
+        if (g_LaidOut == 0 && !WrittenSettingsLoaded(text, font))
+            g_Problems.push_back("the text did not load the settings the scene wrote");
         text->fontAsset = font;
         text->sharedMaterial = font->material;
         if (text->mesh == nullptr)
@@ -85,12 +101,41 @@ TORVIC_CLASS(kScriptAssembly, CanvasTextDraw, MonoBehaviour, "Game", "CanvasText
 {
     Method<&CanvasTextDraw::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
 }
+
+// Checks, at its first late update, the settings the scene wrote for the 3D text beside it (out of
+// the camera's view) and that it woke with the written font.
+struct WorldTextCheck : MonoBehaviour
+{
+    void LateUpdate()
+    {
+        if (g_WorldTextChecked)
+            return;
+        g_WorldTextChecked = true;
+        auto* text = reinterpret_cast<QLR_WorldText*>(get_gameObject()->GetComponent(
+            reinterpret_cast<System::Type*>(torvic_class_get_system_type(TorvicClassOf<QLR_WorldText>()))));
+        const std::u16string written = u"Far";
+        if (text == nullptr || text->text == nullptr ||
+            std::u16string(text->text->chars, size_t(text->text->length)) != written || text->fontSize != 12.0f ||
+            text->alignment != 258 || !text->wordWrapping || !text->isAwake ||
+            text->fontAsset != QLR_Settings::get_defaultFontAsset())
+            g_Problems.push_back("the 3D text did not load the settings the scene wrote");
+    }
+};
+
+TORVIC_CLASS(kScriptAssembly, WorldTextCheck, MonoBehaviour, "Game", "WorldTextCheck", kTorvicTypePublic)
+{
+    Method<&WorldTextCheck::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
+}
 } // namespace Managed::RichTextCanvasFrames
 
 namespace
 {
 constexpr int kCanvasTextScript = 8;
 constexpr int kDrawScript = 9;
+// The text's serialized settings; its defaults count as applied, so its alignment is kept.
+constexpr char kCanvasTextFields[] =
+    R"json("text": "AVa ieo", "fontAsset": {"file": "globalgamemanagers.assets", "ref": 10}, "fontSize": 40,
+    "alignment": 514, "kerning": 0, "wordWrapping": 0, "defaultsApplied": 1)json";
 
 constexpr char kGlobalAssets[] = R"json(,
   "globalAssets": [
@@ -109,21 +154,39 @@ constexpr char kResources[] = R"json(,
     {"class": "ResourceManager", "fields": {"m_Container": [
       {"first": "quillo/quillo settings", "second": {"file": "globalgamemanagers.assets", "ref": 40}}]}})json";
 
+// A 3D text far beside the camera's view, written with its settings, and its check.
+constexpr char kWorldTextObjects[] = R"json(,
+      {"class": "GameObject", "id": 200, "fields": {"m_Name": "World Text", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 201}}, {"component": {"ref": 202}}, {"component": {"ref": 203}}]}},
+      {"class": "RectTransform", "id": 201, "fields": {"m_GameObject": {"ref": 200},
+        "m_LocalPosition": {"x": 10000, "y": 0, "z": 0}, "m_SizeDelta": {"x": 20, "y": 5}}},
+      {"class": "MonoBehaviour", "id": 202, "fields": {"m_GameObject": {"ref": 200}, "m_Enabled": 1,
+        "m_Script": {"file": "sharedassets0.assets", "ref": 20}, "text": "Far",
+        "fontAsset": {"file": "globalgamemanagers.assets", "ref": 10}, "fontSize": 12, "alignment": 258,
+        "wordWrapping": 1, "defaultsApplied": 1}},
+      {"class": "MonoBehaviour", "id": 203, "fields": {"m_GameObject": {"ref": 200}, "m_Enabled": 1,
+        "m_Script": {"file": "sharedassets0.assets", "ref": 21}}})json";
+
 constexpr char kScriptAssets[] = R"json(,
       {"class": "MonoScript", "id": 8, "fields": {"m_Name": "QLR_CanvasText", "m_ClassName": "QLR_CanvasText",
         "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
       {"class": "MonoScript", "id": 9, "fields": {"m_Name": "CanvasTextDraw", "m_ClassName": "CanvasTextDraw",
+        "m_Namespace": "Game", "m_AssemblyName": "RichTextCanvasFramesTests.dll"}},
+      {"class": "MonoScript", "id": 20, "fields": {"m_Name": "QLR_WorldText", "m_ClassName": "QLR_WorldText",
+        "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+      {"class": "MonoScript", "id": 21, "fields": {"m_Name": "WorldTextCheck", "m_ClassName": "WorldTextCheck",
         "m_Namespace": "Game", "m_AssemblyName": "RichTextCanvasFramesTests.dll"}})json";
 
 std::string Project()
 {
     const std::vector<UIElement> elements = {
-        {10, "Text", 2, {}, 0, 0, 140, 60, {{kCanvasTextScript, ""}, {kDrawScript, ""}}},
+        {10, "Text", 2, {}, 0, 0, 140, 60, {{kCanvasTextScript, kCanvasTextFields}, {kDrawScript, ""}}},
     };
     UIProjectExtras extras;
     extras.managers = kResources;
     extras.globalAssets = kGlobalAssets;
     extras.assemblies = {"Quillo.dll", kScriptAssembly};
+    extras.objects = kWorldTextObjects;
     return UIProject({11}, elements, kScriptAssets, extras);
 }
 
@@ -157,6 +220,8 @@ void RunRichTextCanvasFrames()
     problems.insert(problems.end(), g_Problems.begin(), g_Problems.end());
     if (g_LaidOut < 2)
         problems.push_back("the text was not laid out at two late updates");
+    if (!g_WorldTextChecked)
+        problems.push_back("the 3D text's check did not run");
     if (g_Characters != 7)
         problems.push_back("the text does not hold its seven characters");
     ReportProblemsAndExit(problems, "rich-text canvas drawn");

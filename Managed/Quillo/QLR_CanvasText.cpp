@@ -33,6 +33,7 @@ QLR_CanvasText* Self(QLR_Text* text) { return static_cast<QLR_CanvasText*>(text)
 
 void QLR_CanvasText::Construct()
 {
+    subTextObjects = System::Collections::Generic::TorvicNewArrayOf<QLR_ChildMeshUI*>(8);
     rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
     initialBufferSize = 8;
     previousLossyScaleY = -1.0f;
@@ -123,6 +124,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_CanvasText, QLR_Text, "Quillo", "QLR_CanvasTex
     Virtual<&QLR_CanvasText::OnEnable>("OnEnable", kTorvicMethodFamily);
     Virtual<&QLR_CanvasText::OnDisable>("OnDisable", kTorvicMethodFamily);
     Virtual<&QLR_CanvasText::OnDestroy>("OnDestroy", kTorvicMethodFamily);
+    Method<&QLR_CanvasText::LateUpdate>("LateUpdate", kTorvicMethodFamily);
     Method<&QLR_CanvasText::FindCanvas>("FindCanvas", kTorvicMethodPrivate);
     Virtual<&QLR_CanvasText::MarkGeometryDirty>("MarkGeometryDirty");
     Virtual<&QLR_CanvasText::MarkLayoutDirty>("MarkLayoutDirty");

@@ -94,6 +94,8 @@ struct QLR_CanvasText : QLR_Text
     void OnEnable();
     void OnDisable();
     void OnDestroy();
+    // The per-frame scale check (main thread, enabled texts only).
+    void LateUpdate();
     // The nearest active and enabled canvas above the object, or null.
     VorunEngine::Canvas* FindCanvas();
     // Each mark queues the text once in the canvas rebuild registry; nothing while the registry

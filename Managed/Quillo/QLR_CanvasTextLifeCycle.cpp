@@ -55,6 +55,8 @@ void QLR_CanvasText::Awake()
         m_CanvasRenderer = get_gameObject()->AddComponent<VorunEngine::CanvasRenderer>();
     if (!Live(mesh))
         mesh = QuilloNewSubMeshMesh();
+    ApplyPackageDefaults();
+    TorvicCallVirtual<&QLR_Text::LoadFont>(this);
     if (!QuilloPrepareStartUp(this, initialBufferSize))
         return;
     QuilloCollectSubMeshes(this, subTextObjects);
@@ -99,6 +101,8 @@ void QLR_CanvasText::OnDisable()
     LayoutRebuildPass::MarkLayoutRootDirty(get_rectTransform());
     TorvicCallVirtual<&VorunEngine::UI::MaskAwareGraphic::RecalculateClip>(this);
 }
+
+void QLR_CanvasText::LateUpdate() { CheckTransformChange(); }
 
 void QLR_CanvasText::OnDestroy()
 {

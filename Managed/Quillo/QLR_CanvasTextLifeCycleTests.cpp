@@ -45,8 +45,10 @@ class QLR_CanvasTextLifeCycleTest : public QuilloTest
     QLR_CanvasText* NewText(bool withFont = true, GameObject* parent = nullptr)
     {
         GameObject& object = MakeObject("Canvas Text", parent != nullptr ? parent : m_CanvasObject);
+        auto* text = WakeText<QLR_CanvasText>(object, withFont ? m_Font : nullptr, m_Font->material);
+        // Set after Awake, which gives a new text the settings' default size.
         RectOf(object).SetSizeDelta({200, 100});
-        return WakeText<QLR_CanvasText>(object, withFont ? m_Font : nullptr, m_Font->material);
+        return text;
     }
     static IRebuildTarget* Target(QLR_CanvasText* text) { return reinterpret_cast<IRebuildTarget*>(text); }
     // Whether the registry holds the text: queuing it again is refused then (and otherwise
@@ -86,6 +88,8 @@ TEST_F(QLR_CanvasTextLifeCycleTest, AwakeAndEnableRegisterTheTextWithItsCanvas)
     ASSERT_TRUE(Api::Object::op_Implicit(text->mesh));
     EXPECT_EQ(HideFlagsOf(text->mesh), 61);
     EXPECT_EQ(TorvicArrayLength(text->charBuffer), 8);
+    ASSERT_EQ(TorvicArrayLength(text->subTextObjects), 8) << "made at construction";
+    EXPECT_EQ(TorvicArrayAt(text->subTextObjects, 0), nullptr);
     EXPECT_EQ(text->textInfo->textComponent, text);
     EXPECT_TRUE(QueuedForGraphics(text)) << "enabling marks everything dirty";
     EXPECT_TRUE(text->verticesAlreadyDirty);
@@ -98,6 +102,29 @@ TEST_F(QLR_CanvasTextLifeCycleTest, AwakeAndEnableRegisterTheTextWithItsCanvas)
     Api::Canvas::SendWillRenderCanvases();
 }
 
+// Awake resolves the font: a text without one takes the settings' font with its material, and a
+// material that does not sample the font's atlas is replaced by the font's.
+TEST_F(QLR_CanvasTextLifeCycleTest, AwakeResolvesTheFontAndItsMaterial)
+{
+    Settings()->m_defaultFontAsset = m_Font;
+    Api::Material* foreign = MaterialOf("Foreign", {{"_FaceDilate", 0.0f}});
+    const struct
+    {
+        const char* name;
+        bool withFont;
+        Api::Material* material;
+    } cases[] = {{"no font, no material", false, nullptr}, {"a font with a foreign material", true, foreign}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& object = MakeObject("Canvas Text", m_CanvasObject);
+        auto* text = WakeText<QLR_CanvasText>(object, c.withFont ? m_Font : nullptr, c.material);
+        ASSERT_TRUE(text->isAwake);
+        EXPECT_EQ(text->fontAsset, m_Font);
+        EXPECT_EQ(text->sharedMaterial, m_Font->material);
+    }
+}
+
 TEST_F(QLR_CanvasTextLifeCycleTest, WithoutAFontAssetItWarnsAndStaysAsleep)
 {
     LogCapture log;
@@ -106,7 +133,7 @@ TEST_F(QLR_CanvasTextLifeCycleTest, WithoutAFontAssetItWarnsAndStaysAsleep)
     EXPECT_FALSE(text->isRegistered);
     ASSERT_GE(log.GetCount(), 1u);
     EXPECT_NE(log.GetEntries()[0].message.find("Canvas Text"), std::string::npos);
-    EXPECT_FALSE(text->verticesAlreadyDirty) << "OnEnable did nothing";
+    EXPECT_FALSE(text->materialDirty) << "OnEnable did nothing";
 }
 
 TEST_F(QLR_CanvasTextLifeCycleTest, DirtyMarksQueueOnceAndNeverDuringTheGraphicPass)

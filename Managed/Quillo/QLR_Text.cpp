@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleMaterials.h"
 #include "Managed/EngineApi/core/CoreModuleMesh.h"
+#include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/Quillo/QLR_ChildMesh.h"
 #include "Managed/Quillo/QLR_ColorGradient.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
@@ -727,47 +728,48 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
              kQuilloClass | kTorvicTypeAbstract)
 {
     Implements<VorunEngine::UI::ILayoutSizeSource>();
-    Field("text", &QLR_Text::text, kTorvicFieldFamily);
-    Field("isRightToLeft", &QLR_Text::isRightToLeft, kTorvicFieldFamily);
-    Field("fontAsset", &QLR_Text::fontAsset, kTorvicFieldFamily);
-    Field("sharedMaterial", &QLR_Text::sharedMaterial, kTorvicFieldFamily);
+    Field("text", &QLR_Text::text, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
+    Field("isRightToLeft", &QLR_Text::isRightToLeft, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
+    Field("fontAsset", &QLR_Text::fontAsset, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
+    Field("sharedMaterial", &QLR_Text::sharedMaterial, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
     Field("sharedMaterials", &QLR_Text::sharedMaterials, kTorvicFieldFamily);
-    Field("color", &QLR_Text::color, kTorvicFieldFamily);
+    Field("color", &QLR_Text::color, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
     Field("useVertexGradient", &QLR_Text::useVertexGradient, kTorvicFieldFamily);
     Field("vertexGradient", &QLR_Text::vertexGradient, kTorvicFieldFamily);
     Field("gradientPreset", &QLR_Text::gradientPreset, kTorvicFieldFamily);
-    Field("spriteAsset", &QLR_Text::spriteAsset, kTorvicFieldFamily);
-    Field("tintSprites", &QLR_Text::tintSprites, kTorvicFieldFamily);
+    Field("spriteAsset", &QLR_Text::spriteAsset, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
+    Field("tintSprites", &QLR_Text::tintSprites, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
     Field("colorTagsOverridden", &QLR_Text::colorTagsOverridden, kTorvicFieldFamily);
     Field("faceColor", &QLR_Text::faceColor, kTorvicFieldFamily);
     Field("outlineColor", &QLR_Text::outlineColor, kTorvicFieldFamily);
     Field("outlineWidth", &QLR_Text::outlineWidth, kTorvicFieldFamily);
-    Field("fontSize", &QLR_Text::fontSize, kTorvicFieldFamily);
-    Field("baseFontSize", &QLR_Text::baseFontSize, kTorvicFieldFamily);
-    Field("fontWeight", &QLR_Text::fontWeight, kTorvicFieldFamily);
-    Field("autoSize", &QLR_Text::autoSize, kTorvicFieldFamily);
-    Field("minFontSize", &QLR_Text::minFontSize, kTorvicFieldFamily);
-    Field("maxFontSize", &QLR_Text::maxFontSize, kTorvicFieldFamily);
-    Field("fontStyle", &QLR_Text::fontStyle, kTorvicFieldFamily);
+    Field("fontSize", &QLR_Text::fontSize, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
+    Field("baseFontSize", &QLR_Text::baseFontSize, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
+    Field("fontWeight", &QLR_Text::fontWeight, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
+    Field("autoSize", &QLR_Text::autoSize, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
+    Field("minFontSize", &QLR_Text::minFontSize, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
+    Field("maxFontSize", &QLR_Text::maxFontSize, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
+    Field("fontStyle", &QLR_Text::fontStyle, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
     Field("boldInUse", &QLR_Text::boldInUse, kTorvicFieldFamily);
-    Field("alignment", &QLR_Text::alignment, kTorvicFieldFamily);
-    Field("characterSpacing", &QLR_Text::characterSpacing, kTorvicFieldFamily);
-    Field("wordSpacing", &QLR_Text::wordSpacing, kTorvicFieldFamily);
-    Field("lineSpacing", &QLR_Text::lineSpacing, kTorvicFieldFamily);
+    Field("alignment", &QLR_Text::alignment, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
+    Field("characterSpacing", &QLR_Text::characterSpacing, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
+    Field("wordSpacing", &QLR_Text::wordSpacing, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
+    Field("lineSpacing", &QLR_Text::lineSpacing, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
     Field("lineSpacingLimit", &QLR_Text::lineSpacingLimit, kTorvicFieldFamily);
-    Field("paragraphSpacing", &QLR_Text::paragraphSpacing, kTorvicFieldFamily);
+    Field("paragraphSpacing", &QLR_Text::paragraphSpacing, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
     Field("widthReductionLimit", &QLR_Text::widthReductionLimit, kTorvicFieldFamily);
-    Field("wordWrapping", &QLR_Text::wordWrapping, kTorvicFieldFamily);
+    Field("wordWrapping", &QLR_Text::wordWrapping, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
     Field("justificationRatio", &QLR_Text::justificationRatio, kTorvicFieldFamily);
-    Field("overflowMode", &QLR_Text::overflowMode, kTorvicFieldFamily);
+    Field("overflowMode", &QLR_Text::overflowMode, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
     Field("firstOverflowCharacter", &QLR_Text::firstOverflowCharacter, kTorvicFieldFamily);
     Field("linkedText", &QLR_Text::linkedText, kTorvicFieldFamily);
     Field("isLinked", &QLR_Text::isLinked, kTorvicFieldFamily);
     Field("isTruncated", &QLR_Text::isTruncated, kTorvicFieldFamily);
-    Field("kerning", &QLR_Text::kerning, kTorvicFieldFamily);
-    Field("extraQuadPadding", &QLR_Text::extraQuadPadding, kTorvicFieldFamily);
-    Field("richText", &QLR_Text::richText, kTorvicFieldFamily);
-    Field("parseControlCharacters", &QLR_Text::parseControlCharacters, kTorvicFieldFamily);
+    Field("kerning", &QLR_Text::kerning, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
+    Field("extraQuadPadding", &QLR_Text::extraQuadPadding, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
+    Field("richText", &QLR_Text::richText, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
+    Field("parseControlCharacters", &QLR_Text::parseControlCharacters, kTorvicFieldFamily)
+        .Attribute<VorunEngine::SerializeField>();
     Field("overlay", &QLR_Text::overlay, kTorvicFieldFamily);
     Field("orthographic", &QLR_Text::orthographic, kTorvicFieldFamily);
     Field("culling", &QLR_Text::culling, kTorvicFieldFamily);
@@ -784,7 +786,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("visibleLineLimit", &QLR_Text::visibleLineLimit, kTorvicFieldFamily);
     Field("visibleDescenderOnly", &QLR_Text::visibleDescenderOnly, kTorvicFieldFamily);
     Field("shownPage", &QLR_Text::shownPage, kTorvicFieldFamily);
-    Field("margin", &QLR_Text::margin, kTorvicFieldFamily);
+    Field("margin", &QLR_Text::margin, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
     Field("textInfo", &QLR_Text::textInfo, kTorvicFieldFamily);
     Field("propertiesChanged", &QLR_Text::propertiesChanged, kTorvicFieldFamily);
     Field("legacyAnimation", &QLR_Text::legacyAnimation, kTorvicFieldFamily);
@@ -817,7 +819,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Field("ignoreActiveState", &QLR_Text::ignoreActiveState, kTorvicFieldFamily);
     Field("materialInstance", &QLR_Text::materialInstance, kTorvicFieldFamily);
     Field("materialInstances", &QLR_Text::materialInstances, kTorvicFieldFamily);
-    Field("defaultsApplied", &QLR_Text::defaultsApplied, kTorvicFieldFamily);
+    Field("defaultsApplied", &QLR_Text::defaultsApplied, kTorvicFieldFamily).Attribute<VorunEngine::SerializeField>();
     Field("padding", &QLR_Text::padding, kTorvicFieldFamily);
     Field("inputSource", &QLR_Text::inputSource, kTorvicFieldFamily);
     Field("materialReferences", &QLR_Text::materialReferences, kTorvicFieldFamily);

@@ -145,7 +145,17 @@ TEST_F(QLR_TextMaterialsTest, ANewComponentTakesTheSettingsDefaultsAndALoadedOne
         EXPECT_TRUE(text->defaultsApplied);
     }
 
+    // Awake applies them to a text added at run time.
+    for (QLR_Text* woken : {static_cast<QLR_Text*>(CanvasText()), static_cast<QLR_Text*>(WorldText())})
+    {
+        EXPECT_TRUE(woken->defaultsApplied);
+        EXPECT_EQ(woken->fontSize, 40.0f);
+        EXPECT_EQ(woken->maxFontSize, 80.0f);
+    }
+
     QLR_CanvasText* loaded = CanvasText();
+    // As loaded from data: its defaults were never applied, unlike those of a text added at run time.
+    loaded->defaultsApplied = false;
     loaded->text = torvic_string_new_utf16(u"kept", 4);
     loaded->alignment = 4;
     loaded->fontSize = 12.0f;

@@ -13,6 +13,7 @@
 #include "Modules/UI/Canvas/Canvas.h"
 #include "Modules/UI/Canvas/CanvasRenderer.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 
 #include <gtest/gtest.h>
 
@@ -172,12 +173,16 @@ TEST_F(QLR_TextMeshUpkeepTest, OnlyAChangedScaleOfAnUnchangedTextIsRewrittenAndO
         const char* name;
         bool canvas, propertiesChanged, sameScale, emptyText;
         bool rewritten;
+        // Through the engine's late-update message instead of a direct call.
+        bool byEngine = false;
     } cases[] = {
         {"3D text", false, false, false, false, true},
         {"UI text", true, false, false, false, true},
         {"properties changed", false, true, false, false, false},
         {"same scale", true, false, true, false, false},
         {"empty text", false, false, false, true, false},
+        {"3D text at the late update", false, false, false, false, true, true},
+        {"UI text at the late update", true, false, false, false, true, true},
     };
     for (const auto& c : cases)
     {
@@ -193,7 +198,9 @@ TEST_F(QLR_TextMeshUpkeepTest, OnlyAChangedScaleOfAnUnchangedTextIsRewrittenAndO
             text->text = torvic_string_new_utf16(u"", 0);
         text->propertiesChanged = c.propertiesChanged;
         transform->set_hasChanged(true);
-        if (c.canvas)
+        if (c.byEngine)
+            static_cast<::MonoBehaviour*>(text->m_CachedPtr)->LateUpdate();
+        else if (c.canvas)
             static_cast<QLR_CanvasText*>(text)->CheckTransformChange();
         else
             static_cast<QLR_WorldText*>(text)->CheckTransformChange();

@@ -176,7 +176,7 @@ TEST_F(QLR_TextResolutionTest, AFallbackGlyphGetsItsOwnEntryForThatCharacterOnly
     EXPECT_FALSE(Entry(m_Canvas, 0).isFallbackMaterial);
 
     ASSERT_NE(m_Canvas->subTextObjects, nullptr);
-    EXPECT_EQ(TorvicArrayLength(m_Canvas->subTextObjects), 4) << "next power of two of 3";
+    EXPECT_EQ(TorvicArrayLength(m_Canvas->subTextObjects), 8) << "the array made at construction has room";
     QLR_ChildMeshUI* sub = TorvicArrayAt(m_Canvas->subTextObjects, 1);
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->sharedMaterial, other->material);

@@ -91,6 +91,8 @@ class QLR_TextUpdateCycleTest : public LaidOutTextTest
         // Nothing here is laid out: the recorded pass needs neither font nor mesh.
         auto* text = reinterpret_cast<RecordingCanvasText*>(
             MakeGraphicOf(TorvicClassOf<RecordingCanvasText>(), "Recording Text", nullptr, {200, 100}));
+        // Awake gave the new text the settings' default size.
+        text->get_rectTransform()->set_sizeDelta(Api::Vector2{200, 100});
         text->text = torvic_string_new_utf16(u"ab", 2);
         return text;
     }

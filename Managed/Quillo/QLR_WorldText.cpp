@@ -28,6 +28,7 @@ QLR_WorldText* Self(QLR_Text* text) { return static_cast<QLR_WorldText*>(text); 
 
 void QLR_WorldText::Construct()
 {
+    subTextObjects = System::Collections::Generic::TorvicNewArrayOf<QLR_ChildMesh*>(8);
     rectCorners = System::Collections::Generic::TorvicNewArrayOf<VorunEngine::Vector3>(4);
     previousLossyScaleY = -1.0f;
     initialBufferSize = 8;
@@ -133,6 +134,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_WorldText, QLR_Text, "Quillo", "QLR_WorldText"
     Virtual<&QLR_WorldText::OnEnable>("OnEnable", kTorvicMethodFamily);
     Virtual<&QLR_WorldText::OnDisable>("OnDisable", kTorvicMethodFamily);
     Virtual<&QLR_WorldText::OnDestroy>("OnDestroy", kTorvicMethodFamily);
+    Method<&QLR_WorldText::LateUpdate>("LateUpdate", kTorvicMethodFamily);
     Virtual<&QLR_WorldText::MarkGeometryDirty>("MarkGeometryDirty");
     Virtual<&QLR_WorldText::MarkLayoutDirty>("MarkLayoutDirty");
     Virtual<&QLR_WorldText::MarkMaterialDirty>("MarkMaterialDirty");

@@ -107,6 +107,8 @@ struct QLR_WorldText : QLR_Text
     void OnEnable();
     void OnDisable();
     void OnDestroy();
+    // The per-frame scale check (main thread, enabled texts only).
+    void LateUpdate();
     // Geometry queues the text on the camera queue once; layout only raises flags; material is
     // applied at once.
     void MarkGeometryDirty();

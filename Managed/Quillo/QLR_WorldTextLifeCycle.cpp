@@ -55,6 +55,7 @@ void QLR_WorldText::Awake()
     }
     if (Live(meshFilter))
         meshFilter->set_hideFlags(static_cast<VorunEngine::HideFlags>(kHiddenInInspector));
+    ApplyPackageDefaults();
     TorvicCallVirtual<&QLR_Text::LoadFont>(this);
     if (!QuilloPrepareStartUp(this, initialBufferSize))
         return;
@@ -86,6 +87,8 @@ void QLR_WorldText::OnDisable()
         filter->set_sharedMesh(nullptr);
     TorvicCallVirtual<&QLR_Text::SetSubMeshesActive>(this, false);
 }
+
+void QLR_WorldText::LateUpdate() { CheckTransformChange(); }
 
 void QLR_WorldText::OnDestroy()
 {

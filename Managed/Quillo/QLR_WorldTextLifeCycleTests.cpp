@@ -88,6 +88,8 @@ TEST_F(QLR_WorldTextLifeCycleTest, AwakeAddsWhatTheTextDrawsWith)
     EXPECT_EQ(HideFlagsOf(text->mesh), 61);
     EXPECT_EQ(FilterMesh(text), InstanceID(text->mesh->GetInstanceID()));
     EXPECT_EQ(TorvicArrayLength(text->charBuffer), 8);
+    ASSERT_EQ(TorvicArrayLength(text->subTextObjects), 8) << "made at construction";
+    EXPECT_EQ(TorvicArrayAt(text->subTextObjects, 0), nullptr);
     ASSERT_NE(text->textInfo, nullptr);
     EXPECT_EQ(text->textInfo->textComponent, text);
     EXPECT_TRUE(text->propertiesChanged);
@@ -103,7 +105,8 @@ TEST_F(QLR_WorldTextLifeCycleTest, WithoutAFontAssetItWarnsAndStaysAsleep)
     EXPECT_FALSE(text->isRegistered);
     ASSERT_GE(log.GetCount(), 1u);
     EXPECT_NE(log.GetEntries()[0].message.find("World Text"), std::string::npos);
-    EXPECT_EQ(Queued(false), 0);
+    // The default size Awake gives a new text may queue it; without a font the pass draws nothing.
+    EXPECT_FALSE(text->propertiesChanged) << "OnEnable did nothing";
 }
 
 TEST_F(QLR_WorldTextLifeCycleTest, DirtyMarksQueueAnActiveTextOnce)

@@ -74,6 +74,8 @@ template <class T> T* LaidOutTextTest::MakeText(const char* name)
     auto* text = reinterpret_cast<T*>(MakeGraphicOf(TorvicClassOf<T>(), name, nullptr, {200, 100}));
     // Awake added what the text draws with: destroyed as the engine destroys the object.
     DestroyAfterTest(text->get_gameObject());
+    // A new text took the settings' default size in Awake.
+    text->get_rectTransform()->set_sizeDelta(Api::Vector2{200, 100});
     text->fontAsset = m_Font;
     text->underlineElement = m_Underscore;
     text->color32 = Api::Color32{255, 255, 255, 255};

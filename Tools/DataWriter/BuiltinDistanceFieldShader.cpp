@@ -117,7 +117,7 @@ std::string ParameterTable()
 }
 
 // The atlas holds the distance to the outline over the gradient scale, 0.5 on the outline. The
-// vertex's second texture coordinate carries the glyph's scale in x (negative for bold).
+// vertex's second texture coordinate carries the glyph's scale in y (negative for bold).
 std::string GlslLines(const std::string& defines)
 {
     return R"~("#version 300 es",
@@ -139,9 +139,9 @@ std::string GlslLines(const std::string& defines)
 "    vs_COLOR0 = in_COLOR0;",
 "    vs_TEXCOORD0 = in_TEXCOORD0;",
 "    vs_CANVAS0 = in_POSITION0.xy;",
-"    highp float bold = step(in_TEXCOORD1.x, 0.0);",
+"    highp float bold = step(in_TEXCOORD1.y, 0.0);",
 "    vs_WEIGHT0 = mix(_WeightNormal, _WeightBold, bold) * 0.25 + _FaceDilate;",
-"    vs_SCALE0 = max(abs(in_TEXCOORD1.x), 0.0001) * _GradientScale;",
+"    vs_SCALE0 = max(abs(in_TEXCOORD1.y), 0.0001) * _GradientScale;",
 "}",
 "#endif",
 "#ifdef FRAGMENT",
