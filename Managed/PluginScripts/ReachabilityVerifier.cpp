@@ -263,7 +263,7 @@ bool ReachabilityVerifier::IsResponseValid(CheckMethod method, WWW* request)
     case CheckMethod::StatusLine:
     {
         WWW::Headers* headers = request->get_responseHeaders();
-        if (headers != nullptr && headers->count - headers->freeCount > 0)
+        if (headers != nullptr && headers->get_Count() > 0)
         {
             TorvicString* value = nullptr;
             if (!headers->TryGetValue(NewString(kStatusLineKey), value))
