@@ -8,6 +8,7 @@
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/PluginScripts/PluginScriptsAssembly.h"
+#include "Managed/PluginScripts/PluginScriptsObjects.h"
 #include "Managed/PluginScripts/PluginScriptsOrigin.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
@@ -56,20 +57,10 @@ constexpr const char* kCheckMethodNames[ReachabilityVerifier::kCheckMethodCount]
 // Our player reports 8; the others are the desktop players and editors.
 constexpr int32_t kStatusLinePlatforms[] = {8, 0, 1, 2, 7, 13};
 
-TorvicString* NewString(std::string_view text) { return torvic_string_new_utf8(text.data(), text.size()); }
-
 std::u16string_view View(TorvicString* text)
 {
     return text != nullptr ? std::u16string_view(text->chars, static_cast<size_t>(text->length))
                            : std::u16string_view();
-}
-
-template <class T> T* NewObject()
-{
-    auto* object = reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>()));
-    if (object == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-    return object;
 }
 
 float Now() { return VorunEngine::Time::get_realtimeSinceStartup(); }
@@ -103,21 +94,21 @@ void ReachabilityVerifier::InitializeStatics()
         TorvicArrayAt(platformList, i) = kStatusLinePlatforms[i];
     checkMethodNames = System::Collections::Generic::TorvicNewArrayOf<TorvicString*>(kCheckMethodCount);
     for (int32_t i = 0; i < kCheckMethodCount; ++i)
-        TorvicArrayAt(checkMethodNames, i) = NewString(kCheckMethodNames[i]);
+        TorvicArrayAt(checkMethodNames, i) = ScriptText(kCheckMethodNames[i]);
 }
 
 void ReachabilityVerifier::Construct()
 {
     checkMethod = CheckMethod::PlatformDefault;
-    customUrl = NewString("");
-    customExpectedData = NewString(kDefaultCustomExpected);
+    customUrl = ScriptText("");
+    customExpectedData = ScriptText(kDefaultCustomExpected);
     keepAcrossScenes = true;
     customUrlCacheBuster = true;
     checkPeriod = 4.0f;
     errorRetryDelay = 15.0f;
     mismatchRetryDelay = 7.0f;
-    lastError = NewString("");
-    randomUrl = NewString("");
+    lastError = ScriptText("");
+    randomUrl = ScriptText("");
 }
 
 ReachabilityVerifier* ReachabilityVerifier::get_Instance()
@@ -160,7 +151,7 @@ void ReachabilityVerifier::SetCheckPeriods(float period, float errorDelay, float
 
 System::Collections::IEnumerator* ReachabilityVerifier::WaitUntilVerified()
 {
-    auto* routine = NewObject<VerifiedWait>();
+    auto* routine = NewScriptObject<VerifiedWait>();
     routine->owner = this;
     return reinterpret_cast<System::Collections::IEnumerator*>(routine);
 }
@@ -185,12 +176,12 @@ void ReachabilityVerifier::StartMonitoring()
     ValidateCheckMethod();
     // A verifier that validation disabled starts nothing: it has no URL to check.
     if (!monitoring && !LacksCustomUrl())
-        StartCoroutine(NewString(kMonitorName));
+        StartCoroutine(ScriptText(kMonitorName));
 }
 
 void ReachabilityVerifier::StopMonitoring()
 {
-    StopCoroutine(NewString(kMonitorName));
+    StopCoroutine(ScriptText(kMonitorName));
     monitoring = false;
 }
 
@@ -213,7 +204,7 @@ void ReachabilityVerifier::ValidateCheckMethod()
     }
     if (LacksCustomUrl())
     {
-        VorunEngine::Debug::LogError(reinterpret_cast<System::Object*>(NewString(kMissingCustomUrl)), this);
+        VorunEngine::Debug::LogError(reinterpret_cast<System::Object*>(ScriptText(kMissingCustomUrl)), this);
         set_enabled(false);
         if (monitoring)
             StopMonitoring();
@@ -235,7 +226,7 @@ TorvicString* ReachabilityVerifier::GetTestUrl(CheckMethod method)
         if (!customUrlCacheBuster)
             return customUrl;
         const int32_t draw = VorunEngine::Random::Range(0, 2147483647) ^ kCacheBusterMask;
-        return NewString(TorvicStringToUtf8(customUrl) + kCacheBusterQuery + std::to_string(draw));
+        return ScriptText(TorvicStringToUtf8(customUrl) + kCacheBusterQuery + std::to_string(draw));
     }
     case CheckMethod::RandomPathMarker:
     {
@@ -248,7 +239,7 @@ TorvicString* ReachabilityVerifier::GetTestUrl(CheckMethod method)
         randomUrl = PluginScriptsOrigin::UrlFor((kRandomPathBase + path).c_str());
         return randomUrl;
     }
-    default: return NewString("");
+    default: return ScriptText("");
     }
 }
 
@@ -266,8 +257,8 @@ bool ReachabilityVerifier::IsResponseValid(CheckMethod method, WWW* request)
         if (headers != nullptr && headers->get_Count() > 0)
         {
             TorvicString* value = nullptr;
-            if (!headers->TryGetValue(NewString(kStatusLineKey), value))
-                headers->TryGetValue(NewString(kStatusHeaderName), value);
+            if (!headers->TryGetValue(ScriptText(kStatusLineKey), value))
+                headers->TryGetValue(ScriptText(kStatusHeaderName), value);
             const std::u16string_view line = View(value);
             return !line.empty() && IndexOf(line, kExpectedStatus) >= 0;
         }
@@ -308,7 +299,7 @@ bool ReachabilityVerifier::StillWaiting(float seconds)
 
 System::Collections::IEnumerator* ReachabilityVerifier::Monitor()
 {
-    auto* routine = NewObject<MonitorRoutine>();
+    auto* routine = NewScriptObject<MonitorRoutine>();
     routine->owner = this;
     return reinterpret_cast<System::Collections::IEnumerator*>(routine);
 }
@@ -409,7 +400,7 @@ bool ReachabilityVerifier::MonitorRoutine::MoveNext()
                 return false;
             method = v->checkMethod;
             url = v->GetTestUrl(method);
-            request = NewObject<WWW>();
+            request = NewScriptObject<WWW>();
             request->Construct(url);
             return Yield(3, reinterpret_cast<System::Object*>(request));
         case Step::PeriodWait:

@@ -1,10 +1,7 @@
-// The reachability verifier on the fake engine (messages, coroutines stepped each frame, the real
-// clock replaced by the frames' time), its test requests through WWW and the web-request module to
-// the in-process scripted transport, which answers each request at once.
-#include "Managed/PluginScripts/PluginScriptsOrigin.h"
+// The reachability verifier: its rules, URLs, validation, monitor coroutine and event, frame by
+// frame on the fake engine with its test requests answered by the scripted transport.
+#include "Managed/PluginScripts/PluginScriptsWebTestFixture.h"
 #include "Managed/PluginScripts/ReachabilityVerifier.h"
-#include "Managed/PluginScripts/TweenEngineFakeEngine.h"
-#include "Modules/VorunWebRequest/Bindings/ScriptWebRequestTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +13,8 @@
 namespace ReachabilityTests
 {
 using namespace Managed;
-using TweenTests::FakeObject;
-using TweenTests::g_Engine;
+using PluginScriptsWebTests::FakeObject;
+using PluginScriptsWebTests::g_Engine;
 using Status = ReachabilityVerifier::Status;
 using Method = ReachabilityVerifier::CheckMethod;
 
@@ -46,85 +43,24 @@ TORVIC_CLASS("PluginScriptsReachabilityTests.dll", Listener, System::Object, "Re
     Method<&Listener::Decide>("Decide", kTorvicMethodPublic | kTorvicMethodStatic);
 }
 
-struct Platform
-{
-    int32_t reachability = 0;
-    int32_t platform = 8;
-    int32_t nextDraw = 0;
-    std::vector<VorunEngine::Object*> keptAcrossScenes;
-};
-Platform* g_Platform = nullptr;
-
-namespace Calls
-{
-int32_t Reachability() { return g_Platform->reachability; }
-int32_t CurrentPlatform() { return g_Platform->platform; }
-// Draws 0, 1, 2… wrapped into the range.
-int32_t Draw(int32_t min, int32_t max) { return min + (g_Platform->nextDraw++ % (max - min)); }
-void DestroyImmediate(VorunEngine::Object* object, bool)
-{
-    g_Engine->destroyed.push_back(object);
-    object->m_CachedPtr = nullptr;
-    if (FakeObject* owner = g_Engine->byGameObject.count(reinterpret_cast<VorunEngine::GameObject*>(object)) != 0
-                                ? g_Engine->byGameObject[reinterpret_cast<VorunEngine::GameObject*>(object)]
-                                : nullptr)
-        for (VorunEngine::Component* component : owner->components)
-        {
-            g_Engine->destroyed.push_back(component);
-            component->m_CachedPtr = nullptr;
-        }
-}
-void DontDestroyOnLoad(VorunEngine::Object* object) { g_Platform->keptAcrossScenes.push_back(object); }
-} // namespace Calls
-
-class ReachabilityVerifierTest : public WebRequestTest::ScriptWebRequestTest
+class ReachabilityVerifierTest : public PluginScriptsWebTests::PluginScriptsWebTest
 {
   protected:
     void SetUp() override
     {
-        ScriptWebRequestTest::SetUp();
-        g_Engine = &m_Engine;
-        g_Platform = &m_Platform;
-        TweenTests::InstallFakeEngineCalls();
-        // The engine's own binding is registered under the full signature, which is found first.
-        torvic_add_internal_call(
-            "VorunEngine.DebugLogHandler::Internal_Log(VorunEngine.LogType,System.String,VorunEngine.Object)",
-            reinterpret_cast<const void*>(&TweenTests::Calls::RecordLog));
-        torvic_add_internal_call("VorunEngine.Application::get_internetReachability()",
-                                 reinterpret_cast<const void*>(&Calls::Reachability));
-        torvic_add_internal_call("VorunEngine.Application::get_platform()",
-                                 reinterpret_cast<const void*>(&Calls::CurrentPlatform));
-        torvic_add_internal_call("VorunEngine.Random::RandomRangeInt(System.Int32,System.Int32)",
-                                 reinterpret_cast<const void*>(&Calls::Draw));
-        torvic_add_internal_call("VorunEngine.Object::DestroyImmediate(VorunEngine.Object,System.Boolean)",
-                                 reinterpret_cast<const void*>(&Calls::DestroyImmediate));
-        torvic_add_internal_call("VorunEngine.Object::DontDestroyOnLoad(VorunEngine.Object)",
-                                 reinterpret_cast<const void*>(&Calls::DontDestroyOnLoad));
+        PluginScriptsWebTest::SetUp();
         torvic_class_init(TorvicClassOf<ReachabilityVerifier>());
         ReachabilityVerifier::instance = nullptr;
-        PluginScriptsOrigin::set_Origin(Text("http://127.0.0.1:9"));
         Raised().clear();
-        // The real clock starts later than 0, as a running player's does.
-        m_Engine.realTime = 1.0f;
     }
-    void TearDown() override
+    void DisposeRequests() override
     {
-        EXPECT_TRUE(m_Engine.exceptions.empty()) << m_Engine.exceptions.front();
         for (TweenTests::FakeRoutine* routine : m_Engine.routines)
             if (routine->enumerator->klass == TorvicClassOf<ReachabilityVerifier::MonitorRoutine>())
                 if (VorunEngine::WWW* request =
                         reinterpret_cast<ReachabilityVerifier::MonitorRoutine*>(routine->enumerator)->request)
                     request->Dispose();
-        TweenTests::ReleaseFakeEngine();
-        torvic_gc_collect();
-        torvic_gc_wait_for_pending_finalizers();
-        g_Engine = nullptr;
-        g_Platform = nullptr;
-        ScriptWebRequestTest::TearDown();
     }
-
-    static TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
-    static std::string Utf8(TorvicString* text) { return text != nullptr ? TorvicStringToUtf8(text) : "<null>"; }
 
     // A verifier on a game object of its own, set up by `configure` before the engine wakes and
     // enables it.
@@ -155,32 +91,6 @@ class ReachabilityVerifierTest : public WebRequestTest::ScriptWebRequestTest
             static_cast<ReachabilityVerifier::StatusChangedHandler*>(System::Delegate::CreateDelegate(
                 type, System::Reflection::MethodInfo::New(TorvicMethodOf<&Listener::Note>()))));
     }
-    // Frames of 0.5 s until `seconds` have passed.
-    void Run(float seconds)
-    {
-        for (float t = 0.0f; t < seconds - 1e-4f; t += 0.5f)
-            TweenTests::RunFakeFrame(0.5f);
-    }
-    // The seconds at which each request was sent since the fixture began watching.
-    size_t Sent() const { return RemoteLog().sent.size(); }
-    void Answer(int64_t status, const std::string& body) { RemoteLog().responses.push_back({status, {}, body}); }
-
-    // A finished request to a URL the transport answers with status and body.
-    VorunEngine::WWW* Fetch(int64_t status, const std::string& body, bool headers = true)
-    {
-        RemoteLog().responses.push_back({status,
-                                         headers ? std::vector<std::pair<std::string, std::string>>{{"Server", "t"}}
-                                                 : std::vector<std::pair<std::string, std::string>>{},
-                                         body});
-        auto* request = reinterpret_cast<VorunEngine::WWW*>(torvic_object_new(TorvicClassOf<VorunEngine::WWW>()));
-        request->Construct(Text("http://127.0.0.1:9/answer"));
-        m_Fetched.push_back(request);
-        return request;
-    }
-
-    TweenTests::FakeEngine m_Engine;
-    Platform m_Platform;
-    std::vector<VorunEngine::WWW*> m_Fetched;
 };
 
 std::string At(size_t index, const std::string& marker) { return std::string(index, 'x') + marker + " tail"; }
@@ -243,8 +153,6 @@ TEST_F(ReachabilityVerifierTest, EachMethodJudgesTheFinishedAnswerByItsRule)
     EXPECT_TRUE(verifier->IsResponseValid(Method::Custom, Fetch(200, "x")));
     CustomAnswer() = false;
     EXPECT_FALSE(verifier->IsResponseValid(Method::Custom, Fetch(200, "")));
-    for (VorunEngine::WWW* request : m_Fetched)
-        request->Dispose();
 }
 
 TEST_F(ReachabilityVerifierTest, TestUrlsShareTheOriginAndTheRandomPathIsMadeOnce)

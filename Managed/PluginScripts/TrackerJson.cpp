@@ -1,6 +1,7 @@
 #include "Managed/PluginScripts/TrackerJson.h"
 
 #include "Managed/PluginScripts/PluginScriptsAssembly.h"
+#include "Managed/PluginScripts/PluginScriptsObjects.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/ClassLibrary/CorlibNumberFormat.h"
 #include "Platform/Torvic/ClassLibrary/CorlibOverflowException.h"
@@ -23,14 +24,6 @@ using Members = System::Collections::Generic::Dictionary<TorvicString*, System::
 
 constexpr std::u16string_view kWhitespace = u" \t\n\r";
 constexpr std::u16string_view kWordBreaks = u" \t\n\r{}[],:\"";
-
-template <class T> T* NewObject()
-{
-    auto* object = reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>()));
-    if (object == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-    return object;
-}
 
 template <class T> System::Object* Box(T value)
 {
@@ -453,7 +446,7 @@ System::Object* TrackerJson::Deserialize(TorvicString* text)
 {
     if (text == nullptr)
         return nullptr;
-    auto* parser = NewObject<Parser>();
+    auto* parser = NewScriptObject<Parser>();
     parser->Construct(text);
     struct DisposeOnExit
     {
@@ -465,7 +458,7 @@ System::Object* TrackerJson::Deserialize(TorvicString* text)
 
 TorvicString* TrackerJson::Serialize(System::Object* value)
 {
-    auto* serializer = NewObject<Serializer>();
+    auto* serializer = NewScriptObject<Serializer>();
     serializer->Construct();
     serializer->WriteValue(value);
     return serializer->builder->ToString();
