@@ -26,6 +26,7 @@ class HitBuilderTest : public PluginScriptsWebTests::PluginScriptsWebTest
         torvic_class_init(TorvicClassOf<AnalyticsTracker>());
         AnalyticsTrackerSettings::instance = nullptr;
         AnalyticsTracker::builder = nullptr;
+        AnalyticsTracker::instance = nullptr;
     }
     void DisposeRequests() override
     {
@@ -33,8 +34,10 @@ class HitBuilderTest : public PluginScriptsWebTests::PluginScriptsWebTest
             request->Dispose();
     }
     AnalyticsTrackerSettings* Settings() { return AnalyticsTrackerSettings::get_Instance(); }
+    // Payloads are posted and forgotten here; the queued delivery has tests of its own.
     HitBuilder* MakeBuilder(const char* clientId = "ABCDEFGH device")
     {
+        Settings()->queueFailedHits = false;
         auto* builder = reinterpret_cast<HitBuilder*>(torvic_object_new(TorvicClassOf<HitBuilder>()));
         builder->Construct(Text(clientId));
         AnalyticsTracker::builder = builder;
@@ -77,6 +80,7 @@ TEST_F(HitBuilderTest, WithoutAResourceTheDefaultsApply)
     EXPECT_EQ(Settings(), settings) << "made once";
     EXPECT_TRUE(settings->escapeValues);
     EXPECT_TRUE(settings->queueFailedHits);
+    EXPECT_TRUE(settings->sendQueueTime);
     EXPECT_FALSE(settings->trackingDisabled);
     EXPECT_EQ(settings->accounts->get_Count(), 0);
 

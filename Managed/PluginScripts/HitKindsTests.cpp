@@ -39,6 +39,9 @@ class HitKindsTest : public PluginScriptsWebTests::PluginScriptsWebTest
         torvic_class_init(TorvicClassOf<AnalyticsTrackerSettings>());
         torvic_class_init(TorvicClassOf<AnalyticsTracker>());
         AnalyticsTrackerSettings::instance = nullptr;
+        AnalyticsTracker::instance = nullptr;
+        // Posted and forgotten: the queued delivery has tests of its own.
+        AnalyticsTrackerSettings::get_Instance()->queueFailedHits = false;
         m_Platform.platform = 13;
         builder = reinterpret_cast<HitBuilder*>(torvic_object_new(TorvicClassOf<HitBuilder>()));
         builder->Construct(Text("c"));

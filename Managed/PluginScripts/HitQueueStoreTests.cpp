@@ -13,43 +13,13 @@ namespace HitQueueStoreTests
 {
 using namespace Managed;
 
-std::map<std::string, std::string>& Prefs()
-{
-    static std::map<std::string, std::string> prefs;
-    return prefs;
-}
-std::string Key(TorvicString* key) { return TorvicStringToUtf8(key); }
-bool HasKey(TorvicString* key) { return Prefs().count(Key(key)) != 0; }
-TorvicString* GetString(TorvicString* key, TorvicString* fallback)
-{
-    const auto found = Prefs().find(Key(key));
-    return found != Prefs().end() ? torvic_string_new_utf8(found->second.data(), found->second.size()) : fallback;
-}
-bool SetString(TorvicString* key, TorvicString* value)
-{
-    Prefs()[Key(key)] = TorvicStringToUtf8(value);
-    return true;
-}
-void DeleteKey(TorvicString* key) { Prefs().erase(Key(key)); }
+std::map<std::string, std::string>& Prefs() { return PluginScriptsWebTests::g_Platform->prefs; }
 
 constexpr char kQueueKey[] = "TrackerHitQueue";
 
 class HitQueueStoreTest : public PluginScriptsWebTests::PluginScriptsWebTest
 {
   protected:
-    void SetUp() override
-    {
-        PluginScriptsWebTest::SetUp();
-        Prefs().clear();
-        torvic_add_internal_call("VorunEngine.PlayerPrefs::HasKey(System.String)",
-                                 reinterpret_cast<const void*>(&HasKey));
-        torvic_add_internal_call("VorunEngine.PlayerPrefs::GetString(System.String,System.String)",
-                                 reinterpret_cast<const void*>(&GetString));
-        torvic_add_internal_call("VorunEngine.PlayerPrefs::TrySetSetString(System.String,System.String)",
-                                 reinterpret_cast<const void*>(&SetString));
-        torvic_add_internal_call("VorunEngine.PlayerPrefs::DeleteKey(System.String)",
-                                 reinterpret_cast<const void*>(&DeleteKey));
-    }
     static QueuedHit* Hit(const char* payload, int64_t ticks)
     {
         auto* hit = reinterpret_cast<QueuedHit*>(torvic_object_new(TorvicClassOf<QueuedHit>()));

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,8 @@ struct Platform
     // What Resources.Load answers: null unless a test puts an object there.
     VorunEngine::Object* resource = nullptr;
     std::vector<VorunEngine::Object*> keptAcrossScenes;
+    // Player preferences' texts.
+    std::map<std::string, std::string> prefs;
 };
 inline Platform* g_Platform = nullptr;
 
@@ -59,6 +62,36 @@ inline TorvicString* NewText(const std::string& text) { return torvic_string_new
 inline TorvicString* DeviceModel() { return NewText(g_Platform->deviceModel); }
 inline TorvicString* OperatingSystem() { return NewText(g_Platform->operatingSystem); }
 inline VorunEngine::Object* LoadResource(TorvicString*, Managed::System::Type*) { return g_Platform->resource; }
+inline VorunEngine::Coroutine* StartEnumerator(VorunEngine::MonoBehaviour* self,
+                                               Managed::System::Collections::IEnumerator* routine)
+{
+    return TweenTests::Calls::StartRoutine(self, "", routine);
+}
+// The live components of the type, in the order they were added.
+inline TorvicArray* FindObjects(Managed::System::Type* type)
+{
+    std::vector<VorunEngine::Component*> found;
+    for (FakeObject* object : g_Engine->objects)
+        for (VorunEngine::Component* component : object->components)
+            if (component->klass == type->_impl && component->m_CachedPtr != nullptr)
+                found.push_back(component);
+    TorvicArray* array = torvic_array_new(type->_impl, found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        reinterpret_cast<VorunEngine::Component**>(array->elements)[i] = found[i];
+    return array;
+}
+inline bool HasPref(TorvicString* key) { return g_Platform->prefs.count(TorvicStringToUtf8(key)) != 0; }
+inline TorvicString* GetPref(TorvicString* key, TorvicString* fallback)
+{
+    const auto found = g_Platform->prefs.find(TorvicStringToUtf8(key));
+    return found != g_Platform->prefs.end() ? NewText(found->second) : fallback;
+}
+inline bool SetPref(TorvicString* key, TorvicString* value)
+{
+    g_Platform->prefs[TorvicStringToUtf8(key)] = TorvicStringToUtf8(value);
+    return true;
+}
+inline void DeletePref(TorvicString* key) { g_Platform->prefs.erase(TorvicStringToUtf8(key)); }
 // A scriptable object of the type, constructed, with a native side of the fake's.
 inline VorunEngine::ScriptableObject* CreateScriptable(Managed::System::Type* type)
 {
@@ -95,6 +128,18 @@ class PluginScriptsWebTest : public WebRequestTest::ScriptWebRequestTest
                                  reinterpret_cast<const void*>(&Calls::DestroyImmediate));
         torvic_add_internal_call("VorunEngine.Object::DontDestroyOnLoad(VorunEngine.Object)",
                                  reinterpret_cast<const void*>(&Calls::DontDestroyOnLoad));
+        torvic_add_internal_call("VorunEngine.MonoBehaviour::StartCoroutineManaged2(System.Collections.IEnumerator)",
+                                 reinterpret_cast<const void*>(&Calls::StartEnumerator));
+        torvic_add_internal_call("VorunEngine.Object::FindObjectsOfType(System.Type)",
+                                 reinterpret_cast<const void*>(&Calls::FindObjects));
+        torvic_add_internal_call("VorunEngine.PlayerPrefs::HasKey(System.String)",
+                                 reinterpret_cast<const void*>(&Calls::HasPref));
+        torvic_add_internal_call("VorunEngine.PlayerPrefs::GetString(System.String,System.String)",
+                                 reinterpret_cast<const void*>(&Calls::GetPref));
+        torvic_add_internal_call("VorunEngine.PlayerPrefs::TrySetSetString(System.String,System.String)",
+                                 reinterpret_cast<const void*>(&Calls::SetPref));
+        torvic_add_internal_call("VorunEngine.PlayerPrefs::DeleteKey(System.String)",
+                                 reinterpret_cast<const void*>(&Calls::DeletePref));
         torvic_add_internal_call("VorunEngine.SystemInfo::GetDeviceModel()",
                                  reinterpret_cast<const void*>(&Calls::DeviceModel));
         torvic_add_internal_call("VorunEngine.SystemInfo::GetOperatingSystem()",

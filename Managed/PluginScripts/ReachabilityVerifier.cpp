@@ -10,6 +10,7 @@
 #include "Managed/PluginScripts/PluginScriptsAssembly.h"
 #include "Managed/PluginScripts/PluginScriptsObjects.h"
 #include "Managed/PluginScripts/PluginScriptsOrigin.h"
+#include "Managed/PluginScripts/PluginScriptsRoutines.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/TorvicInternal.h"
@@ -444,21 +445,6 @@ constexpr uint32_t kNestedSealed = kTorvicTypeNestedPublic | kTorvicTypeSealed;
 constexpr uint32_t kNestedPrivate = kTorvicTypeNestedPrivate | kTorvicTypeSealed;
 constexpr uint16_t kAccessor = kTorvicMethodPublic | kTorvicMethodSpecialName;
 
-// A compiled coroutine: its state, current value and owner, then its own fields.
-template <class R, class Builder, class Fields> void DescribeRoutine(Builder& c, Fields fields)
-{
-    c.template NestedIn<ReachabilityVerifier>();
-    c.template Implements<System::Collections::IEnumerator>();
-    c.template Implements<System::IDisposable>();
-    c.Field("state", &R::state, kTorvicFieldPrivate);
-    c.Field("current", &R::current, kTorvicFieldPrivate);
-    c.Field("owner", &R::owner, kTorvicFieldPrivate);
-    fields(c);
-    c.template Virtual<&R::MoveNext>("MoveNext");
-    c.template Virtual<&R::get_Current>("get_Current");
-    c.template Virtual<&R::Reset>("Reset");
-    c.template Virtual<&R::Dispose>("Dispose");
-}
 } // namespace
 
 TORVIC_CLASS(kPluginScriptsAssembly, ReachabilityVerifier, VorunEngine::MonoBehaviour, "", "ReachabilityVerifier",
@@ -550,20 +536,22 @@ TORVIC_CLASS(kPluginScriptsAssembly, ReachabilityVerifier::MonitorRoutine, Syste
              kNestedPrivate)
 {
     using R = ReachabilityVerifier::MonitorRoutine;
-    DescribeRoutine<R>(*this,
-                       [](auto& c)
-                       {
-                           c.Field("request", &R::request, kTorvicFieldPrivate);
-                           c.Field("method", &R::method, kTorvicFieldPrivate);
-                           c.Field("url", &R::url, kTorvicFieldPrivate);
-                           c.Field("lastSeen", &R::lastSeen, kTorvicFieldPrivate);
-                           c.Field("reachability", &R::reachability, kTorvicFieldPrivate);
-                       });
+    DescribeRoutine<R, ReachabilityVerifier>(*this,
+                                             [](auto& c)
+                                             {
+                                                 c.Field("owner", &R::owner, kTorvicFieldPrivate);
+                                                 c.Field("request", &R::request, kTorvicFieldPrivate);
+                                                 c.Field("method", &R::method, kTorvicFieldPrivate);
+                                                 c.Field("url", &R::url, kTorvicFieldPrivate);
+                                                 c.Field("lastSeen", &R::lastSeen, kTorvicFieldPrivate);
+                                                 c.Field("reachability", &R::reachability, kTorvicFieldPrivate);
+                                             });
 }
 
 TORVIC_CLASS(kPluginScriptsAssembly, ReachabilityVerifier::VerifiedWait, System::Object, "", "VerifiedWait",
              kNestedPrivate)
 {
-    DescribeRoutine<ReachabilityVerifier::VerifiedWait>(*this, [](auto&) {});
+    using R = ReachabilityVerifier::VerifiedWait;
+    DescribeRoutine<R, ReachabilityVerifier>(*this, [](auto& c) { c.Field("owner", &R::owner, kTorvicFieldPrivate); });
 }
 } // namespace Managed
