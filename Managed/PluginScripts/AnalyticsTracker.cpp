@@ -22,6 +22,8 @@ void AnalyticsTracker::InitializeStatics()
 {
     instance = nullptr;
     builder = nullptr;
+    lastScreen = ScriptText("");
+    handlingLog = false;
 }
 
 void AnalyticsTracker::SendPayload(TorvicString* payload)
@@ -104,6 +106,22 @@ TORVIC_CLASS(kPluginScriptsAssembly, AnalyticsTracker, VorunEngine::MonoBehaviou
     Method<&AnalyticsTracker::PostNow>("PostNow");
     Method<&AnalyticsTracker::EnqueueFailedHit>("EnqueueFailedHit");
     Method<&AnalyticsTracker::DispatchStoredHits>("DispatchStoredHits");
+    StaticField("lastScreen", &AnalyticsTracker::lastScreen, kTorvicFieldPrivate);
+    StaticField("handlingLog", &AnalyticsTracker::handlingLog, kTorvicFieldPrivate);
+    Method<&AnalyticsTracker::TrackSceneChange>("TrackSceneChange");
+    Method<&AnalyticsTracker::HandleLog>("HandleLog");
+    Method<&AnalyticsTracker::OnApplicationPause>("OnApplicationPause", kTorvicMethodPrivate);
+    Method<&AnalyticsTracker::OnApplicationQuit>("OnApplicationQuit", kTorvicMethodPrivate);
+    Method<&AnalyticsTracker::TrackCampaignUrl>("TrackCampaignUrl");
+    Method<&AnalyticsTracker::AutomaticScreenName>("AutomaticScreenName", kTorvicMethodPrivate);
+    Method<&AnalyticsTracker::get_campaignSource>("get_campaignSource", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&AnalyticsTracker::set_campaignSource>("set_campaignSource", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&AnalyticsTracker::get_campaignName>("get_campaignName", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&AnalyticsTracker::set_campaignName>("set_campaignName", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&AnalyticsTracker::get_campaignContent>("get_campaignContent",
+                                                   kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&AnalyticsTracker::set_campaignContent>("set_campaignContent",
+                                                   kTorvicMethodPublic | kTorvicMethodSpecialName);
 }
 
 TORVIC_CLASS(kPluginScriptsAssembly, AnalyticsTracker::SendRoutine, System::Object, "", "SendRoutine",

@@ -3,6 +3,7 @@
 // it makes, posted and forgotten or, when failed hits are queued, posted by a coroutine on the
 // tracker component that stores a failed hit and starts a resend pass after a delivered one.
 // Main thread.
+#include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/vorunwebrequestwww/WWW.h"
 #include "Managed/PluginScripts/HitBuilder.h"
@@ -35,6 +36,11 @@ struct AnalyticsTracker : VorunEngine::MonoBehaviour
 
     static inline AnalyticsTracker* instance = nullptr;
     static inline HitBuilder* builder = nullptr;
+    // The active scene's name when a screen view last tracked it.
+    static inline TorvicString* lastScreen = nullptr;
+    // Set while HandleLog runs: an entry logged meanwhile (by the hit's own delivery, say) is not
+    // tracked again.
+    static inline bool handlingLog = false;
 
     static void InitializeStatics();
 
@@ -46,5 +52,22 @@ struct AnalyticsTracker : VorunEngine::MonoBehaviour
     // Stores the payload with the local time now, when failed hits are queued.
     static void EnqueueFailedHit(TorvicString* payload);
     static void DispatchStoredHits();
+
+    // Automatic hits.
+    static void TrackSceneChange();
+    // Errors and exceptions of the engine log become exception hits.
+    static void HandleLog(TorvicString* message, TorvicString* stackTrace, VorunEngine::LogType type);
+    void OnApplicationPause(bool paused);
+    void OnApplicationQuit();
+    // The campaign values of a link's query, sent with a screen view of the last screen.
+    void TrackCampaignUrl(TorvicString* link);
+    // The settings' prefix, the name and the settings' suffix.
+    static TorvicString* AutomaticScreenName(TorvicString* sceneName);
+    TorvicString* get_campaignSource() { return campaignSource; }
+    void set_campaignSource(TorvicString* value) { campaignSource = value; }
+    TorvicString* get_campaignName() { return campaignName; }
+    void set_campaignName(TorvicString* value) { campaignName = value; }
+    TorvicString* get_campaignContent() { return campaignContent; }
+    void set_campaignContent(TorvicString* value) { campaignContent = value; }
 };
 } // namespace Managed

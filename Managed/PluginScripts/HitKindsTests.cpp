@@ -16,26 +16,12 @@ namespace HitKindsTests
 {
 using namespace Managed;
 
-std::string& SceneName()
-{
-    static std::string name;
-    return name;
-}
-void ActiveScene(VorunEngine::SceneManagement::Scene* scene) { scene->handle = 1; }
-TorvicString* NameOfScene(int32_t) { return torvic_string_new_utf8(SceneName().data(), SceneName().size()); }
-
 class HitKindsTest : public PluginScriptsWebTests::PluginScriptsWebTest
 {
   protected:
     void SetUp() override
     {
         PluginScriptsWebTest::SetUp();
-        torvic_add_internal_call("VorunEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene(VorunEngine."
-                                 "SceneManagement.Scene&)",
-                                 reinterpret_cast<const void*>(&ActiveScene));
-        torvic_add_internal_call("VorunEngine.SceneManagement.Scene::GetNameInternal(System.Int32)",
-                                 reinterpret_cast<const void*>(&NameOfScene));
-        SceneName() = "Level";
         torvic_class_init(TorvicClassOf<AnalyticsTrackerSettings>());
         torvic_class_init(TorvicClassOf<AnalyticsTracker>());
         AnalyticsTrackerSettings::instance = nullptr;

@@ -3,6 +3,7 @@
 // frame, the real clock replaced by the frames' time) with the platform's answers the scripts read
 // (reachability, platform, device, draws, resources), and their web requests through WWW and the
 // web-request module to the in-process scripted transport, which answers each request at once.
+#include "Managed/EngineApi/core/CoreModuleScenes.h"
 #include "Managed/EngineApi/vorunwebrequestwww/WWW.h"
 #include "Managed/PluginScripts/PluginScriptsOrigin.h"
 #include "Managed/PluginScripts/TweenEngineFakeEngine.h"
@@ -33,6 +34,8 @@ struct Platform
     // What Resources.Load answers: null unless a test puts an object there.
     VorunEngine::Object* resource = nullptr;
     std::vector<VorunEngine::Object*> keptAcrossScenes;
+    // The active scene's name.
+    std::string sceneName = "Level";
     // Player preferences' texts.
     std::map<std::string, std::string> prefs;
 };
@@ -80,6 +83,8 @@ inline TorvicArray* FindObjects(Managed::System::Type* type)
         reinterpret_cast<VorunEngine::Component**>(array->elements)[i] = found[i];
     return array;
 }
+inline void ActiveScene(VorunEngine::SceneManagement::Scene* scene) { scene->handle = 1; }
+inline TorvicString* SceneName(int32_t) { return NewText(g_Platform->sceneName); }
 inline bool HasPref(TorvicString* key) { return g_Platform->prefs.count(TorvicStringToUtf8(key)) != 0; }
 inline TorvicString* GetPref(TorvicString* key, TorvicString* fallback)
 {
@@ -132,6 +137,11 @@ class PluginScriptsWebTest : public WebRequestTest::ScriptWebRequestTest
                                  reinterpret_cast<const void*>(&Calls::StartEnumerator));
         torvic_add_internal_call("VorunEngine.Object::FindObjectsOfType(System.Type)",
                                  reinterpret_cast<const void*>(&Calls::FindObjects));
+        torvic_add_internal_call("VorunEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene("
+                                 "VorunEngine.SceneManagement.Scene&)",
+                                 reinterpret_cast<const void*>(&Calls::ActiveScene));
+        torvic_add_internal_call("VorunEngine.SceneManagement.Scene::GetNameInternal(System.Int32)",
+                                 reinterpret_cast<const void*>(&Calls::SceneName));
         torvic_add_internal_call("VorunEngine.PlayerPrefs::HasKey(System.String)",
                                  reinterpret_cast<const void*>(&Calls::HasPref));
         torvic_add_internal_call("VorunEngine.PlayerPrefs::GetString(System.String,System.String)",
