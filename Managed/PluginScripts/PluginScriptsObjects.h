@@ -1,0 +1,20 @@
+#pragma once
+// The plug-in scripts' way of making managed objects and texts from compiled code: a new object of
+// a class (System.OutOfMemoryException when the collector has no room) and a text from UTF-8.
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/TorvicInternal.h"
+
+#include <string_view>
+
+namespace Managed
+{
+template <class T> T* NewScriptObject()
+{
+    auto* object = reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>()));
+    if (object == nullptr)
+        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    return object;
+}
+
+inline TorvicString* ScriptText(std::string_view text) { return torvic_string_new_utf8(text.data(), text.size()); }
+} // namespace Managed
