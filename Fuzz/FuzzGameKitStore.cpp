@@ -2,8 +2,11 @@
 // achievements, reports a score and loads its board through the layer. Checks: a store that
 // cannot be read leaves GameKit absent and the file as it was; a readable one loads the
 // achievements it was read with, a report is written back so that the file reads again with the
-// reported progress, and a reported score ranks on its board.
+// reported progress, and a reported score ranks on its board. Then the same bytes again through
+// the module and the managed platform: sign-in, every load and report, each callback answered
+// exactly once, and the leaderboard screen's focus given back once when it is closed.
 #include "Fuzz/FuzzCheck.h"
+#include "Fuzz/GameKitStoreBridgeFuzz.h"
 #include "Platform/GameKit/GKAchievement.h"
 #include "Platform/GameKit/GKLeaderboard.h"
 #include "Platform/GameKit/GameKitFramework.h"
@@ -100,6 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (scored && expected->ErrorFor("loadScores") == nullptr)
         FUZZ_CHECK(board->maxRange() >= 1 && board->localPlayerScore().has_value());
     board->release();
+
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    FuzzGameKitStoreThroughThePlatform(path, *expected);
     ::unlink(path.c_str());
     return 0;
 }

@@ -168,3 +168,27 @@ TEST_F(GKLocalPlayerTest, PhotosCompleteOnTheMainThreadWithTheirSize)
     }
 }
 } // namespace
+
+namespace
+{
+// A photo held back for the store's order goes with its store: the next store's loads do not
+// release it.
+TEST_F(GKLocalPlayerTest, APhotoWaitingForItsOrderIsDroppedWithItsStore)
+{
+    int stale = 0;
+    int fresh = 0;
+    ASSERT_NE(Load(R"({"localPlayer": {"playerID": "G:1"}, "imageOrder": [1, 0]})"), nullptr);
+    GKLocalPlayer::localPlayer()->loadPhotoForSize(0, [&](std::shared_ptr<const GKPhoto>, const GKError*) { ++stale; });
+    Settle();
+    EXPECT_EQ(stale, 0) << "the order names two loads";
+    GameKit::ResetForTests();
+
+    ASSERT_NE(Load(R"({"localPlayer": {"playerID": "G:1"}, "imageOrder": [1, 0]})"), nullptr);
+    for (int i = 0; i < 2; ++i)
+        GKLocalPlayer::localPlayer()->loadPhotoForSize(0, [&](std::shared_ptr<const GKPhoto>, const GKError*)
+                                                       { ++fresh; });
+    Settle();
+    EXPECT_EQ(fresh, 2);
+    EXPECT_EQ(stale, 0);
+}
+} // namespace

@@ -38,10 +38,21 @@ std::shared_ptr<const GKPhoto> GKPhotoFromFile(const std::string& path)
     return photo;
 }
 
+namespace
+{
+// Layer thread only (or with the layer's thread stopped), so the list needs no lock of its own.
+std::vector<std::function<void()>>& Waiting()
+{
+    static std::vector<std::function<void()>> s_Waiting;
+    return s_Waiting;
+}
+} // namespace
+
+void GKPhotoForgetWaiting() { Waiting().clear(); }
+
 void GKPhotoComplete(const GameKitStore& store, std::function<void()> completion)
 {
-    // Layer thread only, so the waiting list needs no lock of its own.
-    static std::vector<std::function<void()>> s_Waiting;
+    std::vector<std::function<void()>>& s_Waiting = Waiting();
     const std::vector<int32_t>& order = store.Data().imageOrder;
     s_Waiting.push_back(std::move(completion));
     if (s_Waiting.size() < std::max<size_t>(order.size(), 1))

@@ -23,3 +23,6 @@ std::shared_ptr<const GKPhoto> GKPhotoFromFile(const std::string& path);
 // Posts a load's completion to the main run loop (layer thread). With an image order of n, the
 // completions wait until n are waiting, then go in that order.
 void GKPhotoComplete(const GameKitStore& store, std::function<void()> completion);
+// Drops the completions still waiting for their order, which belong to the store that goes (the
+// layer's thread stopped).
+void GKPhotoForgetWaiting();

@@ -1,6 +1,7 @@
 #include "Platform/GameKit/GameKitFramework.h"
 
 #include "Platform/Foundation/Assertions/NSLog.h"
+#include "Platform/GameKit/GKPhoto.h"
 
 #include <condition_variable>
 #include <deque>
@@ -204,5 +205,6 @@ void ResetForTests()
     layer.storePath.clear();
     layer.loadAttempted = false;
     layer.store.reset();
+    GKPhotoForgetWaiting();
 }
 } // namespace GameKit
