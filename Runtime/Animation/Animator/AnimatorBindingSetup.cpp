@@ -265,6 +265,15 @@ void Animator::BindPlayables()
                             BindSubtree(playable, evalConstants);
                             playable.AfterEvaluate(evalConstants, noBuffer);
                         });
+    dynamic_array<AnimatorControllerPlayable*> controllers(kMemTempAlloc);
+    CollectControllerPlayables(controllers);
+    const bool drivenParameters =
+        std::any_of(controllers.begin(), controllers.end(),
+                    [](const AnimatorControllerPlayable* c) { return c->DrivesParameters(); });
+    bindings.motionPassRead = evalConstants.hasRootTransformValues != 0 || evalConstants.MotionOrHuman() ||
+                                      evalConstants.gravityWeightIndex >= 0 || drivenParameters
+                                  ? 1
+                                  : 0;
 }
 
 void Animator::ClearBindings()
