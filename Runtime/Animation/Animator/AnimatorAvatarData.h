@@ -55,4 +55,8 @@ struct AnimatorBindings
     // Whether anything reads the motion pass (root values, root motion, a human pose, the gravity
     // weight, a parameter a clip drives); set when the playables bind.
     uint8_t motionPassRead = 1;
+    // The storage of the passes' evaluation mask, refilled by each pass, and the layout it was
+    // made for. Used by the Animator's pass jobs, one at a time.
+    vintral::ValueFlagArray* passMask = nullptr;
+    const vintral::ValueArrayConstant* passMaskLayout = nullptr;
 };

@@ -265,6 +265,12 @@ void Animator::BindPlayables()
                             BindSubtree(playable, evalConstants);
                             playable.AfterEvaluate(evalConstants, noBuffer);
                         });
+    if (bindings.passMaskLayout != evalConstants.valueConstant)
+    {
+        vintral::FreeValueFlagArray(bindings.passMask, allocator);
+        bindings.passMask = vintral::NewValueFlagArray(*evalConstants.valueConstant, allocator);
+        bindings.passMaskLayout = bindings.passMask != nullptr ? evalConstants.valueConstant : nullptr;
+    }
     dynamic_array<AnimatorControllerPlayable*> controllers(kMemTempAlloc);
     CollectControllerPlayables(controllers);
     const bool drivenParameters =
@@ -287,6 +293,7 @@ void Animator::ClearBindings()
 void Animator::FreeBindings()
 {
     DestroyBindOutput(bindings.bindOutput, allocator);
+    vintral::FreeValueFlagArray(bindings.passMask, allocator);
     if (bindings.ownsSet)
         DestroyAnimationSetBindings(bindings.set, allocator);
     bindings = AnimatorBindings();

@@ -214,7 +214,10 @@ void Animator::EvaluatePass(bool motion)
         return;
     // Job-temporary: the passes run on job threads.
     vintral::memory::VintralAllocator scratch(kMemTempJobAlloc);
-    vintral::ValueFlagArray* mask = vintral::NewValueFlagArray(*evalConstants.valueConstant, scratch);
+    // The mask made when the playables bound, or one of this pass when the layout changed since.
+    const bool ownMask = bindings.passMaskLayout != evalConstants.valueConstant;
+    vintral::ValueFlagArray* mask =
+        ownMask ? vintral::NewValueFlagArray(*evalConstants.valueConstant, scratch) : bindings.passMask;
     if (mask == nullptr)
         return;
     FillPassMask(evalConstants, motion, *mask);
@@ -238,7 +241,8 @@ void Animator::EvaluatePass(bool motion)
         BlendMotionPasses(outputs, evalConstants, input, *buffer, scratch);
     else if (!outputs.empty())
         BlendPosePasses(outputs, evalConstants, input, reference, scratch);
-    vintral::FreeValueFlagArray(mask, scratch);
+    if (ownMask)
+        vintral::FreeValueFlagArray(mask, scratch);
 }
 
 void Animator::ApplyRootMotion()
