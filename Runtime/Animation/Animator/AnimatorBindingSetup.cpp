@@ -265,6 +265,21 @@ void Animator::BindPlayables()
                             BindSubtree(playable, evalConstants);
                             playable.AfterEvaluate(evalConstants, noBuffer);
                         });
+    if (bindings.passMaskLayout != evalConstants.valueConstant)
+    {
+        vintral::FreeValueFlagArray(bindings.passMask, allocator);
+        bindings.passMask = vintral::NewValueFlagArray(*evalConstants.valueConstant, allocator);
+        bindings.passMaskLayout = bindings.passMask != nullptr ? evalConstants.valueConstant : nullptr;
+    }
+    dynamic_array<AnimatorControllerPlayable*> controllers(kMemTempAlloc);
+    CollectControllerPlayables(controllers);
+    const bool drivenParameters =
+        std::any_of(controllers.begin(), controllers.end(),
+                    [](const AnimatorControllerPlayable* c) { return c->DrivesParameters(); });
+    bindings.motionPassRead = evalConstants.hasRootTransformValues != 0 || evalConstants.MotionOrHuman() ||
+                                      evalConstants.gravityWeightIndex >= 0 || drivenParameters
+                                  ? 1
+                                  : 0;
 }
 
 void Animator::ClearBindings()
@@ -278,6 +293,7 @@ void Animator::ClearBindings()
 void Animator::FreeBindings()
 {
     DestroyBindOutput(bindings.bindOutput, allocator);
+    vintral::FreeValueFlagArray(bindings.passMask, allocator);
     if (bindings.ownsSet)
         DestroyAnimationSetBindings(bindings.set, allocator);
     bindings = AnimatorBindings();

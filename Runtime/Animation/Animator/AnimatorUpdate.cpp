@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 
 namespace
 {
@@ -98,6 +99,8 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
 {
     // Each Animator once, in the order of its first output.
     dynamic_array<Animator*> animators(kMemTempAlloc);
+    std::unordered_set<Animator*> listed;
+    listed.reserve(outputs.size());
     for (PlayableOutput* output : outputs)
     {
         Animator* animator = TargetOf(output);
@@ -117,12 +120,15 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
             continue;
         if (second && !first && culled)
             continue;
-        if (std::find(animators.begin(), animators.end(), animator) == animators.end())
+        if (listed.insert(animator).second)
             animators.push_back(animator);
     }
     const auto count = uint32_t(animators.size());
     if (first)
     {
+        // Only the Animators whose motion pass something reads evaluate it; the clips of the
+        // others are sampled by the pose pass.
+        dynamic_array<Animator*> motionPasses(kMemTempAlloc);
         for (Animator* animator : animators)
         {
             CompleteFence(animator->jobFence);
@@ -130,9 +136,12 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
             if (Transform* transform = animator->GetGameObject().QueryTransform())
                 animator->avatarData.animatorX = GlobalXformOf(*transform);
             animator->BindDirtyPlayables();
+            if (animator->bindings.motionPassRead != 0)
+                motionPasses.push_back(animator);
         }
-        AnimatorPassBatch motion{animators.data(), true};
-        RunBatch(&Animator::EvaluatePassJob, &motion, count);
+        AnimatorPassBatch motion{motionPasses.data(), true};
+        if (!motionPasses.empty())
+            RunBatch(&Animator::EvaluatePassJob, &motion, uint32_t(motionPasses.size()));
         for (Animator* animator : animators)
         {
             if (animator->avatarData.ready != 0)
@@ -205,7 +214,10 @@ void Animator::EvaluatePass(bool motion)
         return;
     // Job-temporary: the passes run on job threads.
     vintral::memory::VintralAllocator scratch(kMemTempJobAlloc);
-    vintral::ValueFlagArray* mask = vintral::NewValueFlagArray(*evalConstants.valueConstant, scratch);
+    // The mask made when the playables bound, or one of this pass when the layout changed since.
+    const bool ownMask = bindings.passMaskLayout != evalConstants.valueConstant;
+    vintral::ValueFlagArray* mask =
+        ownMask ? vintral::NewValueFlagArray(*evalConstants.valueConstant, scratch) : bindings.passMask;
     if (mask == nullptr)
         return;
     FillPassMask(evalConstants, motion, *mask);
@@ -229,7 +241,8 @@ void Animator::EvaluatePass(bool motion)
         BlendMotionPasses(outputs, evalConstants, input, *buffer, scratch);
     else if (!outputs.empty())
         BlendPosePasses(outputs, evalConstants, input, reference, scratch);
-    vintral::FreeValueFlagArray(mask, scratch);
+    if (ownMask)
+        vintral::FreeValueFlagArray(mask, scratch);
 }
 
 void Animator::ApplyRootMotion()

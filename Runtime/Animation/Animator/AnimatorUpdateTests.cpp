@@ -106,6 +106,41 @@ TEST_F(AnimatorUpdateTest, AParameterDrivenByACurveTakesTheAnimatedValueAndRefus
     EXPECT_NEAR(value, Flat(0.0f, 1.0f, 1.0f, 0.3f), 1e-4f);
     EXPECT_EQ(playable->SetFloat(speed, 0.2f), AnimatorControllerPlayable::kParameterDone) << "not driven";
 }
+// The walker without its root position curve: nothing but the driven Lean reads the motion pass.
+class AnimatorDrivenParameterOnlyTest : public AnimatorUpdateTest
+{
+  protected:
+    std::string Bundle() const override
+    {
+        std::string bundle = kWalkerBundle;
+        const std::string rootCurve = R"({"path": "", "property": "position")";
+        const size_t from = bundle.find(rootCurve);
+        const size_t to = bundle.find(R"({"path": "Hips/Spine")", from);
+        EXPECT_NE(from, std::string::npos);
+        EXPECT_NE(to, std::string::npos);
+        bundle.erase(from, to - from);
+        return bundle;
+    }
+};
+
+TEST_F(AnimatorDrivenParameterOnlyTest, ACurveDrivenParameterIsStillEvaluatedWithoutRootValues)
+{
+    Animator& animator = MakeHero();
+    ASSERT_EQ(animator.GetEvalConstants().hasRootTransformValues, 0);
+    ASSERT_FALSE(animator.GetEvalConstants().MotionOrHuman());
+    AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+    const uint32_t lean = controller->GetControllerConstant()->m_Values->m_ValueArray[3].m_ID;
+    float value = -1.0f;
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        Frame(animator);
+        EXPECT_EQ(playable->GetFloat(lean, value), AnimatorControllerPlayable::kParameterDone);
+        EXPECT_NEAR(value, Flat(0.0f, 1.0f, 1.0f, 0.1f * float(frame)), 1e-4f) << frame;
+        EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, 0.1f * float(frame)), 1e-4f) << frame;
+    }
+}
+
 TEST_F(AnimatorUpdateTest, HiddenAnimatorsLeaveTheBonesAndCatchUpWhenShown)
 {
     struct Case

@@ -142,6 +142,8 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     // Destroys the clones and empties the list.
     void DestroyBehaviours();
     bool HasBehaviours() const { return !m_BehaviourIds.empty(); }
+    // Whether bound clips drive parameters, which the motion pass then evaluates.
+    bool DrivesParameters() const { return !m_ParameterValueIndex.empty(); }
     const dynamic_array<InstanceID>& GetBehaviourIds() const { return m_BehaviourIds; }
     // The controller's ranges of behaviours by state; null without controller.
     const StateMachineBehaviourVectorDescription* GetBehaviourVectorDescription() const;
