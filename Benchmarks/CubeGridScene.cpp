@@ -181,6 +181,11 @@ std::vector<std::string> SampleLitColorGlslTexts()
 
 GLuint BuildRawGlslProgram(const std::string& text)
 {
+    return BuildRawGlslProgram(text, {{0, "in_POSITION0"}, {1, "in_NORMAL0"}, {2, "in_TEXCOORD0"}});
+}
+
+GLuint BuildRawGlslProgram(const std::string& text, std::initializer_list<RawAttributeLocation> attributes)
+{
     const GlslProgramStages stages = SplitGlslProgramStages(EngineString(text.c_str()));
     const GLuint program = glCreateProgram();
     for (const auto& [type, stage] : {std::pair{GLenum(GL_VERTEX_SHADER), kGlslStageVertex},
@@ -193,9 +198,8 @@ GLuint BuildRawGlslProgram(const std::string& text)
         glAttachShader(program, object);
         glDeleteShader(object);
     }
-    glBindAttribLocation(program, 0, "in_POSITION0");
-    glBindAttribLocation(program, 1, "in_NORMAL0");
-    glBindAttribLocation(program, 2, "in_TEXCOORD0");
+    for (const RawAttributeLocation& attribute : attributes)
+        glBindAttribLocation(program, attribute.location, attribute.name);
     glLinkProgram(program);
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);

@@ -7,6 +7,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,8 +55,16 @@ class CubeGridShell
 
 // The GLSL ES texts of the "Sample/Lit Color" shader's variants, in the description's order.
 std::vector<std::string> SampleLitColorGlslTexts();
-// A program of one variant's text with the attributes at the device's locations (position 0,
-// normal 1, texture coordinate 0 at 2); 0 when it does not link.
+// An attribute's location and its name in the GLSL text.
+struct RawAttributeLocation
+{
+    GLuint location;
+    const char* name;
+};
+// A program of one variant's text with the attributes at the given locations; 0 when it does not
+// link.
+GLuint BuildRawGlslProgram(const std::string& text, std::initializer_list<RawAttributeLocation> attributes);
+// The same with the cube's attributes (position 0, normal 1, texture coordinate 0 at 2).
 GLuint BuildRawGlslProgram(const std::string& text);
 
 // The sample scene's cube in a vertex array (position, normal, texture coordinate interleaved at

@@ -7,6 +7,7 @@
 // text, each through a vertex upload into one dynamic buffer and glDrawElements, the texture and
 // program switched as the GUI switches them.
 #include "Benchmarks/BundleShell.h"
+#include "Benchmarks/CubeGridScene.h"
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/imgui/IMGUIGUI.h"
@@ -16,7 +17,6 @@
 #include "Platform/UIKit/RunLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
 #include "Tools/DataWriter/ShaderDescription.h"
 
@@ -164,29 +164,8 @@ GLuint BuildGUIProgram(const std::string& shaderJson)
     std::string error;
     if (shader.HasParseError() || !CollectShaderGlslTexts(shader, texts, error) || texts.empty())
         return 0;
-    const GlslProgramStages stages = SplitGlslProgramStages(EngineString(texts[0].c_str()));
-    const GLuint program = glCreateProgram();
-    for (const auto& [type, stage] : {std::pair{GLenum(GL_VERTEX_SHADER), kGlslStageVertex},
-                                      std::pair{GLenum(GL_FRAGMENT_SHADER), kGlslStageFragment}})
-    {
-        const GLuint object = glCreateShader(type);
-        const char* source = stages.stages[stage].c_str();
-        glShaderSource(object, 1, &source, nullptr);
-        glCompileShader(object);
-        glAttachShader(program, object);
-        glDeleteShader(object);
-    }
     // The device's attribute locations.
-    glBindAttribLocation(program, 0, "in_POSITION0");
-    glBindAttribLocation(program, 3, "in_COLOR0");
-    glBindAttribLocation(program, 4, "in_TEXCOORD0");
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked == GL_TRUE)
-        return program;
-    glDeleteProgram(program);
-    return 0;
+    return BuildRawGlslProgram(texts[0], {{0, "in_POSITION0"}, {3, "in_COLOR0"}, {4, "in_TEXCOORD0"}});
 }
 
 GLuint MakeTexture(GLenum format, int size)
