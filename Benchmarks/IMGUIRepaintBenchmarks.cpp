@@ -17,6 +17,7 @@
 #include "Platform/UIKit/RunLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Tools/DataWriter/GUIScriptScene.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
 #include "Tools/DataWriter/ShaderDescription.h"
 
@@ -95,43 +96,6 @@ TORVIC_CLASS("IMGUIRepaintBenchmarks.dll", GUIGrid, Api::MonoBehaviour, "IMGUIRe
 namespace
 {
 BundleShell* g_Shell = nullptr;
-
-std::string Description()
-{
-    return R"json({
-  "managers": [
-    {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
-    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
-    {"class": "MonoManager", "fields": {
-      "m_AssemblyNames": ["VorunEngine.dll", "VorunEngine.CoreModule.dll", "VorunEngine.IMGUIModule.dll",
-                          "IMGUIRepaintBenchmarks.dll"],
-      "m_AssemblyTypes": [0, 2, 2, 0]}},
-    {"class": "ScriptMapper", "fields": {"m_Shaders": {"m_ObjectToName": [
-      {"first": {"file": "sharedassets0.assets", "ref": 2}, "second": "Hidden/Internal-GUITextureClip"},
-      {"first": {"file": "sharedassets0.assets", "ref": 3}, "second": "Hidden/Internal-GUITextureClipText"}]}}}
-  ],
-  "scenes": [{
-    "path": "Assets/Scenes/GUIGrid.vorun",
-    "objects": [
-      {"class": "GameObject", "id": 1, "fields": {"m_Name": "Camera", "m_IsActive": true,
-        "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}, {"component": {"ref": 4}}]}},
-      {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},
-      {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_ClearFlags": 2,
-        "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false}},
-      {"class": "MonoBehaviour", "id": 4, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
-        "m_Script": {"file": "sharedassets0.assets", "ref": 4}}}
-    ],
-    "assets": [
-      {"class": "Shader", "id": 2, "shader": )json" +
-           SampleGUITextureClipShaderJson() + R"json(},
-      {"class": "Shader", "id": 3, "shader": )json" +
-           SampleGUITextureClipTextShaderJson() + R"json(},
-      {"class": "MonoScript", "id": 4, "fields": {"m_Name": "GUIGrid", "m_ClassName": "GUIGrid",
-        "m_Namespace": "IMGUIRepaintBenchmarks", "m_AssemblyName": "IMGUIRepaintBenchmarks.dll"}}
-    ]
-  }]
-})json";
-}
 
 void BM_IMGUIRepaint(benchmark::State& state)
 {
@@ -319,7 +283,8 @@ BENCHMARK(BM_RawGUIQuads)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    const std::string bundle = WriteBenchmarkBundle(Description());
+    const std::string bundle =
+        WriteBenchmarkBundle(GUIScriptSceneJson({"IMGUIRepaintBenchmarks.dll", "IMGUIRepaintBenchmarks", "GUIGrid"}));
     if (bundle.empty())
     {
         std::fprintf(stderr, "the data writer did not write the GUI scene\n");

@@ -9,7 +9,7 @@
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
 #include "Classes/UISceneTestSupport.h"
-#include "Tools/DataWriter/SampleSceneShaders.h"
+#include "Tools/DataWriter/GUIScriptScene.h"
 
 #include <gtest/gtest.h>
 
@@ -42,52 +42,12 @@ constexpr GUIScene kFixedRectangles{
 constexpr GUIScene kLaidOutRow{
     "GUILayoutTapCounter", "0.3 tap 0.56875 0.0583\n", {4, 4, 62, 21}, "/gui-layout-after-tap.png"};
 
-std::string Project(const std::string& script)
-{
-    return R"json({
-  "managers": [
-    {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
-    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
-    {"class": "MonoManager", "fields": {
-      "m_AssemblyNames": ["VorunEngine.dll", "VorunEngine.CoreModule.dll", "VorunEngine.IMGUIModule.dll",
-                          "Assembly-CSharp.dll"],
-      "m_AssemblyTypes": [0, 2, 2, 0]}},
-    {"class": "ScriptMapper", "fields": {"m_Shaders": {"m_ObjectToName": [
-      {"first": {"file": "sharedassets0.assets", "ref": 2}, "second": "Hidden/Internal-GUITextureClip"},
-      {"first": {"file": "sharedassets0.assets", "ref": 3}, "second": "Hidden/Internal-GUITextureClipText"}]}}}
-  ],
-  "scenes": [{
-    "path": "Assets/Scenes/GUI.vorun",
-    "objects": [
-      {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
-        "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}, {"component": {"ref": 4}}]}},
-      {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1},
-        "m_LocalPosition": {"x": 0, "y": 0, "z": -10}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
-        "m_LocalScale": {"x": 1, "y": 1, "z": 1}}},
-      {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_ClearFlags": 2,
-        "m_BackGroundColor": {"r": 0.1, "g": 0.12, "b": 0.16, "a": 1}, "m_RenderingPath": 1, "m_HDR": false,
-        "m_AllowMSAA": false, "near clip plane": 0.3, "far clip plane": 100}},
-      {"class": "MonoBehaviour", "id": 4, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
-        "m_Script": {"file": "sharedassets0.assets", "ref": 4}}}
-    ],
-    "assets": [
-      {"class": "Shader", "id": 2, "shader": )json" +
-           SampleGUITextureClipShaderJson() + R"json(},
-      {"class": "Shader", "id": 3, "shader": )json" +
-           SampleGUITextureClipTextShaderJson() + R"json(},
-      {"class": "MonoScript", "id": 4, "fields": {"m_Name": ")json" +
-           script + R"json(", "m_ClassName": ")json" + script + R"json(",
-        "m_Namespace": "Demo", "m_AssemblyName": "Assembly-CSharp.dll"}}
-    ]
-  }]
-})json";
-}
-
 void RunGUISkinFrames(const GUIScene& scene)
 {
     std::vector<std::string> problems;
     ScopedTemporaryDirectory folder;
-    const std::string bundle = WriteProjectBundleOrExit(folder, Project(scene.script));
+    const std::string bundle =
+        WriteProjectBundleOrExit(folder, GUIScriptSceneJson({"Assembly-CSharp.dll", "Demo", scene.script}));
     const std::string log = RunBundleWithEvents(folder, bundle, scene.events, kFrames, problems);
     const std::filesystem::path frames = EventRunFrames(folder);
     if (LogLines(log, std::string(scene.script) + ": tap ") != std::vector<std::string>{"1"})
