@@ -39,11 +39,9 @@
 namespace
 {
 constexpr char kScriptAssembly[] = "RichTextControlsFramesTests.dll";
-// Return marks the keyboard done but it stays active until its hide, 0.05 s later; the field
-// submits when its late update finds the keyboard done and no longer active, and a frame in
-// between (done while active) only ends the editing. The script runs at 10 frames a second and
-// the return comes just after a frame, so the next frame follows the hide.
-constexpr int kFramesPerSecond = 10;
+// Return marks the keyboard done but it stays active until its hide, 0.05 s later; at 30 frames
+// a second a frame falls in between, and the field submits there (done while active).
+constexpr int kFramesPerSecond = 30;
 // What the script saw: the submitted text, the second field's text, the choice and when it came,
 // and when the list was gone after it.
 std::vector<std::string> g_Submitted;
@@ -175,9 +173,9 @@ constexpr int kInputModuleScript = 9;
 constexpr int kRaycasterScript = 10;
 constexpr int kDriverScript = 11;
 
-constexpr int kFrames = 30;
+constexpr int kFrames = 90;
 
-// Frames at 0.1 s steps; the tap on the dropdown also ends the second field's editing.
+// The tap on the dropdown also ends the second field's editing.
 constexpr char kEvents[] = "0.3 keyboard-type Hello\n"
                            "0.4 keyboard-type  world\n"
                            "0.51 keyboard-return\n"
