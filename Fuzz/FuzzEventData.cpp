@@ -7,7 +7,7 @@
 // With VORUN_FUZZ_WRITE_CORPUS set to a folder, the target first writes its seed inputs there:
 // behaviours whose events hold stored calls of every mode, written by the same transfer.
 #include "Fuzz/FuzzCheck.h"
-#include "Fuzz/ManagedFuzzRuntime.h"
+#include "Fuzz/ManagedRuntimeFuzz.h"
 #include "Managed/EngineApi/core/CoreModuleStoredCalls.h"
 #include "Managed/EngineApi/core/CoreModuleTypedEvents.h"
 #include "Platform/Torvic/TorvicException.h"

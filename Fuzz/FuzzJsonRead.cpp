@@ -4,7 +4,7 @@
 // kind, arrays, nested objects and structs; whatever each reads is written back compact and
 // pretty, and both texts read again write the same compact text.
 #include "Fuzz/FuzzCheck.h"
-#include "Fuzz/ManagedFuzzRuntime.h"
+#include "Fuzz/ManagedRuntimeFuzz.h"
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleIntegerValues.h"
 #include "Managed/EngineApi/core/CoreModuleNativeHandles.h"

@@ -3,7 +3,7 @@
 // order. Each read must stop cleanly on any input; what it read is written back and read again,
 // and the second write gives the bytes of the first (a read leaves the fields in a writable state).
 #include "Fuzz/FuzzCheck.h"
-#include "Fuzz/ManagedFuzzRuntime.h"
+#include "Fuzz/ManagedRuntimeFuzz.h"
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"

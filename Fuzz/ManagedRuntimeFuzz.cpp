@@ -1,13 +1,9 @@
-#pragma once
-// The scripting runtime of a fuzz target: started once, with the engine's assemblies and the
-// target's own (its classes compiled into it) loaded by a script manager, and never torn down, as
-// the process ends after the last input. The console is silenced unless VORUN_FUZZ_CONSOLE is
-// set.
+#include "Fuzz/ManagedRuntimeFuzz.h"
+
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Mono/ManagedFieldTransfer.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Scripting/CoreModuleClassDeclarations.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -16,13 +12,13 @@
 
 #include <cstdarg>
 #include <cstdlib>
-#include <functional>
 
-inline bool SwallowFuzzConsole(int32_t, const char*, va_list) { return false; }
+namespace
+{
+bool SwallowFuzzConsole(int32_t, const char*, va_list) { return false; }
+} // namespace
 
-// `beforeLoad` runs once the runtime is up, before the assemblies load (modules that hook the
-// load register there).
-inline MonoManager* StartManagedFuzzRuntime(const char* assembly, const std::function<void()>& beforeLoad = {})
+MonoManager* StartManagedFuzzRuntime(const char* assembly, const std::function<void()>& beforeLoad)
 {
     RuntimeInitialize();
     if (std::getenv("VORUN_FUZZ_CONSOLE") == nullptr)
