@@ -175,6 +175,33 @@ TEST_F(AnimatorUpdateTest, HiddenAnimatorsLeaveTheBonesAndCatchUpWhenShown)
         EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, c.shownAt + 0.1f), 1e-4f);
     }
 }
+TEST_F(AnimatorUpdateTest, DisablingKeepsTheStateMachinesStateOnlyWhenAskedTo)
+{
+    for (const bool keep : {true, false})
+    {
+        SCOPED_TRACE(keep);
+        Animator& animator = MakeHero();
+        animator.m_KeepAnimatorControllerStateOnDisable = keep;
+        const uint32_t speed = controller->GetControllerConstant()->m_Values->m_ValueArray[0].m_ID;
+        ASSERT_EQ(animator.SetFloatByHash(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
+        // The 0.25 s transition to Walk is over after four frames.
+        for (int frame = 0; frame < 5; ++frame)
+            Frame(animator);
+        ASSERT_GT(hips->GetLocalPosition().x, 0.0f) << "Walk plays";
+        animator.SetEnabled(false);
+        animator.SetEnabled(true);
+        Frame(animator);
+        AnimatorControllerPlayable::StateInfo state;
+        ASSERT_TRUE(animator.GetAnimatorStateInfo(0, 0, state));
+        // Kept: Walk goes on; else the Animator is set up again in that frame and its controller
+        // starts over in Idle, at Idle's start, with Speed at its default.
+        EXPECT_EQ(state.nameID, Animator::StringToHash(keep ? "Walk" : "Idle"));
+        if (keep)
+            EXPECT_GT(hips->GetLocalPosition().x, 0.0f);
+        else
+            EXPECT_EQ(hips->GetLocalPosition(), Vector3f(0.0f, 1.0f, 0.0f));
+    }
+}
 TEST_F(AnimatorUpdateTest, UnscaledTimeAdvancesWhileTheTimeScaleIsZero)
 {
     struct Case
