@@ -10,6 +10,7 @@
 #include "Modules/TextRendering/TextRenderingScriptingClasses.h"
 #include "Modules/UI/UIScriptingClasses.h"
 #include "Modules/VorunConnect/CloudWebServices/CloudWebServicesModule.h"
+#include "Runtime/Animation/Animator/AnimationModule.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FlareLayer.h"
@@ -69,13 +70,15 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
               19u);
     EXPECT_EQ(registry.classTables.back(), &GetGIModuleClassPairTable());
-    // Only the core, audio and physics modules' tables name classes of this system: the light
-    // (listed twice), the renderers, the mesh filter and the camera, each requiring a transform,
-    // then the flare layer (a camera), the GUI element (a transform) and the GUI layer (a camera);
-    // the audio listener and the audio source (each a transform); four physics components (a
-    // transform each).
+    // Only the core, animation, audio and physics modules' tables name classes of this system: the
+    // light (listed twice), the renderers, the mesh filter and the camera, each requiring a
+    // transform, then the flare layer (a camera), the GUI element (a transform) and the GUI layer (a
+    // camera); the five constraint components (a transform each); the audio listener and the audio
+    // source (each a transform); four physics components (a transform each).
+    EXPECT_EQ(registry.classTables[0], &GetAnimationModuleClassList());
     for (const ModuleClassPairTable* table : registry.classTables)
         EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable()      ? 10u
+                                : table == &GetAnimationModuleClassList()    ? 5u
                                 : table == &GetAudioModuleClassPairTable()   ? 2u
                                 : table == &GetPhysicsModuleClassPairTable() ? 4u
                                                                              : 0u);
