@@ -8,6 +8,7 @@
 // where the display transform puts them with the plane over them and matches the committed golden
 // image TestImages/ar-background-frame90.png (VORUN_REWRITE_GOLDEN=1 accepts a new image); the
 // light, the plane object and the markers take their converted values.
+#include "Classes/ARSessionTestSupport.h"
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
@@ -17,7 +18,6 @@
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Modules/AR/VorunARVideoTextures.h"
 #include "Platform/ARKit/ARFrame.h"
-#include "Platform/ARKit/ARSessionFile.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/Lighting/Light.h"
 #include "Samples/Demo/Scripts/ARPlaneAnchorManager.h"
@@ -127,14 +127,6 @@ std::string SessionJson()
       {"time": 1.0, "change": "added", "kind": "plane", "name": "floor",
        "transform": [1,0,0,0, 0,1,0,0, 0,0,1,0, 0.2,0,-1,1], "center": [0, 0, 0], "extent": [0.3, 0, 0.3]}]})";
     return json.str();
-}
-
-void WriteFileOrExit(const std::string& path, const std::string& bytes)
-{
-    if (WriteTestFile(path, bytes))
-        return;
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    std::exit(2);
 }
 
 std::string Script(int id, const char* name, const char* space, const char* assembly)
@@ -262,12 +254,6 @@ std::string Project()
 })json";
 }
 
-void Near(const char* what, double actual, double expected, std::vector<std::string>& problems)
-{
-    if (!(std::fabs(actual - expected) <= 1e-4))
-        problems.push_back(std::string(what) + " is " + std::to_string(actual) + ", not " + std::to_string(expected));
-}
-
 // The screen pixel (x, y from the top) where the display transform shows the image point (x, y
 // normalised, y down), as the session computes it for the portrait screen of 80 x 120 points.
 void ScreenPixelOf(double imageX, double imageY, int& x, int& y)
@@ -330,17 +316,7 @@ void RunARBackgroundFrames()
     const std::string bundle = WriteProjectBundleOrExit(folder, Project());
     const std::vector<uint8_t> png =
         PaintPng(kImageWidth, kImageHeight, [](double u, double v) { return (PatchAt(u, 1.0 - v) << 8) | 0xFFu; });
-    WriteFileOrExit(folder / "camera.png", std::string(png.begin(), png.end()));
-    const std::string sessionPath = folder / "session.json";
-    WriteFileOrExit(sessionPath, SessionJson());
-    std::string error;
-    std::shared_ptr<const ARSessionFile> session = LoadARSessionFile(sessionPath, &error);
-    if (!session)
-    {
-        std::fprintf(stderr, "the written session is refused: %s\n", error.c_str());
-        std::exit(2);
-    }
-    SetInstalledARSessionFile(session);
+    InstallARSessionOrExit(folder, png, SessionJson());
 
     const std::filesystem::path frames = folder / "png";
     std::filesystem::create_directories(frames);
@@ -356,23 +332,23 @@ void RunARBackgroundFrames()
             problems.push_back(matches.message());
     }
 
-    Near("the sun's intensity", g_SunIntensity, 0.5, problems);
+    CheckNear("the sun's intensity", g_SunIntensity, 0.5, problems);
     if (g_PlaneCount != 1)
         problems.push_back("the generator holds " + std::to_string(g_PlaneCount) + " planes");
     // The anchor at (0.2, 0, -1) in the engine's left hand; the visual scaled to the extent.
-    Near("the plane's x", g_PlanePosition.x, 0.2, problems);
-    Near("the plane's y", g_PlanePosition.y, 0.0, problems);
-    Near("the plane's z", g_PlanePosition.z, 1.0, problems);
-    Near("the plane visual's x scale", g_VisualScale.x, 0.03, problems);
-    Near("the plane visual's z scale", g_VisualScale.z, 0.03, problems);
+    CheckNear("the plane's x", g_PlanePosition.x, 0.2, problems);
+    CheckNear("the plane's y", g_PlanePosition.y, 0.0, problems);
+    CheckNear("the plane's z", g_PlanePosition.z, 1.0, problems);
+    CheckNear("the plane visual's x scale", g_VisualScale.x, 0.03, problems);
+    CheckNear("the plane visual's z scale", g_VisualScale.z, 0.03, problems);
     if (g_Markers.size() != 5)
         problems.push_back("there are " + std::to_string(g_Markers.size()) + " markers");
     else
         for (size_t i = 0; i < 5; ++i)
         {
-            Near("a marker's x", g_Markers[i].x, kPoints[i][0], problems);
-            Near("a marker's y", g_Markers[i].y, kPoints[i][1], problems);
-            Near("a marker's z", g_Markers[i].z, -kPoints[i][2], problems);
+            CheckNear("a marker's x", g_Markers[i].x, kPoints[i][0], problems);
+            CheckNear("a marker's y", g_Markers[i].y, kPoints[i][1], problems);
+            CheckNear("a marker's z", g_Markers[i].z, -kPoints[i][2], problems);
         }
     if (const size_t holds = GetVorunARVideoTextures().HoldCount(); holds != 0)
         problems.push_back(std::to_string(holds) + " texture holds are left beside the bridge's own");
