@@ -7,7 +7,8 @@
 // floor plane added at 1.0 s, ambient light 500 and five feature points. Frame 90 shows the patches
 // where the display transform puts them with the plane over them and matches the committed golden
 // image TestImages/ar-background-frame90.png (VORUN_REWRITE_GOLDEN=1 accepts a new image); the
-// light, the plane object and the markers take their converted values.
+// light, the plane object and the markers take their converted values, and no update finds a
+// texture hold beside the bridge's own.
 #include "Classes/ARSessionTestSupport.h"
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
@@ -62,6 +63,9 @@ int g_PlaneCount = 0;
 Managed::VorunEngine::Vector3 g_PlanePosition{};
 Managed::VorunEngine::Vector3 g_VisualScale{};
 std::vector<Managed::VorunEngine::Vector3> g_Markers;
+// The most texture holds beside the bridge's own that any update saw, and the updates.
+size_t g_MostHolds = 0;
+int g_Updates = 0;
 } // namespace
 
 namespace Managed::ARBackgroundFrames
@@ -75,6 +79,10 @@ struct SceneProbe : MonoBehaviour
 {
     void Update()
     {
+        // The background gave back the holds of the last frame's handles when it re-pointed its
+        // textures, so every update finds none.
+        g_MostHolds = std::max(g_MostHolds, GetVorunARVideoTextures().HoldCount());
+        ++g_Updates;
         if (const ::Light* sun = FindLoadedObject<::Light>("Sun"))
             g_SunIntensity = sun->GetLightData().m_Intensity;
         auto* generator = Object::FindFirstObjectOfType<PlaneGenerator>();
@@ -352,6 +360,9 @@ void RunARBackgroundFrames()
         }
     if (const size_t holds = GetVorunARVideoTextures().HoldCount(); holds != 0)
         problems.push_back(std::to_string(holds) + " texture holds are left beside the bridge's own");
+    if (g_MostHolds != 0 || g_Updates < 80)
+        problems.push_back("up to " + std::to_string(g_MostHolds) + " texture holds piled up over " +
+                           std::to_string(g_Updates) + " updates");
     ReportProblemsAndExit(problems, "AR background frames checked");
 }
 } // namespace
