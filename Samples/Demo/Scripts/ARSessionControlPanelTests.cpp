@@ -50,6 +50,9 @@ class ARSessionControlPanelTest : public ::testing::Test
             {"VorunEngine.GUI::INTERNAL_CALL_DoButton(VorunEngine.Rect&,VorunEngine.GUIContent,System.IntPtr)",
              reinterpret_cast<const void*>(&DoButton)},
         });
+        // The one interface, made now: its creation is not what these tests look at.
+        ArSessionInterface::get_Instance();
+        Bridge().calls.clear();
         torvic_class_init(TorvicClassOf<GUI>());
         auto* skin = reinterpret_cast<GUISkin*>(torvic_object_new(TorvicClassOf<GUISkin>()));
         skin->m_PushButton = reinterpret_cast<GUIStyle*>(torvic_object_new(TorvicClassOf<GUIStyle>()));
