@@ -14,6 +14,7 @@ namespace Managed::VorunEngine
 struct GUIContent;
 struct GUISkin;
 struct GUIStyle;
+struct TextEditor;
 
 // GUI/WindowFunction: (int id) -> void, the body of a window.
 struct WindowFunction : System::MulticastDelegate
@@ -36,7 +37,11 @@ struct GUI : System::Object
     // Plain objects until scroll views exist.
     static inline System::Collections::Generic::Stack<System::Object*>* scrollViewStates = nullptr;
 
+    // The clock of page scrolling and repeating arrows; tests give their own.
+    static inline System::DateTime (*s_Clock)() = &System::DateTime::get_Now;
+
     static void InitializeStatics();
+    static System::DateTime Now() { return s_Clock(); }
 
     static void set_color(Color value);
     static void set_changed(bool value);
@@ -74,6 +79,24 @@ struct GUI : System::Object
     static TorvicArrayOf<Rect>* CalcGridCellRects(Rect position, int32_t count, int32_t xCount, float cellWidth,
                                                   float cellHeight, GUIStyle* style, GUIStyle* firstStyle,
                                                   GUIStyle* midStyle, GUIStyle* lastStyle);
+
+    // The value after the current event; an id of 0 takes the next slider id for the rectangle.
+    static float Slider(Rect position, float value, float size, float start, float end, GUIStyle* slider,
+                        GUIStyle* thumb, bool horiz, int32_t id);
+    // Text fields (IMGUIGUITextField.cpp): content's text is edited in place; a maxLength below 0
+    // sets no limit. The touch path runs where the platform has an on-screen keyboard.
+    static void DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                            GUIStyle* style);
+    static void DoTextFieldSecure(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                                  GUIStyle* style, TorvicString* secureText);
+    static void DoTextFieldMasked(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                                  GUIStyle* style, TorvicString* secureText, char16_t maskChar);
+    static void HandleTextFieldDesktop(Rect position, int32_t id, GUIContent* content, bool multiline,
+                                       int32_t maxLength, GUIStyle* style, TextEditor* editor);
+    static void HandleTextFieldTouch(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                                     GUIStyle* style, TorvicString* secureText, char16_t maskChar, TextEditor* editor);
+    // maskChar repeated once per unit during Repaint and MouseDown, else the password itself.
+    static TorvicString* MaskedText(TorvicString* password, char16_t maskChar);
 
     static void INTERNAL_set_color(Color& value);
     static void DoLabel(Rect position, GUIContent* content, void* style);

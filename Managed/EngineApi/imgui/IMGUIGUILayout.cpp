@@ -1,5 +1,6 @@
 #include "Managed/EngineApi/imgui/IMGUIGUILayout.h"
 
+#include "Managed/EngineApi/core/CoreModuleInput.h"
 #include "Managed/EngineApi/imgui/IMGUIAssembly.h"
 #include "Managed/EngineApi/imgui/IMGUIGUI.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
@@ -8,7 +9,10 @@
 #include "Managed/EngineApi/imgui/IMGUIGUILayoutUtility.h"
 #include "Managed/EngineApi/imgui/IMGUIGUISkin.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
+#include "Managed/EngineApi/imgui/IMGUIGUIUtility.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
+
+#include <string>
 
 namespace Managed::VorunEngine
 {
@@ -57,6 +61,36 @@ bool GUILayout::Button(TorvicString* text, Options* options)
 bool GUILayout::DoButton(GUIContent* content, GUIStyle* style, Options* options)
 {
     return GUI::ButtonWithStyle(GUILayoutUtility::GetRect(content, style, options), content, style);
+}
+
+TorvicString* GUILayout::TextField(TorvicString* text, Options* options)
+{
+    return DoTextField(text, -1, false, CurrentSkin()->get_textField(), options);
+}
+
+TorvicString* GUILayout::DoTextField(TorvicString* text, int32_t maxLength, bool multiline, GUIStyle* style,
+                                     Options* options)
+{
+    const int32_t id = GUIUtility::GetControlIDForFocus(FocusType::Keyboard);
+    GUIContent* content = GUIContent::Temp(text);
+    const bool focused = id == GUIUtility::get_keyboardControl();
+    if (focused)
+    {
+        TorvicString* composition = Input::get_compositionString();
+        if (composition != nullptr && composition->length > 0)
+        {
+            if (text == nullptr)
+                TorvicRaiseNullReference();
+            std::u16string composed(text->chars, static_cast<size_t>(text->length));
+            composed.append(composition->chars, static_cast<size_t>(composition->length));
+            content = GUIContent::Temp(torvic_string_new_utf16(composed.data(), static_cast<int32_t>(composed.size())));
+        }
+    }
+    const Rect rect = GUILayoutUtility::GetRect(content, style, options);
+    if (focused)
+        content = GUIContent::Temp(text);
+    GUI::DoTextField(rect, id, content, multiline, maxLength, style);
+    return content->get_text();
 }
 
 int32_t GUILayout::ButtonGrid(int32_t selected, TorvicArrayOf<TorvicString*>* texts, int32_t xCount, Options* options)
@@ -112,6 +146,8 @@ TORVIC_CLASS(kIMGUIAssembly, GUILayout, System::Object, "VorunEngine", "GUILayou
     Method<&T::DoBox>("DoBox", kTorvicMethodPrivate);
     Method<&T::Button>("Button");
     Method<&T::DoButton>("DoButton", kTorvicMethodPrivate);
+    Method<&T::TextField>("TextField");
+    Method<&T::DoTextField>("DoTextField", kTorvicMethodPrivate);
     Method<&T::ButtonGrid>("ButtonGrid");
     Method<&T::ButtonGridWithStyle>("ButtonGrid");
     Method<&T::BeginHorizontal>("BeginHorizontal");

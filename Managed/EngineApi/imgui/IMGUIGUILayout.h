@@ -23,6 +23,12 @@ struct GUILayout : System::Object
     static void DoBox(GUIContent* content, GUIStyle* style, Options* options);
     static bool Button(TorvicString* text, Options* options);
     static bool DoButton(GUIContent* content, GUIStyle* style, Options* options);
+    // The edited text; in events that do not edit it, text itself.
+    static TorvicString* TextField(TorvicString* text, Options* options);
+    // While the field has the keyboard, the layout measures the text with the composition string
+    // appended, but the field edits the text alone.
+    static TorvicString* DoTextField(TorvicString* text, int32_t maxLength, bool multiline, GUIStyle* style,
+                                     Options* options);
     static int32_t ButtonGrid(int32_t selected, TorvicArrayOf<TorvicString*>* texts, int32_t xCount, Options* options);
     static int32_t ButtonGridWithStyle(int32_t selected, TorvicArrayOf<GUIContent*>* contents, int32_t xCount,
                                        GUIStyle* style, Options* options);
