@@ -71,7 +71,7 @@ void GUI::InitializeStatics()
     scrollTroughSide = 0;
     nextScrollStepTime = Now();
     s_Skin = nullptr;
-    scrollViewStates = System::Collections::Generic::Stack<System::Object*>::New();
+    scrollViewStates = System::Collections::Generic::Stack<ScrollViewState*>::New();
 }
 
 void GUI::set_color(Color value) { INTERNAL_set_color(value); }
@@ -430,6 +430,12 @@ TORVIC_CLASS(kIMGUIAssembly, GUI, System::Object, "VorunEngine", "GUI", kIMGUICl
     Method<&T::CalcGridSpacing>("CalcGridSpacing", kIMGUIInternal);
     Method<&T::CalcGridCellRects>("CalcGridCellRects", kIMGUIInternal);
     Method<&T::Slider>("Slider", kTorvicMethodPublic);
+    Method<&T::HorizontalScrollbar>("HorizontalScrollbar", kTorvicMethodPublic);
+    Method<&T::VerticalScrollbar>("VerticalScrollbar", kTorvicMethodPublic);
+    Method<&T::Scroller>("Scroller", kIMGUIInternal);
+    Method<&T::ScrollerRepeatButton>("ScrollerRepeatButton", kIMGUIInternal);
+    Method<&T::BeginScrollView>("BeginScrollView", kTorvicMethodPublic);
+    Method<&T::EndScrollView>("EndScrollView", kTorvicMethodPublic);
     Method<&T::DoTextField>("DoTextField", kIMGUIInternal);
     Method<&T::DoTextFieldSecure>("DoTextField", kIMGUIInternal);
     Method<&T::DoTextFieldMasked>("DoTextField", kIMGUIInternal);

@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleInput.h"
 #include "Managed/EngineApi/imgui/IMGUIAssembly.h"
+#include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Managed/EngineApi/imgui/IMGUIGUI.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
 #include "Managed/EngineApi/imgui/IMGUIGUILayoutGroup.h"
@@ -122,6 +123,52 @@ void GUILayout::BeginHorizontalWithStyle(GUIContent* content, GUIStyle* style, O
 
 void GUILayout::EndHorizontal() { GUILayoutUtility::EndLayoutGroup(); }
 
+Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, Options* options)
+{
+    GUISkin* skin = CurrentSkin();
+    return BeginScrollViewWithStyles(scrollPosition, false, false, skin->get_horizontalScrollbar(),
+                                     skin->get_verticalScrollbar(), skin->get_scrollView(), options);
+}
+
+Vector2 GUILayout::BeginScrollViewWithStyles(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                             GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                                             GUIStyle* background, Options* options)
+{
+    GUIUtility::CheckOnGUI();
+    GUILayoutGroup* group = GUILayoutUtility::BeginLayoutGroup(
+        background, nullptr,
+        reinterpret_cast<System::Type*>(torvic_class_get_system_type(TorvicClassOf<GUIScrollGroup>())));
+    if (group == nullptr || group->klass != TorvicClassOf<GUIScrollGroup>())
+        TorvicThrow(TorvicClassOf<System::InvalidCastException>(), nullptr);
+    auto* g = static_cast<GUIScrollGroup*>(group);
+    Event* event = Event::get_current();
+    if (event == nullptr)
+        TorvicRaiseNullReference();
+    if (event->get_type() == EventType::Layout)
+    {
+        g->isVertical = true;
+        g->resetCoords = true;
+        g->stretchWidth = 1;
+        g->stretchHeight = 1;
+        g->horizontalScrollbar = horizontalScrollbar;
+        g->verticalScrollbar = verticalScrollbar;
+        g->needsVerticalScrollbar = alwaysShowVertical;
+        g->needsHorizontalScrollbar = alwaysShowHorizontal;
+        g->ApplyOptions(options);
+    }
+    return GUI::BeginScrollView(g->rect, scrollPosition, Rect{0.0f, 0.0f, g->clientWidth, g->clientHeight},
+                                alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar, verticalScrollbar,
+                                background);
+}
+
+void GUILayout::EndScrollView() { EndScrollViewHandlingWheel(true); }
+
+void GUILayout::EndScrollViewHandlingWheel(bool handleScrollWheel)
+{
+    GUILayoutUtility::EndLayoutGroup();
+    GUI::EndScrollView(handleScrollWheel);
+}
+
 GUILayoutOption* GUILayout::Width(float width)
 {
     return GUILayoutOption::New(GUILayoutOptionType::fixedWidth, Boxed(width));
@@ -153,6 +200,10 @@ TORVIC_CLASS(kIMGUIAssembly, GUILayout, System::Object, "VorunEngine", "GUILayou
     Method<&T::BeginHorizontal>("BeginHorizontal");
     Method<&T::BeginHorizontalWithStyle>("BeginHorizontal");
     Method<&T::EndHorizontal>("EndHorizontal");
+    Method<&T::BeginScrollView>("BeginScrollView");
+    Method<&T::BeginScrollViewWithStyles>("BeginScrollView");
+    Method<&T::EndScrollView>("EndScrollView");
+    Method<&T::EndScrollViewHandlingWheel>("EndScrollView", kIMGUIInternal);
     Method<&T::Width>("Width");
     Method<&T::Height>("Height");
     Method<&T::ExpandHeight>("ExpandHeight");

@@ -3,6 +3,7 @@
 // next rectangle (an entry sized for its content in the Layout event, the placed rectangle in the
 // events that follow) and runs the GUI control of the same kind on it; horizontal groups and the
 // size options. Every group opened must be closed in the same pass. Main thread.
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Managed/EngineApi/imgui/IMGUIGUILayoutEntry.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
@@ -37,6 +38,15 @@ struct GUILayout : System::Object
     // Draws a box of the style over the group's rectangle unless both style and content are none.
     static void BeginHorizontalWithStyle(GUIContent* content, GUIStyle* style, Options* options);
     static void EndHorizontal();
+
+    // The group's rectangle is the visible window, the content laid out inside it the scrolled
+    // area; the position comes back clamped by the scrollbars in events after Layout.
+    static Vector2 BeginScrollView(Vector2 scrollPosition, Options* options);
+    static Vector2 BeginScrollViewWithStyles(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                             GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                                             GUIStyle* background, Options* options);
+    static void EndScrollView();
+    static void EndScrollViewHandlingWheel(bool handleScrollWheel);
 
     static GUILayoutOption* Width(float width);
     static GUILayoutOption* Height(float height);
