@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/imgui/IMGUIGUIScrollView.h"
 
 #include "Managed/EngineApi/imgui/IMGUIAssembly.h"
+#include "Managed/EngineApi/imgui/IMGUIControlSupport.h"
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Managed/EngineApi/imgui/IMGUIGUI.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
@@ -20,32 +21,15 @@ namespace Managed::VorunEngine
 {
 namespace
 {
-constexpr int64_t kTicksPerMillisecond = 10000;
-
-Event* CurrentEvent()
-{
-    Event* event = Event::get_current();
-    if (event == nullptr)
-        TorvicRaiseNullReference();
-    return event;
-}
+using GUIControlSupport::Contains;
+using GUIControlSupport::CurrentEvent;
+using GUIControlSupport::Later;
 
 GUIStyle* Checked(GUIStyle* style)
 {
     if (style == nullptr)
         TorvicRaiseNullReference();
     return style;
-}
-
-bool Contains(const Rect& rect, const Vector2& point)
-{
-    return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y && point.y < rect.y + rect.height;
-}
-
-System::DateTime Later(int64_t milliseconds)
-{
-    return System::DateTime{
-        static_cast<uint64_t>(static_cast<int64_t>(GUI::Now().dateData) + milliseconds * kTicksPerMillisecond)};
 }
 
 // The skin's style named after the scrollbar's style and the suffix.

@@ -3,6 +3,7 @@
 // (the on-screen keyboard edits a copy that the field shows at each repaint).
 #include "Managed/EngineApi/core/CoreModuleInput.h"
 #include "Managed/EngineApi/core/CoreModuleTouchScreenKeyboard.h"
+#include "Managed/EngineApi/imgui/IMGUIControlSupport.h"
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Managed/EngineApi/imgui/IMGUIGUI.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
@@ -19,18 +20,8 @@ namespace Managed::VorunEngine
 {
 namespace
 {
-Event* CurrentEvent()
-{
-    Event* event = Event::get_current();
-    if (event == nullptr)
-        TorvicRaiseNullReference();
-    return event;
-}
-
-bool Contains(const Rect& rect, const Vector2& point)
-{
-    return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y && point.y < rect.y + rect.height;
-}
+using GUIControlSupport::Contains;
+using GUIControlSupport::CurrentEvent;
 
 // A missing skin raises as the managed member access would.
 GUISkin* CurrentSkin()
