@@ -67,39 +67,15 @@ std::string Project()
         "m_Materials": [{"file": "sharedassets0.assets", "ref": 2}, {"file": "sharedassets0.assets", "ref": 2}]}},
       {"class": "Animator", "id": 14, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1,
         "m_Controller": {"file": "sharedassets0.assets", "ref": 7}}},
-      {"class": "GameObject", "id": 20, "fields": {"m_Name": "Sparks", "m_IsActive": true,
-        "m_Component": [{"component": {"ref": 21}}, {"component": {"ref": 22}}, {"component": {"ref": 23}}]}},
-      {"class": "Transform", "id": 21, "fields": {"m_GameObject": {"ref": 20},
-        "m_LocalPosition": {"x": 0, "y": 0, "z": 0}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
-        "m_LocalScale": {"x": 1, "y": 1, "z": 1}, "m_Father": {"ref": 11}}},
-      {"class": "ParticleSystem", "id": 22, "fields": {"m_GameObject": {"ref": 20},
-        "playOnAwake": false, "autoRandomSeed": false, "randomSeed": 42,
-        "InitialModule": {"startLifetime": {"minMaxState": 0, "scalar": 0.35, "minScalar": 0.35},
-                          "startSpeed": {"minMaxState": 0, "scalar": 1.5, "minScalar": 1.5},
-                          "startSize": {"minMaxState": 0, "scalar": 0.1, "minScalar": 0.1},
-                          "startColor": {"minMaxState": 0, "maxColor": {"r": 1, "g": 1, "b": 0.5, "a": 1}}},
-        "ShapeModule": {"enabled": true, "type": 0},
-        "EmissionModule": {"rateOverTime": {"minMaxState": 0, "scalar": 0, "minScalar": 0}, "m_BurstCount": 1,
-            "m_Bursts": [{"time": 0, "countCurve": {"minMaxState": 0, "scalar": 5, "minScalar": 5},
-                          "cycleCount": 1, "repeatInterval": 1}]}}},
-      {"class": "ParticleSystemRenderer", "id": 23, "fields": {"m_GameObject": {"ref": 20}, "m_Enabled": true,
-        "m_CastShadows": 0, "m_ReceiveShadows": 0, "m_RenderMode": 4, "m_EnableGPUInstancing": false,
-        "m_Mesh": {"file": "sharedassets0.assets", "ref": 5},
-        "m_Materials": [{"file": "sharedassets0.assets", "ref": 2}]}}
+      )json" +
+           DeathSparksObjectsJson() + R"json(
     ],
     "assets": [
       {"class": "Shader", "id": 4, "fields": {"m_Name": "Particles/Vertex Colour"}, "shader": )json" +
            VertexColourParticleShaderJson("Particles/Vertex Colour", false) + R"json(},
       {"class": "Material", "id": 2, "fields": {"m_Name": "Mesh Particle", "m_Shader": {"ref": 4}}},
-      {"class": "Mesh", "id": 3, "fields": {"m_Name": "Box"}, "mesh": {
-        "vertices": [[-1, -1, -1], [1, -1, -1], [1, 1, -1], [-1, 1, -1], [-1, -1, 1], [1, -1, 1], [1, 1, 1], [-1, 1, 1]],
-        "normals": [[-0.577, -0.577, -0.577], [0.577, -0.577, -0.577], [0.577, 0.577, -0.577], [-0.577, 0.577, -0.577],
-                    [-0.577, -0.577, 0.577], [0.577, -0.577, 0.577], [0.577, 0.577, 0.577], [-0.577, 0.577, 0.577]],
-        "subMeshes": [{"indices": [0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 3, 6, 2, 3, 7, 6,
-                                   0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5]}]}},
-      {"class": "Mesh", "id": 5, "fields": {"m_Name": "Tetrahedron"}, "mesh": {
-        "vertices": [[0, 1.2, 0], [-1, -0.6, -0.8], [1, -0.6, -0.8], [0, -0.6, 1.2]],
-        "subMeshes": [{"indices": [0, 2, 1, 0, 3, 2, 0, 1, 3, 1, 2, 3]}]}},
+      )json" +
+           BoxAndTetrahedronMeshesJson(true) + R"json(,
       {"class": "AnimationClip", "id": 6, "fields": {"m_Name": "Swell"}, "clip": {"sampleRate": 60, "loop": false,
         "curves": [{"path": "", "property": "float", "attribute": "EmissionModule.rateOverTime.scalar",
                     "class": 198, "customType": 27, "keys": [
@@ -111,12 +87,6 @@ std::string Project()
     ]
   }]
 })json";
-}
-
-ParticleSystem* FindSystem(const char* name)
-{
-    GameObject* object = FindLoadedObject<GameObject>(name);
-    return object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
 }
 
 std::set<uint32_t> Seeds(ParticleSystem& system)
@@ -149,8 +119,8 @@ FrameChecks g_Checks;
 void CheckFrame()
 {
     g_Checks.endUpdateAll();
-    ParticleSystem* spawner = FindSystem("Spawner");
-    ParticleSystem* sparks = FindSystem("Sparks");
+    ParticleSystem* spawner = FindLoadedParticleSystem("Spawner");
+    ParticleSystem* sparks = FindLoadedParticleSystem("Sparks");
     if (spawner == nullptr || sparks == nullptr)
         return;
     const std::string at = "frame " + std::to_string(g_Checks.frames++) + ": ";
@@ -188,15 +158,7 @@ void CheckFrame()
     g_Checks.sparks = sparked;
 }
 
-// The particle module installs its update when it starts, after the run is prepared.
-void HookParticleUpdate()
-{
-    PlayerLoopUpdateFunction& slot =
-        GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateParticleSystemEndUpdateAll];
-    g_Checks.endUpdateAll = slot;
-    if (slot != nullptr)
-        slot = &CheckFrame;
-}
+void HookParticleUpdate() { g_Checks.endUpdateAll = ReplaceParticleEndUpdate(&CheckFrame); }
 
 void RunMeshTrailFrames()
 {
