@@ -281,6 +281,7 @@ void ShapeModule::EmitFromMesh(ParticleStore& store, size_t start, size_t count,
         skin != nullptr && skin->boneCount > 0 && skin->bonesPerVertex != 0 && skin->skinStream != nullptr;
     // The bone weights are outside input too: a vertex past them stays unskinned.
     const uint32_t skinCount = bones ? static_cast<uint32_t>(m_MeshData->skin.size()) : 0;
+    const bool deformed = blendShapes || bones;
     const auto colorOf = [&](uint32_t v)
     {
         if (floatColors)
@@ -329,26 +330,26 @@ void ShapeModule::EmitFromMesh(ParticleStore& store, size_t start, size_t count,
                     MeshTriangleWeights(a[l], b[l], weights[l]);
             }
         }
-        // The corners of the four elements, deformed by the skin: per corner, x of the four lanes,
-        // then y, then z.
         bool inside[4];
-        float cornerP[3][12] = {}, cornerN[3][12] = {};
         for (int l = 0; l < 4; ++l)
         {
             const MeshElement& e = table.elements[chosen[l]];
             inside[l] = e.corners[0] < vertexCount && e.corners[1] < vertexCount && e.corners[2] < vertexCount;
         }
-        for (int k = 0; k < 3; ++k)
+        // With a skin, the corners of the four elements deformed: per corner, x of the four lanes,
+        // then y, then z. Without one the corners are read where they are used.
+        float cornerP[3][12], cornerN[3][12];
+        for (int k = 0; k < 3 && deformed; ++k)
         {
             uint32_t v[4];
             for (int l = 0; l < 4; ++l)
             {
                 // No blend shape holds this index, so an outside lane reads nothing.
                 v[l] = inside[l] ? table.elements[chosen[l]].corners[k] : UINT32_MAX;
-                if (!inside[l])
-                    continue;
-                const Vector3f position = ReadVector(positions, v[l]);
-                const Vector3f normal = normals.pointer != nullptr ? ReadVector(normals, v[l]) : Vector3f(0, 0, 0);
+                const bool read = inside[l];
+                const Vector3f position = read ? ReadVector(positions, v[l]) : Vector3f(0, 0, 0);
+                const Vector3f normal =
+                    read && normals.pointer != nullptr ? ReadVector(normals, v[l]) : Vector3f(0, 0, 0);
                 for (int axis = 0; axis < 3; ++axis)
                 {
                     cornerP[k][4 * axis + l] = position[axis];
@@ -385,8 +386,17 @@ void ShapeModule::EmitFromMesh(ParticleStore& store, size_t start, size_t count,
             for (int k = 0; k < 3 && inside[l]; ++k)
             {
                 const uint32_t v = e.corners[k];
-                p[l] += Vector3f(cornerP[k][l], cornerP[k][4 + l], cornerP[k][8 + l]) * weights[l][k];
-                d[l] += Vector3f(cornerN[k][l], cornerN[k][4 + l], cornerN[k][8 + l]) * weights[l][k];
+                if (deformed)
+                {
+                    p[l] += Vector3f(cornerP[k][l], cornerP[k][4 + l], cornerP[k][8 + l]) * weights[l][k];
+                    d[l] += Vector3f(cornerN[k][l], cornerN[k][4 + l], cornerN[k][8 + l]) * weights[l][k];
+                }
+                else
+                {
+                    p[l] += ReadVector(positions, v) * weights[l][k];
+                    if (normals.pointer != nullptr)
+                        d[l] += ReadVector(normals, v) * weights[l][k];
+                }
                 if (uvs.pointer != nullptr)
                 {
                     float uv[2];
