@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticlesModule.h"
 
+#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleSystemScriptBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 
@@ -17,6 +18,9 @@ void InitializeParticlesModule()
 {
     void* memory = VORUN_MALLOC_ALIGNED(kParticlesLabel, sizeof(ParticlesModule), 16);
     SetIParticleSystem(new (memory) ParticlesModule());
+    // The player starts the classes before the modules: the animation module, started before
+    // this one, only now takes the property binding.
+    RegisterParticleSystemPropertyBinding();
 }
 
 void CleanupParticlesModule()
