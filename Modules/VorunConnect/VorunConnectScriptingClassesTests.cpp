@@ -10,10 +10,10 @@
 
 namespace
 {
-// First in this executable: the assembly is absent until it defines it.
-TEST(VorunConnectScriptingClassesTest, RequiredMissesAreLoggedAndADefinedAssemblyResolvesEverySlot)
+// The module's library links its assembly, so every slot resolves and nothing is logged.
+TEST(VorunConnectScriptingClassesTest, EverySlotResolvesInTheCompiledAssembly)
 {
-    ExpectScriptingClassTableResolvesItsAssembly(
+    ExpectScriptingClassTableResolvesItsCompiledAssembly(
         GetVorunConnectScriptingClassesDescriptor(),
         [] { return static_cast<void*>(GetVorunConnectScriptingClasses()); }, InitVorunConnectScriptingClasses);
 }
