@@ -9,7 +9,11 @@
 #include "Modules/Physics/PhysicsScriptingClasses.h"
 #include "Modules/TextRendering/TextRenderingScriptingClasses.h"
 #include "Modules/UI/UIScriptingClasses.h"
+#include "Modules/VorunConnect/Client/VorunConnectClient.h"
+#include "Modules/VorunConnect/Client/VorunConnectModule.h"
 #include "Modules/VorunConnect/CloudWebServices/CloudWebServicesModule.h"
+#include "Modules/VorunConnect/Session/VorunConnectService.h"
+#include "Modules/VorunConnect/VorunConnectScriptingClasses.h"
 #include "Runtime/Animation/Animator/AnimationModule.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
@@ -66,6 +70,7 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     EXPECT_EQ(registry.classTables[2], &GetAudioModuleClassPairTable());
     EXPECT_EQ(registry.classTables[3], &GetCloudWebServicesModuleClassPairTable());
     EXPECT_EQ(registry.classTables[4], &GetCoreModuleClassPairTable());
+    EXPECT_EQ(registry.classTables[9], &GetVorunConnectModuleClassPairTable());
     EXPECT_EQ(registry.classTables[11], &GetImageConversionModuleClassPairTable());
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
               19u);
@@ -114,8 +119,14 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     registry.initialize.Invoke();
     EXPECT_EQ(GetIAssetBundle(), &GetAssetBundleInterfaceImpl());
     ExpectOnlyTheBuiltInterfacesCanBeSet(true);
+    // The connect module makes the session service, then the analytics client, and the clean-up
+    // destroys both.
+    EXPECT_NE(VorunConnectService::Get(), nullptr);
+    EXPECT_NE(VorunConnectClient::Get(), nullptr);
     registry.cleanup.Invoke();
     ExpectOnlyTheBuiltInterfacesCanBeSet(false);
+    EXPECT_EQ(VorunConnectClient::Get(), nullptr);
+    EXPECT_EQ(VorunConnectService::Get(), nullptr);
 }
 
 // The player links the module sequence; with it come the module class tables and the assemblies
@@ -142,6 +153,8 @@ TEST(RegisterModules, TheLinkedModulesClassTablesResolveToTheirCompiledAssemblie
          {"CharacterInfo"}},
         {GetUIScriptingClassesDescriptor(), [] { return static_cast<void*>(GetUIScriptingClasses()); },
          InitUIScriptingClasses},
+        {GetVorunConnectScriptingClassesDescriptor(),
+         [] { return static_cast<void*>(GetVorunConnectScriptingClasses()); }, InitVorunConnectScriptingClasses},
     };
     for (const auto& module : modules)
     {
