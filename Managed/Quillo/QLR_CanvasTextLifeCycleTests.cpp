@@ -308,4 +308,20 @@ TEST_F(QLR_CanvasTextLifeCycleTest, CrossFadesReachEverySubMeshAndSkipAMissingOn
         EXPECT_FLOAT_EQ(colour.g, 0.0f);
     }
 }
+// Sub-mesh objects the object already holds are collected in child order, past the eight
+// entries made at construction.
+TEST_F(QLR_CanvasTextLifeCycleTest, NineSubMeshChildrenAreAllCollectedAtAwake)
+{
+    GameObject& object = MakeObject("Nine Sub-meshes", m_CanvasObject);
+    for (int i = 0; i < 9; ++i)
+        AddScript<QLR_ChildMeshUI>(MakeObject("Sub-mesh", &object));
+    auto* text = WakeText<QLR_CanvasText>(object, m_Font, m_Font->material);
+    ASSERT_TRUE(text->isAwake);
+    ASSERT_GE(TorvicArrayLength(text->subTextObjects), 10);
+    EXPECT_EQ(TorvicArrayAt(text->subTextObjects, 0), nullptr);
+    int32_t collected = 0;
+    for (int32_t k = 1; k < TorvicArrayLength(text->subTextObjects); ++k)
+        collected += Api::Object::op_Implicit(TorvicArrayAt(text->subTextObjects, k)) ? 1 : 0;
+    EXPECT_EQ(collected, 9);
+}
 } // namespace
