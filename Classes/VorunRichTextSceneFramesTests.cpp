@@ -117,27 +117,6 @@ std::string CanvasTextFields()
            ", \"fontSize\": 18, \"alignment\": 257, \"wordWrapping\": 1, \"richText\": 1, \"defaultsApplied\": 1";
 }
 
-std::string GlobalAssets()
-{
-    return std::string(R"json(,
-  "globalAssets": [
-    {"class": "MonoScript", "id": 2, "fields": {"m_Name": "QLR_FontAsset", "m_ClassName": "QLR_FontAsset",
-      "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
-    {"class": "MonoScript", "id": 4, "fields": {"m_Name": "QLR_Settings", "m_ClassName": "QLR_Settings",
-      "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
-    {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "as": "font-asset", "id": 10,
-      "characters": ")json") +
-           kCharacters + R"json(", "pointSize": 36, "spread": 5, "atlasWidth": 256, "atlasHeight": 256,
-      "fields": {"m_Name": "Sans", "m_Script": {"ref": 2}}},
-    {"class": "MonoBehaviour", "id": 40, "fields": {"m_Name": "Quillo Settings", "m_Enabled": 1,
-      "m_Script": {"ref": 4}, "m_suppressWarnings": 1, "m_defaultFontAsset": {"ref": 10}}}
-  ])json";
-}
-
-constexpr char kResources[] = R"json(,
-    {"class": "ResourceManager", "fields": {"m_Container": [
-      {"first": "quillo/quillo settings", "second": {"file": "globalgamemanagers.assets", "ref": 40}}]}})json";
-
 // A 3D text in the lower part of the camera's view, 6 units in front of it, and its watch.
 std::string WorldTextObjects()
 {
@@ -155,23 +134,16 @@ std::string WorldTextObjects()
         "m_Script": {"file": "sharedassets0.assets", "ref": 9}}})json";
 }
 
-std::string MonoScript(int id, const char* name, const char* nameSpace, const char* assembly)
-{
-    return ",\n{\"class\": \"MonoScript\", \"id\": " + std::to_string(id) + ", \"fields\": {\"m_Name\": \"" + name +
-           "\", \"m_ClassName\": \"" + name + "\", \"m_Namespace\": \"" + nameSpace + "\", \"m_AssemblyName\": \"" +
-           assembly + "\"}}";
-}
-
 // The scripts, the sheet, the sprites' material over the built-in "UI/Default" and the sprite
 // asset: sprite 0 the red square, sprite 1 the green one, each as tall as the font's ascender.
 std::string SceneAssets()
 {
     const std::string sprite = R"json("y": 0, "width": 8, "height": 8, "xOffset": 0, "yOffset": 8, "xAdvance": 8,
         "scale": 1, "unicode": 0)json";
-    return MonoScript(kCanvasTextScript, "QLR_CanvasText", "Quillo", "Quillo.dll") +
-           MonoScript(kWatchScript, "TextLayoutWatch", "Game", kScriptAssembly) +
-           MonoScript(kWorldTextScript, "QLR_WorldText", "Quillo", "Quillo.dll") +
-           MonoScript(kSpriteAssetScript, "QLR_SpriteAsset", "Quillo", "Quillo.dll") +
+    return MonoScriptJson(kCanvasTextScript, "QLR_CanvasText", "Quillo", "Quillo.dll") +
+           MonoScriptJson(kWatchScript, "TextLayoutWatch", "Game", kScriptAssembly) +
+           MonoScriptJson(kWorldTextScript, "QLR_WorldText", "Quillo", "Quillo.dll") +
+           MonoScriptJson(kSpriteAssetScript, "QLR_SpriteAsset", "Quillo", "Quillo.dll") +
            ",\n{\"class\": \"Texture2D\", \"id\": " + std::to_string(kSheet) +
            ", \"fields\": {\"m_Name\": \"Sheet\"}, \"texture\": {\"image\": \"sheet.png\", \"filterMode\": 0, "
            "\"wrap\": 1}}" +
@@ -195,8 +167,8 @@ std::string Project()
         {10, "Text", 2, {}, 0, 40, 140, 100, {{kCanvasTextScript, CanvasTextFields()}, {kWatchScript, ""}}},
     };
     UIProjectExtras extras;
-    extras.managers = kResources;
-    extras.globalAssets = GlobalAssets();
+    extras.managers = kQuilloSettingsResources;
+    extras.globalAssets = QuilloSettingsGlobalAssets(kCharacters);
     extras.assemblies = {"Quillo.dll", kScriptAssembly};
     extras.objects = WorldTextObjects();
     return UIProject({11}, elements, SceneAssets(), extras);
