@@ -189,6 +189,10 @@ void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllow
     if ((flags & kStepProcedural) != 0)
         ProcessDeferredEmissions();
     UpdateBounds();
+    const TrailModule& trail = m_Modules->trailModule;
+    if (trail.enabled && trail.mode == TrailModule::kTrailModeParticles)
+        m_Particles->trailVertexCount =
+            ParticleTrailVertexCount(m_Particles->trailRings, m_Particles->GetParticleCount());
 }
 
 void ParticleSystem::PrepareShapeSource(ParticleSystem& system)

@@ -319,6 +319,11 @@ TEST(TrailModule, ParticlesOutliveTheirLifetimeWhileTheirTrailLasts)
             EXPECT_EQ(store.velocity[2][i], 0.0f);
             EXPECT_GT(store.trailRings.count[i], 0u);
         }
+        // The step counts the vertices the renderer draws the trails with.
+        uint64_t vertices = 0;
+        for (size_t i = 0; i < 4; ++i)
+            vertices += 2 * store.trailRings.count[i] + 4;
+        EXPECT_EQ(store.trailVertexCount, vertices);
         // Points live one start lifetime: all gone 0.1 s after the last one.
         StepPlaying(system, 8, 0.02f);
         EXPECT_EQ(store.GetParticleCount(), 0u);
