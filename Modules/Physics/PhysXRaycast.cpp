@@ -159,7 +159,8 @@ class PhysXRaycast final : public IRaycast
         all.minimum -= grow;
         all.maximum += grow;
 
-        manager->AutoSyncTransforms();
+        // The particle update jobs call from workers: their systems synced the transforms on the
+        // main thread before the jobs started, and the query only reads the scene.
         std::vector<Candidate> candidates;
         CandidateCollector collector(parameters.layerMask, static_cast<size_t>(parameters.maxCollisionShapes),
                                      candidates);
