@@ -1,11 +1,17 @@
 #pragma once
 // Test-only: what the written particle scenes share: the project up to its camera and the shader
 // that draws the particles' vertex colours.
+#include <cstdint>
 #include <string>
+#include <vector>
 
-// The project's managers and the scene at `path` up to its camera (ids 1 to 3) at (0, 0, -10)
-// looking along +z, cleared to (0.05, 0.05, 0.1), with its objects' list left open.
-std::string ParticleSceneWithCamera(const char* path);
+// The project's managers (with `managers`, entries of the list, after them) and the scene at
+// `path` up to its camera (ids 1 to 3) at (0, 0, -10) looking along +z, cleared to
+// (0.05, 0.05, 0.1), with its objects' list left open.
+std::string ParticleSceneWithCamera(const char* path, const std::string& managers = "");
 // The shader description `name` that draws the vertex colour: opaque and writing depth, or blended
 // over what is there in the transparent queue.
 std::string VertexColourParticleShaderJson(const char* name, bool blended);
+// Pixels of the box [x0, x1) × [y0, y1) of an RGBA frame `width` pixels wide whose colour is away
+// from the camera's clear colour as the frame holds it.
+int CoveredParticlePixels(const std::vector<uint8_t>& rgba, int width, int x0, int x1, int y0, int y1);
