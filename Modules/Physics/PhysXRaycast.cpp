@@ -147,7 +147,7 @@ class PhysXRaycast final : public IRaycast
             manager->GetScene() == nullptr)
             return;
         const int32_t blockCount = (particleCount + 3) / 4;
-        Box all;
+        Box all{};
         if (!AllParticlesBox(
                 blockCount, particleCount, 0.0f,
                 [blocks](int32_t b) -> const ParticleCollisionBlock& { return blocks[b]; }, all))
@@ -212,7 +212,7 @@ class PhysXRaycast final : public IRaycast
         const int32_t blockCount = particleCount > 0 ? (particleCount + 3) / 4 : 0;
         for (int32_t b = 0; b < blockCount; ++b)
             std::fill(std::begin(blocks[b].result), std::end(blocks[b].result), 0);
-        Box all;
+        Box all{};
         if (!AllParticlesBox(
                 blockCount, particleCount, -1.0f,
                 [blocks](int32_t b) -> const ParticleCollisionBlock& { return blocks[b].particles; }, all))

@@ -325,7 +325,10 @@ void CollisionModule::Update(ParticleUpdateContext& context, ParticleStore& stor
         return;
     store.SetCollisionMessages(collisionMessages ? 1 : 0);
     dynamic_array<ParticleCollisionHit> hits(kMemTempAlloc);
-    hits.reserve(std::min<size_t>(store.GetParticleCount(), 32));
+    // Planes may catch a large share of the particles: one allocation takes them all.
+    hits.reserve(type == kCollisionTypePlanes && !context.collisionPlanes.empty()
+                     ? store.GetParticleCount() - first
+                     : std::min<size_t>(store.GetParticleCount(), 32));
     if (type == kCollisionTypePlanes)
         FindPlaneCollisions(context.collisionPlanes, store, first, hits);
     else
