@@ -1,5 +1,9 @@
 #include "Classes/ParticleSceneTestSupport.h"
 
+#include "Classes/BundleBootTestSupport.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/BaseClasses/GameObject.h"
+
 #include <cstdlib>
 
 std::string ParticleSceneWithCamera(const char* path, const std::string& managers)
@@ -89,4 +93,20 @@ int CoveredParticlePixels(const std::vector<uint8_t>& rgba, int width, int x0, i
                 ++covered;
         }
     return covered;
+}
+
+ParticleSystem* FindLoadedParticleSystem(const char* name)
+{
+    GameObject* object = FindLoadedObject<GameObject>(name);
+    return object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
+}
+
+PlayerLoopUpdateFunction ReplaceParticleEndUpdate(PlayerLoopUpdateFunction check)
+{
+    PlayerLoopUpdateFunction& slot =
+        GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateParticleSystemEndUpdateAll];
+    const PlayerLoopUpdateFunction replaced = slot;
+    if (slot != nullptr)
+        slot = check;
+    return replaced;
 }

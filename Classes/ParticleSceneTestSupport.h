@@ -1,6 +1,9 @@
 #pragma once
-// Test-only: what the written particle scenes share: the project up to its camera and the shader
-// that draws the particles' vertex colours.
+// Test-only: what the written particle scenes share: the project up to its camera, the shader
+// that draws the particles' vertex colours, the loaded systems by name, the hook of the checks
+// after each frame's particle update and the covered pixels of a frame.
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,3 +18,10 @@ std::string VertexColourParticleShaderJson(const char* name, bool blended);
 // Pixels of the box [x0, x1) × [y0, y1) of an RGBA frame `width` pixels wide whose colour is away
 // from the camera's clear colour as the frame holds it.
 int CoveredParticlePixels(const std::vector<uint8_t>& rgba, int width, int x0, int x1, int y0, int y1);
+
+class ParticleSystem;
+// The particle system of the loaded game object `name`, or null.
+ParticleSystem* FindLoadedParticleSystem(const char* name);
+// Puts `check` in the particle module's end-of-update slot and returns the function it replaced,
+// which `check` calls first; null (the slot left as it is) before the module installed its update.
+PlayerLoopUpdateFunction ReplaceParticleEndUpdate(PlayerLoopUpdateFunction check);

@@ -165,12 +165,6 @@ std::string Project()
 })json";
 }
 
-ParticleSystem* FindSystem(const char* name)
-{
-    GameObject* object = FindLoadedObject<GameObject>(name);
-    return object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
-}
-
 // What the checks after each frame's particle update found.
 struct FrameChecks
 {
@@ -196,9 +190,9 @@ void Problem(const std::string& text)
 void CheckFrame()
 {
     g_Checks.endUpdateAll();
-    ParticleSystem* sparks = FindSystem("Sparks");
-    ParticleSystem* hose = FindSystem("Hose");
-    ParticleSystem* splash = FindSystem("Splash");
+    ParticleSystem* sparks = FindLoadedParticleSystem("Sparks");
+    ParticleSystem* hose = FindLoadedParticleSystem("Hose");
+    ParticleSystem* splash = FindLoadedParticleSystem("Splash");
     GameObject* crate = FindLoadedObject<GameObject>("Crate");
     if (sparks == nullptr || hose == nullptr || splash == nullptr || crate == nullptr)
         return;
@@ -226,14 +220,7 @@ void CheckFrame()
     g_Checks.crateLast = position;
 }
 
-void HookParticleUpdate()
-{
-    PlayerLoopUpdateFunction& slot =
-        GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateParticleSystemEndUpdateAll];
-    g_Checks.endUpdateAll = slot;
-    if (slot != nullptr)
-        slot = &CheckFrame;
-}
+void HookParticleUpdate() { g_Checks.endUpdateAll = ReplaceParticleEndUpdate(&CheckFrame); }
 
 void RunParticleCollisionFrames()
 {
