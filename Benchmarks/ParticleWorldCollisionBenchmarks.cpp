@@ -6,18 +6,17 @@
 //   same segment for each particle, with a closest-hit callback over a DBVT broadphase.
 // Before the benchmarks run, both must find collisions for the same particles.
 #include "Benchmarks/PhysicsBenchmarkObjects.h"
+#include "Benchmarks/RawBulletBoxes.h"
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Modules/Physics/PhysXRaycast.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Geometry/PhysicsRecords.h"
 
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace
@@ -134,28 +133,7 @@ void BM_ParticleWorldCollision(benchmark::State& state)
 
 struct RawWorld
 {
-    RawWorld()
-        : dispatcher(&configuration), world(&dispatcher, &broadphase, &configuration), box(btVector3(0.5f, 0.5f, 0.5f)),
-          sphere(kRadius - kShrink * kRadius)
-    {
-        for (int i = 0; i < kBoxes; ++i)
-        {
-            auto object = std::make_unique<btCollisionObject>();
-            object->setCollisionShape(&box);
-            const Vector3f p = BoxPosition(i);
-            object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-            world.addCollisionObject(object.get());
-            objects.push_back(std::move(object));
-        }
-        world.updateAabbs();
-    }
-    ~RawWorld()
-    {
-        for (auto& object : objects)
-            world.removeCollisionObject(object.get());
-    }
-    RawWorld(const RawWorld&) = delete;
-    RawWorld& operator=(const RawWorld&) = delete;
+    RawWorld() : boxes(kBoxes, BoxPosition), sphere(kRadius - kShrink * kRadius) {}
 
     // The particles whose sphere meets a box along its motion, in index order.
     void Sweep(std::vector<int32_t>& hits)
@@ -173,20 +151,15 @@ struct RawWorld
                     continue;
                 const btVector3 to = from + motion * ((length + kShrink * kRadius) / length);
                 btCollisionWorld::ClosestConvexResultCallback callback(from, to);
-                world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                                      btTransform(btQuaternion::getIdentity(), to), callback);
+                boxes.world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                            btTransform(btQuaternion::getIdentity(), to), callback);
                 if (callback.hasHit())
                     hits.push_back(block.index[lane]);
             }
     }
 
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world;
-    btBoxShape box;
+    RawBulletBoxes boxes;
     btSphereShape sphere;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
 };
 
 void BM_ParticleWorldCollisionRawBullet(benchmark::State& state)
