@@ -5,6 +5,7 @@
 // - raw Bullet on the same boxes and triangles: btCollisionWorld::rayTest with a closest-hit
 //   callback over a DBVT broadphase, the wall a BVH triangle mesh.
 #include "Benchmarks/PhysicsBenchmarkObjects.h"
+#include "Benchmarks/RawBulletBoxes.h"
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -148,44 +149,22 @@ void BM_PhysicsRaycastEngine(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRays);
 }
 
+// The boxes and the wall; the wall's shape outlives the world.
 struct RawWorld
 {
     RawWorld()
-        : dispatcher(&configuration), world(&dispatcher, &broadphase, &configuration), box(btVector3(0.5f, 0.5f, 0.5f)),
-          wallTriangles(static_cast<int>(Wall().indices.size() / 3),
+        : wallTriangles(static_cast<int>(Wall().indices.size() / 3),
                         reinterpret_cast<int*>(const_cast<uint32_t*>(Wall().indices.data())), 3 * sizeof(uint32_t),
                         static_cast<int>(Wall().vertices.size()), const_cast<btScalar*>(&Wall().vertices[0].x),
                         sizeof(Vector3f)),
-          wallShape(&wallTriangles, true)
+          wallShape(&wallTriangles, true), boxes(kSide * kSide * kSide, BoxPosition)
     {
-        for (int i = 0; i < kSide * kSide * kSide; ++i)
-        {
-            auto object = std::make_unique<btCollisionObject>();
-            object->setCollisionShape(&box);
-            const Vector3f p = BoxPosition(i);
-            object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-            world.addCollisionObject(object.get());
-            objects.push_back(std::move(object));
-        }
-        auto wall = std::make_unique<btCollisionObject>();
-        wall->setCollisionShape(&wallShape);
-        world.addCollisionObject(wall.get());
-        objects.push_back(std::move(wall));
-        world.updateAabbs();
+        boxes.Add(wallShape, btTransform::getIdentity());
+        boxes.world.updateAabbs();
     }
-    ~RawWorld()
-    {
-        for (auto& object : objects)
-            world.removeCollisionObject(object.get());
-    }
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world;
-    btBoxShape box;
     btTriangleIndexVertexArray wallTriangles;
     btBvhTriangleMeshShape wallShape;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    RawBulletBoxes boxes;
 };
 
 void BM_PhysicsRaycastRawBullet(benchmark::State& state)
@@ -199,7 +178,7 @@ void BM_PhysicsRaycastRawBullet(benchmark::State& state)
             const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
             const btVector3 to = from + btVector3(ray.direction.x, ray.direction.y, ray.direction.z) * kLength;
             btCollisionWorld::ClosestRayResultCallback callback(from, to);
-            raw.world.rayTest(from, to, callback);
+            raw.boxes.world.rayTest(from, to, callback);
             hits += callback.hasHit() ? 1 : 0;
         }
     }

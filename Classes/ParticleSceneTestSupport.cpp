@@ -4,12 +4,15 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/BaseClasses/GameObject.h"
 
-std::string ParticleSceneWithCamera(const char* path)
+#include <cstdlib>
+
+std::string ParticleSceneWithCamera(const char* path, const std::string& managers)
 {
     return R"json({
   "managers": [
     {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
-    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}}
+    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}})json" +
+           (managers.empty() ? std::string() : ",\n    " + managers) + R"json(
   ],
   "scenes": [{
     "path": ")json" +
@@ -117,6 +120,20 @@ std::string DeathSparksObjectsJson()
         "m_CastShadows": 0, "m_ReceiveShadows": 0, "m_RenderMode": 4, "m_EnableGPUInstancing": false,
         "m_Mesh": {"file": "sharedassets0.assets", "ref": 5},
         "m_Materials": [{"file": "sharedassets0.assets", "ref": 2}]}})json";
+}
+
+int CoveredParticlePixels(const std::vector<uint8_t>& rgba, int width, int x0, int x1, int y0, int y1)
+{
+    constexpr int kClear[3] = {13, 13, 26};
+    int covered = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint8_t* pixel = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            if (std::abs(pixel[0] - kClear[0]) + std::abs(pixel[1] - kClear[1]) + std::abs(pixel[2] - kClear[2]) > 12)
+                ++covered;
+        }
+    return covered;
 }
 
 ParticleSystem* FindLoadedParticleSystem(const char* name)

@@ -32,8 +32,6 @@ constexpr int64_t kFrames = 90;
 constexpr float kRate = 20.0f;
 constexpr float kGravity = -9.81f;
 constexpr const char* kFramesVariable = "VORUN_PARTICLE_MODULES_FRAMES";
-// The clear colour as the frame holds it.
-constexpr uint8_t kClear[3] = {13, 13, 26};
 
 // A falling system (ids id to id + 3) at (x, 3, 0): a sphere of radius 0.5 emitting 20 a second,
 // alpha 1 to 0 and size 0.5 to 1.5 times the start size over the lifetime; `extra` adds modules.
@@ -188,20 +186,6 @@ int BrightestRed(const std::vector<uint8_t>& rgba, int x0, int x1, int y0, int y
     return brightest;
 }
 
-// Pixels of the box [x0, x1) × [y0, y1) of a 160 × 240 frame away from the clear colour.
-int CoveredPixels(const std::vector<uint8_t>& rgba, int x0, int x1, int y0, int y1)
-{
-    int covered = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-        {
-            const uint8_t* pixel = &rgba[(size_t(y) * 160 + size_t(x)) * 4];
-            if (std::abs(pixel[0] - kClear[0]) + std::abs(pixel[1] - kClear[1]) + std::abs(pixel[2] - kClear[2]) > 12)
-                ++covered;
-        }
-    return covered;
-}
-
 // Runs the scene with the checks after each frame, its frames going to the folder.
 void RunParticleModuleFrames(const std::string& pngFolder)
 {
@@ -217,7 +201,7 @@ void RunParticleModuleFrames(const std::string& pngFolder)
     {
         // The systems' columns: each emitter 21 pixels wide and its particles falling below it.
         for (const auto& [name, x0] : {std::pair{"Rain", 18}, std::pair{"Drift", 82}})
-            if (CoveredPixels(pixels, x0, x0 + 60, 20, 240) < 100)
+            if (CoveredParticlePixels(pixels, 160, x0, x0 + 60, 20, 240) < 100)
                 problems.push_back(std::string(name) + "'s particles do not show in the last frame");
         // The young near the emitter are opaque; the old further down have faded.
         const int young = BrightestRed(pixels, 18, 78, 20, 80);
@@ -225,7 +209,7 @@ void RunParticleModuleFrames(const std::string& pngFolder)
         if (old + 40 > young)
             problems.push_back("the particles do not fade: red " + std::to_string(young) + " near the emitter, " +
                                std::to_string(old) + " further down");
-        if (CoveredPixels(pixels, 70, 90, 0, 50) > 0)
+        if (CoveredParticlePixels(pixels, 160, 70, 90, 0, 50) > 0)
             problems.push_back("the frame is drawn between and above the systems");
     }
     if (g_Checks.frames < kFrames - 1)

@@ -9,7 +9,9 @@
 // writes every module kernel runs on 64 particles, with all the modules enabled, without fault; current sizes are never
 // negative, ages are untouched and trail rings stay consistent. The collision module collides them with a plane at the
 // component's own transform (sub-emitters of any type, the system itself among them), and the texture sheet writes a
-// frame position for every particle of each group.
+// frame position for every particle of each group. The trigger module tests the particles against
+// volumes named by the component's own transform and by an id of no object; a sub-emitter names
+// no object either.
 #include "Fuzz/FuzzCheck.h"
 #include "Fuzz/ParticleSystemFuzzFields.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTableList.h"
@@ -24,6 +26,8 @@ namespace
 {
 TypeTree* g_Tree = nullptr;
 constexpr size_t kParticles = 64;
+// An id no object has.
+const InstanceID kMissingObject = InstanceID(0x7FFFFFF0);
 
 // Within [lo, hi] or NaN.
 bool InRangeOrNaN(float value, float lo, float hi) { return !(value < lo) && !(value > hi); }
@@ -181,6 +185,7 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
     m.uvModule.Update(store, frames.data());
     ParticleUpdateContext* context = CreateParticleUpdateContext(system, 0.02f);
     m.collisionModule.Update(*context, store, 0, 0.02f);
+    m.triggerModule.Update(*context, store, 0, 0.02f);
     DestroyParticleUpdateContext(context);
 }
 } // namespace
@@ -224,11 +229,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
           static_cast<ParticleSystemModule*>(&m.subModule),
           static_cast<ParticleSystemModule*>(&m.inheritVelocityModule),
           static_cast<ParticleSystemModule*>(&m.customDataModule), static_cast<ParticleSystemModule*>(&m.trailModule),
-          static_cast<ParticleSystemModule*>(&m.lightsModule)})
+          static_cast<ParticleSystemModule*>(&m.lightsModule), static_cast<ParticleSystemModule*>(&m.triggerModule)})
         module->enabled = true;
-    // A plane the collision can reach, and the system among its own sub-emitters.
+    // A plane the collision can reach, the system among its own sub-emitters and a sub-emitter
+    // and trigger volumes that name nothing or no collider.
     m.collisionModule.planes[mode % CollisionModule::kPlaneCount] = made.transform.GetInstanceID();
     m.subModule.subEmitters.push_back({system.GetInstanceID(), static_cast<int32_t>(mode >> 2) - 8, 0});
+    m.subModule.subEmitters.push_back({kMissingObject, static_cast<int32_t>(mode >> 4), 0});
+    m.triggerModule.collisionShapes[mode % TriggerModule::kShapeCount] = made.transform.GetInstanceID();
+    m.triggerModule.collisionShapes[(mode + 1) % TriggerModule::kShapeCount] = kMissingObject;
     WriteProperties(system, data + offset, size - offset);
     m.velocityModule.inWorldSpace = (mode & 4) != 0;
     CheckVelocity(m.velocityModule, made.transform.GetWorldToLocalMatrix(), lifetime);

@@ -191,17 +191,10 @@ void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllow
     if ((flags & kStepProcedural) != 0)
         ProcessDeferredEmissions();
     UpdateBounds();
-    // What the renderer reserves for the per-particle trails: 2n + 4 vertices for n > 0 points.
     const TrailModule& trail = m_Modules->trailModule;
     if (trail.enabled && trail.mode == TrailModule::kTrailModeParticles)
-    {
-        ParticleStore& store = *m_Particles;
-        const size_t n = std::min(store.GetParticleCount(), store.trailRings.count.size());
-        uint64_t vertices = 0;
-        for (size_t i = 0; i < n; ++i)
-            vertices += store.trailRings.count[i] > 0 ? 2 * store.trailRings.count[i] + 4 : 0;
-        store.trailVertexCount = vertices;
-    }
+        m_Particles->trailVertexCount =
+            ParticleTrailVertexCount(m_Particles->trailRings, m_Particles->GetParticleCount());
 }
 
 void ParticleSystem::PrepareShapeSource(ParticleSystem& system)

@@ -83,3 +83,15 @@ void CopyParticleFlag(dynamic_array<uint32_t>& destinationBits, uint64_t destina
     else
         word &= ~mask;
 }
+
+uint64_t ParticleTrailVertexCount(const ParticleTrailRings& rings, uint64_t rows)
+{
+    uint64_t vertices = 0;
+    const uint64_t n = std::min(rows, rings.GetRows());
+    for (uint64_t p = 0; p < n; ++p)
+    {
+        const uint64_t points = std::min(rings.count[p], rings.GetRingSize());
+        vertices += points != 0 ? 2 * points + 4 : 0;
+    }
+    return vertices;
+}

@@ -38,6 +38,9 @@ class ParticleTrailRings
     uint64_t m_RingSize = 0;
 };
 
+// The vertices the trails of rows [0, rows) draw with: 2n + 4 for each row of n > 0 points.
+uint64_t ParticleTrailVertexCount(const ParticleTrailRings& rings, uint64_t rows);
+
 // Sets destination's bit to source's; bit n is bit n mod 32 of word n / 32.
 void CopyParticleFlag(dynamic_array<uint32_t>& destinationBits, uint64_t destination,
                       const dynamic_array<uint32_t>& sourceBits, uint64_t source);

@@ -105,6 +105,22 @@ TEST(ParticleTrailRings, CopyRowTakesIndicesAndLivePoints)
     EXPECT_EQ(rings.Row(0)[0].y, kept.y);
 }
 
+TEST(ParticleTrailRings, VertexCountTakesTwoAVertexAndFourMoreForEachTrail)
+{
+    ParticleTrailRings rings(kLabel);
+    rings.Resize(5, 4);
+    const uint64_t points[5] = {0, 3, 1, 0, 6};
+    for (uint64_t p = 0; p < 5; ++p)
+        Push(rings, p, points[p]);
+    // Row 4 keeps its last four points.
+    const struct
+    {
+        uint64_t rows, vertices;
+    } cases[] = {{0, 0}, {1, 0}, {2, 10}, {4, 16}, {5, 28}, {9, 28}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ParticleTrailVertexCount(rings, c.rows), c.vertices) << c.rows;
+}
+
 TEST(ParticleTrailRings, CopyParticleFlag)
 {
     dynamic_array<uint32_t> source(kLabel), destination(kLabel);

@@ -147,7 +147,7 @@ class PhysXRaycast final : public IRaycast
             manager->GetScene() == nullptr)
             return;
         const int32_t blockCount = (particleCount + 3) / 4;
-        Box all;
+        Box all{};
         if (!AllParticlesBox(
                 blockCount, particleCount, 0.0f,
                 [blocks](int32_t b) -> const ParticleCollisionBlock& { return blocks[b]; }, all))
@@ -159,7 +159,8 @@ class PhysXRaycast final : public IRaycast
         all.minimum -= grow;
         all.maximum += grow;
 
-        manager->AutoSyncTransforms();
+        // The particle update jobs call from workers: their systems synced the transforms on the
+        // main thread before the jobs started, and the query only reads the scene.
         std::vector<Candidate> candidates;
         CandidateCollector collector(parameters.layerMask, static_cast<size_t>(parameters.maxCollisionShapes),
                                      candidates);
@@ -211,7 +212,7 @@ class PhysXRaycast final : public IRaycast
         const int32_t blockCount = particleCount > 0 ? (particleCount + 3) / 4 : 0;
         for (int32_t b = 0; b < blockCount; ++b)
             std::fill(std::begin(blocks[b].result), std::end(blocks[b].result), 0);
-        Box all;
+        Box all{};
         if (!AllParticlesBox(
                 blockCount, particleCount, -1.0f,
                 [blocks](int32_t b) -> const ParticleCollisionBlock& { return blocks[b].particles; }, all))

@@ -9,6 +9,7 @@
 #include "Runtime/Geometry/IRaycast.h"
 #include "Runtime/Math/NormalizeRobust.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Utilities/IPhysics.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <algorithm>
@@ -116,6 +117,10 @@ void CollisionModule::ApplyClamps()
 
 void CollisionModule::PrepareUpdate(ParticleUpdateContext& context)
 {
+    // The update job queries the colliders where the transforms last put them.
+    if (type == kCollisionTypeWorld && collisionMode == 0)
+        if (IPhysics* physics = GetIPhysics())
+            physics->SyncTransformsIfAuto();
     if (m_Cache == nullptr && type == kCollisionTypeWorld && quality >= 1)
         m_Cache = VORUN_NEW(ParticleCollisionCache, kMemParticles)();
     dynamic_array<CollisionPlane>& list = context.collisionPlanes;
@@ -320,7 +325,10 @@ void CollisionModule::Update(ParticleUpdateContext& context, ParticleStore& stor
         return;
     store.SetCollisionMessages(collisionMessages ? 1 : 0);
     dynamic_array<ParticleCollisionHit> hits(kMemTempAlloc);
-    hits.reserve(std::min<size_t>(store.GetParticleCount(), 32));
+    // Planes may catch a large share of the particles: one allocation takes them all.
+    hits.reserve(type == kCollisionTypePlanes && !context.collisionPlanes.empty()
+                     ? store.GetParticleCount() - first
+                     : std::min<size_t>(store.GetParticleCount(), 32));
     if (type == kCollisionTypePlanes)
         FindPlaneCollisions(context.collisionPlanes, store, first, hits);
     else

@@ -7,6 +7,7 @@
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Geometry/IRaycast.h"
+#include "Runtime/Geometry/NullPhysics.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
@@ -674,4 +675,50 @@ TEST_F(WorldCollisionFrameTest, BodyPushesAreAppliedAfterTheFramesUpdate)
     EXPECT_EQ(raycast.calls, 1);
     EXPECT_EQ(raycast.applied, 1u);
     EXPECT_TRUE(system.GetState().collisionForces.empty());
+}
+
+namespace
+{
+struct SyncCounter : NullPhysics
+{
+    void SyncTransformsIfAuto() override { ++syncs; }
+    int syncs = 0;
+};
+} // namespace
+
+// The update job's queries only read the physics scene: the transforms are synced on the main
+// thread, when the context is made, by world collisions and triggers alone.
+TEST(CollisionModule, WorldCollisionsAndTriggersSyncTheTransformsBeforeTheJob)
+{
+    const struct
+    {
+        const char* name;
+        bool collision;
+        int32_t type;
+        int32_t collisionMode;
+        bool trigger;
+        int syncs;
+    } cases[] = {
+        {"world", true, CollisionModule::kCollisionTypeWorld, 0, false, 1},
+        {"planes", true, CollisionModule::kCollisionTypePlanes, 0, false, 0},
+        {"world in 2D", true, CollisionModule::kCollisionTypeWorld, 1, false, 0},
+        {"world switched off", false, CollisionModule::kCollisionTypeWorld, 0, false, 0},
+        {"trigger", false, CollisionModule::kCollisionTypePlanes, 0, true, 1},
+    };
+    SyncCounter physics;
+    SetIPhysics(&physics);
+    for (const auto& c : cases)
+    {
+        ParticleSystemObject object;
+        ParticleSystemModules& modules = object.system.GetModules();
+        modules.collisionModule.enabled = c.collision;
+        modules.collisionModule.type = c.type;
+        modules.collisionModule.collisionMode = c.collisionMode;
+        modules.triggerModule.enabled = c.trigger;
+        physics.syncs = 0;
+        ParticleUpdateContext* context = CreateParticleUpdateContext(object.system, 0.02f);
+        DestroyParticleUpdateContext(context);
+        EXPECT_EQ(physics.syncs, c.syncs) << c.name;
+    }
+    SetIPhysics(nullptr);
 }

@@ -61,23 +61,34 @@ void TrailModule::Update(const ParticleSystemMainSettings& settings, const Parti
     const bool toWorld = worldSpace && settings.moveWithTransform != kParticleSimulationSpaceWorld;
     const float minDistance2 = minVertexDistance * minVertexDistance;
     const size_t count = std::min<size_t>(store.GetParticleCount(), static_cast<size_t>(rings.GetRows()));
+    // Random values are drawn only where they can matter: a random value below 1 never exceeds a
+    // ratio of 1, and one-valued lifetimes ignore theirs.
+    const bool drawsLifetime =
+        lifetime.GetMode() == kMinMaxCurveTwoConstants || lifetime.GetMode() == kMinMaxCurveTwoCurves;
+    const bool drawsRatio = ratio < 1.0f;
     for (size_t i = first; i < count; ++i)
     {
         const uint32_t seed = store.randomSeed[i];
         if (rings.count[i] > 0)
         {
-            float t = lifetime.Evaluate(store.agePercent[i] * 0.01f, ParticleRandom01(seed, kLifetimeSalt));
+            uint64_t& live = rings.count[i];
+            float t = lifetime.Evaluate(store.agePercent[i] * 0.01f,
+                                        drawsLifetime ? ParticleRandom01(seed, kLifetimeSalt) : 0.0f);
             if (sizeAffectsLifetime)
                 t *= TrailSize(store, i);
             t /= store.inverseStartLifetime[i];
             const Vector4f* row = rings.Row(i);
-            while (rings.count[i] > 0 && clock > row[rings.start[i]].w + t)
+            const uint64_t ringSize = rings.GetRingSize();
+            uint64_t oldest = rings.start[i];
+            while (live > 0 && clock > row[oldest].w + t)
             {
-                rings.start[i] = (rings.start[i] + 1) % rings.GetRingSize();
-                --rings.count[i];
+                oldest = oldest + 1 == ringSize ? 0 : oldest + 1;
+                --live;
             }
+            rings.start[i] = oldest;
         }
-        if (!(ratio > 0.0f) || ParticleRandom01(seed, kRatioSalt) > ratio || store.agePercent[i] >= 100.0f)
+        if (!(ratio > 0.0f) || (drawsRatio && ParticleRandom01(seed, kRatioSalt) > ratio) ||
+            store.agePercent[i] >= 100.0f)
             continue;
         Vector3f p(store.position[0][i], store.position[1][i], store.position[2][i]);
         if (toWorld)
@@ -90,7 +101,8 @@ void TrailModule::Update(const ParticleSystemMainSettings& settings, const Parti
         }
         if (rings.count[i] == rings.GetRingSize())
             rings.Resize(rings.GetRows(), rings.GetRingSize() * 2);
-        rings.head[i] = (rings.head[i] + 1) % rings.GetRingSize();
+        const uint64_t next = rings.head[i] + 1;
+        rings.head[i] = next >= rings.GetRingSize() ? next - rings.GetRingSize() : next;
         rings.Row(i)[rings.head[i]] = Vector4f(p.x, p.y, p.z, clock);
         ++rings.count[i];
     }

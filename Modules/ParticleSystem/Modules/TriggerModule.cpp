@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Geometry/IRaycast.h"
+#include "Runtime/Utilities/IPhysics.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <algorithm>
@@ -20,6 +21,9 @@ constexpr float kKilledAgePercent = 100.0f;
 // No 2D collider type exists in this system, so every volume is a 3D one.
 void TriggerModule::PrepareUpdate(ParticleUpdateContext& context) const
 {
+    // The update job tests the volumes where the transforms last put them.
+    if (IPhysics* physics = GetIPhysics())
+        physics->SyncTransformsIfAuto();
     dynamic_array<Collider*>& volumes = context.triggerVolumes;
     volumes.resize_uninitialized(0);
     static const RuntimeType* const colliderType = RuntimeType::FindTypeByName("Collider");

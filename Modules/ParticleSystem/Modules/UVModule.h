@@ -15,6 +15,7 @@
 #include <limits>
 
 class ParticleStore;
+class Renderer;
 
 // One frame of sprite mode.
 struct SpriteData
@@ -28,6 +29,21 @@ struct SpriteData
     InstanceID sprite = kInstanceIDNone; // any object; only sprites count
 };
 
+// One frame of the sprite list the renderer reads: the sprite's rectangle in texture coordinates,
+// 0.5 - its pivot, and its size over the first sprite's width.
+struct ParticleSpriteFrame
+{
+    float minU = 0.0f;
+    float minV = 0.0f;
+    float maxU = 0.0f;
+    float maxV = 0.0f;
+    float pivotOffsetX = 0.0f;
+    float pivotOffsetY = 0.0f;
+    float sizeX = 1.0f;
+    float sizeY = 1.0f;
+};
+static_assert(sizeof(ParticleSpriteFrame) == 8 * sizeof(float), "the renderer reads 8 floats a frame");
+
 class UVModule : public ParticleSystemModule
 {
   public:
@@ -40,7 +56,10 @@ class UVModule : public ParticleSystemModule
     static constexpr uint32_t kStartFrameSalt = 0x56B3DBB0u;
     static constexpr uint32_t kRowSalt = 0xAF502044u;
 
-    explicit UVModule(MemLabelId label) : frameOverTime(label), startFrame(label), sprites(label) { Reset(); }
+    explicit UVModule(MemLabelId label) : frameOverTime(label), startFrame(label), sprites(label), spriteFrames(label)
+    {
+        Reset();
+    }
     static const char* GetTypeString() { return "UVModule"; }
 
     // The defaults of a new component; the sprite list keeps exactly one entry (its first, or a
@@ -57,6 +76,13 @@ class UVModule : public ParticleSystemModule
     // modes. Geometry job.
     void Update(const ParticleStore& store, float* out) const;
 
+    // In sprite mode, the frame list of the sprites that resolve, with a texture of a non-zero
+    // size and a non-empty rectangle, and the first one's texture as the renderer's "_MainTex";
+    // all frames show the first sprite when they use more than one texture. Otherwise, or with no
+    // such sprite, the property block the module set is removed. Main thread, each time the
+    // renderer prepares the system for drawing; defined with the particle renderer.
+    void UpdateSpriteFrames(Renderer& renderer);
+
     int32_t mode = kModeGrid;
     MinMaxCurve frameOverTime;
     MinMaxCurve startFrame;
@@ -71,6 +97,10 @@ class UVModule : public ParticleSystemModule
     float flipV = 0.0f;
     bool randomRow = true;
     dynamic_array<SpriteData> sprites;
+    // Drawing state, not stored: the frames of sprite mode, and whether the module put a texture
+    // into the renderer's property block.
+    dynamic_array<ParticleSpriteFrame> spriteFrames;
+    bool textureBound = false;
 };
 
 template <typename TransferFunction> void UVModule::Transfer(TransferFunction& transfer)

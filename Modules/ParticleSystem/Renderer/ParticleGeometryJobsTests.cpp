@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleRenderNodeDrawing.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -167,6 +169,27 @@ TEST_F(ParticleGeometryJobsTest, BillboardSystemsShareOneChunkAndOneBlockOfQuadI
         EXPECT_NEAR(centre.x, p.x, 1e-4f);
         EXPECT_NEAR(centre.y, 0.0f, 1e-4f);
         EXPECT_NEAR(centre.z, -10.0f, 1e-4f);
+    }
+}
+
+// A system at (5, 0, 0) draws local particles around the emitter and world ones where they are.
+TEST_F(ParticleGeometryJobsTest, WorldSpaceParticlesDrawWhereTheyAreStored)
+{
+    for (const auto& [space, x] :
+         {std::pair{kParticleSimulationSpaceLocal, 6.0f}, std::pair{kParticleSimulationSpaceWorld, 1.0f}})
+    {
+        const System s = MakeSystem(2);
+        s.system->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+        s.system->GetMainSettings().moveWithTransform = space;
+        s.system->UpdateEmitterTransform();
+        Schedule({s});
+        const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s});
+        ASSERT_EQ(drawn.size(), 1u);
+        Vector3f centre(0, 0, 0);
+        for (size_t c = 0; c < 4; ++c)
+            centre += VertexAt(drawn[0], 4 + c).position * 0.25f;
+        EXPECT_NEAR(centre.x, x, 1e-4f) << space;
+        EXPECT_NEAR(centre.z, -10.0f, 1e-4f) << space;
     }
 }
 

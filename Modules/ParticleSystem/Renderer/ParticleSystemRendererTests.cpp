@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
@@ -29,6 +31,8 @@ class ParticleSystemRendererEnvironment : public testing::Environment
                 RegisterMeshClass(registry);
                 RegisterParticleSystemClass(registry);
                 RegisterParticleSystemRendererClass(registry);
+                RegisterTextureClasses(registry);
+                RegisterSpriteClass(registry);
             });
     }
     void TearDown() override { StopRendererTestRuntime(); }

@@ -80,6 +80,8 @@ class Sprite : public NamedObject
     SpriteRenderData& GetWritableRenderData() { return m_RD; }
     const SpriteRenderDataKey& GetRenderDataKey() const { return m_RenderDataKey; }
     const Rectf& GetRect() const { return m_Rect; }
+    // Within the rectangle, 0 to 1.
+    const Vector2f& GetPivot() const { return m_Pivot; }
     const Vector4f& GetBorder() const { return m_Border; }
     float GetPixelsToUnits() const { return m_PixelsToUnits; }
     uint32_t GetSpriteID() const { return m_SpriteID; }
