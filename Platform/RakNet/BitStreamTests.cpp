@@ -140,6 +140,12 @@ TEST(BitStream, WritesTheWireLayoutAndReadsItBack)
     }
 }
 
+template <typename T> bool ReadOne(BitStream& stream)
+{
+    T value{};
+    return stream.Read(value);
+}
+
 TEST(BitStream, ReadsPastTheEndFailAndLeaveThePosition)
 {
     struct Case
@@ -149,36 +155,11 @@ TEST(BitStream, ReadsPastTheEndFailAndLeaveThePosition)
         std::function<bool(BitStream&)> read;
     };
     const Case cases[] = {
-        {"bit from an empty stream", 0,
-         [](BitStream& s)
-         {
-             bool b;
-             return s.Read(b);
-         }},
-        {"16 bits from 15", 15,
-         [](BitStream& s)
-         {
-             uint16_t v;
-             return s.Read(v);
-         }},
-        {"32 bits from 31", 31,
-         [](BitStream& s)
-         {
-             int32_t v;
-             return s.Read(v);
-         }},
-        {"64 bits from 63", 63,
-         [](BitStream& s)
-         {
-             uint64_t v;
-             return s.Read(v);
-         }},
-        {"address from 47 bits", 47,
-         [](BitStream& s)
-         {
-             SystemAddress a;
-             return s.Read(a);
-         }},
+        {"bit from an empty stream", 0, ReadOne<bool>},
+        {"16 bits from 15", 15, ReadOne<uint16_t>},
+        {"32 bits from 31", 31, ReadOne<int32_t>},
+        {"64 bits from 63", 63, ReadOne<uint64_t>},
+        {"address from 47 bits", 47, ReadOne<SystemAddress>},
         {"3 bytes from 23 bits", 23,
          [](BitStream& s)
          {

@@ -28,6 +28,14 @@ TEST(StringCompressor, RoundTripsTextBehindOtherBits)
         stream.Write(true);
         ASSERT_TRUE(compressor.EncodeString(text, StringCompressor::kMaxCharacters, stream)) << text.size();
         stream.Write(uint16_t{0xBEEF});
+        size_t codeBits = 0;
+        for (const char c : text)
+            codeBits += compressor.GetCodeLength(static_cast<uint8_t>(c));
+        EXPECT_EQ(stream.GetNumberOfBitsUsed(), 1 + 16 + codeBits + 16) << "a count, the codes, nothing else";
+        uint64_t count = 0;
+        ASSERT_TRUE(stream.SetReadOffset(1) && stream.ReadBits(count, 16));
+        EXPECT_EQ(count, text.size()) << "the count comes first, big-endian";
+        ASSERT_TRUE(stream.SetReadOffset(0));
 
         bool bit = false;
         std::string decoded = "old";
