@@ -1,5 +1,7 @@
 #include "Platform/WebKit/WKWebView.h"
 
+#include "Runtime/Utilities/HexString.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -7,17 +9,6 @@
 
 namespace
 {
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // %XX escapes decoded; false for a broken escape or an escaped NUL.
 bool PercentDecode(const std::string& text, std::string& out)
 {
@@ -29,8 +20,8 @@ bool PercentDecode(const std::string& text, std::string& out)
             out += text[i];
             continue;
         }
-        const int high = i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
-        const int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+        const int high = i + 2 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
         if (high < 0 || low < 0 || (high == 0 && low == 0))
             return false;
         out += static_cast<char>(high * 16 + low);

@@ -1,5 +1,7 @@
 #include "Runtime/Math/HTMLColor.h"
 
+#include "Runtime/Utilities/HexString.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -34,18 +36,6 @@ bool EqualsIgnoringAsciiCase(const char* text, size_t length, const char* lowerN
             return false;
     }
     return true;
-}
-
-// -1 for anything that is not a hexadecimal digit.
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool ParseNamedColor(const char* text, size_t length, ColorRGBA32& out)

@@ -1,5 +1,5 @@
 #pragma once
-// Lower-case hexadecimal forms of byte strings.
+// Lower-case hexadecimal forms of byte strings, and hexadecimal digits.
 #include <cstddef>
 #include <cstdint>
 
@@ -12,3 +12,14 @@ void HexStringToBytes(const char* text, size_t count, void* out);
 
 // The digit of a nibble value 0-15.
 inline char HexDigit(uint32_t nibble) { return "0123456789abcdef"[nibble & 0xF]; }
+// The value of a hexadecimal digit of either case; -1 for any other character.
+inline int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
