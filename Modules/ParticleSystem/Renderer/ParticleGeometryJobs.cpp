@@ -101,9 +101,12 @@ void PrepareFrameParameters(const ParticleSystemRenderer& renderer, ParticleSyst
                             const ParticleCameraRecord& camera, ParticleGeometryJob& job)
 {
     const ParticlePlaybackState& state = system.GetState();
-    const Matrix4x4f emitterToWorld = Multiply(state.simulationToWorld, state.emitterToSimulation);
+    // Particles simulated in world space hold world positions; the state's matrix is the emitter's.
+    const bool world = system.GetMainSettings().moveWithTransform == kParticleSimulationSpaceWorld;
+    const Matrix4x4f& simulationToWorld = world ? Matrix4x4f::identity : state.simulationToWorld;
+    const Matrix4x4f emitterToWorld = Multiply(simulationToWorld, state.emitterToSimulation);
     ParticleFrameParameters& frame = job.frame;
-    SetParticleFrameMatrices(camera, state.simulationToWorld, emitterToWorld, frame);
+    SetParticleFrameMatrices(camera, simulationToWorld, emitterToWorld, frame);
     SetParticleSizeLimits(camera, renderer.GetMinParticleSize(), renderer.GetMaxParticleSize(), frame);
     // The texture sheet's values come from the UV module, which animates nothing yet.
     SetParticleTextureSheet(ParticleTextureSheet{}, frame);
