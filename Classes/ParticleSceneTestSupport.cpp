@@ -1,5 +1,36 @@
 #include "Classes/ParticleSceneTestSupport.h"
 
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
+
+namespace
+{
+PlayerLoopUpdateFunction g_EndUpdateAll = nullptr;
+void (*g_Check)() = nullptr;
+
+void EndUpdateAllThenCheck()
+{
+    g_EndUpdateAll();
+    g_Check();
+}
+
+// The particle module installs its update when it starts, after the run is prepared.
+void HookParticleUpdate()
+{
+    PlayerLoopUpdateFunction& slot =
+        GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateParticleSystemEndUpdateAll];
+    g_EndUpdateAll = slot;
+    if (slot != nullptr)
+        slot = &EndUpdateAllThenCheck;
+}
+} // namespace
+
+void CheckAfterEachParticleUpdate(void (*check)())
+{
+    g_Check = check;
+    GlobalCallbacks::Get().beforeFirstSceneLoad.Register(&HookParticleUpdate);
+}
+
 std::string ParticleSceneWithCamera(const char* path)
 {
     return ParticleSceneWithCameraAt(path, "", R"({"x": 0, "y": 0, "z": -10})");

@@ -12,3 +12,6 @@ std::string ParticleSceneWithCameraAt(const char* path, const std::string& manag
 // The shader description `name` that draws the vertex colour: opaque and writing depth, or blended
 // over what is there in the transparent queue.
 std::string VertexColourParticleShaderJson(const char* name, bool blended);
+// Before the first scene loads, places `check` right after the particle module's end of update in
+// the player loop: it then runs after every frame's particle update.
+void CheckAfterEachParticleUpdate(void (*check)());

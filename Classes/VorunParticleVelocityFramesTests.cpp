@@ -22,8 +22,6 @@
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
-#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +62,6 @@ constexpr ColorRGBA32 kSetColour(51, 255, 102);
 // What the frames' checks found, filled after each frame's particle update and by the behaviour.
 struct FrameChecks
 {
-    PlayerLoopUpdateFunction endUpdateAll = nullptr;
     int64_t frames = 0;
     // The frame whose Update set the particles (-1 before), and the first record's remaining
     // lifetime as the call left it in the managed array, beside its start lifetime.
@@ -306,7 +303,6 @@ void CheckDrift(::ParticleSystem& drift, const std::string& at)
 
 void CheckFrame()
 {
-    g_Checks.endUpdateAll();
     ::ParticleSystem* orbit = FindSystem("Orbit");
     ::ParticleSystem* drift = FindSystem("Drift");
     if (orbit == nullptr || drift == nullptr)
@@ -321,19 +317,9 @@ void CheckFrame()
     CheckDrift(*drift, at);
 }
 
-// The particle module installs its update when it starts, after the run is prepared.
-void HookParticleUpdate()
-{
-    PlayerLoopUpdateFunction& slot =
-        GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateParticleSystemEndUpdateAll];
-    g_Checks.endUpdateAll = slot;
-    if (slot != nullptr)
-        slot = &CheckFrame;
-}
-
 void RunParticleVelocityFrames()
 {
-    GlobalCallbacks::Get().beforeFirstSceneLoad.Register(&HookParticleUpdate);
+    CheckAfterEachParticleUpdate(&CheckFrame);
     std::vector<std::string>& problems = g_Checks.problems;
     CheckLastFrameWithGolden(Project(), kGolden, kFrames, problems);
     if (g_Checks.frames < kFrames - 1)
