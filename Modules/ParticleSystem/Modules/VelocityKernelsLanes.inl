@@ -69,7 +69,8 @@ struct OrbitalRotation
 {
     FloatX4 r00, r01, r02, r10, r11, sx, r20, r21, r22;
 
-    OrbitalRotation(const FloatX4 (&w)[3], FloatX4 step)
+    // Inlined, so the plain backend keeps its lanes in registers.
+    [[gnu::always_inline]] OrbitalRotation(const FloatX4 (&w)[3], FloatX4 step)
     {
         FloatX4 cx, sy, cy, sz, cz;
         FastSinCos(w[0] * step, sx, cx);
@@ -83,6 +84,14 @@ struct OrbitalRotation
         r20 = sz * (cy * sx) - cz * sy;
         r21 = sx * (cy * cz) + sy * sz;
         r22 = cx * cy;
+    }
+
+    // R × (X, Y, Z).
+    [[gnu::always_inline]] void Apply(FloatX4 X, FloatX4 Y, FloatX4 Z, FloatX4 (&out)[3]) const
+    {
+        out[0] = r02 * Z + (r00 * X + r01 * Y);
+        out[1] = (r10 * X + r11 * Y) - sx * Z;
+        out[2] = r22 * Z + (r20 * X + r21 * Y);
     }
 };
 
@@ -149,8 +158,6 @@ void OrbitalVelocityKernel(const MinMaxCurve& orbitalX, const MinMaxCurve& orbit
             rho = rho * m;
         }
 
-        const OrbitalRotation turn = fixedTurn ? fixedRotation : OrbitalRotation(w, step);
-
         const FloatX4 px = LoadLanes(store.position[0].data() + i, n);
         const FloatX4 py = LoadLanes(store.position[1].data() + i, n);
         const FloatX4 pz = LoadLanes(store.position[2].data() + i, n);
@@ -159,9 +166,12 @@ void OrbitalVelocityKernel(const MinMaxCurve& orbitalX, const MinMaxCurve& orbit
             local[row] = ((px * F(row, 0) + py * F(row, 1)) + pz * F(row, 2)) + F(row, 3) - o[row];
         const FloatX4 X = local[0], Y = local[1], Z = local[2];
 
-        const FloatX4 Xr = turn.r02 * Z + (turn.r00 * X + turn.r01 * Y);
-        const FloatX4 Yr = (turn.r10 * X + turn.r11 * Y) - turn.sx * Z;
-        const FloatX4 Zr = turn.r22 * Z + (turn.r20 * X + turn.r21 * Y);
+        FloatX4 turned[3];
+        if (fixedTurn)
+            fixedRotation.Apply(X, Y, Z, turned);
+        else
+            OrbitalRotation(w, step).Apply(X, Y, Z, turned);
+        const FloatX4 Xr = turned[0], Yr = turned[1], Zr = turned[2];
 
         // Pushed away from the centre; no direction at the centre itself.
         const FloatX4 L = (Xr * Xr + Yr * Yr) + Zr * Zr;
