@@ -2,6 +2,10 @@
 // labels at fixed rectangles with the built-in skin, booted through the shell on the OpenGL ES
 // device over Mesa into a 256 x 256 layer: the GUI's layout and repaint passes (managed controls,
 // control ids, style drawing, text generation from the cache, device calls), ending with glFinish.
+// BM_IMGUILayoutFrame: the same frame with the 500 labels and 500 buttons laid out by GUILayout in
+// 50 horizontal groups of ten pairs instead of placed: the Layout event builds the entries, the
+// layout places them, the Repaint event draws at the placed rectangles; the counter
+// "layout_share" is the part of the frame's OnGUI time spent in its Layout event.
 // BM_RawGUIQuads: the limit, a raw GL ES loop on the same context of the same draws with programs
 // built from the same GLSL texts: per button its nine-slice background and its text, per label its
 // text, each through a vertex upload into one dynamic buffer and glDrawElements, the texture and
@@ -10,8 +14,10 @@
 #include "Benchmarks/CubeGridScene.h"
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Managed/EngineApi/imgui/IMGUIGUI.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
+#include "Managed/EngineApi/imgui/IMGUIGUILayout.h"
 #include "Managed/EngineApi/imgui/IMGUIGUISkin.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/UIKit/RunLoop.h"
@@ -26,6 +32,7 @@
 #include <rapidjson/document.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -58,12 +65,45 @@ Api::Rect RectOf(float x, float y, float width, float height)
     return rect;
 }
 
-// Draws the grid; the texts are made once and kept by the static array.
+// Draws the grid, or lays it out; the texts are made once and kept by the static array.
 struct GUIGrid : Api::MonoBehaviour
 {
     static inline TorvicArrayOf<TorvicString*>* s_Texts = nullptr;
+    static inline bool s_LaidOut = false;
+    // Nanoseconds of OnGUI in Layout events and in all events since the last reset.
+    static inline int64_t s_LayoutNanoseconds = 0;
+    static inline int64_t s_AllNanoseconds = 0;
+
+    static void LayOut()
+    {
+        constexpr int kRows = 50;
+        constexpr int kPairsPerRow = kControls / kRows;
+        for (int row = 0; row < kRows; ++row)
+        {
+            Api::GUILayout::BeginHorizontal(nullptr);
+            for (int pair = 0; pair < kPairsPerRow; ++pair)
+            {
+                TorvicString* text = TorvicArrayAt(s_Texts, row * kPairsPerRow + pair);
+                Api::GUILayout::Label(text, nullptr);
+                Api::GUILayout::Button(text, nullptr);
+            }
+            Api::GUILayout::EndHorizontal();
+        }
+    }
 
     void OnGUI()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const bool layoutEvent = Api::Event::get_current()->get_type() == Api::EventType::Layout;
+        Draw();
+        const int64_t spent =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+        s_AllNanoseconds += spent;
+        if (layoutEvent)
+            s_LayoutNanoseconds += spent;
+    }
+
+    void Draw()
     {
         if (s_Texts == nullptr)
         {
@@ -73,6 +113,11 @@ struct GUIGrid : Api::MonoBehaviour
                 const std::string text = std::to_string(i);
                 TorvicArrayAt(s_Texts, i) = torvic_string_new_utf8(text.c_str(), text.size());
             }
+        }
+        if (s_LaidOut)
+        {
+            LayOut();
+            return;
         }
         Api::GUIStyle* label = Api::GUI::get_skin()->get_label();
         for (int i = 0; i < kControls; ++i)
@@ -89,6 +134,7 @@ TORVIC_CLASS("IMGUIRepaintBenchmarks.dll", GUIGrid, Api::MonoBehaviour, "IMGUIRe
              kTorvicTypePublic)
 {
     StaticField("s_Texts", &GUIGrid::s_Texts, kTorvicFieldPrivate);
+    StaticField("s_LaidOut", &GUIGrid::s_LaidOut, kTorvicFieldPrivate);
     Method<&GUIGrid::OnGUI>("OnGUI");
 }
 } // namespace Managed::IMGUIRepaintBenchmarks
@@ -111,6 +157,27 @@ void BM_IMGUIRepaint(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2 * kControls);
 }
 BENCHMARK(BM_IMGUIRepaint)->Unit(benchmark::kMicrosecond);
+
+void BM_IMGUILayoutFrame(benchmark::State& state)
+{
+    using Managed::IMGUIRepaintBenchmarks::GUIGrid;
+    GUIGrid::s_LaidOut = true;
+    for (int frame = 0; frame < 3; ++frame)
+        g_Shell->Loop().RunOneTurn();
+    glFinish();
+    GUIGrid::s_LayoutNanoseconds = 0;
+    GUIGrid::s_AllNanoseconds = 0;
+    for (auto _ : state)
+    {
+        g_Shell->Loop().RunOneTurn();
+        glFinish();
+    }
+    GUIGrid::s_LaidOut = false;
+    state.counters["layout_share"] =
+        GUIGrid::s_AllNanoseconds > 0 ? double(GUIGrid::s_LayoutNanoseconds) / double(GUIGrid::s_AllNanoseconds) : 0.0;
+    state.SetItemsProcessed(state.iterations() * 2 * kControls);
+}
+BENCHMARK(BM_IMGUILayoutFrame)->Unit(benchmark::kMicrosecond);
 
 // The GUI's vertex: position, colour, texture coordinate.
 struct GUIVertex

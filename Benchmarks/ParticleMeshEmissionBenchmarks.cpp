@@ -62,7 +62,7 @@ void ParticleMeshEmission(benchmark::State& state)
         for (int axis = 0; axis < 3; ++axis)
             std::fill(store.position[axis].begin(), store.position[axis].end(), 0.0f);
         std::fill(store.color.begin(), store.color.end(), ColorRGBA32(255, 255, 255, 255));
-        shape.UpdateMeshAndTexture(made.system);
+        shape.UpdateMeshAndTexture(made.system, identity);
         state.ResumeTiming();
         shape.Emit(playback, store, 0, kParticles, 0.0f, 0.0f, identity, false);
         benchmark::DoNotOptimize(store.position[0].data());

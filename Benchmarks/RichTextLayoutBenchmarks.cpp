@@ -7,7 +7,17 @@
 // coordinate sets, colours). The parts of the pass run alone too: conversion with resolution,
 // and the placement after layout over the laid-out text; layout is what the whole pass takes
 // beyond them. The counter "lines" is the number of lines each side made.
+//
+// 100 UI rich texts on the canvas, each given a new 40-character text every frame (bold, a
+// colour and a size change among its words; two sets of texts in turn): one frame is the
+// canvases' will-render run, the rebuild registry generating each text and uploading its mesh to
+// its canvas renderer, nothing drawn; against the same HarfBuzz peer over the same 100 texts
+// untagged. Its parts run alone: conversion with resolution, the generation trigger's work
+// without the registry (conversion, layout and upload), and the upload of the laid-out meshes;
+// layout is what the generation takes beyond conversion and upload.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
+#include "Managed/EngineApi/core/CoreModuleRectTransform.h"
+#include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
 #include "Managed/Quillo/QLR_Settings.h"
 #include "Managed/Quillo/QLR_Sprite.h"
@@ -41,6 +51,9 @@ constexpr float kFontSize = 16.0f;
 constexpr float kWidthLimit = 400.0f;
 constexpr size_t kParagraphLength = 2000;
 
+constexpr int32_t kTextCount = 100;
+constexpr size_t kLineLength = 40;
+
 struct Scene
 {
     QuilloObjectMaker made;
@@ -48,18 +61,22 @@ struct Scene
     TorvicString* markup = nullptr;
     std::u16string plain;
     std::vector<uint8_t> faceBytes;
+    // The 100 texts and their two sets of strings, tagged and plain.
+    std::vector<QLR_CanvasText*> texts;
+    std::vector<TorvicString*> lineMarkup[2];
+    std::vector<std::u16string> linePlain[2];
 };
 Scene* g_Scene = nullptr;
 
 // Words of 1 to 11 letters in a fixed order, single spaces, cut at the length; the markup wraps
 // every 20th word in bold, every 25th in a colour and every 30th in a larger size, and puts the
 // sprite in place of the space in the middle.
+const char* const kWords[] = {"the",      "quick", "brown",     "fox",     "jumps",   "over", "a",      "lazy",
+                              "dog",      "while", "five",      "wizards", "boxing",  "jolt", "daring", "quartz",
+                              "vexingly", "by",    "moonlight", "and",     "zephyrs", "hum",  "gently", "Extraordin"};
+
 void MakeParagraph(std::u16string& plain, std::string& markup)
 {
-    static const char* const kWords[] = {"the",       "quick", "brown",   "fox",    "jumps",    "over",
-                                         "a",         "lazy",  "dog",     "while",  "five",     "wizards",
-                                         "boxing",    "jolt",  "daring",  "quartz", "vexingly", "by",
-                                         "moonlight", "and",   "zephyrs", "hum",    "gently",   "Extraordin"};
     bool sprite = false;
     for (size_t i = 0; plain.size() < kParagraphLength; ++i)
     {
@@ -108,6 +125,64 @@ QLR_SpriteAsset* SpriteAssetOf(QuilloObjectMaker& made)
     return asset;
 }
 
+// Words from the list starting at `first`, cut at 40 characters; the first in bold, the third in
+// a colour and the fifth larger.
+void MakeLine(size_t first, std::u16string& plain, std::string& markup)
+{
+    for (size_t i = 0; plain.size() < kLineLength; ++i)
+    {
+        if (i > 0)
+        {
+            plain.push_back(u' ');
+            markup += ' ';
+        }
+        std::string word = kWords[(first + i * 5) % std::size(kWords)];
+        word.resize(std::min(word.size(), kLineLength - plain.size()));
+        plain.append(word.begin(), word.end());
+        if (i == 0)
+            word = "<b>" + word + "</b>";
+        if (i == 2)
+            word = "<color=#FF8000>" + word + "</color>";
+        if (i == 4)
+            word = "<size=120%>" + word + "</size>";
+        markup += word;
+    }
+}
+
+// The 100 texts under their own canvas, laid out once with the first set.
+bool MakeTexts(QLR_FontAsset* font)
+{
+    QuilloObjectMaker& made = g_Scene->made;
+    QLR_Settings::s_Instance->m_defaultFontAsset = font;
+    GameObject& canvas = made.Objects().Node("texts canvas", nullptr);
+    made.Objects().OverlayCanvas(canvas);
+    for (int32_t i = 0; i < kTextCount; ++i)
+    {
+        QLR_CanvasText* text = made.CanvasText(canvas, font);
+        text->fontSize = kFontSize;
+        text->kerning = false;
+        text->wordWrapping = true;
+        text->richText = true;
+        text->get_rectTransform()->set_sizeDelta(Api::Vector2{kWidthLimit, 40.0f});
+        g_Scene->texts.push_back(text);
+        for (size_t set = 0; set < 2; ++set)
+        {
+            std::u16string plain;
+            std::string markup;
+            MakeLine(size_t(i) * 3 + set * 11, plain, markup);
+            g_Scene->linePlain[set].push_back(plain);
+            // Held by a handle: no managed object refers to the texts not shown.
+            TorvicString* line = torvic_string_new_utf8(markup.data(), static_cast<int32_t>(markup.size()));
+            torvic_gchandle_new(reinterpret_cast<TorvicObject*>(line), false);
+            g_Scene->lineMarkup[set].push_back(line);
+        }
+        text->set_text(g_Scene->lineMarkup[0].back());
+    }
+    Api::Canvas::SendWillRenderCanvases();
+    return g_Scene->texts.back()->textInfo != nullptr &&
+           g_Scene->texts.back()->textInfo->characterCount == static_cast<int32_t>(kLineLength);
+}
+
 bool MakeScene()
 {
     g_Scene = new Scene;
@@ -144,16 +219,18 @@ bool MakeScene()
     text->marginHeight = 1.0e6f;
     g_Scene->text = text;
     g_Scene->markup = torvic_string_new_utf8(markup.data(), static_cast<int32_t>(markup.size()));
-    return text->spriteAsset != nullptr;
+    return text->spriteAsset != nullptr && MakeTexts(font);
 }
 
-void Convert(QLR_CanvasText* text)
+void Convert(QLR_CanvasText* text, TorvicString* markup)
 {
-    text->text = g_Scene->markup;
+    text->text = markup;
     text->inputSource = 0;
     text->ConvertInput();
     TorvicCallVirtual<&QLR_Text::ResolveElementsAndBuffers>(text, text->charBuffer);
 }
+
+void Convert(QLR_CanvasText* text) { Convert(text, g_Scene->markup); }
 
 void LayOut(QLR_CanvasText* text)
 {
@@ -312,6 +389,98 @@ void BM_HarfBuzzLayoutParagraph(benchmark::State& state)
     state.counters["lines"] = double(lines);
 }
 BENCHMARK(BM_HarfBuzzLayoutParagraph)->Unit(benchmark::kMicrosecond);
+
+// The characters (4,000 when every text was generated) and lines the 100 texts hold.
+void CountTexts(benchmark::State& state)
+{
+    int32_t characters = 0, lines = 0;
+    for (QLR_CanvasText* text : g_Scene->texts)
+    {
+        characters += text->textInfo->characterCount;
+        lines += text->textInfo->lineCount;
+    }
+    state.counters["characters"] = double(characters);
+    state.counters["lines"] = double(lines);
+}
+
+void BM_RichTextRebuild100(benchmark::State& state)
+{
+    size_t frame = 0;
+    for (auto _ : state)
+    {
+        const std::vector<TorvicString*>& lines = g_Scene->lineMarkup[++frame % 2];
+        for (int32_t i = 0; i < kTextCount; ++i)
+            g_Scene->texts[size_t(i)]->set_text(lines[size_t(i)]);
+        Api::Canvas::SendWillRenderCanvases();
+        benchmark::ClobberMemory();
+    }
+    CountTexts(state);
+}
+BENCHMARK(BM_RichTextRebuild100)->Unit(benchmark::kMicrosecond);
+
+void BM_RichTextRebuild100Convert(benchmark::State& state)
+{
+    size_t frame = 0;
+    for (auto _ : state)
+    {
+        const std::vector<TorvicString*>& lines = g_Scene->lineMarkup[++frame % 2];
+        for (int32_t i = 0; i < kTextCount; ++i)
+            Convert(g_Scene->texts[size_t(i)], lines[size_t(i)]);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RichTextRebuild100Convert)->Unit(benchmark::kMicrosecond);
+
+// The trigger's work on each text called directly: conversion, layout and upload.
+void BM_RichTextRebuild100Generate(benchmark::State& state)
+{
+    size_t frame = 0;
+    for (auto _ : state)
+    {
+        const std::vector<TorvicString*>& lines = g_Scene->lineMarkup[++frame % 2];
+        for (int32_t i = 0; i < kTextCount; ++i)
+        {
+            QLR_CanvasText* text = g_Scene->texts[size_t(i)];
+            Convert(text, lines[size_t(i)]);
+            text->layoutPassCount = 0;
+            TorvicCallVirtual<&QLR_Text::GenerateTextGeometry>(text);
+        }
+        benchmark::ClobberMemory();
+    }
+    CountTexts(state);
+}
+BENCHMARK(BM_RichTextRebuild100Generate)->Unit(benchmark::kMicrosecond);
+
+void BM_RichTextRebuild100Upload(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        for (QLR_CanvasText* text : g_Scene->texts)
+            text->UploadVertexData();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RichTextRebuild100Upload)->Unit(benchmark::kMicrosecond);
+
+void BM_HarfBuzzRebuild100(benchmark::State& state)
+{
+    HarfBuzzParagraph peer(g_Scene->faceBytes);
+    size_t frame = 0;
+    size_t lines = 0;
+    for (auto _ : state)
+    {
+        lines = 0;
+        for (const std::u16string& text : g_Scene->linePlain[++frame % 2])
+        {
+            lines += peer.Run(text);
+            benchmark::DoNotOptimize(peer.vertices.data());
+            benchmark::DoNotOptimize(peer.colors32.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_HarfBuzzRebuild100)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

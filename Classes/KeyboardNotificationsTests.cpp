@@ -40,11 +40,17 @@ TEST(KeyboardNotifications, TheEventFilesFramesPlaceAndHideTheInput)
     Play("2 keyboard-hide\n");
     EXPECT_EQ(keyboard.QueryArea(), CGRect()) << "the system's hide clears the area";
     EXPECT_TRUE(keyboard.FieldToolbar().hidden);
-    EXPECT_TRUE(VorunKeyboardIsActive()) << "the input keeps the focus";
+    EXPECT_FALSE(VorunKeyboardIsActive()) << "a one-line request's edit view, its toolbar, holds no focus";
+
+    // A text view edits in place and keeps the focus through the system's hide.
+    VorunKeyboardCreate(0, true, true, false, false, "hi", nullptr, 0);
+    VorunKeyboardShow();
+    Play("3 keyboard-hide\n");
+    EXPECT_TRUE(VorunKeyboardIsActive()) << "the text view keeps the focus";
 
     // Without the observers the lines reach nothing.
     VorunStopObservingKeyboardNotifications();
-    Play("3 keyboard-frame 0 100 320 380\n");
+    Play("4 keyboard-frame 0 100 320 380\n");
     EXPECT_EQ(keyboard.QueryArea(), CGRect());
     VorunKeyboardDestroyView();
     KeyboardDelegate::SetEngineView(nullptr);

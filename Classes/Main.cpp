@@ -7,6 +7,8 @@
 #include "Classes/VorunInitRuntime.h"
 #include "Classes/iPhone_Sensors.h"
 #include "Modules/AR/VorunARBridgeState.h"
+#include "Modules/VorunWebRequest/Platform/TransportiPhone.h"
+#include "Modules/VorunWebRequest/VorunWebRequest.h"
 #include "Platform/ARKit/ARSessionFile.h"
 #include "Platform/FMOD/FMODHost.h"
 #include "Platform/Foundation/Assertions/NSLog.h"
@@ -102,6 +104,8 @@ int main(int argc, char** argv)
     ConnectARBridge();
     PrepareShellProcess();
     VorunInitRuntime(argc, argv);
+    // Web requests to anything but a local file go through the shell's URL loading.
+    VorunWebRequest::SetPlatformTransportFactory(&TransportiPhone::Create);
     // The OpenGL ES device serves both OpenGL ES APIs the selection can choose here.
     RegisterGfxDeviceGLES();
     NSLog("-> registered mono modules %p\n", static_cast<const void*>(kModulesMarker));

@@ -1,35 +1,8 @@
 #include "Classes/ParticleSceneTestSupport.h"
 
-#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
-#include "Runtime/Utilities/GlobalCallbacks.h"
-
-namespace
-{
-PlayerLoopUpdateFunction g_EndUpdateAll = nullptr;
-void (*g_Check)() = nullptr;
-
-void EndUpdateAllThenCheck()
-{
-    g_EndUpdateAll();
-    g_Check();
-}
-
-// The particle module installs its update when it starts, after the run is prepared.
-void HookParticleUpdate()
-{
-    PlayerLoopUpdateFunction& slot =
-        GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateParticleSystemEndUpdateAll];
-    g_EndUpdateAll = slot;
-    if (slot != nullptr)
-        slot = &EndUpdateAllThenCheck;
-}
-} // namespace
-
-void CheckAfterEachParticleUpdate(void (*check)())
-{
-    g_Check = check;
-    GlobalCallbacks::Get().beforeFirstSceneLoad.Register(&HookParticleUpdate);
-}
+#include "Classes/BundleBootTestSupport.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/BaseClasses/GameObject.h"
 
 std::string ParticleSceneWithCamera(const char* path)
 {
@@ -110,4 +83,61 @@ std::string VertexColourParticleShaderJson(const char* name, bool blended)
     }]
   }]
 })json";
+}
+
+std::string BoxAndTetrahedronMeshesJson(bool boxNormals)
+{
+    const std::string normals = boxNormals ? R"json(
+        "normals": [[-0.577, -0.577, -0.577], [0.577, -0.577, -0.577], [0.577, 0.577, -0.577], [-0.577, 0.577, -0.577],
+                    [-0.577, -0.577, 0.577], [0.577, -0.577, 0.577], [0.577, 0.577, 0.577], [-0.577, 0.577, 0.577]],)json"
+                                           : "";
+    return R"json(
+      {"class": "Mesh", "id": 3, "fields": {"m_Name": "Box"}, "mesh": {
+        "vertices": [[-1, -1, -1], [1, -1, -1], [1, 1, -1], [-1, 1, -1], [-1, -1, 1], [1, -1, 1], [1, 1, 1], [-1, 1, 1]],)json" +
+           normals + R"json(
+        "subMeshes": [{"indices": [0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 3, 6, 2, 3, 7, 6,
+                                   0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5]}]}},
+      {"class": "Mesh", "id": 5, "fields": {"m_Name": "Tetrahedron"}, "mesh": {
+        "vertices": [[0, 1.2, 0], [-1, -0.6, -0.8], [1, -0.6, -0.8], [0, -0.6, 1.2]],
+        "subMeshes": [{"indices": [0, 2, 1, 0, 3, 2, 0, 1, 3, 1, 2, 3]}]}})json";
+}
+
+std::string DeathSparksObjectsJson()
+{
+    return R"json(
+      {"class": "GameObject", "id": 20, "fields": {"m_Name": "Sparks", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 21}}, {"component": {"ref": 22}}, {"component": {"ref": 23}}]}},
+      {"class": "Transform", "id": 21, "fields": {"m_GameObject": {"ref": 20},
+        "m_LocalPosition": {"x": 0, "y": 0, "z": 0}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
+        "m_LocalScale": {"x": 1, "y": 1, "z": 1}, "m_Father": {"ref": 11}}},
+      {"class": "ParticleSystem", "id": 22, "fields": {"m_GameObject": {"ref": 20},
+        "playOnAwake": false, "autoRandomSeed": false, "randomSeed": 22,
+        "InitialModule": {"startLifetime": {"minMaxState": 0, "scalar": 0.4, "minScalar": 0.4},
+                          "startSpeed": {"minMaxState": 0, "scalar": 1.5, "minScalar": 1.5},
+                          "startSize": {"minMaxState": 0, "scalar": 0.12, "minScalar": 0.12},
+                          "startColor": {"minMaxState": 0, "maxColor": {"r": 1, "g": 1, "b": 0.6, "a": 1}}},
+        "ShapeModule": {"enabled": true, "type": 0},
+        "EmissionModule": {"rateOverTime": {"minMaxState": 0, "scalar": 0, "minScalar": 0}, "m_BurstCount": 1,
+            "m_Bursts": [{"time": 0, "countCurve": {"minMaxState": 0, "scalar": 5, "minScalar": 5},
+                          "cycleCount": 1, "repeatInterval": 1}]}}},
+      {"class": "ParticleSystemRenderer", "id": 23, "fields": {"m_GameObject": {"ref": 20}, "m_Enabled": true,
+        "m_CastShadows": 0, "m_ReceiveShadows": 0, "m_RenderMode": 4, "m_EnableGPUInstancing": false,
+        "m_Mesh": {"file": "sharedassets0.assets", "ref": 5},
+        "m_Materials": [{"file": "sharedassets0.assets", "ref": 2}]}})json";
+}
+
+ParticleSystem* FindLoadedParticleSystem(const char* name)
+{
+    GameObject* object = FindLoadedObject<GameObject>(name);
+    return object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
+}
+
+PlayerLoopUpdateFunction ReplaceParticleEndUpdate(PlayerLoopUpdateFunction check)
+{
+    PlayerLoopUpdateFunction& slot =
+        GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateParticleSystemEndUpdateAll];
+    const PlayerLoopUpdateFunction replaced = slot;
+    if (slot != nullptr)
+        slot = check;
+    return replaced;
 }

@@ -1,7 +1,12 @@
 #pragma once
-// Test-only: what the written particle scenes share: the project up to its camera and the shader
-// that draws the particles' vertex colours.
+// Test-only: what the written particle scenes share: the project up to its camera, the shader
+// that draws the particles' vertex colours, the meshes and the death sparks of the mesh particle
+// scenes, and the hook that checks each frame after the particle update.
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+
 #include <string>
+
+class ParticleSystem;
 
 // The project's managers and the scene at `path` up to its camera (ids 1 to 3) at (0, 0, -10)
 // looking along +z, cleared to (0.05, 0.05, 0.1), with its objects' list left open.
@@ -12,6 +17,17 @@ std::string ParticleSceneWithCameraAt(const char* path, const std::string& manag
 // The shader description `name` that draws the vertex colour: opaque and writing depth, or blended
 // over what is there in the transparent queue.
 std::string VertexColourParticleShaderJson(const char* name, bool blended);
-// Before the first scene loads, places `check` right after the particle module's end of update in
-// the player loop: it then runs after every frame's particle update.
-void CheckAfterEachParticleUpdate(void (*check)());
+// The meshes of the mesh particle scenes: "Box" (id 3, corners at ±1, with corner normals when
+// asked) and "Tetrahedron" (id 5), as entries of "assets".
+std::string BoxAndTetrahedronMeshesJson(bool boxNormals);
+// The child "Sparks" (ids 20 to 23) of transform 11, as entries of "objects": a system that does
+// not play on awake, whose burst of 5 small pale tetrahedra (mesh 5, material 2) its parent's
+// deaths fire.
+std::string DeathSparksObjectsJson();
+
+// The particle system of the loaded game object `name`, or null.
+ParticleSystem* FindLoadedParticleSystem(const char* name);
+// Puts `check` into the player loop's particle end-of-update slot, which the particle module fills
+// when it starts (before the first scene loads), and returns what it replaced, for `check` to call
+// first. An empty slot stays empty and gives null.
+PlayerLoopUpdateFunction ReplaceParticleEndUpdate(PlayerLoopUpdateFunction check);

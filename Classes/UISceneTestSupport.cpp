@@ -137,6 +137,34 @@ std::string UIProject(const std::vector<int>& canvasChildren, const std::vector<
 })json";
 }
 
+std::string MonoScriptJson(int id, const char* name, const char* nameSpace, const char* assembly)
+{
+    return ",\n{\"class\": \"MonoScript\", \"id\": " + std::to_string(id) + ", \"fields\": {\"m_Name\": \"" + name +
+           "\", \"m_ClassName\": \"" + name + "\", \"m_Namespace\": \"" + nameSpace + "\", \"m_AssemblyName\": \"" +
+           assembly + "\"}}";
+}
+
+std::string QuilloSettingsGlobalAssets(const std::string& characters)
+{
+    return R"json(,
+  "globalAssets": [
+    {"class": "MonoScript", "id": 2, "fields": {"m_Name": "QLR_FontAsset", "m_ClassName": "QLR_FontAsset",
+      "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+    {"class": "MonoScript", "id": 4, "fields": {"m_Name": "QLR_Settings", "m_ClassName": "QLR_Settings",
+      "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
+    {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "as": "font-asset", "id": 10,
+      "characters": ")json" +
+           characters + R"json(", "pointSize": 36, "spread": 5, "atlasWidth": 256, "atlasHeight": 256,
+      "fields": {"m_Name": "Sans", "m_Script": {"ref": 2}}},
+    {"class": "MonoBehaviour", "id": 40, "fields": {"m_Name": "Quillo Settings", "m_Enabled": 1,
+      "m_Script": {"ref": 4}, "m_suppressWarnings": 1, "m_defaultFontAsset": {"ref": 10}}}
+  ])json";
+}
+
+const char kQuilloSettingsResources[] = R"json(,
+    {"class": "ResourceManager", "fields": {"m_Container": [
+      {"first": "quillo/quillo settings", "second": {"file": "globalgamemanagers.assets", "ref": 40}}]}})json";
+
 std::string ColorField(float r, float g, float b)
 {
     return "\"m_Color\": {\"r\": " + JsonNumber(r) + ", \"g\": " + JsonNumber(g) + ", \"b\": " + JsonNumber(b) +

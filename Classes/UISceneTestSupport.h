@@ -53,6 +53,16 @@ std::string UIProject(const std::vector<int>& canvasChildren, const std::vector<
 
 // "m_Color" of an opaque colour as a JSON member.
 std::string ColorField(float r, float g, float b);
+// A MonoScript entry of the class, with a leading comma.
+std::string MonoScriptJson(int id, const char* name, const char* nameSpace, const char* assembly);
+
+// The rich-text package's settings (id 40) naming its default font asset (id 10, and 11 to 13 its
+// atlas, material and shader), which the writer converts from DejaVu Sans for the characters, with
+// their scripts (ids 2 and 4): a "globalAssets" member for UIProjectExtras::globalAssets.
+std::string QuilloSettingsGlobalAssets(const std::string& characters);
+// The resource manager listing those settings under "Quillo/Quillo Settings", for
+// UIProjectExtras::managers.
+extern const char kQuilloSettingsResources[];
 
 // A frame's colour, 0 to 255 a channel.
 struct Rgb

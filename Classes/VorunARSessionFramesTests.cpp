@@ -5,12 +5,12 @@
 // camera moving along x until 1.5 s and still after it, looking straight down from 1.5 m; a floor
 // plane added at 1.0 s, grown at 1.5 s and removed at 3.0 s; light 500; 20 feature points; tracking
 // limited until 0.5 s). The behaviour takes and gives back the video textures every frame.
+#include "Classes/ARSessionTestSupport.h"
 #include "Classes/BundleBootTestSupport.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Modules/AR/VorunARVideoTextures.h"
-#include "Platform/ARKit/ARSessionFile.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Samples/Demo/Scripts/ARScriptSupport.h"
@@ -165,15 +165,6 @@ std::string SessionJson()
     return json.str();
 }
 
-// The bytes as the file at the path; the child ends with status 2 when it cannot be written.
-void WriteFileOrExit(const std::string& path, const std::string& bytes)
-{
-    if (WriteTestFile(path, bytes))
-        return;
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    std::exit(2);
-}
-
 // The scripted scene with its camera tagged as the main one (tag 5), which the driver follows.
 std::string Project()
 {
@@ -193,12 +184,6 @@ std::string Project()
     return project.insert(at + camera.size(), R"("m_Tag": 5, )");
 }
 
-void Near(const char* what, double actual, double expected, std::vector<std::string>& problems)
-{
-    if (!(std::fabs(actual - expected) <= 1e-4))
-        problems.push_back(std::string(what) + " is " + std::to_string(actual) + ", not " + std::to_string(expected));
-}
-
 void RunARSessionFrames()
 {
     ScopedTemporaryDirectory folder;
@@ -207,17 +192,7 @@ void RunARSessionFrames()
                                               [](double u, double v) {
                                                   return u < 0.5 ? 0xC04020FFu : v < 0.5 ? 0x20A040FFu : 0x2040C0FFu;
                                               });
-    WriteFileOrExit(folder / "camera.png", std::string(png.begin(), png.end()));
-    const std::string sessionPath = folder / "session.json";
-    WriteFileOrExit(sessionPath, SessionJson());
-    std::string error;
-    std::shared_ptr<const ARSessionFile> session = LoadARSessionFile(sessionPath, &error);
-    if (!session)
-    {
-        std::fprintf(stderr, "the written session is refused: %s\n", error.c_str());
-        std::exit(2);
-    }
-    SetInstalledARSessionFile(session);
+    InstallARSessionOrExit(folder, png, SessionJson());
 
     const std::filesystem::path frames = folder / "png";
     std::filesystem::create_directories(frames);
@@ -238,11 +213,12 @@ void RunARSessionFrames()
 
     using Managed::VorunEngine::AR::ArSessionInterface;
     const auto& camera = ArSessionInterface::lastCamera;
-    Near("the last camera's x", camera.cameraPose.c3.x, 0.3, problems);
-    Near("the last camera's y", camera.cameraPose.c3.y, 1.5, problems);
-    Near("the last camera's z", camera.cameraPose.c3.z, -1.0, problems);
-    Near("the last camera's forward y", camera.cameraPose.c2.y, 1.0, problems);
-    Near("the last camera's ambient intensity", camera.lightData.arLightEstimate.ambientIntensity, 500.0, problems);
+    CheckNear("the last camera's x", camera.cameraPose.c3.x, 0.3, problems);
+    CheckNear("the last camera's y", camera.cameraPose.c3.y, 1.5, problems);
+    CheckNear("the last camera's z", camera.cameraPose.c3.z, -1.0, problems);
+    CheckNear("the last camera's forward y", camera.cameraPose.c2.y, 1.0, problems);
+    CheckNear("the last camera's ambient intensity", camera.lightData.arLightEstimate.ambientIntensity, 500.0,
+              problems);
     if (camera.trackingState != 2 || camera.videoInfo.width != 1280 || camera.videoInfo.height != 720)
         problems.push_back("the last camera: tracking " + std::to_string(camera.trackingState) + ", image " +
                            std::to_string(camera.videoInfo.width) + " x " + std::to_string(camera.videoInfo.height));
@@ -253,9 +229,9 @@ void RunARSessionFrames()
     // updates before the logger sees the frame that was latest in the last update.
     if (!g_CameraFound)
         problems.push_back("the scene has no main camera");
-    Near("the driven camera's x", g_CameraPosition.x, 0.3, problems);
-    Near("the driven camera's y", g_CameraPosition.y, 1.5, problems);
-    Near("the driven camera's z", g_CameraPosition.z, 1.0, problems);
+    CheckNear("the driven camera's x", g_CameraPosition.x, 0.3, problems);
+    CheckNear("the driven camera's y", g_CameraPosition.y, 1.5, problems);
+    CheckNear("the driven camera's z", g_CameraPosition.z, 1.0, problems);
 
     // Straight down from (0.3, 1.5, -1): the floor at (0.3, 0, -1), 0.3 along the plane's x.
     if (g_Hits.size() != 1)
@@ -263,12 +239,12 @@ void RunARSessionFrames()
     else
     {
         const auto& hit = g_Hits[0];
-        Near("the hit's distance", hit.distance, 1.5, problems);
-        Near("the hit's world x", hit.worldTransform.e03, 0.3, problems);
-        Near("the hit's world y", hit.worldTransform.e13, 0.0, problems);
-        Near("the hit's world z", hit.worldTransform.e23, -1.0, problems);
-        Near("the hit's local x", hit.localTransform.e03, 0.3, problems);
-        Near("the hit's local z", hit.localTransform.e23, 0.0, problems);
+        CheckNear("the hit's distance", hit.distance, 1.5, problems);
+        CheckNear("the hit's world x", hit.worldTransform.e03, 0.3, problems);
+        CheckNear("the hit's world y", hit.worldTransform.e13, 0.0, problems);
+        CheckNear("the hit's world z", hit.worldTransform.e23, -1.0, problems);
+        CheckNear("the hit's local x", hit.localTransform.e03, 0.3, problems);
+        CheckNear("the hit's local z", hit.localTransform.e23, 0.0, problems);
         if (hit.type != 16 || hit.anchorIdentifier == nullptr || TorvicStringToUtf8(hit.anchorIdentifier).size() != 36)
             problems.push_back("the hit is not on the plane anchor");
     }

@@ -1,6 +1,10 @@
 // The immediate-mode GUI with the built-in skin in a written scene: a camera and one of the demo's
 // GUI scripts, Demo.GUITapCounter, whose OnGUI draws a box, a label and a button at fixed
-// rectangles, or Demo.GUILayoutTapCounter, which lays a label and a button out in a boxed row.
+// rectangles, or Demo.GUILayoutTapCounter, which lays a label and a button out in a boxed row, or
+// Demo.GUILayoutPanel, whose titled row also holds a text field and a slider: a tap on the field
+// opens the shell's keyboard, whose typed text and done button put the text in the field, and a
+// touch drag moves the slider by the drag over its pixels per value
+// (TestImages/gui-panel-after-edits.png).
 // Booted by the application controller on the OpenGL ES device over Mesa in a child process (a
 // death test) on the scripted clock with one tap on the button: the button answers once, the label
 // shows the count, and the frame after the tap matches the committed golden image
@@ -13,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -60,7 +65,53 @@ void RunGUISkinFrames(const GUIScene& scene)
         problems.push_back(matches.message());
     ReportProblemsAndExit(problems, "GUI skin frames checked");
 }
+
+// The panel's row: the count, the button, the text field and a slider of 40 over 0..10 whose track
+// (padding -1 each side) and thumb (10 wide) give (40 + 2 - 10) / 10 = 3.2 pixels per value.
+constexpr float kPanelPixelsPerValue = 3.2f;
+constexpr int kPanelFrames = 45;
+constexpr int kPanelAfterEdits = 40;
+constexpr float kPanelDragPixels = 16.0f;
+
+void RunGUIPanelFrames()
+{
+    std::vector<std::string> problems;
+    ScopedTemporaryDirectory folder;
+    const std::string bundle =
+        WriteProjectBundleOrExit(folder, GUIScriptSceneJson({"Assembly-CSharp.dll", "Demo", "GUILayoutPanel"}));
+    // The button, the field, then a drag of the slider's thumb (16 of the 160 pixels).
+    const std::string events = "0.3 tap 0.29 0.125\n"
+                               "0.5 tap 0.48 0.125\n"
+                               "0.6 keyboard-type hi\n"
+                               "0.7 keyboard-toolbar done\n"
+                               "0.9 touch-down 1 0.725 0.1\n"
+                               "1.0 touch-move 1 0.825 0.1\n"
+                               "1.1 touch-up 1 0.825 0.1\n";
+    const std::string log = RunBundleWithEvents(folder, bundle, events, kPanelFrames, problems);
+    const std::filesystem::path frames = EventRunFrames(folder);
+    if (LogLines(log, "GUILayoutPanel: tap ") != std::vector<std::string>{"1"})
+        problems.push_back("the button did not answer the tap once\n" + log);
+    if (LogLines(log, "GUILayoutPanel: text ") != std::vector<std::string>{"abhi"})
+        problems.push_back("the field did not take the keyboard's text once\n" + log);
+    const std::vector<std::string> values = LogLines(log, "GUILayoutPanel: value ");
+    char expected[32];
+    std::snprintf(expected, sizeof(expected), "%.3f", kPanelDragPixels / kPanelPixelsPerValue);
+    if (values.empty() || values.back() != expected)
+        problems.push_back(std::string("the slider did not end at ") + expected + "\n" + log);
+    if (const ::testing::AssertionResult matches =
+            MatchesGoldenImage(FramePath(frames.string(), kPanelAfterEdits),
+                               std::string(VORUN_SHELL_TEST_IMAGES) + "/gui-panel-after-edits.png");
+        !matches)
+        problems.push_back(matches.message());
+    ReportProblemsAndExit(problems, "GUI panel frames checked");
+}
 } // namespace
+
+TEST(VorunGUISkinFrames, APanelsButtonFieldAndSliderAnswerATapTheKeyboardAndADrag)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunGUIPanelFrames(), testing::ExitedWithCode(0), "GUI panel frames checked\n$");
+}
 
 TEST(VorunGUISkinFrames, TheBuiltInSkinDrawsTheBoxLabelAndButtonAndATapClicksTheButton)
 {

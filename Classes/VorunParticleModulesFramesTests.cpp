@@ -98,12 +98,6 @@ std::string Project()
 })json";
 }
 
-ParticleSystem* FindSystem(const char* name)
-{
-    GameObject* object = FindLoadedObject<GameObject>(name);
-    return object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
-}
-
 // What the frames' checks found, filled after each frame's particle update.
 struct FrameChecks
 {
@@ -146,8 +140,8 @@ void AdvanceRateArithmetic(float dt)
 void CheckFrame()
 {
     g_Checks.endUpdateAll();
-    ParticleSystem* rain = FindSystem("Rain");
-    ParticleSystem* drift = FindSystem("Drift");
+    ParticleSystem* rain = FindLoadedParticleSystem("Rain");
+    ParticleSystem* drift = FindLoadedParticleSystem("Drift");
     if (rain == nullptr || drift == nullptr)
         return;
     const int64_t frame = g_Checks.frames++;
@@ -182,15 +176,7 @@ void CheckFrame()
     g_Checks.mostDrift = std::max(g_Checks.mostDrift, drift->GetParticles().GetParticleCount());
 }
 
-// The particle module installs its update when it starts, after the run is prepared.
-void HookParticleUpdate()
-{
-    PlayerLoopUpdateFunction& slot =
-        GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateParticleSystemEndUpdateAll];
-    g_Checks.endUpdateAll = slot;
-    if (slot != nullptr)
-        slot = &CheckFrame;
-}
+void HookParticleUpdate() { g_Checks.endUpdateAll = ReplaceParticleEndUpdate(&CheckFrame); }
 
 // The brightest red of the box [x0, x1) × [y0, y1) of a 160 × 240 frame.
 int BrightestRed(const std::vector<uint8_t>& rgba, int x0, int x1, int y0, int y1)

@@ -22,6 +22,7 @@
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -53,15 +54,10 @@ constexpr double kElapsed = 0.02 + 29.0 / 30.0;
 constexpr ColorRGBA32 kBornColour(255, 128, 26);
 constexpr ColorRGBA32 kSetColour(51, 255, 102);
 
-::ParticleSystem* FindSystem(const char* name)
-{
-    GameObject* object = FindLoadedObject<GameObject>(name);
-    return object != nullptr ? object->QueryComponent<::ParticleSystem>() : nullptr;
-}
-
 // What the frames' checks found, filled after each frame's particle update and by the behaviour.
 struct FrameChecks
 {
+    PlayerLoopUpdateFunction endUpdateAll = nullptr;
     int64_t frames = 0;
     // The frame whose Update set the particles (-1 before), and the first record's remaining
     // lifetime as the call left it in the managed array, beside its start lifetime.
@@ -102,7 +98,7 @@ struct RecolourAtFrameTen : MonoBehaviour
         if (++m_Frame != kSetFrame)
             return;
         // The managed API reads no particles: the records come from the system as it stands.
-        const ParticleStore& store = FindSystem("Orbit")->GetParticles();
+        const ParticleStore& store = FindLoadedParticleSystem("Orbit")->GetParticles();
         const size_t count = store.GetParticleCount();
         auto* records =
             System::Collections::Generic::TorvicNewArrayOf<ParticleSystemParticle>(int32_t(count + kSpareRecords));
@@ -303,8 +299,9 @@ void CheckDrift(::ParticleSystem& drift, const std::string& at)
 
 void CheckFrame()
 {
-    ::ParticleSystem* orbit = FindSystem("Orbit");
-    ::ParticleSystem* drift = FindSystem("Drift");
+    g_Checks.endUpdateAll();
+    ::ParticleSystem* orbit = FindLoadedParticleSystem("Orbit");
+    ::ParticleSystem* drift = FindLoadedParticleSystem("Drift");
     if (orbit == nullptr || drift == nullptr)
         return;
     const int64_t frame = g_Checks.frames++;
@@ -317,9 +314,11 @@ void CheckFrame()
     CheckDrift(*drift, at);
 }
 
+void HookParticleUpdate() { g_Checks.endUpdateAll = ReplaceParticleEndUpdate(&CheckFrame); }
+
 void RunParticleVelocityFrames()
 {
-    CheckAfterEachParticleUpdate(&CheckFrame);
+    GlobalCallbacks::Get().beforeFirstSceneLoad.Register(&HookParticleUpdate);
     std::vector<std::string>& problems = g_Checks.problems;
     CheckLastFrameWithGolden(Project(), kGolden, kFrames, problems);
     if (g_Checks.frames < kFrames - 1)

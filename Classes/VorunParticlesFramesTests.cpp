@@ -173,37 +173,14 @@ std::string MeshProject()
         "m_CastShadows": 0, "m_ReceiveShadows": 0, "m_RenderMode": 4, "m_EnableGPUInstancing": false,
         "m_Mesh": {"file": "sharedassets0.assets", "ref": 3}, "m_Mesh1": {"file": "sharedassets0.assets", "ref": 5},
         "m_Materials": [{"file": "sharedassets0.assets", "ref": 2}]}},
-      {"class": "GameObject", "id": 20, "fields": {"m_Name": "Sparks", "m_IsActive": true,
-        "m_Component": [{"component": {"ref": 21}}, {"component": {"ref": 22}}, {"component": {"ref": 23}}]}},
-      {"class": "Transform", "id": 21, "fields": {"m_GameObject": {"ref": 20},
-        "m_LocalPosition": {"x": 0, "y": 0, "z": 0}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
-        "m_LocalScale": {"x": 1, "y": 1, "z": 1}, "m_Father": {"ref": 11}}},
-      {"class": "ParticleSystem", "id": 22, "fields": {"m_GameObject": {"ref": 20},
-        "playOnAwake": false, "autoRandomSeed": false, "randomSeed": 22,
-        "InitialModule": {"startLifetime": {"minMaxState": 0, "scalar": 0.4, "minScalar": 0.4},
-                          "startSpeed": {"minMaxState": 0, "scalar": 1.5, "minScalar": 1.5},
-                          "startSize": {"minMaxState": 0, "scalar": 0.12, "minScalar": 0.12},
-                          "startColor": {"minMaxState": 0, "maxColor": {"r": 1, "g": 1, "b": 0.6, "a": 1}}},
-        "ShapeModule": {"enabled": true, "type": 0},
-        "EmissionModule": {"rateOverTime": {"minMaxState": 0, "scalar": 0, "minScalar": 0}, "m_BurstCount": 1,
-            "m_Bursts": [{"time": 0, "countCurve": {"minMaxState": 0, "scalar": 5, "minScalar": 5},
-                          "cycleCount": 1, "repeatInterval": 1}]}}},
-      {"class": "ParticleSystemRenderer", "id": 23, "fields": {"m_GameObject": {"ref": 20}, "m_Enabled": true,
-        "m_CastShadows": 0, "m_ReceiveShadows": 0, "m_RenderMode": 4, "m_EnableGPUInstancing": false,
-        "m_Mesh": {"file": "sharedassets0.assets", "ref": 5},
-        "m_Materials": [{"file": "sharedassets0.assets", "ref": 2}]}}
+      )json" +
+           DeathSparksObjectsJson() + R"json(
     ],
     "assets": [
       {"class": "Shader", "id": 4, "fields": {"m_Name": "Particles/Vertex Colour"}, "shader": )json" +
            VertexColourParticleShaderJson("Particles/Vertex Colour", false) + R"json(},
-      {"class": "Material", "id": 2, "fields": {"m_Name": "Mesh Particle", "m_Shader": {"ref": 4}}},
-      {"class": "Mesh", "id": 3, "fields": {"m_Name": "Box"}, "mesh": {
-        "vertices": [[-1, -1, -1], [1, -1, -1], [1, 1, -1], [-1, 1, -1], [-1, -1, 1], [1, -1, 1], [1, 1, 1], [-1, 1, 1]],
-        "subMeshes": [{"indices": [0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 3, 6, 2, 3, 7, 6,
-                                   0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5]}]}},
-      {"class": "Mesh", "id": 5, "fields": {"m_Name": "Tetrahedron"}, "mesh": {
-        "vertices": [[0, 1.2, 0], [-1, -0.6, -0.8], [1, -0.6, -0.8], [0, -0.6, 1.2]],
-        "subMeshes": [{"indices": [0, 2, 1, 0, 3, 2, 0, 1, 3, 1, 2, 3]}]}}
+      {"class": "Material", "id": 2, "fields": {"m_Name": "Mesh Particle", "m_Shader": {"ref": 4}}},)json" +
+           BoxAndTetrahedronMeshesJson(false) + R"json(
     ]
   }]
 })json";

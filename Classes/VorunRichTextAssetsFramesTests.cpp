@@ -181,10 +181,6 @@ constexpr char kGlobalAssets[] = R"json(,
       "m_defaultSpriteAsset": {"ref": 33}}}
   ])json";
 
-constexpr char kResources[] = R"json(,
-    {"class": "ResourceManager", "fields": {"m_Container": [
-      {"first": "quillo/quillo settings", "second": {"file": "globalgamemanagers.assets", "ref": 40}}]}})json";
-
 constexpr char kChecksScriptAsset[] = R"json(,
       {"class": "MonoScript", "id": 8, "fields": {"m_Name": "RichTextChecks", "m_ClassName": "RichTextChecks",
         "m_Namespace": "Game", "m_AssemblyName": "RichTextFramesTests.dll"}})json";
@@ -198,7 +194,7 @@ std::string Project()
         {30, "Masked", 21, {}, 0, 0, 40, 40, {{kChecksScript, ""}}},
     };
     UIProjectExtras extras;
-    extras.managers = kResources;
+    extras.managers = kQuilloSettingsResources;
     extras.globalAssets = kGlobalAssets;
     extras.assemblies = {"Quillo.dll", kScriptAssembly};
     return UIProject({11}, elements, kChecksScriptAsset, extras);

@@ -137,23 +137,6 @@ constexpr char kCanvasTextFields[] =
     R"json("text": "AVa ieo", "fontAsset": {"file": "globalgamemanagers.assets", "ref": 10}, "fontSize": 40,
     "alignment": 514, "kerning": 0, "wordWrapping": 0, "defaultsApplied": 1)json";
 
-constexpr char kGlobalAssets[] = R"json(,
-  "globalAssets": [
-    {"class": "MonoScript", "id": 2, "fields": {"m_Name": "QLR_FontAsset", "m_ClassName": "QLR_FontAsset",
-      "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
-    {"class": "MonoScript", "id": 4, "fields": {"m_Name": "QLR_Settings", "m_ClassName": "QLR_Settings",
-      "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
-    {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "as": "font-asset", "id": 10,
-      "characters": "AVa ieo", "pointSize": 36, "spread": 5, "atlasWidth": 256, "atlasHeight": 256,
-      "fields": {"m_Name": "Sans", "m_Script": {"ref": 2}}},
-    {"class": "MonoBehaviour", "id": 40, "fields": {"m_Name": "Quillo Settings", "m_Enabled": 1,
-      "m_Script": {"ref": 4}, "m_suppressWarnings": 1, "m_defaultFontAsset": {"ref": 10}}}
-  ])json";
-
-constexpr char kResources[] = R"json(,
-    {"class": "ResourceManager", "fields": {"m_Container": [
-      {"first": "quillo/quillo settings", "second": {"file": "globalgamemanagers.assets", "ref": 40}}]}})json";
-
 // A 3D text far beside the camera's view, written with its settings, and its check.
 constexpr char kWorldTextObjects[] = R"json(,
       {"class": "GameObject", "id": 200, "fields": {"m_Name": "World Text", "m_IsActive": true,
@@ -183,8 +166,8 @@ std::string Project()
         {10, "Text", 2, {}, 0, 0, 140, 60, {{kCanvasTextScript, kCanvasTextFields}, {kDrawScript, ""}}},
     };
     UIProjectExtras extras;
-    extras.managers = kResources;
-    extras.globalAssets = kGlobalAssets;
+    extras.managers = kQuilloSettingsResources;
+    extras.globalAssets = QuilloSettingsGlobalAssets("AVa ieo");
     extras.assemblies = {"Quillo.dll", kScriptAssembly};
     extras.objects = kWorldTextObjects;
     return UIProject({11}, elements, kScriptAssets, extras);

@@ -39,11 +39,9 @@
 namespace
 {
 constexpr char kScriptAssembly[] = "RichTextControlsFramesTests.dll";
-// Return marks the keyboard done but it stays active until its hide, 0.05 s later; the field
-// submits when its late update finds the keyboard done and no longer active, and a frame in
-// between (done while active) only ends the editing. The script runs at 10 frames a second and
-// the return comes just after a frame, so the next frame follows the hide.
-constexpr int kFramesPerSecond = 10;
+// Return marks the keyboard done but it stays active until its hide, 0.05 s later; at 30 frames
+// a second a frame falls in between, and the field submits there (done while active).
+constexpr int kFramesPerSecond = 30;
 // What the script saw: the submitted text, the second field's text, the choice and when it came,
 // and when the list was gone after it.
 std::vector<std::string> g_Submitted;
@@ -175,9 +173,9 @@ constexpr int kInputModuleScript = 9;
 constexpr int kRaycasterScript = 10;
 constexpr int kDriverScript = 11;
 
-constexpr int kFrames = 30;
+constexpr int kFrames = 90;
 
-// Frames at 0.1 s steps; the tap on the dropdown also ends the second field's editing.
+// The tap on the dropdown also ends the second field's editing.
 constexpr char kEvents[] = "0.3 keyboard-type Hello\n"
                            "0.4 keyboard-type  world\n"
                            "0.51 keyboard-return\n"
@@ -224,36 +222,12 @@ int GlyphPixels(const std::vector<uint8_t>& rgba, uint32_t width, const PixelAre
     return glyphs;
 }
 
-constexpr char kGlobalAssets[] = R"json(,
-  "globalAssets": [
-    {"class": "MonoScript", "id": 2, "fields": {"m_Name": "QLR_FontAsset", "m_ClassName": "QLR_FontAsset",
-      "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
-    {"class": "MonoScript", "id": 4, "fields": {"m_Name": "QLR_Settings", "m_ClassName": "QLR_Settings",
-      "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},
-    {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "as": "font-asset", "id": 10,
-      "characters": "HelowrdOptinABCEtx.0123456789 ", "pointSize": 36, "spread": 5, "atlasWidth": 256,
-      "atlasHeight": 256, "fields": {"m_Name": "Sans", "m_Script": {"ref": 2}}},
-    {"class": "MonoBehaviour", "id": 40, "fields": {"m_Name": "Quillo Settings", "m_Enabled": 1,
-      "m_Script": {"ref": 4}, "m_suppressWarnings": 1, "m_defaultFontAsset": {"ref": 10}}}
-  ])json";
-
-constexpr char kResources[] = R"json(,
-    {"class": "ResourceManager", "fields": {"m_Container": [
-      {"first": "quillo/quillo settings", "second": {"file": "globalgamemanagers.assets", "ref": 40}}]}})json";
-
-std::string Script(int id, const char* name, const char* nameSpace, const char* assembly)
-{
-    return ",\n{\"class\": \"MonoScript\", \"id\": " + std::to_string(id) + ", \"fields\": {\"m_Name\": \"" + name +
-           "\", \"m_ClassName\": \"" + name + "\", \"m_Namespace\": \"" + nameSpace + "\", \"m_AssemblyName\": \"" +
-           assembly + "\"}}";
-}
-
 std::string Project()
 {
     const std::vector<UIElement> elements = {{10, "Driver", 2, {}, 0, 0, 0, 0, {{kDriverScript, ""}}}};
     UIProjectExtras extras;
-    extras.managers = kResources;
-    extras.globalAssets = kGlobalAssets;
+    extras.managers = kQuilloSettingsResources;
+    extras.globalAssets = QuilloSettingsGlobalAssets("HelowrdOptinABCEtx.0123456789 ");
     extras.assemblies = {"Quillo.dll", kScriptAssembly};
     extras.canvasBehaviours = {{kRaycasterScript, ""}};
     extras.objects = R"json(,
@@ -265,10 +239,10 @@ std::string Project()
       {"class": "MonoBehaviour", "id": 90003, "fields": {"m_GameObject": {"ref": 90000}, "m_Enabled": 1,
         "m_Script": {"file": "sharedassets0.assets", "ref": 9}}})json";
     const std::string scripts =
-        Script(kEventSystemScript, "EventSystem", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
-        Script(kInputModuleScript, "StandaloneInputModule", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
-        Script(kRaycasterScript, "GraphicRaycaster", "VorunEngine.UI", "VorunEngine.UI.dll") +
-        Script(kDriverScript, "ControlsDriver", "Game", kScriptAssembly);
+        MonoScriptJson(kEventSystemScript, "EventSystem", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
+        MonoScriptJson(kInputModuleScript, "StandaloneInputModule", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
+        MonoScriptJson(kRaycasterScript, "GraphicRaycaster", "VorunEngine.UI", "VorunEngine.UI.dll") +
+        MonoScriptJson(kDriverScript, "ControlsDriver", "Game", kScriptAssembly);
     return UIProject({11}, elements, scripts, extras);
 }
 

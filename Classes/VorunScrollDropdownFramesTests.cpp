@@ -72,14 +72,10 @@ constexpr PixelArea kLabelArea{10, 13, 140, 24};
 constexpr PixelArea kViewArea{10, 105, 130, 130};
 constexpr PixelArea kFieldArea{10, 68, 140, 24};
 
-std::string Script(int id, const char* name, const char* nameSpace, const char* assembly)
+std::string UIScript(int id, const char* name)
 {
-    return ",\n{\"class\": \"MonoScript\", \"id\": " + std::to_string(id) + ", \"fields\": {\"m_Name\": \"" + name +
-           "\", \"m_ClassName\": \"" + name + "\", \"m_Namespace\": \"" + nameSpace + "\", \"m_AssemblyName\": \"" +
-           assembly + "\"}}";
+    return MonoScriptJson(id, name, "VorunEngine.UI", "VorunEngine.UI.dll");
 }
-
-std::string UIScript(int id, const char* name) { return Script(id, name, "VorunEngine.UI", "VorunEngine.UI.dll"); }
 
 std::string Ref(int id) { return "{\"ref\": " + std::to_string(id) + "}"; }
 
@@ -303,13 +299,13 @@ std::string Project()
         "m_Script": {"file": "sharedassets0.assets", "ref": 10}}})json";
     const std::string scripts =
         UIScript(kTextScript, "Text") +
-        Script(kEventSystemScript, "EventSystem", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
-        Script(kInputModuleScript, "StandaloneInputModule", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
+        MonoScriptJson(kEventSystemScript, "EventSystem", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
+        MonoScriptJson(kInputModuleScript, "StandaloneInputModule", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
         UIScript(kRaycasterScript, "GraphicRaycaster") + UIScript(kScrollRectScript, "ScrollRect") +
         UIScript(kScrollbarScript, "Scrollbar") + UIScript(kDropdownScript, "Dropdown") +
         UIScript(kToggleScript, "Toggle") + UIScript(kVerticalGroupScript, "VerticalLayoutGroup") +
         UIScript(kContentFitterScript, "ContentSizeFitter") + UIScript(kLayoutElementScript, "LayoutElement") +
-        Script(kCounterScript, "ClickCounter", "Demo", "Assembly-CSharp.dll") +
+        MonoScriptJson(kCounterScript, "ClickCounter", "Demo", "Assembly-CSharp.dll") +
         UIScript(kInputFieldScript, "InputField");
     return UIProject({11, 61, 131, 401, 421}, elements, scripts, extras);
 }

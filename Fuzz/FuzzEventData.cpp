@@ -7,22 +7,19 @@
 // With VORUN_FUZZ_WRITE_CORPUS set to a folder, the target first writes its seed inputs there:
 // behaviours whose events hold stored calls of every mode, written by the same transfer.
 #include "Fuzz/FuzzCheck.h"
+#include "Fuzz/ManagedRuntimeFuzz.h"
 #include "Managed/EngineApi/core/CoreModuleStoredCalls.h"
 #include "Managed/EngineApi/core/CoreModuleTypedEvents.h"
 #include "Platform/Torvic/TorvicException.h"
-#include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Mono/ManagedFieldTransfer.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptingRuntimeStartup.h"
-#include "Runtime/Scripting/CoreModuleClassDeclarations.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialize/Transfer/BinaryStreamRead.h"
 #include "Runtime/Serialize/Transfer/BinaryStreamWrite.h"
 #include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
-#include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -110,8 +107,6 @@ ScriptingClassPtr ScriptClass()
     return ScriptingClassFromName(torvic_image_loaded(kAssembly), "Fuzz", "EventScript");
 }
 
-bool SwallowConsole(int32_t, const char*, va_list) { return false; }
-
 // The runtime, a script manager that loads the engine's assemblies and this one, the script's
 // cache and the live target; never torn down, as the process ends after the last input.
 struct EventDataState
@@ -122,25 +117,7 @@ struct EventDataState
 
     EventDataState()
     {
-        RuntimeInitialize();
-        SetConsoleCallback(&SwallowConsole);
-        torvic_init("TORVIC Root Domain", "unused_application_configuration");
-        ScriptingThreadAttach(ScriptingDomainGet());
-        DeclareMissingCoreModuleClasses();
-        GetCoreScriptingClasses();
-        InitCoreScriptingClasses();
-        FUZZ_CHECK(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
-        auto* manager = static_cast<MonoManager*>(
-            Object::Produce(nullptr, MonoManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-        dynamic_array<int32_t> kinds;
-        for (int32_t kind : {0, 2, 0})
-            kinds.push_back(kind);
-        manager->SetAssemblies({EngineString("VorunEngine.dll"), EngineString("VorunEngine.CoreModule.dll"),
-                                EngineString("Managed/FuzzEventData.dll")},
-                               std::move(kinds));
-        manager->OnCreatedOrLoaded(0);
-        // Freed before the table array itself goes, so that the leak check at exit finds nothing.
-        std::atexit(&DestroyManagedTransferHandlerTables);
+        StartManagedFuzzRuntime("Managed/FuzzEventData.dll");
         FUZZ_CHECK(ScriptClass() != nullptr);
         cache = CreateMonoScriptCache(ScriptClass());
         FUZZ_CHECK(GetManagedTransferCommands(cache.get(), kManagedBinaryRead, nullptr) != nullptr);

@@ -3,15 +3,13 @@
 // order. Each read must stop cleanly on any input; what it read is written back and read again,
 // and the second write gives the bytes of the first (a read leaves the fields in a writable state).
 #include "Fuzz/FuzzCheck.h"
+#include "Fuzz/ManagedRuntimeFuzz.h"
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
-#include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Mono/ManagedFieldTransfer.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptingRuntimeStartup.h"
-#include "Runtime/Scripting/CoreModuleClassDeclarations.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -24,7 +22,6 @@
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
 #include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
-#include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -259,8 +256,6 @@ ScriptingClassPtr ScriptClass()
     return ScriptingClassFromName(torvic_image_loaded(Managed::FuzzFields::kAssembly), "Fuzz", "Script");
 }
 
-bool SwallowConsole(int32_t, const char*, va_list) { return false; }
-
 // The runtime, the manager that loads the assembly, the handler tables and the script's cache;
 // never torn down, as the process ends after the last input.
 struct ManagedFieldsState
@@ -271,23 +266,7 @@ struct ManagedFieldsState
 
     ManagedFieldsState()
     {
-        RuntimeInitialize();
-        SetConsoleCallback(&SwallowConsole);
-        torvic_init("TORVIC Root Domain", "unused_application_configuration");
-        ScriptingThreadAttach(ScriptingDomainGet());
-        DeclareMissingCoreModuleClasses();
-        GetCoreScriptingClasses();
-        InitCoreScriptingClasses();
-        FUZZ_CHECK(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
-        manager = static_cast<MonoManager*>(
-            Object::Produce(nullptr, MonoManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-        std::vector<EngineString> names = {EngineString("VorunEngine.dll"), EngineString("VorunEngine.CoreModule.dll"),
-                                           EngineString("Managed/FuzzManagedFields.dll")};
-        dynamic_array<int32_t> types;
-        for (int32_t type : {0, 2, 0})
-            types.push_back(type);
-        manager->SetAssemblies(std::move(names), std::move(types));
-        manager->OnCreatedOrLoaded(0);
+        manager = StartManagedFuzzRuntime("Managed/FuzzManagedFields.dll");
         // Compiled code declares these fields as List<int> and VorunEngine.Object; those classes
         // exist only once the runtime runs.
         ScriptingClassPtr script = ScriptClass();
@@ -298,9 +277,6 @@ struct ManagedFieldsState
         ScriptingClassGetFieldByName(script, "target")->type = ScriptingClassGetType(engineObject);
         ScriptingClassGetFieldByName(script, "targets")->type =
             ScriptingClassGetType(ScriptingArrayClassOf(engineObject, 1));
-        // The manager's load sequence created the tables; free them before the table array itself
-        // goes, so that the leak check at exit finds nothing lost.
-        std::atexit(&DestroyManagedTransferHandlerTables);
         cache = CreateMonoScriptCache(script);
         FUZZ_CHECK(GetManagedTransferCommands(cache.get(), kManagedBinaryRead, nullptr) != nullptr);
         StoredLayout::Script stored;

@@ -9,9 +9,10 @@
 // anything the sanitizers see. Checks: every count of the text-info container and of the
 // component lies within its array, every element's line and page lie within theirs, and every
 // vertex written into a mesh buffer is finite. Then the preferred-size queries within the
-// rectangle and unbounded, and the rendered sizes, under the same checks.
+// rectangle and unbounded, and the rendered sizes, under the same checks; then every hit test at
+// two fuzzed points, each answer within the records it names.
 //
-// Input: 24 setting bytes, then the text, one unit per byte, where 0xFF introduces a
+// Input: 28 setting bytes, then the text, one unit per byte, where 0xFF introduces a
 // little-endian 16-bit unit. Setting bytes: 0 switches (bit 0 word wrapping, 1 auto-size, 2 rich
 // text, 3 right to left, 4 kerning, 5 volumetric, 6 control characters, 7 bold style); 1 the
 // overflow mode (0 to 6); 2 the alignment (below 36: a valid code of the table, else an invalid
@@ -22,12 +23,14 @@
 // (255: none); 21 the shown page and first shown character (low and high nibble); 22 the texture
 // mapping (bits 0-1 x, bits 4-5 y) and bit 7 the text without a sprite asset; 23 bit 0 drawn
 // (render flags 255, else 0), bits 1-6 the justification ratio in 64ths, bit 7 the reversed
-// sorting order.
+// sorting order; 24 to 27 the points' x and y, from a quarter of the rectangle left of (below) it
+// to a quarter right of (above) it.
 #include "Fuzz/FuzzCheck.h"
 #include "Fuzz/FuzzUnits.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_CharacterInfo.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
+#include "Managed/Quillo/QLR_LineInfo.h"
 #include "Managed/Quillo/QLR_MaterialReferenceManager.h"
 #include "Managed/Quillo/QLR_MeshInfo.h"
 #include "Managed/Quillo/QLR_Settings.h"
@@ -55,7 +58,7 @@ using Managed::System::Collections::Generic::TorvicNewArrayOf;
 
 bool DiscardConsoleOutput(int32_t, const char*, va_list) { return false; }
 
-constexpr size_t kSettingBytes = 24;
+constexpr size_t kSettingBytes = 28;
 
 TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 
@@ -180,6 +183,51 @@ void Check(QLR_CanvasText* text)
             FUZZ_CHECK(Finite(TorvicArrayAt(buffers.vertices, v)));
     }
 }
+// A point of the text's plane over its rectangle (width x height centred on the pivot) and a
+// quarter of it beyond each edge.
+Api::Vector3 PointOver(uint8_t xByte, uint8_t yByte, float width, float height)
+{
+    const auto along = [](uint8_t byte, float size)
+    { return (static_cast<float>(byte) / 255.0f * 1.5f - 0.75f) * size; };
+    return Api::Vector3{along(xByte, width), along(yByte, height), 0.0f};
+}
+
+// Each hit test at the point answers an index of the records it searches (or its stated none).
+void CheckHitTests(QLR_CanvasText* text, Api::Vector3 point)
+{
+    const QLR_TextInfo* info = text->textInfo;
+    const int32_t characters = info->characterCount;
+    const auto index = [](int32_t found, int32_t count, int32_t none)
+    { return found == none || (found >= 0 && found < count); };
+    for (const bool visibleOnly : {false, true})
+    {
+        FUZZ_CHECK(index(QLR_TextQueries::NearestCharacter(text, point, nullptr, visibleOnly), characters, 0));
+        FUZZ_CHECK(index(QLR_TextQueries::CharacterAt(text, point, nullptr, visibleOnly), characters, -1));
+    }
+    const int32_t line = QLR_TextQueries::NearestLine(text, point, nullptr);
+    FUZZ_CHECK(index(line, info->lineCount, -1));
+    FUZZ_CHECK(index(QLR_TextQueries::LineAt(text, point, nullptr), info->lineCount, -1));
+    if (line >= 0)
+    {
+        const QLR_LineInfo& record = TorvicArrayAt(info->lineInfo, line);
+        const int32_t onLine = QLR_TextQueries::NearestCharacterOnLine(text, point, line, nullptr, false);
+        FUZZ_CHECK(onLine == record.lastCharacterIndex ||
+                   (onLine >= record.firstCharacterIndex && onLine < record.lastCharacterIndex));
+    }
+    QLR_CaretSide side = QLR_CaretSide::Right;
+    const int32_t caret = QLR_TextQueries::CaretIndexAt(text, point, nullptr, side);
+    FUZZ_CHECK(line >= 0 || (caret == 0 && side == QLR_CaretSide::Left));
+    if (characters > 0)
+    {
+        const int32_t before = QLR_TextQueries::CaretIndexAt(text, point, nullptr);
+        FUZZ_CHECK(before >= 0 && before <= characters);
+    }
+    FUZZ_CHECK(index(QLR_TextQueries::NearestWord(text, point, nullptr), info->wordCount, 0));
+    FUZZ_CHECK(index(QLR_TextQueries::WordAt(text, point, nullptr), info->wordCount, -1));
+    FUZZ_CHECK(index(QLR_TextQueries::NearestLink(text, point, nullptr), info->linkCount, 0));
+    FUZZ_CHECK(index(QLR_TextQueries::LinkAt(text, point, nullptr), info->linkCount, -1));
+    QLR_TextQueries::PointInRectTransform(text->get_rectTransform(), point, nullptr);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -222,6 +270,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QLR_CanvasText* text = made.CanvasText(*g_CanvasObject, g_Main);
     text->spriteAsset = (data[22] & 128) != 0 ? nullptr : QLR_Settings::s_Instance->m_defaultSpriteAsset;
     Apply(text, data);
+    // Whether the pass and the queries answered without a managed exception.
+    bool complete = true;
     try
     {
         text->text = torvic_string_new_utf16(units.data(), static_cast<int32_t>(units.size()));
@@ -234,6 +284,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const TorvicManagedException& e)
     {
         FUZZ_CHECK(!e.IsInstanceOf(TorvicClassOf<Managed::System::IndexOutOfRangeException>()));
+        complete = false;
     }
     if (text->textInfo != nullptr)
         Check(text);
@@ -256,8 +307,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const TorvicManagedException& e)
     {
         FUZZ_CHECK(!e.IsInstanceOf(TorvicClassOf<Managed::System::IndexOutOfRangeException>()));
+        complete = false;
     }
-    if (text->textInfo != nullptr)
-        Check(text);
+    if (text->textInfo == nullptr)
+        return 0;
+    Check(text);
+    // Over complete records no hit test may raise an error; after an exception the records may
+    // be part of a pass, and an error is an answer.
+    const float width = data[4] == 0 ? 100.0f : 4.0f * static_cast<float>(data[4]);
+    const float height = data[5] == 0 ? 100.0f : 4.0f * static_cast<float>(data[5]);
+    try
+    {
+        CheckHitTests(text, PointOver(data[24], data[25], width, height));
+        CheckHitTests(text, PointOver(data[26], data[27], width, height));
+    }
+    catch (const TorvicManagedException&)
+    {
+        FUZZ_CHECK(!complete);
+    }
     return 0;
 }

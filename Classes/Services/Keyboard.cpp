@@ -280,7 +280,9 @@ void KeyboardDelegate::SystemHideKeyboard()
 {
     if (m_Rotating)
         return;
-    m_Active = m_EditView != nullptr && m_InputView != nullptr && m_InputView->IsFirstResponder();
+    // Only a text view edits in place: a one-line request's edit view is its toolbar, which never
+    // holds the focus.
+    m_Active = m_EditView != nullptr && m_EditView == UITextInputView::FirstResponder();
     if (m_EditView != nullptr)
         m_EditView->hidden = true;
     m_Area = CGRect();

@@ -308,4 +308,32 @@ TEST_F(QLR_CanvasTextLifeCycleTest, CrossFadesReachEverySubMeshAndSkipAMissingOn
         EXPECT_FLOAT_EQ(colour.g, 0.0f);
     }
 }
+// Sub-mesh objects the object already holds are collected in child order, past the eight
+// entries made at construction.
+TEST_F(QLR_CanvasTextLifeCycleTest, NineSubMeshChildrenAreAllCollectedAtAwake)
+{
+    GameObject& object = MakeObject("Nine Sub-meshes", m_CanvasObject);
+    for (int i = 0; i < 9; ++i)
+        MakeGraphicOf(TorvicClassOf<QLR_ChildMeshUI>(), "Sub-mesh", &object, {10, 10});
+    auto* text = WakeText<QLR_CanvasText>(object, m_Font, m_Font->material);
+    ASSERT_TRUE(text->isAwake);
+    ASSERT_GE(TorvicArrayLength(text->subTextObjects), 10);
+    EXPECT_EQ(TorvicArrayAt(text->subTextObjects, 0), nullptr);
+    int32_t collected = 0;
+    for (int32_t k = 1; k < TorvicArrayLength(text->subTextObjects); ++k)
+        collected += Api::Object::op_Implicit(TorvicArrayAt(text->subTextObjects, k)) ? 1 : 0;
+    EXPECT_EQ(collected, 9);
+}
+// A sub-mesh object on an object without a canvas renderer cannot draw: enabling it raises the
+// managed null reference, which the engine logs, instead of reaching through a null renderer.
+TEST_F(QLR_CanvasTextLifeCycleTest, ASubMeshWithoutACanvasRendererRaisesOnEnable)
+{
+    LogCapture log;
+    GameObject& bare = MakeObject("Bare Sub-mesh", m_CanvasObject);
+    AddScript<QLR_ChildMeshUI>(bare);
+    bool raised = false;
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        raised = raised || entry.message.find("NullReferenceException") != std::string::npos;
+    EXPECT_TRUE(raised);
+}
 } // namespace

@@ -119,6 +119,8 @@ void QLR_ChildMeshUI::MarkMaterialDirty()
 void QLR_ChildMeshUI::ApplyMaterial()
 {
     VorunEngine::CanvasRenderer* renderer = get_canvasRenderer();
+    if (renderer == nullptr)
+        TorvicRaiseNullReference();
     renderer->set_materialCount(1);
     renderer->SetMaterial(TorvicCallVirtual<&Graphic::get_renderMaterial>(this), 0);
     renderer->SetTexture(TorvicCallVirtual<&Graphic::get_mainTexture>(this));

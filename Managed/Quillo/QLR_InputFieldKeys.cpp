@@ -22,6 +22,7 @@ constexpr int32_t kAltBit = 4;
 constexpr int32_t kCommandBit = 8;
 constexpr int32_t kRawKeyDown = 4;
 constexpr char16_t kEndOfText = 3;
+constexpr int32_t kKeyboardStatusDone = 1;
 
 enum Key : int32_t
 {
@@ -232,6 +233,10 @@ void QLR_InputField::LateUpdate()
     {
         if (m_Keyboard->get_wasCanceled())
             m_Cancelled = true;
+        // The keyboard stays active a moment after Done or Return; the deselect below drops it, so
+        // the submit that its inactive frame would make is made here.
+        if (m_Keyboard->get_status() == kKeyboardStatusDone)
+            TorvicCallVirtual<&QLR_InputField::HandleSubmit>(this, nullptr);
         TorvicCallVirtual<&QLR_InputField::HandleDeselect>(this, nullptr);
     }
 }

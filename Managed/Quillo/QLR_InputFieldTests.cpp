@@ -1187,6 +1187,43 @@ TEST_F(QuilloInputFieldTest, AClosedKeyboardEndsTheEditKeepingItsText)
     m_Field->LateUpdate();
     EXPECT_EQ(Text(), u"abc");
 }
+
+// Done and Return leave the keyboard active until its hide a moment later; a frame in between
+// still submits once, and a cancelled or lost keyboard only ends the edit.
+TEST_F(QuilloInputFieldTest, AFinishedKeyboardStillActiveSubmitsOnlyWhenDone)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t status;
+        std::vector<std::u16string> log;
+    };
+    const Case cases[] = {
+        {"done", 1, {u"submit:ab", u"end:ab"}},
+        {"canceled", 2, {u"end:ab"}},
+        {"lost focus", 3, {u"end:ab"}},
+    };
+    g_Platform = kThisPlayer;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Hold(u"ab", 2, 2);
+        m_Field->OpenKeyboard();
+        m_Field->m_Editing = true;
+        m_Field->m_TextAtFocus = m_Field->m_Content;
+        m_Field->m_Cancelled = false;
+        Log().clear();
+        g_Keyboard.text = u"ab";
+        g_Keyboard.active = true;
+        g_Keyboard.status = c.status;
+        m_Field->LateUpdate();
+        EXPECT_EQ(Log(), c.log);
+        EXPECT_FALSE(m_Field->get_isEditing());
+        // The next frame finds no keyboard and submits nothing more.
+        m_Field->LateUpdate();
+        EXPECT_EQ(Log(), c.log);
+    }
+}
 } // namespace
 
 namespace

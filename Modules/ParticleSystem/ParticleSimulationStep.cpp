@@ -5,7 +5,9 @@
 #include "Modules/ParticleSystem/ParticleStreamSelection.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Math/Random.h"
 
 #include <algorithm>
@@ -189,13 +191,28 @@ void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllow
     if ((flags & kStepProcedural) != 0)
         ProcessDeferredEmissions();
     UpdateBounds();
+    // What the renderer reserves for the per-particle trails: 2n + 4 vertices for n > 0 points.
+    const TrailModule& trail = m_Modules->trailModule;
+    if (trail.enabled && trail.mode == TrailModule::kTrailModeParticles)
+    {
+        ParticleStore& store = *m_Particles;
+        const size_t n = std::min(store.GetParticleCount(), store.trailRings.count.size());
+        uint64_t vertices = 0;
+        for (size_t i = 0; i < n; ++i)
+            vertices += store.trailRings.count[i] > 0 ? 2 * store.trailRings.count[i] + 4 : 0;
+        store.trailVertexCount = vertices;
+    }
 }
 
 void ParticleSystem::PrepareShapeSource(ParticleSystem& system)
 {
     ShapeModule& shape = system.GetModules().shapeModule;
-    if (shape.enabled)
-        shape.UpdateMeshAndTexture(system);
+    if (!shape.enabled)
+        return;
+    GameObject* gameObject = system.GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    shape.UpdateMeshAndTexture(system,
+                               transform != nullptr ? transform->GetWorldToLocalMatrix() : Matrix4x4f::identity);
 }
 
 void ParticleSystem::StepLoop(float step, uint32_t flags)

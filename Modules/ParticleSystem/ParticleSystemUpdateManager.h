@@ -10,14 +10,28 @@
 #include <cstdint>
 
 class GameObject;
+class Matrix4x4f;
+class Mesh;
+class Object;
 class ParticleSystem;
+struct AABB;
+struct ColorRGBA32;
+struct SkinMeshInfo;
 
-// What the player installs for the stop actions and the collision budget; null members do
-// nothing (no destruction) or give a budget of 0.
+// What the player installs for the stop actions, the collision budget and the shape module's
+// renderer sources; null members do nothing (no destruction), give a budget of 0 or no source.
 struct ParticleSystemPlayerCalls
 {
     void (*destroyGameObject)(GameObject& gameObject) = nullptr;
     int32_t (*particleRaycastBudget)() = nullptr;
+    // The mesh that renderer draws when it is a mesh renderer (skinned false) or a skinned mesh
+    // renderer (skinned true), with the renderer's local bounds; null otherwise.
+    Mesh* (*shapeRendererMesh)(Object& renderer, bool skinned, AABB& bounds) = nullptr;
+    // The renderer's material at index: its "_Color", else its "_TintColor"; false for white.
+    bool (*shapeRendererMaterialColor)(Object& renderer, int32_t index, ColorRGBA32& color) = nullptr;
+    // A skinned mesh renderer's CPU skinning record, its skin matrices taking the bones into the
+    // space of worldToLocal; null without one. The caller releases it.
+    SkinMeshInfo* (*shapeRendererSkin)(Object& renderer, const Matrix4x4f& worldToLocal) = nullptr;
 };
 
 class ParticleSystemUpdateManager

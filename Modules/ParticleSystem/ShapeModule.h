@@ -23,6 +23,7 @@ class Texture2D;
 class ParticleStore;
 struct ParticlePlaybackState;
 struct SharedMeshData;
+struct SkinMeshInfo;
 struct ParticleSystemMainSettings;
 
 class ShapeModule : public ParticleSystemModule
@@ -58,13 +59,16 @@ class ShapeModule : public ParticleSystemModule
 
     // Mesh sources (ShapeModuleMesh.cpp). owner is the system holding the module: it joins the
     // mesh's users and receives its messages. Main thread, except ReleaseMeshData (update job).
-    // Resolves m_Mesh, joins its users, clamps m_MeshMaterialIndex and builds the tables.
+    // Resolves the source (m_Mesh, or the renderer of types 13 and 14 through the player's
+    // calls), joins its mesh's users, clamps m_MeshMaterialIndex and builds the tables.
     void ResolveMesh(Object& owner);
     // Rebuilds the tables from the mesh; a mesh the tables cannot read is dropped.
     void BuildMeshElements();
-    // Before an update: re-resolves a changed source, holds the mesh data for the step, warns
-    // about a surface of zero size and copies a newly assigned texture's pixels.
-    void UpdateMeshAndTexture(Object& owner);
+    // Before an update: re-resolves a changed source, holds the mesh data (and for type 14 the
+    // skinning record into the space of worldToLocal, the system's) for the step, takes the
+    // renderer's material colours, warns about a surface of zero size and copies a newly
+    // assigned texture's pixels.
+    void UpdateMeshAndTexture(Object& owner, const Matrix4x4f& worldToLocal);
     // The sampler of the texture copy (no pixels without a texture).
     ShapeTextureSampler MakeTextureSampler() const;
     void ReleaseMeshData();
@@ -122,6 +126,12 @@ class ShapeModule : public ParticleSystemModule
     // one group of four.
     void FinishEmission(ParticleStore& store, size_t group, Vector3f* p, Vector3f* d, float directionAmount,
                         const Matrix4x4f& emitter, const Matrix4x4f& shape, bool rotationAxes);
+    // The source mesh of the type and its bounds (the zero box without a source).
+    Mesh* ResolveSourceMesh(AABB& bounds) const;
+    // The renderer of types 13 and 14, null for the other types or when it does not resolve.
+    Object* ResolveRendererSource() const;
+    // The sub-mesh colours from the renderer's materials (types 13 and 14, with mesh colours on).
+    void UpdateMeshColors();
     void ClampRadius() { radius.value = ClampParticleFloat(radius.value, 0.01f); }
     void ClampArc() { arc.value = ClampParticleFloat(arc.value, 0.0f, 360.0f); }
     // Stored versions up to 4 kept the box and mesh scales apart and had shell types of their own.
@@ -138,6 +148,7 @@ class ShapeModule : public ParticleSystemModule
     bool m_BuiltUseMeshColors = false;
     int32_t m_BuiltPlacementMode = 0;
     SharedMeshData* m_MeshData = nullptr; // held for one update step
+    SkinMeshInfo* m_SkinInfo = nullptr;   // likewise, for type 14
     ShapeModuleMeshElements m_MeshElements;
     // The texture the pixel copy was made from, and the copy (mip 0, row after row).
     Texture2D* m_SampledTexture = nullptr;

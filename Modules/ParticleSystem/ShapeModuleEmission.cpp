@@ -157,11 +157,14 @@ void ShapeModule::Emit(const ParticlePlaybackState& state, ParticleStore& store,
     const ModeValue* mode = arcShape ? &arcValue : (type == 12 ? &edgeValue : nullptr);
     const bool rotationAxes = wantsRotationAxes && type != 18 && store.hasAxisOfRotation;
     const float directionAmount = type == 4 ? 0.0f : randomDirectionAmount;
+    const ShapeTextureSampler sampler = MakeTextureSampler();
 
     for (size_t group = start; group < count; group += 4)
     {
         Vector3f p[4];
         Vector3f d[4];
+        // The texture coordinate of each lane's emission point.
+        float tu[4] = {}, tv[4] = {};
         Lanes modeDraw{};
         if (mode != nullptr && mode->Draws())
             modeDraw = Draw(m_Random);
@@ -190,6 +193,8 @@ void ShapeModule::Emit(const ParticlePlaybackState& state, ParticleStore& store,
                 const float cube = std::cbrt(1.0f - u3[l] + inner * u3[l]);
                 p[l] = unit * (r * cube);
                 d[l] = p[l];
+                tu[l] = u1[l];
+                tv[l] = type == 0 ? u2[l] : 0.5f + 0.5f * u2[l];
             }
             break;
         }
@@ -202,6 +207,8 @@ void ShapeModule::Emit(const ParticlePlaybackState& state, ParticleStore& store,
             {
                 p[l] = Vector3f(u1[l] - 0.5f, u2[l] - 0.5f, type == 5 ? u3[l] - 0.5f : 0.0f);
                 d[l] = Vector3f(0.0f, 0.0f, 1.0f);
+                tu[l] = u1[l];
+                tv[l] = u2[l];
             }
             break;
         }
@@ -230,6 +237,8 @@ void ShapeModule::Emit(const ParticlePlaybackState& state, ParticleStore& store,
             {
                 p[l] = q[l] - Vector3f(0.5f, 0.5f, 0.5f);
                 d[l] = Vector3f(0.0f, 0.0f, 1.0f);
+                tu[l] = q[l].x;
+                tv[l] = q[l].y;
             }
             break;
         }
@@ -248,9 +257,13 @@ void ShapeModule::Emit(const ParticlePlaybackState& state, ParticleStore& store,
             for (int l = 0; l < 4; ++l)
             {
                 const float theta = value[l];
-                const float rr = std::sqrt(1.0f - u[l] + inner * u[l]);
+                const float q = 1.0f - u[l] + inner * u[l];
+                const float rr = std::sqrt(q);
                 float bx = rr * std::cos(theta), by = rr * std::sin(theta);
                 p[l] = Vector3f(r * bx, r * by, 0.0f);
+                // From q, the value before the square root.
+                tu[l] = 0.5f + 0.5f * q * std::cos(theta);
+                tv[l] = 0.5f + 0.5f * q * std::sin(theta);
                 if (type == 4 && randomDirectionAmount > 0.0f)
                 {
                     const float rp = std::sqrt(1.0f - 0.999f * ub[l]);
@@ -276,6 +289,8 @@ void ShapeModule::Emit(const ParticlePlaybackState& state, ParticleStore& store,
                 const float rr = std::sqrt(circleInner + (1.0f - circleInner) * u[l]);
                 p[l] = Vector3f(r * rr * std::cos(theta), r * rr * std::sin(theta), 0.0f);
                 d[l] = Vector3f(std::cos(theta), std::sin(theta), 0.0f);
+                tu[l] = 0.5f + 0.5f * rr * std::cos(theta);
+                tv[l] = 0.5f + 0.5f * rr * std::sin(theta);
             }
             break;
         }
@@ -284,6 +299,7 @@ void ShapeModule::Emit(const ParticlePlaybackState& state, ParticleStore& store,
             {
                 p[l] = Vector3f(2.0f * value[l] - r, 0.0f, 0.0f);
                 d[l] = Vector3f(0.0f, 1.0f, 0.0f);
+                tu[l] = value[l] / r;
             }
             break;
         case 17:
@@ -293,16 +309,21 @@ void ShapeModule::Emit(const ParticlePlaybackState& state, ParticleStore& store,
             {
                 const float theta = value[l];
                 const float phi = kTwoPi * u1[l];
-                const float tube = (inner + (1.0f - inner) * u2[l]) * donutRadius;
+                const float s = inner + (1.0f - inner) * u2[l];
+                const float tube = s * donutRadius;
                 const float ring = r + tube * std::cos(phi);
                 p[l] = Vector3f(ring * std::cos(theta), ring * std::sin(theta), tube * std::sin(phi));
                 d[l] = Vector3f(std::cos(theta) * std::cos(phi), std::sin(theta) * std::cos(phi), std::sin(phi));
+                tu[l] = 0.5f + 0.5f * s * std::cos(phi);
+                tv[l] = 0.5f + 0.5f * s * std::sin(phi);
             }
             break;
         }
         default: break;
         }
         FinishEmission(store, group, p, d, directionAmount, emitter, shape, rotationAxes);
+        if (sampler.pixels != nullptr)
+            sampler.ApplyToParticles(store, group, tu, tv);
     }
 }
 

@@ -1,10 +1,14 @@
 // The shape module's mesh source: resolving it, its element tables, the per-update hold on its
 // data and the start values of particles placed on it.
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Modules/ParticleSystem/ShapeModule.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/Skinning/BlendShapeApplication.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -18,7 +22,6 @@ const ColorRGBA32 kWhite(255, 255, 255, 255);
 
 bool IsMeshType(int32_t type) { return type == 6 || type == 13 || type == 14; }
 
-// Only the mesh asset resolves here; the renderer sources belong to the renderer libraries.
 Mesh* ResolveMeshAsset(InstanceID id)
 {
     Object* object = id != kInstanceIDNone ? ResolvePPtr(id) : nullptr;
@@ -85,15 +88,39 @@ void ShapeModule::LeaveMeshUserList(Object& owner)
     m_MeshUserOf = nullptr;
 }
 
+Object* ShapeModule::ResolveRendererSource() const
+{
+    const InstanceID id = type == 13 ? m_MeshRenderer : type == 14 ? m_SkinnedMeshRenderer : kInstanceIDNone;
+    return id != kInstanceIDNone ? ResolvePPtr(id) : nullptr;
+}
+
+Mesh* ShapeModule::ResolveSourceMesh(AABB& bounds) const
+{
+    bounds = AABB::zero;
+    if (type == 13 || type == 14)
+    {
+        // The renderer classes live above the particle core: the player hands their meshes over.
+        Object* renderer = ResolveRendererSource();
+        const ParticleSystemPlayerCalls& calls = ParticleSystemUpdateManager::GetPlayerCalls();
+        Mesh* mesh = renderer != nullptr && calls.shapeRendererMesh != nullptr
+                         ? calls.shapeRendererMesh(*renderer, type == 14, bounds)
+                         : nullptr;
+        if (mesh == nullptr)
+            bounds = AABB::zero;
+        return mesh;
+    }
+    Mesh* mesh = ResolveMeshAsset(m_Mesh);
+    if (mesh != nullptr && mesh->GetSubMeshCount() != 0)
+        bounds = mesh->GetSubMesh(0).localAABB;
+    return mesh;
+}
+
 void ShapeModule::ResolveMesh(Object& owner)
 {
-    m_SourceMesh = IsMeshType(type) && type != 6 ? nullptr : ResolveMeshAsset(m_Mesh);
-    m_MeshBounds = AABB::zero;
+    m_SourceMesh = ResolveSourceMesh(m_MeshBounds);
     if (m_SourceMesh != nullptr)
     {
         const uint32_t subMeshCount = m_SourceMesh->GetSubMeshCount();
-        if (subMeshCount != 0)
-            m_MeshBounds = m_SourceMesh->GetSubMesh(0).localAABB;
         if (m_MeshUserOf != m_SourceMesh)
         {
             LeaveMeshUserList(owner);
@@ -155,12 +182,32 @@ ShapeTextureSampler ShapeModule::MakeTextureSampler() const
     return sampler;
 }
 
-void ShapeModule::UpdateMeshAndTexture(Object& owner)
+void ShapeModule::UpdateMeshColors()
+{
+    dynamic_array<ColorRGBA32>& colors = m_MeshElements.subMeshColors;
+    if (!m_UseMeshColors || colors.empty())
+        return;
+    Object* renderer = ResolveRendererSource();
+    const ParticleSystemPlayerCalls& calls = ParticleSystemUpdateManager::GetPlayerCalls();
+    // With the material index on, the one processed sub-mesh takes that material.
+    const int32_t first = m_UseMeshMaterialIndex ? m_MeshMaterialIndex : 0;
+    for (size_t slot = 0; slot < colors.size(); ++slot)
+    {
+        ColorRGBA32 color = kWhite;
+        if (renderer == nullptr || calls.shapeRendererMaterialColor == nullptr ||
+            !calls.shapeRendererMaterialColor(*renderer, first + static_cast<int32_t>(slot), color))
+            color = kWhite;
+        colors[slot] = color;
+    }
+}
+
+void ShapeModule::UpdateMeshAndTexture(Object& owner, const Matrix4x4f& worldToLocal)
 {
     RefreshTextureCopy();
     if (!IsMeshType(type) || m_MeshData != nullptr)
         return;
-    const bool sameSource = type == 6 ? ResolveMeshAsset(m_Mesh) == m_SourceMesh : m_SourceMesh == nullptr;
+    AABB bounds;
+    const bool sameSource = ResolveSourceMesh(bounds) == m_SourceMesh;
     // The lookup is made for the placement mode of the build, so a change of mode rebuilds too.
     const bool sameKey = m_BuiltMaterialIndex == m_MeshMaterialIndex &&
                          m_BuiltUseMaterialIndex == m_UseMeshMaterialIndex && m_BuiltUseMeshColors == m_UseMeshColors &&
@@ -168,7 +215,18 @@ void ShapeModule::UpdateMeshAndTexture(Object& owner)
     if (!sameSource || !sameKey || m_SourceMesh == nullptr)
         ResolveMesh(owner);
     if (m_SourceMesh != nullptr)
+    {
+        const ParticleSystemPlayerCalls& calls = ParticleSystemUpdateManager::GetPlayerCalls();
+        Object* renderer = type == 14 ? ResolveRendererSource() : nullptr;
+        // Before the data is held: preparing the skin may give the mesh new shared data, whose
+        // bone weights the record then points into.
+        if (renderer != nullptr && calls.shapeRendererSkin != nullptr)
+            m_SkinInfo = calls.shapeRendererSkin(*renderer, worldToLocal);
+        if (m_SkinInfo != nullptr && !m_SkinInfo->fence.IsEmpty())
+            CompleteFence(m_SkinInfo->fence);
         m_MeshData = m_SourceMesh->AcquireSharedMeshData();
+        UpdateMeshColors();
+    }
     if (m_MeshElements.totalSize == 0.0f && placementMode != 0)
         WarningStringObject("Particle System is trying to spawn on a mesh with zero surface area",
                             owner.GetInstanceID());
@@ -179,6 +237,8 @@ void ShapeModule::ReleaseMeshData()
     if (m_MeshData != nullptr)
         ReleaseSharedMeshData(m_MeshData);
     m_MeshData = nullptr;
+    ReleaseSkinMeshInfo(m_SkinInfo);
+    m_SkinInfo = nullptr;
 }
 
 void ShapeModule::ClearMesh()
@@ -214,6 +274,14 @@ void ShapeModule::EmitFromMesh(ParticleStore& store, size_t start, size_t count,
             : StrideIterator{nullptr, 0};
     // The table was built from this data; a mesh changed since has other vertices.
     const uint32_t vertexCount = positions.pointer != nullptr ? vertices.GetVertexCount() : 0;
+    const SkinMeshInfo* skin = m_SkinInfo;
+    const bool blendShapes =
+        skin != nullptr && skin->blendShapeCount > 0 && skin->blendShapes != nullptr && skin->blendWeights != nullptr;
+    const bool bones =
+        skin != nullptr && skin->boneCount > 0 && skin->bonesPerVertex != 0 && skin->skinStream != nullptr;
+    // The bone weights are outside input too: a vertex past them stays unskinned.
+    const uint32_t skinCount = bones ? static_cast<uint32_t>(m_MeshData->skin.size()) : 0;
+    const bool deformed = blendShapes || bones;
     const auto colorOf = [&](uint32_t v)
     {
         if (floatColors)
@@ -262,6 +330,51 @@ void ShapeModule::EmitFromMesh(ParticleStore& store, size_t start, size_t count,
                     MeshTriangleWeights(a[l], b[l], weights[l]);
             }
         }
+        bool inside[4];
+        for (int l = 0; l < 4; ++l)
+        {
+            const MeshElement& e = table.elements[chosen[l]];
+            inside[l] = e.corners[0] < vertexCount && e.corners[1] < vertexCount && e.corners[2] < vertexCount;
+        }
+        // With a skin, the corners of the four elements deformed: per corner, x of the four lanes,
+        // then y, then z. Without one the corners are read where they are used.
+        float cornerP[3][12], cornerN[3][12];
+        for (int k = 0; k < 3 && deformed; ++k)
+        {
+            uint32_t v[4];
+            for (int l = 0; l < 4; ++l)
+            {
+                // No blend shape holds this index, so an outside lane reads nothing.
+                v[l] = inside[l] ? table.elements[chosen[l]].corners[k] : UINT32_MAX;
+                const bool read = inside[l];
+                const Vector3f position = read ? ReadVector(positions, v[l]) : Vector3f(0, 0, 0);
+                const Vector3f normal =
+                    read && normals.pointer != nullptr ? ReadVector(normals, v[l]) : Vector3f(0, 0, 0);
+                for (int axis = 0; axis < 3; ++axis)
+                {
+                    cornerP[k][4 * axis + l] = position[axis];
+                    cornerN[k][4 * axis + l] = normal[axis];
+                }
+            }
+            if (blendShapes)
+                ApplyBlendShapesToFourVertices(*skin, v, cornerP[k], cornerN[k]);
+            for (int l = 0; l < 4 && bones; ++l)
+            {
+                if (!inside[l] || v[l] >= skinCount)
+                    continue;
+                const Matrix4x4f m = BlendSkinMatrix(skin->boneMatrices, static_cast<uint32_t>(skin->boneCount),
+                                                     skin->bonesPerVertex, skin->skinStream, v[l]);
+                const Vector3f position =
+                    m.MultiplyPoint3(Vector3f(cornerP[k][l], cornerP[k][4 + l], cornerP[k][8 + l]));
+                const Vector3f normal =
+                    m.MultiplyVector3(Vector3f(cornerN[k][l], cornerN[k][4 + l], cornerN[k][8 + l]));
+                for (int axis = 0; axis < 3; ++axis)
+                {
+                    cornerP[k][4 * axis + l] = position[axis];
+                    cornerN[k][4 * axis + l] = normal[axis];
+                }
+            }
+        }
         Vector3f p[4], d[4];
         ColorRGBA32 factor[4];
         float texU[4] = {}, texV[4] = {};
@@ -270,13 +383,20 @@ void ShapeModule::EmitFromMesh(ParticleStore& store, size_t start, size_t count,
             const MeshElement& e = table.elements[chosen[l]];
             p[l] = d[l] = Vector3f(0.0f, 0.0f, 0.0f);
             uint32_t c[4] = {0, 0, 0, 0};
-            const bool inside = e.corners[0] < vertexCount && e.corners[1] < vertexCount && e.corners[2] < vertexCount;
-            for (int k = 0; k < 3 && inside; ++k)
+            for (int k = 0; k < 3 && inside[l]; ++k)
             {
                 const uint32_t v = e.corners[k];
-                p[l] += ReadVector(positions, v) * weights[l][k];
-                if (normals.pointer != nullptr)
-                    d[l] += ReadVector(normals, v) * weights[l][k];
+                if (deformed)
+                {
+                    p[l] += Vector3f(cornerP[k][l], cornerP[k][4 + l], cornerP[k][8 + l]) * weights[l][k];
+                    d[l] += Vector3f(cornerN[k][l], cornerN[k][4 + l], cornerN[k][8 + l]) * weights[l][k];
+                }
+                else
+                {
+                    p[l] += ReadVector(positions, v) * weights[l][k];
+                    if (normals.pointer != nullptr)
+                        d[l] += ReadVector(normals, v) * weights[l][k];
+                }
                 if (uvs.pointer != nullptr)
                 {
                     float uv[2];
@@ -292,7 +412,7 @@ void ShapeModule::EmitFromMesh(ParticleStore& store, size_t start, size_t count,
                         c[ch] += Product(vc[ch], w);
                 }
             }
-            if (colors.pointer == nullptr || !inside)
+            if (colors.pointer == nullptr || !inside[l])
                 factor[l] = static_cast<size_t>(e.subMeshSlot) < table.subMeshColors.size()
                                 ? table.subMeshColors[static_cast<size_t>(e.subMeshSlot)]
                                 : kWhite;

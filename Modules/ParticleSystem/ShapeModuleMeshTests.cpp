@@ -1,6 +1,10 @@
 // Mesh emission of particle systems from real meshes: placement on vertices, edges and surfaces,
-// the material index clamp, unreadable sub-meshes, the zero-size warning and the mesh's messages.
+// the material index clamp, unreadable sub-meshes, the zero-size warning, the mesh's messages and
+// the renderer sources with their material colours and skins.
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
+#include "Runtime/Graphics/Formats/BoneWeights.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -60,6 +64,75 @@ class ShapeModuleMeshTest : public testing::Test
 };
 
 const std::vector<Vector3f> kTriangle = {{0, 0, 0}, {4, 0, 0}, {0, 2, 0}};
+
+// A renderer as the player hands it over: the one object that stands for it, the mesh it draws,
+// its materials' colours (none past the list) and, when skinned, its bone translations.
+struct FakeRenderer
+{
+    Object* object = nullptr;
+    bool skinned = false;
+    Mesh* mesh = nullptr;
+    std::vector<ColorRGBA32> materialColors;
+    std::vector<Vector3f> boneOffsets;
+    int32_t skinsPrepared = 0;
+};
+FakeRenderer g_Renderer;
+
+class ShapeModuleRendererTest : public ShapeModuleMeshTest
+{
+  protected:
+    ShapeModuleRendererTest() : m_Saved(ParticleSystemUpdateManager::GetPlayerCalls())
+    {
+        g_Renderer = FakeRenderer();
+        ParticleSystemPlayerCalls calls = m_Saved;
+        calls.shapeRendererMesh = [](Object& object, bool skinned, AABB& bounds) -> Mesh*
+        {
+            if (&object != g_Renderer.object || skinned != g_Renderer.skinned)
+                return nullptr;
+            bounds = AABB(Vector3f(1, 1, 0), Vector3f(2, 1, 0));
+            return g_Renderer.mesh;
+        };
+        calls.shapeRendererMaterialColor = [](Object&, int32_t index, ColorRGBA32& color)
+        {
+            if (index < 0 || static_cast<size_t>(index) >= g_Renderer.materialColors.size())
+                return false;
+            color = g_Renderer.materialColors[static_cast<size_t>(index)];
+            return true;
+        };
+        calls.shapeRendererSkin = [](Object&, const Matrix4x4f&) -> SkinMeshInfo*
+        {
+            ++g_Renderer.skinsPrepared;
+            const auto count = static_cast<int32_t>(g_Renderer.boneOffsets.size());
+            SkinMeshInfo* info = CreateSkinMeshInfo(count, 0);
+            info->boneCount = count;
+            info->bonesPerVertex = 4;
+            info->skinStream = g_Renderer.mesh->GetBoneWeights(4);
+            for (int32_t b = 0; b < count; ++b)
+            {
+                info->boneMatrices[b].SetIdentity();
+                info->boneMatrices[b].SetPosition(g_Renderer.boneOffsets[static_cast<size_t>(b)]);
+            }
+            return info;
+        };
+        ParticleSystemUpdateManager::SetPlayerCalls(calls);
+    }
+    ~ShapeModuleRendererTest() override { ParticleSystemUpdateManager::SetPlayerCalls(m_Saved); }
+
+    // A playing system of motionless particles started on the renderer's mesh.
+    static void EmitFromRenderer(ParticleSystem& system, Object& renderer, int32_t type, int32_t placement)
+    {
+        ShapeModule& shape = system.GetModules().shapeModule;
+        shape.type = type;
+        shape.placementMode = placement;
+        (type == 13 ? shape.m_MeshRenderer : shape.m_SkinnedMeshRenderer) = renderer.GetInstanceID();
+        system.GetModules().initialModule.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+        system.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 400.0f);
+        system.OnCreatedOrLoaded(0);
+        system.Play(true);
+    }
+
+    ParticleSystemPlayerCalls m_Saved;
+};
 } // namespace
 
 TEST_F(ShapeModuleMeshTest, ParticlesStartOnTheVerticesEdgesOrSurface)
@@ -201,4 +274,107 @@ TEST_F(ShapeModuleMeshTest, ChangingThePlacementModeRebuildsTheLookup)
     made.system.GetModules().shapeModule.placementMode = 2;
     StepPlaying(made.system, 1, 0.02f);
     EXPECT_EQ(shape.GetMeshElements().lookup.size(), 1u);
+}
+
+// A mesh renderer's mesh is the source, each sub-mesh tinted by its material's colour; with the
+// material index on, the one sub-mesh takes the material of that index. A renderer of the wrong
+// kind, or none, gives no source.
+TEST_F(ShapeModuleRendererTest, AMeshRendererLendsItsMeshAndMaterialColours)
+{
+    Mesh& mesh =
+        MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {10, 0, 0}, {11, 0, 0}, {10, 1, 0}}, {{0, 1, 2}, {3, 4, 5}}, {0, 0});
+    ParticleSystemObject made;
+    g_Renderer.object = &made.gameObject;
+    g_Renderer.mesh = &mesh;
+    const ColorRGBA32 red(255, 0, 0, 255), blue(0, 0, 255, 255);
+    g_Renderer.materialColors = {red, blue};
+    EmitFromRenderer(made.system, made.gameObject, 13, 2);
+    const ShapeModule& shape = made.system.GetModules().shapeModule;
+    EXPECT_EQ(shape.GetSourceMesh(), &mesh);
+    EXPECT_EQ(shape.GetMeshBounds().m_Extent, Vector3f(2, 1, 0));
+    ASSERT_GT(StepPlaying(made.system, 3, 0.02f), 10u);
+    const ParticleStore& store = made.system.GetParticles();
+    size_t far = 0;
+    for (size_t i = 0; i < store.GetParticleCount(); ++i)
+    {
+        const bool onSecond = store.position[0][i] >= 10.0f;
+        far += onSecond ? 1 : 0;
+        EXPECT_EQ(store.color[i], onSecond ? blue : red) << i;
+    }
+    EXPECT_GT(far, 0u);
+
+    struct Case
+    {
+        const char* label;
+        int32_t type;         // the renderer field set; the fake only lends to a mesh renderer
+        bool useIndex;        // the material index 5, clamped to 1
+        size_t colorCount;    // the materials the renderer has
+        bool placed;          // whether particles start on the mesh
+        ColorRGBA32 expected; // every particle's colour
+    };
+    const ColorRGBA32 white(255, 255, 255, 255);
+    const Case cases[] = {
+        {"the material index picks sub-mesh and material 1", 13, true, 2, true, blue},
+        {"a sub-mesh past the materials is white", 13, true, 1, true, white},
+        {"a skinned renderer field does not lend a mesh renderer", 14, false, 2, false, white},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ParticleSystemObject system;
+        g_Renderer.materialColors.resize(c.colorCount);
+        ShapeModule& other = system.system.GetModules().shapeModule;
+        other.m_UseMeshMaterialIndex = c.useIndex;
+        other.m_MeshMaterialIndex = 5;
+        EmitFromRenderer(system.system, made.gameObject, c.type, 2);
+        ASSERT_GT(StepPlaying(system.system, 2, 0.02f), 0u);
+        EXPECT_EQ(other.GetSourceMesh() != nullptr, c.placed);
+        const ParticleStore& particles = system.system.GetParticles();
+        for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+        {
+            EXPECT_EQ(particles.color[i], c.expected) << i;
+            if (c.placed && c.useIndex)
+                EXPECT_GE(particles.position[0][i], 10.0f) << i;
+            if (!c.placed)
+                EXPECT_EQ(particles.position[0][i], 0.0f) << i;
+        }
+    }
+
+    // The renderer drawing another mesh is noticed at the next update.
+    g_Renderer.materialColors = {red, blue};
+    Mesh& second = MakeMesh(kTriangle, {{0, 1, 2}}, {0});
+    g_Renderer.mesh = &second;
+    StepPlaying(made.system, 1, 0.02f);
+    EXPECT_EQ(shape.GetSourceMesh(), &second);
+    EXPECT_FLOAT_EQ(shape.GetMeshElements().totalSize, 4.0f);
+}
+
+// A skinned renderer's vertices move by their bones, prepared each update: two bones of weight 0.5
+// give their average, a bone index past the bone count weighs nothing and a vertex past the bone
+// weights stays where the mesh has it.
+TEST_F(ShapeModuleRendererTest, ASkinnedRendererPlacesOnTheDeformedVertices)
+{
+    Mesh& mesh = MakeMesh(kTriangle, {{0, 1, 2}}, {0});
+    const BoneWeights4 weights[2] = {{{0.5f, 0.5f, 0.0f, 0.0f}, {0, 1, 0, 0}},
+                                     {{0.5f, 0.5f, 0.0f, 0.0f}, {0, 9, 0, 0}}};
+    mesh.SetBoneWeights(weights, 2);
+    ParticleSystemObject made;
+    g_Renderer.object = &made.gameObject;
+    g_Renderer.skinned = true;
+    g_Renderer.mesh = &mesh;
+    g_Renderer.boneOffsets = {{2, 0, 0}, {0, 4, 0}};
+    EmitFromRenderer(made.system, made.gameObject, 14, 0);
+    ASSERT_GT(StepPlaying(made.system, 3, 0.02f), 10u);
+    EXPECT_EQ(g_Renderer.skinsPrepared, 3);
+    const std::vector<Vector3f> expected = {{1, 2, 0}, {3, 0, 0}, {0, 2, 0}};
+    std::vector<bool> seen(3, false);
+    for (const Vector3f& p : Positions(made.system.GetParticles()))
+    {
+        bool matched = false;
+        for (size_t k = 0; k < expected.size(); ++k)
+            if (Magnitude(p - expected[k]) < 1e-5f)
+                matched = seen[k] = true;
+        EXPECT_TRUE(matched) << p.x << ", " << p.y << ", " << p.z;
+    }
+    EXPECT_EQ(seen, std::vector<bool>(3, true));
 }

@@ -1,7 +1,9 @@
 // Texture sampling of the shape module: clip thresholds, the colour and alpha flags, coordinate
 // edges, bilinear filtering and the expiry of clipped particles.
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Modules/ParticleSystem/ShapeTextureSampler.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,39 @@ ColorRGBA32 SampleAt(const ShapeTextureSampler& s, float u, float v)
 }
 
 const ColorRGBA32 kBlack(0, 0, 0, 255), kWhite(255, 255, 255, 255);
+
+// A texture of one row: opaque red on the left half, clear blue on the right.
+class ShapeTextureEmissionTest : public testing::Test
+{
+  protected:
+    ShapeTextureEmissionTest()
+        : m_Texture(*static_cast<Texture2D*>(
+              Object::Produce(nullptr, Texture2D::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault)))
+    {
+        EXPECT_TRUE(m_Texture.InitTexture(2, 1, kTexFormatRGBA32, 0));
+        const ColorRGBA32 texels[] = {kRed, kClearBlue};
+        m_Texture.SetPixels32(0, texels, 2);
+    }
+    ~ShapeTextureEmissionTest() override { DestroySingleObject(&m_Texture); }
+
+    // Motionless white particles of the shape type, tinted by the texture with the threshold.
+    void Play(ParticleSystem& system, int32_t type, float threshold) const
+    {
+        ShapeModule& shape = system.GetModules().shapeModule;
+        shape.type = type;
+        shape.radiusThickness = 1.0f;
+        shape.m_Texture = m_Texture.GetInstanceID();
+        shape.m_TextureClipThreshold = threshold;
+        system.GetModules().initialModule.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+        system.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 400.0f);
+        system.OnCreatedOrLoaded(0);
+        system.Play(true);
+    }
+
+    static constexpr ColorRGBA32 kRed{255, 0, 0, 255};
+    static constexpr ColorRGBA32 kClearBlue{0, 0, 255, 0};
+    Texture2D& m_Texture;
+};
 } // namespace
 
 TEST(ShapeTextureSampler, ThresholdsClipByTheChosenChannel)
@@ -136,5 +171,46 @@ TEST(ShapeTextureSampler, OnlyAThresholdExpiresParticlesTheTextureMadeClear)
         EXPECT_EQ(store.color[0].a, 0);
         EXPECT_EQ(store.agePercent[0] > 100.0f, threshold > 0.0f);
         EXPECT_EQ(store.agePercent[1], 0.0f);
+    }
+}
+
+// The rectangle samples at its own draws, so a particle left of the centre takes the left texel.
+TEST_F(ShapeTextureEmissionTest, TheRectangleTakesTheTexelUnderItsPoint)
+{
+    ParticleSystemObject made;
+    Play(made.system, 18, 0.0f);
+    ASSERT_GT(StepPlaying(made.system, 2, 0.02f), 8u);
+    const ParticleStore& store = made.system.GetParticles();
+    for (size_t i = 0; i < store.GetParticleCount(); ++i)
+    {
+        EXPECT_EQ(store.color[i], store.position[0][i] < 0.0f ? kRed : kClearBlue) << i;
+        // A threshold of 0 expires nothing, even where the texture made the particle clear.
+        EXPECT_LT(store.agePercent[i], 100.0f) << i;
+    }
+}
+
+// Every shape that places particles tints them; a threshold of 1 clips and expires them all.
+TEST_F(ShapeTextureEmissionTest, EveryShapeIsTintedAndAThresholdOfOneExpiresAll)
+{
+    for (int32_t type : {0, 2, 4, 5, 8, 10, 12, 15, 16, 17, 18})
+    {
+        SCOPED_TRACE(type);
+        {
+            ParticleSystemObject made;
+            Play(made.system, type, 0.0f);
+            ASSERT_GT(StepPlaying(made.system, 2, 0.02f), 0u);
+            const ParticleStore& store = made.system.GetParticles();
+            for (size_t i = 0; i < store.GetParticleCount(); ++i)
+                EXPECT_TRUE(store.color[i] == kRed || store.color[i] == kClearBlue) << i;
+        }
+        ParticleSystemObject made;
+        Play(made.system, type, 1.0f);
+        const size_t count = StepPlaying(made.system, 2, 0.02f);
+        const ParticleStore& store = made.system.GetParticles();
+        for (size_t i = 0; i < count; ++i)
+        {
+            EXPECT_EQ(store.color[i].a, 0) << i;
+            EXPECT_GT(store.agePercent[i], 100.0f) << i;
+        }
     }
 }

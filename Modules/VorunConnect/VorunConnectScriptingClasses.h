@@ -17,7 +17,8 @@
 
 // Each invoker calls one static method slot; with an exception slot the exception is stored
 // there and not logged, without one it is logged. A null method slot makes no managed call:
-// "Failed to call function because it was null" and a null result.
+// "Failed to call function because it was null" and a null result. While the player has not
+// loaded the assembly they call nothing, log nothing and answer null.
 ScriptingObjectPtr InvokeAnalyticsSessionInfoCallSessionStateChanged(int32_t sessionState, int64_t sessionId,
                                                                      int64_t sessionElapsedTime, bool sessionChanged,
                                                                      ScriptingObjectPtr* exception = nullptr);

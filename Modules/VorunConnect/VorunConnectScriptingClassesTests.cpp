@@ -2,6 +2,7 @@
 
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/Scripting/ScriptingClassTableTestSupport.h"
+#include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -10,10 +11,10 @@
 
 namespace
 {
-// First in this executable: the assembly is absent until it defines it.
-TEST(VorunConnectScriptingClassesTest, RequiredMissesAreLoggedAndADefinedAssemblyResolvesEverySlot)
+// The module's library links its assembly, so every slot resolves and nothing is logged.
+TEST(VorunConnectScriptingClassesTest, EverySlotResolvesInTheCompiledAssembly)
 {
-    ExpectScriptingClassTableResolvesItsAssembly(
+    ExpectScriptingClassTableResolvesItsCompiledAssembly(
         GetVorunConnectScriptingClassesDescriptor(),
         [] { return static_cast<void*>(GetVorunConnectScriptingClasses()); }, InitVorunConnectScriptingClasses);
 }
@@ -101,5 +102,29 @@ TEST(VorunConnectScriptingClassesTest, AnExceptionGoesToTheCallersSlotOrToTheLog
     EXPECT_EQ(log.GetCount(), 0u);
     InvokeRemoteSettingsBeforeFetchFromServer();
     EXPECT_EQ(log.GetCount(), 1u);
+}
+// A player whose scripts do not use the module has not loaded its assembly: the session and
+// settings notifications call nothing and log nothing.
+TEST(VorunConnectScriptingClassesTest, WithoutTheLoadedAssemblyNothingIsCalledOrLogged)
+{
+    EnsureTestScriptingRuntime();
+    ScopedClassTableSlots<VorunConnectScriptingClasses> slots(GetVorunConnectScriptingClasses());
+    slots->AnalyticsSessionInfo_CallSessionStateChanged = ModuleInvokerTestMethod("ConnectCalls", "StateChanged");
+    slots->RemoteSettings_RemoteSettingsBeforeFetchFromServer = ModuleInvokerTestMethod("ConnectCalls", "BeforeFetch");
+    ConnectCalls::s_State = 0;
+    const int32_t fetchesBefore = ConnectCalls::s_Fetches;
+    SetScriptingClassInAssemblyFinder([](const char*, const char*, const char*) -> ScriptingClassPtr
+                                      { return nullptr; });
+    LogCapture log;
+    InvokeAnalyticsSessionInfoCallSessionStateChanged(2, 1, 1, false);
+    InvokeRemoteSettingsBeforeFetchFromServer();
+    InvokeRemoteSettingsUpdateCompleted(true, true, 200);
+    InvokeRemoteSettingsUpdated(true);
+    SetScriptingClassInAssemblyFinder(nullptr);
+    EXPECT_EQ(ConnectCalls::s_State, 0);
+    EXPECT_EQ(ConnectCalls::s_Fetches, fetchesBefore);
+    EXPECT_EQ(log.GetCount(), 0u);
+    InvokeAnalyticsSessionInfoCallSessionStateChanged(2, 1, 1, false);
+    EXPECT_EQ(ConnectCalls::s_State, 2);
 }
 } // namespace

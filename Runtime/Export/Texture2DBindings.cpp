@@ -69,6 +69,11 @@ bool InternalCreate(ScriptingObjectPtr managed, int32_t width, int32_t height, i
     return true;
 }
 
+void UpdateExternalTexture(ScriptingObjectPtr self, void* nativeTexture)
+{
+    Self(self).UpdateExternalTexture(reinterpret_cast<intptr_t>(nativeTexture));
+}
+
 bool IsReadable(ScriptingObjectPtr self) { return Self(self).IsReadable(); }
 
 void ApplyImpl(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
@@ -151,6 +156,7 @@ void ReadPixels(ScriptingObjectPtr self, const Rectf* source, int32_t destX, int
 const InternalCallDefinition kTexture2DCalls[] = {
     TEXTURE2D_CALL("get_whiteTexture", GetWhiteTexture),
     TEXTURE2D_CALL("Internal_CreateImpl", InternalCreate),
+    TEXTURE2D_CALL("UpdateExternalTexture", UpdateExternalTexture),
     TEXTURE2D_CALL("IsReadable", IsReadable),
     TEXTURE2D_CALL("ApplyImpl", ApplyImpl),
     TEXTURE2D_CALL("SetPixelImpl_Injected", SetPixelImpl),

@@ -37,6 +37,8 @@ struct DescribedCurve
     std::string attribute;
     uint32_t kind; // a transform attribute code, or 0 for a float curve
     int32_t classID = -1;
+    // The registered binding kind of a class's own animatable values (27 particle systems).
+    int32_t customType = 0;
     int width;
     std::vector<HermiteKey> keys;
 };
@@ -46,7 +48,7 @@ bool ReadCurve(const JsonValue& entry, const std::string& at, DescribedCurve& cu
     if (!entry.IsObject())
         return Fail(error, at, "expected an object");
     std::string property;
-    if (!OnlyKeys(entry, at, {"path", "property", "attribute", "class", "keys"}, error) ||
+    if (!OnlyKeys(entry, at, {"path", "property", "attribute", "class", "customType", "keys"}, error) ||
         !ReadString(entry, "path", at, true, curve.path, error) ||
         !ReadString(entry, "property", at, true, property, error))
         return false;
@@ -73,6 +75,10 @@ bool ReadCurve(const JsonValue& entry, const std::string& at, DescribedCurve& cu
                 return Fail(error, at + ".class", "expected a persistent type id");
             curve.classID = klass->value.GetInt();
         }
+        if (!ReadInt(entry, "customType", at, curve.customType, error))
+            return false;
+        if (curve.customType < 0 || curve.customType > 255)
+            return Fail(error, at + ".customType", "expected a binding kind from 0 to 255");
     }
     else
         return Fail(error, at + ".property", "expected \"position\", \"rotation\", \"scale\" or \"float\"");
@@ -253,6 +259,7 @@ void StoreBindings(AnimationClip& clip, const std::vector<DescribedCurve>& curve
         binding.path = Hash(curve.path);
         binding.attribute = curve.kind != 0 ? curve.kind : Hash(curve.attribute);
         binding.typeID = curve.kind != 0 ? kTransformTypeID : curve.classID;
+        binding.customType = static_cast<uint8_t>(curve.customType);
         clip.m_ClipBindingConstant.genericBindings.push_back(binding);
     }
 }

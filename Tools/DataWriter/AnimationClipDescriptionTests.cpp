@@ -100,6 +100,29 @@ TEST(AnimationClipDescription, TheWrittenClipLoadsAndSamplesItsHermiteKeys)
     EXPECT_NEAR(SampleClipValues(*constant, 0.75f)[0], HermiteAt(0.5f, 1, 1, 1, 1.5f, 0, 0.75f), 1e-5f);
 }
 
+// A curve of a particle system's own value carries the kind of the particle binding through the
+// stored clip.
+TEST(AnimationClipDescription, ACurveKeepsItsBindingKind)
+{
+    ClipPtr source = NewClip();
+    std::string error;
+    ASSERT_TRUE(ReadDescribedAnimationClip(Parse(R"({"curves": [
+        {"path": "", "property": "float", "attribute": "EmissionModule.rateOverTime.scalar", "class": 198,
+         "customType": 27, "keys": [{"time": 0, "value": 10, "inTangent": 0, "outTangent": 0}]},
+        {"path": "", "property": "float", "attribute": "w", "keys": [{"time": 0, "value": 0, "inTangent": 0,
+         "outTangent": 0}]}]})"),
+                                           *source, error))
+        << error;
+    ClipPtr clip = NewClip();
+    TransferTest::ReadStreamOf(SerializedFileWriter::WriteObjectData(*source, 0), ObjectRoot{*clip});
+    const auto& bindings = clip->m_ClipBindingConstant.genericBindings;
+    ASSERT_EQ(bindings.size(), 2u);
+    EXPECT_EQ(bindings[0].typeID, 198);
+    EXPECT_EQ(bindings[0].customType, 27);
+    EXPECT_EQ(bindings[0].attribute, CRC32("EmissionModule.rateOverTime.scalar", 34));
+    EXPECT_EQ(bindings[1].customType, 0);
+}
+
 TEST(AnimationClipDescription, BadDescriptionsNameTheirKey)
 {
     const struct
@@ -119,6 +142,8 @@ TEST(AnimationClipDescription, BadDescriptionsNameTheirKey)
         {R"({"curves": [{"path": "A", "property": "float", "keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}]}]})",
          ".curves[0].attribute: expected a string"},
         {R"({"loop": 1, "curves": []})", ".loop: expected true or false"},
+        {R"({"curves": [{"path": "A", "property": "float", "attribute": "w", "customType": 300, "keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}]}]})",
+         ".curves[0].customType: expected a binding kind from 0 to 255"},
         {R"({"curves": [{"path": "A", "property": "scale", "key": []}]})", ".curves[0].key: unknown key"},
         {R"({"curves": [{"path": "A", "property": "float", "attribute": "w", "keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0, "weight": 1}]}]})",
          ".curves[0].keys[0].weight: unknown key"},

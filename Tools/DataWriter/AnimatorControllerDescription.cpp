@@ -55,6 +55,8 @@ struct DescribedLayer
     std::vector<DescribedState> states;
     // The transform paths the layer affects; empty for all.
     std::vector<std::string> mask;
+    // The layer runs the inverse kinematics pass.
+    bool ikPass = true;
 };
 
 struct DescribedController
@@ -195,8 +197,9 @@ bool ReadLayer(const JsonValue& entry, const std::string& at, const DescribedCon
     std::string defaultState;
     const JsonValue* states = nullptr;
     const JsonValue* mask = nullptr;
-    if (!OnlyKeys(entry, at, {"name", "weight", "defaultState", "states", "mask"}, error) ||
+    if (!OnlyKeys(entry, at, {"name", "weight", "defaultState", "states", "mask", "ikPass"}, error) ||
         !ReadString(entry, "name", at, true, layer.name, error) ||
+        !ReadBool(entry, "ikPass", at, layer.ikPass, error) ||
         (entry.HasMember("weight") && !ReadNumbers(entry, "weight", at, 1, &layer.weight, error)) ||
         !ReadString(entry, "defaultState", at, false, defaultState, error) ||
         !ReadArray(entry, "states", at, true, states, error) || !ReadArray(entry, "mask", at, false, mask, error))
@@ -400,6 +403,7 @@ vintral::ControllerConstant* BuildConstant(const DescribedController& described,
         auto* layer = vintral::NewBlobRecord<vintral::LayerConstant>(allocator);
         layer->m_StateMachineIndex = uint32_t(l);
         layer->m_DefaultWeight = described.layers[l].weight;
+        layer->m_IKPass = described.layers[l].ikPass;
         if (const std::vector<std::string>& paths = described.layers[l].mask; !paths.empty())
         {
             auto* mask = vintral::NewBlobRecord<vintral::SkeletonMask>(allocator);

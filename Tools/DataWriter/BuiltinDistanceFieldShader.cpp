@@ -117,7 +117,9 @@ std::string ParameterTable()
 }
 
 // The atlas holds the distance to the outline over the gradient scale, 0.5 on the outline. The
-// vertex's second texture coordinate carries the glyph's scale in y (negative for bold).
+// vertex's second texture coordinate is negative in y for bold. The edges are sharp at any size,
+// on a canvas or in perspective: a unit of the atlas's distance spans the gradient scale's atlas
+// texels, measured on the screen from the texture coordinates' derivatives.
 std::string GlslLines(const std::string& defines)
 {
     return R"~("#version 300 es",
@@ -132,7 +134,6 @@ std::string GlslLines(const std::string& defines)
 "out highp vec2 vs_TEXCOORD0;",
 "out highp vec2 vs_CANVAS0;",
 "out highp float vs_WEIGHT0;",
-"out highp float vs_SCALE0;",
 "void main()",
 "{",
 "    gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));",
@@ -141,7 +142,6 @@ std::string GlslLines(const std::string& defines)
 "    vs_CANVAS0 = in_POSITION0.xy;",
 "    highp float bold = step(in_TEXCOORD1.y, 0.0);",
 "    vs_WEIGHT0 = mix(_WeightNormal, _WeightBold, bold) * 0.25 + _FaceDilate;",
-"    vs_SCALE0 = max(abs(in_TEXCOORD1.y), 0.0001) * _GradientScale;",
 "}",
 "#endif",
 "#ifdef FRAGMENT",
@@ -152,14 +152,17 @@ std::string GlslLines(const std::string& defines)
 "in highp vec2 vs_TEXCOORD0;",
 "in highp vec2 vs_CANVAS0;",
 "in highp float vs_WEIGHT0;",
-"in highp float vs_SCALE0;",
 "layout(location = 0) out mediump vec4 SV_Target0;",
+"float scale;",
 "float Coverage(float distance, float edge, float softness)",
 "{",
-"    return clamp((distance - edge) * vs_SCALE0 / max(1.0, softness * vs_SCALE0) + 0.5, 0.0, 1.0);",
+"    return clamp((distance - edge) * scale / max(1.0, softness * scale) + 0.5, 0.0, 1.0);",
 "}",
 "void main()",
 "{",
+"    vec2 texels = vs_TEXCOORD0 * vec2(textureSize(_MainTex, 0));",
+"    float texelsPerPixel = length(vec2(length(dFdx(texels)), length(dFdy(texels)))) * 0.70710678;",
+"    scale = _GradientScale / max(texelsPerPixel, 0.0001);",
 "    float d = texture(_MainTex, vs_TEXCOORD0).a;",
 "    float face = 0.5 - vs_WEIGHT0 * _FaceRatio * 0.5;",
 "    float outline = face - _OutlineWidth * _FaceRatio * 0.5;",

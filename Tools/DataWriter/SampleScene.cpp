@@ -63,6 +63,7 @@ constexpr NamedJson kSampleShaders[] = {
      [] { return SampleLightPrePassLitShaderJson("Sample/Lit Textured Pre-Pass", true); }},
     {"Sample/Lit Color Pre-Pass", [] { return SampleLightPrePassLitShaderJson("Sample/Lit Color Pre-Pass", false); }},
     {"Hidden/Internal-PrePassLighting", &SampleLightPrePassLightingShaderJson},
+    {"AR/Camera Background", &SampleARCameraBackgroundShaderJson},
 };
 
 constexpr NamedJson kSampleMeshes[] = {

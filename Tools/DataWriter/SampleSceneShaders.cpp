@@ -209,6 +209,8 @@ std::string SampleSkyboxShaderJson() { return ShaderFileJson("Skybox.json"); }
 
 std::string SampleBlitCopyShaderJson() { return ShaderFileJson("BlitCopy.json"); }
 
+std::string SampleARCameraBackgroundShaderJson() { return ShaderFileJson("ARCameraBackground.json"); }
+
 std::string SampleGUITextureShaderJson() { return ShaderFileJson("GUITexture.json"); }
 
 std::string SampleGUITextureClipShaderJson() { return ShaderFileJson("GUITextureClip.json"); }

@@ -23,15 +23,20 @@ std::string SampleLitShaderJson(const std::string& name, bool textured);
 std::string SampleGlslProgram(const std::string& defines, const std::vector<std::string>& vertexFiles,
                               const std::vector<std::string>& fragmentFiles);
 // The shaders below are the description files of Samples/SampleScene/Shaders ("Skybox.json",
-// "BlitCopy.json", "GUITexture.json", "Halo.json", "ScreenSpaceShadows.json"), where a variant's
-// "glsl" is {"defines": [...], "vertex": [files], "fragment": [files]}, the program
-// SampleGlslProgram makes of them; empty for a file that is not valid JSON.
+// "BlitCopy.json", "GUITexture.json", "Halo.json", "ScreenSpaceShadows.json",
+// "ARCameraBackground.json"), where a variant's "glsl" is {"defines": [...], "vertex": [files],
+// "fragment": [files]}, the program SampleGlslProgram makes of them; empty for a file that is not
+// valid JSON.
 //
 // "Skybox/Procedural": a sky gradient from `_GroundColor` through the horizon to `_SkyTint` with a
 // sun disc in the direction and colour of the main light, for the skybox sphere.
 std::string SampleSkyboxShaderJson();
 // "Hidden/BlitCopy": `_MainTex` over the destination, its `_MainTex_ST` applied.
 std::string SampleBlitCopyShaderJson();
+// "AR/Camera Background": the AR camera's captured image over the whole target, its luma
+// `_textureY` and chroma `_textureCbCr` (full-range BT.601) sampled where columns 0 and 1 of
+// `_DisplayTransform` take the screen coordinate; no depth test or write, one pass.
+std::string SampleARCameraBackgroundShaderJson();
 // "Hidden/Internal-GUITexture": `_MainTex` times twice the vertex colour, alpha-blended over the
 // target's colour (its alpha kept) without depth, for quads drawn in pixel coordinates (the
 // splash screen's).

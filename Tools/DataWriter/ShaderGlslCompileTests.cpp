@@ -107,6 +107,7 @@ std::vector<std::pair<std::string, std::string>> WrittenTexts()
         {"sample lit color", SampleLitShaderJson("Sample/Lit Color", false)},
         {"sample skybox", SampleSkyboxShaderJson()},
         {"sample blit copy", SampleBlitCopyShaderJson()},
+        {"sample AR camera background", SampleARCameraBackgroundShaderJson()},
         {"sample halo", SampleHaloShaderJson()},
         {"sample GUI texture clip", SampleGUITextureClipShaderJson()},
         {"sample GUI texture clip text", SampleGUITextureClipTextShaderJson()},
@@ -153,11 +154,12 @@ TEST(ShaderGlslCompile, EveryWrittenGlslTextCompilesAndLinksOnMesa)
     ASSERT_TRUE(mesa.Start(kGLContextLevelES30, 16, 16, error)) << error;
     const GLEntryPointsGLES& gl = mesa.layer.GL();
     const std::vector<std::pair<std::string, std::string>> texts = WrittenTexts();
-    // The test description's two variants, the sample shaders' eleven, eleven, one, one, one and
-    // four, the deferred ones' thirteen, thirteen, fifteen and twelve, the error shader's one, the
-    // clear shader's eight, the coloured and font shaders' one each, the two UI shaders' four each,
-    // the distance-field text shader's five, and the two GUI clip shaders' one each.
-    EXPECT_EQ(texts.size(), 110u);
+    // The test description's two variants, the sample shaders' eleven, eleven, one, one (the AR
+    // camera background's), one, one and four, the deferred ones' thirteen, thirteen, fifteen and
+    // twelve, the error shader's one, the clear shader's eight, the coloured and font shaders' one
+    // each, the two UI shaders' four each, the distance-field text shader's five, and the two GUI
+    // clip shaders' one each.
+    EXPECT_EQ(texts.size(), 111u);
     for (const auto& [name, text] : texts)
         EXPECT_EQ(CompileAndLink(gl, text), "") << name;
     CleanupGraphicsCaps();

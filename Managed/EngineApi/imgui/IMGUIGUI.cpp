@@ -6,6 +6,8 @@
 #include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
 #include "Managed/EngineApi/imgui/IMGUIGUISkin.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
+#include "Managed/EngineApi/imgui/IMGUISliderHandler.h"
+#include "Managed/EngineApi/imgui/IMGUITextEditor.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -67,9 +69,9 @@ void GUI::InitializeStatics()
     sliderHint = Hint("GUI slider");
     scrollViewHint = Hint("GUI scroll view");
     scrollTroughSide = 0;
-    nextScrollStepTime = System::DateTime::get_Now();
+    nextScrollStepTime = Now();
     s_Skin = nullptr;
-    scrollViewStates = System::Collections::Generic::Stack<System::Object*>::New();
+    scrollViewStates = System::Collections::Generic::Stack<ScrollViewState*>::New();
 }
 
 void GUI::set_color(Color value) { INTERNAL_set_color(value); }
@@ -353,6 +355,18 @@ TorvicArrayOf<Rect>* GUI::CalcGridCellRects(Rect position, int32_t count, int32_
     return rects;
 }
 
+float GUI::Slider(Rect position, float value, float size, float start, float end, GUIStyle* slider, GUIStyle* thumb,
+                  bool horiz, int32_t id)
+{
+    torvic_class_init(TorvicClassOf<GUI>());
+    GUIUtility::CheckOnGUI();
+    if (id == 0)
+        id = GUIUtility::GetControlIDForRect(sliderHint, FocusType::Passive, position);
+    SliderHandler handler{};
+    handler.Construct(position, value, size, start, end, slider, thumb, horiz, id);
+    return handler.Handle();
+}
+
 void GUI::DoLabel(Rect position, GUIContent* content, void* style) { INTERNAL_CALL_DoLabel(position, content, style); }
 
 bool GUI::DoButton(Rect position, GUIContent* content, void* style)
@@ -415,6 +429,19 @@ TORVIC_CLASS(kIMGUIAssembly, GUI, System::Object, "VorunEngine", "GUI", kIMGUICl
     Method<&T::DoButtonGrid>("DoButtonGrid", kIMGUIInternal);
     Method<&T::CalcGridSpacing>("CalcGridSpacing", kIMGUIInternal);
     Method<&T::CalcGridCellRects>("CalcGridCellRects", kIMGUIInternal);
+    Method<&T::Slider>("Slider", kTorvicMethodPublic);
+    Method<&T::HorizontalScrollbar>("HorizontalScrollbar", kTorvicMethodPublic);
+    Method<&T::VerticalScrollbar>("VerticalScrollbar", kTorvicMethodPublic);
+    Method<&T::Scroller>("Scroller", kIMGUIInternal);
+    Method<&T::ScrollerRepeatButton>("ScrollerRepeatButton", kIMGUIInternal);
+    Method<&T::BeginScrollView>("BeginScrollView", kTorvicMethodPublic);
+    Method<&T::EndScrollView>("EndScrollView", kTorvicMethodPublic);
+    Method<&T::DoTextField>("DoTextField", kIMGUIInternal);
+    Method<&T::DoTextFieldSecure>("DoTextField", kIMGUIInternal);
+    Method<&T::DoTextFieldMasked>("DoTextField", kIMGUIInternal);
+    Method<&T::HandleTextFieldDesktop>("HandleTextFieldDesktop", kTorvicMethodPrivate);
+    Method<&T::HandleTextFieldTouch>("HandleTextFieldTouch", kTorvicMethodPrivate);
+    Method<&T::MaskedText>("MaskedText", kIMGUIInternal);
     Method<&T::INTERNAL_set_color>("INTERNAL_set_color", kTorvicMethodPrivate);
     Method<&T::DoLabel>("DoLabel", kIMGUIInternal);
     Method<&T::DoButton>("DoButton", kIMGUIInternal);

@@ -3,6 +3,7 @@
 // button, repeat button, button grid), the GUI's colour, enabled and changed flags and the current
 // skin. Every public control runs only inside a GUI pass. Main thread.
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
+#include "Managed/EngineApi/imgui/IMGUIGUIScrollView.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIUtility.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/ClassLibrary/CorlibStack.h"
@@ -14,6 +15,7 @@ namespace Managed::VorunEngine
 struct GUIContent;
 struct GUISkin;
 struct GUIStyle;
+struct TextEditor;
 
 // GUI/WindowFunction: (int id) -> void, the body of a window.
 struct WindowFunction : System::MulticastDelegate
@@ -33,10 +35,14 @@ struct GUI : System::Object
     static inline int32_t scrollTroughSide = 0;
     static inline System::DateTime nextScrollStepTime{};
     static inline GUISkin* s_Skin = nullptr;
-    // Plain objects until scroll views exist.
-    static inline System::Collections::Generic::Stack<System::Object*>* scrollViewStates = nullptr;
+    // The open scroll views, innermost on top.
+    static inline System::Collections::Generic::Stack<ScrollViewState*>* scrollViewStates = nullptr;
+
+    // The clock of page scrolling and repeating arrows; tests give their own.
+    static inline System::DateTime (*s_Clock)() = &System::DateTime::get_Now;
 
     static void InitializeStatics();
+    static System::DateTime Now() { return s_Clock(); }
 
     static void set_color(Color value);
     static void set_changed(bool value);
@@ -74,6 +80,40 @@ struct GUI : System::Object
     static TorvicArrayOf<Rect>* CalcGridCellRects(Rect position, int32_t count, int32_t xCount, float cellWidth,
                                                   float cellHeight, GUIStyle* style, GUIStyle* firstStyle,
                                                   GUIStyle* midStyle, GUIStyle* lastStyle);
+
+    // The value after the current event; an id of 0 takes the next slider id for the rectangle.
+    static float Slider(Rect position, float value, float size, float start, float end, GUIStyle* slider,
+                        GUIStyle* thumb, bool horiz, int32_t id);
+    // Scrollbars and scroll views (IMGUIGUIScrollView.cpp). A scrollbar's thumb and buttons are
+    // the skin's styles named after its style with "knob", "start" and "end".
+    static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                                     GUIStyle* style);
+    static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue,
+                                   GUIStyle* style);
+    // A slider between two arrow buttons that step while held; the value stays within the range
+    // less the thumb's size.
+    static float Scroller(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle* slider,
+                          GUIStyle* thumb, GUIStyle* leftButton, GUIStyle* rightButton, bool horiz);
+    // True at the press, 250 ms later, then every 30 ms while held.
+    static bool ScrollerRepeatButton(int32_t scrollerId, Rect rect, GUIStyle* style);
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                                   bool alwaysShowVertical, GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                                   GUIStyle* background);
+    static void EndScrollView(bool handleScrollWheel);
+    // Text fields (IMGUIGUITextField.cpp): content's text is edited in place; a maxLength below 0
+    // sets no limit. The touch path runs where the platform has an on-screen keyboard.
+    static void DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                            GUIStyle* style);
+    static void DoTextFieldSecure(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                                  GUIStyle* style, TorvicString* secureText);
+    static void DoTextFieldMasked(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                                  GUIStyle* style, TorvicString* secureText, char16_t maskChar);
+    static void HandleTextFieldDesktop(Rect position, int32_t id, GUIContent* content, bool multiline,
+                                       int32_t maxLength, GUIStyle* style, TextEditor* editor);
+    static void HandleTextFieldTouch(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                                     GUIStyle* style, TorvicString* secureText, char16_t maskChar, TextEditor* editor);
+    // maskChar repeated once per unit during Repaint and MouseDown, else the password itself.
+    static TorvicString* MaskedText(TorvicString* password, char16_t maskChar);
 
     static void INTERNAL_set_color(Color& value);
     static void DoLabel(Rect position, GUIContent* content, void* style);

@@ -1,6 +1,8 @@
 #include "Managed/EngineApi/imgui/IMGUIGUILayout.h"
 
+#include "Managed/EngineApi/core/CoreModuleInput.h"
 #include "Managed/EngineApi/imgui/IMGUIAssembly.h"
+#include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Managed/EngineApi/imgui/IMGUIGUI.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
 #include "Managed/EngineApi/imgui/IMGUIGUILayoutGroup.h"
@@ -8,7 +10,10 @@
 #include "Managed/EngineApi/imgui/IMGUIGUILayoutUtility.h"
 #include "Managed/EngineApi/imgui/IMGUIGUISkin.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
+#include "Managed/EngineApi/imgui/IMGUIGUIUtility.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
+
+#include <string>
 
 namespace Managed::VorunEngine
 {
@@ -59,6 +64,36 @@ bool GUILayout::DoButton(GUIContent* content, GUIStyle* style, Options* options)
     return GUI::ButtonWithStyle(GUILayoutUtility::GetRect(content, style, options), content, style);
 }
 
+TorvicString* GUILayout::TextField(TorvicString* text, Options* options)
+{
+    return DoTextField(text, -1, false, CurrentSkin()->get_textField(), options);
+}
+
+TorvicString* GUILayout::DoTextField(TorvicString* text, int32_t maxLength, bool multiline, GUIStyle* style,
+                                     Options* options)
+{
+    const int32_t id = GUIUtility::GetControlIDForFocus(FocusType::Keyboard);
+    GUIContent* content = GUIContent::Temp(text);
+    const bool focused = id == GUIUtility::get_keyboardControl();
+    if (focused)
+    {
+        TorvicString* composition = Input::get_compositionString();
+        if (composition != nullptr && composition->length > 0)
+        {
+            if (text == nullptr)
+                TorvicRaiseNullReference();
+            std::u16string composed(text->chars, static_cast<size_t>(text->length));
+            composed.append(composition->chars, static_cast<size_t>(composition->length));
+            content = GUIContent::Temp(torvic_string_new_utf16(composed.data(), static_cast<int32_t>(composed.size())));
+        }
+    }
+    const Rect rect = GUILayoutUtility::GetRect(content, style, options);
+    if (focused)
+        content = GUIContent::Temp(text);
+    GUI::DoTextField(rect, id, content, multiline, maxLength, style);
+    return content->get_text();
+}
+
 int32_t GUILayout::ButtonGrid(int32_t selected, TorvicArrayOf<TorvicString*>* texts, int32_t xCount, Options* options)
 {
     return ButtonGridWithStyle(selected, GUIContent::TempArray(texts), xCount, CurrentSkin()->get_button(), options);
@@ -88,6 +123,52 @@ void GUILayout::BeginHorizontalWithStyle(GUIContent* content, GUIStyle* style, O
 
 void GUILayout::EndHorizontal() { GUILayoutUtility::EndLayoutGroup(); }
 
+Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, Options* options)
+{
+    GUISkin* skin = CurrentSkin();
+    return BeginScrollViewWithStyles(scrollPosition, false, false, skin->get_horizontalScrollbar(),
+                                     skin->get_verticalScrollbar(), skin->get_scrollView(), options);
+}
+
+Vector2 GUILayout::BeginScrollViewWithStyles(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                             GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                                             GUIStyle* background, Options* options)
+{
+    GUIUtility::CheckOnGUI();
+    GUILayoutGroup* group = GUILayoutUtility::BeginLayoutGroup(
+        background, nullptr,
+        reinterpret_cast<System::Type*>(torvic_class_get_system_type(TorvicClassOf<GUIScrollGroup>())));
+    if (group == nullptr || group->klass != TorvicClassOf<GUIScrollGroup>())
+        TorvicThrow(TorvicClassOf<System::InvalidCastException>(), nullptr);
+    auto* g = static_cast<GUIScrollGroup*>(group);
+    Event* event = Event::get_current();
+    if (event == nullptr)
+        TorvicRaiseNullReference();
+    if (event->get_type() == EventType::Layout)
+    {
+        g->isVertical = true;
+        g->resetCoords = true;
+        g->stretchWidth = 1;
+        g->stretchHeight = 1;
+        g->horizontalScrollbar = horizontalScrollbar;
+        g->verticalScrollbar = verticalScrollbar;
+        g->needsVerticalScrollbar = alwaysShowVertical;
+        g->needsHorizontalScrollbar = alwaysShowHorizontal;
+        g->ApplyOptions(options);
+    }
+    return GUI::BeginScrollView(g->rect, scrollPosition, Rect{0.0f, 0.0f, g->clientWidth, g->clientHeight},
+                                alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar, verticalScrollbar,
+                                background);
+}
+
+void GUILayout::EndScrollView() { EndScrollViewHandlingWheel(true); }
+
+void GUILayout::EndScrollViewHandlingWheel(bool handleScrollWheel)
+{
+    GUILayoutUtility::EndLayoutGroup();
+    GUI::EndScrollView(handleScrollWheel);
+}
+
 GUILayoutOption* GUILayout::Width(float width)
 {
     return GUILayoutOption::New(GUILayoutOptionType::fixedWidth, Boxed(width));
@@ -112,11 +193,17 @@ TORVIC_CLASS(kIMGUIAssembly, GUILayout, System::Object, "VorunEngine", "GUILayou
     Method<&T::DoBox>("DoBox", kTorvicMethodPrivate);
     Method<&T::Button>("Button");
     Method<&T::DoButton>("DoButton", kTorvicMethodPrivate);
+    Method<&T::TextField>("TextField");
+    Method<&T::DoTextField>("DoTextField", kTorvicMethodPrivate);
     Method<&T::ButtonGrid>("ButtonGrid");
     Method<&T::ButtonGridWithStyle>("ButtonGrid");
     Method<&T::BeginHorizontal>("BeginHorizontal");
     Method<&T::BeginHorizontalWithStyle>("BeginHorizontal");
     Method<&T::EndHorizontal>("EndHorizontal");
+    Method<&T::BeginScrollView>("BeginScrollView");
+    Method<&T::BeginScrollViewWithStyles>("BeginScrollView");
+    Method<&T::EndScrollView>("EndScrollView");
+    Method<&T::EndScrollViewHandlingWheel>("EndScrollView", kIMGUIInternal);
     Method<&T::Width>("Width");
     Method<&T::Height>("Height");
     Method<&T::ExpandHeight>("ExpandHeight");

@@ -58,7 +58,7 @@ inline void Open(TouchScreenKeyboard* self, Arguments* arguments, TorvicString* 
 inline TorvicString* Text(TouchScreenKeyboard*) { return StringOf(g_Keyboard.text); }
 inline void SetText(TouchScreenKeyboard*, TorvicString* value) { g_Keyboard.text = UnitsOf(value); }
 inline int32_t Status(TouchScreenKeyboard*) { return g_Keyboard.status; }
-inline bool Done(TouchScreenKeyboard*) { return g_Keyboard.status == 1; }
+inline bool Done(TouchScreenKeyboard*) { return g_Keyboard.status != 0; }
 inline bool Canceled(TouchScreenKeyboard*) { return g_Keyboard.status == 2; }
 inline bool Active(TouchScreenKeyboard*) { return g_Keyboard.active; }
 inline void SetActive(TouchScreenKeyboard*, bool value) { g_Keyboard.active = value; }

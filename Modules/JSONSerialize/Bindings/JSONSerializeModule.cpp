@@ -1,25 +1,33 @@
 #include "Modules/JSONSerialize/Bindings/JSONSerializeModule.h"
 
 #include "Modules/JSONSerialize/Bindings/JsonManagedFieldRead.h"
+#include "Modules/JSONSerialize/Bindings/JsonManagedFieldWrite.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
 #include "Runtime/Mono/ScriptingManager.h"
 
 namespace
 {
-// A script class's kind-9 list, built with its cache.
+// A script class's kind-9 and kind-8 lists, built with its cache.
 void AddJsonCommandLists(ScriptingClassPtr klass, ManagedTransferCache& cache, uint8_t* depthErrorReported)
 {
     BuildExtraCommandList(kManagedJsonRead, klass, cache, depthErrorReported);
+    BuildExtraCommandList(kManagedJsonWrite, klass, cache, depthErrorReported);
+}
+
+void RegisterJsonHandlerTable(ManagedTransferKind kind, void (*fill)(ManagedTransferHandlerTable&))
+{
+    ManagedTransferHandlerTable* table = VORUN_NEW(ManagedTransferHandlerTable, kMemSerialization)();
+    table->entries = dynamic_array<ManagedTransferHandlerEntry>(MemLabelId(kMemSerialization));
+    fill(*table);
+    SetManagedTransferHandlerTable(kind, table);
 }
 } // namespace
 
 void RegisterJsonHandlerTables()
 {
-    ManagedTransferHandlerTable* table = VORUN_NEW(ManagedTransferHandlerTable, kMemSerialization)();
-    table->entries = dynamic_array<ManagedTransferHandlerEntry>(MemLabelId(kMemSerialization));
-    FillJsonReadHandlerTable(*table);
-    SetManagedTransferHandlerTable(kManagedJsonRead, table);
+    RegisterJsonHandlerTable(kManagedJsonRead, &FillJsonReadHandlerTable);
+    RegisterJsonHandlerTable(kManagedJsonWrite, &FillJsonWriteHandlerTable);
 }
 
 void RegisterJSONSerializeModule()

@@ -1,6 +1,7 @@
 #include "Modules/JSONSerialize/Bindings/JsonUtilityBindings.h"
 
 #include "Modules/JSONSerialize/JsonDocumentRead.h"
+#include "Modules/JSONSerialize/JsonDocumentWrite.h"
 #include "Runtime/Mono/ManagedFieldTransfer.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
@@ -13,20 +14,25 @@
 
 namespace
 {
-// Runs the class's kind-9 commands, built for this call, on the instance with the reader at the
-// root object.
-void TransferManagedObjectFromJson(JsonDocumentRead& reader, ScriptingObjectPtr instance, ScriptingClassPtr klass)
+// Runs the class's commands of the kind, built for this call, on the instance with the transfer
+// at the root object.
+void RunJsonCommands(ManagedTransferKind kind, void* transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass)
 {
-    const ManagedTransferHandlerTable* table = GetManagedTransferHandlerTable(kManagedJsonRead);
+    const ManagedTransferHandlerTable* table = GetManagedTransferHandlerTable(kind);
     if (table == nullptr)
         return;
     ManagedCommandList list;
-    const ManagedCommandBuildContext context = {klass, klass, GetCoreScriptingClasses(), 0, kManagedJsonRead, table};
+    const ManagedCommandBuildContext context = {klass, klass, GetCoreScriptingClasses(), 0, kind, table};
     BuildManagedCommandList(context, list, false, nullptr);
     const ManagedCommandArray& commands = list.commands;
     ManagedCommandCursor cursor = {commands.begin(), commands.begin(), commands.end(),
                                    static_cast<int32_t>(commands.size()), static_cast<int32_t>(commands.size())};
-    RunManagedTransferCommands(cursor, &reader, {1, instance, klass, -1});
+    RunManagedTransferCommands(cursor, transfer, {1, instance, klass, -1});
+}
+
+void TransferManagedObjectFromJson(JsonDocumentRead& reader, ScriptingObjectPtr instance, ScriptingClassPtr klass)
+{
+    RunJsonCommands(kManagedJsonRead, &reader, instance, klass);
 }
 
 // A copy the parser may work on.
@@ -99,4 +105,13 @@ ScriptingObjectPtr JsonUtilityFromJsonInternal(ScriptingStringPtr json, Scriptin
     if (!error.empty())
         RaiseArgumentException("%s", error.c_str());
     return result;
+}
+
+EngineString SerializeManagedObjectToJson(ScriptingObjectPtr object, int32_t pretty, uint32_t transferFlags)
+{
+    JsonDocumentWrite writer(transferFlags);
+    RunJsonCommands(kManagedJsonWrite, &writer, object, ScriptingObjectGetClass(object));
+    EngineString text;
+    writer.OutputToString(text, pretty);
+    return text;
 }

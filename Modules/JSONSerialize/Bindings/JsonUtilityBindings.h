@@ -1,7 +1,8 @@
 #pragma once
 // JSON text into managed objects: JsonUtility.FromJson's internal call and the shared
-// deserialisation behind it, through the kind-9 field transfer. The class's command list is built
-// for each call. Runs on the calling managed thread.
+// deserialisation behind it, through the kind-9 field transfer; managed objects into JSON text
+// through the kind-8 transfer. The class's command list is built for each call. Runs on the
+// calling managed thread.
 #include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
 
@@ -18,3 +19,6 @@ bool DeserializeJsonOverwrite(const EngineString& text, ScriptingObjectPtr objec
 // raises System.ArgumentException with its text.
 ScriptingObjectPtr JsonUtilityFromJsonInternal(ScriptingStringPtr json, ScriptingObjectPtr object,
                                                ScriptingClassPtr klass);
+// The object's fields as a JSON object, compact or (bit 0 of `pretty`) indented; no script API
+// reaches it.
+EngineString SerializeManagedObjectToJson(ScriptingObjectPtr object, int32_t pretty, uint32_t transferFlags);

@@ -327,4 +327,44 @@ TEST_F(JsonUtilityTest, AStructComesBackBoxed)
     EXPECT_EQ(point->x, 3);
     EXPECT_EQ(point->y, 4);
 }
+// The write kind in the shapes the read kind reads: a written object read back writes the same text.
+TEST_F(JsonUtilityTest, WrittenFieldsReadBackToTheSameText)
+{
+    Json::Sample* sample = Read(R"({"flag":true,"letter":65,"name":"caf\u00e9","values":[7,8],"names":["a","b"],
+        "tint":{"r":255,"g":128,"b":0,"a":7},"items":[{"id":1},{"id":2,"label":"two"}],"point":{"x":-2,"y":9},
+        "holder":{"buffer":[1,2,3,4]}})");
+    ASSERT_NE(sample, nullptr);
+    const std::string text = SerializeManagedObjectToJson(reinterpret_cast<ScriptingObjectPtr>(sample), 0, 0).c_str();
+    for (const char* member : {R"("count":5)", R"("flag":true)", R"("letter":65)", "\"name\":\"caf\xc3\xa9\"",
+                               R"("values":[7,8])", R"("names":["a","b"])", R"("tint":{"r":255,"g":128,"b":0,"a":7})",
+                               R"("items":[{"id":1,"label":""},{"id":2,"label":"two"}])", R"("point":{"x":-2,"y":9})",
+                               R"("holder":{"buffer":[1,2,3,4]})"})
+        EXPECT_NE(text.find(member), std::string::npos) << member << " in " << text;
+    EXPECT_EQ(text.find("afterDeserializeCalls"), std::string::npos) << "a private field is not written";
+
+    Json::Sample* again = Read(text.c_str());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(SerializeManagedObjectToJson(reinterpret_cast<ScriptingObjectPtr>(again), 0, 0).c_str(), text);
+    const std::string pretty = SerializeManagedObjectToJson(reinterpret_cast<ScriptingObjectPtr>(again), 1, 0).c_str();
+    EXPECT_EQ(pretty.rfind("{\n    \"count\": 5,\n", 0), 0u) << pretty;
+}
+
+// Null strings are written empty and null arrays as []; a null nested class field gets its new
+// instance first, as reading would give it, while a null array field stays null.
+TEST_F(JsonUtilityTest, NullFieldsAreWrittenAsTheirEmptyForms)
+{
+    Json::Sample* sample = Read("{}");
+    ASSERT_NE(sample, nullptr);
+    sample->name = nullptr;
+    sample->values = nullptr;
+    sample->names = nullptr;
+    sample->inner = nullptr;
+    sample->items = nullptr;
+    const std::string text = SerializeManagedObjectToJson(reinterpret_cast<ScriptingObjectPtr>(sample), 0, 0).c_str();
+    for (const char* member : {R"("flag":false)", R"("name":"")", R"("values":[])", R"("names":[])",
+                               R"("inner":{"id":0,"label":""})", R"("items":[])", R"("holder":{"buffer":[0,0,0,0]})"})
+        EXPECT_NE(text.find(member), std::string::npos) << member << " in " << text;
+    EXPECT_NE(sample->inner, nullptr);
+    EXPECT_EQ(sample->values, nullptr);
+}
 } // namespace

@@ -283,7 +283,7 @@ TEST(TrailModule, WorldSpacePointsOfALocalSystemAndResetRequests)
 }
 
 // Through the system: with dieWithParticles false, particles past their lifetime stay at rest
-// until their points have expired; with it true they go at once.
+// until their points have expired, their trails' vertices counted; with it true they go at once.
 TEST(TrailModule, ParticlesOutliveTheirLifetimeWhileTheirTrailLasts)
 {
     for (bool die : {true, false})
@@ -319,9 +319,15 @@ TEST(TrailModule, ParticlesOutliveTheirLifetimeWhileTheirTrailLasts)
             EXPECT_EQ(store.velocity[2][i], 0.0f);
             EXPECT_GT(store.trailRings.count[i], 0u);
         }
+        // The step leaves the vertices the renderer reserves: 2n + 4 for a trail of n points.
+        uint64_t vertices = 0;
+        for (size_t i = 0; i < 4; ++i)
+            vertices += 2 * store.trailRings.count[i] + 4;
+        EXPECT_EQ(store.trailVertexCount, vertices);
         // Points live one start lifetime: all gone 0.1 s after the last one.
         StepPlaying(system, 8, 0.02f);
         EXPECT_EQ(store.GetParticleCount(), 0u);
+        EXPECT_EQ(store.trailVertexCount, 0u);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticlesModule.h"
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleSystemScriptBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
@@ -20,6 +21,9 @@ void InitializeParticlesModule()
 {
     void* memory = VORUN_MALLOC_ALIGNED(kParticlesLabel, sizeof(ParticlesModule), 16);
     SetIParticleSystem(new (memory) ParticlesModule());
+    // The player starts the classes before the modules: the animation module, started before
+    // this one, only now takes the property binding.
+    RegisterParticleSystemPropertyBinding();
 }
 
 void CleanupParticlesModule()

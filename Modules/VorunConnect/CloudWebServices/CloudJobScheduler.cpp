@@ -17,7 +17,7 @@ bool CloudJobScheduler::Start()
     if (m_Started)
         return false;
     m_Queue = VORUN_NEW(JobQueue, kMemCloudService)("CloudJobScheduler", "Worker Thread", 1,
-                                                    JobQueue::kWorkerTempAllocatorSize, kWorkerStackSize);
+                                                    JobQueue::kWorkerTempAllocatorSize, kWorkerStackReserve);
     m_Queue->SetThreadPriority(kWorkerPriority);
     m_LastJob = JobFence();
     m_Started = true;
@@ -42,6 +42,18 @@ bool CloudJobScheduler::Stop()
     m_Queue = nullptr;
     m_LastJob = JobFence();
     return true;
+}
+
+void CloudJobScheduler::WaitForJobs()
+{
+    Semaphore done;
+    {
+        std::lock_guard<std::mutex> lock(m_ScheduleLock);
+        if (!m_Started)
+            return;
+        m_LastJob = m_Queue->ScheduleJob(&SignalDone, &done, m_LastJob, kJobGroupModeImmediate);
+    }
+    done.WaitForSignal();
 }
 
 bool CloudJobScheduler::ScheduleJob(JobFunction function, void* userData)

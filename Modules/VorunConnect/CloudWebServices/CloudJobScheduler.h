@@ -5,6 +5,7 @@
 // safe from any thread, jobs included.
 #include "Modules/VorunConnect/CloudWebServices/ICloudJobScheduler.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Primitives/Sanitizers.h"
 
 #include <cstddef>
 #include <mutex>
@@ -15,6 +16,9 @@ class CloudJobScheduler final : public ICloudJobScheduler
 {
   public:
     static constexpr size_t kWorkerStackSize = 0x8000;
+    // Sanitizer builds pad every frame, so the worker's jobs get eight times the stack there.
+    static constexpr size_t kWorkerStackReserve =
+        kWorkerStackSize * (VORUN_ADDRESS_SANITIZER || VORUN_THREAD_SANITIZER ? 8 : 1);
     static constexpr int32_t kWorkerPriority = 1;
 
     CloudJobScheduler() = default;
@@ -29,6 +33,8 @@ class CloudJobScheduler final : public ICloudJobScheduler
     // Always true. While stopped the job runs at once on the calling thread, so nothing queued
     // is ever lost.
     bool ScheduleJob(JobFunction function, void* userData) override;
+    // Owner's thread: returns once every job scheduled before the call has run.
+    void WaitForJobs();
 
     bool IsStarted() const { return m_Started; }
 

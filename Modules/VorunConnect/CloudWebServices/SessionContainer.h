@@ -69,7 +69,11 @@ class SessionContainer
     // makes it a POST. False when not initialised or the file cannot be made.
     bool DownloadFile(const char* name, const char* url,
                       const std::vector<std::pair<EngineString, EngineString>>& headers, const EngineString& body);
+    // Main thread, with no scheduler job running or queued that reads the listener
+    // (WaitForJobs first).
     void SetListener(ICloudServiceHandlerListener* listener) { m_Listener = listener; }
+    // Returns once the scheduler's jobs queued before the call have run.
+    void WaitForJobs() { m_Scheduler.WaitForJobs(); }
     // Every frame; true when the container may leave the manager's update list.
     bool Update();
 

@@ -98,6 +98,8 @@ VorunConnectService* VorunConnectService::Get() { return g_Service; }
 
 void VorunConnectService::SetWallClock(WallClock clock) { g_WallClock = clock != nullptr ? clock : &HostWallClockMs; }
 
+int64_t VorunConnectService::GetWallClockTime() { return g_WallClock(); }
+
 void VorunConnectService::RegisterCallbacks()
 {
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();

@@ -34,6 +34,8 @@ class VorunConnectService
     static VorunConnectService* Get();
     // Null restores the host's wall clock; for tests.
     static void SetWallClock(WallClock clock);
+    // The analytics clock: milliseconds since the Unix epoch, 0 when the clock cannot be read.
+    static int64_t GetWallClockTime();
 
     // The notifications' common step; see the state rules in the source.
     void ChangeSessionState(int32_t state);

@@ -209,10 +209,24 @@ class Animator : public Behaviour
     void FireAnimationEvents();
     // The state messages of `mask` that the last step left, to the behaviours of the states of
     // every controller playable; whether a delivery completed. Runs script code.
-    bool SendStateMachineMessages(uint32_t mask);
+    bool SendStateMachineMessages(uint32_t mask, int32_t onlyLayer = -1);
     // The clips hand on the step's root motion deltas; unless velocities were blended, they
     // become velocities again over the graph's delta (0 for a zero delta).
     void ConvertMotionDeltas();
+    // The pose pass's humanoid pose onto the human skeleton (job).
+    void RetargetHumanPose();
+    // The inverse kinematics toward the goals of the IK request's pass; marks a pose to write (job).
+    void SolveIK();
+    // "OnAnimatorIK" with the layer to the game object's components, then "OnStateIK" to the
+    // behaviours of the layer's states. Runs script code.
+    void SendIKCallbacks(int32_t layer);
+    // A humanoid avatar with its human skeleton bound and its poses made.
+    bool IsHumanoid() const;
+    // The layers that may have an IK pass: the most of the controller playables, else one when
+    // the pose pass asked for an IK pass.
+    int32_t GetIKLayerCount() const;
+    bool LayerHasIKPass(int32_t layer) const;
+    // Takes the pose to the transforms when a pass or a solve left one.
     void WritePose();
     void PostUpdate();
 

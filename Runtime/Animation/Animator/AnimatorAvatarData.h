@@ -3,6 +3,7 @@
 // no avatar), the avatar's evaluation records, and the bindings built from its clip set. Owned by
 // the Animator; built and freed on the main thread, read by its jobs.
 #include "Runtime/Animation/Vintral/AvatarEvalRecords.h"
+#include "Runtime/Animation/Vintral/AvatarEvaluationSteps.h"
 #include "Runtime/Animation/Vintral/PlayableEvalOutput.h"
 #include "Runtime/Animation/Vintral/Xform.h"
 
@@ -11,6 +12,7 @@
 class Transform;
 struct AnimationSetBindings;
 struct AnimatorBindOutput;
+struct SkeletonTransformBinding;
 
 // The humanoid pass's IK request.
 struct AnimatorIKRequest
@@ -34,11 +36,19 @@ struct AnimatorAvatarData
     // The pose buffer of the bind output's value layout.
     vintral::PlayableEvalOutput* poseBuffer = nullptr;
     AnimatorIKRequest ikRequest;
+    // The root and feet the avatar stages carry from frame to frame, and their latest output.
+    vintral::AvatarRuntimeState* state = nullptr;
+    vintral::AvatarStageOutput stage;
     // The Animator transform's global position, rotation and scale.
     vintral::xform animatorX;
     uint8_t ready = 0;
     uint8_t forceEvaluate = 0;
     uint8_t poseWritten = 0;
+    // Set by a pass or a solve whose pose the next write takes to the transforms.
+    uint8_t poseToWrite = 0;
+    // What the last pose pass reported: an IK pass asked for, and IK on the feet.
+    uint8_t ikPassRequested = 0;
+    uint8_t footIK = 0;
 };
 
 struct AnimatorBindings
@@ -52,6 +62,8 @@ struct AnimatorBindings
     // Chosen when the bind output was built.
     uint8_t rootMotion = 0;
     uint8_t human = 0;
+    // The transforms of a humanoid's skeleton; null for a generic avatar.
+    SkeletonTransformBinding* skeletonBinding = nullptr;
     // Whether anything reads the motion pass (root values, root motion, a human pose, the gravity
     // weight, a parameter a clip drives); set when the playables bind.
     uint8_t motionPassRead = 1;

@@ -8,7 +8,9 @@
 #include "Runtime/Animation/Assets/Avatar.h"
 #include "Runtime/Animation/Assets/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
+#include "Runtime/Animation/Bindings/SkeletonTransformBinding.h"
 #include "Runtime/Animation/Director/AnimationPlayable.h"
+#include "Runtime/Animation/Vintral/RuntimeStateRecords.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -111,8 +113,10 @@ void Animator::SetupAvatarData()
     avatarData.input = vintral::CreateAvatarEvalInput(allocator);
     avatarData.workspace = vintral::CreateAvatarEvalOutput(*constant, false, allocator);
     avatarData.humanPoses = vintral::CreateHumanWorkPoses(*constant, allocator);
+    avatarData.state = vintral::CreateAvatarRuntimeState(allocator);
     avatarData.ikRequest = AnimatorIKRequest();
-    if (avatarData.input == nullptr || avatarData.workspace == nullptr || avatarData.humanPoses == nullptr)
+    if (avatarData.input == nullptr || avatarData.workspace == nullptr || avatarData.humanPoses == nullptr ||
+        avatarData.state == nullptr)
     {
         FreeAvatarData();
         return;
@@ -136,6 +140,7 @@ void Animator::FreeAvatarData()
     vintral::DestroyAvatarEvalInput(avatarData.input, allocator);
     vintral::DestroyAvatarEvalOutput(avatarData.workspace, allocator);
     vintral::DestroyHumanWorkPoses(avatarData.humanPoses, allocator);
+    vintral::DestroyAvatarRuntimeState(avatarData.state, allocator);
     vintral::ReleaseBlock(avatarData.ownConstant, allocator);
     avatarUser.Detach();
     avatarData = AnimatorAvatarData();
@@ -217,6 +222,8 @@ void Animator::BuildBindings(AnimationSetBindings* set, bool ownsSet)
         vintral::CopyValues(*bindings.bindOutput->layout->defaultValues, *avatarData.workspace->m_Values);
     bindings.rootMotion = rootMotion ? 1 : 0;
     bindings.human = human ? 1 : 0;
+    if (human)
+        bindings.skeletonBinding = BuildSkeletonTransformBinding(*root, *constant, allocator);
 }
 
 void Animator::UpdateEvalConstants()
@@ -293,6 +300,7 @@ void Animator::ClearBindings()
 void Animator::FreeBindings()
 {
     DestroyBindOutput(bindings.bindOutput, allocator);
+    DestroySkeletonTransformBinding(bindings.skeletonBinding, allocator);
     vintral::FreeValueFlagArray(bindings.passMask, allocator);
     if (bindings.ownsSet)
         DestroyAnimationSetBindings(bindings.set, allocator);

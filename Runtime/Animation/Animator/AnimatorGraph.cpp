@@ -129,6 +129,10 @@ void Animator::RemoveFromManager()
     if (IsManagerRegistered() || !graphHandle.IsValid())
         return;
     graphHandle.Resolve()->Stop();
+    // Without keeping its state the controller playable goes; the first update after enabling
+    // sets the Animator up again, its state machines at their default states.
+    if (!m_KeepAnimatorControllerStateOnDisable)
+        DropDependencies();
 }
 
 void Animator::CleanupOnMainThread()

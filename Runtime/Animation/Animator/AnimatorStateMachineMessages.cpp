@@ -5,7 +5,9 @@
 #include "Runtime/Animation/Director/StateMachineBehaviourMessages.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 
-bool Animator::SendStateMachineMessages(uint32_t mask)
+#include <algorithm>
+
+bool Animator::SendStateMachineMessages(uint32_t mask, int32_t onlyLayer)
 {
     dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);
     CollectControllerPlayables(playables);
@@ -20,7 +22,10 @@ bool Animator::SendStateMachineMessages(uint32_t mask)
         auto* playable = dynamic_cast<AnimatorControllerPlayable*>(handle.Resolve());
         if (playable == nullptr || !playable->IsValid() || !playable->HasBehaviours())
             continue;
-        for (int32_t layer = 0; layer < playable->GetLayerCount(); ++layer)
+        // Every layer, or the one asked for.
+        const int32_t layers = playable->GetLayerCount();
+        const int32_t end = onlyLayer < 0 ? layers : std::min(onlyLayer + 1, layers);
+        for (int32_t layer = std::max(onlyLayer, 0); layer < end; ++layer)
             for (int32_t slot = 0; slot < AnimatorControllerPlayable::kStateMessageSlots; ++slot)
             {
                 const uint32_t pending = playable->GetStateMessages(layer, slot) & mask;

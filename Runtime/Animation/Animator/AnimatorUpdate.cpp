@@ -6,12 +6,16 @@
 // before the main thread goes on.
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
+#include "Runtime/Animation/Bindings/SkeletonTransformBinding.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Director/StateMachineBehaviourMessages.h"
+#include "Runtime/Animation/Vintral/AvatarEvaluationSteps.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
+#include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformMath.h"
@@ -48,8 +52,17 @@ struct AnimatorPassBatch
 // Animators of one transform hierarchy, consecutive in the sorted list.
 struct AnimatorWriteGroups
 {
+    dynamic_array<Animator*> animators{kMemTempAlloc};
+    // Group i is animators[starts[i]] up to animators[starts[i + 1]].
+    dynamic_array<uint32_t> starts{kMemTempAlloc};
+    uint32_t Count() const { return starts.empty() ? 0 : uint32_t(starts.size() - 1); }
+};
+
+// One step of every Animator of the list.
+struct AnimatorStepBatch
+{
     Animator* const* animators;
-    const uint32_t* starts;
+    void (*step)(Animator&);
 };
 
 void RunBatch(ParallelJobFunction function, void* data, uint32_t count)
@@ -63,6 +76,39 @@ TransformHierarchy* HierarchyOf(Animator& animator)
 {
     Transform* transform = animator.GetGameObject().QueryTransform();
     return transform != nullptr ? transform->GetTransformAccess().hierarchy : nullptr;
+}
+
+// No two jobs write into one transform hierarchy: one group per hierarchy, in address order.
+AnimatorWriteGroups GroupByHierarchy(const dynamic_array<Animator*>& animators)
+{
+    dynamic_array<HierarchyEntry> byHierarchy(kMemTempAlloc);
+    for (Animator* animator : animators)
+        byHierarchy.push_back({HierarchyOf(*animator), animator});
+    std::stable_sort(byHierarchy.begin(), byHierarchy.end(),
+                     [](const HierarchyEntry& a, const HierarchyEntry& b)
+                     { return std::less<>()(a.hierarchy, b.hierarchy); });
+    AnimatorWriteGroups groups;
+    for (size_t i = 0; i < byHierarchy.size(); ++i)
+    {
+        if (i == 0 || byHierarchy[i].hierarchy != byHierarchy[i - 1].hierarchy)
+            groups.starts.push_back(uint32_t(i));
+        groups.animators.push_back(byHierarchy[i].animator);
+    }
+    groups.starts.push_back(uint32_t(byHierarchy.size()));
+    return groups;
+}
+
+void RunStep(void* data, uint32_t index)
+{
+    const auto& batch = *static_cast<const AnimatorStepBatch*>(data);
+    batch.step(*batch.animators[index]);
+}
+
+void RunSteps(const dynamic_array<Animator*>& animators, void (*step)(Animator&))
+{
+    AnimatorStepBatch batch{animators.data(), step};
+    if (!animators.empty())
+        RunBatch(&RunStep, &batch, uint32_t(animators.size()));
 }
 
 // The mask of one pass: the root values and the gravity weight for the motion pass, every other
@@ -158,26 +204,41 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
         return;
     AnimatorPassBatch pose{animators.data(), false};
     RunBatch(&Animator::EvaluatePassJob, &pose, count);
-
-    // No two jobs write into one transform hierarchy.
-    dynamic_array<HierarchyEntry> byHierarchy(kMemTempAlloc);
+    dynamic_array<Animator*> humans(kMemTempAlloc);
+    int32_t ikLayers = 0;
     for (Animator* animator : animators)
-        byHierarchy.push_back({HierarchyOf(*animator), animator});
-    std::stable_sort(byHierarchy.begin(), byHierarchy.end(),
-                     [](const HierarchyEntry& a, const HierarchyEntry& b)
-                     { return std::less<>()(a.hierarchy, b.hierarchy); });
-    dynamic_array<Animator*> sorted(kMemTempAlloc);
-    dynamic_array<uint32_t> starts(kMemTempAlloc);
-    for (size_t i = 0; i < byHierarchy.size(); ++i)
     {
-        if (i == 0 || byHierarchy[i].hierarchy != byHierarchy[i - 1].hierarchy)
-            starts.push_back(uint32_t(i));
-        sorted.push_back(byHierarchy[i].animator);
+        animator->avatarData.poseToWrite = 1;
+        if (!animator->IsHumanoid())
+            continue;
+        humans.push_back(animator);
+        animator->avatarData.ikRequest = AnimatorIKRequest{1, 0, 0};
+        ikLayers = std::max(ikLayers, animator->GetIKLayerCount());
     }
-    const auto groupCount = uint32_t(starts.size());
-    starts.push_back(count);
-    AnimatorWriteGroups groups{sorted.data(), starts.data()};
-    RunBatch(&Animator::WritePoseJob, &groups, groupCount);
+    AnimatorWriteGroups groups = GroupByHierarchy(animators);
+    if (!humans.empty())
+    {
+        AnimatorWriteGroups humanGroups = GroupByHierarchy(humans);
+        RunSteps(humans, [](Animator& animator) { animator.RetargetHumanPose(); });
+        RunSteps(humans, [](Animator& animator) { animator.SolveIK(); });
+        RunBatch(&Animator::WritePoseJob, &humanGroups, humanGroups.Count());
+        // Each IK layer's callbacks set goals that a solve and a write then take to the bones.
+        for (int32_t layer = 0; layer < ikLayers; ++layer)
+        {
+            for (Animator* animator : humans)
+            {
+                if (animator->avatarData.ready == 0)
+                    continue;
+                const uint8_t pass = animator->LayerHasIKPass(layer) ? 1 : 0;
+                if (pass != 0)
+                    animator->SendIKCallbacks(layer);
+                animator->avatarData.ikRequest = AnimatorIKRequest{0, pass, pass};
+            }
+            RunSteps(humans, [](Animator& animator) { animator.SolveIK(); });
+            RunBatch(&Animator::WritePoseJob, &humanGroups, humanGroups.Count());
+        }
+    }
+    RunBatch(&Animator::WritePoseJob, &groups, groups.Count());
     for (Animator* animator : animators)
         animator->PostUpdate();
 }
@@ -193,6 +254,75 @@ void Animator::WritePoseJob(void* data, uint32_t index)
     const auto& groups = *static_cast<const AnimatorWriteGroups*>(data);
     for (uint32_t i = groups.starts[index]; i < groups.starts[index + 1]; ++i)
         groups.animators[i]->WritePose();
+}
+
+bool Animator::IsHumanoid() const
+{
+    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    const vintral::AvatarEvalOutput* workspace = avatarData.workspace;
+    return bindings.human != 0 && bindings.skeletonBinding != nullptr && avatarData.state != nullptr &&
+           avatarData.humanPoses != nullptr && avatarData.humanPoses->m_Poses[0] != nullptr && buffer != nullptr &&
+           buffer->m_HumanPoses[0] != nullptr && workspace != nullptr && workspace->m_HumanPoses[0] != nullptr &&
+           workspace->m_HumanPoses[1] != nullptr && workspace->m_Pose != nullptr &&
+           vintral::AvatarHasHuman(*avatarData.avatarConstant);
+}
+
+int32_t Animator::GetIKLayerCount() const
+{
+    dynamic_array<AnimatorControllerPlayable*> controllers(kMemTempAlloc);
+    CollectControllerPlayables(controllers);
+    int32_t layers = 0;
+    for (const AnimatorControllerPlayable* controller : controllers)
+        layers = std::max(layers, controller->GetLayerCount());
+    return layers > 0 ? layers : int32_t(avatarData.ikPassRequested);
+}
+
+bool Animator::LayerHasIKPass(int32_t layer) const
+{
+    dynamic_array<AnimatorControllerPlayable*> controllers(kMemTempAlloc);
+    CollectControllerPlayables(controllers);
+    for (const AnimatorControllerPlayable* controller : controllers)
+        if (controller->HasIKPass(layer))
+            return true;
+    return layer == 0 && avatarData.ikPassRequested != 0;
+}
+
+void Animator::RetargetHumanPose()
+{
+    if (avatarData.ready == 0 || !IsHumanoid())
+        return;
+    vintral::AvatarEvalOutput& workspace = *avatarData.workspace;
+    *workspace.m_HumanPoses[0] = *avatarData.poseBuffer->m_HumanPoses[0];
+    vintral::SolveHumanStage(*avatarData.avatarConstant, *avatarData.input, workspace, *avatarData.state,
+                             avatarData.stage, *avatarData.humanPoses, avatarData.input->m_ReusePose);
+}
+
+void Animator::SolveIK()
+{
+    const AnimatorIKRequest request = avatarData.ikRequest;
+    if (avatarData.ready == 0 || !IsHumanoid() || (request.apply == 0 && request.applyPass == 0))
+        return;
+    vintral::FinishHumanPose(*avatarData.avatarConstant, avatarData.stage, *avatarData.workspace->m_HumanPoses[1],
+                             *avatarData.humanPoses, false);
+    avatarData.poseToWrite = 1;
+}
+
+void Animator::SendIKCallbacks(int32_t layer)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    // The update goes on over its list of Animators: none may go away at once meanwhile.
+    const uint32_t restrictions = SetExecutionRestrictions(kExecutionRestrictionNoImmediateDestroy);
+    if (gameObject->WillHandleMessage(kOnAnimatorIK))
+    {
+        MessageData data;
+        data.type = &BuiltinType::Int;
+        data.data = layer;
+        GameObject::SendMessageAny(*gameObject, kOnAnimatorIK, data);
+    }
+    SetExecutionRestrictions(restrictions);
+    SendStateMachineMessages(kStateMessageIK, layer);
 }
 
 void Animator::BindDirtyPlayables()
@@ -240,7 +370,11 @@ void Animator::EvaluatePass(bool motion)
     if (!outputs.empty() && motion)
         BlendMotionPasses(outputs, evalConstants, input, *buffer, scratch);
     else if (!outputs.empty())
+    {
         BlendPosePasses(outputs, evalConstants, input, reference, scratch);
+        avatarData.ikPassRequested = reference.playableIKApplied;
+        avatarData.footIK = reference.footIKApplied;
+    }
     if (ownMask)
         vintral::FreeValueFlagArray(mask, scratch);
 }
@@ -293,8 +427,19 @@ void Animator::ApplyRootMotion()
 void Animator::WritePose()
 {
     const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    if (avatarData.poseToWrite == 0)
+        return;
+    avatarData.poseToWrite = 0;
     if (avatarData.ready == 0 || bindings.bindOutput == nullptr || buffer == nullptr || buffer->m_Values == nullptr)
         return;
+    // The human skeleton onto the avatar's pose, its root the Animator's transform, which root
+    // motion moves instead.
+    if (IsHumanoid())
+    {
+        vintral::WriteHumanPoseToAvatar(*avatarData.avatarConstant, *avatarData.workspace, vintral::xform(),
+                                        *avatarData.humanPoses);
+        WriteSkeletonPose(*bindings.skeletonBinding, *avatarData.workspace->m_Pose, 1, 0);
+    }
     // The root's values were written with the first half.
     WriteTransformValues(*bindings.bindOutput, *buffer->m_Values, bindings.bindRoot, 0);
     if (avatarData.workspace != nullptr && avatarData.workspace->m_Values != nullptr)

@@ -3,15 +3,24 @@
 // their weights and a layer's mask limits what it overrides.
 #include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
 #include "Runtime/Animation/Animator/VintralAnimation.h"
+#include "Runtime/Animation/Assets/Avatar.h"
+#include "Runtime/Animation/Bindings/SkeletonTransformBinding.h"
+#include "Runtime/Animation/Bindings/TransformPathRecords.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Vintral/BlobTransfer.h"
+#include "Runtime/Animation/Vintral/HumanTestRig.h"
+#include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Director/Core/PlayableFrameData.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,6 +173,59 @@ TEST_F(AnimatorUpdateTest, HiddenAnimatorsLeaveTheBonesAndCatchUpWhenShown)
         EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, c.shownAt), 1e-4f);
         Frame(animator);
         EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, c.shownAt + 0.1f), 1e-4f);
+    }
+}
+TEST_F(AnimatorUpdateTest, DisablingKeepsTheStateMachinesStateOnlyWhenAskedTo)
+{
+    for (const bool keep : {true, false})
+    {
+        SCOPED_TRACE(keep);
+        Animator& animator = MakeHero();
+        animator.m_KeepAnimatorControllerStateOnDisable = keep;
+        const uint32_t speed = controller->GetControllerConstant()->m_Values->m_ValueArray[0].m_ID;
+        ASSERT_EQ(animator.SetFloatByHash(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
+        // The 0.25 s transition to Walk is over after four frames.
+        for (int frame = 0; frame < 5; ++frame)
+            Frame(animator);
+        ASSERT_GT(hips->GetLocalPosition().x, 0.0f) << "Walk plays";
+        animator.SetEnabled(false);
+        animator.SetEnabled(true);
+        Frame(animator);
+        AnimatorControllerPlayable::StateInfo state;
+        ASSERT_TRUE(animator.GetAnimatorStateInfo(0, 0, state));
+        // Kept: Walk goes on; else the Animator is set up again in that frame and its controller
+        // starts over in Idle, at Idle's start, with Speed at its default.
+        EXPECT_EQ(state.nameID, Animator::StringToHash(keep ? "Walk" : "Idle"));
+        if (keep)
+            EXPECT_GT(hips->GetLocalPosition().x, 0.0f);
+        else
+            EXPECT_EQ(hips->GetLocalPosition(), Vector3f(0.0f, 1.0f, 0.0f));
+    }
+}
+TEST_F(AnimatorUpdateTest, UnscaledTimeAdvancesWhileTheTimeScaleIsZero)
+{
+    struct Case
+    {
+        int32_t updateMode;
+        // Idle's time after three frames of 0.1 s unscaled at time scale 0.
+        float idleAt;
+    };
+    for (const Case c : {Case{kAnimatorUpdateNormal, 0.0f}, Case{kAnimatorUpdateUnscaledTime, 0.3f}})
+    {
+        SCOPED_TRACE(c.updateMode);
+        MakeHero(false, nullptr, c.updateMode);
+        DirectorManager& director = GetDirectorManager();
+        director.ProcessCommands();
+        // The player loop's frame: the times, the graphs' preparation, then both halves.
+        const AnimationOutputPhases phases = GetAnimationOutputPhases(c.updateMode, IsWorldPlaying());
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            director.SampleFrameTime(0.0f, 0.0f, 0.1f, nullptr);
+            director.EvaluatePhase(3);
+            director.RunPhaseCallbacks(phases.firstHalf);
+            director.RunPhaseCallbacks(phases.secondHalf);
+        }
+        EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, c.idleAt), 1e-4f);
     }
 }
 TEST_F(AnimatorUpdateTest, AnimatorsOfOneBatchAndOneHierarchyAreEachEvaluatedAndWritten)
@@ -332,4 +394,189 @@ INSTANTIATE_TEST_SUITE_P(Masks, AnimatorLayerMaskTest,
                                          MaskCase{"HipsInMask", R"("mask": ["Hips"], )", true},
                                          MaskCase{"OnlySpineInMask", R"("mask": ["Hips/Spine"], )", false}),
                          [](const testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
+
+// A humanoid Hero: the test rig's human on a hierarchy of its own shape, a prop beside it, and a
+// controller of three layers whose first and last run the IK pass.
+constexpr char kHumanoidBundle[] = R"({"scenes": [{"path": "Assets/Scenes/Human.vorun", "objects": [],
+ "assets": [
+  {"class": "AnimationClip", "id": 2, "fields": {"m_Name": "Stand"}, "clip": {"sampleRate": 30, "loop": true,
+    "curves": [{"path": "Prop", "property": "position", "keys": [
+      {"time": 0, "value": [0, 0, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]},
+      {"time": 1, "value": [0, 0, 2], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]}]}]}},
+  {"class": "AnimationClip", "id": 3, "fields": {"m_Name": "Hold"}, "clip": {"sampleRate": 30, "loop": true,
+    "curves": [{"path": "Prop", "property": "scale", "keys": [
+      {"time": 0, "value": [1, 1, 1], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]},
+      {"time": 1, "value": [1, 1, 1], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]}]}]}},
+  {"class": "AnimatorController", "id": 4, "fields": {"m_Name": "Reacher", "m_AnimationClips": [{"ref": 2}, {"ref": 3}]},
+   "controller": {"layers": [
+    {"name": "Base", "states": [{"name": "Stand", "clip": 0, "loop": true}]},
+    {"name": "Arms", "ikPass": false, "states": [{"name": "Hold", "clip": 1, "loop": true}]},
+    {"name": "Head", "ikPass": true, "states": [{"name": "Hold", "clip": 1, "loop": true}]}]}}]}]})";
+
+// Per skeleton node of the test rig, in its order; the root is the Hero.
+constexpr const char* kRigNames[] = {"",          "Hips",      "Spine",     "Chest",     "UpperChest", "Neck",
+                                     "Head",      "LShoulder", "LUpperArm", "LLowerArm", "LHand",      "RShoulder",
+                                     "RUpperArm", "RLowerArm", "RHand",     "LUpperLeg", "LLowerLeg",  "LFoot",
+                                     "RUpperLeg", "RLowerLeg", "RFoot"};
+
+struct IKCall
+{
+    int32_t layer;
+    Vector3f hand;
+};
+std::vector<IKCall> g_IKCalls;
+Animator* g_Reacher = nullptr;
+Transform* g_UpperArm = nullptr;
+Transform* g_Hand = nullptr;
+// The left hand's goal each IK layer sets, from the upper arm where it is when called.
+std::vector<std::pair<int32_t, Vector3f>> g_Reaches;
+std::vector<Vector3f> g_Targets;
+
+void ReceiveIK(Object*, int32_t, MessageData& data)
+{
+    if (g_Hand == nullptr)
+        return;
+    const auto layer = static_cast<int32_t>(data.data);
+    g_IKCalls.push_back({layer, g_Hand->GetPosition()});
+    for (const auto& [reachLayer, offset] : g_Reaches)
+    {
+        if (reachLayer != layer)
+            continue;
+        vintral::HumanGoal& goal = g_Reacher->GetAvatarData().workspace->m_HumanPoses[1]->m_GoalArray[2];
+        const Vector3f target = g_UpperArm->GetPosition() + offset;
+        g_Targets.push_back(target);
+        goal.m_X.t = vintral::float3(target.x, target.y, target.z);
+        goal.m_WeightT = 1.0f;
+    }
+}
+
+class AnimatorHumanoidTest : public AnimatorUpdateTest
+{
+  protected:
+    std::string Bundle() const override { return kHumanoidBundle; }
+    void SetUp() override
+    {
+        AnimatorUpdateTest::SetUp();
+        g_IKCalls.clear();
+        g_Reaches.clear();
+        g_Targets.clear();
+    }
+    void TearDown() override
+    {
+        g_Reacher = nullptr;
+        g_UpperArm = g_Hand = nullptr;
+        AnimatorUpdateTest::TearDown();
+    }
+
+    Animator& MakeHumanoid()
+    {
+        const vintral::Skeleton& human = *rig.skeleton;
+        const uint32_t count = human.m_Count;
+        // The clip's pose bends the left elbow a little: a straight limb has no plane to bend in.
+        const int32_t elbowAxes = human.m_Node[rig.Node(vintral::kLeftLowerArm)].m_AxesId;
+        rig.skeleton->m_AxesArray[elbowAxes].m_PreQ = vintral::QuatNormalize(vintral::float4(0.0f, 0.0f, 0.3f, 1.0f));
+        EXPECT_EQ(count, std::size(kRigNames));
+        Avatar& avatar = objects->MakeObject<Avatar>();
+        vintral::memory::ChainedAllocator& blob = avatar.GetAvatarAllocator();
+        auto* constant = vintral::NewBlobRecord<vintral::AvatarConstant>(blob);
+        vintral::Skeleton* skeleton = vintral::MakeSkeleton(count, 0, blob);
+        auto* indices = vintral::NewBlobArray<int32_t>(blob, count);
+        auto* reverse = vintral::NewBlobArray<int32_t>(blob, count);
+        GameObject& hero = objects->MakeGameObject("Hero", false);
+        std::vector<Transform*> transforms{hero.QueryTransform()};
+        std::vector<uint32_t> paths{0};
+        skeleton->m_Node[0].m_ParentId = -1;
+        skeleton->m_ID[0] = 0;
+        for (uint32_t i = 1; i < count; ++i)
+        {
+            const int32_t parent = human.m_Node[i].m_ParentId;
+            Transform* transform = objects->MakeGameObject(kRigNames[i]).QueryTransform();
+            EXPECT_TRUE(transform->SetParent(transforms[uint32_t(parent)]));
+            const vintral::float4& t = rig.reference->m_X[i].t;
+            transform->SetLocalPosition(Vector3f(t.x, t.y, t.z));
+            transforms.push_back(transform);
+            paths.push_back(ChildPathHash(paths[uint32_t(parent)], kRigNames[i]));
+            skeleton->m_Node[i].m_ParentId = parent;
+            skeleton->m_ID[i] = paths[i];
+        }
+        for (uint32_t i = 0; i < count; ++i)
+            indices[i] = reverse[i] = int32_t(i);
+        vintral::SkeletonPose* pose = vintral::NewSkeletonPose(*skeleton, blob);
+        vintral::PoseCopyPrefix(*rig.reference, *pose);
+        constant->m_AvatarSkeleton.Set(skeleton);
+        constant->m_AvatarSkeletonPose.Set(pose);
+        constant->m_DefaultPose.Set(pose);
+        constant->m_Human.Set(&rig.human);
+        constant->m_HumanSkeletonIndexCount = count;
+        constant->m_HumanSkeletonIndexArray.Set(indices);
+        constant->m_HumanSkeletonReverseIndexCount = count;
+        constant->m_HumanSkeletonReverseIndexArray.Set(reverse);
+        avatar.SetAvatarConstant(constant, 0, {});
+
+        prop = objects->MakeGameObject("Prop").QueryTransform();
+        EXPECT_TRUE(prop->SetParent(hero.QueryTransform()));
+        upperArm = transforms[uint32_t(rig.Node(vintral::kLeftUpperArm))];
+        hand = transforms[uint32_t(rig.Node(vintral::kLeftHand))];
+        Animator& animator = objects->Add<Animator>(hero);
+        animator.m_Avatar = avatar.GetInstanceID();
+        animator.m_Controller = controller->GetInstanceID();
+        hero.Activate();
+        animator.Initialize();
+        return animator;
+    }
+    RendererTestRecorder& AddIKReceiver(Animator& animator)
+    {
+        MessageHandler& handler = GetMessageHandler();
+        handler.SetMessageCallback(RendererTestRecorder::GetClassType(), kOnAnimatorIK, &ReceiveIK, &BuiltinType::Int);
+        handler.ResolveCallbacks();
+        g_Reacher = &animator;
+        g_UpperArm = upperArm;
+        g_Hand = hand;
+        return objects->Add<RendererTestRecorder>(animator.GetGameObject());
+    }
+
+    vintral::HumanTestRig rig;
+    Transform* prop = nullptr;
+    Transform* upperArm = nullptr;
+    Transform* hand = nullptr;
+};
+
+float Distance(const Vector3f& a, const Vector3f& b)
+{
+    const Vector3f d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+TEST_F(AnimatorHumanoidTest, EachIKLayersCallbackIsFollowedByASolveAndAWrite)
+{
+    Animator& animator = MakeHumanoid();
+    ASSERT_NE(animator.GetBindings().skeletonBinding, nullptr) << "the human's bones are bound";
+    AddIKReceiver(animator);
+    const Vector3f toA(-0.2f, -0.3f, 0.2f);
+    const Vector3f toB(-0.25f, 0.2f, -0.25f);
+    g_Reaches = {{0, toA}, {2, toB}};
+    Frame(animator);
+
+    // Layers 0 and 2 run the IK pass, layer 1 does not.
+    ASSERT_EQ(g_IKCalls.size(), 2u);
+    EXPECT_EQ(g_IKCalls[0].layer, 0);
+    EXPECT_EQ(g_IKCalls[1].layer, 2);
+    ASSERT_EQ(g_Targets.size(), 2u);
+    const Vector3f goalA = g_Targets[0];
+    const Vector3f goalB = g_Targets[1];
+    EXPECT_GT(Distance(g_IKCalls[0].hand, goalA), 0.1f) << "no goal before the first callback";
+    // Layer 0's goal was solved and written before layer 2 was called, layer 2's after it.
+    EXPECT_LT(Distance(g_IKCalls[1].hand, goalA), 1e-3f);
+    EXPECT_LT(Distance(hand->GetPosition(), goalB), 1e-3f);
+    EXPECT_NEAR(prop->GetLocalPosition().z, Flat(0.0f, 2.0f, 1.0f, 0.1f), 1e-4f) << "generic curves still write";
+
+    // Without goals the next frame retargets the clip's pose again and the arm hangs as before.
+    const Vector3f rest = g_IKCalls[0].hand;
+    g_Reaches.clear();
+    g_IKCalls.clear();
+    Frame(animator);
+    ASSERT_EQ(g_IKCalls.size(), 2u);
+    EXPECT_LT(Distance(g_IKCalls[0].hand, rest), 1e-4f);
+    EXPECT_LT(Distance(hand->GetPosition(), rest), 1e-4f);
+}
 } // namespace

@@ -56,7 +56,8 @@ template <typename Base> class WrittenHeroTestOf : public Base
 
     // Hero/Hips/Spine, Hips at (0, 5, 0); an Animator on Hero with the controller (or `played`),
     // activated.
-    Animator& MakeHero(bool applyRootMotion = false, RuntimeAnimatorController* played = nullptr)
+    Animator& MakeHero(bool applyRootMotion = false, RuntimeAnimatorController* played = nullptr,
+                       int32_t updateMode = kAnimatorUpdateNormal)
     {
         GameObject& hero = objects->MakeGameObject("Hero", false);
         GameObject& hipsObject = objects->MakeGameObject("Hips");
@@ -70,6 +71,7 @@ template <typename Base> class WrittenHeroTestOf : public Base
         Animator& animator = objects->Add<Animator>(hero);
         animator.m_Controller = (played != nullptr ? played : controller)->GetInstanceID();
         animator.m_ApplyRootMotion = applyRootMotion;
+        animator.m_UpdateMode = updateMode;
         hero.Activate();
         animator.Initialize();
         return animator;

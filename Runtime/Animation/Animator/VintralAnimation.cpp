@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Assets/Avatar.h"
 #include "Runtime/Animation/Bindings/AnimationBindingCache.h"
 #include "Runtime/Animation/Director/StateMachineBehaviourMessages.h"
+#include "Runtime/Animation/Vintral/AnimationRenamedFields.h"
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
 #include "Runtime/Animation/Vintral/Skeleton.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -81,6 +82,8 @@ void InitializeAnimationModule()
     AnimatorSkinningJob = &RunAnimatorSkinningJob;
     SetAnimationOutputUpdateCallbacks(&Animator::UpdateFirstHalf, &Animator::UpdateSecondHalf);
     RegisterStateMachineBehaviourMessages();
+    // Controllers and avatars stored under former field names load into the current ones.
+    vintral::RegisterAnimationRenamedFields();
 }
 
 void CleanupAnimationModule()

@@ -1,15 +1,25 @@
 #include "Runtime/Animation/Animator/VintralAnimation.h"
 
+#include "Runtime/Animation/Animator/AnimationModule.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Assets/Avatar.h"
+#include "Runtime/Animation/Constraints/AimConstraint.h"
+#include "Runtime/Animation/Constraints/ParentConstraint.h"
+#include "Runtime/Animation/Constraints/PositionConstraint.h"
+#include "Runtime/Animation/Constraints/RotationConstraint.h"
+#include "Runtime/Animation/Constraints/ScaleConstraint.h"
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
 #include "Runtime/Animation/Vintral/BlobTransfer.h"
 #include "Runtime/Animation/Vintral/Skeleton.h"
 #include "Runtime/Animation/Vintral/SkeletonPose.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace
@@ -121,14 +131,36 @@ TEST_F(VintralAnimationTest, TheFenceIsTheAnimatorsOwn)
 TEST(AnimationModule, PublishesItsInterfaceUntilCleanup)
 {
     ASSERT_EQ(GetIAnimation(), nullptr);
+    RenamedFieldTable::Get().Clear();
     InitializeAnimationModule();
     IAnimation* published = GetIAnimation();
     EXPECT_NE(dynamic_cast<VintralAnimation*>(published), nullptr);
+    // Stored controllers keep loading under their former field names.
+    EXPECT_TRUE(RenamedNameSet::Contains(
+        RenamedFieldTable::Find(RenamedFieldTable::Get(), "ControllerConstant", "m_LayerArray"), "m_HumanLayerArray"));
+    EXPECT_TRUE(RenamedNameSet::Contains(RenamedFieldTable::Find(RenamedFieldTable::Get(), "StateConstant", "m_PathID"),
+                                         "m_ID"));
+    RenamedFieldTable::Get().Clear();
     InitializeAnimationModule();
     EXPECT_EQ(GetIAnimation(), published);
     CleanupAnimationModule();
     EXPECT_EQ(GetIAnimation(), nullptr);
     CleanupAnimationModule();
     EXPECT_EQ(GetIAnimation(), nullptr);
+}
+
+TEST(AnimationModule, EveryConstraintKindRequiresATransform)
+{
+    const ModuleClassPairTable& list = GetAnimationModuleClassList();
+    std::set<const RuntimeType*> listed;
+    for (size_t i = 0; i < list.count; ++i)
+    {
+        EXPECT_EQ(list.pairs[i].requiredType, Transform::GetClassType()) << i;
+        listed.insert(list.pairs[i].type);
+    }
+    EXPECT_EQ(listed.size(), list.count) << "each kind once";
+    EXPECT_EQ(listed, (std::set<const RuntimeType*>{PositionConstraint::GetClassType(),
+                                                    RotationConstraint::GetClassType(), ScaleConstraint::GetClassType(),
+                                                    ParentConstraint::GetClassType(), AimConstraint::GetClassType()}));
 }
 } // namespace

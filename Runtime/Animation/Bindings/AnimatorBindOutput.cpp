@@ -300,6 +300,27 @@ void ReadInitialValues(AnimatorBindOutput& output)
                 AnimationBindingCache::GetObjectReferenceValue(output.objectBindings[i]);
 }
 
+void WriteBoundPosition(Transform& transform, const vintral::float4& position, uint64_t changeMask)
+{
+    const TransformAccess access = transform.GetTransformAccessUnsynced();
+    if (access.hierarchy == nullptr)
+        return;
+    TransformHierarchy& h = *access.hierarchy;
+    h.WriteLocalPosition(int32_t(access.index), ToVector(position), h.kindMaskLocal | h.kindMaskPosition | changeMask,
+                         h.kindMaskPosition | changeMask);
+}
+
+void WriteBoundRotation(Transform& transform, const vintral::float4& rotation, uint64_t changeMask)
+{
+    const TransformAccess access = transform.GetTransformAccessUnsynced();
+    if (access.hierarchy == nullptr)
+        return;
+    TransformHierarchy& h = *access.hierarchy;
+    h.WriteLocalRotation(
+        int32_t(access.index), NormalizeRotationSafe(Quaternionf(rotation.x, rotation.y, rotation.z, rotation.w)),
+        h.kindMaskLocal | h.kindMaskRotation | changeMask, h.kindMaskPosition | h.kindMaskRotation | changeMask);
+}
+
 void WriteTransformValues(const AnimatorBindOutput& output, const vintral::ValueArray& values,
                           const Transform* skipTransform, uint64_t changeMask)
 {
@@ -308,34 +329,26 @@ void WriteTransformValues(const AnimatorBindOutput& output, const vintral::Value
         const AnimatorTransformBinding& binding = output.transformBindings[i];
         if (binding.target == nullptr || binding.target == skipTransform)
             continue;
-        const TransformAccess access = binding.target->GetTransformAccessUnsynced();
-        if (access.hierarchy == nullptr)
-            continue;
-        TransformHierarchy& h = *access.hierarchy;
-        const auto slot = int32_t(access.index);
         const auto index = uint32_t(binding.valueIndex);
         switch (binding.kind)
         {
         case kBindPosition:
             if (index < values.m_PositionCount)
-                h.WriteLocalPosition(slot, ToVector(values.m_PositionValues[index]),
-                                     h.kindMaskLocal | h.kindMaskPosition | changeMask,
-                                     h.kindMaskPosition | changeMask);
+                WriteBoundPosition(*binding.target, values.m_PositionValues[index], changeMask);
             break;
         case kBindScale:
-            if (index < values.m_ScaleCount)
-                h.WriteLocalScale(slot, ToVector(values.m_ScaleValues[index]),
+            if (const TransformAccess access = binding.target->GetTransformAccessUnsynced();
+                access.hierarchy != nullptr && index < values.m_ScaleCount)
+            {
+                TransformHierarchy& h = *access.hierarchy;
+                h.WriteLocalScale(int32_t(access.index), ToVector(values.m_ScaleValues[index]),
                                   h.kindMaskLocal | h.kindMaskScale | changeMask,
                                   h.kindMaskPosition | h.kindMaskRotation | h.kindMaskScale | changeMask);
+            }
             break;
         default:
             if (index < values.m_QuaternionCount)
-            {
-                const vintral::float4& q = values.m_QuaternionValues[index];
-                h.WriteLocalRotation(slot, NormalizeRotationSafe(Quaternionf(q.x, q.y, q.z, q.w)),
-                                     h.kindMaskLocal | h.kindMaskRotation | changeMask,
-                                     h.kindMaskPosition | h.kindMaskRotation | changeMask);
-            }
+                WriteBoundRotation(*binding.target, values.m_QuaternionValues[index], changeMask);
             break;
         }
     }

@@ -86,6 +86,9 @@ void ReadInitialValues(AnimatorBindOutput& output);
 // transform and its descendants for `changeMask` and the kind's systems.
 void WriteTransformValues(const AnimatorBindOutput& output, const vintral::ValueArray& values,
                           const Transform* skipTransform, uint64_t changeMask);
+// One bound transform's local position, or rotation (normalised as above), with the same marking.
+void WriteBoundPosition(Transform& transform, const vintral::float4& position, uint64_t changeMask);
+void WriteBoundRotation(Transform& transform, const vintral::float4& rotation, uint64_t changeMask);
 // The property writes of the bound records (see AnimatorPropertyWrites.h).
 void WriteValueProperties(const AnimatorBindOutput& output, const vintral::ValueArray& values);
 void WriteIntegerProperties(const AnimatorBindOutput& output, const vintral::ValueArray& values);

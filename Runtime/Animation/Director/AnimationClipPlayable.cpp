@@ -157,9 +157,12 @@ void AnimationClipPlayable::CorrectPoseValues(const AnimationEvalConstants& c, c
     ValueFlagArray* transforms = NewValueFlagArray(*c.valueConstant, allocator);
     if (start != nullptr && stop != nullptr && reference != nullptr && transforms != nullptr)
     {
-        // Only the transform values; the floats were corrected in the motion pass.
+        // The transform values and the floats this pass wrote; the floats the motion pass wrote
+        // (outside this pass's mask) were corrected there.
         CopyFlags(*buffer.m_Flags, *transforms);
-        ClearFloatFlags(*transforms);
+        for (uint32_t i = 0; input.evalMask != nullptr && i < transforms->m_FloatCount; ++i)
+            if (i >= input.evalMask->m_FloatCount || input.evalMask->m_FloatValues[i] == 0)
+                transforms->m_FloatValues[i] = 0;
         for (uint32_t i = 0; i < transforms->m_IntCount; ++i)
             transforms->m_IntValues[i] = 0;
         FillValuesFromClipDeltas(*clipConstant, IndicesOf(*clipBinding), input.evalMask, *start, *stop, *reference);

@@ -86,7 +86,8 @@ TEST_F(AnimationClipPlayableTest, ABoundClipWritesItsCurvesAndFallsBackForTheRes
         PlayableEvalOutput* posed = layout.NewBuffer();
         AnimationPoseBufferRef ref{posed};
         playable.EvaluatePosePass(layout.constants, input, ref);
-        EXPECT_EQ(posed->m_Values->m_FloatValues[0], 0.75f) << "floats are corrected in the motion pass";
+        EXPECT_EQ(posed->m_Values->m_FloatValues[0], c.additive ? 0.0f : 0.75f)
+            << "the pose pass corrects the floats it writes";
         EXPECT_EQ(posed->m_Values->m_PositionValues[1].x, c.fallbackBase);
         EXPECT_EQ(posed->m_Flags->m_PositionValues[1], c.fallbackFlag);
         EXPECT_EQ(posed->m_Values->m_IntValues[0], c.fallbackBase == 10.0f ? 7 : 4) << "integer defaults are 7";
@@ -94,6 +95,37 @@ TEST_F(AnimationClipPlayableTest, ABoundClipWritesItsCurvesAndFallsBackForTheRes
     playable.Unbind();
     EXPECT_EQ(playable.clipConstant, nullptr);
     EXPECT_EQ(playable.clipMemory, nullptr);
+}
+
+TEST_F(AnimationClipPlayableTest, AnAdditiveFloatIsCorrectedOnceByThePassWhoseMaskWritesIt)
+{
+    PlayableGraph& graph = NewGraph();
+    AnimationClipPlayable& playable = NewPlayable<AnimationClipPlayable>(graph);
+    BindClip(playable, NewClip(2.0f, false));
+    playable.writeDefaults = 1;
+    // Both passes into one buffer, as an Animator runs them: the animated float 0 belongs to the
+    // motion pass's mask (like the gravity weight) or to the pose pass's.
+    for (const bool motionFloat : {true, false})
+    {
+        SCOPED_TRACE(motionFloat ? "motion pass float" : "pose pass float");
+        ValueFlagArray* motionMask = layout.NewFlags(0);
+        ValueFlagArray* poseMask = layout.NewFlags(1);
+        SetTransformFlags(0, 0, -1, *motionMask, 1);
+        ClearTransformFlags(0, 0, -1, *poseMask);
+        (motionFloat ? motionMask : poseMask)->m_FloatValues[0] = 1;
+        (motionFloat ? poseMask : motionMask)->m_FloatValues[0] = 0;
+        AnimationEvalInput input;
+        input.valuesRequested = 1;
+        input.additive = 1;
+        PlayableEvalOutput* buffer = layout.NewBuffer();
+        input.evalMask = motionMask;
+        playable.EvaluateMotionPass(layout.constants, input, *buffer);
+        input.evalMask = poseMask;
+        AnimationPoseBufferRef ref{buffer};
+        playable.EvaluatePosePass(layout.constants, input, ref);
+        // The clip's 0.75 less its reference value 0.75, neither left whole nor taken away twice.
+        EXPECT_EQ(buffer->m_Values->m_FloatValues[0], 0.0f);
+    }
 }
 
 TEST_F(AnimationClipPlayableTest, AnAdditiveInputCarriesNoRootMotion)

@@ -93,6 +93,8 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     // False with "Invalid Layer Index '%d'" for a layer outside a valid controller.
     bool ValidateLayerIndex(int32_t layer) const;
     int32_t GetLayerCount() const;
+    // Whether the layer runs the inverse kinematics pass; false outside a valid controller.
+    bool HasIKPass(int32_t layer) const;
     bool IsInTransition(int32_t layer) const;
     // `which`: 0 current, 1 next (only in a transition), 2 exit, 3 interrupted.
     bool GetStateInfo(int32_t layer, int32_t which, StateInfo& out) const;

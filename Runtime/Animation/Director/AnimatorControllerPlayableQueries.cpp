@@ -127,6 +127,14 @@ int32_t AnimatorControllerPlayable::GetLayerCount() const
     return IsValid() ? int32_t(m_ControllerConstant->m_LayerCount) : 0;
 }
 
+bool AnimatorControllerPlayable::HasIKPass(int32_t layer) const
+{
+    if (!IsValid() || layer < 0 || uint32_t(layer) >= m_ControllerConstant->m_LayerCount)
+        return false;
+    const vintral::LayerConstant* constant = m_ControllerConstant->m_LayerArray[uint32_t(layer)].Get();
+    return constant != nullptr && constant->m_IKPass;
+}
+
 const vintral::StateMachineConstant* AnimatorControllerPlayable::GetStateMachineConstant(int32_t layer) const
 {
     if (!IsValid() || layer < 0 || uint32_t(layer) >= m_ControllerConstant->m_LayerCount)

@@ -1,13 +1,16 @@
 // Automatic layout through the managed classes with the module loaded: the options an entry
 // applies, the grid sizer, the groups' sums and placements, the scroll group, the layout utility's
-// passes, and GUILayout controls in a script's OnGUI dispatched as a layout pass then the event.
+// passes, GUILayout controls in a script's OnGUI dispatched as a layout pass then the event, and
+// GUILayout's scroll view.
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
+#include "Managed/EngineApi/imgui/IMGUIGUI.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
 #include "Managed/EngineApi/imgui/IMGUIGUILayout.h"
 #include "Managed/EngineApi/imgui/IMGUIGUILayoutEntry.h"
 #include "Managed/EngineApi/imgui/IMGUIGUILayoutGroup.h"
 #include "Managed/EngineApi/imgui/IMGUIGUILayoutSizers.h"
 #include "Managed/EngineApi/imgui/IMGUIGUILayoutUtility.h"
+#include "Managed/EngineApi/imgui/IMGUIGUISkin.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
 #include "Modules/IMGUI/Module/GUIEventDispatcher.h"
 #include "Modules/IMGUI/Module/IMGUIModule.h"
@@ -674,6 +677,59 @@ TEST_F(GUILayoutBindingsTest, LayoutControlsInAScriptAreLaidOutThenAnswerAtTheir
     // Measuring asks for the line height, which finds no built-in font here.
     EXPECT_EQ(log.GetCount(), log.CountMessage("Couldn't load default font or font material!"));
     GUILayoutScript::s_Row = GUILayoutScript::s_Control = nullptr;
+    SetCurrentResolution(0, 0);
+}
+} // namespace
+
+namespace
+{
+// A view of 100 x 200 over content 500 tall: the group's client height is the content's, and after
+// Layout the position asked for comes back clamped by the vertical bar to 500 - 200.
+TEST_F(GUILayoutBindingsTest, AScrollViewLaysItsContentOutAndReturnsThePositionItsBarsClamp)
+{
+    SetCurrentResolution(400, 400);
+    auto* skin = Api::ScriptableObject::CreateInstance<Api::GUISkin>();
+    Adopt(*static_cast<Object*>(skin->m_CachedPtr));
+    torvic_class_init(TorvicClassOf<Api::GUI>());
+    Api::GUI::s_Skin = skin;
+    skin->BuildStyleCache();
+    Native(skin->get_horizontalScrollbar()).m_FixedHeight = 15.0f;
+    Native(skin->get_verticalScrollbar()).m_FixedWidth = 15.0f;
+    Api::GUIStyle* tall = MakeStyle();
+    Native(tall).m_FixedWidth = 50.0f;
+    Native(tall).m_FixedHeight = 500.0f;
+    Api::GUIContent* content = Api::GUIContent::New(nullptr);
+    const auto pass = [&](int32_t type, Api::GUIScrollGroup*& group)
+    {
+        BeginEvent(type);
+        Api::GUILayoutUtility::Begin(12);
+        const Api::Vector2 scrolled = Api::GUILayout::BeginScrollViewWithStyles(
+            Api::Vector2{0.0f, 1000.0f}, false, false, skin->get_horizontalScrollbar(), skin->get_verticalScrollbar(),
+            Api::GUIStyle::get_none(), OptionArray({Api::GUILayout::Width(100.0f), Api::GUILayout::Height(200.0f)}));
+        Api::GUILayoutUtility::GetRect(content, tall, nullptr);
+        Api::GUILayout::EndScrollView();
+        if (type == kLayoutEvent)
+            Api::GUILayoutUtility::Layout();
+        group = static_cast<Api::GUIScrollGroup*>(Api::GUILayoutUtility::currentLayout->root->entries->get_Item(0));
+        EndEvent();
+        return scrolled;
+    };
+    Api::GUIScrollGroup* group = nullptr;
+    EXPECT_EQ(pass(kLayoutEvent, group).y, 1000.0f) << "Layout passes the position through";
+    EXPECT_EQ(group->clientHeight, 500.0f);
+    EXPECT_EQ(group->rect.height, 200.0f);
+    const Api::Vector2 repainted = pass(GUIEvent::kRepaint, group);
+    EXPECT_EQ(repainted.y, 300.0f);
+    EXPECT_EQ(repainted.x, 0.0f) << "no bar across";
+    EXPECT_EQ(Api::GUI::scrollViewStates->get_Count(), 0);
+
+    for (int32_t i = 0; i < Api::kGUISkinSlotCount; ++i)
+        skin->Slot(i)->Finalize();
+    if (Api::GUISkin::errorStyle != nullptr)
+        Api::GUISkin::errorStyle->Finalize();
+    Api::GUISkin::errorStyle = nullptr;
+    Api::GUI::s_Skin = nullptr;
+    Api::GUISkin::current = nullptr;
     SetCurrentResolution(0, 0);
 }
 } // namespace

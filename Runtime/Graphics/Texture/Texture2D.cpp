@@ -389,7 +389,22 @@ bool Texture2D::InitTexture(int32_t width, int32_t height, TextureFormat format,
         m_TexData =
             VORUN_NEW(SharedTextureData, label)(label, width, height, format, imageSize, imageCount, mipCount, options);
     }
+    else
+    {
+        // The wrapped texture holds whatever sampling state its maker left, which for a new GL
+        // texture expects mips it does not have: it samples as black until its settings are set.
+        ApplySamplerSettings();
+    }
     return true;
+}
+
+void Texture2D::UpdateExternalTexture(intptr_t nativeTexture)
+{
+    if (!IsGfxDevice())
+        return;
+    GetGfxDevice().RegisterNativeTexture(TextureID(GetInstanceTextureID()), nativeTexture, 2);
+    m_InitFlags |= kTexture2DInitExternalNative;
+    ApplySamplerSettings();
 }
 
 int32_t Texture2D::CountMipMaps() const { return HasMipMap() ? FullChain(m_Width, m_Height) : 1; }

@@ -70,6 +70,9 @@ class Texture2D : public Texture
     TextureFormat GetTextureFormat() const { return m_TextureFormat; }
     virtual bool InitTexture(int32_t width, int32_t height, TextureFormat format, uint32_t flags,
                              int32_t imageCount = 1, int32_t mipCount = -1, intptr_t nativeTexture = 0);
+    // Points the texture at another native texture of the device (one made outside the engine),
+    // which takes the texture's sampler settings as a wrapped one does at creation. Main thread.
+    void UpdateExternalTexture(intptr_t nativeTexture);
     virtual void UploadTexture();
     virtual void RebuildMipMap();
     void RebuildMipMapAndUpload()

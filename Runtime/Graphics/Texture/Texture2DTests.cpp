@@ -216,3 +216,21 @@ TEST_F(Texture2DTest, GLRenderersUploadOnlyTheMipsTheDataHolds)
     m_Device->SetRendererKind(kGfxRendererNull);
 }
 } // namespace
+
+namespace
+{
+// A new native texture samples by its maker's state (for a GL texture, one that wants mips), so
+// the wrapped texture gives it its sampler settings at creation and on every re-pointing.
+TEST_F(Texture2DTest, AWrappedNativeTextureTakesTheSamplerSettingsAtCreationAndOnEachUpdate)
+{
+    Texture2D& texture = Make<Texture2D>();
+    m_Device->ClearCalls();
+    ASSERT_TRUE(texture.InitTexture(4, 4, kTexFormatAlpha8, 0, 1, -1, 7));
+    EXPECT_EQ(Calls("SetTextureParams").size(), 1u);
+    m_Device->ClearCalls();
+    texture.UpdateExternalTexture(9);
+    EXPECT_EQ(Calls("SetTextureParams").size(), 1u);
+    EXPECT_TRUE(Calls("UploadTexture2D").empty());
+    EXPECT_EQ(texture.GetTextureData(), nullptr) << "an external texture keeps no pixels";
+}
+} // namespace

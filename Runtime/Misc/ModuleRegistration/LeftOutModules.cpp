@@ -19,9 +19,7 @@ template <int Module> void RegisterEmptyModule()
 enum LeftOutModule
 {
     kUI,
-    kVorunConnect,
 };
 } // namespace
 
 void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
-void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }

@@ -5,4 +5,3 @@
 // function to its own folder. Main thread, at start-up.
 
 void RegisterUIModule();
-void RegisterVorunConnectModule();

@@ -11,6 +11,7 @@
 #include "Modules/TLS/TLSModule.h"
 #include "Modules/TextRendering/Text/TextRenderingModule.h"
 #include "Modules/Video/VideoModule.h"
+#include "Modules/VorunConnect/Client/VorunConnectModule.h"
 #include "Modules/VorunConnect/CloudWebServices/CloudWebServicesModule.h"
 #include "Modules/VorunWebRequest/Bindings/VorunWebRequestModule.h"
 #include "Runtime/Animation/Animator/AnimationModule.h"

@@ -12,7 +12,12 @@
 #include "Modules/Physics/PhysicsScriptingClasses.h"
 #include "Modules/TextRendering/TextRenderingScriptingClasses.h"
 #include "Modules/UI/UIScriptingClasses.h"
+#include "Modules/VorunConnect/Client/VorunConnectClient.h"
+#include "Modules/VorunConnect/Client/VorunConnectModule.h"
 #include "Modules/VorunConnect/CloudWebServices/CloudWebServicesModule.h"
+#include "Modules/VorunConnect/Session/VorunConnectService.h"
+#include "Modules/VorunConnect/VorunConnectScriptingClasses.h"
+#include "Runtime/Animation/Animator/AnimationModule.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FlareLayer.h"
@@ -68,17 +73,21 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     EXPECT_EQ(registry.classTables[2], &GetAudioModuleClassPairTable());
     EXPECT_EQ(registry.classTables[3], &GetCloudWebServicesModuleClassPairTable());
     EXPECT_EQ(registry.classTables[4], &GetCoreModuleClassPairTable());
+    EXPECT_EQ(registry.classTables[9], &GetVorunConnectModuleClassPairTable());
     EXPECT_EQ(registry.classTables[11], &GetImageConversionModuleClassPairTable());
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
               19u);
     EXPECT_EQ(registry.classTables.back(), &GetGIModuleClassPairTable());
-    // Only the core, audio, particle and physics modules' tables name classes of this system: the
-    // light (listed twice), the renderers, the mesh filter and the camera, each requiring a
-    // transform, then the flare layer (a camera), the GUI element (a transform) and the GUI layer (a
-    // camera); the audio listener and the audio source (each a transform); the particle system and
-    // its renderer (three times), four physics components (a transform each).
+    // Only the core, animation, audio, particle and physics modules' tables name classes of this
+    // system: the light (listed twice), the renderers, the mesh filter and the camera, each requiring
+    // a transform, then the flare layer (a camera), the GUI element (a transform) and the GUI layer
+    // (a camera); the five constraint components (a transform each); the audio listener and the audio
+    // source (each a transform); the particle system and its renderer (three times), four physics
+    // components (a transform each).
+    EXPECT_EQ(registry.classTables[0], &GetAnimationModuleClassList());
     for (const ModuleClassPairTable* table : registry.classTables)
         EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable()      ? 10u
+                                : table == &GetAnimationModuleClassList()    ? 5u
                                 : table == &GetAudioModuleClassPairTable()   ? 2u
                                 : table == &ParticleModuleRequiredClasses()  ? 4u
                                 : table == &GetPhysicsModuleClassPairTable() ? 4u
@@ -128,8 +137,14 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     registry.initialize.Invoke();
     EXPECT_EQ(GetIAssetBundle(), &GetAssetBundleInterfaceImpl());
     ExpectOnlyTheBuiltInterfacesCanBeSet(true);
+    // The connect module makes the session service, then the analytics client, and the clean-up
+    // destroys both.
+    EXPECT_NE(VorunConnectService::Get(), nullptr);
+    EXPECT_NE(VorunConnectClient::Get(), nullptr);
     registry.cleanup.Invoke();
     ExpectOnlyTheBuiltInterfacesCanBeSet(false);
+    EXPECT_EQ(VorunConnectClient::Get(), nullptr);
+    EXPECT_EQ(VorunConnectService::Get(), nullptr);
 }
 
 // The player links the module sequence; with it come the module class tables and the assemblies
@@ -156,6 +171,8 @@ TEST(RegisterModules, TheLinkedModulesClassTablesResolveToTheirCompiledAssemblie
          {"CharacterInfo"}},
         {GetUIScriptingClassesDescriptor(), [] { return static_cast<void*>(GetUIScriptingClasses()); },
          InitUIScriptingClasses},
+        {GetVorunConnectScriptingClassesDescriptor(),
+         [] { return static_cast<void*>(GetVorunConnectScriptingClasses()); }, InitVorunConnectScriptingClasses},
     };
     for (const auto& module : modules)
     {

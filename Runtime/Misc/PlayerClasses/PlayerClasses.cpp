@@ -21,6 +21,7 @@
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/Graphics/ImageFilters/ImageFiltersBlit.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -80,6 +81,56 @@ void InstallParticleSystemCalls()
     {
         const QualitySettings* quality = GetQualitySettingsIfExists();
         return quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0;
+    };
+    // The shape module emits from the meshes renderers draw, tinted by their materials' colours.
+    calls.shapeRendererMesh = [](Object& object, bool skinned, AABB& bounds) -> Mesh*
+    {
+        if (skinned && object.Is(SkinnedMeshRenderer::GetClassType()))
+        {
+            auto& renderer = static_cast<SkinnedMeshRenderer&>(object);
+            bounds = renderer.GetLocalAABB();
+            return renderer.GetMesh();
+        }
+        if (skinned || !object.Is(MeshRenderer::GetClassType()))
+            return nullptr;
+        auto& renderer = static_cast<MeshRenderer&>(object);
+        bounds = renderer.GetLocalAABB();
+        Object* mesh = ResolvePPtr(renderer.GetSharedMeshID());
+        return mesh != nullptr && mesh->Is(Mesh::GetClassType()) ? static_cast<Mesh*>(mesh) : nullptr;
+    };
+    calls.shapeRendererMaterialColor = [](Object& object, int32_t index, ColorRGBA32& color)
+    {
+        static const FastPropertyName kColor("_Color"), kTintColor("_TintColor");
+        if (!object.Is(Renderer::GetClassType()))
+            return false;
+        const auto& renderer = static_cast<const Renderer&>(object);
+        if (index < 0 || index >= renderer.GetMaterialCount())
+            return false;
+        Object* resolved = ResolvePPtr(renderer.GetMaterial(index));
+        if (resolved == nullptr || !resolved->Is(Material::GetClassType()))
+            return false;
+        auto& material = static_cast<Material&>(*resolved);
+        for (const FastPropertyName& name : {kColor, kTintColor})
+            if (material.HasProperty(name))
+            {
+                color = ColorRGBA32(material.GetColor(name));
+                return true;
+            }
+        return false;
+    };
+    calls.shapeRendererSkin = [](Object& object, const Matrix4x4f& worldToLocal) -> SkinMeshInfo*
+    {
+        if (!object.Is(SkinnedMeshRenderer::GetClassType()))
+            return nullptr;
+        auto& renderer = static_cast<SkinnedMeshRenderer&>(object);
+        // The record describes the cached mesh: a renderer whose cache is behind emits unskinned.
+        Mesh* mesh = renderer.GetCachedMesh();
+        if (mesh == nullptr || mesh != renderer.GetMesh())
+            return nullptr;
+        SkinMeshInfo* info = renderer.PrepareSkinForBake(worldToLocal);
+        if (info != nullptr)
+            info->hasNormals = mesh->GetSharedMeshData().vertexData.HasChannel(kVertexChannelNormal);
+        return info;
     };
     ParticleSystemUpdateManager::SetPlayerCalls(calls);
 }

@@ -182,6 +182,20 @@ bool WorldTrackingIsSupported()
     return native();
 }
 
+bool OrientationTrackingIsSupported()
+{
+    static std::atomic<std::add_pointer_t<bool()>> slot;
+    auto* native = TorvicInternalCall(slot, "VorunAROrientationTrackingIsSupported");
+    return native();
+}
+
+bool FaceTrackingIsSupported()
+{
+    static std::atomic<std::add_pointer_t<bool()>> slot;
+    auto* native = TorvicInternalCall(slot, "VorunARFaceTrackingIsSupported");
+    return native();
+}
+
 void FaceReadBlendShapes(void* blendShapes, void* entryCallback)
 {
     static std::atomic<std::add_pointer_t<void(void*, void*)>> slot;

@@ -37,5 +37,8 @@ bool GetPointCloud(const float*& points, uint32_t& count);
 void SetClipPlanes(float nearZ, float farZ);
 void SetPixelCapture(int32_t enable, void* yBuffer, void* uvBuffer);
 bool WorldTrackingIsSupported();
+bool OrientationTrackingIsSupported();
+// This host's native side raises NSException "VorunARKitPluginFaceTrackingNotEnabled" instead.
+bool FaceTrackingIsSupported();
 void FaceReadBlendShapes(void* blendShapes, void* entryCallback);
 } // namespace Managed::VorunEngine::AR::ARNativeCalls

@@ -19,8 +19,11 @@ void CreateGameObject(GameObject* self, TorvicString* name)
 Managed::VorunEngine::Object* Clone(Managed::VorunEngine::Object* original)
 {
     auto* source = reinterpret_cast<GameObject*>(original);
-    return Scene().visualChild.count(source) ? Scene().MakeWithVisual(Scene().names[source])
-                                             : Scene().Make(Scene().names[source]);
+    GameObject* copy = Scene().visualChild.count(source) ? Scene().MakeWithVisual(Scene().names[source])
+                                                         : Scene().Make(Scene().names[source]);
+    if (Scene().onClone)
+        Scene().onClone(copy);
+    return copy;
 }
 Managed::VorunEngine::Object* InstantiateAt(Managed::VorunEngine::Object* original, Vector3* position,
                                             Quaternion* rotation)
@@ -67,6 +70,7 @@ void SetLocalPosition(Transform* t, Vector3* value)
     Scene().poses.at(t).localPosition = *value;
     Scene().localPositions.push_back(*value);
 }
+void SetLocalRotation(Transform*, Quaternion* value) { Scene().localRotations.push_back(*value); }
 void SetLocalScale(Transform* t, Vector3* value) { Scene().poses.at(t).localScale = *value; }
 void GetPosition(Transform* t, Vector3* value) { *value = Scene().poses.at(t).position; }
 void GetRotation(Transform* t, Quaternion* value) { *value = Scene().poses.at(t).rotation; }
@@ -90,6 +94,10 @@ void SetIntensity(Light* light, float value)
     Scene().lightValues[light].first = value;
     Scene().lightCalls.emplace_back('i', value);
 }
+Camera* MainCamera() { return Scene().mainCamera; }
+Transform* TransformOfComponent(Component*) { return Scene().componentTransform; }
+void SetFrameRate(int32_t value) { Scene().frameRates.push_back(value); }
+void SetEnabled(Behaviour* behaviour, bool value) { Scene().enabled[behaviour] = value; }
 void SetTemperature(Light* light, float value)
 {
     Scene().lightValues[light].second = value;
@@ -162,6 +170,8 @@ void SceneStandIn::Install()
          reinterpret_cast<const void*>(&SetRotation)},
         {"VorunEngine.Transform::INTERNAL_set_localPosition(VorunEngine.Vector3&)",
          reinterpret_cast<const void*>(&SetLocalPosition)},
+        {"VorunEngine.Transform::INTERNAL_set_localRotation(VorunEngine.Quaternion&)",
+         reinterpret_cast<const void*>(&SetLocalRotation)},
         {"VorunEngine.Transform::INTERNAL_set_localScale(VorunEngine.Vector3&)",
          reinterpret_cast<const void*>(&SetLocalScale)},
         {"VorunEngine.Transform::INTERNAL_get_position(VorunEngine.Vector3&)",
@@ -177,6 +187,10 @@ void SceneStandIn::Install()
         {"VorunEngine.Light::set_intensity(System.Single)", reinterpret_cast<const void*>(&SetIntensity)},
         {"VorunEngine.Light::set_colorTemperature(System.Single)", reinterpret_cast<const void*>(&SetTemperature)},
         {"VorunEngine.Matrix4x4::TRS_Injected", reinterpret_cast<const void*>(&TranslateAndScale)},
+        {"VorunEngine.Camera::get_main()", reinterpret_cast<const void*>(&MainCamera)},
+        {"VorunEngine.Application::set_targetFrameRate(System.Int32)", reinterpret_cast<const void*>(&SetFrameRate)},
+        {"VorunEngine.Behaviour::set_enabled(System.Boolean)", reinterpret_cast<const void*>(&SetEnabled)},
+        {"VorunEngine.Component::get_transform()", reinterpret_cast<const void*>(&TransformOfComponent)},
     });
     Get() = SceneStandIn{};
 }

@@ -2,13 +2,14 @@
 // Test-only: a stand-in of the engine's scene for the AR scripts' tests. Game objects with a
 // transform each and components; a prefab's visual is a child object holding a MeshFilter, and a
 // clone of a prefab gets a visual of its own; Destroy records and takes a component off its object
-// at once. Install registers the engine
-// calls the scripts make (objects, components, transforms, the TRS matrix, light values) over it
-// and empties it.
+// at once. Install registers the engine calls the scripts make (objects, components, transforms,
+// the main camera, the TRS matrix, light values, the frame rate, enabling) over it and empties it.
+#include "Managed/EngineApi/core/CoreModuleCamera.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleLighting.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -37,13 +38,22 @@ struct SceneStandIn
     std::map<Component*, GameObject*> owners;
     std::map<GameObject*, std::vector<Component*>> components;
     std::vector<Managed::VorunEngine::Object*> destroyed;
-    // Every local position set, in order.
+    // Every local position and local rotation set, in order.
     std::vector<Managed::VorunEngine::Vector3> localPositions;
+    std::vector<Managed::VorunEngine::Quaternion> localRotations;
     // Each light's (intensity, colour temperature) and every light call, as ('i' or 't', value);
     // the destroyed light's intensity call raises the engine's error.
     std::map<Managed::VorunEngine::Light*, std::pair<float, float>> lightValues;
     std::vector<std::pair<char, float>> lightCalls;
     Managed::VorunEngine::Light* destroyedLight = nullptr;
+    // What Camera.main answers, and the transform of every component (the camera's).
+    Managed::VorunEngine::Camera* mainCamera = nullptr;
+    Transform* componentTransform = nullptr;
+    // Every frame rate asked for, and each behaviour's enabled state as last set.
+    std::vector<int32_t> frameRates;
+    std::map<Managed::VorunEngine::Behaviour*, bool> enabled;
+    // Called with each new copy an instantiation makes, as the copy's Awake would run.
+    std::function<void(GameObject*)> onClone;
 
     static SceneStandIn& Get();
     static void Install();

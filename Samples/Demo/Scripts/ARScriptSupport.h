@@ -1,8 +1,10 @@
 #pragma once
 // Small helpers of the AR scripts' compiled code: the null check C# makes on a member access, a
 // new object of a managed class (System.OutOfMemoryException when the heap is exhausted), and a
-// handler bound to an instance method.
+// handler bound to an instance method, and a string of UTF-8 text.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+
+#include <cstring>
 
 namespace Managed::VorunEngine::AR
 {
@@ -20,6 +22,8 @@ template <class T> T* NewObject()
         TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
     return object;
 }
+
+inline TorvicString* ScriptText(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 
 template <class Handler, auto Method, class Target> Handler* HandlerOn(Target* target)
 {

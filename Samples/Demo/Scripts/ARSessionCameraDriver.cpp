@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/core/CoreModuleApplication.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
+#include "Samples/Demo/Scripts/ARCameraVideoBackground.h"
 #include "Samples/Demo/Scripts/ARNativeCalls.h"
 #include "Samples/Demo/Scripts/ARScriptSupport.h"
 #include "Samples/Demo/Scripts/ArSessionInterface.h"
@@ -93,15 +94,6 @@ void CameraClipPlaneSync::Sync()
     lastFar = camera->get_farClipPlane();
     ArSessionInterface::get_Instance();
     ArSessionInterface::ApplyClipPlanes(lastNear, lastFar);
-}
-
-TORVIC_CLASS(kDemoScriptAssembly, CameraVideoBackground, MonoBehaviour, "VorunEngine.AR", "CameraVideoBackground",
-             kTorvicTypePublic)
-{
-    constexpr uint16_t kAccessor = kTorvicMethodPublic | kTorvicMethodSpecialName;
-    Field("m_BackgroundMaterial", &CameraVideoBackground::m_BackgroundMaterial, kTorvicFieldPrivate);
-    Method<&CameraVideoBackground::get_backgroundMaterial>("get_backgroundMaterial", kAccessor);
-    Method<&CameraVideoBackground::set_backgroundMaterial>("set_backgroundMaterial", kAccessor);
 }
 
 TORVIC_CLASS(kDemoScriptAssembly, SessionCameraDriver, MonoBehaviour, "VorunEngine.AR", "SessionCameraDriver",

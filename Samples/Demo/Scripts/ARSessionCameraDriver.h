@@ -2,8 +2,7 @@
 // The app's AR scripts ("VorunEngine.AR"): SessionCameraDriver starts a world-tracking session
 // and makes an engine camera follow the device camera (local pose and projection from the latest
 // frame); CameraClipPlaneSync hands its camera's clip distances to the native side when they
-// change; CameraVideoBackground is the camera's background of the captured image (its material
-// only: it draws nothing yet). Main thread.
+// change. Main thread.
 #include "Managed/EngineApi/core/CoreModuleCamera.h"
 #include "Managed/EngineApi/core/CoreModuleMaterials.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
@@ -11,14 +10,6 @@
 namespace Managed::VorunEngine::AR
 {
 struct ArSessionInterface;
-
-struct CameraVideoBackground : MonoBehaviour
-{
-    Material* m_BackgroundMaterial;
-
-    Material* get_backgroundMaterial() { return m_BackgroundMaterial; }
-    void set_backgroundMaterial(Material* material) { m_BackgroundMaterial = material; }
-};
 
 struct SessionCameraDriver : MonoBehaviour
 {

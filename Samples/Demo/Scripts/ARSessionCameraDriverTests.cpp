@@ -1,5 +1,6 @@
 // The session camera driver and the clip-plane sync over the stand-in scene, stand-ins of the
 // engine's camera calls and the recording native side.
+#include "Samples/Demo/Scripts/ARCameraVideoBackground.h"
 #include "Samples/Demo/Scripts/ARSceneStandIn.h"
 #include "Samples/Demo/Scripts/ARSessionCameraDriver.h"
 #include "Samples/Demo/Scripts/ARSessionTestBridge.h"
@@ -25,19 +26,13 @@ struct EngineStandIn
     float farClip = 1000.0f;
     Camera* main = nullptr;
     Transform* transform = nullptr;
-    std::vector<Quaternion> rotations;
     std::vector<Matrix4x4> projections;
-    std::vector<int32_t> frameRates;
 };
 EngineStandIn g_Engine;
 
 float NearClip(Camera*) { return g_Engine.nearClip; }
 float FarClip(Camera*) { return g_Engine.farClip; }
-Camera* MainCamera() { return g_Engine.main; }
-Transform* TransformOf(Component*) { return g_Engine.transform; }
-void SetLocalRotation(Transform*, Quaternion* value) { g_Engine.rotations.push_back(*value); }
 void SetProjection(Camera*, Matrix4x4* value) { g_Engine.projections.push_back(*value); }
-void SetFrameRate(int32_t value) { g_Engine.frameRates.push_back(value); }
 
 // The local positions the driver set.
 const std::vector<Vector3>& Positions() { return SceneStandIn::Get().localPositions; }
@@ -56,14 +51,8 @@ class ARSessionCameraDriverTest : public ::testing::Test
         } calls[] = {
             {"VorunEngine.Camera::get_nearClipPlane()", reinterpret_cast<const void*>(&NearClip)},
             {"VorunEngine.Camera::get_farClipPlane()", reinterpret_cast<const void*>(&FarClip)},
-            {"VorunEngine.Camera::get_main()", reinterpret_cast<const void*>(&MainCamera)},
-            {"VorunEngine.Component::get_transform()", reinterpret_cast<const void*>(&TransformOf)},
-            {"VorunEngine.Transform::INTERNAL_set_localRotation(VorunEngine.Quaternion&)",
-             reinterpret_cast<const void*>(&SetLocalRotation)},
             {"VorunEngine.Camera::set_projectionMatrix_Injected(VorunEngine.Matrix4x4&)",
              reinterpret_cast<const void*>(&SetProjection)},
-            {"VorunEngine.Application::set_targetFrameRate(System.Int32)",
-             reinterpret_cast<const void*>(&SetFrameRate)},
         };
         for (const auto& call : calls)
             torvic_add_internal_call(call.name, call.function);
@@ -72,6 +61,8 @@ class ARSessionCameraDriverTest : public ::testing::Test
         g_Engine.main = NewManaged<Camera>();
         g_Engine.transform = NewManaged<Transform>();
         SceneStandIn::Get().poses[g_Engine.transform] = ScenePose{};
+        SceneStandIn::Get().mainCamera = g_Engine.main;
+        SceneStandIn::Get().componentTransform = g_Engine.transform;
         ArSessionInterface::lastCamera = VorunARCamera{};
     }
     ARSessionTestBridge& Bridge() { return ARSessionTestBridge::Get(); }
@@ -119,7 +110,7 @@ TEST_F(ARSessionCameraDriverTest, StartRunsWorldTrackingOnlyWhenSupportedAndFall
                 (std::vector<int32_t>{0, 1, 1, 1}));
         }
     }
-    EXPECT_EQ(g_Engine.frameRates, (std::vector<int32_t>{60, 60}));
+    EXPECT_EQ(SceneStandIn::Get().frameRates, (std::vector<int32_t>{60, 60}));
 }
 
 TEST_F(ARSessionCameraDriverTest, TheCameraFollowsTheLastCameraLocally)
@@ -139,8 +130,8 @@ TEST_F(ARSessionCameraDriverTest, TheCameraFollowsTheLastCameraLocally)
     ASSERT_EQ(Positions().size(), 1u);
     EXPECT_EQ((std::vector<float>{Positions()[0].x, Positions()[0].y, Positions()[0].z}),
               (std::vector<float>{1, 2, -3}));
-    ASSERT_EQ(g_Engine.rotations.size(), 1u);
-    EXPECT_EQ(g_Engine.rotations[0].w, -1.0f);
+    ASSERT_EQ(SceneStandIn::Get().localRotations.size(), 1u);
+    EXPECT_EQ(SceneStandIn::Get().localRotations[0].w, -1.0f);
     ASSERT_EQ(g_Engine.projections.size(), 1u);
     EXPECT_EQ(g_Engine.projections[0].e00, 2.0f);
     EXPECT_EQ(g_Engine.projections[0].e11, 3.0f);

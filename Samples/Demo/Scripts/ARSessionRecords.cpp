@@ -1,5 +1,6 @@
 #include "Samples/Demo/Scripts/ARSessionRecords.h"
 
+#include "Samples/Demo/Scripts/ARNativeCalls.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
 
 #include <cstring>
@@ -17,15 +18,21 @@ VorunARWorldTrackingConfigRecord WorldTrackingConfig::ToRecord() const
             Flag(getLightEstimation)};
 }
 
+bool WorldTrackingConfig::get_IsSupported() { return ARNativeCalls::WorldTrackingIsSupported(); }
+
 VorunAROrientationTrackingConfigRecord OrientationTrackingConfig::ToRecord() const
 {
     return {static_cast<int32_t>(worldAlignment), Flag(getPointCloudData), Flag(getLightEstimation)};
 }
 
+bool OrientationTrackingConfig::get_IsSupported() { return ARNativeCalls::OrientationTrackingIsSupported(); }
+
 VorunARFaceTrackingConfigRecord FaceTrackingConfig::ToRecord() const
 {
     return {static_cast<int32_t>(worldAlignment), Flag(getLightEstimation)};
 }
+
+bool FaceTrackingConfig::get_IsSupported() { return ARNativeCalls::FaceTrackingIsSupported(); }
 
 void ArMatrix::Construct(Vector4 column0, Vector4 column1, Vector4 column2, Vector4 column3)
 {
@@ -124,6 +131,8 @@ TORVIC_CLASS(kDemoScriptAssembly, WorldTrackingConfig, System::ValueType, "Vorun
     Field("planeDetection", &WorldTrackingConfig::planeDetection);
     Field("getPointCloudData", &WorldTrackingConfig::getPointCloudData);
     Field("getLightEstimation", &WorldTrackingConfig::getLightEstimation);
+    Method<&WorldTrackingConfig::get_IsSupported>("get_IsSupported", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&WorldTrackingConfig::set_IsSupported>("set_IsSupported", kTorvicMethodPublic | kTorvicMethodSpecialName);
 }
 TORVIC_CLASS(kDemoScriptAssembly, OrientationTrackingConfig, System::ValueType, "VorunEngine.AR",
              "OrientationTrackingConfig", kStruct)
@@ -131,12 +140,18 @@ TORVIC_CLASS(kDemoScriptAssembly, OrientationTrackingConfig, System::ValueType, 
     Field("worldAlignment", &OrientationTrackingConfig::worldAlignment);
     Field("getPointCloudData", &OrientationTrackingConfig::getPointCloudData);
     Field("getLightEstimation", &OrientationTrackingConfig::getLightEstimation);
+    Method<&OrientationTrackingConfig::get_IsSupported>("get_IsSupported",
+                                                        kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&OrientationTrackingConfig::set_IsSupported>("set_IsSupported",
+                                                        kTorvicMethodPublic | kTorvicMethodSpecialName);
 }
 TORVIC_CLASS(kDemoScriptAssembly, FaceTrackingConfig, System::ValueType, "VorunEngine.AR", "FaceTrackingConfig",
              kStruct)
 {
     Field("worldAlignment", &FaceTrackingConfig::worldAlignment);
     Field("getLightEstimation", &FaceTrackingConfig::getLightEstimation);
+    Method<&FaceTrackingConfig::get_IsSupported>("get_IsSupported", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&FaceTrackingConfig::set_IsSupported>("set_IsSupported", kTorvicMethodPublic | kTorvicMethodSpecialName);
 }
 
 TORVIC_CLASS(kDemoScriptAssembly, ArMatrix, System::ValueType, "VorunEngine.AR", "ArMatrix", kStruct)

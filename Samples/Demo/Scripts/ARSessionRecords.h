@@ -39,6 +39,9 @@ struct WorldTrackingConfig
 
     // Flags widened to 32 bits.
     VorunARWorldTrackingConfigRecord ToRecord() const;
+    // The native support query, asked on every read; setting it changes nothing.
+    bool get_IsSupported();
+    void set_IsSupported(bool) {}
 };
 
 struct OrientationTrackingConfig
@@ -48,6 +51,9 @@ struct OrientationTrackingConfig
     bool getLightEstimation;
 
     VorunAROrientationTrackingConfigRecord ToRecord() const;
+    // The native support query, asked on every read; setting it changes nothing.
+    bool get_IsSupported();
+    void set_IsSupported(bool) {}
 };
 
 struct FaceTrackingConfig
@@ -56,6 +62,10 @@ struct FaceTrackingConfig
     bool getLightEstimation;
 
     VorunARFaceTrackingConfigRecord ToRecord() const;
+    // The native support query, asked on every read (this host's raises NSException
+    // "VorunARKitPluginFaceTrackingNotEnabled"); setting it changes nothing.
+    bool get_IsSupported();
+    void set_IsSupported(bool) {}
 };
 
 // Four columns in the native order.

@@ -1,6 +1,8 @@
 #include "Samples/Demo/Scripts/ARSessionTestBridge.h"
 
+#include "Platform/Foundation/Assertions/NSAssertionHandler.h"
 #include "Platform/Torvic/TorvicApi.h"
+#include "Platform/Torvic/TorvicInternal.h"
 
 namespace
 {
@@ -81,6 +83,30 @@ void ReadBlendShapes(void*, void* entry)
 }
 void SetClipPlanes(float nearZ, float farZ) { B().clipPlanes.emplace_back(nearZ, farZ); }
 bool WorldTrackingIsSupported() { return B().worldTrackingSupported; }
+bool OrientationTrackingIsSupported() { return B().orientationTrackingSupported; }
+bool FaceTrackingIsSupported()
+{
+    B().calls.push_back("face supported?");
+    throw NSException("VorunARKitPluginFaceTrackingNotEnabled", "Face tracking is not enabled.");
+}
+void RecordLog(int32_t type, TorvicString* text, void*)
+{
+    const std::string entry = text == nullptr ? "" : TorvicStringToUtf8(text);
+    B().logs.emplace_back(type, entry);
+    if (B().onLog)
+        B().onLog(type, entry);
+}
+void Pause(void*) { B().calls.push_back("pause"); }
+VorunARTextureHandles GetVideoTextures()
+{
+    B().textureHolds += (B().textures.textureY != nullptr) + (B().textures.textureCbCr != nullptr);
+    return B().textures;
+}
+void ReleaseVideoTextures(VorunARTextureHandles handles)
+{
+    B().textureHolds -= (handles.textureY != nullptr) + (handles.textureCbCr != nullptr);
+    ++B().textureReleases;
+}
 } // namespace
 
 ARSessionTestBridge& ARSessionTestBridge::Get()
@@ -116,6 +142,13 @@ void ARSessionTestBridge::Install()
             {"VorunARFaceReadBlendShapes", reinterpret_cast<const void*>(&ReadBlendShapes)},
             {"VorunARSetClipPlanes", reinterpret_cast<const void*>(&SetClipPlanes)},
             {"VorunARWorldTrackingIsSupported", reinterpret_cast<const void*>(&WorldTrackingIsSupported)},
+            {"VorunAROrientationTrackingIsSupported", reinterpret_cast<const void*>(&OrientationTrackingIsSupported)},
+            {"VorunARFaceTrackingIsSupported", reinterpret_cast<const void*>(&FaceTrackingIsSupported)},
+            {"VorunARSessionPause", reinterpret_cast<const void*>(&Pause)},
+            {"VorunEngine.DebugLogHandler::Internal_Log(VorunEngine.LogType,System.String,VorunEngine.Object)",
+             reinterpret_cast<const void*>(&RecordLog)},
+            {"VorunARGetVideoTextures", reinterpret_cast<const void*>(&GetVideoTextures)},
+            {"VorunARReleaseVideoTextures", reinterpret_cast<const void*>(&ReleaseVideoTextures)},
         };
         for (const auto& entry : table)
             torvic_add_internal_call(entry.name, entry.function);

@@ -1,9 +1,12 @@
 #pragma once
 // Test-only: a native side for the managed AR session interface. Each exported name is bound to a
 // function that records what reached it and answers from the fields below; the callbacks the
-// interface registers are kept, so a test calls them as the bridge would.
+// interface registers are kept, so a test calls them as the bridge would. The face-tracking
+// support query raises NSException "VorunARKitPluginFaceTrackingNotEnabled", as this host's does;
+// the engine's log is recorded here too.
 #include "Modules/AR/Records/VorunARRecords.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -35,6 +38,15 @@ struct ARSessionTestBridge
     // Clip planes sent, as (near, far).
     std::vector<std::pair<float, float>> clipPlanes;
     bool worldTrackingSupported = false;
+    bool orientationTrackingSupported = false;
+    // The texture handles the getter answers; each answer with a texture adds a hold, each release
+    // of one takes it back.
+    VorunARTextureHandles textures{};
+    int textureHolds = 0;
+    int textureReleases = 0;
+    // Each engine log entry as (log type, text); onLog, when set, hears each too.
+    std::vector<std::pair<int32_t, std::string>> logs;
+    std::function<void(int32_t, const std::string&)> onLog;
     // Blend shapes the reader reports: (name, weight).
     std::vector<std::pair<std::string, float>> blendShapes;
 

@@ -61,11 +61,6 @@ struct Listeners : System::Object
     static void Failed(TorvicString* text) { Heard().push_back("failed " + TorvicStringToUtf8(text)); }
 };
 
-void RecordLog(Managed::VorunEngine::LogType, TorvicString* text, Managed::VorunEngine::Object*)
-{
-    Heard().push_back("log " + TorvicStringToUtf8(text));
-}
-
 TORVIC_CLASS("ARSessionTests.dll", Listeners, System::Object, "ARSessionTests", "Listeners", kTorvicTypePublic)
 {
     Method<&Listeners::First>("First");
@@ -291,9 +286,7 @@ TEST_F(ArSessionInterfaceTest, ATrackingChangeUpdatesOnlyStateAndReason)
 
 TEST_F(ArSessionInterfaceTest, InterruptionsAreLoggedThenRaisedAndAFailureCarriesItsText)
 {
-    torvic_add_internal_call("VorunEngine.DebugLogHandler::Internal_Log(VorunEngine.LogType,System.String,"
-                             "VorunEngine.Object)",
-                             reinterpret_cast<const void*>(&RecordLog));
+    Bridge().onLog = [](int32_t, const std::string& text) { Heard().push_back("log " + text); };
     auto interrupted = reinterpret_cast<VorunARSessionCallback>(Bridge().callbacks.at(2));
     auto ended = reinterpret_cast<VorunARSessionCallback>(Bridge().callbacks.at(3));
     auto failed = reinterpret_cast<VorunARSessionFailedCallback>(Bridge().callbacks.at(1));

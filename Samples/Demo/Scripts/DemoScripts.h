@@ -13,7 +13,10 @@
 // ("ClickCounter: click 1 shown", "ClickCounter: slider at 0.500"); "Demo.GUITapCounter" draws a
 // box, a label and a button with the immediate-mode GUI's built-in skin and shows and logs the
 // button's clicks ("Count 1", "GUITapCounter: tap 1"); "Demo.GUILayoutTapCounter" does the same
-// with a label and a button laid out in a boxed row ("GUILayoutTapCounter: tap 1"). Main thread.
+// with a label and a button laid out in a boxed row ("GUILayoutTapCounter: tap 1");
+// "Demo.GUILayoutPanel" lays out a titled row of a label, a button, a text field and a slider and logs
+// each click, new text and new value ("GUILayoutPanel: tap 1", "GUILayoutPanel: text hello",
+// "GUILayoutPanel: value 2.500"). Main thread.
 
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 

@@ -1,0 +1,16 @@
+#pragma once
+// Test-only: what the shell's AR session runs share. Each runs in a child process (a death test)
+// that ends with status 2 when its files cannot be written.
+#include "Runtime/TestSupport/ScopedTemporaryDirectory.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes the camera image "camera.png" and the session file "session.json" into the folder and
+// installs the session that the shell's AR session plays; exits when either cannot be written or
+// the session is refused.
+void InstallARSessionOrExit(const ScopedTemporaryDirectory& folder, const std::vector<uint8_t>& cameraPng,
+                            const std::string& sessionJson);
+// Adds a problem naming the value when it is not within 1e-4 of the expected one.
+void CheckNear(const char* what, double actual, double expected, std::vector<std::string>& problems);

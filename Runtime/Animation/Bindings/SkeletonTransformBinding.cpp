@@ -1,0 +1,131 @@
+#include "Runtime/Animation/Bindings/SkeletonTransformBinding.h"
+
+#include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
+#include "Runtime/Animation/Bindings/TransformPathRecords.h"
+#include "Runtime/Animation/Vintral/AvatarConstant.h"
+#include "Runtime/Animation/Vintral/SkeletonPose.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectEvent.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+
+#include <algorithm>
+
+namespace
+{
+void OnBoundTransformEvent(void* userData, Object* object, int32_t kind)
+{
+    if (kind != kObjectEventWillDestroy)
+        return;
+    auto& binding = *static_cast<SkeletonTransformBinding*>(userData);
+    for (uint64_t i = 0; i < binding.nodeCount; ++i)
+        if (binding.nodeTransforms[i] == object)
+            binding.nodeTransforms[i] = nullptr;
+}
+
+// Each bound transform once.
+dynamic_array<Object*> BoundTransforms(const SkeletonTransformBinding& binding)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    for (uint64_t i = 0; i < binding.nodeCount; ++i)
+        if (binding.nodeTransforms[i] != nullptr)
+            objects.push_back(binding.nodeTransforms[i]);
+    std::sort(objects.begin(), objects.end());
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    return objects;
+}
+
+// The nodes a humanoid's bones need: the first human bone's node with its ancestors, then every
+// node the human's bones name. None for a generic avatar.
+dynamic_array<uint8_t> MarkedNodes(const vintral::AvatarConstant& avatar, const vintral::Skeleton& skeleton)
+{
+    dynamic_array<uint8_t> marked(kMemTempAlloc);
+    marked.resize_initialized(skeleton.m_Count, 0);
+    const int32_t* bones = avatar.m_HumanSkeletonIndexArray.Get();
+    if (avatar.m_HumanSkeletonIndexCount == 0 || bones == nullptr)
+        return marked;
+    for (int32_t node = bones[0]; node >= 0 && uint32_t(node) < skeleton.m_Count;
+         node = skeleton.m_Node[node].m_ParentId)
+    {
+        if (marked[uint32_t(node)] != 0)
+            break;
+        marked[uint32_t(node)] = 1;
+    }
+    for (uint32_t i = 0; i < avatar.m_HumanSkeletonIndexCount; ++i)
+        if (bones[i] >= 0 && uint32_t(bones[i]) < skeleton.m_Count)
+            marked[uint32_t(bones[i])] = 1;
+    return marked;
+}
+} // namespace
+
+SkeletonTransformBinding* BuildSkeletonTransformBinding(Transform& root, const vintral::AvatarConstant& avatar,
+                                                        vintral::memory::Allocator& allocator)
+{
+    const vintral::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    if (skeleton == nullptr)
+        return nullptr;
+    dynamic_array<TransformPathRecord> records(kMemTempAlloc);
+    CollectTransformPaths(root, 0, records, &avatar, true);
+
+    auto* binding = static_cast<SkeletonTransformBinding*>(
+        allocator.Allocate(sizeof(SkeletonTransformBinding), alignof(SkeletonTransformBinding)));
+    if (binding == nullptr)
+        return nullptr;
+    *binding = SkeletonTransformBinding{skeleton->m_Count, nullptr, 0, nullptr};
+    if (GameObject* gameObject = root.GetGameObjectPtr())
+        binding->rootObjectId = int32_t(gameObject->GetInstanceID());
+    if (skeleton->m_Count > 0)
+    {
+        binding->nodeTransforms =
+            static_cast<Transform**>(allocator.Allocate(sizeof(Transform*) * skeleton->m_Count, alignof(Transform*)));
+        binding->skeletonPose = vintral::NewSkeletonPose(*skeleton, allocator);
+        if (binding->nodeTransforms == nullptr || binding->skeletonPose == nullptr)
+        {
+            DestroySkeletonTransformBinding(binding, allocator);
+            return nullptr;
+        }
+        std::fill(binding->nodeTransforms, binding->nodeTransforms + skeleton->m_Count, nullptr);
+    }
+    const dynamic_array<uint8_t> marked = MarkedNodes(avatar, *skeleton);
+    for (const TransformPathRecord& record : records)
+    {
+        const int32_t node = record.skeletonIndex;
+        if (node < 0 || uint32_t(node) >= skeleton->m_Count || marked[uint32_t(node)] == 0 ||
+            binding->nodeTransforms[node] != nullptr)
+            continue;
+        binding->nodeTransforms[node] = record.transform;
+        const Vector3f p = record.transform->GetLocalPosition();
+        const Quaternionf q = record.transform->GetLocalRotation();
+        binding->skeletonPose->m_X[node].t = vintral::float3(p.x, p.y, p.z);
+        binding->skeletonPose->m_X[node].q = vintral::float4(q.x, q.y, q.z, q.w);
+    }
+    for (Object* object : BoundTransforms(*binding))
+        Object::AddEvent(object, &OnBoundTransformEvent, binding);
+    return binding;
+}
+
+void DestroySkeletonTransformBinding(SkeletonTransformBinding* binding, vintral::memory::Allocator& allocator)
+{
+    if (binding == nullptr)
+        return;
+    if (binding->nodeTransforms != nullptr)
+        for (Object* object : BoundTransforms(*binding))
+            Object::RemoveEvent(object, &OnBoundTransformEvent, binding);
+    vintral::FreeSkeletonPose(binding->skeletonPose, allocator);
+    if (binding->nodeTransforms != nullptr)
+        allocator.Deallocate(binding->nodeTransforms);
+    allocator.Deallocate(binding);
+}
+
+void WriteSkeletonPose(const SkeletonTransformBinding& binding, const vintral::SkeletonPose& pose, uint32_t first,
+                       uint64_t changeMask)
+{
+    const uint64_t count = std::min<uint64_t>(binding.nodeCount, pose.m_Count);
+    for (uint64_t i = first; i < count; ++i)
+    {
+        Transform* transform = binding.nodeTransforms[i];
+        if (transform == nullptr)
+            continue;
+        WriteBoundPosition(*transform, pose.m_X[i].t, changeMask);
+        WriteBoundRotation(*transform, pose.m_X[i].q, changeMask);
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The transforms a humanoid Animator writes its skeleton pose to: one per avatar skeleton node
+// that the human's bones need (the first human bone with its ancestors, then every human bone),
+// found below the bind root by path hash. Each bound transform is followed, so a destroyed one
+// is cleared and skipped by later writes. Built and destroyed on the main thread; written by the
+// Animator's write job of the transforms' hierarchy.
+#include "Runtime/Animation/Vintral/Allocator.h"
+
+#include <cstdint>
+
+class Transform;
+namespace vintral
+{
+struct AvatarConstant;
+struct SkeletonPose;
+} // namespace vintral
+
+struct SkeletonTransformBinding
+{
+    uint64_t nodeCount;
+    // One per avatar skeleton node; null where unbound.
+    Transform** nodeTransforms;
+    // The root transform's game object, 0 without one.
+    int32_t rootObjectId;
+    // The bound transforms' local positions and rotations when the binding was built.
+    vintral::SkeletonPose* skeletonPose;
+};
+
+// Null without an avatar skeleton or when the allocator fails. A generic avatar binds no node.
+SkeletonTransformBinding* BuildSkeletonTransformBinding(Transform& root, const vintral::AvatarConstant& avatar,
+                                                        vintral::memory::Allocator& allocator);
+// Stops following the transforms and frees the record; null does nothing.
+void DestroySkeletonTransformBinding(SkeletonTransformBinding* binding, vintral::memory::Allocator& allocator);
+// From node `first` on, every bound node's transform takes the pose's local position and
+// normalised rotation, marked for `changeMask` where a value changed.
+void WriteSkeletonPose(const SkeletonTransformBinding& binding, const vintral::SkeletonPose& pose, uint32_t first,
+                       uint64_t changeMask);

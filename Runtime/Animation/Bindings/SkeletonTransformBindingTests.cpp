@@ -1,0 +1,71 @@
+#include "Runtime/Animation/Bindings/SkeletonTransformBinding.h"
+
+#include "Runtime/Animation/Bindings/NamedTransformTest.h"
+#include "Runtime/Animation/Bindings/TransformPathRecords.h"
+#include "Runtime/Animation/Vintral/AvatarConstant.h"
+#include "Runtime/Animation/Vintral/BlobTransfer.h"
+#include "Runtime/Animation/Vintral/ChainedAllocator.h"
+#include "Runtime/Animation/Vintral/Skeleton.h"
+#include "Runtime/Animation/Vintral/SkeletonPose.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using SkeletonTransformBindingTest = NamedTransformTest;
+
+TEST_F(SkeletonTransformBindingTest, AHumanoidBindsItsBonesWithTheirAncestorsAndWritesFromTheFirstNodeOn)
+{
+    // Character (node 0) / Hips (1) / Spine (2), and Leg (3) beside Hips.
+    Transform& root = Named("Character", nullptr);
+    Transform& hips = Named("Hips", &root);
+    Transform& spine = Named("Spine", &hips);
+    Transform& leg = Named("Leg", &root);
+    Transform* const transforms[] = {&root, &hips, &spine, &leg};
+    vintral::memory::ChainedAllocator blob(kMemAnimation);
+    auto* avatar = vintral::NewBlobRecord<vintral::AvatarConstant>(blob);
+    vintral::Skeleton* skeleton = vintral::MakeSkeleton(4, 0, blob);
+    const int32_t parents[] = {-1, 0, 1, 0};
+    const uint32_t ids[] = {0, ChildPathHash(0, "Hips"), ChildPathHash(ChildPathHash(0, "Hips"), "Spine"),
+                            ChildPathHash(0, "Leg")};
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        skeleton->m_Node[i].m_ParentId = parents[i];
+        skeleton->m_ID[i] = ids[i];
+    }
+    avatar->m_AvatarSkeleton.Set(skeleton);
+    // The human's bones are Hips and Spine.
+    auto* bones = vintral::NewBlobArray<int32_t>(blob, 2);
+    bones[0] = 1;
+    bones[1] = 2;
+    vintral::SkeletonPose* pose = vintral::NewSkeletonPose(*skeleton, blob);
+    for (uint32_t i = 0; i < 4; ++i)
+        pose->m_X[i].t = vintral::float3(float(i), 0.0f, 0.0f);
+
+    struct Case
+    {
+        uint32_t humanBones;
+        bool bound[4];
+    };
+    // A generic avatar binds nothing; a humanoid its bones and their ancestors, not Leg.
+    for (const Case& c : {Case{0, {false, false, false, false}}, Case{2, {true, true, true, false}}})
+    {
+        SCOPED_TRACE(c.humanBones);
+        avatar->m_HumanSkeletonIndexCount = c.humanBones;
+        avatar->m_HumanSkeletonIndexArray.Set(c.humanBones != 0 ? bones : nullptr);
+        SkeletonTransformBinding* binding = BuildSkeletonTransformBinding(root, *avatar, blob);
+        ASSERT_NE(binding, nullptr);
+        ASSERT_EQ(binding->nodeCount, 4u);
+        EXPECT_EQ(binding->rootObjectId, int32_t(root.GetGameObject().GetInstanceID()));
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(binding->nodeTransforms[i], c.bound[i] ? transforms[i] : nullptr) << i;
+        WriteSkeletonPose(*binding, *pose, 1, 0);
+        // The first node, the root, keeps its place.
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(transforms[i]->GetLocalPosition().x, c.bound[i] && i >= 1 ? float(i) : 0.0f) << i;
+        DestroySkeletonTransformBinding(binding, blob);
+        for (Transform* transform : transforms)
+            transform->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    }
+}
+} // namespace
