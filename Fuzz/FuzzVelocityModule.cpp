@@ -149,8 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const ParticleFuzzInput input = SplitParticleFuzzInput(data, size);
-    const uint8_t mode = input.mode;
-    const TransferTest::Bytes& bytes = input.stored;
 
     // The twin takes the same reads and writes and then loses its orbit: what the linear velocity
     // alone does.
@@ -160,8 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VelocityModule& linearOnly = twin.system.GetModules().velocityModule;
     for (VelocityModule* m : {&module, &linearOnly})
     {
-        ReadModule(*m, bytes, mode);
-        m->inWorldSpace = (mode & 4) != 0;
+        ReadModule(*m, input.stored, input.mode);
+        m->inWorldSpace = (input.mode & 4) != 0;
     }
     CheckFlags(module);
     CheckBounds(module, Matrix4x4f::identity, 2.0f);
@@ -183,6 +181,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (MinMaxCurve* c : {&linearOnly.orbitalX, &linearOnly.orbitalY, &linearOnly.orbitalZ, &linearOnly.radial})
         c->Reset(kMinMaxCurveConstant, 0.0f);
-    RunPasses(module, linearOnly, input.rest, input.restSize, mode);
+    RunPasses(module, linearOnly, input.rest, input.restSize, input.mode);
     return 0;
 }
