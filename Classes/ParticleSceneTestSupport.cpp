@@ -8,6 +8,11 @@
 
 std::string ParticleSceneWithCamera(const char* path, const std::string& managers)
 {
+    return ParticleSceneWithCameraAt(path, managers, R"({"x": 0, "y": 0, "z": -10})");
+}
+
+std::string ParticleSceneWithCameraAt(const char* path, const std::string& managers, const std::string& cameraPosition)
+{
     return R"json({
   "managers": [
     {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
@@ -21,7 +26,8 @@ std::string ParticleSceneWithCamera(const char* path, const std::string& manager
       {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
         "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
       {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1},
-        "m_LocalPosition": {"x": 0, "y": 0, "z": -10}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
+        "m_LocalPosition": )json" +
+           cameraPosition + R"json(, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
         "m_LocalScale": {"x": 1, "y": 1, "z": 1}}},
       {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_ClearFlags": 2,
         "m_BackGroundColor": {"r": 0.05, "g": 0.05, "b": 0.1, "a": 1}, "orthographic": false,

@@ -15,6 +15,8 @@ class ParticleSystem;
 // `path` up to its camera (ids 1 to 3) at (0, 0, -10) looking along +z, cleared to
 // (0.05, 0.05, 0.1), with its objects' list left open.
 std::string ParticleSceneWithCamera(const char* path, const std::string& managers = "");
+// ParticleSceneWithCamera with the camera at `cameraPosition` (a JSON object).
+std::string ParticleSceneWithCameraAt(const char* path, const std::string& managers, const std::string& cameraPosition);
 // The shader description `name` that draws the vertex colour: opaque and writing depth, or blended
 // over what is there in the transparent queue.
 std::string VertexColourParticleShaderJson(const char* name, bool blended);

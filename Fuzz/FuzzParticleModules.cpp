@@ -200,17 +200,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const uint8_t mode = data[0];
-    size_t offset = 1;
-    size_t length = 0;
-    if (offset + 2 <= size)
-    {
-        length = static_cast<size_t>(data[offset]) | (static_cast<size_t>(data[offset + 1]) << 8);
-        offset += 2;
-    }
-    length = std::min(length, size - offset);
-    const TransferTest::Bytes bytes(data + offset, data + offset + length);
-    offset += length;
+    const ParticleFuzzInput input = SplitParticleFuzzInput(data, size);
+    const uint8_t mode = input.mode;
+    const TransferTest::Bytes& bytes = input.stored;
 
     ParticleSystemObject made;
     ParticleSystem& system = made.system;
@@ -238,9 +230,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     m.subModule.subEmitters.push_back({kMissingObject, static_cast<int32_t>(mode >> 4), 0});
     m.triggerModule.collisionShapes[mode % TriggerModule::kShapeCount] = made.transform.GetInstanceID();
     m.triggerModule.collisionShapes[(mode + 1) % TriggerModule::kShapeCount] = kMissingObject;
-    WriteProperties(system, data + offset, size - offset);
+    WriteProperties(system, input.rest, input.restSize);
     m.velocityModule.inWorldSpace = (mode & 4) != 0;
     CheckVelocity(m.velocityModule, made.transform.GetWorldToLocalMatrix(), lifetime);
-    RunKernels(system, data + offset, size - offset);
+    RunKernels(system, input.rest, input.restSize);
     return 0;
 }

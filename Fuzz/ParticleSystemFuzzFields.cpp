@@ -1,5 +1,7 @@
 #include "Fuzz/ParticleSystemFuzzFields.h"
 
+#include <algorithm>
+
 TypeTree* StartParticleSystemFuzzing()
 {
     SetConsoleCallback([](int32_t, const char*, va_list) { return false; });
@@ -21,4 +23,19 @@ void ReadParticleSystemFields(ParticleSystem& system, const TransferTest::Bytes&
         TransferTest::ReadStream(bytes, fields, options);
     else
         TransferTest::ReadChecked(tree, bytes, fields, options);
+}
+
+ParticleFuzzInput SplitParticleFuzzInput(const uint8_t* data, size_t size)
+{
+    size_t offset = 1;
+    size_t length = 0;
+    if (offset + 2 <= size)
+    {
+        length = static_cast<size_t>(data[offset]) | (static_cast<size_t>(data[offset + 1]) << 8);
+        offset += 2;
+    }
+    length = std::min(length, size - offset);
+    const uint8_t* stored = data + offset;
+    offset += length;
+    return {data[0], TransferTest::Bytes(stored, stored + length), data + offset, size - offset};
 }

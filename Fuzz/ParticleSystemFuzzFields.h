@@ -25,3 +25,14 @@ TypeTree* StartParticleSystemFuzzing();
 
 void ReadParticleSystemFields(ParticleSystem& system, const TransferTest::Bytes& bytes, uint8_t mode,
                               const TypeTree& tree);
+
+// A non-empty input: its mode byte, then a little-endian 16-bit length and that many stored bytes
+// (as many as there are); the rest follows.
+struct ParticleFuzzInput
+{
+    uint8_t mode;
+    TransferTest::Bytes stored;
+    const uint8_t* rest;
+    size_t restSize;
+};
+ParticleFuzzInput SplitParticleFuzzInput(const uint8_t* data, size_t size);

@@ -44,6 +44,21 @@ constexpr std::array<uint16_t, 384> BuildReciprocalSqrtTable()
 inline constexpr std::array<uint16_t, 256> kReciprocalTable = BuildReciprocalTable();
 inline constexpr std::array<uint16_t, 384> kReciprocalSqrtTable = BuildReciprocalSqrtTable();
 
+// For a positive normal float: the result's fraction bits of FRSQRTE by (bits >> 15) & 0x1FF, the
+// exponent's lowest bit and the fraction's top eight.
+constexpr std::array<uint32_t, 512> BuildReciprocalSqrtFractions()
+{
+    std::array<uint32_t, 512> table{};
+    for (uint32_t i = 0; i < 512; ++i)
+    {
+        const uint32_t top = i & 0xFF;
+        const uint32_t scaled = (i & 0x100) == 0 ? 256 + top : 128 + (top >> 1);
+        table[i] = static_cast<uint32_t>(kReciprocalSqrtTable[scaled - 128] & 0xFF) << 15;
+    }
+    return table;
+}
+inline constexpr std::array<uint32_t, 512> kReciprocalSqrtFractions = BuildReciprocalSqrtFractions();
+
 constexpr uint32_t kSignBit = 0x80000000u;
 constexpr uint32_t kInfinity = 0x7F800000u;
 constexpr uint32_t kDefaultNaN = 0x7FC00000u;

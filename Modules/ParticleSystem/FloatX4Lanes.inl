@@ -35,14 +35,32 @@ inline FloatX4 CopySign(FloatX4 magnitude, FloatX4 sign)
     const __m128 signBit = _mm_set1_ps(-0.0f);
     return {_mm_or_ps(_mm_andnot_ps(signBit, magnitude.v), _mm_and_ps(signBit, sign.v))};
 }
-// The emulated 8-bit estimates, lane by lane (see FloatX4Estimates.h).
+// The emulated 8-bit estimates (see FloatX4Estimates.h). Four positive normal lanes take the
+// reciprocal square root from its table at once; any other group goes lane by lane.
 inline FloatX4 ReciprocalSqrtEstimate(FloatX4 a)
 {
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, a.v);
-    for (float& lane : lanes)
-        lane = FloatX4Estimates::ReciprocalSqrtEstimate(lane);
-    return {_mm_load_ps(lanes)};
+    const __m128i bits = _mm_castps_si128(a.v);
+    const __m128i biased = _mm_sub_epi32(bits, _mm_set1_epi32(0x00800000));
+    const __m128i normal =
+        _mm_and_si128(_mm_cmpgt_epi32(biased, _mm_set1_epi32(-1)), _mm_cmplt_epi32(biased, _mm_set1_epi32(0x7F000000)));
+    alignas(16) uint32_t lanes[4];
+    if (_mm_movemask_epi8(normal) == 0xFFFF)
+    {
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes),
+                        _mm_and_si128(_mm_srli_epi32(bits, 15), _mm_set1_epi32(0x1FF)));
+        const __m128i fractions =
+            _mm_set_epi32(static_cast<int32_t>(FloatX4Estimates::kReciprocalSqrtFractions[lanes[3]]),
+                          static_cast<int32_t>(FloatX4Estimates::kReciprocalSqrtFractions[lanes[2]]),
+                          static_cast<int32_t>(FloatX4Estimates::kReciprocalSqrtFractions[lanes[1]]),
+                          static_cast<int32_t>(FloatX4Estimates::kReciprocalSqrtFractions[lanes[0]]));
+        // The exponent (380 - e) / 2 of e in 1..254.
+        const __m128i exponent = _mm_srli_epi32(_mm_sub_epi32(_mm_set1_epi32(380), _mm_srli_epi32(bits, 23)), 1);
+        return {_mm_castsi128_ps(_mm_or_si128(_mm_slli_epi32(exponent, 23), fractions))};
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), bits);
+    for (uint32_t& lane : lanes)
+        lane = FloatX4Estimates::ReciprocalSqrtEstimateBits(lane);
+    return {_mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(lanes)))};
 }
 inline FloatX4 ReciprocalEstimate(FloatX4 a)
 {

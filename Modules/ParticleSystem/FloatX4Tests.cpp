@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -208,6 +209,36 @@ TYPED_TEST(FloatX4Test, EstimatesAreTheEightBitDefinitions)
     // A denormal too small to invert overflows to infinity; its square root estimate is finite.
     EXPECT_EQ(rcp[3], inf);
     EXPECT_TRUE(std::isfinite(rsqrt[3]) && rsqrt[3] > 1e19f);
+}
+
+// Every exponent's fraction edges, four normal lanes at a time and beside each special value, as
+// the scalar definition gives them: the table read by exponent parity and top fraction bits.
+TYPED_TEST(FloatX4Test, ReciprocalSqrtEstimateIsTheDefinitionAtEveryExponent)
+{
+    const uint32_t fractions[] = {0u, 1u, 0x7FFFu, 0x8000u, 0xFFFFu, 0x10000u, 0x3FFFFFu, 0x400000u, 0x7FFFFFu};
+    const uint32_t specials[] = {0u,          0x80000000u, 0x00000001u, 0x007FFFFFu,
+                                 0x7F800000u, 0xFF800000u, 0x7FC00001u, 0xBF800000u};
+    const auto check = [](const uint32_t(&bits)[4])
+    {
+        float in[4], rcp[4], rsqrt[4];
+        for (int lane = 0; lane < 4; ++lane)
+            in[lane] = std::bit_cast<float>(bits[lane]);
+        TypeParam::Estimates(in, rcp, rsqrt);
+        for (int lane = 0; lane < 4; ++lane)
+            ASSERT_EQ(std::bit_cast<uint32_t>(rsqrt[lane]), FloatX4Estimates::ReciprocalSqrtEstimateBits(bits[lane]))
+                << std::hex << bits[lane];
+    };
+    for (uint32_t exponent = 1; exponent <= 254; ++exponent)
+        for (uint32_t f = 0; f < std::size(fractions); ++f)
+        {
+            const uint32_t value = exponent << 23 | fractions[f];
+            const uint32_t next = (exponent % 254 + 1) << 23 | fractions[(f + 1) % std::size(fractions)];
+            check({value, next, value ^ 0x8000u, next ^ 0x10000u});
+            const uint32_t special = specials[(exponent + f) % std::size(specials)];
+            uint32_t mixed[4] = {value, next, value, next};
+            mixed[(exponent + f) % 4] = special;
+            check(mixed);
+        }
 }
 
 int64_t UlpDistance(float value, double exact)

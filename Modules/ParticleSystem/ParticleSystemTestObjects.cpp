@@ -39,3 +39,18 @@ size_t StepPlaying(ParticleSystem& system, int n, float dt)
         system.SimulateStep(0, 0, dt);
     return system.GetParticles().GetParticleCount();
 }
+
+std::array<MinMaxCurve*, 11> VelocityModuleCurves(VelocityModule& m)
+{
+    return {&m.x,
+            &m.y,
+            &m.z,
+            &m.orbitalX,
+            &m.orbitalY,
+            &m.orbitalZ,
+            &m.orbitalOffsetX,
+            &m.orbitalOffsetY,
+            &m.orbitalOffsetZ,
+            &m.radial,
+            &m.speedModifier};
+}

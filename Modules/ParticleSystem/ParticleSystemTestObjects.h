@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
+#include <array>
+
 // A system that does not play on awake, with a fixed seed.
 struct ParticleSystemObject
 {
@@ -21,3 +23,7 @@ struct ParticleSystemObject
 
 // The particle count after the system is stepped n times by dt seconds while playing.
 size_t StepPlaying(ParticleSystem& system, int n, float dt);
+
+// The velocity module's eleven curves in their stored order: x, y, z, the orbital and offset trios,
+// radial and the speed modifier.
+std::array<MinMaxCurve*, 11> VelocityModuleCurves(VelocityModule& module);

@@ -22,8 +22,8 @@ template <typename T> struct PrimitiveForm
 {
     using Value = T;
     static constexpr bool kIsPrimitive = true;
-    template <typename Transfer>
-    static bool Transfer(Transfer& transfer, const char* name, uint32_t metaFlags, Value& value)
+    template <typename TransferFunction>
+    static bool Transfer(TransferFunction& transfer, const char* name, uint32_t metaFlags, Value& value)
     {
         return transfer.TransferBasic(name, value, metaFlags);
     }
@@ -35,8 +35,8 @@ template <typename Native> struct NativeForm
 {
     using Value = Native;
     static constexpr bool kIsPrimitive = false;
-    template <typename Transfer>
-    static bool Transfer(Transfer& transfer, const char* name, uint32_t metaFlags, Value& value)
+    template <typename TransferFunction>
+    static bool Transfer(TransferFunction& transfer, const char* name, uint32_t metaFlags, Value& value)
     {
         return transfer.Transfer(name, value, metaFlags);
     }
@@ -47,8 +47,8 @@ template <typename Component, size_t Count, const char* TypeName, const char* co
 {
     using Value = std::array<Component, Count>;
     static constexpr bool kIsPrimitive = false;
-    template <typename Transfer>
-    static bool Transfer(Transfer& transfer, const char* name, uint32_t metaFlags, Value& value)
+    template <typename TransferFunction>
+    static bool Transfer(TransferFunction& transfer, const char* name, uint32_t metaFlags, Value& value)
     {
         if (!transfer.BeginField(name, TypeName, metaFlags, value.data()))
             return false;
@@ -76,8 +76,8 @@ template <typename Part, const char* TypeName, const char* FirstName, const char
 {
     using Value = std::array<typename Part::Value, 2>;
     static constexpr bool kIsPrimitive = false;
-    template <typename Transfer>
-    static bool Transfer(Transfer& transfer, const char* name, uint32_t metaFlags, Value& value)
+    template <typename TransferFunction>
+    static bool Transfer(TransferFunction& transfer, const char* name, uint32_t metaFlags, Value& value)
     {
         if (!transfer.BeginField(name, TypeName, metaFlags, value.data()))
             return false;
@@ -101,12 +101,12 @@ struct BooleanForm
 {
     using Value = uint8_t;
     static constexpr bool kIsPrimitive = true;
-    template <typename Transfer>
-    static bool Transfer(Transfer& transfer, const char* name, uint32_t metaFlags, Value& value)
+    template <typename TransferFunction>
+    static bool Transfer(TransferFunction& transfer, const char* name, uint32_t metaFlags, Value& value)
     {
         if (!transfer.TransferBasic(name, value, metaFlags))
             return false;
-        if constexpr (Transfer::IsReading())
+        if constexpr (TransferFunction::IsReading())
             value = value != 0 ? 1 : 0;
         return true;
     }

@@ -8,6 +8,8 @@
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -35,6 +37,22 @@ inline void FillParticles(ParticleStore& store, size_t n)
                 store.angularVelocity[axis][i] = 0.0f;
         }
     }
+}
+
+// With VORUN_FUZZ_SEED_DIRECTORY set, writes the fuzz input `name` there: the mode byte, the stored
+// bytes' little-endian 16-bit length and the bytes, then the records.
+inline void WriteFuzzSeed(const char* name, uint8_t mode, const TransferTest::Bytes& stored,
+                          const TransferTest::Bytes& records)
+{
+    const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
+    if (folder == nullptr)
+        return;
+    TransferTest::Bytes input{mode, static_cast<uint8_t>(stored.size() & 0xff),
+                              static_cast<uint8_t>(stored.size() >> 8)};
+    input.insert(input.end(), stored.begin(), stored.end());
+    input.insert(input.end(), records.begin(), records.end());
+    std::ofstream(std::string(folder) + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
 }
 
 // A module under its own node, as the component stores it.

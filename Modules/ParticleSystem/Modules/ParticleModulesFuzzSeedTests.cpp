@@ -4,9 +4,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -170,19 +168,14 @@ TEST(ParticleModules, WrittenModulesReadBackAndMakeFuzzSeeds)
         EXPECT_EQ(b.trailModule.worldSpace, a.trailModule.worldSpace) << seed.name;
         EXPECT_EQ(b.lightsModule.ratio, a.lightsModule.ratio) << seed.name;
         EXPECT_EQ(b.externalForcesModule.multiplier, a.externalForcesModule.multiplier) << seed.name;
-        if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
+        Bytes records;
+        for (const PropertyWrite& w : seed.writes)
         {
-            Bytes input{seed.mode, static_cast<uint8_t>(bytes.size() & 0xff), static_cast<uint8_t>(bytes.size() >> 8)};
-            input.insert(input.end(), bytes.begin(), bytes.end());
-            for (const PropertyWrite& w : seed.writes)
-            {
-                uint8_t value[4];
-                std::memcpy(value, &w.value, sizeof(value));
-                input.insert(input.end(), {w.table, w.index, value[0], value[1], value[2], value[3]});
-            }
-            std::ofstream(std::string(folder) + "/" + seed.name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+            uint8_t value[4];
+            std::memcpy(value, &w.value, sizeof(value));
+            records.insert(records.end(), {w.table, w.index, value[0], value[1], value[2], value[3]});
         }
+        WriteFuzzSeed(seed.name, seed.mode, bytes, records);
     }
 }
 } // namespace

@@ -64,6 +64,37 @@ template <CurveEvalKind Kind> struct OrbitalTrioSampler
     OrbitalCurveSampler<Kind> axes[3];
 };
 
+// The turn of one step, R = Ry(θy) × Rx(θx) × Rz(θz) of the angular speeds w times the step.
+struct OrbitalRotation
+{
+    FloatX4 r00, r01, r02, r10, r11, sx, r20, r21, r22;
+
+    // Inlined, so the plain backend keeps its lanes in registers.
+    [[gnu::always_inline]] OrbitalRotation(const FloatX4 (&w)[3], FloatX4 step)
+    {
+        FloatX4 cx, sy, cy, sz, cz;
+        FastSinCos(w[0] * step, sx, cx);
+        FastSinCos(w[1] * step, sy, cy);
+        FastSinCos(w[2] * step, sz, cz);
+        r00 = cy * cz + sz * (sx * sy);
+        r01 = sy * (cz * sx) - cy * sz;
+        r02 = cx * sy;
+        r10 = cx * sz;
+        r11 = cx * cz;
+        r20 = sz * (cy * sx) - cz * sy;
+        r21 = sx * (cy * cz) + sy * sz;
+        r22 = cx * cy;
+    }
+
+    // R × (X, Y, Z).
+    [[gnu::always_inline]] void Apply(FloatX4 X, FloatX4 Y, FloatX4 Z, FloatX4 (&out)[3]) const
+    {
+        out[0] = r02 * Z + (r00 * X + r01 * Y);
+        out[1] = (r10 * X + r11 * Y) - sx * Z;
+        out[2] = r22 * Z + (r20 * X + r21 * Y);
+    }
+};
+
 using OrbitalKernel = void (*)(const MinMaxCurve& orbitalX, const MinMaxCurve& orbitalY, const MinMaxCurve& orbitalZ,
                                const MinMaxCurve& orbitalOffsetX, const MinMaxCurve& orbitalOffsetY,
                                const MinMaxCurve& orbitalOffsetZ, const MinMaxCurve& radial, ParticleStore& store,
@@ -95,6 +126,15 @@ void OrbitalVelocityKernel(const MinMaxCurve& orbitalX, const MinMaxCurve& orbit
     const FloatX4 inverse = Reciprocal(Select(stepping, step, Splat(1.0f)));
     const auto F = [&](int row, int column) { return Splat(forward[column][row]); };
     const auto B = [&](int row, int column) { return Splat(back[column][row]); };
+    // Constant turns without a speed modifier are the same in every group: made once.
+    const bool fixedTurn = Orbital == kEvalConstant && !modified;
+    const OrbitalRotation fixedRotation = [&]
+    {
+        FloatX4 w[3] = {Splat(0.0f), Splat(0.0f), Splat(0.0f)};
+        if (fixedTurn)
+            orbital.Sample(Splat(0.0f), SplatUInt(0u), kParticleRandom_Orbital, w);
+        return OrbitalRotation(w, step);
+    }();
 
     for (size_t i = first; i < end; i += 4)
     {
@@ -118,11 +158,6 @@ void OrbitalVelocityKernel(const MinMaxCurve& orbitalX, const MinMaxCurve& orbit
             rho = rho * m;
         }
 
-        FloatX4 sx, cx, sy, cy, sz, cz;
-        FastSinCos(w[0] * step, sx, cx);
-        FastSinCos(w[1] * step, sy, cy);
-        FastSinCos(w[2] * step, sz, cz);
-
         const FloatX4 px = LoadLanes(store.position[0].data() + i, n);
         const FloatX4 py = LoadLanes(store.position[1].data() + i, n);
         const FloatX4 pz = LoadLanes(store.position[2].data() + i, n);
@@ -131,18 +166,12 @@ void OrbitalVelocityKernel(const MinMaxCurve& orbitalX, const MinMaxCurve& orbit
             local[row] = ((px * F(row, 0) + py * F(row, 1)) + pz * F(row, 2)) + F(row, 3) - o[row];
         const FloatX4 X = local[0], Y = local[1], Z = local[2];
 
-        // R = Ry(θy) × Rx(θx) × Rz(θz).
-        const FloatX4 r00 = cy * cz + sz * (sx * sy);
-        const FloatX4 r01 = sy * (cz * sx) - cy * sz;
-        const FloatX4 r02 = cx * sy;
-        const FloatX4 r10 = cx * sz;
-        const FloatX4 r11 = cx * cz;
-        const FloatX4 r20 = sz * (cy * sx) - cz * sy;
-        const FloatX4 r21 = sx * (cy * cz) + sy * sz;
-        const FloatX4 r22 = cx * cy;
-        const FloatX4 Xr = r02 * Z + (r00 * X + r01 * Y);
-        const FloatX4 Yr = (r10 * X + r11 * Y) - sx * Z;
-        const FloatX4 Zr = r22 * Z + (r20 * X + r21 * Y);
+        FloatX4 turned[3];
+        if (fixedTurn)
+            fixedRotation.Apply(X, Y, Z, turned);
+        else
+            OrbitalRotation(w, step).Apply(X, Y, Z, turned);
+        const FloatX4 Xr = turned[0], Yr = turned[1], Zr = turned[2];
 
         // Pushed away from the centre; no direction at the centre itself.
         const FloatX4 L = (Xr * Xr + Yr * Yr) + Zr * Zr;
@@ -240,12 +269,24 @@ void LinearVelocityKernel(const LinearVelocityPrep& prep, const MinMaxCurve& x, 
 {
     const MinMaxCurve* const curves[3] = {&x, &y, &z};
     const auto M = [&](int row, int column) { return Splat(moduleToSimulation.Get(row, column)); };
+    // Constant displacements and velocities of constant or single-curve axes use no draws.
+    const auto drawless = [](const MinMaxCurve& curve)
+    {
+        const CurveEvalKind kind = SelectCurveEvalKind(curve.GetMode(), curve.IsOptimized());
+        return kind == kEvalConstant || kind == kEvalPolynomial;
+    };
+    const bool draws = Kind != kLinearConstant || !(drawless(x) && drawless(y) && drawless(z));
     for (size_t i = first; i < end; i += 4)
     {
         const size_t n = std::min<size_t>(4, end - i);
         const FloatX4 t = CurveTime(LoadLanes(store.agePercent.data() + i, n));
-        ParticleRandom random(LoadSeeds(store.randomSeed.data() + i, n), kParticleRandom_Linear);
-        const FloatX4 r[3] = {random.NextFloat(), random.NextFloat(), random.NextFloat()};
+        FloatX4 r[3] = {Splat(0.0f), Splat(0.0f), Splat(0.0f)};
+        if (draws)
+        {
+            ParticleRandom random(LoadSeeds(store.randomSeed.data() + i, n), kParticleRandom_Linear);
+            for (FloatX4& value : r)
+                value = random.NextFloat();
+        }
         const FloatX4 inverse = LoadLanes(store.inverseStartLifetime.data() + i, n);
         const FloatX4 living = Less(Splat(0.0f), Abs(inverse));
         const FloatX4 divisor = Select(living, inverse, Splat(1.0f));

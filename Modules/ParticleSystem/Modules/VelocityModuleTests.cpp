@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <array>
@@ -49,21 +50,6 @@ TEST(VelocityModule, StoredFieldsInOrder)
     }
 }
 
-std::array<MinMaxCurve*, 11> CurvesOf(VelocityModule& m)
-{
-    return {&m.x,
-            &m.y,
-            &m.z,
-            &m.orbitalX,
-            &m.orbitalY,
-            &m.orbitalZ,
-            &m.orbitalOffsetX,
-            &m.orbitalOffsetY,
-            &m.orbitalOffsetZ,
-            &m.radial,
-            &m.speedModifier};
-}
-
 // A curve's stored form: mode, both constants' bits, the keys of the curves its mode uses.
 std::vector<float> StoredForm(const MinMaxCurve& c)
 {
@@ -106,7 +92,7 @@ TEST(VelocityModule, EveryModeSurvivesEveryTransferKind)
         Owner source;
         source.module.enabled = row % 2 == 0;
         source.module.inWorldSpace = row % 3 == 0;
-        const std::array<MinMaxCurve*, 11> curves = CurvesOf(source.module);
+        const std::array<MinMaxCurve*, 11> curves = VelocityModuleCurves(source.module);
         for (size_t k = 0; k < curves.size(); ++k)
         {
             const Setting& setting = settings[(row + k) % kSettings];
@@ -130,7 +116,7 @@ TEST(VelocityModule, EveryModeSurvivesEveryTransferKind)
         {
             EXPECT_EQ(read->module.enabled, source.module.enabled);
             EXPECT_EQ(read->module.inWorldSpace, source.module.inWorldSpace);
-            const std::array<MinMaxCurve*, 11> got = CurvesOf(const_cast<VelocityModule&>(read->module));
+            const std::array<MinMaxCurve*, 11> got = VelocityModuleCurves(const_cast<VelocityModule&>(read->module));
             for (size_t k = 0; k < got.size(); ++k)
             {
                 SCOPED_TRACE(testing::Message() << "curve " << k);
@@ -443,7 +429,7 @@ TEST(VelocityModulePropertyBindings, WritesTouchOneFieldAndRebuild)
     const auto snapshot = [&module]
     {
         std::vector<std::vector<float>> forms;
-        for (const MinMaxCurve* curve : CurvesOf(module))
+        for (const MinMaxCurve* curve : VelocityModuleCurves(module))
             forms.push_back(StoredForm(*curve));
         return forms;
     };
@@ -572,6 +558,85 @@ TEST(VelocityModule, StepsMoveEveryParticleByItsAge)
         const float age = ParticleAgeSeconds(store, i);
         EXPECT_NEAR(store.position[1][i], age, 1e-4f) << i;
         EXPECT_EQ(store.velocity[1][i], 0.0f) << i;
+    }
+}
+
+// Stored modules read back by the reader their seed names (bit 0 checked, bit 1 other byte order):
+// every curve's mode and constants' bits as written, NaN among them; with VORUN_FUZZ_SEED_DIRECTORY
+// set they become the inputs of the velocity module fuzz target, property writes after them.
+TEST(VelocityModule, StoredModulesReadBackAndMakeFuzzSeeds)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Write
+    {
+        uint8_t index;
+        float value;
+    };
+    const struct
+    {
+        const char* name;
+        uint8_t mode;
+        void (*configure)(VelocityModule&);
+        std::vector<Write> writes;
+    } seeds[] = {
+        {"velocity-default-stream", 0, [](VelocityModule&) {}, {}},
+        // A world-space orbit in world simulation, a linear curve of four keys, then writes.
+        {"velocity-orbit-curves-checked",
+         1 | 4 | 8,
+         [](VelocityModule& m)
+         {
+             m.enabled = true;
+             m.x.Reset(kMinMaxCurveCurve, 2.0f);
+             m.y.Reset(kMinMaxCurveCurve, -1.0f);
+             m.z.Reset(kMinMaxCurveCurve, 0.5f);
+             AssignWave(m.x);
+             m.x.UpdatePolynomialFlag();
+             m.orbitalZ.Reset(kMinMaxCurveConstant, 3.14159265f);
+             m.orbitalOffsetY.Reset(kMinMaxCurveTwoCurves, 1.0f);
+             m.radial.Reset(kMinMaxCurveTwoConstants, 2.0f);
+             m.speedModifier.Reset(kMinMaxCurveCurve, 1.5f);
+         },
+         {{0, 1.0f}, {11, 3.0f}, {19, kNaN}, {1, 1.0e30f}, {22, 0.5f}}},
+        // NaN constants in two-constant trios, the other byte order.
+        {"velocity-nan-two-constants-swapped",
+         2,
+         [](VelocityModule& m)
+         {
+             m.enabled = true;
+             for (MinMaxCurve* c : {&m.x, &m.y, &m.z, &m.orbitalX, &m.orbitalY, &m.orbitalZ})
+                 c->Reset(kMinMaxCurveTwoConstants, kNaN);
+             m.radial.Reset(kMinMaxCurveConstant, kNaN);
+         },
+         {{5, 0.0f}, {6, kNaN}}},
+    };
+    for (const auto& seed : seeds)
+    {
+        Owner source;
+        seed.configure(source.module);
+        const uint32_t options = (seed.mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u;
+        const Bytes bytes = TransferTest::WriteStream(source, options);
+        Owner read;
+        if ((seed.mode & 1) != 0)
+            TransferTest::ReadChecked(TransferTest::BuildTree(source, options), bytes, read, options);
+        else
+            TransferTest::ReadStream(bytes, read, options);
+        const auto written = VelocityModuleCurves(source.module);
+        const auto back = VelocityModuleCurves(read.module);
+        for (size_t c = 0; c < written.size(); ++c)
+        {
+            EXPECT_EQ(back[c]->GetMode(), written[c]->GetMode()) << seed.name << " curve " << c;
+            EXPECT_EQ(std::memcmp(&back[c]->scalar, &written[c]->scalar, sizeof(float)), 0) << seed.name;
+            EXPECT_EQ(std::memcmp(&back[c]->minScalar, &written[c]->minScalar, sizeof(float)), 0) << seed.name;
+            EXPECT_EQ(back[c]->IsOptimized(), written[c]->IsOptimized()) << seed.name << " curve " << c;
+        }
+        Bytes records;
+        for (const Write& w : seed.writes)
+        {
+            uint8_t value[4];
+            std::memcpy(value, &w.value, sizeof(value));
+            records.insert(records.end(), {w.index, value[0], value[1], value[2], value[3]});
+        }
+        WriteFuzzSeed(seed.name, seed.mode, bytes, records);
     }
 }
 } // namespace

@@ -235,6 +235,38 @@ TEST_F(ParticleGeometryJobsTest, ABurstOfSortedParticlesDrawsAsOneChunkBackToFro
     }
 }
 
+// A system at (5, -3, 2) draws a particle stored at p where the simulation space puts it: world
+// positions as they are, local ones through the system's transform.
+TEST_F(ParticleGeometryJobsTest, ParticlesDrawWhereTheirSimulationSpacePutsThem)
+{
+    const struct
+    {
+        int32_t space;
+        Vector3f stored;
+        Vector3f drawn;
+    } cases[] = {{kParticleSimulationSpaceWorld, Vector3f(6, -3, 2), Vector3f(6, -3, 2)},
+                 {kParticleSimulationSpaceLocal, Vector3f(1, 0, 0), Vector3f(6, -3, 2)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.space);
+        const System s = MakeSystem(1);
+        s.system->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(5, -3, 2));
+        s.system->GetMainSettings().moveWithTransform = c.space;
+        s.system->UpdateEmitterTransform();
+        ParticleStore& store = s.system->GetParticles();
+        for (int axis = 0; axis < 3; ++axis)
+            store.position[axis][0] = c.stored[axis];
+        Schedule({s});
+        const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s});
+        ASSERT_EQ(drawn.size(), 1u);
+        Vector3f centre(0, 0, 0);
+        for (size_t v = 0; v < 4; ++v)
+            centre += VertexAt(drawn[0], v).position * 0.25f;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(centre[axis], c.drawn[axis], 1e-5f) << axis;
+    }
+}
+
 TEST_F(ParticleGeometryJobsTest, LargeSystemsDrawInGroupsOf16384Particles)
 {
     const System s = MakeSystem(40000);

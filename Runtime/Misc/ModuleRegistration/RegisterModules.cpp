@@ -6,7 +6,7 @@
 #include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Modules/JSONSerialize/Bindings/JSONSerializeModule.h"
-#include "Modules/ParticleSystem/ParticlesModule.h"
+#include "Modules/ParticleSystem/Renderer/ParticlesModule.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/TLS/TLSModule.h"
 #include "Modules/TextRendering/Text/TextRenderingModule.h"

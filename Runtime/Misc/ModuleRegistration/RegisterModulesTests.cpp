@@ -5,6 +5,9 @@
 #include "Modules/Audio/AudioScriptingClasses.h"
 #include "Modules/GI/GIModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/Renderer/ParticlesModule.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsScriptingClasses.h"
 #include "Modules/TextRendering/TextRenderingScriptingClasses.h"
@@ -75,18 +78,30 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
               19u);
     EXPECT_EQ(registry.classTables.back(), &GetGIModuleClassPairTable());
-    // Only the core, animation, audio and physics modules' tables name classes of this system: the
-    // light (listed twice), the renderers, the mesh filter and the camera, each requiring a
-    // transform, then the flare layer (a camera), the GUI element (a transform) and the GUI layer (a
-    // camera); the five constraint components (a transform each); the audio listener and the audio
-    // source (each a transform); four physics components (a transform each).
+    // Only the core, animation, audio, particle and physics modules' tables name classes of this
+    // system: the light (listed twice), the renderers, the mesh filter and the camera, each requiring
+    // a transform, then the flare layer (a camera), the GUI element (a transform) and the GUI layer
+    // (a camera); the five constraint components (a transform each); the audio listener and the audio
+    // source (each a transform); the particle system and its renderer (three times), four physics
+    // components (a transform each).
     EXPECT_EQ(registry.classTables[0], &GetAnimationModuleClassList());
     for (const ModuleClassPairTable* table : registry.classTables)
         EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable()      ? 10u
                                 : table == &GetAnimationModuleClassList()    ? 5u
                                 : table == &GetAudioModuleClassPairTable()   ? 2u
+                                : table == &ParticleModuleRequiredClasses()  ? 4u
                                 : table == &GetPhysicsModuleClassPairTable() ? 4u
                                                                              : 0u);
+    EXPECT_EQ(registry.classTables[5], &ParticleModuleRequiredClasses());
+    const ModuleClassPairTable& particles = ParticleModuleRequiredClasses();
+    const RuntimeType* const particleClasses[] = {
+        ParticleSystem::GetClassType(), ParticleSystemRenderer::GetClassType(), ParticleSystemRenderer::GetClassType(),
+        ParticleSystemRenderer::GetClassType()};
+    for (size_t i = 0; i < std::size(particleClasses); ++i)
+    {
+        EXPECT_EQ(particles.pairs[i].type, particleClasses[i]);
+        EXPECT_EQ(particles.pairs[i].requiredType, Transform::GetClassType());
+    }
     const ModuleClassPairTable& core = GetCoreModuleClassPairTable();
     const RuntimeType* const coreClasses[] = {Light::GetClassType(),        Light::GetClassType(),
                                               Renderer::GetClassType(),     MeshFilter::GetClassType(),
@@ -109,10 +124,13 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     // the clean-up callbacks.
     EXPECT_EQ(registry.initialize.GetCount(), 18u);
     EXPECT_EQ(registry.cleanup.GetCount(), 21u);
+    // The particle module's empty hook is the second list's only one.
+    EXPECT_EQ(registry.reserved.GetCount(), 1u);
 
     RegisterModulesOnce(registry);
     EXPECT_EQ(registry.classTables.size(), 19u);
     EXPECT_EQ(registry.initialize.GetCount(), 18u);
+    EXPECT_EQ(registry.reserved.GetCount(), 1u);
     EXPECT_EQ(registry.cleanup.GetCount(), 21u);
 
     ExpectOnlyTheBuiltInterfacesCanBeSet(false);

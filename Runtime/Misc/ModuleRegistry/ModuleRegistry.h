@@ -1,8 +1,9 @@
 #pragma once
 // The registry of native modules. Each module's registration function adds its table of class
 // requirements and its initialise and clean-up callbacks; engine start-up invokes `initialize`
-// and engine clean-up `cleanup`, both in registration order. Main thread, during start-up and
-// shutdown.
+// and engine clean-up `cleanup`, both in registration order. The list between them takes the
+// hooks some modules register in their second place; the player never invokes it. Main thread,
+// during start-up and shutdown.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Utilities/CallbackArray.h"
 
@@ -26,6 +27,7 @@ struct ModuleClassPairTable
 struct ModuleRegistry
 {
     FixedCallbackList<> initialize;
+    FixedCallbackList<> reserved;
     FixedCallbackList<> cleanup;
     dynamic_array<const ModuleClassPairTable*> classTables{MemLabelId(kMemDynamicArray)};
     bool modulesRegistered = false;

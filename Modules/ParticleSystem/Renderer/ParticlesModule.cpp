@@ -1,13 +1,16 @@
-#include "Modules/ParticleSystem/ParticlesModule.h"
+#include "Modules/ParticleSystem/Renderer/ParticlesModule.h"
 
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleSystemScriptBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
+#include <iterator>
 #include <new>
 
 namespace
@@ -38,13 +41,24 @@ void ParticlesModule::CompleteAllPendingJobs()
         manager->CompleteAllPendingJobs();
 }
 
+const ModuleClassPairTable& ParticleModuleRequiredClasses()
+{
+    static const ModuleClassPair s_Pairs[] = {{&ParticleSystem::s_RuntimeType, &Transform::s_RuntimeType},
+                                              {&ParticleSystemRenderer::s_RuntimeType, &Transform::s_RuntimeType},
+                                              {&ParticleSystemRenderer::s_RuntimeType, &Transform::s_RuntimeType},
+                                              {&ParticleSystemRenderer::s_RuntimeType, &Transform::s_RuntimeType}};
+    static const ModuleClassPairTable s_Table{s_Pairs, std::size(s_Pairs)};
+    return s_Table;
+}
+
+void ParticleModuleNoOpCallback() {}
+
 void RegisterParticleSystemModule()
 {
-    // The module registers no classes yet; its table still tells it apart in the registry's list.
-    static constexpr ModuleClassPairTable s_Table{nullptr, 0};
     ModuleRegistry& registry = GetModuleRegistry();
     RegisterSetParticlesInternalCall();
-    registry.classTables.push_back(&s_Table);
+    registry.classTables.push_back(&ParticleModuleRequiredClasses());
     registry.initialize.Register(&InitializeParticlesModule);
+    registry.reserved.Register(&ParticleModuleNoOpCallback);
     registry.cleanup.Register(&CleanupParticlesModule);
 }
