@@ -284,7 +284,9 @@ void MTLRenderCommandEncoder::drawIndexedPrimitives(MTLPrimitiveType type, uint6
         "drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:";
     if (indexBuffer == nullptr)
     {
-        MetalReportValidationError(std::string(kSelector) + " without an index buffer");
+        std::string message(kSelector);
+        message.append(" without an index buffer");
+        MetalReportValidationError(message);
         return;
     }
     if (CheckDrawable(kSelector) &&

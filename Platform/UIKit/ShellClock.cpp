@@ -3,19 +3,22 @@
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <thread>
 
 namespace
 {
-// The scripted clock the engine's time reads; one at a time.
-const int64_t* g_ScriptedMicroseconds = nullptr;
+// The scripted clock the engine's time reads, from any thread; one at a time.
+std::atomic<const std::atomic<int64_t>*> g_ScriptedMicroseconds{nullptr};
 // The scripted wall clock starts at a fixed moment after a fixed boot, so readings replay.
 constexpr int64_t kScriptedWallStart = int64_t{1000} * 1000000;
 
 timeval ScriptedWallClock()
 {
-    const int64_t now = kScriptedWallStart + (g_ScriptedMicroseconds != nullptr ? *g_ScriptedMicroseconds : 0);
+    const std::atomic<int64_t>* microseconds = g_ScriptedMicroseconds.load(std::memory_order_acquire);
+    const int64_t now =
+        kScriptedWallStart + (microseconds != nullptr ? microseconds->load(std::memory_order_relaxed) : 0);
     return {static_cast<time_t>(now / 1000000), static_cast<suseconds_t>(now % 1000000)};
 }
 timeval ScriptedBootTime() { return {100, 0}; }
@@ -34,20 +37,20 @@ void RealShellClock::WaitUntil(double time)
 
 ScriptedShellClock::ScriptedShellClock()
 {
-    g_ScriptedMicroseconds = &m_Microseconds;
+    g_ScriptedMicroseconds.store(&m_Microseconds, std::memory_order_release);
     SetTimeSinceStartupSources({&ScriptedWallClock, &ScriptedBootTime});
 }
 
 ScriptedShellClock::~ScriptedShellClock()
 {
-    if (g_ScriptedMicroseconds == &m_Microseconds)
+    const std::atomic<int64_t>* mine = &m_Microseconds;
+    if (g_ScriptedMicroseconds.compare_exchange_strong(mine, nullptr))
     {
-        g_ScriptedMicroseconds = nullptr;
         SetTimeSinceStartupSources({});
     }
 }
 
-double ScriptedShellClock::Now() const { return static_cast<double>(m_Microseconds) / 1e6; }
+double ScriptedShellClock::Now() const { return static_cast<double>(m_Microseconds.load()) / 1e6; }
 
 void ScriptedShellClock::WaitUntil(double time)
 {
@@ -56,7 +59,7 @@ void ScriptedShellClock::WaitUntil(double time)
     if (!(time * 1e6 < 9.0e18))
     {
         // A time past the clock's range leaves it at its end.
-        m_Microseconds = std::max(m_Microseconds, int64_t{9000000000000000000});
+        m_Microseconds = std::max(m_Microseconds.load(), int64_t{9000000000000000000});
         return;
     }
     // The first whole microsecond whose reading is not before `time`, so whatever is due at
@@ -64,6 +67,6 @@ void ScriptedShellClock::WaitUntil(double time)
     int64_t target = static_cast<int64_t>(std::floor(time * 1e6));
     while (static_cast<double>(target) / 1e6 < time)
         ++target;
-    if (target > m_Microseconds)
-        m_Microseconds = target;
+    if (target > m_Microseconds.load())
+        m_Microseconds.store(target);
 }

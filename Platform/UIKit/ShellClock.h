@@ -2,7 +2,9 @@
 // The shell's clock, which the run loop waits on: real time, or a scripted clock that jumps to
 // each due time at once, so a scripted session runs as fast as the host allows and replays
 // exactly. Seconds since the clock was made. Main thread.
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 
 class ShellClock
 {
@@ -36,6 +38,7 @@ class ScriptedShellClock final : public ShellClock
     void WaitUntil(double time) override;
 
   private:
-    // Whole microseconds, so a tick of 1/fps adds the same amount every time.
-    int64_t m_Microseconds = 0;
+    // Whole microseconds, so a tick of 1/fps adds the same amount every time. Written by the main
+    // thread, read by the engine's time from any thread.
+    std::atomic<int64_t> m_Microseconds{0};
 };

@@ -443,12 +443,18 @@ bool TextEditor::Paste()
         return false;
     if (!isMultiline)
     {
-        std::u16string pasted(Units(buffer));
+        // A CR LF pair becomes one space, any other line break a space of its own.
+        const std::u16string_view text = Units(buffer);
         const std::u16string_view pair(kPastedLineBreak);
-        for (size_t at = pasted.find(pair); at != std::u16string::npos; at = pasted.find(pair, at + 1))
-            pasted.replace(at, pair.size(), u" ");
-        std::replace_if(
-            pasted.begin(), pasted.end(), [](char16_t c) { return c == u'\n' || c == u'\r'; }, u' ');
+        std::u16string pasted;
+        pasted.reserve(text.size());
+        for (size_t at = 0; at < text.size(); ++at)
+        {
+            if (text.compare(at, pair.size(), pair) == 0)
+                at += pair.size() - 1;
+            const char16_t c = text[at];
+            pasted.push_back(c == u'\n' || c == u'\r' ? u' ' : c);
+        }
         buffer = NewString(pasted);
     }
     ReplaceSelection(buffer);
