@@ -11,7 +11,11 @@
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -543,3 +547,107 @@ TEST_F(ParticleGeometryJobsTest, ParticleColoursTakeTheColourModules)
         }
 }
 } // namespace
+
+namespace
+{
+// Top left and bottom right texture coordinates of a drawn quad.
+struct QuadUV
+{
+    float left, top, right, bottom;
+};
+
+QuadUV QuadUVAt(const RecordingDynamicVBO::DrawnChunk& chunk, size_t quad)
+{
+    const ParticleBillboardVertex& a = VertexAt(chunk, quad * 4);
+    const ParticleBillboardVertex& b = VertexAt(chunk, quad * 4 + 2);
+    return {a.u, a.v, b.u, b.v};
+}
+
+void ExpectQuadUV(const QuadUV& actual, const QuadUV& expected, const std::string& what)
+{
+    EXPECT_NEAR(actual.left, expected.left, 1e-6f) << what;
+    EXPECT_NEAR(actual.top, expected.top, 1e-6f) << what;
+    EXPECT_NEAR(actual.right, expected.right, 1e-6f) << what;
+    EXPECT_NEAR(actual.bottom, expected.bottom, 1e-6f) << what;
+}
+} // namespace
+
+// The texture sheet's default ramp gives positions 0, 0.49995 and 0.9999 at ages 0, 1/2 and 1:
+// frames 0, 7 and 15 of a 4 x 4 sheet, whose cells count from the top left.
+TEST_F(ParticleGeometryJobsTest, BillboardsShowEachParticlesFrameOfTheGrid)
+{
+    const struct
+    {
+        bool enabled;
+        int32_t tilesX, tilesY;
+        QuadUV quads[3];
+    } cases[] = {
+        {true, 4, 4, {{0, 1, 0.25f, 0.75f}, {0.75f, 0.75f, 1, 0.5f}, {0.75f, 0.25f, 1, 0}}},
+        {true, 2, 2, {{0, 1, 0.5f, 0.5f}, {0.5f, 1, 1, 0.5f}, {0.5f, 0.5f, 1, 0}}},
+        {false, 4, 4, {{0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}}},
+        {true, 1, 1, {{0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        const System s = MakeSystem(3);
+        ParticleStore& store = s.system->GetParticles();
+        for (size_t i = 0; i < 3; ++i)
+            store.agePercent[i] = 50.0f * float(i);
+        UVModule& uv = s.system->GetModules().uvModule;
+        uv.enabled = c.enabled;
+        uv.tilesX = c.tilesX;
+        uv.tilesY = c.tilesY;
+        Schedule({s});
+        const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s});
+        ASSERT_EQ(drawn.size(), 1u);
+        for (size_t i = 0; i < 3; ++i)
+            ExpectQuadUV(QuadUVAt(drawn[0], i), c.quads[i],
+                         std::to_string(c.enabled) + " " + std::to_string(c.tilesX) + " x " + std::to_string(c.tilesY) +
+                             " particle " + std::to_string(i));
+    }
+}
+
+// Sprite mode draws each particle with its sprite's rectangle and binds the first sprite's texture
+// as the renderer's "_MainTex"; leaving sprite mode removes it.
+TEST_F(ParticleGeometryJobsTest, SpriteFramesDrawTheirRectanglesAndBindTheirTexture)
+{
+    Texture2D& texture = objects.MakeObject<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(64, 32, kTexFormatRGBA32, 0, 1, -1, 0));
+    const Rectf rects[2] = {Rectf(0, 0, 32, 32), Rectf(32, 16, 32, 16)};
+    const System s = MakeSystem(2);
+    UVModule& uv = s.system->GetModules().uvModule;
+    uv.enabled = true;
+    uv.mode = UVModule::kModeSprites;
+    uv.sprites.resize_uninitialized(0);
+    for (const Rectf& rect : rects)
+    {
+        Sprite& sprite = objects.MakeObject<Sprite>();
+        sprite.GetWritableRenderData().texture = texture.GetInstanceID();
+        sprite.GetWritableRenderData().textureRect = rect;
+        uv.sprites.push_back(SpriteData{sprite.GetInstanceID()});
+    }
+    ParticleStore& store = s.system->GetParticles();
+    store.agePercent[0] = 25.0f;
+    store.agePercent[1] = 75.0f;
+    const auto bound = [&s]
+    {
+        const ShaderPropertySheet* block = s.renderer->GetPropertyBlock();
+        const int32_t offset = block != nullptr ? block->GetTextureValueOffset(FastPropertyName("_MainTex")) : -1;
+        return offset >= 0 ? block->GetTexEnv(offset).textureID : -1;
+    };
+
+    Schedule({s});
+    std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s});
+    ASSERT_EQ(drawn.size(), 1u);
+    ExpectQuadUV(QuadUVAt(drawn[0], 0), {0, 1, 0.5f, 0}, "sprite 0");
+    ExpectQuadUV(QuadUVAt(drawn[0], 1), {0.5f, 1, 1, 0.5f}, "sprite 1");
+    EXPECT_EQ(bound(), texture.GetTextureID());
+
+    GetGfxDevice().EndAllGeometryJobs();
+    uv.mode = UVModule::kModeGrid;
+    Schedule({s});
+    drawn = Draw({s});
+    ASSERT_EQ(drawn.size(), 1u);
+    ExpectQuadUV(QuadUVAt(drawn[0], 1), {0, 1, 1, 0}, "grid of one tile");
+    EXPECT_EQ(s.renderer->GetPropertyBlock(), nullptr);
+}
