@@ -651,3 +651,68 @@ TEST_F(ParticleGeometryJobsTest, SpriteFramesDrawTheirRectanglesAndBindTheirText
     ExpectQuadUV(QuadUVAt(drawn[0], 1), {0, 1, 1, 0}, "grid of one tile");
     EXPECT_EQ(s.renderer->GetPropertyBlock(), nullptr);
 }
+
+// Mesh particles take their frame too: the mesh's own texture coordinates land in the frame's
+// cell (2 x 2 sheet, frames 0 and 3 at ages 0 and 1), or in the frame's sprite rectangle.
+TEST_F(ParticleGeometryJobsTest, MeshParticlesMapTheirMeshIntoTheirFrame)
+{
+    Texture2D& texture = objects.MakeObject<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(64, 32, kTexFormatRGBA32, 0, 1, -1, 0));
+    Sprite& left = objects.MakeObject<Sprite>();
+    Sprite& right = objects.MakeObject<Sprite>();
+    for (Sprite* sprite : {&left, &right})
+    {
+        sprite->GetWritableRenderData().texture = texture.GetInstanceID();
+        sprite->GetWritableRenderData().textureRect = Rectf(sprite == &left ? 0.0f : 32.0f, 0, 32, 32);
+    }
+    Mesh& mesh = objects.MakeObject<Mesh>();
+    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(0.25f, 0, 0), Vector3f(0.5f, 0, 0)};
+    mesh.SetVertices(positions, 3);
+    const float uvs[6] = {0, 0, 1, 0, 1, 1};
+    mesh.SetUV(0, uvs, 2, 3);
+    mesh.SetSubMeshCount(1, false);
+    const uint16_t triangle[3] = {0, 2, 1};
+    mesh.SetIndices(triangle, 3, 0, 0, 0, 0);
+    const System s = MakeSystem(2);
+    s.renderer->SetRenderMode(kParticleRenderModeMesh);
+    s.renderer->SetEnableGPUInstancing(false);
+    s.renderer->SetMeshReference(0, mesh.GetInstanceID());
+    ParticleStore& store = s.system->GetParticles();
+    store.agePercent[0] = 0.0f;
+    store.agePercent[1] = 100.0f;
+    UVModule& uv = s.system->GetModules().uvModule;
+    uv.enabled = true;
+    uv.tilesX = 2;
+    uv.tilesY = 2;
+    uv.sprites.resize_uninitialized(0);
+    uv.sprites.push_back(SpriteData{left.GetInstanceID()});
+    uv.sprites.push_back(SpriteData{right.GetInstanceID()});
+    const struct
+    {
+        int32_t mode;
+        float uv[6][2];
+    } cases[] = {
+        // Frame 0 is the top left cell, frame 3 the bottom right one.
+        {UVModule::kModeGrid, {{0, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0.5f, 0}, {1, 0}, {1, 0.5f}}},
+        // Sprite 0 is the texture's left half, sprite 1 its right half.
+        {UVModule::kModeSprites, {{0, 0}, {0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {1, 0}, {1, 1}}},
+    };
+    for (const auto& c : cases)
+    {
+        GetGfxDevice().EndAllGeometryJobs();
+        uv.mode = c.mode;
+        Schedule({s});
+        const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s});
+        ASSERT_EQ(drawn.size(), 1u);
+        const RecordingDynamicVBO::DrawnChunk& chunk = drawn[0];
+        ASSERT_EQ(chunk.vertexStride, 24u);
+        ASSERT_EQ(chunk.vertexCount, 6u);
+        for (uint32_t v = 0; v < 6; ++v)
+        {
+            float coordinates[2];
+            std::memcpy(coordinates, chunk.vertexBytes.data() + v * 24 + 16, sizeof(coordinates));
+            EXPECT_NEAR(coordinates[0], c.uv[v][0], 1e-6f) << c.mode << " vertex " << v;
+            EXPECT_NEAR(coordinates[1], c.uv[v][1], 1e-6f) << c.mode << " vertex " << v;
+        }
+    }
+}
