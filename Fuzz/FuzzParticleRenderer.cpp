@@ -4,13 +4,12 @@
 // version that tree names, 1 to 5), a little-endian 16-bit length and that many bytes of the
 // stored renderer, then a particle count byte (0 to 12) and per particle nine signed bytes
 // (position, velocity, size, z angle, age, seed), then frame bytes (size limits, emitter scale,
-// flip probabilities, the texture sheet's grid or sprites and frame values) while they last. Checks: the stream list holds at most 45 entries before
-// its marker, the layout's stride covers its packed streams, the sort list keeps every particle
-// once, and the geometry writes exactly its vertex count: a guard vertex after the range stays
-// untouched. The same renderer and particles, on a game object with a particle system, then go
-// through a frame's geometry jobs on the recording device, whose chunk memory is exactly the
-// tasks' ranges (ASan reports a write past them); the renderer's render data names the chunk and
-// the count only when it drew.
+// flip probabilities, the texture sheet's grid or sprites and frame values) while they last. Checks: the stream list
+// holds at most 45 entries before its marker, the layout's stride covers its packed streams, the sort list keeps every
+// particle once, and the geometry writes exactly its vertex count: a guard vertex after the range stays untouched. The
+// same renderer and particles, on a game object with a particle system, then go through a frame's geometry jobs on the
+// recording device, whose chunk memory is exactly the tasks' ranges (ASan reports a write past them); the renderer's
+// render data names the chunk and the count only when it drew.
 #include "Fuzz/FuzzCheck.h"
 #include "Modules/ParticleSystem/Modules/UVModule.h"
 #include "Modules/ParticleSystem/ParticleStore.h"

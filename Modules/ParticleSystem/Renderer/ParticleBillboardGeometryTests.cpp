@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -36,6 +37,7 @@ class ParticleBillboardGeometryTest : public testing::Test
     std::vector<ColorRGBA32> colors;
     ParticleFrameParameters frame;
     ParticleRendererSettings settings;
+    float frameValues[4] = {};
 
     ParticleBillboardGeometryTest()
     {
@@ -60,6 +62,28 @@ class ParticleBillboardGeometryTest : public testing::Test
         store.agePercent[i] = setup.agePercent;
         store.randomSeed[i] = setup.seed;
         colors.push_back(ColorRGBA32(uint8_t(10 + i), 20, 30, 40));
+    }
+
+    // An enabled sheet in the frame's word, and its frames: every particle at that frame value, two
+    // sprites.
+    ParticleTextureSheetFrames Sheet(bool spriteMode, uint32_t tilesX, uint32_t tilesY, uint32_t mask, float value,
+                                     const ParticleSpriteFrame* sprites)
+    {
+        ParticleTextureSheet sheet;
+        sheet.enabled = true;
+        sheet.spriteMode = spriteMode;
+        sheet.tilesX = tilesX;
+        sheet.tilesY = tilesY;
+        sheet.spriteCount = 2;
+        sheet.uvChannelMask = mask;
+        SetParticleTextureSheet(sheet, frame);
+        std::fill(std::begin(frameValues), std::end(frameValues), value);
+        ParticleTextureSheetFrames frames;
+        frames.frameValues = frameValues;
+        frames.spriteMode = spriteMode;
+        frames.sprites = sprites;
+        frames.spriteCount = 2;
+        return frames;
     }
 
     std::vector<ParticleBillboardVertex> Generate(const ParticleSortEntry* order = nullptr,
@@ -291,79 +315,46 @@ TEST_F(ParticleBillboardGeometryTest, QuadsShowTheirParticlesFrameOfTheSheet)
         bool spriteMode;
         uint32_t tilesX, tilesY;
         float frameValue;
-        float u[4], v[4];
+        // The frame's left, top, right and bottom texture coordinates.
+        float left, top, right, bottom;
         // Half sizes and the shift of the quad's centre along x.
         float hx, hy, shiftX;
     };
     const Case cases[] = {
-        {"4 x 4, position 0: frame 0", false, 4, 4, 0.0f, {0, 0.25f, 0.25f, 0}, {1, 1, 0.75f, 0.75f}, 0.5f, 0.5f, 0},
-        {"4 x 4, position 0.49995: frame 7",
-         false,
-         4,
-         4,
-         0.49995f,
-         {0.75f, 1, 1, 0.75f},
-         {0.75f, 0.75f, 0.5f, 0.5f},
-         0.5f,
-         0.5f,
-         0},
-        {"4 x 4, position 0.9999: frame 15",
-         false,
-         4,
-         4,
-         0.9999f,
-         {0.75f, 1, 1, 0.75f},
-         {0.25f, 0.25f, 0, 0},
-         0.5f,
-         0.5f,
-         0},
-        {"4 x 2, frame 5", false, 4, 2, 5.0f / 8.0f, {0.25f, 0.5f, 0.5f, 0.25f}, {0.5f, 0.5f, 0, 0}, 0.5f, 0.5f, 0},
-        {"sprite 0", true, 1, 1, 0.25f, {0, 0.5f, 0.5f, 0}, {0.25f, 0.25f, 0, 0}, 0.5f, 0.5f, 0},
+        {"4 x 4, position 0: frame 0", false, 4, 4, 0.0f, 0, 1, 0.25f, 0.75f, 0.5f, 0.5f, 0},
+        {"4 x 4, position 0.49995: frame 7", false, 4, 4, 0.49995f, 0.75f, 0.75f, 1, 0.5f, 0.5f, 0.5f, 0},
+        {"4 x 4, position 0.9999: frame 15", false, 4, 4, 0.9999f, 0.75f, 0.25f, 1, 0, 0.5f, 0.5f, 0},
+        {"4 x 2, frame 5", false, 4, 2, 5.0f / 8.0f, 0.25f, 0.5f, 0.5f, 0, 0.5f, 0.5f, 0},
+        {"sprite 0", true, 1, 1, 0.25f, 0, 0.25f, 0.5f, 0, 0.5f, 0.5f, 0},
         // Twice as wide, half as high, moved right by a quarter of its width of 2.
-        {"sprite 1", true, 1, 1, 0.75f, {0.5f, 1, 1, 0.5f}, {1, 1, 0.5f, 0.5f}, 1.0f, 0.25f, 0.5f},
+        {"sprite 1", true, 1, 1, 0.75f, 0.5f, 1, 1, 0.5f, 1.0f, 0.25f, 0.5f},
         // Position 1.0 holds to the last sprite.
-        {"past the list", true, 1, 1, 1.0f, {0.5f, 1, 1, 0.5f}, {1, 1, 0.5f, 0.5f}, 1.0f, 0.25f, 0.5f},
+        {"past the list", true, 1, 1, 1.0f, 0.5f, 1, 1, 0.5f, 1.0f, 0.25f, 0.5f},
     };
     Add(ParticleSetup());
     settings.m_RenderAlignment = kParticleRenderAlignmentWorld;
     const Vector3f q = ParticleSetup().position;
     for (const Case& c : cases)
     {
-        ParticleTextureSheet sheet;
-        sheet.enabled = true;
-        sheet.spriteMode = c.spriteMode;
-        sheet.tilesX = c.tilesX;
-        sheet.tilesY = c.tilesY;
-        sheet.spriteCount = 2;
-        sheet.uvChannelMask = 1;
-        SetParticleTextureSheet(sheet, frame);
-        const float values[4] = {c.frameValue, c.frameValue, c.frameValue, c.frameValue};
-        ParticleTextureSheetFrames frames;
-        frames.frameValues = values;
-        frames.spriteMode = c.spriteMode;
-        frames.sprites = sprites;
-        frames.spriteCount = 2;
+        const ParticleTextureSheetFrames frames = Sheet(c.spriteMode, c.tilesX, c.tilesY, 1, c.frameValue, sprites);
         const std::vector<ParticleBillboardVertex> vertices = Generate(nullptr, frames);
         const std::array<Vector3f, 4> corners = Square(c.hx, c.hy);
+        const float u[4] = {c.left, c.right, c.right, c.left};
+        const float v[4] = {c.top, c.top, c.bottom, c.bottom};
         for (int j = 0; j < 4; ++j)
         {
-            EXPECT_NEAR(vertices[size_t(j)].u, c.u[j], kTolerance) << c.name << " corner " << j;
-            EXPECT_NEAR(vertices[size_t(j)].v, c.v[j], kTolerance) << c.name << " corner " << j;
+            EXPECT_NEAR(vertices[size_t(j)].u, u[j], kTolerance) << c.name << " corner " << j;
+            EXPECT_NEAR(vertices[size_t(j)].v, v[j], kTolerance) << c.name << " corner " << j;
             ExpectNear(vertices[size_t(j)].position, q + corners[size_t(j)] + Vector3f(c.shiftX, 0, 0), c.name, j);
         }
     }
 
     // Without frame values, or with the channel mask off, the whole texture shows.
-    ParticleTextureSheet sheet;
-    sheet.enabled = true;
-    sheet.tilesX = sheet.tilesY = 4;
     for (const uint32_t mask : {1u, 0u})
     {
-        sheet.uvChannelMask = mask;
-        SetParticleTextureSheet(sheet, frame);
-        const float values[4] = {0.5f, 0.5f, 0.5f, 0.5f};
-        ParticleTextureSheetFrames frames;
-        frames.frameValues = mask != 0 ? nullptr : values;
+        ParticleTextureSheetFrames frames = Sheet(false, 4, 4, mask, 0.5f, sprites);
+        if (mask != 0)
+            frames.frameValues = nullptr;
         const std::vector<ParticleBillboardVertex> vertices = Generate(nullptr, frames);
         EXPECT_EQ(vertices[0].u, 0.0f) << mask;
         EXPECT_EQ(vertices[1].u, 1.0f) << mask;
@@ -398,20 +389,7 @@ TEST_F(ParticleBillboardGeometryTest, CustomStreamsCarryTheNextFrameInTheSecondS
     settings.vertexStride = 12 + 16;
     for (const Case& c : cases)
     {
-        ParticleTextureSheet sheet;
-        sheet.enabled = true;
-        sheet.spriteMode = c.spriteMode;
-        sheet.tilesX = 2;
-        sheet.tilesY = 2;
-        sheet.spriteCount = 2;
-        sheet.uvChannelMask = 3;
-        SetParticleTextureSheet(sheet, frame);
-        const float values[4] = {c.frameValue, c.frameValue, c.frameValue, c.frameValue};
-        ParticleTextureSheetFrames frames;
-        frames.frameValues = values;
-        frames.spriteMode = c.spriteMode;
-        frames.sprites = sprites;
-        frames.spriteCount = 2;
+        const ParticleTextureSheetFrames frames = Sheet(c.spriteMode, 2, 2, 3, c.frameValue, sprites);
         std::vector<uint8_t> bytes(ParticleBillboardVertexCount(1) * settings.vertexStride);
         uint8_t* cursor = bytes.data();
         ASSERT_TRUE(GenerateBillboardParticleGeometry(cursor, frame, settings, store, nullptr, colors.data(), frames));

@@ -83,6 +83,40 @@ class ParticleGeometryJobsTest : public testing::Test
         return {&system, &renderer};
     }
 
+    // Three vertices along x with texture coordinates (0, 0), (1, 0), (1, 1) when asked, one
+    // triangle.
+    Mesh& MakeTriangleMesh(bool textured)
+    {
+        Mesh& mesh = objects.MakeObject<Mesh>();
+        const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(0.25f, 0, 0), Vector3f(0.5f, 0, 0)};
+        mesh.SetVertices(positions, 3);
+        if (textured)
+        {
+            const float uvs[6] = {0, 0, 1, 0, 1, 1};
+            mesh.SetUV(0, uvs, 2, 3);
+        }
+        mesh.SetSubMeshCount(1, false);
+        const uint16_t triangle[3] = {0, 2, 1};
+        mesh.SetIndices(triangle, 3, 0, 0, 0, 0);
+        return mesh;
+    }
+
+    // A 64 x 32 texture and the sprites of its rectangles, listed in a texture sheet.
+    Texture2D& ListSprites(UVModule& uv, const std::vector<Rectf>& rects)
+    {
+        Texture2D& texture = objects.MakeObject<Texture2D>();
+        EXPECT_TRUE(texture.InitTexture(64, 32, kTexFormatRGBA32, 0, 1, -1, 0));
+        uv.sprites.resize_uninitialized(0);
+        for (const Rectf& rect : rects)
+        {
+            Sprite& sprite = objects.MakeObject<Sprite>();
+            sprite.GetWritableRenderData().texture = texture.GetInstanceID();
+            sprite.GetWritableRenderData().textureRect = rect;
+            uv.sprites.push_back(SpriteData{sprite.GetInstanceID()});
+        }
+        return texture;
+    }
+
     void Schedule(const std::vector<System>& systems)
     {
         std::vector<BaseRenderer*> renderers;
@@ -355,13 +389,8 @@ TEST_F(ParticleGeometryJobsTest, MeshIndicesComeBeforeTheSharedQuadIndices)
 
 TEST_F(ParticleGeometryJobsTest, MeshParticlesDrawTheirMeshTransformedAndReleaseItsGeometry)
 {
-    // Three vertices along x, one triangle; each particle draws a copy at its position.
-    Mesh& mesh = objects.MakeObject<Mesh>();
-    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(0.25f, 0, 0), Vector3f(0.5f, 0, 0)};
-    mesh.SetVertices(positions, 3);
-    mesh.SetSubMeshCount(1, false);
-    const uint16_t triangle[3] = {0, 2, 1};
-    mesh.SetIndices(triangle, 3, 0, 0, 0, 0);
+    // Each particle draws a copy of the triangle at its position.
+    Mesh& mesh = MakeTriangleMesh(false);
     const System s = MakeSystem(2);
     s.renderer->SetRenderMode(kParticleRenderModeMesh);
     s.renderer->SetEnableGPUInstancing(false);
@@ -611,21 +640,11 @@ TEST_F(ParticleGeometryJobsTest, BillboardsShowEachParticlesFrameOfTheGrid)
 // as the renderer's "_MainTex"; leaving sprite mode removes it.
 TEST_F(ParticleGeometryJobsTest, SpriteFramesDrawTheirRectanglesAndBindTheirTexture)
 {
-    Texture2D& texture = objects.MakeObject<Texture2D>();
-    ASSERT_TRUE(texture.InitTexture(64, 32, kTexFormatRGBA32, 0, 1, -1, 0));
-    const Rectf rects[2] = {Rectf(0, 0, 32, 32), Rectf(32, 16, 32, 16)};
     const System s = MakeSystem(2);
     UVModule& uv = s.system->GetModules().uvModule;
     uv.enabled = true;
     uv.mode = UVModule::kModeSprites;
-    uv.sprites.resize_uninitialized(0);
-    for (const Rectf& rect : rects)
-    {
-        Sprite& sprite = objects.MakeObject<Sprite>();
-        sprite.GetWritableRenderData().texture = texture.GetInstanceID();
-        sprite.GetWritableRenderData().textureRect = rect;
-        uv.sprites.push_back(SpriteData{sprite.GetInstanceID()});
-    }
+    const Texture2D& texture = ListSprites(uv, {Rectf(0, 0, 32, 32), Rectf(32, 16, 32, 16)});
     ParticleStore& store = s.system->GetParticles();
     store.agePercent[0] = 25.0f;
     store.agePercent[1] = 75.0f;
@@ -656,23 +675,7 @@ TEST_F(ParticleGeometryJobsTest, SpriteFramesDrawTheirRectanglesAndBindTheirText
 // cell (2 x 2 sheet, frames 0 and 3 at ages 0 and 1), or in the frame's sprite rectangle.
 TEST_F(ParticleGeometryJobsTest, MeshParticlesMapTheirMeshIntoTheirFrame)
 {
-    Texture2D& texture = objects.MakeObject<Texture2D>();
-    ASSERT_TRUE(texture.InitTexture(64, 32, kTexFormatRGBA32, 0, 1, -1, 0));
-    Sprite& left = objects.MakeObject<Sprite>();
-    Sprite& right = objects.MakeObject<Sprite>();
-    for (Sprite* sprite : {&left, &right})
-    {
-        sprite->GetWritableRenderData().texture = texture.GetInstanceID();
-        sprite->GetWritableRenderData().textureRect = Rectf(sprite == &left ? 0.0f : 32.0f, 0, 32, 32);
-    }
-    Mesh& mesh = objects.MakeObject<Mesh>();
-    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(0.25f, 0, 0), Vector3f(0.5f, 0, 0)};
-    mesh.SetVertices(positions, 3);
-    const float uvs[6] = {0, 0, 1, 0, 1, 1};
-    mesh.SetUV(0, uvs, 2, 3);
-    mesh.SetSubMeshCount(1, false);
-    const uint16_t triangle[3] = {0, 2, 1};
-    mesh.SetIndices(triangle, 3, 0, 0, 0, 0);
+    Mesh& mesh = MakeTriangleMesh(true);
     const System s = MakeSystem(2);
     s.renderer->SetRenderMode(kParticleRenderModeMesh);
     s.renderer->SetEnableGPUInstancing(false);
@@ -684,9 +687,7 @@ TEST_F(ParticleGeometryJobsTest, MeshParticlesMapTheirMeshIntoTheirFrame)
     uv.enabled = true;
     uv.tilesX = 2;
     uv.tilesY = 2;
-    uv.sprites.resize_uninitialized(0);
-    uv.sprites.push_back(SpriteData{left.GetInstanceID()});
-    uv.sprites.push_back(SpriteData{right.GetInstanceID()});
+    ListSprites(uv, {Rectf(0, 0, 32, 32), Rectf(32, 0, 32, 32)});
     const struct
     {
         int32_t mode;
