@@ -4,14 +4,14 @@
 // version that tree names, 1 to 5), a little-endian 16-bit length and that many bytes of the
 // stored renderer, then a particle count byte (0 to 12) and per particle nine signed bytes
 // (position, velocity, size, z angle, age, seed), then frame bytes (size limits, emitter scale,
-// flip probabilities) while they last. Checks: the stream list holds at most 45 entries before
-// its marker, the layout's stride covers its packed streams, the sort list keeps every particle
-// once, and the geometry writes exactly its vertex count: a guard vertex after the range stays
-// untouched. The same renderer and particles, on a game object with a particle system, then go
-// through a frame's geometry jobs on the recording device, whose chunk memory is exactly the
-// tasks' ranges (ASan reports a write past them); the renderer's render data names the chunk and
-// the count only when it drew.
+// flip probabilities, the texture sheet's grid or sprites and frame values) while they last. Checks: the stream list
+// holds at most 45 entries before its marker, the layout's stride covers its packed streams, the sort list keeps every
+// particle once, and the geometry writes exactly its vertex count: a guard vertex after the range stays untouched. The
+// same renderer and particles, on a game object with a particle system, then go through a frame's geometry jobs on the
+// recording device, whose chunk memory is exactly the tasks' ranges (ASan reports a write past them); the renderer's
+// render data names the chunk and the count only when it drew.
 #include "Fuzz/FuzzCheck.h"
+#include "Modules/ParticleSystem/Modules/UVModule.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/Renderer/ParticleBillboardGeometry.h"
@@ -210,6 +210,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     frame.flipU = float(in.Next()) / 255.0f;
     frame.flipV = float(in.Next()) / 255.0f;
     frame.cameraVelocity = Vector3f(in.Signed(0.1f), in.Signed(0.1f), in.Signed(0.1f));
+    // The texture sheet: a grid or up to three sprites, and frame values of any size.
+    const uint32_t sheetBits = in.Next();
+    ParticleTextureSheet sheet;
+    sheet.enabled = (sheetBits & 1u) != 0;
+    sheet.spriteMode = (sheetBits & 2u) != 0;
+    sheet.tilesX = 1 + (in.Next() & 15u);
+    sheet.tilesY = 1 + (in.Next() & 15u);
+    std::vector<ParticleSpriteFrame> sprites(in.Next() % 4);
+    for (ParticleSpriteFrame& sprite : sprites)
+        sprite = ParticleSpriteFrame{in.Signed(0.01f), in.Signed(0.01f), in.Signed(0.01f), in.Signed(0.01f),
+                                     in.Signed(0.01f), in.Signed(0.01f), in.Signed(0.05f), in.Signed(0.05f)};
+    sheet.spriteCount = uint32_t(sprites.size());
+    sheet.uvChannelMask = in.Next();
+    sheet.flipU = frame.flipU;
+    sheet.flipV = frame.flipV;
+    const uint32_t flips = frame.textureSheetWord;
+    SetParticleTextureSheet(sheet, frame);
+    frame.textureSheetWord = (frame.textureSheetWord & ~kParticleSheetFlips) | flips;
+    std::vector<float> frameValues((count + 3) & ~size_t(3));
+    for (float& value : frameValues)
+        value = in.Signed(0.01f);
+    ParticleTextureSheetFrames sheetFrames;
+    sheetFrames.frameValues = (sheetBits & 4u) != 0 ? frameValues.data() : nullptr;
+    sheetFrames.spriteMode = sheet.spriteMode;
+    sheetFrames.sprites = sprites.data();
+    sheetFrames.spriteCount = sheet.spriteCount;
 
     const ParticleRendererSettings settings = renderer.GetRendererSettings();
 
@@ -236,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(bytes.data() + vertexBytes, &guard, sizeof(guard));
     uint8_t* cursor = bytes.data();
     const bool wrote = GenerateBillboardParticleGeometry(cursor, frame, settings, store,
-                                                         sorted ? order.data() : nullptr, colors.data());
+                                                         sorted ? order.data() : nullptr, colors.data(), sheetFrames);
     FUZZ_CHECK(cursor == bytes.data() + (wrote ? vertexBytes : 0));
     FUZZ_CHECK(std::memcmp(bytes.data() + vertexBytes, &guard, sizeof(guard)) == 0);
     RunGeometryJobs(renderer, store);

@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleBillboardGeometry.h"
 
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
+#include "Modules/ParticleSystem/Modules/UVModule.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/Renderer/ParticleVertexStreams.h"
 #include "Runtime/Allocator/dynamic_array.h"
@@ -81,6 +82,11 @@ struct ParticleInput
     float width;
     float height;
     float agePercent;
+    // The sprite frame's size factors and pivot offset (general form only).
+    float spriteSizeX = 1.0f;
+    float spriteSizeY = 1.0f;
+    float spritePivotX = 0.0f;
+    float spritePivotY = 0.0f;
 };
 
 struct Quad
@@ -123,11 +129,16 @@ class QuadBuilder
         const Vector3f q = m_Frame.simulationToWorld.MultiplyPoint3(in.position);
         const float depth = m_Frame.depthRow[0] * in.position.x + m_Frame.depthRow[1] * in.position.y +
                             m_Frame.depthRow[2] * in.position.z + m_Frame.depthRow[3];
-        const float w = in.width;
-        const float h = m_General ? in.height : in.width;
+        const float w0 = in.width;
+        const float h0 = m_General ? in.height : in.width;
+        // A sprite scales the quad and moves it by its pivot; the renderer's pivot takes the sizes
+        // before the sprite's scale.
+        const float w = m_General ? w0 * in.spriteSizeX : w0;
+        const float h = m_General ? h0 * in.spriteSizeY : h0;
         Vector3f pivot(0, 0, 0);
         if (m_General)
-            pivot = Vector3f(m_Settings.m_Pivot.x * w, m_Settings.m_Pivot.y * h, m_Settings.m_Pivot.z * w);
+            pivot = Vector3f(m_Settings.m_Pivot.x * w0 + w * in.spritePivotX,
+                             m_Settings.m_Pivot.y * h0 + h * in.spritePivotY, m_Settings.m_Pivot.z * w0);
         // The larger half size is held between half the lower and half the upper limit.
         const float m = std::max(std::max(w, h), kMinQuadSize);
         const float lower = m_Frame.minOrthographicSize + m_Frame.minSizeFactor * depth;
@@ -327,9 +338,55 @@ ParticleInput Gather(const ParticleStore& store, size_t p, bool velocity)
 
 void ParticleSinCos(float radians, float& sine, float& cosine) { SinCos(radians, sine, cosine); }
 
-bool ParticleQuadsNeedGeneralForm(const ParticleRendererSettings& settings, const ParticleStore& store)
+bool ParticleQuadsNeedGeneralForm(const ParticleRendererSettings& settings, const ParticleStore& store, bool spriteMode)
 {
-    return SqrMagnitude(settings.m_Pivot) > kGeneralPivotSquare || store.has3DSize;
+    return SqrMagnitude(settings.m_Pivot) > kGeneralPivotSquare || store.has3DSize || spriteMode;
+}
+
+namespace
+{
+// Sprite floor(f), held to the list; 0 for NaN.
+uint32_t SpriteIndex(float f, uint32_t count)
+{
+    const float last = float(count - 1);
+    const float g = std::floor(f);
+    return g > 0.0f ? uint32_t(std::min(g, last)) : 0u;
+}
+
+ParticleSheetCorners WholeTexture()
+{
+    ParticleSheetCorners c;
+    std::copy(std::begin(kCornerU), std::end(kCornerU), c.u);
+    std::copy(std::begin(kCornerV), std::end(kCornerV), c.v);
+    return c;
+}
+
+ParticleSheetCorners Rectangle(float left, float bottom, float right, float top)
+{
+    return {{left, right, right, left}, {top, top, bottom, bottom}};
+}
+} // namespace
+
+ParticleSheetCorners ComputeTextureSheetUVs(const ParticleFrameParameters& frame, float f,
+                                            const ParticleTextureSheetFrames& sheet, bool next)
+{
+    const float g = std::floor(f);
+    if (sheet.spriteMode)
+    {
+        if (sheet.sprites == nullptr || sheet.spriteCount == 0)
+            return WholeTexture();
+        float index = next ? g + 1.0f : g;
+        if (next && !(index < frame.frameCount))
+            index = 0.0f;
+        const ParticleSpriteFrame& s = sheet.sprites[SpriteIndex(index, sheet.spriteCount)];
+        return Rectangle(s.minU, s.minV, s.maxU, s.maxV);
+    }
+    const float tilesX = float(std::max(frame.textureSheetWord & 0xFFFu, 1u));
+    const float row = std::floor((next ? f + 1.0f : f) / tilesX);
+    const float column = (next ? g + 1.0f : g) - tilesX * row;
+    const float left = column * frame.inverseTilesX;
+    const float bottom = 1.0f - (row + 1.0f) * frame.inverseTilesY;
+    return Rectangle(left, bottom, left + frame.inverseTilesX, bottom + frame.inverseTilesY);
 }
 
 size_t ParticleBillboardVertexCount(size_t particleCount) { return ((particleCount + 3) & ~size_t(3)) * 4; }
@@ -377,6 +434,11 @@ struct QuadContext
     const QuadBuilder& builder;
     uint32_t stride;
     const uint8_t* staging;
+    const ParticleTextureSheetFrames& sheet;
+    // Bit 30 with frame values, and the channel mask's bits 0 and 1.
+    bool animates;
+    bool frameUVs;
+    bool nextFrameUVs;
     bool flips;
     bool bends;
     bool gatherVelocity;
@@ -398,12 +460,25 @@ template <bool Custom> void WriteQuads(uint8_t*& cursor, const QuadContext& c)
     const bool flips = c.flips;
     const bool bends = c.bends;
     const bool gatherVelocity = c.gatherVelocity;
+    const ParticleTextureSheetFrames& sheet = c.sheet;
+    const bool spriteSizes = c.animates && sheet.spriteMode && sheet.sprites != nullptr && sheet.spriteCount != 0;
+    const ParticleSheetCorners whole = WholeTexture();
     for (size_t i = 0; i < drawn; ++i)
     {
         // The lanes past the count repeat the last particle drawn.
         const size_t position = std::min(i, count - 1);
         const size_t p = order != nullptr ? std::min<size_t>(order[position].index, count - 1) : position;
-        const ParticleInput in = Gather(store, p, gatherVelocity);
+        ParticleInput in = Gather(store, p, gatherVelocity);
+        const float f = c.animates ? frame.frameCount * sheet.frameValues[p] : 0.0f;
+        if (spriteSizes)
+        {
+            const ParticleSpriteFrame& sprite = sheet.sprites[SpriteIndex(f, sheet.spriteCount)];
+            in.spriteSizeX = sprite.sizeX;
+            in.spriteSizeY = sprite.sizeY;
+            in.spritePivotX = sprite.pivotOffsetX;
+            in.spritePivotY = sprite.pivotOffsetY;
+        }
+        const ParticleSheetCorners uv = c.frameUVs ? ComputeTextureSheetUVs(frame, f, sheet, false) : whole;
         Quad quad;
         builder.Build(in, quad);
         const uint8_t* corners = kCornerOrder[0];
@@ -427,8 +502,8 @@ template <bool Custom> void WriteQuads(uint8_t*& cursor, const QuadContext& c)
                 out[j].position = quad.corners[j];
                 out[j].normal = normals[j];
                 out[j].color = colors[p];
-                out[j].u = kCornerU[corners[j]];
-                out[j].v = kCornerV[corners[j]];
+                out[j].u = uv.u[corners[j]];
+                out[j].v = uv.v[corners[j]];
             }
             cursor = reinterpret_cast<uint8_t*>(out + 4);
             continue;
@@ -441,6 +516,7 @@ template <bool Custom> void WriteQuads(uint8_t*& cursor, const QuadContext& c)
         const Vector3f tangent = Unit(quad.corners[1] - quad.corners[0]);
         const float tangent4[4] = {tangent.x, tangent.y, tangent.z, -1.0f};
         const uint8_t* record = staging + p * stride;
+        const ParticleSheetCorners uv1 = c.nextFrameUVs ? ComputeTextureSheetUVs(frame, f, sheet, true) : whole;
         for (int j = 0; j < 4; ++j)
         {
             Put(cursor, &quad.corners[j], sizeof(Vector3f));
@@ -452,13 +528,13 @@ template <bool Custom> void WriteQuads(uint8_t*& cursor, const QuadContext& c)
                 Put(cursor, &colors[p], sizeof(ColorRGBA32));
             if (stride == 0)
                 continue;
-            // Only set 0 of the texture is animated; set 1 carries the same corners.
-            const float uv[2] = {kCornerU[corners[j]], kCornerV[corners[j]]};
-            for (uint32_t set : {uint32_t(kParticleStreamUV0), uint32_t(kParticleStreamUV1)})
-            {
-                if (uint8_t* place = PlaceOf(slots, set, p, stride))
-                    std::memcpy(place, uv, sizeof(uv));
-            }
+            // Set 0 shows the frame, set 1 the next one.
+            const float uv0[2] = {uv.u[corners[j]], uv.v[corners[j]]};
+            const float next[2] = {uv1.u[corners[j]], uv1.v[corners[j]]};
+            if (uint8_t* place = PlaceOf(slots, kParticleStreamUV0, p, stride))
+                std::memcpy(place, uv0, sizeof(uv0));
+            if (uint8_t* place = PlaceOf(slots, kParticleStreamUV1, p, stride))
+                std::memcpy(place, next, sizeof(next));
             PutFloat(PlaceOf(slots, kParticleStreamVertexIndex, p, stride), float(j));
             Put(cursor, record, stride);
         }
@@ -468,7 +544,8 @@ template <bool Custom> void WriteQuads(uint8_t*& cursor, const QuadContext& c)
 
 bool GenerateBillboardParticleGeometry(uint8_t*& cursor, const ParticleFrameParameters& frame,
                                        const ParticleRendererSettings& settings, const ParticleStore& store,
-                                       const ParticleSortEntry* order, const ColorRGBA32* colors)
+                                       const ParticleSortEntry* order, const ColorRGBA32* colors,
+                                       const ParticleTextureSheetFrames& sheet)
 {
     if (settings.m_RenderMode > kParticleRenderModeVerticalBillboard)
         return false;
@@ -479,17 +556,21 @@ bool GenerateBillboardParticleGeometry(uint8_t*& cursor, const ParticleFramePara
     if (count == 0)
         return true;
     const uint32_t stride = settings.customStride;
+    const uint32_t word = frame.textureSheetWord;
+    const bool animates = (word & kParticleSheetAnimates) != 0 && sheet.frameValues != nullptr;
+    const uint32_t channels = (word >> 24) & 0x3Fu;
     dynamic_array<uint8_t> staging(kMemTempAlloc);
     ParticleVertexStreamSlots slots;
     if (custom)
     {
         staging.resize_initialized(size_t(stride) * ((count + 3) & ~size_t(3)) + 16, 0);
         WriteParticleVertexStreams(settings.activeStreams, staging.data(), stride, store.has3DRotation,
-                                   frame.frameCount, store, nullptr, slots, false);
+                                   frame.frameCount, store, animates ? sheet.frameValues : nullptr, slots, false);
         if (DirectBytes(slots) + stride != settings.vertexStride)
             return false;
     }
-    const QuadBuilder builder(frame, settings, ParticleQuadsNeedGeneralForm(settings, store), store.has3DRotation);
+    const bool general = ParticleQuadsNeedGeneralForm(settings, store, animates && sheet.spriteMode);
+    const QuadBuilder builder(frame, settings, general, store.has3DRotation);
     const bool flips = (frame.textureSheetWord & kParticleSheetFlips) != 0;
     const bool velocity = settings.m_RenderMode == kParticleRenderModeStretch ||
                           (settings.m_RenderMode == kParticleRenderModeBillboard &&
@@ -497,8 +578,21 @@ bool GenerateBillboardParticleGeometry(uint8_t*& cursor, const ParticleFramePara
     const bool velocityStreams =
         custom && (slots.slot[kParticleStreamVelocity] != nullptr || slots.slot[kParticleStreamSpeed] != nullptr);
     const bool bends = frame.normalBendFactor != 0.0f;
-    const QuadContext context{
-        frame, store, order, colors, slots, builder, stride, staging.data(), flips, bends, velocity || velocityStreams};
+    const QuadContext context{frame,
+                              store,
+                              order,
+                              colors,
+                              slots,
+                              builder,
+                              stride,
+                              staging.data(),
+                              sheet,
+                              animates,
+                              animates && (channels & 1u) != 0,
+                              animates && custom && (channels & 2u) != 0,
+                              flips,
+                              bends,
+                              velocity || velocityStreams};
     if (custom)
         WriteQuads<true>(cursor, context);
     else

@@ -1,12 +1,17 @@
 #include "Modules/ParticleSystem/Renderer/ParticleBillboardGeometry.h"
 
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
+#include "Modules/ParticleSystem/Modules/UVModule.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
+#include "Modules/ParticleSystem/Renderer/ParticleVertexStreams.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -32,6 +37,7 @@ class ParticleBillboardGeometryTest : public testing::Test
     std::vector<ColorRGBA32> colors;
     ParticleFrameParameters frame;
     ParticleRendererSettings settings;
+    float frameValues[4] = {};
 
     ParticleBillboardGeometryTest()
     {
@@ -58,11 +64,34 @@ class ParticleBillboardGeometryTest : public testing::Test
         colors.push_back(ColorRGBA32(uint8_t(10 + i), 20, 30, 40));
     }
 
-    std::vector<ParticleBillboardVertex> Generate(const ParticleSortEntry* order = nullptr)
+    // An enabled sheet in the frame's word, and its frames: every particle at that frame value, two
+    // sprites.
+    ParticleTextureSheetFrames Sheet(bool spriteMode, uint32_t tilesX, uint32_t tilesY, uint32_t mask, float value,
+                                     const ParticleSpriteFrame* sprites)
+    {
+        ParticleTextureSheet sheet;
+        sheet.enabled = true;
+        sheet.spriteMode = spriteMode;
+        sheet.tilesX = tilesX;
+        sheet.tilesY = tilesY;
+        sheet.spriteCount = 2;
+        sheet.uvChannelMask = mask;
+        SetParticleTextureSheet(sheet, frame);
+        std::fill(std::begin(frameValues), std::end(frameValues), value);
+        ParticleTextureSheetFrames frames;
+        frames.frameValues = frameValues;
+        frames.spriteMode = spriteMode;
+        frames.sprites = sprites;
+        frames.spriteCount = 2;
+        return frames;
+    }
+
+    std::vector<ParticleBillboardVertex> Generate(const ParticleSortEntry* order = nullptr,
+                                                  const ParticleTextureSheetFrames& sheet = {})
     {
         std::vector<ParticleBillboardVertex> vertices(ParticleBillboardVertexCount(store.GetParticleCount()));
         uint8_t* cursor = reinterpret_cast<uint8_t*>(vertices.data());
-        EXPECT_TRUE(GenerateBillboardParticleGeometry(cursor, frame, settings, store, order, colors.data()));
+        EXPECT_TRUE(GenerateBillboardParticleGeometry(cursor, frame, settings, store, order, colors.data(), sheet));
         EXPECT_EQ(cursor, reinterpret_cast<uint8_t*>(vertices.data() + vertices.size()));
         return vertices;
     }
@@ -272,6 +301,105 @@ TEST_F(ParticleBillboardGeometryTest, FlipsChooseTheTextureCornersAndNormalsBend
     ExpectNear(bent[1].normal, Vector3f(d, d, -1), "bent", 1);
     ExpectNear(bent[2].normal, Vector3f(d, -d, -1), "bent", 2);
     ExpectNear(bent[3].normal, Vector3f(-d, -d, -1), "bent", 3);
+}
+
+// Each quad shows its particle's frame: floor(frame value x frame count) as a grid cell counted
+// from the top left, or as a sprite's rectangle, with the sprite's size and pivot.
+TEST_F(ParticleBillboardGeometryTest, QuadsShowTheirParticlesFrameOfTheSheet)
+{
+    const ParticleSpriteFrame sprites[2] = {{0.0f, 0.0f, 0.5f, 0.25f, 0.0f, 0.0f, 1.0f, 1.0f},
+                                            {0.5f, 0.5f, 1.0f, 1.0f, 0.25f, 0.0f, 2.0f, 0.5f}};
+    struct Case
+    {
+        const char* name;
+        bool spriteMode;
+        uint32_t tilesX, tilesY;
+        float frameValue;
+        // The frame's left, top, right and bottom texture coordinates.
+        float left, top, right, bottom;
+        // Half sizes and the shift of the quad's centre along x.
+        float hx, hy, shiftX;
+    };
+    const Case cases[] = {
+        {"4 x 4, position 0: frame 0", false, 4, 4, 0.0f, 0, 1, 0.25f, 0.75f, 0.5f, 0.5f, 0},
+        {"4 x 4, position 0.49995: frame 7", false, 4, 4, 0.49995f, 0.75f, 0.75f, 1, 0.5f, 0.5f, 0.5f, 0},
+        {"4 x 4, position 0.9999: frame 15", false, 4, 4, 0.9999f, 0.75f, 0.25f, 1, 0, 0.5f, 0.5f, 0},
+        {"4 x 2, frame 5", false, 4, 2, 5.0f / 8.0f, 0.25f, 0.5f, 0.5f, 0, 0.5f, 0.5f, 0},
+        {"sprite 0", true, 1, 1, 0.25f, 0, 0.25f, 0.5f, 0, 0.5f, 0.5f, 0},
+        // Twice as wide, half as high, moved right by a quarter of its width of 2.
+        {"sprite 1", true, 1, 1, 0.75f, 0.5f, 1, 1, 0.5f, 1.0f, 0.25f, 0.5f},
+        // Position 1.0 holds to the last sprite.
+        {"past the list", true, 1, 1, 1.0f, 0.5f, 1, 1, 0.5f, 1.0f, 0.25f, 0.5f},
+    };
+    Add(ParticleSetup());
+    settings.m_RenderAlignment = kParticleRenderAlignmentWorld;
+    const Vector3f q = ParticleSetup().position;
+    for (const Case& c : cases)
+    {
+        const ParticleTextureSheetFrames frames = Sheet(c.spriteMode, c.tilesX, c.tilesY, 1, c.frameValue, sprites);
+        const std::vector<ParticleBillboardVertex> vertices = Generate(nullptr, frames);
+        const std::array<Vector3f, 4> corners = Square(c.hx, c.hy);
+        const float u[4] = {c.left, c.right, c.right, c.left};
+        const float v[4] = {c.top, c.top, c.bottom, c.bottom};
+        for (int j = 0; j < 4; ++j)
+        {
+            EXPECT_NEAR(vertices[size_t(j)].u, u[j], kTolerance) << c.name << " corner " << j;
+            EXPECT_NEAR(vertices[size_t(j)].v, v[j], kTolerance) << c.name << " corner " << j;
+            ExpectNear(vertices[size_t(j)].position, q + corners[size_t(j)] + Vector3f(c.shiftX, 0, 0), c.name, j);
+        }
+    }
+
+    // Without frame values, or with the channel mask off, the whole texture shows.
+    for (const uint32_t mask : {1u, 0u})
+    {
+        ParticleTextureSheetFrames frames = Sheet(false, 4, 4, mask, 0.5f, sprites);
+        if (mask != 0)
+            frames.frameValues = nullptr;
+        const std::vector<ParticleBillboardVertex> vertices = Generate(nullptr, frames);
+        EXPECT_EQ(vertices[0].u, 0.0f) << mask;
+        EXPECT_EQ(vertices[1].u, 1.0f) << mask;
+        EXPECT_EQ(vertices[0].v, 1.0f) << mask;
+        EXPECT_EQ(vertices[2].v, 0.0f) << mask;
+    }
+}
+
+// With custom streams UV0 takes the frame and UV1 the next one (sprites wrap to the first).
+TEST_F(ParticleBillboardGeometryTest, CustomStreamsCarryTheNextFrameInTheSecondSet)
+{
+    const ParticleSpriteFrame sprites[2] = {{0.0f, 0.0f, 0.5f, 0.5f, 0, 0, 1, 1}, {0.5f, 0.5f, 1.0f, 1.0f, 0, 0, 1, 1}};
+    struct Case
+    {
+        bool spriteMode;
+        float frameValue;
+        float uv0[2], uv1[2];
+    };
+    // Corner 0 (top left) of the frame and of the next frame.
+    const Case cases[] = {
+        {false, 0.0f, {0, 1}, {0.5f, 1}},
+        {false, 0.5f, {0, 0.5f}, {0.5f, 0.5f}},
+        {true, 0.25f, {0, 0.5f}, {0.5f, 1}},
+        {true, 0.75f, {0.5f, 1}, {0, 0.5f}},
+    };
+    Add(ParticleSetup());
+    settings.m_RenderAlignment = kParticleRenderAlignmentWorld;
+    settings.m_UseCustomVertexStreams = true;
+    const uint8_t streams[] = {kParticleStreamPosition, kParticleStreamUV0, kParticleStreamUV1};
+    settings.activeStreams.Assign(streams, 3);
+    settings.customStride = 16;
+    settings.vertexStride = 12 + 16;
+    for (const Case& c : cases)
+    {
+        const ParticleTextureSheetFrames frames = Sheet(c.spriteMode, 2, 2, 3, c.frameValue, sprites);
+        std::vector<uint8_t> bytes(ParticleBillboardVertexCount(1) * settings.vertexStride);
+        uint8_t* cursor = bytes.data();
+        ASSERT_TRUE(GenerateBillboardParticleGeometry(cursor, frame, settings, store, nullptr, colors.data(), frames));
+        float uv[4];
+        std::memcpy(uv, bytes.data() + 12, sizeof(uv));
+        EXPECT_NEAR(uv[0], c.uv0[0], kTolerance) << c.spriteMode << " " << c.frameValue;
+        EXPECT_NEAR(uv[1], c.uv0[1], kTolerance) << c.spriteMode << " " << c.frameValue;
+        EXPECT_NEAR(uv[2], c.uv1[0], kTolerance) << c.spriteMode << " " << c.frameValue;
+        EXPECT_NEAR(uv[3], c.uv1[1], kTolerance) << c.spriteMode << " " << c.frameValue;
+    }
 }
 
 TEST_F(ParticleBillboardGeometryTest, WalksTheSortListAndPadsTheLastGroup)

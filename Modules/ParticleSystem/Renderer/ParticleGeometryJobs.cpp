@@ -108,8 +108,22 @@ void PrepareFrameParameters(const ParticleSystemRenderer& renderer, ParticleSyst
     ParticleFrameParameters& frame = job.frame;
     SetParticleFrameMatrices(camera, simulationToWorld, emitterToWorld, frame);
     SetParticleSizeLimits(camera, renderer.GetMinParticleSize(), renderer.GetMaxParticleSize(), frame);
-    // The texture sheet's values come from the UV module, which animates nothing yet.
-    SetParticleTextureSheet(ParticleTextureSheet{}, frame);
+    const UVModule& uv = system.GetModules().uvModule;
+    ParticleTextureSheet sheet;
+    sheet.enabled = uv.enabled;
+    sheet.spriteMode = uv.enabled && uv.mode == UVModule::kModeSprites;
+    sheet.tilesX = uint32_t(std::max(uv.tilesX, 1));
+    sheet.tilesY = uint32_t(std::max(uv.tilesY, 1));
+    sheet.spriteCount = uint32_t(uv.spriteFrames.size());
+    sheet.uvChannelMask = uint32_t(uv.uvChannelMask);
+    sheet.flipU = uv.flipU;
+    sheet.flipV = uv.flipV;
+    SetParticleTextureSheet(sheet, frame);
+    job.framesAnimate = uv.enabled && (uv.tilesX >= 2 || uv.tilesY >= 2 || sheet.spriteMode);
+    job.spriteMode = sheet.spriteMode;
+    job.spriteFrames.clear();
+    if (sheet.spriteMode)
+        job.spriteFrames.assign(uv.spriteFrames.begin(), uv.spriteFrames.end());
     SetParticleBillboardAxes(renderer.GetRenderMode(), renderer.GetNormalDirection(), frame);
     frame.emitterScale = state.emitterScale;
 
@@ -214,6 +228,26 @@ void ModulatedColors(const ParticleGeometryJob& job, dynamic_array<ColorRGBA32>&
     std::fill(colors.begin() + count, colors.end(), count != 0 ? colors[count - 1] : ColorRGBA32());
 }
 
+// The particles' frame values of an animated sheet, padded to a whole group of four; null otherwise.
+const float* FrameValues(const ParticleGeometryJob& job, dynamic_array<float>& frames)
+{
+    if (!job.framesAnimate || job.modules == nullptr)
+        return nullptr;
+    frames.resize_uninitialized((job.store->GetParticleCount() + 3) & ~size_t(3));
+    job.modules->uvModule.Update(*job.store, frames.data());
+    return frames.data();
+}
+
+ParticleTextureSheetFrames SheetFrames(const ParticleGeometryJob& job, const float* frameValues)
+{
+    ParticleTextureSheetFrames sheet;
+    sheet.frameValues = frameValues;
+    sheet.spriteMode = job.spriteMode;
+    sheet.sprites = job.spriteFrames.data();
+    sheet.spriteCount = uint32_t(job.spriteFrames.size());
+    return sheet;
+}
+
 void WriteMeshParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, void* indexOut)
 {
     const ParticleMeshDrawInfo& info = job.meshDrawInfo;
@@ -230,6 +264,11 @@ void WriteMeshParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, 
     dynamic_array<ColorRGBA32> colors(kMemTempJobAlloc);
     ModulatedColors(job, colors);
     inputs.colors = colors.data();
+    dynamic_array<float> frames(kMemTempJobAlloc);
+    inputs.frameValues = FrameValues(job, frames);
+    inputs.spriteMode = job.spriteMode;
+    inputs.sprites = reinterpret_cast<const float*>(job.spriteFrames.data());
+    inputs.spriteCount = uint32_t(job.spriteFrames.size());
     dynamic_array<ParticleSortEntry> order(kMemTempJobAlloc);
     if (job.settings.m_SortMode != kParticleSortModeNone)
     {
@@ -501,15 +540,18 @@ void GenerateParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, v
             cameraToSimulation.SetIdentity();
         sorted = SortParticles(job.frame.simulationToCamera, cameraToSimulation, store, job.settings.m_SortMode, order);
     }
+    dynamic_array<float> frames(kMemTempJobAlloc);
+    const ParticleTextureSheetFrames sheet = SheetFrames(job, FrameValues(job, frames));
     auto* cursor = static_cast<uint8_t*>(vertexOut);
     // A layout the quads cannot be written in leaves zeros, never stale bytes, for the device.
     if (!GenerateBillboardParticleGeometry(cursor, job.frame, job.settings, store, sorted ? order.data() : nullptr,
-                                           colors.data()))
+                                           colors.data(), sheet))
         std::memset(vertexOut, 0, ParticleBillboardVertexCount(count) * job.settings.vertexStride);
 }
 
 void ReleaseParticleGeometryJob(ParticleGeometryJob& job)
 {
     ReleaseMeshSources(job);
+    job.spriteFrames.clear_dealloc();
     ReleaseStore(job.store, job.modules, job.label);
 }

@@ -5,6 +5,7 @@
 // device's geometry jobs fill them on workers while the main thread goes on. Each job holds a
 // reference on its system's particle store; the job that drops the last frees the store and the
 // module block, so a system may be destroyed while its jobs run.
+#include "Modules/ParticleSystem/Modules/UVModule.h"
 #include "Modules/ParticleSystem/Renderer/ParticleFrameParameters.h"
 #include "Modules/ParticleSystem/Renderer/ParticleMeshVertexWriter.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderData.h"
@@ -39,6 +40,11 @@ struct ParticleGeometryJob
     dynamic_array<uint32_t> convertedIndices[4] = {
         dynamic_array<uint32_t>(kMemTempJobAlloc), dynamic_array<uint32_t>(kMemTempJobAlloc),
         dynamic_array<uint32_t>(kMemTempJobAlloc), dynamic_array<uint32_t>(kMemTempJobAlloc)};
+    // The texture sheet: whether the particles' frame values are computed, and a copy of the sprite
+    // frames of sprite mode (the module rebuilds its own for the next camera while this job runs).
+    bool framesAnimate = false;
+    bool spriteMode = false;
+    dynamic_array<ParticleSpriteFrame> spriteFrames = dynamic_array<ParticleSpriteFrame>(kMemTempJobAlloc);
 };
 
 // Main thread: schedules this frame's geometry jobs for the listed particle renderers and

@@ -11,7 +11,11 @@
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +81,40 @@ class ParticleGeometryJobsTest : public testing::Test
             store.color[i] = ColorRGBA32(uint8_t(i), 2, 3, 255);
         }
         return {&system, &renderer};
+    }
+
+    // Three vertices along x with texture coordinates (0, 0), (1, 0), (1, 1) when asked, one
+    // triangle.
+    Mesh& MakeTriangleMesh(bool textured)
+    {
+        Mesh& mesh = objects.MakeObject<Mesh>();
+        const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(0.25f, 0, 0), Vector3f(0.5f, 0, 0)};
+        mesh.SetVertices(positions, 3);
+        if (textured)
+        {
+            const float uvs[6] = {0, 0, 1, 0, 1, 1};
+            mesh.SetUV(0, uvs, 2, 3);
+        }
+        mesh.SetSubMeshCount(1, false);
+        const uint16_t triangle[3] = {0, 2, 1};
+        mesh.SetIndices(triangle, 3, 0, 0, 0, 0);
+        return mesh;
+    }
+
+    // A 64 x 32 texture and the sprites of its rectangles, listed in a texture sheet.
+    Texture2D& ListSprites(UVModule& uv, const std::vector<Rectf>& rects)
+    {
+        Texture2D& texture = objects.MakeObject<Texture2D>();
+        EXPECT_TRUE(texture.InitTexture(64, 32, kTexFormatRGBA32, 0, 1, -1, 0));
+        uv.sprites.resize_uninitialized(0);
+        for (const Rectf& rect : rects)
+        {
+            Sprite& sprite = objects.MakeObject<Sprite>();
+            sprite.GetWritableRenderData().texture = texture.GetInstanceID();
+            sprite.GetWritableRenderData().textureRect = rect;
+            uv.sprites.push_back(SpriteData{sprite.GetInstanceID()});
+        }
+        return texture;
     }
 
     void Schedule(const std::vector<System>& systems)
@@ -383,13 +421,8 @@ TEST_F(ParticleGeometryJobsTest, MeshIndicesComeBeforeTheSharedQuadIndices)
 
 TEST_F(ParticleGeometryJobsTest, MeshParticlesDrawTheirMeshTransformedAndReleaseItsGeometry)
 {
-    // Three vertices along x, one triangle; each particle draws a copy at its position.
-    Mesh& mesh = objects.MakeObject<Mesh>();
-    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(0.25f, 0, 0), Vector3f(0.5f, 0, 0)};
-    mesh.SetVertices(positions, 3);
-    mesh.SetSubMeshCount(1, false);
-    const uint16_t triangle[3] = {0, 2, 1};
-    mesh.SetIndices(triangle, 3, 0, 0, 0, 0);
+    // Each particle draws a copy of the triangle at its position.
+    Mesh& mesh = MakeTriangleMesh(false);
     const System s = MakeSystem(2);
     s.renderer->SetRenderMode(kParticleRenderModeMesh);
     s.renderer->SetEnableGPUInstancing(false);
@@ -575,3 +608,144 @@ TEST_F(ParticleGeometryJobsTest, ParticleColoursTakeTheColourModules)
         }
 }
 } // namespace
+
+namespace
+{
+// Top left and bottom right texture coordinates of a drawn quad.
+struct QuadUV
+{
+    float left, top, right, bottom;
+};
+
+QuadUV QuadUVAt(const RecordingDynamicVBO::DrawnChunk& chunk, size_t quad)
+{
+    const ParticleBillboardVertex& a = VertexAt(chunk, quad * 4);
+    const ParticleBillboardVertex& b = VertexAt(chunk, quad * 4 + 2);
+    return {a.u, a.v, b.u, b.v};
+}
+
+void ExpectQuadUV(const QuadUV& actual, const QuadUV& expected, const std::string& what)
+{
+    EXPECT_NEAR(actual.left, expected.left, 1e-6f) << what;
+    EXPECT_NEAR(actual.top, expected.top, 1e-6f) << what;
+    EXPECT_NEAR(actual.right, expected.right, 1e-6f) << what;
+    EXPECT_NEAR(actual.bottom, expected.bottom, 1e-6f) << what;
+}
+} // namespace
+
+// The texture sheet's default ramp gives positions 0, 0.49995 and 0.9999 at ages 0, 1/2 and 1:
+// frames 0, 7 and 15 of a 4 x 4 sheet, whose cells count from the top left.
+TEST_F(ParticleGeometryJobsTest, BillboardsShowEachParticlesFrameOfTheGrid)
+{
+    const struct
+    {
+        bool enabled;
+        int32_t tilesX, tilesY;
+        QuadUV quads[3];
+    } cases[] = {
+        {true, 4, 4, {{0, 1, 0.25f, 0.75f}, {0.75f, 0.75f, 1, 0.5f}, {0.75f, 0.25f, 1, 0}}},
+        {true, 2, 2, {{0, 1, 0.5f, 0.5f}, {0.5f, 1, 1, 0.5f}, {0.5f, 0.5f, 1, 0}}},
+        {false, 4, 4, {{0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}}},
+        {true, 1, 1, {{0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        const System s = MakeSystem(3);
+        ParticleStore& store = s.system->GetParticles();
+        for (size_t i = 0; i < 3; ++i)
+            store.agePercent[i] = 50.0f * float(i);
+        UVModule& uv = s.system->GetModules().uvModule;
+        uv.enabled = c.enabled;
+        uv.tilesX = c.tilesX;
+        uv.tilesY = c.tilesY;
+        Schedule({s});
+        const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s});
+        ASSERT_EQ(drawn.size(), 1u);
+        for (size_t i = 0; i < 3; ++i)
+            ExpectQuadUV(QuadUVAt(drawn[0], i), c.quads[i],
+                         std::to_string(c.enabled) + " " + std::to_string(c.tilesX) + " x " + std::to_string(c.tilesY) +
+                             " particle " + std::to_string(i));
+    }
+}
+
+// Sprite mode draws each particle with its sprite's rectangle and binds the first sprite's texture
+// as the renderer's "_MainTex"; leaving sprite mode removes it.
+TEST_F(ParticleGeometryJobsTest, SpriteFramesDrawTheirRectanglesAndBindTheirTexture)
+{
+    const System s = MakeSystem(2);
+    UVModule& uv = s.system->GetModules().uvModule;
+    uv.enabled = true;
+    uv.mode = UVModule::kModeSprites;
+    const Texture2D& texture = ListSprites(uv, {Rectf(0, 0, 32, 32), Rectf(32, 16, 32, 16)});
+    ParticleStore& store = s.system->GetParticles();
+    store.agePercent[0] = 25.0f;
+    store.agePercent[1] = 75.0f;
+    const auto bound = [&s]
+    {
+        const ShaderPropertySheet* block = s.renderer->GetPropertyBlock();
+        const int32_t offset = block != nullptr ? block->GetTextureValueOffset(FastPropertyName("_MainTex")) : -1;
+        return offset >= 0 ? block->GetTexEnv(offset).textureID : -1;
+    };
+
+    Schedule({s});
+    std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s});
+    ASSERT_EQ(drawn.size(), 1u);
+    ExpectQuadUV(QuadUVAt(drawn[0], 0), {0, 1, 0.5f, 0}, "sprite 0");
+    ExpectQuadUV(QuadUVAt(drawn[0], 1), {0.5f, 1, 1, 0.5f}, "sprite 1");
+    EXPECT_EQ(bound(), texture.GetTextureID());
+
+    GetGfxDevice().EndAllGeometryJobs();
+    uv.mode = UVModule::kModeGrid;
+    Schedule({s});
+    drawn = Draw({s});
+    ASSERT_EQ(drawn.size(), 1u);
+    ExpectQuadUV(QuadUVAt(drawn[0], 1), {0, 1, 1, 0}, "grid of one tile");
+    EXPECT_EQ(s.renderer->GetPropertyBlock(), nullptr);
+}
+
+// Mesh particles take their frame too: the mesh's own texture coordinates land in the frame's
+// cell (2 x 2 sheet, frames 0 and 3 at ages 0 and 1), or in the frame's sprite rectangle.
+TEST_F(ParticleGeometryJobsTest, MeshParticlesMapTheirMeshIntoTheirFrame)
+{
+    Mesh& mesh = MakeTriangleMesh(true);
+    const System s = MakeSystem(2);
+    s.renderer->SetRenderMode(kParticleRenderModeMesh);
+    s.renderer->SetEnableGPUInstancing(false);
+    s.renderer->SetMeshReference(0, mesh.GetInstanceID());
+    ParticleStore& store = s.system->GetParticles();
+    store.agePercent[0] = 0.0f;
+    store.agePercent[1] = 100.0f;
+    UVModule& uv = s.system->GetModules().uvModule;
+    uv.enabled = true;
+    uv.tilesX = 2;
+    uv.tilesY = 2;
+    ListSprites(uv, {Rectf(0, 0, 32, 32), Rectf(32, 0, 32, 32)});
+    const struct
+    {
+        int32_t mode;
+        float uv[6][2];
+    } cases[] = {
+        // Frame 0 is the top left cell, frame 3 the bottom right one.
+        {UVModule::kModeGrid, {{0, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0.5f, 0}, {1, 0}, {1, 0.5f}}},
+        // Sprite 0 is the texture's left half, sprite 1 its right half.
+        {UVModule::kModeSprites, {{0, 0}, {0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {1, 0}, {1, 1}}},
+    };
+    for (const auto& c : cases)
+    {
+        GetGfxDevice().EndAllGeometryJobs();
+        uv.mode = c.mode;
+        Schedule({s});
+        const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s});
+        ASSERT_EQ(drawn.size(), 1u);
+        const RecordingDynamicVBO::DrawnChunk& chunk = drawn[0];
+        ASSERT_EQ(chunk.vertexStride, 24u);
+        ASSERT_EQ(chunk.vertexCount, 6u);
+        for (uint32_t v = 0; v < 6; ++v)
+        {
+            float coordinates[2];
+            std::memcpy(coordinates, chunk.vertexBytes.data() + v * 24 + 16, sizeof(coordinates));
+            EXPECT_NEAR(coordinates[0], c.uv[v][0], 1e-6f) << c.mode << " vertex " << v;
+            EXPECT_NEAR(coordinates[1], c.uv[v][1], 1e-6f) << c.mode << " vertex " << v;
+        }
+    }
+}

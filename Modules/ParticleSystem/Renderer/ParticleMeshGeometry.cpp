@@ -151,6 +151,9 @@ ParticleMeshGeometryResult GenerateMeshParticleGeometry(const ParticleMeshGeomet
                 ParticleMeshUVAnimation animation;
                 animation.frame = &frame;
                 animation.frameValue = inputs.frameValues[i];
+                animation.spriteMode = inputs.spriteMode;
+                animation.sprites = inputs.sprites;
+                animation.spriteCount = inputs.spriteCount;
                 WriteMeshParticleVerticesAnimatedUV(mesh, i, color, transform, vertexInputs, animation, vertexCursor);
             }
             else

@@ -31,6 +31,10 @@ struct ParticleMeshGeometryInputs
     const ColorRGBA32* colors = nullptr;
     // One per particle, read when the frame's word says the UVs animate; may be null.
     const float* frameValues = nullptr;
+    // Sprite mode's frames, 8 floats each (ParticleSpriteFrame).
+    bool spriteMode = false;
+    const float* sprites = nullptr;
+    uint32_t spriteCount = 0;
     // The shape module's align-to-direction.
     bool negateRotation = false;
 };
