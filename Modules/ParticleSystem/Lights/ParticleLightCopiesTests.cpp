@@ -2,8 +2,6 @@
 
 #include "Modules/ParticleSystem/Modules/LightsModule.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
-#include "Runtime/Geometry/ProjectionPlanes.h"
-#include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/LightDataTestSupport.h"
 #include "Runtime/Lighting/SharedLightData.h"
 
@@ -14,19 +12,6 @@
 namespace
 {
 const MemLabelId kLabel(kMemParticles);
-
-// A camera at the origin looking down -z: fov 90, aspect 1, near 1, far 100.
-LightCullingParameters MakeCamera()
-{
-    LightCullingParameters parameters;
-    parameters.worldToClip[0].SetPerspective(90.0f, 1.0f, 1.0f, 100.0f);
-    parameters.worldToClip[1] = parameters.worldToClip[0];
-    ExtractProjectionPlanes(parameters.worldToClip[0], parameters.cullingPlanes);
-    parameters.cullingPlaneCount = 6;
-    parameters.nearDistance = 1.0f;
-    parameters.farDistance = 100.0f;
-    return parameters;
-}
 
 // One particle: where it is, how it moves, its size and colour.
 struct Particle
@@ -95,7 +80,7 @@ struct Fixture
     std::vector<SharedLightData*> Receive(int32_t type, dynamic_array<VisibleLight>& records)
     {
         int32_t count = 0;
-        copies.AddVisibleLights(type, module.maxLights, MakeCamera(), records, count);
+        copies.AddVisibleLights(type, module.maxLights, LightTestSupport::MakeCameraParameters(), records, count);
         EXPECT_EQ(count, static_cast<int32_t>(records.size()));
         std::vector<SharedLightData*> lights;
         for (const VisibleLight& record : records)
