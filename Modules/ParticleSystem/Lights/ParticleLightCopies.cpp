@@ -151,9 +151,7 @@ void ParticleLightCopies::FillCopy(SharedLightData& copy, const LightsModule& mo
         range *= LightsModule::SizeRangeFactor(x, y, z, store.has3DSize, frame.cubeRootSizes);
     }
     range *= frame.scale * g;
-    if (source.m_Type == kLightArea)
-        copy.m_AreaRange = range;
-    else
+    if (source.m_Type != kLightArea)
         copy.m_Range = range;
 
     copy.m_Type = source.m_Type;
@@ -170,6 +168,11 @@ void ParticleLightCopies::FillCopy(SharedLightData& copy, const LightsModule& mo
     copy.m_Shadows = source.m_Shadows;
     copy.m_ColorTemperature = source.m_ColorTemperature;
     copy.m_UseColorTemperature = source.m_UseColorTemperature;
+    // The derived values come with the fill, while the copies are the copy's only holder: a copy
+    // a camera holds is read by its render jobs and never written.
+    copy.Precompute();
+    if (source.m_Type == kLightArea)
+        copy.m_AreaRange = range;
 }
 
 void ParticleLightCopies::AddVisibleLights(int32_t type, int32_t maxLights, const LightCullingParameters& parameters,
@@ -185,7 +188,6 @@ void ParticleLightCopies::AddVisibleLights(int32_t type, int32_t maxLights, cons
         const float reach = ReachOf(light);
         if (reach < kNegligible || light.m_Intensity < kNegligible)
             continue;
-        light.Precompute();
         const Vector3f centre = light.m_LocalToWorld.GetPosition();
         const Vector4f sphere(centre.x, centre.y, centre.z, reach);
         if (!(reach > DistanceBehindPlanes(centre, parameters.cullingPlanes, parameters.cullingPlaneCount)))

@@ -300,6 +300,19 @@ TEST(ParticleLightCopies, ColourSizeAndAlphaShapeEachCopy)
     }
 }
 
+TEST(ParticleLightCopies, AreaCopiesScaleTheirAreaRange)
+{
+    Fixture f(kLightArea, 5.0f);
+    f.source->m_AreaRange = 3.0f;
+    std::vector<Particle> particles(1);
+    particles[0].size = Vector3f(2.0f, 2.0f, 2.0f);
+    f.SetParticles(particles);
+    f.Fill();
+    ASSERT_EQ(f.copies.GetActiveCount(), 1u);
+    EXPECT_FLOAT_EQ(f.copies.GetActive(0)->m_AreaRange, 6.0f);
+    EXPECT_FLOAT_EQ(f.copies.GetActive(0)->m_Range, 5.0f);
+}
+
 TEST(ParticleLightCopies, CopiesNoCameraReceives)
 {
     struct Case
