@@ -23,7 +23,7 @@ constexpr float kNegligible = 0.000001f;
 // A type-3 light reaches as far as its area range.
 float ReachOf(const SharedLightData& light) { return light.m_Type == kLightArea ? light.m_AreaRange : light.m_Range; }
 
-void ReleaseList(dynamic_array<SharedLightData*>& list)
+void ReleaseLightList(dynamic_array<SharedLightData*>& list)
 {
     for (SharedLightData* light : list)
         light->Release();
@@ -33,7 +33,7 @@ void ReleaseList(dynamic_array<SharedLightData*>& list)
 
 ParticleLightCopies::ParticleLightCopies(MemLabelId label) : m_Label(label), m_Active(label), m_Free(label) {}
 
-ParticleLightCopies::~ParticleLightCopies() { Release(); }
+ParticleLightCopies::~ParticleLightCopies() { ReleaseLights(); }
 
 void ParticleLightCopies::SetTemplate(SharedLightData* data, InstanceID id)
 {
@@ -44,12 +44,12 @@ void ParticleLightCopies::SetTemplate(SharedLightData* data, InstanceID id)
     m_Template = data;
     if (data == nullptr || id == m_TemplateID)
         return;
-    ReleaseList(m_Active);
-    ReleaseList(m_Free);
+    ReleaseLightList(m_Active);
+    ReleaseLightList(m_Free);
     m_TemplateID = id;
 }
 
-void ParticleLightCopies::Recycle()
+void ParticleLightCopies::RecycleLights()
 {
     size_t kept = 0;
     for (SharedLightData* light : m_Active)
@@ -62,11 +62,12 @@ void ParticleLightCopies::Recycle()
     m_Active.resize_uninitialized(kept);
 }
 
-void ParticleLightCopies::Fill(const LightsModule& module, const ParticleStore& store, const ParticleLightFrame& frame)
+void ParticleLightCopies::Update(const LightsModule& module, const ParticleStore& store,
+                                 const ParticleLightFrame& frame)
 {
     if (m_Template == nullptr)
         return;
-    Recycle();
+    RecycleLights();
     if (!store.hasLightBits)
         return;
     size_t reused = 0;
@@ -203,11 +204,11 @@ void ParticleLightCopies::AddVisibleLights(int32_t type, int32_t maxLights, cons
     }
 }
 
-void ParticleLightCopies::Release()
+void ParticleLightCopies::ReleaseLights()
 {
     if (m_Template != nullptr)
         m_Template->Release();
     m_Template = nullptr;
-    ReleaseList(m_Active);
-    ReleaseList(m_Free);
+    ReleaseLightList(m_Active);
+    ReleaseLightList(m_Free);
 }

@@ -49,15 +49,15 @@ class ParticleLightCopies
     bool GetCubeRootSizes() const { return m_CubeRootSizes; }
 
     // Copies only these lists hold move to the end of the free list, in order.
-    void Recycle();
+    void RecycleLights();
     // Recycles, then fills one copy per particle whose light flag is set, in particle order.
-    void Fill(const LightsModule& module, const ParticleStore& store, const ParticleLightFrame& frame);
+    void Update(const LightsModule& module, const ParticleStore& store, const ParticleLightFrame& frame);
     // Appends the copies of light type `type` that the camera sees, each with a reference taken,
     // from the first `maxLights` active copies; adds how many to count.
     void AddVisibleLights(int32_t type, int32_t maxLights, const LightCullingParameters& parameters,
                           dynamic_array<VisibleLight>& records, int32_t& count) const;
     // Drops the template and every copy; copies a camera still holds live on until it lets go.
-    void Release();
+    void ReleaseLights();
 
     size_t GetActiveCount() const { return m_Active.size(); }
     size_t GetFreeCount() const { return m_Free.size(); }

@@ -39,7 +39,7 @@ struct Fixture
     }
     ~Fixture()
     {
-        copies.Release();
+        copies.ReleaseLights();
         source->Release();
     }
 
@@ -73,7 +73,7 @@ struct Fixture
     {
         ParticleLightFrame frame;
         frame.cubeRootSizes = cubeRoot;
-        copies.Fill(module, store, frame);
+        copies.Update(module, store, frame);
     }
 
     // What one camera receives, with the references the records hold.

@@ -105,13 +105,13 @@ void UpdateParticleLights(ParticleSystem& system)
         return;
     ParticleLightFrame frame = GetParticleLightFrame(system);
     frame.cubeRootSizes = copies->GetCubeRootSizes();
-    copies->Fill(system.GetModules().lightsModule, system.GetParticles(), frame);
+    copies->Update(system.GetModules().lightsModule, system.GetParticles(), frame);
 }
 
 void RecycleParticleLights(ParticleSystem& system)
 {
     if (ParticleLightCopies* copies = system.GetLightCopies())
-        copies->Recycle();
+        copies->RecycleLights();
 }
 
 void ReleaseParticleLights(ParticleSystem& system)
