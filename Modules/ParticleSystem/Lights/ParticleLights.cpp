@@ -63,6 +63,9 @@ void UninstallParticleLights()
 
 void PrepareParticleLights(ParticleSystem& system)
 {
+    // A job still filling the copies from an earlier schedule finishes first.
+    if (system.HasPendingJob())
+        system.CompletePendingJobs(false);
     ParticleLightCopies*& copies = system.GetLightCopies();
     if (copies == nullptr)
     {
