@@ -2,6 +2,7 @@
 // spread through the step and placed back along the emitter's path, ageing, motion and the
 // removal of the dead. Runs in the system's update job, or on the main thread for Simulate.
 #include "Modules/ParticleSystem/Modules/ParticleSizePass.h"
+#include "Modules/ParticleSystem/ParticleLightCalls.h"
 #include "Modules/ParticleSystem/ParticleStreamSelection.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
@@ -190,6 +191,8 @@ void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllow
     StepLoop(step, flags);
     if ((flags & kStepProcedural) != 0)
         ProcessDeferredEmissions();
+    if (m_Modules->lightsModule.enabled && m_LightCopies != nullptr && GetParticleLightCalls().update != nullptr)
+        GetParticleLightCalls().update(*this);
     UpdateBounds();
     const TrailModule& trail = m_Modules->trailModule;
     if (trail.enabled && trail.mode == TrailModule::kTrailModeParticles)

@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
+#include "Modules/ParticleSystem/ParticleLightCalls.h"
 #include "Modules/ParticleSystem/ParticleProceduralSupport.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
@@ -79,6 +80,8 @@ ParticleSystem::~ParticleSystem()
     if (m_HasPendingJob)
         CompleteFence(m_UpdateFence);
     RemoveFromManager();
+    if (m_LightCopies != nullptr && GetParticleLightCalls().release != nullptr)
+        GetParticleLightCalls().release(*this);
     m_Modules->shapeModule.LeaveMeshUserList(*this);
     m_Modules->shapeModule.ReleaseMeshData();
     const MemLabelId label = GetMemoryLabel();
@@ -114,6 +117,8 @@ void ParticleSystem::Clear()
     if (m_Particles->hasTriggerInsideBits)
         std::fill(m_Particles->triggerInsideBits.begin(), m_Particles->triggerInsideBits.end(), 0u);
     m_State->deferredEmissions.clear();
+    if (m_LightCopies != nullptr && GetParticleLightCalls().recycle != nullptr)
+        GetParticleLightCalls().recycle(*this);
     m_State->cullTime = 0.0;
     m_State->stopTime = 0.0;
 }

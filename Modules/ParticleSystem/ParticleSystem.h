@@ -141,6 +141,9 @@ class ParticleSystem : public Vorun::Component
         return {m_CollisionQuality, m_CollisionQueryInterval, m_CollisionQueryCountdown, m_CollisionQueryBudget};
     }
 
+    // The lights module's light copies, made and freed through the particle light calls.
+    class ParticleLightCopies*& GetLightCopies() { return m_LightCopies; }
+
   private:
     void StepLoop(float step, uint32_t flags);
     void RecordDeferredEmission(uint64_t rateCount, uint64_t total, float t, float e);
@@ -169,6 +172,7 @@ class ParticleSystem : public Vorun::Component
     ParticleSystemMainSettings* m_MainSettings;
     ParticlePlaybackState* m_State;
     ParticleSystemModules* m_Modules;
+    ParticleLightCopies* m_LightCopies = nullptr;
     int32_t m_CollisionQuality = 0;
     int32_t m_CollisionQueryInterval = 0;
     int32_t m_CollisionQueryCountdown = 0;

@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 
 #include "Modules/ParticleSystem/ParticleCollisionMessages.h"
+#include "Modules/ParticleSystem/ParticleLightCalls.h"
 #include "Modules/ParticleSystem/ParticlePlayOnAwakePropagation.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
@@ -279,6 +280,8 @@ void ParticleSystemUpdateManager::UpdateAll(float timeScale)
             {
                 ParticleSystem& system = *tree[i].system;
                 ParticleSystem::PrepareShapeSource(system);
+                if (system.GetModules().lightsModule.enabled && GetParticleLightCalls().prepareUpdate != nullptr)
+                    GetParticleLightCalls().prepareUpdate(system);
                 if (i > 0)
                 {
                     system.PlayAsSubEmitter();
@@ -322,6 +325,8 @@ void ParticleSystemUpdateManager::EndUpdateAll()
             continue;
         }
         state.playState = kParticlePlayStateStopped;
+        if (system.GetLightCopies() != nullptr && GetParticleLightCalls().recycle != nullptr)
+            GetParticleLightCalls().recycle(system);
         Remove(system);
         if (system.GetMainSettings().stopAction != kParticleSystemStopActionNone && !state.isSubEmitter &&
             IsWorldPlaying())

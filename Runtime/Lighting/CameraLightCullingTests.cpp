@@ -1,7 +1,6 @@
 #include "Runtime/Lighting/CameraLightCulling.h"
 
 #include "Runtime/Culling/CullResults.h"
-#include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/LightCulling.h"
@@ -17,19 +16,7 @@
 
 namespace
 {
-// A camera at the origin looking down -z: fov 90, aspect 1, near 1, far 100.
-LightCullingParameters MakeParameters()
-{
-    LightCullingParameters parameters;
-    parameters.worldToClip[0].SetPerspective(90.0f, 1.0f, 1.0f, 100.0f);
-    parameters.worldToClip[1] = parameters.worldToClip[0];
-    ExtractProjectionPlanes(parameters.worldToClip[0], parameters.cullingPlanes);
-    parameters.cullingPlaneCount = 6;
-    parameters.viewPlane = Plane(0.0f, 0.0f, -1.0f, 0.0f);
-    parameters.nearDistance = 1.0f;
-    parameters.farDistance = 100.0f;
-    return parameters;
-}
+LightCullingParameters MakeParameters() { return LightTestSupport::MakeCameraParameters(); }
 
 using LightTestSupport::MakeLightData;
 

@@ -1,5 +1,8 @@
 #pragma once
-// Test helper: a light record of a kind placed at a position, with its derived values.
+// Test helpers: a light record of a kind placed at a position, with its derived values, and a
+// camera to cull lights for.
+#include "Runtime/Geometry/ProjectionPlanes.h"
+#include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/SharedLightData.h"
 
 namespace LightTestSupport
@@ -16,5 +19,19 @@ inline SharedLightData* MakeLightData(int32_t type, const Vector3f& position, fl
     light->SetTransform(world, inverse);
     light->Precompute();
     return light;
+}
+
+// A camera at the origin looking down -z: fov 90, aspect 1, near 1, far 100.
+inline LightCullingParameters MakeCameraParameters()
+{
+    LightCullingParameters parameters;
+    parameters.worldToClip[0].SetPerspective(90.0f, 1.0f, 1.0f, 100.0f);
+    parameters.worldToClip[1] = parameters.worldToClip[0];
+    ExtractProjectionPlanes(parameters.worldToClip[0], parameters.cullingPlanes);
+    parameters.cullingPlaneCount = 6;
+    parameters.viewPlane = Plane(0.0f, 0.0f, -1.0f, 0.0f);
+    parameters.nearDistance = 1.0f;
+    parameters.farDistance = 100.0f;
+    return parameters;
 }
 } // namespace LightTestSupport

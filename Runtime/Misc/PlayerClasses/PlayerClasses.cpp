@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PlayerClasses/PlayerClasses.h"
 
 #include "Modules/Audio/Public/AudioClasses.h"
+#include "Modules/ParticleSystem/Lights/ParticleLights.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
@@ -133,6 +134,7 @@ void InstallParticleSystemCalls()
         return info;
     };
     ParticleSystemUpdateManager::SetPlayerCalls(calls);
+    InstallParticleLights();
 }
 } // namespace
 
