@@ -10,12 +10,13 @@
 // position is finite, the geometry fills the reservation and writes nothing past it, and every
 // index names a written vertex.
 #include "Fuzz/FuzzCheck.h"
+#include "Fuzz/ParticleRendererFuzzClasses.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Modules/ParticleSystem/Renderer/ParticleMeshGeometry.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
-#include "Modules/ParticleSystem/Renderer/ParticleVertexLayout.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ShapeMeshFuzzInput.h"
 #include "Modules/ParticleSystem/ShapeModuleMeshElements.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
@@ -146,45 +147,43 @@ std::vector<BoneWeights4> SkinWeights(const ShapeMeshFuzzInput& layout, const st
     return out;
 }
 
-// The mesh particles of the system's particles: the reservation for the mesh's vertex and index
-// counts, then the geometry into buffers of exactly that size.
-void DrawMeshParticles(const Mesh& mesh, const ParticleStore& store, bool has32BitIndices)
+// The geometry a mesh renderer's job draws from its one cached mesh: the strip converted to
+// triangles, else sub-mesh 0 clamped to the index bytes.
+ParticleMeshSource MeshSource(const ParticleSystemRenderer& renderer)
 {
-    const SharedMeshData& shared = mesh.GetSharedMeshData();
-    if (shared.subMeshes.empty() || mesh.GetVertexCount() == 0)
-        return;
-    const bool wideSource = shared.indexFormat == 1;
-    if (wideSource && !has32BitIndices)
-        return;
+    const SharedMeshData& shared = renderer.GetCachedMesh(0)->GetSharedMeshData();
     ParticleMeshSource source;
     source.mesh = &shared;
     source.vertexCount = shared.vertexData.GetVertexCount();
+    const dynamic_array<uint32_t>& converted = renderer.GetConvertedIndices(0);
     const SubMesh& sub = shared.subMeshes[0];
-    const size_t indexBytes = wideSource ? 4u : 2u;
+    source.baseVertex = sub.baseVertex;
+    if (!converted.empty())
+    {
+        source.indices = converted.data();
+        source.indexCount = uint32_t(converted.size());
+        source.indexFormat = kParticleIndexFormat32;
+        return source;
+    }
+    const size_t size = shared.indexFormat == 1 ? 4u : 2u;
     const size_t first = std::min<size_t>(sub.firstByte, shared.indexBuffer.size());
     source.indices = shared.indexBuffer.data() + first;
-    source.indexCount = uint32_t(std::min<size_t>(sub.indexCount, (shared.indexBuffer.size() - first) / indexBytes));
-    source.indexFormat = wideSource ? kParticleIndexFormat32 : kParticleIndexFormat16;
-    source.baseVertex = sub.baseVertex;
+    source.indexCount = uint32_t(std::min<size_t>(sub.indexCount, (shared.indexBuffer.size() - first) / size));
+    source.indexFormat = shared.indexFormat == 1 ? kParticleIndexFormat32 : kParticleIndexFormat16;
+    return source;
+}
 
+// The mesh particles of the renderer's mesh: the reservation for its vertex and index counts, then
+// the geometry into it.
+void DrawMeshParticles(const ParticleSystemRenderer& renderer, const ParticleStore& store, bool has32BitIndices)
+{
+    const bool wideSource = renderer.GetCachedMesh(0)->GetIndexFormat() == 1;
+    if (wideSource && !has32BitIndices)
+        return;
+    const ParticleMeshSource source = MeshSource(renderer);
     const ParticleMeshBudget budget =
         PlanParticleMeshVertices(&source.vertexCount, &source.indexCount, 1, store, has32BitIndices);
-    ParticleLayoutInputs layoutInputs;
-    layoutInputs.meshMode = true;
-    layoutInputs.hasMesh = true;
-    layoutInputs.meshChannels = mesh.GetAvailableChannels();
-    ParticleVertexLayout layout;
-    BuildParticleVertexLayout(layoutInputs, layout);
-    ParticleRendererSettings settings;
-    settings.m_RenderMode = kParticleRenderModeMesh;
-    settings.m_RenderAlignment = kParticleRenderAlignmentWorld;
-    settings.activeStreams = layout.active;
-    settings.vertexStride = layout.vertexStride;
-    settings.customStride = layout.customStride;
-    settings.uvSetCount = layout.uvSetCount;
-    const AABB& bounds = mesh.GetBounds();
-    settings.meshBoundsMin = bounds.m_Center - bounds.m_Extent;
-    settings.meshBoundsMax = bounds.m_Center + bounds.m_Extent;
+    const ParticleRendererSettings settings = renderer.GetRendererSettings();
 
     ParticleMeshGeometryInputs inputs;
     inputs.meshes = &source;
@@ -228,6 +227,22 @@ void DrawMeshParticles(const Mesh& mesh, const ParticleStore& store, bool has32B
         }
         FUZZ_CHECK(index < result.verticesWritten);
     }
+}
+
+// The system's particles drawn by a mesh renderer of that mesh.
+void DrawMeshParticles(Mesh& mesh, const ParticleStore& store, bool has32BitIndices)
+{
+    const RuntimeType* type = ParticleSystemRenderer::GetClassType();
+    auto& renderer =
+        *static_cast<ParticleSystemRenderer*>(Object::Produce(type, type, 0, kMemBaseObject, kCreateObjectDefault));
+    renderer.Reset();
+    renderer.SetRenderMode(kParticleRenderModeMesh);
+    renderer.SetRenderAlignment(kParticleRenderAlignmentWorld);
+    renderer.SetMeshReference(0, mesh.GetInstanceID());
+    renderer.UpdateVertexStreamLayout();
+    if (renderer.GetCachedMeshCount() != 0)
+        DrawMeshParticles(renderer, store, has32BitIndices);
+    DestroySingleObject(&renderer);
 }
 
 // Emits from the mesh as the emission byte says; the material index is the input's selected one.
@@ -294,12 +309,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback([](int32_t, const char*, va_list) { return false; });
     RuntimeInitialize();
-    InitializeObjectModel(
-        [](TypeRegistry& registry)
-        {
-            RegisterMeshClass(registry);
-            RegisterParticleSystemClass(registry);
-        });
+    InitializeObjectModel(&RegisterParticleRendererFuzzClasses);
     ParticleSystemUpdateManager::SetPlayerCalls(RendererCalls());
     return 0;
 }
