@@ -11,6 +11,7 @@
 // recording device, whose chunk memory is exactly the tasks' ranges (ASan reports a write past them); the renderer's
 // render data names the chunk and the count only when it drew.
 #include "Fuzz/FuzzCheck.h"
+#include "Fuzz/ParticleRendererFuzzClasses.h"
 #include "Modules/ParticleSystem/Modules/UVModule.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
@@ -126,16 +127,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetConsoleCallback(&SwallowConsole);
     RuntimeInitialize();
     InitializeJobSystem();
-    InitializeObjectModel(
-        [](TypeRegistry& registry)
-        {
-            RegisterShaderClasses(registry);
-            RegisterMaterialClasses(registry);
-            RegisterRendererClass(registry);
-            RegisterMeshClass(registry);
-            RegisterParticleSystemClass(registry);
-            RegisterParticleSystemRendererClass(registry);
-        });
+    InitializeObjectModel(&RegisterParticleRendererFuzzClasses);
     g_Device = new ScopedMainRecordingDevice();
     g_Device->Get().SetLogging(false);
     ParticleSystemRenderer* prototype = MakeRenderer();

@@ -3,8 +3,10 @@
 // seeds). Little-endian: a flags byte (bit 0 32-bit indices, bit 1 lookup, bit 2 one selected
 // sub-mesh, bits 3-4 bones per vertex 1, 2 or 4), the vertex count, the sub-mesh count (at most
 // 8), the selected sub-mesh and the bone count (bytes); per sub-mesh its topology and index count
-// (bytes); the indices; three floats per vertex; then the vertices' skin influences. Bytes past
-// the end read as 0.
+// (bytes); the indices; three floats per vertex; the vertices' skin influences; then the emission
+// byte (bits 0-1 the source: the mesh, a mesh renderer or a skinned renderer; bits 2-3 the
+// placement: vertices, edges or surface; bit 4 the material index on; bit 5 32-bit indices
+// drawable). Bytes past the end read as 0.
 #include "Runtime/Graphics/Formats/BoneWeights.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -23,6 +25,7 @@ struct ShapeMeshFuzzInput
     std::vector<std::vector<uint32_t>> indices;
     std::vector<Vector3f> positions;
     std::vector<BoneWeights4> influences;
+    uint8_t emission = 0;
 
     bool Uses32BitIndices() const { return (flags & 1) != 0; }
     int32_t BonesPerVertex() const
@@ -50,8 +53,10 @@ struct ShapeMeshFuzzInput
                 Append(out, &index, Uses32BitIndices() ? 4 : 2);
         for (const Vector3f& p : positions)
             Append(out, &p, sizeof(p));
-        for (const BoneWeights4& w : influences)
+        // Vertices past the influences weigh on bone 0, so the emission byte lands after them all.
+        for (size_t v = 0; v < positions.size(); ++v)
         {
+            const BoneWeights4 w = v < influences.size() ? influences[v] : BoneWeights4{};
             const int32_t n = BonesPerVertex();
             if (n == 1)
                 Append(out, &w.boneIndex[0], sizeof(int32_t));
@@ -63,6 +68,7 @@ struct ShapeMeshFuzzInput
             else
                 Append(out, &w, sizeof(w));
         }
+        out.push_back(emission);
         return out;
     }
 

@@ -264,8 +264,8 @@ TEST(ShapeModuleMeshElements, SkinMatricesBlendOnlyTheBonesThatExist)
     EXPECT_EQ(BlendSkinMatrix(bones, 2, 4, four, 0).MultiplyPoint3(origin), Vector3f(0.5f, 2.0f, 0.0f));
 }
 
-// Meshes of every topology, out-of-range corners, quads and skins; they become seeds of the shape
-// mesh fuzz target when VORUN_FUZZ_SEED_DIRECTORY is set.
+// Meshes of every topology, out-of-range corners, quads, skins and emission sources; they become
+// seeds of the shape mesh fuzz target when VORUN_FUZZ_SEED_DIRECTORY is set.
 TEST(ShapeModuleMeshElements, FuzzSeedMeshesBuildAsExpected)
 {
     struct Seed
@@ -287,6 +287,14 @@ TEST(ShapeModuleMeshElements, FuzzSeedMeshesBuildAsExpected)
         {"selected-triangles", {6, 1, 0, {2, 0}, {{0, 1, 2, 3}, {0, 1, 2}}, square, {}}, true, 1},
         {"two-bone-skin", {2 | (1 << 3), 0, 2, {0}, {{0, 1, 2, 2, 3, 4}}, square, skin}, true, 2},
         {"four-bone-skin", {2 | (2 << 3), 0, 3, {0}, {{0, 1, 2, 2, 3, 4}}, square, skin}, true, 2},
+        // Emission from a mesh renderer's surface, a skinned renderer's edges and, by the material
+        // index, the second sub-mesh's vertices.
+        {"mesh-renderer-surface", {2, 0, 0, {0}, {{0, 1, 2, 0, 2, 3}}, square, {}, 1 | (2 << 2) | 32}, true, 2},
+        {"skinned-renderer-edges",
+         {2 | (2 << 3), 0, 3, {0}, {{0, 1, 2, 2, 3, 4}}, square, skin, 2 | (1 << 2)},
+         true,
+         2},
+        {"material-index-vertices", {1, 1, 0, {0, 0}, {{0, 1, 2}, {2, 3, 4}}, square, {}, 16}, true, 2},
     };
     const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
     for (const Seed& seed : seeds)

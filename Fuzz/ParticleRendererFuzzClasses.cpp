@@ -1,0 +1,18 @@
+#include "Fuzz/ParticleRendererFuzzClasses.h"
+
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
+
+void RegisterParticleRendererFuzzClasses(TypeRegistry& registry)
+{
+    RegisterShaderClasses(registry);
+    RegisterMaterialClasses(registry);
+    RegisterRendererClass(registry);
+    RegisterMeshClass(registry);
+    RegisterParticleSystemClass(registry);
+    RegisterParticleSystemRendererClass(registry);
+}
