@@ -3,6 +3,7 @@
 #include "Platform/System/PlatformWallClock.h"
 
 #include <cstdint>
+#include <mutex>
 
 namespace
 {
@@ -18,6 +19,8 @@ struct StartupClockState
     double startupTime = 0.0;
 };
 StartupClockState g_StartupClock;
+// Readings come from any thread (the engine's workers read the time too).
+std::mutex g_StartupClockMutex;
 
 // later - earlier, the microseconds borrowing one second when negative.
 struct ClockDifference
@@ -37,9 +40,8 @@ ClockDifference Subtract(const timeval& earlier, const timeval& later)
     }
     return difference;
 }
-} // namespace
 
-double GetTimeSinceBoot()
+double TimeSinceBootLocked()
 {
     StartupClockState& clock = g_StartupClock;
     const timeval now = clock.sources.readWallClock();
@@ -51,10 +53,18 @@ double GetTimeSinceBoot()
     const ClockDifference sinceBoot = Subtract(clock.bootTime, now);
     return static_cast<double>(sinceBoot.seconds) + static_cast<double>(sinceBoot.microseconds) * 0.000001;
 }
+} // namespace
+
+double GetTimeSinceBoot()
+{
+    std::lock_guard<std::mutex> lock(g_StartupClockMutex);
+    return TimeSinceBootLocked();
+}
 
 double GetTimeSinceStartup()
 {
-    const double sinceBoot = GetTimeSinceBoot();
+    std::lock_guard<std::mutex> lock(g_StartupClockMutex);
+    const double sinceBoot = TimeSinceBootLocked();
     if (g_StartupClock.startupTime == 0.0)
     {
         g_StartupClock.startupTime = sinceBoot;
@@ -67,6 +77,7 @@ double VorunGetTimeSinceStartup() { return GetTimeSinceStartup(); }
 
 void SetTimeSinceStartupSources(const TimeSinceStartupSources& sources)
 {
+    std::lock_guard<std::mutex> lock(g_StartupClockMutex);
     g_StartupClock = StartupClockState{};
     if (sources.readWallClock != nullptr)
         g_StartupClock.sources.readWallClock = sources.readWallClock;

@@ -1,6 +1,6 @@
 #pragma once
 // Real time since the process started, from the wall clock and the host's boot moment. main
-// takes the first reading as its very first action. Process-wide state, main thread.
+// takes the first reading as its very first action. Process-wide state, read from any thread.
 #include <sys/time.h>
 
 // Seconds since the host booted.
