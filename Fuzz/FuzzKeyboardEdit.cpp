@@ -4,6 +4,7 @@
 // makes a text longer than the limit unless it was longer already.
 #include "Classes/Services/Keyboard.h"
 #include "Fuzz/FuzzCheck.h"
+#include "Fuzz/FuzzUnits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,21 +31,6 @@ class Reader
     size_t m_Offset = 0;
 };
 
-bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-bool ValidUtf16(const std::u16string& text)
-{
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1]))
-            ++i;
-        else if (IsHigh(text[i]) || IsLow(text[i]))
-            return false;
-    }
-    return true;
-}
-
 // Code points from the input: small values are ASCII, others anywhere below U+110000 but the
 // surrogates.
 std::u16string TakeText(Reader& reader, uint32_t count)
@@ -69,7 +55,7 @@ std::u16string TakeText(Reader& reader, uint32_t count)
 // Moves an offset off the middle of a pair.
 uint64_t OnBoundary(const std::u16string& text, uint64_t offset)
 {
-    if (offset > 0 && offset < text.size() && IsHigh(text[offset - 1]) && IsLow(text[offset]))
+    if (offset > 0 && offset < text.size() && IsHighSurrogateUnit(text[offset - 1]) && IsLowSurrogateUnit(text[offset]))
         return offset - 1;
     return offset;
 }

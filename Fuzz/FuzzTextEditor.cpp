@@ -11,6 +11,7 @@
 // text is never longer than the maximum. Any managed error is a fault.
 #include "Classes/Services/Keyboard.h"
 #include "Fuzz/FuzzCheck.h"
+#include "Fuzz/FuzzUnits.h"
 #include "Managed/EngineApi/core/CoreModuleTouchScreenKeyboard.h"
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Managed/EngineApi/imgui/IMGUIGUI.h"
@@ -84,29 +85,14 @@ std::u16string Units(TorvicString* s)
     return s == nullptr ? std::u16string() : std::u16string(s->chars, static_cast<size_t>(s->length));
 }
 
-bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-bool ValidUtf16(const std::u16string& text)
-{
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1]))
-            ++i;
-        else if (IsHigh(text[i]) || IsLow(text[i]))
-            return false;
-    }
-    return true;
-}
-
 // Lone halves become 'x'.
 std::u16string MadeValid(std::u16string text)
 {
     for (size_t i = 0; i < text.size(); ++i)
     {
-        if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1]))
+        if (IsHighSurrogateUnit(text[i]) && i + 1 < text.size() && IsLowSurrogateUnit(text[i + 1]))
             ++i;
-        else if (IsHigh(text[i]) || IsLow(text[i]))
+        else if (IsHighSurrogateUnit(text[i]) || IsLowSurrogateUnit(text[i]))
             text[i] = u'x';
     }
     return text;
@@ -191,7 +177,7 @@ void CheckEditor(Field& field)
     for (const int32_t index : {editor->caretIndex, editor->anchorIndex})
     {
         FUZZ_CHECK(index >= 0 && index <= length);
-        FUZZ_CHECK(index == 0 || index == length || !IsLow(text[static_cast<size_t>(index)]));
+        FUZZ_CHECK(index == 0 || index == length || !IsLowSurrogateUnit(text[static_cast<size_t>(index)]));
     }
     if (editor->keyboardOnScreen != nullptr &&
         (field.keyboards.empty() || field.keyboards.back() != editor->keyboardOnScreen))
@@ -217,7 +203,7 @@ void RunOperation(Field& field, Reader& in)
         event.keyCode = in.Unit();
         event.modifiers = in.Byte() & 0x7F;
         const char16_t character = in.Unit();
-        event.character = IsHigh(character) || IsLow(character) ? u'x' : character;
+        event.character = IsHighSurrogateUnit(character) || IsLowSurrogateUnit(character) ? u'x' : character;
         break;
     }
     case 2:

@@ -3,6 +3,7 @@
 // and campaign links.
 #include "Managed/PluginScripts/AnalyticsTracker.h"
 #include "Managed/PluginScripts/AnalyticsTrackerSettings.h"
+#include "Managed/PluginScripts/AnalyticsTrackerTestSupport.h"
 #include "Managed/PluginScripts/HitBuilder.h"
 #include "Managed/PluginScripts/PluginScriptsWebTestFixture.h"
 
@@ -21,10 +22,7 @@ class AutomaticHitsTest : public PluginScriptsWebTests::PluginScriptsWebTest
     void SetUp() override
     {
         PluginScriptsWebTest::SetUp();
-        torvic_class_init(TorvicClassOf<AnalyticsTrackerSettings>());
-        torvic_class_init(TorvicClassOf<AnalyticsTracker>());
-        AnalyticsTrackerSettings::instance = nullptr;
-        AnalyticsTracker::instance = nullptr;
+        ResetAnalyticsTrackerStatics();
         AnalyticsTracker::lastScreen = Text("");
         AnalyticsTracker::handlingLog = false;
         AnalyticsTrackerSettings::get_Instance()->queueFailedHits = false;

@@ -3,6 +3,7 @@
 // whose payload is posted through WWW to the scripted transport.
 #include "Managed/PluginScripts/AnalyticsTracker.h"
 #include "Managed/PluginScripts/AnalyticsTrackerSettings.h"
+#include "Managed/PluginScripts/AnalyticsTrackerTestSupport.h"
 #include "Managed/PluginScripts/HitBuilder.h"
 #include "Managed/PluginScripts/PluginScriptsWebTestFixture.h"
 #include "Platform/Torvic/TorvicException.h"
@@ -22,11 +23,7 @@ class HitBuilderTest : public PluginScriptsWebTests::PluginScriptsWebTest
     void SetUp() override
     {
         PluginScriptsWebTest::SetUp();
-        torvic_class_init(TorvicClassOf<AnalyticsTrackerSettings>());
-        torvic_class_init(TorvicClassOf<AnalyticsTracker>());
-        AnalyticsTrackerSettings::instance = nullptr;
-        AnalyticsTracker::builder = nullptr;
-        AnalyticsTracker::instance = nullptr;
+        ResetAnalyticsTrackerStatics();
     }
     void DisposeRequests() override
     {

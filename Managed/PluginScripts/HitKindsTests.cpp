@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/core/CoreModuleScenes.h"
 #include "Managed/PluginScripts/AnalyticsTracker.h"
 #include "Managed/PluginScripts/AnalyticsTrackerSettings.h"
+#include "Managed/PluginScripts/AnalyticsTrackerTestSupport.h"
 #include "Managed/PluginScripts/HitBuilder.h"
 #include "Managed/PluginScripts/PluginScriptsWebTestFixture.h"
 #include "Platform/Torvic/TorvicException.h"
@@ -22,10 +23,7 @@ class HitKindsTest : public PluginScriptsWebTests::PluginScriptsWebTest
     void SetUp() override
     {
         PluginScriptsWebTest::SetUp();
-        torvic_class_init(TorvicClassOf<AnalyticsTrackerSettings>());
-        torvic_class_init(TorvicClassOf<AnalyticsTracker>());
-        AnalyticsTrackerSettings::instance = nullptr;
-        AnalyticsTracker::instance = nullptr;
+        ResetAnalyticsTrackerStatics();
         // Posted and forgotten: the queued delivery has tests of its own.
         AnalyticsTrackerSettings::get_Instance()->queueFailedHits = false;
         m_Platform.platform = 13;
