@@ -28,11 +28,6 @@ constexpr char kMemoryUnit[] = " MB";
 constexpr char kTrue[] = "true";
 constexpr char kFalse[] = "false";
 
-template <class E> TorvicString* EnumName(E value)
-{
-    return reinterpret_cast<System::Enum*>(torvic_value_box(TorvicClassOf<E>(), &value))->ToString();
-}
-
 TorvicString* Decimal(int32_t value) { return ScriptText(std::to_string(value)); }
 
 void SendDeviceEvent(HitBuilder* hits, const char* action, TorvicString* label, int32_t value)
@@ -82,7 +77,7 @@ void AnalyticsTracker::Awake()
     {
         builder->Begin(HitKind::SessionStart);
         builder->StartSessionFragment();
-        builder->SetLanguage(EnumName(VorunEngine::Application::get_systemLanguage()));
+        builder->SetLanguage(ScriptEnumName(VorunEngine::Application::get_systemLanguage()));
         builder->SetScreenResolution(VorunEngine::Screen::get_width(), VorunEngine::Screen::get_height());
         builder->Send();
         sessionStarted = true;
@@ -185,7 +180,7 @@ void AnalyticsTracker::SendInitialScreenView()
     VorunEngine::Resolution display = VorunEngine::Screen::get_currentResolution();
     hits->SetScreenResolution(display.get_width(), display.get_height());
     hits->SetViewportSize(VorunEngine::Screen::get_width(), VorunEngine::Screen::get_height());
-    hits->SetLanguage(EnumName(VorunEngine::Application::get_systemLanguage()));
+    hits->SetLanguage(ScriptEnumName(VorunEngine::Application::get_systemLanguage()));
     hits->SetScreenName(AutomaticScreenName(lastScreen));
     hits->Send();
 }
@@ -202,7 +197,7 @@ void AnalyticsTracker::SendDeviceInfo()
     HitBuilder* hits = get_Builder();
     SendDeviceEvent(hits, "Model", SystemInfo::get_deviceModel(), -1);
     SendDeviceEvent(hits, "Name", SystemInfo::get_deviceName(), -1);
-    SendDeviceEvent(hits, "Type", EnumName(SystemInfo::get_deviceType()), -1);
+    SendDeviceEvent(hits, "Type", ScriptEnumName(SystemInfo::get_deviceType()), -1);
     SendDeviceEvent(hits, "GraphicsDeviceId", SystemInfo::get_graphicsDeviceID());
     SendDeviceEvent(hits, "GraphicsVendorId", SystemInfo::get_graphicsDeviceVendorID());
     SendDeviceEvent(hits, "GraphicsDeviceName", SystemInfo::get_graphicsDeviceName(), -1);
@@ -213,7 +208,7 @@ void AnalyticsTracker::SendDeviceInfo()
     SendDeviceEvent(hits, "GraphicsMemory", ScriptText(std::to_string(graphicsMemory) + kMemoryUnit), graphicsMemory);
     const int32_t systemMemory = SystemInfo::get_systemMemorySize();
     SendDeviceEvent(hits, "SystemMemory", ScriptText(std::to_string(systemMemory) + kMemoryUnit), systemMemory);
-    SendDeviceEvent(hits, "Language", EnumName(VorunEngine::Application::get_systemLanguage()), -1);
+    SendDeviceEvent(hits, "Language", ScriptEnumName(VorunEngine::Application::get_systemLanguage()), -1);
     SendDeviceEvent(hits, "OperatingSystem", SystemInfo::get_operatingSystem(), -1);
     SendDeviceEvent(hits, "ProcessorType", SystemInfo::get_processorType(), -1);
     SendDeviceEvent(hits, "ProcessorCount", SystemInfo::get_processorCount());
