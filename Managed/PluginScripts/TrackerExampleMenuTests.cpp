@@ -54,12 +54,8 @@ class TrackerExampleMenuTest : public PluginScriptsWebTests::PluginScriptsWebTes
             reinterpret_cast<VorunEngine::GUIStyle*>(torvic_object_new(TorvicClassOf<VorunEngine::GUIStyle>()));
         VorunEngine::GUI::s_Skin = skin;
         ResetAnalyticsTrackerStatics();
-        AnalyticsTrackerSettings::get_Instance()->queueFailedHits = false;
         m_Platform.platform = 13;
-        auto* builder = reinterpret_cast<HitBuilder*>(torvic_object_new(TorvicClassOf<HitBuilder>()));
-        builder->Construct(Text("c"));
-        AnalyticsTracker::builder = builder;
-        m_Prefix = Utf8(builder->prefix);
+        m_Prefix = InstallForgettingBuilder("c");
         m_Menu = reinterpret_cast<TrackerExampleMenu*>(torvic_object_new(TorvicClassOf<TrackerExampleMenu>()));
     }
     void TearDown() override
