@@ -21,7 +21,8 @@ constexpr OptionHelp kHelp[] = {
      "write the mixed audio to FILE as a 32-bit float WAV file, whole mix blocks up to the player's clock"},
     {"-events FILE",
      "play the scripted events of FILE, one a line: life cycle, touches, accelerometer, controllers, "
-     "alert taps, the keyboard, GameKit screens (gamekit-sign-in, gamekit-sign-in-cancel, gamekit-dismiss) (\"2.0 tap "
+     "alert taps, the keyboard, GameKit screens (gamekit-sign-in, gamekit-sign-in-cancel, gamekit-dismiss), the "
+     "network's reachability from then on (reachability 0, 1 or 2; the host's until then) (\"2.0 tap "
      "0.5 0.6\", \"2.1 touch-down 1 0.5 0.5\", \"2.2 accelerometer 0 0 -1\", "
      "\"5.0 resign-active\"); scripted clock"},
     {"-gamekit-store FILE",
