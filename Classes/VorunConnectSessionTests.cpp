@@ -24,7 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -119,14 +118,6 @@ std::string BlockIdOf(const std::string& body)
         hex += digits;
     }
     return hex;
-}
-
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // Whether the client has nothing left to send: started, its dispatcher idle and not waiting.
@@ -262,12 +253,12 @@ void RunFirstSession(const std::string& home)
     const std::filesystem::path service = data / "Documents/Vorun/cloud-project/Analytics";
     if (!std::filesystem::is_directory(service / "ArchivedEvents"))
         problems.push_back("no archive folder " + (service / "ArchivedEvents").string());
-    if (ReadText(service / "config") != kConfiguration)
-        problems.push_back("the kept configuration: " + ReadText(service / "config"));
+    if (ReadTestFile((service / "config").string()) != kConfiguration)
+        problems.push_back("the kept configuration: " + ReadTestFile((service / "config").string()));
     std::string preferences;
     if (std::filesystem::is_directory(data / "Library/Preferences"))
         for (const auto& entry : std::filesystem::directory_iterator(data / "Library/Preferences"))
-            preferences += ReadText(entry.path());
+            preferences += ReadTestFile(entry.path().string());
     for (const char* key : {"vorun.player_sessionid", "vorun.player_session_elapsed_time",
                             "vorun.player_session_background_time", "vorun.cloud_userid"})
         if (preferences.find(key) == std::string::npos)
