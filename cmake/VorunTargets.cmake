@@ -83,6 +83,7 @@ set(VORUN_THREADED_TESTS
   ModulesParticleSystemTests
   ModulesUICanvasTests
   ModulesVideoTests
+  ModulesVorunConnectClientTests
   ModulesVorunConnectRemoteConfigTests
   ModulesVorunWebRequestTests
   ModulesVorunWebRequestPlatformTests

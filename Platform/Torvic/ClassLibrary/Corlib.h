@@ -55,6 +55,8 @@ struct DateTime
     int64_t get_Ticks() const { return static_cast<int64_t>(dateData & 0x3FFFFFFFFFFFFFFFull); }
     // The current local date and time (kind Local), from the host's real-time clock and zone.
     static DateTime get_Now();
+    // The general form of the invariant culture, "MM/dd/yyyy HH:mm:ss", whatever the kind.
+    TorvicString* ToString();
 };
 
 // System.String's static members. The string record itself is the runtime's (TorvicString).

@@ -3,7 +3,9 @@
 #include "Platform/Torvic/ClassLibrary/CorlibNumberFormat.h"
 
 #include <bit>
+#include <chrono>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -106,6 +108,13 @@ struct SingleOverrides
     TorvicString* ToString() { return NewString(*FormatFloating(m_value, true, "")); }
 };
 
+// "True" and "False", as the class library's Boolean writes them.
+struct BooleanOverrides
+{
+    bool m_value;
+    TorvicString* ToString() { return NewString(m_value ? "True" : "False"); }
+};
+
 struct Int32Overrides
 {
     int32_t m_value;
@@ -154,7 +163,6 @@ TORVIC_CLASS(kTorvicCorlib, Void, ValueType, "System", "Void", kPublicStruct) { 
 
 #define TORVIC_PRIMITIVE(Layout, Name, Code)                                                                           \
     TORVIC_CLASS(kTorvicCorlib, Layout, ValueType, "System", Name, kPublicStruct) { SetElementType(Code); }
-TORVIC_PRIMITIVE(bool, "Boolean", kTorvicTypeBoolean)
 TORVIC_PRIMITIVE(char16_t, "Char", kTorvicTypeChar)
 TORVIC_PRIMITIVE(int8_t, "SByte", kTorvicTypeI1)
 TORVIC_PRIMITIVE(uint8_t, "Byte", kTorvicTypeU1)
@@ -166,6 +174,11 @@ TORVIC_PRIMITIVE(uint64_t, "UInt64", kTorvicTypeU8)
 TORVIC_PRIMITIVE(double, "Double", kTorvicTypeR8)
 #undef TORVIC_PRIMITIVE
 
+TORVIC_CLASS(kTorvicCorlib, bool, ValueType, "System", "Boolean", kPublicStruct)
+{
+    SetElementType(kTorvicTypeBoolean);
+    Virtual<&BooleanOverrides::ToString>("ToString");
+}
 TORVIC_CLASS(kTorvicCorlib, int32_t, ValueType, "System", "Int32", kPublicStruct)
 {
     SetElementType(kTorvicTypeI4);
@@ -205,8 +218,26 @@ DateTime DateTime::get_Now()
     return DateTime{static_cast<uint64_t>(ticks) | kLocalKind};
 }
 
+TorvicString* DateTime::ToString()
+{
+    constexpr int64_t kTicksPerSecond = 10000000;
+    constexpr int64_t kSecondsPerDay = 86400;
+    // Days from 0001-01-01 to 1970-01-01 in the proleptic Gregorian calendar.
+    constexpr int64_t kDaysBeforeUnixEpoch = 719162;
+    const int64_t seconds = get_Ticks() / kTicksPerSecond;
+    const int64_t days = seconds / kSecondsPerDay;
+    const int64_t inDay = seconds % kSecondsPerDay;
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days - kDaysBeforeUnixEpoch}}};
+    char text[32];
+    std::snprintf(text, sizeof(text), "%02u/%02u/%04d %02d:%02d:%02d", static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(date.year()), static_cast<int>(inDay / 3600),
+                  static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
+    return NewString(text);
+}
+
 TORVIC_CLASS(kTorvicCorlib, DateTime, ValueType, "System", "DateTime", kPublicStruct)
 {
+    Virtual<&DateTime::ToString>("ToString");
     Field("dateData", &DateTime::dateData, kTorvicFieldPrivate);
     Method<&DateTime::get_Ticks>("get_Ticks");
     Method<&DateTime::get_Now>("get_Now", kTorvicMethodPublic | kTorvicMethodSpecialName);
