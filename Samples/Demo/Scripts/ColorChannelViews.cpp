@@ -115,13 +115,7 @@ void ChannelValueText::Refresh()
     NotNull(label)->set_text(torvic_string_new_utf16(text.data(), static_cast<int32_t>(text.size())));
 }
 
-VorunEngine::RectTransform* ChannelGradientImage::get_rectTransform()
-{
-    VorunEngine::Transform* own = get_transform();
-    return own != nullptr && torvic_class_has_parent(own->klass, TorvicClassOf<VorunEngine::RectTransform>())
-               ? reinterpret_cast<VorunEngine::RectTransform*>(own)
-               : nullptr;
-}
+VorunEngine::RectTransform* ChannelGradientImage::get_rectTransform() { return AsRectTransform(get_transform()); }
 
 void ChannelGradientImage::Awake()
 {
@@ -147,8 +141,8 @@ void ChannelGradientImage::OnDisable()
 
 void ChannelGradientImage::OnDestroy()
 {
-    if (rawImage != nullptr && VorunEngine::Object::op_Implicit(rawImage->get_texture()))
-        VorunEngine::Object::DestroyImmediate(rawImage->get_texture());
+    if (rawImage != nullptr)
+        DestroyShownTexture(rawImage);
 }
 
 void ChannelGradientImage::RegenerateIfColorDependent()
@@ -208,8 +202,7 @@ void ChannelGradientImage::Regenerate()
     texture->Apply();
 
     VorunEngine::UI::RawImage* image = NotNull(rawImage);
-    if (VorunEngine::Object::op_Implicit(image->get_texture()))
-        VorunEngine::Object::DestroyImmediate(image->get_texture());
+    DestroyShownTexture(image);
     image->set_texture(texture);
     image->set_uvRegion(horizontal ? VorunEngine::Rect{0.0f, 0.0f, 1.0f, 2.0f}
                                    : VorunEngine::Rect{0.0f, 0.0f, 2.0f, 1.0f});

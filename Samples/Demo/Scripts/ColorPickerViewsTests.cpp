@@ -7,11 +7,14 @@
 #include "Samples/Demo/Scripts/ColorTintViews.h"
 #include "Samples/Demo/Scripts/HexColourInput.h"
 #include "Samples/Demo/Scripts/HsvColorModel.h"
+#include "Samples/Demo/Scripts/SaturationValueSquare.h"
+#include "Samples/Demo/Scripts/ScrollbarFollower.h"
 
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 #include "Managed/UI/UIImage.h"
 #include "Managed/UI/UIInputField.h"
 #include "Managed/UI/UIRawImage.h"
+#include "Managed/UI/UIScrollbar.h"
 #include "Managed/UI/UISelectableTestFixture.h"
 #include "Managed/UI/UISlider.h"
 #include "Managed/UI/UIText.h"
@@ -368,5 +371,101 @@ TEST_F(BoxSliderTest, APressOffTheHandleMovesItThereAndOneOnItKeepsItsGrabPoint)
     box->HandleDrag(PointerAt(ScreenAt(box, 2.0f, -1.0f)));
     EXPECT_EQ(box->get_valueX(), 1.0f);
     EXPECT_EQ(box->get_valueY(), 0.0f);
+}
+} // namespace
+
+namespace
+{
+using Managed::Demo::SaturationValueSquare;
+
+class SaturationValueSquareTest : public BoxSliderTest
+{
+  protected:
+    void SetUp() override
+    {
+        BoxSliderTest::SetUp();
+        m_Model = AddScript<HsvColorModel>(MakeObject("model"));
+        m_Box = MakeBox();
+        GameObject& object = ObjectOf(m_Box);
+        Api::GameObject* managed = WrapperOf<Api::GameObject>(object);
+        managed->SetActive(false);
+        AddScript(object, TorvicClassOf<Api::UI::RawImage>());
+        m_Square = AddScript<SaturationValueSquare>(object);
+        m_Square->colourModel = m_Model;
+        managed->SetActive(true);
+    }
+    Api::Texture2D* Shown() { return reinterpret_cast<Api::Texture2D*>(m_Square->image->get_texture()); }
+
+    HsvColorModel* m_Model = nullptr;
+    BoxSlider* m_Box = nullptr;
+    SaturationValueSquare* m_Square = nullptr;
+};
+
+TEST_F(SaturationValueSquareTest, TheSquareIsMadeAnewOnlyForANewHueAndHoldsEverySaturationAndValue)
+{
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown()->get_width(), 100);
+    EXPECT_EQ(Shown()->get_height(), 100);
+    m_Model->set_saturation(0.5f);
+    Api::Texture2D* first = Shown();
+    EXPECT_FLOAT_EQ(m_Square->lastHue, 0.0f);
+    m_Model->set_brightness(0.25f);
+    EXPECT_EQ(Shown(), first) << "saturation and value alone keep the square";
+    m_Model->set_hue(0.5f);
+    EXPECT_NE(Shown(), first);
+
+    // Hue 180: saturation along x, value along y, 1.0 never reached.
+    const Color32 corner = Color32::op_Implicit(Shown()->GetPixel(0, 0));
+    EXPECT_EQ(corner.r + corner.g + corner.b, 0);
+    const Color32 top = Color32::op_Implicit(Shown()->GetPixel(50, 99));
+    EXPECT_EQ(top.r, 126);
+    EXPECT_EQ(top.g, 252);
+    EXPECT_EQ(top.b, 252);
+}
+
+TEST_F(SaturationValueSquareTest, TheModelMovesTheSliderWithoutAnEchoAndTheUsersMovesComeBack)
+{
+    m_Model->set_saturation(0.3f);
+    m_Model->set_brightness(0.6f);
+    EXPECT_FLOAT_EQ(m_Box->get_fractionX(), 0.3f);
+    EXPECT_FLOAT_EQ(m_Box->get_fractionY(), 0.6f);
+    EXPECT_FLOAT_EQ(m_Model->saturation, 0.3f);
+    EXPECT_FLOAT_EQ(m_Model->brightness, 0.6f);
+
+    m_Box->set_fractionX(0.8f);
+    EXPECT_FLOAT_EQ(m_Model->saturation, 0.8f) << "the next user move is heard";
+    m_Box->set_fractionY(0.1f);
+    EXPECT_FLOAT_EQ(m_Model->brightness, 0.1f);
+
+    // A saturation past the slider's range leaves the slider where it was, without a callback;
+    // the user's next move still reaches the model.
+    m_Model->set_saturation(1.5f);
+    EXPECT_FLOAT_EQ(m_Box->get_fractionX(), 1.0f);
+    m_Box->set_fractionX(0.4f);
+    EXPECT_FLOAT_EQ(m_Model->saturation, 0.4f);
+}
+
+TEST_F(SaturationValueSquareTest, AFollowerSitsAtTheScrollbarsShareOfItsRangeWithoutClamping)
+{
+    auto* bar = MakeControl<Api::UI::Scrollbar>({0.0f, 0.0f}, nullptr, Vector2f(10.0f, 100.0f));
+    GameObject& followed = MakeObject("followed");
+    RectOf(followed).SetAnchoredPosition(Vector2f(7.0f, 0.0f));
+    Api::GameObject* managed = WrapperOf<Api::GameObject>(followed);
+    managed->SetActive(false);
+    auto* follower = AddScript<Managed::Demo::ScrollbarFollower>(followed);
+    follower->minY = -100.0f;
+    follower->maxY = 300.0f;
+    follower->scrollbar = bar;
+    managed->SetActive(true);
+    for (const auto& [value, y] : {std::pair{0.0f, 300.0f}, {0.25f, 200.0f}, {1.0f, -100.0f}})
+    {
+        bar->set_value(value);
+        follower->Update();
+        EXPECT_FLOAT_EQ(follower->rect->get_anchoredPosition().y, y) << value;
+        EXPECT_FLOAT_EQ(follower->rect->get_anchoredPosition().x, 7.0f) << value;
+    }
+    follower->minY = 500.0f;
+    follower->Update();
+    EXPECT_FLOAT_EQ(follower->rect->get_anchoredPosition().y, 500.0f) << "a range upside down is kept";
 }
 } // namespace
