@@ -146,6 +146,9 @@ std::vector<Component*> SceneStandIn::Of(GameObject* object, TorvicClass* klass)
     return found;
 }
 
+int32_t TouchCount() { return Scene().touchCount; }
+void GetTouch(int32_t, Managed::VorunEngine::Touch* touch) { *touch = Scene().touch; }
+
 void SceneStandIn::Install()
 {
     ARSessionTestBridge::AddInternalCalls({
@@ -191,6 +194,9 @@ void SceneStandIn::Install()
         {"VorunEngine.Application::set_targetFrameRate(System.Int32)", reinterpret_cast<const void*>(&SetFrameRate)},
         {"VorunEngine.Behaviour::set_enabled(System.Boolean)", reinterpret_cast<const void*>(&SetEnabled)},
         {"VorunEngine.Component::get_transform()", reinterpret_cast<const void*>(&TransformOfComponent)},
+        {"VorunEngine.Input::get_touchCount()", reinterpret_cast<const void*>(&TouchCount)},
+        {"VorunEngine.Input::INTERNAL_CALL_GetTouch(System.Int32,VorunEngine.Touch&)",
+         reinterpret_cast<const void*>(&GetTouch)},
     });
     Get() = SceneStandIn{};
 }

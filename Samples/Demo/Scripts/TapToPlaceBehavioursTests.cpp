@@ -17,20 +17,12 @@ namespace
 using namespace Managed::VorunEngine;
 using namespace Managed::Demo;
 
-// The touch of the next frame, the random numbers drawn and the tints handed to renderers.
-int32_t g_TouchCount = 0;
-int32_t g_TouchPhase = 0;
+// The random numbers drawn and the tints handed to renderers.
 float g_Draw = 0.0f;
 std::vector<Color> g_Tints;
 std::vector<Renderer*> g_Tinted;
 Color g_BlockColour{};
 
-int32_t TouchCount() { return g_TouchCount; }
-void GetTouch(int32_t, Touch* touch)
-{
-    touch->m_Phase = g_TouchPhase;
-    touch->m_Position = Vector2{320.0f, 480.0f};
-}
 void ScreenToViewport(Camera*, Vector3* screen, Vector3* viewport)
 {
     *viewport = {screen->x / 640.0f, screen->y / 960.0f, 0};
@@ -63,9 +55,6 @@ class TapToPlaceTest : public ::testing::Test
         EnsureTestScriptingRuntime();
         ARSessionTestBridge::Install();
         ARSessionTestBridge::AddInternalCalls({
-            {"VorunEngine.Input::get_touchCount()", reinterpret_cast<const void*>(&TouchCount)},
-            {"VorunEngine.Input::INTERNAL_CALL_GetTouch(System.Int32,VorunEngine.Touch&)",
-             reinterpret_cast<const void*>(&GetTouch)},
             {"VorunEngine.Camera::ScreenToViewportPoint_Injected(VorunEngine.Vector3&,VorunEngine.Vector3&)",
              reinterpret_cast<const void*>(&ScreenToViewport)},
             {"VorunEngine.Random::Range(System.Single,System.Single)", reinterpret_cast<const void*>(&RandomRange)},
@@ -88,7 +77,7 @@ class TapToPlaceTest : public ::testing::Test
             m_Copies.push_back(copy);
         };
         m_Prefab = scene.Make("prefab");
-        g_TouchCount = 0;
+        scene.touch.m_Position = Vector2{320.0f, 480.0f};
         g_Draw = 0.0f;
         g_Tints.clear();
         g_Tinted.clear();
@@ -96,8 +85,8 @@ class TapToPlaceTest : public ::testing::Test
     ARSessionTestBridge& Bridge() { return ARSessionTestBridge::Get(); }
     void Touch(int32_t phase)
     {
-        g_TouchCount = 1;
-        g_TouchPhase = phase;
+        SceneStandIn::Get().touchCount = 1;
+        SceneStandIn::Get().touch.m_Phase = phase;
     }
     static Vector3 PositionOf(GameObject* object) { return SceneStandIn::Get().PoseOf(object).position; }
 
