@@ -8,9 +8,9 @@
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Samples/Demo/Scripts/ARScriptSupport.h"
-#include "Samples/Demo/Scripts/ARSessionRecords.h"
 #include "Samples/Demo/Scripts/ArSessionInterface.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
+#include "Samples/Demo/Scripts/PlaneHitQuery.h"
 
 #include <cmath>
 #include <optional>
@@ -24,7 +24,6 @@ using VorunEngine::AR::NotNull;
 
 namespace
 {
-constexpr int64_t kExistingPlaneWithinExtent = 16;
 constexpr char kTintProperty[] = "_Color";
 
 enum TouchPhase : int32_t
@@ -40,11 +39,10 @@ std::optional<Vector3> PlaneHitUnder(const VorunEngine::Touch& touch)
     const VorunEngine::Vector2 screen = touch.m_Position;
     const Vector3 viewport =
         NotNull(VorunEngine::Camera::get_main())->ScreenToViewportPoint({screen.x, screen.y, 0.0f});
-    auto* results =
-        NotNull(ArSessionInterface::get_Instance())->RunHitTest(viewport.x, viewport.y, kExistingPlaneWithinExtent);
-    if (NotNull(results)->get_Count() == 0)
+    const std::optional<VorunEngine::Matrix4x4> hit = FirstHitAt(viewport.x, viewport.y, kExistingPlaneWithinExtent);
+    if (!hit)
         return std::nullopt;
-    return ArSessionInterface::PositionFromPose(results->get_Item(0).worldTransform);
+    return ArSessionInterface::PositionFromPose(*hit);
 }
 } // namespace
 
