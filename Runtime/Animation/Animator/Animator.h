@@ -228,6 +228,10 @@ class Animator : public Behaviour
     bool LayerHasIKPass(int32_t layer) const;
     // Takes the pose to the transforms when a pass or a solve left one.
     void WritePose();
+    // Without its own transform hierarchy: the global skeleton pose from the avatar's default
+    // pose and the values (or the human skeleton's pose) into the workspace, and the exposed
+    // transforms relative to the Animator's transform. Job of the Animator's hierarchy.
+    void WriteExposedPose(const vintral::ValueArray& values, bool human);
     void PostUpdate();
 
     int32_t isVisible = 1;
@@ -258,6 +262,8 @@ class Animator : public Behaviour
 
 // The transform's global position, rotation and lossy scale.
 vintral::xform GlobalXformOf(Transform& transform);
+// The same read straight from the hierarchy, for the job that owns it.
+vintral::xform GlobalXformOf(const TransformHierarchy& hierarchy, uint32_t index);
 
 // A new animation output of the graph, named by the CRC-32 of the name.
 AnimationPlayableOutput* CreateAnimatorOutput(PlayableGraph& graph, const char* name);
