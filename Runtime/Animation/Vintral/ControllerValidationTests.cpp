@@ -91,6 +91,23 @@ TEST(ControllerValidation, RefusesIndicesOutOfRange)
         {"a blend-tree index past the trees", [](Controller& c) { c.State(0).m_BlendTreeConstantIndexArray[0] = 1; },
          false},
         {"fewer blend-tree indices than motion sets", [](Controller& c) { c.machine->m_MotionSetCount = 2; }, false},
+        // Each motion set is a layer's: a machine of no states could otherwise ask for any count.
+        {"more motion sets than layers",
+         [](Controller& c)
+         {
+             c.machine->m_StateConstantCount = 0;
+             c.machine->m_SelectorStateConstantCount = 0;
+             c.machine->m_MotionSetCount = 0x6000000;
+         },
+         false},
+        {"as many motion sets as layers",
+         [](Controller& c)
+         {
+             c.machine->m_StateConstantCount = 0;
+             c.machine->m_SelectorStateConstantCount = 0;
+             c.machine->m_MotionSetCount = 1;
+         },
+         true},
         {"a blend-tree child past the nodes",
          [](Controller& c)
          {
