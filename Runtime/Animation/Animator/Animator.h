@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Animator/AnimatorAvatarData.h"
 #include "Runtime/Animation/Animator/AnimatorOutputBinding.h"
 #include "Runtime/Animation/Animator/AvatarPlayback.h"
+#include "Runtime/Animation/Director/AnimationClipState.h"
 #include "Runtime/Animation/Director/AnimationEvalRecords.h"
 #include "Runtime/Animation/Director/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
@@ -205,7 +206,10 @@ class Animator : public Behaviour
     // for; then the root transform's animated values.
     void ApplyRootMotion();
     void ApplyBuiltinRootMotion();
-    // The events of the clips evaluated this frame, delivered to the scripts of the game object.
+    // The clip states of the bound outputs evaluated this frame, for the events (job).
+    void GatherClipStates();
+    // The events of the gathered clip states, delivered to the scripts of the game object; the
+    // list is emptied.
     void FireAnimationEvents();
     // The state messages of `mask` that the last step left, to the behaviours of the states of
     // every controller playable; whether a delivery completed. Runs script code.
@@ -256,6 +260,8 @@ class Animator : public Behaviour
     float speed = 1.0f;
     bool fireEvents = true;
     bool firingEvents = false;
+    // Gathered by the first half's job, fired and emptied on the main thread after it.
+    dynamic_array<ClipState> clipStates{kMemAnimation};
     // Never set up: this player neither records nor plays back.
     AvatarPlayback recorder{kMemAnimation};
 };

@@ -175,9 +175,6 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
     const auto count = uint32_t(animators.size());
     if (first)
     {
-        // Only the Animators whose motion pass something reads evaluate it; the clips of the
-        // others are sampled by the pose pass.
-        dynamic_array<Animator*> motionPasses(kMemTempAlloc);
         for (Animator* animator : animators)
         {
             CompleteFence(animator->jobFence);
@@ -185,12 +182,16 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
             if (Transform* transform = animator->GetGameObject().QueryTransform())
                 animator->avatarData.animatorX = GlobalXformOf(*transform);
             animator->BindDirtyPlayables();
-            if (animator->bindings.motionPassRead != 0)
-                motionPasses.push_back(animator);
         }
-        AnimatorPassBatch motion{motionPasses.data(), true};
-        if (!motionPasses.empty())
-            RunBatch(&Animator::EvaluatePassJob, &motion, uint32_t(motionPasses.size()));
+        // Only the Animators whose motion pass something reads evaluate it; the clips of the
+        // others are sampled by the pose pass. Every one gathers the clip states its events fire for.
+        RunSteps(animators,
+                 [](Animator& animator)
+                 {
+                     if (animator.bindings.motionPassRead != 0)
+                         animator.EvaluatePass(true);
+                     animator.GatherClipStates();
+                 });
         for (Animator* animator : animators)
         {
             if (animator->avatarData.ready != 0)
