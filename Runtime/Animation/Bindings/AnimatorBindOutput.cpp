@@ -371,35 +371,47 @@ void ReadInitialValues(AnimatorBindOutput& output, const vintral::AvatarConstant
                 AnimationBindingCache::GetObjectReferenceValue(output.objectBindings[i]);
 }
 
-void WriteBoundPosition(Transform& transform, const vintral::float4& position, uint64_t changeMask)
+namespace
+{
+// The write into the transform's hierarchy at its index; nothing while it has none.
+template <typename Write> void WriteLocal(Transform& transform, Write write)
 {
     const TransformAccess access = transform.GetTransformAccessUnsynced();
-    if (access.hierarchy == nullptr)
-        return;
-    TransformHierarchy& h = *access.hierarchy;
-    h.WriteLocalPosition(int32_t(access.index), ToVector(position), h.kindMaskLocal | h.kindMaskPosition | changeMask,
-                         h.kindMaskPosition | changeMask);
+    if (access.hierarchy != nullptr)
+        write(*access.hierarchy, int32_t(access.index));
+}
+} // namespace
+
+void WriteBoundPosition(Transform& transform, const vintral::float4& position, uint64_t changeMask)
+{
+    WriteLocal(transform,
+               [&](TransformHierarchy& h, int32_t index)
+               {
+                   h.WriteLocalPosition(index, ToVector(position), h.kindMaskLocal | h.kindMaskPosition | changeMask,
+                                        h.kindMaskPosition | changeMask);
+               });
 }
 
 void WriteBoundRotation(Transform& transform, const vintral::float4& rotation, uint64_t changeMask)
 {
-    const TransformAccess access = transform.GetTransformAccessUnsynced();
-    if (access.hierarchy == nullptr)
-        return;
-    TransformHierarchy& h = *access.hierarchy;
-    h.WriteLocalRotation(
-        int32_t(access.index), NormalizeRotationSafe(Quaternionf(rotation.x, rotation.y, rotation.z, rotation.w)),
-        h.kindMaskLocal | h.kindMaskRotation | changeMask, h.kindMaskPosition | h.kindMaskRotation | changeMask);
+    WriteLocal(transform,
+               [&](TransformHierarchy& h, int32_t index)
+               {
+                   h.WriteLocalRotation(
+                       index, NormalizeRotationSafe(Quaternionf(rotation.x, rotation.y, rotation.z, rotation.w)),
+                       h.kindMaskLocal | h.kindMaskRotation | changeMask,
+                       h.kindMaskPosition | h.kindMaskRotation | changeMask);
+               });
 }
 
 void WriteBoundScale(Transform& transform, const vintral::float4& scale, uint64_t changeMask)
 {
-    const TransformAccess access = transform.GetTransformAccessUnsynced();
-    if (access.hierarchy == nullptr)
-        return;
-    TransformHierarchy& h = *access.hierarchy;
-    h.WriteLocalScale(int32_t(access.index), ToVector(scale), h.kindMaskLocal | h.kindMaskScale | changeMask,
-                      h.kindMaskPosition | h.kindMaskRotation | h.kindMaskScale | changeMask);
+    WriteLocal(transform,
+               [&](TransformHierarchy& h, int32_t index)
+               {
+                   h.WriteLocalScale(index, ToVector(scale), h.kindMaskLocal | h.kindMaskScale | changeMask,
+                                     h.kindMaskPosition | h.kindMaskRotation | h.kindMaskScale | changeMask);
+               });
 }
 
 void WriteTransformValues(const AnimatorBindOutput& output, const vintral::ValueArray& values,

@@ -61,6 +61,18 @@ dynamic_array<uint8_t> MarkedNodes(const vintral::AvatarConstant& avatar, const 
             marked[uint32_t(bones[i])] = 1;
     return marked;
 }
+// The record alone, for the root's game object.
+SkeletonTransformBinding* NewBinding(Transform& root, uint64_t nodeCount, vintral::memory::Allocator& allocator)
+{
+    auto* binding = static_cast<SkeletonTransformBinding*>(
+        allocator.Allocate(sizeof(SkeletonTransformBinding), alignof(SkeletonTransformBinding)));
+    if (binding == nullptr)
+        return nullptr;
+    *binding = SkeletonTransformBinding{nodeCount, nullptr, 0, 0, nullptr, nullptr};
+    if (GameObject* gameObject = root.GetGameObjectPtr())
+        binding->rootObjectId = int32_t(gameObject->GetInstanceID());
+    return binding;
+}
 } // namespace
 
 SkeletonTransformBinding* BuildSkeletonTransformBinding(Transform& root, const vintral::AvatarConstant& avatar,
@@ -72,13 +84,9 @@ SkeletonTransformBinding* BuildSkeletonTransformBinding(Transform& root, const v
     dynamic_array<TransformPathRecord> records(kMemTempAlloc);
     CollectTransformPaths(root, 0, records, &avatar, true);
 
-    auto* binding = static_cast<SkeletonTransformBinding*>(
-        allocator.Allocate(sizeof(SkeletonTransformBinding), alignof(SkeletonTransformBinding)));
+    SkeletonTransformBinding* binding = NewBinding(root, skeleton->m_Count, allocator);
     if (binding == nullptr)
         return nullptr;
-    *binding = SkeletonTransformBinding{skeleton->m_Count, nullptr, 0, 0, nullptr, nullptr};
-    if (GameObject* gameObject = root.GetGameObjectPtr())
-        binding->rootObjectId = int32_t(gameObject->GetInstanceID());
     if (skeleton->m_Count > 0)
     {
         binding->nodeTransforms =
@@ -124,13 +132,9 @@ SkeletonTransformBinding* BuildExposedTransformBinding(Transform& root, const vi
             record.transform->GetTransformAccessUnsynced().hierarchy == hierarchy)
             found.push_back({record.transform, record.skeletonIndex, record.skeletonIndex});
 
-    auto* binding = static_cast<SkeletonTransformBinding*>(
-        allocator.Allocate(sizeof(SkeletonTransformBinding), alignof(SkeletonTransformBinding)));
+    SkeletonTransformBinding* binding = NewBinding(root, 0, allocator);
     if (binding == nullptr)
         return nullptr;
-    *binding = SkeletonTransformBinding{0, nullptr, 0, 0, nullptr, nullptr};
-    if (GameObject* gameObject = root.GetGameObjectPtr())
-        binding->rootObjectId = int32_t(gameObject->GetInstanceID());
     if (!found.empty())
     {
         binding->exposed = static_cast<ExposedTransform*>(
