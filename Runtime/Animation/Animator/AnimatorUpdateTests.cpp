@@ -583,7 +583,9 @@ class AnimatorHumanoidTest : public AnimatorUpdateTest
         AnimatorUpdateTest::TearDown();
     }
 
-    Animator& MakeHumanoid()
+    // Optimised: the Hero keeps only LHand and Head, flattened below it, and the avatar names its
+    // nodes for the lookup by name.
+    Animator& MakeHumanoid(bool optimised = false)
     {
         const vintral::Skeleton& human = *rig.skeleton;
         const uint32_t count = human.m_Count;
@@ -597,22 +599,30 @@ class AnimatorHumanoidTest : public AnimatorUpdateTest
         vintral::Skeleton* skeleton = vintral::MakeSkeleton(count, 0, blob);
         auto* indices = vintral::NewBlobArray<int32_t>(blob, count);
         auto* reverse = vintral::NewBlobArray<int32_t>(blob, count);
+        auto* names = vintral::NewBlobArray<uint32_t>(blob, count);
         GameObject& hero = objects->MakeGameObject("Hero", false);
         std::vector<Transform*> transforms{hero.QueryTransform()};
         std::vector<uint32_t> paths{0};
         skeleton->m_Node[0].m_ParentId = -1;
         skeleton->m_ID[0] = 0;
+        names[0] = ChildPathHash(0, "Hero");
         for (uint32_t i = 1; i < count; ++i)
         {
             const int32_t parent = human.m_Node[i].m_ParentId;
-            Transform* transform = objects->MakeGameObject(kRigNames[i]).QueryTransform();
-            EXPECT_TRUE(transform->SetParent(transforms[uint32_t(parent)]));
-            const vintral::float4& t = rig.reference->m_X[i].t;
-            transform->SetLocalPosition(Vector3f(t.x, t.y, t.z));
+            const bool exposed = std::string(kRigNames[i]) == "LHand" || std::string(kRigNames[i]) == "Head";
+            Transform* transform = nullptr;
+            if (!optimised || exposed)
+            {
+                transform = objects->MakeGameObject(kRigNames[i]).QueryTransform();
+                EXPECT_TRUE(transform->SetParent(optimised ? transforms[0] : transforms[uint32_t(parent)]));
+                const vintral::float4& t = rig.reference->m_X[i].t;
+                transform->SetLocalPosition(Vector3f(t.x, t.y, t.z));
+            }
             transforms.push_back(transform);
             paths.push_back(ChildPathHash(paths[uint32_t(parent)], kRigNames[i]));
             skeleton->m_Node[i].m_ParentId = parent;
             skeleton->m_ID[i] = paths[i];
+            names[i] = ChildPathHash(0, kRigNames[i]);
         }
         for (uint32_t i = 0; i < count; ++i)
             indices[i] = reverse[i] = int32_t(i);
@@ -626,6 +636,8 @@ class AnimatorHumanoidTest : public AnimatorUpdateTest
         constant->m_HumanSkeletonIndexArray.Set(indices);
         constant->m_HumanSkeletonReverseIndexCount = count;
         constant->m_HumanSkeletonReverseIndexArray.Set(reverse);
+        constant->m_SkeletonNameIDCount = count;
+        constant->m_SkeletonNameIDArray.Set(names);
         avatar.SetAvatarConstant(constant, 0, {});
 
         prop = objects->MakeGameObject("Prop").QueryTransform();
@@ -635,6 +647,7 @@ class AnimatorHumanoidTest : public AnimatorUpdateTest
         Animator& animator = objects->Add<Animator>(hero);
         animator.m_Avatar = avatar.GetInstanceID();
         animator.m_Controller = controller->GetInstanceID();
+        animator.m_HasTransformHierarchy = !optimised;
         hero.Activate();
         animator.Initialize();
         return animator;
@@ -693,5 +706,30 @@ TEST_F(AnimatorHumanoidTest, EachIKLayersCallbackIsFollowedByASolveAndAWrite)
     ASSERT_EQ(g_IKCalls.size(), 2u);
     EXPECT_LT(Distance(g_IKCalls[0].hand, rest), 1e-4f);
     EXPECT_LT(Distance(hand->GetPosition(), rest), 1e-4f);
+}
+
+TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidExposesTheRetargetedPoseOfItsBones)
+{
+    // The same avatar and clip with every bone and without: the hand and the head the optimised
+    // Hero exposes stand where the full Hero's are.
+    Animator& full = MakeHumanoid();
+    Transform* fullHand = hand;
+    Transform* fullHead = full.GetGameObject().QueryTransform()->Find("Hips/Spine/Chest/UpperChest/Neck/Head");
+    ASSERT_NE(fullHead, nullptr);
+    Animator& optimised = MakeHumanoid(true);
+    ASSERT_NE(optimised.GetBindings().skeletonBinding, nullptr);
+    ASSERT_EQ(optimised.GetBindings().skeletonBinding->exposedCount, 2u);
+    Transform* optimisedHead = optimised.GetGameObject().QueryTransform()->Find("Head");
+    ASSERT_NE(optimisedHead, nullptr);
+    const Vector3f rest = fullHand->GetPosition();
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        Frame(full);
+        Frame(optimised);
+        ExpectNear(hand->GetLocalPosition(), fullHand->GetPosition(), 1e-4f);
+        ExpectNear(optimisedHead->GetLocalPosition(), fullHead->GetPosition(), 1e-4f);
+    }
+    EXPECT_GT(SqrMagnitude(fullHand->GetPosition() - rest), 1e-6f) << "the clip moved the hand";
 }
 } // namespace
