@@ -207,8 +207,7 @@ TEST_F(TweenEngineTest, TheTableConstructorKeepsItsTableUnlessARegisteredOneName
         FakeObject& own = MakeObject();
         FakeObject& elsewhere = MakeObject();
         Hashtable* given = TweenEngine2::NormalizeArgs(TweenEngine2::Hash(Items({Key("duration"), Box(4.0f)})));
-        Hashtable* registered =
-            TweenEngine2::NormalizeArgs(TweenEngine2::Hash(Items({Key("duration"), Box(7.0f)})));
+        Hashtable* registered = TweenEngine2::NormalizeArgs(TweenEngine2::Hash(Items({Key("duration"), Box(7.0f)})));
         component->Construct(given);
         EXPECT_EQ(component->args, given);
         m_Engine.owners[component] = &own;

@@ -228,10 +228,10 @@ TEST_F(TweenEasingTest, ThePluginClassDefaultsInDeclarationOrder)
 {
     using D = TweenEngine2::DefaultValues;
     torvic_class_init(TorvicClassOf<D>());
-    const char* kOrder[] = {"defaultDuration",     "defaultDelay",   "defaultColorProperty", "defaultLoopMode",
-                            "defaultEasing",       "lookSpeed",      "defaultUseLocal",      "defaultSpace",
-                            "defaultOrientToPath", "drawColor",      "stepTimeFactor",       "stepTime",
-                            "screenFadeDepth",     "lookAhead",      "defaultUseRealTime",   "defaultUp"};
+    const char* kOrder[] = {"defaultDuration",     "defaultDelay", "defaultColorProperty", "defaultLoopMode",
+                            "defaultEasing",       "lookSpeed",    "defaultUseLocal",      "defaultSpace",
+                            "defaultOrientToPath", "drawColor",    "stepTimeFactor",       "stepTime",
+                            "screenFadeDepth",     "lookAhead",    "defaultUseRealTime",   "defaultUp"};
     std::vector<std::string> names;
     for (const TorvicField* field : TorvicClassOf<D>()->fields)
         names.push_back(field->name);

@@ -191,27 +191,6 @@ TORVIC_CLASS(kTorvicCorlib, UIntPtr, ValueType, "System", "UIntPtr", kPublicStru
     SetElementType(kTorvicTypeU);
     Field("_pointer", &UIntPtr::_pointer, kTorvicFieldPrivate);
 }
-DateTime DateTime::get_Now()
-{
-    // Ticks of 1970-01-01 00:00:00, and the kind bits of a local time.
-    constexpr int64_t kUnixEpochTicks = 621355968000000000;
-    constexpr uint64_t kLocalKind = uint64_t{2} << 62;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    const int64_t seconds = static_cast<int64_t>(now.tv_sec) + static_cast<int64_t>(local.tm_gmtoff);
-    const int64_t ticks = kUnixEpochTicks + seconds * 10000000 + now.tv_nsec / 100;
-    return DateTime{static_cast<uint64_t>(ticks) | kLocalKind};
-}
-
-TORVIC_CLASS(kTorvicCorlib, DateTime, ValueType, "System", "DateTime", kPublicStruct)
-{
-    Field("dateData", &DateTime::dateData, kTorvicFieldPrivate);
-    Method<&DateTime::get_Ticks>("get_Ticks");
-    Method<&DateTime::get_Now>("get_Now", kTorvicMethodPublic | kTorvicMethodSpecialName);
-}
-
 TORVIC_CLASS(kTorvicCorlib, TorvicString, Object, "System", "String", kPublicClass | kTorvicTypeSealed)
 {
     SetElementType(kTorvicTypeString);

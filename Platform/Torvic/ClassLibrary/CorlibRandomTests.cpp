@@ -1,0 +1,61 @@
+#include "Platform/Torvic/ClassLibrary/CorlibRandom.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace
+{
+using Managed::System::Random;
+
+Random* Seeded(int32_t seed)
+{
+    auto* random = reinterpret_cast<Random*>(torvic_object_new(TorvicClassOf<Random>()));
+    random->Construct(seed);
+    return random;
+}
+
+// One seed, one sequence, whatever else runs; the class library's first values for seed 0.
+TEST(CorlibRandom, ASeedGivesItsOwnSequenceWithinTheAskedRanges)
+{
+    torvic_init("TORVIC Root Domain", nullptr);
+    Random* zero = Seeded(0);
+    EXPECT_EQ(zero->Next(), 1559595546);
+    EXPECT_EQ(zero->Next(), 1755192844);
+
+    for (const int32_t seed : {1, -1, 42, INT32_MIN, INT32_MAX})
+    {
+        Random* a = Seeded(seed);
+        Random* b = Seeded(seed);
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(a->Next(), b->Next()) << seed;
+    }
+    EXPECT_EQ(Seeded(INT32_MIN)->Next(), Seeded(INT32_MAX)->Next());
+    EXPECT_NE(Seeded(1)->Next(), Seeded(2)->Next());
+
+    struct Range
+    {
+        int32_t min, max;
+    };
+    Random* random = Seeded(7);
+    for (const Range r : {Range{0, 1}, Range{-5, 5}, Range{10, 11}, Range{INT32_MIN, INT32_MAX}, Range{-3, 0}})
+        for (int i = 0; i < 500; ++i)
+        {
+            const int32_t value = random->Next(r.min, r.max);
+            ASSERT_GE(value, r.min);
+            ASSERT_LT(value, r.max);
+        }
+    EXPECT_EQ(random->Next(5, 5), 5);
+    EXPECT_EQ(random->Next(0), 0);
+    for (int i = 0; i < 500; ++i)
+    {
+        const double d = random->NextDouble();
+        ASSERT_GE(d, 0.0);
+        ASSERT_LT(d, 1.0);
+    }
+    EXPECT_EQ(CorlibRaisedClassName([&] { random->Next(-1); }), "ArgumentOutOfRangeException");
+    EXPECT_EQ(CorlibRaisedClassName([&] { random->Next(2, 1); }), "ArgumentOutOfRangeException");
+}
+} // namespace
