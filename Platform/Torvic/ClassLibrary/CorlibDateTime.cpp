@@ -100,8 +100,9 @@ void DateTime::InitializeStatics()
 void DateTime::Construct(int64_t ticks, DateTimeKind kind)
 {
     if (ticks < 0 || ticks > kMaxTicks)
-        TorvicThrow(TorvicClassOf<ArgumentOutOfRangeException>(),
-                    "Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.\nParameter name: ticks");
+        TorvicThrow(
+            TorvicClassOf<ArgumentOutOfRangeException>(),
+            "Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.\nParameter name: ticks");
     if (kind != DateTimeKind::Unspecified && kind != DateTimeKind::Utc && kind != DateTimeKind::Local)
         TorvicThrow(TorvicClassOf<ArgumentException>(), "Invalid DateTimeKind value.\nParameter name: kind");
     *this = DateOf(ticks, kind);
@@ -130,7 +131,8 @@ DateTime DateTime::AddSeconds(double value)
     constexpr double kMaxMilliseconds = 315537897600000.0;
     const double milliseconds = value * 1000.0 + (value >= 0.0 ? 0.5 : -0.5);
     if (!(milliseconds > -kMaxMilliseconds && milliseconds < kMaxMilliseconds))
-        TorvicThrow(TorvicClassOf<ArgumentOutOfRangeException>(), "Value to add was out of range.\nParameter name: value");
+        TorvicThrow(TorvicClassOf<ArgumentOutOfRangeException>(),
+                    "Value to add was out of range.\nParameter name: value");
     const int64_t ticks = get_Ticks() + static_cast<int64_t>(milliseconds) * 10000;
     if (ticks < 0 || ticks > kMaxTicks)
         TorvicThrow(TorvicClassOf<ArgumentOutOfRangeException>(),
@@ -208,11 +210,15 @@ DateTime DateTime::ParseExact(TorvicString* s, TorvicArrayOf<TorvicString*>* for
 
 namespace Globalization
 {
-DateTimeFormatInfo* DateTimeFormatInfo::get_InvariantInfo() { return CultureInfo::get_InvariantCulture()->get_DateTimeFormat(); }
+DateTimeFormatInfo* DateTimeFormatInfo::get_InvariantInfo()
+{
+    return CultureInfo::get_InvariantCulture()->get_DateTimeFormat();
+}
 
 TorvicString* DateTimeFormatInfo::get_SortableDateTimePattern()
 {
-    return torvic_string_new_utf8(DateTimeText::kSortablePattern, std::char_traits<char>::length(DateTimeText::kSortablePattern));
+    return torvic_string_new_utf8(DateTimeText::kSortablePattern,
+                                  std::char_traits<char>::length(DateTimeText::kSortablePattern));
 }
 
 TorvicString* DateTimeFormatInfo::get_UniversalSortableDateTimePattern()
@@ -285,8 +291,7 @@ TORVIC_CLASS(kTorvicCorlib, DateTime, ValueType, "System", "DateTime", kDatePubl
     Method<&DateTime::op_Subtraction>("op_Subtraction", kAccessor);
     Method<&DateTime::op_Equality>("op_Equality", kAccessor);
     Method<&DateTime::op_Inequality>("op_Inequality", kAccessor);
-    Method<static_cast<TorvicString* (DateTime::*)(TorvicString*, IFormatProvider*)>(&DateTime::ToString)>(
-        "ToString");
+    Method<static_cast<TorvicString* (DateTime::*)(TorvicString*, IFormatProvider*)>(&DateTime::ToString)>("ToString");
     Method<static_cast<TorvicString* (DateTime::*)(TorvicString*)>(&DateTime::ToString)>("ToString");
     Method<static_cast<TorvicString* (DateTime::*)()>(&DateTime::ToString)>("ToString");
     Method<static_cast<DateTime (*)(TorvicString*, Formats, IFormatProvider*, Styles)>(&DateTime::ParseExact)>(

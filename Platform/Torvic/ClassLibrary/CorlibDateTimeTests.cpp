@@ -71,9 +71,9 @@ TEST_F(CorlibDateTime, FieldsTicksAndKinds)
     {
         int y, mo, d, h, mi, s;
     };
-    for (const Bad& b : {Bad{0, 1, 1, 0, 0, 0}, Bad{10000, 1, 1, 0, 0, 0}, Bad{2023, 2, 29, 0, 0, 0},
-                         Bad{2024, 13, 1, 0, 0, 0}, Bad{2024, 4, 31, 0, 0, 0}, Bad{2024, 1, 1, 24, 0, 0},
-                         Bad{2024, 1, 1, 0, 60, 0}, Bad{2024, 1, 1, 0, 0, -1}})
+    for (const Bad& b :
+         {Bad{0, 1, 1, 0, 0, 0}, Bad{10000, 1, 1, 0, 0, 0}, Bad{2023, 2, 29, 0, 0, 0}, Bad{2024, 13, 1, 0, 0, 0},
+          Bad{2024, 4, 31, 0, 0, 0}, Bad{2024, 1, 1, 24, 0, 0}, Bad{2024, 1, 1, 0, 60, 0}, Bad{2024, 1, 1, 0, 0, -1}})
         EXPECT_EQ(CorlibRaisedClassName([&] { Date(b.y, b.mo, b.d, b.h, b.mi, b.s, DateTimeKind::Utc); }),
                   "ArgumentOutOfRangeException")
             << b.y << "-" << b.mo << "-" << b.d << " " << b.h << ":" << b.mi << ":" << b.s;
@@ -200,8 +200,7 @@ TEST_F(CorlibDateTime, ParsesExactlyAgainstTheFormats)
         {"5/3/24 12:00 PM", kNone, noon, DateTimeKind::Unspecified},
         {"  2024-03-05 12:00:00 ", 7, noon, DateTimeKind::Unspecified},
     };
-    const auto formats = [&]
-    {
+    const auto formats = [&] {
         return Formats({"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd'T'HH:mm:sszzz", "s", "r", "d/M/yy hh:mm tt"});
     };
     for (const Case& c : cases)
@@ -210,24 +209,25 @@ TEST_F(CorlibDateTime, ParsesExactlyAgainstTheFormats)
         ASSERT_TRUE(DateTime::TryParseExact(Text(c.text), formats(), CultureInfo::get_InvariantCulture(),
                                             static_cast<DateTimeStyles>(c.style), parsed))
             << c.text;
-        EXPECT_EQ(parsed.get_Ticks(), c.kind == DateTimeKind::Local
-                                          ? DateTime::SpecifyKind(c.expected, DateTimeKind::Utc).ToLocalTime().get_Ticks()
-                                          : c.expected.get_Ticks())
+        EXPECT_EQ(parsed.get_Ticks(),
+                  c.kind == DateTimeKind::Local
+                      ? DateTime::SpecifyKind(c.expected, DateTimeKind::Utc).ToLocalTime().get_Ticks()
+                      : c.expected.get_Ticks())
             << c.text;
         EXPECT_EQ(parsed.get_Kind(), c.kind) << c.text;
     }
 
-    for (const char* bad : {"", "2024-03-05 12:00", "2024-03-05 12:00:00x", "2024-02-30 12:00:00",
-                            "2024-03-05 24:00:00", "2024-3-05 12:00:00", "Mon, 05 Mar 2024 12:00:00 GMT",
-                            "2024-03-05T12:00:00+15:00", " 2024-03-05 12:00:00", "13/13/24 12:00 PM",
-                            "5/3/24 13:00 PM", "0000-01-01 00:00:00"})
+    for (const char* bad :
+         {"", "2024-03-05 12:00", "2024-03-05 12:00:00x", "2024-02-30 12:00:00", "2024-03-05 24:00:00",
+          "2024-3-05 12:00:00", "Mon, 05 Mar 2024 12:00:00 GMT", "2024-03-05T12:00:00+15:00", " 2024-03-05 12:00:00",
+          "13/13/24 12:00 PM", "5/3/24 13:00 PM", "0000-01-01 00:00:00"})
     {
         DateTime parsed = noon;
         EXPECT_FALSE(DateTime::TryParseExact(Text(bad), formats(), nullptr, DateTimeStyles::None, parsed)) << bad;
         EXPECT_EQ(parsed.get_Ticks(), 0) << bad;
-        EXPECT_EQ(CorlibRaisedClassName([&]
-                                        { DateTime::ParseExact(Text(bad), formats(), nullptr, DateTimeStyles::None); }),
-                  "FormatException")
+        EXPECT_EQ(
+            CorlibRaisedClassName([&] { DateTime::ParseExact(Text(bad), formats(), nullptr, DateTimeStyles::None); }),
+            "FormatException")
             << bad;
     }
     EXPECT_EQ(CorlibRaisedClassName([&] { DateTime::ParseExact(nullptr, formats(), nullptr, DateTimeStyles::None); }),

@@ -10,8 +10,9 @@ namespace
 {
 using Globalization::DateTimeStyles;
 
-constexpr std::array<const char*, 12> kMonthNames = {"January", "February", "March",     "April",   "May",      "June",
-                                                     "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                     "May",       "June",     "July",     "August",
+                                                     "September", "October",  "November", "December"};
 constexpr std::array<const char*, 12> kMonthAbbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr std::array<const char*, 7> kDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -315,8 +316,10 @@ bool ReadToken(Reader& in, char16_t letter, int count, ReadFields& fields)
     case u's':
         if (!in.Number(count == 1 ? 1 : 2, 2, value))
             return false;
-        (letter == u'h' ? fields.hour12 : letter == u'H' ? fields.hour : letter == u'm' ? fields.minute : fields.second) =
-            static_cast<int32_t>(value);
+        (letter == u'h'   ? fields.hour12
+         : letter == u'H' ? fields.hour
+         : letter == u'm' ? fields.minute
+                          : fields.second) = static_cast<int32_t>(value);
         return true;
     case u'f':
     case u'F':
@@ -499,8 +502,8 @@ std::optional<DateTime> ParseExact(const std::u16string& text, const std::u16str
     }
     if (hour > 23 || fields.minute > 59 || fields.second > 59)
         return std::nullopt;
-    int64_t ticks = days * kTicksPerDay + (int64_t{hour} * 3600 + fields.minute * 60 + fields.second) * kTicksPerSecond +
-                    fields.fraction;
+    int64_t ticks = days * kTicksPerDay +
+                    (int64_t{hour} * 3600 + fields.minute * 60 + fields.second) * kTicksPerSecond + fields.fraction;
 
     const bool adjust = Has(styles, DateTimeStyles::AdjustToUniversal);
     bool universal = fields.hasOffset || fields.utcMarker;
