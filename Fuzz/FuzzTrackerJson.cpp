@@ -1,7 +1,7 @@
 // Reads arbitrary text with the tracker's JSON codec, and, by the first byte, as the stored hit
-// queue in player preferences ('Q') or as a date through TimeTools::TryParseDate ('D'). A malformed text must end as null, a managed exception or (for the
-// queue) a deleted entry with a logged error; never a native fault, a hang or a stack overflow from
-// deep nesting. What the codec read it writes back out, and that text must read again without an
+// queue in player preferences ('Q') or as a date through TimeTools::TryParseDate ('D'). A malformed text must end as
+// null, a managed exception or (for the queue) a deleted entry with a logged error; never a native fault, a hang or a
+// stack overflow from deep nesting. What the codec read it writes back out, and that text must read again without an
 // error.
 #include "Fuzz/FuzzCheck.h"
 #include "Managed/EngineApi/core/CoreModuleDebug.h"

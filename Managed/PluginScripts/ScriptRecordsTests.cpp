@@ -88,9 +88,9 @@ TEST_F(ScriptRecordsTest, IdNamePairFromText)
         const char* text;
         const char* raised;
     };
-    for (const Bad& b : {Bad{"|name", "FormatException"}, Bad{"x|name", "FormatException"},
-                         Bad{"1e3|name", "FormatException"}, Bad{"9", "IndexOutOfRangeException"},
-                         Bad{"", "FormatException"}, Bad{"99999999999|n", "OverflowException"}})
+    for (const Bad& b :
+         {Bad{"|name", "FormatException"}, Bad{"x|name", "FormatException"}, Bad{"1e3|name", "FormatException"},
+          Bad{"9", "IndexOutOfRangeException"}, Bad{"", "FormatException"}, Bad{"99999999999|n", "OverflowException"}})
         EXPECT_EQ(ThrownClass([&] { New<IdNamePair>()->Construct(Text(b.text)); }), b.raised) << b.text;
     EXPECT_EQ(ThrownClass([&] { New<IdNamePair>()->Construct(static_cast<TorvicString*>(nullptr)); }),
               "NullReferenceException");

@@ -31,11 +31,14 @@ TEST(TextTools, HmacSha256HexIsLowerCaseHexOfTheUtf8Bytes)
              Case{"key", "The quick brown fox jumps over the lazy dog",
                   "f7bc83f430538424b13298e6aa6fb143ef4d59a14946175997479dbc2d1a3cd8"},
              Case{"", "", "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"},
-             Case{"\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87", "Gr\xc3\xbc\xc3\x9f" "e",
+             Case{"\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87",
+                  "Gr\xc3\xbc\xc3\x9f"
+                  "e",
                   "cd933c4c6135a875d6a57305b06535f9fd87e14f84863be70d97f3b3532d4496"},
          })
         EXPECT_EQ(TorvicStringToUtf8(TextTools::HmacSha256Hex(Text(c.key), Text(c.message))), c.hex) << c.message;
-    EXPECT_EQ(CoreModuleValueTests::ThrownClass([] { TextTools::HmacSha256Hex(nullptr, Text("m")); }), "ArgumentNullException");
+    EXPECT_EQ(CoreModuleValueTests::ThrownClass([] { TextTools::HmacSha256Hex(nullptr, Text("m")); }),
+              "ArgumentNullException");
 }
 
 TEST(TextTools, RandomStringEscapeCharAndLength)

@@ -38,10 +38,7 @@ constexpr const char* kParsePatterns[] = {
 };
 } // namespace
 
-void TimeTools::InitializeStatics()
-{
-    parseFormats = System::Collections::Generic::TorvicNewArrayOf<TorvicString*>(0);
-}
+void TimeTools::InitializeStatics() { parseFormats = System::Collections::Generic::TorvicNewArrayOf<TorvicString*>(0); }
 
 int32_t TimeTools::UnixNow()
 {
