@@ -149,8 +149,7 @@ TEST_F(TextureToolsTest, RotateAtZeroMirrorsAndShiftsAndClearsOutside)
     }
     Kept(turned);
     Kept(wideTurned);
-    EXPECT_EQ(CoreModuleValueTests::ThrownClass([] { TextureTools::Rotate(nullptr, 0.0f); }),
-              "NullReferenceException");
+    EXPECT_EQ(CoreModuleValueTests::ThrownClass([] { TextureTools::Rotate(nullptr, 0.0f); }), "NullReferenceException");
 }
 
 TEST_F(TextureToolsTest, RotatePointsAndAQuarterTurn)
