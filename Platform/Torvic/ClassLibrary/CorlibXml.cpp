@@ -77,7 +77,8 @@ XmlNode* XmlNode::AppendChild(XmlNode* newChild)
     XmlDocument* document = klass == TorvicClassOf<XmlDocument>() ? static_cast<XmlDocument*>(this) : ownerDocument;
     CheckSameDocument(newChild, document);
     if (newChild->klass != TorvicClassOf<XmlElement>() || newChild == this)
-        TorvicThrow(TorvicClassOf<ArgumentException>(), "The specified node cannot be inserted as a child of this node.");
+        TorvicThrow(TorvicClassOf<ArgumentException>(),
+                    "The specified node cannot be inserted as a child of this node.");
     auto* into = static_cast<tinyxml2::XMLNode*>(native);
     if (this == document && NativeDocument(document)->RootElement() != nullptr &&
         NativeDocument(document)->RootElement() != NativeElement(newChild))
@@ -98,7 +99,8 @@ TorvicString* XmlNode::get_OuterXml()
         auto* attribute = static_cast<XmlAttribute*>(this);
         tinyxml2::XMLPrinter printer(nullptr, true);
         printer.OpenElement("a");
-        printer.PushAttribute(TorvicStringToUtf8(attribute->name).c_str(), TorvicStringToUtf8(attribute->value).c_str());
+        printer.PushAttribute(TorvicStringToUtf8(attribute->name).c_str(),
+                              TorvicStringToUtf8(attribute->value).c_str());
         printer.CloseElement(true);
         // "<a name="value"/>": the attribute is what lies between "<a " and "/>".
         const std::string text = printer.CStr();

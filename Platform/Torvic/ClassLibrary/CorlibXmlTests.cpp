@@ -1,5 +1,5 @@
-#include "Platform/Torvic/ClassLibrary/CorlibXml.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
+#include "Platform/Torvic/ClassLibrary/CorlibXml.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +75,7 @@ TEST_F(CorlibXml, RefusesBadNamesForeignNodesAndASecondRoot)
     XmlDocument* other = NewDocument();
     XmlElement* root = m_Document->CreateElement(Text("root"));
     m_Document->AppendChild(root);
-    EXPECT_EQ(CorlibRaisedClassName([&] { root->AppendChild(other->CreateElement(Text("x"))); }),
-              "ArgumentException");
+    EXPECT_EQ(CorlibRaisedClassName([&] { root->AppendChild(other->CreateElement(Text("x"))); }), "ArgumentException");
     XmlAttribute* foreign = other->CreateAttribute(Text("a"));
     EXPECT_EQ(CorlibRaisedClassName([&] { root->get_Attributes()->Append(foreign); }), "ArgumentException");
     EXPECT_EQ(CorlibRaisedClassName([&] { root->AppendChild(m_Document->CreateAttribute(Text("a"))); }),
