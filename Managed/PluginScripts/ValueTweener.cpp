@@ -69,10 +69,7 @@ ValueTweener* ValueTweener::Create()
 }
 
 void ValueTweener::add_Completed(CompletedHandler* value) { VorunEngine::CombineIntoDelegateField(Completed, value); }
-void ValueTweener::remove_Completed(CompletedHandler* value)
-{
-    VorunEngine::RemoveFromDelegateField(Completed, value);
-}
+void ValueTweener::remove_Completed(CompletedHandler* value) { VorunEngine::RemoveFromDelegateField(Completed, value); }
 void ValueTweener::add_FloatChanged(FloatHandler* value) { VorunEngine::CombineIntoDelegateField(FloatChanged, value); }
 void ValueTweener::remove_FloatChanged(FloatHandler* value)
 {
@@ -88,7 +85,7 @@ void ValueTweener::remove_VectorChanged(VectorHandler* value)
 }
 
 System::Collections::Hashtable* ValueTweener::ArgumentTable(const char* targetKey, System::Object* target,
-                                                              const char* lengthKey, float length, EaseKind easing)
+                                                            const char* lengthKey, float length, EaseKind easing)
 {
     TorvicArrayOf<System::Object*>* items = System::Collections::Generic::TorvicNewArrayOf<System::Object*>(10);
     System::Object* easingName = reinterpret_cast<System::Object*>(

@@ -67,7 +67,7 @@ struct ValueTweener : VorunEngine::MonoBehaviour
     void OnTweenComplete();
 
     // The ten-item argument table of a tween start.
-    System::Collections::Hashtable* ArgumentTable(const char* targetKey, System::Object* target,
-                                                   const char* lengthKey, float length, EaseKind easing);
+    System::Collections::Hashtable* ArgumentTable(const char* targetKey, System::Object* target, const char* lengthKey,
+                                                  float length, EaseKind easing);
 };
 } // namespace Managed

@@ -206,8 +206,8 @@ TEST_F(ValueTweenerTest, StopRaisesNothingAndHandlersKeepTheirClass)
     EXPECT_EQ(a->FloatChanged, b->FloatChanged);
     // A foreign delegate class: combined with the no-op, the class library's error for unlike
     // delegates; alone in the field, the invalid cast. The field is left as it was.
-    auto* wrong = reinterpret_cast<ValueTweener::CompletedHandler*>(
-        Bound<ValueTweener::FloatHandler, &TweenerProbe::OnFloat>());
+    auto* wrong =
+        reinterpret_cast<ValueTweener::CompletedHandler*>(Bound<ValueTweener::FloatHandler, &TweenerProbe::OnFloat>());
     EXPECT_EQ(ThrownClass([&] { a->add_Completed(wrong); }), "ArgumentException");
     EXPECT_EQ(a->Completed, b->Completed);
     a->remove_Completed(ValueTweener::s_NoCompleted);
