@@ -8,6 +8,7 @@
 #include "Managed/EngineApi/core/CoreModuleYieldInstructions.h"
 #include "Managed/EngineApi/vorunwebrequestwww/WWW.h"
 #include "Managed/PluginScripts/PluginScriptsAssembly.h"
+#include "Managed/PluginScripts/PluginScriptsDelegates.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
@@ -29,13 +30,6 @@ template <class Service> Service* CreateService(TorvicString* name)
     auto* object = reinterpret_cast<GameObject*>(torvic_object_new(TorvicClassOf<GameObject>()));
     object->Construct(name);
     return object->AddComponent<Service>();
-}
-
-template <class Handler, auto Method> Handler* ServiceNoOp()
-{
-    auto* type = reinterpret_cast<System::Type*>(torvic_class_get_system_type(TorvicClassOf<Handler>()));
-    return static_cast<Handler*>(
-        System::Delegate::CreateDelegate(type, System::Reflection::MethodInfo::New(TorvicMethodOf<Method>())));
 }
 
 template <class Service> typename Service::Routine* NewServiceRoutine(Service* owner)
@@ -79,7 +73,7 @@ void ImageDownloader::Construct()
 {
     VorunEngine::MonoBehaviour::Construct();
     if (s_NoCallback == nullptr)
-        s_NoCallback = ServiceNoOp<TextureCallback, &ImageDownloader::IgnoreTexture>();
+        s_NoCallback = NewStaticDelegate<TextureCallback, &ImageDownloader::IgnoreTexture>();
     callback = s_NoCallback;
 }
 
@@ -116,10 +110,7 @@ void ImageDownloader::AddToCache(TorvicString* imageUrl, Texture2D* texture)
 }
 
 void ImageDownloader::add_callback(TextureCallback* value) { VorunEngine::CombineIntoDelegateField(callback, value); }
-void ImageDownloader::remove_callback(TextureCallback* value)
-{
-    VorunEngine::RemoveFromDelegateField(callback, value);
-}
+void ImageDownloader::remove_callback(TextureCallback* value) { VorunEngine::RemoveFromDelegateField(callback, value); }
 
 bool ImageDownloader::StepJob(Routine& routine)
 {
@@ -155,7 +146,7 @@ void PrefabLoader::Construct()
 {
     VorunEngine::MonoBehaviour::Construct();
     if (s_NoCallback == nullptr)
-        s_NoCallback = ServiceNoOp<ObjectCallback, &PrefabLoader::IgnoreObject>();
+        s_NoCallback = NewStaticDelegate<ObjectCallback, &PrefabLoader::IgnoreObject>();
     callback = s_NoCallback;
 }
 
@@ -216,7 +207,7 @@ void ScreenshotTaker::Construct()
 {
     VorunEngine::MonoBehaviour::Construct();
     if (s_NoCallback == nullptr)
-        s_NoCallback = ServiceNoOp<TextureCallback, &ScreenshotTaker::IgnoreTexture>();
+        s_NoCallback = NewStaticDelegate<TextureCallback, &ScreenshotTaker::IgnoreTexture>();
     callback = s_NoCallback;
 }
 
@@ -232,10 +223,7 @@ void ScreenshotTaker::Capture(TextureCallback* done)
 }
 
 void ScreenshotTaker::add_callback(TextureCallback* value) { VorunEngine::CombineIntoDelegateField(callback, value); }
-void ScreenshotTaker::remove_callback(TextureCallback* value)
-{
-    VorunEngine::RemoveFromDelegateField(callback, value);
-}
+void ScreenshotTaker::remove_callback(TextureCallback* value) { VorunEngine::RemoveFromDelegateField(callback, value); }
 
 bool ScreenshotTaker::StepJob(Routine& routine)
 {
@@ -276,7 +264,10 @@ DelayedCall* DelayedCall::Create(TorvicString* name)
     return CreateService<DelayedCall>(torvic_string_new_utf16(text.data(), static_cast<int32_t>(text.size())));
 }
 
-void DelayedCall::CallAfter(System::Action* done, TorvicString* name, float delay) { Create(name)->Schedule(done, delay); }
+void DelayedCall::CallAfter(System::Action* done, TorvicString* name, float delay)
+{
+    Create(name)->Schedule(done, delay);
+}
 
 void DelayedCall::Schedule(System::Action* done, float delay)
 {
@@ -336,8 +327,8 @@ TORVIC_CLASS(kPluginScriptsAssembly, ImageDownloader, VorunEngine::MonoBehaviour
     Method<&ImageDownloader::Download>("Download");
     Method<&ImageDownloader::AddToCache>("AddToCache");
 }
-TORVIC_CLASS(kPluginScriptsAssembly, ImageDownloader::TextureCallback, System::MulticastDelegate, "",
-             "TextureCallback", kServiceCallback)
+TORVIC_CLASS(kPluginScriptsAssembly, ImageDownloader::TextureCallback, System::MulticastDelegate, "", "TextureCallback",
+             kServiceCallback)
 {
     NestedIn<ImageDownloader>();
     Method<&ImageDownloader::TextureCallback::Invoke>("Invoke", kTorvicMethodPublic | kTorvicMethodVirtual);
@@ -373,8 +364,8 @@ TORVIC_CLASS(kPluginScriptsAssembly, ScreenshotTaker, VorunEngine::MonoBehaviour
     Method<&ScreenshotTaker::IgnoreTexture>("IgnoreTexture", kTorvicMethodPrivate | kTorvicMethodStatic);
     Method<&ScreenshotTaker::Capture>("Capture");
 }
-TORVIC_CLASS(kPluginScriptsAssembly, ScreenshotTaker::TextureCallback, System::MulticastDelegate, "",
-             "TextureCallback", kServiceCallback)
+TORVIC_CLASS(kPluginScriptsAssembly, ScreenshotTaker::TextureCallback, System::MulticastDelegate, "", "TextureCallback",
+             kServiceCallback)
 {
     NestedIn<ScreenshotTaker>();
     Method<&ScreenshotTaker::TextureCallback::Invoke>("Invoke", kTorvicMethodPublic | kTorvicMethodVirtual);

@@ -3,6 +3,7 @@
 // fake's.
 #include "Managed/PluginScripts/ServiceObjects.h"
 
+#include "Managed/PluginScripts/PluginScriptsDelegates.h"
 #include "Managed/PluginScripts/PluginScriptsWebTestFixture.h"
 
 #include <string>
@@ -36,13 +37,6 @@ TORVIC_CLASS("PluginScriptsServiceTests.dll", ServiceProbe, System::Object, "Ser
 {
     Method<&ServiceProbe::OnTexture>("OnTexture", kTorvicMethodPublic | kTorvicMethodStatic);
     Method<&ServiceProbe::OnCall>("OnCall", kTorvicMethodPublic | kTorvicMethodStatic);
-}
-
-template <class Handler, auto Method> Handler* Bound()
-{
-    auto* type = reinterpret_cast<System::Type*>(torvic_class_get_system_type(TorvicClassOf<Handler>()));
-    return static_cast<Handler*>(
-        System::Delegate::CreateDelegate(type, System::Reflection::MethodInfo::New(TorvicMethodOf<Method>())));
 }
 
 std::vector<std::string> g_Names;
@@ -101,7 +95,7 @@ class ServiceObjectsTest : public PluginScriptsWebTest
     }
     static ImageDownloader::TextureCallback* Probe()
     {
-        return Bound<ImageDownloader::TextureCallback, &ServiceProbe::OnTexture>();
+        return NewStaticDelegate<ImageDownloader::TextureCallback, &ServiceProbe::OnTexture>();
     }
     // The fake's AddComponent runs no constructor: Fetch's steps with the constructor in between.
     ImageDownloader* Fetch(const char* url)

@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/core/CoreModuleDelegateField.h"
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Managed/PluginScripts/PluginScriptsAssembly.h"
+#include "Managed/PluginScripts/PluginScriptsDelegates.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
@@ -17,13 +18,6 @@ using VorunEngine::Vector3;
 constexpr uint32_t kTweenerAccessor = kTorvicMethodPublic | kTorvicMethodSpecialName;
 
 TorvicString* TweenerText(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
-
-template <class Handler, auto Method> Handler* NoOpHandler()
-{
-    auto* type = reinterpret_cast<System::Type*>(torvic_class_get_system_type(TorvicClassOf<Handler>()));
-    return static_cast<Handler*>(
-        System::Delegate::CreateDelegate(type, System::Reflection::MethodInfo::New(TorvicMethodOf<Method>())));
-}
 
 // Raising an event whose handlers were all removed is the managed null-reference error.
 template <class Handler> Handler* Raised(Handler* handlers)
@@ -48,9 +42,9 @@ void ValueTweener::Construct()
     VorunEngine::MonoBehaviour::Construct();
     if (s_NoCompleted == nullptr)
     {
-        s_NoCompleted = NoOpHandler<CompletedHandler, &ValueTweener::IgnoreCompleted>();
-        s_NoFloat = NoOpHandler<FloatHandler, &ValueTweener::IgnoreFloat>();
-        s_NoVector = NoOpHandler<VectorHandler, &ValueTweener::IgnoreVector>();
+        s_NoCompleted = NewStaticDelegate<CompletedHandler, &ValueTweener::IgnoreCompleted>();
+        s_NoFloat = NewStaticDelegate<FloatHandler, &ValueTweener::IgnoreFloat>();
+        s_NoVector = NewStaticDelegate<VectorHandler, &ValueTweener::IgnoreVector>();
     }
     Completed = s_NoCompleted;
     FloatChanged = s_NoFloat;

@@ -2,6 +2,7 @@
 // frame and at completion, and Stop.
 #include "Managed/PluginScripts/ValueTweener.h"
 
+#include "Managed/PluginScripts/PluginScriptsDelegates.h"
 #include "Managed/PluginScripts/TweenEngineTestFixture.h"
 
 #include <string>
@@ -40,13 +41,6 @@ TORVIC_CLASS("PluginScriptsValueTweenerTests.dll", TweenerProbe, System::Object,
     Method<&TweenerProbe::OnCompleted>("OnCompleted", kTorvicMethodPublic | kTorvicMethodStatic);
 }
 
-template <class Handler, auto Method> Handler* Bound()
-{
-    auto* type = reinterpret_cast<System::Type*>(torvic_class_get_system_type(TorvicClassOf<Handler>()));
-    return static_cast<Handler*>(
-        System::Delegate::CreateDelegate(type, System::Reflection::MethodInfo::New(TorvicMethodOf<Method>())));
-}
-
 class ValueTweenerTest : public TweenEngineTest
 {
   protected:
@@ -62,9 +56,9 @@ class ValueTweenerTest : public TweenEngineTest
         tweener->Construct();
         if (listen)
         {
-            tweener->add_FloatChanged(Bound<ValueTweener::FloatHandler, &TweenerProbe::OnFloat>());
-            tweener->add_VectorChanged(Bound<ValueTweener::VectorHandler, &TweenerProbe::OnVector>());
-            tweener->add_Completed(Bound<ValueTweener::CompletedHandler, &TweenerProbe::OnCompleted>());
+            tweener->add_FloatChanged(NewStaticDelegate<ValueTweener::FloatHandler, &TweenerProbe::OnFloat>());
+            tweener->add_VectorChanged(NewStaticDelegate<ValueTweener::VectorHandler, &TweenerProbe::OnVector>());
+            tweener->add_Completed(NewStaticDelegate<ValueTweener::CompletedHandler, &TweenerProbe::OnCompleted>());
         }
         return tweener;
     }
@@ -206,8 +200,8 @@ TEST_F(ValueTweenerTest, StopRaisesNothingAndHandlersKeepTheirClass)
     EXPECT_EQ(a->FloatChanged, b->FloatChanged);
     // A foreign delegate class: combined with the no-op, the class library's error for unlike
     // delegates; alone in the field, the invalid cast. The field is left as it was.
-    auto* wrong =
-        reinterpret_cast<ValueTweener::CompletedHandler*>(Bound<ValueTweener::FloatHandler, &TweenerProbe::OnFloat>());
+    auto* wrong = reinterpret_cast<ValueTweener::CompletedHandler*>(
+        NewStaticDelegate<ValueTweener::FloatHandler, &TweenerProbe::OnFloat>());
     EXPECT_EQ(ThrownClass([&] { a->add_Completed(wrong); }), "ArgumentException");
     EXPECT_EQ(a->Completed, b->Completed);
     a->remove_Completed(ValueTweener::s_NoCompleted);
