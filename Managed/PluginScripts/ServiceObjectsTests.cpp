@@ -5,6 +5,7 @@
 
 #include "Managed/PluginScripts/PluginScriptsDelegates.h"
 #include "Managed/PluginScripts/PluginScriptsWebTestFixture.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 
 #include <string>
 #include <utility>
@@ -15,6 +16,17 @@ namespace PluginScriptsWebTests
 namespace
 {
 using VorunEngine::Texture2D;
+
+struct MadeTexture
+{
+    int32_t width, height, format;
+    bool mipmaps;
+};
+std::vector<MadeTexture> g_Textures;
+std::vector<VorunEngine::Rect> g_ReadRects;
+int g_Applied = 0;
+std::vector<VorunEngine::Object*> g_Clones;
+std::vector<VorunEngine::GameObject*> g_Loaded;
 
 struct ServiceProbe : System::Object
 {
@@ -30,6 +42,7 @@ struct ServiceProbe : System::Object
     }
     static void OnTexture(Texture2D* texture) { Textures().push_back(texture); }
     static void OnCall() { ++Calls(); }
+    static void OnLoaded(VorunEngine::GameObject* loaded) { g_Loaded.push_back(loaded); }
 };
 
 TORVIC_CLASS("PluginScriptsServiceTests.dll", ServiceProbe, System::Object, "ServiceTests", "ServiceProbe",
@@ -37,6 +50,7 @@ TORVIC_CLASS("PluginScriptsServiceTests.dll", ServiceProbe, System::Object, "Ser
 {
     Method<&ServiceProbe::OnTexture>("OnTexture", kTorvicMethodPublic | kTorvicMethodStatic);
     Method<&ServiceProbe::OnCall>("OnCall", kTorvicMethodPublic | kTorvicMethodStatic);
+    Method<&ServiceProbe::OnLoaded>("OnLoaded", kTorvicMethodPublic | kTorvicMethodStatic);
 }
 
 std::vector<std::string> g_Names;
@@ -48,8 +62,9 @@ void NamedGameObject(VorunEngine::GameObject* self, TorvicString* name)
     g_Names.push_back(TorvicStringToUtf8(name));
     TweenTests::Calls::CreateGameObject(self, name);
 }
-bool CreateTexture(Texture2D* self, int32_t, int32_t, int32_t, bool, bool, void*)
+bool CreateTexture(Texture2D* self, int32_t width, int32_t height, int32_t format, bool mipmaps, bool, void*)
 {
+    g_Textures.push_back({width, height, format, mipmaps});
     self->m_CachedPtr = &g_Engine->native;
     return true;
 }
@@ -62,6 +77,24 @@ bool LoadImage(Texture2D*, TorvicArrayOf<uint8_t>* bytes, bool)
 void InvokeDelayed(VorunEngine::MonoBehaviour*, TorvicString* name, float time, float repeat)
 {
     g_Invokes.emplace_back(TorvicStringToUtf8(name), repeat == 0.0f ? time : -1.0f);
+}
+
+int32_t ScreenWidth() { return 64; }
+int32_t ScreenHeight() { return 48; }
+void ReadPixels(Texture2D*, VorunEngine::Rect* source, int32_t, int32_t, bool) { g_ReadRects.push_back(*source); }
+void ApplyTexture(Texture2D*, bool, bool) { ++g_Applied; }
+bool Readable(Texture2D*) { return true; }
+VorunEngine::ResourceRequest* StartLoad(TorvicString*, System::Type*)
+{
+    return TweenTests::Kept(reinterpret_cast<VorunEngine::ResourceRequest*>(
+        torvic_object_new(TorvicClassOf<VorunEngine::ResourceRequest>())));
+}
+VorunEngine::Object* Clone(VorunEngine::Object* original)
+{
+    auto* clone = TweenTests::Kept(reinterpret_cast<VorunEngine::Object*>(torvic_object_new(original->klass)));
+    clone->m_CachedPtr = &g_Engine->native;
+    g_Clones.push_back(clone);
+    return clone;
 }
 
 class ServiceObjectsTest : public PluginScriptsWebTest
@@ -82,6 +115,26 @@ class ServiceObjectsTest : public PluginScriptsWebTest
         torvic_add_internal_call("VorunEngine.MonoBehaviour::InvokeDelayed(VorunEngine.MonoBehaviour,System.String,"
                                  "System.Single,System.Single)",
                                  reinterpret_cast<const void*>(&InvokeDelayed));
+        const std::pair<const char*, const void*> calls[] = {
+            {"VorunEngine.Screen::get_width()", reinterpret_cast<const void*>(&ScreenWidth)},
+            {"VorunEngine.Screen::get_height()", reinterpret_cast<const void*>(&ScreenHeight)},
+            {"VorunEngine.Texture2D::INTERNAL_CALL_ReadPixels(VorunEngine.Texture2D,VorunEngine.Rect&,System.Int32,"
+             "System.Int32,System.Boolean)",
+             reinterpret_cast<const void*>(&ReadPixels)},
+            {"VorunEngine.Texture2D::ApplyImpl(System.Boolean,System.Boolean)",
+             reinterpret_cast<const void*>(&ApplyTexture)},
+            {"VorunEngine.Texture2D::IsReadable()", reinterpret_cast<const void*>(&Readable)},
+            {"VorunEngine.Resources::LoadAsyncInternal(System.String,System.Type)",
+             reinterpret_cast<const void*>(&StartLoad)},
+            {"VorunEngine.Object::Internal_CloneSingle(VorunEngine.Object)", reinterpret_cast<const void*>(&Clone)},
+        };
+        for (const auto& [name, function] : calls)
+            torvic_add_internal_call(name, function);
+        g_Textures.clear();
+        g_ReadRects.clear();
+        g_Applied = 0;
+        g_Clones.clear();
+        g_Loaded.clear();
         g_Names.clear();
         g_Invokes.clear();
         g_Decoded.clear();
@@ -184,6 +237,77 @@ TEST_F(ServiceObjectsTest, ADelayedCallFiresByNameAfterItsDelay)
         EXPECT_EQ(ServiceProbe::Calls(), c.calls) << c.name;
         EXPECT_TRUE(TweenTests::IsDestroyed(call->get_gameObject())) << c.name;
     }
+}
+// The clone of a game object reaches the callback; any other resource is cloned all the same but
+// gives null; a missing one is a warning naming the path, and null.
+TEST_F(ServiceObjectsTest, APrefabLoadClonesAndPassesOnlyGameObjects)
+{
+    auto* prefab =
+        reinterpret_cast<VorunEngine::GameObject*>(torvic_object_new(TorvicClassOf<VorunEngine::GameObject>()));
+    prefab->m_CachedPtr = &g_Engine->native;
+    auto* texture = reinterpret_cast<Texture2D*>(torvic_object_new(TorvicClassOf<Texture2D>()));
+    texture->m_CachedPtr = &g_Engine->native;
+    struct Case
+    {
+        VorunEngine::Object* resource;
+        size_t clones;
+        bool passed;
+        size_t warnings;
+    };
+    for (const Case& c : {Case{prefab, 1, true, 0}, Case{texture, 1, false, 0}, Case{nullptr, 0, false, 1}})
+    {
+        g_Clones.clear();
+        g_Loaded.clear();
+        m_Engine.logged.clear();
+        m_Platform.resource = c.resource;
+        PrefabLoader* loader = PrefabLoader::Create();
+        loader->Construct();
+        loader->add_callback(NewStaticDelegate<PrefabLoader::ObjectCallback, &ServiceProbe::OnLoaded>());
+        loader->Load(Text("Prefabs/Box"));
+        EXPECT_TRUE(g_Loaded.empty());
+        Run(0.5f);
+        EXPECT_EQ(g_Clones.size(), c.clones);
+        ASSERT_EQ(g_Loaded.size(), 1u);
+        EXPECT_EQ(g_Loaded[0], c.passed ? reinterpret_cast<VorunEngine::GameObject*>(g_Clones[0]) : nullptr);
+        ASSERT_EQ(m_Engine.logged.size(), c.warnings);
+        if (c.warnings != 0)
+        {
+            EXPECT_EQ(m_Engine.logged[0].rfind("2 ", 0), 0u) << m_Engine.logged[0];
+            EXPECT_NE(m_Engine.logged[0].find("Prefabs/Box"), std::string::npos) << m_Engine.logged[0];
+        }
+        EXPECT_TRUE(TweenTests::IsDestroyed(loader->get_gameObject()));
+    }
+    EXPECT_EQ(g_Names.back(), "PrefabLoader");
+}
+
+// The capture waits for the end of the frame, then reads the whole screen into a new RGB24
+// texture of its size without mipmaps.
+TEST_F(ServiceObjectsTest, AScreenshotIsTheScreensSizeAfterTheFrame)
+{
+    // The fake's AddComponent runs no constructor, so the callback field starts empty here.
+    ScreenshotTaker::Capture(NewStaticDelegate<ScreenshotTaker::TextureCallback, &ServiceProbe::OnTexture>());
+    auto* taker = Latest<ScreenshotTaker>();
+    EXPECT_TRUE(g_Textures.empty());
+    EXPECT_TRUE(ServiceProbe::Textures().empty());
+    Run(0.5f);
+    ASSERT_EQ(g_Textures.size(), 1u);
+    EXPECT_EQ(g_Textures[0].width, 64);
+    EXPECT_EQ(g_Textures[0].height, 48);
+    EXPECT_EQ(g_Textures[0].format, 3);
+    EXPECT_FALSE(g_Textures[0].mipmaps);
+    ASSERT_EQ(g_ReadRects.size(), 1u);
+    EXPECT_EQ(g_ReadRects[0].width, 64.0f);
+    EXPECT_EQ(g_ReadRects[0].height, 48.0f);
+    EXPECT_EQ(g_ReadRects[0].x + g_ReadRects[0].y, 0.0f);
+    EXPECT_EQ(g_Applied, 1);
+    ASSERT_EQ(ServiceProbe::Textures().size(), 1u);
+    EXPECT_NE(ServiceProbe::Textures()[0], nullptr);
+    EXPECT_TRUE(TweenTests::IsDestroyed(taker->get_gameObject()));
+    EXPECT_EQ(g_Names.back(), "ScreenshotTaker");
+
+    auto* routine =
+        reinterpret_cast<ScreenshotTaker::Routine*>(torvic_object_new(TorvicClassOf<ScreenshotTaker::Routine>()));
+    EXPECT_EQ(CorlibRaisedClassName([&] { routine->Reset(); }), "NotSupportedException");
 }
 } // namespace
 } // namespace PluginScriptsWebTests

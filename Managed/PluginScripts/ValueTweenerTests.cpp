@@ -174,10 +174,14 @@ TEST_F(ValueTweenerTest, AScaleTweenReportsThePositionThenTheTargetScale)
     RunToCompletion(scaled);
     // During the scale the position is reported, unchanged.
     for (const std::string& report : Reports())
+    {
         if (report == "--")
             break;
-        else if (report.rfind("vector", 0) == 0)
+        if (report.rfind("vector", 0) == 0)
+        {
             EXPECT_EQ(report, Vector(3, 0, 0));
+        }
+    }
     EXPECT_EQ(AtCompletion(), (std::vector<std::string>{Float(0.0f), Vector(2, 4, 8), "completed"}));
     EXPECT_FALSE(IsDestroyed(ObjectOf(scaled).gameObject));
     EXPECT_TRUE(IsDestroyed(scaled));
