@@ -53,25 +53,27 @@ struct ScanDirector : MonoBehaviour
 {
     int32_t step;
 
-    void Start()
-    {
-        NotNull(Camera::get_main())->get_transform()->set_position(Vector3{2, 3, 1});
-        PanelFocusController::get_Instance()->ResetToStart();
-    }
+    void Start() { NotNull(Camera::get_main())->get_transform()->set_position(Vector3{2, 3, 1}); }
 
     void Update()
     {
         const float now = Time::get_time();
         ScanGuidePanel* panel = ScanGuidePanel::get_Instance();
-        if (step == 0 && now >= 3.0f)
+        // After every Start: the panels the reset hides have set themselves up.
+        if (step == 0)
         {
             step = 1;
+            PanelFocusController::get_Instance()->ResetToStart();
+        }
+        if (step == 1 && now >= 3.0f)
+        {
+            step = 2;
             panel->OnPlaceButton();
             g_Placed = Named("Model")->get_transform()->get_position();
         }
-        else if (step == 1 && now >= 3.5f)
+        else if (step == 2 && now >= 3.5f)
         {
-            step = 2;
+            step = 3;
             ScanGuidePanel::AdvanceFlow();
             Transform* model = Named("Model")->get_transform();
             g_Up = Quaternion::op_Multiply(model->get_rotation(), Vector3::get_up());
@@ -110,6 +112,8 @@ constexpr int kPlacerScript = 24;
 constexpr int kFocusScript = 25;
 constexpr int kDirectorScript = 26;
 constexpr int kEventSystemScript = 27;
+constexpr int kStagedScript = 28;
+constexpr int kGroupScript = 29;
 
 // Frames every 0.1 s to 6 s from (0, 1.5, -1) looking down -y.
 std::string SessionJson()
@@ -172,6 +176,8 @@ std::string Project()
         {20, "Scan hint", 11, {}, 0, 20, 40, 20, {{kImageScript, ColorField(1, 1, 1)}, {kPresetScript, hintPresets}}},
         {30, "Place hint", 11, {}, 0, -20, 40, 20, {{kImageScript, ColorField(1, 1, 0)}, {kPresetScript, hintPresets}}},
         {40, "Place button", 11, {}, 0, -40, 40, 20, {{kImageScript, ColorField(0, 1, 0)}}},
+        {50, "Staged", 2, {}, 0, 60, 40, 20, {{kImageScript, ColorField(0, 0, 1)}, {kPresetScript, hintPresets}}},
+        {60, "Options", 2, {}, 0, -80, 40, 20, {{kImageScript, ColorField(0, 0, 1)}, {kPresetScript, hintPresets}}},
     };
     UIProjectExtras extras;
     extras.managers = R"(,
@@ -182,7 +188,13 @@ std::string Project()
                      ScriptObject(220, "Model", kPlacerScript, R"("target": {"ref": 221})") +
                      ScriptObject(230, "Focus", kFocusScript,
                                   R"("startPanel": {"ref": 13}, "modelViewUi": {"ref": 240}, "modelRoot": {"ref": 221},
-                        "planeWatcher": {"ref": 212}, "startUi": {"ref": 250})") +
+                        "planeWatcher": {"ref": 212}, "startUi": {"ref": 250}, "stagedPanel": {"ref": 292},
+                        "staggeredGroup": {"ref": 302})") +
+                     ScriptObject(290, "Staged panel", kStagedScript,
+                                  R"("panel": {"ref": 54}, "confirmButton": {"ref": 60}, "secondaryTarget": {"ref": 64},
+                        "optionButtons": [], "detailPanels": [], "tintedMaterials": [], "texturedMaterials": [])") +
+                     ScriptObject(300, "Group", kGroupScript,
+                                  R"("backButton": {"ref": 64}, "options": [{"ref": 64}, {"ref": 64}, {"ref": 64}])") +
                      ScriptObject(260, "Director", kDirectorScript, "") +
                      ScriptObject(270, "EventSystem", kEventSystemScript, "") + R"json(,
       {"class": "GameObject", "id": 240, "fields": {"m_Name": "Model view UI", "m_IsActive": false,
@@ -203,8 +215,10 @@ std::string Project()
         MonoScriptJson(kPlacerScript, "SurfacePlacer", "Demo", "Assembly-CSharp.dll") +
         MonoScriptJson(kFocusScript, "PanelFocusController", "Demo", "Assembly-CSharp.dll") +
         MonoScriptJson(kDirectorScript, "ScanDirector", "Game", kScriptAssembly) +
-        MonoScriptJson(kEventSystemScript, "EventSystem", "VorunEngine.UIEvents", "VorunEngine.UI.dll");
-    std::string project = UIProject({11}, elements, scripts, extras);
+        MonoScriptJson(kEventSystemScript, "EventSystem", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
+        MonoScriptJson(kStagedScript, "StagedVariantPanel", "Demo", "Assembly-CSharp.dll") +
+        MonoScriptJson(kGroupScript, "StaggeredOptionGroup", "Demo", "Assembly-CSharp.dll");
+    std::string project = UIProject({11, 51, 61}, elements, scripts, extras);
     const std::string camera = R"("m_Name": "Main Camera", )";
     return project.insert(project.find(camera) + camera.size(), R"("m_Tag": 5, )");
 }

@@ -9,11 +9,17 @@
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Samples/Demo/Scripts/ARScriptSupport.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
+#include "Samples/Demo/Scripts/ItemController.h"
 #include "Samples/Demo/Scripts/PlaneDetectionWatcher.h"
 #include "Samples/Demo/Scripts/ScanGuidePanel.h"
+#include "Samples/Demo/Scripts/StagedVariantPanel.h"
+#include "Samples/Demo/Scripts/StaggeredOptionGroup.h"
+#include "Samples/Demo/Scripts/SurfacePlacer.h"
+#include "Samples/Demo/Scripts/TimerService.h"
 
 namespace Managed::Demo
 {
+using VorunEngine::AR::HandlerOn;
 using VorunEngine::AR::NotNull;
 using VorunEngine::AR::ScriptText;
 
@@ -38,6 +44,10 @@ void PanelFocusController::RaiseChanged()
 
 void PanelFocusController::ResetToStart()
 {
+    NotNull(stagedPanel)->Hide();
+    stagedPanel->HideSecondary(0.0f);
+    NotNull(staggeredGroup)->HideAll();
+    currentItem = nullptr;
     selectedIndex = -1;
     NotNull(startPanel)->Begin();
 }
@@ -50,8 +60,48 @@ void PanelFocusController::EnterModelView()
     NotNull(startUi)->SetActive(false);
     NotNull(modelViewUi)->SetActive(true);
     OrientModel();
+    NotNull(stagedPanel)->Show();
     HideTaggedRenderers();
 }
+
+void PanelFocusController::OpenItem(int32_t index)
+{
+    NotNull(stagedPanel)->HideSecondary(0.0f);
+    currentItem = TorvicArrayAt(NotNull(items), index);
+    TorvicCallVirtual<&ItemController::Open>(NotNull(currentItem));
+    NotNull(NotNull(planeWatcher)->placer)->active = false;
+    NotNull(modelViewUi)->SetActive(false);
+}
+
+void PanelFocusController::CloseItem()
+{
+    TorvicCallVirtual<&ItemController::Close>(NotNull(currentItem));
+    NotNull(stagedPanel)->ShowSecondary(0.0f);
+    NotNull(modelViewUi)->SetActive(true);
+    NotNull(NotNull(planeWatcher)->placer)->active = true;
+}
+
+void PanelFocusController::SelectIndex(int32_t index)
+{
+    selectedIndex = index;
+    NotNull(stagedPanel)->Hide();
+    After(1.0f, HandlerOn<System::Action, &PanelFocusController::ShowDetails>(this));
+}
+
+void PanelFocusController::BackToModel()
+{
+    NotNull(staggeredGroup)->HideAll();
+    NotNull(stagedPanel)->HideSecondary(0.0f);
+    After(1.0f, HandlerOn<System::Action, &PanelFocusController::ShowStagedPanel>(this));
+}
+
+void PanelFocusController::ShowDetails()
+{
+    NotNull(staggeredGroup)->Reveal();
+    NotNull(stagedPanel)->ShowSecondary(0.0f);
+}
+
+void PanelFocusController::ShowStagedPanel() { NotNull(stagedPanel)->Show(); }
 
 void PanelFocusController::OrientModel()
 {
@@ -78,11 +128,15 @@ TORVIC_CLASS(kDemoScriptAssembly, PanelFocusController, VorunEngine::MonoBehavio
     constexpr uint16_t kAccessor = kTorvicMethodPublic | kTorvicMethodSpecialName;
     StaticField("Instance", &T::Instance, kTorvicFieldPrivate);
     Field("changed", &T::changed, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
+    Field("stagedPanel", &T::stagedPanel);
     Field("startPanel", &T::startPanel);
+    Field("staggeredGroup", &T::staggeredGroup);
+    Field("items", &T::items);
     Field("modelViewUi", &T::modelViewUi);
     Field("modelRoot", &T::modelRoot);
     Field("planeWatcher", &T::planeWatcher);
     Field("startUi", &T::startUi);
+    Field("currentItem", &T::currentItem, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Field("selectedIndex", &T::selectedIndex, kTorvicFieldPrivate);
     Method<&T::get_Instance>("get_Instance", kAccessor);
     Method<&T::add_changed>("add_changed", kAccessor);
@@ -91,6 +145,12 @@ TORVIC_CLASS(kDemoScriptAssembly, PanelFocusController, VorunEngine::MonoBehavio
     Method<&T::ResetToStart>("ResetToStart");
     Method<&T::EnterModelView>("EnterModelView");
     Method<&T::OrientModel>("OrientModel");
+    Method<&T::OpenItem>("OpenItem");
+    Method<&T::CloseItem>("CloseItem");
+    Method<&T::SelectIndex>("SelectIndex");
+    Method<&T::BackToModel>("BackToModel");
+    Method<&T::ShowDetails>("ShowDetails");
+    Method<&T::ShowStagedPanel>("ShowStagedPanel");
     Method<&T::HideTaggedRenderers>("HideTaggedRenderers");
     Method<&T::ShowTaggedRenderers>("ShowTaggedRenderers");
     Method<&T::Awake>("Awake", kTorvicMethodPrivate);

@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Samples/Demo/Scripts/ARScriptSupport.h"
+#include "Samples/Demo/Scripts/AppNames.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
 #include "Samples/Demo/Scripts/PanelFocusController.h"
 #include "Samples/Demo/Scripts/PlaneDetectionWatcher.h"
@@ -31,7 +32,7 @@ void ScanGuidePanel::Awake()
 
 void ScanGuidePanel::Play(UiPresetAnimator* hint, const char* preset, float delay)
 {
-    NotNull(hint)->PlayPreset(ScriptText(preset), fadeTime, delay);
+    PlayPresetOn(hint, preset, fadeTime, delay);
 }
 
 void ScanGuidePanel::Begin()
@@ -87,15 +88,14 @@ void ScanGuidePanel::Conclude()
         s_Nothing = VorunEngine::AR::NewObject<System::Action>();
         s_Nothing->method = TorvicMethodOf<&ScanGuidePanel::Nothing>();
     }
-    NotNull(TimerService::get_Instance())->CreateTimer(s_Nothing, 1.0f);
+    After(1.0f, s_Nothing);
 }
 
 void ScanGuidePanel::Finish()
 {
     Play(scanHint, kHidePreset, 0.0f);
     Play(placeHint, kHidePreset, 0.0f);
-    NotNull(TimerService::get_Instance())
-        ->CreateTimer(HandlerOn<System::Action, &ScanGuidePanel::HidePanel>(this), 1.0f);
+    After(1.0f, HandlerOn<System::Action, &ScanGuidePanel::HidePanel>(this));
 }
 
 void ScanGuidePanel::HidePanel() { get_gameObject()->SetActive(false); }

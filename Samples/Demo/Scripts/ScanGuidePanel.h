@@ -11,10 +11,6 @@ struct PlaneDetectionWatcher;
 struct SurfacePlacer;
 struct UiPresetAnimator;
 
-// The presets every panel, hint and button of the app is shown and hidden with.
-inline constexpr char kShowPreset[] = "show";
-inline constexpr char kHidePreset[] = "hide";
-
 struct ScanGuidePanel : VorunEngine::MonoBehaviour
 {
     static inline ScanGuidePanel* instance = nullptr;

@@ -113,6 +113,8 @@ void TimerService::OnTimerCompleted(TimerHandle* handle)
     VorunEngine::Object::Destroy(NotNull(handle)->get_gameObject());
 }
 
+void After(float seconds, System::Action* call) { NotNull(TimerService::get_Instance())->CreateTimer(call, seconds); }
+
 TORVIC_CLASS(kDemoScriptAssembly, TimerCompleted, System::MulticastDelegate, "Demo", "TimerCompleted",
              kTorvicTypePublic | kTorvicTypeSealed)
 {

@@ -50,4 +50,6 @@ struct TimerService : VorunEngine::MonoBehaviour
     void Awake();
     void OnTimerCompleted(TimerHandle* handle);
 };
+// A timer of the running service: the call after that many seconds.
+void After(float seconds, System::Action* call);
 } // namespace Managed::Demo

@@ -10,6 +10,7 @@
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Samples/Demo/Scripts/ARScriptSupport.h"
+#include "Samples/Demo/Scripts/AppNames.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
 
 namespace Managed::Demo
@@ -91,6 +92,11 @@ float ElementOpacity(VorunEngine::GameObject* element)
     return alpha;
 }
 
+void PlayPresetOn(UiPresetAnimator* target, const char* presetName, float duration, float delay)
+{
+    NotNull(target)->PlayPreset(ScriptText(presetName), duration, delay);
+}
+
 void UiPreset::Construct()
 {
     name = ScriptText("");
@@ -144,7 +150,7 @@ void UiPresetAnimator::PlayPreset(TorvicString* presetName, float duration, floa
         System::Collections::Hashtable* table = PresetTable(duration, delay);
         Set(table, "startvalue", Boxed(GetAlpha() * 100.0f));
         Set(table, "toward", Boxed(preset->alpha * 100.0f));
-        Set(table, "onstep", reinterpret_cast<System::Object*>(ScriptText("SetAlpha")));
+        Set(table, "onstep", reinterpret_cast<System::Object*>(ScriptText(kAlphaStep)));
         TweenEngine::AnimateValue(element, table);
     }
 }

@@ -48,6 +48,9 @@ struct UiPresetAnimator : VorunEngine::MonoBehaviour
     void SetOpacity(float alpha);
 };
 
+// PlayPreset of the UTF-8 name on the animator; a null animator raises a null reference.
+void PlayPresetOn(UiPresetAnimator* target, const char* presetName, float duration, float delay);
+
 // Sets the opacity of the first of an image, a raw image, a canvas group and a text on the game
 // object; nothing when it has none. Shared by the fading components.
 void SetElementOpacity(VorunEngine::GameObject* element, float alpha);
