@@ -33,22 +33,37 @@ template <class T> System::Object* Boxed(T value)
     return reinterpret_cast<System::Object*>(torvic_value_box(TorvicClassOf<T>(), &value));
 }
 
-// A table of the delay, the duration and the easing every preset tween takes.
-System::Collections::Hashtable* PresetTable(float duration, float delay)
-{
-    auto* table = NewObject<System::Collections::Hashtable>();
-    table->Construct(8);
-    const auto set = [table](const char* key, System::Object* value)
-    { table->set_Item(reinterpret_cast<System::Object*>(ScriptText(key)), value); };
-    set("startdelay", Boxed(delay));
-    set("duration", Boxed(duration));
-    set("easing", Boxed(kPresetEasing));
-    return table;
-}
-
 void Set(System::Collections::Hashtable* table, const char* key, System::Object* value)
 {
     table->set_Item(reinterpret_cast<System::Object*>(ScriptText(key)), value);
+}
+
+System::Collections::Hashtable* NewTable()
+{
+    auto* table = NewObject<System::Collections::Hashtable>();
+    table->Construct(8);
+    return table;
+}
+
+// A table of the delay, the duration and the easing every preset tween takes.
+System::Collections::Hashtable* PresetTable(float duration, float delay)
+{
+    System::Collections::Hashtable* table = NewTable();
+    Set(table, "startdelay", Boxed(delay));
+    Set(table, "duration", Boxed(duration));
+    Set(table, "easing", Boxed(kPresetEasing));
+    return table;
+}
+
+// Starts the value tween of the table from `from` to `to`, its steps calling `onStep` by name.
+template <class T>
+void AnimateWith(VorunEngine::GameObject* target, System::Collections::Hashtable* table, T from, T to,
+                 const char* onStep)
+{
+    Set(table, "startvalue", Boxed(from));
+    Set(table, "toward", Boxed(to));
+    Set(table, "onstep", reinterpret_cast<System::Object*>(ScriptText(onStep)));
+    TweenEngine::AnimateValue(target, table);
 }
 
 template <class T> T* Find(VorunEngine::GameObject* element) { return NotNull(element)->GetComponent<T>(); }
@@ -92,6 +107,18 @@ float ElementOpacity(VorunEngine::GameObject* element)
     return alpha;
 }
 
+void AnimateFloat(VorunEngine::GameObject* target, float from, float to, float duration, const char* onStep)
+{
+    System::Collections::Hashtable* table = NewTable();
+    Set(table, "duration", Boxed(duration));
+    AnimateWith(target, table, from, to, onStep);
+}
+
+void AnimateFloatEased(VorunEngine::GameObject* target, float from, float to, float duration, const char* onStep)
+{
+    AnimateWith(target, PresetTable(duration, 0.0f), from, to, onStep);
+}
+
 void PlayPresetOn(UiPresetAnimator* target, const char* presetName, float duration, float delay)
 {
     NotNull(target)->PlayPreset(ScriptText(presetName), duration, delay);
@@ -128,11 +155,8 @@ void UiPresetAnimator::PlayPreset(TorvicString* presetName, float duration, floa
     VorunEngine::GameObject* element = get_gameObject();
     if (preset->usePosition)
     {
-        System::Collections::Hashtable* table = PresetTable(duration, delay);
-        Set(table, "startvalue", Boxed(GetAnchoredPosition()));
-        Set(table, "toward", Boxed(Vector2{preset->position.x, preset->position.y}));
-        Set(table, "onstep", reinterpret_cast<System::Object*>(ScriptText("SetAnchoredPosition")));
-        TweenEngine::AnimateValue(element, table);
+        AnimateWith(element, PresetTable(duration, delay), GetAnchoredPosition(),
+                    Vector2{preset->position.x, preset->position.y}, "SetAnchoredPosition");
     }
     const auto axes = [](System::Collections::Hashtable* table, Vector3 value)
     {
@@ -147,11 +171,7 @@ void UiPresetAnimator::PlayPreset(TorvicString* presetName, float duration, floa
         TweenEngine::ResizeTo(element, axes(PresetTable(duration, delay), preset->scale));
     if (preset->useAlpha)
     {
-        System::Collections::Hashtable* table = PresetTable(duration, delay);
-        Set(table, "startvalue", Boxed(GetAlpha() * 100.0f));
-        Set(table, "toward", Boxed(preset->alpha * 100.0f));
-        Set(table, "onstep", reinterpret_cast<System::Object*>(ScriptText(kAlphaStep)));
-        TweenEngine::AnimateValue(element, table);
+        AnimateWith(element, PresetTable(duration, delay), GetAlpha() * 100.0f, preset->alpha * 100.0f, kAlphaStep);
     }
 }
 
