@@ -5,6 +5,7 @@
 // death test). The event file taps option 1 and spreads and pinches two fingers; a test director
 // calls the rest at set times and keeps every frame's opacities, flags and colours, which are
 // checked against the staggered delays, the interactable flags and the gesture ratios.
+#include "Classes/AppFlowTestSupport.h"
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/UISceneTestSupport.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
@@ -135,8 +136,6 @@ constexpr int kRaycasterScript = 32;
 const char kPresets[] = R"("presets": [{"name": "show", "useAlpha": 1, "alpha": 1},
     {"name": "hide", "useAlpha": 1, "alpha": 0}, {"name": "selected", "useAlpha": 1, "alpha": 0.5}])";
 
-std::string Ref(int id) { return "{\"ref\": " + std::to_string(id) + "}"; }
-
 // An element with an image of no opacity and the presets; a button calling the method of the
 // behaviour `target` when `method` is given.
 UIElement Faded(int id, const char* name, float x, float y, int target = 0, const char* method = nullptr)
@@ -152,36 +151,6 @@ UIElement Faded(int id, const char* name, float x, float y, int target = 0, cons
                                 Ref(target) + R"(, "m_FunctionName": ")" + method +
                                 R"(", "m_CallMode": 1, "m_RunState": 2}]}})"});
     return element;
-}
-
-std::string Behaviour(int id, int owner, int script, const std::string& fields)
-{
-    return ",\n{\"class\": \"MonoBehaviour\", \"id\": " + std::to_string(id) +
-           ", \"fields\": {\"m_GameObject\": " + Ref(owner) +
-           ", \"m_Enabled\": 1, \"m_Script\": {\"file\": \"sharedassets0.assets\", \"ref\": " + std::to_string(script) +
-           "}" + (fields.empty() ? "" : ", " + fields) + "}}";
-}
-
-// A game object outside the canvas with a transform (id + 1), the components given (ids id + 2
-// on, each a JSON object without its id and owner) and behaviours after them.
-std::string SceneObject(int id, const char* name, const std::vector<std::string>& components,
-                        const std::vector<std::pair<int, std::string>>& behaviours)
-{
-    std::string refs = "{\"component\": " + Ref(id + 1) + "}";
-    const size_t count = components.size() + behaviours.size();
-    for (size_t k = 0; k < count; ++k)
-        refs += ", {\"component\": " + Ref(id + 2 + static_cast<int>(k)) + "}";
-    std::string json = ",\n{\"class\": \"GameObject\", \"id\": " + std::to_string(id) +
-                       ", \"fields\": {\"m_Name\": \"" + name + "\", \"m_IsActive\": true, \"m_Component\": [" + refs +
-                       "]}},\n{\"class\": \"Transform\", \"id\": " + std::to_string(id + 1) +
-                       ", \"fields\": {\"m_GameObject\": " + Ref(id) + "}}";
-    int next = id + 2;
-    for (const std::string& component : components)
-        json += ",\n{" + component + ", \"id\": " + std::to_string(next++) +
-                ", \"fields\": {\"m_GameObject\": " + Ref(id) + ", \"m_Enabled\": 1}}";
-    for (const auto& [script, fields] : behaviours)
-        json += Behaviour(next++, id, script, fields);
-    return json;
 }
 
 std::string Project()

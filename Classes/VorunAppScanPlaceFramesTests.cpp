@@ -5,6 +5,7 @@
 // device and the scripted clock in a child process (a death test). A test director resets the
 // flow to its start, presses the place button at 3.0 s and advances to the model view at 3.5 s.
 #include "Classes/ARSessionTestSupport.h"
+#include "Classes/AppFlowTestSupport.h"
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/UISceneTestSupport.h"
 #include "Managed/EngineApi/core/CoreModuleCamera.h"
@@ -143,21 +144,6 @@ std::string SessionJson()
     return json.str();
 }
 
-std::string Ref(int id) { return "{\"ref\": " + std::to_string(id) + "}"; }
-
-// A game object outside the canvas: a transform (id + 1) and a behaviour (id + 2) of the script.
-std::string ScriptObject(int id, const char* name, int script, const std::string& fields, const char* extra = "")
-{
-    return ",\n{\"class\": \"GameObject\", \"id\": " + std::to_string(id) + ", \"fields\": {\"m_Name\": \"" + name +
-           "\", \"m_IsActive\": true" + extra + ", \"m_Component\": [{\"component\": " + Ref(id + 1) +
-           "}, {\"component\": " + Ref(id + 2) + "}]}},\n{\"class\": \"Transform\", \"id\": " + std::to_string(id + 1) +
-           ", \"fields\": {\"m_GameObject\": " + Ref(id) +
-           "}},\n{\"class\": \"MonoBehaviour\", \"id\": " + std::to_string(id + 2) +
-           ", \"fields\": {\"m_GameObject\": " + Ref(id) +
-           ", \"m_Enabled\": 1, \"m_Script\": {\"file\": \"sharedassets0.assets\", \"ref\": " + std::to_string(script) +
-           "}" + (fields.empty() ? "" : ", " + fields) + "}}";
-}
-
 std::string Project()
 {
     const std::string hintPresets = R"("presets": [{"name": "show", "useAlpha": 1, "alpha": 1},
@@ -183,20 +169,24 @@ std::string Project()
     extras.managers = R"(,
     {"class": "TagManager", "fields": {"tags": ["HideInModelView"]}})";
     extras.assemblies = {"VorunEngine.PhysicsModule.dll", "PluginScripts.dll", "Assembly-CSharp.dll", kScriptAssembly};
-    extras.objects = ScriptObject(200, "Timers", kTimerScript, "") +
-                     ScriptObject(210, "Watcher", kWatcherScript, R"("placer": {"ref": 222})") +
-                     ScriptObject(220, "Model", kPlacerScript, R"("target": {"ref": 221})") +
-                     ScriptObject(230, "Focus", kFocusScript,
-                                  R"("startPanel": {"ref": 13}, "modelViewUi": {"ref": 240}, "modelRoot": {"ref": 221},
+    extras.objects =
+        SceneObject(200, "Timers", {}, {{kTimerScript, ""}}) +
+        SceneObject(210, "Watcher", {}, {{kWatcherScript, R"("placer": {"ref": 222})"}}) +
+        SceneObject(220, "Model", {}, {{kPlacerScript, R"("target": {"ref": 221})"}}) +
+        SceneObject(
+            230, "Focus", {},
+            {{kFocusScript, R"("startPanel": {"ref": 13}, "modelViewUi": {"ref": 240}, "modelRoot": {"ref": 221},
                         "planeWatcher": {"ref": 212}, "startUi": {"ref": 250}, "stagedPanel": {"ref": 292},
-                        "staggeredGroup": {"ref": 302})") +
-                     ScriptObject(290, "Staged panel", kStagedScript,
-                                  R"("panel": {"ref": 54}, "confirmButton": {"ref": 60}, "secondaryTarget": {"ref": 64},
-                        "optionButtons": [], "detailPanels": [], "tintedMaterials": [], "texturedMaterials": [])") +
-                     ScriptObject(300, "Group", kGroupScript,
-                                  R"("backButton": {"ref": 64}, "options": [{"ref": 64}, {"ref": 64}, {"ref": 64}])") +
-                     ScriptObject(260, "Director", kDirectorScript, "") +
-                     ScriptObject(270, "EventSystem", kEventSystemScript, "") + R"json(,
+                        "staggeredGroup": {"ref": 302})"}}) +
+        SceneObject(
+            290, "Staged panel", {},
+            {{kStagedScript, R"("panel": {"ref": 54}, "confirmButton": {"ref": 60}, "secondaryTarget": {"ref": 64},
+                        "optionButtons": [], "detailPanels": [], "tintedMaterials": [], "texturedMaterials": [])"}}) +
+        SceneObject(
+            300, "Group", {},
+            {{kGroupScript, R"("backButton": {"ref": 64}, "options": [{"ref": 64}, {"ref": 64}, {"ref": 64}])"}}) +
+        SceneObject(260, "Director", {}, {{kDirectorScript, ""}}) +
+        SceneObject(270, "EventSystem", {}, {{kEventSystemScript, ""}}) + R"json(,
       {"class": "GameObject", "id": 240, "fields": {"m_Name": "Model view UI", "m_IsActive": false,
         "m_Component": [{"component": {"ref": 241}}]}},
       {"class": "Transform", "id": 241, "fields": {"m_GameObject": {"ref": 240}}},
