@@ -114,9 +114,10 @@ void AnimateFloat(VorunEngine::GameObject* target, float from, float to, float d
     AnimateWith(target, table, from, to, onStep);
 }
 
-void AnimateFloatEased(VorunEngine::GameObject* target, float from, float to, float duration, const char* onStep)
+void AnimateFloatEased(VorunEngine::GameObject* target, float from, float to, float duration, const char* onStep,
+                       float delay)
 {
-    AnimateWith(target, PresetTable(duration, 0.0f), from, to, onStep);
+    AnimateWith(target, PresetTable(duration, delay), from, to, onStep);
 }
 
 void PlayPresetOn(UiPresetAnimator* target, const char* presetName, float duration, float delay)
