@@ -1,6 +1,12 @@
 #include "Classes/AppFlowTestSupport.h"
 
+#include "Classes/BundleBootTestSupport.h"
 #include "Classes/UISceneTestSupport.h"
+#include "Platform/FMOD/FMODTestSupport.h"
+
+#include <sndfile.h>
+
+#include <fstream>
 
 std::string Ref(int id) { return "{\"ref\": " + std::to_string(id) + "}"; }
 
@@ -35,4 +41,30 @@ std::string AppScripts(int firstId, const std::vector<const char*>& classes)
     for (const char* name : classes)
         json += MonoScriptJson(id++, name, "Demo", "Assembly-CSharp.dll");
     return json;
+}
+
+void WriteToneWav(const std::string& path)
+{
+    const std::vector<unsigned char> wav =
+        FMOD::test::EncodeWav(std::vector<float>(4800, 0.1f), 1, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+}
+
+void RunFlowScene(const std::string& project, const std::string& events, int frames, const char* closingLine,
+                  const std::function<void(const std::string&, std::vector<std::string>&)>& check,
+                  const std::function<void(const ScopedTemporaryDirectory&)>& prepare)
+{
+    ScopedTemporaryDirectory folder;
+    if (prepare)
+        prepare(folder);
+    const std::string bundle = WriteProjectBundleOrExit(folder, project);
+    std::vector<std::string> problems;
+    const std::string log = RunBundleWithEvents(folder, bundle, events, frames, problems);
+    check(log, problems);
+    if (log.find("Exception") != std::string::npos)
+        problems.push_back("an exception was logged");
+    if (!problems.empty())
+        problems.push_back("log:\n" + log);
+    ReportProblemsAndExit(problems, closingLine);
 }

@@ -10,7 +10,6 @@
 #include "Classes/UISceneTestSupport.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
-#include "Platform/FMOD/FMODTestSupport.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
@@ -20,11 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sndfile.h>
-
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -316,23 +312,14 @@ constexpr char kEvents[] = R"(1.5 tap 0.5 0.5
 
 void RunGuidedStepsFrames()
 {
-    ScopedTemporaryDirectory folder;
-    {
-        const std::vector<unsigned char> wav =
-            FMOD::test::EncodeWav(std::vector<float>(4800, 0.1f), 1, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-        std::ofstream(folder / "tone.wav", std::ios::binary)
-            .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-    }
-    const std::string bundle = WriteProjectBundleOrExit(folder, Project());
-    std::vector<std::string> problems;
-    const std::string log = RunBundleWithEvents(folder, bundle, kEvents, kFrames, problems);
-    CheckTapSteps(log, problems);
-    CheckTimedSequence(log, problems);
-    if (log.find("Exception") != std::string::npos)
-        problems.push_back("an exception was logged");
-    if (!problems.empty())
-        problems.push_back("log:\n" + log);
-    ReportProblemsAndExit(problems, "guided steps checked");
+    RunFlowScene(
+        Project(), kEvents, kFrames, "guided steps checked",
+        [](const std::string& log, std::vector<std::string>& problems)
+        {
+            CheckTapSteps(log, problems);
+            CheckTimedSequence(log, problems);
+        },
+        [](const ScopedTemporaryDirectory& folder) { WriteToneWav(folder / "tone.wav"); });
 }
 
 TEST(VorunAppGuidedStepsFrames, TapStepsPauseAtEachStepEndAndTheTimedSequencePlaysAfterASwipe)

@@ -10,7 +10,6 @@
 #include "Classes/UISceneTestSupport.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
-#include "Platform/FMOD/FMODTestSupport.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Samples/Demo/Scripts/PanelFocusController.h"
 #include "Samples/Demo/Scripts/StagedVariantPanel.h"
@@ -19,12 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sndfile.h>
-
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -356,8 +352,6 @@ void CheckFlags(const std::string& log, std::vector<std::string>& problems)
     const float finished = FirstTime([](const Seen& s) { return s.time > 14.0f && s.selected == -1; });
     if (!(finished >= pinch + 4.0f && finished <= pinch + 4.15f) || at(finished).locked)
         problems.push_back("the pinch item finished the group at " + std::to_string(finished));
-    if (log.find("Exception") != std::string::npos)
-        problems.push_back("an exception was logged");
 }
 
 constexpr char kEvents[] = R"(2.0 tap 0.5 0.75
@@ -385,22 +379,14 @@ constexpr char kEvents[] = R"(2.0 tap 0.5 0.75
 
 void RunMenuFrames()
 {
-    ScopedTemporaryDirectory folder;
-    {
-        const std::vector<float> samples(4800, 0.1f);
-        const std::vector<unsigned char> wav =
-            FMOD::test::EncodeWav(samples, 1, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-        std::ofstream(folder / "click.wav", std::ios::binary)
-            .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-    }
-    const std::string bundle = WriteProjectBundleOrExit(folder, Project());
-    std::vector<std::string> problems;
-    const std::string log = RunBundleWithEvents(folder, bundle, kEvents, kFrames, problems);
-    CheckDelays(problems);
-    CheckFlags(log, problems);
-    if (!problems.empty())
-        problems.push_back("log:\n" + log);
-    ReportProblemsAndExit(problems, "menu checked");
+    RunFlowScene(
+        Project(), kEvents, kFrames, "menu checked",
+        [](const std::string& log, std::vector<std::string>& problems)
+        {
+            CheckDelays(problems);
+            CheckFlags(log, problems);
+        },
+        [](const ScopedTemporaryDirectory& folder) { WriteToneWav(folder / "click.wav"); });
 }
 
 TEST(VorunAppMenuFrames, OptionsStaggerTheirPresetsVariantsRecolourAndGesturesTakeTheirRatios)

@@ -260,21 +260,15 @@ void CheckFlow(const std::string& log, std::vector<std::string>& problems)
     CheckNear("the model's forward y", g_Forward.y, 0.0, problems);
     if (g_StartUiActive || !g_ModelViewUiActive)
         problems.push_back("the model view did not replace the start screen");
-    if (log.find("Exception") != std::string::npos)
-        problems.push_back("an exception was logged");
 }
 
 void RunScanPlaceFrames()
 {
-    ScopedTemporaryDirectory folder;
-    const std::string bundle = WriteProjectBundleOrExit(folder, Project());
-    InstallARSessionOrExit(folder, PaintPng(1280, 720, [](double, double) { return 0x808080FFu; }), SessionJson());
-    std::vector<std::string> problems;
-    const std::string log = RunBundleWithEvents(folder, bundle, "", kFrames, problems);
-    CheckFlow(log, problems);
-    if (!problems.empty())
-        problems.push_back("log:\n" + log);
-    ReportProblemsAndExit(problems, "scan and place checked");
+    RunFlowScene(Project(), "", kFrames, "scan and place checked", CheckFlow,
+                 [](const ScopedTemporaryDirectory& folder) {
+                     InstallARSessionOrExit(folder, PaintPng(1280, 720, [](double, double) { return 0x808080FFu; }),
+                                            SessionJson());
+                 });
 }
 
 TEST(VorunAppScanPlaceFrames, TheGuideFollowsThePlanesPlacesTheModelAtTheCentreAndEntersTheModelView)

@@ -173,19 +173,7 @@ void CheckLoads(const std::string& log, std::vector<std::string>& problems)
         problems.push_back("the loads were not logged in order");
 }
 
-void RunSceneLoaderFrames()
-{
-    ScopedTemporaryDirectory folder;
-    const std::string bundle = WriteProjectBundleOrExit(folder, Project());
-    std::vector<std::string> problems;
-    const std::string log = RunBundleWithEvents(folder, bundle, "", kFrames, problems);
-    CheckLoads(log, problems);
-    if (log.find("Exception") != std::string::npos)
-        problems.push_back("an exception was logged");
-    if (!problems.empty())
-        problems.push_back("log:\n" + log);
-    ReportProblemsAndExit(problems, "scene loader checked");
-}
+void RunSceneLoaderFrames() { RunFlowScene(Project(), "", kFrames, "scene loader checked", CheckLoads); }
 
 TEST(VorunAppSceneLoaderFrames, ScenesLoadAdditivelyBehindTheFadeAtTheLoadersTimes)
 {

@@ -3,6 +3,7 @@
 // in a child process (a death test). The event file swipes a finger across the 160-pixel-wide
 // screen (touches drive the pointer); a test director pages by the buttons later. Every frame's
 // page, content offsets, arrows and hint are checked against the pager's thresholds.
+#include "Classes/AppFlowTestSupport.h"
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/UISceneTestSupport.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
@@ -250,17 +251,12 @@ void CheckButtons(std::vector<std::string>& problems)
 
 void RunSwipePagerFrames()
 {
-    ScopedTemporaryDirectory folder;
-    const std::string bundle = WriteProjectBundleOrExit(folder, Project());
-    std::vector<std::string> problems;
-    const std::string log = RunBundleWithEvents(folder, bundle, Events(), kFrames, problems);
-    CheckSwipes(problems);
-    CheckButtons(problems);
-    if (log.find("Exception") != std::string::npos)
-        problems.push_back("an exception was logged");
-    if (!problems.empty())
-        problems.push_back("log:\n" + log);
-    ReportProblemsAndExit(problems, "swipe pager checked");
+    RunFlowScene(Project(), Events(), kFrames, "swipe pager checked",
+                 [](const std::string&, std::vector<std::string>& problems)
+                 {
+                     CheckSwipes(problems);
+                     CheckButtons(problems);
+                 });
 }
 
 TEST(VorunAppSwipePagerFrames, SwipesPastTheThresholdTurnPagesWhichClampAndButtonsPageTheContent)
