@@ -53,24 +53,16 @@ void SwipePager::Construct()
     swipePageWidth = 1024.0f;
 }
 
-void SwipePager::add_firstAction(FirstSignalHandler* value)
-{
-    VorunEngine::CombineIntoDelegateField(firstAction, value);
-}
-void SwipePager::remove_firstAction(FirstSignalHandler* value)
-{
-    VorunEngine::RemoveFromDelegateField(firstAction, value);
-}
-void SwipePager::add_secondAction(SecondSignalHandler* value)
-{
-    VorunEngine::CombineIntoDelegateField(secondAction, value);
-}
-void SwipePager::remove_secondAction(SecondSignalHandler* value)
-{
-    VorunEngine::RemoveFromDelegateField(secondAction, value);
-}
-void SwipePager::RaiseFirstAction() { Raise(firstAction); }
-void SwipePager::RaiseSecondAction() { Raise(secondAction); }
+// An event's subscription accessors and its raise.
+#define VORUN_SIGNAL_EVENT(Owner, Name, Handler, RaiseName)                                                            \
+    void Owner::add_##Name(Handler* value) { VorunEngine::CombineIntoDelegateField(Name, value); }                     \
+    void Owner::remove_##Name(Handler* value) { VorunEngine::RemoveFromDelegateField(Name, value); }                   \
+    void Owner::RaiseName() { Raise(Name); }
+VORUN_SIGNAL_EVENT(SwipePager, firstAction, FirstSignalHandler, RaiseFirstAction)
+VORUN_SIGNAL_EVENT(SwipePager, secondAction, SecondSignalHandler, RaiseSecondAction)
+VORUN_SIGNAL_EVENT(UiEventHub, firstSignal, FirstSignalHandler, RaiseFirstSignal)
+VORUN_SIGNAL_EVENT(UiEventHub, secondSignal, SecondSignalHandler, RaiseSecondSignal)
+#undef VORUN_SIGNAL_EVENT
 
 void SwipePager::Awake()
 {
@@ -189,25 +181,6 @@ void SwipePager::Update()
     else if (std::fabs(pointer.x - pressStart.x) > dragThreshold)
         isDragging = true;
 }
-
-void UiEventHub::add_firstSignal(FirstSignalHandler* value)
-{
-    VorunEngine::CombineIntoDelegateField(firstSignal, value);
-}
-void UiEventHub::remove_firstSignal(FirstSignalHandler* value)
-{
-    VorunEngine::RemoveFromDelegateField(firstSignal, value);
-}
-void UiEventHub::add_secondSignal(SecondSignalHandler* value)
-{
-    VorunEngine::CombineIntoDelegateField(secondSignal, value);
-}
-void UiEventHub::remove_secondSignal(SecondSignalHandler* value)
-{
-    VorunEngine::RemoveFromDelegateField(secondSignal, value);
-}
-void UiEventHub::RaiseFirstSignal() { Raise(firstSignal); }
-void UiEventHub::RaiseSecondSignal() { Raise(secondSignal); }
 
 void UiEventHub::Start() { After(1.0f, HandlerOn<System::Action, &UiEventHub::PlayIntro>(this)); }
 
