@@ -123,6 +123,7 @@ void ParticleSystem::SimulateStep(uint32_t flags, int32_t collisionAllowance, fl
             PrepareShapeSource(*entry.system);
         }
     PrepareShapeSource(*this);
+    PrepareLights(*this);
     UpdateStep(dt, flags, collisionAllowance, context);
     // The sub-emitters step later on their own; what they held for this step goes now.
     for (const dynamic_array<ParticleSubEmitterEntry>& list : context->subEmitters)
@@ -194,6 +195,12 @@ void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllow
     if (trail.enabled && trail.mode == TrailModule::kTrailModeParticles)
         m_Particles->trailVertexCount =
             ParticleTrailVertexCount(m_Particles->trailRings, m_Particles->GetParticleCount());
+}
+
+void ParticleSystem::PrepareLights(ParticleSystem& system)
+{
+    if (system.GetModules().lightsModule.enabled && GetParticleLightCalls().prepareUpdate != nullptr)
+        GetParticleLightCalls().prepareUpdate(system);
 }
 
 void ParticleSystem::PrepareShapeSource(ParticleSystem& system)

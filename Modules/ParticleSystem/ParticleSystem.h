@@ -79,6 +79,8 @@ class ParticleSystem : public Vorun::Component
     static void ConsumeStartDelay(float& remaining, float& dt);
     // Before a step, main thread: the enabled shape module's mesh source is checked and held.
     static void PrepareShapeSource(ParticleSystem& system);
+    // Before a step, main thread: the enabled lights module's template light is taken.
+    static void PrepareLights(ParticleSystem& system);
     // The main-thread end of an update: the renderer and the previous emitter position.
     void FinishUpdate();
     // Emitter matrices and scales from the transforms (ParticleEmitterTransform.cpp).
@@ -143,6 +145,7 @@ class ParticleSystem : public Vorun::Component
 
     // The lights module's light copies, made and freed through the particle light calls.
     class ParticleLightCopies*& GetLightCopies() { return m_LightCopies; }
+    const ParticleLightCopies* GetLightCopies() const { return m_LightCopies; }
 
   private:
     void StepLoop(float step, uint32_t flags);
