@@ -54,13 +54,15 @@ Vector3f TotalVelocity(const ParticleStore& store, size_t i)
 // advances once whatever the curve's mode.
 inline void EvaluateAtStart(const MinMaxCurve& curve, RandX4& random, float* out)
 {
-    float r[4];
-    random.GetFloat(r);
     if (curve.GetMode() == kMinMaxCurveConstant)
     {
+        uint32_t unused[4];
+        random.GetUInt(unused);
         std::fill_n(out, 4, curve.scalar);
         return;
     }
+    float r[4];
+    random.GetFloat(r);
     for (int lane = 0; lane < 4; ++lane)
         out[lane] = curve.Evaluate(0.0f, r[lane]);
 }
