@@ -107,6 +107,10 @@ class ParticleSystem : public Vorun::Component
     static void SpawnSubEmitters(ParticleEmissionState& generator, ParticleUpdateContext& context, ParticleStore& store,
                                  int32_t type, size_t index, size_t particle, float startTime, float endTime,
                                  float timeValue, float divisor);
+    // The event sub-emitters of the type (collision or trigger) for particle `particle` at its age
+    // (0 to 1), each with a generator seeded from the particle's seed and the emission state.
+    static void SpawnEventSubEmitters(ParticleUpdateContext& context, ParticleStore& store, int32_t type,
+                                      size_t particle, float age);
     // Spawns the death sub-emitters of particle index (none without a context), then moves the
     // last of the count particles into its slot and decrements count; the store is not resized.
     static void KillParticleWithSubEmitters(ParticleUpdateContext* context, ParticleStore& store, size_t index,

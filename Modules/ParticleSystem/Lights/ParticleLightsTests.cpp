@@ -136,6 +136,21 @@ TEST(ParticleLights, CamerasReceiveTheCopiesOfALitSystem)
     EXPECT_EQ(ExtraLightCallbacks(), callbacksBefore);
     UninstallParticleLights();
 }
+// A system in world space emitting 960 particles a second, its lights module on (every particle
+// lit) with the template light given.
+ParticleSystem& LitSystem(ParticleSystemObject& made, InstanceID light)
+{
+    ParticleSystem& system = made.system;
+    system.GetMainSettings().moveWithTransform = kParticleSimulationSpaceWorld;
+    system.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 960.0f);
+    LightsModule& lights = system.GetModules().lightsModule;
+    lights.enabled = true;
+    lights.ratio = 1.0f;
+    lights.randomDistribution = false;
+    lights.light = light;
+    return system;
+}
+
 // A lit system that a script only simulates, never played, still fills one copy per particle, at
 // the particle's position.
 TEST(ParticleLights, ASimulatedSystemFillsItsCopies)
@@ -151,14 +166,7 @@ TEST(ParticleLights, ASimulatedSystemFillsItsCopies)
     {
         SCOPED_TRACE(c.name);
         ParticleSystemObject made;
-        ParticleSystem& system = made.system;
-        system.GetMainSettings().moveWithTransform = kParticleSimulationSpaceWorld;
-        system.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 960.0f);
-        LightsModule& lights = system.GetModules().lightsModule;
-        lights.enabled = true;
-        lights.ratio = 1.0f;
-        lights.randomDistribution = false;
-        lights.light = lamp.light.GetInstanceID();
+        ParticleSystem& system = LitSystem(made, lamp.light.GetInstanceID());
         system.Simulate(c.flags, 1.0f / 32.0f);
         system.Simulate(0, 1.0f / 32.0f);
         EXPECT_FALSE(system.IsPlaying());
@@ -199,16 +207,13 @@ TEST(ParticleLights, BoundsGrowByTheTemplatesRange)
     {
         SCOPED_TRACE(c.name);
         ParticleSystemObject made;
-        ParticleSystem& system = made.system;
-        system.GetMainSettings().moveWithTransform = kParticleSimulationSpaceWorld;
+        ParticleSystem& system = LitSystem(made, c.withLight ? lamp.light.GetInstanceID() : kInstanceIDNone);
         // Particles at rest at the origin, so the bounds are the margin alone.
         system.GetModules().initialModule.startSize.Reset(kMinMaxCurveConstant, 1.0f);
         system.GetModules().initialModule.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
         system.GetModules().shapeModule.enabled = false;
-        system.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 960.0f);
         LightsModule& lights = system.GetModules().lightsModule;
         lights.enabled = c.enabled;
-        lights.light = c.withLight ? lamp.light.GetInstanceID() : kInstanceIDNone;
         lights.rangeCurve.Reset(kMinMaxCurveConstant, c.rangeScalar);
         system.Simulate(0, 1.0f / 32.0f);
         const ParticleStore& store = system.GetParticles();

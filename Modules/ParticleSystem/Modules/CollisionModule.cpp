@@ -431,9 +431,8 @@ void CollisionModule::ApplyHits(ParticleUpdateContext& context, ParticleStore& s
     const Matrix4x4f& toWorld = system.GetState().simulationToWorld;
     const float minKill2 = minKillSpeed * minKillSpeed;
     const float maxKill2 = maxKillSpeed * maxKillSpeed;
-    const dynamic_array<ParticleSubEmitterEntry>& subEmitters = context.subEmitters[kParticleSubEmitterCollision];
+    const bool spawns = !context.subEmitters[kParticleSubEmitterCollision].empty();
     const bool recordEvents = store.GetCollisionMessages() != 0;
-    const uint32_t stateSeed = system.GetState().emissionState.random[0];
     const bool cached = type == kCollisionTypeWorld && quality >= 1 && m_Cache != nullptr;
     visit(
         [&](const ParticleCollisionHit& hit, const Vector3f& p, const Vector3f& v, float bounceValue, float lossValue,
@@ -477,16 +476,9 @@ void CollisionModule::ApplyHits(ParticleUpdateContext& context, ParticleStore& s
 
             if (oldAge > kDeadAgePercent)
                 return;
-            const float age = std::min(std::max(newAge * 0.01f, 0.0f), 1.0f);
-            for (size_t k = 0; k < subEmitters.size(); ++k)
-            {
-                ParticleEmissionState generator;
-                generator.random[0] = store.randomSeed[u] + stateSeed;
-                for (int w = 1; w < 4; ++w)
-                    generator.random[w] = generator.random[w - 1] * 1812433253u + 1u;
-                ParticleSystem::SpawnSubEmitters(generator, context, store, kParticleSubEmitterCollision, k, u, 0.0f,
-                                                 age / store.inverseStartLifetime[u], age, 0.0f);
-            }
+            if (spawns)
+                ParticleSystem::SpawnEventSubEmitters(context, store, kParticleSubEmitterCollision, u,
+                                                      std::min(std::max(newAge * 0.01f, 0.0f), 1.0f));
             if (recordEvents && hit.collider != kInstanceIDNone)
             {
                 CollisionEventRecord event;
