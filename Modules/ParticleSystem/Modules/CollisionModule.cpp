@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/Modules/CollisionModule.h"
 
+#include "Modules/ParticleSystem/FloatX4.h"
 #include "Modules/ParticleSystem/Modules/ParticleCollisionCache.h"
 #include "Modules/ParticleSystem/Modules/ParticleSweep.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
@@ -54,15 +55,15 @@ Vector3f TotalVelocity(const ParticleStore& store, size_t i)
 // advances once whatever the curve's mode.
 inline void EvaluateAtStart(const MinMaxCurve& curve, RandX4& random, float* out)
 {
+    using namespace FloatX4Lanes;
+    const UIntX4 bits = NextUInt(random);
     if (curve.GetMode() == kMinMaxCurveConstant)
     {
-        uint32_t unused[4];
-        random.GetUInt(unused);
         std::fill_n(out, 4, curve.scalar);
         return;
     }
     float r[4];
-    random.GetFloat(r);
+    Store(r, RandomWordToFloat(bits));
     for (int lane = 0; lane < 4; ++lane)
         out[lane] = curve.Evaluate(0.0f, r[lane]);
 }
