@@ -3,6 +3,7 @@
 // records, and messages the reader does not admit are dropped with the link still working.
 #include "Samples/Demo/Scripts/AREditorRemoteLink.h"
 #include "Samples/Demo/Scripts/ARRemoteRecords.h"
+#include "Samples/Demo/Scripts/ARSceneStandIn.h"
 #include "Samples/Demo/Scripts/ARSessionTestBridge.h"
 
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
@@ -28,7 +29,6 @@ struct Sent
 std::vector<Sent> g_Sent;
 std::vector<std::string> g_Calls;
 bool g_Connected = true;
-int32_t g_TargetFrameRate = 0;
 
 struct RecordingConnection : System::Object
 {
@@ -77,7 +77,6 @@ VorunEngine::ScriptableObject* CreateFromType(System::Type* type)
     return created;
 }
 void SetHideFlags(VorunEngine::Object*, VorunEngine::HideFlags) {}
-void SetTargetFrameRate(int32_t rate) { g_TargetFrameRate = rate; }
 
 TorvicArrayOf<uint8_t>* ArrayOf(const std::vector<uint8_t>& bytes)
 {
@@ -100,12 +99,12 @@ class EditorRemoteLinkTest : public ::testing::Test
     {
         EnsureTestScriptingRuntime();
         ARSessionTestBridge::Install();
+        SceneStandIn::Install();
         ARSessionTestBridge::AddInternalCalls({
             {"VorunEngine.ScriptableObject::CreateScriptableObject", reinterpret_cast<const void*>(&CreateNative)},
             {"VorunEngine.ScriptableObject::CreateScriptableObjectInstanceFromType",
              reinterpret_cast<const void*>(&CreateFromType)},
             {"VorunEngine.Object::set_hideFlags", reinterpret_cast<const void*>(&SetHideFlags)},
-            {"VorunEngine.Application::set_targetFrameRate", reinterpret_cast<const void*>(&SetTargetFrameRate)},
         });
         ArSessionInterface::ARFrameUpdatedEvent = nullptr;
         ArSessionInterface::PlaneAnchorAddedEvent = nullptr;
@@ -114,7 +113,6 @@ class EditorRemoteLinkTest : public ::testing::Test
         g_Sent.clear();
         g_Calls.clear();
         g_Connected = true;
-        g_TargetFrameRate = 0;
         PlayerConnection::nativeConnectionOverride = reinterpret_cast<VorunEngine::IEditorConnectionNative*>(
             torvic_object_new(TorvicClassOf<RecordingConnection>()));
         PlayerConnection::s_Shared = nullptr;
@@ -186,7 +184,7 @@ TEST_F(EditorRemoteLinkTest, TheToolsConfigurationRunsTheSessionAndFramesAndPlan
     EXPECT_EQ(Bridge().worldConfigs[0].enableLightEstimation, 1);
     ASSERT_EQ(Bridge().runOptions.size(), 1u);
     EXPECT_EQ(Bridge().runOptions[0], 3);
-    EXPECT_EQ(g_TargetFrameRate, 60);
+    EXPECT_EQ(SceneStandIn::Get().frameRates, std::vector<int32_t>{60});
     EXPECT_NE(link->session, nullptr);
 
     for (float x : {1.0f, 2.0f})
