@@ -39,6 +39,12 @@ bool IsDroppedError(const TorvicManagedException& error)
            error.IsInstanceOf(TorvicClassOf<System::InvalidCastException>());
 }
 
+void Drop(const std::string& reason)
+{
+    Debug::LogWarning(
+        reinterpret_cast<System::Object*>(ScriptText(("EditorRemoteLink: dropped a message: " + reason).c_str())));
+}
+
 System::Object* AsObject(void* record) { return reinterpret_cast<System::Object*>(record); }
 } // namespace
 
@@ -94,18 +100,23 @@ void EditorRemoteLink::OnEditorMessage(MessageArgs* message)
         if (!IsDroppedError(error))
             throw;
         auto* exception = reinterpret_cast<System::Exception*>(error.GetObject());
-        Debug::LogWarning(
-            AsObject(ScriptText(("EditorRemoteLink: dropped a message: " +
-                                 TorvicStringToUtf8(TorvicCallVirtual<&System::Exception::get_Message>(exception)))
-                                    .c_str())));
+        Drop(TorvicStringToUtf8(TorvicCallVirtual<&System::Exception::get_Message>(exception)));
         return;
     }
     if (editorMessage == nullptr)
         return;
-    if (editorMessage->messageKind.Equals(RemoteConfigKinds::get_WorldTrackingConfigKind()))
-        StartWorldSessionFromEditor(editorMessage->data);
-    else if (editorMessage->messageKind.Equals(RemoteConfigKinds::get_FaceTrackingConfigKind()))
-        StartFaceSessionFromEditor(editorMessage->data);
+    const bool world = editorMessage->messageKind.Equals(RemoteConfigKinds::get_WorldTrackingConfigKind());
+    if (!world && !editorMessage->messageKind.Equals(RemoteConfigKinds::get_FaceTrackingConfigKind()))
+        return;
+    // Both kinds carry a session start with its configuration; anything else is no configuration.
+    System::Object* payload = editorMessage->data;
+    if (payload == nullptr || payload->klass != TorvicClassOf<RemoteSessionStart>() ||
+        reinterpret_cast<RemoteSessionStart*>(payload)->configuration == nullptr)
+        return Drop("the message holds no session start with a configuration");
+    if (world)
+        StartWorldSessionFromEditor(payload);
+    else
+        StartFaceSessionFromEditor(payload);
 }
 
 void EditorRemoteLink::StartWorldSessionFromEditor(System::Object* payload)

@@ -136,16 +136,25 @@ class EditorRemoteLinkTest : public ::testing::Test
                                                   static_cast<uint64_t>(playerId),
                                                   torvic_string_new_utf8(id.data(), id.size()));
     }
-    static std::vector<uint8_t> WorldConfiguration(int32_t runOptions)
+    static std::vector<uint8_t> Message(System::Object* payload)
     {
         auto* message = reinterpret_cast<RemoteEditorMessage*>(torvic_object_new(TorvicClassOf<RemoteEditorMessage>()));
         message->messageKind = RemoteConfigKinds::get_WorldTrackingConfigKind();
-        auto* start = reinterpret_cast<RemoteSessionStart*>(torvic_object_new(TorvicClassOf<RemoteSessionStart>()));
-        start->Construct(RemoteConversions::ToRemote(WorldTrackingConfig{WorldAlignment::GravityAndHeading,
-                                                                         PlaneDetection::Horizontal, true, true}),
-                         runOptions);
-        message->data = reinterpret_cast<System::Object*>(start);
+        message->data = payload;
         return BytesOf(RemoteSerializer::SerializeToBytes(reinterpret_cast<System::Object*>(message)));
+    }
+    static RemoteSessionStart* Start(RemoteSessionConfig* config, int32_t runOptions)
+    {
+        auto* start = reinterpret_cast<RemoteSessionStart*>(torvic_object_new(TorvicClassOf<RemoteSessionStart>()));
+        start->Construct(config, runOptions);
+        return start;
+    }
+    static std::vector<uint8_t> WorldConfiguration(int32_t runOptions)
+    {
+        return Message(reinterpret_cast<System::Object*>(
+            Start(RemoteConversions::ToRemote(
+                      WorldTrackingConfig{WorldAlignment::GravityAndHeading, PlaneDetection::Horizontal, true, true}),
+                  runOptions)));
     }
     static VorunARFrameRecord Frame(float x)
     {
@@ -239,7 +248,12 @@ TEST_F(EditorRemoteLinkTest, MessagesTheReaderDoesNotAdmitAreDroppedAndTheLinkKe
     cut.resize(cut.size() / 2);
     std::vector<uint8_t> camera = BytesOf(RemoteSerializer::SerializeToBytes(
         reinterpret_cast<System::Object*>(RemoteConversions::ToRemote(VorunARCamera{}))));
-    for (const std::vector<uint8_t>& bad : {std::vector<uint8_t>{1, 2, 3}, otherType, cut, camera})
+    const std::vector<uint8_t> noPayload = Message(nullptr);
+    const std::vector<uint8_t> noConfiguration = Message(reinterpret_cast<System::Object*>(Start(nullptr, 1)));
+    const std::vector<uint8_t> otherPayload =
+        Message(reinterpret_cast<System::Object*>(RemoteConversions::ToRemote(WorldTrackingConfig{})));
+    for (const std::vector<uint8_t>& bad :
+         {std::vector<uint8_t>{1, 2, 3}, otherType, cut, camera, noPayload, noConfiguration, otherPayload})
     {
         Bridge().logs.clear();
         Deliver(bad, 1);
