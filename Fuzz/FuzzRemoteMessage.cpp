@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Samples/Demo/Scripts/AREditorRemoteLink.h"
+#include "Samples/Demo/Scripts/ARRemoteLinkStandIn.h"
 #include "Samples/Demo/Scripts/ARRemoteRecords.h"
 #include "Samples/Demo/Scripts/ARSceneStandIn.h"
 #include "Samples/Demo/Scripts/ARSessionTestBridge.h"
@@ -69,14 +70,6 @@ using namespace Managed;
 using namespace Managed::VorunEngine::AR;
 using Managed::VorunEngine::Networking::PlayerConnection::PlayerConnection;
 
-void CreateNative(VorunEngine::ScriptableObject* self) { self->m_CachedPtr = &self->m_CachedPtr; }
-VorunEngine::ScriptableObject* CreateFromType(System::Type* type)
-{
-    auto* created = reinterpret_cast<PlayerConnection*>(torvic_object_new(type->_impl));
-    created->Construct();
-    return created;
-}
-void SetHideFlags(VorunEngine::Object*, VorunEngine::HideFlags) {}
 // As this host's bridge does.
 void RunFaceTracking(void*, VorunARFaceTrackingConfigRecord, int32_t)
 {
@@ -115,23 +108,13 @@ struct Harness
         InitCoreScriptingClasses();
         ARSessionTestBridge::Install();
         SceneStandIn::Install();
-        ARSessionTestBridge::AddInternalCalls({
-            {"VorunEngine.ScriptableObject::CreateScriptableObject", reinterpret_cast<const void*>(&CreateNative)},
-            {"VorunEngine.ScriptableObject::CreateScriptableObjectInstanceFromType",
-             reinterpret_cast<const void*>(&CreateFromType)},
-            {"VorunEngine.Object::set_hideFlags", reinterpret_cast<const void*>(&SetHideFlags)},
-            {"VorunARSessionRunFaceTrackingWithOptions", reinterpret_cast<const void*>(&RunFaceTracking)},
-        });
+        ARSessionTestBridge::AddInternalCalls(
+            {{"VorunARSessionRunFaceTrackingWithOptions", reinterpret_cast<const void*>(&RunFaceTracking)}});
         RemoteMessageFuzz::g_Transport = &transport;
-        auto* connection = torvic_object_new(TorvicClassOf<RemoteMessageFuzz::TransportConnection>());
-        torvic_gchandle_new(connection, false);
-        PlayerConnection::nativeConnectionOverride =
-            reinterpret_cast<VorunEngine::IEditorConnectionNative*>(connection);
-        link = reinterpret_cast<EditorRemoteLink*>(torvic_object_new(TorvicClassOf<EditorRemoteLink>()));
+        RemoteLinkStandIn::Install(reinterpret_cast<VorunEngine::IEditorConnectionNative*>(
+            torvic_object_new(TorvicClassOf<RemoteMessageFuzz::TransportConnection>())));
+        link = RemoteLinkStandIn::NewStartedLink();
         torvic_gchandle_new(reinterpret_cast<TorvicObject*>(link), false);
-        link->Construct();
-        link->m_CachedPtr = &link->m_CachedPtr;
-        link->Start();
         std::string error;
         FUZZ_CHECK(transport.Listen(0, error));
         PlayerConnectionMessageId id{};

@@ -2,6 +2,7 @@
 // the tool's configuration starts the session, frames and planes go back as editor-remote
 // records, and messages the reader does not admit are dropped with the link still working.
 #include "Samples/Demo/Scripts/AREditorRemoteLink.h"
+#include "Samples/Demo/Scripts/ARRemoteLinkStandIn.h"
 #include "Samples/Demo/Scripts/ARRemoteRecords.h"
 #include "Samples/Demo/Scripts/ARSceneStandIn.h"
 #include "Samples/Demo/Scripts/ARSessionTestBridge.h"
@@ -17,66 +18,15 @@
 #include <string>
 #include <vector>
 
-namespace Managed::EditorRemoteLinkTests
-{
-using namespace Managed::VorunEngine;
-
-struct Sent
-{
-    System::Guid id;
-    std::vector<uint8_t> bytes;
-};
-std::vector<Sent> g_Sent;
-std::vector<std::string> g_Calls;
-bool g_Connected = true;
-
-struct RecordingConnection : System::Object
-{
-    void Initialize() {}
-    void DisconnectAll() { g_Calls.push_back("disconnect all"); }
-    void SendMessage(System::Guid id, TorvicArrayOf<uint8_t>* data, int32_t)
-    {
-        const unsigned char* bytes = reinterpret_cast<TorvicArray*>(data)->elements;
-        g_Sent.push_back({id, std::vector<uint8_t>(bytes, bytes + TorvicArrayLength(data))});
-    }
-    void Poll() {}
-    void RegisterInternal(System::Guid) {}
-    void UnregisterInternal(System::Guid) {}
-    bool IsConnected() { return g_Connected; }
-};
-
-TORVIC_CLASS("EditorRemoteLinkTests.dll", RecordingConnection, System::Object, "EditorRemoteLinkTests",
-             "RecordingConnection", kTorvicTypePublic)
-{
-    Implements<IEditorConnectionNative>();
-    Virtual<&RecordingConnection::Initialize>("Initialize");
-    Virtual<&RecordingConnection::DisconnectAll>("DisconnectAll");
-    Virtual<&RecordingConnection::SendMessage>("SendMessage");
-    Virtual<&RecordingConnection::Poll>("Poll");
-    Virtual<&RecordingConnection::RegisterInternal>("RegisterInternal");
-    Virtual<&RecordingConnection::UnregisterInternal>("UnregisterInternal");
-    Virtual<&RecordingConnection::IsConnected>("IsConnected");
-}
-} // namespace Managed::EditorRemoteLinkTests
-
 namespace
 {
 using namespace Managed;
-using namespace Managed::EditorRemoteLinkTests;
 using namespace Managed::VorunEngine::AR;
 using Managed::System::Collections::Generic::TorvicNewArrayOf;
 using Managed::VorunEngine::Networking::PlayerConnection::PlayerConnection;
 
 ARSessionTestBridge& Bridge() { return ARSessionTestBridge::Get(); }
-
-void CreateNative(VorunEngine::ScriptableObject* self) { self->m_CachedPtr = &self->m_CachedPtr; }
-VorunEngine::ScriptableObject* CreateFromType(System::Type* type)
-{
-    auto* created = reinterpret_cast<PlayerConnection*>(torvic_object_new(type->_impl));
-    created->Construct();
-    return created;
-}
-void SetHideFlags(VorunEngine::Object*, VorunEngine::HideFlags) {}
+RemoteLinkStandIn& Link() { return RemoteLinkStandIn::Get(); }
 
 TorvicArrayOf<uint8_t>* ArrayOf(const std::vector<uint8_t>& bytes)
 {
@@ -100,27 +50,12 @@ class EditorRemoteLinkTest : public ::testing::Test
         EnsureTestScriptingRuntime();
         ARSessionTestBridge::Install();
         SceneStandIn::Install();
-        ARSessionTestBridge::AddInternalCalls({
-            {"VorunEngine.ScriptableObject::CreateScriptableObject", reinterpret_cast<const void*>(&CreateNative)},
-            {"VorunEngine.ScriptableObject::CreateScriptableObjectInstanceFromType",
-             reinterpret_cast<const void*>(&CreateFromType)},
-            {"VorunEngine.Object::set_hideFlags", reinterpret_cast<const void*>(&SetHideFlags)},
-        });
         ArSessionInterface::ARFrameUpdatedEvent = nullptr;
         ArSessionInterface::PlaneAnchorAddedEvent = nullptr;
         ArSessionInterface::PlaneAnchorUpdatedEvent = nullptr;
         ArSessionInterface::PlaneAnchorRemovedEvent = nullptr;
-        g_Sent.clear();
-        g_Calls.clear();
-        g_Connected = true;
-        PlayerConnection::nativeConnectionOverride = reinterpret_cast<VorunEngine::IEditorConnectionNative*>(
-            torvic_object_new(TorvicClassOf<RecordingConnection>()));
-        PlayerConnection::s_Shared = nullptr;
-        link = reinterpret_cast<EditorRemoteLink*>(torvic_object_new(TorvicClassOf<EditorRemoteLink>()));
-        link->Construct();
-        // Alive as a scene's component is: the events skip handlers of destroyed objects.
-        link->m_CachedPtr = &link->m_CachedPtr;
-        link->Start();
+        RemoteLinkStandIn::Install();
+        link = RemoteLinkStandIn::NewStartedLink();
     }
     void TearDown() override
     {
@@ -170,13 +105,6 @@ class EditorRemoteLinkTest : public ::testing::Test
         record.displayTransform.values[15] = 1.0f;
         return record;
     }
-    std::vector<System::Guid> SentIds() const
-    {
-        std::vector<System::Guid> ids;
-        for (const Sent& sent : g_Sent)
-            ids.push_back(sent.id);
-        return ids;
-    }
 
     EditorRemoteLink* link = nullptr;
 };
@@ -199,10 +127,10 @@ TEST_F(EditorRemoteLinkTest, TheToolsConfigurationRunsTheSessionAndFramesAndPlan
     for (float x : {1.0f, 2.0f})
     {
         Bridge().Frame()(Frame(x));
-        ASSERT_FALSE(g_Sent.empty());
-        EXPECT_TRUE(g_Sent.back().id.Equals(RemoteMessageIds::get_CameraFrameToEditor()));
+        ASSERT_FALSE(Link().sent.empty());
+        EXPECT_TRUE(Link().sent.back().id.Equals(RemoteMessageIds::get_CameraFrameToEditor()));
         const VorunARCamera sent =
-            RemoteConversions::ToCamera(RemoteSerializer::Deserialize<RemoteCamera>(ArrayOf(g_Sent.back().bytes)));
+            RemoteConversions::ToCamera(RemoteSerializer::Deserialize<RemoteCamera>(ArrayOf(Link().sent.back().bytes)));
         const VorunARCamera& session = ArSessionInterface::lastCamera;
         EXPECT_EQ(sent.cameraPose.c3.x, session.cameraPose.c3.x);
         EXPECT_EQ(sent.cameraPose.c3.x, x);
@@ -212,30 +140,30 @@ TEST_F(EditorRemoteLinkTest, TheToolsConfigurationRunsTheSessionAndFramesAndPlan
         EXPECT_EQ(sent.videoInfo.width, session.videoInfo.width);
         EXPECT_EQ(sent.videoInfo.screenOrientation, session.videoInfo.screenOrientation);
     }
-    EXPECT_EQ(g_Sent.size(), 2u);
+    EXPECT_EQ(Link().sent.size(), 2u);
 
     VorunARPlaneAnchorRecord plane{};
     plane.identifier = "plane-1";
     plane.center[0] = 0.5f;
     plane.extent[2] = 2.0f;
     Bridge().PlaneAdded()(plane);
-    ASSERT_EQ(g_Sent.size(), 3u);
-    EXPECT_TRUE(g_Sent.back().id.Equals(RemoteMessageIds::get_PlaneAddedToEditor()));
+    ASSERT_EQ(Link().sent.size(), 3u);
+    EXPECT_TRUE(Link().sent.back().id.Equals(RemoteMessageIds::get_PlaneAddedToEditor()));
     const PlaneAnchorInfo sentPlane = RemoteConversions::ToPlaneAnchor(
-        RemoteSerializer::Deserialize<RemotePlaneAnchor>(ArrayOf(g_Sent.back().bytes)));
+        RemoteSerializer::Deserialize<RemotePlaneAnchor>(ArrayOf(Link().sent.back().bytes)));
     EXPECT_EQ(TorvicStringToUtf8(sentPlane.identifier), "plane-1");
 
     // A second configuration subscribes the forwarders again: every frame goes twice.
     Deliver(WorldConfiguration(0), 5);
-    g_Sent.clear();
+    Link().sent.clear();
     Bridge().Frame()(Frame(3));
-    EXPECT_EQ(g_Sent.size(), 2u);
+    EXPECT_EQ(Link().sent.size(), 2u);
 
     // Without a peer nothing is sent and nothing fails.
-    g_Connected = false;
-    g_Sent.clear();
+    Link().connected = false;
+    Link().sent.clear();
     Bridge().Frame()(Frame(4));
-    EXPECT_TRUE(g_Sent.empty());
+    EXPECT_TRUE(Link().sent.empty());
 }
 
 TEST_F(EditorRemoteLinkTest, MessagesTheReaderDoesNotAdmitAreDroppedAndTheLinkKeepsWorking)
@@ -275,7 +203,7 @@ TEST_F(EditorRemoteLinkTest, AnyDisconnectionDisconnectsEveryPeerAndPausesTheSes
     Bridge().calls.clear();
     PlayerConnection::DisconnectedCallback(9);
     EXPECT_EQ(link->editorId, 5) << "another peer went";
-    EXPECT_EQ(g_Calls, std::vector<std::string>{"disconnect all"});
+    EXPECT_EQ(Link().calls, std::vector<std::string>{"disconnect all"});
     EXPECT_EQ(link->session, nullptr);
     EXPECT_NE(std::find(Bridge().calls.begin(), Bridge().calls.end(), "pause"), Bridge().calls.end());
 
