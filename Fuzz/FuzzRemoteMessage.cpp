@@ -168,9 +168,14 @@ struct Harness
                 break;
             transport.Poll(events);
         }
-        close(peer);
+        // The transport closes first; the abortive close then leaves no port waiting, which a
+        // connection per input would run out of.
+        shutdown(peer, SHUT_WR);
         for (int i = 0; i < 1000000 && !gone; ++i)
             transport.Poll(events);
+        const linger abortive{1, 0};
+        setsockopt(peer, SOL_SOCKET, SO_LINGER, &abortive, sizeof(abortive));
+        close(peer);
         FUZZ_CHECK(gone);
     }
 };
