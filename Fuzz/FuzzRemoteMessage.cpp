@@ -168,14 +168,13 @@ struct Harness
                 break;
             transport.Poll(events);
         }
-        // The transport closes first; the abortive close then leaves no port waiting, which a
-        // connection per input would run out of.
-        shutdown(peer, SHUT_WR);
-        for (int i = 0; i < 1000000 && !gone; ++i)
-            transport.Poll(events);
+        // An abortive close leaves no port waiting, which a connection per input would run out
+        // of; the transport still reads what arrived before the reset.
         const linger abortive{1, 0};
         setsockopt(peer, SOL_SOCKET, SO_LINGER, &abortive, sizeof(abortive));
         close(peer);
+        for (int i = 0; i < 1000000 && !gone; ++i)
+            transport.Poll(events);
         FUZZ_CHECK(gone);
     }
 };
