@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <netinet/in.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -92,6 +93,22 @@ void Deliver(const uint8_t* data, size_t size)
     }
 }
 
+// A connect that libFuzzer's timer signal interrupts goes on; it is waited for.
+bool Connect(int peer, const sockaddr_in& address)
+{
+    if (connect(peer, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
+        return true;
+    if (errno != EINTR)
+        return false;
+    pollfd writable{peer, POLLOUT, 0};
+    while (poll(&writable, 1, -1) < 0)
+        if (errno != EINTR)
+            return false;
+    int error = 0;
+    socklen_t length = sizeof(error);
+    return getsockopt(peer, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+}
+
 struct Harness
 {
     PlayerConnectionTransport transport;
@@ -156,7 +173,7 @@ struct Harness
         address.sin_family = AF_INET;
         address.sin_port = htons(transport.GetPort());
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        FUZZ_CHECK(connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
+        FUZZ_CHECK(Connect(peer, address));
         bool gone = false;
         events.disconnected = [&gone](int32_t) { gone = true; };
         for (size_t sent = 0; sent < size;)
@@ -164,7 +181,7 @@ struct Harness
             const ssize_t written = send(peer, data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (written > 0)
                 sent += static_cast<size_t>(written);
-            else if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            else if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
                 break;
             transport.Poll(events);
         }

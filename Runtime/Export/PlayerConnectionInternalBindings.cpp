@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Utilities/HexString.h"
 
 #include <iterator>
 
@@ -32,13 +33,8 @@ bool IdOf(ScriptingStringPtr text, PlayerConnectionMessageId& id)
 
 std::string TextOf(const PlayerConnectionMessageId& id)
 {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t byte : id)
-    {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
-    }
+    std::string text(2 * id.size(), '0');
+    BytesToHexString(id.data(), id.size(), text.data());
     return text;
 }
 

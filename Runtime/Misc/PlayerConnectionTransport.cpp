@@ -1,5 +1,7 @@
 #include "Runtime/Misc/PlayerConnectionTransport.h"
 
+#include "Runtime/Utilities/HexString.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstddef>
@@ -21,17 +23,6 @@ bool SetNonBlocking(int socket)
 {
     const int flags = fcntl(socket, F_GETFL, 0);
     return flags >= 0 && fcntl(socket, F_SETFL, flags | O_NONBLOCK) == 0;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Writes all bytes, waiting while the peer's window is full; false when the peer is gone or stalls.
@@ -72,8 +63,8 @@ bool PlayerConnectionTransport::ParseMessageId(const std::string& text, PlayerCo
         return false;
     for (size_t i = 0; i < 16; ++i)
     {
-        const int high = HexDigit(text[2 * i]);
-        const int low = HexDigit(text[2 * i + 1]);
+        const int high = HexDigitValue(text[2 * i]);
+        const int low = HexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0)
             return false;
         id[i] = static_cast<uint8_t>(high * 16 + low);

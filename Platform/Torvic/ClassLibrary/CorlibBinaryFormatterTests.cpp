@@ -1,3 +1,4 @@
+#include "Platform/Torvic/ClassLibrary/CorlibAssembledStream.h"
 #include "Platform/Torvic/ClassLibrary/CorlibBinaryFormatter.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGuid.h"
@@ -93,28 +94,8 @@ using Bytes = std::vector<uint8_t>;
 
 const char* const kLibrary = "CorlibBinaryFormatterTests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
-// Streams assembled by hand, record by record.
-struct Assembled
+struct Assembled : CorlibAssembledStream<Assembled>
 {
-    Bytes bytes;
-    Assembled& Byte(uint8_t value)
-    {
-        bytes.push_back(value);
-        return *this;
-    }
-    Assembled& Int32(int32_t value)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
-        return *this;
-    }
-    Assembled& Text(const std::string& text)
-    {
-        Byte(static_cast<uint8_t>(text.size()));
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        return *this;
-    }
-    Assembled& Header() { return Byte(0).Int32(1).Int32(-1).Int32(1).Int32(0); }
     // The library record (id 2) and a Leaf's class record (id 1) with its member metadata.
     Assembled& LeafClass(const std::string& memberX = "x", uint8_t typeOfS = 1)
     {

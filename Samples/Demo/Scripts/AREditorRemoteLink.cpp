@@ -45,6 +45,14 @@ void Drop(const std::string& reason)
         reinterpret_cast<System::Object*>(ScriptText(("EditorRemoteLink: dropped a message: " + reason).c_str())));
 }
 
+// What both session starts do first: the frame rate, the session, the payload as a session start.
+RemoteSessionStart* BeginSession(ArSessionInterface*& session, System::Object* payload)
+{
+    Application::set_targetFrameRate(60);
+    session = ArSessionInterface::get_Instance();
+    return NotNull(CastTo<RemoteSessionStart>(payload));
+}
+
 System::Object* AsObject(void* record) { return reinterpret_cast<System::Object*>(record); }
 } // namespace
 
@@ -121,10 +129,8 @@ void EditorRemoteLink::OnEditorMessage(MessageArgs* message)
 
 void EditorRemoteLink::StartWorldSessionFromEditor(System::Object* payload)
 {
-    Application::set_targetFrameRate(60);
-    session = ArSessionInterface::get_Instance();
-    auto* start = CastTo<RemoteSessionStart>(payload);
-    const WorldTrackingConfig config = RemoteConversions::ToWorldTrackingConfig(NotNull(start)->configuration);
+    RemoteSessionStart* start = BeginSession(session, payload);
+    const WorldTrackingConfig config = RemoteConversions::ToWorldTrackingConfig(start->configuration);
     NotNull(session)->RunWorldTrackingWithOptions(config, static_cast<RunOptions>(start->runOptions));
     ArSessionInterface::add_ARFrameUpdatedEvent(HandlerOn<ARFrameUpdate, &EditorRemoteLink::ForwardFrame>(this));
     ArSessionInterface::add_PlaneAnchorAddedEvent(
@@ -137,10 +143,8 @@ void EditorRemoteLink::StartWorldSessionFromEditor(System::Object* payload)
 
 void EditorRemoteLink::StartFaceSessionFromEditor(System::Object* payload)
 {
-    Application::set_targetFrameRate(60);
-    session = ArSessionInterface::get_Instance();
-    auto* start = CastTo<RemoteSessionStart>(payload);
-    const FaceTrackingConfig config = RemoteConversions::ToFaceTrackingConfig(NotNull(start)->configuration);
+    RemoteSessionStart* start = BeginSession(session, payload);
+    const FaceTrackingConfig config = RemoteConversions::ToFaceTrackingConfig(start->configuration);
     NotNull(session)->RunFaceTrackingWithOptions(config, static_cast<RunOptions>(start->runOptions));
     ArSessionInterface::add_ARFrameUpdatedEvent(HandlerOn<ARFrameUpdate, &EditorRemoteLink::ForwardFrame>(this));
     ArSessionInterface::add_FaceAnchorAddedEvent(

@@ -2,6 +2,7 @@
 // conversions' edge cases and what the reader refuses.
 #include "Samples/Demo/Scripts/ARRemoteRecords.h"
 
+#include "Platform/Torvic/ClassLibrary/CorlibAssembledStream.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -21,32 +22,8 @@ using Bytes = std::vector<uint8_t>;
 
 const char* const kLibrary = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
-struct Assembled
+struct Assembled : CorlibAssembledStream<Assembled>
 {
-    Bytes bytes;
-    Assembled& Byte(uint8_t value)
-    {
-        bytes.push_back(value);
-        return *this;
-    }
-    Assembled& Int32(int32_t value)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
-        return *this;
-    }
-    Assembled& Float(float value)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &value, 4);
-        return Int32(static_cast<int32_t>(bits));
-    }
-    Assembled& Text(const std::string& text)
-    {
-        Byte(static_cast<uint8_t>(text.size()));
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        return *this;
-    }
     Assembled& Vector(int32_t id, float x, float y, float z, float w)
     {
         return Byte(1).Int32(id).Int32(4).Float(x).Float(y).Float(z).Float(w);
@@ -86,7 +63,7 @@ TEST_F(ARRemoteRecordsTest, APlaneAnchorsStreamIsTheRecordFormatAssembledByHand)
     plane.extent = Vector3{4, 0, 5};
 
     Assembled a;
-    a.Byte(0).Int32(1).Int32(-1).Int32(1).Int32(0);
+    a.Header();
     a.Byte(12).Int32(2).Text(kLibrary);
     a.Byte(5).Int32(1).Text("VorunEngine.AR.RemotePlaneAnchor").Int32(5);
     a.Text("transform").Text("center").Text("extent").Text("alignment").Text("identifier");
