@@ -201,6 +201,11 @@ std::vector<std::string> HitBodies(const std::vector<LoopbackRequest>& requests)
     return bodies;
 }
 
+size_t CheckCount(const std::vector<LoopbackRequest>& requests)
+{
+    return static_cast<size_t>(std::count_if(requests.begin(), requests.end(), &IsCheck));
+}
+
 size_t CountOf(const std::vector<std::string>& bodies, const std::string& pair)
 {
     return static_cast<size_t>(
@@ -214,6 +219,8 @@ struct SessionRun
     std::vector<LoopbackRequest> requests;
     // The frame file that first showed the verified status, empty when none did.
     std::string verifiedFrame;
+    // The checks the server had received by then.
+    size_t checksWhenVerified = 0;
     // Whether the stored queue was seen between two frames.
     bool queueSeen = false;
 };
@@ -282,6 +289,7 @@ SessionRun RunAgainstServer(const std::string& home, const char* events, bool re
                         char name[32];
                         std::snprintf(name, sizeof(name), "/frame-%06lld.png", static_cast<long long>(count - 1));
                         session.verifiedFrame = frames.string() + name;
+                        session.checksWhenVerified = CheckCount(server.Requests());
                     }
                     session.queueSeen = session.queueSeen || QueueStored();
                     if (finished || !done(server.Requests()))
@@ -336,10 +344,9 @@ void RunFirstSession(const std::string& home)
     const SessionRun run = RunAgainstServer(home, kFirstRunEvents, true, &FirstRunDone, kGolden, problems);
     if (g_Statuses != kFirstRunStatuses)
         problems.push_back("the verifier's statuses:" + Listed(g_Statuses));
-    const auto checks =
-        std::count_if(run.requests.begin(), run.requests.end(), [](const LoopbackRequest& r) { return IsCheck(r); });
-    if (checks != 2)
-        problems.push_back("checks: " + std::to_string(checks) + ", not one and one after the force tap");
+    if (run.checksWhenVerified != 1 || CheckCount(run.requests) != 2)
+        problems.push_back("checks: " + std::to_string(run.checksWhenVerified) + " when verified and " +
+                           std::to_string(CheckCount(run.requests)) + " in all, not one and one after the force tap");
 
     const std::vector<std::string> bodies = HitBodies(run.requests);
     std::string all;
