@@ -98,6 +98,7 @@ set(VORUN_THREADED_TESTS
   PlatformGameKitTests
   PlatformMetalTests
   PlatformQuartzCoreTests
+  PlatformRakNetTests
   PlatformSystemTests
   PlatformTorvicTests
   RuntimeAllocatorTests

@@ -28,6 +28,9 @@ set(VORUN_UNTHREADED_TEST_SOURCES
   Platform/Metal/MTLResourceTests.cpp
   Platform/Metal/MetalObjectTests.cpp
   Platform/QuartzCore/CALayerClassTests.cpp
+  Platform/RakNet/BitStreamTests.cpp
+  Platform/RakNet/HandshakeFrameTests.cpp
+  Platform/RakNet/StringCompressorTests.cpp
   Platform/System/PlatformDeviceFactsTests.cpp
   Platform/System/PlatformTickClockTests.cpp
   Platform/System/PlatformWallClockTests.cpp

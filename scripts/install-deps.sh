@@ -17,6 +17,7 @@ packages=(
   libharfbuzz-dev
   libicu-dev
   libpcre2-dev
+  libenet-dev
 )
 
 missing=()
