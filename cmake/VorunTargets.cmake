@@ -117,6 +117,7 @@ set(VORUN_THREADED_TESTS
   RuntimeGfxDeviceMetalTests
   RuntimeGfxDeviceTests
   RuntimeJobsTests
+  RuntimeLegacyNetworkingTests
   RuntimeLODTests
   RuntimeLightingTests
   RuntimeMaterialTests

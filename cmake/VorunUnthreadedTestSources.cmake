@@ -167,6 +167,8 @@ set(VORUN_UNTHREADED_TEST_SOURCES
   Runtime/Graphics/Texture/TextureTests.cpp
   Runtime/Jobs/BlockRangeBuilderTests.cpp
   Runtime/Jobs/JobRangeTests.cpp
+  Runtime/LegacyNetworking/NetworkViewIDAllocatorTests.cpp
+  Runtime/LegacyNetworking/NetworkViewIDTests.cpp
   Runtime/Misc/ObjectLifetime/AssetReferenceTests.cpp
   Runtime/Mono/MonoManagerLayoutTests.cpp
   Runtime/Mono/MonoScriptTests.cpp

@@ -946,15 +946,11 @@ Packet* RakPeerInterface::Receive()
     return packet;
 }
 
-Packet* RakPeerInterface::WaitForPacket(uint32_t milliseconds)
+bool RakPeerInterface::WaitForPacket(uint32_t milliseconds) const
 {
     std::unique_lock<std::mutex> lock(m_Impl->m_Lock);
-    if (!m_Impl->m_PacketArrived.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                                          [this] { return !m_Impl->m_Incoming.empty(); }))
-        return nullptr;
-    Packet* packet = m_Impl->m_Incoming.front();
-    m_Impl->m_Incoming.pop_front();
-    return packet;
+    return m_Impl->m_PacketArrived.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                            [this] { return !m_Impl->m_Incoming.empty(); });
 }
 
 void RakPeerInterface::DeallocatePacket(Packet* packet)

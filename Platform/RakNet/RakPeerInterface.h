@@ -117,8 +117,8 @@ class RakPeerInterface
     bool Send(const BitStream* stream, PacketPriority priority, PacketReliability reliability, char orderingChannel,
               SystemAddress target, bool broadcast);
     Packet* Receive();
-    // Receive, waiting up to the given time for a packet to arrive.
-    Packet* WaitForPacket(uint32_t milliseconds);
+    // True once a packet waits for Receive, waiting up to the given time for one to arrive.
+    bool WaitForPacket(uint32_t milliseconds) const;
     void DeallocatePacket(Packet* packet);
 
     void RegisterAsRemoteProcedureCall(const char* uniqueID, RPCFunction function);

@@ -33,9 +33,9 @@ struct Received
 Received Next(RakPeerInterface& peer, uint32_t patience = kPatience)
 {
     Received received;
-    Packet* packet = peer.WaitForPacket(patience);
-    if (packet == nullptr)
+    if (!peer.WaitForPacket(patience))
         return received;
+    Packet* packet = peer.Receive();
     received.id = packet->data[0];
     received.data.assign(packet->data, packet->data + packet->length);
     received.from = packet->systemAddress;

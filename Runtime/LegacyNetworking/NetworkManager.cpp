@@ -1,0 +1,531 @@
+#include "Runtime/LegacyNetworking/NetworkManager.h"
+
+#include "Runtime/BaseClasses/BuiltinTypes.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
+#include "Runtime/Primitives/LogMode.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+using RakNet::BitStream;
+using RakNet::SystemAddress;
+
+constexpr uint32_t kNetworkProtocolVersion = 1;
+constexpr uint32_t kClientInitFormat = 1;
+
+// One m_AssetToPrefab entry as stored.
+struct AssetToPrefabPair
+{
+    GUID first;
+    InstanceID second = kInstanceIDNone;
+
+    static const char* GetTypeString() { return "pair"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer("first", first);
+        transfer.TransferObjectReference("second", "PPtr<GameObject>", second);
+    }
+};
+
+template <typename TransferFunction> void TransferNetworkManager(NetworkManager& manager, TransferFunction& transfer)
+{
+    transfer.Transfer("m_DebugLevel", manager.m_DebugLevel);
+    transfer.Transfer("m_Sendrate", manager.m_Sendrate);
+    std::vector<AssetToPrefabPair> pairs;
+    if (!transfer.IsReading())
+        for (const auto& [guid, prefab] : manager.m_AssetToPrefab)
+            pairs.push_back({guid, prefab});
+    if (!transfer.TransferContainer("m_AssetToPrefab", "map", pairs))
+        return;
+    if (transfer.IsReading())
+    {
+        manager.m_AssetToPrefab.clear();
+        for (const AssetToPrefabPair& pair : pairs)
+            manager.m_AssetToPrefab.emplace(pair.first, pair.second);
+    }
+    else if (transfer.IsRemapping())
+    {
+        size_t i = 0;
+        for (auto& entry : manager.m_AssetToPrefab)
+            entry.second = pairs[i++].second;
+    }
+}
+
+void PostNetworkLog(int32_t mode, const char* format, va_list arguments)
+{
+    const EngineString text = VFormatString(format, arguments);
+    PostLogMessage(text.c_str(), mode);
+}
+
+EngineString AddressText(SystemAddress address, bool withPort = true)
+{
+    return EngineString(RakNet::SystemAddressToString(address, withPort));
+}
+
+bool IsSet(SystemAddress address)
+{
+    return address.binaryAddress != 0 && !(address == RakNet::UNASSIGNED_SYSTEM_ADDRESS);
+}
+} // namespace
+
+IMPLEMENT_OBJECT_CLASS(NetworkManager, GlobalGameManager, "Core", NetworkManager::kClassID, kClassFlagsNone)
+IMPLEMENT_TRANSFER_FIELDS(NetworkManager, GlobalGameManager, TransferNetworkManager)
+
+NetworkManager::NetworkManager(MemLabelId label)
+    : GlobalGameManager(label), m_Peer(RakNet::RakPeerInterface::GetInstance())
+{
+    m_Allocator.Reset(50, 100, 0, -1);
+    m_Peer->SetOccasionalPing(true);
+    Disconnect(0, true);
+}
+
+NetworkManager::~NetworkManager() = default;
+
+void NetworkManager::Reset()
+{
+    GlobalGameManager::Reset();
+    m_DebugLevel = 0;
+    m_Sendrate = 15.0f;
+    m_AssetToPrefab.clear();
+}
+
+void NetworkManager::OnCreatedOrLoaded(int32_t mode)
+{
+    GlobalGameManager::OnCreatedOrLoaded(mode);
+    m_PrefabToAsset.clear();
+    for (const auto& [guid, prefab] : m_AssetToPrefab)
+        m_PrefabToAsset[prefab] = guid;
+}
+
+void NetworkManager::CleanupOnMainThread()
+{
+    if (m_Peer)
+        m_Peer->Shutdown(0);
+    GlobalGameManager::CleanupOnMainThread();
+}
+
+void NetworkManager::InfoLog(const char* format, ...) const
+{
+    if (m_DebugLevel < 1)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    PostNetworkLog(kLogModeLog, format, arguments);
+    va_end(arguments);
+}
+
+void NetworkManager::FullLog(const char* format, ...) const
+{
+    if (m_DebugLevel < 2)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    PostNetworkLog(kLogModeLog, format, arguments);
+    va_end(arguments);
+}
+
+void NetworkManager::NetworkErrorLog(const char* format, ...) const
+{
+    if (m_DebugLevel < 0)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    PostNetworkLog(kLogModeError, format, arguments);
+    va_end(arguments);
+}
+
+void NetworkManager::SendToScripts(const MessageIdentifier& message, const int32_t* parameter)
+{
+    if (m_SendToScripts)
+    {
+        m_SendToScripts(message, parameter);
+        return;
+    }
+    MessageData data;
+    if (parameter)
+    {
+        data.type = &BuiltinType::Int;
+        data.data = *parameter;
+    }
+    SendMessageToEveryone(message, data);
+}
+
+void NetworkManager::FailedToConnect(int32_t error) { SendToScripts(kOnFailedToConnect, error); }
+
+EngineString NetworkManager::SenderText(bool withPort) const
+{
+    return AddressText(m_Packet ? m_Packet->systemAddress : RakNet::UNASSIGNED_SYSTEM_ADDRESS, withPort);
+}
+
+bool NetworkManager::StartServer(uint16_t connections, uint16_t port)
+{
+    if (m_PeerType != kDisconnected || !m_Peer->Startup(connections, port))
+        return false;
+    m_Peer->SetMaximumIncomingConnections(connections);
+    m_PeerType = kServer;
+    m_PlayerID = 0;
+    m_SendGroupMask = -1;
+    m_Allocator.Reset(m_Allocator.GetBatchSize(), static_cast<uint32_t>(m_MinimumAllocatableViewIDs), 0, 0);
+    return true;
+}
+
+int32_t NetworkManager::ConnectToServer(const char* host, uint16_t port, const char* password)
+{
+    if (!m_Peer->IsActive() && !m_Peer->Startup(1, 0))
+        return -3;
+    const int passwordLength = password ? static_cast<int>(std::strlen(password)) : 0;
+    if (!m_Peer->Connect(host, port, password, passwordLength))
+    {
+        ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
+                    "connections.");
+        return -3;
+    }
+    m_ServerPassword = EngineString(password ? password : "");
+    return 0;
+}
+
+void NetworkManager::Disconnect(uint32_t blockDuration, bool resetSecurity)
+{
+    m_Peer->Shutdown(blockDuration, 0, RakNet::LOW_PRIORITY);
+    if (m_PeerType == kServer || m_PeerType == kClient)
+        SendToScripts(kOnDisconnectedFromServer, RakNet::ID_DISCONNECTION_NOTIFICATION);
+    if (resetSecurity)
+    {
+        m_Peer->DisableSecurity();
+        m_Peer->SetIncomingPassword(nullptr, 0);
+    }
+    m_Players.clear();
+    m_PeerType = kDisconnected;
+    m_DoesReceive = true;
+    m_SendGroupMask = 0;
+    m_ServerAddress = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    m_ServerPassword = EngineString();
+    m_PlayerID = -1;
+    m_LastPlayerID = 0;
+    m_LastSendTime = -1.0f;
+    m_UsedInitIndices.clear();
+}
+
+void NetworkManager::ShutdownNetworking()
+{
+    Disconnect(100, true);
+    m_MinimumAllocatableViewIDs = 100;
+    m_NatPunchthroughAttached = false;
+    m_FacilitatorAddress = SystemAddress{0, 50005};
+    m_ConnectionTesterAddress = SystemAddress{0, 10737};
+    m_ConnTesterStatus = -1;
+    m_ProxyAddress = SystemAddress{0, 10746};
+    m_UseProxy = false;
+    m_ProxyPassword = EngineString();
+}
+
+void NetworkManager::PumpNetwork()
+{
+    m_Packet = nullptr;
+    if (m_DoesReceive)
+        m_Packet = m_Peer->Receive();
+    while (m_Packet)
+    {
+        DispatchPacket(*m_Packet);
+        m_Peer->DeallocatePacket(m_Packet);
+        m_Packet = m_DoesReceive ? m_Peer->Receive() : nullptr;
+    }
+    if (m_Peer->IsActive())
+    {
+        TimeManager* time = GetTimeManagerIfExists();
+        const float now = time ? static_cast<float>(time->GetRealtime()) : 0.0f;
+        if (now > m_LastSendTime + 1.0f / m_Sendrate && !m_Players.empty())
+            m_LastSendTime = now;
+        std::this_thread::yield();
+    }
+}
+
+void NetworkManager::DispatchPacket(RakNet::Packet& packet)
+{
+    RakNet::Packet* const previous = m_Packet;
+    m_Packet = &packet;
+    uint8_t id = packet.length > 0 ? packet.data[0] : 0;
+    if (id == RakNet::ID_TIMESTAMP)
+        id = packet.length >= 10 ? packet.data[9] : RakNet::ID_TIMESTAMP;
+    if (packet.length > 0)
+        ProcessPacket(id);
+    m_Packet = previous;
+}
+
+void NetworkManager::ProcessPacket(uint8_t id)
+{
+    using namespace RakNet;
+    const SystemAddress sender = m_Packet->systemAddress;
+    switch (id)
+    {
+    case 1: return;
+    case ID_RPC:
+    {
+        const std::string error = m_Peer->HandleRPCPacket(m_Packet->data, m_Packet->length, sender);
+        if (!error.empty())
+            NetworkErrorLog("%s", error.c_str());
+        return;
+    }
+    case ID_CONNECTION_REQUEST_ACCEPTED: HandleConnectionAccepted(sender); return;
+    case ID_CONNECTION_ATTEMPT_FAILED:
+        ErrorString(FormatString("The connection request to %s failed. Are you sure the server can be connected to?",
+                                 SenderText().c_str())
+                        .c_str());
+        FailedToConnect(id);
+        return;
+    case ID_ALREADY_CONNECTED:
+        NetworkErrorLog("Failed to connect to %s because this system is already connected. This can occur when the "
+                        "network connection is disconnected too quickly for the remote system to receive the "
+                        "disconnect notification, for example when using Network.Disconnect(0).",
+                        SenderText().c_str());
+        FailedToConnect(id);
+        return;
+    case ID_NEW_INCOMING_CONNECTION:
+        if (sender == m_ConnectionTesterAddress)
+            return;
+        if (m_PeerType == kServer)
+            InfoLog("New connection established (%s)", SenderText().c_str());
+        else
+        {
+            m_Peer->CloseConnection(sender, true, 0, LOW_PRIORITY);
+            NetworkErrorLog("New incoming connection but not a server.");
+        }
+        return;
+    case ID_NO_FREE_INCOMING_CONNECTIONS:
+        ErrorString("The system we attempted to connect to is not accepting new connections.");
+        FailedToConnect(id);
+        return;
+    case ID_DISCONNECTION_NOTIFICATION:
+    case ID_CONNECTION_LOST: HandleLostConnection(id, sender); return;
+    case ID_RSA_PUBLIC_KEY_MISMATCH:
+        ErrorString("We preset an RSA public key which does not match what the system we connected to is using.");
+        FailedToConnect(id);
+        return;
+    case ID_CONNECTION_BANNED:
+        ErrorString("We are banned from the system we attempted to connect to.");
+        FailedToConnect(id);
+        return;
+    case ID_INVALID_PASSWORD:
+        if (sender == m_ProxyAddress)
+            ErrorString("The proxy server is using a password and has refused our connection because we did not set "
+                        "it correctly.");
+        else
+            ErrorString("The remote system is using a password and has refused our connection because we did not "
+                        "set the correct password.");
+        FailedToConnect(id);
+        return;
+    case ID_MODIFIED_PACKET: ErrorString("A packet has been tampered with in transit."); return;
+    case 129: HandleClientInit(); return;
+    case 131: AcceptNewPlayer(UNASSIGNED_SYSTEM_ADDRESS); return;
+    default: NetworkErrorLog("Unhandled message %d from %s", id, SenderText().c_str()); return;
+    }
+}
+
+void NetworkManager::HandleConnectionAccepted(SystemAddress sender)
+{
+    const bool facilitator = sender == m_FacilitatorAddress;
+    const bool proxy = sender == m_ProxyAddress;
+    if (facilitator && m_PeerType == kServer)
+    {
+        InfoLog("Connected to facilitator at %s\n", SenderText().c_str());
+        return;
+    }
+    if (proxy && m_PeerType == kServer)
+    {
+        ErrorString("Connected to proxy server but proxy support not enabled.");
+        return;
+    }
+    m_ServerAddress = sender;
+    m_Scratch.Reset();
+    m_Scratch.Write(uint8_t{131});
+    m_Scratch.Write(kNetworkProtocolVersion);
+    if (!m_Peer->Send(&m_Scratch, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, sender, false))
+        ErrorString("Failed to send client init to server.");
+    InfoLog("Connected to %s\n", SenderText().c_str());
+}
+
+void NetworkManager::HandleLostConnection(uint8_t id, SystemAddress sender)
+{
+    if ((m_PeerType == kServer && (sender == m_OldMasterServerAddress || sender == m_OldFacilitatorAddress)) ||
+        sender == m_ConnectionTesterAddress)
+        return;
+    if (IsSet(m_ProxyAddress) && sender == m_ProxyAddress)
+    {
+        PostLogMessage(FormatString("Lost connection to proxy server at %s", SenderText().c_str()).c_str(),
+                       kLogModeLog);
+        if (m_PeerType == kClient)
+            SendToScripts(kOnDisconnectedFromServer, id);
+        return;
+    }
+    if (m_PeerType == kServer)
+    {
+        InfoLog("A client has disconnected from this server. Player ID %d, IP %s", FindPlayerID(sender),
+                SenderText().c_str());
+        RemovePlayer(sender);
+        return;
+    }
+    LogString("The server has disconnected from the client. Most likely the server has shut down.");
+    HandleServerDisconnect(id);
+}
+
+void NetworkManager::AcceptNewPlayer(SystemAddress relayedOrigin)
+{
+    const bool relayed = !(relayedOrigin == RakNet::UNASSIGNED_SYSTEM_ADDRESS);
+    const int32_t playerID = ++m_LastPlayerID;
+    BitStream incoming(m_Packet->data, m_Packet->length);
+    incoming.IgnoreBytes(1);
+    uint32_t protocol = 0;
+    incoming.Read(protocol);
+    FullLog("Network protocol version %d connected", protocol);
+
+    PlayerRecord record;
+    record.playerID = playerID;
+    record.initIndex = AllocateInitIndex();
+    record.address = relayed ? relayedOrigin : m_Packet->systemAddress;
+    record.relayed = relayed;
+    record.guid = EngineString(m_Packet->guid.ToString());
+    m_Scratch.Reset();
+    if (relayed)
+    {
+        InfoLog("Registering new proxied client %s", AddressText(relayedOrigin).c_str());
+        m_Scratch.Write(uint8_t{RakNet::ID_RELAY_TO_ADDRESS});
+        m_Scratch.Write(relayedOrigin);
+    }
+    m_Players.push_back(record);
+
+    const uint32_t batchSize = m_Allocator.GetBatchSize();
+    const uint32_t batches =
+        (batchSize == 0 ? 0 : (static_cast<uint32_t>(m_MinimumAllocatableViewIDs) - 1) / batchSize) + 1;
+    m_Scratch.Write(uint8_t{129});
+    m_Scratch.Write(kClientInitFormat);
+    m_Scratch.Write(static_cast<uint32_t>(m_PlayerID));
+    m_Scratch.Write(static_cast<uint32_t>(playerID));
+    m_Scratch.Write(batchSize);
+    m_Scratch.Write(batches);
+    for (uint32_t i = 0; i < batches; ++i)
+        m_Scratch.Write(m_Allocator.AllocateBatch(playerID));
+    FullLog("Allocated %d batches of size %d for player %d", batches, batchSize, playerID);
+    if (m_Peer->Send(&m_Scratch, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_Packet->systemAddress, false))
+        InfoLog("Sent initalization to player %d", playerID);
+    else
+        ErrorString("Failed to send initialization message to new client");
+    SendToScripts(kOnPlayerConnected, playerID);
+}
+
+void NetworkManager::HandleClientInit()
+{
+    BitStream incoming(m_Packet->data, m_Packet->length);
+    incoming.IgnoreBytes(1);
+    uint32_t format = 0, serverID = 0, ownID = 0, batchSize = 0, batchCount = 0;
+    if (!incoming.Read(format) || !incoming.Read(serverID) || !incoming.Read(ownID) || !incoming.Read(batchSize) ||
+        !incoming.Read(batchCount) || batchCount > incoming.GetNumberOfUnreadBits() / 32)
+    {
+        NetworkErrorLog("Malformed client initialization from %s", SenderText().c_str());
+        return;
+    }
+    m_PlayerID = static_cast<int32_t>(ownID);
+    m_Allocator.Reset(batchSize, static_cast<uint32_t>(m_MinimumAllocatableViewIDs), static_cast<int32_t>(serverID),
+                      m_PlayerID);
+    for (uint32_t i = 0; i < batchCount; ++i)
+    {
+        uint32_t batch = 0;
+        incoming.Read(batch);
+        m_Allocator.FeedBatch(batch);
+    }
+    PlayerRecord server;
+    server.playerID = static_cast<int32_t>(serverID);
+    server.address = m_Packet->systemAddress;
+    m_Players.push_back(server);
+    m_PeerType = kClient;
+    m_SendGroupMask = -1;
+    if (m_UseProxy)
+        m_ServerAddress = m_ProxyAddress;
+    SendToScripts(kOnConnectedToServer, nullptr);
+    InfoLog("Set player ID to %d\n", m_PlayerID);
+}
+
+void NetworkManager::HandleServerDisconnect(int32_t reason)
+{
+    SendToScripts(kOnDisconnectedFromServer, reason);
+    m_PeerType = kDisconnected;
+    m_Players.clear();
+}
+
+void NetworkManager::RemovePlayer(SystemAddress address)
+{
+    const int32_t playerID = FindPlayerID(address);
+    if (playerID == -1)
+    {
+        ErrorString("A client which was not in the connected player list disconnected. ???");
+        return;
+    }
+    FindPlayerRecord(address)->disconnected = true;
+    SendToScripts(kOnPlayerDisconnected, playerID);
+    // The handlers may have changed the table; find the record again.
+    for (auto it = m_Players.begin(); it != m_Players.end(); ++it)
+    {
+        if (!(it->address == address))
+            continue;
+        const auto index = static_cast<size_t>(it->initIndex);
+        if (index / 32 < m_UsedInitIndices.size())
+            m_UsedInitIndices[index / 32] &= ~(1u << (index % 32));
+        m_Players.erase(it);
+        return;
+    }
+}
+
+int32_t NetworkManager::FindPlayerID(SystemAddress address) const
+{
+    for (const PlayerRecord& record : m_Players)
+        if (record.address == address)
+            return record.playerID;
+    return -1;
+}
+
+PlayerRecord* NetworkManager::FindPlayerRecord(SystemAddress address)
+{
+    for (PlayerRecord& record : m_Players)
+        if (record.address == address)
+            return &record;
+    return nullptr;
+}
+
+bool NetworkManager::MaySendToPlayer(SystemAddress address, int32_t group)
+{
+    const PlayerRecord* record = FindPlayerRecord(address);
+    if (record == nullptr)
+    {
+        InfoLog("NetworkPlayer instance not found for address %s, probably not connected",
+                AddressText(address).c_str());
+        return false;
+    }
+    return (static_cast<uint32_t>(record->sendGroupMask) >> (static_cast<uint32_t>(group) % 32)) & 1u;
+}
+
+int32_t NetworkManager::AllocateInitIndex()
+{
+    for (size_t block = 0; block < m_UsedInitIndices.size(); ++block)
+    {
+        if (m_UsedInitIndices[block] == 0xFFFFFFFFu)
+            continue;
+        for (uint32_t bit = 0; bit < 32; ++bit)
+            if (!(m_UsedInitIndices[block] & (1u << bit)))
+            {
+                m_UsedInitIndices[block] |= 1u << bit;
+                return static_cast<int32_t>(block * 32 + bit);
+            }
+    }
+    m_UsedInitIndices.push_back(1u);
+    return static_cast<int32_t>((m_UsedInitIndices.size() - 1) * 32);
+}
+
+void RegisterNetworkManagerClass(TypeRegistry& registry) { NetworkManager::RegisterClass(registry); }

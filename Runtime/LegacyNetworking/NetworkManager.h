@@ -1,0 +1,158 @@
+#pragma once
+// The project-wide manager of legacy networking (context slot 13). It owns one peer of the
+// networking kit, the player table and the view-id allocator; once per frame PumpNetwork takes
+// the peer's packets and dispatches them (ProcessPacket), and connection events reach scripts as
+// engine messages sent to every active game object. Starting a server and connecting are native
+// operations of ours (StartServer, ConnectToServer), not script API. Main thread; the kit's network
+// thread stays behind the peer.
+#include "Platform/RakNet/RakPeerInterface.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/LegacyNetworking/NetworkViewIDAllocator.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/GUID.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class MessageIdentifier;
+class TypeRegistry;
+
+// The four words in order, as unsigned numbers.
+struct GUIDWordOrder
+{
+    bool operator()(const GUID& a, const GUID& b) const
+    {
+        for (int i = 0; i < 4; ++i)
+            if (a.data[i] != b.data[i])
+                return a.data[i] < b.data[i];
+        return false;
+    }
+};
+
+struct PlayerRecord
+{
+    int32_t playerID = 0;
+    // Slot in every view's scope and initial-state bit sets.
+    int32_t initIndex = 0;
+    // For a relayed player its own address, reached through the proxy.
+    RakNet::SystemAddress address;
+    int32_t receiveGroupMask = -1;
+    int32_t sendGroupMask = -1;
+    // Set while the departure is reported; such a player receives nothing.
+    bool disconnected = false;
+    bool relayed = false;
+    EngineString guid;
+};
+
+class NetworkManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(NetworkManager)
+  public:
+    static constexpr PersistentTypeID kClassID = 149;
+
+    enum PeerType : int32_t
+    {
+        kDisconnected = 0,
+        kServer = 1,
+        kClient = 2,
+    };
+
+    explicit NetworkManager(MemLabelId label);
+    ~NetworkManager() override;
+    DECLARE_TRANSFER_FIELDS();
+
+    void Reset() override;
+    void OnCreatedOrLoaded(int32_t mode) override;
+    bool IgnoredByUnusedAssetSweep() const override { return true; }
+    void CleanupOnMainThread() override;
+    void PumpNetwork() override;
+    void ShutdownNetworking() override;
+
+    // Native operations of ours: a server on the port (0 = an ephemeral one) of 127.0.0.1, or a
+    // connection attempt (0 started, -3 refused by the kit).
+    bool StartServer(uint16_t connections, uint16_t port);
+    int32_t ConnectToServer(const char* host, uint16_t port, const char* password);
+    void Disconnect(uint32_t blockDuration, bool resetSecurity);
+
+    // One packet of the update: its id (after the timestamp marker when there is one) goes to
+    // ProcessPacket with the packet as the current one.
+    void DispatchPacket(RakNet::Packet& packet);
+    void ProcessPacket(uint8_t id);
+    void AcceptNewPlayer(RakNet::SystemAddress relayedOrigin);
+    void HandleClientInit();
+    void HandleServerDisconnect(int32_t reason);
+    void RemovePlayer(RakNet::SystemAddress address);
+    int32_t FindPlayerID(RakNet::SystemAddress address) const;
+    PlayerRecord* FindPlayerRecord(RakNet::SystemAddress address);
+    bool MaySendToPlayer(RakNet::SystemAddress address, int32_t group);
+    int32_t AllocateInitIndex();
+
+    // The logging verbs: informational at level 1, full at 2, the manager's errors from 0.
+    void InfoLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    void FullLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    void NetworkErrorLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+    // Where the messages to scripts go: to every active game object unless a test replaces it.
+    using ScriptMessageSender = std::function<void(const MessageIdentifier& message, const int32_t* parameter)>;
+    void SetScriptMessageSender(ScriptMessageSender sender) { m_SendToScripts = std::move(sender); }
+
+    RakNet::RakPeerInterface& GetPeer() { return *m_Peer; }
+    PeerType GetPeerType() const { return m_PeerType; }
+    int32_t GetPlayerID() const { return m_PlayerID; }
+    int32_t GetLastPlayerID() const { return m_LastPlayerID; }
+    int32_t GetSendGroupMask() const { return m_SendGroupMask; }
+    RakNet::SystemAddress GetServerAddress() const { return m_ServerAddress; }
+    const std::vector<PlayerRecord>& GetPlayers() const { return m_Players; }
+    const std::vector<uint32_t>& GetUsedInitIndices() const { return m_UsedInitIndices; }
+    NetworkViewIDAllocator& GetViewIDAllocator() { return m_Allocator; }
+    float GetLastSendTime() const { return m_LastSendTime; }
+
+    int32_t m_DebugLevel = 0;
+    float m_Sendrate = 15.0f;
+    std::map<GUID, InstanceID, GUIDWordOrder> m_AssetToPrefab;
+    // Rebuilt after load.
+    std::map<InstanceID, GUID> m_PrefabToAsset;
+
+    // The services' addresses (IPv4 0 = not set).
+    RakNet::SystemAddress m_FacilitatorAddress{0, 50005};
+    RakNet::SystemAddress m_ConnectionTesterAddress{0, 10737};
+    RakNet::SystemAddress m_ProxyAddress{0, 10746};
+    RakNet::SystemAddress m_OldMasterServerAddress;
+    RakNet::SystemAddress m_OldFacilitatorAddress;
+    bool m_UseProxy = false;
+    EngineString m_ProxyPassword;
+    bool m_NatPunchthroughAttached = false;
+    int32_t m_ConnTesterStatus = -1;
+    int32_t m_MinimumAllocatableViewIDs = 100;
+
+  private:
+    void SendToScripts(const MessageIdentifier& message, const int32_t* parameter);
+    void SendToScripts(const MessageIdentifier& message, int32_t parameter) { SendToScripts(message, &parameter); }
+    void FailedToConnect(int32_t error);
+    void HandleConnectionAccepted(RakNet::SystemAddress sender);
+    void HandleLostConnection(uint8_t id, RakNet::SystemAddress sender);
+    void HandleRelayedMessage();
+    EngineString SenderText(bool withPort = true) const;
+
+    std::unique_ptr<RakNet::RakPeerInterface> m_Peer;
+    RakNet::Packet* m_Packet = nullptr;
+    RakNet::BitStream m_Scratch;
+    bool m_DoesReceive = true;
+    float m_LastSendTime = -1.0f;
+    PeerType m_PeerType = kDisconnected;
+    int32_t m_PlayerID = -1;
+    int32_t m_LastPlayerID = 0;
+    RakNet::SystemAddress m_ServerAddress;
+    EngineString m_ServerPassword;
+    std::vector<PlayerRecord> m_Players;
+    NetworkViewIDAllocator m_Allocator;
+    int32_t m_SendGroupMask = 0;
+    std::vector<uint32_t> m_UsedInitIndices;
+    ScriptMessageSender m_SendToScripts;
+};
+
+void RegisterNetworkManagerClass(TypeRegistry& registry);

@@ -1,0 +1,400 @@
+#include "Runtime/LegacyNetworking/NetworkManager.h"
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using RakNet::BitStream;
+using RakNet::SystemAddress;
+
+// Generous: tests wait for packets, and only a fault lets this run out.
+constexpr uint32_t kPatience = 10000;
+
+class NetworkObjectModel : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        InitializeObjectModel([](TypeRegistry& registry) { RegisterNetworkManagerClass(registry); });
+    }
+    void TearDown() override { CleanupObjectModel(); }
+};
+testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new NetworkObjectModel);
+
+struct Heard
+{
+    std::string message;
+    int32_t parameter;
+    // The player table's size and the first record's flag as the handler saw them.
+    size_t players;
+    bool firstDisconnected;
+};
+
+class NetworkManagerTest : public testing::Test
+{
+  protected:
+    NetworkManager& Make(int32_t debugLevel = 2)
+    {
+        auto* manager =
+            static_cast<NetworkManager*>(Object::Produce(NetworkManager::GetClassType(), NetworkManager::GetClassType(),
+                                                         kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        manager->m_DebugLevel = debugLevel;
+        manager->SetScriptMessageSender(
+            [this, manager](const MessageIdentifier& message, const int32_t* parameter)
+            {
+                const auto& players = manager->GetPlayers();
+                m_Heard[manager].push_back(Heard{message.GetName(), parameter ? *parameter : -100, players.size(),
+                                                 !players.empty() && players[0].disconnected});
+            });
+        m_Managers.push_back(manager);
+        return *manager;
+    }
+    ~NetworkManagerTest() override
+    {
+        for (NetworkManager* manager : m_Managers)
+        {
+            manager->CleanupOnMainThread();
+            DestroySingleObject(manager);
+        }
+    }
+
+    // Pumps until the condition holds, waiting on the manager's packets in between.
+    static void PumpUntil(NetworkManager& manager, const std::function<bool()>& done)
+    {
+        while (!done())
+        {
+            ASSERT_TRUE(manager.GetPeer().WaitForPacket(kPatience)) << "no packet came";
+            manager.PumpNetwork();
+        }
+    }
+
+    std::vector<Heard>& HeardBy(NetworkManager& manager) { return m_Heard[&manager]; }
+    bool HasHeard(NetworkManager& manager, const char* message)
+    {
+        for (const Heard& heard : m_Heard[&manager])
+            if (heard.message == message)
+                return true;
+        return false;
+    }
+
+    // A server with the client connected to it, both through their handshake.
+    void Connect(NetworkManager& client, NetworkManager& server)
+    {
+        ASSERT_EQ(client.ConnectToServer("127.0.0.1", server.GetPeer().GetInternalID().port, ""), 0);
+        const size_t before = server.GetPlayers().size();
+        // Accepted, the client sends 131; the server answers with 129.
+        PumpUntil(client, [&] { return !(client.GetServerAddress() == RakNet::UNASSIGNED_SYSTEM_ADDRESS); });
+        PumpUntil(server, [&] { return server.GetPlayers().size() == before + 1; });
+        PumpUntil(client, [&] { return client.GetPeerType() == NetworkManager::kClient; });
+    }
+
+    static RakNet::Packet Packet(std::vector<uint8_t>& bytes, SystemAddress from = SystemAddress{0x0100007Fu, 5000})
+    {
+        RakNet::Packet packet;
+        packet.systemAddress = from;
+        packet.length = static_cast<uint32_t>(bytes.size());
+        packet.bitSize = packet.length * 8;
+        packet.data = bytes.data();
+        return packet;
+    }
+
+    std::vector<NetworkManager*> m_Managers;
+    std::map<NetworkManager*, std::vector<Heard>> m_Heard;
+};
+
+TEST_F(NetworkManagerTest, AJoiningClientGetsItsIdAndBatchesAndTheServerItsRecord)
+{
+    LogCapture log;
+    NetworkManager& server = Make();
+    NetworkManager& client = Make();
+    ASSERT_TRUE(server.StartServer(4, 0));
+    EXPECT_EQ(server.GetPeerType(), NetworkManager::kServer);
+    Connect(client, server);
+
+    ASSERT_EQ(server.GetPlayers().size(), 1u);
+    const PlayerRecord& record = server.GetPlayers()[0];
+    EXPECT_EQ(record.playerID, 1);
+    EXPECT_EQ(record.initIndex, 0);
+    EXPECT_EQ(record.address, client.GetPeer().GetInternalID());
+    EXPECT_EQ(record.receiveGroupMask, -1);
+    EXPECT_EQ(record.sendGroupMask, -1);
+    EXPECT_FALSE(record.relayed);
+    EXPECT_STREQ(record.guid.c_str(), client.GetPeer().GetMyGUID().ToString().c_str());
+    EXPECT_EQ(server.GetViewIDAllocator().GetBatchOwners(), (std::vector<int32_t>{1, 1}));
+
+    EXPECT_EQ(client.GetPlayerID(), 1);
+    EXPECT_EQ(client.GetSendGroupMask(), -1);
+    EXPECT_EQ(client.GetServerAddress(), server.GetPeer().GetInternalID());
+    EXPECT_EQ(client.GetViewIDAllocator().GetOwnBatches(), (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(client.GetViewIDAllocator().GetBatchSize(), 50u);
+    EXPECT_EQ(client.GetViewIDAllocator().GetServerPlayerID(), 0);
+    ASSERT_EQ(client.GetPlayers().size(), 1u);
+    EXPECT_EQ(client.GetPlayers()[0].playerID, 0);
+    EXPECT_EQ(client.GetPlayers()[0].address, server.GetPeer().GetInternalID());
+
+    ASSERT_EQ(HeardBy(server).size(), 1u);
+    EXPECT_EQ(HeardBy(server)[0].message, "OnPlayerConnected");
+    EXPECT_EQ(HeardBy(server)[0].parameter, 1);
+    ASSERT_EQ(HeardBy(client).size(), 1u);
+    EXPECT_EQ(HeardBy(client)[0].message, "OnConnectedToServer");
+
+    const std::string clientAddress = RakNet::SystemAddressToString(client.GetPeer().GetInternalID(), true);
+    const std::string serverAddress = RakNet::SystemAddressToString(server.GetPeer().GetInternalID(), true);
+    for (const std::string& line :
+         {"New connection established (" + clientAddress + ")", std::string("Network protocol version 1 connected"),
+          std::string("Allocated 2 batches of size 50 for player 1"), std::string("Sent initalization to player 1"),
+          "Connected to " + serverAddress + "\n", std::string("Set player ID to 1\n")})
+        EXPECT_TRUE(log.Contains(line.c_str())) << line;
+}
+
+TEST_F(NetworkManagerTest, PlayersLeaveWithTheirRecordStillSeenAndTheirInitIndexFreed)
+{
+    LogCapture log;
+    NetworkManager& server = Make();
+    NetworkManager& first = Make();
+    NetworkManager& second = Make();
+    ASSERT_TRUE(server.StartServer(4, 0));
+    Connect(first, server);
+    HeardBy(server).clear();
+    Connect(second, server);
+    EXPECT_EQ(second.GetPlayerID(), 2);
+    EXPECT_EQ(second.GetViewIDAllocator().GetOwnBatches(), (std::vector<uint32_t>{2, 3}));
+    EXPECT_EQ(server.GetPlayers()[1].initIndex, 1);
+
+    const std::string firstAddress = RakNet::SystemAddressToString(first.GetPeer().GetInternalID(), true);
+    first.Disconnect(2000, true);
+    ASSERT_FALSE(HeardBy(first).empty());
+    ASSERT_EQ(HeardBy(first).back().message, "OnDisconnectedFromServer");
+    EXPECT_EQ(HeardBy(first).back().parameter, 19);
+    EXPECT_EQ(first.GetPeerType(), NetworkManager::kDisconnected);
+    EXPECT_EQ(first.GetPlayerID(), -1);
+    EXPECT_TRUE(first.GetPlayers().empty());
+
+    HeardBy(server).clear();
+    PumpUntil(server, [&] { return server.GetPlayers().size() == 1; });
+    ASSERT_EQ(HeardBy(server).size(), 1u);
+    EXPECT_EQ(HeardBy(server)[0].message, "OnPlayerDisconnected");
+    EXPECT_EQ(HeardBy(server)[0].parameter, 1);
+    EXPECT_EQ(HeardBy(server)[0].players, 2u) << "the handlers still see the leaving player";
+    EXPECT_TRUE(HeardBy(server)[0].firstDisconnected);
+    EXPECT_TRUE(log.Contains(("A client has disconnected from this server. Player ID 1, IP " + firstAddress).c_str()));
+    EXPECT_EQ(server.GetPlayers()[0].playerID, 2);
+
+    // Ids only grow; the freed init index is taken again.
+    NetworkManager& third = Make();
+    Connect(third, server);
+    EXPECT_EQ(third.GetPlayerID(), 3);
+    EXPECT_EQ(server.GetPlayers()[1].initIndex, 0);
+    EXPECT_EQ(server.GetLastPlayerID(), 3);
+}
+
+TEST_F(NetworkManagerTest, AClientLosingItsServerTellsScriptsAndEmptiesItsTable)
+{
+    LogCapture log;
+    NetworkManager& server = Make();
+    NetworkManager& client = Make();
+    ASSERT_TRUE(server.StartServer(4, 0));
+    Connect(client, server);
+    server.Disconnect(2000, true);
+    ASSERT_FALSE(HeardBy(server).empty());
+    EXPECT_EQ(HeardBy(server).back().message, "OnDisconnectedFromServer");
+    HeardBy(client).clear();
+    PumpUntil(client, [&] { return client.GetPeerType() == NetworkManager::kDisconnected; });
+    ASSERT_EQ(HeardBy(client).size(), 1u);
+    EXPECT_EQ(HeardBy(client)[0].message, "OnDisconnectedFromServer");
+    EXPECT_EQ(HeardBy(client)[0].parameter, 19);
+    EXPECT_TRUE(client.GetPlayers().empty());
+    EXPECT_TRUE(log.Contains("The server has disconnected from the client. Most likely the server has shut down."));
+    // A disconnected manager tells nobody again.
+    HeardBy(server).clear();
+    server.Disconnect(0, true);
+    EXPECT_TRUE(HeardBy(server).empty());
+}
+
+TEST_F(NetworkManagerTest, RefusedConnectionsAreLoggedAndReportedOnce)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(NetworkManager&)> prepareServer;
+        const char* password;
+        int32_t error;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"wrong password", [](NetworkManager& s) { s.GetPeer().SetIncomingPassword("secret", 6); }, "guess", 23,
+         "The remote system is using a password and has refused our connection because we did not set the correct "
+         "password."},
+        {"banned", [](NetworkManager& s) { s.GetPeer().AddToBanList("127.0.0.1"); }, "", 22,
+         "We are banned from the system we attempted to connect to."},
+        {"full", [](NetworkManager& s) { s.GetPeer().SetMaximumIncomingConnections(0); }, "", 18,
+         "The system we attempted to connect to is not accepting new connections."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        NetworkManager& server = Make();
+        NetworkManager& client = Make();
+        ASSERT_TRUE(server.StartServer(4, 0));
+        c.prepareServer(server);
+        ASSERT_EQ(client.ConnectToServer("127.0.0.1", server.GetPeer().GetInternalID().port, c.password), 0);
+        PumpUntil(client, [&] { return !HeardBy(client).empty(); });
+        ASSERT_EQ(HeardBy(client).size(), 1u);
+        EXPECT_EQ(HeardBy(client)[0].message, "OnFailedToConnect");
+        EXPECT_EQ(HeardBy(client)[0].parameter, c.error);
+        EXPECT_EQ(log.CountMessage(c.line), 1u);
+        EXPECT_EQ(client.GetPeerType(), NetworkManager::kDisconnected);
+    }
+}
+
+TEST_F(NetworkManagerTest, PacketsAreDispatchedByIdAndBadOnesLoggedAndDropped)
+{
+    const SystemAddress from{0x0100007Fu, 5000};
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int32_t debugLevel;
+        std::vector<std::string> lines;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"ignored 1", {1}, 2, {}, {}},
+        {"unknown id", {2, 0}, 0, {"Unhandled message 2 from 127.0.0.1:5000"}, {}},
+        {"a timestamp marker too short for an id",
+         {27, 0, 0, 0, 0, 0, 0, 0, 0},
+         0,
+         {"Unhandled message 27 from 127.0.0.1:5000"},
+         {}},
+        {"the id after the time",
+         {27, 0, 0, 0, 0, 0, 0, 0, 0, 70},
+         0,
+         {"Unhandled message 70 from 127.0.0.1:5000"},
+         {}},
+        {"unknown id at level -1", {2}, -1, {}, {}},
+        {"tampered, at level -1 too", {26}, -1, {"A packet has been tampered with in transit."}, {}},
+        {"already connected",
+         {16},
+         0,
+         {"Failed to connect to 127.0.0.1:5000 because this system is already connected. This can occur when the "
+          "network connection is disconnected too quickly for the remote system to receive the disconnect "
+          "notification, for example when using Network.Disconnect(0)."},
+         {"OnFailedToConnect"}},
+        {"key mismatch",
+         {21},
+         0,
+         {"We preset an RSA public key which does not match what the system we connected to is using."},
+         {"OnFailedToConnect"}},
+        {"attempt failed",
+         {15},
+         -1,
+         {"The connection request to 127.0.0.1:5000 failed. Are you sure the server can be connected to?"},
+         {"OnFailedToConnect"}},
+        {"incoming while not a server", {17}, 0, {"New incoming connection but not a server."}, {}},
+        {"a departure nobody knew as a client",
+         {19},
+         0,
+         {"The server has disconnected from the client. Most likely the server has shut down."},
+         {"OnDisconnectedFromServer"}},
+        {"a malformed RPC", {11, 0}, 0, {"RPC packet cut short"}, {}},
+        // 129 announcing a million batches in a packet holding none: refused, nothing changes.
+        {"a client init with more batches than bits",
+         {129, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0, 0x0F, 0x42, 0x40},
+         0,
+         {"Malformed client initialization from 127.0.0.1:5000"},
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NetworkManager& manager = Make(c.debugLevel);
+        LogCapture log;
+        std::vector<uint8_t> bytes = c.bytes;
+        RakNet::Packet packet = Packet(bytes, from);
+        manager.DispatchPacket(packet);
+        std::vector<std::string> lines;
+        for (const CapturedLogEntry& entry : log.GetEntries())
+            lines.push_back(entry.message);
+        EXPECT_EQ(lines, c.lines);
+        std::vector<std::string> messages;
+        for (const Heard& heard : HeardBy(manager))
+            messages.push_back(heard.message);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(manager.GetPeerType(), NetworkManager::kDisconnected);
+        EXPECT_TRUE(manager.GetPlayers().empty());
+        EXPECT_TRUE(manager.GetViewIDAllocator().GetOwnBatches().empty());
+    }
+}
+
+TEST_F(NetworkManagerTest, TheTestersDeparturesChangeNothingAndUnknownDeparturesOnlyLog)
+{
+    NetworkManager& server = Make(2);
+    ASSERT_TRUE(server.StartServer(2, 0));
+    server.m_ConnectionTesterAddress = SystemAddress{0x0100007Fu, 10737};
+    for (uint8_t id : {uint8_t{19}, uint8_t{20}, uint8_t{17}})
+    {
+        LogCapture log;
+        std::vector<uint8_t> bytes = {id};
+        RakNet::Packet packet = Packet(bytes, server.m_ConnectionTesterAddress);
+        server.DispatchPacket(packet);
+        EXPECT_EQ(log.GetCount(), 0u) << int(id);
+    }
+    LogCapture log;
+    std::vector<uint8_t> bytes = {20};
+    RakNet::Packet packet = Packet(bytes, SystemAddress{0x0100007Fu, 6000});
+    server.DispatchPacket(packet);
+    EXPECT_TRUE(log.Contains("A client has disconnected from this server. Player ID -1, IP 127.0.0.1:6000"));
+    EXPECT_TRUE(log.Contains("A client which was not in the connected player list disconnected. ???"));
+    EXPECT_TRUE(HeardBy(server).empty());
+    EXPECT_EQ(server.GetPeerType(), NetworkManager::kServer);
+}
+
+TEST_F(NetworkManagerTest, SendPermissionFollowsTheRecordsGroupMask)
+{
+    NetworkManager& server = Make(1);
+    ASSERT_TRUE(server.StartServer(2, 0));
+    LogCapture log;
+    const SystemAddress nobody{0x0100007Fu, 7000};
+    EXPECT_FALSE(server.MaySendToPlayer(nobody, 0));
+    EXPECT_TRUE(log.Contains("NetworkPlayer instance not found for address 127.0.0.1:7000, probably not connected"));
+    EXPECT_EQ(server.AllocateInitIndex(), 0);
+    EXPECT_EQ(server.AllocateInitIndex(), 1);
+    for (int i = 2; i < 33; ++i)
+        EXPECT_EQ(server.AllocateInitIndex(), i);
+    EXPECT_EQ(server.GetUsedInitIndices(), (std::vector<uint32_t>{0xFFFFFFFFu, 1u}));
+}
+
+TEST_F(NetworkManagerTest, SettingsStartAtTheirDefaults)
+{
+    NetworkManager& manager = Make(0);
+    manager.m_DebugLevel = 3;
+    manager.m_Sendrate = 1.0f;
+    manager.m_AssetToPrefab[GUID{{1, 2, 3, 4}}] = 77;
+    manager.OnCreatedOrLoaded(0);
+    EXPECT_EQ(manager.m_PrefabToAsset.at(77), (GUID{{1, 2, 3, 4}}));
+    manager.Reset();
+    EXPECT_EQ(manager.m_DebugLevel, 0);
+    EXPECT_EQ(manager.m_Sendrate, 15.0f);
+    EXPECT_TRUE(manager.m_AssetToPrefab.empty());
+    EXPECT_EQ(manager.GetPeerType(), NetworkManager::kDisconnected);
+    EXPECT_EQ(manager.GetPlayerID(), -1);
+    EXPECT_EQ(manager.GetLastSendTime(), -1.0f);
+    EXPECT_EQ(manager.GetSendGroupMask(), 0);
+    EXPECT_EQ(manager.m_FacilitatorAddress, (SystemAddress{0, 50005}));
+    EXPECT_EQ(manager.m_ConnectionTesterAddress, (SystemAddress{0, 10737}));
+    EXPECT_EQ(manager.m_ProxyAddress, (SystemAddress{0, 10746}));
+    EXPECT_EQ(manager.m_ConnTesterStatus, -1);
+}
+} // namespace
