@@ -84,6 +84,10 @@ NetworkManager::NetworkManager(MemLabelId label)
     : GlobalGameManager(label), m_Peer(RakNet::RakPeerInterface::GetInstance())
 {
     m_Allocator.Reset(50, 100, 0, -1);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch",
+                                          [this](RakNet::RPCParameters* call) { HandleReceiveViewIDBatch(*call); });
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch",
+                                          [this](RakNet::RPCParameters* call) { HandleRequestViewIDBatch(*call); });
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
 }
@@ -213,6 +217,48 @@ void NetworkManager::Disconnect(uint32_t blockDuration, bool resetSecurity)
     m_LastPlayerID = 0;
     m_LastSendTime = -1.0f;
     m_UsedInitIndices.clear();
+}
+
+bool NetworkManager::RequestViewIDBatch()
+{
+    if (m_PeerType != kClient)
+        return false;
+    if (!m_Peer->RPC("__RPCRequestViewIDBatch", nullptr, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
+                     m_ServerAddress, false, nullptr))
+        return false;
+    ++m_Allocator.m_OutstandingRequests;
+    return true;
+}
+
+void NetworkManager::HandleRequestViewIDBatch(const RakNet::RPCParameters& call)
+{
+    const int32_t playerID = FindPlayerID(call.sender);
+    if (playerID == -1)
+    {
+        NetworkErrorLog("Failed to send RPC batch to because he is not in the player list!");
+        return;
+    }
+    const uint32_t batch = m_Allocator.AllocateBatch(playerID);
+    BitStream argument;
+    argument.Write(batch);
+    if (m_Peer->RPC("__RPCReceiveViewIDBatch", &argument, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
+                    call.sender, false, nullptr))
+        FullLog("Sent batch %d of size %d to %d\n", batch, m_Allocator.GetBatchSize(), playerID);
+    else
+        NetworkErrorLog("Failed to send RPC batch to client!");
+}
+
+void NetworkManager::HandleReceiveViewIDBatch(const RakNet::RPCParameters& call)
+{
+    BitStream argument(call.input, (call.numberOfBitsOfData + 7) / 8);
+    uint32_t batch = 0;
+    if (call.numberOfBitsOfData < 32 || !argument.Read(batch) || !(call.sender == m_ServerAddress) ||
+        !m_Allocator.FeedBatch(batch))
+    {
+        NetworkErrorLog("Failed receiving RPC batch index");
+        return;
+    }
+    --m_Allocator.m_OutstandingRequests;
 }
 
 void NetworkManager::ShutdownNetworking()

@@ -77,6 +77,8 @@ class NetworkManager : public GlobalGameManager
     bool StartServer(uint16_t connections, uint16_t port);
     int32_t ConnectToServer(const char* host, uint16_t port, const char* password);
     void Disconnect(uint32_t blockDuration, bool resetSecurity);
+    // A client asks the server for one more batch of view ids.
+    bool RequestViewIDBatch();
 
     // One packet of the update: its id (after the timestamp marker when there is one) goes to
     // ProcessPacket with the packet as the current one.
@@ -137,6 +139,8 @@ class NetworkManager : public GlobalGameManager
     void HandleLostConnection(uint8_t id, RakNet::SystemAddress sender);
     void HandleRelayedMessage();
     EngineString SenderText(bool withPort = true) const;
+    void HandleRequestViewIDBatch(const RakNet::RPCParameters& call);
+    void HandleReceiveViewIDBatch(const RakNet::RPCParameters& call);
 
     std::unique_ptr<RakNet::RakPeerInterface> m_Peer;
     RakNet::Packet* m_Packet = nullptr;

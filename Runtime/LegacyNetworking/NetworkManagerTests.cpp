@@ -1,5 +1,6 @@
 #include "Runtime/LegacyNetworking/NetworkManager.h"
 
+#include "Platform/RakNet/StringCompressor.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -374,6 +375,68 @@ TEST_F(NetworkManagerTest, SendPermissionFollowsTheRecordsGroupMask)
     for (int i = 2; i < 33; ++i)
         EXPECT_EQ(server.AllocateInitIndex(), i);
     EXPECT_EQ(server.GetUsedInitIndices(), (std::vector<uint32_t>{0xFFFFFFFFu, 1u}));
+}
+
+TEST_F(NetworkManagerTest, AClientAsksForAnotherBatchAndTheServerRecordsItsOwner)
+{
+    LogCapture log;
+    NetworkManager& server = Make();
+    NetworkManager& client = Make();
+    ASSERT_TRUE(server.StartServer(4, 0));
+    EXPECT_FALSE(client.RequestViewIDBatch()) << "not connected";
+    Connect(client, server);
+    ASSERT_TRUE(client.RequestViewIDBatch());
+    EXPECT_EQ(client.GetViewIDAllocator().m_OutstandingRequests, 1);
+    PumpUntil(server, [&] { return server.GetViewIDAllocator().GetBatchOwners().size() == 3; });
+    EXPECT_EQ(server.GetViewIDAllocator().GetBatchOwners()[2], 1);
+    EXPECT_TRUE(log.Contains("Sent batch 2 of size 50 to 1\n"));
+    PumpUntil(client, [&] { return client.GetViewIDAllocator().m_OutstandingRequests == 0; });
+    EXPECT_EQ(client.GetViewIDAllocator().GetOwnBatches(), (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(client.GetViewIDAllocator().FindOwner(NetworkViewID{0, 120, 0}), 1);
+}
+
+// The kit's form of a call: 11, the compressed name, the bit count, the bits.
+std::vector<uint8_t> Call(const char* name, const BitStream& arguments)
+{
+    BitStream stream;
+    stream.Write(uint8_t{RakNet::ID_RPC});
+    RakNet::StringCompressor::Instance().EncodeString(name, 256, stream);
+    stream.Write(static_cast<uint32_t>(arguments.GetNumberOfBitsUsed()));
+    stream.Write(arguments);
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+}
+
+TEST_F(NetworkManagerTest, BatchCallsFromStrangersOrCutShortAreRefused)
+{
+    NetworkManager& manager = Make(0);
+    BitStream index;
+    index.Write(uint32_t{4});
+    BitStream shortIndex;
+    shortIndex.Write(uint16_t{4});
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> call;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a request from no player", Call("__RPCRequestViewIDBatch", BitStream()),
+         "Failed to send RPC batch to because he is not in the player list!"},
+        {"a batch from anyone but the server", Call("__RPCReceiveViewIDBatch", index),
+         "Failed receiving RPC batch index"},
+        {"a batch index cut short", Call("__RPCReceiveViewIDBatch", shortIndex), "Failed receiving RPC batch index"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        std::vector<uint8_t> bytes = c.call;
+        RakNet::Packet packet = Packet(bytes);
+        manager.DispatchPacket(packet);
+        EXPECT_TRUE(log.Contains(c.line)) << c.name;
+        EXPECT_EQ(log.GetCount(), 1u) << c.name;
+    }
+    EXPECT_TRUE(manager.GetViewIDAllocator().GetOwnBatches().empty());
+    EXPECT_TRUE(manager.GetViewIDAllocator().GetBatchOwners().empty());
 }
 
 TEST_F(NetworkManagerTest, SettingsStartAtTheirDefaults)
