@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -437,6 +438,34 @@ TEST_F(NetworkManagerTest, BatchCallsFromStrangersOrCutShortAreRefused)
     }
     EXPECT_TRUE(manager.GetViewIDAllocator().GetOwnBatches().empty());
     EXPECT_TRUE(manager.GetViewIDAllocator().GetBatchOwners().empty());
+}
+
+TEST_F(NetworkManagerTest, SettingsTravelInTheirStoredForm)
+{
+    NetworkManager& source = Make(0);
+    source.m_DebugLevel = 2;
+    source.m_Sendrate = 30.0f;
+    source.m_AssetToPrefab[GUID{{9, 0, 0, 1}}] = 0;
+    source.m_AssetToPrefab[GUID{{1, 2, 3, 4}}] = 0;
+    NetworkManager& copy = Make(0);
+    const StreamCopyResult result = CopyObjectThroughStream(source, copy);
+    // int32, float, the entry count, then per entry four words and a reference (int32, int64).
+    EXPECT_EQ(result.written, 12u + 2u * 28u);
+    EXPECT_EQ(result.consumed, result.written);
+    EXPECT_EQ(copy.m_DebugLevel, 2);
+    EXPECT_EQ(copy.m_Sendrate, 30.0f);
+    ASSERT_EQ(copy.m_AssetToPrefab.size(), 2u);
+    // Ordered by the words as unsigned numbers.
+    EXPECT_EQ(copy.m_AssetToPrefab.begin()->first, (GUID{{1, 2, 3, 4}}));
+
+    TypeTree tree;
+    TypeTreeBuilder builder(tree, 0);
+    ObjectRoot{source}(builder);
+    const std::string described = TransferTest::DescribeTypeTree(TypeTreeIterator(&tree, 0));
+    for (const char* node : {" m_DebugLevel:int:4\n", " m_Sendrate:float:4\n",
+                             " m_AssetToPrefab:map:", "   data:pair:", "    first:GUID:16\n",
+                             "    second:PPtr<GameObject>:12\n", "     m_FileID:int:4:", "     m_PathID:SInt64:8:"})
+        EXPECT_NE(described.find(node), std::string::npos) << node << "\n" << described;
 }
 
 TEST_F(NetworkManagerTest, SettingsStartAtTheirDefaults)
