@@ -372,6 +372,7 @@ void NetworkManager::ProcessPacket(uint8_t id)
     case ID_MODIFIED_PACKET: ErrorString("A packet has been tampered with in transit."); return;
     case 129: HandleClientInit(); return;
     case 131: AcceptNewPlayer(UNASSIGNED_SYSTEM_ADDRESS); return;
+    case 135: HandleRelayedMessage(); return;
     default: NetworkErrorLog("Unhandled message %d from %s", id, SenderText().c_str()); return;
     }
 }
@@ -387,14 +388,46 @@ void NetworkManager::HandleConnectionAccepted(SystemAddress sender)
     }
     if (proxy && m_PeerType == kServer)
     {
-        ErrorString("Connected to proxy server but proxy support not enabled.");
+        if (!m_UseProxy)
+        {
+            ErrorString("Connected to proxy server but proxy support not enabled.");
+            return;
+        }
+        m_Scratch.Reset();
+        m_Scratch.Write(uint8_t{136});
+        m_Scratch.Write(uint32_t{1});
+        if (m_Peer->Send(&m_Scratch, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, sender, false))
+            InfoLog("Sending init req. to proxy server at %s", SenderText().c_str());
+        else
+            ErrorString("Failed to send server init to proxy server.");
         return;
     }
-    m_ServerAddress = sender;
     m_Scratch.Reset();
-    m_Scratch.Write(uint8_t{131});
-    m_Scratch.Write(kNetworkProtocolVersion);
-    if (!m_Peer->Send(&m_Scratch, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, sender, false))
+    bool sent = false;
+    if (m_UseProxy)
+    {
+        m_Scratch.Write(uint8_t{132});
+        m_Scratch.Write(uint32_t{1});
+        m_Scratch.Write(m_ServerAddress);
+        m_Scratch.Write(!m_ServerPassword.empty());
+        if (!m_ServerPassword.empty())
+        {
+            m_Scratch.Write(static_cast<uint64_t>(m_ServerPassword.size()));
+            m_Scratch.WriteBytes(m_ServerPassword.c_str(), m_ServerPassword.size());
+        }
+        m_Scratch.Write(m_NatPunchthroughAttached);
+        m_Scratch.Write(uint32_t{1});
+        sent = m_Peer->Send(&m_Scratch, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ProxyAddress, false);
+        InfoLog("Sending init req. to %s, relayed through proxy", AddressText(m_ServerAddress).c_str());
+    }
+    else
+    {
+        m_ServerAddress = sender;
+        m_Scratch.Write(uint8_t{131});
+        m_Scratch.Write(kNetworkProtocolVersion);
+        sent = m_Peer->Send(&m_Scratch, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, sender, false);
+    }
+    if (!sent)
         ErrorString("Failed to send client init to server.");
     InfoLog("Connected to %s\n", SenderText().c_str());
 }
@@ -427,8 +460,9 @@ void NetworkManager::AcceptNewPlayer(SystemAddress relayedOrigin)
 {
     const bool relayed = !(relayedOrigin == RakNet::UNASSIGNED_SYSTEM_ADDRESS);
     const int32_t playerID = ++m_LastPlayerID;
+    // After the id; in a relayed 131, after the relay header, the id and the proxy version.
     BitStream incoming(m_Packet->data, m_Packet->length);
-    incoming.IgnoreBytes(1);
+    incoming.IgnoreBytes(relayed ? 12 : 1);
     uint32_t protocol = 0;
     incoming.Read(protocol);
     FullLog("Network protocol version %d connected", protocol);
@@ -465,6 +499,49 @@ void NetworkManager::AcceptNewPlayer(SystemAddress relayedOrigin)
     else
         ErrorString("Failed to send initialization message to new client");
     SendToScripts(kOnPlayerConnected, playerID);
+}
+
+void NetworkManager::HandleRelayedMessage()
+{
+    m_Scratch.Reset();
+    m_Scratch.WriteBytes(m_Packet->data, m_Packet->length);
+    m_Scratch.IgnoreBytes(1);
+    SystemAddress origin;
+    uint8_t inner = 0;
+    const bool hasInner = m_Scratch.Read(origin) && m_Scratch.Read(inner) &&
+                          (inner != RakNet::ID_TIMESTAMP || (m_Scratch.IgnoreBytes(8) && m_Scratch.Read(inner)));
+    if (!hasInner)
+    {
+        NetworkErrorLog("Unhandled relayed message %d from %s", 135, SenderText().c_str());
+        return;
+    }
+    m_ProxyAddress = m_Packet->systemAddress;
+    switch (inner)
+    {
+    case RakNet::ID_RPC:
+    {
+        const std::string error = m_Peer->HandleRPCPacket(m_Packet->data + 7, m_Packet->length - 7, origin);
+        if (!error.empty())
+            NetworkErrorLog("Error receiving proxy RPC: %s", error.c_str());
+        return;
+    }
+    case RakNet::ID_DISCONNECTION_NOTIFICATION:
+        InfoLog("A proxied client has disconnected from this server. Player ID %d, IP %s", FindPlayerID(origin),
+                AddressText(origin).c_str());
+        RemovePlayer(origin);
+        return;
+    case 127:
+    case 128: FullLog("State update from client %s, through proxy", AddressText(origin).c_str()); return;
+    case 131:
+    {
+        uint32_t proxyVersion = 0;
+        m_Scratch.Read(proxyVersion);
+        FullLog("Proxy version %d", proxyVersion);
+        AcceptNewPlayer(origin);
+        return;
+    }
+    default: NetworkErrorLog("Unhandled relayed message %d from %s", inner, SenderText().c_str()); return;
+    }
 }
 
 void NetworkManager::HandleClientInit()

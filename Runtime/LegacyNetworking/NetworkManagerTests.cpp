@@ -440,6 +440,84 @@ TEST_F(NetworkManagerTest, BatchCallsFromStrangersOrCutShortAreRefused)
     EXPECT_TRUE(manager.GetViewIDAllocator().GetBatchOwners().empty());
 }
 
+TEST_F(NetworkManagerTest, APlayerRelayedByTheProxyIsAnsweredThroughIt)
+{
+    LogCapture log;
+    NetworkManager& server = Make();
+    ASSERT_TRUE(server.StartServer(4, 0));
+    RakNet::RakPeerInterface proxy;
+    ASSERT_TRUE(proxy.Startup(2, 0));
+    ASSERT_TRUE(proxy.Connect("127.0.0.1", server.GetPeer().GetInternalID().port, nullptr, 0));
+    ASSERT_TRUE(proxy.WaitForPacket(kPatience));
+    proxy.DeallocatePacket(proxy.Receive());
+    const SystemAddress origin{0x0900000Au, 4321};
+    const SystemAddress serverAddress = server.GetPeer().GetInternalID();
+    auto relay = [&](std::initializer_list<uint8_t> inner, std::initializer_list<uint32_t> words)
+    {
+        BitStream message;
+        message.Write(uint8_t{135});
+        message.Write(origin);
+        for (uint8_t byte : inner)
+            message.Write(byte);
+        for (uint32_t word : words)
+            message.Write(word);
+        ASSERT_TRUE(proxy.Send(&message, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, serverAddress, false));
+    };
+
+    // 131 with the proxy's version 1 and the protocol version 1.
+    relay({131}, {1, 1});
+    PumpUntil(server, [&] { return server.GetPlayers().size() == 1; });
+    const PlayerRecord& record = server.GetPlayers()[0];
+    EXPECT_TRUE(record.relayed);
+    EXPECT_EQ(record.address, origin);
+    EXPECT_EQ(server.m_ProxyAddress, proxy.GetInternalID());
+    EXPECT_TRUE(log.Contains("Registering new proxied client 10.0.0.9:4321"));
+    EXPECT_TRUE(log.Contains("Proxy version 1"));
+    EXPECT_TRUE(log.Contains("Network protocol version 1 connected"));
+
+    ASSERT_TRUE(proxy.WaitForPacket(kPatience));
+    RakNet::Packet* init = proxy.Receive();
+    BitStream answer(init->data, init->length);
+    uint8_t relayId = 0, initId = 0;
+    SystemAddress destination;
+    uint32_t words[7] = {};
+    ASSERT_TRUE(answer.Read(relayId) && answer.Read(destination) && answer.Read(initId));
+    for (uint32_t& word : words)
+        ASSERT_TRUE(answer.Read(word));
+    EXPECT_EQ(answer.GetNumberOfUnreadBits(), 0u);
+    proxy.DeallocatePacket(init);
+    EXPECT_EQ(relayId, RakNet::ID_RELAY_TO_ADDRESS);
+    EXPECT_EQ(destination, origin);
+    EXPECT_EQ(initId, 129);
+    // Format, server, new player, batch size, batch count, the two batches.
+    EXPECT_EQ(std::vector<uint32_t>(words, words + 7), (std::vector<uint32_t>{1, 0, 1, 50, 2, 0, 1}));
+
+    // A malformed call, a message of no known kind, then the player's departure.
+    relay({11, 0}, {});
+    relay({70}, {});
+    relay({19}, {});
+    PumpUntil(server, [&] { return server.GetPlayers().empty(); });
+    const std::string proxyText = RakNet::SystemAddressToString(proxy.GetInternalID(), true);
+    EXPECT_TRUE(log.Contains("Error receiving proxy RPC: RPC packet cut short"));
+    EXPECT_TRUE(log.Contains(("Unhandled relayed message 70 from " + proxyText).c_str()));
+    EXPECT_TRUE(log.Contains("A proxied client has disconnected from this server. Player ID 1, IP 10.0.0.9:4321"));
+    EXPECT_EQ(HeardBy(server).back().message, "OnPlayerDisconnected");
+}
+
+TEST_F(NetworkManagerTest, ARelayedMessageCutShortIsLoggedAndDropped)
+{
+    NetworkManager& manager = Make(0);
+    for (std::vector<uint8_t> bytes : {std::vector<uint8_t>{135}, std::vector<uint8_t>{135, 1, 2, 3, 4, 5, 6},
+                                       std::vector<uint8_t>{135, 1, 2, 3, 4, 5, 6, 27, 0, 0}})
+    {
+        LogCapture log;
+        RakNet::Packet packet = Packet(bytes);
+        manager.DispatchPacket(packet);
+        EXPECT_TRUE(log.Contains("Unhandled relayed message 135 from 127.0.0.1:5000")) << bytes.size();
+        EXPECT_EQ(manager.m_ProxyAddress, (SystemAddress{0, 10746}));
+    }
+}
+
 TEST_F(NetworkManagerTest, SettingsTravelInTheirStoredForm)
 {
     NetworkManager& source = Make(0);
