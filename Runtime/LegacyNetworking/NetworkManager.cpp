@@ -184,16 +184,39 @@ bool NetworkManager::StartServer(uint16_t connections, uint16_t port)
 
 int32_t NetworkManager::ConnectToServer(const char* host, uint16_t port, const char* password)
 {
+    m_NatPunchthroughAttached = false;
     if (!m_Peer->IsActive() && !m_Peer->Startup(1, 0))
         return -3;
-    const int passwordLength = password ? static_cast<int>(std::strlen(password)) : 0;
-    if (!m_Peer->Connect(host, port, password, passwordLength))
+    const char* const serverPassword = password ? password : "";
+    if (m_UseProxy)
+    {
+        if (!IsSet(m_ProxyAddress))
+        {
+            ErrorString("Cannot resolve proxy address, make sure you are connected to the internet before connecting "
+                        "to a server.");
+            return -2;
+        }
+        const EngineString proxyText = AddressText(m_ProxyAddress, false);
+        if (!m_Peer->Connect(proxyText.c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(),
+                             static_cast<int>(m_ProxyPassword.size())))
+        {
+            ErrorString(
+                FormatString("Failed to connect to proxy server at %s\n", AddressText(m_ProxyAddress).c_str()).c_str());
+            return -2;
+        }
+        InfoLog("Sent connect request to proxy at %s\n", AddressText(m_ProxyAddress).c_str());
+        if (!RakNet::SystemAddressFromString(host, port, m_ServerAddress))
+            m_ServerAddress = SystemAddress{0, port};
+        if (serverPassword[0] != 0)
+            m_ServerPassword = EngineString(serverPassword);
+    }
+    else if (!m_Peer->Connect(host, port, serverPassword, static_cast<int>(std::strlen(serverPassword))))
     {
         ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
                     "connections.");
         return -3;
     }
-    m_ServerPassword = EngineString(password ? password : "");
+    InfoLog("Running as client. No player ID set yet.");
     return 0;
 }
 

@@ -73,7 +73,8 @@ class NetworkManager : public GlobalGameManager
     void ShutdownNetworking() override;
 
     // Native operations of ours: a server on the port (0 = an ephemeral one) of 127.0.0.1, or a
-    // connection attempt (0 started, -3 refused by the kit).
+    // connection attempt, through the proxy when it is in use (0 started, -2 the proxy could not be
+    // reached, -3 refused by the kit).
     bool StartServer(uint16_t connections, uint16_t port);
     int32_t ConnectToServer(const char* host, uint16_t port, const char* password);
     void Disconnect(uint32_t blockDuration, bool resetSecurity);

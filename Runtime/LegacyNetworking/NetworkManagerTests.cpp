@@ -504,6 +504,77 @@ TEST_F(NetworkManagerTest, APlayerRelayedByTheProxyIsAnsweredThroughIt)
     EXPECT_EQ(HeardBy(server).back().message, "OnPlayerDisconnected");
 }
 
+TEST_F(NetworkManagerTest, AClientUsingTheProxyConnectsToItAndNamesItsServer)
+{
+    LogCapture log;
+    RakNet::RakPeerInterface proxy;
+    ASSERT_TRUE(proxy.Startup(2, 0));
+    proxy.SetMaximumIncomingConnections(2);
+    NetworkManager& client = Make();
+    client.m_UseProxy = true;
+    client.m_ProxyAddress = proxy.GetInternalID();
+    ASSERT_EQ(client.ConnectToServer("10.0.0.9", 4321, "pw"), 0);
+    EXPECT_EQ(client.GetServerAddress(), (SystemAddress{0x0900000Au, 4321}));
+    const std::string proxyText = RakNet::SystemAddressToString(proxy.GetInternalID(), true);
+    EXPECT_TRUE(log.Contains(("Sent connect request to proxy at " + proxyText + "\n").c_str()));
+    EXPECT_TRUE(log.Contains("Running as client. No player ID set yet."));
+    PumpUntil(client, [&] { return log.Contains("Sending init req. to 10.0.0.9:4321, relayed through proxy"); });
+
+    // The proxy sees the connection, then 132: 1, the server, the password, no NAT, 1.
+    auto next = [&]
+    {
+        EXPECT_TRUE(proxy.WaitForPacket(kPatience));
+        RakNet::Packet* packet = proxy.Receive();
+        std::vector<uint8_t> bytes(packet->data, packet->data + packet->length);
+        proxy.DeallocatePacket(packet);
+        return bytes;
+    };
+    EXPECT_EQ(next(), std::vector<uint8_t>{RakNet::ID_NEW_INCOMING_CONNECTION});
+    const std::vector<uint8_t> request = next();
+    BitStream expected;
+    expected.Write(uint8_t{132});
+    expected.Write(uint32_t{1});
+    expected.Write(SystemAddress{0x0900000Au, 4321});
+    expected.Write(true);
+    expected.Write(uint64_t{2});
+    expected.WriteBytes("pw", 2);
+    expected.Write(false);
+    expected.Write(uint32_t{1});
+    EXPECT_EQ(request, std::vector<uint8_t>(expected.GetData(), expected.GetData() + expected.GetNumberOfBytesUsed()));
+}
+
+TEST_F(NetworkManagerTest, ConnectingFailsAtOnceWithoutAReachableProxyOrAValidHost)
+{
+    struct Case
+    {
+        const char* name;
+        bool useProxy;
+        SystemAddress proxy;
+        const char* host;
+        int32_t result;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no proxy address", true, SystemAddress{0, 10746}, "127.0.0.1", -2,
+         "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server."},
+        {"a proxy on port 0", true, SystemAddress{0x0100007Fu, 0}, "127.0.0.1", -2,
+         "Failed to connect to proxy server at 127.0.0.1:0\n"},
+        {"an unresolvable host", false, SystemAddress{0, 10746}, "no such host.invalid", -3,
+         "Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
+         "connections."},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        NetworkManager& client = Make();
+        client.m_UseProxy = c.useProxy;
+        client.m_ProxyAddress = c.proxy;
+        EXPECT_EQ(client.ConnectToServer(c.host, 4000, ""), c.result) << c.name;
+        EXPECT_TRUE(log.Contains(c.line)) << c.name;
+        EXPECT_FALSE(log.Contains("Running as client. No player ID set yet.")) << c.name;
+    }
+}
+
 TEST_F(NetworkManagerTest, ARelayedMessageCutShortIsLoggedAndDropped)
 {
     NetworkManager& manager = Make(0);
