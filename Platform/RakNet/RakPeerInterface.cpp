@@ -226,8 +226,11 @@ struct RakPeerInterface::Impl
         packet->bitSize = static_cast<uint32_t>(size * 8);
         packet->data = new uint8_t[size];
         std::memcpy(packet->data, data, size);
+        // A waiter woken by the first packet takes the rest without waiting.
+        const bool wasEmpty = m_Incoming.empty();
         m_Incoming.push_back(packet);
-        m_PacketArrived.notify_all();
+        if (wasEmpty)
+            m_PacketArrived.notify_all();
     }
 
     void DeliverId(uint8_t id, const Connection& connection) { Deliver(&id, 1, connection.address, connection.guid); }
@@ -467,7 +470,7 @@ struct RakPeerInterface::Impl
             const uint8_t known[] = {ID_ALREADY_CONNECTED, ID_NO_FREE_INCOMING_CONNECTIONS, ID_RSA_PUBLIC_KEY_MISMATCH,
                                      ID_CONNECTION_BANNED, ID_INVALID_PASSWORD};
             const bool isKnown = std::find(std::begin(known), std::end(known), frame.reason) != std::end(known);
-            DeliverId(isKnown ? frame.reason : ID_CONNECTION_ATTEMPT_FAILED, *connection);
+            DeliverId(isKnown ? frame.reason : static_cast<uint8_t>(ID_CONNECTION_ATTEMPT_FAILED), *connection);
             connection->state = State::kRefused;
             enet_peer_disconnect_later(connection->peer, kRefusedClose);
             return;

@@ -324,7 +324,7 @@ void NetworkManager::DispatchPacket(RakNet::Packet& packet)
     m_Packet = &packet;
     uint8_t id = packet.length > 0 ? packet.data[0] : 0;
     if (id == RakNet::ID_TIMESTAMP)
-        id = packet.length >= 10 ? packet.data[9] : RakNet::ID_TIMESTAMP;
+        id = packet.length >= 10 ? packet.data[9] : static_cast<uint8_t>(RakNet::ID_TIMESTAMP);
     if (packet.length > 0)
         ProcessPacket(id);
     m_Packet = previous;

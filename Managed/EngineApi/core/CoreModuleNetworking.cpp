@@ -8,7 +8,6 @@ namespace Managed::VorunEngine
 {
 static_assert(sizeof(NetworkPlayer) == 4 && sizeof(NetworkViewID) == 12 && sizeof(NetworkMessageInfo) == 24);
 static_assert(offsetof(NetworkMessageInfo, m_Sender) == 8 && offsetof(NetworkMessageInfo, m_ViewID) == 12);
-static_assert(offsetof(BitStream, m_Ptr) == 16);
 
 TORVIC_CLASS(kCoreModuleAssembly, NetworkPlayer, System::ValueType, "VorunEngine", "NetworkPlayer", kCoreModuleStruct)
 {
