@@ -363,6 +363,41 @@ TEST_F(NetworkManagerTest, TheTestersDeparturesChangeNothingAndUnknownDepartures
     EXPECT_EQ(server.GetPeerType(), NetworkManager::kServer);
 }
 
+TEST_F(NetworkManagerTest, EveryNewPlayerMessageMakesARecordAndTakesItsBatches)
+{
+    struct Case
+    {
+        uint32_t batchSize;
+        int32_t minimumViewIDs;
+        size_t batchesEach;
+    };
+    const Case cases[] = {{50, 100, 2}, {0, 100, 1}, {10, 1, 1}, {10, 101, 11}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.batchSize << " " << c.minimumViewIDs);
+        LogCapture log;
+        NetworkManager& server = Make(2);
+        server.m_MinimumAllocatableViewIDs = c.minimumViewIDs;
+        ASSERT_TRUE(server.StartServer(2, 0));
+        server.GetViewIDAllocator().Reset(c.batchSize, 100, 0, 0);
+        // The same address twice: a second record with the next id, as the kit gave no departure.
+        for (int i = 0; i < 2; ++i)
+        {
+            std::vector<uint8_t> bytes = {131, 0, 0, 0, 1};
+            RakNet::Packet packet = Packet(bytes);
+            server.DispatchPacket(packet);
+        }
+        ASSERT_EQ(server.GetPlayers().size(), 2u);
+        EXPECT_EQ(server.GetPlayers()[0].playerID, 1);
+        EXPECT_EQ(server.GetPlayers()[1].playerID, 2);
+        EXPECT_EQ(server.GetPlayers()[1].address, server.GetPlayers()[0].address);
+        EXPECT_EQ(server.GetPlayers()[1].initIndex, 1);
+        EXPECT_EQ(server.GetViewIDAllocator().GetBatchOwners().size(), 2 * c.batchesEach);
+        // Nobody is connected at that address, so the answers cannot leave.
+        EXPECT_EQ(log.CountMessage("Failed to send initialization message to new client"), 2u);
+    }
+}
+
 TEST_F(NetworkManagerTest, SendPermissionFollowsTheRecordsGroupMask)
 {
     NetworkManager& server = Make(1);
@@ -371,7 +406,15 @@ TEST_F(NetworkManagerTest, SendPermissionFollowsTheRecordsGroupMask)
     const SystemAddress nobody{0x0100007Fu, 7000};
     EXPECT_FALSE(server.MaySendToPlayer(nobody, 0));
     EXPECT_TRUE(log.Contains("NetworkPlayer instance not found for address 127.0.0.1:7000, probably not connected"));
-    EXPECT_EQ(server.AllocateInitIndex(), 0);
+    std::vector<uint8_t> bytes = {131, 0, 0, 0, 1};
+    RakNet::Packet packet = Packet(bytes, nobody);
+    server.DispatchPacket(packet);
+    ASSERT_NE(server.FindPlayerRecord(nobody), nullptr);
+    server.FindPlayerRecord(nobody)->sendGroupMask = 0x2;
+    const std::pair<int32_t, bool> groups[] = {{0, false}, {1, true}, {2, false}, {33, true}, {31, false}};
+    for (const auto& [group, allowed] : groups)
+        EXPECT_EQ(server.MaySendToPlayer(nobody, group), allowed) << group;
+    // The record took index 0.
     EXPECT_EQ(server.AllocateInitIndex(), 1);
     for (int i = 2; i < 33; ++i)
         EXPECT_EQ(server.AllocateInitIndex(), i);
