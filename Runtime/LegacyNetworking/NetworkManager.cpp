@@ -2,8 +2,10 @@
 
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
 #include "Runtime/Primitives/LogMode.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
@@ -286,6 +288,9 @@ void NetworkManager::HandleReceiveViewIDBatch(const RakNet::RPCParameters& call)
 
 void NetworkManager::ShutdownNetworking()
 {
+    const InputManager* input = static_cast<const InputManager*>(GetManagerFromContext(kInputManager));
+    if (input == nullptr || !(input->m_QuitRequested || input->m_PlayerStopRequested))
+        return;
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = 100;
     m_NatPunchthroughAttached = false;

@@ -3,8 +3,10 @@
 #include "Platform/RakNet/StringCompressor.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -28,7 +30,12 @@ class NetworkObjectModel : public testing::Environment
   public:
     void SetUp() override
     {
-        InitializeObjectModel([](TypeRegistry& registry) { RegisterNetworkManagerClass(registry); });
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                RegisterNetworkManagerClass(registry);
+                REGISTER_CLASS(InputManager);
+            });
     }
     void TearDown() override { CleanupObjectModel(); }
 };
@@ -630,6 +637,39 @@ TEST_F(NetworkManagerTest, ARelayedMessageCutShortIsLoggedAndDropped)
         EXPECT_TRUE(log.Contains("Unhandled relayed message 135 from 127.0.0.1:5000")) << bytes.size();
         EXPECT_EQ(manager.m_ProxyAddress, (SystemAddress{0, 10746}));
     }
+}
+
+TEST_F(NetworkManagerTest, NetworkingShutsDownOnlyWhenTheApplicationQuits)
+{
+    auto* input = static_cast<InputManager*>(Object::Produce(InputManager::GetClassType(), InputManager::GetClassType(),
+                                                             kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    SetManagerPtrInContext(kInputManager, input);
+    struct Case
+    {
+        bool quit;
+        bool stop;
+        bool shutDown;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.quit << c.stop);
+        input->m_QuitRequested = c.quit;
+        input->m_PlayerStopRequested = c.stop;
+        NetworkManager& server = Make();
+        ASSERT_TRUE(server.StartServer(2, 0));
+        server.m_UseProxy = true;
+        server.m_ProxyAddress = SystemAddress{0x0100007Fu, 1};
+        server.m_MinimumAllocatableViewIDs = 7;
+        server.ShutdownNetworking();
+        EXPECT_EQ(server.GetPeer().IsActive(), !c.shutDown);
+        EXPECT_EQ(server.GetPeerType(), c.shutDown ? NetworkManager::kDisconnected : NetworkManager::kServer);
+        EXPECT_EQ(server.m_UseProxy, !c.shutDown);
+        EXPECT_EQ(server.m_ProxyAddress, (c.shutDown ? SystemAddress{0, 10746} : SystemAddress{0x0100007Fu, 1}));
+        EXPECT_EQ(server.m_MinimumAllocatableViewIDs, c.shutDown ? 100 : 7);
+        EXPECT_EQ(HeardBy(server).size(), c.shutDown ? 1u : 0u);
+    }
+    SetManagerPtrInContext(kInputManager, nullptr);
+    DestroySingleObject(input);
 }
 
 TEST_F(NetworkManagerTest, SettingsTravelInTheirStoredForm)
