@@ -14,6 +14,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 namespace
@@ -241,7 +242,20 @@ void NetworkManager::Disconnect(uint32_t blockDuration, bool resetSecurity)
     m_PlayerID = -1;
     m_LastPlayerID = 0;
     m_LastSendTime = -1.0f;
+    m_PingThenConnect = false;
     m_UsedInitIndices.clear();
+}
+
+bool NetworkManager::ConnectInternally(const std::vector<SystemAddress>& targets, const char* password)
+{
+    if (targets.empty() || (!m_Peer->IsActive() && !m_Peer->Startup(1, 0)))
+        return false;
+    for (const SystemAddress& target : targets)
+        m_Peer->Ping(AddressText(target, false).c_str(), target.port, false);
+    m_ServerPassword = EngineString(password ? password : "");
+    m_PingThenConnect = true;
+    m_PingConnectTimestamp = static_cast<int64_t>(std::time(nullptr));
+    return true;
 }
 
 bool NetworkManager::RequestViewIDBatch()
@@ -307,6 +321,12 @@ void NetworkManager::PumpNetwork()
     m_Packet = nullptr;
     if (m_DoesReceive)
         m_Packet = m_Peer->Receive();
+    if (m_PingThenConnect && static_cast<int64_t>(std::time(nullptr)) - m_PingConnectTimestamp >= 6)
+    {
+        m_PingThenConnect = false;
+        NetworkErrorLog("Unable to connect internally to NAT target(s), no response.");
+        FailedToConnect(-5);
+    }
     while (m_Packet)
     {
         DispatchPacket(*m_Packet);
@@ -398,6 +418,15 @@ void NetworkManager::ProcessPacket(uint8_t id)
         FailedToConnect(id);
         return;
     case ID_MODIFIED_PACKET: ErrorString("A packet has been tampered with in transit."); return;
+    case ID_PONG:
+        PostLogMessage(FormatString("Received pong from %s", SenderText().c_str()).c_str(), kLogModeLog);
+        if (m_PingThenConnect)
+        {
+            m_PingThenConnect = false;
+            const EngineString password = m_ServerPassword;
+            ConnectToServer(AddressText(sender, false).c_str(), sender.port, password.c_str());
+        }
+        return;
     case 129: HandleClientInit(); return;
     case 131: AcceptNewPlayer(UNASSIGNED_SYSTEM_ADDRESS); return;
     case 135: HandleRelayedMessage(); return;

@@ -78,6 +78,10 @@ class NetworkManager : public GlobalGameManager
     bool StartServer(uint16_t connections, uint16_t port);
     int32_t ConnectToServer(const char* host, uint16_t port, const char* password);
     void Disconnect(uint32_t blockDuration, bool resetSecurity);
+    // Pings every address of a NAT target; the first to answer is connected to (the internal
+    // connect), else the update reports failure -5 after 6 seconds.
+    bool ConnectInternally(const std::vector<RakNet::SystemAddress>& targets, const char* password);
+    bool IsInternalConnectPending() const { return m_PingThenConnect; }
     // A client asks the server for one more batch of view ids.
     bool RequestViewIDBatch();
 
@@ -157,6 +161,9 @@ class NetworkManager : public GlobalGameManager
     NetworkViewIDAllocator m_Allocator;
     int32_t m_SendGroupMask = 0;
     std::vector<uint32_t> m_UsedInitIndices;
+    bool m_PingThenConnect = false;
+    // Wall-clock seconds.
+    int64_t m_PingConnectTimestamp = 0;
     ScriptMessageSender m_SendToScripts;
 };
 

@@ -593,6 +593,37 @@ TEST_F(NetworkManagerTest, AClientUsingTheProxyConnectsToItAndNamesItsServer)
     EXPECT_EQ(request, std::vector<uint8_t>(expected.GetData(), expected.GetData() + expected.GetNumberOfBytesUsed()));
 }
 
+TEST_F(NetworkManagerTest, TheFirstTargetToAnswerAPingIsConnectedTo)
+{
+    LogCapture log;
+    NetworkManager& server = Make();
+    ASSERT_TRUE(server.StartServer(2, 0));
+    server.GetPeer().SetIncomingPassword("pw", 2);
+    NetworkManager& client = Make();
+    const SystemAddress serverAddress = server.GetPeer().GetInternalID();
+    // An address nobody listens at first, then the server's.
+    const SystemAddress silent{0x0100007Fu, 9};
+    ASSERT_TRUE(client.ConnectInternally({silent, serverAddress}, "pw"));
+    EXPECT_TRUE(client.IsInternalConnectPending());
+    PumpUntil(client, [&] { return !client.IsInternalConnectPending(); });
+    const std::string serverText = RakNet::SystemAddressToString(serverAddress, true);
+    EXPECT_TRUE(log.Contains(("Received pong from " + serverText).c_str()));
+    PumpUntil(client, [&] { return !(client.GetServerAddress() == RakNet::UNASSIGNED_SYSTEM_ADDRESS); });
+    PumpUntil(server, [&] { return server.GetPlayers().size() == 1; });
+    PumpUntil(client, [&] { return client.GetPeerType() == NetworkManager::kClient; });
+    EXPECT_EQ(client.GetServerAddress(), serverAddress);
+
+    // A pong with nothing pending is only logged.
+    std::vector<uint8_t> bytes = {RakNet::ID_PONG, 0, 0, 0, 0, 0, 0, 0, 1};
+    RakNet::Packet packet = Packet(bytes, SystemAddress{0x0100007Fu, 77});
+    const size_t heard = HeardBy(client).size();
+    client.DispatchPacket(packet);
+    EXPECT_TRUE(log.Contains("Received pong from 127.0.0.1:77"));
+    EXPECT_EQ(HeardBy(client).size(), heard);
+    EXPECT_EQ(client.GetServerAddress(), serverAddress);
+    EXPECT_FALSE(client.ConnectInternally({}, "")) << "no target";
+}
+
 TEST_F(NetworkManagerTest, ConnectingFailsAtOnceWithoutAReachableProxyOrAValidHost)
 {
     struct Case
