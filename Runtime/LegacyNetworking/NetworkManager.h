@@ -48,6 +48,18 @@ struct PlayerRecord
     EngineString guid;
 };
 
+// A call the server keeps for players who join later.
+struct RPCBufferEntry
+{
+    EngineString name;
+    // All zero for calls without a view.
+    NetworkViewID viewID;
+    int32_t playerID = 0;
+    uint32_t group = 0;
+    // The call's argument bytes (its bit count rounded up to whole bytes).
+    std::unique_ptr<RakNet::BitStream> arguments;
+};
+
 class NetworkManager : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(NetworkManager)
@@ -97,6 +109,21 @@ class NetworkManager : public GlobalGameManager
     PlayerRecord* FindPlayerRecord(RakNet::SystemAddress address);
     bool MaySendToPlayer(RakNet::SystemAddress address, int32_t group);
     int32_t AllocateInitIndex();
+
+    // Remote calls (mode: bits 0-1 the recipients, 1 and 2 relayed to the other players; bit 2 buffered).
+    static constexpr size_t kMaxBufferedRPCs = 65536;
+    void SendRPCToPlayers(const char* name, const RakNet::BitStream* arguments, RakNet::PacketPriority priority,
+                          RakNet::SystemAddress excluded, const RakNet::Time* timestamp, uint32_t group);
+    void PerformRPCRelay(const char* name, int32_t mode, const NetworkViewID& viewID, uint32_t group,
+                         const RakNet::Time* timestamp, RakNet::SystemAddress sender,
+                         const RakNet::BitStream& arguments);
+    // A call past kMaxBufferedRPCs is not buffered and is error-logged.
+    bool AddRPCToBuffer(const char* name, int32_t playerID, const NetworkViewID& viewID, uint32_t group,
+                        const RakNet::BitStream& arguments);
+    void RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    void HandleRemoveRPCs();
+    void SendBufferedRPCs(const PlayerRecord& record);
+    const std::vector<RPCBufferEntry>& GetRPCBuffer() const { return m_RPCBuffer; }
 
     // The logging verbs: informational at level 1, full at 2, the manager's errors from 0.
     void InfoLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
@@ -158,6 +185,7 @@ class NetworkManager : public GlobalGameManager
     RakNet::SystemAddress m_ServerAddress;
     EngineString m_ServerPassword;
     std::vector<PlayerRecord> m_Players;
+    std::vector<RPCBufferEntry> m_RPCBuffer;
     NetworkViewIDAllocator m_Allocator;
     int32_t m_SendGroupMask = 0;
     std::vector<uint32_t> m_UsedInitIndices;
