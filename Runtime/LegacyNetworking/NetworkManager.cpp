@@ -315,6 +315,7 @@ void NetworkManager::ShutdownNetworking()
     m_ProxyAddress = SystemAddress{0, 10746};
     m_UseProxy = false;
     m_ProxyPassword = EngineString();
+    m_RelayPort = 0;
 }
 
 void NetworkManager::PumpNetwork()
@@ -432,6 +433,7 @@ void NetworkManager::ProcessPacket(uint8_t id)
     case 130: HandleRemoveRPCs(); return;
     case 131: AcceptNewPlayer(UNASSIGNED_SYSTEM_ADDRESS); return;
     case 135: HandleRelayedMessage(); return;
+    case 136: HandleProxyAnswer(); return;
     default: NetworkErrorLog("Unhandled message %d from %s", id, SenderText().c_str()); return;
     }
 }
@@ -601,6 +603,31 @@ void NetworkManager::HandleRelayedMessage()
         return;
     }
     default: NetworkErrorLog("Unhandled relayed message %d from %s", inner, SenderText().c_str()); return;
+    }
+}
+
+void NetworkManager::HandleProxyAnswer()
+{
+    BitStream incoming(m_Packet->data, m_Packet->length);
+    incoming.IgnoreBytes(1);
+    uint32_t version = 0;
+    uint16_t port = 0;
+    if (!incoming.Read(version) || !incoming.Read(port))
+    {
+        NetworkErrorLog("Malformed relay answer from %s", SenderText().c_str());
+        return;
+    }
+    FullLog("Proxy version %d", version);
+    if (port != 0)
+    {
+        m_RelayPort = port;
+        FullLog("Successfully initialized relay service from proxy server. Using port %u.", port);
+        SendToScripts(kOnServerInitialized, -2);
+    }
+    else
+    {
+        FullLog("Failed to initialize relay service from proxy server. No available ports reported.");
+        SendToScripts(kOnServerInitialized, -1);
     }
 }
 

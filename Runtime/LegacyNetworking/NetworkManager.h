@@ -158,6 +158,8 @@ class NetworkManager : public GlobalGameManager
     RakNet::SystemAddress m_OldMasterServerAddress;
     RakNet::SystemAddress m_OldFacilitatorAddress;
     bool m_UseProxy = false;
+    // Granted by the proxy's answer to 136; 0 = none.
+    uint16_t m_RelayPort = 0;
     EngineString m_ProxyPassword;
     bool m_NatPunchthroughAttached = false;
     int32_t m_ConnTesterStatus = -1;
@@ -170,6 +172,7 @@ class NetworkManager : public GlobalGameManager
     void HandleConnectionAccepted(RakNet::SystemAddress sender);
     void HandleLostConnection(uint8_t id, RakNet::SystemAddress sender);
     void HandleRelayedMessage();
+    void HandleProxyAnswer();
     EngineString SenderText(bool withPort = true) const;
     void HandleRequestViewIDBatch(const RakNet::RPCParameters& call);
     void HandleReceiveViewIDBatch(const RakNet::RPCParameters& call);

@@ -657,6 +657,69 @@ TEST_F(NetworkManagerTest, ConnectingFailsAtOnceWithoutAReachableProxyOrAValidHo
     }
 }
 
+TEST_F(NetworkManagerTest, AServerAsksTheProxyForARelayAndTellsScriptsWhatItGot)
+{
+    LogCapture log;
+    RakNet::RakPeerInterface proxy;
+    ASSERT_TRUE(proxy.Startup(2, 0));
+    proxy.SetMaximumIncomingConnections(2);
+    NetworkManager& server = Make();
+    ASSERT_TRUE(server.StartServer(2, 0));
+    server.m_UseProxy = true;
+    server.m_ProxyAddress = proxy.GetInternalID();
+    ASSERT_TRUE(server.GetPeer().Connect("127.0.0.1", proxy.GetInternalID().port, nullptr, 0));
+    PumpUntil(server,
+              [&]
+              {
+                  return log.Contains(("Sending init req. to proxy server at " +
+                                       RakNet::SystemAddressToString(proxy.GetInternalID(), true))
+                                          .c_str());
+              });
+    ASSERT_TRUE(proxy.WaitForPacket(kPatience));
+    proxy.DeallocatePacket(proxy.Receive()); // the connection
+    ASSERT_TRUE(proxy.WaitForPacket(kPatience));
+    RakNet::Packet* request = proxy.Receive();
+    EXPECT_EQ(std::vector<uint8_t>(request->data, request->data + request->length),
+              (std::vector<uint8_t>{136, 0, 0, 0, 1}));
+    proxy.DeallocatePacket(request);
+
+    const uint8_t granted[] = {136, 0, 0, 0, 3, 0x12, 0x34};
+    ASSERT_TRUE(proxy.Send(reinterpret_cast<const char*>(granted), sizeof(granted), RakNet::HIGH_PRIORITY,
+                           RakNet::RELIABLE_ORDERED, 0, server.GetPeer().GetInternalID(), false));
+    PumpUntil(server, [&] { return server.m_RelayPort != 0; });
+    EXPECT_EQ(server.m_RelayPort, 0x1234);
+    EXPECT_TRUE(log.Contains("Proxy version 3"));
+    EXPECT_TRUE(log.Contains("Successfully initialized relay service from proxy server. Using port 4660."));
+    ASSERT_FALSE(HeardBy(server).empty());
+    EXPECT_EQ(HeardBy(server).back().message, "OnServerInitialized");
+    EXPECT_EQ(HeardBy(server).back().parameter, -2);
+
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        const char* line;
+        int32_t parameter;
+    };
+    const Case cases[] = {
+        {{136, 0, 0, 0, 3, 0, 0},
+         "Failed to initialize relay service from proxy server. No available ports reported.",
+         -1},
+        {{136, 0, 0, 0, 3, 0}, "Malformed relay answer from 127.0.0.1:5000", 0},
+    };
+    for (const Case& c : cases)
+    {
+        HeardBy(server).clear();
+        std::vector<uint8_t> bytes = c.bytes;
+        RakNet::Packet packet = Packet(bytes);
+        server.DispatchPacket(packet);
+        EXPECT_TRUE(log.Contains(c.line)) << c.line;
+        EXPECT_EQ(HeardBy(server).size(), c.parameter ? 1u : 0u);
+        if (c.parameter)
+            EXPECT_EQ(HeardBy(server).back().parameter, c.parameter);
+        EXPECT_EQ(server.m_RelayPort, 0x1234) << "a refusal keeps the port granted before";
+    }
+}
+
 TEST_F(NetworkManagerTest, ARelayedMessageCutShortIsLoggedAndDropped)
 {
     NetworkManager& manager = Make(0);
