@@ -142,7 +142,9 @@ TEST(RakPeerInterface, RefusedAttemptsArriveAsTheKitsIds)
         EXPECT_EQ(answer.from, server->GetInternalID());
         const bool accepted = c.expected == ID_CONNECTION_REQUEST_ACCEPTED;
         if (accepted)
+        {
             EXPECT_EQ(Next(*server).id, ID_NEW_INCOMING_CONNECTION);
+        }
         EXPECT_EQ(server->NumberOfConnections(), accepted ? 1 : 0);
         // A refused client is not connected: nothing can be sent to the server.
         const char byte = 90;
@@ -253,7 +255,9 @@ TEST(RakPeerInterface, EveryReliableKindArrivesWholeAndOrderedKindsInOrderPerCha
         EXPECT_EQ(sorted.size(), size_t(kRounds));
         EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a duplicate";
         if (stream.first != RELIABLE)
+        {
             EXPECT_EQ(rounds, sorted) << "out of order";
+        }
     }
 }
 

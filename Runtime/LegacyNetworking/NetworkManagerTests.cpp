@@ -715,7 +715,9 @@ TEST_F(NetworkManagerTest, AServerAsksTheProxyForARelayAndTellsScriptsWhatItGot)
         EXPECT_TRUE(log.Contains(c.line)) << c.line;
         EXPECT_EQ(HeardBy(server).size(), c.parameter ? 1u : 0u);
         if (c.parameter)
+        {
             EXPECT_EQ(HeardBy(server).back().parameter, c.parameter);
+        }
         EXPECT_EQ(server.m_RelayPort, 0x1234) << "a refusal keeps the port granted before";
     }
 }
