@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/LegacyNetworking/PingTime.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
 #include "Runtime/Primitives/LogMode.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
@@ -95,7 +97,21 @@ NetworkManager::NetworkManager(MemLabelId label)
     Disconnect(0, true);
 }
 
-NetworkManager::~NetworkManager() = default;
+NetworkManager::~NetworkManager() { ReleaseQueuedPings(); }
+
+void NetworkManager::ReleaseQueuedPings()
+{
+    CompleteFence(m_PingFence);
+    for (PingTime* ping : m_PingQueue)
+        ping->Release();
+    m_PingQueue.clear();
+}
+
+void NetworkManager::QueuePing(PingTime& ping)
+{
+    ping.Retain();
+    m_PingQueue.push_back(&ping);
+}
 
 void NetworkManager::Reset()
 {
@@ -117,6 +133,7 @@ void NetworkManager::CleanupOnMainThread()
 {
     if (m_Peer)
         m_Peer->Shutdown(0);
+    ReleaseQueuedPings();
     GlobalGameManager::CleanupOnMainThread();
 }
 
@@ -312,6 +329,7 @@ void NetworkManager::ShutdownNetworking()
     m_FacilitatorAddress = SystemAddress{0, 50005};
     m_ConnectionTesterAddress = SystemAddress{0, 10737};
     m_ConnTesterStatus = -1;
+    CompleteFence(m_PingFence);
     m_ProxyAddress = SystemAddress{0, 10746};
     m_UseProxy = false;
     m_ProxyPassword = EngineString();
@@ -328,6 +346,14 @@ void NetworkManager::PumpNetwork()
         m_PingThenConnect = false;
         NetworkErrorLog("Unable to connect internally to NAT target(s), no response.");
         FailedToConnect(-5);
+    }
+    if (!m_PingQueue.empty() && IsFenceComplete(m_PingFence))
+    {
+        // The job holds the queue entry's reference; Run releases it.
+        PingTime* ping = m_PingQueue.front();
+        m_PingQueue.pop_front();
+        ScheduleJob(
+            m_PingFence, [](void* record) { static_cast<PingTime*>(record)->Run(); }, ping, kJobScheduleImmediately);
     }
     while (m_Packet)
     {

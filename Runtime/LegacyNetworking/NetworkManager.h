@@ -7,18 +7,21 @@
 // thread stays behind the peer.
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Jobs/JobFence.h"
 #include "Runtime/LegacyNetworking/NetworkViewIDAllocator.h"
 #include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/GUID.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 class MessageIdentifier;
+class PingTime;
 class TypeRegistry;
 
 // The four words in order, as unsigned numbers.
@@ -94,6 +97,9 @@ class NetworkManager : public GlobalGameManager
     // connect), else the update reports failure -5 after 6 seconds.
     bool ConnectInternally(const std::vector<RakNet::SystemAddress>& targets, const char* password);
     bool IsInternalConnectPending() const { return m_PingThenConnect; }
+    // Queues a ping (taking a reference); the update runs one at a time, in queue order, as a job.
+    void QueuePing(PingTime& ping);
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
     // A client asks the server for one more batch of view ids.
     bool RequestViewIDBatch();
 
@@ -173,6 +179,7 @@ class NetworkManager : public GlobalGameManager
     void HandleLostConnection(uint8_t id, RakNet::SystemAddress sender);
     void HandleRelayedMessage();
     void HandleProxyAnswer();
+    void ReleaseQueuedPings();
     EngineString SenderText(bool withPort = true) const;
     void HandleRequestViewIDBatch(const RakNet::RPCParameters& call);
     void HandleReceiveViewIDBatch(const RakNet::RPCParameters& call);
@@ -192,6 +199,8 @@ class NetworkManager : public GlobalGameManager
     NetworkViewIDAllocator m_Allocator;
     int32_t m_SendGroupMask = 0;
     std::vector<uint32_t> m_UsedInitIndices;
+    std::deque<PingTime*> m_PingQueue;
+    JobFence m_PingFence;
     bool m_PingThenConnect = false;
     // Wall-clock seconds.
     int64_t m_PingConnectTimestamp = 0;

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/LegacyNetworking/PingTime.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -949,6 +950,31 @@ TEST_F(NetworkManagerTest, TheBufferStopsAtItsLimitAndFurtherCallsAreOnlyRelayed
     server.PerformRPCRelay("Over", 6, NetworkViewID{}, 0, nullptr, RakNet::UNASSIGNED_SYSTEM_ADDRESS, arguments);
     EXPECT_EQ(server.GetRPCBuffer().size(), NetworkManager::kMaxBufferedRPCs);
     EXPECT_TRUE(log.Contains("The RPC buffer holds 65536 calls; 'Over' is not buffered."));
+}
+
+TEST_F(NetworkManagerTest, QueuedPingsRunOneAFrameInQueueOrder)
+{
+    LogCapture log;
+    NetworkManager& manager = Make(0);
+    // Pings that end at once: no address, then one that does not parse; a third stays queued.
+    auto* first = new PingTime("");
+    auto* second = new PingTime("not an address at all");
+    auto* third = new PingTime("");
+    for (PingTime* ping : {first, second, third})
+        manager.QueuePing(*ping);
+    EXPECT_EQ(manager.GetQueuedPingCount(), 3u);
+    manager.PumpNetwork();
+    EXPECT_EQ(manager.GetQueuedPingCount(), 2u);
+    EXPECT_TRUE(log.Contains("No IP present in PingTime structure."));
+    EXPECT_FALSE(log.Contains("Incorrectly formatted IP address."));
+    manager.PumpNetwork();
+    EXPECT_EQ(manager.GetQueuedPingCount(), 1u);
+    EXPECT_TRUE(log.Contains("Incorrectly formatted IP address."));
+    // Clean-up drops the queue's reference to the one left; ours are released here.
+    manager.CleanupOnMainThread();
+    EXPECT_EQ(manager.GetQueuedPingCount(), 0u);
+    for (PingTime* ping : {first, second, third})
+        ping->Release();
 }
 
 TEST_F(NetworkManagerTest, SettingsTravelInTheirStoredForm)
