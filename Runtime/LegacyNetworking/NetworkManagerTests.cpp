@@ -977,6 +977,20 @@ TEST_F(NetworkManagerTest, QueuedPingsRunOneAFrameInQueueOrder)
         ping->Release();
 }
 
+TEST_F(NetworkManagerTest, TheSendPassWaitsForAPlayer)
+{
+    NetworkManager& server = Make(0);
+    ASSERT_TRUE(server.StartServer(2, 0));
+    // Without a time manager the real time reads 0, past -1 + 1/15.
+    server.PumpNetwork();
+    EXPECT_EQ(server.GetLastSendTime(), -1.0f) << "no player, no send pass";
+    std::vector<uint8_t> bytes = {131, 0, 0, 0, 1};
+    RakNet::Packet packet = Packet(bytes);
+    server.DispatchPacket(packet);
+    server.PumpNetwork();
+    EXPECT_EQ(server.GetLastSendTime(), 0.0f);
+}
+
 TEST_F(NetworkManagerTest, SettingsTravelInTheirStoredForm)
 {
     NetworkManager& source = Make(0);
