@@ -31,6 +31,9 @@ constexpr OptionHelp kHelp[] = {
     {"-ar-session FILE",
      "the AR session plays the JSON session file FILE (frames with camera images, anchors, interruptions); "
      "without it AR tracking is unsupported"},
+    {"-player-connection PORT",
+     "development: listen for a tool on 127.0.0.1:PORT (1-65535) and exchange player-connection messages with it; "
+     "without it the player is never connected"},
     {"-logFile PATH",
      "write the log to PATH (created or truncated) instead of standard output; when PATH cannot be written, "
      "the reason goes to standard error and the log to standard output"},
@@ -110,6 +113,15 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options,
         {
             if (!ReadValue(argc, argv, i, options.arSession))
                 return error = "-ar-session needs a file", false;
+        }
+        else if (std::strcmp(argument, "-player-connection") == 0)
+        {
+            uint32_t port = 0;
+            const bool read = ReadValue(argc, argv, i, value);
+            const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), port);
+            if (!read || status != std::errc() || end != value.data() + value.size() || port < 1 || port > 65535)
+                return error = "-player-connection needs a port, 1 to 65535", false;
+            options.playerConnectionPort = static_cast<uint16_t>(port);
         }
         else if (std::strcmp(argument, "-logFile") == 0)
         {

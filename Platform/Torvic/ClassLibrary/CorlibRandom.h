@@ -1,6 +1,6 @@
 #pragma once
-// System.Random: the class library's seeded pseudo-random generator (a subtractive generator over
-// 55 seeds), so that one seed gives one sequence on every run. Not thread-safe.
+// System.Random: the class library's subtractive generator (Knuth's), the same sequence for the
+// same seed. The seedless constructor seeds from the monotonic clock's milliseconds.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 #include <cstdint>
@@ -9,18 +9,24 @@ namespace Managed::System
 {
 struct Random : Object
 {
-    static constexpr int32_t kSeeds = 56;
-
     int32_t inext;
     int32_t inextp;
     TorvicArrayOf<int32_t>* SeedArray;
 
+    void Construct();
     void Construct(int32_t Seed);
-    // In [0, 2147483647).
+    // [0, Int32.MaxValue), [0, maxValue) and [minValue, maxValue); ArgumentOutOfRangeException for
+    // a negative maxValue or minValue above maxValue.
     int32_t Next();
-    // In [0, 1).
-    double NextDouble();
+    int32_t Next(int32_t maxValue);
+    int32_t Next(int32_t minValue, int32_t maxValue);
+    double NextDouble() { return Sample(); }
     static Random* New(int32_t seed);
+    // [0, 1).
+    double Sample();
+
+  private:
     int32_t InternalSample();
+    double SampleForLargeRange();
 };
 } // namespace Managed::System

@@ -204,45 +204,6 @@ TORVIC_CLASS(kTorvicCorlib, UIntPtr, ValueType, "System", "UIntPtr", kPublicStru
     SetElementType(kTorvicTypeU);
     Field("_pointer", &UIntPtr::_pointer, kTorvicFieldPrivate);
 }
-DateTime DateTime::get_Now()
-{
-    // Ticks of 1970-01-01 00:00:00, and the kind bits of a local time.
-    constexpr int64_t kUnixEpochTicks = 621355968000000000;
-    constexpr uint64_t kLocalKind = uint64_t{2} << 62;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    const int64_t seconds = static_cast<int64_t>(now.tv_sec) + static_cast<int64_t>(local.tm_gmtoff);
-    const int64_t ticks = kUnixEpochTicks + seconds * 10000000 + now.tv_nsec / 100;
-    return DateTime{static_cast<uint64_t>(ticks) | kLocalKind};
-}
-
-TorvicString* DateTime::ToString()
-{
-    constexpr int64_t kTicksPerSecond = 10000000;
-    constexpr int64_t kSecondsPerDay = 86400;
-    // Days from 0001-01-01 to 1970-01-01 in the proleptic Gregorian calendar.
-    constexpr int64_t kDaysBeforeUnixEpoch = 719162;
-    const int64_t seconds = get_Ticks() / kTicksPerSecond;
-    const int64_t days = seconds / kSecondsPerDay;
-    const int64_t inDay = seconds % kSecondsPerDay;
-    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days - kDaysBeforeUnixEpoch}}};
-    char text[32];
-    std::snprintf(text, sizeof(text), "%02u/%02u/%04d %02d:%02d:%02d", static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(date.year()), static_cast<int>(inDay / 3600),
-                  static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
-    return NewString(text);
-}
-
-TORVIC_CLASS(kTorvicCorlib, DateTime, ValueType, "System", "DateTime", kPublicStruct)
-{
-    Virtual<&DateTime::ToString>("ToString");
-    Field("dateData", &DateTime::dateData, kTorvicFieldPrivate);
-    Method<&DateTime::get_Ticks>("get_Ticks");
-    Method<&DateTime::get_Now>("get_Now", kTorvicMethodPublic | kTorvicMethodSpecialName);
-}
-
 TORVIC_CLASS(kTorvicCorlib, TorvicString, Object, "System", "String", kPublicClass | kTorvicTypeSealed)
 {
     SetElementType(kTorvicTypeString);
