@@ -181,4 +181,36 @@ TEST_F(HitDeliveryTest, WithoutTheQueueAHitIsPostedAndForgotten)
     AnalyticsTracker::EnqueueFailedHit(Text("x"));
     EXPECT_FALSE(HasQueue());
 }
+
+// Once the dispatcher has ended (the application quitting, or the dispatcher destroyed), a
+// delivered hit starts no pass and makes no new dispatcher: the stored hits stay for a later run.
+TEST_F(HitDeliveryTest, AfterTheDispatcherEndsADeliveredHitLeavesTheStoredOnes)
+{
+    for (const bool destroyed : {false, true})
+    {
+        SCOPED_TRACE(destroyed ? "destroyed" : "quit");
+        SingletonStatics& statics = SingletonBehaviour<HitDispatcher*>::Statics();
+        statics.SetInstance(nullptr);
+        statics.shuttingDown = false;
+        HitDispatcher* dispatcher = SingletonBehaviour<HitDispatcher*>::get_Instance();
+        ASSERT_NE(dispatcher, nullptr);
+        if (destroyed)
+            dispatcher->OnDestroy();
+        else
+            dispatcher->OnApplicationQuit();
+        const size_t sent = Sent();
+        Answer(404, "");
+        Answer(200, "");
+        Track("one");
+        Frame();
+        Track("two");
+        for (int i = 0; i < 4; ++i)
+            Frame();
+        EXPECT_EQ(Sent(), sent + 2) << "no resend";
+        EXPECT_EQ(StoredPayloads(), std::vector<std::string>{Body(sent)});
+        EXPECT_EQ(Dispatcher(), nullptr);
+        EXPECT_TRUE(m_Engine.exceptions.empty()) << m_Engine.exceptions.front();
+        HitQueueStore::Clear();
+    }
+}
 } // namespace HitDeliveryTests
