@@ -1,7 +1,5 @@
 #include "Managed/PluginScripts/HitDispatcher.h"
 
-#include "Managed/EngineApi/core/CoreModuleGameObject.h"
-#include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Managed/EngineApi/core/CoreModuleYieldInstructions.h"
 #include "Managed/PluginScripts/AnalyticsTracker.h"
 #include "Managed/PluginScripts/AnalyticsTrackerSettings.h"
