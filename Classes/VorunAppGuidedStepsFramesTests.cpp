@@ -250,22 +250,25 @@ void CheckTapSteps(const std::string& log, std::vector<std::string>& problems)
 {
     if (!At(1.7f).continueShown || !(At(1.9f).caption[0] > 0))
         problems.push_back("the first tap did not show the continue button and caption 0");
-    // Continue at 2 s runs the animation at speed 1 to the first step's end (0.5 s into the state),
-    // where the relay sets the speed to 0 and caption 1 shows. The player's Animator does not
-    // hold its state at speed 0 yet, so the later steps' ends come on the clip's own clock and
-    // only the first step is timed here; the later continues each start their step.
+    // Continue at 2, 3, 4 and 5 s runs the animation at speed 1 to the step's end, 0.5 s further
+    // into the state, where the relay sets the speed to 0 and the next caption shows; the state
+    // holds there until the next continue.
+    for (int i = 0; i < 4; ++i)
     {
-        constexpr int i = 0;
-        const float pressed = 2.0f;
+        const float pressed = 2.0f + static_cast<float>(i);
+        const std::string step = "step " + std::to_string(i);
         const float paused = FirstTime(pressed, [](const Seen& s) { return s.tapSpeed == 0.0f; });
         if (At(pressed + 0.1f).tapSpeed != 1.0f || !(paused - pressed > 0.4f && paused - pressed < 0.65f))
-            problems.push_back("step " + std::to_string(i) + ": speed " + std::to_string(At(pressed + 0.1f).tapSpeed) +
-                               ", paused " + std::to_string(paused - pressed) + " s after the press");
+            problems.push_back(step + ": speed " + std::to_string(At(pressed + 0.1f).tapSpeed) + ", paused " +
+                               std::to_string(paused - pressed) + " s after the press");
+        const float end = 0.2f * static_cast<float>(i + 1);
         const float state = At(paused).tapTime;
-        if (std::fabs(state - 0.2f * static_cast<float>(i + 1)) > 0.03f)
-            problems.push_back("step " + std::to_string(i) + ": paused at " + std::to_string(state) + " of the state");
+        const float held = At(pressed + 0.95f).tapTime;
+        if (std::fabs(state - end) > 0.03f || std::fabs(held - state) > 1e-5f)
+            problems.push_back(step + ": paused at " + std::to_string(state) + " of the state, then at " +
+                               std::to_string(held));
         if (!(At(pressed + 0.98f).caption[i + 1] > 0.0f))
-            problems.push_back("step " + std::to_string(i) + ": caption " + std::to_string(i + 1) + " not shown");
+            problems.push_back(step + ": caption " + std::to_string(i + 1) + " not shown");
     }
     // The fifth continue finishes through the group: the menu returns and the item closes.
     if (At(6.3f).selected != -1 || LogLines(log, "TapStepItem: closed").size() != 1)

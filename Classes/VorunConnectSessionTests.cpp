@@ -24,7 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -284,18 +283,7 @@ void RunSecondSession(const std::string& home)
 
 TEST(VorunConnectSession, TheFirstRunFetchesTheConfigurationAndPostsStartInstallAndDeviceTheNextStartOnly)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // Each child runs this body again up to its own statement: only the parent makes the home.
-    std::optional<ScopedTemporaryDirectory> home;
-    if (std::getenv(kSharedHomeVariable) == nullptr)
-    {
-        home.emplace();
-        setenv(kSharedHomeVariable, home->Path().c_str(), 1);
-    }
-    const std::string shared = std::getenv(kSharedHomeVariable);
-    EXPECT_EXIT(RunFirstSession(shared), testing::ExitedWithCode(0), "first run checked\n$");
-    EXPECT_EXIT(RunSecondSession(shared), testing::ExitedWithCode(0), "second run checked\n$");
-    if (home.has_value())
-        unsetenv(kSharedHomeVariable);
+    RunSharingAHome(kSharedHomeVariable,
+                    {{&RunFirstSession, "first run checked"}, {&RunSecondSession, "second run checked"}});
 }
 } // namespace

@@ -99,6 +99,7 @@ set(VORUN_THREADED_TESTS
   PlatformGameKitTests
   PlatformMetalTests
   PlatformQuartzCoreTests
+  PlatformRakNetTests
   PlatformSystemTests
   PlatformTorvicTests
   RuntimeAllocatorTests
@@ -117,6 +118,7 @@ set(VORUN_THREADED_TESTS
   RuntimeGfxDeviceMetalTests
   RuntimeGfxDeviceTests
   RuntimeJobsTests
+  RuntimeLegacyNetworkingTests
   RuntimeLODTests
   RuntimeLightingTests
   RuntimeMaterialTests

@@ -54,7 +54,12 @@ void AnalyticsTracker::EnqueueFailedHit(TorvicString* payload)
     HitQueueStore::Save(hits);
 }
 
-void AnalyticsTracker::DispatchStoredHits() { HitDispatcher::get_Instance()->Dispatch(); }
+void AnalyticsTracker::DispatchStoredHits()
+{
+    // None once the dispatcher is gone or the application quits: the hits stay stored.
+    if (HitDispatcher* dispatcher = SingletonBehaviour<HitDispatcher*>::get_Instance())
+        dispatcher->Dispatch();
+}
 
 bool AnalyticsTracker::SendRoutine::MoveNext()
 {

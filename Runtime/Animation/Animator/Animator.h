@@ -194,6 +194,8 @@ class Animator : public Behaviour
     void DropDependencies();
     // Sets the Animator up when its avatar data are not ready; whether they are now.
     bool EnsureInitialized();
+    // The controller playable plays at `speed`.
+    void ApplySpeedToControllerPlayable();
     // One evaluation pass of every bound output into the pose buffer; the motion pass takes the
     // root values and the gravity weight only, the pose pass everything else.
     void EvaluatePass(bool motion);

@@ -141,6 +141,7 @@ bool Animator::EnsureInitialized()
 {
     if (avatarData.ready == 0)
         Initialize();
+    ApplySpeedToControllerPlayable();
     return avatarData.ready != 0;
 }
 
