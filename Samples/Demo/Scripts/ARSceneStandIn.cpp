@@ -156,6 +156,11 @@ void SetActive(GameObject* object, bool value)
     if (Scene().onSetActive)
         Scene().onSetActive(object, value);
 }
+// Over the player's 640 x 960 screen.
+void ScreenToViewport(Camera*, Vector3* screen, Vector3* viewport)
+{
+    *viewport = Vector3{screen->x / 640.0f, screen->y / 960.0f, 0.0f};
+}
 int32_t TouchCount() { return Scene().touchCount; }
 void GetTouch(int32_t, Managed::VorunEngine::Touch* touch) { *touch = Scene().touch; }
 
@@ -205,6 +210,8 @@ void SceneStandIn::Install()
         {"VorunEngine.Behaviour::set_enabled(System.Boolean)", reinterpret_cast<const void*>(&SetEnabled)},
         {"VorunEngine.Component::get_transform()", reinterpret_cast<const void*>(&TransformOfComponent)},
         {"VorunEngine.GameObject::SetActive(System.Boolean)", reinterpret_cast<const void*>(&SetActive)},
+        {"VorunEngine.Camera::ScreenToViewportPoint_Injected(VorunEngine.Vector3&,VorunEngine.Vector3&)",
+         reinterpret_cast<const void*>(&ScreenToViewport)},
         {"VorunEngine.Input::get_touchCount()", reinterpret_cast<const void*>(&TouchCount)},
         {"VorunEngine.Input::INTERNAL_CALL_GetTouch(System.Int32,VorunEngine.Touch&)",
          reinterpret_cast<const void*>(&GetTouch)},

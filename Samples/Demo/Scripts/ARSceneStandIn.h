@@ -3,7 +3,8 @@
 // transform each and components; a prefab's visual is a child object holding a MeshFilter, and a
 // clone of a prefab gets a visual of its own; Destroy records and takes a component off its object
 // at once. Install registers the engine calls the scripts make (objects, components, transforms,
-// the main camera, the TRS matrix, light values, the frame rate, enabling, activation, touches) over it and empties it.
+// the main camera, the TRS matrix, light values, the frame rate, enabling, activation, touches, screen-to-viewport
+// points over 640 x 960) over it and empties it.
 #include "Managed/EngineApi/core/CoreModuleCamera.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleInput.h"

@@ -23,11 +23,7 @@ using namespace Managed::VorunEngine;
 using namespace Managed::VorunEngine::AR;
 using namespace Managed::Demo;
 
-// Screen points map to viewport points over 640 x 960, and to world points straight ahead.
-void ScreenToViewport(Camera*, Vector3* screen, Vector3* viewport)
-{
-    *viewport = {screen->x / 640.0f, screen->y / 960.0f, 0};
-}
+// Screen points map to world points straight ahead.
 void ScreenToWorld(Camera*, Vector3* screen, Vector3* world) { *world = {0.0f, 0.0f, screen->z}; }
 int32_t ScreenWidth() { return 641; }
 int32_t ScreenHeight() { return 961; }
@@ -44,14 +40,7 @@ void SetParticles(ParticleSystem* system, TorvicArrayOf<ParticleSystemParticle>*
     g_Particles[system].assign(first, first + size);
 }
 
-VorunARHitTestResultRecord HitAt(float x, float y, float z)
-{
-    VorunARHitTestResultRecord result{};
-    result.type = 16;
-    result.worldTransform = VorunARMatrix4x4{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}};
-    result.isValid = 1;
-    return result;
-}
+VorunARHitTestResultRecord HitAt(float x, float y, float z) { return ARSessionTestBridge::PlaneHitAt(x, y, z); }
 
 class CentrePlacementTest : public ::testing::Test
 {
@@ -61,8 +50,6 @@ class CentrePlacementTest : public ::testing::Test
         EnsureTestScriptingRuntime();
         ARSessionTestBridge::Install();
         ARSessionTestBridge::AddInternalCalls({
-            {"VorunEngine.Camera::ScreenToViewportPoint_Injected(VorunEngine.Vector3&,VorunEngine.Vector3&)",
-             reinterpret_cast<const void*>(&ScreenToViewport)},
             {"VorunEngine.Camera::ScreenToWorldPoint_Injected(VorunEngine.Vector3&,VorunEngine.Vector3&)",
              reinterpret_cast<const void*>(&ScreenToWorld)},
             {"VorunEngine.Quaternion::LookRotation_Injected(VorunEngine.Vector3&,VorunEngine.Vector3&,"

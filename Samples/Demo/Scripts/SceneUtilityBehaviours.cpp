@@ -6,6 +6,7 @@
 #include "Samples/Demo/Scripts/ARScriptSupport.h"
 #include "Samples/Demo/Scripts/CentreHitPlacer.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
+#include "Samples/Demo/Scripts/GuidedStepItems.h"
 
 #include <cstring>
 
@@ -20,6 +21,8 @@ void SiblingDisabler::Start()
 }
 
 void KeepAcrossScenes::Awake() { VorunEngine::Object::DontDestroyOnLoad(get_gameObject()); }
+
+void ImageSequenceTrigger::Trigger() { VorunEngine::AR::NotNull(TimedSequenceItem::Instance)->PlayImageSequence(); }
 
 void StartupSceneGuard::Run()
 {
@@ -49,6 +52,12 @@ TORVIC_CLASS(kDemoScriptAssembly, KeepAcrossScenes, VorunEngine::MonoBehaviour, 
 {
     Method<&KeepAcrossScenes::Awake>("Awake", kTorvicMethodPrivate);
     Method<&KeepAcrossScenes::Start>("Start", kTorvicMethodPrivate);
+}
+
+TORVIC_CLASS(kDemoScriptAssembly, ImageSequenceTrigger, VorunEngine::MonoBehaviour, "Demo", "ImageSequenceTrigger",
+             kTorvicTypePublic)
+{
+    Method<&ImageSequenceTrigger::Trigger>("Trigger");
 }
 
 TORVIC_CLASS(kDemoScriptAssembly, StartupSceneGuard, System::Object, "Demo", "StartupSceneGuard",

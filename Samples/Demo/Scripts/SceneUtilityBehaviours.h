@@ -2,7 +2,8 @@
 // Small scene helpers of the app: Demo.SiblingDisabler turns off the Demo.FaceCamera beside it at
 // start; Demo.KeepAcrossScenes keeps its object through scene loads; Demo.StartupSceneGuard.Run
 // replaces the active scene by the app's entry scene unless it already is that scene (nothing of
-// the app calls it). Main thread.
+// the app calls it); Demo.ImageSequenceTrigger starts the timed sequence item's image sequence at
+// once (Trigger). Main thread.
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 
 namespace Managed::Demo
@@ -18,6 +19,11 @@ struct KeepAcrossScenes : VorunEngine::MonoBehaviour
 {
     void Awake();
     void Start() {}
+};
+
+struct ImageSequenceTrigger : VorunEngine::MonoBehaviour
+{
+    void Trigger();
 };
 
 struct StartupSceneGuard : System::Object

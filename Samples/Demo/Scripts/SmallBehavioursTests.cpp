@@ -8,11 +8,14 @@
 #include "Samples/Demo/Scripts/ArSessionInterface.h"
 #include "Samples/Demo/Scripts/CentreHitPlacer.h"
 #include "Samples/Demo/Scripts/FaceExpressionBehaviours.h"
+#include "Samples/Demo/Scripts/GuidedStepItems.h"
+#include "Samples/Demo/Scripts/ImageSequencePlayer.h"
 #include "Samples/Demo/Scripts/SceneUtilityBehaviours.h"
 #include "Samples/Demo/Scripts/UiMaterialSpinner.h"
 
 #include "Managed/EngineApi/core/CoreModuleMesh.h"
 #include "Managed/EngineApi/core/CoreModuleScenes.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 
@@ -153,6 +156,24 @@ TEST_F(SmallBehavioursTest, AKeptObjectSurvivesLoadsAndTheSiblingSwitchTurnsOffT
     auto* disabler = reinterpret_cast<SiblingDisabler*>(scene.Attach(object, TorvicClassOf<SiblingDisabler>()));
     disabler->Start();
     EXPECT_FALSE(scene.enabled.at(facing));
+}
+
+TEST_F(SmallBehavioursTest, TheTriggerStartsTheTimedItemsImageSequenceAtOnce)
+{
+    auto* trigger = NewManaged<ImageSequenceTrigger>();
+    TimedSequenceItem::Instance = nullptr;
+    EXPECT_EQ(CorlibRaisedClassName([&] { trigger->Trigger(); }), "NullReferenceException") << "no item yet";
+
+    SceneStandIn& scene = SceneStandIn::Get();
+    GameObject* object = scene.Make("timed item");
+    TimedSequenceItem::Instance =
+        reinterpret_cast<TimedSequenceItem*>(scene.Attach(object, TorvicClassOf<TimedSequenceItem>()));
+    auto* player = reinterpret_cast<ImageSequencePlayer*>(scene.Attach(object, TorvicClassOf<ImageSequencePlayer>()));
+    player->Construct();
+    trigger->Trigger();
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_FLOAT_EQ(player->frameTimer, 1.0f / player->framesPerSecond) << "no delay";
+    TimedSequenceItem::Instance = nullptr;
 }
 
 TEST_F(SmallBehavioursTest, TheMorpherSetsEachKnownShapeAtAHundredTimesItsWeightAndSkipsTheRest)

@@ -23,10 +23,6 @@ std::vector<Color> g_Tints;
 std::vector<Renderer*> g_Tinted;
 Color g_BlockColour{};
 
-void ScreenToViewport(Camera*, Vector3* screen, Vector3* viewport)
-{
-    *viewport = {screen->x / 640.0f, screen->y / 960.0f, 0};
-}
 float RandomRange(float, float) { return g_Draw += 0.25f; }
 void* CreateBlock() { return reinterpret_cast<void*>(1); }
 void DestroyBlock(void*) {}
@@ -38,14 +34,7 @@ void SetPropertyBlock(Renderer* renderer, MaterialPropertyBlock*)
     g_Tints.push_back(g_BlockColour);
 }
 
-VorunARHitTestResultRecord HitAt(float x, float y, float z)
-{
-    VorunARHitTestResultRecord result{};
-    result.type = 16;
-    result.worldTransform = VorunARMatrix4x4{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}};
-    result.isValid = 1;
-    return result;
-}
+VorunARHitTestResultRecord HitAt(float x, float y, float z) { return ARSessionTestBridge::PlaneHitAt(x, y, z); }
 
 class TapToPlaceTest : public ::testing::Test
 {
@@ -55,8 +44,6 @@ class TapToPlaceTest : public ::testing::Test
         EnsureTestScriptingRuntime();
         ARSessionTestBridge::Install();
         ARSessionTestBridge::AddInternalCalls({
-            {"VorunEngine.Camera::ScreenToViewportPoint_Injected(VorunEngine.Vector3&,VorunEngine.Vector3&)",
-             reinterpret_cast<const void*>(&ScreenToViewport)},
             {"VorunEngine.Random::Range(System.Single,System.Single)", reinterpret_cast<const void*>(&RandomRange)},
             {"VorunEngine.MaterialPropertyBlock::CreateImpl()", reinterpret_cast<const void*>(&CreateBlock)},
             {"VorunEngine.MaterialPropertyBlock::DestroyImpl(System.IntPtr)",
