@@ -110,6 +110,9 @@ bool NativeWebView::Show(bool fade, int32_t direction, float duration, System::A
             static_cast<uintptr_t>(torvic_gchandle_new(reinterpret_cast<TorvicObject*>(completion), false)));
     }
     const bool shown = NativeShow(View(), fade ? 1 : 0, direction, duration, entry, context) != 0;
+    // Already showing: the completion is never called.
+    if (!shown && context != nullptr)
+        torvic_gchandle_free(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(context)));
     // Shown while inactive: the view waits for the game object.
     if (!get_isActiveAndEnabled())
         NativeSetVisible(m_View, 0);
