@@ -46,7 +46,8 @@ struct Seen
     std::string page;
 };
 std::vector<Seen> g_Frames;
-// The calls' times: open, close while fading in, open, close.
+// The calls' times: open (the tap on the web panel's button), close while fading in, open,
+// close.
 constexpr float kCalls[] = {0.5f, 0.7f, 1.5f, 2.5f};
 
 struct ToggleSeen
@@ -78,6 +79,8 @@ struct WebPanelDirector : MonoBehaviour
     void Update()
     {
         const float now = Time::get_time();
+        if (step == 0)
+            step = 1;
         if (step < static_cast<int32_t>(std::size(kCalls)) && now >= kCalls[step])
         {
             if (step++ % 2 == 0)
@@ -135,22 +138,46 @@ TORVIC_CLASS(kScriptAssembly, ToggleWatcher, MonoBehaviour, "Game", "ToggleWatch
 
 namespace
 {
+constexpr int kImageScript = 3;
 constexpr int kPanelScript = 20, kViewScript = 21, kFocusScript = 22;
 constexpr int kDirectorScript = 30;
+constexpr int kButtonScript = 31, kEventSystemScript = 32, kInputModuleScript = 33, kRaycasterScript = 34;
 
 std::string Project()
 {
     UIProjectExtras extras;
     extras.assemblies = {"PluginScripts.dll", "Assembly-CSharp.dll", kScriptAssembly};
+    extras.canvasBehaviours = {{kRaycasterScript, ""}};
+    // The web panel's button covers the screen; its click opens the panel through the controller.
+    const std::vector<UIElement> elements = {
+        {10,
+         "Web panel button",
+         2,
+         {},
+         0,
+         0,
+         160,
+         240,
+         {{kImageScript, ColorField(0.2f, 0.3f, 0.4f)},
+          {kButtonScript, "\"m_StateGraphic\": " + Ref(13) +
+                              R"(, "m_OnClick": {"m_StoredCallGroup": {"m_StoredCalls": [{"m_TargetObject": )" +
+                              Ref(222) +
+                              R"(, "m_FunctionName": "OpenWebPanel", "m_CallMode": 1, "m_RunState": 2}]}})"}}}};
     extras.globalAssets = ",\n  \"streamingAssets\": [\"panel.html\"]";
     extras.objects = SceneObject(200, "Web panel", {R"("class": "CanvasGroup")"},
                                  {{kPanelScript, R"("webViewObject": )" + Ref(210)}}) +
                      SceneObject(210, "Web view", {}, {{kViewScript, ""}}, false) +
                      SceneObject(220, "Focus", {}, {{kFocusScript, R"("webPanel": )" + Ref(203)}}) +
-                     SceneObject(230, "Director", {}, {{kDirectorScript, ""}});
-    const std::string assets = AppScripts(kPanelScript, {"WebViewPanel", "NativeWebView", "PanelFocusController"}) +
-                               MonoScriptJson(kDirectorScript, "WebPanelDirector", "Game", kScriptAssembly);
-    return UIProject({}, {}, assets, extras);
+                     SceneObject(230, "Director", {}, {{kDirectorScript, ""}}) +
+                     SceneObject(240, "EventSystem", {}, {{kEventSystemScript, ""}, {kInputModuleScript, ""}});
+    const std::string assets =
+        AppScripts(kPanelScript, {"WebViewPanel", "NativeWebView", "PanelFocusController"}) +
+        MonoScriptJson(kDirectorScript, "WebPanelDirector", "Game", kScriptAssembly) +
+        MonoScriptJson(kButtonScript, "Button", "VorunEngine.UI", "VorunEngine.UI.dll") +
+        MonoScriptJson(kEventSystemScript, "EventSystem", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
+        MonoScriptJson(kInputModuleScript, "StandaloneInputModule", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
+        MonoScriptJson(kRaycasterScript, "GraphicRaycaster", "VorunEngine.UI", "VorunEngine.UI.dll");
+    return UIProject({11}, elements, assets, extras);
 }
 
 const Seen* At(float time)
@@ -185,12 +212,19 @@ void CheckPanel(const std::string& log, std::vector<std::string>& problems)
     // Hidden after start, the web view waiting for its object.
     if (first.alpha != 0.0f || first.panelActive || first.viewActive || !first.nativeHidden)
         problems.push_back("the panel did not start hidden");
-    // Open: the web view at once, the panel fading in from 0.
-    const Seen* opened = At(kCalls[0]);
-    const Seen* fading = At(kCalls[1] - 0.04f);
+    // Open: the web view at once, the panel fading in from 0, from the frame the tap lands.
+    const Seen* opened = At(FirstTime(0.0f, [](const Seen& s) { return s.panelActive; }));
+    if (!(opened->time >= kCalls[0] && opened->time < kCalls[0] + 0.1f))
+        problems.push_back("the tap on the web panel's button opened it at " + std::to_string(opened->time));
+    // The last frame before the close, the fade under way.
+    const Seen* fading = opened;
+    for (const Seen& seen : g_Frames)
+        if (seen.time < kCalls[1])
+            fading = &seen;
     if (!opened->panelActive || !opened->viewActive || opened->nativeHidden || opened->nativeAlpha != 1.0 ||
-        !(fading->alpha > 0.05f && fading->alpha < 0.9f))
-        problems.push_back("the panel did not open with the web view and a fade in");
+        !(fading->alpha > 0.0f && fading->alpha < 0.9f))
+        problems.push_back("the panel did not open with the web view and a fade in: " + std::to_string(fading->alpha) +
+                           " at " + std::to_string(fading->time) + ", opened at " + std::to_string(opened->time));
     // Close while fading in: the web view hidden at once, the fade out from 1, then deactivated
     // after the fade time.
     const Seen* closed = At(kCalls[1]);
@@ -291,7 +325,7 @@ void RunToggleFrames() { RunFlowScene(ToggleProject(), kToggleEvents, 75, "toggl
 
 void RunWebPanelFrames()
 {
-    RunFlowScene(Project(), "", kFrames, "web panel checked", CheckPanel,
+    RunFlowScene(Project(), "0.5 tap 0.5 0.5\n", kFrames, "web panel checked", CheckPanel,
                  [](const ScopedTemporaryDirectory& folder) { std::ofstream(folder / "panel.html") << kPage; });
 }
 
