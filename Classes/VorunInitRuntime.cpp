@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/PlatformFolders.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents/PlatformEvents.h"
@@ -128,6 +129,8 @@ void VorunInitRuntime(int argc, const char* const* argv)
 
 void VorunInitApplicationNoGraphics(const char* bundlePath)
 {
+    // The engine's application folder (its data and streaming-assets paths) is the bundle.
+    SetPlatformMainBundlePath(bundlePath);
     const EngineString dataFolder = JoinPath(EngineString(bundlePath), EngineString("Data"));
     const EngineString managedFolder = JoinPath(dataFolder, EngineString("Managed"));
     if (!InitializeScriptingRuntime(managedFolder.c_str(), managedFolder.c_str(), 0, nullptr))

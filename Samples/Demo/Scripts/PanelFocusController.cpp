@@ -16,6 +16,7 @@
 #include "Samples/Demo/Scripts/StaggeredOptionGroup.h"
 #include "Samples/Demo/Scripts/SurfacePlacer.h"
 #include "Samples/Demo/Scripts/TimerService.h"
+#include "Samples/Demo/Scripts/WebViewPanel.h"
 
 namespace Managed::Demo
 {
@@ -103,6 +104,8 @@ void PanelFocusController::ShowDetails()
 
 void PanelFocusController::ShowStagedPanel() { NotNull(stagedPanel)->Show(); }
 
+void PanelFocusController::OpenWebPanel() { NotNull(webPanel)->Open(); }
+
 void PanelFocusController::OrientModel()
 {
     Log("PanelFocusController: turning the model to the viewer");
@@ -135,6 +138,7 @@ TORVIC_CLASS(kDemoScriptAssembly, PanelFocusController, VorunEngine::MonoBehavio
     Field("modelViewUi", &T::modelViewUi);
     Field("modelRoot", &T::modelRoot);
     Field("planeWatcher", &T::planeWatcher);
+    Field("webPanel", &T::webPanel);
     Field("startUi", &T::startUi);
     Field("currentItem", &T::currentItem, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Field("selectedIndex", &T::selectedIndex, kTorvicFieldPrivate);
@@ -151,6 +155,7 @@ TORVIC_CLASS(kDemoScriptAssembly, PanelFocusController, VorunEngine::MonoBehavio
     Method<&T::BackToModel>("BackToModel");
     Method<&T::ShowDetails>("ShowDetails");
     Method<&T::ShowStagedPanel>("ShowStagedPanel");
+    Method<&T::OpenWebPanel>("OpenWebPanel");
     Method<&T::HideTaggedRenderers>("HideTaggedRenderers");
     Method<&T::ShowTaggedRenderers>("ShowTaggedRenderers");
     Method<&T::Awake>("Awake", kTorvicMethodPrivate);

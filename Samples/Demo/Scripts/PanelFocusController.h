@@ -13,6 +13,7 @@ struct PlaneDetectionWatcher;
 struct ScanGuidePanel;
 struct StagedVariantPanel;
 struct StaggeredOptionGroup;
+struct WebViewPanel;
 
 struct PanelFocusController : VorunEngine::MonoBehaviour
 {
@@ -25,6 +26,7 @@ struct PanelFocusController : VorunEngine::MonoBehaviour
     VorunEngine::GameObject* modelViewUi;
     VorunEngine::Transform* modelRoot;
     PlaneDetectionWatcher* planeWatcher;
+    WebViewPanel* webPanel;
     VorunEngine::GameObject* startUi;
     ItemController* currentItem;
     int32_t selectedIndex;
@@ -43,6 +45,7 @@ struct PanelFocusController : VorunEngine::MonoBehaviour
     void BackToModel();
     void ShowDetails();
     void ShowStagedPanel();
+    void OpenWebPanel();
     // A tagged object without a renderer raises a null reference.
     static void HideTaggedRenderers() { SetTaggedRenderers(false); }
     static void ShowTaggedRenderers() { SetTaggedRenderers(true); }

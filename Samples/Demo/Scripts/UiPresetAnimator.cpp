@@ -115,9 +115,12 @@ void AnimateFloat(VorunEngine::GameObject* target, float from, float to, float d
 }
 
 void AnimateFloatEased(VorunEngine::GameObject* target, float from, float to, float duration, const char* onStep,
-                       float delay)
+                       float delay, const char* onFinish)
 {
-    AnimateWith(target, PresetTable(duration, delay), from, to, onStep);
+    System::Collections::Hashtable* table = PresetTable(duration, delay);
+    if (onFinish != nullptr)
+        Set(table, "onfinish", reinterpret_cast<System::Object*>(ScriptText(onFinish)));
+    AnimateWith(target, table, from, to, onStep);
 }
 
 void PlayPresetOn(UiPresetAnimator* target, const char* presetName, float duration, float delay)

@@ -49,10 +49,10 @@ struct UiPresetAnimator : VorunEngine::MonoBehaviour
 };
 
 // A value tween of a float on the game object whose steps call `onStep` by name: with the tween
-// engine's default easing, or with the presets' easing.
+// engine's default easing, or with the presets' easing and then `onFinish` by name when given.
 void AnimateFloat(VorunEngine::GameObject* target, float from, float to, float duration, const char* onStep);
 void AnimateFloatEased(VorunEngine::GameObject* target, float from, float to, float duration, const char* onStep,
-                       float delay = 0.0f);
+                       float delay = 0.0f, const char* onFinish = nullptr);
 // PlayPreset of the UTF-8 name on the animator; a null animator raises a null reference.
 void PlayPresetOn(UiPresetAnimator* target, const char* presetName, float duration, float delay);
 

@@ -1,0 +1,156 @@
+// The web view panel's wake-up and the web view component over the stand-in scene and a recording
+// native side: the frame each screen gives, the page's local URL, the show, the completion and the
+// visibility that follows the component.
+#include "Samples/Demo/Scripts/ARSceneStandIn.h"
+#include "Samples/Demo/Scripts/ARScriptSupport.h"
+#include "Samples/Demo/Scripts/ARSessionTestBridge.h"
+#include "Samples/Demo/Scripts/WebViewPanel.h"
+
+#include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Platform/Torvic/TorvicInternal.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Utilities/FormatString.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Managed::VorunEngine;
+using namespace Managed::Demo;
+
+int32_t g_Width = 0, g_Height = 0;
+bool g_ActiveAndEnabled = true;
+std::vector<std::string> g_Calls;
+int g_Completions = 0;
+int g_NativeView = 0;
+
+int32_t Width() { return g_Width; }
+int32_t Height() { return g_Height; }
+TorvicString* StreamingAssets() { return torvic_string_new_utf8("/app/Data/Raw", 13); }
+bool ActiveAndEnabled(Behaviour*) { return g_ActiveAndEnabled; }
+
+void* Create()
+{
+    g_Calls.push_back("create");
+    return &g_NativeView;
+}
+void SetFrame(void*, float x, float y, float width, float height)
+{
+    g_Calls.push_back(FormatString("frame %g %g %g %g", x, y, width, height).c_str());
+}
+void Load(void*, const char* url) { g_Calls.push_back(std::string("load ") + url); }
+// Runs the completion at once, as both animation options off do.
+int32_t Show(void*, int32_t fade, int32_t direction, float duration, void (*completion)(void*), void* context)
+{
+    g_Calls.push_back(FormatString("show %d %d %g%s", fade, direction, duration, completion ? " +" : "").c_str());
+    if (completion != nullptr)
+        completion(context);
+    return 1;
+}
+void SetVisible(void*, int32_t visible) { g_Calls.push_back(FormatString("visible %d", visible).c_str()); }
+
+} // namespace
+
+namespace Managed::WebViewPanelTests
+{
+struct Completions : System::Object
+{
+    void Completed() { ++g_Completions; }
+};
+
+TORVIC_CLASS("WebViewPanelTests.dll", Completions, System::Object, "WebViewPanelTests", "Completions",
+             kTorvicTypePublic)
+{
+    Method<&Completions::Completed>("Completed");
+}
+} // namespace Managed::WebViewPanelTests
+
+namespace
+{
+
+class WebViewPanelTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        EnsureTestScriptingRuntime();
+        ARSessionTestBridge::Install();
+        ARSessionTestBridge::AddInternalCalls({
+            {"VorunEngine.Screen::get_width()", reinterpret_cast<const void*>(&Width)},
+            {"VorunEngine.Screen::get_height()", reinterpret_cast<const void*>(&Height)},
+            {"VorunEngine.Application::get_streamingAssetsPath()", reinterpret_cast<const void*>(&StreamingAssets)},
+            {"VorunEngine.Behaviour::get_isActiveAndEnabled()", reinterpret_cast<const void*>(&ActiveAndEnabled)},
+            {"VorunWebViewCreate", reinterpret_cast<const void*>(&Create)},
+            {"VorunWebViewSetFrame", reinterpret_cast<const void*>(&SetFrame)},
+            {"VorunWebViewLoadURL", reinterpret_cast<const void*>(&Load)},
+            {"VorunWebViewShow", reinterpret_cast<const void*>(&Show)},
+            {"VorunWebViewSetVisible", reinterpret_cast<const void*>(&SetVisible)},
+        });
+        SceneStandIn::Install();
+        g_Calls.clear();
+        g_Completions = 0;
+        g_ActiveAndEnabled = true;
+    }
+    NativeWebView* MakeView(GameObject* owner)
+    {
+        return reinterpret_cast<NativeWebView*>(SceneStandIn::Get().Attach(owner, TorvicClassOf<NativeWebView>()));
+    }
+};
+
+TEST_F(WebViewPanelTest, WakingUpPlacesTheWebViewFromTheScreenSizeLoadsThePageAndShowsItOnce)
+{
+    struct Case
+    {
+        int32_t width, height;
+        const char* frame;
+    };
+    const Case cases[] = {
+        {1024, 768, "frame 40 220 944 518"},
+        {640, 960, "frame 40 220 560 710"},
+    };
+    for (const Case& c : cases)
+    {
+        g_Width = c.width;
+        g_Height = c.height;
+        g_Calls.clear();
+        SceneStandIn& scene = SceneStandIn::Get();
+        GameObject* holder = scene.Make("web view");
+        MakeView(holder);
+        auto* panel = reinterpret_cast<WebViewPanel*>(scene.Attach(scene.Make("panel"), TorvicClassOf<WebViewPanel>()));
+        panel->Construct();
+        panel->webViewObject = holder;
+        panel->Awake();
+        EXPECT_EQ(g_Calls,
+                  (std::vector<std::string>{"create", c.frame, "load file:///app/Data/Raw/panel.html", "show 0 0 0.4"}))
+            << c.width << " x " << c.height;
+        EXPECT_EQ(panel->fadeTime, 0.5f);
+    }
+}
+
+TEST_F(WebViewPanelTest, TheComponentRunsTheCompletionOnceAndHidesWithItsObject)
+{
+
+    NativeWebView* view = MakeView(SceneStandIn::Get().Make("web view"));
+    view->OnEnable();
+    view->OnDisable();
+    EXPECT_TRUE(g_Calls.empty()) << "no native view is made before it is used";
+
+    using Managed::WebViewPanelTests::Completions;
+    auto* completion = AR::HandlerOn<Managed::System::Action, &Completions::Completed>(AR::NewObject<Completions>());
+    EXPECT_TRUE(view->Show(true, 0, 0.5f, completion));
+    EXPECT_EQ(g_Completions, 1);
+
+    // Shown while inactive, the view waits for its object.
+    g_ActiveAndEnabled = false;
+    view->Show(false, 0, 0.4f, nullptr);
+    view->OnEnable();
+    view->OnDisable();
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"create", "show 1 0 0.5 +", "show 0 0 0.4", "visible 0", "visible 1",
+                                                 "visible 0"}));
+    EXPECT_EQ(TorvicStringToUtf8(NativeWebView::LocalFileURL(AR::ScriptText("a b.html"))),
+              "file:///app/Data/Raw/a b.html");
+}
+} // namespace
