@@ -39,6 +39,7 @@
 #include "Managed/Quillo/QLR_TextQueries.h"
 #include "Managed/Quillo/QuilloManagedWorld.h"
 #include "Managed/Quillo/QuilloNew.h"
+#include "Managed/UI/UICanvasRebuildRegistry.h"
 #include "Platform/Torvic/TorvicException.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
@@ -266,6 +267,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < kSettingBytes)
         return 0;
     const std::u16string units = FuzzUnitsOf(data + kSettingBytes, size - kSettingBytes);
+    // Each text queues itself for a graphic rebuild that no canvas pass runs here; once the input's
+    // objects are gone it leaves the queue, which would otherwise keep every text and its records.
+    struct DropDestroyedTexts
+    {
+        ~DropDestroyedTexts() { Api::UI::CanvasRebuildRegistry::get_instance()->DropInvalidEntries(); }
+    } dropDestroyed;
     QuilloObjectMaker made;
     QLR_CanvasText* text = made.CanvasText(*g_CanvasObject, g_Main);
     text->spriteAsset = (data[22] & 128) != 0 ? nullptr : QLR_Settings::s_Instance->m_defaultSpriteAsset;

@@ -171,6 +171,13 @@ template <class Item>
 System::Object* TrackerJson::Parser::ParseContainer(Token close, System::Object* container, Item item)
 {
     Enter();
+    // The depth is left on every way out, so that a null container inside a larger one does not
+    // count against the bound for the rest of the text.
+    struct Leave
+    {
+        int32_t& depth;
+        ~Leave() { --depth; }
+    } leave{depth};
     TakeChar();
     for (;;)
     {
@@ -180,10 +187,7 @@ System::Object* TrackerJson::Parser::ParseContainer(Token close, System::Object*
         if (token == Token::None)
             return nullptr;
         if (token == close)
-        {
-            --depth;
             return container;
-        }
         if (!item(token))
             return nullptr;
     }
@@ -211,6 +215,10 @@ System::Object* TrackerJson::Parser::ParseArray()
     return ParseContainer(Token::ArrayClose, reinterpret_cast<System::Object*>(values),
                           [&](Token token)
                           {
+                              // A colon is left unread: taken as an item, it would be met again
+                              // and again, growing the list without end.
+                              if (token == Token::Colon)
+                                  return false;
                               values->Add(ParseByToken(token));
                               return true;
                           });

@@ -139,6 +139,46 @@ TEST_F(TrackerJsonTest, NestingDeeperThanTheBoundIsRefused)
     EXPECT_EQ(Read(members), "raises FormatException");
 }
 
+// A colon where an array item belongs is left unread by the tokenizer: the array ends there as
+// null, instead of appending nulls for ever until memory runs out.
+TEST_F(TrackerJsonTest, AColonInAnArrayEndsItAsNull)
+{
+    using namespace std::string_literals;
+    struct Case
+    {
+        std::string json;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"[3-05\x01"s + std::string(8, '\0') + "1e3-05T14:00:00+0", "null"},
+        {"[[[[[[[[[[[[}}}", "raises OverflowException"},
+        {"[[[[[[[[[[[[}}}:]]", "null"},
+        {"{\"a\": [1, :.5, -3,", "raises OverflowException"},
+        {"{\"a\": [1, :], \"b\": 2}", "null"},
+        {"[:", "null"},
+        {"[1, \":\"]", "[i:1 s:\":\"]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(c.json), c.read) << c.json;
+}
+
+// Containers that end as null inside a larger one leave the depth they entered.
+TEST_F(TrackerJsonTest, MalformedMembersDoNotCountAsNesting)
+{
+    std::string members = "{";
+    for (int i = 0; i < 600; ++i)
+        members += "\"a\":{\"b\"},";
+    EXPECT_EQ(Read(members + "}"), "{a=null}");
+    std::string items = "[";
+    std::string nulls;
+    for (int i = 0; i < 600; ++i)
+    {
+        items += "{\"b\"},";
+        nulls += i > 0 ? " null" : "null";
+    }
+    EXPECT_EQ(Read(items + "]"), "[" + nulls + "]");
+}
+
 TEST_F(TrackerJsonTest, ValuesAreWrittenCompactlyWithTheirEscapes)
 {
     Values* queue = Values::New();
