@@ -8,7 +8,6 @@
 #include "Samples/Demo/Scripts/ARSceneStandIn.h"
 #include "Samples/Demo/Scripts/ARSessionTestBridge.h"
 
-#include "Managed/EngineApi/core/CoreModuleScreen.h"
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Managed/EngineApi/imgui/IMGUIGUI.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
@@ -45,8 +44,6 @@ std::vector<Drawn> g_Drawn;
 
 int32_t GUIDepth() { return 1; }
 int32_t ControlID(int32_t, Managed::VorunEngine::FocusType) { return 7; }
-int32_t ScreenWidth() { return 750; }
-int32_t ScreenHeight() { return 1334; }
 Managed::VorunEngine::EventType CurrentEventType(Managed::VorunEngine::Event*) { return g_EventType; }
 void Draw(void*, Managed::VorunEngine::Rect* position, Managed::VorunEngine::GUIContent* content, int32_t, bool)
 {
@@ -232,8 +229,6 @@ TEST_F(EditorRemoteLinkTest, TheWaitingBoxIsDrawnInRepaintsUntilTheToolStartsASe
         {"VorunEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(System.IntPtr,VorunEngine.Rect&,VorunEngine.GUIContent,"
          "System.Int32,System.Boolean)",
          reinterpret_cast<const void*>(&Draw)},
-        {"VorunEngine.Screen::get_width()", reinterpret_cast<const void*>(&ScreenWidth)},
-        {"VorunEngine.Screen::get_height()", reinterpret_cast<const void*>(&ScreenHeight)},
     });
     torvic_class_init(TorvicClassOf<GUI>());
     auto* skin = reinterpret_cast<GUISkin*>(torvic_object_new(TorvicClassOf<GUISkin>()));
@@ -241,9 +236,10 @@ TEST_F(EditorRemoteLinkTest, TheWaitingBoxIsDrawnInRepaintsUntilTheToolStartsASe
     GUI::s_Skin = skin;
     Event* const previous = Event::s_Current;
     Event::s_Current = reinterpret_cast<Event*>(torvic_object_new(TorvicClassOf<Event>()));
-    // Another test of this process may have bound the screen's size first.
-    const Rect box{static_cast<float>(Screen::get_width() / 2 - 200), static_cast<float>(Screen::get_height() / 2), 400,
-                   50};
+    SceneStandIn::Get().screenWidth = 751;
+    SceneStandIn::Get().screenHeight = 1334;
+    // Centred across in whole pixels, its top at the middle.
+    const Rect box{175, 667, 400, 50};
 
     const struct
     {
