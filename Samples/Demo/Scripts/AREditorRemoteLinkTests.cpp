@@ -1,12 +1,18 @@
 // The editor remote link over a recording player-connection transport and the recording AR bridge:
 // the tool's configuration starts the session, frames and planes go back as editor-remote
-// records, and messages the reader does not admit are dropped with the link still working.
+// records, and messages the reader does not admit are dropped with the link still working. The
+// waiting box goes through the immediate-mode GUI's Box, its native drawing stood in.
 #include "Samples/Demo/Scripts/AREditorRemoteLink.h"
 #include "Samples/Demo/Scripts/ARRemoteLinkStandIn.h"
 #include "Samples/Demo/Scripts/ARRemoteRecords.h"
 #include "Samples/Demo/Scripts/ARSceneStandIn.h"
 #include "Samples/Demo/Scripts/ARSessionTestBridge.h"
 
+#include "Managed/EngineApi/imgui/IMGUIEvent.h"
+#include "Managed/EngineApi/imgui/IMGUIGUI.h"
+#include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
+#include "Managed/EngineApi/imgui/IMGUIGUISkin.h"
+#include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -26,6 +32,23 @@ using Managed::System::Collections::Generic::TorvicNewArrayOf;
 using Managed::VorunEngine::Networking::PlayerConnection::PlayerConnection;
 
 ARSessionTestBridge& Bridge() { return ARSessionTestBridge::Get(); }
+
+// The GUI pass's event type, and each text drawn with its rectangle.
+Managed::VorunEngine::EventType g_EventType = Managed::VorunEngine::EventType::Repaint;
+struct Drawn
+{
+    Managed::VorunEngine::Rect position;
+    std::string text;
+};
+std::vector<Drawn> g_Drawn;
+
+int32_t GUIDepth() { return 1; }
+int32_t ControlID(int32_t, Managed::VorunEngine::FocusType) { return 7; }
+Managed::VorunEngine::EventType CurrentEventType(Managed::VorunEngine::Event*) { return g_EventType; }
+void Draw(void*, Managed::VorunEngine::Rect* position, Managed::VorunEngine::GUIContent* content, int32_t, bool)
+{
+    g_Drawn.push_back({*position, TorvicStringToUtf8(content->m_Text)});
+}
 RemoteLinkStandIn& Link() { return RemoteLinkStandIn::Get(); }
 
 TorvicArrayOf<uint8_t>* ArrayOf(const std::vector<uint8_t>& bytes)
@@ -193,6 +216,64 @@ TEST_F(EditorRemoteLinkTest, MessagesTheReaderDoesNotAdmitAreDroppedAndTheLinkKe
     }
     Deliver(WorldConfiguration(1), 1);
     EXPECT_EQ(Bridge().worldConfigs.size(), 1u);
+}
+
+TEST_F(EditorRemoteLinkTest, TheWaitingBoxIsDrawnInRepaintsUntilTheToolStartsASession)
+{
+    using namespace Managed::VorunEngine;
+    ARSessionTestBridge::AddInternalCalls({
+        {"VorunEngine.GUIUtility::Internal_GetGUIDepth()", reinterpret_cast<const void*>(&GUIDepth)},
+        {"VorunEngine.GUIUtility::GetControlID(System.Int32,VorunEngine.FocusType)",
+         reinterpret_cast<const void*>(&ControlID)},
+        {"VorunEngine.Event::get_type()", reinterpret_cast<const void*>(&CurrentEventType)},
+        {"VorunEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(System.IntPtr,VorunEngine.Rect&,VorunEngine.GUIContent,"
+         "System.Int32,System.Boolean)",
+         reinterpret_cast<const void*>(&Draw)},
+    });
+    torvic_class_init(TorvicClassOf<GUI>());
+    auto* skin = reinterpret_cast<GUISkin*>(torvic_object_new(TorvicClassOf<GUISkin>()));
+    skin->m_Panel = reinterpret_cast<GUIStyle*>(torvic_object_new(TorvicClassOf<GUIStyle>()));
+    GUI::s_Skin = skin;
+    Event* const previous = Event::s_Current;
+    Event::s_Current = reinterpret_cast<Event*>(torvic_object_new(TorvicClassOf<Event>()));
+    SceneStandIn::Get().screenWidth = 751;
+    SceneStandIn::Get().screenHeight = 1334;
+    // Centred across in whole pixels, its top at the middle.
+    const Rect box{175, 667, 400, 50};
+
+    const struct
+    {
+        const char* when;
+        Managed::VorunEngine::EventType type;
+        bool sessionStarted;
+        size_t boxes;
+    } cases[] = {
+        {"a repaint before the tool's configuration", EventType::Repaint, false, 1},
+        {"a layout pass draws nothing", EventType::Layout, false, 0},
+        {"a repaint once the session runs", EventType::Repaint, true, 0},
+    };
+    for (const auto& pass : cases)
+    {
+        SCOPED_TRACE(pass.when);
+        if (pass.sessionStarted)
+        {
+            Deliver(WorldConfiguration(0), 1);
+            ASSERT_NE(link->session, nullptr);
+        }
+        g_EventType = pass.type;
+        g_Drawn.clear();
+        link->OnGUI();
+        ASSERT_EQ(g_Drawn.size(), pass.boxes);
+        for (const Drawn& drawn : g_Drawn)
+        {
+            EXPECT_EQ(drawn.text, "Waiting for the editor to start an AR session");
+            EXPECT_EQ(
+                (std::vector<float>{drawn.position.x, drawn.position.y, drawn.position.width, drawn.position.height}),
+                (std::vector<float>{box.x, box.y, box.width, box.height}));
+        }
+    }
+    Event::s_Current = previous;
+    GUI::s_Skin = nullptr;
 }
 
 TEST_F(EditorRemoteLinkTest, AnyDisconnectionDisconnectsEveryPeerAndPausesTheSession)

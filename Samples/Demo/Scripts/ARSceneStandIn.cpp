@@ -162,6 +162,8 @@ void ScreenToViewport(Camera*, Vector3* screen, Vector3* viewport)
     *viewport = Vector3{screen->x / 640.0f, screen->y / 960.0f, 0.0f};
 }
 int32_t TouchCount() { return Scene().touchCount; }
+int32_t ScreenWidth() { return Scene().screenWidth; }
+int32_t ScreenHeight() { return Scene().screenHeight; }
 void GetTouch(int32_t, Managed::VorunEngine::Touch* touch) { *touch = Scene().touch; }
 
 void SceneStandIn::Install()
@@ -213,6 +215,8 @@ void SceneStandIn::Install()
         {"VorunEngine.Camera::ScreenToViewportPoint_Injected(VorunEngine.Vector3&,VorunEngine.Vector3&)",
          reinterpret_cast<const void*>(&ScreenToViewport)},
         {"VorunEngine.Input::get_touchCount()", reinterpret_cast<const void*>(&TouchCount)},
+        {"VorunEngine.Screen::get_width()", reinterpret_cast<const void*>(&ScreenWidth)},
+        {"VorunEngine.Screen::get_height()", reinterpret_cast<const void*>(&ScreenHeight)},
         {"VorunEngine.Input::INTERNAL_CALL_GetTouch(System.Int32,VorunEngine.Touch&)",
          reinterpret_cast<const void*>(&GetTouch)},
     });

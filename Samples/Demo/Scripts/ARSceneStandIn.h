@@ -3,8 +3,8 @@
 // transform each and components; a prefab's visual is a child object holding a MeshFilter, and a
 // clone of a prefab gets a visual of its own; Destroy records and takes a component off its object
 // at once. Install registers the engine calls the scripts make (objects, components, transforms,
-// the main camera, the TRS matrix, light values, the frame rate, enabling, activation, touches, screen-to-viewport
-// points over 640 x 960) over it and empties it.
+// the main camera, the TRS matrix, light values, the frame rate, enabling, activation, touches,
+// screen-to-viewport points over 640 x 960, the screen's size) over it and empties it.
 #include "Managed/EngineApi/core/CoreModuleCamera.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleInput.h"
@@ -60,6 +60,9 @@ struct SceneStandIn
     // What the input answers: the touch count and every touch read.
     int32_t touchCount = 0;
     Managed::VorunEngine::Touch touch{};
+    // What the screen's width and height answer, in pixels.
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
     // Called with each new copy an instantiation makes, as the copy's Awake would run.
     std::function<void(GameObject*)> onClone;
 

@@ -25,8 +25,6 @@ using namespace Managed::Demo;
 
 // Screen points map to world points straight ahead.
 void ScreenToWorld(Camera*, Vector3* screen, Vector3* world) { *world = {0.0f, 0.0f, screen->z}; }
-int32_t ScreenWidth() { return 641; }
-int32_t ScreenHeight() { return 961; }
 // The turn about y that looks along a level direction: all the placer asks for.
 void LevelLookRotation(Vector3* forward, Vector3*, Quaternion* rotation)
 {
@@ -55,13 +53,13 @@ class CentrePlacementTest : public ::testing::Test
             {"VorunEngine.Quaternion::LookRotation_Injected(VorunEngine.Vector3&,VorunEngine.Vector3&,"
              "VorunEngine.Quaternion&)",
              reinterpret_cast<const void*>(&LevelLookRotation)},
-            {"VorunEngine.Screen::get_width()", reinterpret_cast<const void*>(&ScreenWidth)},
-            {"VorunEngine.Screen::get_height()", reinterpret_cast<const void*>(&ScreenHeight)},
             {"VorunEngine.ParticleSystem::SetParticles(VorunEngine.ParticleSystem/Particle[],System.Int32)",
              reinterpret_cast<const void*>(&SetParticles)},
         });
         SceneStandIn::Install();
         SceneStandIn& scene = SceneStandIn::Get();
+        scene.screenWidth = 641;
+        scene.screenHeight = 961;
         GameObject* camera = scene.Make("camera");
         scene.mainCamera = reinterpret_cast<Camera*>(scene.Attach(camera, TorvicClassOf<Camera>()));
         scene.componentTransform = scene.transforms.at(camera);
