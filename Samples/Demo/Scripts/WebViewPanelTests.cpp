@@ -21,14 +21,11 @@ namespace
 using namespace Managed::VorunEngine;
 using namespace Managed::Demo;
 
-int32_t g_Width = 0, g_Height = 0;
 bool g_ActiveAndEnabled = true;
 std::vector<std::string> g_Calls;
 int g_Completions = 0;
 int g_NativeView = 0;
 
-int32_t Width() { return g_Width; }
-int32_t Height() { return g_Height; }
 TorvicString* StreamingAssets() { return torvic_string_new_utf8("/app/Data/Raw", 13); }
 bool ActiveAndEnabled(Behaviour*) { return g_ActiveAndEnabled; }
 
@@ -79,8 +76,6 @@ class WebViewPanelTest : public ::testing::Test
         EnsureTestScriptingRuntime();
         ARSessionTestBridge::Install();
         ARSessionTestBridge::AddInternalCalls({
-            {"VorunEngine.Screen::get_width()", reinterpret_cast<const void*>(&Width)},
-            {"VorunEngine.Screen::get_height()", reinterpret_cast<const void*>(&Height)},
             {"VorunEngine.Application::get_streamingAssetsPath()", reinterpret_cast<const void*>(&StreamingAssets)},
             {"VorunEngine.Behaviour::get_isActiveAndEnabled()", reinterpret_cast<const void*>(&ActiveAndEnabled)},
             {"VorunWebViewCreate", reinterpret_cast<const void*>(&Create)},
@@ -113,10 +108,10 @@ TEST_F(WebViewPanelTest, WakingUpPlacesTheWebViewFromTheScreenSizeLoadsThePageAn
     };
     for (const Case& c : cases)
     {
-        g_Width = c.width;
-        g_Height = c.height;
-        g_Calls.clear();
         SceneStandIn& scene = SceneStandIn::Get();
+        scene.screenWidth = c.width;
+        scene.screenHeight = c.height;
+        g_Calls.clear();
         GameObject* holder = scene.Make("web view");
         MakeView(holder);
         auto* panel = reinterpret_cast<WebViewPanel*>(scene.Attach(scene.Make("panel"), TorvicClassOf<WebViewPanel>()));
