@@ -1,6 +1,7 @@
 #include "Samples/Demo/Scripts/TextCurveWarps.h"
 
 #include "Samples/Demo/Scripts/DemoScripts.h"
+#include "Samples/Demo/Scripts/TextScriptRoutines.h"
 
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
@@ -111,18 +112,14 @@ void Warp(QLR_Text* text, QLR_TextInfo* layout, AnimationCurve* curve, float sca
 }
 
 // One routine for both bends; Owner gives its curve, shear and wait after a warp.
-template <class Owner> struct WarpRoutine : System::Object
+template <class Owner> struct WarpRoutine : TextScriptRoutine
 {
-    int32_t state;
-    System::Object* current;
     Owner* owner;
     float lastScale;
     float lastShear;
     AnimationCurve* lastCurve;
     QLR_TextInfo* layout;
 
-    System::Object* get_Current() { return current; }
-    void Reset() { TorvicThrow(TorvicClassOf<System::NotSupportedException>(), nullptr); }
     // Also frees the private copy's engine record.
     void Dispose()
     {
@@ -160,8 +157,7 @@ template <class Owner> struct WarpRoutine : System::Object
                 return true;
             }
             Remember();
-            TorvicCallVirtual<static_cast<void (QLR_Text::*)()>(&QLR_Text::UpdateMeshNow)>(text);
-            layout = text->get_textInfo();
+            layout = RebuildTextNow(text);
             if (layout->characterCount == 0)
                 continue;
             Warp(text, layout, Curve(), owner->curveScale, Owner::kShears, Shear());
@@ -187,13 +183,7 @@ template <class Owner> struct WarpRoutine : System::Object
 
 template <> AnimationCurve* WarpRoutine<TextCurveWarpEffect>::Curve() { return owner->curve; }
 template <> float WarpRoutine<TextCurveWarpEffect>::Shear() { return 0.0f; }
-template <> System::Object* WarpRoutine<TextCurveWarpEffect>::WaitAfterWarp()
-{
-    auto* wait =
-        reinterpret_cast<VorunEngine::WaitForSeconds*>(torvic_object_new(TorvicClassOf<VorunEngine::WaitForSeconds>()));
-    wait->Construct(0.025f);
-    return wait;
-}
+template <> System::Object* WarpRoutine<TextCurveWarpEffect>::WaitAfterWarp() { return WaitSeconds(0.025f); }
 template <> AnimationCurve* WarpRoutine<CurveWarpText>::Curve() { return owner->warpCurve; }
 template <> float WarpRoutine<CurveWarpText>::Shear() { return owner->shearAmount; }
 template <> System::Object* WarpRoutine<CurveWarpText>::WaitAfterWarp() { return nullptr; }
@@ -201,14 +191,6 @@ template <> System::Object* WarpRoutine<CurveWarpText>::WaitAfterWarp() { return
 using CurveWarpEffectRoutine = WarpRoutine<TextCurveWarpEffect>;
 using CurveWarpTextRoutine = WarpRoutine<CurveWarpText>;
 
-template <class Routine, class Owner> System::Collections::IEnumerator* NewWarp(Owner* owner)
-{
-    auto* routine = reinterpret_cast<Routine*>(torvic_object_new(TorvicClassOf<Routine>()));
-    if (routine == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-    routine->owner = owner;
-    return reinterpret_cast<System::Collections::IEnumerator*>(routine);
-}
 } // namespace
 
 void TextCurveWarpEffect::Construct()
@@ -218,7 +200,10 @@ void TextCurveWarpEffect::Construct()
 }
 void TextCurveWarpEffect::Awake() { text = get_gameObject()->GetComponent<QLR_Text>(); }
 void TextCurveWarpEffect::Start() { StartCoroutine(WarpText()); }
-System::Collections::IEnumerator* TextCurveWarpEffect::WarpText() { return NewWarp<CurveWarpEffectRoutine>(this); }
+System::Collections::IEnumerator* TextCurveWarpEffect::WarpText()
+{
+    return reinterpret_cast<System::Collections::IEnumerator*>(NewTextScriptRoutine<CurveWarpEffectRoutine>(this));
+}
 AnimationCurve* TextCurveWarpEffect::CopyCurve(AnimationCurve* source) { return Copied(source); }
 
 void CurveWarpText::Construct()
@@ -228,24 +213,11 @@ void CurveWarpText::Construct()
 }
 void CurveWarpText::Awake() { text = GetComponent<QLR_Text>(); }
 void CurveWarpText::Start() { StartCoroutine(WarpLoop()); }
-System::Collections::IEnumerator* CurveWarpText::WarpLoop() { return NewWarp<CurveWarpTextRoutine>(this); }
-AnimationCurve* CurveWarpText::CopyCurve(AnimationCurve* source) { return Copied(source); }
-
-namespace
+System::Collections::IEnumerator* CurveWarpText::WarpLoop()
 {
-template <class Routine> void DescribeWarpRoutine(TorvicClassBuilder<Routine>& c)
-{
-    c.template Implements<System::Collections::IEnumerator>();
-    c.template Implements<System::IDisposable>();
-    c.Field("<>1__state", &Routine::state, kTorvicFieldPrivate);
-    c.Field("<>2__current", &Routine::current, kTorvicFieldPrivate);
-    c.Field("<>4__this", &Routine::owner, kTorvicFieldPublic);
-    c.template Virtual<&Routine::MoveNext>("MoveNext");
-    c.template Virtual<&Routine::get_Current>("get_Current");
-    c.template Virtual<&Routine::Reset>("Reset");
-    c.template Virtual<&Routine::Dispose>("Dispose");
+    return reinterpret_cast<System::Collections::IEnumerator*>(NewTextScriptRoutine<CurveWarpTextRoutine>(this));
 }
-} // namespace
+AnimationCurve* CurveWarpText::CopyCurve(AnimationCurve* source) { return Copied(source); }
 
 TORVIC_CLASS(kDemoScriptAssembly, TextCurveWarpEffect, VorunEngine::MonoBehaviour, "", "TextCurveWarpEffect",
              kTorvicTypePublic)
@@ -279,13 +251,13 @@ TORVIC_CLASS(kDemoScriptAssembly, CurveWarpEffectRoutine, System::Object, "", "<
              kTorvicTypeNestedPrivate | kTorvicTypeSealed)
 {
     NestedIn<TextCurveWarpEffect>();
-    DescribeWarpRoutine(*this);
+    DescribeTextScriptRoutine(*this);
 }
 
 TORVIC_CLASS(kDemoScriptAssembly, CurveWarpTextRoutine, System::Object, "", "<WarpLoop>d__4",
              kTorvicTypeNestedPrivate | kTorvicTypeSealed)
 {
     NestedIn<CurveWarpText>();
-    DescribeWarpRoutine(*this);
+    DescribeTextScriptRoutine(*this);
 }
 } // namespace Managed

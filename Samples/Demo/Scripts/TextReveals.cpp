@@ -1,14 +1,11 @@
 #include "Samples/Demo/Scripts/TextReveals.h"
 
 #include "Samples/Demo/Scripts/DemoScripts.h"
+#include "Samples/Demo/Scripts/TextScriptRoutines.h"
 #include "Samples/Demo/Scripts/TextScriptSupport.h"
 
-#include "Managed/EngineApi/core/CoreModuleYieldInstructions.h"
-#include "Managed/Quillo/QLR_EventHub.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QLR_WordInfo.h"
-#include "Platform/Torvic/ClassLibrary/CorlibPredicates.h"
-#include "Platform/Torvic/TorvicClassBuilder.h"
 
 namespace Managed
 {
@@ -19,42 +16,7 @@ using Quillo::QLR_Text;
 constexpr char kFirstText[] = "Place the model on a surface, then tap a step to begin.";
 constexpr char kSecondText[] = "Tap again to start over.";
 
-System::Object* Seconds(float seconds)
-{
-    auto* wait =
-        reinterpret_cast<VorunEngine::WaitForSeconds*>(torvic_object_new(TorvicClassOf<VorunEngine::WaitForSeconds>()));
-    if (wait == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-    wait->Construct(seconds);
-    return wait;
-}
-
-Quillo::QLR_TextInfo* Rebuilt(QLR_Text* text)
-{
-    if (text == nullptr)
-        TorvicRaiseNullReference();
-    TorvicCallVirtual<static_cast<void (QLR_Text::*)()>(&QLR_Text::UpdateMeshNow)>(text);
-    return text->get_textInfo();
-}
-
-// The iterator protocol; each routine's MoveNext is its state machine.
-struct RevealRoutine : System::Object
-{
-    int32_t state;
-    System::Object* current;
-
-    System::Object* get_Current() { return current; }
-    void Reset() { TorvicThrow(TorvicClassOf<System::NotSupportedException>(), nullptr); }
-    void Dispose() { state = -2; }
-    bool Yield(int32_t next, System::Object* wait)
-    {
-        state = next;
-        current = wait;
-        return true;
-    }
-};
-
-struct TypewriterRoutine : RevealRoutine
+struct TypewriterRoutine : TextScriptRoutine
 {
     TypewriterCycle* owner;
     int32_t totalCharacters;
@@ -67,13 +29,13 @@ struct TypewriterRoutine : RevealRoutine
         switch (state)
         {
         case 0:
-            totalCharacters = Rebuilt(text)->characterCount;
+            totalCharacters = RebuildTextNow(text)->characterCount;
             counter = 0;
             break;
         case 1: break;
-        case 2: text->set_text(owner->secondText); return Yield(3, Seconds(1.0f));
-        case 3: text->set_text(owner->firstText); return Yield(4, Seconds(1.0f));
-        case 4: ++counter; return Yield(1, Seconds(0.05f));
+        case 2: text->set_text(owner->secondText); return Yield(3, WaitSeconds(1.0f));
+        case 3: text->set_text(owner->firstText); return Yield(4, WaitSeconds(1.0f));
+        case 4: ++counter; return Yield(1, WaitSeconds(0.05f));
         default: return false;
         }
         shown = counter % (totalCharacters + 1);
@@ -81,13 +43,13 @@ struct TypewriterRoutine : RevealRoutine
         if (shown < totalCharacters)
         {
             ++counter;
-            return Yield(1, Seconds(0.05f));
+            return Yield(1, WaitSeconds(0.05f));
         }
-        return Yield(2, Seconds(1.0f));
+        return Yield(2, WaitSeconds(1.0f));
     }
 };
 
-struct CharacterRoutine : RevealRoutine
+struct CharacterRoutine : TextScriptRoutine
 {
     CharacterRevealer* owner;
     QLR_Text* shownText;
@@ -100,7 +62,7 @@ struct CharacterRoutine : RevealRoutine
         switch (state)
         {
         case 0:
-            layout = Rebuilt(shownText);
+            layout = RebuildTextNow(shownText);
             totalCharacters = layout->characterCount;
             visibleCount = 0;
             break;
@@ -114,7 +76,7 @@ struct CharacterRoutine : RevealRoutine
             owner->textChanged = false;
         }
         if (visibleCount > totalCharacters)
-            return Yield(2, Seconds(1.0f));
+            return Yield(2, WaitSeconds(1.0f));
         return Show();
     }
     bool Show()
@@ -125,7 +87,7 @@ struct CharacterRoutine : RevealRoutine
     }
 };
 
-struct WordRoutine : RevealRoutine
+struct WordRoutine : TextScriptRoutine
 {
     CharacterRevealer* owner;
     QLR_Text* shownText;
@@ -141,7 +103,7 @@ struct WordRoutine : RevealRoutine
         {
         case 0:
         {
-            Quillo::QLR_TextInfo* layout = Rebuilt(shownText);
+            Quillo::QLR_TextInfo* layout = RebuildTextNow(shownText);
             totalWords = layout->wordCount;
             totalCharacters = layout->characterCount;
             counter = 0;
@@ -149,7 +111,7 @@ struct WordRoutine : RevealRoutine
             break;
         }
         case 1: break;
-        case 2: ++counter; return Yield(1, Seconds(0.1f));
+        case 2: ++counter; return Yield(1, WaitSeconds(0.1f));
         default: return false;
         }
         currentWord = counter % (totalWords + 1);
@@ -161,19 +123,12 @@ struct WordRoutine : RevealRoutine
             visibleCount = totalCharacters;
         shownText->set_visibleCharacterLimit(visibleCount);
         if (visibleCount >= totalCharacters)
-            return Yield(2, Seconds(1.0f));
+            return Yield(2, WaitSeconds(1.0f));
         ++counter;
-        return Yield(1, Seconds(0.1f));
+        return Yield(1, WaitSeconds(0.1f));
     }
 };
 
-template <class Routine> Routine* NewReveal()
-{
-    auto* routine = reinterpret_cast<Routine*>(torvic_object_new(TorvicClassOf<Routine>()));
-    if (routine == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-    return routine;
-}
 } // namespace
 
 void TypewriterCycle::Construct()
@@ -192,8 +147,7 @@ void TypewriterCycle::Awake()
 
 System::Collections::IEnumerator* TypewriterCycle::Start()
 {
-    auto* routine = NewReveal<TypewriterRoutine>();
-    routine->owner = this;
+    auto* routine = NewTextScriptRoutine<TypewriterRoutine>(this);
     return reinterpret_cast<System::Collections::IEnumerator*>(routine);
 }
 
@@ -201,57 +155,25 @@ void CharacterRevealer::Awake() { text = GetComponent<QLR_Text>(); }
 
 void CharacterRevealer::Start() { StartCoroutine(RevealCharacters(text)); }
 
-void CharacterRevealer::OnEnable() { Listen(true); }
+void CharacterRevealer::OnEnable() { ListenToTextChanges<&CharacterRevealer::OnTextChanged>(this, true); }
 
-void CharacterRevealer::OnDisable() { Listen(false); }
+void CharacterRevealer::OnDisable() { ListenToTextChanges<&CharacterRevealer::OnTextChanged>(this, false); }
 
 void CharacterRevealer::OnTextChanged(System::Object*) { textChanged = true; }
 
-void CharacterRevealer::Listen(bool add)
-{
-    auto* handler = reinterpret_cast<System::Action_1*>(
-        torvic_object_new(System::TorvicDelegateClassOver<System::Action_1, System::Object*>()));
-    if (handler == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-    handler->m_target = this;
-    handler->method = TorvicMethodOf<&CharacterRevealer::OnTextChanged>();
-    if (add)
-        Quillo::QLR_EventHub::TextChanged()->Subscribe(handler);
-    else
-        Quillo::QLR_EventHub::TextChanged()->Unsubscribe(handler);
-}
-
 System::Collections::IEnumerator* CharacterRevealer::RevealCharacters(QLR_Text* shown)
 {
-    auto* routine = NewReveal<CharacterRoutine>();
-    routine->owner = this;
+    auto* routine = NewTextScriptRoutine<CharacterRoutine>(this);
     routine->shownText = shown;
     return reinterpret_cast<System::Collections::IEnumerator*>(routine);
 }
 
 System::Collections::IEnumerator* CharacterRevealer::RevealWords(QLR_Text* shown)
 {
-    auto* routine = NewReveal<WordRoutine>();
-    routine->owner = this;
+    auto* routine = NewTextScriptRoutine<WordRoutine>(this);
     routine->shownText = shown;
     return reinterpret_cast<System::Collections::IEnumerator*>(routine);
 }
-
-namespace
-{
-template <class Routine> void DescribeReveal(TorvicClassBuilder<Routine>& c)
-{
-    c.template Implements<System::Collections::IEnumerator>();
-    c.template Implements<System::IDisposable>();
-    c.Field("<>1__state", &Routine::state, kTorvicFieldPrivate);
-    c.Field("<>2__current", &Routine::current, kTorvicFieldPrivate);
-    c.Field("<>4__this", &Routine::owner, kTorvicFieldPublic);
-    c.template Virtual<&Routine::MoveNext>("MoveNext");
-    c.template Virtual<&Routine::get_Current>("get_Current");
-    c.template Virtual<&Routine::Reset>("Reset");
-    c.template Virtual<&Routine::Dispose>("Dispose");
-}
-} // namespace
 
 TORVIC_CLASS(kDemoScriptAssembly, TypewriterCycle, VorunEngine::MonoBehaviour, "", "TypewriterCycle", kTorvicTypePublic)
 {
@@ -281,20 +203,20 @@ TORVIC_CLASS(kDemoScriptAssembly, TypewriterRoutine, System::Object, "", "<Start
              kTorvicTypeNestedPrivate | kTorvicTypeSealed)
 {
     NestedIn<TypewriterCycle>();
-    DescribeReveal(*this);
+    DescribeTextScriptRoutine(*this);
 }
 
 TORVIC_CLASS(kDemoScriptAssembly, CharacterRoutine, System::Object, "", "<RevealCharacters>d__7",
              kTorvicTypeNestedPrivate | kTorvicTypeSealed)
 {
     NestedIn<CharacterRevealer>();
-    DescribeReveal(*this);
+    DescribeTextScriptRoutine(*this);
 }
 
 TORVIC_CLASS(kDemoScriptAssembly, WordRoutine, System::Object, "", "<RevealWords>d__8",
              kTorvicTypeNestedPrivate | kTorvicTypeSealed)
 {
     NestedIn<CharacterRevealer>();
-    DescribeReveal(*this);
+    DescribeTextScriptRoutine(*this);
 }
 } // namespace Managed

@@ -33,8 +33,5 @@ struct CharacterRevealer : VorunEngine::MonoBehaviour
     void OnTextChanged(System::Object* changed);
     System::Collections::IEnumerator* RevealCharacters(Quillo::QLR_Text* shown);
     System::Collections::IEnumerator* RevealWords(Quillo::QLR_Text* shown);
-
-  private:
-    void Listen(bool add);
 };
 } // namespace Managed

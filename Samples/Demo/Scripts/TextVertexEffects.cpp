@@ -1,6 +1,7 @@
 #include "Samples/Demo/Scripts/TextVertexEffects.h"
 
 #include "Samples/Demo/Scripts/DemoScripts.h"
+#include "Samples/Demo/Scripts/TextScriptRoutines.h"
 
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/EngineApi/core/CoreModuleMesh.h"
@@ -43,43 +44,6 @@ Vector3 Minus(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; 
 Vector3 Middle(Vector3 a, Vector3 b) { return {(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f, (a.z + b.z) / 2.0f}; }
 constexpr Vector3 kOnes{1.0f, 1.0f, 1.0f};
 
-System::Object* WaitOf(float seconds)
-{
-    auto* wait =
-        reinterpret_cast<VorunEngine::WaitForSeconds*>(torvic_object_new(TorvicClassOf<VorunEngine::WaitForSeconds>()));
-    if (wait == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-    wait->Construct(seconds);
-    return wait;
-}
-
-QLR_Text* Checked(QLR_Text* text)
-{
-    if (text == nullptr)
-        TorvicRaiseNullReference();
-    return text;
-}
-
-// The text's handler of the package's text-changed list, bound to the effect.
-template <auto Handler> void Listen(System::Object* effect, bool add)
-{
-    auto* handler = reinterpret_cast<System::Action_1*>(
-        torvic_object_new(System::TorvicDelegateClassOver<System::Action_1, System::Object*>()));
-    if (handler == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-    handler->m_target = effect;
-    handler->method = TorvicMethodOf<Handler>();
-    if (add)
-        Quillo::QLR_EventHub::TextChanged()->Subscribe(handler);
-    else
-        Quillo::QLR_EventHub::TextChanged()->Unsubscribe(handler);
-}
-
-void RebuildNow(QLR_Text* text)
-{
-    TorvicCallVirtual<static_cast<void (QLR_Text::*)()>(&QLR_Text::UpdateMeshNow)>(Checked(text));
-}
-
 // The mesh records in use: one per material of the layout.
 int32_t RecordsInUse(QLR_TextInfo* layout)
 {
@@ -105,17 +69,8 @@ void ApplyToQuad(Positions* dst, int32_t v, Matrix4x4 m, Vector3 offset)
         TorvicArrayAt(dst, v + k) = Plus(m.MultiplyPoint3x4(TorvicArrayAt(dst, v + k)), offset);
 }
 
-// The coroutine protocol the compiler gives an iterator method: the current value is the last
-// wait, disposing ends it, and reset is not supported.
-struct EffectRoutine : System::Object
+struct EffectRoutine : TextScriptRoutine
 {
-    int32_t state;
-    System::Object* current;
-
-    System::Object* get_Current() { return current; }
-    void Reset() { TorvicThrow(TorvicClassOf<System::NotSupportedException>(), nullptr); }
-    void Dispose() { state = -2; }
-
     // Begin once, then one step per call, each ending with its wait.
     template <class R> static bool Run(R* routine)
     {
@@ -127,10 +82,7 @@ struct EffectRoutine : System::Object
             routine->Begin();
         }
         routine->state = -1;
-        const float seconds = routine->Step();
-        routine->current = WaitOf(seconds);
-        routine->state = 1;
-        return true;
+        return routine->Yield(1, WaitSeconds(routine->Step()));
     }
 };
 
@@ -161,7 +113,7 @@ struct JitterRoutine : EffectRoutine
     bool MoveNext() { return Run(this); }
     void Begin()
     {
-        RebuildNow(owner->text);
+        RebuildTextNow(owner->text);
         layout = owner->text->get_textInfo();
         owner->textChanged = true;
         snapshot = layout->CopyVertexData();
@@ -208,7 +160,7 @@ template <class Owner> struct ShakeRoutine : EffectRoutine
     bool MoveNext() { return Run(this); }
     void Begin()
     {
-        RebuildNow(owner->text);
+        RebuildTextNow(owner->text);
         layout = owner->text->get_textInfo();
         owner->textChanged = true;
     }
@@ -296,7 +248,7 @@ struct ZoomRoutine : EffectRoutine
     bool MoveNext() { return Run(this); }
     void Begin()
     {
-        RebuildNow(owner->text);
+        RebuildTextNow(owner->text);
         layout = owner->text->get_textInfo();
         snapshot = layout->CopyVertexData();
         zooms = reinterpret_cast<ZoomOrder*>(torvic_object_new(TorvicClassOf<ZoomOrder>()));
@@ -376,7 +328,9 @@ struct ColorCycleRoutine : EffectRoutine
     bool MoveNext() { return Run(this); }
     void Begin()
     {
-        layout = Checked(owner->text)->get_textInfo();
+        if (owner->text == nullptr)
+            TorvicRaiseNullReference();
+        layout = owner->text->get_textInfo();
         currentCharacter = 0;
     }
     float Step()
@@ -403,11 +357,7 @@ struct ColorCycleRoutine : EffectRoutine
 
 template <class Routine, class Owner> System::Collections::IEnumerator* NewRoutine(Owner* owner)
 {
-    auto* routine = reinterpret_cast<Routine*>(torvic_object_new(TorvicClassOf<Routine>()));
-    if (routine == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-    routine->owner = owner;
-    return reinterpret_cast<System::Collections::IEnumerator*>(routine);
+    return reinterpret_cast<System::Collections::IEnumerator*>(NewTextScriptRoutine<Routine>(owner));
 }
 
 template <class Effect> void ReportChange(Effect* effect, System::Object* changed)
@@ -419,8 +369,8 @@ template <class Effect> void ReportChange(Effect* effect, System::Object* change
 
 #define VORUN_TEXT_EFFECT_MEMBERS(Effect, Routine)                                                                     \
     void Effect::Awake() { text = GetComponent<QLR_Text>(); }                                                          \
-    void Effect::OnEnable() { Listen<&Effect::OnTextChanged>(this, true); }                                            \
-    void Effect::OnDisable() { Listen<&Effect::OnTextChanged>(this, false); }                                          \
+    void Effect::OnEnable() { ListenToTextChanges<&Effect::OnTextChanged>(this, true); }                               \
+    void Effect::OnDisable() { ListenToTextChanges<&Effect::OnTextChanged>(this, false); }                             \
     void Effect::Start() { StartCoroutine(AnimateVertices()); }                                                        \
     void Effect::OnTextChanged(System::Object* changed) { ReportChange(this, changed); }                               \
     System::Collections::IEnumerator* Effect::AnimateVertices() { return NewRoutine<Routine>(this); }
@@ -458,27 +408,20 @@ template <class Effect> void DescribeEffect(TorvicClassBuilder<Effect>& c)
     c.template Method<&Effect::AnimateVertices>("AnimateVertices", kTorvicMethodPrivate);
 }
 
-template <class Routine> void DescribeRoutine(TorvicClassBuilder<Routine>& c)
+// The settings the jitter, the character shake and the zoom share, then the rest.
+template <class Effect> void DescribeOffsetEffect(TorvicClassBuilder<Effect>& c)
 {
-    c.template Implements<System::Collections::IEnumerator>();
-    c.template Implements<System::IDisposable>();
-    c.Field("<>1__state", &Routine::state, kTorvicFieldPrivate);
-    c.Field("<>2__current", &Routine::current, kTorvicFieldPrivate);
-    c.Field("<>4__this", &Routine::owner, kTorvicFieldPublic);
-    c.template Virtual<&Routine::MoveNext>("MoveNext");
-    c.template Virtual<&Routine::get_Current>("get_Current");
-    c.template Virtual<&Routine::Reset>("Reset");
-    c.template Virtual<&Routine::Dispose>("Dispose");
+    c.Field("angleScale", &Effect::angleScale);
+    c.Field("speedScale", &Effect::speedScale);
+    c.Field("offsetScale", &Effect::offsetScale);
+    DescribeEffect(c);
 }
 } // namespace
 
 TORVIC_CLASS(kDemoScriptAssembly, TextJitterEffect, VorunEngine::MonoBehaviour, "", "TextJitterEffect",
              kTorvicTypePublic)
 {
-    Field("angleScale", &TextJitterEffect::angleScale);
-    Field("speedScale", &TextJitterEffect::speedScale);
-    Field("offsetScale", &TextJitterEffect::offsetScale);
-    DescribeEffect(*this);
+    DescribeOffsetEffect(*this);
 }
 
 TORVIC_CLASS(kDemoScriptAssembly, TextLineShakeEffect, VorunEngine::MonoBehaviour, "", "TextLineShakeEffect",
@@ -494,18 +437,12 @@ TORVIC_CLASS(kDemoScriptAssembly, TextLineShakeEffect, VorunEngine::MonoBehaviou
 TORVIC_CLASS(kDemoScriptAssembly, TextCharacterShakeEffect, VorunEngine::MonoBehaviour, "", "TextCharacterShakeEffect",
              kTorvicTypePublic)
 {
-    Field("angleScale", &TextCharacterShakeEffect::angleScale);
-    Field("speedScale", &TextCharacterShakeEffect::speedScale);
-    Field("offsetScale", &TextCharacterShakeEffect::offsetScale);
-    DescribeEffect(*this);
+    DescribeOffsetEffect(*this);
 }
 
 TORVIC_CLASS(kDemoScriptAssembly, TextZoomEffect, VorunEngine::MonoBehaviour, "", "TextZoomEffect", kTorvicTypePublic)
 {
-    Field("angleScale", &TextZoomEffect::angleScale);
-    Field("speedScale", &TextZoomEffect::speedScale);
-    Field("offsetScale", &TextZoomEffect::offsetScale);
-    DescribeEffect(*this);
+    DescribeOffsetEffect(*this);
 }
 
 TORVIC_CLASS(kDemoScriptAssembly, TextColorCycleEffect, VorunEngine::MonoBehaviour, "", "TextColorCycleEffect",
@@ -525,38 +462,21 @@ TORVIC_CLASS(kDemoScriptAssembly, ZoomOrder, System::Object, "", "ZoomOrder",
     Method<&ZoomOrder::Compare>("Compare");
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, JitterRoutine, System::Object, "", "<AnimateVertices>d__Jitter",
-             kTorvicTypeNestedPrivate | kTorvicTypeSealed)
-{
-    NestedIn<TextJitterEffect>();
-    DescribeRoutine(*this);
-}
+// Each effect's coroutine class, nested in the effect.
+#define VORUN_EFFECT_ROUTINE_CLASS(Routine, Owner, Name)                                                               \
+    TORVIC_CLASS(kDemoScriptAssembly, Routine, System::Object, "", Name, kTorvicTypeNestedPrivate | kTorvicTypeSealed) \
+    {                                                                                                                  \
+        NestedIn<Owner>();                                                                                             \
+        DescribeTextScriptRoutine(*this);                                                                              \
+    }
+VORUN_EFFECT_ROUTINE_CLASS(JitterRoutine, TextJitterEffect, "<AnimateVertices>d__Jitter")
 
-TORVIC_CLASS(kDemoScriptAssembly, LineShakeRoutine, System::Object, "", "<AnimateVertices>d__LineShake",
-             kTorvicTypeNestedPrivate | kTorvicTypeSealed)
-{
-    NestedIn<TextLineShakeEffect>();
-    DescribeRoutine(*this);
-}
+VORUN_EFFECT_ROUTINE_CLASS(LineShakeRoutine, TextLineShakeEffect, "<AnimateVertices>d__LineShake")
 
-TORVIC_CLASS(kDemoScriptAssembly, CharacterShakeRoutine, System::Object, "", "<AnimateVertices>d__CharacterShake",
-             kTorvicTypeNestedPrivate | kTorvicTypeSealed)
-{
-    NestedIn<TextCharacterShakeEffect>();
-    DescribeRoutine(*this);
-}
+VORUN_EFFECT_ROUTINE_CLASS(CharacterShakeRoutine, TextCharacterShakeEffect, "<AnimateVertices>d__CharacterShake")
 
-TORVIC_CLASS(kDemoScriptAssembly, ZoomRoutine, System::Object, "", "<AnimateVertices>d__Zoom",
-             kTorvicTypeNestedPrivate | kTorvicTypeSealed)
-{
-    NestedIn<TextZoomEffect>();
-    DescribeRoutine(*this);
-}
+VORUN_EFFECT_ROUTINE_CLASS(ZoomRoutine, TextZoomEffect, "<AnimateVertices>d__Zoom")
 
-TORVIC_CLASS(kDemoScriptAssembly, ColorCycleRoutine, System::Object, "", "<AnimateVertices>d__ColorCycle",
-             kTorvicTypeNestedPrivate | kTorvicTypeSealed)
-{
-    NestedIn<TextColorCycleEffect>();
-    DescribeRoutine(*this);
-}
+VORUN_EFFECT_ROUTINE_CLASS(ColorCycleRoutine, TextColorCycleEffect, "<AnimateVertices>d__ColorCycle")
+#undef VORUN_EFFECT_ROUTINE_CLASS
 } // namespace Managed

@@ -12,66 +12,43 @@
 #include "Managed/Quillo/QLR_Text.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
+// The members of the effects that follow the text's changes after their settings: the text and
+// its change mark, the engine messages, the change handler and the coroutine.
+#define VORUN_TEXT_EFFECT_MESSAGES                                                                                     \
+    Quillo::QLR_Text* text;                                                                                            \
+    bool textChanged;                                                                                                  \
+    void Construct();                                                                                                  \
+    void Awake();                                                                                                      \
+    void OnEnable();                                                                                                   \
+    void OnDisable();                                                                                                  \
+    void Start();                                                                                                      \
+    void OnTextChanged(System::Object* changed);                                                                       \
+    System::Collections::IEnumerator* AnimateVertices();
+
 namespace Managed
 {
 struct TextJitterEffect : VorunEngine::MonoBehaviour
 {
     float angleScale, speedScale, offsetScale;
-    Quillo::QLR_Text* text;
-    bool textChanged;
-
-    void Construct();
-    void Awake();
-    void OnEnable();
-    void OnDisable();
-    void Start();
-    void OnTextChanged(System::Object* changed);
-    System::Collections::IEnumerator* AnimateVertices();
+    VORUN_TEXT_EFFECT_MESSAGES
 };
 
 struct TextLineShakeEffect : VorunEngine::MonoBehaviour
 {
     float angleScale, speedScale, scaleSpread, rotationScale;
-    Quillo::QLR_Text* text;
-    bool textChanged;
-
-    void Construct();
-    void Awake();
-    void OnEnable();
-    void OnDisable();
-    void Start();
-    void OnTextChanged(System::Object* changed);
-    System::Collections::IEnumerator* AnimateVertices();
+    VORUN_TEXT_EFFECT_MESSAGES
 };
 
 struct TextCharacterShakeEffect : VorunEngine::MonoBehaviour
 {
     float angleScale, speedScale, offsetScale;
-    Quillo::QLR_Text* text;
-    bool textChanged;
-
-    void Construct();
-    void Awake();
-    void OnEnable();
-    void OnDisable();
-    void Start();
-    void OnTextChanged(System::Object* changed);
-    System::Collections::IEnumerator* AnimateVertices();
+    VORUN_TEXT_EFFECT_MESSAGES
 };
 
 struct TextZoomEffect : VorunEngine::MonoBehaviour
 {
     float angleScale, speedScale, offsetScale;
-    Quillo::QLR_Text* text;
-    bool textChanged;
-
-    void Construct();
-    void Awake();
-    void OnEnable();
-    void OnDisable();
-    void Start();
-    void OnTextChanged(System::Object* changed);
-    System::Collections::IEnumerator* AnimateVertices();
+    VORUN_TEXT_EFFECT_MESSAGES
 };
 
 struct TextColorCycleEffect : VorunEngine::MonoBehaviour
