@@ -122,17 +122,21 @@ TEST_F(TextCurveWarpsTest, EachCharacterIsLiftedToTheCurveAndTurnedToItsSlope)
         const float x0 = (anchorX - minX) / (maxX - minX);
         const float y0 = effect->curve->Evaluate(x0) * 10.0f;
         const float y1 = effect->curve->Evaluate(x0 + 0.0001f) * 10.0f;
-        // The anchor, on the baseline at the quad's middle, rises by the curve's height.
-        const Vector3 bottomMid{(after[v].x + after[v + 3].x) / 2, (after[v].y + after[v + 3].y) / 2, 0};
-        const float bottomLift = bottomMid.y - (before[v].y + before[v + 3].y) / 2;
+        // The anchor, on the baseline at the quad's middle, moves straight up by the curve's
+        // height: found from the moved quad as it sits in the laid-out one.
+        const Vector3 b0 = after[v], b3 = after[v + 3], t1 = after[v + 1];
+        const float side = std::hypot(t1.x - b0.x, t1.y - b0.y);
+        const float up = c.baseLine - before[v].y;
+        const Vector3 anchor{(b0.x + b3.x) / 2 + (t1.x - b0.x) / side * up,
+                             (b0.y + b3.y) / 2 + (t1.y - b0.y) / side * up, 0};
+        EXPECT_NEAR(anchor.x, anchorX, 1e-3f);
+        EXPECT_NEAR(anchor.y - c.baseLine, y0, 1e-3f);
         // The bottom edge turns to the slope: a rising one counter-clockwise (angle a), a
         // falling one clockwise (360 - a).
         const float edge = std::atan2(after[v + 3].y - after[v].y, after[v + 3].x - after[v].x) * 57.29578f;
         const float slope = std::atan2(y1 - y0, 0.0001f * (maxX - minX)) * 57.29578f;
         SCOPED_TRACE(x0);
         EXPECT_NEAR(edge, slope, 0.05f);
-        if (std::abs(slope) < 1e-3f)
-            EXPECT_NEAR(bottomLift, y0, 1e-3f);
         rising += slope > 1.0f ? 1 : 0;
         falling += slope < -1.0f ? 1 : 0;
         EXPECT_GE(y0, -1e-4f);
