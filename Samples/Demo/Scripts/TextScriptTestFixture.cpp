@@ -18,6 +18,7 @@ namespace Api = Managed::VorunEngine;
 struct StandIns : TextScriptTest
 {
     static float Now() { return s_Now; }
+    static float DeltaTime() { return s_DeltaTime; }
     static Api::Object* Load(TorvicString* path, Managed::System::Type*)
     {
         auto found = s_Resources.find(TorvicStringToUtf8(path));
@@ -37,6 +38,7 @@ void InstallStandIns()
 {
     torvic_add_internal_call("VorunEngine.Time::get_realtimeSinceStartup()",
                              reinterpret_cast<const void*>(&StandIns::Now));
+    torvic_add_internal_call("VorunEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&StandIns::DeltaTime));
     torvic_add_internal_call("VorunEngine.Resources::Load(System.String,System.Type)",
                              reinterpret_cast<const void*>(&StandIns::Load));
     torvic_add_internal_call("VorunEngine.PlayerPrefs::HasKey(System.String)",
@@ -54,6 +56,7 @@ void TextScriptTest::SetUp()
     // As the package's settings give it in the player, for texts woken before their font is set.
     Settings()->m_defaultFontAsset = m_Font;
     s_Now = 0.0f;
+    s_DeltaTime = 0.0f;
     s_Prefs.clear();
     s_PrefsFail = false;
     s_Resources = {{Managed::kReadoutFontPath, m_Font},

@@ -1,7 +1,8 @@
 #pragma once
 // Test-only: the app's text scripts over real rich-text components of the package (the package's
 // text world with a font of the digits, letters and marks the scripts show), a main camera, and
-// stand-ins for what the engine's managers would give: the real-time clock (`Now`), the resource
+// stand-ins for what the engine's managers would give: the real-time clock (`Now`) and the frame
+// time (`DeltaTime`), the resource
 // folders (`Resource`: path to object, the read-out's font and material at the start) and the
 // preference store (`Prefs`, `PrefsFail` refusing every write). Main thread.
 #include "Managed/EngineApi/core/CoreModuleCamera.h"
@@ -41,6 +42,7 @@ class TextScriptTest : public QuilloTest
     static bool HasObjectNamed(const char* name);
 
     static inline float s_Now = 0.0f;
+    static inline float s_DeltaTime = 0.0f;
     static inline std::map<std::string, Managed::VorunEngine::Object*> s_Resources;
     static inline std::map<std::u16string, int32_t> s_Prefs;
     static inline bool s_PrefsFail = false;
