@@ -13,10 +13,13 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 void WriteBundleOrExit(const std::string& description, const std::string& bundle)
@@ -348,6 +351,22 @@ void ReportProblemsAndExit(const std::vector<std::string>& problems, const char*
     std::fprintf(stderr, "%s\n", closingLine);
     std::fflush(stderr);
     std::_Exit(problems.empty() ? 0 : 3);
+}
+
+void RunSharingAHome(const char* variable, const std::vector<SharedHomeRun>& runs)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::optional<ScopedTemporaryDirectory> home;
+    if (std::getenv(variable) == nullptr)
+    {
+        home.emplace();
+        setenv(variable, home->Path().c_str(), 1);
+    }
+    const std::string shared = std::getenv(variable);
+    for (const SharedHomeRun& run : runs)
+        EXPECT_EXIT(run.run(shared), testing::ExitedWithCode(0), std::string(run.closingLine) + "\n$");
+    if (home.has_value())
+        unsetenv(variable);
 }
 
 Vector4f GetBuiltinVectorOrProblem(const char* name, std::vector<std::string>& problems)

@@ -91,6 +91,16 @@ void FillOpenGLES3Caps();
 Vector4f GetBuiltinVectorOrProblem(const char* name, std::vector<std::string>& problems);
 // Prints each problem and the closing line, then ends the process: 0 without problems, else 3.
 [[noreturn]] void ReportProblemsAndExit(const std::vector<std::string>& problems, const char* closingLine);
+// A run of a series, in its own child process (a death test): it passes when it ends with its
+// closing line (ReportProblemsAndExit) and status 0.
+struct SharedHomeRun
+{
+    void (*run)(const std::string& home);
+    const char* closingLine;
+};
+// Each run in order, all with one home folder that the parent makes and hands to the children in
+// the environment variable (each child runs the test's body again up to its own run).
+void RunSharingAHome(const char* variable, const std::vector<SharedHomeRun>& runs);
 
 // The loaded object of the class with that name, or null.
 template <typename T> T* FindLoadedObject(const char* name)

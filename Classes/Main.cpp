@@ -17,6 +17,7 @@
 #include "Platform/GameKit/GameKitFramework.h"
 #include "Platform/UIKit/ShellEventScript.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Export/PlayerConnectionInternalBindings.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
@@ -100,6 +101,12 @@ int main(int argc, char** argv)
         return 1;
     if (!options.arSession.empty() && !InstallARSession(options.arSession))
         return 1;
+    if (options.playerConnectionPort != 0 && !ListenForPlayerConnection(options.playerConnectionPort, error))
+    {
+        std::fprintf(stderr, "vorun-player: -player-connection %u: %s\n", unsigned{options.playerConnectionPort},
+                     error.c_str());
+        return 1;
+    }
 
     ConnectARBridge();
     PrepareShellProcess();

@@ -21,7 +21,8 @@ constexpr OptionHelp kHelp[] = {
      "write the mixed audio to FILE as a 32-bit float WAV file, whole mix blocks up to the player's clock"},
     {"-events FILE",
      "play the scripted events of FILE, one a line: life cycle, touches, accelerometer, controllers, "
-     "alert taps, the keyboard, GameKit screens (gamekit-sign-in, gamekit-sign-in-cancel, gamekit-dismiss) (\"2.0 tap "
+     "alert taps, the keyboard, GameKit screens (gamekit-sign-in, gamekit-sign-in-cancel, gamekit-dismiss), the "
+     "network's reachability from then on (reachability 0, 1 or 2; the host's until then) (\"2.0 tap "
      "0.5 0.6\", \"2.1 touch-down 1 0.5 0.5\", \"2.2 accelerometer 0 0 -1\", "
      "\"5.0 resign-active\"); scripted clock"},
     {"-gamekit-store FILE",
@@ -30,6 +31,9 @@ constexpr OptionHelp kHelp[] = {
     {"-ar-session FILE",
      "the AR session plays the JSON session file FILE (frames with camera images, anchors, interruptions); "
      "without it AR tracking is unsupported"},
+    {"-player-connection PORT",
+     "development: listen for a tool on 127.0.0.1:PORT (1-65535) and exchange player-connection messages with it; "
+     "without it the player is never connected"},
     {"-logFile PATH",
      "write the log to PATH (created or truncated) instead of standard output; when PATH cannot be written, "
      "the reason goes to standard error and the log to standard output"},
@@ -109,6 +113,15 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options,
         {
             if (!ReadValue(argc, argv, i, options.arSession))
                 return error = "-ar-session needs a file", false;
+        }
+        else if (std::strcmp(argument, "-player-connection") == 0)
+        {
+            uint32_t port = 0;
+            const bool read = ReadValue(argc, argv, i, value);
+            const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), port);
+            if (!read || status != std::errc() || end != value.data() + value.size() || port < 1 || port > 65535)
+                return error = "-player-connection needs a port, 1 to 65535", false;
+            options.playerConnectionPort = static_cast<uint16_t>(port);
         }
         else if (std::strcmp(argument, "-logFile") == 0)
         {

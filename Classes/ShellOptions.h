@@ -1,8 +1,9 @@
 #pragma once
 // The player's command line as the shell reads it before start-up: the options this host adds
 // (where the bundle is, how many frames to run, where presented frames go, which event script to
-// play, where the log goes, where the audio output is written, the GameKit store, the AR session file), and the help
-// switch. Everything else is left to the engine (its switches and "-key value" boot options).
+// play, where the log goes, where the audio output is written, the GameKit store, the AR session file, the tool
+// connection's port), and the help switch. Everything else is left to the engine (its switches and "-key value" boot
+// options).
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -24,6 +25,8 @@ struct ShellOptions
     std::string gameKitStore;
     // Empty: no AR session file, so no AR tracking is supported.
     std::string arSession;
+    // 0: no tool connection (the player is never connected).
+    uint16_t playerConnectionPort = 0;
 };
 
 // False with the reason for a malformed option of this host (a missing or bad value).

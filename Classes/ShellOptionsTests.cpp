@@ -16,9 +16,10 @@ TEST(ShellOptions, TheHostsOptionsAreReadAndTheEnginesLeftAlone)
 {
     ShellOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"-batchmode", "-bundle", "/b", "-frames", "12", "-png-out", "out", "-events", "e.txt",
-                       "-logFile", "log.txt", "-audio-out", "mix.wav", "-gamekit-store", "store.json", "-ar-session",
-                       "ar.json", "-force-gfx-direct"},
+    ASSERT_TRUE(Parse({"-batchmode", "-bundle",          "/b",         "-frames",     "12",      "-png-out",
+                       "out",        "-events",          "e.txt",      "-logFile",    "log.txt", "-audio-out",
+                       "mix.wav",    "-gamekit-store",   "store.json", "-ar-session", "ar.json", "-player-connection",
+                       "34999",      "-force-gfx-direct"},
                       options, error))
         << error;
     EXPECT_FALSE(options.help);
@@ -30,6 +31,7 @@ TEST(ShellOptions, TheHostsOptionsAreReadAndTheEnginesLeftAlone)
     EXPECT_EQ(options.audioOut, "mix.wav");
     EXPECT_EQ(options.gameKitStore, "store.json");
     EXPECT_EQ(options.arSession, "ar.json");
+    EXPECT_EQ(options.playerConnectionPort, 34999);
     for (const char* help : {"-help", "--help"})
     {
         ShellOptions asked;
@@ -56,6 +58,10 @@ TEST(ShellOptions, AMissingOrBadValueIsRefused)
         {{"-audio-out"}, "-audio-out needs a file"},
         {{"-gamekit-store"}, "-gamekit-store needs a file"},
         {{"-ar-session"}, "-ar-session needs a file"},
+        {{"-player-connection"}, "-player-connection needs a port, 1 to 65535"},
+        {{"-player-connection", "0"}, "-player-connection needs a port, 1 to 65535"},
+        {{"-player-connection", "65536"}, "-player-connection needs a port, 1 to 65535"},
+        {{"-player-connection", "80a"}, "-player-connection needs a port, 1 to 65535"},
     };
     for (const auto& entry : cases)
     {

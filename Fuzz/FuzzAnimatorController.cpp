@@ -9,25 +9,46 @@
 // override controllers are grown over the loaded controller, each over the one before, with pairs
 // picked from the base's clips, none, an id that does not load and the controllers themselves,
 // and a pick may turn the chain back on itself; each answers clips consistent with its base, and
-// builds its bindings when the chain ends in a constant.
+// builds its bindings when the chain ends in a constant. Bit 4 set (bit 2 clear): four field
+// bytes come next (after the picks); an Animator with those fields (culling and update modes,
+// root motion, its own hierarchy or the flattened one, no avatar or the walker's generic one,
+// speed, and a frame script) plays the loaded controller on the walker's Hero/Hips/Spine for 30
+// frames, then goes away before the controller. The walker's two clips, built by the data writer
+// at start-up, are there for the controller to name.
 #include "Fuzz/FuzzCheck.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/VintralAnimation.h"
 #include "Runtime/Animation/Assets/AnimationAssetClasses.h"
+#include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/Animation/Assets/AnimationSetBindingOrder.h"
 #include "Runtime/Animation/Assets/AnimationSetBindings.h"
 #include "Runtime/Animation/Assets/AnimatorController.h"
 #include "Runtime/Animation/Assets/AnimatorOverrideController.h"
+#include "Runtime/Animation/Assets/Avatar.h"
 #include "Runtime/Animation/Assets/Motion.h"
+#include "Runtime/Animation/Bindings/TransformPathRecords.h"
+#include "Runtime/Animation/Director/WalkerControllerBundle.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/RecordingAllocator.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
+#include "Tools/DataWriter/AnimationClipDescription.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
+
+#include <rapidjson/document.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace vintral;
@@ -50,6 +71,120 @@ TransferTest::Bytes Write(AnimatorController& controller)
 }
 
 constexpr size_t kMaxOverrides = 4;
+constexpr int kFrames = 30;
+constexpr size_t kFieldBytes = 4;
+
+// The walker's clips, for a controller to name, and its generic avatar; for the whole run.
+std::vector<AnimationClip*> g_Clips;
+Avatar* g_Avatar = nullptr;
+
+// The data writer's clip, written and read back as the player loads it.
+AnimationClip* MakeWalkerClip(const rapidjson::Value& description)
+{
+    auto produce = []
+    {
+        return static_cast<AnimationClip*>(
+            Object::Produce(nullptr, AnimationClip::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    };
+    AnimationClip* authored = produce();
+    std::string error;
+    FUZZ_CHECK(ReadDescribedAnimationClip(description, *authored, error));
+    const TransferTest::Bytes bytes = SerializedFileWriter::WriteObjectData(*authored);
+    DestroySingleObject(authored);
+    AnimationClip* clip = produce();
+    TransferTest::ReadStreamOf(
+        bytes, [&](auto& transfer) { TransferObjectRoot(*clip, transfer); }, kTransferOptionFileData);
+    clip->OnCreatedOrLoaded(0);
+    return clip;
+}
+
+// Hero (node 0), Hips and Hips/Spine in their default places.
+Avatar* MakeWalkerAvatar()
+{
+    auto* avatar =
+        static_cast<Avatar*>(Object::Produce(nullptr, Avatar::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    memory::ChainedAllocator& blob = avatar->GetAvatarAllocator();
+    auto* constant = NewBlobRecord<AvatarConstant>(blob);
+    Skeleton* skeleton = MakeSkeleton(3, 0, blob);
+    const char* names[] = {"Hero", "Hips", "Spine"};
+    const uint32_t hips = ChildPathHash(0, "Hips");
+    const uint32_t ids[] = {0, hips, ChildPathHash(hips, "Spine")};
+    auto* nameIds = NewBlobArray<uint32_t>(blob, 3);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
+        skeleton->m_ID[i] = ids[i];
+        nameIds[i] = ChildPathHash(0, names[i]);
+    }
+    SkeletonPose* pose = NewSkeletonPose(*skeleton, blob);
+    pose->m_X[1].t = float3(0.0f, 5.0f, 0.0f);
+    pose->m_X[2].t = float3(0.0f, 1.0f, 0.0f);
+    constant->m_AvatarSkeleton.Set(skeleton);
+    constant->m_AvatarSkeletonPose.Set(pose);
+    constant->m_DefaultPose.Set(pose);
+    constant->m_SkeletonNameIDCount = 3;
+    constant->m_SkeletonNameIDArray.Set(nameIds);
+    avatar->SetAvatarConstant(constant, 0, {});
+    return avatar;
+}
+
+// 30 frames of an Animator with the fields over the controller; each frame's script byte picks
+// the delta, a parameter write, a jump, a speed change or a switch of the Animator's state.
+void Animate(AnimatorController& controller, const uint8_t fields[kFieldBytes])
+{
+    {
+        RendererTestObjects objects;
+        GameObject& hero = objects.MakeGameObject("Hero", false);
+        Transform& hips = *objects.MakeGameObject("Hips").QueryTransform();
+        Transform& spine = *objects.MakeGameObject("Spine").QueryTransform();
+        const bool ownHierarchy = (fields[1] & 1) == 0;
+        FUZZ_CHECK(hips.SetParent(hero.QueryTransform()));
+        FUZZ_CHECK(spine.SetParent(ownHierarchy ? &hips : hero.QueryTransform()));
+        Animator& animator = objects.Add<Animator>(hero);
+        animator.m_Controller = controller.GetInstanceID();
+        animator.m_CullingMode = fields[0] % 3;
+        animator.m_UpdateMode = (fields[0] / 3) % 3;
+        animator.m_ApplyRootMotion = (fields[0] & 0x10) != 0;
+        animator.m_LinearVelocityBlending = (fields[0] & 0x20) != 0;
+        animator.m_AllowConstantClipSamplingOptimization = (fields[0] & 0x40) != 0;
+        animator.m_KeepAnimatorControllerStateOnDisable = (fields[0] & 0x80) != 0;
+        animator.m_HasTransformHierarchy = ownHierarchy;
+        animator.m_Avatar = (fields[1] & 2) != 0 ? g_Avatar->GetInstanceID() : kInstanceIDNone;
+        animator.SetSpeed(float(int8_t(fields[2])) / 32.0f);
+        hero.Activate();
+        animator.Initialize();
+        const ValueArrayConstant* parameters = controller.GetControllerConstant() != nullptr
+                                                   ? controller.GetControllerConstant()->m_Values.Get()
+                                                   : nullptr;
+        uint8_t script = fields[3];
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            // A small linear congruential walk through the script's choices.
+            script = uint8_t(script * 37u + 11u);
+            const float deltas[] = {0.0f, 1.0f / 30.0f, 0.1f, 0.5f, 2.0f, -0.1f};
+            const float delta = deltas[script % 6];
+            const uint32_t parameter = parameters != nullptr && parameters->m_Count > 0
+                                           ? parameters->m_ValueArray[script % parameters->m_Count].m_ID
+                                           : script;
+            switch ((script >> 3) % 8)
+            {
+            case 0: animator.SetFloatByHash(parameter, float(int8_t(script)) / 16.0f); break;
+            case 1: animator.SetTriggerByHash(parameter); break;
+            case 2: animator.Play(script % 3 - 1, int32_t(parameter), float(script) / 128.0f); break;
+            case 3: animator.SetSpeed(float(script % 5) - 1.0f); break;
+            case 4: animator.SetEnabled(!animator.GetEnabled()); break;
+            case 5: animator.Initialize(); break;
+            default: break;
+            }
+            if (PlayableGraph* graph = animator.GetGraphHandle().Resolve())
+                graph->EvaluateNow(delta);
+            AnimatorControllerPlayable::StateInfo info;
+            (void)animator.GetAnimatorStateInfo(script % 3, script % 4, info);
+        }
+    }
+    // The Animator queued its graph's destruction.
+    GetDirectorManager().ProcessCommands();
+}
 
 void ReadOverride(AnimatorOverrideController& controller, InstanceID base, dynamic_array<AnimationClipOverride>& pairs)
 {
@@ -131,7 +266,8 @@ void FuzzOverrides(AnimatorController& base, const std::vector<uint8_t>& picks)
     }
 }
 
-void FuzzController(uint8_t mode, const TransferTest::Bytes& bytes, const std::vector<uint8_t>& picks)
+void FuzzController(uint8_t mode, const TransferTest::Bytes& bytes, const std::vector<uint8_t>& picks,
+                    const uint8_t* fields)
 {
     const uint32_t options = (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u;
     AnimatorController* controller = ProduceController();
@@ -153,6 +289,8 @@ void FuzzController(uint8_t mode, const TransferTest::Bytes& bytes, const std::v
     FUZZ_CHECK(Write(*again) == written);
     if ((mode & 8) != 0)
         FuzzOverrides(*controller, picks);
+    if (fields != nullptr)
+        Animate(*controller, fields);
     controller->CleanupOnMainThread();
     FUZZ_CHECK(controller->GetControllerConstant() == nullptr && controller->GetAnimationSetBindings() == nullptr);
     DestroySingleObject(controller);
@@ -258,7 +396,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(&SwallowConsole);
     RuntimeInitialize();
-    InitializeObjectModel([](TypeRegistry& registry) { RegisterAnimationAssetClasses(registry); });
+    StartRendererTestRuntime(
+        [](TypeRegistry& registry)
+        {
+            RegisterAnimationAssetClasses(registry);
+            RegisterAnimatorClass(registry);
+            RegisterTextureClasses(registry);
+        });
+    InitializeAnimationModule();
+    rapidjson::Document walker;
+    walker.Parse(kWalkerBundle);
+    FUZZ_CHECK(!walker.HasParseError());
+    for (const rapidjson::Value& asset : walker["scenes"][0]["assets"].GetArray())
+        if (std::string(asset["class"].GetString()) == "AnimationClip")
+            g_Clips.push_back(MakeWalkerClip(asset["clip"]));
+    g_Avatar = MakeWalkerAvatar();
     AnimatorController* prototype = ProduceController();
     g_Tree = new TypeTree();
     BuildTypeTreeForObject(*prototype, *g_Tree, 0);
@@ -285,6 +437,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         picks.assign(data + at, data + at + count);
         at += count;
     }
-    FuzzController(data[0], TransferTest::Bytes(data + at, data + size), picks);
+    uint8_t fields[kFieldBytes] = {};
+    const bool animate = (data[0] & 0x10) != 0;
+    for (size_t i = 0; animate && i < kFieldBytes && at < size; ++i)
+        fields[i] = data[at++];
+    FuzzController(data[0], TransferTest::Bytes(data + at, data + size), picks, animate ? fields : nullptr);
     return 0;
 }

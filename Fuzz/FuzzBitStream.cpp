@@ -2,8 +2,10 @@
 // a sequence of integers, addresses, bit runs, compact view ids and compressed strings until the
 // stream runs out. Checks: a failed read leaves the read position, a successful one moves it by
 // its width, a view id read back re-encodes to an equal id, a decoded string re-encodes to the
-// very bits it was read from, and any text of the input round-trips through the compressor.
+// very bits it was read from, any text of the input round-trips through the compressor, and the
+// input read as a handshake frame decodes only to a frame that encodes back to the same bytes.
 #include "Fuzz/FuzzCheck.h"
+#include "Platform/RakNet/HandshakeFrame.h"
 #include "Platform/RakNet/StringCompressor.h"
 #include "Runtime/LegacyNetworking/NetworkViewID.h"
 
@@ -112,5 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(StringCompressor::Instance().DecodeString(decoded, StringCompressor::kMaxCharacters, encoded));
         FUZZ_CHECK(decoded == text && encoded.GetNumberOfUnreadBits() == 0);
     }
+
+    RakNet::HandshakeFrame frame;
+    frame.guid = 77;
+    if (RakNet::HandshakeFrame::Decode(data, size, frame) == RakNet::HandshakeFrame::DecodeResult::kOk)
+        FUZZ_CHECK(frame.Encode() == std::vector<uint8_t>(data, data + size));
+    else
+        FUZZ_CHECK(frame.guid == 77);
     return 0;
 }

@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GKAchievement::resetAchievementsWithCompletionHandler([](const GKError*) {});
     GameKit::WaitUntilIdle();
 
-    // A score report, then the board's load, which ranks the reported score.
+    // A score report, then the board's load over a time scope the input picks, which ranks the
+    // reported score: dated now, it is in every scope.
     GKScore score("fuzz");
     score.value = 4294967296;
     bool scored = false;
@@ -93,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GKLeaderboard* board = GKLeaderboard::initWithPlayers({expected->Data().localPlayer.playerID});
     board->setIdentifier("fuzz");
     board->setRange(GKRange{1, 1});
+    board->setTimeScope(static_cast<int32_t>(size % 3));
     size_t ranked = SIZE_MAX;
     board->loadScoresWithCompletionHandler([&](const std::vector<GKScore>& scores, const GKError* error)
                                            { ranked = error != nullptr ? 0 : scores.size(); });

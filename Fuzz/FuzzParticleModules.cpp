@@ -11,11 +11,20 @@
 // component's own transform (sub-emitters of any type, the system itself among them), and the texture sheet writes a
 // frame position for every particle of each group. The trigger module tests the particles against
 // volumes named by the component's own transform and by an id of no object; a sub-emitter names
-// no object either.
+// no object either. Last the texture sheet in sprite mode takes up to six sprite entries from the
+// input (nothing, an id of no object, an object that is no sprite, sprites without a texture, with
+// a texture id of no object, with a texture of no size, and with a texture and a rectangle of any
+// four floats) and builds its frames for a particle renderer. Checks: only sprites with a texture
+// and a non-empty rectangle give frames, in their order, and bind a texture; without one there is
+// one frame and no bound texture; the frame positions are then written for every particle.
 #include "Fuzz/FuzzCheck.h"
+#include "Fuzz/ParticleRendererFuzzClasses.h"
 #include "Fuzz/ParticleSystemFuzzFields.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTableList.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +37,12 @@ TypeTree* g_Tree = nullptr;
 constexpr size_t kParticles = 64;
 // An id no object has.
 const InstanceID kMissingObject = InstanceID(0x7FFFFFF0);
+
+template <typename T> T& Produce()
+{
+    return *static_cast<T*>(
+        Object::Produce(T::GetClassType(), T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+}
 
 // Within [lo, hi] or NaN.
 bool InRangeOrNaN(float value, float lo, float hi) { return !(value < lo) && !(value > hi); }
@@ -188,11 +203,99 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
     m.triggerModule.Update(*context, store, 0, 0.02f);
     DestroyParticleUpdateContext(context);
 }
+
+// The sheet's sprite entries from the input (a kind byte each, a valid sprite's texture size byte
+// and rectangle after it), their frames for a renderer and the frame positions of 64 particles.
+void RunSpriteFrames(ParticleSystem& system, const uint8_t* data, size_t size)
+{
+    enum Kind
+    {
+        kNothing,
+        kNoObject,
+        kNotASprite,
+        kNoTexture,
+        kTextureOfNoObject,
+        kEmptyTexture,
+        kTextured,
+        kKinds
+    };
+    UVModule& uv = system.GetModules().uvModule;
+    uv.enabled = true;
+    uv.mode = UVModule::kModeSprites;
+    uv.sprites.resize_uninitialized(0);
+    std::vector<Object*> made;
+    Texture2D& empty = Produce<Texture2D>();
+    made.push_back(&empty);
+    size_t offset = 0;
+    size_t usable = 0;
+    const size_t entries = size != 0 ? data[offset++] % 7 : 0;
+    for (size_t e = 0; e < entries && offset < size; ++e)
+    {
+        const int kind = data[offset++] % kKinds;
+        InstanceID id = kInstanceIDNone;
+        if (kind == kNoObject)
+            id = kMissingObject;
+        else if (kind == kNotASprite)
+            id = empty.GetInstanceID();
+        else if (kind >= kNoTexture)
+        {
+            Sprite& sprite = Produce<Sprite>();
+            made.push_back(&sprite);
+            id = sprite.GetInstanceID();
+            SpriteRenderData& rd = sprite.GetWritableRenderData();
+            rd.texture = kind == kNoTexture           ? kInstanceIDNone
+                         : kind == kTextureOfNoObject ? kMissingObject
+                                                      : empty.GetInstanceID();
+            if (kind == kTextured)
+            {
+                const uint8_t dims = offset < size ? data[offset++] : 0;
+                Texture2D& texture = Produce<Texture2D>();
+                made.push_back(&texture);
+                FUZZ_CHECK(texture.InitTexture(1 + dims % 8, 1 + dims / 8 % 8, kTexFormatRGBA32, 0, 1, -1, 0));
+                rd.texture = texture.GetInstanceID();
+                float rect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+                if (offset + sizeof(rect) <= size)
+                {
+                    std::memcpy(rect, data + offset, sizeof(rect));
+                    offset += sizeof(rect);
+                }
+                rd.textureRect = Rectf(rect[0], rect[1], rect[2], rect[3]);
+                usable += rect[2] > 0.0f && rect[3] > 0.0f ? 1 : 0;
+            }
+        }
+        uv.sprites.push_back(SpriteData{id});
+    }
+    ParticleSystemRenderer& renderer = Produce<ParticleSystemRenderer>();
+    renderer.Reset();
+    uv.UpdateSpriteFrames(renderer);
+    FUZZ_CHECK(uv.spriteFrames.size() == std::max<size_t>(usable, 1));
+    FUZZ_CHECK(uv.textureBound == (usable != 0));
+
+    ParticleStore store{MemLabelId(kMemParticles)};
+    store.Resize(kParticles);
+    for (size_t i = 0; i < kParticles; ++i)
+    {
+        store.randomSeed[i] = static_cast<uint32_t>(i) * 2654435761u;
+        store.agePercent[i] = static_cast<float>(i % 101);
+        store.inverseStartLifetime[i] = 0.5f;
+    }
+    std::vector<float> frames((kParticles + 3) / 4 * 4, -1.0f);
+    uv.Update(store, frames.data());
+    for (size_t i = 0; i < kParticles; ++i)
+        FUZZ_CHECK(frames[i] != -1.0f);
+    // A second preparation without usable sprites takes the texture off the renderer.
+    uv.sprites.resize_uninitialized(0);
+    uv.UpdateSpriteFrames(renderer);
+    FUZZ_CHECK(!uv.textureBound && uv.spriteFrames.size() == 1);
+    DestroySingleObject(&renderer);
+    for (Object* object : made)
+        DestroySingleObject(object);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_Tree = StartParticleSystemFuzzing();
+    g_Tree = StartParticleSystemFuzzing(&RegisterParticleRendererFuzzClasses);
     return 0;
 }
 
@@ -234,5 +337,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     m.velocityModule.inWorldSpace = (mode & 4) != 0;
     CheckVelocity(m.velocityModule, made.transform.GetWorldToLocalMatrix(), lifetime);
     RunKernels(system, input.rest, input.restSize);
+    RunSpriteFrames(system, input.stored.data(), input.stored.size());
     return 0;
 }

@@ -1,11 +1,12 @@
 // Reads arbitrary text with the tracker's JSON codec, and, by the first byte, as the stored hit
-// queue in player preferences. A malformed text must end as null, a managed exception or (for the
-// queue) a deleted entry with a logged error; never a native fault, a hang or a stack overflow from
-// deep nesting. What the codec read it writes back out, and that text must read again without an
+// queue in player preferences ('Q') or as a date through TimeTools::TryParseDate ('D'). A malformed text must end as
+// null, a managed exception or (for the queue) a deleted entry with a logged error; never a native fault, a hang or a
+// stack overflow from deep nesting. What the codec read it writes back out, and that text must read again without an
 // error.
 #include "Fuzz/FuzzCheck.h"
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Managed/PluginScripts/HitQueueStore.h"
+#include "Managed/PluginScripts/TimeTools.h"
 #include "Managed/PluginScripts/TrackerJson.h"
 #include "Platform/Torvic/TorvicException.h"
 #include "Platform/Torvic/TorvicInternal.h"
@@ -52,6 +53,16 @@ void ReadAsQueue(const uint8_t* data, size_t size)
         Managed::HitQueueStore::Save(hits);
         FUZZ_CHECK(Managed::HitQueueStore::Load()->get_Count() == hits->get_Count());
     }
+}
+
+// A date read or not, the result is a local time that formats without an error.
+void ReadAsDate(const uint8_t* data, size_t size)
+{
+    TorvicString* text = torvic_string_new_utf8(reinterpret_cast<const char*>(data), size);
+    Managed::System::DateTime result{};
+    Managed::TimeTools::TryParseDate(text, result);
+    FUZZ_CHECK(result.get_Kind() == Managed::System::DateTimeKind::Local);
+    FUZZ_CHECK(Managed::TimeTools::FormatDate(result) != nullptr);
 }
 
 void ReadAsJson(const uint8_t* data, size_t size)
@@ -107,6 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (data[0] == 'Q')
         ReadAsQueue(data + 1, size - 1);
+    else if (data[0] == 'D')
+        ReadAsDate(data + 1, size - 1);
     else
         ReadAsJson(data, size);
     return 0;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-TypeTree* StartParticleSystemFuzzing()
+TypeTree* StartParticleSystemFuzzing(ExtraClassRegistration registerClasses)
 {
     SetConsoleCallback([](int32_t, const char*, va_list) { return false; });
     RuntimeInitialize();
-    InitializeObjectModel([](TypeRegistry& registry) { RegisterParticleSystemClass(registry); });
+    InitializeObjectModel(registerClasses);
     ParticleSystemObject made;
     ParticleSystemFields fields{made.system};
     return new TypeTree(TransferTest::BuildTree(fields, kTransferOptionOmitComponentLinks));

@@ -20,8 +20,9 @@ struct ParticleSystemFields
     template <typename T> void Transfer(T& transfer) { system.TransferFields(transfer); }
 };
 
-// Console output swallowed, the runtime and object model up; returns the fields' type tree.
-TypeTree* StartParticleSystemFuzzing();
+// Console output swallowed, the runtime and object model up with the classes registerClasses
+// registers (the particle system's among them); returns the fields' type tree.
+TypeTree* StartParticleSystemFuzzing(ExtraClassRegistration registerClasses = &RegisterParticleSystemClass);
 
 void ReadParticleSystemFields(ParticleSystem& system, const TransferTest::Bytes& bytes, uint8_t mode,
                               const TypeTree& tree);

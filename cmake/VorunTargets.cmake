@@ -83,6 +83,7 @@ set(VORUN_THREADED_TESTS
   ModulesParticleSystemTests
   ModulesUICanvasTests
   ModulesVideoTests
+  ModulesVorunConnectClientTests
   ModulesVorunConnectRemoteConfigTests
   ModulesVorunWebRequestTests
   ModulesVorunWebRequestPlatformTests
@@ -98,6 +99,7 @@ set(VORUN_THREADED_TESTS
   PlatformGameKitTests
   PlatformMetalTests
   PlatformQuartzCoreTests
+  PlatformRakNetTests
   PlatformSystemTests
   PlatformTorvicTests
   RuntimeAllocatorTests
@@ -116,6 +118,7 @@ set(VORUN_THREADED_TESTS
   RuntimeGfxDeviceMetalTests
   RuntimeGfxDeviceTests
   RuntimeJobsTests
+  RuntimeLegacyNetworkingTests
   RuntimeLODTests
   RuntimeLightingTests
   RuntimeMaterialTests

@@ -28,6 +28,9 @@ set(VORUN_UNTHREADED_TEST_SOURCES
   Platform/Metal/MTLResourceTests.cpp
   Platform/Metal/MetalObjectTests.cpp
   Platform/QuartzCore/CALayerClassTests.cpp
+  Platform/RakNet/BitStreamTests.cpp
+  Platform/RakNet/HandshakeFrameTests.cpp
+  Platform/RakNet/StringCompressorTests.cpp
   Platform/System/PlatformDeviceFactsTests.cpp
   Platform/System/PlatformTickClockTests.cpp
   Platform/System/PlatformWallClockTests.cpp
@@ -164,6 +167,8 @@ set(VORUN_UNTHREADED_TEST_SOURCES
   Runtime/Graphics/Texture/TextureTests.cpp
   Runtime/Jobs/BlockRangeBuilderTests.cpp
   Runtime/Jobs/JobRangeTests.cpp
+  Runtime/LegacyNetworking/NetworkViewIDAllocatorTests.cpp
+  Runtime/LegacyNetworking/NetworkViewIDTests.cpp
   Runtime/Misc/ObjectLifetime/AssetReferenceTests.cpp
   Runtime/Mono/MonoManagerLayoutTests.cpp
   Runtime/Mono/MonoScriptTests.cpp

@@ -12,11 +12,12 @@ packages=(
   libastcenc-dev libstb-dev libjpeg62-turbo-dev libmeshoptimizer-dev libglib2.0-dev libabsl-dev
   libplist-dev libbullet-dev libqhull-dev libsndfile1-dev libvorbis-dev libmpg123-dev
   libmbedtls-dev ca-certificates libcurl4-openssl-dev libfontconfig-dev fonts-dejavu-core
-  libdw-dev strace
+  libdw-dev strace libenet-dev
   libfreetype-dev
   libharfbuzz-dev
   libicu-dev
   libpcre2-dev
+  libtinyxml2-dev
 )
 
 missing=()

@@ -18,14 +18,6 @@ TorvicArrayOf<uint8_t>* Utf8Bytes(TorvicString* text)
 }
 } // namespace
 
-void AnalyticsTracker::InitializeStatics()
-{
-    instance = nullptr;
-    builder = nullptr;
-    lastScreen = ScriptText("");
-    handlingLog = false;
-}
-
 void AnalyticsTracker::SendPayload(TorvicString* payload)
 {
     torvic_class_init(TorvicClassOf<AnalyticsTracker>());
@@ -62,7 +54,12 @@ void AnalyticsTracker::EnqueueFailedHit(TorvicString* payload)
     HitQueueStore::Save(hits);
 }
 
-void AnalyticsTracker::DispatchStoredHits() { HitDispatcher::get_Instance()->Dispatch(); }
+void AnalyticsTracker::DispatchStoredHits()
+{
+    // None once the dispatcher is gone or the application quits: the hits stay stored.
+    if (HitDispatcher* dispatcher = SingletonBehaviour<HitDispatcher*>::get_Instance())
+        dispatcher->Dispatch();
+}
 
 bool AnalyticsTracker::SendRoutine::MoveNext()
 {
@@ -101,7 +98,21 @@ TORVIC_CLASS(kPluginScriptsAssembly, AnalyticsTracker, VorunEngine::MonoBehaviou
     StaticField("instance", &AnalyticsTracker::instance, kTorvicFieldPrivate);
     StaticField("builder", &AnalyticsTracker::builder, kTorvicFieldPrivate);
     StaticConstructor<&AnalyticsTracker::InitializeStatics>();
+    StaticField("clientId", &AnalyticsTracker::clientId, kTorvicFieldPrivate);
+    StaticField("sessionStarted", &AnalyticsTracker::sessionStarted, kTorvicFieldPrivate);
+    StaticField("random", &AnalyticsTracker::random, kTorvicFieldPrivate);
+    StaticField("sceneLoadedHandler", &AnalyticsTracker::sceneLoadedHandler, kTorvicFieldPrivate);
+    Method<&AnalyticsTracker::Awake>("Awake", kTorvicMethodPrivate);
+    Method<&AnalyticsTracker::EnsureInstance>("EnsureInstance");
     Method<&AnalyticsTracker::get_Builder>("get_Builder", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&AnalyticsTracker::get_ClientId>("get_ClientId", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&AnalyticsTracker::SetPropertyId>("SetPropertyId");
+    Method<&AnalyticsTracker::SaveIds>("SaveIds");
+    Method<&AnalyticsTracker::LoadClientId>("LoadClientId", kTorvicMethodPrivate);
+    Method<&AnalyticsTracker::RandomLetters>("RandomLetters", kTorvicMethodPrivate);
+    Method<&AnalyticsTracker::SendInitialScreenView>("SendInitialScreenView", kTorvicMethodPrivate);
+    Method<&AnalyticsTracker::SendDeviceInfo>("SendDeviceInfo", kTorvicMethodPrivate);
+    Method<&AnalyticsTracker::OnSceneLoaded>("OnSceneLoaded", kTorvicMethodPrivate);
     Method<&AnalyticsTracker::SendPayload>("SendPayload");
     Method<&AnalyticsTracker::PostNow>("PostNow");
     Method<&AnalyticsTracker::EnqueueFailedHit>("EnqueueFailedHit");

@@ -5,9 +5,11 @@
 // Main thread.
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Managed/EngineApi/core/CoreModuleScenes.h"
 #include "Managed/EngineApi/vorunwebrequestwww/WWW.h"
 #include "Managed/PluginScripts/HitBuilder.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/ClassLibrary/CorlibRandom.h"
 
 #include <cstdint>
 
@@ -41,11 +43,35 @@ struct AnalyticsTracker : VorunEngine::MonoBehaviour
     // Set while HandleLog runs: an entry logged meanwhile (by the hit's own delivery, say) is not
     // tracked again.
     static inline bool handlingLog = false;
+    static inline TorvicString* clientId = nullptr;
+    // Set after the process's first hit, the session start.
+    static inline bool sessionStarted = false;
+    // Seeded once per process from the local time's ticks.
+    static inline System::Random* random = nullptr;
+    // Made on first use and kept; every tracker that starts up subscribes it.
+    static inline VorunEngine::SceneManagement::SceneLoadedCallback* sceneLoadedHandler = nullptr;
 
     static void InitializeStatics();
 
-    // Null until a builder is made.
-    static HitBuilder* get_Builder() { return builder; }
+    // A second tracker removes its own game object; the first one keeps its object across scenes,
+    // makes the builder and sends the start's hits.
+    void Awake();
+    // Finds a tracker, else adds one to the tracker's object (found by name or made), whose Awake
+    // sets everything up.
+    static void EnsureInstance();
+    // Makes sure of a tracker first when there is no builder yet.
+    static HitBuilder* get_Builder();
+    static TorvicString* get_ClientId() { return clientId; }
+    static void SetPropertyId(TorvicString* value);
+    static void SaveIds();
+    // The stored client id, else 8 random capital letters and the device's identifier, stored.
+    static void LoadClientId();
+    static TorvicString* RandomLetters(int32_t count);
+    static void SendInitialScreenView();
+    // Twenty events about the device, once per installation.
+    static void SendDeviceInfo();
+    static void OnSceneLoaded(VorunEngine::SceneManagement::Scene scene,
+                              VorunEngine::SceneManagement::LoadSceneMode mode);
     static void SendPayload(TorvicString* payload);
     // Posts the UTF-8 bytes of the text through the builder's request and does not wait.
     static VorunEngine::WWW* PostNow(TorvicString* text);

@@ -25,12 +25,8 @@ class AutomaticHitsTest : public PluginScriptsWebTests::PluginScriptsWebTest
         ResetAnalyticsTrackerStatics();
         AnalyticsTracker::lastScreen = Text("");
         AnalyticsTracker::handlingLog = false;
-        AnalyticsTrackerSettings::get_Instance()->queueFailedHits = false;
         m_Platform.platform = 13;
-        auto* builder = reinterpret_cast<HitBuilder*>(torvic_object_new(TorvicClassOf<HitBuilder>()));
-        builder->Construct(Text("c"));
-        AnalyticsTracker::builder = builder;
-        m_Prefix = Utf8(builder->prefix);
+        m_Prefix = InstallForgettingBuilder("c");
         tracker = reinterpret_cast<AnalyticsTracker*>(torvic_object_new(TorvicClassOf<AnalyticsTracker>()));
     }
     // The posted hits between the prefix and the cache buster.

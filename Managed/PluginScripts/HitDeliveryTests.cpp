@@ -29,7 +29,9 @@ class HitDeliveryTest : public PluginScriptsWebTests::PluginScriptsWebTest
                                    TorvicClassOf<HitDispatcher>()})
             torvic_class_init(klass);
         AnalyticsTrackerSettings::instance = nullptr;
-        HitDispatcher::instance = nullptr;
+        SingletonStatics& dispatcher = SingletonBehaviour<HitDispatcher*>::Statics();
+        dispatcher.SetInstance(nullptr);
+        dispatcher.shuttingDown = false;
         m_Platform.platform = 13;
         auto* builder = reinterpret_cast<HitBuilder*>(torvic_object_new(TorvicClassOf<HitBuilder>()));
         builder->Construct(Text("c"));
@@ -56,6 +58,10 @@ class HitDeliveryTest : public PluginScriptsWebTests::PluginScriptsWebTest
     {
         if (request != nullptr)
             request->Dispose();
+    }
+    static HitDispatcher* Dispatcher()
+    {
+        return reinterpret_cast<HitDispatcher*>(SingletonBehaviour<HitDispatcher*>::Statics().GetInstance());
     }
     // A screen view whose payload ends with "screen=<name>&nocache=...".
     void Track(const char* name) { AnalyticsTracker::get_Builder()->TrackScreenView(Text(name)); }
@@ -93,14 +99,14 @@ TEST_F(HitDeliveryTest, AFailedHitIsStoredAndResentWithItsAgeAfterTheNextDeliver
     HitQueueStore::Hits* stored = HitQueueStore::Load();
     ASSERT_EQ(stored->get_Count(), 1);
     EXPECT_GE(stored->get_Item(0)->timeStamp, before);
-    EXPECT_EQ(HitDispatcher::instance, nullptr) << "no pass without a delivered hit";
+    EXPECT_EQ(Dispatcher(), nullptr) << "no pass without a delivered hit";
 
     Track("two");
     Frame();
     ASSERT_EQ(Sent(), 3u) << "the delivered hit starts a pass that posts the stored one";
     EXPECT_EQ(Body(2).rfind(Body(0) + "&queuetime=", 0), 0u) << Body(2);
-    ASSERT_NE(HitDispatcher::instance, nullptr);
-    EXPECT_TRUE(HitDispatcher::instance->busy);
+    ASSERT_NE(Dispatcher(), nullptr);
+    EXPECT_TRUE(Dispatcher()->busy);
     Frame();
     Frame();
     Frame();
@@ -108,7 +114,7 @@ TEST_F(HitDeliveryTest, AFailedHitIsStoredAndResentWithItsAgeAfterTheNextDeliver
     Frame();
     Frame();
     EXPECT_FALSE(HasQueue()) << "the last one gone: the key is deleted";
-    EXPECT_FALSE(HitDispatcher::instance->busy);
+    EXPECT_FALSE(Dispatcher()->busy);
     EXPECT_EQ(Sent(), 3u);
 }
 
@@ -126,7 +132,7 @@ TEST_F(HitDeliveryTest, AFailedResendEndsThePassAndKeepsTheRest)
     EXPECT_EQ(Body(1).rfind("a&queuetime=", 0), 0u) << Body(1);
     EXPECT_EQ(Body(2).rfind("b&queuetime=", 0), 0u) << Body(2);
     EXPECT_EQ(StoredPayloads(), (std::vector<std::string>{"b", "c"}));
-    EXPECT_FALSE(HitDispatcher::instance->busy);
+    EXPECT_FALSE(Dispatcher()->busy);
 
     // Without the queue time the stored payload goes as it was.
     AnalyticsTrackerSettings::get_Instance()->sendQueueTime = false;
@@ -171,8 +177,40 @@ TEST_F(HitDeliveryTest, WithoutTheQueueAHitIsPostedAndForgotten)
         Frame();
     EXPECT_EQ(Sent(), 2u);
     EXPECT_FALSE(HasQueue());
-    EXPECT_EQ(HitDispatcher::instance, nullptr);
+    EXPECT_EQ(Dispatcher(), nullptr);
     AnalyticsTracker::EnqueueFailedHit(Text("x"));
     EXPECT_FALSE(HasQueue());
+}
+
+// Once the dispatcher has ended (the application quitting, or the dispatcher destroyed), a
+// delivered hit starts no pass and makes no new dispatcher: the stored hits stay for a later run.
+TEST_F(HitDeliveryTest, AfterTheDispatcherEndsADeliveredHitLeavesTheStoredOnes)
+{
+    for (const bool destroyed : {false, true})
+    {
+        SCOPED_TRACE(destroyed ? "destroyed" : "quit");
+        SingletonStatics& statics = SingletonBehaviour<HitDispatcher*>::Statics();
+        statics.SetInstance(nullptr);
+        statics.shuttingDown = false;
+        HitDispatcher* dispatcher = SingletonBehaviour<HitDispatcher*>::get_Instance();
+        ASSERT_NE(dispatcher, nullptr);
+        if (destroyed)
+            dispatcher->OnDestroy();
+        else
+            dispatcher->OnApplicationQuit();
+        const size_t sent = Sent();
+        Answer(404, "");
+        Answer(200, "");
+        Track("one");
+        Frame();
+        Track("two");
+        for (int i = 0; i < 4; ++i)
+            Frame();
+        EXPECT_EQ(Sent(), sent + 2) << "no resend";
+        EXPECT_EQ(StoredPayloads(), std::vector<std::string>{Body(sent)});
+        EXPECT_EQ(Dispatcher(), nullptr);
+        EXPECT_TRUE(m_Engine.exceptions.empty()) << m_Engine.exceptions.front();
+        HitQueueStore::Clear();
+    }
 }
 } // namespace HitDeliveryTests

@@ -1,7 +1,5 @@
 #include "Managed/PluginScripts/HitDispatcher.h"
 
-#include "Managed/EngineApi/core/CoreModuleGameObject.h"
-#include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Managed/EngineApi/core/CoreModuleYieldInstructions.h"
 #include "Managed/PluginScripts/AnalyticsTracker.h"
 #include "Managed/PluginScripts/AnalyticsTrackerSettings.h"
@@ -15,7 +13,6 @@ namespace Managed
 {
 namespace
 {
-constexpr char kObjectName[] = "HitDispatcher";
 constexpr char kQueueTimePair[] = "&queuetime=";
 constexpr float kResendPause = 2.0f;
 
@@ -24,21 +21,6 @@ bool SameHit(QueuedHit* a, QueuedHit* b)
     return a->timeStamp == b->timeStamp && System::Collections::Generic::TorvicEquals(a->payload, b->payload);
 }
 } // namespace
-
-HitDispatcher* HitDispatcher::get_Instance()
-{
-    torvic_class_init(TorvicClassOf<HitDispatcher>());
-    if (VorunEngine::Object::op_Implicit(instance))
-        return instance;
-    instance = VorunEngine::Object::FindFirstObjectOfType<HitDispatcher>();
-    if (instance == nullptr)
-    {
-        auto* gameObject = NewScriptObject<VorunEngine::GameObject>();
-        gameObject->Construct(ScriptText(kObjectName));
-        instance = gameObject->AddComponent<HitDispatcher>();
-    }
-    return instance;
-}
 
 void HitDispatcher::Dispatch()
 {
@@ -132,14 +114,13 @@ bool HitDispatcher::ResendRoutine::MoveNext()
 
 void HitDispatcher::ResendRoutine::Reset() { RaiseRoutineReset(); }
 
-TORVIC_CLASS(kPluginScriptsAssembly, HitDispatcher, VorunEngine::MonoBehaviour, "", "HitDispatcher", kTorvicTypePublic)
+using HitDispatcherBase = TorvicInstanceBase<SingletonBehaviour<TorvicGenericParameter<0>*>, HitDispatcher*>;
+
+TORVIC_CLASS(kPluginScriptsAssembly, HitDispatcher, HitDispatcherBase, "", "HitDispatcher", kTorvicTypePublic)
 {
     Field("busy", &HitDispatcher::busy);
     Field("current", &HitDispatcher::currentHit, kTorvicFieldPrivate);
     Field("pending", &HitDispatcher::pending);
-    StaticField("instance", &HitDispatcher::instance, kTorvicFieldPrivate);
-    StaticConstructor<&HitDispatcher::InitializeStatics>();
-    Method<&HitDispatcher::get_Instance>("get_Instance", kTorvicMethodPublic | kTorvicMethodSpecialName);
     Method<&HitDispatcher::Dispatch>("Dispatch");
     Method<&HitDispatcher::Next>("Next");
     Method<&HitDispatcher::Reset>("Reset");

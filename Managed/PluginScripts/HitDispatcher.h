@@ -2,16 +2,17 @@
 // Resends the tracker's stored hits one at a time, 2 s of game time apart, in one pass that a
 // delivered live hit starts; a failed resend ends the pass and leaves the hit stored. After each
 // resent hit the stored queue is read afresh and only that hit taken out, so hits stored by live
-// sends failing meanwhile are kept. Main thread.
-#include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+// sends failing meanwhile are kept. One dispatcher, through SingletonBehaviour<HitDispatcher>.
+// Main thread.
 #include "Managed/EngineApi/vorunwebrequestwww/WWW.h"
 #include "Managed/PluginScripts/HitQueueStore.h"
+#include "Managed/PluginScripts/SingletonBehaviour.h"
 
 #include <cstdint>
 
 namespace Managed
 {
-struct HitDispatcher : VorunEngine::MonoBehaviour
+struct HitDispatcher : SingletonBehaviour<TorvicGenericParameter<0>*>
 {
     // The resend of one stored hit: 0 post, 1 judge, 2 move on, 3 the last frame, -1 finished.
     struct ResendRoutine : System::Object
@@ -33,12 +34,6 @@ struct HitDispatcher : VorunEngine::MonoBehaviour
     QueuedHit* currentHit;
     HitQueueStore::Hits* pending;
 
-    static inline HitDispatcher* instance = nullptr;
-
-    static void InitializeStatics() { instance = nullptr; }
-    // The live dispatcher, else one found in the scene, else one made on a game object named
-    // "HitDispatcher".
-    static HitDispatcher* get_Instance();
     void Dispatch();
     void Next();
     void Reset();

@@ -16,9 +16,15 @@ template <TweenEngineClass C> void TweenEngineOf<C>::DefaultValues::InitializeSt
     defaultDuration = 1.0f;
     defaultDelay = 0.0f;
     defaultColorProperty = 0;
+    if constexpr (kHasScreenFade)
+        defaultLoopMode = static_cast<int32_t>(LoopMode::Once);
     defaultEasing = static_cast<int32_t>(EaseKind::SineInOut);
+    if constexpr (kHasScreenFade)
+        lookSpeed = 3.0f;
     defaultUseLocal = false;
     defaultSpace = static_cast<int32_t>(VorunEngine::Space::Self);
+    if constexpr (kHasScreenFade)
+        defaultOrientToPath = false;
     drawColor = VorunEngine::Color{1.0f, 1.0f, 1.0f, 1.0f};
     stepTimeFactor = 0.05f;
     stepTime = 0.05f;
@@ -32,6 +38,12 @@ template <TweenEngineClass C> void TweenEngineOf<C>::DefaultValues::InitializeSt
 template <TweenEngineClass C> void TweenEngineOf<C>::InitializeStatics()
 {
     registry = System::Collections::Generic::List<System::Collections::Hashtable*>::New();
+}
+
+template <TweenEngineClass C> void TweenEngineOf<C>::Construct(System::Collections::Hashtable* table)
+{
+    VorunEngine::MonoBehaviour::Construct();
+    args = table;
 }
 
 template <TweenEngineClass C> const TorvicMethod* TweenEngineOf<C>::CurveMethodOf(int32_t easingNumber)
@@ -132,6 +144,8 @@ template <class Engine, class Builder> void DescribeTweenEngineMethods(Builder& 
     using Points = TorvicArrayOf<Vector3>*;
     using Transforms = TorvicArrayOf<Transform*>*;
     c.template StaticConstructor<&Engine::InitializeStatics>();
+    c.template Constructor<static_cast<void (Engine::*)()>(&Engine::Construct)>();
+    c.template Constructor<static_cast<void (Engine::*)(System::Collections::Hashtable*)>(&Engine::Construct)>();
     c.template Method<&Engine::Hash>("Hash");
     c.template Method<&Engine::NormalizeArgs>("NormalizeArgs");
     c.template Method<&Engine::Attach>("Attach");
@@ -437,9 +451,15 @@ template <class Engine, class Builder> void DescribeDefaultValues(Builder& c)
     c.StaticField("defaultDuration", &DefaultValues::defaultDuration);
     c.StaticField("defaultDelay", &DefaultValues::defaultDelay);
     c.StaticField("defaultColorProperty", &DefaultValues::defaultColorProperty);
+    if constexpr (Engine::kHasScreenFade)
+        c.StaticField("defaultLoopMode", &DefaultValues::defaultLoopMode);
     c.StaticField("defaultEasing", &DefaultValues::defaultEasing);
+    if constexpr (Engine::kHasScreenFade)
+        c.StaticField("lookSpeed", &DefaultValues::lookSpeed);
     c.StaticField("defaultUseLocal", &DefaultValues::defaultUseLocal);
     c.StaticField("defaultSpace", &DefaultValues::defaultSpace);
+    if constexpr (Engine::kHasScreenFade)
+        c.StaticField("defaultOrientToPath", &DefaultValues::defaultOrientToPath);
     c.StaticField("drawColor", &DefaultValues::drawColor);
     c.StaticField("stepTimeFactor", &DefaultValues::stepTimeFactor);
     c.StaticField("stepTime", &DefaultValues::stepTime);

@@ -133,9 +133,14 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
         static inline float defaultDuration = 0.0f;
         static inline float defaultDelay = 0.0f;
         static inline int32_t defaultColorProperty = 0;
+        // The plug-in class's three extra defaults (defaultLoopMode, lookSpeed, defaultOrientToPath)
+        // are kept for its scripts; the engine itself reads none of them.
+        static inline int32_t defaultLoopMode = 0;
         static inline int32_t defaultEasing = 0;
+        static inline float lookSpeed = 0.0f;
         static inline bool defaultUseLocal = false;
         static inline int32_t defaultSpace = 0;
+        static inline bool defaultOrientToPath = false;
         static inline VorunEngine::Color drawColor{};
         static inline float stepTimeFactor = 0.0f;
         static inline float stepTime = 0.0f;
@@ -190,6 +195,11 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
     static inline System::Collections::Hashtable* kindTable = nullptr;
 
     static void InitializeStatics();
+
+    // The component over a given argument table (kept itself, not copied); Awake still prefers a
+    // registered table naming this game object. AddComponent runs the parameterless one.
+    void Construct() { VorunEngine::MonoBehaviour::Construct(); }
+    void Construct(System::Collections::Hashtable* table);
 
     // Argument tables. Hash: alternately key and value; an odd count logs one error and gives
     // none; a key given twice raises the table's duplicate-key error.

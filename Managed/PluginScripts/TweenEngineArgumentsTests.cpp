@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <type_traits>
 
 namespace TweenTests
 {
@@ -195,6 +196,36 @@ TEST_F(TweenEngineTest, EasingThirtyTwoBindsNoCurveAndAWrongTypeRaises)
     auto* component = NewManaged<TweenEngine>();
     m_Engine.owners[component] = &other;
     EXPECT_EQ(ThrownClass([&] { component->AdoptArgs(); }), "InvalidCastException");
+}
+
+// A component built over a table keeps that very table unless a registered one names its object,
+// in both classes.
+TEST_F(TweenEngineTest, TheTableConstructorKeepsItsTableUnlessARegisteredOneNamesTheObject)
+{
+    auto run = [&](auto* component, auto attach)
+    {
+        FakeObject& own = MakeObject();
+        FakeObject& elsewhere = MakeObject();
+        Hashtable* given = TweenEngine2::NormalizeArgs(TweenEngine2::Hash(Items({Key("duration"), Box(4.0f)})));
+        Hashtable* registered = TweenEngine2::NormalizeArgs(TweenEngine2::Hash(Items({Key("duration"), Box(7.0f)})));
+        component->Construct(given);
+        EXPECT_EQ(component->args, given);
+        m_Engine.owners[component] = &own;
+        attach(elsewhere.gameObject, registered);
+        component->Awake();
+        EXPECT_EQ(component->args, given);
+        EXPECT_EQ(component->duration, 4.0f);
+
+        auto* second = NewManaged<std::remove_pointer_t<decltype(component)>>();
+        second->Construct(given);
+        m_Engine.owners[second] = &elsewhere;
+        second->Awake();
+        EXPECT_EQ(second->args, registered);
+        EXPECT_EQ(second->duration, 7.0f);
+    };
+    run(NewManaged<TweenEngine>(), &TweenEngine::Attach);
+    run(NewManaged<TweenEngine2>(), &TweenEngine2::Attach);
+    EXPECT_TRUE(Logged().empty());
 }
 
 TEST_F(TweenEngineTest, AComponentWithoutARegisteredTableLogsAndDestroysItself)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace TweenTests
 {
@@ -220,6 +221,38 @@ TEST_F(TweenEasingTest, TheTwoClassesKeepTheirOwnTypesAndDefaults)
     EXPECT_EQ(TweenEngine::DefaultValues::screenFadeDepth, 0);
     EXPECT_EQ(TweenEngine2::DefaultValues::screenFadeDepth, 999999);
     EXPECT_EQ(TweenEngine2::DefaultValues::defaultEasing, 16);
+}
+
+// The plug-in class's sixteen defaults, in declaration order, with their values.
+TEST_F(TweenEasingTest, ThePluginClassDefaultsInDeclarationOrder)
+{
+    using D = TweenEngine2::DefaultValues;
+    torvic_class_init(TorvicClassOf<D>());
+    const char* kOrder[] = {"defaultDuration",     "defaultDelay", "defaultColorProperty", "defaultLoopMode",
+                            "defaultEasing",       "lookSpeed",    "defaultUseLocal",      "defaultSpace",
+                            "defaultOrientToPath", "drawColor",    "stepTimeFactor",       "stepTime",
+                            "screenFadeDepth",     "lookAhead",    "defaultUseRealTime",   "defaultUp"};
+    std::vector<std::string> names;
+    for (const TorvicField* field : TorvicClassOf<D>()->fields)
+        names.push_back(field->name);
+    EXPECT_EQ(names, std::vector<std::string>(std::begin(kOrder), std::end(kOrder)));
+    EXPECT_EQ(TorvicClassOf<TweenEngine::DefaultValues>()->fields.size(), 12u);
+
+    EXPECT_EQ(D::defaultDuration, 1.0f);
+    EXPECT_EQ(D::defaultDelay, 0.0f);
+    EXPECT_EQ(D::defaultColorProperty, 0);
+    EXPECT_EQ(D::defaultLoopMode, 0);
+    EXPECT_EQ(D::lookSpeed, 3.0f);
+    EXPECT_FALSE(D::defaultUseLocal);
+    EXPECT_EQ(D::defaultSpace, 1);
+    EXPECT_FALSE(D::defaultOrientToPath);
+    EXPECT_EQ(D::drawColor.r + D::drawColor.g + D::drawColor.b + D::drawColor.a, 4.0f);
+    EXPECT_EQ(D::stepTimeFactor, 0.05f);
+    EXPECT_EQ(D::stepTime, 0.05f);
+    EXPECT_EQ(D::lookAhead, 0.05f);
+    EXPECT_FALSE(D::defaultUseRealTime);
+    EXPECT_EQ(D::defaultUp.x + D::defaultUp.z, 0.0f);
+    EXPECT_EQ(D::defaultUp.y, 1.0f);
 }
 } // namespace
 } // namespace TweenTests

@@ -43,6 +43,7 @@ struct FakeObject
     Api::Quaternion rotation{0, 0, 0, 1};
     // Turned a quarter turn about y: its own z axis is the world's x axis.
     bool quarterTurn = false;
+    std::string name;
     std::vector<Api::Component*> components;
     bool hasRigidbody = false;
     std::vector<Api::Vector3> bodyMoves;
@@ -384,9 +385,10 @@ inline void RecordGizmoLine(Api::Vector3* from, Api::Vector3* to)
 inline void RecordGizmoColor(Api::Color* value) { g_Engine->gizmos.push_back({false, *value, {}, {}}); }
 
 // A game object made by script code: a new record with its own transform.
-inline void CreateGameObject(Api::GameObject* self, TorvicString*)
+inline void CreateGameObject(Api::GameObject* self, TorvicString* name)
 {
     auto* object = new FakeObject;
+    object->name = name != nullptr ? TorvicStringToUtf8(name) : "";
     object->gameObject = Kept(self);
     self->m_CachedPtr = &g_Engine->native;
     object->transform = NewManaged<Api::Transform>();
@@ -396,6 +398,13 @@ inline void CreateGameObject(Api::GameObject* self, TorvicString*)
 }
 inline void GetLightColor(Api::Light* self, Api::Color* out) { *out = g_Engine->OwnerOf(self)->lightColor; }
 inline void SetLightColor(Api::Light* self, Api::Color* value) { g_Engine->OwnerOf(self)->lightColor = *value; }
+// Names game objects only.
+inline void SetObjectName(Api::Object* self, TorvicString* name)
+{
+    if (auto found = g_Engine->byGameObject.find(reinterpret_cast<Api::GameObject*>(self));
+        found != g_Engine->byGameObject.end())
+        found->second->name = TorvicStringToUtf8(name);
+}
 // Faces the point: pitch about x and yaw about y, no roll, in the fake's radian encoding.
 inline void LookAtPoint(Api::Transform* self, Api::Vector3* point, Api::Vector3*)
 {
@@ -498,6 +507,8 @@ inline void InstallFakeEngineCalls()
          reinterpret_cast<const void*>(&Calls::GetComponentsArray)},
         {"VorunEngine.GameObject::Internal_CreateGameObject(VorunEngine.GameObject,System.String)",
          reinterpret_cast<const void*>(&Calls::CreateGameObject)},
+        {"VorunEngine.Object::SetName(VorunEngine.Object,System.String)",
+         reinterpret_cast<const void*>(&Calls::SetObjectName)},
         {"VorunEngine.Light::get_color_Injected(VorunEngine.Color&)",
          reinterpret_cast<const void*>(&Calls::GetLightColor)},
         {"VorunEngine.Light::set_color_Injected(VorunEngine.Color&)",

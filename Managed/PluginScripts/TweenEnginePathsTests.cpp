@@ -165,5 +165,46 @@ TEST_F(TweenPathTest, SplinePathKeepsItsOwnCopy)
     TorvicArrayAt(controls, 2) = Vector3{99, 99, 99};
     ExpectNear(path->PointAt(0.5f), {0, 0, 5}, "after the caller's change");
 }
+// The plug-in class's spline: the second point at 0, the second-to-last at 1, the section's
+// cubic between; the ends only shape it; past 1 it extrapolates, below 0 or under four points the
+// index error.
+TEST_F(TweenPathTest, ThePluginSplineStartsAtTheSecondPointAndEndsAtTheSecondToLast)
+{
+    auto spline = [](std::vector<Vector3> points)
+    {
+        auto* path =
+            reinterpret_cast<TweenEngine2::SplinePath*>(torvic_object_new(TorvicClassOf<TweenEngine2::SplinePath>()));
+        path->Construct(Points(points));
+        return path;
+    };
+    const Vector3 q0{0, 0, 0}, q1{1, 2, 0}, q2{4, 2, 1}, q3{5, 0, 3}, q4{9, 9, 9};
+    const auto mix = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d)
+    {
+        // 0.5625 (q1 + q2) - 0.0625 (q0 + q3) with a, b, c, d = q0..q3.
+        return Vector3{0.5625f * (b.x + c.x) - 0.0625f * (a.x + d.x), 0.5625f * (b.y + c.y) - 0.0625f * (a.y + d.y),
+                       0.5625f * (b.z + c.z) - 0.0625f * (a.z + d.z)};
+    };
+    struct Case
+    {
+        std::vector<Vector3> points;
+        float t;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {{q0, q1, q2, q3}, 0.0f, q1},
+        {{q0, q1, q2, q3}, 1.0f, q2},
+        {{q0, q1, q2, q3}, 0.5f, mix(q0, q1, q2, q3)},
+        // Five points: 0.5 is the start of the second section.
+        {{q0, q1, q2, q3, q4}, 0.5f, q2},
+        {{q0, q1, q2, q3, q4}, 1.0f, q3},
+        // Evenly spaced on a line: the midpoint.
+        {{{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}}, 0.5f, {0, 0, 1.5f}},
+    };
+    for (const Case& c : cases)
+        ExpectNear(spline(c.points)->PointAt(c.t), c.expected, "t " + std::to_string(c.t));
+    EXPECT_EQ(ThrownClass([&] { spline({q0, q1, q2, q3})->PointAt(1.5f); }), "");
+    EXPECT_EQ(ThrownClass([&] { spline({q0, q1, q2, q3})->PointAt(-0.1f); }), "IndexOutOfRangeException");
+    EXPECT_EQ(ThrownClass([&] { spline({q0, q1, q2})->PointAt(0.0f); }), "IndexOutOfRangeException");
+}
 } // namespace
 } // namespace TweenTests

@@ -383,5 +383,51 @@ TEST_F(TweenRunTest, TheTwoClassesKeepSeparateRegistries)
     EXPECT_TRUE(Alive(app));
     EXPECT_TRUE(Alive(plugin));
 }
+// The delay coroutines of the plug-in class: without a delay the start begins the run in its first
+// step and WaitOutDelay never starts; a restart without a delay marks the loop and begins at once;
+// with one it waits and marks the moment the wait began.
+TEST_F(TweenRunTest, ThePluginDelayCoroutinesWithAndWithoutADelay)
+{
+    FakeObject& mover = MakeObject();
+    TweenEngine2* tween =
+        Launch<TweenEngine2>(mover, "travel", "toward", {Key("xaxis"), Box(10), Key("onbegin"), Key("Began")});
+    RunFrame(kFrame);
+    EXPECT_EQ(Count("Began"), 1);
+    for (const FakeRoutine* routine : m_Engine.routines)
+        EXPECT_NE(routine->name, "WaitOutDelay");
+
+    struct Case
+    {
+        float delay;
+        bool waits;
+    };
+    for (const Case& c : {Case{0.0f, false}, Case{-1.0f, false}, Case{0.5f, true}})
+    {
+        tween->startDelay = c.delay;
+        tween->isLooping = false;
+        tween->delayStartedAt = -7.0f;
+        m_Engine.time = 3.0f;
+        const int began = Count("Began");
+        auto* restart = tween->RestartAfterDelay();
+        const bool more = TorvicCallVirtual<&System::Collections::IEnumerator::MoveNext>(restart);
+        EXPECT_EQ(more, c.waits) << c.delay;
+        EXPECT_EQ(tween->isLooping, !c.waits) << c.delay;
+        EXPECT_EQ(Count("Began"), began + (c.waits ? 0 : 1)) << c.delay;
+        EXPECT_EQ(tween->delayStartedAt, c.waits ? 3.0f : -7.0f) << c.delay;
+        if (c.waits)
+        {
+            System::Object* wait = TorvicCallVirtual<&System::Collections::IEnumerator::get_Current>(restart);
+            ASSERT_NE(wait, nullptr);
+            EXPECT_EQ(wait->klass, TorvicClassOf<Api::WaitForSeconds>());
+            EXPECT_EQ(reinterpret_cast<Api::WaitForSeconds*>(wait)->seconds, 0.5f);
+            EXPECT_TRUE(TorvicCallVirtual<&System::Collections::IEnumerator::MoveNext>(restart) == false);
+            EXPECT_TRUE(tween->isLooping);
+            EXPECT_EQ(Count("Began"), began + 1);
+        }
+        EXPECT_EQ(CoreModuleValueTests::ThrownClass(
+                      [&] { TorvicCallVirtual<&System::Collections::IEnumerator::Reset>(restart); }),
+                  "NotSupportedException");
+    }
+}
 } // namespace
 } // namespace TweenTests

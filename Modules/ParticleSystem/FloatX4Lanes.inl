@@ -345,10 +345,16 @@ inline FloatX4 Atan(FloatX4 x)
     return CopySign(Select(outside, Splat(1.5707963f) - p, p), x);
 }
 
-// The four new w of one draw of the generator.
+// The four new w of one draw of the generator, every lane's xorshift128 step at once.
 inline UIntX4 NextUInt(RandX4& rand)
 {
-    uint32_t bits[4];
-    rand.GetUInt(bits);
-    return LoadUInt(bits);
+    const UIntX4 x = LoadUInt(rand.x);
+    const UIntX4 w = LoadUInt(rand.w);
+    const UIntX4 t = x ^ ShiftLeft<11>(x);
+    const UIntX4 next = w ^ ShiftRight<19>(w) ^ t ^ ShiftRight<8>(t);
+    StoreUInt(rand.x, LoadUInt(rand.y));
+    StoreUInt(rand.y, LoadUInt(rand.z));
+    StoreUInt(rand.z, w);
+    StoreUInt(rand.w, next);
+    return next;
 }

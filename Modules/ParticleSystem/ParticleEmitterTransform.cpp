@@ -1,6 +1,7 @@
 // The particle system's emitter transform (the matrices between emitter, simulation and world
 // space, and the particle and shape scales) and its culling bounds. Main thread, or the
 // system's update job for the bounds.
+#include "Modules/ParticleSystem/ParticleLightCalls.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -136,7 +137,16 @@ void ParticleSystem::UpdateBounds()
     if (store.has3DSize)
         margin = std::max({margin, GetMinMax(modules.initialModule.startSizeY).maximum,
                            GetMinMax(modules.initialModule.startSizeZ).maximum});
-    margin = std::max(margin, state.maxScriptedParticleSize) * 0.71f;
+    margin = std::max(margin, state.maxScriptedParticleSize);
+    const LightsModule& lights = modules.lightsModule;
+    if (lights.enabled)
+    {
+        const ParticleLightCalls& calls = GetParticleLightCalls();
+        const float reach =
+            m_LightCopies != nullptr && calls.templateReach != nullptr ? calls.templateReach(*this) : 1.0f;
+        margin *= std::max(reach * lights.rangeCurve.scalar, 1.0f);
+    }
+    margin *= 0.71f;
     if (world)
         margin *= std::max({state.emitterScale.x, state.emitterScale.y, state.emitterScale.z});
     const Vector3f grow(margin, margin, margin);

@@ -13,6 +13,8 @@ struct ParticleLightCalls
     void (*recycle)(ParticleSystem& system) = nullptr;
     // Main thread, before the system goes: its copies and template.
     void (*release)(ParticleSystem& system) = nullptr;
+    // How far the template light reaches (the area range of an area light), 1 without one.
+    float (*templateReach)(const ParticleSystem& system) = nullptr;
 };
 
 void SetParticleLightCalls(const ParticleLightCalls& calls);

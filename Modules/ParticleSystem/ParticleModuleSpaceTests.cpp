@@ -1,6 +1,8 @@
 // Module-space matrices for the four combinations of simulation and module space.
 #include "Modules/ParticleSystem/ParticleModuleSpace.h"
 
+#include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -92,5 +94,49 @@ TEST(ParticleModuleSpace, PairsConvertOnlyWhenTheSpacesDiffer)
         EXPECT_TRUE(a4 == *c.a);
         EXPECT_TRUE(b4 == *c.b);
         EXPECT_EQ(a4.GetPosition(), c.a->GetPosition());
+    }
+}
+
+// A system turned a quarter about z and scaled by 2, with a velocity of (1, 0, 0) in the module's
+// space: whatever space the particles live in, the module's velocity reaches the world scaled by
+// the system, and turned with it only when the module works in the system's space.
+TEST(ParticleModuleSpace, ModuleVelocityReachesTheWorldAlikeInEverySimulationSpace)
+{
+    struct Case
+    {
+        bool world, module;
+        Vector3f expected;
+    };
+    const Case cases[] = {
+        {false, false, Vector3f(0.0f, 2.0f, 0.0f)},
+        {true, false, Vector3f(0.0f, 2.0f, 0.0f)},
+        {false, true, Vector3f(2.0f, 0.0f, 0.0f)},
+        {true, true, Vector3f(2.0f, 0.0f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "world " << c.world << " module " << c.module);
+        ParticleSystemObject made;
+        made.transform.SetLocalRotation(Quaternionf(0.0f, 0.0f, 0.70710678f, 0.70710678f));
+        made.transform.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+        ParticleSystem& s = made.system;
+        s.GetMainSettings().moveWithTransform = c.world ? kParticleSimulationSpaceWorld : kParticleSimulationSpaceLocal;
+        s.GetModules().initialModule.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+        s.GetModules().shapeModule.enabled = false;
+        VelocityModule& velocity = s.GetModules().velocityModule;
+        velocity.enabled = true;
+        velocity.x.Reset(kMinMaxCurveConstant, 1.0f);
+        velocity.inWorldSpace = c.module;
+        s.Play(false);
+        ASSERT_GT(StepPlaying(s, 10, 0.02f), 0u);
+        const ParticleStore& store = s.GetParticles();
+        const Matrix4x4f& toWorld = s.GetState().simulationToWorld;
+        for (size_t i = 0; i < store.GetParticleCount(); ++i)
+        {
+            const Vector3f a(store.animatedVelocity[0][i], store.animatedVelocity[1][i], store.animatedVelocity[2][i]);
+            const Vector3f inWorld = c.world ? a : toWorld.MultiplyVector3(a);
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(inWorld[axis], c.expected[axis], 1e-5f) << "particle " << i << " axis " << axis;
+        }
     }
 }

@@ -3,6 +3,7 @@
 // removal of the dead. Runs in the system's update job, or on the main thread for Simulate.
 #include "Modules/ParticleSystem/Modules/ParticleSizePass.h"
 #include "Modules/ParticleSystem/ParticleLightCalls.h"
+#include "Modules/ParticleSystem/ParticleModuleSpace.h"
 #include "Modules/ParticleSystem/ParticleStreamSelection.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
@@ -44,14 +45,9 @@ Vector3f GravityInSimulation(const ParticleSystemModules& modules, const Particl
 Matrix3x3f ModuleToSimulation(bool inWorldSpace, const ParticleSystemMainSettings& settings,
                               const ParticlePlaybackState& state)
 {
-    const bool simulatesInWorld = settings.moveWithTransform == kParticleSimulationSpaceWorld;
     Matrix3x3f m;
-    if (simulatesInWorld == inWorldSpace)
-        m.SetIdentity();
-    else if (simulatesInWorld)
-        m.FromMatrix4x4(state.emitterToSimulation);
-    else
-        m.FromMatrix4x4(state.worldToSimulation);
+    GetModuleToSimulationMatrix(m, settings.moveWithTransform == kParticleSimulationSpaceWorld, inWorldSpace,
+                                state.simulationToWorld, state.worldToSimulation, state.emitterScale);
     return m;
 }
 
@@ -127,6 +123,7 @@ void ParticleSystem::SimulateStep(uint32_t flags, int32_t collisionAllowance, fl
             PrepareShapeSource(*entry.system);
         }
     PrepareShapeSource(*this);
+    PrepareLights(*this);
     UpdateStep(dt, flags, collisionAllowance, context);
     // The sub-emitters step later on their own; what they held for this step goes now.
     for (const dynamic_array<ParticleSubEmitterEntry>& list : context->subEmitters)
@@ -198,6 +195,12 @@ void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllow
     if (trail.enabled && trail.mode == TrailModule::kTrailModeParticles)
         m_Particles->trailVertexCount =
             ParticleTrailVertexCount(m_Particles->trailRings, m_Particles->GetParticleCount());
+}
+
+void ParticleSystem::PrepareLights(ParticleSystem& system)
+{
+    if (system.GetModules().lightsModule.enabled && GetParticleLightCalls().prepareUpdate != nullptr)
+        GetParticleLightCalls().prepareUpdate(system);
 }
 
 void ParticleSystem::PrepareShapeSource(ParticleSystem& system)

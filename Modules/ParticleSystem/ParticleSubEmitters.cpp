@@ -195,6 +195,21 @@ void ParticleSystem::EmitSubEmitterParticles(const ParticleSubEmitterRequest& re
     store.Resize(count + kept);
 }
 
+void ParticleSystem::SpawnEventSubEmitters(ParticleUpdateContext& context, ParticleStore& store, int32_t type,
+                                           size_t particle, float age)
+{
+    const uint32_t stateSeed = context.system->GetState().emissionState.random[0];
+    for (size_t k = 0; k < context.subEmitters[type].size(); ++k)
+    {
+        ParticleEmissionState generator;
+        generator.random[0] = store.randomSeed[particle] + stateSeed;
+        for (int w = 1; w < 4; ++w)
+            generator.random[w] = generator.random[w - 1] * 1812433253u + 1u;
+        SpawnSubEmitters(generator, context, store, type, k, particle, 0.0f, age / store.inverseStartLifetime[particle],
+                         age, 0.0f);
+    }
+}
+
 void ParticleSystem::SpawnSubEmitters(ParticleEmissionState& generator, ParticleUpdateContext& context,
                                       ParticleStore& store, int32_t type, size_t index, size_t particle,
                                       float startTime, float endTime, float timeValue, float divisor)

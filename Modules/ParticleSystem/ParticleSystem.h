@@ -79,6 +79,8 @@ class ParticleSystem : public Vorun::Component
     static void ConsumeStartDelay(float& remaining, float& dt);
     // Before a step, main thread: the enabled shape module's mesh source is checked and held.
     static void PrepareShapeSource(ParticleSystem& system);
+    // Before a step, main thread: the enabled lights module's template light is taken.
+    static void PrepareLights(ParticleSystem& system);
     // The main-thread end of an update: the renderer and the previous emitter position.
     void FinishUpdate();
     // Emitter matrices and scales from the transforms (ParticleEmitterTransform.cpp).
@@ -105,6 +107,10 @@ class ParticleSystem : public Vorun::Component
     static void SpawnSubEmitters(ParticleEmissionState& generator, ParticleUpdateContext& context, ParticleStore& store,
                                  int32_t type, size_t index, size_t particle, float startTime, float endTime,
                                  float timeValue, float divisor);
+    // The event sub-emitters of the type (collision or trigger) for particle `particle` at its age
+    // (0 to 1), each with a generator seeded from the particle's seed and the emission state.
+    static void SpawnEventSubEmitters(ParticleUpdateContext& context, ParticleStore& store, int32_t type,
+                                      size_t particle, float age);
     // Spawns the death sub-emitters of particle index (none without a context), then moves the
     // last of the count particles into its slot and decrements count; the store is not resized.
     static void KillParticleWithSubEmitters(ParticleUpdateContext* context, ParticleStore& store, size_t index,
@@ -143,6 +149,7 @@ class ParticleSystem : public Vorun::Component
 
     // The lights module's light copies, made and freed through the particle light calls.
     class ParticleLightCopies*& GetLightCopies() { return m_LightCopies; }
+    const ParticleLightCopies* GetLightCopies() const { return m_LightCopies; }
 
   private:
     void StepLoop(float step, uint32_t flags);

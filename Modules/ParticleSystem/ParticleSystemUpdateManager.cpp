@@ -280,8 +280,7 @@ void ParticleSystemUpdateManager::UpdateAll(float timeScale)
             {
                 ParticleSystem& system = *tree[i].system;
                 ParticleSystem::PrepareShapeSource(system);
-                if (system.GetModules().lightsModule.enabled && GetParticleLightCalls().prepareUpdate != nullptr)
-                    GetParticleLightCalls().prepareUpdate(system);
+                ParticleSystem::PrepareLights(system);
                 if (i > 0)
                 {
                     system.PlayAsSubEmitter();

@@ -70,6 +70,19 @@ size_t VorunWebRequestManager::GetRequestCount() const
     return m_Requests.size();
 }
 
+size_t VorunWebRequestManager::GetRequestsInFlightCount() const
+{
+    Mutex::AutoLock lock(m_RequestMutex);
+    size_t count = 0;
+    for (const VorunWebRequestProto* request : m_Requests)
+    {
+        const VorunWebRequestState state = request->GetState();
+        if (state != kWebRequestUnderConstruction && !request->IsModifiable() && !request->IsDone())
+            ++count;
+    }
+    return count;
+}
+
 void VorunWebRequestManager::Update()
 {
     Mutex::AutoLock lock(m_PollMutex);

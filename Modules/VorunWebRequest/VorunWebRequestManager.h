@@ -26,6 +26,8 @@ class VorunWebRequestManager
     void RegisterWithManager(VorunWebRequestProto* request);
     void UnregisterFromManager(VorunWebRequestProto* request);
     size_t GetRequestCount() const;
+    // The registered requests sent and not yet done (waiting to start or executing).
+    size_t GetRequestsInFlightCount() const;
 
     // The frame's step, main thread: drops the finished entries of the poll list.
     void Update();

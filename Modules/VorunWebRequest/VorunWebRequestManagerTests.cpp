@@ -82,6 +82,7 @@ TEST_F(VorunWebRequestManagerTest, ShutdownAbortsOnlyExecutingRequestsWith17)
     ASSERT_EQ(running->Begin(), kWebErrorNone);
     ASSERT_EQ(done->Begin(), kWebErrorNone);
     ASSERT_TRUE(running->IsExecuting());
+    EXPECT_EQ(manager.GetRequestsInFlightCount(), 1u) << "only the executing request, not the waiting or done ones";
 
     // The running request's only other holder is its sequence: the script's reference is gone.
     running.release()->Release();
@@ -94,6 +95,7 @@ TEST_F(VorunWebRequestManagerTest, ShutdownAbortsOnlyExecutingRequestsWith17)
     EXPECT_EQ(waiting->GetError(), kWebErrorNone);
     EXPECT_EQ(done->GetState(), kWebRequestDone);
     EXPECT_EQ(manager.GetRequestCount(), 2u);
+    EXPECT_EQ(manager.GetRequestsInFlightCount(), 0u);
 }
 
 TEST_F(VorunWebRequestManagerTest, ShutdownLeavesAHeldRequestDoneWith17)

@@ -1,5 +1,7 @@
 #include "Platform/CoreVideo/CVMetalTextureCache.h"
 
+#include <cstddef>
+
 CVReturn CVMetalTextureCacheCreate(MTLDevice* device, CVMetalTextureCacheRef* out)
 {
     if (out == nullptr)
@@ -9,6 +11,21 @@ CVReturn CVMetalTextureCacheCreate(MTLDevice* device, CVMetalTextureCacheRef* ou
         return kCVReturnInvalidArgument;
     *out = std::make_shared<CVMetalTextureCache>(device);
     return kCVReturnSuccess;
+}
+
+MetalRef<MTLTexture> CVMetalTextureCache::TakeReleased(MTLPixelFormat pixelFormat, uint32_t width, uint32_t height)
+{
+    for (size_t i = 0; i < m_Released.size(); ++i)
+    {
+        MTLTexture* texture = m_Released[i].get();
+        if (texture->pixelFormat() == pixelFormat && texture->width() == width && texture->height() == height)
+        {
+            MetalRef<MTLTexture> taken = std::move(m_Released[i]);
+            m_Released.erase(m_Released.begin() + static_cast<std::ptrdiff_t>(i));
+            return taken;
+        }
+    }
+    return {};
 }
 
 namespace
@@ -22,15 +39,25 @@ CVReturn CreatePlaneTexture(const CVMetalTextureCacheRef& cache, const CVImageBu
     if (plane >= image->PlaneCount() || pixelFormat != planeFormat || width != image->WidthOfPlane(plane) ||
         height != image->HeightOfPlane(plane))
         return kCVReturnInvalidArgument;
-    MetalRef<MTLTextureDescriptor> descriptor =
-        MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(pixelFormat, width, height, false);
-    descriptor->setUsage(MTLTextureUsageShaderRead);
-    MetalRef<MTLTexture> texture = cache->Device()->newTextureWithDescriptor(descriptor.get());
+    MetalRef<MTLTexture> texture = cache->TakeReleased(pixelFormat, width, height);
+    if (!texture)
+    {
+        MetalRef<MTLTextureDescriptor> descriptor =
+            MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(pixelFormat, width, height, false);
+        descriptor->setUsage(MTLTextureUsageShaderRead);
+        texture = cache->Device()->newTextureWithDescriptor(descriptor.get());
+    }
     if (!texture)
         return kCVReturnPixelBufferNotMetalCompatible;
     texture->replaceRegion(MTLRegionMake2D(0, 0, width, height), 0, image->BaseAddressOfPlane(plane),
                            image->BytesPerRowOfPlane(plane));
-    *out = std::make_shared<CVMetalTexture>(CVMetalTexture{image, std::move(texture)});
+    // The last reference gives the texture back to the cache.
+    *out = CVMetalTextureRef(new CVMetalTexture{image, std::move(texture)},
+                             [cache](CVMetalTexture* done)
+                             {
+                                 cache->Release(std::move(done->texture));
+                                 delete done;
+                             });
     return kCVReturnSuccess;
 }
 } // namespace

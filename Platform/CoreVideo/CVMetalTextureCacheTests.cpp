@@ -94,3 +94,48 @@ TEST(CVMetalTextureCache, EachPlaneOfABiPlanarBufferBecomesATextureOfItsOwnForma
     EXPECT_EQ(CVMetalTextureCacheCreateTextureFromImage(cache, image, MTLPixelFormatBGRA8Unorm, 6, 4, 0, &refused),
               kCVReturnInvalidArgument);
 }
+
+TEST(CVMetalTextureCache, APlaneTextureComesBackToTheCacheAndTheNextPlaneOfItsShapeReusesIt)
+{
+    MetalRef<MTLDevice> device = MTLCreateSystemDefaultDevice();
+    ASSERT_TRUE(device);
+    CVMetalTextureCacheRef cache;
+    ASSERT_EQ(CVMetalTextureCacheCreate(device.get(), &cache), kCVReturnSuccess);
+    const CVPixelBufferRef first = MakeBiPlanarTestImage(6, 4, 3);
+    const CVPixelBufferRef second = MakeBiPlanarTestImage(6, 4, 0);
+    const CVPixelBufferRef larger = MakeBiPlanarTestImage(8, 4, 0);
+    second->BaseAddressOfPlane(0)[0] = 99;
+
+    CVMetalTextureRef texture;
+    ASSERT_EQ(CVMetalTextureCacheCreateTextureFromImage(cache, first, MTLPixelFormatR8Unorm, 6, 4, 0, &texture),
+              kCVReturnSuccess);
+    MTLTexture* metal = CVMetalTextureGetTexture(texture);
+    CVMetalTextureRef held = texture;
+    texture.reset();
+    EXPECT_EQ(cache->ReleasedCount(), 0u) << "still held";
+    held.reset();
+    EXPECT_EQ(cache->ReleasedCount(), 1u);
+
+    // Another size or plane makes a texture of its own; the same shape takes the released one.
+    CVMetalTextureRef chroma;
+    ASSERT_EQ(CVMetalTextureCacheCreateTextureFromImage(cache, first, MTLPixelFormatRG8Unorm, 3, 2, 1, &chroma),
+              kCVReturnSuccess);
+    CVMetalTextureRef wide;
+    ASSERT_EQ(CVMetalTextureCacheCreateTextureFromImage(cache, larger, MTLPixelFormatR8Unorm, 8, 4, 0, &wide),
+              kCVReturnSuccess);
+    EXPECT_EQ(cache->ReleasedCount(), 1u);
+    ASSERT_EQ(CVMetalTextureCacheCreateTextureFromImage(cache, second, MTLPixelFormatR8Unorm, 6, 4, 0, &texture),
+              kCVReturnSuccess);
+    EXPECT_EQ(CVMetalTextureGetTexture(texture), metal);
+    EXPECT_EQ(cache->ReleasedCount(), 0u);
+    std::vector<uint8_t> bytes(6 * 4);
+    metal->getBytes(bytes.data(), 6, MTLRegionMake2D(0, 0, 6, 4), 0);
+    EXPECT_EQ(bytes[0], 99) << "the new plane's bytes";
+    EXPECT_EQ(bytes[1], BiPlanarTestLuma(1, 0));
+
+    texture.reset();
+    chroma.reset();
+    EXPECT_EQ(cache->ReleasedCount(), 2u);
+    CVMetalTextureCacheFlush(cache, 0);
+    EXPECT_EQ(cache->ReleasedCount(), 0u);
+}

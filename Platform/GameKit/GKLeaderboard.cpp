@@ -1,6 +1,26 @@
 #include "Platform/GameKit/GKLeaderboard.h"
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
+
+namespace
+{
+constexpr int32_t kTimeScopeToday = 0;
+constexpr int32_t kTimeScopeWeek = 1;
+constexpr double kSecondsPerDay = 86400.0;
+
+// Seconds since 1970 from which a score counts in the scope.
+double ScopeStart(int32_t timeScope)
+{
+    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    if (timeScope == kTimeScopeToday)
+        return now - kSecondsPerDay;
+    if (timeScope == kTimeScopeWeek)
+        return now - 7 * kSecondsPerDay;
+    return -std::numeric_limits<double>::infinity();
+}
+} // namespace
 
 GKLeaderboard* GKLeaderboard::init() { return new GKLeaderboard(); }
 
@@ -32,10 +52,20 @@ void GKLeaderboard::Load(const GameKitStoreData& data)
         return m_PlayerScope != 1 || player == local ||
                std::find(data.friends.begin(), data.friends.end(), player) != data.friends.end();
     };
+    // Each counted player's best score of the scope.
+    const double since = ScopeStart(m_TimeScope);
     std::vector<GameKitScoreRecord> ranked;
     for (const GameKitScoreRecord& score : board->scores)
-        if (counts(score.playerID))
+    {
+        if (!counts(score.playerID) || score.date < since)
+            continue;
+        const auto best = std::find_if(ranked.begin(), ranked.end(),
+                                       [&](const GameKitScoreRecord& kept) { return kept.playerID == score.playerID; });
+        if (best == ranked.end())
             ranked.push_back(score);
+        else if (score.value > best->value)
+            *best = score;
+    }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const GameKitScoreRecord& a, const GameKitScoreRecord& b) { return a.value > b.value; });
     m_MaxRange = ranked.size();

@@ -1,9 +1,9 @@
 #pragma once
-// A leaderboard request: which board, whose scores and which ranks. A load completes on the
-// GameKit layer's thread with the ranked scores of the range; the board's title, maximum range
-// and the local player's score are set before the handler runs. The store keeps all-time scores
-// only, so the time scope does not narrow them. Reference counted as the system's objects are:
-// made with one reference, and a load holds one until its handler has run.
+// A leaderboard request: which board, whose scores, over which time and which ranks. A load
+// completes on the GameKit layer's thread with the ranked scores of the range, each player's best
+// dated within the time scope; the board's title, maximum range and the local player's score are
+// set before the handler runs. Reference counted as the system's objects are: made with one
+// reference, and a load holds one until its handler has run.
 #include "Platform/GameKit/GKScore.h"
 
 #include <atomic>
@@ -32,6 +32,7 @@ class GKLeaderboard
 
     void setIdentifier(std::string value) { m_Identifier = std::move(value); }
     const std::string& identifier() const { return m_Identifier; }
+    // 0 the last 24 hours, 1 the last 7 days, 2 (and any other value) all time.
     void setTimeScope(int32_t value) { m_TimeScope = value; }
     int32_t timeScope() const { return m_TimeScope; }
     // 0 every player, 1 the local player's friends (and the local player).
@@ -58,7 +59,7 @@ class GKLeaderboard
     void Load(const GameKitStoreData& data);
 
     std::string m_Identifier;
-    int32_t m_TimeScope = 1;
+    int32_t m_TimeScope = 2;
     int32_t m_PlayerScope = 0;
     GKRange m_Range;
     std::optional<std::vector<std::string>> m_Players;

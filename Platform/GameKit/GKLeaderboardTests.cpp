@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace
@@ -151,6 +153,72 @@ TEST_F(GKLeaderboardTest, ReportsKeepEachPlayersBestAndAreWrittenBack)
     auto weekly = Held(GKLeaderboard::init());
     weekly->setIdentifier("weekly");
     EXPECT_EQ(Load(weekly).scores, "G:1:5:1 ");
+}
+
+// Scores dated back from now by hours: each scope ranks every player's best of its days, and a
+// report keeps the player's older higher scores for the scopes that reach them.
+TEST_F(GKLeaderboardTest, TimeScopesRankEachPlayersBestOfTheirDays)
+{
+    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto score = [&](const char* player, int64_t value, double hoursAgo)
+    {
+        return std::string(R"({"playerID": ")") + player + R"(", "value": )" + std::to_string(value) + R"(, "date": )" +
+               std::to_string(now - hoursAgo * 3600.0) + "}";
+    };
+    m_Path = m_Folder.Write("timed.json", R"({"localPlayer": {"playerID": "G:1", "authenticated": true},
+        "leaderboards": [{"identifier": "timed", "scores": [)" +
+                                              score("G:3", 900, 240) + "," + score("G:1", 500, 720) + "," +
+                                              score("G:2", 400, 2) + "," + score("G:1", 300, 72) + "," +
+                                              score("G:1", 100, 1) + "]}]}");
+    GameKit::ResetForTests();
+    SetGameKitStorePath(m_Path);
+    ASSERT_TRUE(GameKitBundle::bundleWithPath(kGameKitFrameworkPath)->load());
+
+    const struct
+    {
+        int32_t timeScope;
+        const char* scores;
+        int64_t localScore;
+    } before[] =
+        {
+            {0, "G:2:400:1 G:1:100:2 ", 100},
+            {1, "G:2:400:1 G:1:300:2 ", 300},
+            {2, "G:3:900:1 G:1:500:2 G:2:400:3 ", 500},
+            {7, "G:3:900:1 G:1:500:2 G:2:400:3 ", 500},
+        },
+      after[] = {
+          {0, "G:2:400:1 G:1:200:2 ", 200},
+          {1, "G:2:400:1 G:1:300:2 ", 300},
+          {2, "G:3:900:1 G:1:500:2 G:2:400:3 ", 500},
+      };
+    const auto check = [&](const auto& cases)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.timeScope);
+            auto leaderboard = Held(GKLeaderboard::init());
+            leaderboard->setIdentifier("timed");
+            leaderboard->setTimeScope(c.timeScope);
+            EXPECT_EQ(Load(leaderboard).scores, c.scores);
+            ASSERT_TRUE(leaderboard->localPlayerScore().has_value());
+            EXPECT_EQ(leaderboard->localPlayerScore()->value, c.localScore);
+        }
+    };
+    check(before);
+    EXPECT_EQ(Held(GKLeaderboard::init())->timeScope(), 2) << "all time unless set";
+
+    GKScore reported("timed");
+    reported.value = 200;
+    GKScore::reportScores({reported}, [](const GKError*) {});
+    GameKit::WaitUntilIdle();
+    check(after);
+    std::string reason;
+    const std::optional<GameKitStore> saved = GameKitStore::Read(m_Path, &reason);
+    ASSERT_TRUE(saved.has_value()) << reason;
+    std::string kept;
+    for (const GameKitScoreRecord& stored : saved->Data().leaderboards.at(0).scores)
+        kept += stored.playerID + ":" + std::to_string(stored.value) + " ";
+    EXPECT_EQ(kept, "G:3:900 G:1:500 G:2:400 G:1:300 G:1:200 ") << "the report replaced only the lower 100";
 }
 
 TEST_F(GKLeaderboardTest, StoreErrorsFailTheirOperations)

@@ -19,12 +19,10 @@ void Record(GameKitStoreData& data, const GKScore& score, double now)
         board = &data.leaderboards.emplace_back(GameKitLeaderboardRecord{score.leaderboardIdentifier, {}, {}});
     const std::string& player = data.localPlayer.playerID;
     auto& scores = board->scores;
-    const auto own = std::find_if(scores.begin(), scores.end(),
-                                  [&](const GameKitScoreRecord& stored) { return stored.playerID == player; });
-    if (own != scores.end() && own->value >= score.value)
-        return;
-    if (own != scores.end())
-        scores.erase(own);
+    // The newest score outranks the player's older ones that are no higher in every time scope;
+    // older higher ones stay for the scopes that reach back to them.
+    std::erase_if(scores, [&](const GameKitScoreRecord& stored)
+                  { return stored.playerID == player && stored.value <= score.value && stored.date <= now; });
     scores.push_back(GameKitScoreRecord{player, score.value, now, std::to_string(score.value)});
     std::stable_sort(scores.begin(), scores.end(),
                      [](const GameKitScoreRecord& a, const GameKitScoreRecord& b) { return a.value > b.value; });

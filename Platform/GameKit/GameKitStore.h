@@ -65,7 +65,8 @@ struct GameKitLeaderboardRecord
 {
     std::string identifier;
     std::string title;
-    // Best first; a player has at most one.
+    // Best first. A player may have several, each newer one lower than those before it, so
+    // that each time scope finds the player's best of its days.
     std::vector<GameKitScoreRecord> scores;
     bool operator==(const GameKitLeaderboardRecord&) const = default;
 };

@@ -1,13 +1,29 @@
 #include "Platform/System/PlatformNetworkReachability.h"
 
+#include <atomic>
+
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
 
 namespace Platform
 {
+namespace
+{
+std::atomic<int32_t> g_Scripted{-1};
+} // namespace
+
+void SetScriptedNetworkReachability(int32_t reachability) { g_Scripted.store(reachability); }
+
 bool GetNetworkReachabilityFlags(uint32_t& flags)
 {
+    switch (g_Scripted.load())
+    {
+    case 0: flags = 0; return true;
+    case 1: flags = kReachabilityReachable | kReachabilityIsWWAN; return true;
+    case 2: flags = kReachabilityReachable; return true;
+    default: break;
+    }
     ifaddrs* interfaces = nullptr;
     if (getifaddrs(&interfaces) != 0)
         return false;

@@ -46,6 +46,7 @@ constexpr NamedKind kKinds[] = {
     {"gamekit-sign-in", ShellEventKind::GameKitSignIn},
     {"gamekit-sign-in-cancel", ShellEventKind::GameKitSignInCancel},
     {"gamekit-dismiss", ShellEventKind::GameKitDismiss},
+    {"reachability", ShellEventKind::Reachability},
 };
 
 bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> names)
@@ -183,6 +184,10 @@ std::string ParseArguments(std::string_view& rest, ShellEvent& event)
     case ShellEventKind::DeviceOrientation:
         if (!ParseId(NextWord(rest), event.id) || event.id < 1 || event.id > 4)
             return "device-orientation takes 1, 2, 3 or 4";
+        break;
+    case ShellEventKind::Reachability:
+        if (!ParseId(NextWord(rest), event.id) || event.id > 2)
+            return "reachability takes 0, 1 or 2";
         break;
     case ShellEventKind::KeyboardType:
         // Typed text keeps its leading blanks: only the one separating it from the name goes.

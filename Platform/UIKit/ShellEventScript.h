@@ -26,6 +26,8 @@
 //   keyboard-hide      the keyboard goes down
 //   gamekit-sign-in    the shown GameKit sign-in screen signs the local player in
 //   gamekit-sign-in-cancel   the player cancels it     gamekit-dismiss   closes the shown Game Center screen
+//   reachability N     the network's reachability from then on: 0 none, 1 through the cellular
+//                      network, 2 through a local network (the host's until the first such line)
 // Blank lines and lines starting with '#' are skipped.
 #include <cstdint>
 #include <string>
@@ -66,13 +68,14 @@ enum class ShellEventKind : uint8_t
     GameKitSignIn,
     GameKitSignInCancel,
     GameKitDismiss,
+    Reachability,
 };
 
 struct ShellEvent
 {
     double time = 0.0;
     ShellEventKind kind = ShellEventKind::Tap;
-    // The finger's or the controller's identity.
+    // The finger's or the controller's identity; the orientation; the reachability.
     int64_t id = 0;
     float x = 0.0f;
     float y = 0.0f;

@@ -157,6 +157,38 @@ TEST(ShellEventScript, ReadsTheGameKitLines)
     EXPECT_EQ(error, "line 1: unexpected text after the event");
 }
 
+TEST(ShellEventScript, ReadsReachabilityLinesOfZeroOneOrTwo)
+{
+    struct Case
+    {
+        const char* line;
+        int64_t reachability; // -1: refused with the error
+        const char* error;
+    };
+    constexpr char kRange[] = "line 1: reachability takes 0, 1 or 2";
+    const Case cases[] = {
+        {"1 reachability 0\n", 0, ""},       {"1 reachability 1\n", 1, ""},
+        {"1 reachability 2\n", 2, ""},       {"1 reachability 3\n", -1, kRange},
+        {"1 reachability -1\n", -1, kRange}, {"1 reachability 1.5\n", -1, kRange},
+        {"1 reachability\n", -1, kRange},    {"1 reachability 2 2\n", -1, "line 1: unexpected text after the event"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<ShellEvent> events;
+        std::string error;
+        const bool parsed = ParseShellEvents(c.line, events, error);
+        ASSERT_EQ(parsed, c.reachability >= 0) << c.line;
+        if (parsed)
+        {
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_EQ(events[0].kind, ShellEventKind::Reachability);
+            EXPECT_EQ(events[0].id, c.reachability);
+        }
+        else
+            EXPECT_EQ(error, c.error) << c.line;
+    }
+}
+
 TEST(ShellEventScript, ReadsKeyboardFramesAndHides)
 {
     std::vector<ShellEvent> events;

@@ -5,6 +5,7 @@
 #include "Platform/CoreMotion/CMMotionManager.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/GameController/GCController.h"
+#include "Platform/System/PlatformNetworkReachability.h"
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIScreenList.h"
 #include "Platform/UIKit/Views/UIDevice.h"
@@ -126,6 +127,7 @@ void UIApplication::Deliver(const ShellEvent& event)
         if (const std::function<void(ShellEventKind)> handler = GameKitEventHandler())
             handler(event.kind);
         break;
+    case ShellEventKind::Reachability: Platform::SetScriptedNetworkReachability(static_cast<int32_t>(event.id)); break;
     case ShellEventKind::ResignActive: delegate.WillResignActive(); break;
     case ShellEventKind::BecomeActive: delegate.DidBecomeActive(); break;
     case ShellEventKind::EnterBackground: delegate.DidEnterBackground(); break;

@@ -3,6 +3,8 @@
 #include "Platform/GameController/GCController.h"
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIApplication.h"
+
+#include "Platform/System/PlatformNetworkReachability.h"
 #include "Platform/UIKit/Views/UIDevice.h"
 #include "Platform/UIKit/Views/UIViewController.h"
 #include "Platform/UIKit/Views/UIWindow.h"
@@ -139,6 +141,36 @@ TEST(UIApplication, GameKitLinesGoToTheGameKitHandlerWhileOneIsSet)
     EXPECT_EQ(application.Run(delegate), 0);
     EXPECT_EQ(kinds, (std::vector<ShellEventKind>{ShellEventKind::GameKitSignIn, ShellEventKind::GameKitSignInCancel,
                                                   ShellEventKind::GameKitDismiss}));
+}
+
+TEST(UIApplication, AReachabilityLineAnswersTheNetworksReachabilityFromThenOn)
+{
+    struct Case
+    {
+        const char* script;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"0.1 reachability 2\n0.2 reachability 1\n1 terminate\n",
+         Platform::kReachabilityReachable | Platform::kReachabilityIsWWAN},
+        {"0.1 reachability 0\n1 terminate\n", 0u},
+        {"0.1 reachability 0\n0.2 reachability 2\n1 terminate\n", Platform::kReachabilityReachable},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptedShellClock clock;
+        UIApplication application(clock);
+        application.SetEvents(Parse(c.script));
+        QuietDelegate delegate;
+        EXPECT_EQ(application.Run(delegate), 0);
+        uint32_t flags = 0xFFFFFFFFu;
+        ASSERT_TRUE(Platform::GetNetworkReachabilityFlags(flags));
+        EXPECT_EQ(flags, c.flags) << c.script;
+    }
+    Platform::SetScriptedNetworkReachability(-1);
+    uint32_t host = 0xFFFFFFFFu;
+    ASSERT_TRUE(Platform::GetNetworkReachabilityFlags(host));
+    EXPECT_EQ(host & Platform::kReachabilityIsWWAN, 0u) << "the host's answer again";
 }
 
 TEST(UIApplication, OpeningAURLWritesItToTheLog)

@@ -16,6 +16,7 @@
 #include "Tools/DataWriter/ScriptFieldSession.h"
 
 #include <cstring>
+#include <filesystem>
 #include <list>
 #include <map>
 #include <memory>
@@ -72,7 +73,8 @@ class FolderBuilder
     {
         if (!project.IsObject())
             return Fail("the description: expected an object");
-        if (!OnlyKeys(project, {"scenes", "managers", "globalAssets", "defaultResources", "bootConfig"}, "",
+        if (!OnlyKeys(project,
+                      {"scenes", "managers", "globalAssets", "defaultResources", "bootConfig", "streamingAssets"}, "",
                       "a project description", m_Error))
             return false;
         const JsonValue* scenes = OptionalArray(project, "scenes", "", m_Error);
@@ -108,6 +110,9 @@ class FolderBuilder
         std::string bootConfig;
         if (!BootConfig(project, bootConfig))
             return false;
+        std::vector<DataFolderFile> streamed;
+        if (!StreamingAssets(project, streamed))
+            return false;
         files.clear();
         for (const std::unique_ptr<DescribedFileWriter>& file : m_Files)
         {
@@ -119,6 +124,39 @@ class FolderBuilder
         for (DataFolderFile& file : m_GIFiles)
             files.push_back(std::move(file));
         files.push_back({kBootConfigFileName, std::vector<uint8_t>(bootConfig.begin(), bootConfig.end()), -1});
+        for (DataFolderFile& file : streamed)
+            files.push_back(std::move(file));
+        return true;
+    }
+
+    // "streamingAssets": files of the description's folder, each copied to the same relative path
+    // in the streaming-assets folder "Raw"; a path that is empty, absolute, or steps out of the
+    // folder ("..") is refused.
+    bool StreamingAssets(const JsonValue& project, std::vector<DataFolderFile>& streamed)
+    {
+        const JsonValue* list = OptionalArray(project, "streamingAssets", "", m_Error);
+        if (!m_Error.empty())
+            return false;
+        if (list == nullptr)
+            return true;
+        for (rapidjson::SizeType i = 0; i < list->Size(); ++i)
+        {
+            const std::string at = ElementPath("streamingAssets", i);
+            const JsonValue& entry = (*list)[i];
+            if (!entry.IsString())
+                return Fail(at + ": expected a file name");
+            const std::string path(entry.GetString(), entry.GetStringLength());
+            bool outside = path.empty() || path[0] == '/';
+            for (const std::filesystem::path& part : std::filesystem::path(path))
+                outside = outside || part == "..";
+            if (outside)
+                return Fail(at + ": " + path + ": not a path inside the description's folder");
+            DataFolderFile file{std::string(kStreamingAssetsFolderName) + "/" + path, {}, -1};
+            std::string message;
+            if (!m_Options.loadFile(path, file.bytes, message))
+                return Fail(at + ": " + message);
+            streamed.push_back(std::move(file));
+        }
         return true;
     }
 

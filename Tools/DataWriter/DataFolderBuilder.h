@@ -44,3 +44,5 @@ constexpr const char* kGlobalManagersFileName = "globalgamemanagers";
 constexpr const char* kGlobalAssetsFileName = "globalgamemanagers.assets";
 constexpr const char* kDefaultResourcesFileName = "vorun default resources";
 constexpr const char* kBootConfigFileName = "boot.config";
+// The data folder's streaming-assets folder.
+constexpr const char* kStreamingAssetsFolderName = "Raw";

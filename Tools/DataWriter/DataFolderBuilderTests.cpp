@@ -354,3 +354,55 @@ TEST_F(DataFolderBuilderTest, CanvasComponentsAndRectTransformsAreWrittenWithThe
     EXPECT_EQ(renderer.MemberCount(), 1u) << "only the component's reference";
 }
 } // namespace
+
+TEST_F(DataFolderBuilderTest, StreamingAssetsAreCopiedIntoTheRawFolderAndPathsOutsideTheFolderAreRefused)
+{
+    const auto build = [](const std::string& list, std::vector<DataFolderFile>& files)
+    {
+        DescriptionDocument description;
+        std::string error;
+        if (!description.Parse(R"({"streamingAssets": )" + list + "}", "test.json", error))
+            return error;
+        DataFolderOptions options;
+        options.loadFile = [](const std::string& path, std::vector<uint8_t>& bytes, std::string& message)
+        {
+            if (path == "missing.html")
+            {
+                message = path + ": no such file";
+                return false;
+            }
+            bytes.assign(path.begin(), path.end());
+            return true;
+        };
+        BuildDataFolder(description.Root(), options, files, error);
+        return error;
+    };
+    std::vector<DataFolderFile> files;
+    ASSERT_EQ(build(R"(["page.html", "web/style.css"])", files), "");
+    for (const char* path : {"page.html", "web/style.css"})
+    {
+        const DataFolderFile* file = FindFile(files, std::string("Raw/") + path);
+        ASSERT_NE(file, nullptr) << path;
+        EXPECT_EQ(std::string(file->bytes.begin(), file->bytes.end()), path);
+        EXPECT_EQ(file->objectCount, -1) << "kept out of the archive";
+    }
+
+    const struct
+    {
+        const char* list;
+        const char* error;
+    } refused[] = {
+        {R"(["../page.html"])", "streamingAssets[0]: ../page.html: not a path inside the description's folder"},
+        {R"(["a.html", "web/../../b"])", "streamingAssets[1]: web/../../b: not a path inside the description's folder"},
+        {R"(["/etc/hosts"])", "streamingAssets[0]: /etc/hosts: not a path inside the description's folder"},
+        {R"([""])", "streamingAssets[0]: : not a path inside the description's folder"},
+        {R"([3])", "streamingAssets[0]: expected a file name"},
+        {R"(["missing.html"])", "streamingAssets[0]: missing.html: no such file"},
+        {R"("page.html")", "streamingAssets: expected an array"},
+    };
+    for (const auto& c : refused)
+    {
+        EXPECT_EQ(build(c.list, files), c.error) << c.list;
+        EXPECT_TRUE(files.empty()) << c.list;
+    }
+}

@@ -72,9 +72,9 @@ void Application::set_targetFrameRate(int32_t value)
     TorvicInternalCall(slot, "VorunEngine.Application::set_targetFrameRate(System.Int32)")(value);
 }
 
-int32_t Application::get_systemLanguage()
+SystemLanguage Application::get_systemLanguage()
 {
-    static std::atomic<int32_t (*)()> slot;
+    static std::atomic<SystemLanguage (*)()> slot;
     return Query(slot, "VorunEngine.Application::get_systemLanguage()");
 }
 
@@ -156,6 +156,54 @@ void Application::Internal_ApplicationQuit()
 }
 
 void Application::InvokeOnBeforeRender() { BeforeRenderQueue::Invoke(); }
+
+TORVIC_CLASS(kCoreModuleAssembly, SystemLanguage, System::Enum, "VorunEngine", "SystemLanguage",
+             kCoreModuleClass | kTorvicTypeSealed)
+{
+    Value("Afrikaans", SystemLanguage::Afrikaans);
+    Value("Arabic", SystemLanguage::Arabic);
+    Value("Basque", SystemLanguage::Basque);
+    Value("Belarusian", SystemLanguage::Belarusian);
+    Value("Bulgarian", SystemLanguage::Bulgarian);
+    Value("Catalan", SystemLanguage::Catalan);
+    Value("Chinese", SystemLanguage::Chinese);
+    Value("Czech", SystemLanguage::Czech);
+    Value("Danish", SystemLanguage::Danish);
+    Value("Dutch", SystemLanguage::Dutch);
+    Value("English", SystemLanguage::English);
+    Value("Estonian", SystemLanguage::Estonian);
+    Value("Faroese", SystemLanguage::Faroese);
+    Value("Finnish", SystemLanguage::Finnish);
+    Value("French", SystemLanguage::French);
+    Value("German", SystemLanguage::German);
+    Value("Greek", SystemLanguage::Greek);
+    Value("Hebrew", SystemLanguage::Hebrew);
+    Value("Hungarian", SystemLanguage::Hungarian);
+    Value("Icelandic", SystemLanguage::Icelandic);
+    Value("Indonesian", SystemLanguage::Indonesian);
+    Value("Italian", SystemLanguage::Italian);
+    Value("Japanese", SystemLanguage::Japanese);
+    Value("Korean", SystemLanguage::Korean);
+    Value("Latvian", SystemLanguage::Latvian);
+    Value("Lithuanian", SystemLanguage::Lithuanian);
+    Value("Norwegian", SystemLanguage::Norwegian);
+    Value("Polish", SystemLanguage::Polish);
+    Value("Portuguese", SystemLanguage::Portuguese);
+    Value("Romanian", SystemLanguage::Romanian);
+    Value("Russian", SystemLanguage::Russian);
+    Value("SerboCroatian", SystemLanguage::SerboCroatian);
+    Value("Slovak", SystemLanguage::Slovak);
+    Value("Slovenian", SystemLanguage::Slovenian);
+    Value("Spanish", SystemLanguage::Spanish);
+    Value("Swedish", SystemLanguage::Swedish);
+    Value("Thai", SystemLanguage::Thai);
+    Value("Turkish", SystemLanguage::Turkish);
+    Value("Ukrainian", SystemLanguage::Ukrainian);
+    Value("Vietnamese", SystemLanguage::Vietnamese);
+    Value("ChineseSimplified", SystemLanguage::ChineseSimplified);
+    Value("ChineseTraditional", SystemLanguage::ChineseTraditional);
+    Value("Unknown", SystemLanguage::Unknown);
+}
 
 TORVIC_CLASS(kCoreModuleAssembly, Application, System::Object, "VorunEngine", "Application", kCoreModuleStaticClass)
 {

@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleObjectBytesSerialization.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Platform/Torvic/ClassLibrary/CorlibBinaryFormatter.h"
 
 namespace Managed
 {
@@ -12,9 +13,13 @@ System::IO::MemoryStream* ObjectBytesSerialization::NewStream()
     return stream;
 }
 
-System::Object* ObjectBytesSerialization::DeserializeGraph(System::IO::Stream*)
+System::Object* ObjectBytesSerialization::DeserializeGraph(System::IO::Stream* stream,
+                                                           std::span<TorvicClass* const> admitted)
 {
-    TorvicThrow(TorvicClassOf<System::NotSupportedException>(), "Object graphs cannot be read yet.");
+    using System::Runtime::Serialization::Formatters::Binary::BinaryFormatter;
+    auto* formatter = reinterpret_cast<BinaryFormatter*>(torvic_object_new(TorvicClassOf<BinaryFormatter>()));
+    formatter->Construct();
+    return formatter->Deserialize(stream, admitted);
 }
 
 TORVIC_CLASS(VorunEngine::kCoreModuleAssembly, ObjectBytesSerialization, System::Object, "", "ObjectBytesSerialization",

@@ -4,12 +4,15 @@
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Platform/Torvic/ClassLibrary/CorlibStreams.h"
 
+#include <span>
+
 namespace Managed
 {
 struct ObjectBytesSerialization : System::Object
 {
-    // Null bytes give null without a stream; the stream is disposed whatever happens.
-    template <class T> static T* Deserialize(TorvicArrayOf<uint8_t>* bytes)
+    // Null bytes give null without a stream; the stream is disposed whatever happens. The graph
+    // may hold the admitted classes, the system types the formatter writes and nothing else.
+    template <class T> static T* Deserialize(TorvicArrayOf<uint8_t>* bytes, std::span<TorvicClass* const> admitted)
     {
         if (bytes == nullptr)
             return nullptr;
@@ -18,7 +21,7 @@ struct ObjectBytesSerialization : System::Object
         {
             stream->Write(bytes, 0, TorvicArrayLength(bytes));
             stream->set_Position(0);
-            T* result = VorunEngine::CastTo<T>(DeserializeGraph(stream));
+            T* result = VorunEngine::CastTo<T>(DeserializeGraph(stream, admitted));
             stream->Dispose();
             return result;
         }
@@ -31,8 +34,8 @@ struct ObjectBytesSerialization : System::Object
 
   private:
     static System::IO::MemoryStream* NewStream();
-    // The object-graph formatter's read; System.NotSupportedException until the class library
-    // has that formatter.
-    static System::Object* DeserializeGraph(System::IO::Stream* stream);
+    // The binary formatter's read; System.Runtime.Serialization.SerializationException for a
+    // stream it does not admit.
+    static System::Object* DeserializeGraph(System::IO::Stream* stream, std::span<TorvicClass* const> admitted);
 };
 } // namespace Managed

@@ -130,11 +130,23 @@ TEST_F(TypedHelpersTest, TheGUIObjectStackStartsWithSixteenSlots)
     EXPECT_EQ(stack->get_Count(), 0);
 }
 
-TEST_F(TypedHelpersTest, DeserializingBytesRefusesUntilGraphsCanBeReadAndNullGivesNull)
+TEST_F(TypedHelpersTest, DeserializingBytesReadsOneGraphCastToTheTypeAndNullGivesNull)
 {
-    EXPECT_EQ(ObjectBytesSerialization::Deserialize<Managed::System::Object>(nullptr), nullptr);
-    auto* bytes = Managed::System::Collections::Generic::TorvicNewArrayOf<uint8_t>(4);
-    EXPECT_EQ(ThrownClass([&] { ObjectBytesSerialization::Deserialize<Managed::System::Object>(bytes); }),
-              "NotSupportedException");
+    EXPECT_EQ(ObjectBytesSerialization::Deserialize<Managed::System::Object>(nullptr, {}), nullptr);
+    // A string record "hi" with id 1 between the header and the end.
+    const uint8_t stream[] = {0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0,   0,   0,
+                              0, 0, 0, 0, 6, 1,    0,    0,    0,    2, 'h', 'i', 11};
+    auto* bytes = Managed::System::Collections::Generic::TorvicNewArrayOf<uint8_t>(sizeof(stream));
+    for (size_t i = 0; i < sizeof(stream); ++i)
+        TorvicArrayAt(bytes, static_cast<int64_t>(i)) = stream[i];
+    auto* text =
+        reinterpret_cast<TorvicString*>(ObjectBytesSerialization::Deserialize<Managed::System::Object>(bytes, {}));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->length, 2);
+    EXPECT_EQ(ThrownClass([&] { ObjectBytesSerialization::Deserialize<GUIObjectStack>(bytes, {}); }),
+              "InvalidCastException");
+    auto* garbage = Managed::System::Collections::Generic::TorvicNewArrayOf<uint8_t>(4);
+    EXPECT_EQ(ThrownClass([&] { ObjectBytesSerialization::Deserialize<Managed::System::Object>(garbage, {}); }),
+              "SerializationException");
 }
 } // namespace

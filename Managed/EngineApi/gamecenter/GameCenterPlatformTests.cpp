@@ -475,6 +475,61 @@ TEST_F(GameCenterPlatformTest, NewSocialObjectsHaveTheirDefaults)
     EXPECT_NE(m_Platform->CreateAchievement(), nullptr);
 }
 
+// Each text through the object's virtual ToString, as a script's string concatenation calls it.
+std::string TextOf(void* object)
+{
+    return Text(TorvicCallVirtual<&System::Object::ToString>(reinterpret_cast<System::Object*>(object)));
+}
+
+TEST_F(GameCenterPlatformTest, SocialObjectsWriteTheirFieldsAsDiagnosticTexts)
+{
+    // 2023-11-14 22:13:20 in ticks since 0001-01-01.
+    const System::DateTime dated{uint64_t(638355968000000000)};
+    auto* board = reinterpret_cast<Leaderboard*>(m_Platform->CreateLeaderboard());
+    board->set_id(NewText("all"));
+    board->SetTitle(NewText("Best"));
+    board->SetMaxRange(4294967295u);
+    board->set_playerScope(PlayerScope::FriendsOnly);
+    board->set_timeScope(TimeScope::Week);
+    auto* scores = TorvicNewArrayOf<IScoreEntry*>(2);
+    board->SetScores(scores);
+    auto* ids = TorvicNewArrayOf<TorvicString*>(3);
+    board->SetUserFilter(ids);
+    auto* profile = NewSocialObject<UserProfile>(NewText("Ada"), NewText("G:1"), true, ProfileState::OnlineAndAway,
+                                                 static_cast<Managed::VorunEngine::Texture2D*>(nullptr));
+    const struct
+    {
+        const char* name;
+        void* object;
+        const char* text;
+    } cases[] = {
+        {"profile", profile, "G:1 - Ada - True - OnlineAndAway"},
+        {"new local user", NewSocialObject<LocalUser>(), "0 - Uninitialized - False - Offline"},
+        {"achievement", NewSocialObject<Achievement>(NewText("a"), 62.5, true, false, dated),
+         "a - 62.5 - True - False - 11/14/2023 22:13:20"},
+        {"new achievement", NewSocialObject<Achievement>(NewText("b"), 50.0),
+         "b - 50 - False - False - 01/01/0001 00:00:00"},
+        {"description",
+         NewSocialObject<AchievementDescription>(NewText("a"), NewText("First"),
+                                                 static_cast<Managed::VorunEngine::Texture2D*>(nullptr),
+                                                 NewText("Done"), static_cast<TorvicString*>(nullptr), true, 25),
+         "a - First - Done -  - 25 - True"},
+        {"score", NewSocialObject<Score>(NewText("all"), int64_t{4294967296}, NewText("G:2"), dated, NewText("4G"), 3),
+         "Rank: '3' Value: '4294967296' Category: 'all' PlayerID: 'G:2' Date: '11/14/2023 22:13:20'"},
+        {"board", board,
+         "ID: 'all' Title: 'Best' Loading: 'False' Range: [1,10] Max Range: '4294967295' Scores: '2' "
+         "User Scope: 'FriendsOnly' Time Scope: 'Week' User Filter: '3'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextOf(c.object), c.text) << c.name;
+
+    board->SetScores(nullptr);
+    EXPECT_EQ(ThrownClass([&] { TextOf(board); }), "NullReferenceException");
+    board->SetScores(scores);
+    board->SetUserFilter(nullptr);
+    EXPECT_EQ(ThrownClass([&] { TextOf(board); }), "NullReferenceException");
+}
+
 // A board load makes one proxy per request, with an empty filter sent as null; the loading state
 // is the proxy's of that very board.
 TEST_F(GameCenterPlatformTest, BoardLoadsGoThroughTheirProxy)

@@ -13,6 +13,21 @@ namespace
 {
 TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 constexpr char kDefaultLeaderboardID[] = "unknown";
+
+System::Object* AsObject(TorvicString* text) { return reinterpret_cast<System::Object*>(text); }
+template <class T> System::Object* AsObject(T value)
+{
+    return reinterpret_cast<System::Object*>(torvic_value_box(TorvicClassOf<T>(), &value));
+}
+
+// The texts and boxed values in the composite format, each through its own ToString.
+template <class... T> TorvicString* Joined(const char* format, T... values)
+{
+    auto* args = TorvicNewArrayOf<System::Object*>(static_cast<int32_t>(sizeof...(T)));
+    int64_t index = 0;
+    ((TorvicArrayAt(args, index++) = AsObject(values)), ...);
+    return System::StringMethods::Format(Text(format), args);
+}
 } // namespace
 
 void UserProfile::Construct()
@@ -97,6 +112,35 @@ void Leaderboard::Construct()
     m_MaxRange = 0;
     m_Scores = TorvicNewArrayOf<IScoreEntry*>(0);
     m_UserIDs = TorvicNewArrayOf<TorvicString*>(0);
+}
+
+TorvicString* UserProfile::ToString() { return Joined("{0} - {1} - {2} - {3}", m_ID, m_UserName, m_IsFriend, m_State); }
+
+TorvicString* Achievement::ToString()
+{
+    return Joined("{0} - {1} - {2} - {3} - {4}", m_Id, m_PercentCompleted, m_Completed, m_Hidden, m_LastReportedDate);
+}
+
+TorvicString* AchievementDescription::ToString()
+{
+    return Joined("{0} - {1} - {2} - {3} - {4} - {5}", m_Id, m_Title, m_AchievedDescription, m_UnachievedDescription,
+                  m_Points, m_Hidden);
+}
+
+TorvicString* Score::ToString()
+{
+    return Joined("Rank: '{0}' Value: '{1}' Category: '{2}' PlayerID: '{3}' Date: '{4}'", m_Rank, m_Value,
+                  m_LeaderboardID, m_UserID, m_Date);
+}
+
+TorvicString* Leaderboard::ToString()
+{
+    if (m_Scores == nullptr || m_UserIDs == nullptr)
+        TorvicRaiseNullReference();
+    return Joined("ID: '{0}' Title: '{1}' Loading: '{2}' Range: [{3},{4}] Max Range: '{5}' Scores: '{6}' "
+                  "User Scope: '{7}' Time Scope: '{8}' User Filter: '{9}'",
+                  m_Id, m_Title, m_Loading, m_Range.from, m_Range.count, m_MaxRange, TorvicArrayLength(m_Scores),
+                  m_UserScope, m_TimeScope, TorvicArrayLength(m_UserIDs));
 }
 
 TORVIC_CLASS(kGameCenterModuleAssembly, TimeScope, System::Enum, "VorunEngine.SocialPlatforms", "TimeScope",
@@ -227,6 +271,7 @@ TORVIC_CLASS(kGameCenterModuleAssembly, UserProfile, System::Object, "VorunEngin
     Method<&UserProfile::SetUserName>("SetUserName");
     Method<&UserProfile::SetUserID>("SetUserID");
     Method<&UserProfile::SetImage>("SetImage");
+    Virtual<&UserProfile::ToString>("ToString");
 }
 TORVIC_CLASS(kGameCenterModuleAssembly, LocalUser, UserProfile, "VorunEngine.SocialPlatforms.Impl", "LocalUser",
              kGameCenterClass)
@@ -263,6 +308,7 @@ TORVIC_CLASS(kGameCenterModuleAssembly, Achievement, System::Object, "VorunEngin
     Virtual<&Achievement::get_completed>("get_completed", kGameCenterAccessor);
     Virtual<&Achievement::get_hidden>("get_hidden", kGameCenterAccessor);
     Virtual<&Achievement::get_lastReportedDate>("get_lastReportedDate", kGameCenterAccessor);
+    Virtual<&Achievement::ToString>("ToString");
 }
 TORVIC_CLASS(kGameCenterModuleAssembly, AchievementDescription, System::Object, "VorunEngine.SocialPlatforms.Impl",
              "AchievementDescription", kGameCenterClass)
@@ -285,6 +331,7 @@ TORVIC_CLASS(kGameCenterModuleAssembly, AchievementDescription, System::Object, 
     Virtual<&AchievementDescription::get_hidden>("get_hidden", kGameCenterAccessor);
     Virtual<&AchievementDescription::get_points>("get_points", kGameCenterAccessor);
     Method<&AchievementDescription::SetImage>("SetImage");
+    Virtual<&AchievementDescription::ToString>("ToString");
 }
 TORVIC_CLASS(kGameCenterModuleAssembly, Score, System::Object, "VorunEngine.SocialPlatforms.Impl", "Score",
              kGameCenterClass)
@@ -307,6 +354,7 @@ TORVIC_CLASS(kGameCenterModuleAssembly, Score, System::Object, "VorunEngine.Soci
     Virtual<&Score::get_formattedValue>("get_formattedValue", kGameCenterAccessor);
     Virtual<&Score::get_userID>("get_userID", kGameCenterAccessor);
     Virtual<&Score::get_rank>("get_rank", kGameCenterAccessor);
+    Virtual<&Score::ToString>("ToString");
 }
 TORVIC_CLASS(kGameCenterModuleAssembly, Leaderboard, System::Object, "VorunEngine.SocialPlatforms.Impl", "Leaderboard",
              kGameCenterClass)
@@ -342,5 +390,6 @@ TORVIC_CLASS(kGameCenterModuleAssembly, Leaderboard, System::Object, "VorunEngin
     Method<&Leaderboard::SetMaxRange>("SetMaxRange");
     Method<&Leaderboard::SetScores>("SetScores");
     Method<&Leaderboard::SetTitle>("SetTitle");
+    Virtual<&Leaderboard::ToString>("ToString");
 }
 } // namespace Managed::VorunEngine::SocialPlatforms

@@ -30,6 +30,8 @@ struct UserProfile : System::Object
     void SetUserName(TorvicString* name) { m_UserName = name; }
     void SetUserID(TorvicString* id) { m_ID = id; }
     void SetImage(Texture2D* image) { m_Image = image; }
+    // "id - name - friend - state".
+    TorvicString* ToString();
 };
 
 struct LocalUser : UserProfile
@@ -67,6 +69,8 @@ struct Achievement : System::Object
     bool get_completed() { return m_Completed; }
     bool get_hidden() { return m_Hidden; }
     System::DateTime get_lastReportedDate() { return m_LastReportedDate; }
+    // "id - percent - completed - hidden - date".
+    TorvicString* ToString();
 };
 
 struct AchievementDescription : System::Object
@@ -90,6 +94,8 @@ struct AchievementDescription : System::Object
     bool get_hidden() { return m_Hidden; }
     int32_t get_points() { return m_Points; }
     void SetImage(Texture2D* image) { m_Image = image; }
+    // "id - title - achieved - unachieved - points - hidden".
+    TorvicString* ToString();
 };
 
 struct Score : System::Object
@@ -113,6 +119,8 @@ struct Score : System::Object
     TorvicString* get_formattedValue() { return m_FormattedValue; }
     TorvicString* get_userID() { return m_UserID; }
     int32_t get_rank() { return m_Rank; }
+    // Each of rank, value, board, player and date after its label.
+    TorvicString* ToString();
 };
 
 struct Leaderboard : System::Object
@@ -149,6 +157,9 @@ struct Leaderboard : System::Object
     void SetMaxRange(uint32_t maxRange) { m_MaxRange = maxRange; }
     void SetScores(TorvicArrayOf<IScoreEntry*>* scores) { m_Scores = scores; }
     void SetTitle(TorvicString* title) { m_Title = title; }
+    // Each of id, title, loading, range, maximum range, score count, scopes and filter length
+    // after its label; the null-reference error without a score array or a user filter.
+    TorvicString* ToString();
 };
 
 // A new object of the class, constructed as `new T(args...)` would be.

@@ -35,6 +35,8 @@ ParticleLightCopies::ParticleLightCopies(MemLabelId label) : m_Label(label), m_A
 
 ParticleLightCopies::~ParticleLightCopies() { ReleaseLights(); }
 
+float ParticleLightCopies::GetTemplateReach() const { return m_Template != nullptr ? ReachOf(*m_Template) : 1.0f; }
+
 void ParticleLightCopies::SetTemplate(SharedLightData* data, InstanceID id)
 {
     if (data != nullptr)

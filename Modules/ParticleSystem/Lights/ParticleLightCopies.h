@@ -44,6 +44,8 @@ class ParticleLightCopies
     // than the last one frees every copy first.
     void SetTemplate(SharedLightData* data, InstanceID id);
     const SharedLightData* GetTemplate() const { return m_Template; }
+    // The template's range (its area range for an area light), 1 without a template.
+    float GetTemplateReach() const;
     // Whether 3D sizes scale the range by the cube root of their volume (the renderer draws meshes).
     void SetCubeRootSizes(bool cubeRoot) { m_CubeRootSizes = cubeRoot; }
     bool GetCubeRootSizes() const { return m_CubeRootSizes; }

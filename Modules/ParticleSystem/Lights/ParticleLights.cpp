@@ -52,6 +52,7 @@ void InstallParticleLights()
     calls.update = &UpdateParticleLights;
     calls.recycle = &RecycleParticleLights;
     calls.release = &ReleaseParticleLights;
+    calls.templateReach = &ParticleLightTemplateReach;
     SetParticleLightCalls(calls);
 }
 
@@ -115,6 +116,12 @@ void RecycleParticleLights(ParticleSystem& system)
 {
     if (ParticleLightCopies* copies = system.GetLightCopies())
         copies->RecycleLights();
+}
+
+float ParticleLightTemplateReach(const ParticleSystem& system)
+{
+    const ParticleLightCopies* copies = system.GetLightCopies();
+    return copies != nullptr ? copies->GetTemplateReach() : 1.0f;
 }
 
 void ReleaseParticleLights(ParticleSystem& system)

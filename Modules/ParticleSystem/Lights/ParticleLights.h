@@ -18,6 +18,7 @@ void PrepareParticleLights(ParticleSystem& system);
 void UpdateParticleLights(ParticleSystem& system);
 void RecycleParticleLights(ParticleSystem& system);
 void ReleaseParticleLights(ParticleSystem& system);
+float ParticleLightTemplateReach(const ParticleSystem& system);
 
 // What one update of the system places its lights with, from its runtime state.
 ParticleLightFrame GetParticleLightFrame(ParticleSystem& system);

@@ -12,6 +12,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -133,6 +134,100 @@ TEST(ParticleLights, CamerasReceiveTheCopiesOfALitSystem)
     }
     // The system's clean-up released its copies and the last lit system took the callback along.
     EXPECT_EQ(ExtraLightCallbacks(), callbacksBefore);
+    UninstallParticleLights();
+}
+// A system in world space emitting 960 particles a second, its lights module on (every particle
+// lit) with the template light given.
+ParticleSystem& LitSystem(ParticleSystemObject& made, InstanceID light)
+{
+    ParticleSystem& system = made.system;
+    system.GetMainSettings().moveWithTransform = kParticleSimulationSpaceWorld;
+    system.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 960.0f);
+    LightsModule& lights = system.GetModules().lightsModule;
+    lights.enabled = true;
+    lights.ratio = 1.0f;
+    lights.randomDistribution = false;
+    lights.light = light;
+    return system;
+}
+
+// A lit system that a script only simulates, never played, still fills one copy per particle, at
+// the particle's position.
+TEST(ParticleLights, ASimulatedSystemFillsItsCopies)
+{
+    InstallParticleLights();
+    LightObject lamp;
+    const struct
+    {
+        const char* name;
+        uint32_t flags;
+    } cases[] = {{"continuing", 0}, {"restarting", ParticleSystem::kSimulateRestart}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystemObject made;
+        ParticleSystem& system = LitSystem(made, lamp.light.GetInstanceID());
+        system.Simulate(c.flags, 1.0f / 32.0f);
+        system.Simulate(0, 1.0f / 32.0f);
+        EXPECT_FALSE(system.IsPlaying());
+        const ParticleStore& store = system.GetParticles();
+        ASSERT_GT(store.GetParticleCount(), 0u);
+        const ParticleLightCopies* copies = system.GetLightCopies();
+        ASSERT_NE(copies, nullptr);
+        ASSERT_EQ(copies->GetActiveCount(), store.GetParticleCount());
+        for (size_t i = 0; i < store.GetParticleCount(); ++i)
+        {
+            const Vector3f at = copies->GetActive(i)->m_LocalToWorld.GetPosition();
+            EXPECT_EQ(at, Vector3f(store.position[0][i], store.position[1][i], store.position[2][i])) << i;
+        }
+    }
+    UninstallParticleLights();
+}
+
+// With the module on, the size margin of the bounds grows by the template's range times the range
+// curve's scalar, never shrinking it; without a template light the range counts as 1.
+TEST(ParticleLights, BoundsGrowByTheTemplatesRange)
+{
+    InstallParticleLights();
+    LightObject lamp;
+    lamp.light.SetRange(6.0f);
+    const struct
+    {
+        const char* name;
+        bool enabled;
+        bool withLight;
+        float rangeScalar;
+        float factor;
+    } cases[] = {
+        {"module off", false, true, 1.0f, 1.0f},        {"range 6", true, true, 1.0f, 6.0f},
+        {"range 6, curve 0.5", true, true, 0.5f, 3.0f}, {"range 6, curve 0.1", true, true, 0.1f, 1.0f},
+        {"no template light", true, false, 4.0f, 4.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystemObject made;
+        ParticleSystem& system = LitSystem(made, c.withLight ? lamp.light.GetInstanceID() : kInstanceIDNone);
+        // Particles at rest at the origin, so the bounds are the margin alone.
+        system.GetModules().initialModule.startSize.Reset(kMinMaxCurveConstant, 1.0f);
+        system.GetModules().initialModule.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+        system.GetModules().shapeModule.enabled = false;
+        LightsModule& lights = system.GetModules().lightsModule;
+        lights.enabled = c.enabled;
+        lights.rangeCurve.Reset(kMinMaxCurveConstant, c.rangeScalar);
+        system.Simulate(0, 1.0f / 32.0f);
+        const ParticleStore& store = system.GetParticles();
+        ASSERT_GT(store.GetParticleCount(), 0u);
+        const ParticlePlaybackState& state = system.GetState();
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float* p = store.position[axis].data();
+            const float highest = *std::max_element(p, p + store.GetParticleCount());
+            const float lowest = *std::min_element(p, p + store.GetParticleCount());
+            EXPECT_NEAR(state.boundsMax[axis] - highest, 0.71f * c.factor, 1e-5f) << axis;
+            EXPECT_NEAR(lowest - state.boundsMin[axis], 0.71f * c.factor, 1e-5f) << axis;
+        }
+    }
     UninstallParticleLights();
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/Modules/CollisionModule.h"
 
+#include "Modules/ParticleSystem/FloatX4.h"
 #include "Modules/ParticleSystem/Modules/ParticleCollisionCache.h"
 #include "Modules/ParticleSystem/Modules/ParticleSweep.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
@@ -52,12 +53,47 @@ Vector3f TotalVelocity(const ParticleStore& store, size_t i)
 
 // Four lanes of the curve at time 0, each with the module's next random value: the generator
 // advances once whatever the curve's mode.
-void EvaluateAtStart(const MinMaxCurve& curve, RandX4& random, float* out)
+inline void EvaluateAtStart(const MinMaxCurve& curve, RandX4& random, float* out)
 {
+    using namespace FloatX4Lanes;
+    const UIntX4 bits = NextUInt(random);
+    if (curve.GetMode() == kMinMaxCurveConstant)
+    {
+        std::fill_n(out, 4, curve.scalar);
+        return;
+    }
     float r[4];
-    random.GetFloat(r);
+    Store(r, RandomWordToFloat(bits));
     for (int lane = 0; lane < 4; ++lane)
         out[lane] = curve.Evaluate(0.0f, r[lane]);
+}
+
+// Calls onHit(i, p, v, plane, contact) for each particle of [first, count) that the first plane
+// within its radius, not parallel to its motion, catches.
+template <typename OnHit>
+void ForEachPlaneHit(const dynamic_array<CollisionPlane>& list, const ParticleStore& store, size_t first,
+                     float radiusScale, const OnHit& onHit)
+{
+    const size_t count = store.GetParticleCount();
+    const float radiusFactor = radiusScale * 0.5f;
+    for (size_t i = first; i < count; ++i)
+    {
+        const Vector3f p = GetParticleVector(store.position, i);
+        const Vector3f v = TotalVelocity(store, i);
+        const float r = GetParticleSweepSize(store, i) * radiusFactor;
+        // No test of the direction of motion: a particle in reach that moves away collides too.
+        for (const CollisionPlane& plane : list)
+        {
+            const float d = Dot(plane.normal, p) + plane.distance;
+            if (d > r)
+                continue;
+            const float k = Dot(v, plane.normal);
+            if (k == 0.0f)
+                continue;
+            onHit(i, p, v, plane, p + v * (-(d - r) / k));
+            break;
+        }
+    }
 }
 } // namespace
 
@@ -156,29 +192,40 @@ void CollisionModule::PrepareUpdate(ParticleUpdateContext& context)
 void CollisionModule::FindPlaneCollisions(const dynamic_array<CollisionPlane>& list, const ParticleStore& store,
                                           size_t first, dynamic_array<ParticleCollisionHit>& hits) const
 {
-    if (list.empty())
-        return;
-    const size_t count = store.GetParticleCount();
-    const float radiusFactor = radiusScale * 0.5f;
-    for (size_t i = first; i < count; ++i)
-    {
-        const Vector3f p = GetParticleVector(store.position, i);
-        const Vector3f v = TotalVelocity(store, i);
-        const float r = GetParticleSweepSize(store, i) * radiusFactor;
-        // No test of the direction of motion: a particle in reach that moves away collides too.
-        for (const CollisionPlane& plane : list)
-        {
-            const float d = Dot(plane.normal, p) + plane.distance;
-            if (d > r)
-                continue;
-            const float k = Dot(v, plane.normal);
-            if (k == 0.0f)
-                continue;
-            hits.push_back({static_cast<uint32_t>(i), p, v, plane.normal, p + v * (-(d - r) / k), plane.transform,
-                            plane.transform});
-            break;
-        }
-    }
+    ForEachPlaneHit(
+        list, store, first, radiusScale,
+        [&hits](size_t i, const Vector3f& p, const Vector3f& v, const CollisionPlane& plane, const Vector3f& contact) {
+            hits.push_back({static_cast<uint32_t>(i), p, v, plane.normal, contact, plane.transform, plane.transform});
+        });
+}
+
+void CollisionModule::CollideWithPlanes(ParticleUpdateContext& context, ParticleStore& store, size_t first, float dt)
+{
+    ApplyHits(context, store, dt,
+              [&](const auto& apply)
+              {
+                  // The values of hit h are lane h % 4 of the group evaluated at hit 4 × (h / 4), so the
+                  // generator advances as for a list of all the hits.
+                  float bounce[4], loss[4], dampen[4];
+                  size_t h = 0;
+                  RandX4 random = m_Random;
+                  ForEachPlaneHit(context.collisionPlanes, store, first, radiusScale,
+                                  [&](size_t i, const Vector3f& p, const Vector3f& v, const CollisionPlane& plane,
+                                      const Vector3f& contact)
+                                  {
+                                      const size_t lane = h++ % 4;
+                                      if (lane == 0)
+                                      {
+                                          EvaluateAtStart(m_Bounce, random, bounce);
+                                          EvaluateAtStart(m_EnergyLossOnCollision, random, loss);
+                                          EvaluateAtStart(m_Dampen, random, dampen);
+                                      }
+                                      apply({static_cast<uint32_t>(i), p, v, plane.normal, contact, plane.transform,
+                                             plane.transform},
+                                            p, v, bounce[lane], loss[lane], dampen[lane]);
+                                  });
+                  m_Random = random;
+              });
 }
 
 void CollisionModule::FindWorldCollisions(ParticleUpdateContext& context, const ParticleStore& store, size_t first,
@@ -324,12 +371,18 @@ void CollisionModule::Update(ParticleUpdateContext& context, ParticleStore& stor
     if (first >= store.GetParticleCount())
         return;
     store.SetCollisionMessages(collisionMessages ? 1 : 0);
+    const bool planes = type == kCollisionTypePlanes;
+    if (planes && context.subEmitters[kParticleSubEmitterCollision].empty() && store.GetCollisionMessages() == 0)
+    {
+        if (!context.collisionPlanes.empty())
+            CollideWithPlanes(context, store, first, dt);
+        return;
+    }
     dynamic_array<ParticleCollisionHit> hits(kMemTempAlloc);
     // Planes may catch a large share of the particles: one allocation takes them all.
-    hits.reserve(type == kCollisionTypePlanes && !context.collisionPlanes.empty()
-                     ? store.GetParticleCount() - first
-                     : std::min<size_t>(store.GetParticleCount(), 32));
-    if (type == kCollisionTypePlanes)
+    hits.reserve(planes && !context.collisionPlanes.empty() ? store.GetParticleCount() - first
+                                                            : std::min<size_t>(store.GetParticleCount(), 32));
+    if (planes)
         FindPlaneCollisions(context.collisionPlanes, store, first, hits);
     else
         FindWorldCollisions(context, store, first, dt, hits);
@@ -359,80 +412,86 @@ void CollisionModule::ApplyCollisions(ParticleUpdateContext& context, ParticleSt
         EvaluateAtStart(m_EnergyLossOnCollision, m_Random, loss + g * 4);
         EvaluateAtStart(m_Dampen, m_Random, dampen + g * 4);
     }
+    ApplyHits(context, store, dt,
+              [&](const auto& apply)
+              {
+                  for (size_t h = m; h-- > 0;)
+                  {
+                      const size_t u = hits[h].particle;
+                      apply(hits[h], GetParticleVector(store.position, u), TotalVelocity(store, u), bounce[h], loss[h],
+                            dampen[h]);
+                  }
+              });
+}
+
+template <typename Visit>
+void CollisionModule::ApplyHits(ParticleUpdateContext& context, ParticleStore& store, float dt, const Visit& visit)
+{
     ParticleSystem& system = *context.system;
     const bool world = system.GetMainSettings().moveWithTransform == kParticleSimulationSpaceWorld;
     const Matrix4x4f& toWorld = system.GetState().simulationToWorld;
     const float minKill2 = minKillSpeed * minKillSpeed;
     const float maxKill2 = maxKillSpeed * maxKillSpeed;
-    const dynamic_array<ParticleSubEmitterEntry>& subEmitters = context.subEmitters[kParticleSubEmitterCollision];
+    const bool spawns = !context.subEmitters[kParticleSubEmitterCollision].empty();
     const bool recordEvents = store.GetCollisionMessages() != 0;
-    const uint32_t stateSeed = system.GetState().emissionState.random[0];
     const bool cached = type == kCollisionTypeWorld && quality >= 1 && m_Cache != nullptr;
-    for (size_t h = m; h-- > 0;)
-    {
-        const ParticleCollisionHit& hit = hits[h];
-        const size_t u = hit.particle;
-        const Vector3f p = GetParticleVector(store.position, u);
-        const Vector3f a = GetParticleVector(store.animatedVelocity, u);
-        const Vector3f v = TotalVelocity(store, u);
-        const Vector3f n = hit.normal;
-        Vector3f contact = hit.contact;
-        if (cached)
+    visit(
+        [&](const ParticleCollisionHit& hit, const Vector3f& p, const Vector3f& v, float bounceValue, float lossValue,
+            float dampenValue)
         {
-            // The cached surface met along this particle's own motion of the step.
-            const Vector3f motion = v * dt;
-            const float k = Dot(n, motion);
-            if (k >= 0.0f || std::fabs(k) < 0x1p-23f)
-                continue;
-            const float t = -(Dot(n, p - motion) - Dot(n, contact)) / k;
-            if (!(t >= 0.0f && t <= 1.0f))
-                continue;
-            contact = p - motion + motion * t;
-        }
-        const float oneMinusBounce = 1.0f - bounce[h];
-        const float oneMinusDampen = 1.0f - dampen[h];
+            const size_t u = hit.particle;
+            const Vector3f a = GetParticleVector(store.animatedVelocity, u);
+            const Vector3f n = hit.normal;
+            Vector3f contact = hit.contact;
+            if (cached)
+            {
+                // The cached surface met along this particle's own motion of the step.
+                const Vector3f motion = v * dt;
+                const float k = Dot(n, motion);
+                if (k >= 0.0f || std::fabs(k) < 0x1p-23f)
+                    return;
+                const float t = -(Dot(n, p - motion) - Dot(n, contact)) / k;
+                if (!(t >= 0.0f && t <= 1.0f))
+                    return;
+                contact = p - motion + motion * t;
+            }
+            const float oneMinusBounce = 1.0f - bounceValue;
+            const float oneMinusDampen = 1.0f - dampenValue;
 
-        // The kill speeds compare the speed at impact, before bounce and dampen.
-        const float oldAge = store.agePercent[u];
-        float newAge = oldAge + loss[h] * 100.0f;
-        const float speed2 = SqrMagnitude(v);
-        if (newAge > kDeadAgePercent || speed2 < minKill2 || speed2 > maxKill2)
-            newAge = kKilledAgePercent;
-        store.agePercent[u] = newAge;
+            // The kill speeds compare the speed at impact, before bounce and dampen.
+            const float oldAge = store.agePercent[u];
+            float newAge = oldAge + lossValue * 100.0f;
+            const float speed2 = SqrMagnitude(v);
+            if (newAge > kDeadAgePercent || speed2 < minKill2 || speed2 > maxKill2)
+                newAge = kKilledAgePercent;
+            store.agePercent[u] = newAge;
 
-        const Vector3f offset = p - contact;
-        const Vector3f reflected = (offset - n * (2.0f * Dot(n, offset))) * oneMinusDampen;
-        SetVector(store.position, u, contact + reflected - n * (oneMinusBounce * Dot(n, reflected)));
-        Vector3f velocity = (v - n * (2.0f * Dot(n, v))) * oneMinusDampen;
-        velocity = velocity - n * (oneMinusBounce * Dot(n, velocity));
-        if (store.hasSpeedModifier)
-            velocity = velocity / store.speedModifier[u];
-        SetVector(store.velocity, u, velocity - a);
+            const Vector3f offset = p - contact;
+            const Vector3f reflected = (offset - n * (2.0f * Dot(n, offset))) * oneMinusDampen;
+            SetVector(store.position, u, contact + reflected - n * (oneMinusBounce * Dot(n, reflected)));
+            Vector3f velocity = (v - n * (2.0f * Dot(n, v))) * oneMinusDampen;
+            velocity = velocity - n * (oneMinusBounce * Dot(n, velocity));
+            if (store.hasSpeedModifier)
+                velocity = velocity / store.speedModifier[u];
+            SetVector(store.velocity, u, velocity - a);
 
-        if (oldAge > kDeadAgePercent)
-            continue;
-        const float age = std::min(std::max(newAge * 0.01f, 0.0f), 1.0f);
-        for (size_t k = 0; k < subEmitters.size(); ++k)
-        {
-            ParticleEmissionState generator;
-            generator.random[0] = store.randomSeed[u] + stateSeed;
-            for (int w = 1; w < 4; ++w)
-                generator.random[w] = generator.random[w - 1] * 1812433253u + 1u;
-            ParticleSystem::SpawnSubEmitters(generator, context, store, kParticleSubEmitterCollision, k, u, 0.0f,
-                                             age / store.inverseStartLifetime[u], age, 0.0f);
-        }
-        if (recordEvents && hit.collider != kInstanceIDNone)
-        {
-            CollisionEventRecord event;
-            event.intersection = world ? contact : toWorld.MultiplyPoint3(contact);
-            event.normal = world ? n : toWorld.MultiplyVector3(n);
-            event.velocity = world ? v : toWorld.MultiplyVector3(v);
-            event.particleIndex = static_cast<int32_t>(u);
-            event.colliderInstanceID = hit.collider;
-            event.bodyInstanceID = hit.body;
-            store.collisionEvents.push_back(event);
-        }
-    }
+            if (oldAge > kDeadAgePercent)
+                return;
+            if (spawns)
+                ParticleSystem::SpawnEventSubEmitters(context, store, kParticleSubEmitterCollision, u,
+                                                      std::min(std::max(newAge * 0.01f, 0.0f), 1.0f));
+            if (recordEvents && hit.collider != kInstanceIDNone)
+            {
+                CollisionEventRecord event;
+                event.intersection = world ? contact : toWorld.MultiplyPoint3(contact);
+                event.normal = world ? n : toWorld.MultiplyVector3(n);
+                event.velocity = world ? v : toWorld.MultiplyVector3(v);
+                event.particleIndex = static_cast<int32_t>(u);
+                event.colliderInstanceID = hit.collider;
+                event.bodyInstanceID = hit.body;
+                store.collisionEvents.push_back(event);
+            }
+        });
 }
 
 namespace

@@ -123,6 +123,14 @@ class CollisionModule : public ParticleSystemModule
                      size_t end, float dt, ParticleCollisionCache* cache,
                      dynamic_array<ParticleCollisionHit>& hits) const;
 
+    // Calls visit(apply), which hands each hit with its particle's position and total velocity and
+    // its bounce, energy loss and dampen values to apply(hit, p, v, bounce, loss, dampen).
+    template <typename Visit>
+    void ApplyHits(ParticleUpdateContext& context, ParticleStore& store, float dt, const Visit& visit);
+    // The plane hits applied as the particles are scanned, without a list: for updates that spawn
+    // no sub-emitters and record no events, where the order of application shows nowhere.
+    void CollideWithPlanes(ParticleUpdateContext& context, ParticleStore& store, size_t first, float dt);
+
     ParticleCollisionCache* m_Cache = nullptr; // kept until the module goes
 };
 

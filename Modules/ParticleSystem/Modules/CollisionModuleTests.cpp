@@ -354,6 +354,51 @@ TEST(CollisionModule, CurvesAreTakenAtTimeZeroWithTheModulesRandom)
     EXPECT_EQ(std::memcmp(m.m_Random.w, expected.w, sizeof(expected.w)), 0);
 }
 
+// Without events to record the hits are applied as they are found; with them they are listed
+// first. Either way the particles end alike, bit for bit, and the generator advances alike.
+TEST(CollisionModule, PlaneHitsApplyAlikeWithAndWithoutEventRecording)
+{
+    struct Outcome
+    {
+        std::vector<float> values;
+        std::vector<uint32_t> random;
+        size_t events;
+    };
+    Outcome outcomes[2];
+    for (int record = 0; record < 2; ++record)
+    {
+        PlaneScene scene;
+        CollisionModule& m = scene.Collision();
+        m.collisionMessages = record != 0;
+        m.m_Bounce.Reset(kMinMaxCurveTwoConstants, 0.9f);
+        m.m_Bounce.minScalar = 0.1f;
+        m.m_Dampen.Reset(kMinMaxCurveTwoConstants, 0.3f);
+        m.m_EnergyLossOnCollision.Reset(kMinMaxCurveTwoConstants, 0.4f);
+        m.maxKillSpeed = 2.5f;
+        m.SeedRandom(11u);
+        // Hits of either plane, misses between them, a fast particle killed and a dead one.
+        for (int i = 0; i < 11; ++i)
+            scene.Add({static_cast<float>(i % 4) - 0.7f, i % 3 == 0 ? 4.0f : 0.2f + 0.05f * static_cast<float>(i), 0},
+                      {0.3f * static_cast<float>(i % 2), i == 5 ? -3.0f : -1.0f, 0.1f}, i == 8 ? 100.5f : 0.0f);
+        scene.Collide();
+        const ParticleStore& store = scene.Store();
+        Outcome& out = outcomes[record];
+        for (size_t i = 0; i < store.GetParticleCount(); ++i)
+        {
+            const Vector3f p = Position(store, i), v = Velocity(store, i);
+            out.values.insert(out.values.end(), {p.x, p.y, p.z, v.x, v.y, v.z, store.agePercent[i]});
+        }
+        out.random.assign(m.m_Random.w, m.m_Random.w + 4);
+        out.events = store.collisionEvents.size();
+    }
+    EXPECT_EQ(outcomes[0].events, 0u);
+    EXPECT_GE(outcomes[1].events, 5u);
+    ASSERT_EQ(outcomes[0].values.size(), outcomes[1].values.size());
+    for (size_t k = 0; k < outcomes[0].values.size(); ++k)
+        EXPECT_EQ(outcomes[0].values[k], outcomes[1].values[k]) << "particle " << k / 7 << " value " << k % 7;
+    EXPECT_EQ(outcomes[0].random, outcomes[1].random);
+}
+
 TEST(CollisionModule, PlanesOutsideTheWorldSpaceAreTurnedIntoTheSystemsSpace)
 {
     PlaneScene scene;

@@ -69,16 +69,7 @@ void TriggerModule::ReportParticle(dynamic_array<uint32_t>* list, size_t particl
     if (triggers.empty())
         return;
     const float age = std::min(std::max(store.agePercent[particle] * 0.01f, 0.0f), 1.0f);
-    const uint32_t stateSeed = context.system->GetState().emissionState.random[0];
-    for (size_t k = 0; k < triggers.size(); ++k)
-    {
-        ParticleEmissionState generator;
-        generator.random[0] = store.randomSeed[particle] + stateSeed;
-        for (int w = 1; w < 4; ++w)
-            generator.random[w] = generator.random[w - 1] * 1812433253u + 1u;
-        ParticleSystem::SpawnSubEmitters(generator, context, store, kParticleSubEmitterTrigger, k, particle, 0.0f,
-                                         age / store.inverseStartLifetime[particle], age, 0.0f);
-    }
+    ParticleSystem::SpawnEventSubEmitters(context, store, kParticleSubEmitterTrigger, particle, age);
 }
 
 void TriggerModule::Update(ParticleUpdateContext& context, ParticleStore& store, size_t first, float dt) const

@@ -34,9 +34,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace WebRequestTest;
@@ -44,20 +46,32 @@ using namespace WebRequestTest;
 namespace Managed::ModuleInvokerTests
 {
 // What the native side tells the managed session information and remote settings, in order.
+// Without a job system the configuration's calls come from the container's scheduler while the
+// session's come from the test's thread.
 struct ConnectClientCalls : System::Object
 {
+    static inline std::mutex s_Lock;
     static inline std::vector<std::string> s_Calls;
+    static void Record(std::string call)
+    {
+        std::lock_guard<std::mutex> lock(s_Lock);
+        s_Calls.push_back(std::move(call));
+    }
+    static std::vector<std::string> Calls()
+    {
+        std::lock_guard<std::mutex> lock(s_Lock);
+        return s_Calls;
+    }
     static void StateChanged(int32_t state, int64_t, int64_t, bool changed)
     {
-        s_Calls.push_back("session " + std::to_string(state) + (changed ? " changed" : ""));
+        Record("session " + std::to_string(state) + (changed ? " changed" : ""));
     }
-    static void BeforeFetch() { s_Calls.push_back("before fetch"); }
+    static void BeforeFetch() { Record("before fetch"); }
     static void UpdateCompleted(bool fetched, bool changed, int32_t code)
     {
-        s_Calls.push_back("completed " + std::to_string(fetched) + std::to_string(changed) + " " +
-                          std::to_string(code));
+        Record("completed " + std::to_string(fetched) + std::to_string(changed) + " " + std::to_string(code));
     }
-    static void Updated(bool fetched) { s_Calls.push_back("updated " + std::to_string(fetched)); }
+    static void Updated(bool fetched) { Record("updated " + std::to_string(fetched)); }
 };
 
 TORVIC_CLASS(kModuleInvokerTestAssembly, ConnectClientCalls, System::Object, "Tests", "ConnectClientCalls",
@@ -138,7 +152,10 @@ class VorunConnectClientTest : public testing::Test
         (*m_Slots)->RemoteSettings_RemoteSettingsUpdateCompleted =
             ModuleInvokerTestMethod("ConnectClientCalls", "UpdateCompleted");
         (*m_Slots)->RemoteSettings_RemoteSettingsUpdated = ModuleInvokerTestMethod("ConnectClientCalls", "Updated");
-        ConnectClientCalls::s_Calls.clear();
+        {
+            std::lock_guard<std::mutex> lock(ConnectClientCalls::s_Lock);
+            ConnectClientCalls::s_Calls.clear();
+        }
         for (const char* key : kPreferenceKeys)
             PlayerPrefs::DeleteKey(key);
         CreateFileSystem();
@@ -333,9 +350,13 @@ TEST_F(VorunConnectClientTest, TheFirstRunSendsStartInstallAndDeviceInfoAndTheNe
     EXPECT_EQ(Header(request, "Content-Type"), "application/json");
     EXPECT_EQ(Header(request, "If-None-Match"), "(none)");
     EXPECT_EQ(ServiceFile("config"), config);
-    // The cached file is read first (none yet), then the downloaded one with its "prefs" section.
-    EXPECT_EQ(ConnectClientCalls::s_Calls, (std::vector<std::string>{"session 1 changed", "completed 00 -1",
-                                                                     "before fetch", "updated 1", "completed 11 200"}));
+    // The cached file is read first (none yet), then the downloaded one with its "prefs" section;
+    // the session's call comes from this thread, in any order with the scheduler's.
+    std::vector<std::string> calls = ConnectClientCalls::Calls();
+    const auto session = std::find(calls.begin(), calls.end(), "session 1 changed");
+    ASSERT_NE(session, calls.end()) << testing::PrintToString(calls);
+    calls.erase(session);
+    EXPECT_EQ(calls, (std::vector<std::string>{"completed 00 -1", "before fetch", "updated 1", "completed 11 200"}));
     EXPECT_EQ(Client().GetRemoteSettings().GetValues().at(EngineString("level")).intValue, 3);
 
     Quit();

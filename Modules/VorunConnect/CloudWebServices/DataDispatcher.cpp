@@ -86,14 +86,29 @@ bool DataDispatcher::Shutdown()
     return true;
 }
 
-bool DataDispatcher::Start(const DispatchConfig* config)
+std::shared_ptr<const DispatchConfig> DataDispatcher::CurrentConfig() const
+{
+    std::lock_guard<std::mutex> lock(m_ConfigLock);
+    return m_StartedConfig;
+}
+
+void DataDispatcher::TakeCurrentConfig()
+{
+    m_JobConfig = CurrentConfig();
+    m_Config = m_JobConfig.get();
+}
+
+bool DataDispatcher::Start(const DispatchConfig& config)
 {
     const State state = GetState();
     if (state == kNotInitialized)
         return false;
+    {
+        std::lock_guard<std::mutex> lock(m_ConfigLock);
+        m_StartedConfig = std::make_shared<const DispatchConfig>(config);
+    }
     if (state == kRunning)
         return true;
-    m_Config = config;
     m_State.store(kRunning, std::memory_order_release);
     if (IsIdle())
         m_Scheduler->ScheduleJob(&DispatchNextJob, this);
@@ -119,8 +134,9 @@ bool DataDispatcher::Stop()
 void DataDispatcher::ResetRetryDelay()
 {
     m_RetryIndex.store(0, std::memory_order_release);
-    if (m_RetryWait.load(std::memory_order_acquire) != 0 && m_Config != nullptr && !m_Config->retryDelays.empty())
-        m_RetryWait.store(uint32_t(m_Config->retryDelays[0]), std::memory_order_release);
+    const std::shared_ptr<const DispatchConfig> config = CurrentConfig();
+    if (m_RetryWait.load(std::memory_order_acquire) != 0 && config != nullptr && !config->retryDelays.empty())
+        m_RetryWait.store(uint32_t(config->retryDelays[0]), std::memory_order_release);
 }
 
 uint32_t DataDispatcher::GetFailureCount(const char* folderName) const
@@ -134,13 +150,29 @@ void DataDispatcher::OnDataGroupStarted(EventGroup& group) { m_WritingFolder = g
 void DataDispatcher::OnDataGroupReady(EventGroup& group)
 {
     m_WritingFolder.clear();
+    TakeCurrentConfig();
     if (IsIdle())
         TakeGroup(group);
 }
 
-void DataDispatcher::DispatchNextJob(void* dispatcher) { static_cast<DataDispatcher*>(dispatcher)->DispatchNext(); }
-void DataDispatcher::BatchDoneJob(void* dispatcher) { static_cast<DataDispatcher*>(dispatcher)->BatchDone(); }
-void DataDispatcher::RetryJob(void* dispatcher) { static_cast<DataDispatcher*>(dispatcher)->Retry(); }
+void DataDispatcher::DispatchNextJob(void* dispatcher)
+{
+    DataDispatcher& self = *static_cast<DataDispatcher*>(dispatcher);
+    self.TakeCurrentConfig();
+    self.DispatchNext();
+}
+void DataDispatcher::BatchDoneJob(void* dispatcher)
+{
+    DataDispatcher& self = *static_cast<DataDispatcher*>(dispatcher);
+    self.TakeCurrentConfig();
+    self.BatchDone();
+}
+void DataDispatcher::RetryJob(void* dispatcher)
+{
+    DataDispatcher& self = *static_cast<DataDispatcher*>(dispatcher);
+    self.TakeCurrentConfig();
+    self.Retry();
+}
 
 void DataDispatcher::DispatchNext()
 {
@@ -294,6 +326,8 @@ void DataDispatcher::SetBatchHeadersAndPost(uint32_t eventCount)
     m_RetryCount = 0;
     m_Client.SetRequestHeader("Accept", "*/*");
     m_Client.SetRequestHeader("Content-Type", "application/json");
+    for (const auto& [name, value] : m_Config->requestHeaders)
+        m_Client.SetRequestHeader(name.c_str(), value.c_str());
     SetNumberHeader(m_Client, "event_count", eventCount);
     m_Client.SetUploadData(m_Body.c_str(), m_Body.size());
     uint64_t hash[2] = {0, 0};
@@ -341,7 +375,8 @@ void DataDispatcher::OnRestDownloaderDone(RestDownloader& downloader)
         m_Scheduler->ScheduleJob(&BatchDoneJob, this);
         return;
     }
-    const std::vector<int32_t>& delays = m_Config->retryDelays;
+    const std::shared_ptr<const DispatchConfig> config = CurrentConfig();
+    const std::vector<int32_t>& delays = config->retryDelays;
     uint32_t index = m_RetryIndex.load(std::memory_order_acquire);
     if (index + 1 < delays.size())
         ++index;

@@ -2,7 +2,8 @@
 // Sends a service's event groups: the group the producer has just closed, or else the groups
 // left in the archive folder, a batch per post, retrying failed posts with growing delays.
 // Its jobs run on the service's scheduler; Update and the response run on the main thread and
-// only post jobs or set the retry fields.
+// only post jobs or set the retry fields. A start replaces the configuration whole while a job
+// may run: each job works on the copy it took when it began.
 #include "Modules/VorunConnect/CloudWebServices/DispatchConfig.h"
 #include "Modules/VorunConnect/CloudWebServices/EventGroup.h"
 #include "Modules/VorunConnect/CloudWebServices/IDataProducerListener.h"
@@ -12,6 +13,8 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 
 class ICloudJobScheduler;
 class IRestClient;
@@ -36,7 +39,8 @@ class DataDispatcher : public IDataProducerListener, public IRestDownloaderListe
 
     bool Initialize(const EngineString& archiveFolder, char* buffer, size_t bufferSize, ICloudJobScheduler* scheduler);
     bool Shutdown();
-    bool Start(const DispatchConfig* config);
+    // Main thread; takes a copy of the configuration.
+    bool Start(const DispatchConfig& config);
     bool Kick();
     bool Stop();
     void ResetRetryDelay();
@@ -59,6 +63,10 @@ class DataDispatcher : public IDataProducerListener, public IRestDownloaderListe
     static void DispatchNextJob(void* dispatcher);
     static void BatchDoneJob(void* dispatcher);
     static void RetryJob(void* dispatcher);
+
+    std::shared_ptr<const DispatchConfig> CurrentConfig() const;
+    // Scheduler thread, as a job begins: the configuration it works on.
+    void TakeCurrentConfig();
 
     void DispatchNext();
     void TakeGroup(EventGroup& group);
@@ -84,6 +92,10 @@ class DataDispatcher : public IDataProducerListener, public IRestDownloaderListe
     int32_t KindOf(const EventGroup& group) const;
 
     std::atomic<int32_t> m_State{kNotInitialized};
+    mutable std::mutex m_ConfigLock;
+    std::shared_ptr<const DispatchConfig> m_StartedConfig;
+    // The scheduler thread's copy and a pointer into it.
+    std::shared_ptr<const DispatchConfig> m_JobConfig;
     const DispatchConfig* m_Config = nullptr;
     EngineString m_ArchiveFolder{kMemCloudService};
     ICloudJobScheduler* m_Scheduler = nullptr;

@@ -136,7 +136,7 @@ class DataDispatcherTest : public testing::Test
     }
     void Start()
     {
-        ASSERT_TRUE(m_Dispatcher.Start(&m_Config));
+        ASSERT_TRUE(m_Dispatcher.Start(m_Config));
         m_Scheduler.RunAll();
     }
     void AnswerAndRun(int64_t code, bool failed = false)

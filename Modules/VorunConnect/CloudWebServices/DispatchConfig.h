@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct DispatchConfig
@@ -28,4 +29,6 @@ struct DispatchConfig
     // How the dispatcher's own error event is written in kind-2 bodies (kind 1 is always flat).
     uint32_t protocolVersion = 1;
     EngineString eventNamePrefix{"analytics", kMemCloudService};
+    // Set on every post besides the batch's own headers.
+    std::vector<std::pair<EngineString, EngineString>> requestHeaders;
 };

@@ -108,10 +108,10 @@ bool SessionContainer::StartSession(const EngineString& sessionHeader, uint32_t 
 bool SessionContainer::StartDispatching(const DispatchConfig& config,
                                         const std::vector<std::pair<EngineString, EngineString>>& headers)
 {
-    m_DispatchConfig = config;
-    for (const auto& [name, value] : headers)
-        m_RestClient.SetRequestHeader(name.c_str(), value.c_str());
-    return m_Dispatcher.Start(&m_DispatchConfig);
+    // The client's headers are the dispatcher's to set, on its scheduler, with the batch's own.
+    DispatchConfig started = config;
+    started.requestHeaders = headers;
+    return m_Dispatcher.Start(started);
 }
 
 void SessionContainer::Flush()

@@ -96,7 +96,6 @@ class SessionContainer
     EngineString m_ServiceName{kMemCloudService};
     EngineString m_ServiceFolder{kMemCloudService};
     EngineString m_ArchiveFolder{kMemCloudService};
-    DispatchConfig m_DispatchConfig;
     CloudJobScheduler m_Scheduler;
     DataProducer m_Producer;
     WebRequestRestClient m_RestClient;

@@ -48,18 +48,77 @@ struct UIntPtr
 {
     void* _pointer;
 };
+enum class DateTimeKind : int32_t
+{
+    Unspecified = 0,
+    Utc = 1,
+    Local = 2,
+};
+struct TimeSpan
+{
+    int64_t _ticks;
+    int64_t get_Ticks() const { return _ticks; }
+    double get_TotalSeconds() const { return static_cast<double>(_ticks) * 1e-7; }
+};
+struct IFormatProvider;
+namespace Globalization
+{
+enum class DateTimeStyles : int32_t;
+}
+// Dates of the class library (CorlibDateTime.cpp): the local zone is the host's (TZ, read again on
+// each conversion) through localtime_r and timegm.
 struct DateTime
 {
     // 100-nanosecond ticks since 0001-01-01 in the low 62 bits, the kind in the top two.
     uint64_t dateData;
+    static DateTime MinValue;
+    static DateTime MaxValue;
+
+    // System.ArgumentOutOfRangeException for ticks outside 0001-01-01 to 9999-12-31 or a kind
+    // that is none of the three, and for fields that name no date or time.
+    void Construct(int64_t ticks) { Construct(ticks, DateTimeKind::Unspecified); }
+    void Construct(int64_t ticks, DateTimeKind kind);
+    void Construct(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second)
+    {
+        Construct(year, month, day, hour, minute, second, DateTimeKind::Unspecified);
+    }
+    void Construct(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
+                   DateTimeKind kind);
     int64_t get_Ticks() const { return static_cast<int64_t>(dateData & 0x3FFFFFFFFFFFFFFFull); }
-    // The current local date and time (kind Local), from the host's real-time clock and zone.
-    static DateTime get_Now();
+    DateTimeKind get_Kind() const { return static_cast<DateTimeKind>(dateData >> 62); }
     // The time of day of the ticks.
     int32_t get_Hour() const { return static_cast<int32_t>(get_Ticks() / 36000000000 % 24); }
     int32_t get_Minute() const { return static_cast<int32_t>(get_Ticks() / 600000000 % 60); }
     int32_t get_Second() const { return static_cast<int32_t>(get_Ticks() / 10000000 % 60); }
+    // The current local date and time (kind Local), from the host's real-time clock and zone.
+    static DateTime get_Now();
+    static DateTime get_UtcNow();
+    // The seconds rounded to whole milliseconds, as the class library does; out of range:
+    // System.ArgumentOutOfRangeException.
+    DateTime AddSeconds(double value);
+    static DateTime SpecifyKind(DateTime value, DateTimeKind kind);
+    // Local and unspecified dates are read in the local zone; results past either end are clamped.
+    DateTime ToUniversalTime();
+    DateTime ToLocalTime();
+    static TimeSpan op_Subtraction(DateTime a, DateTime b) { return TimeSpan{a.get_Ticks() - b.get_Ticks()}; }
+    // Ticks only, as the class library compares dates: the kind takes no part.
+    static bool op_Equality(DateTime a, DateTime b) { return a.get_Ticks() == b.get_Ticks(); }
+    static bool op_Inequality(DateTime a, DateTime b) { return a.get_Ticks() != b.get_Ticks(); }
+    // Custom patterns of the invariant culture, or one standard letter (d D f F g G M o r s t T u
+    // y); null or empty is G. System.FormatException for an unknown letter or a bad pattern.
+    TorvicString* ToString(TorvicString* format, IFormatProvider* provider);
+    TorvicString* ToString(TorvicString* format) { return ToString(format, nullptr); }
+    TorvicString* ToString() { return ToString(nullptr, nullptr); }
+    // The text read against each format in turn, exactly (white space only where the styles allow
+    // it). System.ArgumentNullException for null text or formats, System.FormatException when no
+    // format fits.
+    static DateTime ParseExact(TorvicString* s, TorvicArrayOf<TorvicString*>* formats, IFormatProvider* provider,
+                               Globalization::DateTimeStyles style);
+    static bool TryParseExact(TorvicString* s, TorvicArrayOf<TorvicString*>* formats, IFormatProvider* provider,
+                              Globalization::DateTimeStyles style, DateTime& result);
+    static void InitializeStatics();
 };
+static_assert(sizeof(DateTime) == 8 && sizeof(TimeSpan) == 8);
 
 // System.Int32's and System.Single's ToString(string): the standard numeric formats ("D2", "F1");
 // System.FormatException for any other format.

@@ -3,6 +3,7 @@
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Managed::System::Text
 {
@@ -25,8 +26,7 @@ void StringBuilder::Reserve(int32_t length)
     if (length <= capacity)
         return;
     auto* grown = Collections::Generic::TorvicNewArrayOf<char16_t>(std::max(length, capacity * 2));
-    for (int32_t i = 0; i < m_ChunkLength; ++i)
-        TorvicArrayAt(grown, i) = TorvicArrayAt(m_ChunkChars, i);
+    std::memcpy(Units(grown), Units(m_ChunkChars), sizeof(char16_t) * static_cast<size_t>(m_ChunkLength));
     m_ChunkChars = grown;
 }
 
@@ -35,15 +35,9 @@ StringBuilder* StringBuilder::Append(TorvicString* value)
     if (value == nullptr)
         return this;
     Reserve(m_ChunkLength + value->length);
-    for (int32_t i = 0; i < value->length; ++i)
-        TorvicArrayAt(m_ChunkChars, m_ChunkLength++) = value->chars[i];
-    return this;
-}
-
-StringBuilder* StringBuilder::Append(char16_t value)
-{
-    Reserve(m_ChunkLength + 1);
-    TorvicArrayAt(m_ChunkChars, m_ChunkLength++) = value;
+    std::memcpy(Units(m_ChunkChars) + m_ChunkLength, value->chars,
+                sizeof(char16_t) * static_cast<size_t>(value->length));
+    m_ChunkLength += value->length;
     return this;
 }
 

@@ -16,7 +16,15 @@ struct StringBuilder : Object
     void Construct(TorvicString* value);
     // Null appends nothing.
     StringBuilder* Append(TorvicString* value);
-    StringBuilder* Append(char16_t value);
+    StringBuilder* Append(char16_t value)
+    {
+        // One unit at a time is the JSON writer's and the hit builder's hot path: no call while
+        // there is room.
+        if (m_ChunkChars == nullptr || m_ChunkLength >= TorvicArrayLength(m_ChunkChars))
+            Reserve(m_ChunkLength + 1);
+        Units(m_ChunkChars)[m_ChunkLength++] = value;
+        return this;
+    }
     StringBuilder* Clear();
     int32_t get_Length() { return m_ChunkLength; }
     // System.IndexOutOfRangeException outside 0 to Length - 1.
@@ -26,5 +34,9 @@ struct StringBuilder : Object
 
   private:
     void Reserve(int32_t length);
+    static char16_t* Units(TorvicArrayOf<char16_t>* chars)
+    {
+        return reinterpret_cast<char16_t*>(reinterpret_cast<TorvicArray*>(chars)->elements);
+    }
 };
 } // namespace Managed::System::Text

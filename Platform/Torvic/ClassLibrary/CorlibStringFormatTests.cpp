@@ -62,6 +62,13 @@ TEST_F(CorlibStringFormat, ItemsTakeIndexAlignmentAndNumericFormat)
         {"{0}|{1}", {nullptr, reinterpret_cast<Object*>(Text("text"))}, "|text"},
         {"{0:F3}", {reinterpret_cast<Object*>(Text("ignored"))}, "ignored"},
         {"{0}", {Boxed(static_cast<uint8_t>(200))}, "200"},
+        {"{0} {1}", {Boxed(true), Boxed(false)}, "True False"},
+        // The smallest date, a leap day with the kind bits set, the largest tick of 9999.
+        {"{0}", {Boxed(DateTime{0})}, "01/01/0001 00:00:00"},
+        {"{0}",
+         {Boxed(DateTime{(uint64_t{2} << 62) | uint64_t(630873792000000000 + 863990000000)})},
+         "02/29/2000 23:59:59"},
+        {"{0}", {Boxed(DateTime{uint64_t(3155378975999999999)})}, "12/31/9999 23:59:59"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Format(c.format, c.args), c.expected) << c.format;

@@ -18,19 +18,7 @@ void StringReader::Construct(TorvicString* s)
     _length = s->length;
 }
 
-int32_t StringReader::Peek()
-{
-    if (_s == nullptr)
-        TorvicThrow(TorvicClassOf<ObjectDisposedException>(), kClosedReader);
-    return _pos < _length ? _s->chars[_pos] : -1;
-}
-
-int32_t StringReader::Read()
-{
-    if (_s == nullptr)
-        TorvicThrow(TorvicClassOf<ObjectDisposedException>(), kClosedReader);
-    return _pos < _length ? _s->chars[_pos++] : -1;
-}
+void StringReader::RaiseClosed() { TorvicThrow(TorvicClassOf<ObjectDisposedException>(), kClosedReader); }
 
 StringReader* StringReader::New(TorvicString* s)
 {

@@ -22,10 +22,24 @@ struct StringReader : Object
 
     // System.ArgumentNullException for a null string.
     void Construct(TorvicString* s);
-    int32_t Peek();
-    int32_t Read();
+    // Inline: the JSON reader takes a text one unit at a time.
+    int32_t Peek()
+    {
+        if (_s == nullptr)
+            RaiseClosed();
+        return _pos < _length ? _s->chars[_pos] : -1;
+    }
+    int32_t Read()
+    {
+        if (_s == nullptr)
+            RaiseClosed();
+        return _pos < _length ? _s->chars[_pos++] : -1;
+    }
     void Close() { Dispose(); }
     void Dispose() { _s = nullptr; }
     static StringReader* New(TorvicString* s);
+
+  private:
+    [[noreturn]] static void RaiseClosed();
 };
 } // namespace Managed::System::IO

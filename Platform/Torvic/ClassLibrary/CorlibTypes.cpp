@@ -4,7 +4,9 @@
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <bit>
+#include <chrono>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -109,6 +111,13 @@ struct SingleOverrides
     TorvicString* ToStringFormat(TorvicString* format) { return NumberText::SingleToString(m_value, format); }
 };
 
+// "True" and "False", as the class library's Boolean writes them.
+struct BooleanOverrides
+{
+    bool m_value;
+    TorvicString* ToString() { return NewString(m_value ? "True" : "False"); }
+};
+
 struct Int32Overrides
 {
     int32_t m_value;
@@ -177,7 +186,6 @@ TORVIC_CLASS(kTorvicCorlib, Void, ValueType, "System", "Void", kPublicStruct) { 
 
 #define TORVIC_PRIMITIVE(Layout, Name, Code)                                                                           \
     TORVIC_CLASS(kTorvicCorlib, Layout, ValueType, "System", Name, kPublicStruct) { SetElementType(Code); }
-TORVIC_PRIMITIVE(bool, "Boolean", kTorvicTypeBoolean)
 TORVIC_PRIMITIVE(char16_t, "Char", kTorvicTypeChar)
 TORVIC_PRIMITIVE(int8_t, "SByte", kTorvicTypeI1)
 TORVIC_PRIMITIVE(uint8_t, "Byte", kTorvicTypeU1)
@@ -189,6 +197,11 @@ TORVIC_PRIMITIVE(uint64_t, "UInt64", kTorvicTypeU8)
 TORVIC_PRIMITIVE(double, "Double", kTorvicTypeR8)
 #undef TORVIC_PRIMITIVE
 
+TORVIC_CLASS(kTorvicCorlib, bool, ValueType, "System", "Boolean", kPublicStruct)
+{
+    SetElementType(kTorvicTypeBoolean);
+    Virtual<&BooleanOverrides::ToString>("ToString");
+}
 TORVIC_CLASS(kTorvicCorlib, int32_t, ValueType, "System", "Int32", kPublicStruct)
 {
     SetElementType(kTorvicTypeI4);
@@ -216,30 +229,6 @@ TORVIC_CLASS(kTorvicCorlib, UIntPtr, ValueType, "System", "UIntPtr", kPublicStru
     SetElementType(kTorvicTypeU);
     Field("_pointer", &UIntPtr::_pointer, kTorvicFieldPrivate);
 }
-DateTime DateTime::get_Now()
-{
-    // Ticks of 1970-01-01 00:00:00, and the kind bits of a local time.
-    constexpr int64_t kUnixEpochTicks = 621355968000000000;
-    constexpr uint64_t kLocalKind = uint64_t{2} << 62;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    const int64_t seconds = static_cast<int64_t>(now.tv_sec) + static_cast<int64_t>(local.tm_gmtoff);
-    const int64_t ticks = kUnixEpochTicks + seconds * 10000000 + now.tv_nsec / 100;
-    return DateTime{static_cast<uint64_t>(ticks) | kLocalKind};
-}
-
-TORVIC_CLASS(kTorvicCorlib, DateTime, ValueType, "System", "DateTime", kPublicStruct)
-{
-    Field("dateData", &DateTime::dateData, kTorvicFieldPrivate);
-    Method<&DateTime::get_Ticks>("get_Ticks");
-    Method<&DateTime::get_Now>("get_Now", kTorvicMethodPublic | kTorvicMethodSpecialName);
-    Method<&DateTime::get_Hour>("get_Hour", kTorvicMethodPublic | kTorvicMethodSpecialName);
-    Method<&DateTime::get_Minute>("get_Minute", kTorvicMethodPublic | kTorvicMethodSpecialName);
-    Method<&DateTime::get_Second>("get_Second", kTorvicMethodPublic | kTorvicMethodSpecialName);
-}
-
 TORVIC_CLASS(kTorvicCorlib, TorvicString, Object, "System", "String", kPublicClass | kTorvicTypeSealed)
 {
     SetElementType(kTorvicTypeString);

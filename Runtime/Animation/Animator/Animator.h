@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Animator/AnimatorAvatarData.h"
 #include "Runtime/Animation/Animator/AnimatorOutputBinding.h"
 #include "Runtime/Animation/Animator/AvatarPlayback.h"
+#include "Runtime/Animation/Director/AnimationClipState.h"
 #include "Runtime/Animation/Director/AnimationEvalRecords.h"
 #include "Runtime/Animation/Director/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
@@ -193,6 +194,8 @@ class Animator : public Behaviour
     void DropDependencies();
     // Sets the Animator up when its avatar data are not ready; whether they are now.
     bool EnsureInitialized();
+    // The controller playable plays at `speed`.
+    void ApplySpeedToControllerPlayable();
     // One evaluation pass of every bound output into the pose buffer; the motion pass takes the
     // root values and the gravity weight only, the pose pass everything else.
     void EvaluatePass(bool motion);
@@ -205,7 +208,10 @@ class Animator : public Behaviour
     // for; then the root transform's animated values.
     void ApplyRootMotion();
     void ApplyBuiltinRootMotion();
-    // The events of the clips evaluated this frame, delivered to the scripts of the game object.
+    // The clip states of the bound outputs evaluated this frame, for the events (job).
+    void GatherClipStates();
+    // The events of the gathered clip states, delivered to the scripts of the game object; the
+    // list is emptied.
     void FireAnimationEvents();
     // The state messages of `mask` that the last step left, to the behaviours of the states of
     // every controller playable; whether a delivery completed. Runs script code.
@@ -228,6 +234,10 @@ class Animator : public Behaviour
     bool LayerHasIKPass(int32_t layer) const;
     // Takes the pose to the transforms when a pass or a solve left one.
     void WritePose();
+    // Without its own transform hierarchy: the global skeleton pose from the avatar's default
+    // pose and the values (or the human skeleton's pose) into the workspace, and the exposed
+    // transforms relative to the Animator's transform. Job of the Animator's hierarchy.
+    void WriteExposedPose(const vintral::ValueArray& values, bool human);
     void PostUpdate();
 
     int32_t isVisible = 1;
@@ -252,12 +262,16 @@ class Animator : public Behaviour
     float speed = 1.0f;
     bool fireEvents = true;
     bool firingEvents = false;
+    // Gathered by the first half's job, fired and emptied on the main thread after it.
+    dynamic_array<ClipState> clipStates{kMemAnimation};
     // Never set up: this player neither records nor plays back.
     AvatarPlayback recorder{kMemAnimation};
 };
 
 // The transform's global position, rotation and lossy scale.
 vintral::xform GlobalXformOf(Transform& transform);
+// The same read straight from the hierarchy, for the job that owns it.
+vintral::xform GlobalXformOf(const TransformHierarchy& hierarchy, uint32_t index);
 
 // A new animation output of the graph, named by the CRC-32 of the name.
 AnimationPlayableOutput* CreateAnimatorOutput(PlayableGraph& graph, const char* name);

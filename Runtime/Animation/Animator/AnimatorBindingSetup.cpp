@@ -203,14 +203,18 @@ void Animator::BuildBindings(AnimationSetBindings* set, bool ownsSet)
     bindings.set = set;
     bindings.ownsSet = ownsSet;
     Transform* root = GetAvatarRoot();
-    if (root == nullptr || !m_HasTransformHierarchy)
+    const vintral::AvatarConstant* constant = avatarData.avatarConstant;
+    if (root == nullptr || (!m_HasTransformHierarchy && constant == nullptr))
         return;
     bindings.bindRoot = root;
-    bindings.bindOutput = BuildBindOutputWithTransforms(*set, *root, avatarData.avatarConstant,
-                                                        m_AllowConstantClipSamplingOptimization, allocator);
+    if (m_HasTransformHierarchy)
+        bindings.bindOutput =
+            BuildBindOutputWithTransforms(*set, *root, constant, m_AllowConstantClipSamplingOptimization, allocator);
+    else if ((bindings.skeletonBinding = BuildExposedTransformBinding(*root, *constant, allocator)) != nullptr)
+        bindings.bindOutput = BuildBindOutput(*set, *root, constant, *bindings.skeletonBinding,
+                                              m_AllowConstantClipSamplingOptimization, allocator);
     if (bindings.bindOutput == nullptr || avatarData.workspace == nullptr)
         return;
-    const vintral::AvatarConstant* constant = avatarData.avatarConstant;
     const bool human =
         constant != nullptr && constant->m_Human.Get() != nullptr && constant->m_HumanSkeletonIndexCount > 0;
     const bool rootMotion = m_ApplyRootMotion || human ||
@@ -222,7 +226,7 @@ void Animator::BuildBindings(AnimationSetBindings* set, bool ownsSet)
         vintral::CopyValues(*bindings.bindOutput->layout->defaultValues, *avatarData.workspace->m_Values);
     bindings.rootMotion = rootMotion ? 1 : 0;
     bindings.human = human ? 1 : 0;
-    if (human)
+    if (human && m_HasTransformHierarchy)
         bindings.skeletonBinding = BuildSkeletonTransformBinding(*root, *constant, allocator);
 }
 

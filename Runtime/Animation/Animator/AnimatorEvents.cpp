@@ -1,11 +1,25 @@
 // The Animator's animation events: each clip its outputs evaluated this frame fires the events of
-// the window it played through, with the state and clip it played for. Main thread, between the
-// two halves of the update.
+// the window it played through, with the state and clip it played for. The states are gathered by
+// the first half's job; the events fire on the main thread, between the two halves of the update.
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/Animation/Assets/AnimationEventDelivery.h"
 #include "Runtime/Animation/Director/AnimationClipState.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
+
+void Animator::GatherClipStates()
+{
+    // The list being fired stays as it is.
+    if (firingEvents)
+        return;
+    clipStates.clear();
+    if (!fireEvents)
+        return;
+    for (const AnimatorOutputBinding& recorded : boundOutputs)
+        if (PlayableOutput* output = recorded.output.Resolve(); output != nullptr)
+            if (AnimationPlayable* playable = FindAnimationInputOfOutput(MakeAnimatorOutputBinding(*output)))
+                playable->GatherClipStates(clipStates, output->weight);
+}
 
 void Animator::FireAnimationEvents()
 {
@@ -13,12 +27,7 @@ void Animator::FireAnimationEvents()
     if (firingEvents || !fireEvents)
         return;
     firingEvents = true;
-    dynamic_array<ClipState> states(kMemTempAlloc);
-    for (const AnimatorOutputBinding& recorded : boundOutputs)
-        if (PlayableOutput* output = recorded.output.Resolve(); output != nullptr)
-            if (AnimationPlayable* playable = FindAnimationInputOfOutput(MakeAnimatorOutputBinding(*output)))
-                playable->GatherClipStates(states, output->weight);
-    for (const ClipState& state : states)
+    for (const ClipState& state : clipStates)
     {
         // A script may have torn the Animator down.
         if (avatarData.ready == 0)
@@ -35,5 +44,6 @@ void Animator::FireAnimationEvents()
         window.speed = state.speed;
         state.clip->FireAnimationEvents(window, &FireAnimationEvent, this);
     }
+    clipStates.clear();
     firingEvents = false;
 }

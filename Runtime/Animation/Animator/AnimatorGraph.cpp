@@ -92,6 +92,7 @@ void Animator::CreateControllerPlayable()
     playable->SetController(controller);
     controller->AddUser(controllerUser);
     controllerPlayable = playable->GetHandle();
+    ApplySpeedToControllerPlayable();
     if (PlayableOutput* output = outputHandle.Resolve(); output != nullptr)
         output->SetSourcePlayable(playable);
     ApplyCullingToPlayables();

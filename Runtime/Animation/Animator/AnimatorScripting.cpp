@@ -99,6 +99,11 @@ void Animator::SetSpeed(float value)
 {
     // NaN fails the comparison and becomes 0 too.
     speed = value > 0.0f ? value : 0.0f;
+    ApplySpeedToControllerPlayable();
+}
+
+void Animator::ApplySpeedToControllerPlayable()
+{
     if (m_Controller == kInstanceIDNone)
         return;
     if (AnimatorControllerPlayable* playable = GetControllerPlayable(); playable != nullptr && playable->IsValid())

@@ -1,6 +1,7 @@
 // The pose the skinning job reads of an Animator without bone transforms. Job thread, after the
 // Animator's fence: it only reads the avatar data and the Animator's transform hierarchy.
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Vintral/AvatarConstant.h"
 #include "Runtime/Animation/Vintral/SkeletonPose.h"
 #include "Runtime/BaseClasses/Transform/TransformMath.h"
 
@@ -10,6 +11,16 @@ vintral::memory::VintralAllocator TemporaryPoseAllocator()
 {
     return vintral::memory::VintralAllocator(kMemTempJobAlloc);
 }
+
+void ReadBone(const vintral::SkeletonPose& pose, int32_t boneIndex, vintral::float4& outRotation,
+              vintral::float4& outPosition)
+{
+    const bool inside = boneIndex >= 0 && uint32_t(boneIndex) < pose.m_Count;
+    const vintral::xform bone = inside ? pose.m_X[boneIndex] : vintral::xform();
+    outRotation = bone.q;
+    outPosition = bone.t;
+}
+} // namespace
 
 vintral::xform GlobalXformOf(const TransformHierarchy& hierarchy, uint32_t index)
 {
@@ -23,16 +34,6 @@ vintral::xform GlobalXformOf(const TransformHierarchy& hierarchy, uint32_t index
     x.s = vintral::float3(scale.Get(0, 0), scale.Get(1, 1), scale.Get(2, 2));
     return x;
 }
-
-void ReadBone(const vintral::SkeletonPose& pose, int32_t boneIndex, vintral::float4& outRotation,
-              vintral::float4& outPosition)
-{
-    const bool inside = boneIndex >= 0 && uint32_t(boneIndex) < pose.m_Count;
-    const vintral::xform bone = inside ? pose.m_X[boneIndex] : vintral::xform();
-    outRotation = bone.q;
-    outPosition = bone.t;
-}
-} // namespace
 
 const vintral::SkeletonPose* Animator::GetSkinningPose(int32_t boneIndex, const TransformHierarchy& hierarchy,
                                                        uint32_t index, vintral::float4& outRotation,
@@ -48,10 +49,8 @@ const vintral::SkeletonPose* Animator::GetSkinningPose(int32_t boneIndex, const 
         return workspace->m_Pose;
     }
     const vintral::Skeleton* skeleton = constant->m_AvatarSkeleton.Get();
-    const vintral::SkeletonPose* defaults = constant->m_DefaultPose.Get();
+    const vintral::SkeletonPose* defaults = vintral::AvatarDefaultPose(*constant);
     if (defaults == nullptr)
-        defaults = constant->m_AvatarSkeletonPose.Get();
-    if (skeleton == nullptr || defaults == nullptr || defaults->m_Count != skeleton->m_Count || skeleton->m_Count == 0)
         return nullptr;
     vintral::memory::VintralAllocator allocator = TemporaryPoseAllocator();
     vintral::SkeletonPose* local = vintral::NewSkeletonPose(*skeleton, allocator);

@@ -11,7 +11,10 @@
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Director/StateMachineBehaviourMessages.h"
+#include "Runtime/Animation/Vintral/AvatarConstant.h"
 #include "Runtime/Animation/Vintral/AvatarEvaluationSteps.h"
+#include "Runtime/Animation/Vintral/PoseValueTransfers.h"
+#include "Runtime/Animation/Vintral/SkeletonPose.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -138,6 +141,7 @@ bool Animator::EnsureInitialized()
 {
     if (avatarData.ready == 0)
         Initialize();
+    ApplySpeedToControllerPlayable();
     return avatarData.ready != 0;
 }
 
@@ -172,9 +176,6 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
     const auto count = uint32_t(animators.size());
     if (first)
     {
-        // Only the Animators whose motion pass something reads evaluate it; the clips of the
-        // others are sampled by the pose pass.
-        dynamic_array<Animator*> motionPasses(kMemTempAlloc);
         for (Animator* animator : animators)
         {
             CompleteFence(animator->jobFence);
@@ -182,12 +183,16 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
             if (Transform* transform = animator->GetGameObject().QueryTransform())
                 animator->avatarData.animatorX = GlobalXformOf(*transform);
             animator->BindDirtyPlayables();
-            if (animator->bindings.motionPassRead != 0)
-                motionPasses.push_back(animator);
         }
-        AnimatorPassBatch motion{motionPasses.data(), true};
-        if (!motionPasses.empty())
-            RunBatch(&Animator::EvaluatePassJob, &motion, uint32_t(motionPasses.size()));
+        // Only the Animators whose motion pass something reads evaluate it; the clips of the
+        // others are sampled by the pose pass. Every one gathers the clip states its events fire for.
+        RunSteps(animators,
+                 [](Animator& animator)
+                 {
+                     if (animator.bindings.motionPassRead != 0)
+                         animator.EvaluatePass(true);
+                     animator.GatherClipStates();
+                 });
         for (Animator* animator : animators)
         {
             if (animator->avatarData.ready != 0)
@@ -434,16 +439,65 @@ void Animator::WritePose()
         return;
     // The human skeleton onto the avatar's pose, its root the Animator's transform, which root
     // motion moves instead.
-    if (IsHumanoid())
-    {
+    const bool human = IsHumanoid();
+    if (human)
         vintral::WriteHumanPoseToAvatar(*avatarData.avatarConstant, *avatarData.workspace, vintral::xform(),
                                         *avatarData.humanPoses);
-        WriteSkeletonPose(*bindings.skeletonBinding, *avatarData.workspace->m_Pose, 1, 0);
+    if (!m_HasTransformHierarchy)
+        WriteExposedPose(*buffer->m_Values, human);
+    else
+    {
+        if (human)
+            WriteSkeletonPose(*bindings.skeletonBinding, *avatarData.workspace->m_Pose, 1, 0);
+        // The root's values were written with the first half.
+        WriteTransformValues(*bindings.bindOutput, *buffer->m_Values, bindings.bindRoot, 0);
     }
-    // The root's values were written with the first half.
-    WriteTransformValues(*bindings.bindOutput, *buffer->m_Values, bindings.bindRoot, 0);
     if (avatarData.workspace != nullptr && avatarData.workspace->m_Values != nullptr)
         vintral::CopyValues(*buffer->m_Values, *avatarData.workspace->m_Values);
+}
+
+void Animator::WriteExposedPose(const vintral::ValueArray& values, bool human)
+{
+    const vintral::AvatarConstant& constant = *avatarData.avatarConstant;
+    const vintral::Skeleton* skeleton = constant.m_AvatarSkeleton.Get();
+    const vintral::SkeletonPose* defaults = vintral::AvatarDefaultPose(constant);
+    const AnimatorBindLayout& layout = *bindings.bindOutput->layout;
+    vintral::SkeletonPose* global = avatarData.workspace != nullptr ? avatarData.workspace->m_Pose : nullptr;
+    const SkeletonTransformBinding* exposed = bindings.skeletonBinding;
+    Transform* root = bindings.bindRoot;
+    if (skeleton == nullptr || defaults == nullptr || global == nullptr || exposed == nullptr || root == nullptr ||
+        global->m_Count != skeleton->m_Count || layout.transformIndexCount != skeleton->m_Count)
+        return;
+    const TransformAccess rootAccess = root->GetTransformAccessUnsynced();
+    if (rootAccess.hierarchy == nullptr)
+        return;
+    vintral::memory::VintralAllocator scratch(kMemTempJobAlloc);
+    vintral::SkeletonPose* local = vintral::NewSkeletonPose(*skeleton, scratch);
+    if (local == nullptr)
+        return;
+    // A humanoid's human nodes come from its skeleton pose; every other node from the values.
+    const int32_t* humanNodes = human && constant.m_HumanSkeletonReverseIndexCount == skeleton->m_Count
+                                    ? constant.m_HumanSkeletonReverseIndexArray.Get()
+                                    : nullptr;
+    vintral::PoseCopyPrefix(human ? *global : *defaults, *local);
+    vintral::FillPoseFromValues(skeleton->m_Count, *defaults, values, layout.transformIndex, *local, humanNodes, 1);
+    const vintral::xform rootX = GlobalXformOf(*rootAccess.hierarchy, rootAccess.index);
+    avatarData.animatorX = rootX;
+    local->m_X[0] = rootX;
+    vintral::PoseLocalToWorld(*skeleton, *local, *global);
+    vintral::FreeSkeletonPose(local, scratch);
+    for (uint64_t i = 0; i < exposed->exposedCount; ++i)
+    {
+        Transform* transform = exposed->exposed[i].transform;
+        if (transform == nullptr)
+            continue;
+        const vintral::xform x = vintral::InverseCompose(rootX, global->m_X[exposed->exposed[i].skeletonIndex]);
+        WriteBoundPosition(*transform, x.t, 0);
+        WriteBoundRotation(*transform, x.q, 0);
+        if (i < bindings.bindOutput->scaledBelowCount && bindings.bindOutput->scaledBelow[i] != 0)
+            WriteBoundScale(*transform, x.s, 0);
+    }
+    avatarData.poseWritten = 1;
 }
 
 void Animator::PostUpdate()

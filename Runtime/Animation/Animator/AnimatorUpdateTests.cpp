@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
 #include "Runtime/Animation/Animator/VintralAnimation.h"
 #include "Runtime/Animation/Assets/Avatar.h"
+#include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
 #include "Runtime/Animation/Bindings/SkeletonTransformBinding.h"
 #include "Runtime/Animation/Bindings/TransformPathRecords.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
@@ -256,6 +257,120 @@ TEST_F(AnimatorUpdateTest, AnimatorsOfOneBatchAndOneHierarchyAreEachEvaluatedAnd
         EXPECT_NEAR(hips->GetLocalPosition().y, expected, 1e-4f) << frame;
     }
 }
+// The walker on an optimised Hero: Hips and Spine flattened below it, the avatar's skeleton
+// keeping the original Hero/Hips/Spine, Hips turned a quarter about z in its default pose.
+class AnimatorOptimisedHierarchyTest : public AnimatorUpdateTest
+{
+  protected:
+    Animator& MakeOptimisedHero(const Vector3f& place, const Quaternionf& turn, float scale)
+    {
+        Avatar& avatar = objects->MakeObject<Avatar>();
+        vintral::memory::ChainedAllocator& blob = avatar.GetAvatarAllocator();
+        auto* constant = vintral::NewBlobRecord<vintral::AvatarConstant>(blob);
+        vintral::Skeleton* skeleton = vintral::MakeSkeleton(3, 0, blob);
+        const char* names[] = {"Hero", "Hips", "Spine"};
+        const uint32_t hipsPath = ChildPathHash(0, "Hips");
+        const uint32_t ids[] = {0, hipsPath, ChildPathHash(hipsPath, "Spine")};
+        auto* nameIds = vintral::NewBlobArray<uint32_t>(blob, 3);
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
+            skeleton->m_ID[i] = ids[i];
+            nameIds[i] = ChildPathHash(0, names[i]);
+        }
+        vintral::SkeletonPose* pose = vintral::NewSkeletonPose(*skeleton, blob);
+        pose->m_X[1].t = vintral::float3(0.0f, 5.0f, 0.0f);
+        pose->m_X[1].q = vintral::float4(0.0f, 0.0f, kHalfSqrt2, kHalfSqrt2);
+        pose->m_X[2].t = vintral::float3(0.0f, 1.0f, 0.0f);
+        constant->m_AvatarSkeleton.Set(skeleton);
+        constant->m_AvatarSkeletonPose.Set(pose);
+        constant->m_DefaultPose.Set(pose);
+        constant->m_SkeletonNameIDCount = 3;
+        constant->m_SkeletonNameIDArray.Set(nameIds);
+        avatar.SetAvatarConstant(constant, 0, {});
+
+        GameObject& hero = objects->MakeGameObject("Hero", false);
+        root = hero.QueryTransform();
+        root->SetLocalPosition(place);
+        root->SetLocalRotation(turn);
+        root->SetLocalScale(Vector3f(scale, scale, scale));
+        hips = objects->MakeGameObject("Hips").QueryTransform();
+        spine = objects->MakeGameObject("Spine").QueryTransform();
+        prop = objects->MakeGameObject("Prop").QueryTransform();
+        for (Transform* child : {hips, spine, prop})
+            EXPECT_TRUE(child->SetParent(root, Transform::kLocalPositionStays));
+        prop->SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
+        Animator& animator = objects->Add<Animator>(hero);
+        animator.m_Avatar = avatar.GetInstanceID();
+        animator.m_Controller = controller->GetInstanceID();
+        animator.m_HasTransformHierarchy = false;
+        hero.Activate();
+        animator.Initialize();
+        return animator;
+    }
+
+    static constexpr float kHalfSqrt2 = 0.70710678f;
+    Transform* prop = nullptr;
+};
+
+void ExpectNear(const Vector3f& actual, const Vector3f& expected, float tolerance)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+TEST_F(AnimatorOptimisedHierarchyTest, ExposedTransformsTakeTheSkeletonPoseRelativeToTheAnimator)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f place;
+        Quaternionf turn;
+        float scale;
+    };
+    const Case cases[] = {
+        {"at the origin", Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f},
+        {"moved, turned and scaled", Vector3f(10.0f, -2.0f, 4.0f), Quaternionf(0.0f, kHalfSqrt2, 0.0f, kHalfSqrt2),
+         2.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Animator& animator = MakeOptimisedHero(c.place, c.turn, c.scale);
+        ASSERT_NE(animator.GetBindings().bindOutput, nullptr);
+        EXPECT_EQ(animator.GetBindings().bindOutput->transformBindingCount, 0u) << "no transform is bound";
+        ASSERT_NE(animator.GetBindings().skeletonBinding, nullptr);
+        EXPECT_EQ(animator.GetBindings().skeletonBinding->exposedCount, 2u) << "Hips and Spine, not Prop";
+        for (int frame = 1; frame <= 3; ++frame)
+        {
+            Frame(animator);
+            SCOPED_TRACE(frame);
+            // Idle's Hips curve under the default turn of Hips: Spine's (0, 1, 0) becomes (-1, 0, 0).
+            const float hipsY = Flat(1.0f, 2.0f, 1.0f, 0.1f * float(frame));
+            ExpectNear(hips->GetLocalPosition(), Vector3f(0.0f, hipsY, 0.0f), 1e-4f);
+            ExpectNear(spine->GetLocalPosition(), Vector3f(-1.0f, hipsY, 0.0f), 1e-4f);
+            const Quaternionf q = spine->GetLocalRotation();
+            EXPECT_NEAR(std::fabs(q.z), kHalfSqrt2, 1e-4f);
+            EXPECT_NEAR(std::fabs(q.w), kHalfSqrt2, 1e-4f);
+            ExpectNear(spine->GetLocalScale(), Vector3f(1.0f, 1.0f, 1.0f), 1e-5f);
+            ExpectNear(root->GetLocalPosition(), c.place, 1e-5f);
+            ExpectNear(prop->GetLocalPosition(), Vector3f(3.0f, 0.0f, 0.0f), 0.0f);
+
+            // The skinning job reads the written global pose: Spine's node is where Spine is.
+            const TransformAccess access = root->GetTransformAccess();
+            vintral::float4 rotation;
+            vintral::float4 position;
+            const vintral::SkeletonPose* pose =
+                animator.GetSkinningPose(2, *access.hierarchy, access.index, rotation, position);
+            ASSERT_NE(pose, nullptr);
+            EXPECT_EQ(animator.GetAvatarData().poseWritten, 1);
+            ExpectNear(Vector3f(position.x, position.y, position.z), spine->GetPosition(), 1e-4f);
+            animator.FreeSkinningPose(pose);
+        }
+    }
+}
+
 TEST_F(AnimatorUpdateTest, AChangedControllerIsSetUpAgainAndADestroyedOneIsLetGo)
 {
     Animator& animator = MakeHero();
@@ -468,7 +583,9 @@ class AnimatorHumanoidTest : public AnimatorUpdateTest
         AnimatorUpdateTest::TearDown();
     }
 
-    Animator& MakeHumanoid()
+    // Optimised: the Hero keeps only LHand and Head, flattened below it, and the avatar names its
+    // nodes for the lookup by name.
+    Animator& MakeHumanoid(bool optimised = false)
     {
         const vintral::Skeleton& human = *rig.skeleton;
         const uint32_t count = human.m_Count;
@@ -482,22 +599,30 @@ class AnimatorHumanoidTest : public AnimatorUpdateTest
         vintral::Skeleton* skeleton = vintral::MakeSkeleton(count, 0, blob);
         auto* indices = vintral::NewBlobArray<int32_t>(blob, count);
         auto* reverse = vintral::NewBlobArray<int32_t>(blob, count);
+        auto* names = vintral::NewBlobArray<uint32_t>(blob, count);
         GameObject& hero = objects->MakeGameObject("Hero", false);
         std::vector<Transform*> transforms{hero.QueryTransform()};
         std::vector<uint32_t> paths{0};
         skeleton->m_Node[0].m_ParentId = -1;
         skeleton->m_ID[0] = 0;
+        names[0] = ChildPathHash(0, "Hero");
         for (uint32_t i = 1; i < count; ++i)
         {
             const int32_t parent = human.m_Node[i].m_ParentId;
-            Transform* transform = objects->MakeGameObject(kRigNames[i]).QueryTransform();
-            EXPECT_TRUE(transform->SetParent(transforms[uint32_t(parent)]));
-            const vintral::float4& t = rig.reference->m_X[i].t;
-            transform->SetLocalPosition(Vector3f(t.x, t.y, t.z));
+            const bool exposed = std::string(kRigNames[i]) == "LHand" || std::string(kRigNames[i]) == "Head";
+            Transform* transform = nullptr;
+            if (!optimised || exposed)
+            {
+                transform = objects->MakeGameObject(kRigNames[i]).QueryTransform();
+                EXPECT_TRUE(transform->SetParent(optimised ? transforms[0] : transforms[uint32_t(parent)]));
+                const vintral::float4& t = rig.reference->m_X[i].t;
+                transform->SetLocalPosition(Vector3f(t.x, t.y, t.z));
+            }
             transforms.push_back(transform);
             paths.push_back(ChildPathHash(paths[uint32_t(parent)], kRigNames[i]));
             skeleton->m_Node[i].m_ParentId = parent;
             skeleton->m_ID[i] = paths[i];
+            names[i] = ChildPathHash(0, kRigNames[i]);
         }
         for (uint32_t i = 0; i < count; ++i)
             indices[i] = reverse[i] = int32_t(i);
@@ -511,6 +636,8 @@ class AnimatorHumanoidTest : public AnimatorUpdateTest
         constant->m_HumanSkeletonIndexArray.Set(indices);
         constant->m_HumanSkeletonReverseIndexCount = count;
         constant->m_HumanSkeletonReverseIndexArray.Set(reverse);
+        constant->m_SkeletonNameIDCount = count;
+        constant->m_SkeletonNameIDArray.Set(names);
         avatar.SetAvatarConstant(constant, 0, {});
 
         prop = objects->MakeGameObject("Prop").QueryTransform();
@@ -520,6 +647,7 @@ class AnimatorHumanoidTest : public AnimatorUpdateTest
         Animator& animator = objects->Add<Animator>(hero);
         animator.m_Avatar = avatar.GetInstanceID();
         animator.m_Controller = controller->GetInstanceID();
+        animator.m_HasTransformHierarchy = !optimised;
         hero.Activate();
         animator.Initialize();
         return animator;
@@ -578,5 +706,30 @@ TEST_F(AnimatorHumanoidTest, EachIKLayersCallbackIsFollowedByASolveAndAWrite)
     ASSERT_EQ(g_IKCalls.size(), 2u);
     EXPECT_LT(Distance(g_IKCalls[0].hand, rest), 1e-4f);
     EXPECT_LT(Distance(hand->GetPosition(), rest), 1e-4f);
+}
+
+TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidExposesTheRetargetedPoseOfItsBones)
+{
+    // The same avatar and clip with every bone and without: the hand and the head the optimised
+    // Hero exposes stand where the full Hero's are.
+    Animator& full = MakeHumanoid();
+    Transform* fullHand = hand;
+    Transform* fullHead = full.GetGameObject().QueryTransform()->Find("Hips/Spine/Chest/UpperChest/Neck/Head");
+    ASSERT_NE(fullHead, nullptr);
+    Animator& optimised = MakeHumanoid(true);
+    ASSERT_NE(optimised.GetBindings().skeletonBinding, nullptr);
+    ASSERT_EQ(optimised.GetBindings().skeletonBinding->exposedCount, 2u);
+    Transform* optimisedHead = optimised.GetGameObject().QueryTransform()->Find("Head");
+    ASSERT_NE(optimisedHead, nullptr);
+    const Vector3f rest = fullHand->GetPosition();
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        Frame(full);
+        Frame(optimised);
+        ExpectNear(hand->GetLocalPosition(), fullHand->GetPosition(), 1e-4f);
+        ExpectNear(optimisedHead->GetLocalPosition(), fullHead->GetPosition(), 1e-4f);
+    }
+    EXPECT_GT(SqrMagnitude(fullHand->GetPosition() - rest), 1e-6f) << "the clip moved the hand";
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Assets/AnimationSetBindings.h"
 #include "Runtime/Animation/Bindings/AnimatorPropertyWrites.h"
 #include "Runtime/Animation/Bindings/ConstantCurveMatch.h"
+#include "Runtime/Animation/Bindings/SkeletonTransformBinding.h"
 #include "Runtime/Animation/Bindings/TransformPathRecords.h"
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
 #include "Runtime/Animation/Vintral/InPlaceAllocator.h"
@@ -131,12 +132,12 @@ AnimatorBindLayout* BuildBindLayout(const AnimationSetBindings& set, uint32_t ke
     const vintral::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
     if (skeleton != nullptr && skeleton->m_Count > 0)
     {
-        layout->transformIndex = static_cast<AnimatorNodeValueIndices*>(allocator.Allocate(
-            sizeof(AnimatorNodeValueIndices) * skeleton->m_Count, alignof(AnimatorNodeValueIndices)));
+        layout->transformIndex = static_cast<vintral::NodeValueBinding*>(allocator.Allocate(
+            sizeof(vintral::NodeValueBinding) * skeleton->m_Count, alignof(vintral::NodeValueBinding)));
         if (layout->transformIndex != nullptr)
         {
             layout->transformIndexCount = skeleton->m_Count;
-            std::fill_n(layout->transformIndex, skeleton->m_Count, AnimatorNodeValueIndices{-1, -1, -1});
+            std::fill_n(layout->transformIndex, skeleton->m_Count, vintral::NodeValueBinding());
         }
     }
     const bool wantsIndex = skeleton != nullptr && skeleton->m_Count > 0;
@@ -149,39 +150,99 @@ AnimatorBindLayout* BuildBindLayout(const AnimationSetBindings& set, uint32_t ke
 }
 
 Vector3f ToVector(const vintral::float4& v) { return Vector3f(v.x, v.y, v.z); }
-} // namespace
 
-AnimatorBindOutput* BuildBindOutputWithTransforms(const AnimationSetBindings& set, Transform& root,
-                                                  const vintral::AvatarConstant* avatar, bool bindConstantCurves,
-                                                  vintral::memory::Allocator& allocator)
+// The slot of a node's index for a curve of the attribute.
+int32_t* NodeIndexSlot(vintral::NodeValueBinding& node, uint32_t attribute)
+{
+    switch (attribute)
+    {
+    case kBindPosition: return &node.m_PositionIndex;
+    case kBindScale: return &node.m_ScaleIndex;
+    default: return &node.m_QuaternionIndex;
+    }
+}
+
+// The kept transform curves reach the avatar's skeleton nodes by path hash.
+void IndexSkeletonNodes(const AnimationSetBindings& set, uint32_t kept, const vintral::Skeleton& skeleton,
+                        AnimatorBindLayout& layout)
+{
+    const vintral::ValueArrayConstant& constant = *layout.valueConstant;
+    const uint32_t firstTransformValue = constant.m_Count - kept;
+    for (uint32_t i = 0; i < kept; ++i)
+    {
+        const TransformBinding& curve = set.m_TransformBindings[i];
+        const int32_t node = vintral::FindNodeById(skeleton, curve.path);
+        if (node >= 0 && uint32_t(node) < layout.transformIndexCount)
+            *NodeIndexSlot(layout.transformIndex[node], curve.attribute) =
+                int32_t(constant.m_ValueArray[firstTransformValue + i].m_Index);
+    }
+}
+
+// A node is marked when it or an ancestor carries a scale curve; human bones of a humanoid never
+// are. Each exposed transform takes its node's mark.
+void MarkScaledBelow(const AnimationSetBindings& set, uint32_t kept, const vintral::AvatarConstant& avatar,
+                     const SkeletonTransformBinding& exposed, uint8_t* out)
+{
+    const vintral::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    const uint32_t nodes = skeleton != nullptr ? skeleton->m_Count : 0;
+    dynamic_array<uint8_t> marked(kMemTempAlloc);
+    marked.resize_initialized(nodes, 0);
+    for (uint32_t i = 0; i < kept && nodes > 0; ++i)
+        if (set.m_TransformBindings[i].attribute == kBindScale)
+            if (const int32_t node = vintral::FindNodeById(*skeleton, set.m_TransformBindings[i].path); node >= 0)
+                marked[uint32_t(node)] = 1;
+    for (uint32_t node = 1; node < nodes; ++node)
+    {
+        const int32_t parent = skeleton->m_Node[node].m_ParentId;
+        if (parent >= 0 && uint32_t(parent) < node && marked[uint32_t(parent)] != 0 &&
+            !IsHumanBone(&avatar, int32_t(node)))
+            marked[node] = 1;
+    }
+    for (uint64_t i = 0; i < exposed.exposedCount; ++i)
+    {
+        const int32_t node = exposed.exposed[i].skeletonIndex;
+        out[i] = node >= 0 && uint32_t(node) < nodes ? marked[uint32_t(node)] : 0;
+    }
+}
+
+// Both variants: with `exposed`, the optimised hierarchy's.
+AnimatorBindOutput* BuildOutput(const AnimationSetBindings& set, Transform& root, const vintral::AvatarConstant* avatar,
+                                const SkeletonTransformBinding* exposed, bool bindConstantCurves,
+                                vintral::memory::Allocator& allocator)
 {
     if (set.m_ClipSet == nullptr || set.m_ClipSet->m_Bindings == nullptr ||
         set.m_ClipSet->m_Bindings->m_Count < set.m_TransformBindingCount)
         return nullptr;
+    const bool withTransforms = exposed == nullptr;
     dynamic_array<TransformPathRecord> records(kMemTempAlloc);
-    CollectTransformPaths(root, 0, records, avatar, true);
-    const uint32_t kept =
-        bindConstantCurves ? FirstDifferingConstantCurve(set, records) : uint32_t(set.m_TransformBindingCount);
+    CollectTransformPaths(root, 0, records, avatar, withTransforms);
+    const uint32_t kept = bindConstantCurves
+                              ? FirstDifferingConstantCurve(set, records, withTransforms ? nullptr : avatar)
+                              : uint32_t(set.m_TransformBindingCount);
+    const uint32_t transformBindings = withTransforms ? kept : 0;
+    const uint64_t scaledBelowCount = withTransforms ? 0 : exposed->exposedCount;
 
     const uint64_t integerCount = set.m_FlaggedIntegerBindingCount;
-    const size_t blockSize = Padded(sizeof(AnimatorBindOutput)) + Padded(sizeof(AnimatorTransformBinding) * kept) +
-                             Padded(sizeof(BoundProperty) * set.m_FloatBindingCount) +
-                             Padded(sizeof(BoundProperty) * integerCount) +
-                             Padded(sizeof(BoundProperty) * set.m_ObjectReferenceBindingCount);
+    const size_t blockSize =
+        Padded(sizeof(AnimatorBindOutput)) + Padded(sizeof(AnimatorTransformBinding) * transformBindings) +
+        Padded(sizeof(BoundProperty) * set.m_FloatBindingCount) + Padded(sizeof(BoundProperty) * integerCount) +
+        Padded(sizeof(BoundProperty) * set.m_ObjectReferenceBindingCount) + Padded(scaledBelowCount);
     void* block = allocator.Allocate(blockSize, kBlockAlignment);
     if (block == nullptr)
         return nullptr;
     vintral::memory::InPlaceAllocator carver(block, blockSize);
     auto* output = new (carver.Allocate(sizeof(AnimatorBindOutput), kArrayAlignment)) AnimatorBindOutput{};
     output->rootPositionIndex = output->rootRotationIndex = output->rootScaleIndex = -1;
-    output->transformBindingCount = kept;
-    output->transformBindings = CarveArray<AnimatorTransformBinding>(carver, kept);
+    output->transformBindingCount = transformBindings;
+    output->transformBindings = CarveArray<AnimatorTransformBinding>(carver, transformBindings);
     output->floatBindingCount = set.m_FloatBindingCount;
     output->floatBindings = CarveArray<BoundProperty>(carver, set.m_FloatBindingCount);
     output->integerBindingCount = integerCount;
     output->integerBindings = CarveArray<BoundProperty>(carver, integerCount);
     output->objectBindingCount = set.m_ObjectReferenceBindingCount;
     output->objectBindings = CarveArray<BoundProperty>(carver, set.m_ObjectReferenceBindingCount);
+    output->scaledBelowCount = scaledBelowCount;
+    output->scaledBelow = CarveArray<uint8_t>(carver, scaledBelowCount);
 
     output->layout = BuildBindLayout(set, kept, avatar, allocator);
     if (output->layout == nullptr)
@@ -192,7 +253,13 @@ AnimatorBindOutput* BuildBindOutputWithTransforms(const AnimationSetBindings& se
 
     const vintral::ValueArrayConstant& constant = *output->layout->valueConstant;
     const uint32_t firstTransformValue = constant.m_Count - kept;
-    for (uint32_t i = 0; i < kept; ++i)
+    if (!withTransforms && avatar != nullptr)
+    {
+        if (const vintral::Skeleton* skeleton = avatar->m_AvatarSkeleton.Get(); skeleton != nullptr)
+            IndexSkeletonNodes(set, kept, *skeleton, *output->layout);
+        MarkScaledBelow(set, kept, *avatar, *exposed, output->scaledBelow);
+    }
+    for (uint32_t i = 0; i < transformBindings; ++i)
     {
         const TransformBinding& curve = set.m_TransformBindings[i];
         const auto valueIndex = int32_t(constant.m_ValueArray[firstTransformValue + i].m_Index);
@@ -203,31 +270,17 @@ AnimatorBindOutput* BuildBindOutputWithTransforms(const AnimationSetBindings& se
         if (record == nullptr || IsHumanBone(avatar, record->skeletonIndex))
             continue;
         binding.target = record->transform;
-        AnimatorNodeValueIndices* node =
+        vintral::NodeValueBinding* node =
             record->skeletonIndex >= 0 && uint32_t(record->skeletonIndex) < output->layout->transformIndexCount
                 ? &output->layout->transformIndex[record->skeletonIndex]
                 : nullptr;
-        int32_t* rootIndex = nullptr;
-        int32_t* nodeIndex = nullptr;
-        switch (curve.attribute)
-        {
-        case kBindPosition:
-            rootIndex = &output->rootPositionIndex;
-            nodeIndex = node != nullptr ? &node->position : nullptr;
-            break;
-        case kBindScale:
-            rootIndex = &output->rootScaleIndex;
-            nodeIndex = node != nullptr ? &node->scale : nullptr;
-            break;
-        default:
-            rootIndex = &output->rootRotationIndex;
-            nodeIndex = node != nullptr ? &node->rotation : nullptr;
-            break;
-        }
+        int32_t* rootIndex = curve.attribute == kBindPosition ? &output->rootPositionIndex
+                             : curve.attribute == kBindScale  ? &output->rootScaleIndex
+                                                              : &output->rootRotationIndex;
         if (record->transform == &root)
             *rootIndex = valueIndex;
-        if (nodeIndex != nullptr)
-            *nodeIndex = valueIndex;
+        if (node != nullptr)
+            *NodeIndexSlot(*node, curve.attribute) = valueIndex;
     }
 
     BindProperties(set.m_FloatBindings, set.m_FloatBindingCount, false, records, output->floatBindings);
@@ -237,10 +290,25 @@ AnimatorBindOutput* BuildBindOutputWithTransforms(const AnimationSetBindings& se
 
     for (Object* object : FollowedObjects(*output))
         Object::AddEvent(object, &OnFollowedObjectEvent, output);
-    ReadInitialValues(*output);
+    ReadInitialValues(*output, avatar, withTransforms);
     const uint32_t firstConstant = set.m_AnimatedTransformCount > 0 ? uint32_t(set.m_AnimatedTransformCount) : 0;
     output->allConstantsDropped = bindConstantCurves && kept == firstConstant ? 1 : 0;
     return output;
+}
+} // namespace
+
+AnimatorBindOutput* BuildBindOutputWithTransforms(const AnimationSetBindings& set, Transform& root,
+                                                  const vintral::AvatarConstant* avatar, bool bindConstantCurves,
+                                                  vintral::memory::Allocator& allocator)
+{
+    return BuildOutput(set, root, avatar, nullptr, bindConstantCurves, allocator);
+}
+
+AnimatorBindOutput* BuildBindOutput(const AnimationSetBindings& set, Transform& root,
+                                    const vintral::AvatarConstant* avatar, const SkeletonTransformBinding& exposed,
+                                    bool bindConstantCurves, vintral::memory::Allocator& allocator)
+{
+    return BuildOutput(set, root, avatar, &exposed, bindConstantCurves, allocator);
 }
 
 void DestroyBindOutput(AnimatorBindOutput* output, vintral::memory::Allocator& allocator)
@@ -254,9 +322,12 @@ void DestroyBindOutput(AnimatorBindOutput* output, vintral::memory::Allocator& a
     allocator.Deallocate(output);
 }
 
-void ReadInitialValues(AnimatorBindOutput& output)
+void ReadInitialValues(AnimatorBindOutput& output, const vintral::AvatarConstant* avatar, bool fromTransforms)
 {
     vintral::ValueArray& values = *output.layout->defaultValues;
+    const vintral::SkeletonPose* pose = avatar != nullptr ? vintral::AvatarDefaultPose(*avatar) : nullptr;
+    if (!fromTransforms && pose != nullptr && output.layout->transformIndexCount == pose->m_Count)
+        vintral::StorePoseInValues(pose->m_Count, *pose, output.layout->transformIndex, values);
     for (uint64_t i = 0; i < output.transformBindingCount; ++i)
     {
         const AnimatorTransformBinding& binding = output.transformBindings[i];
@@ -300,25 +371,47 @@ void ReadInitialValues(AnimatorBindOutput& output)
                 AnimationBindingCache::GetObjectReferenceValue(output.objectBindings[i]);
 }
 
-void WriteBoundPosition(Transform& transform, const vintral::float4& position, uint64_t changeMask)
+namespace
+{
+// The write into the transform's hierarchy at its index; nothing while it has none.
+template <typename Write> void WriteLocal(Transform& transform, Write write)
 {
     const TransformAccess access = transform.GetTransformAccessUnsynced();
-    if (access.hierarchy == nullptr)
-        return;
-    TransformHierarchy& h = *access.hierarchy;
-    h.WriteLocalPosition(int32_t(access.index), ToVector(position), h.kindMaskLocal | h.kindMaskPosition | changeMask,
-                         h.kindMaskPosition | changeMask);
+    if (access.hierarchy != nullptr)
+        write(*access.hierarchy, int32_t(access.index));
+}
+} // namespace
+
+void WriteBoundPosition(Transform& transform, const vintral::float4& position, uint64_t changeMask)
+{
+    WriteLocal(transform,
+               [&](TransformHierarchy& h, int32_t index)
+               {
+                   h.WriteLocalPosition(index, ToVector(position), h.kindMaskLocal | h.kindMaskPosition | changeMask,
+                                        h.kindMaskPosition | changeMask);
+               });
 }
 
 void WriteBoundRotation(Transform& transform, const vintral::float4& rotation, uint64_t changeMask)
 {
-    const TransformAccess access = transform.GetTransformAccessUnsynced();
-    if (access.hierarchy == nullptr)
-        return;
-    TransformHierarchy& h = *access.hierarchy;
-    h.WriteLocalRotation(
-        int32_t(access.index), NormalizeRotationSafe(Quaternionf(rotation.x, rotation.y, rotation.z, rotation.w)),
-        h.kindMaskLocal | h.kindMaskRotation | changeMask, h.kindMaskPosition | h.kindMaskRotation | changeMask);
+    WriteLocal(transform,
+               [&](TransformHierarchy& h, int32_t index)
+               {
+                   h.WriteLocalRotation(
+                       index, NormalizeRotationSafe(Quaternionf(rotation.x, rotation.y, rotation.z, rotation.w)),
+                       h.kindMaskLocal | h.kindMaskRotation | changeMask,
+                       h.kindMaskPosition | h.kindMaskRotation | changeMask);
+               });
+}
+
+void WriteBoundScale(Transform& transform, const vintral::float4& scale, uint64_t changeMask)
+{
+    WriteLocal(transform,
+               [&](TransformHierarchy& h, int32_t index)
+               {
+                   h.WriteLocalScale(index, ToVector(scale), h.kindMaskLocal | h.kindMaskScale | changeMask,
+                                     h.kindMaskPosition | h.kindMaskRotation | h.kindMaskScale | changeMask);
+               });
 }
 
 void WriteTransformValues(const AnimatorBindOutput& output, const vintral::ValueArray& values,
@@ -337,14 +430,8 @@ void WriteTransformValues(const AnimatorBindOutput& output, const vintral::Value
                 WriteBoundPosition(*binding.target, values.m_PositionValues[index], changeMask);
             break;
         case kBindScale:
-            if (const TransformAccess access = binding.target->GetTransformAccessUnsynced();
-                access.hierarchy != nullptr && index < values.m_ScaleCount)
-            {
-                TransformHierarchy& h = *access.hierarchy;
-                h.WriteLocalScale(int32_t(access.index), ToVector(values.m_ScaleValues[index]),
-                                  h.kindMaskLocal | h.kindMaskScale | changeMask,
-                                  h.kindMaskPosition | h.kindMaskRotation | h.kindMaskScale | changeMask);
-            }
+            if (index < values.m_ScaleCount)
+                WriteBoundScale(*binding.target, values.m_ScaleValues[index], changeMask);
             break;
         default:
             if (index < values.m_QuaternionCount)

@@ -7,12 +7,14 @@
 // of the records and skipped by every later write. Built and destroyed on the main thread.
 #include "Runtime/Animation/Bindings/AnimationBindingCache.h"
 #include "Runtime/Animation/Vintral/Allocator.h"
+#include "Runtime/Animation/Vintral/PoseValueTransfers.h"
 #include "Runtime/Animation/Vintral/ValueArray.h"
 
 #include <cstdint>
 
 class Transform;
 struct AnimationSetBindings;
+struct SkeletonTransformBinding;
 namespace vintral
 {
 struct AvatarConstant;
@@ -28,21 +30,14 @@ struct AnimatorTransformBinding
     Transform* target;
 };
 
-// The value indices of one avatar skeleton node's transform values, -1 where none is kept.
-struct AnimatorNodeValueIndices
-{
-    int32_t position;
-    int32_t rotation;
-    int32_t scale;
-};
-
 struct AnimatorBindLayout
 {
     // The set's values, its trailing constant transform curves that the scene already holds left out.
     vintral::ValueArrayConstant* valueConstant;
     vintral::ValueArray* defaultValues;
-    // One entry per avatar skeleton node; null without a skeleton.
-    AnimatorNodeValueIndices* transformIndex;
+    // The value indices of each avatar skeleton node's kept transform curves, -1 where none;
+    // null without a skeleton.
+    vintral::NodeValueBinding* transformIndex;
     uint32_t transformIndexCount;
     const AnimationSetBindings* set;
 };
@@ -59,6 +54,10 @@ struct AnimatorBindOutput
     BoundProperty* integerBindings;
     uint64_t objectBindingCount;
     BoundProperty* objectBindings;
+    // Exposed variant: one byte per exposed transform, set when its skeleton node or an ancestor
+    // carries a scale curve.
+    uint64_t scaledBelowCount;
+    uint8_t* scaledBelow;
     AnimatorBindLayout* layout;
     // Every constant curve already matched the scene and was left out.
     uint8_t allConstantsDropped;
@@ -75,11 +74,19 @@ struct AnimatorBindOutput
 AnimatorBindOutput* BuildBindOutputWithTransforms(const AnimationSetBindings& set, Transform& root,
                                                   const vintral::AvatarConstant* avatar, bool bindConstantCurves,
                                                   vintral::memory::Allocator& allocator);
+// The optimised hierarchy's variant: no transform is bound; the transform curves reach the
+// avatar's skeleton nodes by path hash through the layout, the property curves their targets by
+// the skeleton name ids, and the exposed transforms get their scale marks. Constant curves are
+// compared with the avatar's default pose, and the default values are read from it.
+AnimatorBindOutput* BuildBindOutput(const AnimationSetBindings& set, Transform& root,
+                                    const vintral::AvatarConstant* avatar, const SkeletonTransformBinding& exposed,
+                                    bool bindConstantCurves, vintral::memory::Allocator& allocator);
 // Stops following the targets, then frees the layout and the block; null does nothing.
 void DestroyBindOutput(AnimatorBindOutput* output, vintral::memory::Allocator& allocator);
 
-// The bound transforms' local values and the bound properties' current values into the defaults.
-void ReadInitialValues(AnimatorBindOutput& output);
+// Into the defaults: the bound transforms' local values (`fromTransforms`), else the avatar's
+// default pose through the layout; then the bound properties' current values.
+void ReadInitialValues(AnimatorBindOutput& output, const vintral::AvatarConstant* avatar, bool fromTransforms);
 
 // Each bound transform other than `skipTransform` takes its value (rotations normalised; a
 // squared length at or below 1e-30 gives the identity). Only a component that changed marks the
@@ -89,6 +96,7 @@ void WriteTransformValues(const AnimatorBindOutput& output, const vintral::Value
 // One bound transform's local position, or rotation (normalised as above), with the same marking.
 void WriteBoundPosition(Transform& transform, const vintral::float4& position, uint64_t changeMask);
 void WriteBoundRotation(Transform& transform, const vintral::float4& rotation, uint64_t changeMask);
+void WriteBoundScale(Transform& transform, const vintral::float4& scale, uint64_t changeMask);
 // The property writes of the bound records (see AnimatorPropertyWrites.h).
 void WriteValueProperties(const AnimatorBindOutput& output, const vintral::ValueArray& values);
 void WriteIntegerProperties(const AnimatorBindOutput& output, const vintral::ValueArray& values);

@@ -2,6 +2,8 @@
 
 #include "Runtime/Animation/Assets/AnimationSetBindings.h"
 #include "Runtime/Animation/Bindings/NamedTransformTest.h"
+#include "Runtime/Animation/Bindings/SkeletonTransformBinding.h"
+#include "Runtime/Animation/Bindings/TransformPathRecords.h"
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/RecordingAllocator.h"
@@ -155,11 +157,11 @@ TEST_F(AnimatorBindOutputTest, HumanBonesOfAHumanoidAvatarAreLeftToTheMuscles)
         // Per skeleton node, the indices of its kept values.
         const AnimatorBindLayout& layout = *output->layout;
         ASSERT_EQ(layout.transformIndexCount, 3u);
-        EXPECT_EQ(layout.transformIndex[0].position, 0);
-        EXPECT_EQ(layout.transformIndex[0].scale, 0);
-        EXPECT_EQ(layout.transformIndex[1].rotation, humanBoneCount == 0 ? 0 : -1);
-        EXPECT_EQ(layout.transformIndex[2].position, 1);
-        EXPECT_EQ(layout.transformIndex[2].rotation, -1);
+        EXPECT_EQ(layout.transformIndex[0].m_PositionIndex, 0);
+        EXPECT_EQ(layout.transformIndex[0].m_ScaleIndex, 0);
+        EXPECT_EQ(layout.transformIndex[1].m_QuaternionIndex, humanBoneCount == 0 ? 0 : -1);
+        EXPECT_EQ(layout.transformIndex[2].m_PositionIndex, 1);
+        EXPECT_EQ(layout.transformIndex[2].m_QuaternionIndex, -1);
         DestroyBindOutput(output, allocator);
     }
     EXPECT_EQ(allocator.LiveCount(), 0u);
@@ -214,7 +216,7 @@ TEST_F(AnimatorBindOutputTest, ADestroyedTransformIsSkippedByLaterWrites)
     EXPECT_EQ(output->transformBindings[3].target, nullptr);
     EXPECT_EQ(output->transformBindings[0].target, hips);
     WriteTransformValues(*output, *output->layout->defaultValues, nullptr, 0);
-    ReadInitialValues(*output);
+    ReadInitialValues(*output, nullptr, true);
     DestroyBindOutput(output, allocator);
 
     // A destroyed output no longer follows its transforms.
@@ -222,6 +224,84 @@ TEST_F(AnimatorBindOutputTest, ADestroyedTransformIsSkippedByLaterWrites)
     ASSERT_NE(output, nullptr);
     DestroyBindOutput(output, allocator);
     DestroySingleObject(hips);
+    EXPECT_EQ(allocator.LiveCount(), 0u);
+}
+
+// The optimised Character: Hips and Spine flattened below it; the avatar keeps the original
+// Character/Hips/Spine with Hips turned and Spine at (0, 1, 0) in its default pose.
+TEST_F(AnimatorBindOutputTest, WithoutTransformsTheCurvesReachTheSkeletonAndTheDefaultsComeFromThePose)
+{
+    Transform& flat = Named("Character", nullptr);
+    Named("Hips", &flat);
+    Named("Spine", &flat);
+    memory::ChainedAllocator blob(kMemAnimation);
+    auto* avatar = NewBlobRecord<AvatarConstant>(blob);
+    Skeleton* skeleton = MakeSkeleton(3, 0, blob);
+    const uint32_t ids[] = {0, Crc("Hips"), Crc("Hips/Spine")};
+    auto* names = NewBlobArray<uint32_t>(blob, 3);
+    const char* nameTexts[] = {"Character", "Hips", "Spine"};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
+        skeleton->m_ID[i] = ids[i];
+        names[i] = Crc(nameTexts[i]);
+    }
+    SkeletonPose* pose = NewSkeletonPose(*skeleton, blob);
+    pose->m_X[0].t = float3(7.0f, 0.0f, 0.0f);
+    pose->m_X[1].q = float4(0.0f, 0.6f, 0.0f, 0.8f);
+    pose->m_X[2].t = float3(0.0f, 1.0f, 0.0f);
+    avatar->m_AvatarSkeleton.Set(skeleton);
+    avatar->m_DefaultPose.Set(pose);
+    avatar->m_SkeletonNameIDCount = 3;
+    avatar->m_SkeletonNameIDArray.Set(names);
+    auto* humanBones = NewBlobArray<int32_t>(blob, 1);
+    humanBones[0] = 1;
+
+    struct Case
+    {
+        const char* name;
+        float spineY;
+        uint32_t humanBoneCount;
+        int32_t spinePosition;
+        // Hips, then Spine: the root's scale curve scales everything below it but a human bone.
+        uint8_t scaledBelow[2];
+    };
+    const Case cases[] = {
+        {"the pose holds the constant", 1.0f, 0, -1, {1, 1}},
+        {"the constant differs from the pose", 1.5f, 0, 1, {1, 1}},
+        {"Hips a human bone", 1.0f, 1, -1, {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        avatar->m_HumanSkeletonIndexCount = c.humanBoneCount;
+        avatar->m_HumanSkeletonIndexArray.Set(c.humanBoneCount != 0 ? humanBones : nullptr);
+        TestSet test(c.spineY);
+        SkeletonTransformBinding* exposed = BuildExposedTransformBinding(flat, *avatar, allocator);
+        ASSERT_NE(exposed, nullptr);
+        ASSERT_EQ(exposed->exposedCount, 2u);
+        AnimatorBindOutput* output = BuildBindOutput(test.set, flat, avatar, *exposed, true, allocator);
+        ASSERT_NE(output, nullptr);
+        EXPECT_EQ(output->transformBindingCount, 0u);
+        EXPECT_FALSE(HasRootTransformValues(*output, false)) << "the root's curves reach node 0 only";
+        const AnimatorBindLayout& layout = *output->layout;
+        ASSERT_EQ(layout.transformIndexCount, 3u);
+        EXPECT_EQ(layout.transformIndex[0].m_PositionIndex, 0);
+        EXPECT_EQ(layout.transformIndex[0].m_ScaleIndex, 0);
+        EXPECT_EQ(layout.transformIndex[1].m_QuaternionIndex, 0) << "human bones too: the write leaves them out";
+        EXPECT_EQ(layout.transformIndex[2].m_PositionIndex, c.spinePosition);
+        // The defaults are the pose's, not the scene's nor the stored constant's.
+        const ValueArray& defaults = *layout.defaultValues;
+        EXPECT_FLOAT_EQ(defaults.m_PositionValues[0].x, 7.0f);
+        EXPECT_FLOAT_EQ(defaults.m_QuaternionValues[0].y, 0.6f);
+        if (c.spinePosition >= 0)
+            EXPECT_FLOAT_EQ(defaults.m_PositionValues[uint32_t(c.spinePosition)].y, 1.0f);
+        ASSERT_EQ(output->scaledBelowCount, 2u);
+        EXPECT_EQ(output->scaledBelow[0], c.scaledBelow[0]);
+        EXPECT_EQ(output->scaledBelow[1], c.scaledBelow[1]);
+        DestroyBindOutput(output, allocator);
+        DestroySkeletonTransformBinding(exposed, allocator);
+    }
     EXPECT_EQ(allocator.LiveCount(), 0u);
 }
 } // namespace

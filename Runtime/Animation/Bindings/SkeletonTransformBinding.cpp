@@ -20,6 +20,9 @@ void OnBoundTransformEvent(void* userData, Object* object, int32_t kind)
     for (uint64_t i = 0; i < binding.nodeCount; ++i)
         if (binding.nodeTransforms[i] == object)
             binding.nodeTransforms[i] = nullptr;
+    for (uint64_t i = 0; i < binding.exposedCount; ++i)
+        if (binding.exposed[i].transform == object)
+            binding.exposed[i].transform = nullptr;
 }
 
 // Each bound transform once.
@@ -29,6 +32,9 @@ dynamic_array<Object*> BoundTransforms(const SkeletonTransformBinding& binding)
     for (uint64_t i = 0; i < binding.nodeCount; ++i)
         if (binding.nodeTransforms[i] != nullptr)
             objects.push_back(binding.nodeTransforms[i]);
+    for (uint64_t i = 0; i < binding.exposedCount; ++i)
+        if (binding.exposed[i].transform != nullptr)
+            objects.push_back(binding.exposed[i].transform);
     std::sort(objects.begin(), objects.end());
     objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
     return objects;
@@ -55,6 +61,18 @@ dynamic_array<uint8_t> MarkedNodes(const vintral::AvatarConstant& avatar, const 
             marked[uint32_t(bones[i])] = 1;
     return marked;
 }
+// The record alone, for the root's game object.
+SkeletonTransformBinding* NewBinding(Transform& root, uint64_t nodeCount, vintral::memory::Allocator& allocator)
+{
+    auto* binding = static_cast<SkeletonTransformBinding*>(
+        allocator.Allocate(sizeof(SkeletonTransformBinding), alignof(SkeletonTransformBinding)));
+    if (binding == nullptr)
+        return nullptr;
+    *binding = SkeletonTransformBinding{nodeCount, nullptr, 0, 0, nullptr, nullptr};
+    if (GameObject* gameObject = root.GetGameObjectPtr())
+        binding->rootObjectId = int32_t(gameObject->GetInstanceID());
+    return binding;
+}
 } // namespace
 
 SkeletonTransformBinding* BuildSkeletonTransformBinding(Transform& root, const vintral::AvatarConstant& avatar,
@@ -66,13 +84,9 @@ SkeletonTransformBinding* BuildSkeletonTransformBinding(Transform& root, const v
     dynamic_array<TransformPathRecord> records(kMemTempAlloc);
     CollectTransformPaths(root, 0, records, &avatar, true);
 
-    auto* binding = static_cast<SkeletonTransformBinding*>(
-        allocator.Allocate(sizeof(SkeletonTransformBinding), alignof(SkeletonTransformBinding)));
+    SkeletonTransformBinding* binding = NewBinding(root, skeleton->m_Count, allocator);
     if (binding == nullptr)
         return nullptr;
-    *binding = SkeletonTransformBinding{skeleton->m_Count, nullptr, 0, nullptr};
-    if (GameObject* gameObject = root.GetGameObjectPtr())
-        binding->rootObjectId = int32_t(gameObject->GetInstanceID());
     if (skeleton->m_Count > 0)
     {
         binding->nodeTransforms =
@@ -103,16 +117,52 @@ SkeletonTransformBinding* BuildSkeletonTransformBinding(Transform& root, const v
     return binding;
 }
 
+SkeletonTransformBinding* BuildExposedTransformBinding(Transform& root, const vintral::AvatarConstant& avatar,
+                                                       vintral::memory::Allocator& allocator)
+{
+    dynamic_array<TransformPathRecord> records(kMemTempAlloc);
+    CollectTransformPaths(root, 0, records, &avatar, false);
+    const vintral::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    const uint32_t nodes = skeleton != nullptr ? skeleton->m_Count : 0;
+    const TransformHierarchy* hierarchy = root.GetTransformAccessUnsynced().hierarchy;
+    // The root is the Animator's transform, which the others are relative to.
+    dynamic_array<ExposedTransform> found(kMemTempAlloc);
+    for (const TransformPathRecord& record : records)
+        if (record.transform != &root && record.skeletonIndex >= 0 && uint32_t(record.skeletonIndex) < nodes &&
+            record.transform->GetTransformAccessUnsynced().hierarchy == hierarchy)
+            found.push_back({record.transform, record.skeletonIndex, record.skeletonIndex});
+
+    SkeletonTransformBinding* binding = NewBinding(root, 0, allocator);
+    if (binding == nullptr)
+        return nullptr;
+    if (!found.empty())
+    {
+        binding->exposed = static_cast<ExposedTransform*>(
+            allocator.Allocate(sizeof(ExposedTransform) * found.size(), alignof(ExposedTransform)));
+        if (binding->exposed == nullptr)
+        {
+            allocator.Deallocate(binding);
+            return nullptr;
+        }
+        std::copy(found.begin(), found.end(), binding->exposed);
+        binding->exposedCount = found.size();
+    }
+    for (Object* object : BoundTransforms(*binding))
+        Object::AddEvent(object, &OnBoundTransformEvent, binding);
+    return binding;
+}
+
 void DestroySkeletonTransformBinding(SkeletonTransformBinding* binding, vintral::memory::Allocator& allocator)
 {
     if (binding == nullptr)
         return;
-    if (binding->nodeTransforms != nullptr)
-        for (Object* object : BoundTransforms(*binding))
-            Object::RemoveEvent(object, &OnBoundTransformEvent, binding);
+    for (Object* object : BoundTransforms(*binding))
+        Object::RemoveEvent(object, &OnBoundTransformEvent, binding);
     vintral::FreeSkeletonPose(binding->skeletonPose, allocator);
     if (binding->nodeTransforms != nullptr)
         allocator.Deallocate(binding->nodeTransforms);
+    if (binding->exposed != nullptr)
+        allocator.Deallocate(binding->exposed);
     allocator.Deallocate(binding);
 }
 

@@ -15,6 +15,17 @@ struct AvatarConstant;
 struct SkeletonPose;
 } // namespace vintral
 
+// A transform that an Animator without its own transform hierarchy writes: its skeleton node's
+// pose relative to the Animator's transform.
+struct ExposedTransform
+{
+    // Null after its destruction.
+    Transform* transform;
+    // The position of its name among the avatar's skeleton name ids.
+    int32_t nameIndex;
+    int32_t skeletonIndex;
+};
+
 struct SkeletonTransformBinding
 {
     uint64_t nodeCount;
@@ -22,6 +33,9 @@ struct SkeletonTransformBinding
     Transform** nodeTransforms;
     // The root transform's game object, 0 without one.
     int32_t rootObjectId;
+    // The exposed variant's transforms, in depth-first order; none in the skeleton variant.
+    uint64_t exposedCount;
+    ExposedTransform* exposed;
     // The bound transforms' local positions and rotations when the binding was built.
     vintral::SkeletonPose* skeletonPose;
 };
@@ -29,7 +43,12 @@ struct SkeletonTransformBinding
 // Null without an avatar skeleton or when the allocator fails. A generic avatar binds no node.
 SkeletonTransformBinding* BuildSkeletonTransformBinding(Transform& root, const vintral::AvatarConstant& avatar,
                                                         vintral::memory::Allocator& allocator);
-// Stops following the transforms and frees the record; null does nothing.
+// The optimised hierarchy's variant: no nodes and no pose; every transform below the root, in its
+// transform hierarchy, whose path hash is one of the avatar's skeleton name ids naming a skeleton
+// node is exposed. Null when the allocator fails.
+SkeletonTransformBinding* BuildExposedTransformBinding(Transform& root, const vintral::AvatarConstant& avatar,
+                                                       vintral::memory::Allocator& allocator);
+// Stops following the transforms and frees the record (either variant); null does nothing.
 void DestroySkeletonTransformBinding(SkeletonTransformBinding* binding, vintral::memory::Allocator& allocator);
 // From node `first` on, every bound node's transform takes the pose's local position and
 // normalised rotation, marked for `changeMask` where a value changed.

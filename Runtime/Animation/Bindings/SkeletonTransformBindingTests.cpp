@@ -68,4 +68,45 @@ TEST_F(SkeletonTransformBindingTest, AHumanoidBindsItsBonesWithTheirAncestorsAnd
             transform->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
     }
 }
+
+TEST_F(SkeletonTransformBindingTest, AnOptimisedHierarchyExposesTheTransformsTheSkeletonNamesAndForgetsDestroyedOnes)
+{
+    // Character with Spine and Hips flattened below it (Spine first), Prop unnamed, and a Hips
+    // below Prop whose path is no name.
+    Transform& root = Named("Character", nullptr);
+    Transform& spine = Named("Spine", &root);
+    Transform& hips = Named("Hips", &root);
+    Transform& prop = Named("Prop", &root);
+    Named("Hips", &prop);
+    vintral::memory::ChainedAllocator blob(kMemAnimation);
+    auto* avatar = vintral::NewBlobRecord<vintral::AvatarConstant>(blob);
+    vintral::Skeleton* skeleton = vintral::MakeSkeleton(3, 0, blob);
+    auto* names = vintral::NewBlobArray<uint32_t>(blob, 3);
+    const char* nameTexts[] = {"Character", "Hips", "Spine"};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
+        names[i] = ChildPathHash(0, nameTexts[i]);
+    }
+    avatar->m_AvatarSkeleton.Set(skeleton);
+    avatar->m_SkeletonNameIDCount = 3;
+    avatar->m_SkeletonNameIDArray.Set(names);
+
+    SkeletonTransformBinding* binding = BuildExposedTransformBinding(root, *avatar, blob);
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(binding->nodeCount, 0u);
+    EXPECT_EQ(binding->skeletonPose, nullptr);
+    ASSERT_EQ(binding->exposedCount, 2u) << "not the root the others are relative to";
+    EXPECT_EQ(binding->exposed[0].transform, &spine);
+    EXPECT_EQ(binding->exposed[0].nameIndex, 2);
+    EXPECT_EQ(binding->exposed[0].skeletonIndex, 2);
+    EXPECT_EQ(binding->exposed[1].transform, &hips);
+    EXPECT_EQ(binding->exposed[1].skeletonIndex, 1);
+    DestroySingleObject(&spine);
+    EXPECT_EQ(binding->exposed[0].transform, nullptr);
+    EXPECT_EQ(binding->exposed[1].transform, &hips);
+    DestroySkeletonTransformBinding(binding, blob);
+    // A destroyed binding no longer follows its transforms.
+    DestroySingleObject(&hips);
+}
 } // namespace

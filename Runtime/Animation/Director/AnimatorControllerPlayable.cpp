@@ -288,7 +288,8 @@ void AnimatorControllerPlayable::PrepareFrame(PlayableVisitContext& context)
 {
     if (IsValid() && m_LayerMixer != nullptr && GetInputCount() > 0 && FindAnimationInput(this, 0) == m_LayerMixer)
     {
-        const auto delta = float(context.localDelta);
+        // The state machines step on the playable's clock: the frame's delta at its effective speed.
+        const auto delta = float(context.localDelta * context.frameData->effectiveSpeed);
         if (!m_ControllerMemory->m_InPlayback)
         {
             if (delta != 0.0f && m_ControllerMemory->m_FirstEval == 0)

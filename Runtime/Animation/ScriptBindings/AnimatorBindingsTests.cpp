@@ -296,6 +296,58 @@ TEST_F(AnimatorBindingsTest, SpeedIsNeverNegativeAndReachesTheControllerPlayable
     EXPECT_EQ(bare.GetSpeed(), 3.0f);
 }
 
+TEST_F(AnimatorBindingsTest, ScriptSpeedScalesTheStateMachineFromTheNextFrame)
+{
+    // One frame at speed 1, then the script's speed for four frames of 0.1 s in the 1 s Idle.
+    const struct
+    {
+        float speed;
+        float normalizedTime;
+    } cases[] = {
+        {0.0f, 0.1f}, {0.5f, 0.3f}, {1.0f, 0.5f}, {2.0f, 0.9f}, {-1.0f, 0.1f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.speed);
+        Animator& native = MakeHero();
+        Api::Animator* animator = Bind(native);
+        Frame(native);
+        animator->set_speed(c.speed);
+        for (int frame = 0; frame < 4; ++frame)
+            Frame(native);
+        const float t = c.normalizedTime;
+        EXPECT_NEAR(animator->GetCurrentStateInfo(0).get_normalizedTime(), t, 1e-4f);
+        // Idle's Hips rise from 1 to 2 along the Hermite curve of flat tangents.
+        EXPECT_NEAR(hips->GetLocalPosition().y, 1.0f + t * t * (3.0f - 2.0f * t), 1e-4f) << "the pose follows";
+        DestroySingleObject(&native);
+    }
+}
+
+TEST_F(AnimatorBindingsTest, ASpeedSetBeforeTheGraphExistsHoldsItsFirstFrames)
+{
+    GameObject& hero = objects->MakeGameObject("Hero", false);
+    Animator& native = objects->Add<Animator>(hero);
+    native.m_Controller = controller->GetInstanceID();
+    Api::Animator* animator = Bind(native);
+    animator->set_speed(0.0f);
+    hero.Activate();
+    native.Initialize();
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(native);
+    EXPECT_NEAR(animator->GetCurrentStateInfo(0).get_normalizedTime(), 0.0f, 1e-4f);
+
+    // The controller playable made again for a controller set anew plays at the stored speed too.
+    animator->set_speed(0.5f);
+    native.m_Controller = kInstanceIDNone;
+    native.Initialize();
+    ASSERT_EQ(native.GetControllerPlayable(), nullptr);
+    native.m_Controller = controller->GetInstanceID();
+    native.Initialize();
+    for (int frame = 0; frame < 2; ++frame)
+        Frame(native);
+    EXPECT_NEAR(animator->GetCurrentStateInfo(0).get_normalizedTime(), 0.1f, 1e-4f);
+}
+
 TEST_F(AnimatorBindingsTest, AWrapperWithoutANativeAnimatorRaisesNullReference)
 {
     auto* unbound = reinterpret_cast<Api::Animator*>(torvic_object_new(TorvicClassOf<Api::Animator>()));

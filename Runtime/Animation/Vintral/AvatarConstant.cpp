@@ -2,6 +2,17 @@
 
 namespace vintral
 {
+const SkeletonPose* AvatarDefaultPose(const AvatarConstant& avatar)
+{
+    const Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    const SkeletonPose* pose = avatar.m_DefaultPose.Get();
+    if (pose == nullptr)
+        pose = avatar.m_AvatarSkeletonPose.Get();
+    if (skeleton == nullptr || pose == nullptr || skeleton->m_Count == 0 || pose->m_Count != skeleton->m_Count)
+        return nullptr;
+    return pose;
+}
+
 void Human::UpgradeBoneIndicesFromVersion1()
 {
     for (int32_t i = kHumanBoneCount - 2; i >= 9; --i)

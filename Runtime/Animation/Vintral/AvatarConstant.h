@@ -42,6 +42,10 @@ struct alignas(16) AvatarConstant
 };
 static_assert(sizeof(AvatarConstant) == 176);
 
+// The default pose, else the bind pose; null when neither has one transform per skeleton node or
+// there are no nodes.
+const SkeletonPose* AvatarDefaultPose(const AvatarConstant& avatar);
+
 template <typename T> void Human::Transfer(T& transfer)
 {
     transfer.SetVersion(2);

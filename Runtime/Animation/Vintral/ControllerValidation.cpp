@@ -179,6 +179,11 @@ bool ValidateControllerConstant(const ControllerConstant& controller, const char
     for (uint32_t l = 0; fault == nullptr && l < controller.m_LayerCount; ++l)
         if (controller.m_LayerArray[l]->m_StateMachineIndex >= controller.m_StateMachineCount)
             fault = "a layer's state machine index is out of range";
+    // A machine's motion sets are those of the layers that play it; the runtime sizes its
+    // records by the count.
+    for (uint32_t m = 0; fault == nullptr && m < controller.m_StateMachineCount; ++m)
+        if (controller.m_StateMachineArray[m]->m_MotionSetCount > controller.m_LayerCount)
+            fault = "a state machine has more motion sets than the controller has layers";
     for (uint32_t m = 0; fault == nullptr && m < controller.m_StateMachineCount; ++m)
         fault = StateMachineFault(*controller.m_StateMachineArray[m]);
     if (reason != nullptr)

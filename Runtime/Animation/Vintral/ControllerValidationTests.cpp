@@ -49,6 +49,11 @@ struct Controller
         Add(selector.m_TransitionConstantArray, selector.m_TransitionConstantCount, 1, allocator)->m_Destination = 0;
     }
     StateConstant& State(uint32_t i) { return *machine->m_StateConstantArray[i]; }
+    void DropStates()
+    {
+        machine->m_StateConstantCount = 0;
+        machine->m_SelectorStateConstantCount = 0;
+    }
     TransitionConstant& Transition() { return *State(0).m_TransitionConstantArray[0]; }
 };
 } // namespace
@@ -83,14 +88,28 @@ TEST(ControllerValidation, RefusesIndicesOutOfRange)
         {"no states keep any default",
          [](Controller& c)
          {
-             c.machine->m_StateConstantCount = 0;
-             c.machine->m_SelectorStateConstantCount = 0;
+             c.DropStates();
              c.machine->m_DefaultState = 7;
          },
          true},
         {"a blend-tree index past the trees", [](Controller& c) { c.State(0).m_BlendTreeConstantIndexArray[0] = 1; },
          false},
         {"fewer blend-tree indices than motion sets", [](Controller& c) { c.machine->m_MotionSetCount = 2; }, false},
+        // Each motion set is a layer's: a machine of no states could otherwise ask for any count.
+        {"more motion sets than layers",
+         [](Controller& c)
+         {
+             c.DropStates();
+             c.machine->m_MotionSetCount = 0x6000000;
+         },
+         false},
+        {"as many motion sets as layers",
+         [](Controller& c)
+         {
+             c.DropStates();
+             c.machine->m_MotionSetCount = 1;
+         },
+         true},
         {"a blend-tree child past the nodes",
          [](Controller& c)
          {

@@ -33,6 +33,7 @@
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/LegacyNetworking/NetworkManager.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
@@ -181,6 +182,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterVorunConnectClasses(registry);
     // The assets scripts load by path (Resources.Load).
     RegisterResourceManagerClass(registry);
+    RegisterNetworkManagerClass(registry);
     // Its graphics start-up makes the built-in textures.
     RegisterRenderSettingsClass(registry);
     SetRenderSettingsSpotCookieLookup({&RegisteredSpotCookie, &SpotCookieResource});

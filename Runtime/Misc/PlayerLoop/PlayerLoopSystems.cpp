@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ScriptRunBehaviours.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -39,6 +40,15 @@ void RunDelayedCalls(int32_t modeMask)
 {
     if (auto* manager = static_cast<DelayedCallManager*>(GetManagerPtrFromContext(kDelayedCallManager)))
         manager->RunDueCalls(modeMask);
+}
+
+// The network managers' per-frame update, while the world plays.
+template <int Slot> void PumpNetworkManager()
+{
+    if (!IsWorldPlayingThisFrame())
+        return;
+    if (GameManager* manager = GetManagerFromContext(Slot))
+        manager->PumpNetwork();
 }
 
 void CallHook(PlayerLoopUpdateFunction hook)
@@ -230,6 +240,8 @@ void RegisterCorePlayerLoopCallbacks()
     slots[kUpdateScriptRunDelayedDynamicFrameRate] = &ScriptRunDelayedDynamicFrameRate;
     slots[kPreLateUpdateEndGraphicsJobsLate] = &EndGraphicsJobsLateIfDevice;
     slots[kPreLateUpdateScriptRunBehaviourLateUpdate] = &ScriptRunBehaviourLateUpdate;
+    slots[kPreLateUpdateUpdateNetworkManager] = &PumpNetworkManager<kNetworkManager>;
+    slots[kPreLateUpdateUpdateMasterServerInterface] = &PumpNetworkManager<kMasterServerInterface>;
     slots[kPostLateUpdatePlayerSendFrameStarted] = &PlayerSendFrameStarted;
     slots[kPostLateUpdateScriptRunDelayedDynamicFrameRate] = &ScriptRunDelayedDynamicFrameRate;
     slots[kPostLateUpdateUpdateRectTransform] = &UpdateRectTransform;

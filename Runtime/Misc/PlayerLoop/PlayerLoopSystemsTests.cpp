@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PlayerLoop/PlayerLoopSystems.h"
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ManualTimeSource.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
@@ -122,6 +123,30 @@ TEST_F(PlayerLoopSystemsTest, FixedRateDelayedCallsRunOnlyWhileTheWorldPlays)
         EXPECT_EQ(g_Log, expected);
         DestroyDelayedCalls();
     }
+}
+
+TEST_F(PlayerLoopSystemsTest, TheNetworkSystemsPumpTheirManagerWhileTheWorldPlays)
+{
+    struct PumpCounter : GlobalGameManager
+    {
+        PumpCounter() : GlobalGameManager(kMemBaseObject) {}
+        void PumpNetwork() override { ++pumps; }
+        int pumps = 0;
+    };
+    const std::pair<uint32_t, int> systems[] = {{kPreLateUpdateUpdateNetworkManager, kNetworkManager},
+                                                {kPreLateUpdateUpdateMasterServerInterface, kMasterServerInterface}};
+    for (const auto& [system, slot] : systems)
+        for (bool playing : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << system << (playing ? " playing" : " stopped"));
+            SetWorldPlayingThisFrame(playing);
+            RunSystem(system); // an empty slot is passed over
+            PumpCounter manager;
+            SetManagerPtrInContext(slot, &manager);
+            RunSystem(system);
+            SetManagerPtrInContext(slot, nullptr);
+            EXPECT_EQ(manager.pumps, playing ? 1 : 0);
+        }
 }
 
 TEST_F(PlayerLoopSystemsTest, WithRenderingDisabledTheFrameCompleteAndPostPresentSystemsDoNothing)

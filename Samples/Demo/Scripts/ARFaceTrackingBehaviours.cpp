@@ -41,15 +41,6 @@ void RunFaceTracking(ArSessionInterface* session)
     NotNull(session)->RunFaceTrackingConfig(FaceTrackingConfig{WorldAlignment::Gravity, true});
 }
 
-template <class Behaviour> void SubscribeFaceEvents(Behaviour* behaviour)
-{
-    ArSessionInterface::add_FaceAnchorAddedEvent(HandlerOn<ARFaceAnchorAdded, &Behaviour::OnFaceAdded>(behaviour));
-    ArSessionInterface::add_FaceAnchorUpdatedEvent(
-        HandlerOn<ARFaceAnchorUpdated, &Behaviour::OnFaceUpdated>(behaviour));
-    ArSessionInterface::add_FaceAnchorRemovedEvent(
-        HandlerOn<ARFaceAnchorRemoved, &Behaviour::OnFaceRemoved>(behaviour));
-}
-
 // The mesh's vertices, first uv channel and triangles from the face, each read afresh, then its
 // bounds and normals.
 void FillFaceMesh(Mesh* mesh, FaceAnchorData* anchor)

@@ -7,11 +7,22 @@
 // disables the behaviour. Main thread.
 #include "Managed/EngineApi/core/CoreModuleMesh.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Samples/Demo/Scripts/ARScriptSupport.h"
+#include "Samples/Demo/Scripts/ArSessionInterface.h"
 
 namespace Managed::VorunEngine::AR
 {
-struct ArSessionInterface;
 struct FaceAnchorData;
+
+// The behaviour's OnFaceAdded, OnFaceUpdated and OnFaceRemoved on the three face-anchor events.
+template <class Behaviour> void SubscribeFaceEvents(Behaviour* behaviour)
+{
+    ArSessionInterface::add_FaceAnchorAddedEvent(HandlerOn<ARFaceAnchorAdded, &Behaviour::OnFaceAdded>(behaviour));
+    ArSessionInterface::add_FaceAnchorUpdatedEvent(
+        HandlerOn<ARFaceAnchorUpdated, &Behaviour::OnFaceUpdated>(behaviour));
+    ArSessionInterface::add_FaceAnchorRemovedEvent(
+        HandlerOn<ARFaceAnchorRemoved, &Behaviour::OnFaceRemoved>(behaviour));
+}
 
 struct FaceAnchorFollower : MonoBehaviour
 {

@@ -53,7 +53,6 @@ bool SetIndices(Mesh*, int32_t, int32_t, Managed::System::Array* indices, int32_
 void RecalculateBounds(Mesh*) { g_Mesh.calls.push_back("bounds"); }
 void RecalculateNormals(Mesh*) { g_Mesh.calls.push_back("normals"); }
 void SetFilterMesh(MeshFilter*, Mesh* mesh) { g_Mesh.calls.push_back(mesh != nullptr ? "filter mesh" : "filter null"); }
-void SetActive(GameObject*, bool value) { g_Mesh.calls.push_back(value ? "active 1" : "active 0"); }
 
 // One triangle (0, 1, 2) of three vertices with uvs, at the pose translated to (1, 2, 3).
 struct TestFace
@@ -89,9 +88,10 @@ class ARFaceTrackingBehavioursTest : public ::testing::Test
             {"VorunEngine.Mesh::RecalculateBoundsImpl()", reinterpret_cast<const void*>(&RecalculateBounds)},
             {"VorunEngine.Mesh::RecalculateNormalsImpl()", reinterpret_cast<const void*>(&RecalculateNormals)},
             {"VorunEngine.MeshFilter::set_mesh(VorunEngine.Mesh)", reinterpret_cast<const void*>(&SetFilterMesh)},
-            {"VorunEngine.GameObject::SetActive(System.Boolean)", reinterpret_cast<const void*>(&SetActive)},
         });
         SceneStandIn::Install();
+        SceneStandIn::Get().onSetActive = [](GameObject*, bool value)
+        { g_Mesh.calls.push_back(value ? "active 1" : "active 0"); };
         // The one interface, made now: its creation is not what these tests look at.
         ArSessionInterface::get_Instance();
         g_Mesh = MeshStandIn{};

@@ -18,11 +18,15 @@ void CreateGameObject(GameObject* self, TorvicString* name)
 }
 Managed::VorunEngine::Object* Clone(Managed::VorunEngine::Object* original)
 {
-    auto* source = reinterpret_cast<GameObject*>(original);
+    // A component is copied with its object, and the copy's component of its class answers.
+    auto owned = Scene().owners.find(reinterpret_cast<Component*>(original));
+    auto* source = owned != Scene().owners.end() ? owned->second : reinterpret_cast<GameObject*>(original);
     GameObject* copy = Scene().visualChild.count(source) ? Scene().MakeWithVisual(Scene().names[source])
                                                          : Scene().Make(Scene().names[source]);
     if (Scene().onClone)
         Scene().onClone(copy);
+    if (owned != Scene().owners.end())
+        return Scene().Attach(copy, original->klass);
     return copy;
 }
 Managed::VorunEngine::Object* InstantiateAt(Managed::VorunEngine::Object* original, Vector3* position,
@@ -146,6 +150,20 @@ std::vector<Component*> SceneStandIn::Of(GameObject* object, TorvicClass* klass)
     return found;
 }
 
+void SetActive(GameObject* object, bool value)
+{
+    Scene().active[object] = value;
+    if (Scene().onSetActive)
+        Scene().onSetActive(object, value);
+}
+// Over the player's 640 x 960 screen.
+void ScreenToViewport(Camera*, Vector3* screen, Vector3* viewport)
+{
+    *viewport = Vector3{screen->x / 640.0f, screen->y / 960.0f, 0.0f};
+}
+int32_t TouchCount() { return Scene().touchCount; }
+void GetTouch(int32_t, Managed::VorunEngine::Touch* touch) { *touch = Scene().touch; }
+
 void SceneStandIn::Install()
 {
     ARSessionTestBridge::AddInternalCalls({
@@ -191,6 +209,12 @@ void SceneStandIn::Install()
         {"VorunEngine.Application::set_targetFrameRate(System.Int32)", reinterpret_cast<const void*>(&SetFrameRate)},
         {"VorunEngine.Behaviour::set_enabled(System.Boolean)", reinterpret_cast<const void*>(&SetEnabled)},
         {"VorunEngine.Component::get_transform()", reinterpret_cast<const void*>(&TransformOfComponent)},
+        {"VorunEngine.GameObject::SetActive(System.Boolean)", reinterpret_cast<const void*>(&SetActive)},
+        {"VorunEngine.Camera::ScreenToViewportPoint_Injected(VorunEngine.Vector3&,VorunEngine.Vector3&)",
+         reinterpret_cast<const void*>(&ScreenToViewport)},
+        {"VorunEngine.Input::get_touchCount()", reinterpret_cast<const void*>(&TouchCount)},
+        {"VorunEngine.Input::INTERNAL_CALL_GetTouch(System.Int32,VorunEngine.Touch&)",
+         reinterpret_cast<const void*>(&GetTouch)},
     });
     Get() = SceneStandIn{};
 }

@@ -3,9 +3,11 @@
 // transform each and components; a prefab's visual is a child object holding a MeshFilter, and a
 // clone of a prefab gets a visual of its own; Destroy records and takes a component off its object
 // at once. Install registers the engine calls the scripts make (objects, components, transforms,
-// the main camera, the TRS matrix, light values, the frame rate, enabling) over it and empties it.
+// the main camera, the TRS matrix, light values, the frame rate, enabling, activation, touches, screen-to-viewport
+// points over 640 x 960) over it and empties it.
 #include "Managed/EngineApi/core/CoreModuleCamera.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
+#include "Managed/EngineApi/core/CoreModuleInput.h"
 #include "Managed/EngineApi/core/CoreModuleLighting.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 
@@ -52,6 +54,12 @@ struct SceneStandIn
     // Every frame rate asked for, and each behaviour's enabled state as last set.
     std::vector<int32_t> frameRates;
     std::map<Managed::VorunEngine::Behaviour*, bool> enabled;
+    // Each object's active state as last set, and a hook told of every set.
+    std::map<GameObject*, bool> active;
+    std::function<void(GameObject*, bool)> onSetActive;
+    // What the input answers: the touch count and every touch read.
+    int32_t touchCount = 0;
+    Managed::VorunEngine::Touch touch{};
     // Called with each new copy an instantiation makes, as the copy's Awake would run.
     std::function<void(GameObject*)> onClone;
 

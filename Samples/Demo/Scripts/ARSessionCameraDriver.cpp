@@ -45,25 +45,23 @@ void SessionCameraDriver::Start()
         trackedCamera = Camera::get_main();
 }
 
-void SessionCameraDriver::Update()
+void ApplySessionPose(Camera* camera, ArSessionInterface* session)
 {
-    if (trackedCamera == nullptr)
-        return;
     const Matrix4x4 pose = NotNull(session)->ReadCameraPose();
-    Transform* transform = NotNull(trackedCamera->get_transform());
+    Transform* transform = NotNull(NotNull(camera)->get_transform());
     transform->set_localPosition(ArSessionInterface::PositionFromPose(pose));
     transform->set_localRotation(ArSessionInterface::RotationFromPose(pose));
-    trackedCamera->set_projectionMatrix(session->ReadCameraProjection());
+    camera->set_projectionMatrix(session->ReadCameraProjection());
 }
 
-void SessionCameraDriver::SetCamera(Camera* newCamera)
+void MoveVideoBackground(Camera*& trackedCamera, Material*& savedBackgroundMaterial, Camera* newCamera)
 {
     if (trackedCamera != nullptr)
         TakeBackground(trackedCamera, savedBackgroundMaterial);
-    AttachToCamera(newCamera);
+    AttachVideoBackground(trackedCamera, savedBackgroundMaterial, newCamera);
 }
 
-void SessionCameraDriver::AttachToCamera(Camera* camera)
+void AttachVideoBackground(Camera*& trackedCamera, Material*& savedBackgroundMaterial, Camera* camera)
 {
     trackedCamera = camera;
     if (camera == nullptr)
@@ -72,6 +70,22 @@ void SessionCameraDriver::AttachToCamera(Camera* camera)
     // The old component goes only at the end of the frame, so both exist until then.
     auto* background = NotNull(camera->get_gameObject())->AddComponent<CameraVideoBackground>();
     NotNull(background)->set_backgroundMaterial(savedBackgroundMaterial);
+}
+
+void SessionCameraDriver::Update()
+{
+    if (trackedCamera != nullptr)
+        ApplySessionPose(trackedCamera, session);
+}
+
+void SessionCameraDriver::SetCamera(Camera* newCamera)
+{
+    MoveVideoBackground(trackedCamera, savedBackgroundMaterial, newCamera);
+}
+
+void SessionCameraDriver::AttachToCamera(Camera* camera)
+{
+    AttachVideoBackground(trackedCamera, savedBackgroundMaterial, camera);
 }
 
 void CameraClipPlaneSync::Start()

@@ -30,6 +30,13 @@ struct SessionCameraDriver : MonoBehaviour
     void AttachToCamera(Camera* camera);
 };
 
+// What every camera driver of the app does with its camera: the local pose and projection from
+// the session's latest frame; the video background (and its material) taken from the tracked
+// camera to the new one, which becomes the tracked camera.
+void ApplySessionPose(Camera* camera, ArSessionInterface* session);
+void MoveVideoBackground(Camera*& trackedCamera, Material*& savedBackgroundMaterial, Camera* newCamera);
+void AttachVideoBackground(Camera*& trackedCamera, Material*& savedBackgroundMaterial, Camera* camera);
+
 struct CameraClipPlaneSync : MonoBehaviour
 {
     Camera* targetCamera;

@@ -1,9 +1,11 @@
-// The session camera driver and the clip-plane sync over the stand-in scene, stand-ins of the
-// engine's camera calls and the recording native side.
+// The session camera driver, the app's own two camera drivers and the clip-plane sync over the
+// stand-in scene, stand-ins of the engine's camera calls and the recording native side.
 #include "Samples/Demo/Scripts/ARCameraVideoBackground.h"
 #include "Samples/Demo/Scripts/ARSceneStandIn.h"
+#include "Samples/Demo/Scripts/ARScriptSupport.h"
 #include "Samples/Demo/Scripts/ARSessionCameraDriver.h"
 #include "Samples/Demo/Scripts/ARSessionTestBridge.h"
+#include "Samples/Demo/Scripts/AppCameraDrivers.h"
 #include "Samples/Demo/Scripts/ArSessionInterface.h"
 
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
@@ -189,5 +191,43 @@ TEST_F(ARSessionCameraDriverTest, TheBackgroundAndItsMaterialMoveWithTheCamera)
     EXPECT_EQ(driver->trackedCamera, nullptr);
     driver->Update();
     EXPECT_TRUE(Positions().empty());
+}
+
+TEST_F(ARSessionCameraDriverTest, TheOrientationDriverRunsItsSessionWithoutASupportCheckAndFollowsAtOnce)
+{
+    Bridge().worldTrackingSupported = false;
+    auto* driver = NewManaged<Managed::Demo::OrientationCameraDriver>();
+    driver->Start();
+    ASSERT_EQ(Bridge().orientationConfigs.size(), 1u);
+    const VorunAROrientationTrackingConfigRecord& r = Bridge().orientationConfigs[0];
+    EXPECT_EQ((std::vector<int32_t>{r.alignment, r.getPointCloudData, r.enableLightEstimation}),
+              (std::vector<int32_t>{0, 1, 1}));
+    EXPECT_EQ(driver->trackedCamera, g_Engine.main);
+    EXPECT_EQ(SceneStandIn::Get().frameRates, (std::vector<int32_t>{60}));
+
+    ArSessionInterface::lastCamera.cameraPose = ArMatrix{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {4, 5, 6, 1}};
+    driver->Update();
+    ASSERT_EQ(Positions().size(), 1u);
+    EXPECT_EQ((std::vector<float>{Positions()[0].x, Positions()[0].y, Positions()[0].z}),
+              (std::vector<float>{4, 5, -6}));
+}
+
+TEST_F(ARSessionCameraDriverTest, TheFrameGatedDriverLeavesItsCameraUntilTheFirstFrameThenFollows)
+{
+    ArSessionInterface::ARFrameUpdatedEvent = nullptr;
+    auto* driver = NewManaged<Managed::Demo::FrameGatedCameraDriver>();
+    driver->trackedCamera = g_Engine.main;
+    driver->Start();
+    driver->Update();
+    EXPECT_TRUE(Positions().empty()) << "a camera placed by hand stays";
+    EXPECT_TRUE(g_Engine.projections.empty());
+    EXPECT_TRUE(Bridge().orientationConfigs.empty() && Bridge().worldConfigs.empty()) << "it starts no session";
+
+    NotNull(ArSessionInterface::ARFrameUpdatedEvent)->Invoke(VorunARCamera{});
+    EXPECT_EQ(ArSessionInterface::ARFrameUpdatedEvent, nullptr) << "the handler ran once and left";
+    driver->Update();
+    driver->Update();
+    EXPECT_EQ(Positions().size(), 2u);
+    EXPECT_EQ(g_Engine.projections.size(), 2u);
 }
 } // namespace

@@ -162,7 +162,8 @@ TORVIC_CLASS(kDemoScriptAssembly, ArMatrix, System::ValueType, "VorunEngine.AR",
     Field("c3", &ArMatrix::c3);
     Constructor<&ArMatrix::Construct>();
 }
-TORVIC_CLASS(kDemoScriptAssembly, VideoInfo, System::ValueType, "VorunEngine.AR", "VideoInfo", kStruct)
+TORVIC_CLASS(kDemoScriptAssembly, VideoInfo, System::ValueType, "VorunEngine.AR", "VideoInfo",
+             kStruct | kTorvicTypeSerializable)
 {
     Field("width", &VideoInfo::width);
     Field("height", &VideoInfo::height);
@@ -171,7 +172,7 @@ TORVIC_CLASS(kDemoScriptAssembly, VideoInfo, System::ValueType, "VorunEngine.AR"
     Field("pixelBuffer", &VideoInfo::pixelBuffer);
 }
 TORVIC_CLASS(kDemoScriptAssembly, AmbientLightEstimate, System::ValueType, "VorunEngine.AR", "AmbientLightEstimate",
-             kStruct)
+             kStruct | kTorvicTypeSerializable)
 {
     Field("ambientIntensity", &AmbientLightEstimate::ambientIntensity);
     Field("ambientColorTemperature", &AmbientLightEstimate::ambientColorTemperature);

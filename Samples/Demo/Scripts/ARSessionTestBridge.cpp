@@ -109,6 +109,15 @@ void ReleaseVideoTextures(VorunARTextureHandles handles)
 }
 } // namespace
 
+VorunARHitTestResultRecord ARSessionTestBridge::PlaneHitAt(float x, float y, float z)
+{
+    VorunARHitTestResultRecord result{};
+    result.type = 16;
+    result.worldTransform = VorunARMatrix4x4{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}};
+    result.isValid = 1;
+    return result;
+}
+
 ARSessionTestBridge& ARSessionTestBridge::Get()
 {
     static ARSessionTestBridge bridge;

@@ -55,6 +55,8 @@ struct ARSessionTestBridge
     static void Install();
     // Registers stand-ins of engine calls, each (full signature, function).
     static void AddInternalCalls(std::initializer_list<std::pair<const char*, const void*>> calls);
+    // A valid hit on a plane within its extent (type 16) whose world transform is the translation.
+    static VorunARHitTestResultRecord PlaneHitAt(float x, float y, float z);
 
     VorunARFrameCallback Frame() const { return reinterpret_cast<VorunARFrameCallback>(callbacks.at(0)); }
     VorunARFrameCallback TrackingChanged() const { return reinterpret_cast<VorunARFrameCallback>(callbacks.at(4)); }

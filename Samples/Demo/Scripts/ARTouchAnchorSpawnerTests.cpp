@@ -42,12 +42,6 @@ using namespace Managed::VorunEngine;
 using namespace Managed::VorunEngine::AR;
 
 constexpr float kFrameTime = 0.5f;
-// The touch count and phase of the next frame.
-int32_t g_TouchCount = 0;
-int32_t g_TouchPhase = 0;
-
-int32_t TouchCount() { return g_TouchCount; }
-void GetTouch(int32_t, Touch* touch) { touch->m_Phase = g_TouchPhase; }
 float DeltaTime() { return kFrameTime; }
 
 class ARTouchAnchorSpawnerTest : public ::testing::Test
@@ -58,9 +52,6 @@ class ARTouchAnchorSpawnerTest : public ::testing::Test
         EnsureTestScriptingRuntime();
         ARSessionTestBridge::Install();
         ARSessionTestBridge::AddInternalCalls({
-            {"VorunEngine.Input::get_touchCount()", reinterpret_cast<const void*>(&TouchCount)},
-            {"VorunEngine.Input::INTERNAL_CALL_GetTouch(System.Int32,VorunEngine.Touch&)",
-             reinterpret_cast<const void*>(&GetTouch)},
             {"VorunEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&DeltaTime)},
         });
         SceneStandIn::Install();
@@ -83,7 +74,6 @@ class ARTouchAnchorSpawnerTest : public ::testing::Test
         m_PreviousOut = Managed::System::Console::get_Out();
         Managed::System::Console::SetOut(NewManaged<ConsoleLines>());
         ConsoleLines::s_Kept.clear();
-        g_TouchCount = 0;
 
         m_Spawner = NewManaged<TouchAnchorSpawner>();
         m_Spawner->Construct();
@@ -95,8 +85,8 @@ class ARTouchAnchorSpawnerTest : public ::testing::Test
     // One update, with a touch that begins when asked.
     void Frame(bool touch = false)
     {
-        g_TouchCount = touch ? 1 : 0;
-        g_TouchPhase = 0;
+        SceneStandIn::Get().touchCount = touch ? 1 : 0;
+        SceneStandIn::Get().touch.m_Phase = 0;
         m_Spawner->Update();
     }
     static std::string Console()

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-namespace Managed
+namespace Managed::Demo
 {
 namespace
 {
@@ -60,14 +60,15 @@ char16_t PhoneNumberFilter::Validate(TorvicString*& text, int32_t& pos, char16_t
     return ch;
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, DigitOnlyFilter, Quillo::QLR_InputValidator, "", "DigitOnlyFilter", kTorvicTypePublic)
+TORVIC_CLASS(kDemoScriptAssembly, DigitOnlyFilter, Quillo::QLR_InputValidator, "Demo", "DigitOnlyFilter",
+             kTorvicTypePublic)
 {
     Virtual<&DigitOnlyFilter::Validate>("Validate");
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, PhoneNumberFilter, Quillo::QLR_InputValidator, "", "PhoneNumberFilter",
+TORVIC_CLASS(kDemoScriptAssembly, PhoneNumberFilter, Quillo::QLR_InputValidator, "Demo", "PhoneNumberFilter",
              kTorvicTypePublic)
 {
     Virtual<&PhoneNumberFilter::Validate>("Validate");
 }
-} // namespace Managed
+} // namespace Managed::Demo

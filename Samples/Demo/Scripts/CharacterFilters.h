@@ -5,7 +5,7 @@
 // (beyond 14 characters it changes nothing) and logging each call. Main thread.
 #include "Managed/Quillo/QLR_InputField.h"
 
-namespace Managed
+namespace Managed::Demo
 {
 struct DigitOnlyFilter : Quillo::QLR_InputValidator
 {
@@ -17,4 +17,4 @@ struct PhoneNumberFilter : Quillo::QLR_InputValidator
     static constexpr int32_t kFullLength = 14;
     char16_t Validate(TorvicString*& text, int32_t& pos, char16_t ch);
 };
-} // namespace Managed
+} // namespace Managed::Demo

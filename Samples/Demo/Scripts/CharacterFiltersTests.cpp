@@ -14,6 +14,7 @@
 namespace
 {
 using namespace Managed;
+using namespace Managed::Demo;
 using Managed::Quillo::QLR_InputField;
 
 class CharacterFiltersTest : public TextScriptTest

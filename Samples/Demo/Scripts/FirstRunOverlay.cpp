@@ -11,7 +11,7 @@
 
 #include <initializer_list>
 
-namespace Managed
+namespace Managed::Demo
 {
 namespace
 {
@@ -81,7 +81,8 @@ void FirstRunOverlay::Fade(float from, float to, bool deactivateAtEnd)
     TweenEngine::AnimateValue(get_gameObject(), arguments);
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, FirstRunOverlay, VorunEngine::MonoBehaviour, "", "FirstRunOverlay", kTorvicTypePublic)
+TORVIC_CLASS(kDemoScriptAssembly, FirstRunOverlay, VorunEngine::MonoBehaviour, "Demo", "FirstRunOverlay",
+             kTorvicTypePublic)
 {
     Field("fadeTime", &FirstRunOverlay::fadeTime);
     Field("canvasGroup", &FirstRunOverlay::canvasGroup, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
@@ -96,4 +97,4 @@ TORVIC_CLASS(kDemoScriptAssembly, FirstRunOverlay, VorunEngine::MonoBehaviour, "
     Method<&FirstRunOverlay::Deactivate>("Deactivate");
 }
 
-} // namespace Managed
+} // namespace Managed::Demo

@@ -7,7 +7,7 @@
 #include "Managed/EngineApi/ui/UIModuleCanvasGroup.h"
 #include "Managed/UI/UIScrollbar.h"
 
-namespace Managed
+namespace Managed::Demo
 {
 struct FirstRunOverlay : VorunEngine::MonoBehaviour
 {
@@ -29,4 +29,4 @@ struct FirstRunOverlay : VorunEngine::MonoBehaviour
   private:
     void Fade(float from, float to, bool deactivateAtEnd);
 };
-} // namespace Managed
+} // namespace Managed::Demo

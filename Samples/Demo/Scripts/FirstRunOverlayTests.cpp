@@ -15,6 +15,7 @@
 namespace
 {
 using namespace Managed;
+using namespace Managed::Demo;
 namespace Api = Managed::VorunEngine;
 
 class FirstRunOverlayTest : public TextScriptTest

@@ -11,7 +11,7 @@
 #include "Managed/Quillo/QLR_FontAsset.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
-namespace Managed
+namespace Managed::Demo
 {
 namespace
 {
@@ -213,7 +213,8 @@ void CameraCornerLabel::SetCorner(ScreenCorner value)
     PlaceInViewport(holder, viewCamera, *at);
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, ScreenCorner, System::Enum, "", "ScreenCorner", kTorvicTypePublic | kTorvicTypeSealed)
+TORVIC_CLASS(kDemoScriptAssembly, ScreenCorner, System::Enum, "Demo", "ScreenCorner",
+             kTorvicTypePublic | kTorvicTypeSealed)
 {
     Value("TopLeft", ScreenCorner::TopLeft);
     Value("BottomLeft", ScreenCorner::BottomLeft);
@@ -221,7 +222,7 @@ TORVIC_CLASS(kDemoScriptAssembly, ScreenCorner, System::Enum, "", "ScreenCorner"
     Value("BottomRight", ScreenCorner::BottomRight);
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, CanvasFrameRateCounter, VorunEngine::MonoBehaviour, "", "CanvasFrameRateCounter",
+TORVIC_CLASS(kDemoScriptAssembly, CanvasFrameRateCounter, VorunEngine::MonoBehaviour, "Demo", "CanvasFrameRateCounter",
              kTorvicTypePublic)
 {
     Field("updateInterval", &CanvasFrameRateCounter::updateInterval);
@@ -239,7 +240,7 @@ TORVIC_CLASS(kDemoScriptAssembly, CanvasFrameRateCounter, VorunEngine::MonoBehav
     Method<&CanvasFrameRateCounter::SetCorner>("SetCorner");
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, WorldFrameRateCounter, VorunEngine::MonoBehaviour, "", "WorldFrameRateCounter",
+TORVIC_CLASS(kDemoScriptAssembly, WorldFrameRateCounter, VorunEngine::MonoBehaviour, "Demo", "WorldFrameRateCounter",
              kTorvicTypePublic)
 {
     Field("updateInterval", &WorldFrameRateCounter::updateInterval);
@@ -258,7 +259,7 @@ TORVIC_CLASS(kDemoScriptAssembly, WorldFrameRateCounter, VorunEngine::MonoBehavi
     Method<&WorldFrameRateCounter::SetCorner>("SetCorner");
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, CameraCornerLabel, VorunEngine::MonoBehaviour, "", "CameraCornerLabel",
+TORVIC_CLASS(kDemoScriptAssembly, CameraCornerLabel, VorunEngine::MonoBehaviour, "Demo", "CameraCornerLabel",
              kTorvicTypePublic)
 {
     Field("corner", &CameraCornerLabel::corner);
@@ -270,4 +271,4 @@ TORVIC_CLASS(kDemoScriptAssembly, CameraCornerLabel, VorunEngine::MonoBehaviour,
     Method<&CameraCornerLabel::Awake>("Awake", kTorvicMethodPrivate);
     Method<&CameraCornerLabel::SetCorner>("SetCorner");
 }
-} // namespace Managed
+} // namespace Managed::Demo

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-namespace Managed
+namespace Managed::Demo
 {
 enum class ScreenCorner : int32_t
 {
@@ -81,4 +81,4 @@ struct CameraCornerLabel : VorunEngine::MonoBehaviour
     void Awake();
     void SetCorner(ScreenCorner value);
 };
-} // namespace Managed
+} // namespace Managed::Demo

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace Managed
+namespace Managed::Demo
 {
 namespace
 {
@@ -65,7 +65,7 @@ void RunningTimeText::Update()
     elapsed += VorunEngine::Time::get_deltaTime();
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, MaterialPulse, VorunEngine::MonoBehaviour, "", "MaterialPulse", kTorvicTypePublic)
+TORVIC_CLASS(kDemoScriptAssembly, MaterialPulse, VorunEngine::MonoBehaviour, "Demo", "MaterialPulse", kTorvicTypePublic)
 {
     Field("targetRenderer", &MaterialPulse::targetRenderer, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Field("material", &MaterialPulse::material, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
@@ -83,11 +83,12 @@ TORVIC_CLASS(kDemoScriptAssembly, PulseRoutine, System::Object, "", "<Pulse>d__5
     DescribeTextScriptRoutine(*this);
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, RunningTimeText, VorunEngine::MonoBehaviour, "", "RunningTimeText", kTorvicTypePublic)
+TORVIC_CLASS(kDemoScriptAssembly, RunningTimeText, VorunEngine::MonoBehaviour, "Demo", "RunningTimeText",
+             kTorvicTypePublic)
 {
     Field("text", &RunningTimeText::text, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Field("elapsed", &RunningTimeText::elapsed, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Method<&RunningTimeText::Awake>("Awake", kTorvicMethodPrivate);
     Method<&RunningTimeText::Update>("Update", kTorvicMethodPrivate);
 }
-} // namespace Managed
+} // namespace Managed::Demo

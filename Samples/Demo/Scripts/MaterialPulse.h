@@ -9,7 +9,7 @@
 #include "Managed/EngineApi/core/CoreModuleRenderers.h"
 #include "Managed/Quillo/QLR_WorldText.h"
 
-namespace Managed
+namespace Managed::Demo
 {
 struct MaterialPulse : VorunEngine::MonoBehaviour
 {
@@ -33,4 +33,4 @@ struct RunningTimeText : VorunEngine::MonoBehaviour
     void Awake();
     void Update();
 };
-} // namespace Managed
+} // namespace Managed::Demo

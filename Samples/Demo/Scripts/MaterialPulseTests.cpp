@@ -19,6 +19,7 @@
 namespace
 {
 using namespace Managed;
+using namespace Managed::Demo;
 namespace Api = Managed::VorunEngine;
 
 class MaterialPulseTest : public TextScriptTest

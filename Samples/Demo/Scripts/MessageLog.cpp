@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace Managed
+namespace Managed::Demo
 {
 void MessageLog::OnEnable() { Listen(true); }
 
@@ -47,7 +47,7 @@ void MessageLog::OnSubmitted(TorvicString* text)
     scrollbar->set_value(0.0f);
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, MessageLog, VorunEngine::MonoBehaviour, "", "MessageLog", kTorvicTypePublic)
+TORVIC_CLASS(kDemoScriptAssembly, MessageLog, VorunEngine::MonoBehaviour, "Demo", "MessageLog", kTorvicTypePublic)
 {
     Field("input", &MessageLog::input);
     Field("log", &MessageLog::log);
@@ -56,4 +56,4 @@ TORVIC_CLASS(kDemoScriptAssembly, MessageLog, VorunEngine::MonoBehaviour, "", "M
     Method<&MessageLog::OnDisable>("OnDisable", kTorvicMethodPrivate);
     Method<&MessageLog::OnSubmitted>("OnSubmitted");
 }
-} // namespace Managed
+} // namespace Managed::Demo

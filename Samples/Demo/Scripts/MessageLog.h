@@ -7,7 +7,7 @@
 #include "Managed/Quillo/QLR_Text.h"
 #include "Managed/UI/UIScrollbar.h"
 
-namespace Managed
+namespace Managed::Demo
 {
 struct MessageLog : VorunEngine::MonoBehaviour
 {
@@ -22,4 +22,4 @@ struct MessageLog : VorunEngine::MonoBehaviour
   private:
     void Listen(bool add);
 };
-} // namespace Managed
+} // namespace Managed::Demo

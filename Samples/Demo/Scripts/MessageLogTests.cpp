@@ -13,6 +13,7 @@
 namespace
 {
 using namespace Managed;
+using namespace Managed::Demo;
 
 class MessageLogTest : public TextScriptTest
 {

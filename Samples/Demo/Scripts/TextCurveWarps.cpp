@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-namespace Managed
+namespace Managed::Demo
 {
 namespace
 {
@@ -219,7 +219,7 @@ System::Collections::IEnumerator* CurveWarpText::WarpLoop()
 }
 AnimationCurve* CurveWarpText::CopyCurve(AnimationCurve* source) { return Copied(source); }
 
-TORVIC_CLASS(kDemoScriptAssembly, TextCurveWarpEffect, VorunEngine::MonoBehaviour, "", "TextCurveWarpEffect",
+TORVIC_CLASS(kDemoScriptAssembly, TextCurveWarpEffect, VorunEngine::MonoBehaviour, "Demo", "TextCurveWarpEffect",
              kTorvicTypePublic)
 {
     Field("text", &TextCurveWarpEffect::text, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
@@ -234,7 +234,7 @@ TORVIC_CLASS(kDemoScriptAssembly, TextCurveWarpEffect, VorunEngine::MonoBehaviou
     Method<&TextCurveWarpEffect::CopyCurve>("CopyCurve", kTorvicMethodPrivate);
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, CurveWarpText, VorunEngine::MonoBehaviour, "", "CurveWarpText", kTorvicTypePublic)
+TORVIC_CLASS(kDemoScriptAssembly, CurveWarpText, VorunEngine::MonoBehaviour, "Demo", "CurveWarpText", kTorvicTypePublic)
 {
     Field("text", &CurveWarpText::text, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Field("warpCurve", &CurveWarpText::warpCurve);
@@ -260,4 +260,4 @@ TORVIC_CLASS(kDemoScriptAssembly, CurveWarpTextRoutine, System::Object, "", "<Wa
     NestedIn<CurveWarpText>();
     DescribeTextScriptRoutine(*this);
 }
-} // namespace Managed
+} // namespace Managed::Demo

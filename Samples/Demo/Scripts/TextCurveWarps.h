@@ -9,7 +9,7 @@
 #include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
 #include "Managed/Quillo/QLR_Text.h"
 
-namespace Managed
+namespace Managed::Demo
 {
 struct TextCurveWarpEffect : VorunEngine::MonoBehaviour
 {
@@ -43,4 +43,4 @@ struct CurveWarpText : VorunEngine::MonoBehaviour
     System::Collections::IEnumerator* WarpLoop();
     static VorunEngine::AnimationCurve* CopyCurve(VorunEngine::AnimationCurve* source);
 };
-} // namespace Managed
+} // namespace Managed::Demo

@@ -22,6 +22,7 @@
 namespace
 {
 using namespace Managed;
+using namespace Managed::Demo;
 namespace Api = Managed::VorunEngine;
 using Api::Vector3;
 using Quillo::QLR_Text;

@@ -7,7 +7,7 @@
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QLR_WordInfo.h"
 
-namespace Managed
+namespace Managed::Demo
 {
 namespace
 {
@@ -175,7 +175,8 @@ System::Collections::IEnumerator* CharacterRevealer::RevealWords(QLR_Text* shown
     return reinterpret_cast<System::Collections::IEnumerator*>(routine);
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, TypewriterCycle, VorunEngine::MonoBehaviour, "", "TypewriterCycle", kTorvicTypePublic)
+TORVIC_CLASS(kDemoScriptAssembly, TypewriterCycle, VorunEngine::MonoBehaviour, "Demo", "TypewriterCycle",
+             kTorvicTypePublic)
 {
     Field("firstText", &TypewriterCycle::firstText);
     Field("secondText", &TypewriterCycle::secondText);
@@ -185,7 +186,7 @@ TORVIC_CLASS(kDemoScriptAssembly, TypewriterCycle, VorunEngine::MonoBehaviour, "
     Method<&TypewriterCycle::Start>("Start", kTorvicMethodPrivate);
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, CharacterRevealer, VorunEngine::MonoBehaviour, "", "CharacterRevealer",
+TORVIC_CLASS(kDemoScriptAssembly, CharacterRevealer, VorunEngine::MonoBehaviour, "Demo", "CharacterRevealer",
              kTorvicTypePublic)
 {
     Field("text", &CharacterRevealer::text, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
@@ -219,4 +220,4 @@ TORVIC_CLASS(kDemoScriptAssembly, WordRoutine, System::Object, "", "<RevealWords
     NestedIn<CharacterRevealer>();
     DescribeTextScriptRoutine(*this);
 }
-} // namespace Managed
+} // namespace Managed::Demo

@@ -8,7 +8,7 @@
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/Quillo/QLR_Text.h"
 
-namespace Managed
+namespace Managed::Demo
 {
 struct TypewriterCycle : VorunEngine::MonoBehaviour
 {
@@ -34,4 +34,4 @@ struct CharacterRevealer : VorunEngine::MonoBehaviour
     System::Collections::IEnumerator* RevealCharacters(Quillo::QLR_Text* shown);
     System::Collections::IEnumerator* RevealWords(Quillo::QLR_Text* shown);
 };
-} // namespace Managed
+} // namespace Managed::Demo

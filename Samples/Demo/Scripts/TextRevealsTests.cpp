@@ -17,6 +17,7 @@
 namespace
 {
 using namespace Managed;
+using namespace Managed::Demo;
 namespace Api = Managed::VorunEngine;
 using Quillo::QLR_Text;
 

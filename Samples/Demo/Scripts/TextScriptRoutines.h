@@ -9,7 +9,7 @@
 #include "Platform/Torvic/ClassLibrary/CorlibPredicates.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
-namespace Managed
+namespace Managed::Demo
 {
 struct TextScriptRoutine : System::Object
 {
@@ -83,4 +83,4 @@ template <auto Handler> void ListenToTextChanges(System::Object* script, bool ad
     else
         Quillo::QLR_EventHub::TextChanged()->Unsubscribe(handler);
 }
-} // namespace Managed
+} // namespace Managed::Demo

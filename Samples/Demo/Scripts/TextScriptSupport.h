@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-namespace Managed
+namespace Managed::Demo
 {
 inline TorvicString* AppText(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 inline TorvicString* AppText(const std::u16string& units)
@@ -20,4 +20,4 @@ inline std::u16string UnitsOf(const TorvicString* text)
     return text == nullptr ? std::u16string() : std::u16string(text->chars, static_cast<size_t>(text->length));
 }
 inline void AppLog(const char* text) { VorunEngine::Debug::Log(reinterpret_cast<System::Object*>(AppText(text))); }
-} // namespace Managed
+} // namespace Managed::Demo

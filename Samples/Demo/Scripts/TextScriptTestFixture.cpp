@@ -24,12 +24,12 @@ struct StandIns : TextScriptTest
         auto found = s_Resources.find(TorvicStringToUtf8(path));
         return found == s_Resources.end() ? nullptr : found->second;
     }
-    static bool HasKey(TorvicString* key) { return s_Prefs.count(Managed::UnitsOf(key)) != 0; }
+    static bool HasKey(TorvicString* key) { return s_Prefs.count(Managed::Demo::UnitsOf(key)) != 0; }
     static bool TrySetInt(TorvicString* key, int32_t value)
     {
         if (s_PrefsFail)
             return false;
-        s_Prefs[Managed::UnitsOf(key)] = value;
+        s_Prefs[Managed::Demo::UnitsOf(key)] = value;
         return true;
     }
 };
@@ -59,8 +59,8 @@ void TextScriptTest::SetUp()
     s_DeltaTime = 0.0f;
     s_Prefs.clear();
     s_PrefsFail = false;
-    s_Resources = {{Managed::kReadoutFontPath, m_Font},
-                   {Managed::kReadoutMaterialPath, reinterpret_cast<Api::Object*>(m_Font->material)}};
+    s_Resources = {{Managed::Demo::kReadoutFontPath, m_Font},
+                   {Managed::Demo::kReadoutMaterialPath, reinterpret_cast<Api::Object*>(m_Font->material)}};
 }
 
 void TextScriptTest::TearDown()
@@ -106,5 +106,5 @@ Managed::Quillo::QLR_CanvasText* TextScriptTest::CanvasLabel(const char* name)
 
 bool TextScriptTest::HasObjectNamed(const char* name)
 {
-    return Api::GameObject::Find(Managed::AppText(name)) != nullptr;
+    return Api::GameObject::Find(Managed::Demo::AppText(name)) != nullptr;
 }

@@ -16,7 +16,7 @@
 #include <limits>
 #include <string>
 
-namespace Managed
+namespace Managed::Demo
 {
 namespace
 {
@@ -201,14 +201,14 @@ using UiUpdateRoutine = TextUpdateRoutine<UiTextUpdateBenchmark>;
 using WorldUpdateRoutine = TextUpdateRoutine<WorldTextUpdateBenchmark>;
 } // namespace
 
-TORVIC_CLASS(kDemoScriptAssembly, UiTextUpdateBenchmark, VorunEngine::MonoBehaviour, "", "UiTextUpdateBenchmark",
+TORVIC_CLASS(kDemoScriptAssembly, UiTextUpdateBenchmark, VorunEngine::MonoBehaviour, "Demo", "UiTextUpdateBenchmark",
              kTorvicTypePublic)
 {
     DescribeBenchmark(*this);
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, WorldTextUpdateBenchmark, VorunEngine::MonoBehaviour, "", "WorldTextUpdateBenchmark",
-             kTorvicTypePublic)
+TORVIC_CLASS(kDemoScriptAssembly, WorldTextUpdateBenchmark, VorunEngine::MonoBehaviour, "Demo",
+             "WorldTextUpdateBenchmark", kTorvicTypePublic)
 {
     DescribeBenchmark(*this);
 }
@@ -227,7 +227,7 @@ TORVIC_CLASS(kDemoScriptAssembly, WorldUpdateRoutine, System::Object, "", "<Star
     DescribeUpdateRoutine(*this);
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, CounterTextUpdater, VorunEngine::MonoBehaviour, "", "CounterTextUpdater",
+TORVIC_CLASS(kDemoScriptAssembly, CounterTextUpdater, VorunEngine::MonoBehaviour, "Demo", "CounterTextUpdater",
              kTorvicTypePublic)
 {
     Field("useUiVariant", &CounterTextUpdater::useUiVariant);
@@ -237,4 +237,4 @@ TORVIC_CLASS(kDemoScriptAssembly, CounterTextUpdater, VorunEngine::MonoBehaviour
     Method<&CounterTextUpdater::Awake>("Awake", kTorvicMethodPrivate);
     Method<&CounterTextUpdater::Update>("Update", kTorvicMethodPrivate);
 }
-} // namespace Managed
+} // namespace Managed::Demo

@@ -11,7 +11,7 @@
 #include "Managed/Quillo/QLR_Text.h"
 #include "Samples/Demo/Scripts/TextScriptRoutines.h"
 
-namespace Managed
+namespace Managed::Demo
 {
 inline constexpr char kAlternateUiMaterialPath[] = "Fonts/Readout SDF Alternate UI";
 inline constexpr char kAlternateWorldMaterialPath[] = "Fonts/Readout SDF Alternate";
@@ -62,4 +62,4 @@ struct CounterTextUpdater : VorunEngine::MonoBehaviour
     void Awake();
     void Update();
 };
-} // namespace Managed
+} // namespace Managed::Demo

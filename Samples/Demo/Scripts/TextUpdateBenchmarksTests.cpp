@@ -18,6 +18,7 @@
 namespace
 {
 using namespace Managed;
+using namespace Managed::Demo;
 namespace Api = Managed::VorunEngine;
 using Quillo::QLR_Text;
 

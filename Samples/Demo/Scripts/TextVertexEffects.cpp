@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-namespace Managed
+namespace Managed::Demo
 {
 namespace
 {
@@ -418,13 +418,13 @@ template <class Effect> void DescribeOffsetEffect(TorvicClassBuilder<Effect>& c)
 }
 } // namespace
 
-TORVIC_CLASS(kDemoScriptAssembly, TextJitterEffect, VorunEngine::MonoBehaviour, "", "TextJitterEffect",
+TORVIC_CLASS(kDemoScriptAssembly, TextJitterEffect, VorunEngine::MonoBehaviour, "Demo", "TextJitterEffect",
              kTorvicTypePublic)
 {
     DescribeOffsetEffect(*this);
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, TextLineShakeEffect, VorunEngine::MonoBehaviour, "", "TextLineShakeEffect",
+TORVIC_CLASS(kDemoScriptAssembly, TextLineShakeEffect, VorunEngine::MonoBehaviour, "Demo", "TextLineShakeEffect",
              kTorvicTypePublic)
 {
     Field("angleScale", &TextLineShakeEffect::angleScale);
@@ -434,18 +434,19 @@ TORVIC_CLASS(kDemoScriptAssembly, TextLineShakeEffect, VorunEngine::MonoBehaviou
     DescribeEffect(*this);
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, TextCharacterShakeEffect, VorunEngine::MonoBehaviour, "", "TextCharacterShakeEffect",
+TORVIC_CLASS(kDemoScriptAssembly, TextCharacterShakeEffect, VorunEngine::MonoBehaviour, "Demo",
+             "TextCharacterShakeEffect", kTorvicTypePublic)
+{
+    DescribeOffsetEffect(*this);
+}
+
+TORVIC_CLASS(kDemoScriptAssembly, TextZoomEffect, VorunEngine::MonoBehaviour, "Demo", "TextZoomEffect",
              kTorvicTypePublic)
 {
     DescribeOffsetEffect(*this);
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, TextZoomEffect, VorunEngine::MonoBehaviour, "", "TextZoomEffect", kTorvicTypePublic)
-{
-    DescribeOffsetEffect(*this);
-}
-
-TORVIC_CLASS(kDemoScriptAssembly, TextColorCycleEffect, VorunEngine::MonoBehaviour, "", "TextColorCycleEffect",
+TORVIC_CLASS(kDemoScriptAssembly, TextColorCycleEffect, VorunEngine::MonoBehaviour, "Demo", "TextColorCycleEffect",
              kTorvicTypePublic)
 {
     Field("text", &TextColorCycleEffect::text, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
@@ -454,7 +455,7 @@ TORVIC_CLASS(kDemoScriptAssembly, TextColorCycleEffect, VorunEngine::MonoBehavio
     Method<&TextColorCycleEffect::AnimateVertices>("AnimateVertices", kTorvicMethodPrivate);
 }
 
-TORVIC_CLASS(kDemoScriptAssembly, ZoomOrder, System::Object, "", "ZoomOrder",
+TORVIC_CLASS(kDemoScriptAssembly, ZoomOrder, System::Object, "Demo", "ZoomOrder",
              kTorvicTypeNestedPrivate | kTorvicTypeSealed)
 {
     NestedIn<TextZoomEffect>();
@@ -479,4 +480,4 @@ VORUN_EFFECT_ROUTINE_CLASS(ZoomRoutine, TextZoomEffect, "<AnimateVertices>d__Zoo
 
 VORUN_EFFECT_ROUTINE_CLASS(ColorCycleRoutine, TextColorCycleEffect, "<AnimateVertices>d__ColorCycle")
 #undef VORUN_EFFECT_ROUTINE_CLASS
-} // namespace Managed
+} // namespace Managed::Demo

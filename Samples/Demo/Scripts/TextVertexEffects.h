@@ -25,7 +25,7 @@
     void OnTextChanged(System::Object* changed);                                                                       \
     System::Collections::IEnumerator* AnimateVertices();
 
-namespace Managed
+namespace Managed::Demo
 {
 struct TextJitterEffect : VorunEngine::MonoBehaviour
 {
@@ -59,4 +59,4 @@ struct TextColorCycleEffect : VorunEngine::MonoBehaviour
     void Start();
     System::Collections::IEnumerator* AnimateVertices();
 };
-} // namespace Managed
+} // namespace Managed::Demo

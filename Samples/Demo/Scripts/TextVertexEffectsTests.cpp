@@ -27,6 +27,7 @@
 namespace
 {
 using namespace Managed;
+using namespace Managed::Demo;
 namespace Api = Managed::VorunEngine;
 using Api::Matrix4x4;
 using Api::Quaternion;

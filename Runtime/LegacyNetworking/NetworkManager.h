@@ -1,0 +1,210 @@
+#pragma once
+// The project-wide manager of legacy networking (context slot 13). It owns one peer of the
+// networking kit, the player table and the view-id allocator; once per frame PumpNetwork takes
+// the peer's packets and dispatches them (ProcessPacket), and connection events reach scripts as
+// engine messages sent to every active game object. Starting a server and connecting are native
+// operations of ours (StartServer, ConnectToServer), not script API. Main thread; the kit's network
+// thread stays behind the peer.
+#include "Platform/RakNet/RakPeerInterface.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/LegacyNetworking/NetworkViewIDAllocator.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/GUID.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class MessageIdentifier;
+class PingTime;
+class TypeRegistry;
+
+// The four words in order, as unsigned numbers.
+struct GUIDWordOrder
+{
+    bool operator()(const GUID& a, const GUID& b) const
+    {
+        for (int i = 0; i < 4; ++i)
+            if (a.data[i] != b.data[i])
+                return a.data[i] < b.data[i];
+        return false;
+    }
+};
+
+struct PlayerRecord
+{
+    int32_t playerID = 0;
+    // Slot in every view's scope and initial-state bit sets.
+    int32_t initIndex = 0;
+    // For a relayed player its own address, reached through the proxy.
+    RakNet::SystemAddress address;
+    int32_t receiveGroupMask = -1;
+    int32_t sendGroupMask = -1;
+    // Set while the departure is reported; such a player receives nothing.
+    bool disconnected = false;
+    bool relayed = false;
+    EngineString guid;
+};
+
+// A call the server keeps for players who join later.
+struct RPCBufferEntry
+{
+    EngineString name;
+    // All zero for calls without a view.
+    NetworkViewID viewID;
+    int32_t playerID = 0;
+    uint32_t group = 0;
+    // The call's argument bytes (its bit count rounded up to whole bytes).
+    std::unique_ptr<RakNet::BitStream> arguments;
+};
+
+class NetworkManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(NetworkManager)
+  public:
+    static constexpr PersistentTypeID kClassID = 149;
+
+    enum PeerType : int32_t
+    {
+        kDisconnected = 0,
+        kServer = 1,
+        kClient = 2,
+    };
+
+    explicit NetworkManager(MemLabelId label);
+    ~NetworkManager() override;
+    DECLARE_TRANSFER_FIELDS();
+
+    void Reset() override;
+    void OnCreatedOrLoaded(int32_t mode) override;
+    bool IgnoredByUnusedAssetSweep() const override { return true; }
+    void CleanupOnMainThread() override;
+    void PumpNetwork() override;
+    void ShutdownNetworking() override;
+
+    // Native operations of ours: a server on the port (0 = an ephemeral one) of 127.0.0.1, or a
+    // connection attempt, through the proxy when it is in use (0 started, -2 the proxy could not be
+    // reached, -3 refused by the kit).
+    bool StartServer(uint16_t connections, uint16_t port);
+    int32_t ConnectToServer(const char* host, uint16_t port, const char* password);
+    void Disconnect(uint32_t blockDuration, bool resetSecurity);
+    // Pings every address of a NAT target; the first to answer is connected to (the internal
+    // connect), else the update reports failure -5 after 6 seconds.
+    bool ConnectInternally(const std::vector<RakNet::SystemAddress>& targets, const char* password);
+    bool IsInternalConnectPending() const { return m_PingThenConnect; }
+    // Queues a ping (taking a reference); the update runs one at a time, in queue order, as a job.
+    void QueuePing(PingTime& ping);
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+    // A client asks the server for one more batch of view ids.
+    bool RequestViewIDBatch();
+
+    // One packet of the update: its id (after the timestamp marker when there is one) goes to
+    // ProcessPacket with the packet as the current one.
+    void DispatchPacket(RakNet::Packet& packet);
+    void ProcessPacket(uint8_t id);
+    void AcceptNewPlayer(RakNet::SystemAddress relayedOrigin);
+    void HandleClientInit();
+    void HandleServerDisconnect(int32_t reason);
+    void RemovePlayer(RakNet::SystemAddress address);
+    int32_t FindPlayerID(RakNet::SystemAddress address) const;
+    PlayerRecord* FindPlayerRecord(RakNet::SystemAddress address);
+    bool MaySendToPlayer(RakNet::SystemAddress address, int32_t group);
+    int32_t AllocateInitIndex();
+
+    // Remote calls (mode: bits 0-1 the recipients, 1 and 2 relayed to the other players; bit 2 buffered).
+    static constexpr size_t kMaxBufferedRPCs = 65536;
+    void SendRPCToPlayers(const char* name, const RakNet::BitStream* arguments, RakNet::PacketPriority priority,
+                          RakNet::SystemAddress excluded, const RakNet::Time* timestamp, uint32_t group);
+    void PerformRPCRelay(const char* name, int32_t mode, const NetworkViewID& viewID, uint32_t group,
+                         const RakNet::Time* timestamp, RakNet::SystemAddress sender,
+                         const RakNet::BitStream& arguments);
+    // A call past kMaxBufferedRPCs is not buffered and is error-logged.
+    bool AddRPCToBuffer(const char* name, int32_t playerID, const NetworkViewID& viewID, uint32_t group,
+                        const RakNet::BitStream& arguments);
+    void RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    void HandleRemoveRPCs();
+    void SendBufferedRPCs(const PlayerRecord& record);
+    const std::vector<RPCBufferEntry>& GetRPCBuffer() const { return m_RPCBuffer; }
+
+    // The logging verbs: informational at level 1, full at 2, the manager's errors from 0.
+    void InfoLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    void FullLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    void NetworkErrorLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+    // Where the messages to scripts go: to every active game object unless a test replaces it.
+    using ScriptMessageSender = std::function<void(const MessageIdentifier& message, const int32_t* parameter)>;
+    void SetScriptMessageSender(ScriptMessageSender sender) { m_SendToScripts = std::move(sender); }
+
+    RakNet::RakPeerInterface& GetPeer() { return *m_Peer; }
+    PeerType GetPeerType() const { return m_PeerType; }
+    int32_t GetPlayerID() const { return m_PlayerID; }
+    int32_t GetLastPlayerID() const { return m_LastPlayerID; }
+    int32_t GetSendGroupMask() const { return m_SendGroupMask; }
+    RakNet::SystemAddress GetServerAddress() const { return m_ServerAddress; }
+    const std::vector<PlayerRecord>& GetPlayers() const { return m_Players; }
+    const std::vector<uint32_t>& GetUsedInitIndices() const { return m_UsedInitIndices; }
+    NetworkViewIDAllocator& GetViewIDAllocator() { return m_Allocator; }
+    float GetLastSendTime() const { return m_LastSendTime; }
+
+    int32_t m_DebugLevel = 0;
+    float m_Sendrate = 15.0f;
+    std::map<GUID, InstanceID, GUIDWordOrder> m_AssetToPrefab;
+    // Rebuilt after load.
+    std::map<InstanceID, GUID> m_PrefabToAsset;
+
+    // The services' addresses (IPv4 0 = not set).
+    RakNet::SystemAddress m_FacilitatorAddress{0, 50005};
+    RakNet::SystemAddress m_ConnectionTesterAddress{0, 10737};
+    RakNet::SystemAddress m_ProxyAddress{0, 10746};
+    RakNet::SystemAddress m_OldMasterServerAddress;
+    RakNet::SystemAddress m_OldFacilitatorAddress;
+    bool m_UseProxy = false;
+    // Granted by the proxy's answer to 136; 0 = none.
+    uint16_t m_RelayPort = 0;
+    EngineString m_ProxyPassword;
+    bool m_NatPunchthroughAttached = false;
+    int32_t m_ConnTesterStatus = -1;
+    int32_t m_MinimumAllocatableViewIDs = 100;
+
+  private:
+    void SendToScripts(const MessageIdentifier& message, const int32_t* parameter);
+    void SendToScripts(const MessageIdentifier& message, int32_t parameter) { SendToScripts(message, &parameter); }
+    void FailedToConnect(int32_t error);
+    void HandleConnectionAccepted(RakNet::SystemAddress sender);
+    void HandleLostConnection(uint8_t id, RakNet::SystemAddress sender);
+    void HandleRelayedMessage();
+    void HandleProxyAnswer();
+    void ReleaseQueuedPings();
+    EngineString SenderText(bool withPort = true) const;
+    void HandleRequestViewIDBatch(const RakNet::RPCParameters& call);
+    void HandleReceiveViewIDBatch(const RakNet::RPCParameters& call);
+
+    std::unique_ptr<RakNet::RakPeerInterface> m_Peer;
+    RakNet::Packet* m_Packet = nullptr;
+    RakNet::BitStream m_Scratch;
+    bool m_DoesReceive = true;
+    float m_LastSendTime = -1.0f;
+    PeerType m_PeerType = kDisconnected;
+    int32_t m_PlayerID = -1;
+    int32_t m_LastPlayerID = 0;
+    RakNet::SystemAddress m_ServerAddress;
+    EngineString m_ServerPassword;
+    std::vector<PlayerRecord> m_Players;
+    std::vector<RPCBufferEntry> m_RPCBuffer;
+    NetworkViewIDAllocator m_Allocator;
+    int32_t m_SendGroupMask = 0;
+    std::vector<uint32_t> m_UsedInitIndices;
+    std::deque<PingTime*> m_PingQueue;
+    JobFence m_PingFence;
+    bool m_PingThenConnect = false;
+    // Wall-clock seconds.
+    int64_t m_PingConnectTimestamp = 0;
+    ScriptMessageSender m_SendToScripts;
+};
+
+void RegisterNetworkManagerClass(TypeRegistry& registry);
