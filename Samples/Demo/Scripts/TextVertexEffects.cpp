@@ -338,6 +338,9 @@ struct ColorCycleRoutine : EffectRoutine
         count = layout->characterCount;
         if (count == 0)
             return kEmptySeconds;
+        // A text that became shorter: the next character is taken within the new count, not
+        // from the stale records past its end.
+        currentCharacter %= count;
         const QLR_CharacterInfo& c = TorvicArrayAt(layout->characterInfo, currentCharacter);
         TorvicArrayOf<VorunEngine::Color32>* colours =
             TorvicArrayAt(layout->meshInfo, c.materialReferenceIndex).colors32;

@@ -288,6 +288,29 @@ TEST_F(TextVertexEffectsTest, ColorCyclePaintsOneCharacterAStepAndSpacesCostASte
     }
 }
 
+TEST_F(TextVertexEffectsTest, ColorCycleWrapsItsCharacterByTheNewCountOfAShorterText)
+{
+    auto* effect = OnText<TextColorCycleEffect>(u"ababa");
+    System::Collections::IEnumerator* routine = effect->AnimateVertices();
+    auto rebuild = [&]
+    { TorvicCallVirtual<static_cast<void (Quillo::QLR_Text::*)()>(&Quillo::QLR_Text::UpdateMeshNow)>(effect->text); };
+    rebuild();
+    for (int step = 0; step < 4; ++step)
+        ASSERT_EQ(Step(routine), 0.05f);
+    // The next would be character 4; the text now has 3, so it is character 4 mod 3 = 1.
+    effect->text->set_text(AppText("bab"));
+    rebuild();
+    QLR_TextInfo* layout = effect->text->get_textInfo();
+    ASSERT_EQ(layout->characterCount, 3);
+    const Quillo::QLR_CharacterInfo& second = TorvicArrayAt(layout->characterInfo, 1);
+    TorvicArrayOf<Api::Color32>* colours = TorvicArrayAt(layout->meshInfo, 0).colors32;
+    for (int32_t k = 0; k < 4; ++k)
+        TorvicArrayAt(colours, second.vertexIndex + k) = Api::Color32{255, 255, 255, 255};
+    ASSERT_EQ(Step(routine), 0.05f);
+    EXPECT_NE(TorvicArrayAt(colours, second.vertexIndex).r, 255) << "character 1 painted";
+    EXPECT_EQ(TorvicArrayAt(colours, second.vertexIndex).a, 255);
+}
+
 TEST_F(TextVertexEffectsTest, AnEmptyTextIsCheckedAgainLaterAndOtherTextsChangesAreIgnored)
 {
     auto* jitter = OnText<TextJitterEffect>(u"");
