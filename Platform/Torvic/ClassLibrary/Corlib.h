@@ -86,6 +86,10 @@ struct DateTime
                    DateTimeKind kind);
     int64_t get_Ticks() const { return static_cast<int64_t>(dateData & 0x3FFFFFFFFFFFFFFFull); }
     DateTimeKind get_Kind() const { return static_cast<DateTimeKind>(dateData >> 62); }
+    // The time of day of the ticks.
+    int32_t get_Hour() const { return static_cast<int32_t>(get_Ticks() / 36000000000 % 24); }
+    int32_t get_Minute() const { return static_cast<int32_t>(get_Ticks() / 600000000 % 60); }
+    int32_t get_Second() const { return static_cast<int32_t>(get_Ticks() / 10000000 % 60); }
     // The current local date and time (kind Local), from the host's real-time clock and zone.
     static DateTime get_Now();
     static DateTime get_UtcNow();
@@ -115,6 +119,14 @@ struct DateTime
     static void InitializeStatics();
 };
 static_assert(sizeof(DateTime) == 8 && sizeof(TimeSpan) == 8);
+
+// System.Int32's and System.Single's ToString(string): the standard numeric formats ("D2", "F1");
+// System.FormatException for any other format.
+struct NumberText
+{
+    static TorvicString* Int32ToString(int32_t value, TorvicString* format);
+    static TorvicString* SingleToString(float value, TorvicString* format);
+};
 
 // System.String's static members. The string record itself is the runtime's (TorvicString).
 struct StringMethods

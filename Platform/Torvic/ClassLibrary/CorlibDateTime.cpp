@@ -284,6 +284,9 @@ TORVIC_CLASS(kTorvicCorlib, DateTime, ValueType, "System", "DateTime", kDatePubl
     Method<&DateTime::get_Kind>("get_Kind", kAccessor);
     Method<&DateTime::get_Now>("get_Now", kAccessor);
     Method<&DateTime::get_UtcNow>("get_UtcNow", kAccessor);
+    Method<&DateTime::get_Hour>("get_Hour", kAccessor);
+    Method<&DateTime::get_Minute>("get_Minute", kAccessor);
+    Method<&DateTime::get_Second>("get_Second", kAccessor);
     Method<&DateTime::AddSeconds>("AddSeconds");
     Method<&DateTime::SpecifyKind>("SpecifyKind");
     Method<&DateTime::ToUniversalTime>("ToUniversalTime");

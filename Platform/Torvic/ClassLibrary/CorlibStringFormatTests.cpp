@@ -117,4 +117,33 @@ TEST_F(CorlibStringFormat, BoxedSinglesAndIntegersCompareHashAndPrintByValue)
     EXPECT_EQ(hash(Boxed(-3)), -3);
     EXPECT_EQ(text(Boxed(std::numeric_limits<int32_t>::min())), "-2147483648");
 }
+TEST_F(CorlibStringFormat, NumbersFormatThemselvesAndTimesOfDayComeFromTheTicks)
+{
+    struct Case
+    {
+        std::function<TorvicString*()> text;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {[] { return NumberText::Int32ToString(7, Text("D2")); }, "07"},
+        {[] { return NumberText::Int32ToString(59, Text("D2")); }, "59"},
+        {[] { return NumberText::Int32ToString(-3, Text("D2")); }, "-03"},
+        {[] { return NumberText::Int32ToString(123, nullptr); }, "123"},
+        {[] { return NumberText::SingleToString(16.666666f, Text("F2")); }, "16.67"},
+        {[] { return NumberText::SingleToString(60.0f, Text("F1")); }, "60.0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TorvicStringToUtf8(c.text()), c.expected);
+    EXPECT_EQ(Raised([] { NumberText::Int32ToString(1, Text("F?")); }), "FormatException");
+
+    // 2026-12-20 21:07:09.5 as ticks: the date does not reach the time of day.
+    constexpr int64_t kDay = 864000000000;
+    constexpr int64_t kOfDay = ((21 * 60 + 7) * 60 + 9) * int64_t{10000000} + 5000000;
+    const DateTime local{static_cast<uint64_t>(739239 * kDay + kOfDay) | (uint64_t{2} << 62)};
+    EXPECT_EQ(local.get_Hour(), 21);
+    EXPECT_EQ(local.get_Minute(), 7);
+    EXPECT_EQ(local.get_Second(), 9);
+    const DateTime midnight{static_cast<uint64_t>(kDay)};
+    EXPECT_EQ(midnight.get_Hour() + midnight.get_Minute() + midnight.get_Second(), 0);
+}
 } // namespace

@@ -1,6 +1,7 @@
 // System.Object, the value types, primitives, strings, arrays, System.Type and the attributes.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/ClassLibrary/CorlibNumberFormat.h"
+#include "Platform/Torvic/TorvicInternal.h"
 
 #include <bit>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <string>
 
 using namespace Managed::System;
@@ -106,6 +108,7 @@ struct SingleOverrides
         return std::bit_cast<int32_t>(m_value);
     }
     TorvicString* ToString() { return NewString(*FormatFloating(m_value, true, "")); }
+    TorvicString* ToStringFormat(TorvicString* format) { return NumberText::SingleToString(m_value, format); }
 };
 
 // "True" and "False", as the class library's Boolean writes them.
@@ -125,9 +128,29 @@ struct Int32Overrides
     }
     int32_t GetHashCode() { return m_value; }
     TorvicString* ToString() { return NewString(*FormatInteger(m_value, sizeof(m_value), "")); }
+    TorvicString* ToStringFormat(TorvicString* format) { return NumberText::Int32ToString(m_value, format); }
 };
 
+TorvicString* FormattedOrThrow(const std::optional<std::string>& text)
+{
+    if (!text)
+        TorvicThrow(TorvicClassOf<FormatException>(), "Format specifier was invalid.");
+    return NewString(*text);
+}
+
+std::string FormatOf(TorvicString* format) { return format != nullptr ? TorvicStringToUtf8(format) : std::string(); }
+
 } // namespace
+
+TorvicString* NumberText::Int32ToString(int32_t value, TorvicString* format)
+{
+    return FormattedOrThrow(FormatInteger(value, sizeof(value), FormatOf(format)));
+}
+
+TorvicString* NumberText::SingleToString(float value, TorvicString* format)
+{
+    return FormattedOrThrow(FormatFloating(value, true, FormatOf(format)));
+}
 
 TorvicString* Type::get_Name() { return NewString(_impl->name); }
 
@@ -185,6 +208,7 @@ TORVIC_CLASS(kTorvicCorlib, int32_t, ValueType, "System", "Int32", kPublicStruct
     Virtual<&Int32Overrides::Equals>("Equals");
     Virtual<&Int32Overrides::GetHashCode>("GetHashCode");
     Virtual<&Int32Overrides::ToString>("ToString");
+    Method<&Int32Overrides::ToStringFormat>("ToString");
 }
 TORVIC_CLASS(kTorvicCorlib, float, ValueType, "System", "Single", kPublicStruct)
 {
@@ -192,6 +216,7 @@ TORVIC_CLASS(kTorvicCorlib, float, ValueType, "System", "Single", kPublicStruct)
     Virtual<&SingleOverrides::Equals>("Equals");
     Virtual<&SingleOverrides::GetHashCode>("GetHashCode");
     Virtual<&SingleOverrides::ToString>("ToString");
+    Method<&SingleOverrides::ToStringFormat>("ToString");
 }
 
 TORVIC_CLASS(kTorvicCorlib, IntPtr, ValueType, "System", "IntPtr", kPublicStruct)

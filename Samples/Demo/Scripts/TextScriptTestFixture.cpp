@@ -1,0 +1,110 @@
+#include "Samples/Demo/Scripts/TextScriptTestFixture.h"
+
+#include "Samples/Demo/Scripts/FrameRateCounters.h"
+#include "Samples/Demo/Scripts/TextScriptSupport.h"
+
+#include "Managed/EngineApi/ui/UIModuleCanvas.h"
+#include "Managed/Quillo/QLR_CanvasText.h"
+#include "Managed/Quillo/QLR_Settings.h"
+#include "Platform/Torvic/TorvicApi.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+
+namespace
+{
+namespace Api = Managed::VorunEngine;
+
+struct StandIns : TextScriptTest
+{
+    static float Now() { return s_Now; }
+    static float DeltaTime() { return s_DeltaTime; }
+    static Api::Object* Load(TorvicString* path, Managed::System::Type*)
+    {
+        auto found = s_Resources.find(TorvicStringToUtf8(path));
+        return found == s_Resources.end() ? nullptr : found->second;
+    }
+    static bool HasKey(TorvicString* key) { return s_Prefs.count(Managed::Demo::UnitsOf(key)) != 0; }
+    static bool TrySetInt(TorvicString* key, int32_t value)
+    {
+        if (s_PrefsFail)
+            return false;
+        s_Prefs[Managed::Demo::UnitsOf(key)] = value;
+        return true;
+    }
+};
+
+void InstallStandIns()
+{
+    torvic_add_internal_call("VorunEngine.Time::get_realtimeSinceStartup()",
+                             reinterpret_cast<const void*>(&StandIns::Now));
+    torvic_add_internal_call("VorunEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&StandIns::DeltaTime));
+    torvic_add_internal_call("VorunEngine.Resources::Load(System.String,System.Type)",
+                             reinterpret_cast<const void*>(&StandIns::Load));
+    torvic_add_internal_call("VorunEngine.PlayerPrefs::HasKey(System.String)",
+                             reinterpret_cast<const void*>(&StandIns::HasKey));
+    torvic_add_internal_call("VorunEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)",
+                             reinterpret_cast<const void*>(&StandIns::TrySetInt));
+}
+} // namespace
+
+void TextScriptTest::SetUp()
+{
+    QuilloTest::SetUp();
+    InstallStandIns();
+    m_Font = UseTextWorld("Readout", u"0123456789.:()- []<>#FPSMVorunAR abcdefghijklmnopqrstuvwxyz\n");
+    // As the package's settings give it in the player, for texts woken before their font is set.
+    Settings()->m_defaultFontAsset = m_Font;
+    s_Now = 0.0f;
+    s_DeltaTime = 0.0f;
+    s_Prefs.clear();
+    s_PrefsFail = false;
+    s_Resources = {{Managed::Demo::kReadoutFontPath, m_Font},
+                   {Managed::Demo::kReadoutMaterialPath, reinterpret_cast<Api::Object*>(m_Font->material)}};
+}
+
+void TextScriptTest::TearDown()
+{
+    // The UI texts' pending rebuilds run while the package's settings are still in place.
+    Api::Canvas::SendWillRenderCanvases();
+    s_Resources.clear();
+    QuilloTest::TearDown();
+}
+
+Api::Camera* TextScriptTest::MainCamera()
+{
+    ::Camera& camera = MakeCamera();
+    camera.GetGameObject().SetTag(5);
+    Api::Camera* main = Api::Camera::get_main();
+    DestroyAfterTest(main->get_gameObject());
+    return main;
+}
+
+void* TextScriptTest::ScriptOf(TorvicClass* klass, const char* name, bool underCanvas)
+{
+    GameObject& object = MakeObject(name, underCanvas ? m_CanvasObject : nullptr);
+    object.SetActive(false);
+    return AddScript(object, klass);
+}
+
+void TextScriptTest::Wake(Api::MonoBehaviour* script, bool enabled)
+{
+    script->set_enabled(enabled);
+    script->get_gameObject()->SetActive(true);
+    DestroyAfterTest(script->get_gameObject());
+}
+
+Api::UI::Scrollbar* TextScriptTest::NewScrollbar()
+{
+    return AddScript<Api::UI::Scrollbar>(MakeObject("Scrollbar", m_CanvasObject));
+}
+
+Managed::Quillo::QLR_CanvasText* TextScriptTest::CanvasLabel(const char* name)
+{
+    return WakeText<Managed::Quillo::QLR_CanvasText>(MakeObject(name, m_CanvasObject), m_Font, m_Font->material);
+}
+
+bool TextScriptTest::HasObjectNamed(const char* name)
+{
+    return Api::GameObject::Find(Managed::Demo::AppText(name)) != nullptr;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Test-only: the app's text scripts over real rich-text components of the package (the package's
+// text world with a font of the digits, letters and marks the scripts show), a main camera, and
+// stand-ins for what the engine's managers would give: the real-time clock (`Now`) and the frame
+// time (`DeltaTime`), the resource
+// folders (`Resource`: path to object, the read-out's font and material at the start) and the
+// preference store (`Prefs`, `PrefsFail` refusing every write). Main thread.
+#include "Managed/EngineApi/core/CoreModuleCamera.h"
+#include "Managed/Quillo/QLR_CanvasText.h"
+#include "Managed/Quillo/QuilloTestFixture.h"
+#include "Managed/UI/UIScrollbar.h"
+#include "Platform/Torvic/TorvicInternal.h"
+
+#include <map>
+#include <string>
+
+class Camera;
+
+class TextScriptTest : public QuilloTest
+{
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The tagged main camera at the origin looking down +z, destroyed with its children after the
+    // test.
+    Managed::VorunEngine::Camera* MainCamera();
+    // A script of the class on a new inactive object (under the canvas when asked), for its fields
+    // to be set before Wake activates the object as the engine wakes a loaded scene's.
+    template <class T> T* Script(const char* name, bool underCanvas = false)
+    {
+        return reinterpret_cast<T*>(ScriptOf(TorvicClassOf<T>(), name, underCanvas));
+    }
+    void* ScriptOf(TorvicClass* klass, const char* name, bool underCanvas);
+    // Destroyed with what it holds after the test, as the engine destroys a scene.
+    void Wake(Managed::VorunEngine::MonoBehaviour* script, bool enabled = true);
+    // A UI scrollbar under the canvas.
+    Managed::VorunEngine::UI::Scrollbar* NewScrollbar();
+    // A UI text under the canvas, woken with the fixture's font.
+    Managed::Quillo::QLR_CanvasText* CanvasLabel(const char* name);
+    // Whether an active game object of the name is in the scene.
+    static bool HasObjectNamed(const char* name);
+
+    static inline float s_Now = 0.0f;
+    static inline float s_DeltaTime = 0.0f;
+    static inline std::map<std::string, Managed::VorunEngine::Object*> s_Resources;
+    static inline std::map<std::u16string, int32_t> s_Prefs;
+    static inline bool s_PrefsFail = false;
+
+    Managed::Quillo::QLR_FontAsset* m_Font = nullptr;
+};

@@ -1,0 +1,154 @@
+// The text load generators over real rich texts, stepped through their coroutine objects: the
+// material swap of every thousandth frame and the 1,000,001 updates, reached by setting the frame
+// counter rather than by running that many frames.
+#include "Samples/Demo/Scripts/TextScriptSupport.h"
+#include "Samples/Demo/Scripts/TextScriptTestFixture.h"
+#include "Samples/Demo/Scripts/TextUpdateBenchmarks.h"
+
+#include "Managed/EngineApi/core/CoreModuleGameObject.h"
+#include "Managed/EngineApi/core/CoreModuleRectTransform.h"
+#include "Managed/Quillo/QLR_CanvasText.h"
+#include "Managed/Quillo/QLR_WorldText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Managed;
+using namespace Managed::Demo;
+namespace Api = Managed::VorunEngine;
+using Quillo::QLR_Text;
+
+std::u16string Formatted(QLR_Text* text)
+{
+    return std::u16string(&TorvicArrayAt(text->formatBuffer, 0), static_cast<size_t>(text->formatBufferLength));
+}
+
+class TextUpdateBenchmarksTest : public TextScriptTest
+{
+  protected:
+    void SetUp() override
+    {
+        TextScriptTest::SetUp();
+        m_Alternate = MaterialOf("Alternate", {{"_GradientScale", 6.0f}});
+        s_Resources[kAlternateUiMaterialPath] = m_Alternate;
+        s_Resources[kAlternateWorldMaterialPath] = m_Alternate;
+    }
+    static bool Step(System::Collections::IEnumerator* routine)
+    {
+        return TorvicCallVirtual<&System::Collections::IEnumerator::MoveNext>(routine);
+    }
+    Api::Material* m_Alternate = nullptr;
+};
+
+TEST_F(TextUpdateBenchmarksTest, TheRichTextsSwapMaterialsEveryThousandthFrameAndRunAMillionAndOneUpdates)
+{
+    auto* world = Script<WorldTextUpdateBenchmark>("World Benchmark");
+    world->fontAsset = m_Font;
+    Wake(world);
+    auto* ui = Script<UiTextUpdateBenchmark>("UI Benchmark", true);
+    ui->fontAsset = m_Font;
+    Wake(ui);
+    auto* worldRoutine = reinterpret_cast<TextUpdateRoutine<WorldTextUpdateBenchmark>*>(world->Start());
+    auto* uiRoutine = reinterpret_cast<TextUpdateRoutine<UiTextUpdateBenchmark>*>(ui->Start());
+    auto* worldSteps = reinterpret_cast<System::Collections::IEnumerator*>(worldRoutine);
+    auto* uiSteps = reinterpret_cast<System::Collections::IEnumerator*>(uiRoutine);
+    ASSERT_TRUE(Step(worldSteps));
+    ASSERT_TRUE(Step(uiSteps));
+
+    QLR_Text* worldText = world->richText;
+    ASSERT_NE(worldText, nullptr);
+    EXPECT_TRUE(worldText->get_autoSizeContainer());
+    EXPECT_TRUE(worldText->get_extraQuadPadding());
+    EXPECT_FALSE(worldText->get_wordWrapping());
+    EXPECT_EQ(worldText->get_fontSize(), 48.0f);
+    EXPECT_EQ(worldText->get_alignment(), 514);
+    EXPECT_EQ(world->defaultMaterial, m_Font->material);
+    EXPECT_EQ(world->alternateMaterial, m_Alternate);
+    EXPECT_EQ(Formatted(worldText), u"The count is <#0080ff>0</color>");
+    EXPECT_EQ(UnitsOf(ui->richText->get_text()), u"The count is 0");
+
+    // The frame before each step (the step adds one): the number shown and the material after it.
+    struct Frame
+    {
+        int32_t before;
+        const char16_t* worldShown;
+        const char16_t* uiShown;
+        bool alternate;
+    };
+    const Frame frames[] = {
+        {997, u"The count is <#0080ff>998</color>", u"The count is 998", false},
+        {998, u"The count is <#0080ff>999</color>", u"The count is 999", true},
+        {999, u"The count is <#0080ff>0</color>", u"The count is 0", true},
+        {1998, u"The count is <#0080ff>999</color>", u"The count is 999", false},
+        {2998, u"The count is <#0080ff>999</color>", u"The count is 999", true},
+        {kTextUpdateFrames - 1, u"The count is <#0080ff>0</color>", u"The count is 0", true},
+    };
+    for (const Frame& f : frames)
+    {
+        SCOPED_TRACE(f.before);
+        worldRoutine->counter = uiRoutine->counter = f.before;
+        ASSERT_TRUE(Step(worldSteps));
+        ASSERT_TRUE(Step(uiSteps));
+        EXPECT_EQ(Formatted(worldText), f.worldShown);
+        EXPECT_EQ(UnitsOf(ui->richText->get_text()), f.uiShown);
+        Api::Material* expected = f.alternate ? m_Alternate : m_Font->material;
+        EXPECT_EQ(TorvicCallVirtual<&QLR_Text::get_sharedMaterial>(worldText), expected);
+        EXPECT_EQ(TorvicCallVirtual<&QLR_Text::get_sharedMaterial>(ui->richText), expected);
+    }
+    // The update of frame 1,000,000 was the last: one more frame, then the end.
+    EXPECT_EQ(worldRoutine->counter, kTextUpdateFrames);
+    EXPECT_TRUE(Step(worldSteps));
+    EXPECT_EQ(Formatted(worldText), u"The count is <#0080ff>0</color>");
+    EXPECT_FALSE(Step(worldSteps));
+    EXPECT_FALSE(Step(worldSteps));
+}
+
+TEST_F(TextUpdateBenchmarksTest, AnUnknownKindOnlyCountsFramesAndTheCounterShowsItsCount)
+{
+    auto* idle = Script<WorldTextUpdateBenchmark>("Idle Benchmark");
+    idle->textKind = 5;
+    Wake(idle);
+    auto* routine = reinterpret_cast<TextUpdateRoutine<WorldTextUpdateBenchmark>*>(idle->Start());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Step(reinterpret_cast<System::Collections::IEnumerator*>(routine)));
+    EXPECT_EQ(routine->counter, 2);
+    EXPECT_EQ(idle->richText, nullptr);
+    EXPECT_EQ(idle->engineText, nullptr);
+    EXPECT_EQ(TorvicArrayLength(idle->get_gameObject()->GetComponents<QLR_Text>()), 0);
+
+    auto* counter = Script<CounterTextUpdater>("Counter");
+    Wake(counter);
+    ASSERT_NE(counter->text, nullptr);
+    EXPECT_EQ(counter->text->klass, TorvicClassOf<Quillo::QLR_WorldText>());
+    EXPECT_EQ(counter->text->get_fontAsset(), m_Font);
+    EXPECT_EQ(counter->text->get_fontSize(), 120.0f);
+    EXPECT_EQ(UnitsOf(counter->text->get_text()), u"000");
+    const Api::Vector2 size = counter->text->get_rectTransform()->get_sizeDelta();
+    EXPECT_GT(size.x, 0.0f);
+    EXPECT_GT(size.y, 0.0f);
+    struct Frame
+    {
+        bool paused;
+        int32_t counterBefore;
+        const char16_t* shown;
+        int32_t counterAfter;
+    };
+    const Frame frames[] = {{false, 0, u"0", 1},
+                            {false, 1, u"1", 2},
+                            {true, 2, u"1", 2},
+                            {false, 1000, u"0", 1001},
+                            {false, 1999, u"999", 2000}};
+    for (const Frame& f : frames)
+    {
+        counter->paused = f.paused;
+        counter->counter = f.counterBefore;
+        counter->Update();
+        EXPECT_EQ(Formatted(counter->text), f.shown) << f.counterBefore;
+        EXPECT_EQ(counter->counter, f.counterAfter);
+    }
+}
+} // namespace
