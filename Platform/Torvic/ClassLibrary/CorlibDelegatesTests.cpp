@@ -318,7 +318,9 @@ TEST_F(CorlibDelegates, DelegatesAreEqualByClassMethodTargetAndPartsAndKeyDictio
     {
         EXPECT_EQ(addOnA->Equals(c.other), c.equal) << c.what;
         if (c.equal)
+        {
             EXPECT_EQ(addOnA->GetHashCode(), c.other->GetHashCode()) << c.what;
+        }
     }
     EXPECT_TRUE(pair->Equals(Delegate::Combine(Bind<&Listener::Add>(a), Bind<&Listener::Add>(b))));
     EXPECT_FALSE(pair->Equals(Delegate::Combine(Bind<&Listener::Add>(b), Bind<&Listener::Add>(a))));
