@@ -28,17 +28,22 @@ template <class A> void* TorvicDelegateArgument(A& argument)
         return &argument;
 }
 
-// The typed call: `R result = callback(a, b)` is `TorvicInvokeDelegate<R>(callback, a, b)`.
-template <class R = void, class... A> R TorvicInvokeDelegate(Delegate* delegate, A... arguments)
+// A call's result as the typed call returns it: a reference as itself, a value unboxed.
+template <class R> R TorvicDelegateResult(TorvicObject* result)
 {
-    void* slots[sizeof...(A) + 1] = {TorvicDelegateArgument(arguments)...};
-    TorvicObject* result = TorvicInvokeDelegateUntyped(delegate, slots, static_cast<int32_t>(sizeof...(A)));
     if constexpr (std::is_void_v<R>)
         return;
     else if constexpr (kTorvicIsReference<R>)
         return reinterpret_cast<R>(result);
     else
         return result != nullptr ? *static_cast<R*>(torvic_object_unbox(result)) : R{};
+}
+
+// The typed call: `R result = callback(a, b)` is `TorvicInvokeDelegate<R>(callback, a, b)`.
+template <class R = void, class... A> R TorvicInvokeDelegate(Delegate* delegate, A... arguments)
+{
+    void* slots[sizeof...(A) + 1] = {TorvicDelegateArgument(arguments)...};
+    return TorvicDelegateResult<R>(TorvicInvokeDelegateUntyped(delegate, slots, static_cast<int32_t>(sizeof...(A))));
 }
 
 // System.IAsyncResult: an asynchronous call's state.
@@ -113,12 +118,6 @@ IAsyncResult* TorvicBeginInvokeDelegate(Delegate* delegate, AsyncCallback* callb
 
 template <class R = void> R TorvicEndInvokeDelegate(Delegate* delegate, IAsyncResult* result)
 {
-    TorvicObject* value = TorvicEndInvokeDelegateUntyped(delegate, result);
-    if constexpr (std::is_void_v<R>)
-        return;
-    else if constexpr (kTorvicIsReference<R>)
-        return reinterpret_cast<R>(value);
-    else
-        return value != nullptr ? *static_cast<R*>(torvic_object_unbox(value)) : R{};
+    return TorvicDelegateResult<R>(TorvicEndInvokeDelegateUntyped(delegate, result));
 }
 } // namespace Managed::System
