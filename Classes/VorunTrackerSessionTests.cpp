@@ -5,22 +5,28 @@
 // threads while the scripted clock never waits, so a timer of the run loop holds each frame until
 // every request in flight has finished: the session then replays the same whatever the host's
 // speed. The runs end on what can be seen (the server's requests, the verifier's statuses, the
-// stored queue), never on time.
+// stored queue), never on time. The frame that first shows the verified status is also captured by
+// the screenshot service and compared with its PNG.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/core/CoreModuleObject.h"
+#include "Managed/EngineApi/core/CoreModuleTextures.h"
+#include "Managed/PluginScripts/PluginScriptsDelegates.h"
 #include "Managed/PluginScripts/PluginScriptsOrigin.h"
 #include "Managed/PluginScripts/ReachabilityVerifier.h"
+#include "Managed/PluginScripts/ServiceObjects.h"
 #include "Modules/VorunWebRequest/Platform/TransportiPhone.h"
 #include "Modules/VorunWebRequest/VorunWebRequest.h"
 #include "Modules/VorunWebRequest/VorunWebRequestManager.h"
 #include "Platform/Foundation/URLLoading/TestSupport/LoopbackHttpServer.h"
+#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 #include "Platform/System/PlatformNetworkReachability.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Files/PlatformFolders.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/PlayerPrefs/PlayerPrefs.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
 
@@ -56,6 +62,19 @@ constexpr char kSecondRunEvents[] = "0 reachability 2\n";
 // probe saw them at each LateUpdate, each change once.
 std::string g_Origin;
 std::vector<int> g_Statuses;
+
+// The screenshot the probe asked for in the frame that first showed the verified status, as its
+// callback saw the texture: rows bottom up, three bytes a pixel.
+struct Capture
+{
+    bool taken = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t format = -1;
+    int32_t mipCount = 0;
+    std::vector<uint8_t> rgb;
+};
+Capture g_Capture;
 } // namespace
 
 namespace Managed::TrackerSession
@@ -78,7 +97,32 @@ struct TrackerSessionProbe : MonoBehaviour
             return;
         const int status = static_cast<int>(verifier->status);
         if (g_Statuses.empty() || g_Statuses.back() != status)
+        {
+            if (status == static_cast<int>(ReachabilityVerifier::Status::Verified) &&
+                std::find(g_Statuses.begin(), g_Statuses.end(), status) == g_Statuses.end())
+                ScreenshotTaker::Capture(
+                    NewStaticDelegate<ScreenshotTaker::TextureCallback, &TrackerSessionProbe::OnCapture>());
             g_Statuses.push_back(status);
+        }
+    }
+
+    static void OnCapture(Texture2D* texture)
+    {
+        const auto* native = static_cast<::Texture2D*>(texture->GetNativePointer());
+        g_Capture.taken = true;
+        g_Capture.width = texture->get_width();
+        g_Capture.height = texture->get_height();
+        g_Capture.format = static_cast<int32_t>(native->GetTextureFormat());
+        g_Capture.mipCount = native->GetMipCount();
+        g_Capture.rgb.clear();
+        for (int32_t y = 0; y < g_Capture.height; ++y)
+            for (int32_t x = 0; x < g_Capture.width; ++x)
+            {
+                const Color color = texture->GetPixel(x, y);
+                for (const float channel : {color.r, color.g, color.b})
+                    g_Capture.rgb.push_back(static_cast<uint8_t>(std::lround(channel * 255.0f)));
+            }
+        Object::DestroyImmediate(texture);
     }
 };
 
@@ -86,6 +130,7 @@ TORVIC_CLASS(kProbeAssembly, TrackerSessionProbe, MonoBehaviour, "Game", "Tracke
 {
     Method<&TrackerSessionProbe::PointAtServer>("PointAtServer");
     Method<&TrackerSessionProbe::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
+    Method<&TrackerSessionProbe::OnCapture>("OnCapture", kTorvicMethodPrivate | kTorvicMethodStatic);
 }
 } // namespace Managed::TrackerSession
 
@@ -225,6 +270,52 @@ struct SessionRun
     bool queueSeen = false;
 };
 
+// The capture's texture against the frame file: the PNG's size, RGB24 without mipmaps, and every
+// pixel's three bytes the same (the texture's rows run bottom up, the file's top down).
+void CheckCaptureAgainstFrame(const std::string& frame, std::vector<std::string>& problems)
+{
+    if (!g_Capture.taken)
+    {
+        problems.push_back("the screenshot's callback never ran");
+        return;
+    }
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgba;
+    if (!ReadPNG(frame, width, height, rgba))
+    {
+        problems.push_back("the verified frame is not a PNG: " + frame);
+        return;
+    }
+    if (g_Capture.width != static_cast<int32_t>(width) || g_Capture.height != static_cast<int32_t>(height) ||
+        g_Capture.format != 3 || g_Capture.mipCount != 1)
+    {
+        problems.push_back("the screenshot is " + std::to_string(g_Capture.width) + " x " +
+                           std::to_string(g_Capture.height) + " in format " + std::to_string(g_Capture.format) +
+                           " with " + std::to_string(g_Capture.mipCount) + " mip levels, the frame " +
+                           std::to_string(width) + " x " + std::to_string(height));
+        return;
+    }
+    size_t differing = 0;
+    std::string first;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint8_t* file = &rgba[(size_t(height - 1 - y) * width + x) * 4];
+            const uint8_t* texture = &g_Capture.rgb[(size_t(y) * width + x) * 3];
+            if (std::equal(texture, texture + 3, file))
+                continue;
+            if (differing++ == 0)
+                first = " first at (" + std::to_string(x) + ", " + std::to_string(y) +
+                        "): " + std::to_string(texture[0]) + " " + std::to_string(texture[1]) + " " +
+                        std::to_string(texture[2]) + " against " + std::to_string(file[0]) + " " +
+                        std::to_string(file[1]) + " " + std::to_string(file[2]);
+        }
+    if (differing != 0)
+        problems.push_back("the screenshot differs from its frame in " + std::to_string(differing) + " pixels," +
+                           first);
+}
+
 using DoneCheck = bool (*)(const std::vector<LoopbackRequest>& requests);
 
 // Boots the bundle against a server of this run until `done` holds, then quits. The server answers
@@ -255,6 +346,7 @@ SessionRun RunAgainstServer(const std::string& home, const char* events, bool re
                               });
     g_Origin = server.BaseUrl();
     g_Statuses.clear();
+    g_Capture = Capture{};
     std::vector<ShellEvent> parsed;
     std::string error;
     if (!ParseShellEvents(events, parsed, error))
@@ -308,8 +400,12 @@ SessionRun RunAgainstServer(const std::string& home, const char* events, bool re
         return session;
     if (session.verifiedFrame.empty())
         problems.push_back("no frame showed the verified status");
-    else if (const ::testing::AssertionResult matches = MatchesGoldenImage(session.verifiedFrame, golden); !matches)
-        problems.push_back(matches.message());
+    else
+    {
+        if (const ::testing::AssertionResult matches = MatchesGoldenImage(session.verifiedFrame, golden); !matches)
+            problems.push_back(matches.message());
+        CheckCaptureAgainstFrame(session.verifiedFrame, problems);
+    }
     return session;
 }
 

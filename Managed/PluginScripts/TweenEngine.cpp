@@ -385,6 +385,22 @@ template <class Engine, class Builder> void DescribeTweenEngine(Builder& c)
 
 template <class Engine, class Builder> void DescribeNested(Builder& c) { c.template NestedIn<Engine>(); }
 
+// The members a compiler emits for a delegate type besides Invoke.
+template <class Layout, class Engine, class Builder> void DescribeAsyncDelegate(Builder& c)
+{
+    c.template NestedIn<Engine>();
+    c.template Method<&Layout::BeginInvoke>("BeginInvoke", kTorvicMethodPublic | kTorvicMethodVirtual);
+    c.template Method<&Layout::EndInvoke>("EndInvoke", kTorvicMethodPublic | kTorvicMethodVirtual);
+}
+template <class Engine, class Builder> void DescribeApplyStep(Builder& c)
+{
+    DescribeAsyncDelegate<typename Engine::ApplyStep, Engine>(c);
+}
+template <class Engine, class Builder> void DescribeEaseCurve(Builder& c)
+{
+    DescribeAsyncDelegate<typename Engine::EaseCurve, Engine>(c);
+}
+
 template <class Engine, class Builder> void DescribeLoopMode(Builder& c)
 {
     using LoopMode = typename Engine::LoopMode;
@@ -488,13 +504,13 @@ VORUN_TWEEN_CLASS(TweenEngine, TweenEngine::ColorProperty, System::Enum, "ColorP
 VORUN_TWEEN_CLASS(TweenEngine2, TweenEngine2::ColorProperty, System::Enum, "ColorProperty", kNestedEnum,
                   DescribeColorProperty)
 VORUN_TWEEN_CLASS(TweenEngine, TweenEngine::ApplyStep, System::MulticastDelegate, "ApplyStep", kNestedSealed,
-                  DescribeNested)
+                  DescribeApplyStep)
 VORUN_TWEEN_CLASS(TweenEngine2, TweenEngine2::ApplyStep, System::MulticastDelegate, "ApplyStep", kNestedSealed,
-                  DescribeNested)
+                  DescribeApplyStep)
 VORUN_TWEEN_CLASS(TweenEngine, TweenEngine::EaseCurve, System::MulticastDelegate, "EaseCurve", kNestedSealed,
-                  DescribeNested)
+                  DescribeEaseCurve)
 VORUN_TWEEN_CLASS(TweenEngine2, TweenEngine2::EaseCurve, System::MulticastDelegate, "EaseCurve", kNestedSealed,
-                  DescribeNested)
+                  DescribeEaseCurve)
 VORUN_TWEEN_CLASS(TweenEngine, TweenEngine::SplinePath, System::Object, "SplinePath", kTorvicTypeNestedPublic,
                   DescribeSplinePath)
 VORUN_TWEEN_CLASS(TweenEngine2, TweenEngine2::SplinePath, System::Object, "SplinePath", kTorvicTypeNestedPublic,

@@ -16,6 +16,7 @@
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Managed/PluginScripts/TweenEngineKeys.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 #include <cstdint>
@@ -95,10 +96,21 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
     // Bound to an instance method of the component; no arguments, no result.
     struct ApplyStep : System::MulticastDelegate
     {
+        System::IAsyncResult* BeginInvoke(System::AsyncCallback* callback, System::Object* state)
+        {
+            return System::TorvicBeginInvokeDelegate(this, callback, state);
+        }
+        void EndInvoke(System::IAsyncResult* result) { System::TorvicEndInvokeDelegate(this, result); }
     };
     // (start, end, t) to the eased value; bound to one of the curves.
     struct EaseCurve : System::MulticastDelegate
     {
+        System::IAsyncResult* BeginInvoke(float start, float end, float value, System::AsyncCallback* callback,
+                                          System::Object* state)
+        {
+            return System::TorvicBeginInvokeDelegate(this, callback, state, start, end, value);
+        }
+        float EndInvoke(System::IAsyncResult* result) { return System::TorvicEndInvokeDelegate<float>(this, result); }
     };
 
     // The curve of a waypoint travel: its own copy of the control points.

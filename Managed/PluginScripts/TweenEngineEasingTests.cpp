@@ -3,6 +3,7 @@
 #include "Managed/PluginScripts/TweenEngineTestFixture.h"
 
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
+#include "Platform/Torvic/ClassLibrary/CorlibThread.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,17 @@
 
 namespace TweenTests
 {
+// A step that notes the managed id of the thread it ran on.
+struct StepProbe : System::Object
+{
+    static inline int32_t s_Thread = 0;
+    static void Step() { s_Thread = System::Threading::Thread::get_CurrentThread()->get_ManagedThreadId(); }
+};
+TORVIC_CLASS("PluginScriptsTweenTests.dll", StepProbe, System::Object, "TweenTests", "StepProbe", kTorvicTypePublic)
+{
+    Method<&StepProbe::Step>("Step");
+}
+
 namespace
 {
 using CoreModuleValueTests::SameBits;
@@ -253,6 +265,45 @@ TEST_F(TweenEasingTest, ThePluginClassDefaultsInDeclarationOrder)
     EXPECT_FALSE(D::defaultUseRealTime);
     EXPECT_EQ(D::defaultUp.x + D::defaultUp.z, 0.0f);
     EXPECT_EQ(D::defaultUp.y, 1.0f);
+}
+
+// Both delegates of both classes run to their end on a worker thread: the easing delegate's
+// begin boxes its three floats and its end unboxes the eased value.
+template <class Engine> void CheckAsynchronousDelegates()
+{
+    auto* component = reinterpret_cast<Engine*>(torvic_object_new(TorvicClassOf<Engine>()));
+    component->easing = static_cast<int32_t>(Engine::EaseKind::QuadraticInOut);
+    component->BindEasing();
+    ASSERT_NE(component->easeFunction, nullptr);
+    System::IAsyncResult* eased = component->easeFunction->BeginInvoke(0.0f, 10.0f, 0.25f, nullptr, nullptr);
+    auto* arguments = reinterpret_cast<System::AsyncResult*>(eased)->arguments;
+    ASSERT_EQ(TorvicArrayLength(arguments), 3);
+    const float given[] = {0.0f, 10.0f, 0.25f};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        System::Object* boxed = TorvicArrayAt(arguments, i);
+        ASSERT_NE(boxed, nullptr);
+        EXPECT_EQ(boxed->klass, TorvicClassOf<float>());
+        EXPECT_TRUE(SameBits(*static_cast<float*>(torvic_object_unbox(boxed)), given[i])) << i;
+    }
+    const float value = component->easeFunction->EndInvoke(eased);
+    EXPECT_TRUE(SameBits(value, 1.25f)) << value;
+
+    auto* step =
+        reinterpret_cast<typename Engine::ApplyStep*>(torvic_object_new(TorvicClassOf<typename Engine::ApplyStep>()));
+    step->method = TorvicMethodOf<&StepProbe::Step>();
+    StepProbe::s_Thread = 0;
+    System::IAsyncResult* stepped = step->BeginInvoke(nullptr, nullptr);
+    step->EndInvoke(stepped);
+    EXPECT_TRUE(TorvicCallVirtual<&System::IAsyncResult::get_IsCompleted>(stepped));
+    EXPECT_GT(StepProbe::s_Thread, 0);
+    EXPECT_NE(StepProbe::s_Thread, System::Threading::Thread::get_CurrentThread()->get_ManagedThreadId());
+}
+
+TEST_F(TweenEasingTest, TheStepAndEasingDelegatesRunAsynchronouslyToTheirEnd)
+{
+    CheckAsynchronousDelegates<TweenEngine>();
+    CheckAsynchronousDelegates<TweenEngine2>();
 }
 } // namespace
 } // namespace TweenTests

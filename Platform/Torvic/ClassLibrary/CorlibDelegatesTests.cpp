@@ -1,10 +1,12 @@
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
+#include "Platform/Torvic/ClassLibrary/CorlibThread.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,6 +40,22 @@ struct Listener : Object
     int32_t Loose(int32_t value, Object*) { return value + 1; }
     int32_t Narrow(float, TorvicString*) { return 0; }
     TorvicString* Label(int32_t, TorvicString* label) { return label; }
+    // The managed id of the thread it runs on.
+    static int32_t ThreadId(int32_t, TorvicString*)
+    {
+        return Threading::Thread::get_CurrentThread()->get_ManagedThreadId();
+    }
+    // Returns its value once the gate is open.
+    static int32_t Held(int32_t value, TorvicString*)
+    {
+        Gate()->WaitOne();
+        return value;
+    }
+    static Threading::ManualResetEvent*& Gate()
+    {
+        static Threading::ManualResetEvent* gate = nullptr;
+        return gate;
+    }
 
     static std::string Utf8(TorvicString* text)
     {
@@ -74,6 +92,38 @@ TORVIC_CLASS("CorlibDelegateTests.dll", Listener, Object, "DelegateTests", "List
     Method<&Listener::Loose>("Loose");
     Method<&Listener::Narrow>("Narrow");
     Method<&Listener::Label>("Label");
+    Method<&Listener::ThreadId>("ThreadId");
+    Method<&Listener::Held>("Held");
+}
+
+// An asynchronous call's completion as its callback saw it.
+struct Completion : Object
+{
+    static IAsyncResult*& Seen()
+    {
+        static IAsyncResult* seen = nullptr;
+        return seen;
+    }
+    static bool& SeenCompleted()
+    {
+        static bool completed = false;
+        return completed;
+    }
+    static Threading::ManualResetEvent*& Called()
+    {
+        static Threading::ManualResetEvent* called = nullptr;
+        return called;
+    }
+    static void Done(IAsyncResult* result)
+    {
+        Seen() = result;
+        SeenCompleted() = TorvicCallVirtual<&IAsyncResult::get_IsCompleted>(result);
+        Called()->Set();
+    }
+};
+TORVIC_CLASS("CorlibDelegateTests.dll", Completion, Object, "DelegateTests", "Completion", kTorvicTypePublic)
+{
+    Method<&Completion::Done>("Done");
 }
 TORVIC_CLASS("CorlibDelegateTests.dll", Tally, ValueType, "DelegateTests", "Tally",
              kTorvicTypePublic | kTorvicTypeSealed)
@@ -268,7 +318,9 @@ TEST_F(CorlibDelegates, DelegatesAreEqualByClassMethodTargetAndPartsAndKeyDictio
     {
         EXPECT_EQ(addOnA->Equals(c.other), c.equal) << c.what;
         if (c.equal)
+        {
             EXPECT_EQ(addOnA->GetHashCode(), c.other->GetHashCode()) << c.what;
+        }
     }
     EXPECT_TRUE(pair->Equals(Delegate::Combine(Bind<&Listener::Add>(a), Bind<&Listener::Add>(b))));
     EXPECT_FALSE(pair->Equals(Delegate::Combine(Bind<&Listener::Add>(b), Bind<&Listener::Add>(a))));
@@ -371,5 +423,123 @@ TEST_F(CorlibDelegates, StaticCreationRaisesOnAMismatchAndNullArguments)
         Raised([&]
                { Delegate::CreateDelegate(nullptr, Reflection::MethodInfo::New(TorvicMethodOf<&Listener::Twice>())); }),
         "ArgumentNullException");
+}
+
+Threading::ManualResetEvent* NewEvent()
+{
+    auto* event =
+        reinterpret_cast<Threading::ManualResetEvent*>(torvic_object_new(TorvicClassOf<Threading::ManualResetEvent>()));
+    event->Construct(false);
+    return event;
+}
+
+bool IsCompleted(IAsyncResult* result) { return TorvicCallVirtual<&IAsyncResult::get_IsCompleted>(result); }
+
+// BeginInvoke boxes the arguments and runs the call on a worker thread; EndInvoke waits and hands
+// back the last part's result, on a value-type target too.
+TEST_F(CorlibDelegates, AnAsynchronousCallRunsOnAWorkerAndItsEndReturnsTheResult)
+{
+    int32_t start = 3;
+    TorvicObject* box = torvic_value_box(TorvicClassOf<Tally>(), &start);
+    const struct
+    {
+        const char* what;
+        Callback* callback;
+        int32_t expected;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"on a target", Bind<&Listener::Add>(NewListener("first", 10)), 15, {"first:go"}},
+        {"static", Bind<&Listener::Twice>(nullptr), 10, {}},
+        {"combined",
+         Combine({Bind<&Listener::Add>(NewListener("a", 1)), Bind<&Listener::Add>(NewListener("b", 2))}),
+         7,
+         {"a:go", "b:go"}},
+        {"on a boxed value", Bind<&Tally::Bump>(box), 8, {}},
+    };
+    for (const auto& c : cases)
+    {
+        CallLog().clear();
+        Object* state = reinterpret_cast<Object*>(Text(c.what));
+        IAsyncResult* result = TorvicBeginInvokeDelegate(c.callback, nullptr, state, 5, Text("go"));
+        ASSERT_NE(result, nullptr) << c.what;
+        EXPECT_EQ(TorvicCallVirtual<&IAsyncResult::get_AsyncState>(result), state) << c.what;
+        EXPECT_EQ(TorvicEndInvokeDelegate<int32_t>(c.callback, result), c.expected) << c.what;
+        EXPECT_TRUE(IsCompleted(result)) << c.what;
+        EXPECT_EQ(CallLog(), c.calls) << c.what;
+    }
+    EXPECT_EQ(static_cast<Tally*>(torvic_object_unbox(box))->count, 8);
+
+    Callback* where = Bind<&Listener::ThreadId>(nullptr);
+    const int32_t worker =
+        TorvicEndInvokeDelegate<int32_t>(where, TorvicBeginInvokeDelegate(where, nullptr, nullptr, 0, Text("")));
+    EXPECT_GT(worker, 0);
+    EXPECT_NE(worker, Threading::Thread::get_CurrentThread()->get_ManagedThreadId());
+}
+
+// The call is pending while its method runs; then the wait handle is set, the end returns at once
+// and the callback gets the completed result on the worker.
+TEST_F(CorlibDelegates, AnAsynchronousCallCompletesWhenItsMethodReturnsAndThenCallsBack)
+{
+    Listener::Gate() = NewEvent();
+    Completion::Called() = NewEvent();
+    Completion::Seen() = nullptr;
+    auto* done = reinterpret_cast<AsyncCallback*>(torvic_object_new(TorvicClassOf<AsyncCallback>()));
+    done->method = TorvicMethodOf<&Completion::Done>();
+    Callback* held = Bind<&Listener::Held>(nullptr);
+    IAsyncResult* result = TorvicBeginInvokeDelegate(held, done, nullptr, 42, Text(""));
+    EXPECT_FALSE(IsCompleted(result));
+    Listener::Gate()->Set();
+    TorvicCallVirtual<&IAsyncResult::get_AsyncWaitHandle>(result)->WaitOne();
+    EXPECT_TRUE(IsCompleted(result));
+    EXPECT_EQ(TorvicEndInvokeDelegate<int32_t>(held, result), 42);
+    Completion::Called()->WaitOne();
+    EXPECT_EQ(Completion::Seen(), result);
+    EXPECT_TRUE(Completion::SeenCompleted());
+}
+
+// The call's exception reaches the caller of EndInvoke; misuse raises the managed exceptions.
+TEST_F(CorlibDelegates, EndInvokeRethrowsTheCallsExceptionAndRefusesMisuse)
+{
+    Listener* listener = NewListener("a", 0);
+    Callback* failing =
+        Combine({Bind<&Listener::Add>(listener), Bind<&Listener::Fail>(listener), Bind<&Listener::Add>(listener)});
+    IAsyncResult* failed = TorvicBeginInvokeDelegate(failing, nullptr, nullptr, 1, Text("x"));
+    std::string message;
+    try
+    {
+        TorvicEndInvokeDelegate<int32_t>(failing, failed);
+    }
+    catch (const TorvicManagedException& e)
+    {
+        message = std::string(e.GetObject()->klass->name) + ": " +
+                  Listener::Utf8(reinterpret_cast<Exception*>(e.GetObject())->_message);
+    }
+    EXPECT_EQ(message, "InvalidOperationException: listener failed");
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"a:x", "fail"}));
+
+    Callback* add = Bind<&Listener::Add>(listener);
+    Callback* other = Bind<&Listener::Add>(listener);
+    IAsyncResult* ended = TorvicBeginInvokeDelegate(add, nullptr, nullptr, 1, Text("y"));
+    TorvicEndInvokeDelegate<int32_t>(add, ended);
+    IAsyncResult* pending = TorvicBeginInvokeDelegate(add, nullptr, nullptr, 1, Text("z"));
+    const struct
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* exception;
+    } cases[] = {
+        {"begin on null", [] { TorvicBeginInvokeDelegate(nullptr, nullptr, nullptr, 1, Text("")); },
+         "NullReferenceException"},
+        {"end of null", [&] { TorvicEndInvokeDelegate<int32_t>(add, nullptr); }, "ArgumentNullException"},
+        {"end of another delegate's call", [&] { TorvicEndInvokeDelegate<int32_t>(other, pending); },
+         "ArgumentException"},
+        {"end of an object that is no call",
+         [&] { TorvicEndInvokeDelegate<int32_t>(add, reinterpret_cast<IAsyncResult*>(listener)); },
+         "ArgumentException"},
+        {"second end", [&] { TorvicEndInvokeDelegate<int32_t>(add, ended); }, "InvalidOperationException"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Raised(c.call), c.exception) << c.what;
+    EXPECT_EQ(TorvicEndInvokeDelegate<int32_t>(add, pending), 1);
 }
 } // namespace
