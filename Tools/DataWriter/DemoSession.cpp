@@ -1,25 +1,10 @@
 #include "Tools/DataWriter/DemoSession.h"
 
 #include "Tools/DataWriter/PaintedImage.h"
+#include "Tools/DataWriter/ProjectFolderWriter.h"
 
 #include <algorithm>
-#include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-
-namespace
-{
-bool WriteBytes(const std::filesystem::path& path, const std::string& bytes, std::string& error)
-{
-    std::ofstream file(path, std::ios::binary);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (file.good())
-        return true;
-    error = "cannot write " + path.string();
-    return false;
-}
-} // namespace
 
 std::string DemoSessionJson()
 {
@@ -55,14 +40,9 @@ std::vector<uint8_t> DemoCameraImagePng()
 
 bool WriteDemoSession(const std::string& folder, std::string& error)
 {
-    std::error_code code;
-    std::filesystem::create_directories(folder, code);
-    if (code)
-    {
-        error = "cannot make " + folder + ": " + code.message();
-        return false;
-    }
-    const std::vector<uint8_t> png = DemoCameraImagePng();
-    return WriteBytes(std::filesystem::path(folder) / kDemoSessionFile, DemoSessionJson(), error) &&
-           WriteBytes(std::filesystem::path(folder) / kDemoCameraImageFile, std::string(png.begin(), png.end()), error);
+    const std::string json = DemoSessionJson();
+    return WriteProjectFolder(folder,
+                              {{kDemoSessionFile, std::vector<uint8_t>(json.begin(), json.end())},
+                               {kDemoCameraImageFile, DemoCameraImagePng()}},
+                              error);
 }
