@@ -85,11 +85,6 @@ std::string ReadText(const char* path)
     return text.str();
 }
 
-rapidjson::Value Text(const char* text, rapidjson::Document::AllocatorType& allocator)
-{
-    return rapidjson::Value(text, allocator);
-}
-
 // The demo's description with the watcher's assembly loaded and its object (ids 9000 on) in the
 // first scene.
 std::string WatchedDemoProject()
@@ -102,7 +97,7 @@ std::string WatchedDemoProject()
     for (rapidjson::Value& manager : project["managers"].GetArray())
         if (std::strcmp(manager["class"].GetString(), "MonoManager") == 0)
         {
-            manager["fields"]["m_AssemblyNames"].PushBack(Text(kScriptAssembly, allocator), allocator);
+            manager["fields"]["m_AssemblyNames"].PushBack(rapidjson::Value(kScriptAssembly, allocator), allocator);
             manager["fields"]["m_AssemblyTypes"].PushBack(0, allocator);
         }
     rapidjson::Value& scene = project["scenes"][0];
@@ -110,11 +105,10 @@ std::string WatchedDemoProject()
                                 MonoScriptJson(9000, "DemoWatcher", "Game", kScriptAssembly).substr(1) + "]";
     rapidjson::Document added(&allocator);
     added.Parse(objects.c_str());
-    const rapidjson::Value& list = added;
     // The game object, its transform and the behaviour go to the objects, the script to the assets.
-    for (rapidjson::SizeType i = 0; i + 1 < list.Size(); ++i)
-        scene["objects"].PushBack(rapidjson::Value(list[i], allocator), allocator);
-    scene["assets"].PushBack(rapidjson::Value(list[list.Size() - 1], allocator), allocator);
+    for (rapidjson::SizeType i = 0; i + 1 < added.Size(); ++i)
+        scene["objects"].PushBack(rapidjson::Value(added[i], allocator), allocator);
+    scene["assets"].PushBack(rapidjson::Value(added[added.Size() - 1], allocator), allocator);
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     project.Accept(writer);
