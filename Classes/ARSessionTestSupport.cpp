@@ -25,6 +25,11 @@ void InstallARSessionOrExit(const ScopedTemporaryDirectory& folder, const std::v
     WriteFileOrExit(folder / "camera.png", std::string(cameraPng.begin(), cameraPng.end()));
     const std::string sessionPath = folder / "session.json";
     WriteFileOrExit(sessionPath, sessionJson);
+    InstallARSessionFileOrExit(sessionPath);
+}
+
+void InstallARSessionFileOrExit(const std::string& sessionPath)
+{
     std::string error;
     std::shared_ptr<const ARSessionFile> session = LoadARSessionFile(sessionPath, &error);
     if (!session)

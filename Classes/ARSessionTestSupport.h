@@ -12,5 +12,8 @@
 // the session is refused.
 void InstallARSessionOrExit(const ScopedTemporaryDirectory& folder, const std::vector<uint8_t>& cameraPng,
                             const std::string& sessionJson);
+// Installs the session file (its images beside it) that the shell's AR session plays; exits when
+// it is refused.
+void InstallARSessionFileOrExit(const std::string& sessionPath);
 // Adds a problem naming the value when it is not within 1e-4 of the expected one.
 void CheckNear(const char* what, double actual, double expected, std::vector<std::string>& problems);

@@ -108,7 +108,8 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
     RegisterGfxDeviceGLES();
     GlobalCallbacks::Get().graphicsCapsComplete.Register(&RecordFinalisedCaps);
 
-    // 30 frames a second (no target frame rate): ten frames, then resign, activate and terminate.
+    // 60 frames a second (the demo's AR camera driver asks for it): twenty frames, then resign,
+    // activate and terminate.
     std::vector<ShellEvent> events;
     std::string error;
     ASSERT_TRUE(ParseShellEvents("0.34 resign-active\n0.5 become-active\n0.52 terminate\n", events, error)) << error;
@@ -123,12 +124,12 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
     EXPECT_EQ(application.Run(controller), 0);
     const std::string log = testing::internal::GetCapturedStdout();
 
-    // The forced frame and the repaint of the start, then the display link's ten.
-    EXPECT_EQ(controller.framesAtResign, 12) << log;
-    EXPECT_EQ(controller.framesAfterResign, 13) << "one extra frame delivers the pause";
-    EXPECT_EQ(controller.framesAtActivation, 13) << "no frames while inactive";
+    // The forced frame and the repaint of the start, then the display link's twenty.
+    EXPECT_EQ(controller.framesAtResign, 22) << log;
+    EXPECT_EQ(controller.framesAfterResign, 23) << "one extra frame delivers the pause";
+    EXPECT_EQ(controller.framesAtActivation, 23) << "no frames while inactive";
     // The display link's frame at the activation's moment, then the termination.
-    EXPECT_EQ(controller.GetFramesRun(), 14);
+    EXPECT_EQ(controller.GetFramesRun(), 25);
     const std::vector<std::string> expected = {
         "-> applicationDidFinishLaunching()",
         "-> applicationDidBecomeActive()",
@@ -145,7 +146,7 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
         "LifecycleLogger: OnApplicationQuit",
     };
     EXPECT_EQ(ScriptLines(log), expected) << log;
-    EXPECT_NE(log.find("vorun-player: first scene Assets/Scenes/Presentation.vorun, 3 game objects\n"),
+    EXPECT_NE(log.find("vorun-player: first scene Assets/Scenes/Presentation.vorun, 25 game objects\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("vorun-player: graphics API 3, renderer OpenGL ES 3 (11)\n"), std::string::npos) << log;
@@ -170,7 +171,7 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
     EXPECT_EQ(GetDisplayRecord(0)->height, 96);
     // One file of the view's size per presented frame: every frame but the forced one of the
     // start.
-    EXPECT_EQ(controller.GetFramesPresented(), 13);
+    EXPECT_EQ(controller.GetFramesPresented(), 24);
     int64_t written = 0;
     for (const auto& entry : std::filesystem::directory_iterator(frames))
     {

@@ -1,25 +1,45 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the player and the data writer, writes the sample scene's
-# description and its data bundle, prints the bundle's files as JSON and runs the bundle in the
-# player for 10 frames, writing each presented frame as a PNG file into out/frames. Extra
-# arguments go to the player.
+# Sets up the machine, builds the player and the data writer, writes the demo's data bundle from
+# Samples/Demo/project.json and its AR session, and runs the demo in the player on the session with
+# the demo's events, writing the mixed audio to out/demo.wav and each presented frame as a PNG file
+# into out/frames. With --sample-scene it writes the sample scene's description and bundle instead,
+# prints the bundle's files as JSON and runs it for 10 frames. Other arguments go to the player.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+sampleScene=0
+arguments=()
+for argument in "$@"; do
+  if [ "$argument" = "--sample-scene" ]; then
+    sampleScene=1
+  else
+    arguments+=("$argument")
+  fi
+done
 bash scripts/install-deps.sh
 bash scripts/build.sh release vorun-player vorun-datawriter
 writer=build/release/Tools/DataWriter/vorun-datawriter
-sample=build/release/SampleScene
-bundle=build/release/Bundles/Sample
-mkdir -p "$(dirname "$bundle")"
-"$writer" --sample-scene "$sample"
-"$writer" "$sample/project.json" "$bundle"
-for file in "$bundle"/Data/*; do
-  case "$(basename "$file")" in
-    boot.config) ;;
-    *) "$writer" --dump "$file" ;;
-  esac
-done
+player=build/release/Classes/vorun-player
 # Only this run's frames are left in the folder.
 rm -rf out/frames
 mkdir -p out/frames
-exec build/release/Classes/vorun-player -bundle "$bundle" -frames 10 -png-out out/frames "$@"
+if [ "$sampleScene" = 1 ]; then
+  sample=build/release/SampleScene
+  bundle=build/release/Bundles/Sample
+  mkdir -p "$(dirname "$bundle")"
+  "$writer" --sample-scene "$sample"
+  "$writer" "$sample/project.json" "$bundle"
+  for file in "$bundle"/Data/*; do
+    case "$(basename "$file")" in
+      boot.config) ;;
+      *) "$writer" --dump "$file" ;;
+    esac
+  done
+  exec "$player" -bundle "$bundle" -frames 10 -png-out out/frames ${arguments[@]+"${arguments[@]}"}
+fi
+bundle=build/release/Bundles/Demo
+session=build/release/DemoSession
+mkdir -p "$(dirname "$bundle")"
+"$writer" Samples/Demo/project.json "$bundle"
+"$writer" --demo-session "$session"
+exec "$player" -bundle "$bundle" -ar-session "$session/session.json" -events Samples/Demo/demo-events.txt \
+  -audio-out out/demo.wav -frames 260 -png-out out/frames ${arguments[@]+"${arguments[@]}"}

@@ -3,6 +3,7 @@
 #include "Tools/DataWriter/DataBundleWriter.h"
 #include "Tools/DataWriter/DataFileDump.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
+#include "Tools/DataWriter/DemoSession.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
 #include "Tools/DataWriter/SampleScene.h"
 #include "Tools/DataWriter/SampleUI.h"
@@ -18,6 +19,7 @@ constexpr const char* kUsage =
     "       vorun-datawriter --sample-scene DIR [--splash | --halos | --shadows | --deferred | --prepass |\n"
     "                                            --deferred-hdr | --prepass-hdr]\n"
     "       vorun-datawriter --sample-ui DIR\n"
+    "       vorun-datawriter --demo-session DIR\n"
     "       vorun-datawriter --help\n"
     "\n"
     "Writes the data bundle OUT_DIR from a project description: OUT_DIR/Data holds\n"
@@ -40,6 +42,9 @@ constexpr const char* kUsage =
     "  --sample-ui DIR\n"
     "               write the UI sample's description (DIR/project.json): a button, a text and a\n"
     "               slider on an overlay canvas, driven by touches\n"
+    "  --demo-session DIR\n"
+    "               write the demo's AR session (DIR/session.json) and its camera image, for the\n"
+    "               player's -ar-session\n"
     "  --help       print this text\n"
     "\n"
     "Exit status 0 on success, 1 on any error (nothing is written then).\n";
@@ -99,6 +104,8 @@ int Write(const std::string& descriptionPath, const std::string& bundle, bool ar
     std::string error;
     if (!description.Load(descriptionPath, error))
         return Fail(err, error);
+    if (!ExpandSampleNames(description.Root(), description.Root().GetAllocator(), error))
+        return Fail(err, descriptionPath + ": " + error);
     DataConverterRegistry converters;
     DataFolderOptions options;
     options.converters = &converters;
@@ -131,6 +138,7 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
     bool sample = false;
     std::string sampleUIFolder;
     bool sampleUI = false;
+    std::string sessionFolder;
     const SampleVariantOption* variantOption = nullptr;
     for (int i = 1; i < argc; ++i)
     {
@@ -163,6 +171,12 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
             sample = true;
             sampleFolder = argv[++i] != nullptr ? argv[i] : "";
         }
+        else if (argument == "--demo-session")
+        {
+            if (!sessionFolder.empty() || i + 1 >= argc || argv[i + 1] == nullptr || *argv[i + 1] == '\0')
+                return Fail(err, "--demo-session takes one DIR\n" + std::string(kUsage));
+            sessionFolder = argv[++i];
+        }
         else if (argument == "--sample-ui")
         {
             if (sampleUI || i + 1 >= argc)
@@ -174,6 +188,16 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
             return Fail(err, "unknown option " + argument + "\n" + kUsage);
         else
             positional.push_back(argument);
+    }
+    if (!sessionFolder.empty())
+    {
+        std::string error;
+        if (sample || sampleUI || dump || !positional.empty() || archive || variantOption != nullptr)
+            return Fail(err, "--demo-session takes no other arguments\n" + std::string(kUsage));
+        if (!WriteDemoSession(sessionFolder, error))
+            return Fail(err, error);
+        std::fprintf(out, "%s/%s: the demo's AR session\n", sessionFolder.c_str(), kDemoSessionFile);
+        return 0;
     }
     if (sampleUI)
     {

@@ -101,6 +101,22 @@ bool ExpandNamed(rapidjson::Value& object, const char* key, const NamedJson (&ta
 }
 } // namespace
 
+bool ExpandSampleNames(rapidjson::Value& project, rapidjson::Document::AllocatorType& allocator, std::string& error)
+{
+    if (!project.IsObject() || !project.HasMember("scenes") || !project["scenes"].IsArray())
+        return true;
+    for (rapidjson::Value& scene : project["scenes"].GetArray())
+    {
+        if (!scene.IsObject() || !scene.HasMember("assets") || !scene["assets"].IsArray())
+            continue;
+        for (rapidjson::Value& asset : scene["assets"].GetArray())
+            if (!ExpandNamed(asset, "shader", kSampleShaders, allocator, error) ||
+                !ExpandNamed(asset, "mesh", kSampleMeshes, allocator, error))
+                return false;
+    }
+    return true;
+}
+
 std::string SampleSceneDescription(SampleSceneVariant variant, std::string& error)
 {
     const VariantFile* file = std::find_if(std::begin(kVariantFiles), std::end(kVariantFiles),
@@ -109,22 +125,10 @@ std::string SampleSceneDescription(SampleSceneVariant variant, std::string& erro
     rapidjson::Document project;
     if (!ReadDescriptionWithOverlays(file->file, &FindSampleSceneFile, "Samples/SampleScene", project, error))
         return std::string();
-    if (project.HasMember("scenes") && project["scenes"].IsArray())
+    if (!ExpandSampleNames(project, project.GetAllocator(), error))
     {
-        for (rapidjson::Value& scene : project["scenes"].GetArray())
-        {
-            if (!scene.IsObject() || !scene.HasMember("assets") || !scene["assets"].IsArray())
-                continue;
-            for (rapidjson::Value& asset : scene["assets"].GetArray())
-            {
-                if (!ExpandNamed(asset, "shader", kSampleShaders, project.GetAllocator(), error) ||
-                    !ExpandNamed(asset, "mesh", kSampleMeshes, project.GetAllocator(), error))
-                {
-                    error = path + ": " + error;
-                    return std::string();
-                }
-            }
-        }
+        error = path + ": " + error;
+        return std::string();
     }
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);

@@ -6,6 +6,8 @@
 // (EmbeddedFiles.h), each variant's an overlay of its base (DescriptionOverlay.h); the writer adds
 // the shaders they name (SampleSceneShaders.h, SampleSceneDeferredShaders.h), the meshes
 // (SampleSceneMeshes.h) and the images it paints.
+#include <rapidjson/document.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +33,9 @@ enum class SampleSceneVariant
     LightPrePassHDR,
 };
 
+// Replaces each scene asset's "shader" or "mesh" string by the sample shader or mesh of that
+// name; false with the reason on a name that is none.
+bool ExpandSampleNames(rapidjson::Value& project, rapidjson::Document::AllocatorType& allocator, std::string& error);
 // The variant's project description, from its file under Samples/SampleScene ("project.json",
 // "splash.json", "halos.json", "shadows.json", "deferred.json", "prepass.json", "deferred-hdr.json",
 // "prepass-hdr.json") merged onto its bases, with the shaders and meshes it names by a string built
