@@ -20,7 +20,8 @@ TorvicDomain* torvic_init(const char* rootDomainName, const char* configurationF
 // The domain, created on first use.
 TorvicDomain* torvic_domain_get();
 bool torvic_is_initialized();
-// Stops the runtime's own thread (the finaliser thread) and waits until it has ended. Whoever
+// Waits for the threads torvic_thread_start made, then stops the runtime's own thread (the
+// finaliser thread) and waits until it has ended. Whoever
 // started the runtime calls it before the engine's memory manager shuts down. No finaliser runs
 // after it, and the runtime does not start again; without a started runtime it does nothing.
 void torvic_shutdown();
@@ -211,6 +212,9 @@ TorvicThread* torvic_thread_current();
 // Attaching twice returns the existing record.
 TorvicThread* torvic_thread_attach(TorvicDomain* domain);
 void torvic_thread_detach(TorvicThread* thread);
+// Runs body(context) on a new thread attached to the runtime's domain. torvic_shutdown waits for
+// every such thread that has not ended, so none outlives the runtime.
+void torvic_thread_start(void (*body)(void*), void* context);
 
 // ---- internal calls ---------------------------------------------------------------------
 // Registers under the exact name; a later registration of the name replaces the function.

@@ -9,10 +9,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <pthread.h>
 #include <signal.h>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -283,7 +285,76 @@ void TorvicCollectorInitialize()
     Finalizers().Start();
 }
 
-void torvic_shutdown() { Finalizers().Stop(); }
+namespace
+{
+// The threads torvic_thread_start made: each entry ends with its thread; finished ones are
+// joined when the next one starts, the rest at shutdown.
+struct StartedThreads
+{
+    struct Entry
+    {
+        std::thread thread;
+        std::atomic<bool> finished{false};
+    };
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Entry>> entries;
+
+    void Start(void (*body)(void*), void* context)
+    {
+        std::lock_guard lock(mutex);
+        JoinFinished();
+        auto entry = std::make_unique<Entry>();
+        Entry* running = entry.get();
+        TorvicDomain* domain = torvic_domain_get();
+        entry->thread = std::thread(
+            [running, body, context, domain]
+            {
+                TorvicThread* attached = torvic_thread_attach(domain);
+                body(context);
+                torvic_thread_detach(attached);
+                running->finished.store(true, std::memory_order_release);
+            });
+        entries.push_back(std::move(entry));
+    }
+    void JoinFinished()
+    {
+        for (auto it = entries.begin(); it != entries.end();)
+        {
+            if (!(*it)->finished.load(std::memory_order_acquire))
+            {
+                ++it;
+                continue;
+            }
+            (*it)->thread.join();
+            it = entries.erase(it);
+        }
+    }
+    void JoinAll()
+    {
+        std::vector<std::unique_ptr<Entry>> joining;
+        {
+            std::lock_guard lock(mutex);
+            joining.swap(entries);
+        }
+        for (auto& entry : joining)
+            entry->thread.join();
+    }
+};
+
+StartedThreads& Started()
+{
+    static StartedThreads* started = new StartedThreads();
+    return *started;
+}
+} // namespace
+
+void torvic_thread_start(void (*body)(void*), void* context) { Started().Start(body, context); }
+
+void torvic_shutdown()
+{
+    Started().JoinAll();
+    Finalizers().Stop();
+}
 
 TorvicObject* TorvicAllocate(TorvicClass* klass, size_t size)
 {

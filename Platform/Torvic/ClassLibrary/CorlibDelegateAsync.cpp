@@ -3,7 +3,6 @@
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <atomic>
-#include <thread>
 #include <vector>
 
 namespace Managed::System
@@ -82,18 +81,17 @@ IAsyncResult* TorvicBeginInvokeDelegateUntyped(Delegate* delegate, TorvicArrayOf
     call->callback = callback;
     call->state = state;
     call->handle = handle;
-    // The worker keeps the call alive until it has finished with it.
+    // The worker keeps the call alive until it has finished with it; the runtime waits for the
+    // worker at shutdown.
     const uint32_t keep = torvic_gchandle_new(reinterpret_cast<TorvicObject*>(call), false);
-    TorvicDomain* domain = torvic_domain_get();
-    std::thread(
-        [call, keep, domain]
+    torvic_thread_start(
+        [](void* context)
         {
-            TorvicThread* attached = torvic_thread_attach(domain);
-            RunCall(call);
-            torvic_gchandle_free(keep);
-            torvic_thread_detach(attached);
-        })
-        .detach();
+            const auto handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(context));
+            RunCall(reinterpret_cast<AsyncResult*>(torvic_gchandle_get_target(handle)));
+            torvic_gchandle_free(handle);
+        },
+        reinterpret_cast<void*>(static_cast<uintptr_t>(keep)));
     return reinterpret_cast<IAsyncResult*>(call);
 }
 
