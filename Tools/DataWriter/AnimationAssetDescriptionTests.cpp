@@ -13,6 +13,7 @@
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Tools/DataWriter/HumanoidAvatarTestDescription.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST(AvatarDescription, BonesBecomeASkeletonUnderTheAnimatorsTransformWithPathId
     ASSERT_TRUE(ReadDescribedAvatar(Parse(R"({"bones": [
         {"path": "Hips", "position": [0, 1, 0]},
         {"path": "Hips/Spine", "position": [0, 0.5, 0], "rotation": [0, 0.7071068, 0, 0.7071068]},
-        {"path": "Hips/Spine/Head", "position": [0, 0.5, 0], "scale": [2, 2, 2]}]})"),
+        {"path": "Hips/Spine/Head", "position": [0, 0.5, 0], "scale": [2, 2, 2]}], "rootMotionBone": "Hips"})"),
                                     *source, error))
         << error;
     EXPECT_EQ(source->GetAvatarAllocator().GetBlockCount(), 1u) << "the constant fills its one reserved block";
@@ -93,6 +94,16 @@ TEST(AvatarDescription, BonesBecomeASkeletonUnderTheAnimatorsTransformWithPathId
     EXPECT_NEAR(constant->m_DefaultPose->m_X[2].q.y, 0.7071068f, 1e-7f);
     EXPECT_EQ(constant->m_DefaultPose->m_X[3].s.x, 2.0f);
     EXPECT_FALSE(avatar->IsHuman());
+
+    // The root-motion bone with its bind transform; its skeleton and pose are the avatar's.
+    EXPECT_EQ(constant->m_RootMotionBoneIndex, 1);
+    EXPECT_EQ(constant->m_RootMotionBoneX.t.y, 1.0f);
+    ASSERT_FALSE(constant->m_RootMotionSkeleton.IsNull());
+    EXPECT_EQ(constant->m_RootMotionSkeleton->m_Count, 4u);
+    EXPECT_EQ(constant->m_RootMotionSkeleton->m_ID[2], Hash("Hips/Spine"));
+    ASSERT_EQ(constant->m_RootMotionSkeletonIndexCount, 4u);
+    EXPECT_EQ(constant->m_RootMotionSkeletonIndexArray[3], 3);
+    EXPECT_EQ(constant->m_RootMotionSkeletonPose->m_X[3].t.y, 2.0f);
 }
 
 TEST(AvatarDescription, BadDescriptionsNameTheirKey)
@@ -133,51 +144,11 @@ TEST(AvatarDescription, BadDescriptionsNameTheirKey)
     }
 }
 
-// A T-pose along x facing +z under an unmapped "Root", with an unmapped twist bone between the
-// left forearm and hand and an unmapped head top; the chest leans forward.
-const char* const kHumanoid = R"({"bones": [
-  {"path": "Root"},
-  {"path": "Root/Hips", "position": [0, 1, 0]},
-  {"path": "Root/Hips/Spine", "position": [0, 0.1, 0]},
-  {"path": "Root/Hips/Spine/Chest", "position": [0, 0.2, 0], "rotation": [0.1736482, 0, 0, 0.9848078]},
-  {"path": "Root/Hips/Spine/Chest/Neck", "position": [0, 0.25, 0]},
-  {"path": "Root/Hips/Spine/Chest/Neck/Head", "position": [0, 0.1, 0]},
-  {"path": "Root/Hips/Spine/Chest/Neck/Head/HeadTop", "position": [0, 0.2, 0]},
-  {"path": "Root/Hips/Spine/Chest/LeftArm", "position": [-0.15, 0.2, 0]},
-  {"path": "Root/Hips/Spine/Chest/LeftArm/LeftForeArm", "position": [-0.3, 0, 0]},
-  {"path": "Root/Hips/Spine/Chest/LeftArm/LeftForeArm/Twist", "position": [-0.1, 0, 0]},
-  {"path": "Root/Hips/Spine/Chest/LeftArm/LeftForeArm/Twist/LeftHand", "position": [-0.15, 0, 0]},
-  {"path": "Root/Hips/Spine/Chest/RightArm", "position": [0.15, 0.2, 0]},
-  {"path": "Root/Hips/Spine/Chest/RightArm/RightForeArm", "position": [0.3, 0, 0]},
-  {"path": "Root/Hips/Spine/Chest/RightArm/RightForeArm/RightHand", "position": [0.25, 0, 0]},
-  {"path": "Root/Hips/LeftUpLeg", "position": [-0.1, -0.05, 0]},
-  {"path": "Root/Hips/LeftUpLeg/LeftLeg", "position": [0, -0.45, 0]},
-  {"path": "Root/Hips/LeftUpLeg/LeftLeg/LeftFoot", "position": [0, -0.4, 0]},
-  {"path": "Root/Hips/LeftUpLeg/LeftLeg/LeftFoot/LeftToe", "position": [0, -0.05, 0.12]},
-  {"path": "Root/Hips/RightUpLeg", "position": [0.1, -0.05, 0]},
-  {"path": "Root/Hips/RightUpLeg/RightLeg", "position": [0, -0.45, 0]},
-  {"path": "Root/Hips/RightUpLeg/RightLeg/RightFoot", "position": [0, -0.4, 0]},
-  {"path": "Root/Hips/RightUpLeg/RightLeg/RightFoot/RightToe", "position": [0, -0.05, 0.12]}],
- "human": {"bones": {
-  "Hips": "Root/Hips", "Spine": "Root/Hips/Spine", "Chest": "Root/Hips/Spine/Chest",
-  "Neck": "Root/Hips/Spine/Chest/Neck", "Head": "Root/Hips/Spine/Chest/Neck/Head",
-  "LeftUpperArm": "Root/Hips/Spine/Chest/LeftArm", "LeftLowerArm": "Root/Hips/Spine/Chest/LeftArm/LeftForeArm",
-  "LeftHand": "Root/Hips/Spine/Chest/LeftArm/LeftForeArm/Twist/LeftHand",
-  "RightUpperArm": "Root/Hips/Spine/Chest/RightArm", "RightLowerArm": "Root/Hips/Spine/Chest/RightArm/RightForeArm",
-  "RightHand": "Root/Hips/Spine/Chest/RightArm/RightForeArm/RightHand",
-  "LeftUpperLeg": "Root/Hips/LeftUpLeg", "LeftLowerLeg": "Root/Hips/LeftUpLeg/LeftLeg",
-  "LeftFoot": "Root/Hips/LeftUpLeg/LeftLeg/LeftFoot", "LeftToes": "Root/Hips/LeftUpLeg/LeftLeg/LeftFoot/LeftToe",
-  "RightUpperLeg": "Root/Hips/RightUpLeg", "RightLowerLeg": "Root/Hips/RightUpLeg/RightLeg",
-  "RightFoot": "Root/Hips/RightUpLeg/RightLeg/RightFoot",
-  "RightToes": "Root/Hips/RightUpLeg/RightLeg/RightFoot/RightToe"},
-  "muscles": {"Left Forearm Stretch": [-80, 10]}},
- "rootMotionBone": "Root"})";
-
 ObjectPtr<Avatar> WrittenHumanoid()
 {
     ObjectPtr<Avatar> source = New<Avatar>();
     std::string error;
-    EXPECT_TRUE(ReadDescribedAvatar(Parse(kHumanoid), *source, error)) << error;
+    EXPECT_TRUE(ReadDescribedAvatar(Parse(kHumanoidAvatar), *source, error)) << error;
     EXPECT_EQ(source->GetAvatarAllocator().GetBlockCount(), 1u) << "the constant fills its one reserved block";
     return WrittenAndRead(*source);
 }
@@ -278,13 +249,7 @@ TEST(AvatarDescription, HumanMapsItsBonesToASkeletonOfTheMappedNodesUnderTheirNe
     EXPECT_EQ(human.m_Scale, human.m_RootX.t.y);
     ExpectSameRotation(BodyRotation(human, *global), kQuaternionIdentity, "the bind pose is the reference body");
 
-    // The root-motion bone with its skeleton and pose, the avatar's.
-    EXPECT_EQ(constant.m_RootMotionBoneIndex, 1);
-    ASSERT_FALSE(constant.m_RootMotionSkeleton.IsNull());
-    EXPECT_EQ(constant.m_RootMotionSkeleton->m_Count, avatarSkeleton.m_Count);
-    ASSERT_EQ(constant.m_RootMotionSkeletonIndexCount, avatarSkeleton.m_Count);
-    EXPECT_EQ(constant.m_RootMotionSkeletonIndexArray[5], 5);
-    EXPECT_EQ(constant.m_RootMotionSkeletonPose->m_X[2].t.y, 1.0f);
+    EXPECT_EQ(constant.m_RootMotionBoneIndex, -1);
 }
 
 TEST(AvatarDescription, HumanAxesGiveTheBindPoseAtZeroMusclesAlongTheBonesWithinTheMuscleRanges)
