@@ -69,9 +69,6 @@ bool ReadBones(const JsonValue& description, std::vector<DescribedBone>& bones, 
 
 uint32_t Hash(const std::string& text) { return CRC32(text.data(), text.size()); }
 
-constexpr float kDefaultMuscleDegrees = 40.0f;
-constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
-
 struct DescribedHuman
 {
     // Avatar node of each human bone, -1 when not mapped.

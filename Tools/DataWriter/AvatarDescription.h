@@ -24,6 +24,10 @@
 
 class Avatar;
 
+// A human's muscle range where the description gives none, each way.
+inline constexpr float kDefaultMuscleDegrees = 40.0f;
+inline constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
+
 // Fills avatar from the description; false with a message that names the JSON key.
 bool ReadDescribedAvatar(const rapidjson::Value& description, Avatar& avatar, std::string& error);
 
