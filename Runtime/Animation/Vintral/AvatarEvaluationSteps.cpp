@@ -250,10 +250,7 @@ xform NodeWorldX(const Skeleton& skeleton, const SkeletonPose& local, int32_t no
         x = Compose(local.m_X[parent], x);
     return x;
 }
-} // namespace
 
-namespace
-{
 // The local of human node i under its avatar parent, from the human globals: the avatar nodes
 // between it and its human parent (a twist bone the human leaves out) stand in their default pose.
 xform LocalUnderAvatarParent(const AvatarConstant& avatar, const int32_t* index, uint32_t i, const SkeletonPose& global)
@@ -267,7 +264,8 @@ xform LocalUnderAvatarParent(const AvatarConstant& avatar, const int32_t* index,
     if (node < 0 || uint32_t(node) >= avatarSkeleton.m_Count || defaults == nullptr ||
         i >= avatar.m_HumanSkeletonIndexCount)
         return InverseCompose(parentX, global.m_X[i]);
-    // The avatar nodes from the node's parent up to the human parent's node, nearest first.
+    // The avatar nodes from the node's parent up to the human parent's node, nearest first; a
+    // longer chain than this takes the human parent as the avatar parent.
     int32_t between[64];
     int32_t count = 0;
     int32_t at = avatarSkeleton.m_Node[node].m_ParentId;
