@@ -1,7 +1,10 @@
 #include "Tools/DataWriter/AnimationAssetDump.h"
 
+#include "Runtime/Animation/Vintral/Human.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Tools/DataWriter/AvatarDescription.h"
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -185,6 +188,58 @@ bool ClipBlock(const JsonValue& fields, JsonValue& block, Allocator& allocator)
     return true;
 }
 
+// The human part of an avatar block: each mapped bone's path and the muscle ranges other than
+// the writer's default, in degrees.
+bool HumanBlock(const JsonValue& human, const JsonValue& skeleton, const std::map<uint32_t, std::string>& names,
+                JsonValue& block, Allocator& allocator)
+{
+    const JsonValue& ids = ArrayOr(Member(skeleton, "m_ID"));
+    const JsonValue& nodes = ArrayOr(Member(skeleton, "m_Node"));
+    const JsonValue& axes = ArrayOr(Member(skeleton, "m_AxesArray"));
+    const JsonValue& mapped = ArrayOr(Member(human, "m_HumanBoneIndex"));
+    if (nodes.Size() != ids.Size() || mapped.Size() != uint32_t(vintral::kHumanBoneCount))
+        return false;
+    JsonValue bones(rapidjson::kObjectType), muscles(rapidjson::kObjectType);
+    for (int32_t bone = 0; bone < vintral::kHumanBoneCount; ++bone)
+    {
+        const JsonValue& node = mapped[rapidjson::SizeType(bone)];
+        if (!node.IsInt() || node.GetInt() < 0)
+            continue;
+        std::string path;
+        if (node.GetUint() >= ids.Size() || !NameOf(names, &ids[node.GetUint()], path))
+            return false;
+        bones.AddMember(JsonValue(vintral::BoneNameOf(bone), allocator), Text(path, allocator), allocator);
+        const JsonValue* axesId = Member(nodes[node.GetUint()], "m_AxesId");
+        if (axesId == nullptr || !axesId->IsInt() || axesId->GetInt() < 0 || axesId->GetUint() >= axes.Size())
+            continue;
+        const JsonValue* limit = Member(axes[axesId->GetUint()], "m_Limit");
+        const JsonValue* minimum = limit != nullptr ? Member(*limit, "m_Min") : nullptr;
+        const JsonValue* maximum = limit != nullptr ? Member(*limit, "m_Max") : nullptr;
+        for (int32_t axis = 0; axis < 3 && minimum != nullptr && maximum != nullptr; ++axis)
+        {
+            const int32_t muscle = vintral::BoneMuscleIndex(bone, axis);
+            const char* lane = axis == 0 ? "x" : axis == 1 ? "y" : "z";
+            const JsonValue* low = Member(*minimum, lane);
+            const JsonValue* high = Member(*maximum, lane);
+            if (muscle < 0 || low == nullptr || high == nullptr || !low->IsNumber() || !high->IsNumber())
+                continue;
+            const float range[2] = {low->GetFloat() / kRadiansPerDegree, high->GetFloat() / kRadiansPerDegree};
+            if (std::fabs(range[0] + kDefaultMuscleDegrees) < 1e-4f &&
+                std::fabs(range[1] - kDefaultMuscleDegrees) < 1e-4f)
+                continue;
+            JsonValue pair(rapidjson::kArrayType);
+            pair.PushBack(range[0], allocator).PushBack(range[1], allocator);
+            muscles.AddMember(JsonValue(vintral::MuscleNameOf(muscle), allocator), pair, allocator);
+        }
+    }
+    JsonValue out(rapidjson::kObjectType);
+    out.AddMember("bones", bones, allocator);
+    if (muscles.MemberCount() > 0)
+        out.AddMember("muscles", muscles, allocator);
+    block.AddMember("human", out, allocator);
+    return true;
+}
+
 bool AvatarBlock(const JsonValue& fields, JsonValue& block, Allocator& allocator)
 {
     const std::map<uint32_t, std::string> names = Names(fields);
@@ -212,7 +267,20 @@ bool AvatarBlock(const JsonValue& fields, JsonValue& block, Allocator& allocator
     }
     block.SetObject();
     block.AddMember("bones", bones, allocator);
-    return true;
+    const JsonValue* rootMotionBone = Member(*constant, "m_RootMotionBoneIndex");
+    if (rootMotionBone != nullptr && rootMotionBone->IsInt() && rootMotionBone->GetInt() > 0)
+    {
+        std::string path;
+        if (uint32_t(rootMotionBone->GetInt()) >= ids.Size() || !NameOf(names, &ids[rootMotionBone->GetUint()], path))
+            return false;
+        block.AddMember("rootMotionBone", Text(path, allocator), allocator);
+    }
+    const JsonValue* human = Target(*constant, "m_Human");
+    const JsonValue* humanSkeleton = human != nullptr ? Target(*human, "m_Skeleton") : nullptr;
+    const JsonValue& humanIds = ArrayOr(humanSkeleton != nullptr ? Member(*humanSkeleton, "m_ID") : nullptr);
+    if (humanIds.Empty())
+        return true;
+    return HumanBlock(*human, *humanSkeleton, names, block, allocator);
 }
 
 const char* ModeName(uint32_t mode)

@@ -4,6 +4,7 @@
 #include "Tools/DataWriter/AnimatorControllerDescription.h"
 #include "Tools/DataWriter/AvatarDescription.h"
 #include "Tools/DataWriter/DataWriterTestHelpers.h"
+#include "Tools/DataWriter/HumanoidAvatarTestDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -71,5 +72,32 @@ TEST(AnimationAssetDump, AControllerStateThatPlaysNoClipPrintsWithoutOne)
     EXPECT_EQ(block["layers"][0]["weight"].GetFloat(), 0.5f);
     EXPECT_STREQ(block["layers"][0]["defaultState"].GetString(), "Empty");
     EXPECT_FALSE(block["layers"][0]["states"][0].HasMember("clip"));
+}
+TEST(AnimationAssetDump, AHumanoidAvatarPrintsItsHumanAndRootMotionBone)
+{
+    ScopedTemporaryDirectory folder;
+    std::vector<DataFolderFile> files;
+    rapidjson::Document source;
+    source.Parse(kHumanoidAvatar);
+    source.AddMember("rootMotionBone", "Root/Hips", source.GetAllocator());
+    const std::string avatar = FormatJson(source);
+    ASSERT_EQ(Build(R"({"scenes": [{"path": "Assets/Scenes/A.vorun", "objects": [], "assets": [
+        {"class": "Avatar", "id": 2, "avatar": )" +
+                        avatar + "}]}]}",
+                    files),
+              "");
+    const rapidjson::Document dump =
+        DumpBytes(folder / "sharedassets0.assets", FindFile(files, "sharedassets0.assets")->bytes);
+    const rapidjson::Value& printed = (*DumpedObject(dump, 2))["avatar"];
+    ASSERT_TRUE(printed.HasMember("human")) << FormatJson(printed);
+    EXPECT_STREQ(printed["rootMotionBone"].GetString(), "Root/Hips");
+    EXPECT_STREQ(printed["human"]["bones"]["LeftHand"].GetString(),
+                 "Root/Hips/Spine/Chest/LeftArm/LeftForeArm/Twist/LeftHand");
+    EXPECT_EQ(printed["human"]["muscles"].MemberCount(), 1u) << "the ranges other than 40 degrees each way";
+    std::vector<uint8_t> fromSource, fromPrinted;
+    std::string error;
+    ASSERT_TRUE(BuildDescribedAvatar(source, fromSource, error)) << error;
+    ASSERT_TRUE(BuildDescribedAvatar(printed, fromPrinted, error)) << error << "\n" << FormatJson(printed);
+    EXPECT_EQ(fromPrinted, fromSource);
 }
 } // namespace

@@ -3,6 +3,7 @@
 // Main thread, between the two halves of the update.
 #include "Modules/Animation/RootMotionData.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Vintral/AvatarEvaluationSteps.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -14,8 +15,12 @@ void Animator::ConvertMotionDeltas()
 {
     vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
     const PlayableGraph* graph = graphHandle.Resolve();
-    if (bindings.rootMotion == 0 || m_LinearVelocityBlending || buffer == nullptr || buffer->m_Motion == nullptr ||
-        graph == nullptr)
+    if (bindings.rootMotion == 0 || buffer == nullptr || buffer->m_Motion == nullptr || graph == nullptr)
+        return;
+    // A humanoid's body moves in units of its body scale.
+    if (bindings.human != 0 && avatarData.avatarConstant != nullptr)
+        buffer->m_Motion->velocity = buffer->m_Motion->velocity * vintral::HumanScale(*avatarData.avatarConstant);
+    if (m_LinearVelocityBlending)
         return;
     const auto delta = float(graph->lastDeltaTime);
     const float scale = delta != 0.0f ? 1.0f / delta : 0.0f;

@@ -4,10 +4,12 @@
 #include "Modules/Animation/RootMotionData.h"
 #include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
 #include "Runtime/Animation/Animator/VintralAnimation.h"
+#include "Runtime/Animation/Assets/Avatar.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Tools/DataWriter/HumanoidAvatarTestDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -146,5 +148,169 @@ TEST_F(AnimatorRootMotionTest, AScriptMoveMessageSuppressesBuiltinRootMotion)
         EXPECT_NEAR(root->GetLocalPosition().z, applyRootMotion ? 0.0f : Flat(0.0f, 1.0f, 1.0f, 0.3f), 1e-4f);
         EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, 0.3f), 1e-4f);
     }
+}
+
+// The written humanoid striding: "Stride" carries the body along z by 1 over its 1 s while
+// turning it by 45 degrees about y, the left elbow a little bent; "Still" keeps it in place. The
+// one layer runs the IK pass.
+std::string StridingHumanoid()
+{
+    auto curve = [](const char* attribute, float from, float to)
+    {
+        return std::string(R"({"path": "", "property": "float", "class": 95, "attribute": ")") + attribute +
+               R"(", "keys": [{"time": 0, "value": )" + std::to_string(from) +
+               R"(, "inTangent": 0, "outTangent": 0}, {"time": 1, "value": )" + std::to_string(to) +
+               R"(, "inTangent": 0, "outTangent": 0}]})";
+    };
+    const std::string stride = curve("RootT.x", 0, 0) + ", " + curve("RootT.y", 1, 1) + ", " + curve("RootT.z", 0, 1) +
+                               ", " + curve("RootQ.x", 0, 0) + ", " + curve("RootQ.y", 0, 0.3826834f) + ", " +
+                               curve("RootQ.z", 0, 0) + ", " + curve("RootQ.w", 1, 0.9238795f) + ", " +
+                               curve("Left Forearm Stretch", -0.3f, -0.3f);
+    return std::string(R"({"scenes": [{"path": "Assets/Scenes/Human.vorun", "objects": [], "assets": [
+  {"class": "AnimationClip", "id": 2, "fields": {"m_Name": "Stride"}, "clip": {"sampleRate": 30, "loop": true,
+   "curves": [)") +
+           stride + R"(]}},
+  {"class": "AnimationClip", "id": 3, "fields": {"m_Name": "Still"}, "clip": {"sampleRate": 30, "loop": true,
+   "curves": [)" +
+           curve("RootT.y", 1, 1) + R"(]}},
+  {"class": "AnimatorController", "id": 4, "fields": {"m_Name": "Strider", "m_AnimationClips": [{"ref": 2}, {"ref": 3}]},
+   "controller": {"layers": [{"name": "Base", "ikPass": true, "states": [{"name": "Stride", "clip": 0, "loop": true}]}]}},
+  {"class": "Avatar", "id": 5, "fields": {"m_Name": "Humanoid"}, "avatar": )" +
+           kHumanoidAvatar + "}]}]}";
+}
+
+class AnimatorHumanoidRootMotionTest : public AnimatorRootMotionTest
+{
+  protected:
+    std::string Bundle() const override { return StridingHumanoid(); }
+    void SetUp() override
+    {
+        AnimatorRootMotionTest::SetUp();
+        avatar = data->Load<Avatar>(5);
+        ASSERT_NE(avatar, nullptr);
+        ASSERT_TRUE(avatar->IsHuman());
+    }
+    // Hero with the avatar's bones in their default pose below it.
+    Animator& MakeHumanoid(bool applyRootMotion = true)
+    {
+        const vintral::AvatarConstant& constant = *avatar->GetAvatarConstant();
+        const vintral::Skeleton& skeleton = *constant.m_AvatarSkeleton;
+        GameObject& hero = objects->MakeGameObject("Hero", false);
+        root = hero.QueryTransform();
+        bones = {root};
+        for (uint32_t i = 1; i < skeleton.m_Count; ++i)
+        {
+            const std::string path = avatar->GetTableOfStrings().at(skeleton.m_ID[i]).c_str();
+            Transform* bone = objects->MakeGameObject(path.substr(path.rfind('/') + 1).c_str()).QueryTransform();
+            EXPECT_TRUE(bone->SetParent(bones[uint32_t(skeleton.m_Node[i].m_ParentId)]));
+            const vintral::xform& x = constant.m_DefaultPose->m_X[i];
+            bone->SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z));
+            bone->SetLocalRotation(Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w));
+            bones.push_back(bone);
+        }
+        Animator& animator = objects->Add<Animator>(hero);
+        animator.m_Avatar = avatar->GetInstanceID();
+        animator.m_Controller = controller->GetInstanceID();
+        animator.m_ApplyRootMotion = applyRootMotion;
+        hero.Activate();
+        animator.Initialize();
+        return animator;
+    }
+    Avatar* avatar = nullptr;
+    std::vector<Transform*> bones;
+};
+
+TEST_F(AnimatorHumanoidRootMotionTest, RootMotionMovesTheAnimatorByTheBodysDeltasAtTheHumanScale)
+{
+    Animator& animator = MakeHumanoid();
+    ASSERT_NE(animator.GetBindings().skeletonBinding, nullptr) << "the human's bones are bound";
+    const float scale = avatar->GetAvatarConstant()->m_Human->m_Scale;
+    EXPECT_LT(std::fabs(scale - 1.0f), 0.1f);
+    EXPECT_GT(std::fabs(scale - 1.0f), 1e-3f) << "a scale the test tells from 1";
+    root->SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    for (int frame = 1; frame <= 5; ++frame)
+    {
+        Frame(animator);
+        SCOPED_TRACE(frame);
+        const float t = 0.1f * float(frame);
+        // The body's heading at t; its forward travel turns with it, frame by frame.
+        const float y = Flat(0.0f, 0.3826834f, 1.0f, t), w = Flat(1.0f, 0.9238795f, 1.0f, t);
+        const float norm = std::sqrt(y * y + w * w);
+        const Quaternionf rotation = root->GetRotation();
+        EXPECT_NEAR(rotation.y, y / norm, 1e-4f);
+        EXPECT_NEAR(rotation.w, w / norm, 1e-4f);
+        // The body's travel, at the human scale, taken frame by frame in the Animator's own facing:
+        // the sum is the clip's travel in the world.
+        const Vector3f position = root->GetPosition();
+        EXPECT_NEAR(position.x, 2.0f, 1e-4f);
+        EXPECT_NEAR(position.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(position.z, scale * Flat(0.0f, 1.0f, 1.0f, t), 1e-4f);
+    }
+}
+
+// The left hand's world goal the IK callback sets: from the upper arm where the callback finds it.
+Animator* g_Reacher = nullptr;
+Transform* g_UpperArm = nullptr;
+Vector3f g_Reach, g_Target;
+
+void ReceiveIK(Object*, int32_t, MessageData&)
+{
+    vintral::HumanGoal& goal = g_Reacher->GetAvatarData().workspace->m_HumanPoses[1]->m_GoalArray[2];
+    g_Target = g_UpperArm->GetPosition() + g_Reach;
+    goal.m_X.t = vintral::float3(g_Target.x, g_Target.y, g_Target.z);
+    goal.m_WeightT = 1.0f;
+}
+
+TEST_F(AnimatorHumanoidRootMotionTest, TheIKPassSetsItsGoalsInTheWorldWhereverTheAnimatorStands)
+{
+    const struct
+    {
+        Vector3f position;
+        Quaternionf rotation;
+    } placements[] = {
+        {Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)},
+        {Vector3f(3.0f, 0.5f, -2.0f), Quaternionf(0.0f, 0.5f, 0.0f, 0.8660254f)},
+    };
+    MessageHandler& handler = GetMessageHandler();
+    handler.SetMessageCallback(RendererTestRecorder::GetClassType(), kOnAnimatorIK, &ReceiveIK, &BuiltinType::Int);
+    handler.ResolveCallbacks();
+    // The upper arm in the Animator's frame, per frame of the first placement.
+    std::vector<Vector3f> shoulders;
+    for (const auto& placement : placements)
+    {
+        SCOPED_TRACE(placement.position.z);
+        Animator& animator = MakeHumanoid(false);
+        objects->Add<RendererTestRecorder>(root->GetGameObject());
+        root->SetPosition(placement.position);
+        root->SetRotation(placement.rotation);
+        const vintral::Human& human = *avatar->GetAvatarConstant()->m_Human;
+        const auto node = [&](int32_t bone) {
+            return bones[uint32_t(
+                avatar->GetAvatarConstant()->m_HumanSkeletonIndexArray[human.m_HumanBoneIndex[bone]])];
+        };
+        g_Reacher = &animator;
+        g_UpperArm = node(vintral::kLeftUpperArm);
+        // Down and forward of the shoulder, within the arm's reach, in the Animator's facing.
+        g_Reach = RotateVectorByQuat(placement.rotation, Vector3f(-0.25f, -0.3f, 0.2f));
+        for (int frame = 1; frame <= 2; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            Frame(animator);
+            const Vector3f reached = node(vintral::kLeftHand)->GetPosition() - g_Target;
+            EXPECT_LT(std::sqrt(reached.x * reached.x + reached.y * reached.y + reached.z * reached.z), 1e-3f);
+            // The body stands with its Animator wherever that is.
+            const Vector3f shoulder = root->InverseTransformPoint(g_UpperArm->GetPosition());
+            if (shoulders.size() < 2)
+                shoulders.push_back(shoulder);
+            else
+            {
+                EXPECT_NEAR(shoulder.x, shoulders[uint32_t(frame - 1)].x, 1e-4f);
+                EXPECT_NEAR(shoulder.y, shoulders[uint32_t(frame - 1)].y, 1e-4f);
+                EXPECT_NEAR(shoulder.z, shoulders[uint32_t(frame - 1)].z, 1e-4f);
+            }
+        }
+    }
+    g_Reacher = nullptr;
+    g_UpperArm = nullptr;
 }
 } // namespace

@@ -217,6 +217,10 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
         if (!animator->IsHumanoid())
             continue;
         humans.push_back(animator);
+        // The human pose is placed, and its goals set, in the space of the transform's globals.
+        if (Transform* transform = animator->GetGameObject().QueryTransform())
+            animator->avatarData.animatorX = GlobalXformOf(*transform);
+        animator->avatarData.state->m_AvatarX = animator->avatarData.animatorX;
         animator->avatarData.ikRequest = AnimatorIKRequest{1, 0, 0};
         ikLayers = std::max(ikLayers, animator->GetIKLayerCount());
     }
@@ -441,7 +445,7 @@ void Animator::WritePose()
     // motion moves instead.
     const bool human = IsHumanoid();
     if (human)
-        vintral::WriteHumanPoseToAvatar(*avatarData.avatarConstant, *avatarData.workspace, vintral::xform(),
+        vintral::WriteHumanPoseToAvatar(*avatarData.avatarConstant, *avatarData.workspace, avatarData.animatorX,
                                         *avatarData.humanPoses);
     if (!m_HasTransformHierarchy)
         WriteExposedPose(*buffer->m_Values, human);

@@ -20,8 +20,6 @@ constexpr float kRotationDeadSpeed = 0.17453292f;
 constexpr float kRotationFastSpeed = 1.7453293f;
 constexpr float kMaxHalfAngle = 1.5707964f;
 
-float HumanScale(const AvatarConstant& avatar) { return AvatarHasHuman(avatar) ? avatar.m_Human->m_Scale : 1.0f; }
-
 // The root delta with its translation scaled by the human scale, composed onto x.
 xform ComposeDelta(const xform& x, xform delta, float scale)
 {
@@ -96,6 +94,8 @@ bool AvatarHasHuman(const AvatarConstant& avatar)
     const Human* human = avatar.m_Human.Get();
     return human != nullptr && human->m_Skeleton.Get() != nullptr && human->m_Skeleton->m_Count > 0;
 }
+
+float HumanScale(const AvatarConstant& avatar) { return AvatarHasHuman(avatar) ? avatar.m_Human->m_Scale : 1.0f; }
 
 void AccumulateRootMotion(const AvatarConstant& avatar, const MotionOutput& motion, AvatarRuntimeState& state)
 {
@@ -250,6 +250,35 @@ xform NodeWorldX(const Skeleton& skeleton, const SkeletonPose& local, int32_t no
         x = Compose(local.m_X[parent], x);
     return x;
 }
+
+// The local of human node i under its avatar parent, from the human globals: the avatar nodes
+// between it and its human parent (a twist bone the human leaves out) stand in their default pose.
+xform LocalUnderAvatarParent(const AvatarConstant& avatar, const int32_t* index, uint32_t i, const SkeletonPose& global)
+{
+    const Skeleton& humanSkeleton = *avatar.m_Human->m_Skeleton;
+    const Skeleton& avatarSkeleton = *avatar.m_AvatarSkeleton;
+    const int32_t humanParent = humanSkeleton.m_Node[i].m_ParentId;
+    xform parentX = global.m_X[humanParent];
+    const int32_t node = index[i];
+    const SkeletonPose* defaults = AvatarDefaultPose(avatar);
+    if (node < 0 || uint32_t(node) >= avatarSkeleton.m_Count || defaults == nullptr ||
+        i >= avatar.m_HumanSkeletonIndexCount)
+        return InverseCompose(parentX, global.m_X[i]);
+    // The avatar nodes from the node's parent up to the human parent's node, nearest first; a
+    // longer chain than this takes the human parent as the avatar parent.
+    int32_t between[64];
+    int32_t count = 0;
+    int32_t at = avatarSkeleton.m_Node[node].m_ParentId;
+    while (at >= 0 && at != index[humanParent] && count < 64)
+    {
+        between[count++] = at;
+        at = avatarSkeleton.m_Node[at].m_ParentId;
+    }
+    if (at == index[humanParent])
+        while (count > 0)
+            parentX = Compose(parentX, defaults->m_X[between[--count]]);
+    return InverseCompose(parentX, global.m_X[i]);
+}
 } // namespace
 
 void WriteHumanPoseToAvatar(const AvatarConstant& avatar, AvatarEvalOutput& output, const xform& rootX,
@@ -280,7 +309,7 @@ void WriteHumanPoseToAvatar(const AvatarConstant& avatar, AvatarEvalOutput& outp
         PoseLocalToWorld(humanSkeleton, *twisted, *global);
         global->m_X[0] = NodeWorldX(*avatarSkeleton, *avatarPose, rootNode);
         for (uint32_t i = 1; i < humanSkeleton.m_Count; ++i)
-            twisted->m_X[i] = InverseCompose(global->m_X[humanSkeleton.m_Node[i].m_ParentId], global->m_X[i]);
+            twisted->m_X[i] = LocalUnderAvatarParent(avatar, index, i, *global);
         twisted->m_X[0] = avatarPose->m_X[rootNode];
     }
 

@@ -22,6 +22,8 @@ struct AvatarStageOutput
 
 // True when the avatar has a human whose skeleton has nodes.
 bool AvatarHasHuman(const AvatarConstant& avatar);
+// The human's body scale, which turns a human pose's translations into avatar units; 1 without a human.
+float HumanScale(const AvatarConstant& avatar);
 
 // Composes the frame's root delta (translation scaled by the human scale) into m_AvatarX.
 void AccumulateRootMotion(const AvatarConstant& avatar, const MotionOutput& motion, AvatarRuntimeState& state);

@@ -1,0 +1,40 @@
+#pragma once
+// Test-only: the description of a humanoid avatar for the data writer (an "avatar" block).
+// A T-pose along x facing +z under an unmapped "Root", with an unmapped twist bone between the
+// left forearm and hand and an unmapped head top; the chest leans forward.
+inline constexpr char kHumanoidAvatar[] = R"({"bones": [
+  {"path": "Root"},
+  {"path": "Root/Hips", "position": [0, 1, 0]},
+  {"path": "Root/Hips/Spine", "position": [0, 0.1, 0]},
+  {"path": "Root/Hips/Spine/Chest", "position": [0, 0.2, 0], "rotation": [0.1736482, 0, 0, 0.9848078]},
+  {"path": "Root/Hips/Spine/Chest/Neck", "position": [0, 0.25, 0]},
+  {"path": "Root/Hips/Spine/Chest/Neck/Head", "position": [0, 0.1, 0]},
+  {"path": "Root/Hips/Spine/Chest/Neck/Head/HeadTop", "position": [0, 0.2, 0]},
+  {"path": "Root/Hips/Spine/Chest/LeftArm", "position": [-0.15, 0.2, 0]},
+  {"path": "Root/Hips/Spine/Chest/LeftArm/LeftForeArm", "position": [-0.3, 0, 0]},
+  {"path": "Root/Hips/Spine/Chest/LeftArm/LeftForeArm/Twist", "position": [-0.1, 0, 0]},
+  {"path": "Root/Hips/Spine/Chest/LeftArm/LeftForeArm/Twist/LeftHand", "position": [-0.15, 0, 0]},
+  {"path": "Root/Hips/Spine/Chest/RightArm", "position": [0.15, 0.2, 0]},
+  {"path": "Root/Hips/Spine/Chest/RightArm/RightForeArm", "position": [0.3, 0, 0]},
+  {"path": "Root/Hips/Spine/Chest/RightArm/RightForeArm/RightHand", "position": [0.25, 0, 0]},
+  {"path": "Root/Hips/LeftUpLeg", "position": [-0.1, -0.05, 0]},
+  {"path": "Root/Hips/LeftUpLeg/LeftLeg", "position": [0, -0.45, 0]},
+  {"path": "Root/Hips/LeftUpLeg/LeftLeg/LeftFoot", "position": [0, -0.4, 0]},
+  {"path": "Root/Hips/LeftUpLeg/LeftLeg/LeftFoot/LeftToe", "position": [0, -0.05, 0.12]},
+  {"path": "Root/Hips/RightUpLeg", "position": [0.1, -0.05, 0]},
+  {"path": "Root/Hips/RightUpLeg/RightLeg", "position": [0, -0.45, 0]},
+  {"path": "Root/Hips/RightUpLeg/RightLeg/RightFoot", "position": [0, -0.4, 0]},
+  {"path": "Root/Hips/RightUpLeg/RightLeg/RightFoot/RightToe", "position": [0, -0.05, 0.12]}],
+ "human": {"bones": {
+  "Hips": "Root/Hips", "Spine": "Root/Hips/Spine", "Chest": "Root/Hips/Spine/Chest",
+  "Neck": "Root/Hips/Spine/Chest/Neck", "Head": "Root/Hips/Spine/Chest/Neck/Head",
+  "LeftUpperArm": "Root/Hips/Spine/Chest/LeftArm", "LeftLowerArm": "Root/Hips/Spine/Chest/LeftArm/LeftForeArm",
+  "LeftHand": "Root/Hips/Spine/Chest/LeftArm/LeftForeArm/Twist/LeftHand",
+  "RightUpperArm": "Root/Hips/Spine/Chest/RightArm", "RightLowerArm": "Root/Hips/Spine/Chest/RightArm/RightForeArm",
+  "RightHand": "Root/Hips/Spine/Chest/RightArm/RightForeArm/RightHand",
+  "LeftUpperLeg": "Root/Hips/LeftUpLeg", "LeftLowerLeg": "Root/Hips/LeftUpLeg/LeftLeg",
+  "LeftFoot": "Root/Hips/LeftUpLeg/LeftLeg/LeftFoot", "LeftToes": "Root/Hips/LeftUpLeg/LeftLeg/LeftFoot/LeftToe",
+  "RightUpperLeg": "Root/Hips/RightUpLeg", "RightLowerLeg": "Root/Hips/RightUpLeg/RightLeg",
+  "RightFoot": "Root/Hips/RightUpLeg/RightLeg/RightFoot",
+  "RightToes": "Root/Hips/RightUpLeg/RightLeg/RightFoot/RightToe"},
+  "muscles": {"Left Forearm Stretch": [-80, 10]}}})";
