@@ -21,6 +21,7 @@
 #include <vector>
 
 class MessageIdentifier;
+class NetworkView;
 class PingTime;
 class TypeRegistry;
 
@@ -131,6 +132,22 @@ class NetworkManager : public GlobalGameManager
     void SendBufferedRPCs(const PlayerRecord& record);
     const std::vector<RPCBufferEntry>& GetRPCBuffer() const { return m_RPCBuffer; }
 
+    // The views: those that observe something are sent each pass, the others not.
+    void AddView(NetworkView& view);
+    void RemoveView(NetworkView& view);
+    void UpdateViewList(NetworkView& view);
+    const std::vector<NetworkView*>& GetSendingViews() const { return m_SendingViews; }
+    const std::vector<NetworkView*>& GetNonSendingViews() const { return m_NonSendingViews; }
+    const std::vector<NetworkView*>& GetAllViews() const { return m_AllViews; }
+    // Error-logged and null when no view has the id.
+    NetworkView* FindView(const NetworkViewID& id);
+    // The send pass of the update at the given real time: at most m_Sendrate a second, only with
+    // players. True when the pass ran.
+    bool SendStateUpdates(float now);
+    void SendStateUpdate(NetworkView& view, RakNet::SystemAddress target, bool broadcast);
+    // Reads the current packet, a 127 or 128.
+    void ReceiveStateUpdate(RakNet::SystemAddress sender);
+
     // The logging verbs: informational at level 1, full at 2, the manager's errors from 0.
     void InfoLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     void FullLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
@@ -196,6 +213,12 @@ class NetworkManager : public GlobalGameManager
     EngineString m_ServerPassword;
     std::vector<PlayerRecord> m_Players;
     std::vector<RPCBufferEntry> m_RPCBuffer;
+    std::vector<NetworkView*> m_SendingViews;
+    std::vector<NetworkView*> m_NonSendingViews;
+    std::vector<NetworkView*> m_AllViews;
+    std::vector<uint8_t> m_NewState;
+    RakNet::BitStream m_StateStream;
+    RakNet::BitStream m_RelayStream;
     NetworkViewIDAllocator m_Allocator;
     int32_t m_SendGroupMask = 0;
     std::vector<uint32_t> m_UsedInitIndices;

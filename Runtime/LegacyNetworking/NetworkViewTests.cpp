@@ -1,0 +1,412 @@
+#include "Runtime/LegacyNetworking/NetworkView.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/LegacyNetworking/BitstreamPacker.h"
+#include "Runtime/LegacyNetworking/NetworkManager.h"
+#include "Runtime/Misc/ComponentAddition/ComponentAddition.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using RakNet::BitStream;
+
+// Generous: tests wait for packets, and only a fault lets this run out.
+constexpr uint32_t kWait = 10000;
+// The pumps while connecting run their send pass at real time 0 (no time manager); the tests'
+// own passes come later.
+constexpr float kStart = 10.0f;
+
+// An entry whose message starts with the text.
+bool Logged(const LogCapture& log, const char* text)
+{
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        if (entry.message.rfind(text, 0) == 0)
+            return true;
+    return false;
+}
+
+struct PackerCase
+{
+    const char* name;
+    float previous;
+    float value;
+    float precision;
+    bool changed;
+};
+
+TEST(BitstreamPackerTest, AFloatWithinItsPrecisionTravelsAsOneBitAndReadsBackAsThePreviousValue)
+{
+    const PackerCase cases[] = {
+        {"equal", 1.0f, 1.0f, 0.00001f, false},
+        {"inside the precision", 1.0f, 1.000005f, 0.00001f, false},
+        {"beyond the precision", 1.0f, 1.0001f, 0.00001f, true},
+        {"rotation precision", 0.5f, 0.50005f, 0.0001f, false},
+        {"from zero", 0.0f, -2.5f, 0.01f, true},
+    };
+    for (const PackerCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> previous(reinterpret_cast<const uint8_t*>(&c.previous),
+                                            reinterpret_cast<const uint8_t*>(&c.previous) + sizeof(float));
+        BitStream stream;
+        std::vector<uint8_t> sent;
+        BitstreamPacker writer(stream, &sent, previous.data(), previous.size(), false);
+        float value = c.value;
+        writer.Serialize(value, c.precision);
+        EXPECT_EQ(writer.HasWritten(), c.changed);
+        EXPECT_EQ(stream.GetNumberOfBitsUsed(), c.changed ? 33u : 1u);
+
+        std::vector<uint8_t> received;
+        BitstreamPacker reader(stream, &received, previous.data(), previous.size(), true);
+        float read = 99.0f;
+        reader.Serialize(read, c.precision);
+        EXPECT_TRUE(reader.IsOk());
+        EXPECT_EQ(read, c.changed ? c.value : c.previous);
+        // Both sides keep the value that holds afterwards, so the next delta is against the same state.
+        EXPECT_EQ(sent, received);
+    }
+}
+
+TEST(BitstreamPackerTest, ValuesOfEveryKindRoundTripPlainAndAgainstAnExhaustedPreviousState)
+{
+    for (const bool delta : {false, true})
+    {
+        SCOPED_TRACE(delta ? "delta" : "plain");
+        BitStream stream;
+        std::vector<uint8_t> sent;
+        // One int of previous state: the values after it count against zeros.
+        const int32_t previousInt = 7;
+        BitstreamPacker writer(stream, delta ? &sent : nullptr, reinterpret_cast<const uint8_t*>(&previousInt),
+                               sizeof(previousInt), false);
+        int32_t integer = 7;
+        bool flag = true;
+        uint8_t byte = 200;
+        float zero = 0.0f;
+        NetworkViewID id{3, 900, 1};
+        Vector3f vector(1.0f, -2.0f, 3.5f);
+        Quaternionf rotation{0.0f, 0.7071f, 0.0f, 0.7071f};
+        writer.Serialize(integer);
+        writer.Serialize(flag);
+        writer.Serialize(byte);
+        writer.Serialize(zero);
+        writer.Serialize(id);
+        writer.Serialize(vector);
+        writer.Serialize(rotation);
+        // Plain: 32 + 1 + 8 + 32 + 16 (the scene id's compact form) + 96 + 128 bits. With change
+        // bits, the unchanged int, the zero float and the rotation's zero x and z take one bit each.
+        EXPECT_EQ(stream.GetNumberOfBitsUsed(), delta ? 1u + 2u + 9u + 1u + 17u + 99u + 68u : 313u);
+
+        std::vector<uint8_t> received;
+        BitstreamPacker reader(stream, delta ? &received : nullptr, reinterpret_cast<const uint8_t*>(&previousInt),
+                               sizeof(previousInt), true);
+        int32_t integer2 = 0;
+        bool flag2 = false;
+        uint8_t byte2 = 0;
+        float zero2 = 5.0f;
+        NetworkViewID id2;
+        Vector3f vector2(0.0f, 0.0f, 0.0f);
+        Quaternionf rotation2{0.0f, 0.0f, 0.0f, 0.0f};
+        reader.Serialize(integer2);
+        reader.Serialize(flag2);
+        reader.Serialize(byte2);
+        reader.Serialize(zero2);
+        reader.Serialize(id2);
+        reader.Serialize(vector2);
+        reader.Serialize(rotation2);
+        EXPECT_TRUE(reader.IsOk());
+        EXPECT_EQ(integer2, 7);
+        EXPECT_TRUE(flag2);
+        EXPECT_EQ(byte2, 200);
+        EXPECT_EQ(zero2, 0.0f);
+        EXPECT_EQ(id2, id);
+        EXPECT_EQ(vector2.y, -2.0f);
+        EXPECT_EQ(rotation2.w, 0.7071f);
+        EXPECT_EQ(sent, received);
+
+        int32_t past = 0;
+        reader.Serialize(past);
+        EXPECT_FALSE(reader.IsOk());
+    }
+}
+
+struct Peer
+{
+    NetworkManager* manager = nullptr;
+    GameObject* gameObject = nullptr;
+    NetworkView* view = nullptr;
+};
+
+class NetworkViewTest : public testing::Test
+{
+  protected:
+    ~NetworkViewTest() override
+    {
+        for (Peer& peer : m_Peers)
+        {
+            if (peer.gameObject)
+                DestroyObjectHighLevel(peer.gameObject, true);
+            peer.manager->CleanupOnMainThread();
+            DestroySingleObject(peer.manager);
+        }
+    }
+
+    Peer& MakePeer()
+    {
+        auto* manager =
+            static_cast<NetworkManager*>(Object::Produce(NetworkManager::GetClassType(), NetworkManager::GetClassType(),
+                                                         kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        manager->m_DebugLevel = 2;
+        manager->SetScriptMessageSender([](const MessageIdentifier&, const int32_t*) {});
+        m_Peers.push_back(Peer{manager});
+        return m_Peers.back();
+    }
+
+    // A game object with a view of the manager observing its transform (or nothing).
+    static void AddView(Peer& peer, int32_t synchronization, bool observe = true)
+    {
+        peer.gameObject = &CreateGameObject(EngineString("Synced"), "Transform", "NetworkView", nullptr);
+        peer.view = peer.gameObject->QueryComponent<NetworkView>();
+        peer.view->m_StateSynchronization = synchronization;
+        peer.view->SetManager(peer.manager);
+        if (observe)
+            peer.view->SetObserved(peer.gameObject->QueryComponent<Transform>()->GetInstanceID());
+        peer.view->SetViewID(NetworkViewID{0, 5, 1});
+    }
+
+    static void Join(Peer& client, Peer& server)
+    {
+        ASSERT_EQ(client.manager->ConnectToServer("127.0.0.1", server.manager->GetPeer().GetInternalID().port, ""), 0);
+        const size_t before = server.manager->GetPlayers().size();
+        while (client.manager->GetServerAddress() == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+            Pump(client);
+        while (server.manager->GetPlayers().size() == before)
+            Pump(server);
+        while (client.manager->GetPeerType() != NetworkManager::kClient)
+            Pump(client);
+    }
+
+    static void Pump(Peer& peer)
+    {
+        ASSERT_TRUE(peer.manager->GetPeer().WaitForPacket(kWait)) << "no packet came";
+        peer.manager->PumpNetwork();
+    }
+
+    // Takes the next packet, dispatches it and returns its message id (after the timestamp).
+    static uint8_t NextMessage(Peer& peer)
+    {
+        EXPECT_TRUE(peer.manager->GetPeer().WaitForPacket(kWait)) << "no packet came";
+        RakNet::Packet* packet = peer.manager->GetPeer().Receive();
+        if (packet == nullptr)
+            return 0;
+        const uint8_t id =
+            packet->length > 9 && packet->data[0] == RakNet::ID_TIMESTAMP ? packet->data[9] : packet->data[0];
+        peer.manager->DispatchPacket(*packet);
+        peer.manager->GetPeer().DeallocatePacket(packet);
+        return id;
+    }
+
+    static Transform& TransformOf(Peer& peer) { return *peer.gameObject->QueryComponent<Transform>(); }
+
+    std::vector<Peer> m_Peers;
+};
+
+void ExpectNear(const Vector3f& a, const Vector3f& b, float precision)
+{
+    EXPECT_NEAR(a.x, b.x, precision);
+    EXPECT_NEAR(a.y, b.y, precision);
+    EXPECT_NEAR(a.z, b.z, precision);
+}
+
+TEST_F(NetworkViewTest, AReliableViewSendsItsInitialStateThenOnlyChangesAndNothingWhenUnchanged)
+{
+    m_Peers.reserve(2);
+    Peer& server = MakePeer();
+    Peer& client = MakePeer();
+    ASSERT_TRUE(server.manager->StartServer(4, 0));
+    Join(client, server);
+    AddView(server, NetworkView::kReliableDeltaCompressed);
+    AddView(client, NetworkView::kReliableDeltaCompressed);
+    EXPECT_EQ(client.view->m_OwnerAddress.binaryAddress, 0u);
+    EXPECT_EQ(server.view->m_OwnerAddress, server.manager->GetPeer().GetInternalID());
+
+    TransformOf(server).SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    ASSERT_TRUE(server.manager->SendStateUpdates(kStart));
+    EXPECT_EQ(NextMessage(client), 128);
+    EXPECT_TRUE(client.view->m_InitialStateReceived);
+    ExpectNear(TransformOf(client).GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f), 0.00001f);
+
+    // Unchanged beyond the precisions: only change bits, so nothing is sent and the state stays.
+    const std::vector<uint8_t> stateBefore = server.view->m_LastState;
+    TransformOf(server).SetLocalPosition(Vector3f(1.000001f, 2.0f, 3.0f));
+    {
+        LogCapture log;
+        ASSERT_TRUE(server.manager->SendStateUpdates(kStart + 1.0f));
+        EXPECT_FALSE(Logged(log, "Sending generic state update"));
+    }
+    EXPECT_EQ(server.view->m_LastState, stateBefore);
+
+    TransformOf(server).SetLocalPosition(Vector3f(1.5f, 2.0f, 3.0f));
+    TransformOf(server).SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    ASSERT_TRUE(server.manager->SendStateUpdates(kStart + 2.0f));
+    // The first message after the unchanged pass is this one.
+    EXPECT_EQ(NextMessage(client), 127);
+    ExpectNear(TransformOf(client).GetLocalPosition(), Vector3f(1.5f, 2.0f, 3.0f), 0.00001f);
+    ExpectNear(TransformOf(client).GetLocalScale(), Vector3f(2.0f, 2.0f, 2.0f), 0.00001f);
+    EXPECT_EQ(client.view->m_LastState, server.view->m_LastState);
+}
+
+TEST_F(NetworkViewTest, AnUnreliableViewSendsEveryValueEachPassWithoutAnInitialState)
+{
+    m_Peers.reserve(2);
+    Peer& server = MakePeer();
+    Peer& client = MakePeer();
+    ASSERT_TRUE(server.manager->StartServer(4, 0));
+    Join(client, server);
+    AddView(server, NetworkView::kUnreliable);
+    AddView(client, NetworkView::kUnreliable);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        TransformOf(server).SetLocalPosition(Vector3f(0.0f, 0.0f, pass < 2 ? 4.0f : 6.0f));
+        ASSERT_TRUE(server.manager->SendStateUpdates(kStart + static_cast<float>(pass)));
+        EXPECT_EQ(NextMessage(client), 127);
+        ExpectNear(TransformOf(client).GetLocalPosition(), TransformOf(server).GetLocalPosition(), 0.0f);
+    }
+    EXPECT_FALSE(client.view->m_InitialStateReceived);
+    EXPECT_TRUE(server.view->m_LastState.empty());
+}
+
+TEST_F(NetworkViewTest, AJoiningPlayerGetsTheInitialStateWhileTheOthersGetAnUpdateInTheSamePass)
+{
+    m_Peers.reserve(3);
+    Peer& server = MakePeer();
+    Peer& first = MakePeer();
+    ASSERT_TRUE(server.manager->StartServer(4, 0));
+    Join(first, server);
+    AddView(server, NetworkView::kReliableDeltaCompressed);
+    AddView(first, NetworkView::kReliableDeltaCompressed);
+    ASSERT_TRUE(server.manager->SendStateUpdates(kStart));
+    EXPECT_EQ(NextMessage(first), 128);
+
+    Peer& second = MakePeer();
+    Join(second, server);
+    AddView(second, NetworkView::kReliableDeltaCompressed);
+    TransformOf(server).SetLocalRotation(Quaternionf{0.0f, 0.6f, 0.0f, 0.8f});
+    ASSERT_TRUE(server.manager->SendStateUpdates(kStart + 1.0f));
+    EXPECT_EQ(NextMessage(first), 127);
+    EXPECT_EQ(NextMessage(second), 128);
+    for (Peer* client : {&first, &second})
+        EXPECT_NEAR(TransformOf(*client).GetLocalRotation().y, 0.6f, 0.0001f);
+}
+
+TEST_F(NetworkViewTest, TheSendPassRunsAtTheSendRateOnlyWithPlayersAndSkipsViewsObservingNothing)
+{
+    m_Peers.reserve(2);
+    Peer& server = MakePeer();
+    Peer& client = MakePeer();
+    ASSERT_TRUE(server.manager->StartServer(4, 0));
+    EXPECT_FALSE(server.manager->SendStateUpdates(0.0f)) << "no players";
+    Join(client, server);
+    AddView(server, NetworkView::kUnreliable, false);
+    EXPECT_TRUE(server.manager->GetSendingViews().empty());
+    ASSERT_EQ(server.manager->GetNonSendingViews().size(), 1u);
+
+    struct Pass
+    {
+        float now;
+        bool runs;
+    };
+    // 15 a second: a pass at most every 1/15 s.
+    const Pass passes[] = {{kStart, true},         {kStart + 0.05f, false}, {kStart + 0.066f, false},
+                           {kStart + 0.07f, true}, {kStart + 0.1f, false},  {kStart + 0.2f, true}};
+    LogCapture log;
+    for (const Pass& pass : passes)
+        EXPECT_EQ(server.manager->SendStateUpdates(pass.now), pass.runs) << pass.now;
+    EXPECT_EQ(log.GetCount(), 0u) << "a view observing nothing sends and logs nothing";
+}
+
+struct DropCase
+{
+    const char* name;
+    // The message's view id and whether it comes from the server's address.
+    NetworkViewID viewID;
+    bool fromServer;
+    uint8_t messageID;
+    bool ownView;
+    const char* line;
+};
+
+TEST_F(NetworkViewTest, AStateMessageTheClientMustNotApplyIsLoggedAndDropped)
+{
+    m_Peers.reserve(2);
+    Peer& server = MakePeer();
+    Peer& client = MakePeer();
+    ASSERT_TRUE(server.manager->StartServer(4, 0));
+    Join(client, server);
+    AddView(client, NetworkView::kReliableDeltaCompressed);
+    const DropCase cases[] = {
+        {"unknown view",
+         {0, 6, 1},
+         true,
+         127,
+         false,
+         "Received state update for view id' SceneID: 6 Level Prefix: 0' but the NetworkView doesn't exist"},
+        {"no record for the sender",
+         {0, 5, 1},
+         false,
+         127,
+         false,
+         "Received state update for view 'SceneID: 5 Level Prefix: 0' and ignored it because the channel 0 is "
+         "disabled."},
+        {"own view",
+         {0, 5, 1},
+         true,
+         128,
+         true,
+         "State update for an object this players owns has been received. Packet was ignored."},
+        {"update before the initial state",
+         {0, 5, 1},
+         true,
+         127,
+         false,
+         "Received state update for view ID SceneID: 5 Level Prefix: 0 but no initial state has ever been sent. "
+         "Ignoring message."},
+    };
+    for (const DropCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        client.view->m_OwnerAddress.binaryAddress = c.ownView ? 0x0100007Fu : 0u;
+        TransformOf(client).SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        BitStream message;
+        message.Write(uint8_t{RakNet::ID_TIMESTAMP});
+        message.Write(uint64_t{5000});
+        message.Write(c.messageID);
+        c.viewID.Write(message);
+        for (int i = 0; i < 10; ++i)
+        {
+            message.Write(true);
+            message.Write(uint32_t{0x3F800000u});
+        }
+        std::vector<uint8_t> bytes(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+        RakNet::Packet packet;
+        packet.systemAddress =
+            c.fromServer ? client.manager->GetServerAddress() : RakNet::SystemAddress{0x0100007Fu, 9};
+        packet.length = static_cast<uint32_t>(bytes.size());
+        packet.bitSize = packet.length * 8;
+        packet.data = bytes.data();
+        LogCapture log;
+        client.manager->DispatchPacket(packet);
+        EXPECT_TRUE(Logged(log, c.line));
+        ExpectNear(TransformOf(client).GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
+    }
+}
+} // namespace
