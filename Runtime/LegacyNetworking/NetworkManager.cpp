@@ -855,6 +855,16 @@ int32_t NetworkManager::FindPlayerID(SystemAddress address) const
     return -1;
 }
 
+Managed::VorunEngine::NetworkMessageInfo
+NetworkManager::MakeMessageInfo(SystemAddress sender, const NetworkViewID& viewID, RakNet::Time timestamp) const
+{
+    Managed::VorunEngine::NetworkMessageInfo info{};
+    info.m_TimeStamp = static_cast<double>(timestamp) / 1000.0;
+    info.m_Sender.index = FindPlayerID(sender);
+    info.m_ViewID = {viewID.m_LevelPrefix, viewID.m_ID, viewID.m_IsSceneID};
+    return info;
+}
+
 PlayerRecord* NetworkManager::FindPlayerRecord(SystemAddress address)
 {
     for (PlayerRecord& record : m_Players)

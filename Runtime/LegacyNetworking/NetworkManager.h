@@ -5,6 +5,7 @@
 // engine messages sent to every active game object. Starting a server and connecting are native
 // operations of ours (StartServer, ConnectToServer), not script API. Main thread; the kit's network
 // thread stays behind the peer.
+#include "Managed/EngineApi/core/CoreModuleNetworking.h"
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -116,6 +117,11 @@ class NetworkManager : public GlobalGameManager
     PlayerRecord* FindPlayerRecord(RakNet::SystemAddress address);
     bool MaySendToPlayer(RakNet::SystemAddress address, int32_t group);
     int32_t AllocateInitIndex();
+
+    // What a call from the sender tells its receiver: the time in seconds, the sender's player id
+    // (-1 without a record) and the view id.
+    Managed::VorunEngine::NetworkMessageInfo MakeMessageInfo(RakNet::SystemAddress sender, const NetworkViewID& viewID,
+                                                             RakNet::Time timestamp) const;
 
     // Remote calls (mode: bits 0-1 the recipients, 1 and 2 relayed to the other players; bit 2 buffered).
     static constexpr size_t kMaxBufferedRPCs = 65536;
