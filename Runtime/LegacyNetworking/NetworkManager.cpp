@@ -94,6 +94,7 @@ NetworkManager::NetworkManager(MemLabelId label)
                                           [this](RakNet::RPCParameters* call) { HandleReceiveViewIDBatch(*call); });
     m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch",
                                           [this](RakNet::RPCParameters* call) { HandleRequestViewIDBatch(*call); });
+    RegisterInstantiationCalls();
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
 }

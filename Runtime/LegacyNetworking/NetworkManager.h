@@ -21,8 +21,10 @@
 #include <memory>
 #include <vector>
 
+class GameObject;
 class MessageIdentifier;
 class NetworkView;
+class Object;
 class PingTime;
 class TypeRegistry;
 
@@ -154,6 +156,15 @@ class NetworkManager : public GlobalGameManager
     // Reads the current packet, a 127 or 128.
     void ReceiveStateUpdate(RakNet::SystemAddress sender);
 
+    // Network instantiation: the clone of the prefab the message's asset GUID maps to, its network
+    // views numbered with the message's view ids; null, with the reason logged, when nothing was
+    // cloned. A view-id count the message's bits cannot hold changes nothing.
+    Object* InstantiateFromMessage(RakNet::BitStream& stream, RakNet::SystemAddress sender, RakNet::Time timestamp);
+    // Depth-first, components before children: each view takes the next id and decreases the
+    // count; past the ids the count becomes -1. Without assign it only counts the views.
+    void AssignInstantiatedViewIDs(GameObject& gameObject, const NetworkViewID* ids, int32_t& remaining, bool assign);
+    void SendOnNetworkInstantiate(GameObject& gameObject, RakNet::Time timestamp, RakNet::SystemAddress sender);
+
     // The logging verbs: informational at level 1, full at 2, the manager's errors from 0.
     void InfoLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     void FullLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
@@ -206,6 +217,9 @@ class NetworkManager : public GlobalGameManager
     EngineString SenderText(bool withPort = true) const;
     void HandleRequestViewIDBatch(const RakNet::RPCParameters& call);
     void HandleReceiveViewIDBatch(const RakNet::RPCParameters& call);
+    void RegisterInstantiationCalls();
+    void HandleNetworkInstantiate(const RakNet::RPCParameters& call);
+    void HandleNetworkDestroy(const RakNet::RPCParameters& call);
 
     std::unique_ptr<RakNet::RakPeerInterface> m_Peer;
     RakNet::Packet* m_Packet = nullptr;

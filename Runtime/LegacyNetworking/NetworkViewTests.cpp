@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -187,17 +188,20 @@ class NetworkViewTest : public testing::Test
         ASSERT_EQ(client.manager->ConnectToServer("127.0.0.1", server.manager->GetPeer().GetInternalID().port, ""), 0);
         const size_t before = server.manager->GetPlayers().size();
         while (client.manager->GetServerAddress() == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
-            Pump(client);
+            ASSERT_TRUE(Pump(client)) << "no packet came";
         while (server.manager->GetPlayers().size() == before)
-            Pump(server);
+            ASSERT_TRUE(Pump(server)) << "no packet came";
         while (client.manager->GetPeerType() != NetworkManager::kClient)
-            Pump(client);
+            ASSERT_TRUE(Pump(client)) << "no packet came";
     }
 
-    static void Pump(Peer& peer)
+    // False when no packet came.
+    [[nodiscard]] static bool Pump(Peer& peer)
     {
-        ASSERT_TRUE(peer.manager->GetPeer().WaitForPacket(kWait)) << "no packet came";
+        if (!peer.manager->GetPeer().WaitForPacket(kWait))
+            return false;
         peer.manager->PumpNetwork();
+        return true;
     }
 
     // Takes the next packet, dispatches it and returns its message id (after the timestamp).
@@ -407,6 +411,138 @@ TEST_F(NetworkViewTest, AStateMessageTheClientMustNotApplyIsLoggedAndDropped)
         client.manager->DispatchPacket(packet);
         EXPECT_TRUE(Logged(log, c.line));
         ExpectNear(TransformOf(client).GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
+    }
+}
+struct InstantiateCase
+{
+    const char* name;
+    uint32_t guidWord;
+    uint8_t componentIndex;
+    int32_t count;
+    // The ids written; fewer than count where the message is cut short.
+    int32_t idsWritten;
+    bool clones;
+    // The line that tells the call was handled, for calls that clone nothing.
+    const char* line;
+    bool mismatch;
+};
+
+class NetworkInstantiationTest : public NetworkViewTest
+{
+  protected:
+    // A prefab with a view on its root and one on its child, known to the client by GUID 7.
+    void MakePrefab(Peer& client)
+    {
+        m_Prefab = &CreateGameObject(EngineString("Prefab"), "Transform", "NetworkView", nullptr);
+        m_Child = &CreateGameObject(EngineString("Child"), "Transform", "NetworkView", nullptr);
+        m_Child->QueryComponent<Transform>()->SetParent(m_Prefab->QueryComponent<Transform>());
+        GUID guid;
+        guid.data[0] = 7;
+        client.manager->m_AssetToPrefab[guid] = m_Prefab->GetInstanceID();
+    }
+    ~NetworkInstantiationTest() override
+    {
+        if (m_Prefab)
+            DestroyObjectHighLevel(m_Prefab, true);
+    }
+
+    static BitStream InstantiateCall(uint32_t guidWord, uint8_t componentIndex, int32_t count, int32_t idsWritten)
+    {
+        BitStream call;
+        call.Write(int32_t{0});
+        for (const uint32_t word : {guidWord, 0u, 0u, 0u})
+            call.Write(word);
+        call.Write(componentIndex);
+        for (const float value : {1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+            call.Write(std::bit_cast<uint32_t>(value));
+        call.Write(count);
+        for (int32_t i = 0; i < idsWritten; ++i)
+            NetworkViewID{0, static_cast<uint32_t>(200 + i), 0}.Write(call);
+        return call;
+    }
+
+    GameObject* m_Prefab = nullptr;
+    GameObject* m_Child = nullptr;
+};
+
+TEST_F(NetworkInstantiationTest, TheCloneTakesTheCallsViewIdsInHierarchyOrderOrNothingIsCloned)
+{
+    m_Peers.reserve(2);
+    Peer& server = MakePeer();
+    Peer& client = MakePeer();
+    ASSERT_TRUE(server.manager->StartServer(4, 0));
+    Join(client, server);
+    MakePrefab(client);
+    const char* const mismatch = "Network.Instantiate received non-matching number of view id's as contained in prefab";
+    const InstantiateCase cases[] = {
+        {"as many ids as views", 7, 255, 2, 2, true, nullptr, false},
+        {"more ids than views", 7, 255, 3, 3, true, nullptr, true},
+        {"fewer ids than views", 7, 255, 1, 1, true, nullptr, true},
+        {"the first component", 7, 0, 2, 2, true, nullptr, false},
+        {"an unknown asset", 8, 255, 2, 2, false,
+         "Network.Instantiate on the receiving client failed because the asset couldn't be found in the project",
+         false},
+        {"a component index out of bounds", 7, 2, 2, 2, false, "Network.Instantiate component index is out of bounds.",
+         false},
+        {"a count beyond the bits left", 7, 255, 1000000, 2, false, "Network.Instantiate received a malformed message",
+         false},
+        {"a negative count", 7, 255, -1, 0, false, "Network.Instantiate received a malformed message", false},
+    };
+    for (const InstantiateCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t before = client.manager->GetAllViews().size();
+        LogCapture log;
+        BitStream call = InstantiateCall(c.guidWord, c.componentIndex, c.count, c.idsWritten);
+        const RakNet::Time now = RakNet::GetTime();
+        ASSERT_TRUE(server.manager->GetPeer().RPC("__RPCNetworkInstantiate", &call, RakNet::HIGH_PRIORITY,
+                                                  RakNet::RELIABLE_ORDERED, 0, server.manager->GetPlayers()[0].address,
+                                                  false, &now));
+        while (c.clones ? client.manager->GetAllViews().size() < before + 2 : !Logged(log, c.line))
+            ASSERT_TRUE(Pump(client)) << "no packet came";
+        EXPECT_EQ(Logged(log, mismatch), c.mismatch);
+        if (!c.clones)
+        {
+            EXPECT_EQ(client.manager->GetAllViews().size(), before);
+            continue;
+        }
+        ASSERT_EQ(client.manager->GetAllViews().size(), before + 2);
+        NetworkView& root = *client.manager->GetAllViews()[before];
+        NetworkView& child = *client.manager->GetAllViews()[before + 1];
+        EXPECT_STREQ(root.GetGameObject().GetName(), "Prefab(Clone)");
+        ExpectNear(root.GetGameObject().QueryComponent<Transform>()->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f),
+                   0.0f);
+        EXPECT_EQ(root.GetViewID(), (NetworkViewID{0, 200, 0}));
+        EXPECT_EQ(child.GetViewID(), c.count >= 2 ? (NetworkViewID{0, 201, 0}) : NetworkViewID());
+        DestroyObjectHighLevel(root.GetGameObjectPtr(), true);
+    }
+}
+
+TEST_F(NetworkInstantiationTest, ADestroyRemovesTheViewsGameObjectAndAnUnknownViewIsLogged)
+{
+    m_Peers.reserve(2);
+    Peer& server = MakePeer();
+    Peer& client = MakePeer();
+    ASSERT_TRUE(server.manager->StartServer(4, 0));
+    Join(client, server);
+    AddView(client, NetworkView::kReliableDeltaCompressed);
+    for (const bool exists : {true, false})
+    {
+        SCOPED_TRACE(exists ? "existing view" : "unknown view");
+        BitStream call;
+        NetworkViewID{0, 5, 1}.Write(call);
+        LogCapture log;
+        const RakNet::Time now = RakNet::GetTime();
+        ASSERT_TRUE(server.manager->GetPeer().RPC("__RPCNetworkDestroy", &call, RakNet::HIGH_PRIORITY,
+                                                  RakNet::RELIABLE_ORDERED, 0, server.manager->GetPlayers()[0].address,
+                                                  false, &now));
+        while (!Logged(log, "Network destroying view ID 'SceneID: 5 Level Prefix: 0'"))
+            ASSERT_TRUE(Pump(client)) << "no packet came";
+        EXPECT_EQ(Logged(log, "Couldn't perform remote Network.Destroy because the network view 'SceneID: 5 Level "
+                              "Prefix: 0' could not be located."),
+                  !exists);
+        EXPECT_TRUE(client.manager->GetAllViews().empty());
+        client.gameObject = nullptr;
     }
 }
 } // namespace
