@@ -40,6 +40,24 @@ struct GUIDWordOrder
     }
 };
 
+// A recipient of one view's state in a send pass.
+struct StateRecipient
+{
+    RakNet::SystemAddress address;
+    bool relayed = false;
+};
+
+// A state message of the pass waiting to be sent, its bytes in the manager's pending buffer.
+struct PendingStateSend
+{
+    size_t offset = 0;
+    size_t length = 0;
+    RakNet::SystemAddress target;
+    RakNet::PacketReliability reliability = RakNet::RELIABLE_ORDERED;
+    // Logged when the send fails.
+    const char* failure = nullptr;
+};
+
 struct PlayerRecord
 {
     int32_t playerID = 0;
@@ -217,6 +235,9 @@ class NetworkManager : public GlobalGameManager
     EngineString SenderText(bool withPort = true) const;
     void HandleRequestViewIDBatch(const RakNet::RPCParameters& call);
     void HandleReceiveViewIDBatch(const RakNet::RPCParameters& call);
+    void QueueStateSend(const RakNet::BitStream& message, RakNet::SystemAddress target,
+                        RakNet::PacketReliability reliability, const char* failure);
+    void FlushStateSends();
     void RegisterInstantiationCalls();
     void HandleNetworkInstantiate(const RakNet::RPCParameters& call);
     void HandleNetworkDestroy(const RakNet::RPCParameters& call);
@@ -237,6 +258,11 @@ class NetworkManager : public GlobalGameManager
     std::vector<NetworkView*> m_NonSendingViews;
     std::vector<NetworkView*> m_AllViews;
     std::vector<uint8_t> m_NewState;
+    std::vector<StateRecipient> m_UpdateRecipients;
+    std::vector<StateRecipient> m_InitialRecipients;
+    std::vector<PendingStateSend> m_PendingStateSends;
+    std::vector<uint8_t> m_PendingStateBytes;
+    bool m_DeferStateSends = false;
     RakNet::BitStream m_StateStream;
     RakNet::BitStream m_RelayStream;
     NetworkViewIDAllocator m_Allocator;

@@ -22,11 +22,6 @@ bool HasGroup(int32_t mask, int32_t group)
 
 EngineString AddressText(SystemAddress address) { return EngineString(RakNet::SystemAddressToString(address, true)); }
 
-struct Recipient
-{
-    SystemAddress address;
-    bool relayed = false;
-};
 } // namespace
 
 void NetworkManager::AddView(NetworkView& view)
@@ -68,6 +63,9 @@ bool NetworkManager::SendStateUpdates(float now)
     const SystemAddress own = m_Peer->GetInternalID();
     // A script's OnSerializeNetworkView may add or remove views.
     const std::vector<NetworkView*> views = m_SendingViews;
+    // The pass's messages go out together once every view is packed, so that the kit's thread
+    // bundles them instead of flushing each on its own.
+    m_DeferStateSends = true;
     for (NetworkView* view : views)
     {
         if (!HasGroup(m_SendGroupMask, view->m_Group))
@@ -80,6 +78,8 @@ bool NetworkManager::SendStateUpdates(float now)
         else if (m_PeerType == kServer)
             SendStateUpdate(*view, view->m_OwnerAddress, true);
     }
+    m_DeferStateSends = false;
+    FlushStateSends();
     m_LastSendTime = now;
     return true;
 }
@@ -87,10 +87,12 @@ bool NetworkManager::SendStateUpdates(float now)
 void NetworkManager::SendStateUpdate(NetworkView& view, SystemAddress target, bool broadcast)
 {
     const bool reliable = view.m_StateSynchronization == NetworkView::kReliableDeltaCompressed;
-    std::vector<Recipient> updates;
-    std::vector<Recipient> initials;
-    const std::vector<PlayerRecord> players = m_Players;
-    for (const PlayerRecord& record : players)
+    // Nothing below changes the player table, so it is walked in place.
+    std::vector<StateRecipient>& updates = m_UpdateRecipients;
+    std::vector<StateRecipient>& initials = m_InitialRecipients;
+    updates.clear();
+    initials.clear();
+    for (const PlayerRecord& record : m_Players)
     {
         const bool matches = broadcast ? !(record.address == target) : record.address == target;
         if (!((matches && MaySendToPlayer(record.address, view.m_Group)) || m_PeerType == kClient) ||
@@ -105,26 +107,26 @@ void NetworkManager::SendStateUpdate(NetworkView& view, SystemAddress target, bo
         }
     }
     const char* const broadcastText = broadcast ? "on" : "off";
-    const auto sendAll = [&](const std::vector<Recipient>& recipients, RakNet::PacketReliability reliability,
+    const auto sendAll = [&](const std::vector<StateRecipient>& recipients, RakNet::PacketReliability reliability,
                              const char* relayFailure, const char* failure, const char* relayLine)
     {
-        for (const Recipient& recipient : recipients)
+        for (const StateRecipient& recipient : recipients)
         {
-            bool sent = false;
+            const BitStream* message = &m_StateStream;
             if (recipient.relayed)
             {
                 m_RelayStream.Reset();
                 m_RelayStream.Write(uint8_t{RakNet::ID_RELAY_TO_ADDRESS});
                 m_RelayStream.Write(recipient.address);
                 m_RelayStream.Write(m_StateStream);
-                sent = m_Peer->Send(&m_RelayStream, RakNet::HIGH_PRIORITY, reliability, 0, m_ProxyAddress, false);
+                message = &m_RelayStream;
                 FullLog(relayLine, AddressText(recipient.address).c_str());
             }
-            else
-                sent = m_Peer->Send(&m_StateStream, RakNet::HIGH_PRIORITY, reliability, 0, recipient.address, false);
-            if (!sent)
-                NetworkErrorLog("%s", recipient.relayed ? relayFailure : failure);
+            QueueStateSend(*message, recipient.relayed ? m_ProxyAddress : recipient.address, reliability,
+                           recipient.relayed ? relayFailure : failure);
         }
+        if (!m_DeferStateSends)
+            FlushStateSends();
     };
     if (!updates.empty())
     {
@@ -136,8 +138,9 @@ void NetworkManager::SendStateUpdate(NetworkView& view, SystemAddress target, bo
             sendAll(updates, reliable ? RakNet::RELIABLE_ORDERED : RakNet::UNRELIABLE_SEQUENCED,
                     "Failed to send relayed state update", "Failed to send state update",
                     "Sending state update relay message through proxy, destination is %s");
-            FullLog("Sending generic state update, broadcast %s, view ID '%s'\n", broadcastText,
-                    view.GetViewID().ToString().c_str());
+            if (m_DebugLevel >= 2)
+                FullLog("Sending generic state update, broadcast %s, view ID '%s'\n", broadcastText,
+                        view.GetViewID().ToString().c_str());
             if (reliable)
                 view.m_LastState.swap(m_NewState);
         }
@@ -153,6 +156,26 @@ void NetworkManager::SendStateUpdate(NetworkView& view, SystemAddress target, bo
                 view.GetViewID().ToString().c_str());
         view.m_LastState.swap(m_NewState);
     }
+}
+
+void NetworkManager::QueueStateSend(const BitStream& message, SystemAddress target,
+                                    RakNet::PacketReliability reliability, const char* failure)
+{
+    const size_t offset = m_PendingStateBytes.size();
+    m_PendingStateBytes.insert(m_PendingStateBytes.end(), message.GetData(),
+                               message.GetData() + message.GetNumberOfBytesUsed());
+    m_PendingStateSends.push_back({offset, message.GetNumberOfBytesUsed(), target, reliability, failure});
+}
+
+void NetworkManager::FlushStateSends()
+{
+    for (const PendingStateSend& send : m_PendingStateSends)
+        if (!m_Peer->Send(reinterpret_cast<const char*>(m_PendingStateBytes.data() + send.offset),
+                          static_cast<int>(send.length), RakNet::HIGH_PRIORITY, send.reliability, 0, send.target,
+                          false))
+            NetworkErrorLog("%s", send.failure);
+    m_PendingStateSends.clear();
+    m_PendingStateBytes.clear();
 }
 
 void NetworkManager::ReceiveStateUpdate(SystemAddress sender)
