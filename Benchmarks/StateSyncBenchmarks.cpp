@@ -2,6 +2,7 @@
 // (delta packing, reliable to one client on loopback, timed until the client holds every
 // update), its packing alone, and raw ENet sends of the same packed bytes between two bare hosts
 // serviced on this thread.
+#include "Benchmarks/EnetHostPair.h"
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Misc/RuntimeStartup.h"
 
 #include <benchmark/benchmark.h>
-#include <enet/enet.h>
 
 #include <cstdint>
 #include <vector>
@@ -200,41 +200,14 @@ void BM_StateSyncRawEnet(benchmark::State& state)
         state.SkipWithError("no packed pass");
         return;
     }
-    enet_initialize();
-    ENetAddress address{};
-    enet_address_set_host_ip(&address, "127.0.0.1");
-    address.port = 0;
-    ENetHost* server = enet_host_create(&address, 2, 1, 0, 0);
-    ENetHost* client = enet_host_create(nullptr, 1, 1, 0, 0);
-    ENetAddress serverAddress = server->address;
-    enet_address_set_host_ip(&serverAddress, "127.0.0.1");
-    ENetPeer* toServer = enet_host_connect(client, &serverAddress, 1, 0);
-    ENetPeer* toClient = nullptr;
-    ENetEvent event{};
-    while (toClient == nullptr || toServer->state != ENET_PEER_STATE_CONNECTED)
-    {
-        enet_host_service(client, &event, 1);
-        if (enet_host_service(server, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_CONNECT)
-            toClient = event.peer;
-    }
+    EnetHostPair hosts;
     for (auto _ : state)
     {
         for (const std::vector<uint8_t>& message : messages)
-            enet_peer_send(toClient, 0, enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE));
-        enet_host_flush(server);
-        for (int received = 0; received < kViews;)
-        {
-            enet_host_service(server, &event, 0);
-            if (enet_host_service(client, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
-            {
-                enet_packet_destroy(event.packet);
-                ++received;
-            }
-        }
+            hosts.Send(message.data(), message.size());
+        hosts.Receive(kViews);
     }
     state.SetItemsProcessed(state.iterations() * kViews);
-    enet_host_destroy(client);
-    enet_host_destroy(server);
 }
 BENCHMARK(BM_StateSyncRawEnet)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace

@@ -79,41 +79,23 @@ void BitstreamPacker::SerializeValue(T& value, Unchanged unchanged, WriteValue w
     AppendNew(value);
 }
 
-void BitstreamPacker::Serialize(bool& value)
+template <typename T> void BitstreamPacker::SerializeExact(T& value)
 {
     SerializeValue(
-        value, [](bool a, bool b) { return a == b; },
-        [](RakNet::BitStream& stream, bool v)
+        value, [](T a, T b) { return a == b; },
+        [](RakNet::BitStream& stream, T v)
         {
             stream.Write(v);
             return true;
         },
-        [](RakNet::BitStream& stream, bool& v) { return stream.Read(v); });
+        [](RakNet::BitStream& stream, T& v) { return stream.Read(v); });
 }
 
-void BitstreamPacker::Serialize(uint8_t& value)
-{
-    SerializeValue(
-        value, [](uint8_t a, uint8_t b) { return a == b; },
-        [](RakNet::BitStream& stream, uint8_t v)
-        {
-            stream.Write(v);
-            return true;
-        },
-        [](RakNet::BitStream& stream, uint8_t& v) { return stream.Read(v); });
-}
+void BitstreamPacker::Serialize(bool& value) { SerializeExact(value); }
 
-void BitstreamPacker::Serialize(int32_t& value)
-{
-    SerializeValue(
-        value, [](int32_t a, int32_t b) { return a == b; },
-        [](RakNet::BitStream& stream, int32_t v)
-        {
-            stream.Write(v);
-            return true;
-        },
-        [](RakNet::BitStream& stream, int32_t& v) { return stream.Read(v); });
-}
+void BitstreamPacker::Serialize(uint8_t& value) { SerializeExact(value); }
+
+void BitstreamPacker::Serialize(int32_t& value) { SerializeExact(value); }
 
 void BitstreamPacker::Serialize(float& value, float precision)
 {

@@ -38,6 +38,8 @@ class BitstreamPacker
   private:
     template <typename T, typename Unchanged, typename WriteValue, typename ReadValue>
     void SerializeValue(T& value, Unchanged unchanged, WriteValue write, ReadValue read);
+    // A value that is unchanged only when equal.
+    template <typename T> void SerializeExact(T& value);
     template <typename T> T TakePrevious();
     template <typename T> void AppendNew(const T& value);
 

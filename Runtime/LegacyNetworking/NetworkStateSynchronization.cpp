@@ -20,6 +20,10 @@ bool HasGroup(int32_t mask, int32_t group)
     return (static_cast<uint32_t>(mask) >> (static_cast<uint32_t>(group) % 32)) & 1u;
 }
 
+// A pass sends its messages in batches of this many, so that the kit's thread sends one batch
+// while the next is packed.
+constexpr size_t kStateSendBatch = 128;
+
 EngineString AddressText(SystemAddress address) { return EngineString(RakNet::SystemAddressToString(address, true)); }
 
 } // namespace
@@ -63,8 +67,8 @@ bool NetworkManager::SendStateUpdates(float now)
     const SystemAddress own = m_Peer->GetInternalID();
     // A script's OnSerializeNetworkView may add or remove views.
     const std::vector<NetworkView*> views = m_SendingViews;
-    // The pass's messages go out together once every view is packed, so that the kit's thread
-    // bundles them instead of flushing each on its own.
+    // The pass's messages go out in batches, so that the kit's thread bundles them instead of
+    // flushing each on its own.
     m_DeferStateSends = true;
     for (NetworkView* view : views)
     {
@@ -125,7 +129,7 @@ void NetworkManager::SendStateUpdate(NetworkView& view, SystemAddress target, bo
             QueueStateSend(*message, recipient.relayed ? m_ProxyAddress : recipient.address, reliability,
                            recipient.relayed ? relayFailure : failure);
         }
-        if (!m_DeferStateSends)
+        if (!m_DeferStateSends || m_PendingStateSends.size() >= kStateSendBatch)
             FlushStateSends();
     };
     if (!updates.empty())

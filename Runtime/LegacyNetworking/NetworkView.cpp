@@ -249,26 +249,35 @@ void NetworkView::UnpackState(RakNet::BitStream& stream, const NetworkMessageInf
         m_LastState = std::move(newState);
 }
 
-bool SerializeTransform(Transform& transform, BitstreamPacker& packer)
+namespace
 {
-    Vector3f position = transform.GetLocalPosition();
-    Quaternionf rotation = transform.GetLocalRotation();
-    Vector3f scale = transform.GetLocalScale();
+// Packs the transform's local position, rotation and scale; true when the values are whole.
+bool PackTransformValues(Transform& transform, BitstreamPacker& packer, Vector3f& position, Quaternionf& rotation,
+                         Vector3f& scale)
+{
+    position = transform.GetLocalPosition();
+    rotation = transform.GetLocalRotation();
+    scale = transform.GetLocalScale();
     packer.Serialize(position, kPositionPrecision);
     packer.Serialize(rotation, kRotationPrecision);
     packer.Serialize(scale, kPositionPrecision);
+    return packer.IsOk();
+}
+} // namespace
+
+bool SerializeTransform(Transform& transform, BitstreamPacker& packer)
+{
+    Vector3f position, scale;
+    Quaternionf rotation;
+    PackTransformValues(transform, packer, position, rotation, scale);
     return packer.HasWritten();
 }
 
 bool DeserializeTransform(Transform& transform, BitstreamPacker& packer)
 {
-    Vector3f position = transform.GetLocalPosition();
-    Quaternionf rotation = transform.GetLocalRotation();
-    Vector3f scale = transform.GetLocalScale();
-    packer.Serialize(position, kPositionPrecision);
-    packer.Serialize(rotation, kRotationPrecision);
-    packer.Serialize(scale, kPositionPrecision);
-    if (packer.IsOk())
+    Vector3f position, scale;
+    Quaternionf rotation;
+    if (PackTransformValues(transform, packer, position, rotation, scale))
         transform.SetLocalTRS(position, rotation, scale);
     return packer.HasWritten();
 }

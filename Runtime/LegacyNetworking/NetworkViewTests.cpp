@@ -12,6 +12,7 @@
 
 #include <bit>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,20 @@ class NetworkViewTest : public testing::Test
         return m_Peers.back();
     }
 
+    Peer& MakeServer()
+    {
+        Peer& server = MakePeer();
+        EXPECT_TRUE(server.manager->StartServer(4, 0));
+        return server;
+    }
+    // A client through its handshake with the server.
+    Peer& MakeClientOf(Peer& server)
+    {
+        Peer& client = MakePeer();
+        Join(client, server);
+        return client;
+    }
+
     // A game object with a view of the manager observing its transform (or nothing).
     static void AddView(Peer& peer, int32_t synchronization, bool observe = true)
     {
@@ -220,7 +235,8 @@ class NetworkViewTest : public testing::Test
 
     static Transform& TransformOf(Peer& peer) { return *peer.gameObject->QueryComponent<Transform>(); }
 
-    std::vector<Peer> m_Peers;
+    // A deque: the tests keep references to its peers.
+    std::deque<Peer> m_Peers;
 };
 
 void ExpectNear(const Vector3f& a, const Vector3f& b, float precision)
@@ -232,11 +248,9 @@ void ExpectNear(const Vector3f& a, const Vector3f& b, float precision)
 
 TEST_F(NetworkViewTest, AReliableViewSendsItsInitialStateThenOnlyChangesAndNothingWhenUnchanged)
 {
-    m_Peers.reserve(2);
-    Peer& server = MakePeer();
-    Peer& client = MakePeer();
-    ASSERT_TRUE(server.manager->StartServer(4, 0));
-    Join(client, server);
+    Peer& server = MakeServer();
+    Peer& client = MakeClientOf(server);
+    ASSERT_FALSE(HasFailure());
     AddView(server, NetworkView::kReliableDeltaCompressed);
     AddView(client, NetworkView::kReliableDeltaCompressed);
     EXPECT_EQ(client.view->m_OwnerAddress.binaryAddress, 0u);
@@ -270,11 +284,9 @@ TEST_F(NetworkViewTest, AReliableViewSendsItsInitialStateThenOnlyChangesAndNothi
 
 TEST_F(NetworkViewTest, AnUnreliableViewSendsEveryValueEachPassWithoutAnInitialState)
 {
-    m_Peers.reserve(2);
-    Peer& server = MakePeer();
-    Peer& client = MakePeer();
-    ASSERT_TRUE(server.manager->StartServer(4, 0));
-    Join(client, server);
+    Peer& server = MakeServer();
+    Peer& client = MakeClientOf(server);
+    ASSERT_FALSE(HasFailure());
     AddView(server, NetworkView::kUnreliable);
     AddView(client, NetworkView::kUnreliable);
     for (int pass = 0; pass < 3; ++pass)
@@ -291,18 +303,15 @@ TEST_F(NetworkViewTest, AnUnreliableViewSendsEveryValueEachPassWithoutAnInitialS
 
 TEST_F(NetworkViewTest, AJoiningPlayerGetsTheInitialStateWhileTheOthersGetAnUpdateInTheSamePass)
 {
-    m_Peers.reserve(3);
-    Peer& server = MakePeer();
-    Peer& first = MakePeer();
-    ASSERT_TRUE(server.manager->StartServer(4, 0));
-    Join(first, server);
+    Peer& server = MakeServer();
+    Peer& first = MakeClientOf(server);
+    ASSERT_FALSE(HasFailure());
     AddView(server, NetworkView::kReliableDeltaCompressed);
     AddView(first, NetworkView::kReliableDeltaCompressed);
     ASSERT_TRUE(server.manager->SendStateUpdates(kStart));
     EXPECT_EQ(NextMessage(first), 128);
 
-    Peer& second = MakePeer();
-    Join(second, server);
+    Peer& second = MakeClientOf(server);
     AddView(second, NetworkView::kReliableDeltaCompressed);
     TransformOf(server).SetLocalRotation(Quaternionf{0.0f, 0.6f, 0.0f, 0.8f});
     ASSERT_TRUE(server.manager->SendStateUpdates(kStart + 1.0f));
@@ -314,12 +323,9 @@ TEST_F(NetworkViewTest, AJoiningPlayerGetsTheInitialStateWhileTheOthersGetAnUpda
 
 TEST_F(NetworkViewTest, TheSendPassRunsAtTheSendRateOnlyWithPlayersAndSkipsViewsObservingNothing)
 {
-    m_Peers.reserve(2);
-    Peer& server = MakePeer();
-    Peer& client = MakePeer();
-    ASSERT_TRUE(server.manager->StartServer(4, 0));
+    Peer& server = MakeServer();
     EXPECT_FALSE(server.manager->SendStateUpdates(0.0f)) << "no players";
-    Join(client, server);
+    MakeClientOf(server);
     AddView(server, NetworkView::kUnreliable, false);
     EXPECT_TRUE(server.manager->GetSendingViews().empty());
     ASSERT_EQ(server.manager->GetNonSendingViews().size(), 1u);
@@ -351,11 +357,9 @@ struct DropCase
 
 TEST_F(NetworkViewTest, AStateMessageTheClientMustNotApplyIsLoggedAndDropped)
 {
-    m_Peers.reserve(2);
-    Peer& server = MakePeer();
-    Peer& client = MakePeer();
-    ASSERT_TRUE(server.manager->StartServer(4, 0));
-    Join(client, server);
+    Peer& server = MakeServer();
+    Peer& client = MakeClientOf(server);
+    ASSERT_FALSE(HasFailure());
     AddView(client, NetworkView::kReliableDeltaCompressed);
     const DropCase cases[] = {
         {"unknown view",
@@ -467,11 +471,9 @@ class NetworkInstantiationTest : public NetworkViewTest
 
 TEST_F(NetworkInstantiationTest, TheCloneTakesTheCallsViewIdsInHierarchyOrderOrNothingIsCloned)
 {
-    m_Peers.reserve(2);
-    Peer& server = MakePeer();
-    Peer& client = MakePeer();
-    ASSERT_TRUE(server.manager->StartServer(4, 0));
-    Join(client, server);
+    Peer& server = MakeServer();
+    Peer& client = MakeClientOf(server);
+    ASSERT_FALSE(HasFailure());
     MakePrefab(client);
     const char* const mismatch = "Network.Instantiate received non-matching number of view id's as contained in prefab";
     const InstantiateCase cases[] = {
@@ -520,11 +522,9 @@ TEST_F(NetworkInstantiationTest, TheCloneTakesTheCallsViewIdsInHierarchyOrderOrN
 
 TEST_F(NetworkInstantiationTest, ADestroyRemovesTheViewsGameObjectAndAnUnknownViewIsLogged)
 {
-    m_Peers.reserve(2);
-    Peer& server = MakePeer();
-    Peer& client = MakePeer();
-    ASSERT_TRUE(server.manager->StartServer(4, 0));
-    Join(client, server);
+    Peer& server = MakeServer();
+    Peer& client = MakeClientOf(server);
+    ASSERT_FALSE(HasFailure());
     AddView(client, NetworkView::kReliableDeltaCompressed);
     for (const bool exists : {true, false})
     {
