@@ -545,4 +545,56 @@ TEST_F(NetworkInstantiationTest, ADestroyRemovesTheViewsGameObjectAndAnUnknownVi
         client.gameObject = nullptr;
     }
 }
+TEST_F(NetworkInstantiationTest, TheServerRelaysAndBuffersACallOnlyFromAPlayerWhoseGroupIsEnabled)
+{
+    Peer& server = MakeServer();
+    Peer& client = MakeClientOf(server);
+    Peer& other = MakeClientOf(server);
+    ASSERT_FALSE(HasFailure());
+    for (const bool known : {true, false})
+    {
+        SCOPED_TRACE(known ? "a player" : "no record");
+        BitStream call = InstantiateCall(7, 255, 2, 2);
+        const RakNet::Time now = RakNet::GetTime();
+        ASSERT_TRUE(client.manager->GetPeer().RPC("__RPCNetworkInstantiate", &call, RakNet::HIGH_PRIORITY,
+                                                  RakNet::RELIABLE_ORDERED, 0, client.manager->GetServerAddress(),
+                                                  false, &now));
+        RakNet::Packet* packet = nullptr;
+        while (packet == nullptr || packet->data[0] != RakNet::ID_TIMESTAMP)
+        {
+            if (packet)
+                server.manager->GetPeer().DeallocatePacket(packet);
+            ASSERT_TRUE(server.manager->GetPeer().WaitForPacket(kWait)) << "no packet came";
+            packet = server.manager->GetPeer().Receive();
+        }
+        if (!known)
+            packet->systemAddress = RakNet::SystemAddress{0x0100007Fu, 9};
+        LogCapture log;
+        server.manager->DispatchPacket(*packet);
+        server.manager->GetPeer().DeallocatePacket(packet);
+        EXPECT_EQ(Logged(log, "Network.Instantiate was ignored since the group of the network view is disabled."),
+                  !known);
+        // Buffered once, from the player; the server itself has no such asset.
+        EXPECT_EQ(server.manager->GetRPCBuffer().size(), 1u);
+    }
+    // The other player got the relayed call.
+    LogCapture log;
+    while (!Logged(log, "Relay RPC - name: __RPCNetworkInstantiate - mode 2"))
+        ASSERT_TRUE(Pump(other)) << "no packet came";
+}
+
+TEST_F(NetworkViewTest, TheMessageInfoCarriesTheSendersPlayerIdAndTheTimeInSeconds)
+{
+    Peer& server = MakeServer();
+    Peer& client = MakeClientOf(server);
+    ASSERT_FALSE(HasFailure());
+    const auto fromServer = client.manager->MakeMessageInfo(client.manager->GetServerAddress(), {3, 9, 1}, 12500);
+    EXPECT_EQ(fromServer.m_TimeStamp, 12.5);
+    EXPECT_EQ(fromServer.m_Sender.index, 0);
+    EXPECT_EQ(fromServer.m_ViewID.m_ID, 9u);
+    EXPECT_EQ(fromServer.m_ViewID.m_LevelPrefix, 3u);
+    const auto fromClient = server.manager->MakeMessageInfo(server.manager->GetPlayers()[0].address, {}, 0);
+    EXPECT_EQ(fromClient.m_Sender.index, 1);
+    EXPECT_EQ(server.manager->MakeMessageInfo(RakNet::SystemAddress{0x0100007Fu, 9}, {}, 0).m_Sender.index, -1);
+}
 } // namespace
