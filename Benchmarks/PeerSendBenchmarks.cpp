@@ -2,10 +2,10 @@
 // reliable and ordered on one channel from a server to one client on loopback, timed until the
 // client holds them all. The baseline does the same with two bare ENet hosts serviced on this
 // thread, so the difference is the peer's queue, its network thread and its packet copies.
+#include "Benchmarks/EnetHostPair.h"
 #include "Platform/RakNet/RakPeerInterface.h"
 
 #include <benchmark/benchmark.h>
-#include <enet/enet.h>
 
 #include <array>
 #include <cstdint>
@@ -70,45 +70,17 @@ BENCHMARK(BM_PeerSendToOneClient)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_RawEnetSendToOneClient(benchmark::State& state)
 {
-    enet_initialize();
-    ENetAddress address{};
-    enet_address_set_host_ip(&address, "127.0.0.1");
-    address.port = 0;
-    ENetHost* server = enet_host_create(&address, 2, 1, 0, 0);
-    ENetHost* client = enet_host_create(nullptr, 1, 1, 0, 0);
-    ENetAddress serverAddress = server->address;
-    enet_address_set_host_ip(&serverAddress, "127.0.0.1");
-    ENetPeer* toServer = enet_host_connect(client, &serverAddress, 1, 0);
-    ENetPeer* toClient = nullptr;
-    ENetEvent event{};
-    while (toClient == nullptr || toServer->state != ENET_PEER_STATE_CONNECTED)
-    {
-        enet_host_service(client, &event, 1);
-        if (enet_host_service(server, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_CONNECT)
-            toClient = event.peer;
-    }
+    EnetHostPair hosts;
     for (auto _ : state)
     {
         for (int view = 0; view < kMessages; ++view)
         {
             const auto message = PackedState(view);
-            enet_peer_send(toClient, 0, enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE));
+            hosts.Send(message.data(), message.size());
         }
-        enet_host_flush(server);
-        for (int received = 0; received < kMessages;)
-        {
-            // The server side answers acknowledgements and resends as the peer's thread would.
-            enet_host_service(server, &event, 0);
-            if (enet_host_service(client, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
-            {
-                enet_packet_destroy(event.packet);
-                ++received;
-            }
-        }
+        hosts.Receive(kMessages);
     }
     state.SetItemsProcessed(state.iterations() * kMessages);
-    enet_host_destroy(client);
-    enet_host_destroy(server);
 }
 BENCHMARK(BM_RawEnetSendToOneClient)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace

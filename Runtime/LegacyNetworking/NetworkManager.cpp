@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/LegacyNetworking/NetworkView.h"
 #include "Runtime/LegacyNetworking/PingTime.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
 #include "Runtime/Primitives/LogMode.h"
@@ -93,11 +94,18 @@ NetworkManager::NetworkManager(MemLabelId label)
                                           [this](RakNet::RPCParameters* call) { HandleReceiveViewIDBatch(*call); });
     m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch",
                                           [this](RakNet::RPCParameters* call) { HandleRequestViewIDBatch(*call); });
+    RegisterInstantiationCalls();
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
 }
 
-NetworkManager::~NetworkManager() { ReleaseQueuedPings(); }
+NetworkManager::~NetworkManager()
+{
+    const std::vector<NetworkView*> views = m_AllViews;
+    for (NetworkView* view : views)
+        view->SetManager(nullptr);
+    ReleaseQueuedPings();
+}
 
 void NetworkManager::ReleaseQueuedPings()
 {
@@ -262,6 +270,11 @@ void NetworkManager::Disconnect(uint32_t blockDuration, bool resetSecurity)
     m_LastSendTime = -1.0f;
     m_PingThenConnect = false;
     m_UsedInitIndices.clear();
+    for (NetworkView* view : m_AllViews)
+    {
+        view->ClearInitialStateSent();
+        view->m_OwnerAddress.binaryAddress = 0;
+    }
 }
 
 bool NetworkManager::ConnectInternally(const std::vector<SystemAddress>& targets, const char* password)
@@ -365,8 +378,7 @@ void NetworkManager::PumpNetwork()
     {
         TimeManager* time = GetTimeManagerIfExists();
         const float now = time ? static_cast<float>(time->GetRealtime()) : 0.0f;
-        if (now > m_LastSendTime + 1.0f / m_Sendrate && !m_Players.empty())
-            m_LastSendTime = now;
+        SendStateUpdates(now);
         std::this_thread::yield();
     }
 }
@@ -455,6 +467,8 @@ void NetworkManager::ProcessPacket(uint8_t id)
             ConnectToServer(AddressText(sender, false).c_str(), sender.port, password.c_str());
         }
         return;
+    case 127:
+    case 128: ReceiveStateUpdate(sender); return;
     case 129: HandleClientInit(); return;
     case 130: HandleRemoveRPCs(); return;
     case 131: AcceptNewPlayer(UNASSIGNED_SYSTEM_ADDRESS); return;
@@ -840,6 +854,16 @@ int32_t NetworkManager::FindPlayerID(SystemAddress address) const
         if (record.address == address)
             return record.playerID;
     return -1;
+}
+
+Managed::VorunEngine::NetworkMessageInfo
+NetworkManager::MakeMessageInfo(SystemAddress sender, const NetworkViewID& viewID, RakNet::Time timestamp) const
+{
+    Managed::VorunEngine::NetworkMessageInfo info{};
+    info.m_TimeStamp = static_cast<double>(timestamp) / 1000.0;
+    info.m_Sender.index = FindPlayerID(sender);
+    info.m_ViewID = {viewID.m_LevelPrefix, viewID.m_ID, viewID.m_IsSceneID};
+    return info;
 }
 
 PlayerRecord* NetworkManager::FindPlayerRecord(SystemAddress address)

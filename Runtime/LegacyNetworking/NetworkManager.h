@@ -5,6 +5,7 @@
 // engine messages sent to every active game object. Starting a server and connecting are native
 // operations of ours (StartServer, ConnectToServer), not script API. Main thread; the kit's network
 // thread stays behind the peer.
+#include "Managed/EngineApi/core/CoreModuleNetworking.h"
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -20,7 +21,10 @@
 #include <memory>
 #include <vector>
 
+class GameObject;
 class MessageIdentifier;
+class NetworkView;
+class Object;
 class PingTime;
 class TypeRegistry;
 
@@ -34,6 +38,24 @@ struct GUIDWordOrder
                 return a.data[i] < b.data[i];
         return false;
     }
+};
+
+// A recipient of one view's state in a send pass.
+struct StateRecipient
+{
+    RakNet::SystemAddress address;
+    bool relayed = false;
+};
+
+// A state message of the pass waiting to be sent, its bytes in the manager's pending buffer.
+struct PendingStateSend
+{
+    size_t offset = 0;
+    size_t length = 0;
+    RakNet::SystemAddress target;
+    RakNet::PacketReliability reliability = RakNet::RELIABLE_ORDERED;
+    // Logged when the send fails.
+    const char* failure = nullptr;
 };
 
 struct PlayerRecord
@@ -116,6 +138,11 @@ class NetworkManager : public GlobalGameManager
     bool MaySendToPlayer(RakNet::SystemAddress address, int32_t group);
     int32_t AllocateInitIndex();
 
+    // What a call from the sender tells its receiver: the time in seconds, the sender's player id
+    // (-1 without a record) and the view id.
+    Managed::VorunEngine::NetworkMessageInfo MakeMessageInfo(RakNet::SystemAddress sender, const NetworkViewID& viewID,
+                                                             RakNet::Time timestamp) const;
+
     // Remote calls (mode: bits 0-1 the recipients, 1 and 2 relayed to the other players; bit 2 buffered).
     static constexpr size_t kMaxBufferedRPCs = 65536;
     void SendRPCToPlayers(const char* name, const RakNet::BitStream* arguments, RakNet::PacketPriority priority,
@@ -130,6 +157,31 @@ class NetworkManager : public GlobalGameManager
     void HandleRemoveRPCs();
     void SendBufferedRPCs(const PlayerRecord& record);
     const std::vector<RPCBufferEntry>& GetRPCBuffer() const { return m_RPCBuffer; }
+
+    // The views: those that observe something are sent each pass, the others not.
+    void AddView(NetworkView& view);
+    void RemoveView(NetworkView& view);
+    void UpdateViewList(NetworkView& view);
+    const std::vector<NetworkView*>& GetSendingViews() const { return m_SendingViews; }
+    const std::vector<NetworkView*>& GetNonSendingViews() const { return m_NonSendingViews; }
+    const std::vector<NetworkView*>& GetAllViews() const { return m_AllViews; }
+    // Error-logged and null when no view has the id.
+    NetworkView* FindView(const NetworkViewID& id);
+    // The send pass of the update at the given real time: at most m_Sendrate a second, only with
+    // players. True when the pass ran.
+    bool SendStateUpdates(float now);
+    void SendStateUpdate(NetworkView& view, RakNet::SystemAddress target, bool broadcast);
+    // Reads the current packet, a 127 or 128.
+    void ReceiveStateUpdate(RakNet::SystemAddress sender);
+
+    // Network instantiation: the clone of the prefab the message's asset GUID maps to, its network
+    // views numbered with the message's view ids; null, with the reason logged, when nothing was
+    // cloned. A view-id count the message's bits cannot hold changes nothing.
+    Object* InstantiateFromMessage(RakNet::BitStream& stream, RakNet::SystemAddress sender, RakNet::Time timestamp);
+    // Depth-first, components before children: each view takes the next id and decreases the
+    // count; past the ids the count becomes -1. Without assign it only counts the views.
+    void AssignInstantiatedViewIDs(GameObject& gameObject, const NetworkViewID* ids, int32_t& remaining, bool assign);
+    void SendOnNetworkInstantiate(GameObject& gameObject, RakNet::Time timestamp, RakNet::SystemAddress sender);
 
     // The logging verbs: informational at level 1, full at 2, the manager's errors from 0.
     void InfoLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
@@ -183,6 +235,12 @@ class NetworkManager : public GlobalGameManager
     EngineString SenderText(bool withPort = true) const;
     void HandleRequestViewIDBatch(const RakNet::RPCParameters& call);
     void HandleReceiveViewIDBatch(const RakNet::RPCParameters& call);
+    void QueueStateSend(const RakNet::BitStream& message, RakNet::SystemAddress target,
+                        RakNet::PacketReliability reliability, const char* failure);
+    void FlushStateSends();
+    void RegisterInstantiationCalls();
+    void HandleNetworkInstantiate(const RakNet::RPCParameters& call);
+    void HandleNetworkDestroy(const RakNet::RPCParameters& call);
 
     std::unique_ptr<RakNet::RakPeerInterface> m_Peer;
     RakNet::Packet* m_Packet = nullptr;
@@ -196,6 +254,17 @@ class NetworkManager : public GlobalGameManager
     EngineString m_ServerPassword;
     std::vector<PlayerRecord> m_Players;
     std::vector<RPCBufferEntry> m_RPCBuffer;
+    std::vector<NetworkView*> m_SendingViews;
+    std::vector<NetworkView*> m_NonSendingViews;
+    std::vector<NetworkView*> m_AllViews;
+    std::vector<uint8_t> m_NewState;
+    std::vector<StateRecipient> m_UpdateRecipients;
+    std::vector<StateRecipient> m_InitialRecipients;
+    std::vector<PendingStateSend> m_PendingStateSends;
+    std::vector<uint8_t> m_PendingStateBytes;
+    bool m_DeferStateSends = false;
+    RakNet::BitStream m_StateStream;
+    RakNet::BitStream m_RelayStream;
     NetworkViewIDAllocator m_Allocator;
     int32_t m_SendGroupMask = 0;
     std::vector<uint32_t> m_UsedInitIndices;
