@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace Managed
 {
@@ -57,13 +58,23 @@ DocElement* NewDocElement(const char* name)
 // The key as an attribute name: every "__" replaced by ":".
 TorvicString* MappedKey(TorvicString* key)
 {
-    std::u16string text(key->chars, key->length);
-    const std::u16string find = kMappedKeyText;
-    if (text.find(find) == std::u16string::npos)
+    const std::u16string_view text(key->chars, static_cast<size_t>(key->length));
+    const std::u16string_view find = kMappedKeyText;
+    if (text.find(find) == std::u16string_view::npos)
         return key;
-    for (size_t at = text.find(find); at != std::u16string::npos; at = text.find(find, at + 1))
-        text.replace(at, find.size(), kMappedKeyReplacement);
-    return torvic_string_new_utf16(text.data(), static_cast<int32_t>(text.size()));
+    std::u16string mapped;
+    mapped.reserve(text.size());
+    for (size_t at = 0; at < text.size();)
+    {
+        if (text.substr(at, find.size()) == find)
+        {
+            mapped += kMappedKeyReplacement;
+            at += find.size();
+        }
+        else
+            mapped.push_back(text[at++]);
+    }
+    return torvic_string_new_utf16(mapped.data(), static_cast<int32_t>(mapped.size()));
 }
 
 bool HasValue(DocNode* node, TorvicString* text)

@@ -15,8 +15,10 @@ std::string DemoSessionJson()
         const double x = -0.4 + 0.3 * std::min(i, 20) * 0.1;
         json << (i > 0 ? ",\n  " : "\n  ") << R"({"time": )" << i * 0.1
              << R"(, "intrinsics": [1000, 1000, 640, 360], "transform": [1,0,0,0, 0,0,-1,0, 0,1,0,0, )" << x
-             << R"(,1.5,-1,1], "trackingState": 2, "trackingStateReason": 0)"
-             << (i == 0 ? std::string(R"(, "image": ")") + kDemoCameraImageFile + "\"" : std::string()) << "}";
+             << R"(,1.5,-1,1], "trackingState": 2, "trackingStateReason": 0)";
+        if (i == 0)
+            json << R"(, "image": ")" << kDemoCameraImageFile << '"';
+        json << "}";
     }
     json << R"(],
  "anchors": [{"time": 2, "change": "added", "kind": "plane", "name": "floor",

@@ -93,6 +93,8 @@ void SetElementOpacity(VorunEngine::GameObject* element, float alpha)
                               group->set_alpha(alpha);
                               return;
                           }
+                          if (graphic == nullptr)
+                              return;
                           VorunEngine::Color color = graphic->get_color();
                           color.a = alpha;
                           graphic->set_color(color);
