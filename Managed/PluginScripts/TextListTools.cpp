@@ -39,7 +39,8 @@ TorvicString* TextListTools::Join(TorvicArrayOf<TorvicString*>* texts, TorvicStr
 TorvicString* TextListTools::Join(List<TorvicString*>* texts, TorvicString* separator)
 {
     if (texts == nullptr)
-        TorvicThrow(TorvicClassOf<System::ArgumentNullException>(), "Value cannot be null.\nParameter name: collection");
+        TorvicThrow(TorvicClassOf<System::ArgumentNullException>(),
+                    "Value cannot be null.\nParameter name: collection");
     TorvicArrayOf<TorvicString*>* array = TorvicNewArrayOf<TorvicString*>(texts->get_Count());
     for (int32_t i = 0; i < texts->get_Count(); ++i)
         TorvicArrayAt(array, i) = texts->get_Item(i);
