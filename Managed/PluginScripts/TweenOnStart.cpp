@@ -24,7 +24,7 @@ template <class T> System::Object* Boxed(T value)
 System::Collections::Hashtable* StartTable(System::Object* amount, const char* easing, double delay)
 {
     System::Object* const values[] = {
-        Key("xaxis"), amount, Key("easing"), Key(easing), Key("repeat"), Key("backandforth"),
+        Key("xaxis"),      amount,       Key("easing"), Key(easing), Key("repeat"), Key("backandforth"),
         Key("startdelay"), Boxed(delay),
     };
     constexpr int32_t kCount = sizeof(values) / sizeof(values[0]);
