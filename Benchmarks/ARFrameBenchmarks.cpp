@@ -18,6 +18,7 @@
 #include "Samples/Demo/Scripts/ArSessionInterface.h"
 #include "Tools/DataWriter/PaintedImage.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
+#include "Tools/DataWriter/ScriptObjectsJson.h"
 #include "Tools/DataWriter/ShaderDescription.h"
 
 #include <GLES3/gl3.h>
@@ -46,16 +47,12 @@ BundleShell* g_Shell = nullptr;
 
 std::string Script(int id, const char* name)
 {
-    return R"({"class": "MonoScript", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
-           R"(", "m_ClassName": ")" + name +
-           R"(", "m_Namespace": "VorunEngine.AR", "m_AssemblyName": "Assembly-CSharp.dll"}})";
+    return ScriptAssetJson(id, name, "VorunEngine.AR", "Assembly-CSharp.dll");
 }
 
 std::string Behaviour(int id, int owner, int script, const std::string& fields)
 {
-    return R"({"class": "MonoBehaviour", "id": )" + std::to_string(id) + R"(, "fields": {"m_GameObject": {"ref": )" +
-           std::to_string(owner) + R"(}, "m_Enabled": 1, "m_Script": {"file": "sharedassets0.assets", "ref": )" +
-           std::to_string(script) + "}" + fields + "}}";
+    return ScriptBehaviourJson(id, owner, script, fields);
 }
 
 // The AR camera with its session driver and video background (material over the writer's

@@ -26,6 +26,7 @@
 #include "Samples/Demo/Scripts/ARScriptSupport.h"
 #include "Tools/DataWriter/PaintedImage.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
+#include "Tools/DataWriter/ScriptObjectsJson.h"
 
 #include <gtest/gtest.h>
 
@@ -139,16 +140,12 @@ std::string SessionJson()
 
 std::string Script(int id, const char* name, const char* space, const char* assembly)
 {
-    return R"({"class": "MonoScript", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
-           R"(", "m_ClassName": ")" + name + R"(", "m_Namespace": ")" + space + R"(", "m_AssemblyName": ")" + assembly +
-           R"("}})";
+    return ScriptAssetJson(id, name, space, assembly);
 }
 
 std::string Behaviour(int id, int owner, int script, const std::string& fields)
 {
-    return R"({"class": "MonoBehaviour", "id": )" + std::to_string(id) + R"(, "fields": {"m_GameObject": {"ref": )" +
-           std::to_string(owner) + R"(}, "m_Enabled": 1, "m_Script": {"file": "sharedassets0.assets", "ref": )" +
-           std::to_string(script) + "}" + fields + "}}";
+    return ScriptBehaviourJson(id, owner, script, fields);
 }
 
 // An unlit material of the colour over shader asset 2.

@@ -29,6 +29,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/PlayerPrefs/PlayerPrefs.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
+#include "Tools/DataWriter/ScriptObjectsJson.h"
 
 #include <gtest/gtest.h>
 
@@ -140,9 +141,7 @@ using Status = Managed::ReachabilityVerifier::Status;
 
 std::string Script(int id, const char* className, const char* nameSpace, const char* assembly)
 {
-    return R"({"class": "MonoScript", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + className +
-           R"(", "m_ClassName": ")" + className + R"(", "m_Namespace": ")" + nameSpace + R"(", "m_AssemblyName": ")" +
-           assembly + R"("}})";
+    return ScriptAssetJson(id, className, nameSpace, assembly);
 }
 
 // The scene: a camera and the two GUI shaders by name; "Verifier" with the verifier (its default fields: a poll every 4
