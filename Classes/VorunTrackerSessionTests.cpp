@@ -155,8 +155,9 @@ std::string ProjectJson()
     {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
     {"class": "MonoManager", "fields": {
       "m_AssemblyNames": ["VorunEngine.dll", "VorunEngine.CoreModule.dll", "VorunEngine.IMGUIModule.dll",
-                          "VorunEngine.VorunWebRequestWWWModule.dll", "PluginScripts.dll", "TrackerSessionTests.dll"],
-      "m_AssemblyTypes": [0, 2, 2, 2, 0, 0]}},
+                          "VorunEngine.VorunWebRequestModule.dll", "VorunEngine.VorunWebRequestWWWModule.dll",
+                          "PluginScripts.dll", "TrackerSessionTests.dll"],
+      "m_AssemblyTypes": [0, 2, 2, 2, 2, 0, 0]}},
     {"class": "RuntimeInitializeOnLoadManager", "fields": {
       "m_AssemblyNames": ["TrackerSessionTests.dll"], "m_NamespaceNames": ["Game"],
       "m_ClassInfos": [{"m_AssemblyNameIndex": 0, "m_NamespaceIndex": 0, "m_ClassName": "TrackerSessionProbe"}],
