@@ -32,12 +32,15 @@ GUIStyle* Checked(GUIStyle* style)
     return style;
 }
 
-// The skin's style named after the scrollbar's style and the suffix.
+// The skin's style named after the scrollbar's style and the suffix. The skin's style table is
+// built first, since building it names the skin's own styles after their slots.
 GUIStyle* PartOf(GUIStyle* style, const char* suffix)
 {
     GUISkin* skin = GUI::get_skin();
     if (skin == nullptr)
         TorvicRaiseNullReference();
+    if (skin->styleTable == nullptr)
+        skin->BuildStyleCache();
     TorvicString* name = Checked(style)->get_name();
     std::u16string full = name != nullptr ? std::u16string(name->chars, static_cast<size_t>(name->length)) : u"";
     for (const char* c = suffix; *c != '\0'; ++c)

@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/IMGUI/GUIBindingTestSupport.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,27 @@ TEST_F(GUISliderBindingsTest, HeldArrowsStepAtThePressThenRepeatAndStayInTheRang
     }
     left->Finalize();
     right->Finalize();
+}
+
+// A loaded skin's styles keep their stored names until its style table is built; the first
+// scrollbar drawn still finds the thumb and arrows under the slot's name.
+TEST_F(GUISliderBindingsTest, TheFirstScrollbarOfALoadedSkinFindsItsParts)
+{
+    auto* skin = Api::ScriptableObject::CreateInstance<Api::GUISkin>();
+    Adopt(*static_cast<Object*>(skin->m_CachedPtr));
+    torvic_class_init(TorvicClassOf<Api::GUI>());
+    Api::GUIStyle* stored = Api::GUIStyle::New();
+    const char kStoredName[] = "verticalscrollbar";
+    stored->set_name(torvic_string_new_utf8(kStoredName, sizeof kStoredName - 1));
+    skin->Slot(15) = stored;
+    Api::GUI::s_Skin = skin;
+    m_Skin = skin;
+    LogCapture log;
+    Pass(7, 5.0f,
+         [&] {
+             Api::GUI::VerticalScrollbar(Api::Rect{0.0f, 0.0f, 15.0f, 100.0f}, 0.0f, 10.0f, 0.0f, 100.0f, stored);
+         });
+    EXPECT_EQ(log.GetCount(), 0u) << (log.GetCount() != 0 ? log.GetEntries().front().message : "");
 }
 
 TEST_F(GUISliderBindingsTest, AScrollViewShowsTheBarsItsContentNeedsAndScrollsByTheWheel)
