@@ -584,6 +584,22 @@ struct DerivedHolder : Holder
 {
 };
 
+// A value type's method reads the unboxed value.
+struct Span
+{
+    int32_t from;
+    int32_t to;
+    int32_t Length() { return to - from; }
+};
+
+TORVIC_CLASS("CorlibReflectionTests.dll", Span, ValueType, "ReflectionTests", "Span",
+             kTorvicTypePublic | kTorvicTypeSealed)
+{
+    Field("from", &Span::from);
+    Field("to", &Span::to);
+    Method<&Span::Length>("Length");
+}
+
 TORVIC_CLASS("CorlibReflectionTests.dll", Holder, Object, "ReflectionTests", "Holder", kTorvicTypePublic)
 {
     Field("count", &Holder::count);
@@ -717,6 +733,18 @@ TEST(MethodInfoInvoke, CallsOnTheTargetAndRaisesAsTheClassLibraryDoes)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Outcome([&] { return method(c.method)->Invoke(c.target, c.arguments); }), c.expected) << c.what;
+
+    // Both reflected calls hand a value type's method the value inside the box.
+    Span span{3, 10};
+    auto* boxed = reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<Span>(), &span));
+    Type* spanType = TypeOf(TorvicClassOf<Span>());
+    Object* invoked = spanType->GetMethodByName(Text("Length"), kAny)->Invoke(boxed, nullptr);
+    Object* member = spanType->InvokeMember(Text("Length"), kInvokeInstanceMethod, nullptr, boxed, nullptr);
+    for (Object* length : {invoked, member})
+    {
+        ASSERT_NE(length, nullptr);
+        EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(length)), 7);
+    }
 }
 
 TEST(TypeMembers, PropertiesAreTheirPublicGettersAndFieldsReadAsTheFlagsAdmit)
