@@ -137,15 +137,6 @@ class PanelsGUITest : public GUIBindingTest
         return reinterpret_cast<Script*>(behaviour.GetInstance());
     }
 
-    // The event's type after the dispatch: kUsed when a control took it.
-    static int32_t Send(int32_t type, float x, float y)
-    {
-        GUIEvent event;
-        event.type = type;
-        event.mousePosition = Vector2f(x, y);
-        GetGUIEventDispatcher()->Dispatch(event, true);
-        return event.type;
-    }
     static bool Click(float x, float y)
     {
         return Send(GUIEvent::kMouseDown, x, y) == GUIEvent::kUsed && Send(GUIEvent::kMouseUp, x, y) == GUIEvent::kUsed;
