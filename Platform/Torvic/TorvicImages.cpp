@@ -165,6 +165,15 @@ void TorvicForEachClass(void (*fn)(TorvicClass* klass, void* userData), void* us
         fn(klass, userData);
 }
 
+std::vector<TorvicImage*> TorvicLoadedImages()
+{
+    std::lock_guard lock(GetImages().mutex);
+    std::vector<TorvicImage*> loaded;
+    for (ImageIndex* index : GetImages().images)
+        loaded.push_back(index->image);
+    return loaded;
+}
+
 TorvicImage* torvic_image_loaded(const char* name)
 {
     if (name == nullptr)

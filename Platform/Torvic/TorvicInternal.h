@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 // Guards the creation of metadata (images, classes defined at run time, array classes, generic
 // instances); lookups of finished records take no lock where a record caches its answer.
@@ -38,6 +39,8 @@ const char* TorvicInternString(const char* text);
 
 // Calls fn for every class of every image.
 void TorvicForEachClass(void (*fn)(TorvicClass* klass, void* userData), void* userData);
+// The images in the order they were made (the loaded assemblies).
+std::vector<TorvicImage*> TorvicLoadedImages();
 
 // The invoker of methods without a body: raises System.MissingMethodException.
 TorvicObject* TorvicInvokeAbstract(const TorvicMethod* method, void* target, void** args);

@@ -177,6 +177,8 @@ struct ParameterModifier
     TorvicArrayOf<bool>* _byRef;
 };
 struct ParameterInfo;
+struct PropertyInfo;
+struct FieldInfo;
 // A method record. Two records are equal when they stand for the same method.
 struct MethodInfo : Object
 {
@@ -192,6 +194,44 @@ struct MethodInfo : Object
     // New instances of the method's custom attributes in declaration order; with inherit, those of
     // the base-class methods it overrides follow.
     TorvicArrayOf<Object*>* GetCustomAttributes(bool inherit);
+    // Calls the method on obj (ignored for a static method; a virtual one dispatches on it) with
+    // the arguments (null: none). System.Reflection.TargetException without a fitting target,
+    // TargetParameterCountException when the count differs, System.ArgumentException when an
+    // argument does not fit its parameter; what the method raises comes wrapped in a
+    // TargetInvocationException.
+    Object* Invoke(Object* obj, TorvicArrayOf<Object*>* parameters);
+};
+// A property is its get_ method.
+struct PropertyInfo : Object
+{
+    const TorvicMethod* _getter;
+
+    TorvicString* get_Name();
+    // The getter invoked as MethodInfo::Invoke does, with the index arguments (null: none).
+    Object* GetValue(Object* obj, TorvicArrayOf<Object*>* index);
+};
+struct FieldInfo : Object
+{
+    const TorvicField* _field;
+
+    TorvicString* get_Name();
+    // The field's value, value types boxed. A static field's class is initialised first and obj is
+    // ignored; an instance field needs obj of its class (System.Reflection.TargetException).
+    Object* GetValue(Object* obj);
+};
+// A loaded image. Two records are equal when they stand for the same image.
+struct Assembly : Object
+{
+    TorvicImage* _image;
+
+    static Assembly* New(TorvicImage* image);
+    // "Name, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null".
+    TorvicString* get_FullName();
+    // The class "Namespace.Name[+Nested...]" of this image; null when it has none.
+    // System.ArgumentNullException for a null name.
+    Type* GetType(TorvicString* name);
+    bool Equals(Object* other);
+    int32_t GetHashCode();
 };
 struct ParameterInfo : Object
 {
@@ -235,6 +275,13 @@ struct Type : Object
     // class first, whatever its parameters. Null when none. System.ArgumentNullException for a
     // null name.
     Reflection::MethodInfo* GetMethodByName(TorvicString* name, Reflection::BindingFlags bindingAttr);
+    // GetProperty(string): the public property `name` (its get_ method), instance or static, of
+    // this type or a base; null when none. System.ArgumentNullException for a null name.
+    Reflection::PropertyInfo* GetProperty(TorvicString* name);
+    // The field `name` the flags admit (Instance or Static, Public or NonPublic) of this type, or
+    // an instance field of a base that is not private; null when none. System.ArgumentNullException
+    // for a null name.
+    Reflection::FieldInfo* GetField(TorvicString* name, Reflection::BindingFlags bindingAttr);
     // Boolean, Char, the integer types, Single, Double, IntPtr and UIntPtr.
     bool get_IsPrimitive();
     // "Namespace.Name, Assembly, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null".
@@ -420,6 +467,14 @@ namespace Managed::System::Reflection
 {
 // Wraps what a method called through reflection raised, as its inner exception.
 struct TargetInvocationException : Exception
+{
+};
+// A member called through reflection without a target it can take.
+struct TargetException : Exception
+{
+};
+// A method called through reflection with another number of arguments than it takes.
+struct TargetParameterCountException : Exception
 {
 };
 } // namespace Managed::System::Reflection

@@ -1,6 +1,8 @@
 #include "Platform/Torvic/ClassLibrary/CorlibAppDomain.h"
 
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
+#include "Platform/Torvic/TorvicInternal.h"
 
 #include <atomic>
 
@@ -29,6 +31,16 @@ AppDomain* AppDomain::get_CurrentDomain()
     if (made == nullptr)
         TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
     return slot.compare_exchange_strong(current, made, std::memory_order_acq_rel) ? made : current;
+}
+
+TorvicArrayOf<Reflection::Assembly*>* AppDomain::GetAssemblies()
+{
+    const std::vector<TorvicImage*> images = TorvicLoadedImages();
+    auto* assemblies =
+        Collections::Generic::TorvicNewArrayOf<Reflection::Assembly*>(static_cast<int32_t>(images.size()));
+    for (size_t i = 0; i < images.size(); ++i)
+        TorvicArrayAt(assemblies, static_cast<int64_t>(i)) = Reflection::Assembly::New(images[i]);
+    return assemblies;
 }
 
 void AppDomain::add_UnhandledException(UnhandledExceptionEventHandler* value)
@@ -78,6 +90,7 @@ TORVIC_CLASS(kTorvicCorlib, AppDomain, Object, "System", "AppDomain", kTorvicTyp
 {
     Field("UnhandledException", &AppDomain::UnhandledException, kTorvicFieldPrivate);
     Method<&AppDomain::get_CurrentDomain>("get_CurrentDomain", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&AppDomain::GetAssemblies>("GetAssemblies");
     Method<&AppDomain::add_UnhandledException>("add_UnhandledException",
                                                kTorvicMethodPublic | kTorvicMethodSpecialName);
     Method<&AppDomain::remove_UnhandledException>("remove_UnhandledException",

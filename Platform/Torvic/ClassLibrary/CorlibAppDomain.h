@@ -1,6 +1,6 @@
 #pragma once
-// System.AppDomain's unhandled-exception event: the one domain's handlers, and the raise that the
-// host calls for an exception nothing caught.
+// System.AppDomain: the one domain's loaded assemblies, its unhandled-exception event's handlers,
+// and the raise that the host calls for an exception nothing caught.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 namespace Managed::System
@@ -30,6 +30,8 @@ struct AppDomain : Object
 
     // The one domain, made on first use.
     static AppDomain* get_CurrentDomain();
+    // The runtime's images in the order they were made, a new array each call.
+    TorvicArrayOf<Reflection::Assembly*>* GetAssemblies();
     void add_UnhandledException(UnhandledExceptionEventHandler* value);
     void remove_UnhandledException(UnhandledExceptionEventHandler* value);
     // Calls the handlers with this domain and the exception object; none subscribed: nothing.

@@ -113,6 +113,16 @@ TORVIC_CLASS(kTorvicCorlib, Reflection::TargetInvocationException, Exception, "S
 {
 }
 
+TORVIC_CLASS(kTorvicCorlib, Reflection::TargetException, Exception, "System.Reflection", "TargetException",
+             kExceptionFlags)
+{
+}
+
+TORVIC_CLASS(kTorvicCorlib, Reflection::TargetParameterCountException, Exception, "System.Reflection",
+             "TargetParameterCountException", kExceptionFlags)
+{
+}
+
 TORVIC_CLASS(kTorvicCorlib, Collections::Generic::KeyNotFoundException, SystemException, "System.Collections.Generic",
              "KeyNotFoundException", kExceptionFlags)
 {

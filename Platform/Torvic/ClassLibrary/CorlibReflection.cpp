@@ -1,6 +1,7 @@
-// System.Reflection.BindingFlags, Binder and MethodInfo (with its custom attributes), System.Type's
-// InvokeMember, method lookup by name or parameter types, primitive test, base type and
-// custom-attribute lookup, and System.Activator.
+// System.Reflection.BindingFlags, Binder, MethodInfo (with its custom attributes and Invoke),
+// PropertyInfo and FieldInfo, System.Type's InvokeMember, method lookup by name or parameter types,
+// property and field lookup, primitive test, base type and custom-attribute lookup, and
+// System.Activator.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/TorvicInternal.h"
@@ -79,6 +80,54 @@ bool ArgumentsFit(const TorvicMethod& method, Object* const* args, int32_t count
             return false;
     }
     return true;
+}
+
+// Calls the method on the target (an instance method's override, a value type's method on the
+// unboxed value); what the method raises is raised again, wrapped in a TargetInvocationException
+// when wrapExceptions.
+Object* Call(const TorvicMethod* method, Object* target, Object* const* values, int32_t count, bool wrapExceptions)
+{
+    void* self = nullptr;
+    if ((method->flags & kTorvicMethodStatic) == 0)
+    {
+        method = torvic_object_get_virtual_method(target, method);
+        self = method->klass->valueType ? torvic_object_unbox(target) : target;
+    }
+    TorvicObject* exception = nullptr;
+    TorvicObject* result =
+        torvic_runtime_invoke_array(method, self, reinterpret_cast<TorvicObject* const*>(values), count, &exception);
+    if (exception == nullptr)
+        return static_cast<Object*>(result);
+    if (!wrapExceptions)
+        torvic_raise_exception(exception);
+    auto* wrapper =
+        reinterpret_cast<Exception*>(torvic_object_new(TorvicClassOf<Reflection::TargetInvocationException>()));
+    if (wrapper == nullptr)
+        TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
+    constexpr char kMessage[] = "Exception has been thrown by the target of an invocation.";
+    wrapper->_message = torvic_string_new_utf8(kMessage, sizeof(kMessage) - 1);
+    wrapper->_innerException = static_cast<Exception*>(exception);
+    torvic_raise_exception(wrapper);
+}
+
+// MethodInfo.Invoke's checks, then the call with the method's exceptions wrapped.
+Object* InvokeChecked(const TorvicMethod* method, Object* target, TorvicArrayOf<Object*>* args)
+{
+    auto* arguments = reinterpret_cast<TorvicArray*>(args);
+    const int32_t count = arguments != nullptr ? static_cast<int32_t>(arguments->length) : 0;
+    Object* const* values = arguments != nullptr ? reinterpret_cast<Object* const*>(arguments->elements) : nullptr;
+    if ((method->flags & kTorvicMethodStatic) == 0)
+    {
+        if (target == nullptr)
+            TorvicThrow(TorvicClassOf<Reflection::TargetException>(), "Non-static method requires a target.");
+        if (!torvic_class_is_assignable_from(method->klass, target->klass))
+            TorvicThrow(TorvicClassOf<Reflection::TargetException>(), "Object does not match target type.");
+    }
+    if (count != method->parameterCount)
+        TorvicThrow(TorvicClassOf<Reflection::TargetParameterCountException>(), "Parameter count mismatch.");
+    if (!ArgumentsFit(*method, values, count))
+        TorvicThrow(TorvicClassOf<ArgumentException>(), "An argument does not match its parameter's type.");
+    return Call(method, target, values, count, true);
 }
 
 const TorvicMethod* FindMethod(TorvicClass* klass, const std::string& name, BindingFlags flags, Object* const* args,
@@ -277,19 +326,112 @@ Object* Type::InvokeMember(TorvicString* name, BindingFlags invokeAttr, Reflecti
             "Method '" + std::string(torvic_type_get_name(&_impl->byValType)) + "." + methodName + "' not found.";
         TorvicThrow(TorvicClassOf<MissingMethodException>(), message.c_str());
     }
-    const bool isStatic = (method->flags & kTorvicMethodStatic) != 0;
-    if (!isStatic)
+    if ((method->flags & kTorvicMethodStatic) == 0 && target == nullptr)
+        TorvicRaiseNullReference();
+    return Call(method, target, values, count, false);
+}
+
+Object* Reflection::MethodInfo::Invoke(Object* obj, TorvicArrayOf<Object*>* parameters)
+{
+    return InvokeChecked(_method, obj, parameters);
+}
+
+TorvicString* Reflection::PropertyInfo::get_Name()
+{
+    // The getter's name without "get_".
+    const char* name = _getter->name + 4;
+    return torvic_string_new_utf8(name, std::strlen(name));
+}
+
+Object* Reflection::PropertyInfo::GetValue(Object* obj, TorvicArrayOf<Object*>* index)
+{
+    return InvokeChecked(_getter, obj, index);
+}
+
+Reflection::PropertyInfo* Type::GetProperty(TorvicString* name)
+{
+    if (name == nullptr)
+        TorvicRaiseArgumentNull("name");
+    const std::string getter = "get_" + TorvicStringToUtf8(name);
+    constexpr auto kPublicMembers = static_cast<BindingFlags>(static_cast<int32_t>(BindingFlags::Instance) |
+                                                              static_cast<int32_t>(BindingFlags::Static) |
+                                                              static_cast<int32_t>(BindingFlags::Public));
+    for (TorvicClass* declaring = _impl; declaring != nullptr; declaring = declaring->parent)
     {
-        if (target == nullptr)
-            TorvicRaiseNullReference();
-        method = torvic_object_get_virtual_method(target, method);
+        for (const TorvicMethod* method : declaring->methods)
+        {
+            if (getter != method->name || method->isGenericDefinition ||
+                !FlagsAdmit(*method, kPublicMembers, declaring != _impl))
+                continue;
+            auto* info = reinterpret_cast<Reflection::PropertyInfo*>(
+                torvic_object_new(TorvicClassOf<Reflection::PropertyInfo>()));
+            if (info == nullptr)
+                TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
+            info->_getter = method;
+            return info;
+        }
     }
-    TorvicObject* exception = nullptr;
-    TorvicObject* result = torvic_runtime_invoke_array(
-        method, isStatic ? nullptr : target, reinterpret_cast<TorvicObject* const*>(values), count, &exception);
-    if (exception != nullptr)
-        torvic_raise_exception(exception);
-    return static_cast<Object*>(result);
+    return nullptr;
+}
+
+TorvicString* Reflection::FieldInfo::get_Name()
+{
+    return torvic_string_new_utf8(_field->name, std::strlen(_field->name));
+}
+
+Object* Reflection::FieldInfo::GetValue(Object* obj)
+{
+    TorvicClass* type = torvic_class_from_type(_field->type);
+    const void* address = nullptr;
+    if ((_field->flags & kTorvicFieldStatic) != 0)
+    {
+        torvic_class_init(_field->parent);
+        address = (_field->flags & kTorvicFieldLiteral) != 0 ? &_field->literalValue : _field->staticAddress;
+        if (address == nullptr)
+            TorvicThrow(TorvicClassOf<NotSupportedException>(), "The static field has no storage of its own.");
+    }
+    else
+    {
+        if (obj == nullptr)
+            TorvicThrow(TorvicClassOf<Reflection::TargetException>(), "Non-static field requires a target.");
+        if (!torvic_class_is_assignable_from(_field->parent, obj->klass))
+            TorvicThrow(TorvicClassOf<ArgumentException>(), "Field is not defined on the target's type.");
+        address = reinterpret_cast<const unsigned char*>(obj) + _field->offset;
+    }
+    if (!type->valueType)
+        return *static_cast<Object* const*>(address);
+    TorvicObject* boxed = torvic_value_box(type, address);
+    if (boxed == nullptr)
+        TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
+    return static_cast<Object*>(boxed);
+}
+
+Reflection::FieldInfo* Type::GetField(TorvicString* name, BindingFlags bindingAttr)
+{
+    if (name == nullptr)
+        TorvicRaiseArgumentNull("name");
+    const std::string fieldName = TorvicStringToUtf8(name);
+    for (TorvicClass* declaring = _impl; declaring != nullptr; declaring = declaring->parent)
+    {
+        for (const TorvicField* field : declaring->fields)
+        {
+            const bool isStatic = (field->flags & kTorvicFieldStatic) != 0;
+            const uint16_t access = field->flags & kTorvicFieldAccessMask;
+            // A base's static fields are not flattened into the type, nor are its private fields seen.
+            if (fieldName != field->name ||
+                !Has(bindingAttr, isStatic ? BindingFlags::Static : BindingFlags::Instance) ||
+                (declaring != _impl && (isStatic || access == kTorvicFieldPrivate)) ||
+                !Has(bindingAttr, access == kTorvicFieldPublic ? BindingFlags::Public : BindingFlags::NonPublic))
+                continue;
+            auto* info =
+                reinterpret_cast<Reflection::FieldInfo*>(torvic_object_new(TorvicClassOf<Reflection::FieldInfo>()));
+            if (info == nullptr)
+                TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
+            info->_field = field;
+            return info;
+        }
+    }
+    return nullptr;
 }
 
 Type* Type::get_BaseType()
@@ -389,6 +531,23 @@ TORVIC_CLASS(kTorvicCorlib, Reflection::MethodInfo, Object, "System.Reflection",
     Virtual<&Reflection::MethodInfo::Equals>("Equals");
     Virtual<&Reflection::MethodInfo::GetHashCode>("GetHashCode");
     Method<&Reflection::MethodInfo::GetCustomAttributes>("GetCustomAttributes");
+    Method<&Reflection::MethodInfo::Invoke>("Invoke");
+}
+
+TORVIC_CLASS(kTorvicCorlib, Reflection::PropertyInfo, Object, "System.Reflection", "PropertyInfo",
+             kTorvicTypePublic | kTorvicTypeSerializable)
+{
+    Field("_getter", &Reflection::PropertyInfo::_getter, kTorvicFieldPrivate);
+    Method<&Reflection::PropertyInfo::get_Name>("get_Name", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&Reflection::PropertyInfo::GetValue>("GetValue");
+}
+
+TORVIC_CLASS(kTorvicCorlib, Reflection::FieldInfo, Object, "System.Reflection", "FieldInfo",
+             kTorvicTypePublic | kTorvicTypeSerializable)
+{
+    Field("_field", &Reflection::FieldInfo::_field, kTorvicFieldPrivate);
+    Method<&Reflection::FieldInfo::get_Name>("get_Name", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&Reflection::FieldInfo::GetValue>("GetValue");
 }
 
 TORVIC_CLASS(kTorvicCorlib, Reflection::ParameterInfo, Object, "System.Reflection", "ParameterInfo",

@@ -1,9 +1,11 @@
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/ClassLibrary/CorlibAppDomain.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <ostream>
@@ -560,3 +562,252 @@ TEST_F(TypeReflection, ActivatorRunsTheParameterlessConstructor)
               "MissingMethodException");
     EXPECT_EQ(CorlibRaisedClassName([] { Activator::CreateInstance(nullptr); }), "ArgumentNullException");
 }
+
+namespace Managed::ReflectionTests
+{
+// Public and private statics, one filled by the static constructor, an instance field, and
+// properties of each kind.
+struct Holder : Object
+{
+    int32_t count;
+    static inline Object* s_Shared = nullptr;
+    static inline int32_t s_Hidden = 5;
+    static inline int32_t s_Ready = 0;
+
+    static void Initialise() { s_Ready = 9; }
+    TorvicString* get_Title() { return Text("title"); }
+    static int32_t get_Total() { return 12; }
+    TorvicString* get_Secret() { return Text("secret"); }
+};
+
+struct DerivedHolder : Holder
+{
+};
+
+// A value type's method reads the unboxed value.
+struct Span
+{
+    int32_t from;
+    int32_t to;
+    int32_t Length() { return to - from; }
+};
+
+TORVIC_CLASS("CorlibReflectionTests.dll", Span, ValueType, "ReflectionTests", "Span",
+             kTorvicTypePublic | kTorvicTypeSealed)
+{
+    Field("from", &Span::from);
+    Field("to", &Span::to);
+    Method<&Span::Length>("Length");
+}
+
+TORVIC_CLASS("CorlibReflectionTests.dll", Holder, Object, "ReflectionTests", "Holder", kTorvicTypePublic)
+{
+    Field("count", &Holder::count);
+    StaticField("s_Shared", &Holder::s_Shared);
+    StaticField("s_Hidden", &Holder::s_Hidden, kTorvicFieldPrivate);
+    StaticField("s_Ready", &Holder::s_Ready);
+    StaticConstructor<&Holder::Initialise>();
+    Method<&Holder::get_Title>("get_Title", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&Holder::get_Total>("get_Total", kTorvicMethodPublic | kTorvicMethodStatic | kTorvicMethodSpecialName);
+    Method<&Holder::get_Secret>("get_Secret", kTorvicMethodPrivate | kTorvicMethodSpecialName);
+}
+
+TORVIC_CLASS("CorlibReflectionTests.dll", DerivedHolder, Holder, "ReflectionTests", "DerivedHolder", kTorvicTypePublic)
+{
+}
+} // namespace Managed::ReflectionTests
+
+namespace
+{
+constexpr auto kPublicStaticFields = static_cast<BindingFlags>(8 | 16);
+constexpr auto kStaticFields = static_cast<BindingFlags>(8 | 16 | 32);
+constexpr auto kPublicInstanceFields = static_cast<BindingFlags>(4 | 16);
+
+TorvicArrayOf<Object*>* Arguments(std::vector<Object*> values)
+{
+    TorvicArray* array = torvic_array_new(TorvicClassOf<Object>(), values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        reinterpret_cast<Object**>(array->elements)[i] = values[i];
+    return reinterpret_cast<TorvicArrayOf<Object*>*>(array);
+}
+
+Object* BoxedInt(int32_t value)
+{
+    return reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<int32_t>(), &value));
+}
+
+// The text a reflected call gave, or the class of what it raised with that of its inner exception.
+template <class F> std::string Outcome(F call)
+{
+    try
+    {
+        return Utf8(call());
+    }
+    catch (const TorvicManagedException& e)
+    {
+        auto* raised = reinterpret_cast<Exception*>(e.GetObject());
+        std::string text = raised->klass->name;
+        if (raised->get_InnerException() != nullptr)
+            text += std::string("(") + raised->get_InnerException()->klass->name + ")";
+        return text;
+    }
+}
+
+TEST(AppDomainAssemblies, ListTheLoadedImagesWithTheirFullNamesAndFindTheirClasses)
+{
+    torvic_init("TORVIC Root Domain", nullptr);
+    TorvicArrayOf<Reflection::Assembly*>* assemblies = AppDomain::get_CurrentDomain()->GetAssemblies();
+    Reflection::Assembly* tests = nullptr;
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < TorvicArrayLength(assemblies); ++i)
+    {
+        Reflection::Assembly* assembly = TorvicArrayAt(assemblies, i);
+        names.push_back(Utf8(reinterpret_cast<Object*>(assembly->get_FullName())));
+        if (assembly->_image == torvic_image_loaded("CorlibReflectionTests.dll"))
+            tests = assembly;
+    }
+    EXPECT_EQ(names.size(), TorvicLoadedImages().size());
+    EXPECT_NE(std::find(names.begin(), names.end(), "mscorlib, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"),
+              names.end());
+    ASSERT_NE(tests, nullptr);
+    EXPECT_EQ(Utf8(reinterpret_cast<Object*>(tests->get_FullName())),
+              "CorlibReflectionTests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+
+    const struct
+    {
+        const char* name;
+        TorvicClass* expected;
+    } cases[] = {
+        {"ReflectionTests.Caller", CallerClass()},
+        {"ReflectionTests.Missing", nullptr},
+        {"System.String", nullptr},
+        {"ReflectionTests.Caller, CorlibReflectionTests", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        Type* type = tests->GetType(Text(c.name));
+        EXPECT_EQ(type != nullptr ? type->_impl : nullptr, c.expected) << c.name;
+    }
+    EXPECT_EQ(CorlibRaisedClassName([&] { tests->GetType(nullptr); }), "ArgumentNullException");
+
+    Reflection::Assembly* again = TorvicArrayAt(AppDomain::get_CurrentDomain()->GetAssemblies(), 0);
+    EXPECT_NE(again, TorvicArrayAt(assemblies, 0)) << "a new array of new records";
+    EXPECT_TRUE(TorvicCallVirtual<&Object::Equals>(static_cast<Object*>(again),
+                                                   static_cast<Object*>(TorvicArrayAt(assemblies, 0))));
+    EXPECT_FALSE(TorvicCallVirtual<&Object::Equals>(static_cast<Object*>(again), static_cast<Object*>(tests)));
+}
+
+TEST(MethodInfoInvoke, CallsOnTheTargetAndRaisesAsTheClassLibraryDoes)
+{
+    torvic_init("TORVIC Root Domain", nullptr);
+    constexpr auto kAny = static_cast<BindingFlags>(4 | 8 | 16 | 32);
+    const auto method = [](const char* name)
+    {
+        Reflection::MethodInfo* info = TypeOf(CallerClass())->GetMethodByName(Text(name), kAny);
+        EXPECT_NE(info, nullptr) << name;
+        return info;
+    };
+    auto* caller = reinterpret_cast<Object*>(torvic_object_new(CallerClass()));
+    auto* derived = reinterpret_cast<Object*>(torvic_object_new(DerivedClass()));
+    auto* other = reinterpret_cast<Object*>(torvic_object_new(TorvicClassOf<Holder>()));
+    const struct
+    {
+        const char* what;
+        const char* method;
+        Object* target;
+        TorvicArrayOf<Object*>* arguments;
+        const char* expected;
+    } cases[] = {
+        {"no arguments", "Ping", caller, nullptr, "ping"},
+        {"an empty argument array", "Ping", caller, Arguments({}), "ping"},
+        {"a text argument", "Take", caller, Arguments({reinterpret_cast<Object*>(Text("echo"))}), "echo"},
+        {"a virtual method on a derived target", "Describe", derived, nullptr, "derived"},
+        {"a static method ignores the target", "Make", other, nullptr, "static"},
+        {"no target", "Ping", nullptr, nullptr, "TargetException"},
+        {"a target of another class", "Ping", other, nullptr, "TargetException"},
+        {"too many arguments", "Ping", caller, Arguments({nullptr}), "TargetParameterCountException"},
+        {"an argument its parameter does not take", "Take", caller, Arguments({BoxedInt(7)}), "ArgumentException"},
+        {"the method's exception wrapped", "Fail", caller, nullptr,
+         "TargetInvocationException(InvalidOperationException)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Outcome([&] { return method(c.method)->Invoke(c.target, c.arguments); }), c.expected) << c.what;
+
+    // Both reflected calls hand a value type's method the value inside the box.
+    Span span{3, 10};
+    auto* boxed = reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<Span>(), &span));
+    Type* spanType = TypeOf(TorvicClassOf<Span>());
+    Object* invoked = spanType->GetMethodByName(Text("Length"), kAny)->Invoke(boxed, nullptr);
+    Object* member = spanType->InvokeMember(Text("Length"), kInvokeInstanceMethod, nullptr, boxed, nullptr);
+    for (Object* length : {invoked, member})
+    {
+        ASSERT_NE(length, nullptr);
+        EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(length)), 7);
+    }
+}
+
+TEST(TypeMembers, PropertiesAreTheirPublicGettersAndFieldsReadAsTheFlagsAdmit)
+{
+    torvic_init("TORVIC Root Domain", nullptr);
+    Type* holder = TypeOf(TorvicClassOf<Holder>());
+    Type* derived = TypeOf(TorvicClassOf<DerivedHolder>());
+    auto* instance = reinterpret_cast<Holder*>(torvic_object_new(TorvicClassOf<DerivedHolder>()));
+    instance->count = 4;
+
+    Reflection::PropertyInfo* title = derived->GetProperty(Text("Title"));
+    ASSERT_NE(title, nullptr) << "a base's public property";
+    EXPECT_EQ(Utf8(reinterpret_cast<Object*>(title->get_Name())), "Title");
+    EXPECT_EQ(Utf8(title->GetValue(instance, nullptr)), "title");
+    EXPECT_EQ(Outcome([&] { return title->GetValue(nullptr, nullptr); }), "TargetException");
+    Reflection::PropertyInfo* total = holder->GetProperty(Text("Total"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(total->GetValue(nullptr, nullptr))), 12);
+    EXPECT_EQ(holder->GetProperty(Text("Secret")), nullptr) << "not public";
+    EXPECT_EQ(holder->GetProperty(Text("Missing")), nullptr);
+    EXPECT_EQ(CorlibRaisedClassName([&] { holder->GetProperty(nullptr); }), "ArgumentNullException");
+
+    // Lookups: the type, the name, the flags; whether a field is found.
+    const struct
+    {
+        Type* type;
+        const char* name;
+        BindingFlags flags;
+        bool found;
+    } lookups[] = {
+        {holder, "s_Shared", kPublicStaticFields, true},   {holder, "s_Hidden", kPublicStaticFields, false},
+        {holder, "s_Hidden", kStaticFields, true},         {holder, "count", kPublicStaticFields, false},
+        {holder, "count", kPublicInstanceFields, true},    {derived, "count", kPublicInstanceFields, true},
+        {derived, "s_Shared", kPublicStaticFields, false}, {holder, "missing", kStaticFields, false},
+    };
+    for (const auto& lookup : lookups)
+        EXPECT_EQ(lookup.type->GetField(Text(lookup.name), lookup.flags) != nullptr, lookup.found)
+            << lookup.name << " on " << lookup.type->_impl->name;
+    EXPECT_EQ(CorlibRaisedClassName([&] { holder->GetField(nullptr, kStaticFields); }), "ArgumentNullException");
+
+    Reflection::FieldInfo* shared = holder->GetField(Text("s_Shared"), kPublicStaticFields);
+    EXPECT_EQ(Utf8(reinterpret_cast<Object*>(shared->get_Name())), "s_Shared");
+    Holder::s_Shared = nullptr;
+    EXPECT_EQ(shared->GetValue(nullptr), nullptr);
+    Holder::s_Shared = reinterpret_cast<Object*>(Text("kept"));
+    EXPECT_EQ(Utf8(shared->GetValue(instance)), "kept");
+    Holder::s_Shared = nullptr;
+    Object* ready = holder->GetField(Text("s_Ready"), kPublicStaticFields)->GetValue(nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(ready)), 9) << "the static constructor runs first";
+
+    Reflection::FieldInfo* count = derived->GetField(Text("count"), kPublicInstanceFields);
+    Object* read = count->GetValue(instance);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->klass, TorvicClassOf<int32_t>());
+    EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(read)), 4);
+    EXPECT_EQ(Outcome([&] { return count->GetValue(nullptr); }), "TargetException");
+    EXPECT_EQ(Outcome([&] { return count->GetValue(reinterpret_cast<Object*>(Text("no holder"))); }),
+              "ArgumentException");
+
+    Object* constant =
+        TypeOf(TorvicClassOf<BindingFlags>())->GetField(Text("Static"), kPublicStaticFields)->GetValue(nullptr);
+    ASSERT_NE(constant, nullptr);
+    EXPECT_EQ(constant->klass, TorvicClassOf<BindingFlags>());
+    EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(constant)), 8);
+}
+} // namespace

@@ -3,6 +3,8 @@
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace Managed::System::Text
@@ -10,9 +12,33 @@ namespace Managed::System::Text
 namespace
 {
 constexpr int32_t kDefaultCapacity = 16;
-}
 
-void StringBuilder::Construct() { m_ChunkChars = Collections::Generic::TorvicNewArrayOf<char16_t>(kDefaultCapacity); }
+[[noreturn]] void RaiseOutOfRange(const char* parameter, const char* message)
+{
+    auto* exception =
+        reinterpret_cast<ArgumentOutOfRangeException*>(torvic_object_new(TorvicClassOf<ArgumentOutOfRangeException>()));
+    if (exception == nullptr)
+        TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
+    exception->_message = torvic_string_new_utf8(message, std::strlen(message));
+    exception->m_paramName = torvic_string_new_utf8(parameter, std::strlen(parameter));
+    torvic_raise_exception(exception);
+}
+} // namespace
+
+void StringBuilder::Construct() { Construct(0, INT32_MAX); }
+
+void StringBuilder::Construct(int32_t capacity, int32_t maxCapacity)
+{
+    if (capacity > maxCapacity)
+        RaiseOutOfRange("capacity", "Capacity exceeds maximum capacity.");
+    if (maxCapacity < 1)
+        RaiseOutOfRange("maxCapacity", "MaxCapacity must be one or greater.");
+    if (capacity < 0)
+        RaiseOutOfRange("capacity", "'capacity' must be greater than zero.");
+    m_MaxCapacity = maxCapacity;
+    m_ChunkChars = Collections::Generic::TorvicNewArrayOf<char16_t>(
+        capacity == 0 ? std::min(kDefaultCapacity, maxCapacity) : capacity);
+}
 
 void StringBuilder::Construct(TorvicString* value)
 {
@@ -20,12 +46,15 @@ void StringBuilder::Construct(TorvicString* value)
     Append(value);
 }
 
-void StringBuilder::Reserve(int32_t length)
+void StringBuilder::Reserve(int64_t length, const char* parameter)
 {
     const int32_t capacity = TorvicArrayLength(m_ChunkChars);
     if (length <= capacity)
         return;
-    auto* grown = Collections::Generic::TorvicNewArrayOf<char16_t>(std::max(length, capacity * 2));
+    if (length > m_MaxCapacity)
+        RaiseOutOfRange(parameter, "The length cannot be greater than the capacity.");
+    const int64_t doubled = std::min<int64_t>(int64_t{capacity} * 2, m_MaxCapacity);
+    auto* grown = Collections::Generic::TorvicNewArrayOf<char16_t>(static_cast<int32_t>(std::max(length, doubled)));
     std::memcpy(Units(grown), Units(m_ChunkChars), sizeof(char16_t) * static_cast<size_t>(m_ChunkLength));
     m_ChunkChars = grown;
 }
@@ -34,7 +63,7 @@ StringBuilder* StringBuilder::Append(TorvicString* value)
 {
     if (value == nullptr)
         return this;
-    Reserve(m_ChunkLength + value->length);
+    Reserve(int64_t{m_ChunkLength} + value->length, "valueCount");
     std::memcpy(Units(m_ChunkChars) + m_ChunkLength, value->chars,
                 sizeof(char16_t) * static_cast<size_t>(value->length));
     m_ChunkLength += value->length;
@@ -74,12 +103,15 @@ TORVIC_CLASS(kTorvicCorlib, StringBuilder, Object, "System.Text", "StringBuilder
 {
     Field("m_ChunkChars", &StringBuilder::m_ChunkChars, kTorvicFieldPrivate);
     Field("m_ChunkLength", &StringBuilder::m_ChunkLength, kTorvicFieldPrivate);
+    Field("m_MaxCapacity", &StringBuilder::m_MaxCapacity, kTorvicFieldPrivate);
     Constructor<static_cast<void (StringBuilder::*)()>(&StringBuilder::Construct)>();
     Constructor<static_cast<void (StringBuilder::*)(TorvicString*)>(&StringBuilder::Construct)>();
+    Constructor<static_cast<void (StringBuilder::*)(int32_t, int32_t)>(&StringBuilder::Construct)>();
     Method<static_cast<StringBuilder* (StringBuilder::*)(TorvicString*)>(&StringBuilder::Append)>("Append");
     Method<static_cast<StringBuilder* (StringBuilder::*)(char16_t)>(&StringBuilder::Append)>("Append");
     Method<&StringBuilder::Clear>("Clear");
     Method<&StringBuilder::get_Length>("get_Length");
+    Method<&StringBuilder::get_MaxCapacity>("get_MaxCapacity", kTorvicMethodPublic | kTorvicMethodSpecialName);
     Method<&StringBuilder::get_Chars>("get_Chars");
     Virtual<&StringBuilder::ToString>("ToString");
 }

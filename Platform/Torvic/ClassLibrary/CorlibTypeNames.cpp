@@ -1,4 +1,5 @@
-// System.Type's assembly-qualified names: writing one, and finding the class one names.
+// System.Type's assembly-qualified names: writing one, and finding the class one names; and
+// System.Reflection.Assembly, a loaded image with its full name and its classes by name.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
@@ -77,4 +78,45 @@ Type* Type::GetType(TorvicString* typeName)
     }
     TorvicClass* klass = FindClass(image, Trim(name.substr(0, comma)));
     return klass != nullptr ? static_cast<Type*>(torvic_class_get_system_type(klass)) : nullptr;
+}
+
+Reflection::Assembly* Reflection::Assembly::New(TorvicImage* image)
+{
+    auto* assembly = reinterpret_cast<Assembly*>(torvic_object_new(TorvicClassOf<Assembly>()));
+    if (assembly == nullptr)
+        TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
+    assembly->_image = image;
+    return assembly;
+}
+
+TorvicString* Reflection::Assembly::get_FullName()
+{
+    const std::string text = std::string(_image->assemblyName) + kAssemblyAttributes;
+    return torvic_string_new_utf8(text.data(), text.size());
+}
+
+Type* Reflection::Assembly::GetType(TorvicString* name)
+{
+    if (name == nullptr)
+        TorvicRaiseArgumentNull("name");
+    const std::string text = TorvicStringToUtf8(name);
+    TorvicClass* klass = FindClass(_image, text);
+    return klass != nullptr ? static_cast<Type*>(torvic_class_get_system_type(klass)) : nullptr;
+}
+
+bool Reflection::Assembly::Equals(Object* other)
+{
+    return other != nullptr && other->klass == klass && static_cast<Assembly*>(other)->_image == _image;
+}
+
+int32_t Reflection::Assembly::GetHashCode() { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(_image) >> 3); }
+
+TORVIC_CLASS(kTorvicCorlib, Reflection::Assembly, Object, "System.Reflection", "Assembly",
+             kTorvicTypePublic | kTorvicTypeSerializable)
+{
+    Field("_image", &Reflection::Assembly::_image, kTorvicFieldPrivate);
+    Method<&Reflection::Assembly::get_FullName>("get_FullName", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&Reflection::Assembly::GetType>("GetType");
+    Virtual<&Reflection::Assembly::Equals>("Equals");
+    Virtual<&Reflection::Assembly::GetHashCode>("GetHashCode");
 }

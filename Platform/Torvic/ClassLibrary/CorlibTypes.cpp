@@ -258,6 +258,8 @@ TORVIC_CLASS(kTorvicCorlib, Type, Object, "System", "Type", kPublicClass | kTorv
     Method<&Type::GetCustomAttributes>("GetCustomAttributes");
     Method<&Type::GetMethod>("GetMethod");
     Method<&Type::GetMethodByName>("GetMethod");
+    Method<&Type::GetProperty>("GetProperty");
+    Method<&Type::GetField>("GetField");
     Method<&Type::get_IsPrimitive>("get_IsPrimitive", kTorvicMethodPublic | kTorvicMethodSpecialName);
     Method<&Type::get_AssemblyQualifiedName>("get_AssemblyQualifiedName",
                                              kTorvicMethodPublic | kTorvicMethodSpecialName);

@@ -1,6 +1,7 @@
 #include "Runtime/Export/IMGUI/GUIBindingTestSupport.h"
 
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
+#include "Modules/IMGUI/Module/GUIEventDispatcher.h"
 #include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Runtime/Mono/BehaviourTestScripts.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -30,4 +31,13 @@ void GUIBindingTest::TearDown()
     Api::Event::s_MasterEvent = Api::Event::s_Current = nullptr;
     UnloadIMGUIModule();
     BindingTest::TearDown();
+}
+
+int32_t GUIBindingTest::Send(int32_t type, float x, float y)
+{
+    GUIEvent event;
+    event.type = type;
+    event.mousePosition = Vector2f(x, y);
+    GetGUIEventDispatcher()->Dispatch(event, true);
+    return event.type;
 }

@@ -89,14 +89,6 @@ class GUIDispatchBindingsTest : public GUIBindingTest
         GUIButtonScript::s_Style = nullptr;
         GUIBindingTest::TearDown();
     }
-    static int32_t Send(int32_t type, float x, float y)
-    {
-        GUIEvent event;
-        event.type = type;
-        event.mousePosition = Vector2f(x, y);
-        GetGUIEventDispatcher()->Dispatch(event, true);
-        return event.type;
-    }
 
     MonoBehaviour* m_Behaviour = nullptr;
 };

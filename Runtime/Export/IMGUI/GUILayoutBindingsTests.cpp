@@ -662,17 +662,9 @@ TEST_F(GUILayoutBindingsTest, LayoutControlsInAScriptAreLaidOutThenAnswerAtTheir
     ExpectRect(placed[2], 0, 20, 40, 20, "the label below the row");
     ExpectRect(placed[3], 0, 0, 145, 20, "the row: padding and both controls");
 
-    const auto send = [](int32_t type, float x, float y)
-    {
-        GUIEvent event;
-        event.type = type;
-        event.mousePosition = Vector2f(x, y);
-        GetGUIEventDispatcher()->Dispatch(event, true);
-        return event.type;
-    };
-    EXPECT_EQ(send(GUIEvent::kMouseDown, 2.0f, 10.0f), GUIEvent::kMouseDown) << "in the padding";
-    EXPECT_EQ(send(GUIEvent::kMouseDown, 30.0f, 10.0f), GUIEvent::kUsed);
-    EXPECT_EQ(send(GUIEvent::kMouseUp, 30.0f, 10.0f), GUIEvent::kUsed);
+    EXPECT_EQ(Send(GUIEvent::kMouseDown, 2.0f, 10.0f), GUIEvent::kMouseDown) << "in the padding";
+    EXPECT_EQ(Send(GUIEvent::kMouseDown, 30.0f, 10.0f), GUIEvent::kUsed);
+    EXPECT_EQ(Send(GUIEvent::kMouseUp, 30.0f, 10.0f), GUIEvent::kUsed);
     EXPECT_EQ(GUILayoutScript::s_Clicks, 1);
     // Measuring asks for the line height, which finds no built-in font here.
     EXPECT_EQ(log.GetCount(), log.CountMessage("Couldn't load default font or font material!"));
