@@ -263,14 +263,25 @@ void ReceiveIK(Object*, int32_t, MessageData&)
 
 TEST_F(AnimatorHumanoidRootMotionTest, TheIKPassSetsItsGoalsInTheWorldWhereverTheAnimatorStands)
 {
-    const struct
+    struct Placement
     {
         Vector3f position;
         Quaternionf rotation;
-    } placements[] = {
-        {Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)},
-        {Vector3f(3.0f, 0.5f, -2.0f), Quaternionf(0.0f, 0.5f, 0.0f, 0.8660254f)},
+        float heading;
     };
+    // Every heading about y by 30 degrees and those beside the quarter turn, at the origin, and
+    // one away from it.
+    std::vector<Placement> placements;
+    const auto about = [](float degrees)
+    {
+        const float half = degrees * 3.14159265f / 360.0f;
+        return Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half));
+    };
+    for (float degrees = 0.0f; degrees < 360.0f; degrees += 30.0f)
+        placements.push_back({Vector3f(0.0f, 0.0f, 0.0f), about(degrees), degrees});
+    for (const float degrees : {80.0f, 89.0f, 91.0f})
+        placements.push_back({Vector3f(0.0f, 0.0f, 0.0f), about(degrees), degrees});
+    placements.push_back({Vector3f(3.0f, 0.5f, -2.0f), about(60.0f), 60.0f});
     MessageHandler& handler = GetMessageHandler();
     handler.SetMessageCallback(RendererTestRecorder::GetClassType(), kOnAnimatorIK, &ReceiveIK, &BuiltinType::Int);
     handler.ResolveCallbacks();
@@ -278,7 +289,7 @@ TEST_F(AnimatorHumanoidRootMotionTest, TheIKPassSetsItsGoalsInTheWorldWhereverTh
     std::vector<Vector3f> shoulders;
     for (const auto& placement : placements)
     {
-        SCOPED_TRACE(placement.position.z);
+        SCOPED_TRACE(testing::Message() << "heading " << placement.heading << " at z " << placement.position.z);
         Animator& animator = MakeHumanoid(false);
         objects->Add<RendererTestRecorder>(root->GetGameObject());
         root->SetPosition(placement.position);
