@@ -219,6 +219,8 @@ class Animator : public Behaviour
     // The clips hand on the step's root motion deltas; unless velocities were blended, they
     // become velocities again over the graph's delta (0 for a zero delta).
     void ConvertMotionDeltas();
+    // Without root motion a humanoid's body moves in its pose by the frame's motion.
+    void CarryBodyMotion();
     // The pose pass's humanoid pose onto the human skeleton (job).
     void RetargetHumanPose();
     // The inverse kinematics toward the goals of the IK request's pass; marks a pose to write (job).

@@ -248,6 +248,39 @@ TEST_F(AnimatorHumanoidRootMotionTest, RootMotionMovesTheAnimatorByTheBodysDelta
     }
 }
 
+TEST_F(AnimatorHumanoidRootMotionTest, WithoutRootMotionTheBodyMovesInThePoseWhereRootMotionWouldPutIt)
+{
+    // The hips in the world, frame by frame, with root motion moving the Animator and without.
+    std::vector<Vector3f> hips[2];
+    for (const bool applyRootMotion : {true, false})
+    {
+        SCOPED_TRACE(applyRootMotion);
+        Animator& animator = MakeHumanoid(applyRootMotion);
+        root->SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+        const vintral::Human& human = *avatar->GetAvatarConstant()->m_Human;
+        Transform* hipsBone = bones[uint32_t(
+            avatar->GetAvatarConstant()->m_HumanSkeletonIndexArray[human.m_HumanBoneIndex[vintral::kHips]])];
+        for (int frame = 1; frame <= 5; ++frame)
+        {
+            Frame(animator);
+            hips[applyRootMotion ? 0 : 1].push_back(hipsBone->GetPosition());
+        }
+        if (!applyRootMotion)
+        {
+            EXPECT_NEAR(root->GetPosition().z, 0.0f, 1e-6f) << "nothing moves the Animator";
+            EXPECT_NEAR(root->GetRotation().w, 1.0f, 1e-6f);
+        }
+    }
+    for (uint32_t frame = 0; frame < 5; ++frame)
+    {
+        SCOPED_TRACE(frame + 1);
+        EXPECT_NEAR(hips[1][frame].x, hips[0][frame].x, 1e-4f);
+        EXPECT_NEAR(hips[1][frame].y, hips[0][frame].y, 1e-4f);
+        EXPECT_NEAR(hips[1][frame].z, hips[0][frame].z, 1e-4f);
+    }
+    EXPECT_GT(hips[1][4].z - hips[1][0].z, 0.3f) << "the body strides forward";
+}
+
 // The left hand's world goal the IK callback sets: from the upper arm where the callback finds it.
 Animator* g_Reacher = nullptr;
 Transform* g_UpperArm = nullptr;

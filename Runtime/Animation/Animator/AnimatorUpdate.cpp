@@ -220,7 +220,8 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
         // The human pose is placed, and its goals set, in the space of the transform's globals.
         if (Transform* transform = animator->GetGameObject().QueryTransform())
             animator->avatarData.animatorX = GlobalXformOf(*transform);
-        animator->avatarData.state->m_AvatarX = animator->avatarData.animatorX;
+        animator->avatarData.state->m_AvatarX =
+            vintral::Compose(animator->avatarData.animatorX, animator->avatarData.bodyMotionX);
         animator->avatarData.ikRequest = AnimatorIKRequest{1, 0, 0};
         ikLayers = std::max(ikLayers, animator->GetIKLayerCount());
     }
@@ -404,6 +405,8 @@ void Animator::ApplyRootMotion()
         const bool moved = SendStateMachineMessages(kStateMessageMove);
         if (!scripted && !moved && avatarData.ready != 0 && m_ApplyRootMotion && bindings.rootMotion != 0)
             ApplyBuiltinRootMotion();
+        else if (!scripted && !moved && avatarData.ready != 0 && !m_ApplyRootMotion)
+            CarryBodyMotion();
     }
     const AnimatorBindOutput* output = bindings.bindOutput;
     const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
