@@ -151,8 +151,8 @@ TEST_F(AnimatorRootMotionTest, AScriptMoveMessageSuppressesBuiltinRootMotion)
 }
 
 // The written humanoid striding: "Stride" carries the body along z by 1 over its 1 s while
-// turning it by 45 degrees about y, the left elbow a little bent; "Still" keeps it in place. The
-// one layer runs the IK pass.
+// turning it by 45 degrees about y, the left elbow a little bent; "Still" keeps it in place with
+// straight arms. "Strider" plays "Stride", "Stander" "Still"; their one layer runs the IK pass.
 std::string StridingHumanoid()
 {
     auto curve = [](const char* attribute, float from, float to)
@@ -175,6 +175,8 @@ std::string StridingHumanoid()
            curve("RootT.y", 1, 1) + R"(]}},
   {"class": "AnimatorController", "id": 4, "fields": {"m_Name": "Strider", "m_AnimationClips": [{"ref": 2}, {"ref": 3}]},
    "controller": {"layers": [{"name": "Base", "ikPass": true, "states": [{"name": "Stride", "clip": 0, "loop": true}]}]}},
+  {"class": "AnimatorController", "id": 6, "fields": {"m_Name": "Stander", "m_AnimationClips": [{"ref": 3}]},
+   "controller": {"layers": [{"name": "Base", "ikPass": true, "states": [{"name": "Still", "clip": 0, "loop": true}]}]}},
   {"class": "Avatar", "id": 5, "fields": {"m_Name": "Humanoid"}, "avatar": )" +
            kHumanoidAvatar + "}]}]}";
 }
@@ -191,7 +193,7 @@ class AnimatorHumanoidRootMotionTest : public AnimatorRootMotionTest
         ASSERT_TRUE(avatar->IsHuman());
     }
     // Hero with the avatar's bones in their default pose below it.
-    Animator& MakeHumanoid(bool applyRootMotion = true)
+    Animator& MakeHumanoid(bool applyRootMotion = true, AnimatorController* played = nullptr)
     {
         const vintral::AvatarConstant& constant = *avatar->GetAvatarConstant();
         const vintral::Skeleton& skeleton = *constant.m_AvatarSkeleton;
@@ -210,7 +212,7 @@ class AnimatorHumanoidRootMotionTest : public AnimatorRootMotionTest
         }
         Animator& animator = objects->Add<Animator>(hero);
         animator.m_Avatar = avatar->GetInstanceID();
-        animator.m_Controller = controller->GetInstanceID();
+        animator.m_Controller = (played != nullptr ? played : controller)->GetInstanceID();
         animator.m_ApplyRootMotion = applyRootMotion;
         hero.Activate();
         animator.Initialize();
@@ -245,6 +247,25 @@ TEST_F(AnimatorHumanoidRootMotionTest, RootMotionMovesTheAnimatorByTheBodysDelta
         EXPECT_NEAR(position.x, 2.0f, 1e-4f);
         EXPECT_NEAR(position.y, 0.0f, 1e-4f);
         EXPECT_NEAR(position.z, scale * Flat(0.0f, 1.0f, 1.0f, t), 1e-4f);
+    }
+}
+
+TEST_F(AnimatorHumanoidRootMotionTest, TheClipsMusclesBendTheBonesEveryFrame)
+{
+    // "Left Forearm Stretch" -0.3 of its -80 degrees bends the elbow by 24 degrees.
+    Animator& animator = MakeHumanoid(false);
+    const vintral::Human& human = *avatar->GetAvatarConstant()->m_Human;
+    const auto node = [&](int32_t bone)
+    { return bones[uint32_t(avatar->GetAvatarConstant()->m_HumanSkeletonIndexArray[human.m_HumanBoneIndex[bone]])]; };
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        Frame(animator);
+        const Vector3f upper =
+            node(vintral::kLeftLowerArm)->GetPosition() - node(vintral::kLeftUpperArm)->GetPosition();
+        const Vector3f lower = node(vintral::kLeftHand)->GetPosition() - node(vintral::kLeftLowerArm)->GetPosition();
+        const float cosine = Dot(upper, lower) / (Magnitude(upper) * Magnitude(lower));
+        EXPECT_NEAR(std::acos(std::fmin(cosine, 1.0f)) * 180.0f / 3.14159265f, 24.0f, 0.05f);
     }
 }
 
@@ -315,42 +336,49 @@ TEST_F(AnimatorHumanoidRootMotionTest, TheIKPassSetsItsGoalsInTheWorldWhereverTh
     for (const float degrees : {80.0f, 89.0f, 91.0f})
         placements.push_back({Vector3f(0.0f, 0.0f, 0.0f), about(degrees), degrees});
     placements.push_back({Vector3f(3.0f, 0.5f, -2.0f), about(60.0f), 60.0f});
+    // The bent elbow of "Stride", and the straight one of "Still".
+    AnimatorController* stander = data->Load<AnimatorController>(6);
+    ASSERT_NE(stander, nullptr);
     MessageHandler& handler = GetMessageHandler();
     handler.SetMessageCallback(RendererTestRecorder::GetClassType(), kOnAnimatorIK, &ReceiveIK, &BuiltinType::Int);
     handler.ResolveCallbacks();
     // The upper arm in the Animator's frame, per frame of the first placement.
-    std::vector<Vector3f> shoulders;
-    for (const auto& placement : placements)
+    for (AnimatorController* played : {controller, stander})
     {
-        SCOPED_TRACE(testing::Message() << "heading " << placement.heading << " at z " << placement.position.z);
-        Animator& animator = MakeHumanoid(false);
-        objects->Add<RendererTestRecorder>(root->GetGameObject());
-        root->SetPosition(placement.position);
-        root->SetRotation(placement.rotation);
-        const vintral::Human& human = *avatar->GetAvatarConstant()->m_Human;
-        const auto node = [&](int32_t bone) {
-            return bones[uint32_t(
-                avatar->GetAvatarConstant()->m_HumanSkeletonIndexArray[human.m_HumanBoneIndex[bone]])];
-        };
-        g_Reacher = &animator;
-        g_UpperArm = node(vintral::kLeftUpperArm);
-        // Down and forward of the shoulder, within the arm's reach, in the Animator's facing.
-        g_Reach = RotateVectorByQuat(placement.rotation, Vector3f(-0.25f, -0.3f, 0.2f));
-        for (int frame = 1; frame <= 2; ++frame)
+        std::vector<Vector3f> shoulders;
+        for (const auto& placement : placements)
         {
-            SCOPED_TRACE(frame);
-            Frame(animator);
-            const Vector3f reached = node(vintral::kLeftHand)->GetPosition() - g_Target;
-            EXPECT_LT(std::sqrt(reached.x * reached.x + reached.y * reached.y + reached.z * reached.z), 1e-3f);
-            // The body stands with its Animator wherever that is.
-            const Vector3f shoulder = root->InverseTransformPoint(g_UpperArm->GetPosition());
-            if (shoulders.size() < 2)
-                shoulders.push_back(shoulder);
-            else
+            SCOPED_TRACE(testing::Message()
+                         << played->GetName() << " heading " << placement.heading << " at z " << placement.position.z);
+            Animator& animator = MakeHumanoid(false, played);
+            objects->Add<RendererTestRecorder>(root->GetGameObject());
+            root->SetPosition(placement.position);
+            root->SetRotation(placement.rotation);
+            const vintral::Human& human = *avatar->GetAvatarConstant()->m_Human;
+            const auto node = [&](int32_t bone) {
+                return bones[uint32_t(
+                    avatar->GetAvatarConstant()->m_HumanSkeletonIndexArray[human.m_HumanBoneIndex[bone]])];
+            };
+            g_Reacher = &animator;
+            g_UpperArm = node(vintral::kLeftUpperArm);
+            // Down and forward of the shoulder, within the arm's reach, in the Animator's facing.
+            g_Reach = RotateVectorByQuat(placement.rotation, Vector3f(-0.25f, -0.3f, 0.2f));
+            for (int frame = 1; frame <= 2; ++frame)
             {
-                EXPECT_NEAR(shoulder.x, shoulders[uint32_t(frame - 1)].x, 1e-4f);
-                EXPECT_NEAR(shoulder.y, shoulders[uint32_t(frame - 1)].y, 1e-4f);
-                EXPECT_NEAR(shoulder.z, shoulders[uint32_t(frame - 1)].z, 1e-4f);
+                SCOPED_TRACE(frame);
+                Frame(animator);
+                const Vector3f reached = node(vintral::kLeftHand)->GetPosition() - g_Target;
+                EXPECT_LT(std::sqrt(reached.x * reached.x + reached.y * reached.y + reached.z * reached.z), 1e-3f);
+                // The body stands with its Animator wherever that is.
+                const Vector3f shoulder = root->InverseTransformPoint(g_UpperArm->GetPosition());
+                if (shoulders.size() < 2)
+                    shoulders.push_back(shoulder);
+                else
+                {
+                    EXPECT_NEAR(shoulder.x, shoulders[uint32_t(frame - 1)].x, 1e-4f);
+                    EXPECT_NEAR(shoulder.y, shoulders[uint32_t(frame - 1)].y, 1e-4f);
+                    EXPECT_NEAR(shoulder.z, shoulders[uint32_t(frame - 1)].z, 1e-4f);
+                }
             }
         }
     }

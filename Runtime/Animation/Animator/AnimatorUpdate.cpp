@@ -302,9 +302,14 @@ void Animator::RetargetHumanPose()
     if (avatarData.ready == 0 || !IsHumanoid())
         return;
     vintral::AvatarEvalOutput& workspace = *avatarData.workspace;
+    // The frame's pose goes in whole: the last frame's result as the second pose would give the
+    // skeleton its muscles instead of this frame's.
+    const bool reuse = avatarData.input->m_ReusePose;
+    if (!reuse)
+        *workspace.m_HumanPoses[1] = *avatarData.poseBuffer->m_HumanPoses[0];
     *workspace.m_HumanPoses[0] = *avatarData.poseBuffer->m_HumanPoses[0];
     vintral::SolveHumanStage(*avatarData.avatarConstant, *avatarData.input, workspace, *avatarData.state,
-                             avatarData.stage, *avatarData.humanPoses, avatarData.input->m_ReusePose);
+                             avatarData.stage, *avatarData.humanPoses, true);
 }
 
 void Animator::SolveIK()
