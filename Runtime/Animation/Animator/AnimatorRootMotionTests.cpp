@@ -150,6 +150,42 @@ TEST_F(AnimatorRootMotionTest, AScriptMoveMessageSuppressesBuiltinRootMotion)
     }
 }
 
+// How a clip keeps the body's height: its settings, as the clip description carries them.
+struct HeightCase
+{
+    const char* settings;
+    // The Animator's rise by root motion, and the hips' height above the default case's, in
+    // units of the body scale, at 0.5 s.
+    float animatorRise, hipsOverDefault;
+};
+const HeightCase kHeightCases[] = {
+    {"", 0.1f, 0.0f},
+    {R"("loopBlendPositionY": true, )", 0.0f, 0.0f},
+    {R"("keepOriginalPositionY": false, )", 0.1f, -1.0f},
+    {R"("loopBlendPositionY": true, "keepOriginalPositionY": false, )", 0.0f, -1.0f},
+    {R"("level": 0.25, )", 0.1f, -0.25f},
+};
+
+// Per height case c, "Rise" c (id 10 + 2c), the body rising from 1 to 1.2 over its 1 s, and its
+// controller (id 11 + 2c).
+std::string RisingClips()
+{
+    std::string assets;
+    for (size_t c = 0; c < std::size(kHeightCases); ++c)
+    {
+        const std::string clip = std::to_string(10 + 2 * c), controller = std::to_string(11 + 2 * c);
+        assets += std::string(c == 0 ? "" : ", ") + R"({"class": "AnimationClip", "id": )" + clip +
+                  R"(, "fields": {"m_Name": "Rise"}, "clip": {)" + kHeightCases[c].settings +
+                  R"("sampleRate": 30, "loop": true, "curves": [{"path": "", "property": "float", "class": 95,
+   "attribute": "RootT.y", "keys": [{"time": 0, "value": 1, "inTangent": 0, "outTangent": 0},
+   {"time": 1, "value": 1.2, "inTangent": 0, "outTangent": 0}]}]}},
+  {"class": "AnimatorController", "id": )" +
+                  controller + R"(, "fields": {"m_Name": "Riser", "m_AnimationClips": [{"ref": )" + clip +
+                  R"(}]}, "controller": {"layers": [{"name": "Base", "states": [{"name": "Rise", "clip": 0}]}]}})";
+    }
+    return assets;
+}
+
 // The written humanoid striding: "Stride" carries the body along z by 1 over its 1 s while
 // turning it by 45 degrees about y, the left elbow a little bent; "Still" keeps it in place with
 // straight arms. "Strider" plays "Stride", "Stander" "Still"; their one layer runs the IK pass.
@@ -178,7 +214,7 @@ std::string StridingHumanoid()
   {"class": "AnimatorController", "id": 6, "fields": {"m_Name": "Stander", "m_AnimationClips": [{"ref": 3}]},
    "controller": {"layers": [{"name": "Base", "ikPass": true, "states": [{"name": "Still", "clip": 0, "loop": true}]}]}},
   {"class": "Avatar", "id": 5, "fields": {"m_Name": "Humanoid"}, "avatar": )" +
-           kHumanoidAvatar + "}]}]}";
+           kHumanoidAvatar + "}, " + RisingClips() + "]}]}";
 }
 
 class AnimatorHumanoidRootMotionTest : public AnimatorRootMotionTest
@@ -300,6 +336,31 @@ TEST_F(AnimatorHumanoidRootMotionTest, WithoutRootMotionTheBodyMovesInThePoseWhe
         EXPECT_NEAR(hips[1][frame].z, hips[0][frame].z, 1e-4f);
     }
     EXPECT_GT(hips[1][4].z - hips[1][0].z, 0.3f) << "the body strides forward";
+}
+
+TEST_F(AnimatorHumanoidRootMotionTest, TheClipsHeightSettingsKeepTheBodyAboveTheFloorOrLetItDown)
+{
+    const float scale = avatar->GetAvatarConstant()->m_Human->m_Scale;
+    float defaultHips = 0.0f;
+    for (size_t c = 0; c < std::size(kHeightCases); ++c)
+    {
+        SCOPED_TRACE(kHeightCases[c].settings);
+        // The clip first, so that the data's teardown destroys it with the controller.
+        ASSERT_NE(data->Load<AnimationClip>(int64_t(10 + 2 * c)), nullptr);
+        auto* riser = data->Load<AnimatorController>(int64_t(11 + 2 * c));
+        ASSERT_NE(riser, nullptr);
+        Animator& animator = MakeHumanoid(true, riser);
+        const vintral::Human& human = *avatar->GetAvatarConstant()->m_Human;
+        Transform* hips = bones[uint32_t(
+            avatar->GetAvatarConstant()->m_HumanSkeletonIndexArray[human.m_HumanBoneIndex[vintral::kHips]])];
+        for (int frame = 1; frame <= 5; ++frame)
+            Frame(animator);
+        EXPECT_NEAR(root->GetPosition().y, scale * kHeightCases[c].animatorRise, 1e-4f);
+        if (c == 0)
+            defaultHips = hips->GetPosition().y;
+        EXPECT_NEAR(hips->GetPosition().y - defaultHips, scale * kHeightCases[c].hipsOverDefault, 1e-4f);
+    }
+    EXPECT_GT(defaultHips, 0.9f) << "the body stands at its height";
 }
 
 // The left hand's world goal the IK callback sets: from the upper arm where the callback finds it.
