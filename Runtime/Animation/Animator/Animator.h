@@ -243,6 +243,8 @@ class Animator : public Behaviour
     void PostUpdate();
 
     int32_t isVisible = 1;
+    // The update call that last listed the Animator.
+    uint32_t listStamp = 0;
     vintral::memory::VintralAllocator allocator{kMemAnimation};
     AnimatorAvatarData avatarData;
     AnimatorBindings bindings;

@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_set>
 
 namespace
 {
@@ -149,8 +148,9 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
 {
     // Each Animator once, in the order of its first output.
     dynamic_array<Animator*> animators(kMemTempAlloc);
-    std::unordered_set<Animator*> listed;
-    listed.reserve(outputs.size());
+    // An Animator is listed when its stamp is this call's (main thread only).
+    static uint32_t s_ListStamp = 0;
+    const uint32_t stamp = ++s_ListStamp;
     for (PlayableOutput* output : outputs)
     {
         Animator* animator = TargetOf(output);
@@ -170,8 +170,11 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
             continue;
         if (second && !first && culled)
             continue;
-        if (listed.insert(animator).second)
+        if (animator->listStamp != stamp)
+        {
+            animator->listStamp = stamp;
             animators.push_back(animator);
+        }
     }
     const auto count = uint32_t(animators.size());
     if (first)
