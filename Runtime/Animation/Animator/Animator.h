@@ -265,6 +265,8 @@ class Animator : public Behaviour
     JobFence jobFence;
     float speed = 1.0f;
     bool fireEvents = true;
+    // Whether a controller playable has state machine behaviours, as of the last binding.
+    bool hasStateMachineBehaviours = false;
     bool firingEvents = false;
     // Gathered by the first half's job, fired and emptied on the main thread after it.
     dynamic_array<ClipState> clipStates{kMemAnimation};
