@@ -188,7 +188,23 @@ void AppendSegments(const DescribedCurve& curve, uint32_t firstCurve, std::vecto
 size_t Aligned(size_t size) { return (size + kBlobAlignment - 1) / kBlobAlignment * kBlobAlignment; }
 
 // The constant in the clip's blob allocator, reserved as one block of the size it stores.
-void BuildConstant(AnimationClip& clip, const std::vector<DescribedCurve>& curves, bool loop)
+// The body's height the clip's motion keeps (a humanoid clip without motion curves).
+struct DescribedHeight
+{
+    bool bakeIntoPose = false;
+    bool keepOriginal = true;
+    float offset = 0.0f;
+};
+
+bool ReadHeight(const JsonValue& description, DescribedHeight& height, std::string& error)
+{
+    return ReadBool(description, "loopBlendPositionY", "", height.bakeIntoPose, error) &&
+           ReadBool(description, "keepOriginalPositionY", "", height.keepOriginal, error) &&
+           (!description.HasMember("level") || ReadNumbers(description, "level", "", 1, &height.offset, error));
+}
+
+void BuildConstant(AnimationClip& clip, const std::vector<DescribedCurve>& curves, bool loop,
+                   const DescribedHeight& height)
 {
     std::vector<StreamKey> keys;
     uint32_t curveCount = 0;
@@ -232,6 +248,9 @@ void BuildConstant(AnimationClip& clip, const std::vector<DescribedCurve>& curve
     constant->m_StartTime = start;
     constant->m_StopTime = stop;
     constant->m_LoopTime = loop;
+    constant->m_LoopBlendPositionY = height.bakeIntoPose;
+    constant->m_KeepOriginalPositionY = height.keepOriginal;
+    constant->m_Level = height.offset;
     constant->m_ValueArrayDeltaCount = curveCount;
     vintral::ValueDelta* deltas = vintral::NewBlobArray<vintral::ValueDelta>(allocator, curveCount);
     constant->m_ValueArrayDelta = deltas;
@@ -304,13 +323,16 @@ bool ReadDescribedAnimationClip(const JsonValue& description, AnimationClip& cli
     error.clear();
     if (!description.IsObject())
         return Fail(error, "", "expected an object");
-    if (!OnlyKeys(description, "", {"sampleRate", "loop", "curves", "events"}, error))
+    if (!OnlyKeys(description, "",
+                  {"sampleRate", "loop", "curves", "events", "loopBlendPositionY", "keepOriginalPositionY", "level"},
+                  error))
         return false;
     if (description.HasMember("sampleRate") &&
         !ReadNumbers(description, "sampleRate", "", 1, &clip.m_SampleRate, error))
         return false;
     bool loop = false;
-    if (!ReadBool(description, "loop", "", loop, error))
+    DescribedHeight height;
+    if (!ReadBool(description, "loop", "", loop, error) || !ReadHeight(description, height, error))
         return false;
     const auto list = description.FindMember("curves");
     if (list == description.MemberEnd() || !list->value.IsArray() || list->value.Empty())
@@ -324,7 +346,7 @@ bool ReadDescribedAnimationClip(const JsonValue& description, AnimationClip& cli
     if (!ReadEvents(description, clip, error))
         return false;
     StoreBindings(clip, curves);
-    BuildConstant(clip, curves, loop);
+    BuildConstant(clip, curves, loop, height);
     return true;
 }
 

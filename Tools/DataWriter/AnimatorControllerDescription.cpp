@@ -404,6 +404,8 @@ vintral::ControllerConstant* BuildConstant(const DescribedController& described,
         layer->m_StateMachineIndex = uint32_t(l);
         layer->m_DefaultWeight = described.layers[l].weight;
         layer->m_IKPass = described.layers[l].ikPass;
+        // A layer's body mask holds the whole body.
+        layer->m_BodyMask = vintral::FullHumanPoseMask();
         if (const std::vector<std::string>& paths = described.layers[l].mask; !paths.empty())
         {
             auto* mask = vintral::NewBlobRecord<vintral::SkeletonMask>(allocator);

@@ -219,6 +219,8 @@ class Animator : public Behaviour
     // The clips hand on the step's root motion deltas; unless velocities were blended, they
     // become velocities again over the graph's delta (0 for a zero delta).
     void ConvertMotionDeltas();
+    // Without root motion a humanoid's body moves in its pose by the frame's motion.
+    void CarryBodyMotion();
     // The pose pass's humanoid pose onto the human skeleton (job).
     void RetargetHumanPose();
     // The inverse kinematics toward the goals of the IK request's pass; marks a pose to write (job).
@@ -241,6 +243,8 @@ class Animator : public Behaviour
     void PostUpdate();
 
     int32_t isVisible = 1;
+    // The update call that last listed the Animator.
+    uint32_t listStamp = 0;
     vintral::memory::VintralAllocator allocator{kMemAnimation};
     AnimatorAvatarData avatarData;
     AnimatorBindings bindings;
@@ -261,6 +265,8 @@ class Animator : public Behaviour
     JobFence jobFence;
     float speed = 1.0f;
     bool fireEvents = true;
+    // Whether a controller playable has state machine behaviours, as of the last binding.
+    bool hasStateMachineBehaviours = false;
     bool firingEvents = false;
     // Gathered by the first half's job, fired and emptied on the main thread after it.
     dynamic_array<ClipState> clipStates{kMemAnimation};

@@ -41,6 +41,9 @@ struct AnimatorAvatarData
     vintral::AvatarStageOutput stage;
     // The Animator transform's global position, rotation and scale.
     vintral::xform animatorX;
+    // A humanoid's body motion the pose carries, in the Animator's space, where nothing moves
+    // the Animator by it (root motion off).
+    vintral::xform bodyMotionX = vintral::IdentityXformW1();
     uint8_t ready = 0;
     uint8_t forceEvaluate = 0;
     uint8_t poseWritten = 0;

@@ -291,6 +291,8 @@ void Animator::BindPlayables()
                                       evalConstants.gravityWeightIndex >= 0 || drivenParameters
                                   ? 1
                                   : 0;
+    hasStateMachineBehaviours = std::any_of(controllers.begin(), controllers.end(),
+                                            [](const AnimatorControllerPlayable* c) { return c->HasBehaviours(); });
 }
 
 void Animator::ClearBindings()

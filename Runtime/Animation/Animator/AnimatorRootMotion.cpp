@@ -1,5 +1,6 @@
 // The Animator's own root motion: the frame's motion handed to the components of its game object
-// ("OnAnimatorMoveBuiltin", which a rigid body carries out), else applied to its transform.
+// ("OnAnimatorMoveBuiltin", which a rigid body carries out), else applied to its transform; without
+// root motion a humanoid's body carries it in the pose.
 // Main thread, between the two halves of the update.
 #include "Modules/Animation/RootMotionData.h"
 #include "Runtime/Animation/Animator/Animator.h"
@@ -56,4 +57,20 @@ void Animator::ApplyBuiltinRootMotion()
     if (record.consumed || (vintral::XYZ(motion.velocity) == still && vintral::XYZ(motion.angularVelocity) == still))
         return;
     transform->SetPositionAndRotation(position + record.deltaPosition, record.targetRotation);
+}
+
+void Animator::CarryBodyMotion()
+{
+    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    if (bindings.human == 0 || bindings.rootMotion == 0 || buffer == nullptr || buffer->m_Motion == nullptr ||
+        avatarData.state == nullptr || avatarData.avatarConstant == nullptr)
+        return;
+    // The converted motion is at the body scale already, which the accumulation applies itself.
+    vintral::MotionOutput motion = *buffer->m_Motion;
+    const float scale = vintral::HumanScale(*avatarData.avatarConstant);
+    motion.velocity = scale != 0.0f ? motion.velocity * (1.0f / scale) : motion.velocity;
+    vintral::AvatarRuntimeState& state = *avatarData.state;
+    state.m_AvatarX = avatarData.bodyMotionX;
+    vintral::AccumulateRootMotion(*avatarData.avatarConstant, motion, state);
+    avatarData.bodyMotionX = state.m_AvatarX;
 }

@@ -150,9 +150,45 @@ TEST_F(AnimatorRootMotionTest, AScriptMoveMessageSuppressesBuiltinRootMotion)
     }
 }
 
+// How a clip keeps the body's height: its settings, as the clip description carries them.
+struct HeightCase
+{
+    const char* settings;
+    // The Animator's rise by root motion, and the hips' height above the default case's, in
+    // units of the body scale, at 0.5 s.
+    float animatorRise, hipsOverDefault;
+};
+const HeightCase kHeightCases[] = {
+    {"", 0.1f, 0.0f},
+    {R"("loopBlendPositionY": true, )", 0.0f, 0.0f},
+    {R"("keepOriginalPositionY": false, )", 0.1f, -1.0f},
+    {R"("loopBlendPositionY": true, "keepOriginalPositionY": false, )", 0.0f, -1.0f},
+    {R"("level": 0.25, )", 0.1f, -0.25f},
+};
+
+// Per height case c, "Rise" c (id 10 + 2c), the body rising from 1 to 1.2 over its 1 s, and its
+// controller (id 11 + 2c).
+std::string RisingClips()
+{
+    std::string assets;
+    for (size_t c = 0; c < std::size(kHeightCases); ++c)
+    {
+        const std::string clip = std::to_string(10 + 2 * c), controller = std::to_string(11 + 2 * c);
+        assets += std::string(c == 0 ? "" : ", ") + R"({"class": "AnimationClip", "id": )" + clip +
+                  R"(, "fields": {"m_Name": "Rise"}, "clip": {)" + kHeightCases[c].settings +
+                  R"("sampleRate": 30, "loop": true, "curves": [{"path": "", "property": "float", "class": 95,
+   "attribute": "RootT.y", "keys": [{"time": 0, "value": 1, "inTangent": 0, "outTangent": 0},
+   {"time": 1, "value": 1.2, "inTangent": 0, "outTangent": 0}]}]}},
+  {"class": "AnimatorController", "id": )" +
+                  controller + R"(, "fields": {"m_Name": "Riser", "m_AnimationClips": [{"ref": )" + clip +
+                  R"(}]}, "controller": {"layers": [{"name": "Base", "states": [{"name": "Rise", "clip": 0}]}]}})";
+    }
+    return assets;
+}
+
 // The written humanoid striding: "Stride" carries the body along z by 1 over its 1 s while
-// turning it by 45 degrees about y, the left elbow a little bent; "Still" keeps it in place. The
-// one layer runs the IK pass.
+// turning it by 45 degrees about y, the left elbow a little bent; "Still" keeps it in place with
+// straight arms. "Strider" plays "Stride", "Stander" "Still"; their one layer runs the IK pass.
 std::string StridingHumanoid()
 {
     auto curve = [](const char* attribute, float from, float to)
@@ -175,8 +211,10 @@ std::string StridingHumanoid()
            curve("RootT.y", 1, 1) + R"(]}},
   {"class": "AnimatorController", "id": 4, "fields": {"m_Name": "Strider", "m_AnimationClips": [{"ref": 2}, {"ref": 3}]},
    "controller": {"layers": [{"name": "Base", "ikPass": true, "states": [{"name": "Stride", "clip": 0, "loop": true}]}]}},
+  {"class": "AnimatorController", "id": 6, "fields": {"m_Name": "Stander", "m_AnimationClips": [{"ref": 3}]},
+   "controller": {"layers": [{"name": "Base", "ikPass": true, "states": [{"name": "Still", "clip": 0, "loop": true}]}]}},
   {"class": "Avatar", "id": 5, "fields": {"m_Name": "Humanoid"}, "avatar": )" +
-           kHumanoidAvatar + "}]}]}";
+           kHumanoidAvatar + "}, " + RisingClips() + "]}]}";
 }
 
 class AnimatorHumanoidRootMotionTest : public AnimatorRootMotionTest
@@ -191,7 +229,7 @@ class AnimatorHumanoidRootMotionTest : public AnimatorRootMotionTest
         ASSERT_TRUE(avatar->IsHuman());
     }
     // Hero with the avatar's bones in their default pose below it.
-    Animator& MakeHumanoid(bool applyRootMotion = true)
+    Animator& MakeHumanoid(bool applyRootMotion = true, AnimatorController* played = nullptr)
     {
         const vintral::AvatarConstant& constant = *avatar->GetAvatarConstant();
         const vintral::Skeleton& skeleton = *constant.m_AvatarSkeleton;
@@ -210,7 +248,7 @@ class AnimatorHumanoidRootMotionTest : public AnimatorRootMotionTest
         }
         Animator& animator = objects->Add<Animator>(hero);
         animator.m_Avatar = avatar->GetInstanceID();
-        animator.m_Controller = controller->GetInstanceID();
+        animator.m_Controller = (played != nullptr ? played : controller)->GetInstanceID();
         animator.m_ApplyRootMotion = applyRootMotion;
         hero.Activate();
         animator.Initialize();
@@ -248,6 +286,83 @@ TEST_F(AnimatorHumanoidRootMotionTest, RootMotionMovesTheAnimatorByTheBodysDelta
     }
 }
 
+TEST_F(AnimatorHumanoidRootMotionTest, TheClipsMusclesBendTheBonesEveryFrame)
+{
+    // "Left Forearm Stretch" -0.3 of its -80 degrees bends the elbow by 24 degrees.
+    Animator& animator = MakeHumanoid(false);
+    const vintral::Human& human = *avatar->GetAvatarConstant()->m_Human;
+    const auto node = [&](int32_t bone)
+    { return bones[uint32_t(avatar->GetAvatarConstant()->m_HumanSkeletonIndexArray[human.m_HumanBoneIndex[bone]])]; };
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        Frame(animator);
+        const Vector3f upper =
+            node(vintral::kLeftLowerArm)->GetPosition() - node(vintral::kLeftUpperArm)->GetPosition();
+        const Vector3f lower = node(vintral::kLeftHand)->GetPosition() - node(vintral::kLeftLowerArm)->GetPosition();
+        const float cosine = Dot(upper, lower) / (Magnitude(upper) * Magnitude(lower));
+        EXPECT_NEAR(std::acos(std::fmin(cosine, 1.0f)) * 180.0f / 3.14159265f, 24.0f, 0.05f);
+    }
+}
+
+TEST_F(AnimatorHumanoidRootMotionTest, WithoutRootMotionTheBodyMovesInThePoseWhereRootMotionWouldPutIt)
+{
+    // The hips in the world, frame by frame, with root motion moving the Animator and without.
+    std::vector<Vector3f> hips[2];
+    for (const bool applyRootMotion : {true, false})
+    {
+        SCOPED_TRACE(applyRootMotion);
+        Animator& animator = MakeHumanoid(applyRootMotion);
+        root->SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+        const vintral::Human& human = *avatar->GetAvatarConstant()->m_Human;
+        Transform* hipsBone = bones[uint32_t(
+            avatar->GetAvatarConstant()->m_HumanSkeletonIndexArray[human.m_HumanBoneIndex[vintral::kHips]])];
+        for (int frame = 1; frame <= 5; ++frame)
+        {
+            Frame(animator);
+            hips[applyRootMotion ? 0 : 1].push_back(hipsBone->GetPosition());
+        }
+        if (!applyRootMotion)
+        {
+            EXPECT_NEAR(root->GetPosition().z, 0.0f, 1e-6f) << "nothing moves the Animator";
+            EXPECT_NEAR(root->GetRotation().w, 1.0f, 1e-6f);
+        }
+    }
+    for (uint32_t frame = 0; frame < 5; ++frame)
+    {
+        SCOPED_TRACE(frame + 1);
+        EXPECT_NEAR(hips[1][frame].x, hips[0][frame].x, 1e-4f);
+        EXPECT_NEAR(hips[1][frame].y, hips[0][frame].y, 1e-4f);
+        EXPECT_NEAR(hips[1][frame].z, hips[0][frame].z, 1e-4f);
+    }
+    EXPECT_GT(hips[1][4].z - hips[1][0].z, 0.3f) << "the body strides forward";
+}
+
+TEST_F(AnimatorHumanoidRootMotionTest, TheClipsHeightSettingsKeepTheBodyAboveTheFloorOrLetItDown)
+{
+    const float scale = avatar->GetAvatarConstant()->m_Human->m_Scale;
+    float defaultHips = 0.0f;
+    for (size_t c = 0; c < std::size(kHeightCases); ++c)
+    {
+        SCOPED_TRACE(kHeightCases[c].settings);
+        // The clip first, so that the data's teardown destroys it with the controller.
+        ASSERT_NE(data->Load<AnimationClip>(int64_t(10 + 2 * c)), nullptr);
+        auto* riser = data->Load<AnimatorController>(int64_t(11 + 2 * c));
+        ASSERT_NE(riser, nullptr);
+        Animator& animator = MakeHumanoid(true, riser);
+        const vintral::Human& human = *avatar->GetAvatarConstant()->m_Human;
+        Transform* hips = bones[uint32_t(
+            avatar->GetAvatarConstant()->m_HumanSkeletonIndexArray[human.m_HumanBoneIndex[vintral::kHips]])];
+        for (int frame = 1; frame <= 5; ++frame)
+            Frame(animator);
+        EXPECT_NEAR(root->GetPosition().y, scale * kHeightCases[c].animatorRise, 1e-4f);
+        if (c == 0)
+            defaultHips = hips->GetPosition().y;
+        EXPECT_NEAR(hips->GetPosition().y - defaultHips, scale * kHeightCases[c].hipsOverDefault, 1e-4f);
+    }
+    EXPECT_GT(defaultHips, 0.9f) << "the body stands at its height";
+}
+
 // The left hand's world goal the IK callback sets: from the upper arm where the callback finds it.
 Animator* g_Reacher = nullptr;
 Transform* g_UpperArm = nullptr;
@@ -263,50 +378,68 @@ void ReceiveIK(Object*, int32_t, MessageData&)
 
 TEST_F(AnimatorHumanoidRootMotionTest, TheIKPassSetsItsGoalsInTheWorldWhereverTheAnimatorStands)
 {
-    const struct
+    struct Placement
     {
         Vector3f position;
         Quaternionf rotation;
-    } placements[] = {
-        {Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)},
-        {Vector3f(3.0f, 0.5f, -2.0f), Quaternionf(0.0f, 0.5f, 0.0f, 0.8660254f)},
+        float heading;
     };
+    // Every heading about y by 30 degrees and those beside the quarter turn, at the origin, and
+    // one away from it.
+    std::vector<Placement> placements;
+    const auto about = [](float degrees)
+    {
+        const float half = degrees * 3.14159265f / 360.0f;
+        return Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half));
+    };
+    for (float degrees = 0.0f; degrees < 360.0f; degrees += 30.0f)
+        placements.push_back({Vector3f(0.0f, 0.0f, 0.0f), about(degrees), degrees});
+    for (const float degrees : {80.0f, 89.0f, 91.0f})
+        placements.push_back({Vector3f(0.0f, 0.0f, 0.0f), about(degrees), degrees});
+    placements.push_back({Vector3f(3.0f, 0.5f, -2.0f), about(60.0f), 60.0f});
+    // The bent elbow of "Stride", and the straight one of "Still".
+    AnimatorController* stander = data->Load<AnimatorController>(6);
+    ASSERT_NE(stander, nullptr);
     MessageHandler& handler = GetMessageHandler();
     handler.SetMessageCallback(RendererTestRecorder::GetClassType(), kOnAnimatorIK, &ReceiveIK, &BuiltinType::Int);
     handler.ResolveCallbacks();
     // The upper arm in the Animator's frame, per frame of the first placement.
-    std::vector<Vector3f> shoulders;
-    for (const auto& placement : placements)
+    for (AnimatorController* played : {controller, stander})
     {
-        SCOPED_TRACE(placement.position.z);
-        Animator& animator = MakeHumanoid(false);
-        objects->Add<RendererTestRecorder>(root->GetGameObject());
-        root->SetPosition(placement.position);
-        root->SetRotation(placement.rotation);
-        const vintral::Human& human = *avatar->GetAvatarConstant()->m_Human;
-        const auto node = [&](int32_t bone) {
-            return bones[uint32_t(
-                avatar->GetAvatarConstant()->m_HumanSkeletonIndexArray[human.m_HumanBoneIndex[bone]])];
-        };
-        g_Reacher = &animator;
-        g_UpperArm = node(vintral::kLeftUpperArm);
-        // Down and forward of the shoulder, within the arm's reach, in the Animator's facing.
-        g_Reach = RotateVectorByQuat(placement.rotation, Vector3f(-0.25f, -0.3f, 0.2f));
-        for (int frame = 1; frame <= 2; ++frame)
+        std::vector<Vector3f> shoulders;
+        for (const auto& placement : placements)
         {
-            SCOPED_TRACE(frame);
-            Frame(animator);
-            const Vector3f reached = node(vintral::kLeftHand)->GetPosition() - g_Target;
-            EXPECT_LT(std::sqrt(reached.x * reached.x + reached.y * reached.y + reached.z * reached.z), 1e-3f);
-            // The body stands with its Animator wherever that is.
-            const Vector3f shoulder = root->InverseTransformPoint(g_UpperArm->GetPosition());
-            if (shoulders.size() < 2)
-                shoulders.push_back(shoulder);
-            else
+            SCOPED_TRACE(testing::Message()
+                         << played->GetName() << " heading " << placement.heading << " at z " << placement.position.z);
+            Animator& animator = MakeHumanoid(false, played);
+            objects->Add<RendererTestRecorder>(root->GetGameObject());
+            root->SetPosition(placement.position);
+            root->SetRotation(placement.rotation);
+            const vintral::Human& human = *avatar->GetAvatarConstant()->m_Human;
+            const auto node = [&](int32_t bone) {
+                return bones[uint32_t(
+                    avatar->GetAvatarConstant()->m_HumanSkeletonIndexArray[human.m_HumanBoneIndex[bone]])];
+            };
+            g_Reacher = &animator;
+            g_UpperArm = node(vintral::kLeftUpperArm);
+            // Down and forward of the shoulder, within the arm's reach, in the Animator's facing.
+            g_Reach = RotateVectorByQuat(placement.rotation, Vector3f(-0.25f, -0.3f, 0.2f));
+            for (int frame = 1; frame <= 2; ++frame)
             {
-                EXPECT_NEAR(shoulder.x, shoulders[uint32_t(frame - 1)].x, 1e-4f);
-                EXPECT_NEAR(shoulder.y, shoulders[uint32_t(frame - 1)].y, 1e-4f);
-                EXPECT_NEAR(shoulder.z, shoulders[uint32_t(frame - 1)].z, 1e-4f);
+                SCOPED_TRACE(frame);
+                Frame(animator);
+                const Vector3f reached = node(vintral::kLeftHand)->GetPosition() - g_Target;
+                EXPECT_LT(std::sqrt(reached.x * reached.x + reached.y * reached.y + reached.z * reached.z), 1e-3f);
+                // The body stands with its Animator wherever that is.
+                const Vector3f shoulder = root->InverseTransformPoint(g_UpperArm->GetPosition());
+                if (shoulders.size() < 2)
+                    shoulders.push_back(shoulder);
+                else
+                {
+                    EXPECT_NEAR(shoulder.x, shoulders[uint32_t(frame - 1)].x, 1e-4f);
+                    EXPECT_NEAR(shoulder.y, shoulders[uint32_t(frame - 1)].y, 1e-4f);
+                    EXPECT_NEAR(shoulder.z, shoulders[uint32_t(frame - 1)].z, 1e-4f);
+                }
             }
         }
     }

@@ -9,6 +9,8 @@
 
 bool Animator::SendStateMachineMessages(uint32_t mask, int32_t onlyLayer)
 {
+    if (!hasStateMachineBehaviours)
+        return false;
     dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);
     CollectControllerPlayables(playables);
     dynamic_array<HPlayable> handles(kMemTempAlloc);

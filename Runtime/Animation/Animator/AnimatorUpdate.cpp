@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_set>
 
 namespace
 {
@@ -149,8 +148,9 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
 {
     // Each Animator once, in the order of its first output.
     dynamic_array<Animator*> animators(kMemTempAlloc);
-    std::unordered_set<Animator*> listed;
-    listed.reserve(outputs.size());
+    // An Animator is listed when its stamp is this call's (main thread only).
+    static uint32_t s_ListStamp = 0;
+    const uint32_t stamp = ++s_ListStamp;
     for (PlayableOutput* output : outputs)
     {
         Animator* animator = TargetOf(output);
@@ -170,8 +170,11 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
             continue;
         if (second && !first && culled)
             continue;
-        if (listed.insert(animator).second)
+        if (animator->listStamp != stamp)
+        {
+            animator->listStamp = stamp;
             animators.push_back(animator);
+        }
     }
     const auto count = uint32_t(animators.size());
     if (first)
@@ -220,7 +223,8 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
         // The human pose is placed, and its goals set, in the space of the transform's globals.
         if (Transform* transform = animator->GetGameObject().QueryTransform())
             animator->avatarData.animatorX = GlobalXformOf(*transform);
-        animator->avatarData.state->m_AvatarX = animator->avatarData.animatorX;
+        animator->avatarData.state->m_AvatarX =
+            vintral::Compose(animator->avatarData.animatorX, animator->avatarData.bodyMotionX);
         animator->avatarData.ikRequest = AnimatorIKRequest{1, 0, 0};
         ikLayers = std::max(ikLayers, animator->GetIKLayerCount());
     }
@@ -301,9 +305,14 @@ void Animator::RetargetHumanPose()
     if (avatarData.ready == 0 || !IsHumanoid())
         return;
     vintral::AvatarEvalOutput& workspace = *avatarData.workspace;
+    // The frame's pose goes in whole: the last frame's result as the second pose would give the
+    // skeleton its muscles instead of this frame's.
+    const bool reuse = avatarData.input->m_ReusePose;
+    if (!reuse)
+        *workspace.m_HumanPoses[1] = *avatarData.poseBuffer->m_HumanPoses[0];
     *workspace.m_HumanPoses[0] = *avatarData.poseBuffer->m_HumanPoses[0];
     vintral::SolveHumanStage(*avatarData.avatarConstant, *avatarData.input, workspace, *avatarData.state,
-                             avatarData.stage, *avatarData.humanPoses, avatarData.input->m_ReusePose);
+                             avatarData.stage, *avatarData.humanPoses, true);
 }
 
 void Animator::SolveIK()
@@ -404,6 +413,8 @@ void Animator::ApplyRootMotion()
         const bool moved = SendStateMachineMessages(kStateMessageMove);
         if (!scripted && !moved && avatarData.ready != 0 && m_ApplyRootMotion && bindings.rootMotion != 0)
             ApplyBuiltinRootMotion();
+        else if (!scripted && !moved && avatarData.ready != 0 && !m_ApplyRootMotion)
+            CarryBodyMotion();
     }
     const AnimatorBindOutput* output = bindings.bindOutput;
     const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;

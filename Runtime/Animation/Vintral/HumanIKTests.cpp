@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Vintral/HumanIK.h"
 
+#include "Runtime/Animation/Vintral/BoneMuscles.h"
 #include "Runtime/Animation/Vintral/HumanGoals.h"
 #include "Runtime/Animation/Vintral/HumanLookAt.h"
 #include "Runtime/Animation/Vintral/HumanRetargeting.h"
@@ -84,6 +85,30 @@ TEST(HumanIK, AReachableGoalAtFullWeightIsHit)
         PoseLocalToWorld(*rig.skeleton, *rig.local, *rig.global);
         const float4 hand = Position(rig, kLeftHand);
         EXPECT_LT(Length3(hand - goal), 1e-4f) << offset.x << " " << offset.y << " " << offset.z;
+    }
+}
+
+TEST(HumanIK, AStraightLimbBendsTheWayItsMuscleBendsAtAnyHeading)
+{
+    // The arm straight: the segments' cross is rounding noise, zero at some headings and of
+    // either sign at others. The elbow bends toward its negative z muscle wherever the body faces.
+    for (const float degrees : {0.0f, 30.0f, 80.0f, 89.0f, 90.0f, 91.0f, 180.0f, 270.0f, 330.0f})
+    {
+        for (const float sgn : {1.0f, -1.0f})
+        {
+            HumanTestRig rig;
+            const int32_t elbow = rig.Node(kLeftLowerArm);
+            rig.skeleton->m_AxesArray[rig.skeleton->m_Node[elbow].m_AxesId].m_Sgn.z = sgn;
+            const float half = degrees * kPi / 360.0f;
+            const float4 heading(0.0f, std::sin(half), 0.0f, std::cos(half));
+            rig.local->m_X[0].q = heading;
+            PoseLocalToWorld(*rig.skeleton, *rig.local, *rig.global);
+            const float4 goal = Position(rig, kLeftUpperArm) + QuatRotate(heading, float3(-0.25f, -0.3f, 0.2f));
+            SolveLimb(*rig.skeleton, LeftArm(rig), goal, *rig.local, *rig.global, 1.0f);
+            PoseLocalToWorld(*rig.skeleton, *rig.local, *rig.global);
+            EXPECT_LT(Length3(Position(rig, kLeftHand) - goal), 1e-4f) << degrees << " sgn " << sgn;
+            EXPECT_LT(ReadBoneMuscles(*rig.skeleton, *rig.local, elbow).z, -0.5f) << degrees << " sgn " << sgn;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Vintral/LimbIK.h"
 
 #include "Runtime/Animation/Vintral/BoneMuscles.h"
+#include "Runtime/Animation/Vintral/NodeFrame.h"
 
 #include <algorithm>
 #include <bit>
@@ -45,6 +46,21 @@ float FastExp2(float x)
 }
 
 float4 Position(const SkeletonPose& global, int32_t node) { return XYZ(global.m_X[node].t); }
+
+// The axis that bends the middle further: from the two segments, or for a limb too straight to
+// tell (the sign of a cross of rounding noise), the middle's own z axis, turned toward its
+// negative muscle.
+float4 BendAxis(const Skeleton& skeleton, const SkeletonPose& global, int32_t middle, const float4& upper,
+                const float4& lower, float twoAB)
+{
+    const float4 cross = Cross3(upper, lower);
+    const float straightSine = 1e-5f;
+    if (Length3(cross) > straightSine * 0.5f * twoAB)
+        return Normalize3(cross);
+    const int32_t axesId = skeleton.m_Node[middle].m_AxesId;
+    const float sign = axesId >= 0 && skeleton.m_AxesArray[axesId].m_Sgn.z < 0.0f ? 1.0f : -1.0f;
+    return QuatRotate(NodeFrame(skeleton, global, middle), float4(0.0f, 0.0f, sign, 0.0f));
+}
 
 // q blended toward target along the shorter way, normalized.
 float4 HemisphereLerp(const float4& q, const float4& target, float weight)
@@ -106,7 +122,7 @@ void SolveLimb(const Skeleton& skeleton, const LimbNodes& nodes, const float4& g
         const float cosCurrent = std::clamp((a * a + b * b - k * k) / twoAB, -1.0f, 1.0f);
         const float cosWanted = std::clamp((a * a + b * b - g * g) / twoAB, -1.0f, 1.0f);
         const float delta = FastAcos(cosCurrent) - FastAcos(cosWanted);
-        const float4 axis = Normalize3(Cross3(pm - pt, pe - pm));
+        const float4 axis = BendAxis(skeleton, global, nodes.middle, pm - pt, pe - pm, twoAB);
         float sine, cosine;
         SinCos(delta * 0.5f, sine, cosine);
         const float4 r(axis.x * sine, axis.y * sine, axis.z * sine, cosine);
