@@ -13,7 +13,6 @@
 #include "Managed/Quillo/QLR_WorldText.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Random.h"
-#include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -239,12 +238,7 @@ class WorldTextHoverHighlighterTest : public TextScriptTest
     std::vector<std::string> FrameAt(int32_t character)
     {
         s_Pointer = ScreenPointOver(m_Text, character, m_Camera);
-        LogCapture log;
-        m_Highlighter->LateUpdate();
-        std::vector<std::string> messages;
-        for (const CapturedLogEntry& entry : log.GetEntries())
-            messages.push_back(entry.message);
-        return messages;
+        return MessagesLoggedBy([this] { m_Highlighter->LateUpdate(); });
     }
     Color32 ColourOf(int32_t character)
     {

@@ -11,10 +11,12 @@
 #include "Managed/Quillo/QuilloTestFixture.h"
 #include "Managed/UI/UIScrollbar.h"
 #include "Platform/Torvic/TorvicInternal.h"
+#include "Runtime/TestSupport/LogCapture.h"
 
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 class Camera;
 
@@ -46,6 +48,16 @@ class TextScriptTest : public QuilloTest
     // overlay canvas, whose world coordinates are screen pixels).
     static Managed::VorunEngine::Vector3 ScreenPointOver(Managed::Quillo::QLR_Text* text, int32_t character,
                                                          Managed::VorunEngine::Camera* camera = nullptr);
+    // The messages the body logs, in order.
+    template <class F> static std::vector<std::string> MessagesLoggedBy(F body)
+    {
+        LogCapture log;
+        body();
+        std::vector<std::string> messages;
+        for (const CapturedLogEntry& entry : log.GetEntries())
+            messages.push_back(entry.message);
+        return messages;
+    }
     // Whether an active game object of the name is in the scene.
     static bool HasObjectNamed(const char* name);
 

@@ -11,7 +11,6 @@
 #include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +53,7 @@ class TextSelectionEventsTest : public TextScriptTest
     std::vector<std::string> PicksAt(Vector3 pointer)
     {
         s_Pointer = pointer;
-        LogCapture log;
-        m_Source->LateUpdate();
-        std::vector<std::string> messages;
-        for (const CapturedLogEntry& entry : log.GetEntries())
-            messages.push_back(entry.message);
-        return messages;
+        return MessagesLoggedBy([this] { m_Source->LateUpdate(); });
     }
     Vector3 Over(int32_t character) { return ScreenPointOver(m_Text, character); }
 
