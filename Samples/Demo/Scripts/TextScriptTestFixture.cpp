@@ -37,6 +37,8 @@ struct StandIns : TextScriptTest
     }
     static void MousePosition(Api::Vector3* position) { *position = s_Pointer; }
     static bool GetKeyInt(int32_t key) { return s_HeldKeys.count(key) != 0; }
+    static int32_t ScreenWidth() { return s_ScreenWidth; }
+    static int32_t ScreenHeight() { return s_ScreenHeight; }
 };
 
 void InstallStandIns()
@@ -54,6 +56,9 @@ void InstallStandIns()
                              reinterpret_cast<const void*>(&StandIns::MousePosition));
     torvic_add_internal_call("VorunEngine.Input::GetKeyInt(System.Int32)",
                              reinterpret_cast<const void*>(&StandIns::GetKeyInt));
+    torvic_add_internal_call("VorunEngine.Screen::get_width()", reinterpret_cast<const void*>(&StandIns::ScreenWidth));
+    torvic_add_internal_call("VorunEngine.Screen::get_height()",
+                             reinterpret_cast<const void*>(&StandIns::ScreenHeight));
 }
 } // namespace
 
@@ -70,6 +75,8 @@ void TextScriptTest::SetUp()
     s_PrefsFail = false;
     s_Pointer = {};
     s_HeldKeys.clear();
+    s_ScreenWidth = 800;
+    s_ScreenHeight = 600;
     s_Resources = {{Managed::Demo::kReadoutFontPath, m_Font},
                    {Managed::Demo::kReadoutMaterialPath, reinterpret_cast<Api::Object*>(m_Font->material)}};
 }

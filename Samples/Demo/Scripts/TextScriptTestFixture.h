@@ -4,8 +4,9 @@
 // stand-ins for what the engine's managers would give: the real-time clock (`Now`) and the frame
 // time (`DeltaTime`), the resource
 // folders (`Resource`: path to object, the read-out's font and material at the start), the
-// preference store (`Prefs`, `PrefsFail` refusing every write) and the input (`Pointer`, the mouse
-// position, and `HeldKeys`, the key codes held down). Main thread.
+// preference store (`Prefs`, `PrefsFail` refusing every write), the input (`Pointer`, the mouse
+// position, and `HeldKeys`, the key codes held down) and the screen (`ScreenWidth` by
+// `ScreenHeight`, 800 x 600 at the start). Main thread.
 #include "Managed/EngineApi/core/CoreModuleCamera.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QuilloTestFixture.h"
@@ -68,6 +69,8 @@ class TextScriptTest : public QuilloTest
     static inline bool s_PrefsFail = false;
     static inline Managed::VorunEngine::Vector3 s_Pointer{};
     static inline std::set<int32_t> s_HeldKeys;
+    static inline int32_t s_ScreenWidth = 800;
+    static inline int32_t s_ScreenHeight = 600;
 
     Managed::Quillo::QLR_FontAsset* m_Font = nullptr;
 };
