@@ -34,7 +34,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -111,20 +110,9 @@ bool MakeScene()
     if (!ReadFaceFile(kDejaVuSansPath, g_Scene->faceBytes))
         return false;
     const std::u16string shown = Paragraph();
-    FontAssetRequest request;
-    request.pointSize = kPointSize;
-    const std::set<char16_t> characters(shown.begin(), shown.end());
-    request.characters.assign(characters.begin(), characters.end());
-    RasterizedFontAsset rasterized;
-    std::string error;
-    if (!RasterizeFontAsset(g_Scene->faceBytes, request, rasterized, error))
-    {
-        std::fprintf(stderr, "DejaVu Sans: %s\n", error.c_str());
-        return false;
-    }
     QuilloObjectMaker& made = g_Scene->made;
     QLR_Settings::s_Instance = made.Asset<QLR_Settings>("Settings");
-    QLR_FontAsset* font = RasterizedFontAssetOf(made, "DejaVu Sans", rasterized);
+    QLR_FontAsset* font = RasterizedFontAssetOf(made, "DejaVu Sans", g_Scene->faceBytes, kPointSize, shown);
     if (font == nullptr || QLR_Settings::s_Instance == nullptr)
         return false;
     QLR_Settings::s_Instance->m_defaultFontAsset = font;

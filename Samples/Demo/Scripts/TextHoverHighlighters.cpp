@@ -45,14 +45,6 @@ constexpr float kBrighten = 1.33333f;
 
 bool ShiftHeld() { return Input::GetKeyInt(kLeftShift) || Input::GetKeyInt(kRightShift); }
 
-Color32 RandomOpaqueColour()
-{
-    const auto r = static_cast<uint8_t>(VorunEngine::Random::Range(0, 255));
-    const auto g = static_cast<uint8_t>(VorunEngine::Random::Range(0, 255));
-    const auto b = static_cast<uint8_t>(VorunEngine::Random::Range(0, 255));
-    return {r, g, b, 255};
-}
-
 void PaintQuad(TorvicArrayOf<Color32>* colours, int32_t v, Color32 colour)
 {
     for (int32_t k = 0; k < 4; ++k)

@@ -66,14 +66,6 @@ Vector3 ScatteredAt(float height)
     return {x, height, z};
 }
 
-Color32 RandomOpaqueColour()
-{
-    const auto r = static_cast<uint8_t>(Random::Range(0, 255));
-    const auto g = static_cast<uint8_t>(Random::Range(0, 255));
-    const auto b = static_cast<uint8_t>(Random::Range(0, 255));
-    return {r, g, b, 255};
-}
-
 Quillo::QLR_WorldText* AddRichText(GameObject* object, float size, const char* shown)
 {
     auto* text = object->AddComponent<Quillo::QLR_WorldText>();

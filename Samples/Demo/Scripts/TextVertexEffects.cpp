@@ -2,6 +2,7 @@
 
 #include "Samples/Demo/Scripts/DemoScripts.h"
 #include "Samples/Demo/Scripts/TextScriptRoutines.h"
+#include "Samples/Demo/Scripts/TextScriptSupport.h"
 
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/EngineApi/core/CoreModuleMesh.h"
@@ -348,11 +349,9 @@ struct ColorCycleRoutine : EffectRoutine
             TorvicArrayAt(layout->meshInfo, c.materialReferenceIndex).colors32;
         if (c.isVisible)
         {
-            const auto r = static_cast<uint8_t>(Random::Range(0, 255));
-            const auto g = static_cast<uint8_t>(Random::Range(0, 255));
-            const auto b = static_cast<uint8_t>(Random::Range(0, 255));
+            const VorunEngine::Color32 colour = RandomOpaqueColour();
             for (int32_t k = 0; k < 4; ++k)
-                TorvicArrayAt(colours, c.vertexIndex + k) = VorunEngine::Color32{r, g, b, 255};
+                TorvicArrayAt(colours, c.vertexIndex + k) = colour;
             TorvicCallVirtual<static_cast<void (QLR_Text::*)(int32_t)>(&QLR_Text::UploadVertexData)>(owner->text, 16);
         }
         currentCharacter = (currentCharacter + 1) % count;
