@@ -80,7 +80,8 @@ VorunEngine::TextMesh* AddTextMesh(GameObject* object, VorunEngine::Font* font, 
 {
     auto* text = object->AddComponent<VorunEngine::TextMesh>();
     text->set_font(font);
-    object->GetComponent<VorunEngine::Renderer>()->set_sharedMaterial(VorunEngine::AR::NotNull(font)->get_material());
+    VorunEngine::AR::NotNull(object->GetComponent<VorunEngine::Renderer>())
+        ->set_sharedMaterial(VorunEngine::AR::NotNull(font)->get_material());
     text->set_anchor(anchor);
     text->set_fontSize(96);
     text->set_color(ColourOf(kYellow));
@@ -189,7 +190,7 @@ void FontSizeLadder::Start()
 {
     ownTransform = get_transform();
     const int32_t half = VorunEngine::Screen::get_height() / 2;
-    VorunEngine::Camera::get_main()->set_orthographicSize(static_cast<float>(half));
+    VorunEngine::AR::NotNull(VorunEngine::Camera::get_main())->set_orthographicSize(static_cast<float>(half));
     if (maxFontSize < minFontSize)
         return;
     const float top = static_cast<float>(half) * 0.975f;
@@ -230,7 +231,7 @@ void FloatingNumber::Awake()
     ownTransform = get_transform();
     textObject = NewManaged<GameObject>();
     textObject->Construct(AppText(UnitsOf(get_gameObject()->get_name()) + kFloatingTextSuffix));
-    cameraTransform = VorunEngine::Camera::get_main()->get_transform();
+    cameraTransform = VorunEngine::AR::NotNull(VorunEngine::Camera::get_main())->get_transform();
 }
 
 void FloatingNumber::Start()
@@ -242,8 +243,8 @@ void FloatingNumber::Start()
         meshText = textObject->AddComponent<VorunEngine::TextMesh>();
         VorunEngine::Font* font = FloatingNumberFont();
         meshText->set_font(font);
-        textObject->GetComponent<VorunEngine::Renderer>()->set_sharedMaterial(
-            VorunEngine::AR::NotNull(font)->get_material());
+        VorunEngine::AR::NotNull(textObject->GetComponent<VorunEngine::Renderer>())
+            ->set_sharedMaterial(VorunEngine::AR::NotNull(font)->get_material());
         meshText->set_color(ColourOf(RandomOpaqueColour()));
         meshText->set_anchor(TextAnchor::LowerCenter);
         meshText->set_fontSize(24);
