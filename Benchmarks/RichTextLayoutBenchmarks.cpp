@@ -37,7 +37,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -191,19 +190,8 @@ bool MakeScene()
         return false;
     std::string markup;
     MakeParagraph(g_Scene->plain, markup);
-    FontAssetRequest request;
-    request.pointSize = kPointSize;
-    const std::set<char16_t> characters(g_Scene->plain.begin(), g_Scene->plain.end());
-    request.characters.assign(characters.begin(), characters.end());
-    RasterizedFontAsset rasterized;
-    std::string error;
-    if (!RasterizeFontAsset(g_Scene->faceBytes, request, rasterized, error))
-    {
-        std::fprintf(stderr, "DejaVu Sans: %s\n", error.c_str());
-        return false;
-    }
     QLR_Settings::s_Instance = made.Asset<QLR_Settings>("Settings");
-    QLR_FontAsset* font = RasterizedFontAssetOf(made, "DejaVu Sans", rasterized);
+    QLR_FontAsset* font = RasterizedFontAssetOf(made, "DejaVu Sans", g_Scene->faceBytes, kPointSize, g_Scene->plain);
     if (font == nullptr || QLR_Settings::s_Instance == nullptr)
         return false;
     GameObject& canvas = made.Objects().Node("canvas", nullptr);

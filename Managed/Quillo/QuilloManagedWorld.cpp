@@ -35,9 +35,9 @@ std::unique_ptr<ScopedMainRecordingDevice> g_Device;
 TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 } // namespace
 
-bool StartQuilloManagedWorld()
+bool StartQuilloManagedWorld(ExtraClassRegistration extraClasses)
 {
-    if (!StartManagedUIWorld())
+    if (!StartManagedUIWorld(extraClasses))
         return false;
     CreateManagedAttributeManager();
     g_Device = std::make_unique<ScopedMainRecordingDevice>(3);

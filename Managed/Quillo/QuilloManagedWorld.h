@@ -17,8 +17,8 @@
 
 class Shader;
 
-// False when the managed UI world could not start.
-bool StartQuilloManagedWorld();
+// False when the managed UI world could not start; the extra classes join its object model's.
+bool StartQuilloManagedWorld(ExtraClassRegistration extraClasses = nullptr);
 void StopQuilloManagedWorld();
 
 class QuilloObjectMaker

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 using namespace Managed::Quillo;
@@ -65,4 +66,21 @@ QLR_FontAsset* RasterizedFontAssetOf(QuilloObjectMaker& made, const char* name, 
     font->material = made.Material((std::string(name) + " Material").c_str(), font->m_Atlas);
     font->BuildLookups();
     return font;
+}
+
+QLR_FontAsset* RasterizedFontAssetOf(QuilloObjectMaker& made, const char* name, const std::vector<uint8_t>& faceBytes,
+                                     int32_t pointSize, const std::u16string& characters)
+{
+    FontAssetRequest request;
+    request.pointSize = pointSize;
+    const std::set<char16_t> distinct(characters.begin(), characters.end());
+    request.characters.assign(distinct.begin(), distinct.end());
+    RasterizedFontAsset rasterized;
+    std::string error;
+    if (!RasterizeFontAsset(faceBytes, request, rasterized, error))
+    {
+        std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+        return nullptr;
+    }
+    return RasterizedFontAssetOf(made, name, rasterized);
 }

@@ -6,6 +6,7 @@
 #include "Tools/DataWriter/FontAssetRasterizer.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 inline constexpr char kDejaVuSansPath[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -18,3 +19,8 @@ bool ReadFaceFile(const char* path, std::vector<uint8_t>& bytes);
 // an atlas of the rasterizer's size; null when the asset could not be made.
 Managed::Quillo::QLR_FontAsset* RasterizedFontAssetOf(QuilloObjectMaker& made, const char* name,
                                                       const RasterizedFontAsset& source);
+// The same of the face rasterized at the point size for the characters of the text; null, with
+// the rasterizer's message on stderr, when it fails.
+Managed::Quillo::QLR_FontAsset* RasterizedFontAssetOf(QuilloObjectMaker& made, const char* name,
+                                                      const std::vector<uint8_t>& faceBytes, int32_t pointSize,
+                                                      const std::u16string& characters);

@@ -67,8 +67,10 @@ struct StoredSpriteFields
 };
 } // namespace
 
-bool StartManagedUIWorld()
+bool StartManagedUIWorld(ExtraClassRegistration extraClasses)
 {
+    static ExtraClassRegistration s_ExtraClasses = nullptr;
+    s_ExtraClasses = extraClasses;
     // The transform-change systems collect on job threads.
     InitializeJobSystem();
     InitializeObjectModel(
@@ -82,6 +84,8 @@ bool StartManagedUIWorld()
             RegisterSpriteClass(registry);
             RegisterMonoBehaviourClass(registry);
             RegisterScriptManagerClasses(registry);
+            if (s_ExtraClasses != nullptr)
+                s_ExtraClasses(registry);
         });
     UpdateScreenSizeAndOrientation(800, 400, kLandscapeLeft);
     StartScriptingDomainForTests();

@@ -7,6 +7,7 @@
 #include "Managed/EngineApi/core/CoreModuleSprites.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
@@ -25,8 +26,8 @@ MonoManager* CreateUIScriptManager();
 // scripting domain with every internal call the program links, the script manager with the
 // engine's class lookup, behaviour managers and a delayed-call manager. False when the runtime
 // could not start. Stopping destroys the managers, the object model and the job system; the
-// objects made are destroyed first.
-bool StartManagedUIWorld();
+// objects made are destroyed first. The extra classes join the object model's.
+bool StartManagedUIWorld(ExtraClassRegistration extraClasses = nullptr);
 void StopManagedUIWorld();
 
 struct UISpriteFields

@@ -38,16 +38,15 @@ char16_t PhoneNumberFilter::Validate(TorvicString*& text, int32_t& pos, char16_t
         pos = kFullLength;
         return ch;
     }
-    // The marks that open the area code, close it, stand before the exchange when the closing
-    // space is missing, and part the exchange from the line number.
-    constexpr char16_t kOpen[] = u"(";
+    // The marks that close the area code (opened by "(" before the first character), stand before
+    // the exchange when the closing space is missing, and part the exchange from the line number.
     constexpr char16_t kClose[] = u") ";
     constexpr char16_t kSpace[] = u" ";
     constexpr char16_t kDash[] = u"-";
     std::u16string after = before;
     switch (n)
     {
-    case 0: after = kOpen + std::u16string(1, ch); break;
+    case 0: after += u'(', after += ch; break;
     case 3: after += ch, after += kClose; break;
     case 4: after += kClose, after += ch; break;
     case 5: after += kSpace, after += ch; break;

@@ -5,7 +5,10 @@
 
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
+#include "Managed/Quillo/QLR_CharacterInfo.h"
+#include "Managed/Quillo/QLR_FaceInfo.h"
 #include "Managed/Quillo/QLR_Settings.h"
+#include "Managed/Quillo/QLR_TextInfo.h"
 #include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -32,6 +35,10 @@ struct StandIns : TextScriptTest
         s_Prefs[Managed::Demo::UnitsOf(key)] = value;
         return true;
     }
+    static void MousePosition(Api::Vector3* position) { *position = s_Pointer; }
+    static bool GetKeyInt(int32_t key) { return s_HeldKeys.count(key) != 0; }
+    static int32_t ScreenWidth() { return s_ScreenWidth; }
+    static int32_t ScreenHeight() { return s_ScreenHeight; }
 };
 
 void InstallStandIns()
@@ -45,6 +52,13 @@ void InstallStandIns()
                              reinterpret_cast<const void*>(&StandIns::HasKey));
     torvic_add_internal_call("VorunEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)",
                              reinterpret_cast<const void*>(&StandIns::TrySetInt));
+    torvic_add_internal_call("VorunEngine.Input::INTERNAL_get_mousePosition(VorunEngine.Vector3&)",
+                             reinterpret_cast<const void*>(&StandIns::MousePosition));
+    torvic_add_internal_call("VorunEngine.Input::GetKeyInt(System.Int32)",
+                             reinterpret_cast<const void*>(&StandIns::GetKeyInt));
+    torvic_add_internal_call("VorunEngine.Screen::get_width()", reinterpret_cast<const void*>(&StandIns::ScreenWidth));
+    torvic_add_internal_call("VorunEngine.Screen::get_height()",
+                             reinterpret_cast<const void*>(&StandIns::ScreenHeight));
 }
 } // namespace
 
@@ -59,6 +73,10 @@ void TextScriptTest::SetUp()
     s_DeltaTime = 0.0f;
     s_Prefs.clear();
     s_PrefsFail = false;
+    s_Pointer = {};
+    s_HeldKeys.clear();
+    s_ScreenWidth = 800;
+    s_ScreenHeight = 600;
     s_Resources = {{Managed::Demo::kReadoutFontPath, m_Font},
                    {Managed::Demo::kReadoutMaterialPath, reinterpret_cast<Api::Object*>(m_Font->material)}};
 }
@@ -102,6 +120,20 @@ Api::UI::Scrollbar* TextScriptTest::NewScrollbar()
 Managed::Quillo::QLR_CanvasText* TextScriptTest::CanvasLabel(const char* name)
 {
     return WakeText<Managed::Quillo::QLR_CanvasText>(MakeObject(name, m_CanvasObject), m_Font, m_Font->material);
+}
+
+void TextScriptTest::UseFullSizeGlyphs()
+{
+    m_Font->get_faceInfo()->scale = 1.0f;
+    m_Font->get_faceInfo()->lineHeight = 100.0f;
+}
+
+Api::Vector3 TextScriptTest::ScreenPointOver(Managed::Quillo::QLR_Text* text, int32_t character, Api::Camera* camera)
+{
+    const Managed::Quillo::QLR_CharacterInfo& c = TorvicArrayAt(text->get_textInfo()->characterInfo, character);
+    const Api::Vector3 local{(c.bottomLeft.x + c.topRight.x) / 2.0f, (c.bottomLeft.y + c.topRight.y) / 2.0f, 0.0f};
+    const Api::Vector3 world = text->get_transform()->TransformPoint(local);
+    return camera == nullptr ? Api::Vector3{world.x, world.y, 0.0f} : camera->WorldToScreenPoint(world);
 }
 
 bool TextScriptTest::HasObjectNamed(const char* name)

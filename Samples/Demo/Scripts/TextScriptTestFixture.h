@@ -3,16 +3,21 @@
 // text world with a font of the digits, letters and marks the scripts show), a main camera, and
 // stand-ins for what the engine's managers would give: the real-time clock (`Now`) and the frame
 // time (`DeltaTime`), the resource
-// folders (`Resource`: path to object, the read-out's font and material at the start) and the
-// preference store (`Prefs`, `PrefsFail` refusing every write). Main thread.
+// folders (`Resource`: path to object, the read-out's font and material at the start), the
+// preference store (`Prefs`, `PrefsFail` refusing every write), the input (`Pointer`, the mouse
+// position, and `HeldKeys`, the key codes held down) and the screen (`ScreenWidth` by
+// `ScreenHeight`, 800 x 600 at the start). Main thread.
 #include "Managed/EngineApi/core/CoreModuleCamera.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QuilloTestFixture.h"
 #include "Managed/UI/UIScrollbar.h"
 #include "Platform/Torvic/TorvicInternal.h"
+#include "Runtime/TestSupport/LogCapture.h"
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 class Camera;
 
@@ -38,6 +43,22 @@ class TextScriptTest : public QuilloTest
     Managed::VorunEngine::UI::Scrollbar* NewScrollbar();
     // A UI text under the canvas, woken with the fixture's font.
     Managed::Quillo::QLR_CanvasText* CanvasLabel(const char* name);
+    // Glyph boxes of their full size (font scale 1) on lines 100 apart, for a pointer to fall in.
+    void UseFullSizeGlyphs();
+    // The screen point over the middle of the character's box, seen through the camera (none: an
+    // overlay canvas, whose world coordinates are screen pixels).
+    static Managed::VorunEngine::Vector3 ScreenPointOver(Managed::Quillo::QLR_Text* text, int32_t character,
+                                                         Managed::VorunEngine::Camera* camera = nullptr);
+    // The messages the body logs, in order.
+    template <class F> static std::vector<std::string> MessagesLoggedBy(F body)
+    {
+        LogCapture log;
+        body();
+        std::vector<std::string> messages;
+        for (const CapturedLogEntry& entry : log.GetEntries())
+            messages.push_back(entry.message);
+        return messages;
+    }
     // Whether an active game object of the name is in the scene.
     static bool HasObjectNamed(const char* name);
 
@@ -46,6 +67,10 @@ class TextScriptTest : public QuilloTest
     static inline std::map<std::string, Managed::VorunEngine::Object*> s_Resources;
     static inline std::map<std::u16string, int32_t> s_Prefs;
     static inline bool s_PrefsFail = false;
+    static inline Managed::VorunEngine::Vector3 s_Pointer{};
+    static inline std::set<int32_t> s_HeldKeys;
+    static inline int32_t s_ScreenWidth = 800;
+    static inline int32_t s_ScreenHeight = 600;
 
     Managed::Quillo::QLR_FontAsset* m_Font = nullptr;
 };

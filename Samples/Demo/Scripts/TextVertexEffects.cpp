@@ -2,6 +2,7 @@
 
 #include "Samples/Demo/Scripts/DemoScripts.h"
 #include "Samples/Demo/Scripts/TextScriptRoutines.h"
+#include "Samples/Demo/Scripts/TextScriptSupport.h"
 
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/EngineApi/core/CoreModuleMesh.h"
@@ -18,6 +19,7 @@
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Managed::Demo
 {
@@ -305,16 +307,17 @@ struct ZoomRoutine : EffectRoutine
         }
         return kStepSeconds;
     }
-    // A stable insertion sort: the order of equal zooms is left as it was.
+    // A stable sort (the order of equal zooms is left as it was) in n log n comparisons: a text of
+    // thousands of characters sorts every step.
     void SortByZoom()
     {
-        for (int32_t i = 1; i < order->get_Count(); ++i)
-            for (int32_t j = i; j > 0 && zooms->Compare(order->get_Item(j - 1), order->get_Item(j)) > 0; --j)
-            {
-                const int32_t swapped = order->get_Item(j);
-                order->set_Item(j, order->get_Item(j - 1));
-                order->set_Item(j - 1, swapped);
-            }
+        std::vector<int32_t> sorted(static_cast<size_t>(order->get_Count()));
+        for (size_t i = 0; i < sorted.size(); ++i)
+            sorted[i] = order->get_Item(static_cast<int32_t>(i));
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [this](int32_t a, int32_t b) { return zooms->Compare(a, b) < 0; });
+        for (size_t i = 0; i < sorted.size(); ++i)
+            order->set_Item(static_cast<int32_t>(i), sorted[i]);
     }
 };
 
@@ -346,11 +349,9 @@ struct ColorCycleRoutine : EffectRoutine
             TorvicArrayAt(layout->meshInfo, c.materialReferenceIndex).colors32;
         if (c.isVisible)
         {
-            const auto r = static_cast<uint8_t>(Random::Range(0, 255));
-            const auto g = static_cast<uint8_t>(Random::Range(0, 255));
-            const auto b = static_cast<uint8_t>(Random::Range(0, 255));
+            const VorunEngine::Color32 colour = RandomOpaqueColour();
             for (int32_t k = 0; k < 4; ++k)
-                TorvicArrayAt(colours, c.vertexIndex + k) = VorunEngine::Color32{r, g, b, 255};
+                TorvicArrayAt(colours, c.vertexIndex + k) = colour;
             TorvicCallVirtual<static_cast<void (QLR_Text::*)(int32_t)>(&QLR_Text::UploadVertexData)>(owner->text, 16);
         }
         currentCharacter = (currentCharacter + 1) % count;
