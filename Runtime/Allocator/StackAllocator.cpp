@@ -57,9 +57,8 @@ void StackAllocator::FreeBelowTop(void* ptr)
         return;
     // Below the top: it stays reserved until everything above it is freed, and popping the top
     // has to walk down.
-    m_UsedBytes -= header->sizeAndFreed;
+    m_Usage -= UsageOf(header->sizeAndFreed);
     header->sizeAndFreed |= kFreedFlag;
-    --m_NumAllocations;
     ++m_FreedBelowTop;
     HeaderOf(m_Top)->gapBefore |= kFreedBelowFlag;
 }
@@ -110,9 +109,9 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t align)
         header->sizeAndFreed = static_cast<uint32_t>(size);
         if (isTop)
             m_FreeStart = AlignUp(static_cast<char*>(ptr) + size, kHeaderSize);
-        m_UsedBytes = m_UsedBytes - oldSize + size;
-        if (m_UsedBytes > m_PeakUsedBytes)
-            m_PeakUsedBytes = m_UsedBytes;
+        m_Usage += (uint64_t(size) - oldSize) << 32;
+        if ((m_Usage >> 32) > m_PeakUsedBytes)
+            m_PeakUsedBytes = m_Usage >> 32;
         return ptr;
     }
     void* newPtr = Allocate(size, align);

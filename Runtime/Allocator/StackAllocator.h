@@ -35,8 +35,10 @@ class StackAllocator final : public BaseAllocator
     // needs an alignment above 16 or does not fit (Allocate then serves it).
     void* TryAllocateInBuffer(size_t size, size_t align);
 
+    uint64_t GetUsedBytes() const override { return m_Usage >> 32; }
+    int32_t GetAllocationCount() const override { return static_cast<int32_t>(m_Usage & 0xFFFFFFFFu); }
     // Every block counts one header.
-    uint64_t GetBookkeepingBytes() const override { return uint64_t(m_NumAllocations) * kHeaderSize; }
+    uint64_t GetBookkeepingBytes() const override { return uint64_t(GetAllocationCount()) * kHeaderSize; }
 
     bool IsEmpty() const { return m_Top == &s_Bottom; }
     MemLabelId GetOverflowLabel() const { return m_OverflowLabel; }
@@ -67,6 +69,8 @@ class StackAllocator final : public BaseAllocator
     {
         return reinterpret_cast<BlockHeader*>(const_cast<char*>(static_cast<const char*>(ptr)) - kHeaderSize);
     }
+    // One block of `size` bytes in m_Usage.
+    static uint64_t UsageOf(uint64_t size) { return (size << 32) | 1; }
     static size_t BlockSizeOf(const void* ptr) { return HeaderOf(ptr)->sizeAndFreed & ~kFreedFlag; }
     static char* AlignUp(char* ptr, uintptr_t align)
     {
@@ -102,6 +106,10 @@ class StackAllocator final : public BaseAllocator
     // end rounded up to 16 lies at or below it, one comparison with the next free start.
     char* m_FreeLimit = nullptr;
     char* m_Buffer = nullptr;
+    // The used bytes of the buffer's live blocks over their count, so that each call changes both
+    // with one addition. Used bytes stay below 2^32: blocks end within 2^31 bytes of the buffer
+    // start but for a top grown in place, which stays below 2^31 bytes itself.
+    uint64_t m_Usage = 0;
     // Blocks marked freed below the top.
     int32_t m_FreedBelowTop = 0;
     size_t m_BlockSize;
@@ -116,7 +124,7 @@ inline void* StackAllocator::TryAllocateInBuffer(size_t size, size_t align)
     // kMaxBlockSize.
     static_assert(sizeof(uintptr_t) == 8);
     const uintptr_t freeStart = reinterpret_cast<uintptr_t>(m_FreeStart);
-    const uintptr_t freeStartAfter = (freeStart + (size + kHeaderSize + 15)) & ~uintptr_t(15);
+    const uintptr_t freeStartAfter = freeStart + ((size + kHeaderSize + 15) & ~uintptr_t(15));
     if (align > kHeaderSize || size > SIZE_MAX / 2 || freeStartAfter > reinterpret_cast<uintptr_t>(m_FreeLimit))
         return nullptr;
     return Place(reinterpret_cast<char*>(freeStart + kHeaderSize), size, reinterpret_cast<char*>(freeStartAfter));
@@ -140,12 +148,11 @@ inline void* StackAllocator::Place(char* block, size_t size, char* freeStartAfte
     std::memcpy(reinterpret_cast<char*>(header) + offsetof(BlockHeader, sizeAndFreed), &sizeAndGap, sizeof(sizeAndGap));
     m_Top = block;
     m_FreeStart = freeStartAfter;
-    m_UsedBytes += size;
-    ++m_NumAllocations;
+    m_Usage += UsageOf(size);
     // A branch rather than a select: past the first frames the peak is rarely raised, and an
     // unconditional store would cost one more store on every allocation.
-    if (m_UsedBytes > m_PeakUsedBytes) [[unlikely]]
-        m_PeakUsedBytes = m_UsedBytes;
+    if ((m_Usage >> 32) > m_PeakUsedBytes) [[unlikely]]
+        m_PeakUsedBytes = m_Usage >> 32;
     return block;
 }
 
@@ -160,8 +167,7 @@ inline void StackAllocator::Free(void* ptr)
     // it is recognised (FreeBelowTop). The top is never marked freed, so its size word is its size.
     BlockHeader* header = HeaderOf(ptr);
     const uint32_t gapBefore = header->gapBefore;
-    m_UsedBytes -= header->sizeAndFreed;
-    --m_NumAllocations;
+    m_Usage -= UsageOf(header->sizeAndFreed);
     if (gapBefore & kFreedBelowFlag) [[unlikely]]
     {
         PopTop(header);

@@ -58,10 +58,10 @@ JobNode* NextNode(const JobNode* node) { return static_cast<JobNode*>(node->next
 bool IsPending(const JobFence& fence) { return fence.group && !IsJobGroupComplete(fence.group, fence.tag); }
 } // namespace
 
-// The pending job count is kept in parts, one per worker and one for every other thread, each
-// on a line of its own that stays with the thread that changes it (idle workers read them only
-// for a few passes). A job may be added to one part and taken from another: only the sum means
-// anything.
+// The pending job count is kept in parts, one per worker, one for the thread that made the queue
+// and one for every other thread, each on a line of its own that stays with the thread that
+// changes it (idle workers read them only for a few passes). A job may be added to one part and
+// taken from another: only the sum means anything.
 struct alignas(64) JobQueue::PendingCountLine
 {
     std::atomic<int32_t> count{0};
@@ -75,14 +75,14 @@ int32_t JobQueue::ComputeWorkerCount(int32_t requested, int32_t processorCount)
 
 JobQueue::JobQueue(const char* queueName, const char* threadName, int32_t workerCount, size_t workerTempAllocatorSize,
                    size_t workerStackSize)
-    : m_WorkerCount(ComputeWorkerCount(workerCount, GetCachedProcessorCount())), m_WorkerSemaphore(m_WorkerCount),
-      m_QueueName(queueName), m_ThreadName(threadName)
+    : m_WorkerCount(ComputeWorkerCount(workerCount, GetCachedProcessorCount())), m_MakingThread(&t_WorkerOf),
+      m_WorkerSemaphore(m_WorkerCount), m_QueueName(queueName), m_ThreadName(threadName)
 {
     JobPools::Acquire();
     m_JobStack = CreateAtomicStack();
     m_PendingCounts = static_cast<PendingCountLine*>(VORUN_MALLOC_ALIGNED(
-        kMemThread, sizeof(PendingCountLine) * size_t(m_WorkerCount + 1), alignof(PendingCountLine)));
-    for (int32_t i = 0; i <= m_WorkerCount; ++i)
+        kMemThread, sizeof(PendingCountLine) * size_t(m_WorkerCount + 2), alignof(PendingCountLine)));
+    for (int32_t i = 0; i <= m_WorkerCount + 1; ++i)
         new (&m_PendingCounts[i]) PendingCountLine();
     m_PendingGroups = CreateAtomicQueue(kMemThread);
 
@@ -130,7 +130,7 @@ JobQueue::~JobQueue()
     JobPools::ReturnGroup(m_EmptyGroup);
     DestroyAtomicQueue(m_PendingGroups);
     DestroyAtomicStack(m_JobStack);
-    for (int32_t i = m_WorkerCount; i >= 0; --i)
+    for (int32_t i = m_WorkerCount + 1; i >= 0; --i)
         m_PendingCounts[i].~PendingCountLine();
     VORUN_FREE(kMemThread, m_PendingCounts);
     JobPools::Release();
@@ -340,14 +340,26 @@ void JobQueue::SignalWorkers(uint32_t runnableJobs)
 
 void JobQueue::AddPendingJobs(int32_t count)
 {
-    const int32_t part = t_WorkerOf.queue == this ? t_WorkerOf.index : m_WorkerCount;
-    m_PendingCounts[part].count.fetch_add(count, std::memory_order_acq_rel);
+    // A worker's part and the making thread's part have one writer each: a plain update, without
+    // the locked instruction that would also wait for the job's own stores to reach the cache.
+    int32_t part;
+    if (t_WorkerOf.queue == this)
+        part = t_WorkerOf.index;
+    else if (&t_WorkerOf == m_MakingThread)
+        part = m_WorkerCount;
+    else
+    {
+        m_PendingCounts[m_WorkerCount + 1].count.fetch_add(count, std::memory_order_acq_rel);
+        return;
+    }
+    std::atomic<int32_t>& value = m_PendingCounts[part].count;
+    value.store(value.load(std::memory_order_relaxed) + count, std::memory_order_release);
 }
 
 int32_t JobQueue::GetPendingJobCount() const
 {
     int32_t count = 0;
-    for (int32_t i = 0; i <= m_WorkerCount; ++i)
+    for (int32_t i = 0; i <= m_WorkerCount + 1; ++i)
         count += m_PendingCounts[i].count.load(std::memory_order_acquire);
     return count;
 }
@@ -609,6 +621,9 @@ void JobQueue::WorkerLoop()
 
 void JobQueue::WaitForJobGroup(JobGroup* group, uint32_t tag)
 {
+    // Most fences are complete by the time they are waited for: no need to ask who waits.
+    if (!group || IsJobGroupComplete(group, tag))
+        return;
     WaitForJobGroup(group, tag, CurrentThread::IsMainThread());
 }
 

@@ -104,13 +104,16 @@ class JobQueue
     void AddPendingJobs(int32_t count);
 
     AtomicStack* m_JobStack;
-    // The pending job count in parts: one per worker, the last for every other thread.
+    // The pending job count in parts: one per worker, one for the thread that made the queue, the
+    // last for every other thread.
     struct PendingCountLine;
     PendingCountLine* m_PendingCounts;
     AtomicQueue* m_PendingGroups;
     JobGroup* m_EmptyGroup;
     JobFence m_DefaultDependency;
     int32_t m_WorkerCount;
+    // A thread-local object of the thread that made the queue, which tells that thread apart.
+    const void* m_MakingThread;
     Thread* m_Workers;
     // The counters each get a cache line: every signal reads the semaphore and idle workers poll
     // the quit mode; on one line each would stall the others.

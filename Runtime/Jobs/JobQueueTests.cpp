@@ -397,6 +397,33 @@ TEST(JobQueue, ExecuteOneJobRunsQueuedWorkOnTheCallingThread)
     EXPECT_TRUE(IsFenceComplete(deferred));
 }
 
+TEST(JobQueue, PendingJobsAddUpOverEveryThreadThatSchedulesOrStartsThem)
+{
+    JobQueue queue("Test Queue", "TestWorker", 2);
+    // Scheduled here and started by the workers.
+    OccupiedWorkers occupied(queue);
+    EXPECT_EQ(queue.GetPendingJobCount(), 0);
+    std::atomic<int> counter{0};
+    std::vector<JobFence> fences;
+    for (int i = 0; i < 2; ++i)
+        fences.push_back(queue.ScheduleJob(CountJob, &counter, JobFence(), kJobGroupModeImmediate));
+    std::thread other(
+        [&]
+        {
+            for (int i = 0; i < 3; ++i)
+                fences.push_back(queue.ScheduleJob(CountJob, &counter, JobFence(), kJobGroupModeDeferred));
+        });
+    other.join();
+    EXPECT_EQ(queue.GetPendingJobCount(), 5);
+    EXPECT_TRUE(queue.ExecuteOneJob());
+    EXPECT_EQ(queue.GetPendingJobCount(), 4);
+
+    occupied.Release();
+    CompleteFences(fences.data(), static_cast<uint32_t>(fences.size()));
+    EXPECT_EQ(counter.load(), 5);
+    EXPECT_EQ(queue.GetPendingJobCount(), 0);
+}
+
 TEST(JobQueue, WorkScheduledAfterShutdownIsNotLost)
 {
     std::atomic<int> counter{0};
