@@ -75,6 +75,30 @@ ScriptingClassPtr MoveRecorderClass()
     return klass;
 }
 
+// Records its OnEnable, OnDisable and OnDestroy.
+struct LifecycleRecorder : Api::StateMachineBehaviour
+{
+    void OnEnable() { ScriptCalls().push_back("OnEnable"); }
+    void OnDisable() { ScriptCalls().push_back("OnDisable"); }
+    void OnDestroy() { ScriptCalls().push_back("OnDestroy"); }
+};
+
+ScriptingClassPtr LifecycleRecorderClass()
+{
+    ScriptingImagePtr image = torvic_image_create(kBehaviourTestAssembly);
+    if (ScriptingClassPtr existing = ScriptingClassFromName(image, kBehaviourTestNamespace, "LifecycleRecorder"))
+        return existing;
+    ScriptingClassPtr klass =
+        torvic_class_define(image, kBehaviourTestNamespace, "LifecycleRecorder",
+                            GetAnimationScriptingClasses()->StateMachineBehaviour, kTorvicTypePublic);
+    TorvicClassBuilder<LifecycleRecorder> builder(klass);
+    builder.Method<&LifecycleRecorder::OnEnable>("OnEnable");
+    builder.Method<&LifecycleRecorder::OnDisable>("OnDisable");
+    builder.Method<&LifecycleRecorder::OnDestroy>("OnDestroy");
+    klass->instanceSize = static_cast<int32_t>(sizeof(LifecycleRecorder));
+    return klass;
+}
+
 ScriptingClassPtr RecorderClass(const char* name, bool shared)
 {
     ScriptingImagePtr image = torvic_image_create(kBehaviourTestAssembly);
@@ -146,6 +170,25 @@ TEST_F(AnimatorStateMachineBehavioursTest, EachAnimatorGetsAHiddenCloneUnlessThe
         EXPECT_EQ(ResolvePPtr(id) != nullptr, shared);
         EXPECT_NE(ResolvePPtr(asset.GetInstanceID()), nullptr);
     }
+}
+
+// A clone's subscriptions made in OnEnable can be undone: it is disabled and destroyed as a
+// behaviour without a game object is.
+TEST_F(AnimatorStateMachineBehavioursTest, ClonesAreEnabledWhenMadeAndDisabledThenDestroyedWithThePlayables)
+{
+    auto& asset = Make<MonoBehaviour>();
+    asset.AssignScriptClass(LifecycleRecorderClass());
+    ScriptCalls().clear();
+    Animator& animator = MakeHero(false, &ControllerWith(asset));
+    AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+    ASSERT_EQ(playable->GetBehaviourIds().size(), 1u);
+    EXPECT_EQ(ScriptCalls(), std::vector<std::string>{"OnEnable"});
+    const InstanceID clone = playable->GetBehaviourIds()[0];
+    ScriptCalls().clear();
+    playable->DestroyBehaviours();
+    EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"OnDisable", "OnDestroy"}));
+    EXPECT_EQ(ResolvePPtr(clone), nullptr);
 }
 
 TEST_F(AnimatorStateMachineBehavioursTest, FramesDeliverEnterUpdateAndExitThroughTheTransition)
