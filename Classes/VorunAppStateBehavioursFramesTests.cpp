@@ -141,15 +141,6 @@ const char* const kStates[] = {"Start",
                                "Second page action",
                                "After delay"};
 
-std::string ContentScene(const char* name)
-{
-    return std::string(R"json(, {"path": "Assets/Scenes/)json") + name + R"json(.vorun", "objects": [
-      {"class": "GameObject", "id": 1, "fields": {"m_Name": ")json" +
-           name + R"json( content", "m_IsActive": true,
-        "m_Component": [{"component": {"ref": 2}}]}},
-      {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}}]})json";
-}
-
 // The controller: "Start" first, the four states with a behaviour each, then the states the
 // behaviours play; and the behaviours' assets.
 std::string FlowController()

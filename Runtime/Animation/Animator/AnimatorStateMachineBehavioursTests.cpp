@@ -61,18 +61,28 @@ struct MoveRecorder : Api::StateMachineBehaviour
     }
 };
 
-ScriptingClassPtr MoveRecorderClass()
+// The test assembly's class of that name deriving from StateMachineBehaviour, defined once with
+// the methods `add` gives it.
+template <class T>
+ScriptingClassPtr BehaviourClass(const char* name, void (*add)(TorvicClassBuilder<T>&), bool shared = false)
 {
     ScriptingImagePtr image = torvic_image_create(kBehaviourTestAssembly);
-    if (ScriptingClassPtr existing = ScriptingClassFromName(image, kBehaviourTestNamespace, "MoveRecorder"))
+    if (ScriptingClassPtr existing = ScriptingClassFromName(image, kBehaviourTestNamespace, name))
         return existing;
-    ScriptingClassPtr klass =
-        torvic_class_define(image, kBehaviourTestNamespace, "MoveRecorder",
-                            GetAnimationScriptingClasses()->StateMachineBehaviour, kTorvicTypePublic);
-    TorvicClassBuilder<MoveRecorder> builder(klass);
-    builder.Method<&MoveRecorder::OnStateMove>("OnStateMove");
-    klass->instanceSize = static_cast<int32_t>(sizeof(MoveRecorder));
+    ScriptingClassPtr klass = torvic_class_define(
+        image, kBehaviourTestNamespace, name, GetAnimationScriptingClasses()->StateMachineBehaviour, kTorvicTypePublic);
+    TorvicClassBuilder<T> builder(klass);
+    add(builder);
+    if (shared)
+        builder.Attributes().template Attribute<Api::SharedBetweenAnimatorsAttribute>();
+    klass->instanceSize = static_cast<int32_t>(sizeof(T));
     return klass;
+}
+
+ScriptingClassPtr MoveRecorderClass()
+{
+    return BehaviourClass<MoveRecorder>("MoveRecorder", [](TorvicClassBuilder<MoveRecorder>& b)
+                                        { b.Method<&MoveRecorder::OnStateMove>("OnStateMove"); });
 }
 
 // Records its OnEnable, OnDisable and OnDestroy.
@@ -85,35 +95,26 @@ struct LifecycleRecorder : Api::StateMachineBehaviour
 
 ScriptingClassPtr LifecycleRecorderClass()
 {
-    ScriptingImagePtr image = torvic_image_create(kBehaviourTestAssembly);
-    if (ScriptingClassPtr existing = ScriptingClassFromName(image, kBehaviourTestNamespace, "LifecycleRecorder"))
-        return existing;
-    ScriptingClassPtr klass =
-        torvic_class_define(image, kBehaviourTestNamespace, "LifecycleRecorder",
-                            GetAnimationScriptingClasses()->StateMachineBehaviour, kTorvicTypePublic);
-    TorvicClassBuilder<LifecycleRecorder> builder(klass);
-    builder.Method<&LifecycleRecorder::OnEnable>("OnEnable");
-    builder.Method<&LifecycleRecorder::OnDisable>("OnDisable");
-    builder.Method<&LifecycleRecorder::OnDestroy>("OnDestroy");
-    klass->instanceSize = static_cast<int32_t>(sizeof(LifecycleRecorder));
-    return klass;
+    return BehaviourClass<LifecycleRecorder>("LifecycleRecorder",
+                                             [](TorvicClassBuilder<LifecycleRecorder>& b)
+                                             {
+                                                 b.Method<&LifecycleRecorder::OnEnable>("OnEnable");
+                                                 b.Method<&LifecycleRecorder::OnDisable>("OnDisable");
+                                                 b.Method<&LifecycleRecorder::OnDestroy>("OnDestroy");
+                                             });
 }
 
 ScriptingClassPtr RecorderClass(const char* name, bool shared)
 {
-    ScriptingImagePtr image = torvic_image_create(kBehaviourTestAssembly);
-    if (ScriptingClassPtr existing = ScriptingClassFromName(image, kBehaviourTestNamespace, name))
-        return existing;
-    ScriptingClassPtr klass = torvic_class_define(
-        image, kBehaviourTestNamespace, name, GetAnimationScriptingClasses()->StateMachineBehaviour, kTorvicTypePublic);
-    TorvicClassBuilder<StateRecorder> builder(klass);
-    builder.Method<&StateRecorder::OnStateEnter>("OnStateEnter");
-    builder.Method<&StateRecorder::OnStateUpdate>("OnStateUpdate");
-    builder.Method<&StateRecorder::OnStateExit>("OnStateExit");
-    if (shared)
-        builder.Attributes().Attribute<Api::SharedBetweenAnimatorsAttribute>();
-    klass->instanceSize = static_cast<int32_t>(sizeof(StateRecorder));
-    return klass;
+    return BehaviourClass<StateRecorder>(
+        name,
+        [](TorvicClassBuilder<StateRecorder>& b)
+        {
+            b.Method<&StateRecorder::OnStateEnter>("OnStateEnter");
+            b.Method<&StateRecorder::OnStateUpdate>("OnStateUpdate");
+            b.Method<&StateRecorder::OnStateExit>("OnStateExit");
+        },
+        shared);
 }
 
 class AnimatorStateMachineBehavioursTest : public WrittenHeroTestOf<AnimationEventDeliveryTest>
