@@ -33,6 +33,7 @@
 #include "Samples/Demo/Scripts/SceneLoader.h"
 #include "Samples/Demo/Scripts/StaggeredOptionGroup.h"
 #include "Samples/Demo/Scripts/UiPresetAnimator.h"
+#include "Samples/Demo/Scripts/WebViewPanel.h"
 #include "Tools/DataWriter/PaintedImage.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,9 @@ struct Seen
     int selected;
     float fade;
     bool contentScene;
+    // The scene loader's callbacks waiting for their scenes.
+    int pendingCallbacks;
+    bool webViewShown;
     // The clip library's source: its clip's name while it plays, else empty.
     std::string voice;
 };
@@ -113,6 +117,8 @@ struct FlowWatcher : MonoBehaviour
         seen.selected = StaggeredOptionGroup::Instance->selected;
         seen.fade = SceneLoader::Instance->fadeImage->get_color().a;
         seen.contentScene = SceneManagement::SceneManager::GetSceneByName(Text("Model")).get_isLoaded();
+        seen.pendingCallbacks = SceneLoader::Instance->callbacks->get_Count();
+        seen.webViewShown = focus->webPanel->webViewObject->get_activeSelf();
         AudioSource* source = AudioClipLibrary::Instance->source;
         if (source->get_isPlaying())
             seen.voice = TorvicStringToUtf8(source->get_clip()->get_name());
@@ -396,14 +402,15 @@ void CheckTimedSequence(const std::string& log, std::vector<std::string>& proble
 void CheckSceneAndPage(const std::string& log, std::vector<std::string>& problems)
 {
     // The flow controller's first state loads the content scene at once; the image, opaque
-    // until the scene's callback, fades out.
+    // until the scene's callback ran, fades out.
     if (LogLines(log, "SceneLoader: loading ") != std::vector<std::string>{"Model"} ||
         LogLines(log, "StateLogger: enter FocusSceneState").size() != 1)
         problems.push_back("the flow controller's first state did not load the content scene");
     const float loaded = FirstTime(0.0f, [](const Seen& s) { return s.contentScene; });
     const float cleared = FirstTime(0.0f, [](const Seen& s) { return s.fade == 0.0f; });
+    const float waiting = FirstTime(-1.0f, [](const Seen& s) { return s.pendingCallbacks == 1; });
     if (!(loaded >= 0.0f && loaded < 0.3f) || !(cleared - loaded > 0.55f && cleared - loaded < 0.8f) ||
-        At(loaded).fade != 1.0f)
+        At(loaded).fade != 1.0f || !(waiting >= 0.0f && waiting < loaded) || At(loaded).pendingCallbacks != 0)
         problems.push_back("the content scene loaded at " + std::to_string(loaded) + ", the fade cleared at " +
                            std::to_string(cleared));
     const std::vector<std::string> pages = LogLines(log, "WebView: loaded ");
@@ -411,6 +418,8 @@ void CheckSceneAndPage(const std::string& log, std::vector<std::string>& problem
     if (pages.size() != 1 || pages[0].size() < suffix.size() ||
         pages[0].compare(pages[0].size() - suffix.size(), suffix.size(), suffix) != 0)
         problems.push_back("the web panel's page did not load");
+    if (At(11.9f).webViewShown || !At(12.1f).webViewShown)
+        problems.push_back("the web panel's button did not show the web view");
 }
 
 // The mix holds each clip the library plays from the frame it starts (0.1 s of its level), and
