@@ -451,9 +451,14 @@ void CheckMix(std::vector<std::string>& problems)
     for (size_t i = 0; i < g_Frames.size(); ++i)
         if (!g_Frames[i].voice.empty() && (i == 0 || g_Frames[i - 1].voice != g_Frames[i].voice))
             starts.emplace_back(g_Frames[i].clock, g_Frames[i].voice);
-    if (starts.empty())
+    // The first step's clip, the middle steps' twice (the last step's is not in the library), then
+    // the timed item's two cues.
+    std::vector<std::string> played;
+    for (const auto& start : starts)
+        played.push_back(start.second);
+    if (played != std::vector<std::string>{"step-first", "step-middle", "step-middle", "step-first", "step-middle"})
     {
-        problems.push_back("the library played no clip");
+        problems.push_back("the library did not play the steps' and the cues' clips");
         return;
     }
     constexpr double kFrame = 1.0 / 60.0;
