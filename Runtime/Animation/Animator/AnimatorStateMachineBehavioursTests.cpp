@@ -210,7 +210,9 @@ TEST_F(AnimatorStateMachineBehavioursTest, FramesDeliverEnterUpdateAndExitThroug
     for (size_t frame = 0; frame < expected.size(); ++frame)
     {
         if (frame == 2)
+        {
             EXPECT_EQ(animator.SetFloatByHash(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
+        }
         ScriptCalls().clear();
         Frame(animator);
         EXPECT_EQ(ScriptCalls(), expected[frame]) << "frame " << frame + 1;
