@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 
 namespace
 {
@@ -18,6 +19,18 @@ void WriteFileOrExit(const std::string& path, const std::string& bytes)
     std::exit(2);
 }
 } // namespace
+
+std::string SessionFramesJson(int count, double step, const char* transform)
+{
+    std::ostringstream json;
+    json << R"("frames": [)";
+    for (int i = 0; i <= count; ++i)
+        json << (i > 0 ? ", " : "") << R"({"time": )" << step * i
+             << R"(, "intrinsics": [1000, 1000, 640, 360], "transform": [)" << transform
+             << R"(], "trackingState": 2, "trackingStateReason": 0)" << (i == 0 ? R"(, "image": "camera.png")" : "")
+             << "}";
+    return json.str() + "]";
+}
 
 void InstallARSessionOrExit(const ScopedTemporaryDirectory& folder, const std::vector<uint8_t>& cameraPng,
                             const std::string& sessionJson)

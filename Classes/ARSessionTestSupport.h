@@ -15,5 +15,9 @@ void InstallARSessionOrExit(const ScopedTemporaryDirectory& folder, const std::v
 // Installs the session file (its images beside it) that the shell's AR session plays; exits when
 // it is refused.
 void InstallARSessionFileOrExit(const std::string& sessionPath);
+// The session file's frames, as a "frames" member: count + 1 frames `step` seconds apart from 0, all
+// tracking normally with a 1280 x 720 camera's intrinsics and the camera transform (16 numbers,
+// column-major) given; the first names the image "camera.png".
+std::string SessionFramesJson(int count, double step, const char* transform);
 // Adds a problem naming the value when it is not within 1e-4 of the expected one.
 void CheckNear(const char* what, double actual, double expected, std::vector<std::string>& problems);

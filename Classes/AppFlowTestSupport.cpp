@@ -10,6 +10,14 @@
 
 std::string Ref(int id) { return "{\"ref\": " + std::to_string(id) + "}"; }
 
+std::string Refs(const std::vector<int>& ids)
+{
+    std::string json;
+    for (const int id : ids)
+        json += (json.empty() ? "" : ", ") + Ref(id);
+    return "[" + json + "]";
+}
+
 std::string SceneObject(int id, const char* name, const std::vector<std::string>& components,
                         const std::vector<std::pair<int, std::string>>& behaviours, bool active)
 {
@@ -41,6 +49,76 @@ std::string AppScripts(int firstId, const std::vector<const char*>& classes)
     for (const char* name : classes)
         json += MonoScriptJson(id++, name, "Demo", "Assembly-CSharp.dll");
     return json;
+}
+
+std::string ContentScene(const char* name)
+{
+    return std::string(R"json(, {"path": "Assets/Scenes/)json") + name + R"json(.vorun", "objects": [
+      {"class": "GameObject", "id": 1, "fields": {"m_Name": ")json" +
+           name + R"json( content", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 2}}]}},
+      {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}}]})json";
+}
+
+std::string StepSequenceAssets(int clip, int controller)
+{
+    return R"json(,
+      {"class": "AnimationClip", "id": )json" +
+           std::to_string(clip) + R"json(, "fields": {"m_Name": "Sequence"}, "clip": {"sampleRate": 30,
+        "curves": [{"path": "", "property": "position", "keys": [
+          {"time": 0, "value": [0, 0, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]},
+          {"time": 2.5, "value": [0, 1, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]}]}],
+        "events": [{"time": 0.5, "function": "OnStepEnd1"}, {"time": 1.0, "function": "OnStepEnd2"},
+                   {"time": 1.5, "function": "OnStepEnd3"}, {"time": 2.0, "function": "OnStepEnd4"}]}},
+      {"class": "AnimatorController", "id": )json" +
+           std::to_string(controller) + R"json(, "fields": {"m_Name": "Model", "m_AnimationClips": [)json" + Ref(clip) +
+           R"json(]},
+       "controller": {"layers": [{"name": "Base Layer", "defaultState": "Idle", "states": [
+         {"name": "Idle"}, {"name": "Sequence", "clip": 0}, {"name": "hide"}]}]}})json";
+}
+
+std::string ItemWithModel(int id, const char* name, int script, const std::string& fields, int controller,
+                          int relayScript)
+{
+    const bool relay = relayScript != 0;
+    const std::string self = std::to_string(id);
+    const std::string model = std::to_string(id + 10);
+    return ",\n{\"class\": \"GameObject\", \"id\": " + self + ", \"fields\": {\"m_Name\": \"" + name +
+           "\", \"m_IsActive\": true, \"m_Component\": [{\"component\": " + Ref(id + 1) +
+           "}, {\"component\": " + Ref(id + 2) + "}]}},\n{\"class\": \"Transform\", \"id\": " + std::to_string(id + 1) +
+           ", \"fields\": {\"m_GameObject\": " + Ref(id) + ", \"m_Children\": [" + Ref(id + 11) +
+           "]}},\n{\"class\": \"MonoBehaviour\", \"id\": " + std::to_string(id + 2) +
+           ", \"fields\": {\"m_GameObject\": " + Ref(id) +
+           ", \"m_Enabled\": 1, \"m_Script\": {\"file\": \"sharedassets0.assets\", \"ref\": " + std::to_string(script) +
+           "}, " + fields + "}},\n{\"class\": \"GameObject\", \"id\": " + model + ", \"fields\": {\"m_Name\": \"" +
+           name + " model\", \"m_IsActive\": true, \"m_Component\": [{\"component\": " + Ref(id + 11) +
+           "}, {\"component\": " + Ref(id + 12) + "}" + (relay ? ", {\"component\": " + Ref(id + 13) + "}" : "") +
+           "]}},\n{\"class\": \"Transform\", \"id\": " + std::to_string(id + 11) +
+           ", \"fields\": {\"m_GameObject\": " + Ref(id + 10) + ", \"m_Father\": " + Ref(id + 1) +
+           "}},\n{\"class\": \"Animator\", \"id\": " + std::to_string(id + 12) +
+           ", \"fields\": {\"m_GameObject\": " + Ref(id + 10) +
+           ", \"m_Enabled\": 1, \"m_Controller\": {\"file\": \"sharedassets0.assets\", \"ref\": " +
+           std::to_string(controller) + "}}}" +
+           (relay ? ",\n{\"class\": \"MonoBehaviour\", \"id\": " + std::to_string(id + 13) +
+                        ", \"fields\": {\"m_GameObject\": " + Ref(id + 10) +
+                        ", \"m_Enabled\": 1, \"m_Script\": {\"file\": \"sharedassets0.assets\", \"ref\": " +
+                        std::to_string(relayScript) + "}, \"target\": " + Ref(id + 2) + "}}"
+                  : "");
+}
+
+UIElement ScanGuideElement(int panelScript, int watcher, int placer)
+{
+    return {10,
+            "Scan guide",
+            2,
+            {21, 31, 41},
+            0,
+            0,
+            100,
+            100,
+            {{panelScript, R"("scanHint": {"ref": 24}, "placeHint": {"ref": 34}, "placeButton": {"ref": 40},
+                            "fadeTime": 0.3, "watcher": )" +
+                               Ref(watcher) + ", \"placer\": " + Ref(placer)}}};
 }
 
 void WriteToneWav(const std::string& path)

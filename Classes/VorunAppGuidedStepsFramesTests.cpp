@@ -108,6 +108,7 @@ constexpr int kPresetScript = 20, kGroupScript = 21, kFocusScript = 22, kTimerSc
               kWatcherScript = 30, kPlacerScript = 31;
 constexpr int kDirectorScript = 35;
 constexpr int kButtonScript = 36;
+constexpr int kItemController = 41;
 
 const char kPresets[] = R"("presets": [{"name": "show", "useAlpha": 1, "alpha": 1},
     {"name": "hide", "useAlpha": 1, "alpha": 0}, {"name": "selected", "useAlpha": 1, "alpha": 0.5}])";
@@ -117,42 +118,6 @@ UIElement Faded(int id, const char* name, float x, float y)
     return {id, name, 2,
             {}, x,    y,
             20, 10,   {{kImageScript, R"("m_Color": {"r": 1, "g": 1, "b": 1, "a": 0})"}, {kPresetScript, kPresets}}};
-}
-
-// An item's game object (inactive children are found by the item at wake-up only when active,
-// so both start active) with its model as a child carrying an Animator of the controller.
-std::string ItemWithModel(int id, const char* name, int script, const std::string& fields, bool relay)
-{
-    const std::string self = std::to_string(id);
-    const std::string model = std::to_string(id + 10);
-    return ",\n{\"class\": \"GameObject\", \"id\": " + self + ", \"fields\": {\"m_Name\": \"" + name +
-           "\", \"m_IsActive\": true, \"m_Component\": [{\"component\": " + Ref(id + 1) +
-           "}, {\"component\": " + Ref(id + 2) + "}]}},\n{\"class\": \"Transform\", \"id\": " + std::to_string(id + 1) +
-           ", \"fields\": {\"m_GameObject\": " + Ref(id) + ", \"m_Children\": [" + Ref(id + 11) +
-           "]}},\n{\"class\": \"MonoBehaviour\", \"id\": " + std::to_string(id + 2) +
-           ", \"fields\": {\"m_GameObject\": " + Ref(id) +
-           ", \"m_Enabled\": 1, \"m_Script\": {\"file\": \"sharedassets0.assets\", \"ref\": " + std::to_string(script) +
-           "}, " + fields + "}},\n{\"class\": \"GameObject\", \"id\": " + model + ", \"fields\": {\"m_Name\": \"" +
-           name + " model\", \"m_IsActive\": true, \"m_Component\": [{\"component\": " + Ref(id + 11) +
-           "}, {\"component\": " + Ref(id + 12) + "}" + (relay ? ", {\"component\": " + Ref(id + 13) + "}" : "") +
-           "]}},\n{\"class\": \"Transform\", \"id\": " + std::to_string(id + 11) +
-           ", \"fields\": {\"m_GameObject\": " + Ref(id + 10) + ", \"m_Father\": " + Ref(id + 1) +
-           "}},\n{\"class\": \"Animator\", \"id\": " + std::to_string(id + 12) +
-           ", \"fields\": {\"m_GameObject\": " + Ref(id + 10) +
-           ", \"m_Enabled\": 1, \"m_Controller\": {\"file\": \"sharedassets0.assets\", \"ref\": 41}}}" +
-           (relay ? ",\n{\"class\": \"MonoBehaviour\", \"id\": " + std::to_string(id + 13) +
-                        ", \"fields\": {\"m_GameObject\": " + Ref(id + 10) +
-                        ", \"m_Enabled\": 1, \"m_Script\": {\"file\": \"sharedassets0.assets\", \"ref\": " +
-                        std::to_string(kRelayScript) + "}, \"target\": " + Ref(id + 2) + "}}"
-                  : "");
-}
-
-std::string Refs(const std::vector<int>& ids)
-{
-    std::string json;
-    for (const int id : ids)
-        json += (json.empty() ? "" : ", ") + Ref(id);
-    return "[" + json + "]";
 }
 
 std::string Project()
@@ -198,13 +163,13 @@ std::string Project()
         ItemWithModel(300, "Tap item", kTapScript,
                       "\"captions\": " + Refs({14, 24, 34, 44, 54}) + ", \"texts\": " + Refs({64, 74, 84, 94}) +
                           R"(, "continueButton": {"ref": 110}, "tapHint": {"ref": 124})",
-                      true) +
+                      kItemController, kRelayScript) +
         ItemWithModel(
             320, "Timed item", kTimedScript,
             R"("steps": [{"time": 0, "duration": 0.5, "target": {"ref": 343}}, {"time": 0, "duration": 0.5, "target": {"ref": 353}}],
                          "cues": [{"time": 0.1, "clipName": "step-first"}, {"time": 0.2, "clipName": "step-middle"}],
                          "swipeHint": {"ref": 134})",
-            false) +
+            kItemController, 0) +
         SceneObject(360, "Director", {}, {{kDirectorScript, ""}});
     std::string audio;
     const char* names[] = {"hint", "step-first", "step-middle", "step-last"};
@@ -216,34 +181,16 @@ std::string Project()
                                      "AudioClipLibrary", "TapStepItem", "TimedSequenceItem", "AnimationEventRelay",
                                      "StepCaption", "StagedVariantPanel", "PlaneDetectionWatcher", "SurfacePlacer"}) +
         MonoScriptJson(kDirectorScript, "StepsDirector", "Game", kScriptAssembly) +
-        MonoScriptJson(kButtonScript, "Button", "VorunEngine.UI", "VorunEngine.UI.dll") + R"json(,
-      {"class": "AnimationClip", "id": 40, "fields": {"m_Name": "Sequence"}, "clip": {"sampleRate": 30,
-        "curves": [{"path": "", "property": "position", "keys": [
-          {"time": 0, "value": [0, 0, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]},
-          {"time": 2.5, "value": [0, 1, 0], "inTangent": [0, 0, 0], "outTangent": [0, 0, 0]}]}],
-        "events": [{"time": 0.5, "function": "OnStepEnd1"}, {"time": 1.0, "function": "OnStepEnd2"},
-                   {"time": 1.5, "function": "OnStepEnd3"}, {"time": 2.0, "function": "OnStepEnd4"}]}},
-      {"class": "AnimatorController", "id": 41, "fields": {"m_Name": "Model", "m_AnimationClips": [{"ref": 40}]},
-       "controller": {"layers": [{"name": "Base Layer", "defaultState": "Idle", "states": [
-         {"name": "Idle"}, {"name": "Sequence", "clip": 0}, {"name": "hide"}]}]}})json" +
-        audio;
+        MonoScriptJson(kButtonScript, "Button", "VorunEngine.UI", "VorunEngine.UI.dll") +
+        StepSequenceAssets(40, kItemController) + audio;
     return UIProject(children, elements, assets, extras);
 }
 
-const Seen& At(float time)
-{
-    for (const Seen& seen : g_Frames)
-        if (seen.time >= time)
-            return seen;
-    return g_Frames.back();
-}
+const Seen& At(float time) { return FrameAt(g_Frames, time); }
 
 float FirstTime(float after, const std::function<bool(const Seen&)>& holds)
 {
-    for (const Seen& seen : g_Frames)
-        if (seen.time > after && holds(seen))
-            return seen.time;
-    return -1;
+    return FirstFrameTime(g_Frames, after, holds);
 }
 
 void CheckTapSteps(const std::string& log, std::vector<std::string>& problems)

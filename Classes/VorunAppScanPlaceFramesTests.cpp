@@ -120,12 +120,7 @@ constexpr int kGroupScript = 29;
 std::string SessionJson()
 {
     std::ostringstream json;
-    json << R"({"frames": [)";
-    for (int i = 0; i <= 60; ++i)
-        json << (i > 0 ? ", " : "") << R"({"time": )" << 0.1 * i
-             << R"(, "intrinsics": [1000, 1000, 640, 360], "transform": [1,0,0,0, 0,0,-1,0, 0,1,0,0, 0,1.5,-1,1], )"
-             << R"("trackingState": 2, "trackingStateReason": 0)" << (i == 0 ? R"(, "image": "camera.png")" : "")
-             << "}";
+    json << "{" << SessionFramesJson(60, 0.1, "1,0,0,0, 0,0,-1,0, 0,1,0,0, 0,1.5,-1,1");
     const auto plane = [](double time, const char* name)
     {
         return std::string(R"({"time": )") + std::to_string(time) +
@@ -138,7 +133,7 @@ std::string SessionJson()
         return std::string(R"({"time": )") + std::to_string(time) +
                R"(, "change": "removed", "kind": "plane", "name": ")" + name + R"("})";
     };
-    json << R"(], "anchors": [)" << plane(1.0, "a") << ", " << plane(1.2, "b") << ", " << removed(1.6, "b") << ", "
+    json << R"(, "anchors": [)" << plane(1.0, "a") << ", " << plane(1.2, "b") << ", " << removed(1.6, "b") << ", "
          << removed(2.0, "a") << ", " << plane(2.4, "c") << ", " << removed(4.6, "c") << ", " << plane(4.8, "d")
          << "]}";
     return json.str();
@@ -149,16 +144,7 @@ std::string Project()
     const std::string hintPresets = R"("presets": [{"name": "show", "useAlpha": 1, "alpha": 1},
                                                    {"name": "hide", "useAlpha": 1, "alpha": 0}])";
     const std::vector<UIElement> elements = {
-        {10,
-         "Scan guide",
-         2,
-         {21, 31, 41},
-         0,
-         0,
-         100,
-         100,
-         {{kPanelScript, R"("scanHint": {"ref": 24}, "placeHint": {"ref": 34}, "placeButton": {"ref": 40},
-                            "fadeTime": 0.3, "watcher": {"ref": 212}, "placer": {"ref": 222})"}}},
+        ScanGuideElement(kPanelScript, 212, 222),
         {20, "Scan hint", 11, {}, 0, 20, 40, 20, {{kImageScript, ColorField(1, 1, 1)}, {kPresetScript, hintPresets}}},
         {30, "Place hint", 11, {}, 0, -20, 40, 20, {{kImageScript, ColorField(1, 1, 0)}, {kPresetScript, hintPresets}}},
         {40, "Place button", 11, {}, 0, -40, 40, 20, {{kImageScript, ColorField(0, 1, 0)}}},

@@ -96,15 +96,6 @@ constexpr int kImageScript = 3;
 constexpr int kLoaderScript = 20, kTimerScript = 21;
 constexpr int kDirectorScript = 30;
 
-std::string ContentScene(const char* name)
-{
-    return std::string(R"json(, {"path": "Assets/Scenes/)json") + name + R"json(.vorun", "objects": [
-      {"class": "GameObject", "id": 1, "fields": {"m_Name": ")json" +
-           name + R"json( content", "m_IsActive": true,
-        "m_Component": [{"component": {"ref": 2}}]}},
-      {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}}]})json";
-}
-
 std::string Project()
 {
     const std::vector<UIElement> elements = {

@@ -20,8 +20,10 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -411,6 +413,45 @@ TEST(AnimatorControllerDescription, StatesTransitionsAndParametersBecomeTheConst
         EXPECT_STREQ(controller->GetStringForHash(Hash(name)), name);
 }
 
+// The ranges are sorted by full path id, then layer, as the Animator looks them up; a behaviour
+// index may serve several states.
+TEST(AnimatorControllerDescription, StateBehavioursBecomeRangesOfTheStatesFullPathAndLayer)
+{
+    ObjectPtr<AnimatorController> source = New<AnimatorController>();
+    std::string error;
+    ASSERT_TRUE(ReadDescribedAnimatorController(Parse(R"({"layers": [
+      {"name": "Base Layer", "states": [{"name": "Idle"}, {"name": "Intro", "behaviours": [2, 0]},
+                                        {"name": "Menu", "behaviours": [1]}]},
+      {"name": "Overlay", "states": [{"name": "Intro", "behaviours": [0]}]}]})"),
+                                                *source, error))
+        << error;
+    ObjectPtr<AnimatorController> controller = WrittenAndRead(*source);
+    const StateMachineBehaviourVectorDescription& read = controller->GetBehaviourVectorDescription();
+    struct Expected
+    {
+        const char* path;
+        int32_t layer;
+        std::vector<uint32_t> indices;
+    };
+    std::vector<Expected> expected = {
+        {"Base Layer.Intro", 0, {2, 0}}, {"Base Layer.Menu", 0, {1}}, {"Overlay.Intro", 1, {0}}};
+    std::sort(expected.begin(), expected.end(),
+              [](const Expected& a, const Expected& b) { return Hash(a.path) < Hash(b.path); });
+    ASSERT_EQ(read.m_StateMachineBehaviourRanges.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE(expected[i].path);
+        const StateBehaviourRange& range = read.m_StateMachineBehaviourRanges[i];
+        EXPECT_EQ(range.first.m_StateID, Hash(expected[i].path));
+        EXPECT_EQ(range.first.m_LayerIndex, expected[i].layer);
+        ASSERT_LE(range.second.m_StartIndex + range.second.m_Count, read.m_StateMachineBehaviourIndices.size());
+        const std::vector<uint32_t> indices(read.m_StateMachineBehaviourIndices.begin() + range.second.m_StartIndex,
+                                            read.m_StateMachineBehaviourIndices.begin() + range.second.m_StartIndex +
+                                                range.second.m_Count);
+        EXPECT_EQ(indices, expected[i].indices);
+    }
+}
+
 TEST(AnimatorControllerDescription, BadDescriptionsNameTheirKey)
 {
     const struct
@@ -443,6 +484,8 @@ TEST(AnimatorControllerDescription, BadDescriptionsNameTheirKey)
          ".layers[0].states[0].loop: expected true or false"},
         {R"({"layers": [{"name": "L", "mask": ["Hips", 3], "states": [{"name": "S"}]}]})",
          ".layers[0].mask[1]: expected a transform path"},
+        {R"({"layers": [{"name": "L", "states": [{"name": "S", "behaviours": [0, -1]}]}]})",
+         ".layers[0].states[0].behaviours[1]: expected an index into the controller's behaviours"},
     };
     for (const auto& c : cases)
     {

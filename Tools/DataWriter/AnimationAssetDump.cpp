@@ -351,8 +351,34 @@ bool StateClip(const JsonValue& state, int64_t& clip)
     return true;
 }
 
-bool Layer(const JsonValue& layer, const JsonValue& machine, const std::map<uint32_t, std::string>& names,
-           JsonValue& out, Allocator& allocator)
+// The entries of m_StateMachineBehaviours the state of that full path id holds in the layer.
+JsonValue StateBehaviours(const JsonValue& fields, const JsonValue* fullPathID, uint32_t layer, Allocator& allocator)
+{
+    JsonValue out(rapidjson::kArrayType);
+    const JsonValue* description = Member(fields, "m_StateMachineBehaviourVectorDescription");
+    if (description == nullptr || fullPathID == nullptr || !fullPathID->IsUint())
+        return out;
+    const JsonValue& indices = ArrayOr(Member(*description, "m_StateMachineBehaviourIndices"));
+    for (const JsonValue& range : ArrayOr(Member(*description, "m_StateMachineBehaviourRanges")).GetArray())
+    {
+        const JsonValue* key = Member(range, "first");
+        const JsonValue* span = Member(range, "second");
+        const JsonValue* id = key != nullptr ? Member(*key, "m_StateID") : nullptr;
+        const JsonValue* index = key != nullptr ? Member(*key, "m_LayerIndex") : nullptr;
+        const JsonValue* start = span != nullptr ? Member(*span, "m_StartIndex") : nullptr;
+        const JsonValue* count = span != nullptr ? Member(*span, "m_Count") : nullptr;
+        if (id == nullptr || !id->IsUint() || id->GetUint() != fullPathID->GetUint() || index == nullptr ||
+            !index->IsInt() || index->GetInt() != int32_t(layer) || start == nullptr || !start->IsUint() ||
+            count == nullptr || !count->IsUint())
+            continue;
+        for (uint32_t i = start->GetUint(); i - start->GetUint() < count->GetUint() && i < indices.Size(); ++i)
+            out.PushBack(Copy(indices[i], allocator), allocator);
+    }
+    return out;
+}
+
+bool Layer(const JsonValue& fields, uint32_t layerIndex, const JsonValue& layer, const JsonValue& machine,
+           const std::map<uint32_t, std::string>& names, JsonValue& out, Allocator& allocator)
 {
     const JsonValue& states = ArrayOr(Member(machine, "m_StateConstantArray"));
     std::vector<std::string> stateNames;
@@ -405,6 +431,9 @@ bool Layer(const JsonValue& layer, const JsonValue& machine, const std::map<uint
             transitions.PushBack(entry, allocator);
         }
         written.AddMember("transitions", transitions, allocator);
+        JsonValue behaviours = StateBehaviours(fields, Member(state, "m_FullPathID"), layerIndex, allocator);
+        if (!behaviours.Empty())
+            written.AddMember("behaviours", behaviours, allocator);
         list.PushBack(written, allocator);
     }
     out.AddMember("states", list, allocator);
@@ -468,7 +497,7 @@ bool ControllerBlock(const JsonValue& fields, JsonValue& block, Allocator& alloc
             Member(machines[index->GetUint()], "data") == nullptr)
             return false;
         JsonValue written;
-        if (!Layer(*layer, machines[index->GetUint()]["data"], names, written, allocator))
+        if (!Layer(fields, layers.Size(), *layer, machines[index->GetUint()]["data"], names, written, allocator))
             return false;
         layers.PushBack(written, allocator);
     }

@@ -73,6 +73,30 @@ TEST(AnimationAssetDump, AControllerStateThatPlaysNoClipPrintsWithoutOne)
     EXPECT_STREQ(block["layers"][0]["defaultState"].GetString(), "Empty");
     EXPECT_FALSE(block["layers"][0]["states"][0].HasMember("clip"));
 }
+
+TEST(AnimationAssetDump, AControllerStatePrintsItsBehaviours)
+{
+    ScopedTemporaryDirectory folder;
+    std::vector<DataFolderFile> files;
+    const char* const kController = R"({"layers": [{"name": "L", "states": [{"name": "A", "behaviours": [1, 0]},
+        {"name": "B"}]}, {"name": "M", "states": [{"name": "A", "behaviours": [2]}]}]})";
+    ASSERT_EQ(Build(std::string(R"({"scenes": [{"path": "Assets/Scenes/A.vorun", "objects": [], "assets": [
+        {"class": "AnimatorController", "id": 2, "controller": )") +
+                        kController + "}]}]}",
+                    files),
+              "");
+    const rapidjson::Document dump =
+        DumpBytes(folder / "sharedassets0.assets", FindFile(files, "sharedassets0.assets")->bytes);
+    const rapidjson::Value& printed = (*DumpedObject(dump, 2))["controller"];
+    EXPECT_FALSE(printed["layers"][0]["states"][1].HasMember("behaviours")) << FormatJson(printed);
+    rapidjson::Document source;
+    source.Parse(kController);
+    std::vector<uint8_t> fromSource, fromPrinted;
+    std::string error;
+    ASSERT_TRUE(BuildDescribedAnimatorController(source, fromSource, error)) << error;
+    ASSERT_TRUE(BuildDescribedAnimatorController(printed, fromPrinted, error)) << error << "\n" << FormatJson(printed);
+    EXPECT_EQ(fromPrinted, fromSource) << FormatJson(printed);
+}
 TEST(AnimationAssetDump, AHumanoidAvatarPrintsItsHumanAndRootMotionBone)
 {
     ScopedTemporaryDirectory folder;

@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/CRC32.h"
 #include "Tools/DataWriter/AnimationDescriptionValues.h"
 
+#include <algorithm>
 #include <map>
 
 using namespace animation_description;
@@ -45,6 +46,8 @@ struct DescribedState
     bool loop = false;
     bool writeDefaults = true;
     std::vector<DescribedTransition> transitions;
+    // Indices into the controller's m_StateMachineBehaviours.
+    std::vector<uint32_t> behaviours;
 };
 
 struct DescribedLayer
@@ -189,6 +192,21 @@ bool ReadTransitions(const JsonValue& entry, const std::string& at, const Descri
     return true;
 }
 
+bool ReadBehaviours(const JsonValue& entry, const std::string& at, DescribedState& state, std::string& error)
+{
+    const JsonValue* list = nullptr;
+    if (!ReadArray(entry, "behaviours", at, false, list, error))
+        return false;
+    for (rapidjson::SizeType i = 0; list != nullptr && i < list->Size(); ++i)
+    {
+        if (!(*list)[i].IsUint())
+            return Fail(error, at + ".behaviours[" + std::to_string(i) + "]",
+                        "expected an index into the controller's behaviours");
+        state.behaviours.push_back((*list)[i].GetUint());
+    }
+    return true;
+}
+
 bool ReadLayer(const JsonValue& entry, const std::string& at, const DescribedController& controller,
                DescribedLayer& layer, std::string& error)
 {
@@ -218,12 +236,14 @@ bool ReadLayer(const JsonValue& entry, const std::string& at, const DescribedCon
         if (!item.IsObject())
             return Fail(error, itemAt, "expected an object");
         DescribedState state;
-        if (!OnlyKeys(item, itemAt, {"name", "clip", "speed", "loop", "writeDefaults", "transitions"}, error) ||
+        if (!OnlyKeys(item, itemAt, {"name", "clip", "speed", "loop", "writeDefaults", "transitions", "behaviours"},
+                      error) ||
             !ReadString(item, "name", itemAt, true, state.name, error) ||
             !ReadInt(item, "clip", itemAt, state.clip, error) ||
             (item.HasMember("speed") && !ReadNumbers(item, "speed", itemAt, 1, &state.speed, error)) ||
             !ReadBool(item, "loop", itemAt, state.loop, error) ||
-            !ReadBool(item, "writeDefaults", itemAt, state.writeDefaults, error))
+            !ReadBool(item, "writeDefaults", itemAt, state.writeDefaults, error) ||
+            !ReadBehaviours(item, itemAt, state, error))
             return false;
         if (state.clip < -1)
             return Fail(error, itemAt + ".clip", "expected an index into the controller's clips");
@@ -444,6 +464,33 @@ vintral::TableOfStrings NamesOf(const DescribedController& described)
     return names;
 }
 
+// Per state with behaviours, keyed by its full path id and layer index, its range of the index
+// list; the Animator looks the ranges up in that order.
+StateMachineBehaviourVectorDescription BehavioursOf(const DescribedController& described)
+{
+    StateMachineBehaviourVectorDescription description;
+    for (size_t l = 0; l < described.layers.size(); ++l)
+        for (const DescribedState& state : described.layers[l].states)
+            if (!state.behaviours.empty())
+            {
+                StateBehaviourRange range;
+                range.first.m_StateID = Hash(described.layers[l].name + "." + state.name);
+                range.first.m_LayerIndex = int32_t(l);
+                range.second.m_StartIndex = uint32_t(description.m_StateMachineBehaviourIndices.size());
+                range.second.m_Count = uint32_t(state.behaviours.size());
+                for (const uint32_t index : state.behaviours)
+                    description.m_StateMachineBehaviourIndices.push_back(index);
+                description.m_StateMachineBehaviourRanges.push_back(range);
+            }
+    std::sort(description.m_StateMachineBehaviourRanges.begin(), description.m_StateMachineBehaviourRanges.end(),
+              [](const StateBehaviourRange& a, const StateBehaviourRange& b)
+              {
+                  return a.first.m_StateID != b.first.m_StateID ? a.first.m_StateID < b.first.m_StateID
+                                                                : a.first.m_LayerIndex < b.first.m_LayerIndex;
+              });
+    return description;
+}
+
 } // namespace
 
 bool ReadDescribedAnimatorController(const JsonValue& description, AnimatorController& controller, std::string& error)
@@ -457,6 +504,7 @@ bool ReadDescribedAnimatorController(const JsonValue& description, AnimatorContr
         controller.GetControllerAllocator(),
         [&](vintral::memory::Allocator& allocator) { return BuildConstant(described, allocator); }, size);
     controller.SetControllerConstant(constant, size, NamesOf(described));
+    controller.SetBehaviourVectorDescription(BehavioursOf(described));
     return true;
 }
 

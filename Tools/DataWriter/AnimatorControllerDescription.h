@@ -4,11 +4,12 @@
 // ("float", "int", "bool" or "trigger"), "default"}; each layer {"name", "weight", "defaultState",
 // "states": [...]} gets its own state machine; a state {"name", "clip" (an index into the
 // controller's m_AnimationClips, which "fields" lists), "speed", "loop", "writeDefaults",
-// "transitions": [...]}; a transition {"to": STATE, "conditions": [{"parameter", "mode" ("if",
+// "transitions": [...], "behaviours": [indices into the controller's m_StateMachineBehaviours]};
+// a transition {"to": STATE, "conditions": [{"parameter", "mode" ("if",
 // "ifNot", "greater", "less", "equals", "notEqual"), "threshold"}], "exitTime", "duration",
 // "offset", "fixedDuration"}. The writer builds the controller constant in one reserved block, its
-// ids the CRC-32 of the names (states also of "Layer.State"), and the table of strings of those
-// ids. Main thread; AnimatorController must be registered.
+// ids the CRC-32 of the names (states also of "Layer.State"), the table of strings of those ids,
+// and the behaviours' ranges by state. Main thread; AnimatorController must be registered.
 #include "Tools/DataWriter/DataConverters.h"
 
 #include <rapidjson/document.h>

@@ -61,35 +61,60 @@ struct MoveRecorder : Api::StateMachineBehaviour
     }
 };
 
-ScriptingClassPtr MoveRecorderClass()
-{
-    ScriptingImagePtr image = torvic_image_create(kBehaviourTestAssembly);
-    if (ScriptingClassPtr existing = ScriptingClassFromName(image, kBehaviourTestNamespace, "MoveRecorder"))
-        return existing;
-    ScriptingClassPtr klass =
-        torvic_class_define(image, kBehaviourTestNamespace, "MoveRecorder",
-                            GetAnimationScriptingClasses()->StateMachineBehaviour, kTorvicTypePublic);
-    TorvicClassBuilder<MoveRecorder> builder(klass);
-    builder.Method<&MoveRecorder::OnStateMove>("OnStateMove");
-    klass->instanceSize = static_cast<int32_t>(sizeof(MoveRecorder));
-    return klass;
-}
-
-ScriptingClassPtr RecorderClass(const char* name, bool shared)
+// The test assembly's class of that name deriving from StateMachineBehaviour, defined once with
+// the methods `add` gives it.
+template <class T>
+ScriptingClassPtr BehaviourClass(const char* name, void (*add)(TorvicClassBuilder<T>&), bool shared = false)
 {
     ScriptingImagePtr image = torvic_image_create(kBehaviourTestAssembly);
     if (ScriptingClassPtr existing = ScriptingClassFromName(image, kBehaviourTestNamespace, name))
         return existing;
     ScriptingClassPtr klass = torvic_class_define(
         image, kBehaviourTestNamespace, name, GetAnimationScriptingClasses()->StateMachineBehaviour, kTorvicTypePublic);
-    TorvicClassBuilder<StateRecorder> builder(klass);
-    builder.Method<&StateRecorder::OnStateEnter>("OnStateEnter");
-    builder.Method<&StateRecorder::OnStateUpdate>("OnStateUpdate");
-    builder.Method<&StateRecorder::OnStateExit>("OnStateExit");
+    TorvicClassBuilder<T> builder(klass);
+    add(builder);
     if (shared)
-        builder.Attributes().Attribute<Api::SharedBetweenAnimatorsAttribute>();
-    klass->instanceSize = static_cast<int32_t>(sizeof(StateRecorder));
+        builder.Attributes().template Attribute<Api::SharedBetweenAnimatorsAttribute>();
+    klass->instanceSize = static_cast<int32_t>(sizeof(T));
     return klass;
+}
+
+ScriptingClassPtr MoveRecorderClass()
+{
+    return BehaviourClass<MoveRecorder>("MoveRecorder", [](TorvicClassBuilder<MoveRecorder>& b)
+                                        { b.Method<&MoveRecorder::OnStateMove>("OnStateMove"); });
+}
+
+// Records its OnEnable, OnDisable and OnDestroy.
+struct LifecycleRecorder : Api::StateMachineBehaviour
+{
+    void OnEnable() { ScriptCalls().push_back("OnEnable"); }
+    void OnDisable() { ScriptCalls().push_back("OnDisable"); }
+    void OnDestroy() { ScriptCalls().push_back("OnDestroy"); }
+};
+
+ScriptingClassPtr LifecycleRecorderClass()
+{
+    return BehaviourClass<LifecycleRecorder>("LifecycleRecorder",
+                                             [](TorvicClassBuilder<LifecycleRecorder>& b)
+                                             {
+                                                 b.Method<&LifecycleRecorder::OnEnable>("OnEnable");
+                                                 b.Method<&LifecycleRecorder::OnDisable>("OnDisable");
+                                                 b.Method<&LifecycleRecorder::OnDestroy>("OnDestroy");
+                                             });
+}
+
+ScriptingClassPtr RecorderClass(const char* name, bool shared)
+{
+    return BehaviourClass<StateRecorder>(
+        name,
+        [](TorvicClassBuilder<StateRecorder>& b)
+        {
+            b.Method<&StateRecorder::OnStateEnter>("OnStateEnter");
+            b.Method<&StateRecorder::OnStateUpdate>("OnStateUpdate");
+            b.Method<&StateRecorder::OnStateExit>("OnStateExit");
+        },
+        shared);
 }
 
 class AnimatorStateMachineBehavioursTest : public WrittenHeroTestOf<AnimationEventDeliveryTest>
@@ -148,6 +173,25 @@ TEST_F(AnimatorStateMachineBehavioursTest, EachAnimatorGetsAHiddenCloneUnlessThe
     }
 }
 
+// A clone's subscriptions made in OnEnable can be undone: it is disabled and destroyed as a
+// behaviour without a game object is.
+TEST_F(AnimatorStateMachineBehavioursTest, ClonesAreEnabledWhenMadeAndDisabledThenDestroyedWithThePlayables)
+{
+    auto& asset = Make<MonoBehaviour>();
+    asset.AssignScriptClass(LifecycleRecorderClass());
+    ScriptCalls().clear();
+    Animator& animator = MakeHero(false, &ControllerWith(asset));
+    AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+    ASSERT_EQ(playable->GetBehaviourIds().size(), 1u);
+    EXPECT_EQ(ScriptCalls(), std::vector<std::string>{"OnEnable"});
+    const InstanceID clone = playable->GetBehaviourIds()[0];
+    ScriptCalls().clear();
+    playable->DestroyBehaviours();
+    EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"OnDisable", "OnDestroy"}));
+    EXPECT_EQ(ResolvePPtr(clone), nullptr);
+}
+
 TEST_F(AnimatorStateMachineBehavioursTest, FramesDeliverEnterUpdateAndExitThroughTheTransition)
 {
     Animator& animator = MakeHero(false, &ControllerWith(BehaviourAsset(false)));
@@ -166,7 +210,9 @@ TEST_F(AnimatorStateMachineBehavioursTest, FramesDeliverEnterUpdateAndExitThroug
     for (size_t frame = 0; frame < expected.size(); ++frame)
     {
         if (frame == 2)
+        {
             EXPECT_EQ(animator.SetFloatByHash(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
+        }
         ScriptCalls().clear();
         Frame(animator);
         EXPECT_EQ(ScriptCalls(), expected[frame]) << "frame " << frame + 1;

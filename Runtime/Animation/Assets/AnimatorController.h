@@ -10,6 +10,8 @@
 #include "Runtime/Animation/Vintral/ControllerConstant.h"
 #include "Runtime/Animation/Vintral/TableOfStrings.h"
 
+#include <utility>
+
 class AnimatorController : public RuntimeAnimatorController
 {
     DECLARE_OBJECT_CLASS(AnimatorController)
@@ -45,6 +47,11 @@ class AnimatorController : public RuntimeAnimatorController
     // A constant made in GetControllerAllocator (the data writer's), size its block's stored size.
     vintral::memory::ChainedAllocator& GetControllerAllocator() { return m_Allocator; }
     void SetControllerConstant(vintral::ControllerConstant* constant, uint32_t size, vintral::TableOfStrings names);
+    // The data writer's: which entries of m_StateMachineBehaviours each state holds.
+    void SetBehaviourVectorDescription(StateMachineBehaviourVectorDescription description)
+    {
+        m_StateMachineBehaviourVectorDescription = std::move(description);
+    }
 
   private:
     template <typename Kind>

@@ -88,8 +88,12 @@ void AnimatorControllerPlayable::DestroyBehaviours()
     for (const InstanceID id : ids)
     {
         MonoBehaviour* behaviour = ResolveScriptBehaviour(id);
-        // The shared ones are the controller's own assets.
-        if (behaviour != nullptr && !IsSharedBetweenAnimators(behaviour->GetClass()))
+        // The shared ones are the controller's own assets. A copy goes as a behaviour without a
+        // game object is destroyed: its OnDisable and OnDestroy first, which may destroy it.
+        if (behaviour == nullptr || IsSharedBetweenAnimators(behaviour->GetClass()))
+            continue;
+        behaviour->OnBeforeDestroy();
+        if (ResolveScriptBehaviour(id) == behaviour)
             DestroySingleObject(behaviour);
     }
 }

@@ -268,7 +268,12 @@ void TapStepItem::ShowCaption1()
     ShowCaption();
 }
 
-void TapStepItem::ShowCaption() { PlayPresetOn(TorvicArrayAt(NotNull(captions), stepIndex), kShowPreset, 0.5f, 0.2f); }
+// The step's end: the next caption, and the continue button back for the next step.
+void TapStepItem::ShowCaption()
+{
+    NotNull(continueButton)->SetActive(true);
+    PlayPresetOn(TorvicArrayAt(NotNull(captions), stepIndex), kShowPreset, 0.5f, 0.2f);
+}
 
 void TapStepItem::Close()
 {

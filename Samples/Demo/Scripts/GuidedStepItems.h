@@ -4,7 +4,8 @@
 // and, on a clock that starts with it, shows timed captions and plays timed clips, closing when the
 // state has played through once. Demo.TapStepItem: a tap begins, the continue button advances each
 // step; the animation runs between steps and Demo.AnimationEventRelay pauses it at each step's end,
-// where the next caption shows. Demo.StepCaption fades a caption on its canvas group. Main thread.
+// where the next caption and the continue button show. Demo.StepCaption fades a caption on its
+// canvas group. Main thread.
 #include "Managed/EngineApi/animation/AnimationModuleAnimator.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasGroup.h"
 #include "Samples/Demo/Scripts/ItemController.h"

@@ -184,28 +184,34 @@ void LoggingStateBehaviour::LoadContentScene(const char* sceneName)
 }
 
 void FocusSceneState::OnEnter() { LoadContentScene(kFocusScene); }
+// The controller's own behaviours are enabled when its file loads, before the scene's objects
+// wake: without the event's owner there is nothing to listen to.
 void FocusSceneState::OnEnable()
 {
-    NotNull(PanelFocusController::get_Instance())
-        ->add_changed(HandlerOn<System::Action, &FocusSceneState::OnChanged>(this));
+    if (PanelFocusController* focus = PanelFocusController::get_Instance())
+        focus->add_changed(HandlerOn<System::Action, &FocusSceneState::OnChanged>(this));
 }
 void FocusSceneState::OnDisable()
 {
-    NotNull(PanelFocusController::get_Instance())
-        ->remove_changed(HandlerOn<System::Action, &FocusSceneState::OnChanged>(this));
+    if (PanelFocusController* focus = PanelFocusController::get_Instance())
+        focus->remove_changed(HandlerOn<System::Action, &FocusSceneState::OnChanged>(this));
 }
 void FocusSceneState::OnChanged() { PlayState(ScriptText(kFocusChangedState)); }
 
 void HubSceneState::OnEnter() { LoadContentScene(kHubScene); }
 void HubSceneState::OnEnable()
 {
-    UiEventHub* hub = NotNull(UiEventHub::get_Instance());
+    UiEventHub* hub = UiEventHub::get_Instance();
+    if (hub == nullptr)
+        return;
     hub->add_firstSignal(HandlerOn<FirstSignalHandler, &HubSceneState::OnFirstSignal>(this));
     hub->add_secondSignal(HandlerOn<SecondSignalHandler, &HubSceneState::OnSecondSignal>(this));
 }
 void HubSceneState::OnDisable()
 {
-    UiEventHub* hub = NotNull(UiEventHub::get_Instance());
+    UiEventHub* hub = UiEventHub::get_Instance();
+    if (hub == nullptr)
+        return;
     hub->remove_firstSignal(HandlerOn<FirstSignalHandler, &HubSceneState::OnFirstSignal>(this));
     hub->remove_secondSignal(HandlerOn<SecondSignalHandler, &HubSceneState::OnSecondSignal>(this));
 }
@@ -215,13 +221,17 @@ void HubSceneState::OnSecondSignal() { PlayState(ScriptText(kSecondSignalState))
 void PagerSceneState::OnEnter() { LoadContentScene(kPagerScene); }
 void PagerSceneState::OnEnable()
 {
-    SwipePager* pager = NotNull(SwipePager::get_Instance());
+    SwipePager* pager = SwipePager::get_Instance();
+    if (pager == nullptr)
+        return;
     pager->add_firstAction(HandlerOn<FirstSignalHandler, &PagerSceneState::OnFirstAction>(this));
     pager->add_secondAction(HandlerOn<SecondSignalHandler, &PagerSceneState::OnSecondAction>(this));
 }
 void PagerSceneState::OnDisable()
 {
-    SwipePager* pager = NotNull(SwipePager::get_Instance());
+    SwipePager* pager = SwipePager::get_Instance();
+    if (pager == nullptr)
+        return;
     pager->remove_firstAction(HandlerOn<FirstSignalHandler, &PagerSceneState::OnFirstAction>(this));
     pager->remove_secondAction(HandlerOn<SecondSignalHandler, &PagerSceneState::OnSecondAction>(this));
 }
