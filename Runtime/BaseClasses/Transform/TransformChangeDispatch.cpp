@@ -409,26 +409,26 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(uint64_t mask, Col
     // The automatic split for the workers of the queue the jobs run on, with no more jobs than
     // there are runs of kMinTransformsPerJob transforms: smaller jobs cost more to wake a worker
     // for than they save.
-    // One walk over the queue counts the transforms and finds whether any hierarchy waits on a
-    // job; in the common case of none, the per-job fence walks below are skipped.
-    uint64_t transformCount = 0;
+    // One walk over the queue counts the transforms' slots and finds whether any hierarchy waits
+    // on a job; in the common case of none, the per-job fence walks below are skipped. Both lie
+    // at the start of the record, fetched a few hierarchies ahead; the slots bound the transforms,
+    // whose count would cost a second fetch per hierarchy.
+    uint64_t slotCount = 0;
     bool anyFence = false;
     TransformHierarchy* const* queue = m_ChangedHierarchies.data();
     const uint32_t queuedCount = uint32_t(queued);
-    for (uint32_t i = 0; i < kSlotLookAhead && i < queuedCount; ++i)
+    for (uint32_t i = 0; i < kRecordLookAhead && i < queuedCount; ++i)
         __builtin_prefetch(queue[i]);
     for (uint32_t i = 0; i < queuedCount; ++i)
     {
-        if (i + kSlotLookAhead < queuedCount)
-            __builtin_prefetch(queue[i + kSlotLookAhead]);
-        if (i + kSlotLookAhead / 2 < queuedCount)
-            __builtin_prefetch(&queue[i + kSlotLookAhead / 2]->subtreeSize[0]);
+        if (i + kRecordLookAhead < queuedCount)
+            __builtin_prefetch(queue[i + kRecordLookAhead]);
         const TransformHierarchy* hierarchy = queue[i];
-        transformCount += hierarchy->subtreeSize[0];
+        slotCount += hierarchy->capacity;
         anyFence |= !hierarchy->fence.IsEmpty();
     }
     const int32_t workers = m_JobQueue != nullptr ? m_JobQueue->GetWorkerCount() : GetJobWorkerCount();
-    const int32_t worthwhile = int32_t(std::min<uint64_t>(kMaxJobsPerSplit, transformCount / kMinTransformsPerJob + 1));
+    const int32_t worthwhile = int32_t(std::min<uint64_t>(kMaxJobsPerSplit, slotCount / kMinTransformsPerJob + 1));
     JobRange split[kMaxJobsPerSplit];
     const int32_t jobCount =
         SplitIntoJobRanges(split, int32_t(queued), std::min(ComputeJobCount(int32_t(queued), 1, workers), worthwhile));
