@@ -9,6 +9,7 @@
 
 #include <xxhash.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -73,12 +74,12 @@ void TexEnv::SetTextureInfo(int32_t newTextureID, int32_t newDimension, int32_t 
 }
 
 ShaderPropertySheet::ShaderPropertySheet(MemLabelId label)
-    : m_NameIds(label), m_Descriptors(label), m_ValueBytes(label), m_SheetId(NextSheetId())
+    : m_NameIds(label), m_Descriptors(label), m_ValueBytes(label), m_Index(label), m_SheetId(NextSheetId())
 {
 }
 
 ShaderPropertySheet::ShaderPropertySheet(MemLabelId label, const ShaderPropertySheet& source)
-    : m_NameIds(label), m_Descriptors(label), m_ValueBytes(label), m_SheetId(NextSheetId())
+    : m_NameIds(label), m_Descriptors(label), m_ValueBytes(label), m_Index(label), m_SheetId(NextSheetId())
 {
     m_NameIds.reserve(source.m_NameIds.size());
     m_Descriptors.reserve(source.m_Descriptors.size());
@@ -99,6 +100,7 @@ ShaderPropertySheet& ShaderPropertySheet::operator=(const ShaderPropertySheet& s
     m_NameIds.assign(source.m_NameIds.begin(), source.m_NameIds.end());
     m_Descriptors.assign(source.m_Descriptors.begin(), source.m_Descriptors.end());
     m_ValueBytes.assign(source.m_ValueBytes.begin(), source.m_ValueBytes.end());
+    m_Index.assign(source.m_Index.begin(), source.m_Index.end());
     m_ContentHash = source.m_ContentHash;
     m_LayoutHash = source.m_LayoutHash;
     return *this;
@@ -126,11 +128,13 @@ void ShaderPropertySheet::Clear(bool keepMemory)
         m_NameIds.clear();
         m_Descriptors.clear();
         m_ValueBytes.clear();
+        m_Index.clear();
         return;
     }
     m_NameIds.clear_dealloc();
     m_Descriptors.clear_dealloc();
     m_ValueBytes.clear_dealloc();
+    m_Index.clear_dealloc();
 }
 
 void ShaderPropertySheet::ReserveProperties(size_t count)
@@ -157,6 +161,53 @@ int32_t ShaderPropertySheet::GetTextureValueOffset(FastPropertyName name) const
     return index < 0 ? -1 : int32_t(GetValueOffset(index));
 }
 
+void ShaderPropertySheet::InsertIntoIndex(int32_t kind, int32_t position)
+{
+    const int32_t nameId = m_NameIds[m_TypeBounds[kind] + position];
+    const uint32_t mask = static_cast<uint32_t>(m_Index.size() - 1);
+    for (uint32_t cell = IndexCellOf(kind, nameId) & mask;; cell = (cell + 1) & mask)
+    {
+        const uint32_t entry = m_Index[cell];
+        if (entry == kFreeIndexCell)
+        {
+            m_Index[cell] = (static_cast<uint32_t>(kind) << kIndexKindShift) | static_cast<uint32_t>(position);
+            return;
+        }
+        if ((entry >> kIndexKindShift) == static_cast<uint32_t>(kind) &&
+            m_NameIds[m_TypeBounds[kind] + static_cast<int32_t>(entry & kIndexPositionMask)] == nameId)
+            return;
+    }
+}
+
+void ShaderPropertySheet::RebuildIndex()
+{
+    const int32_t count = GetPropertyCount();
+    if (count <= kIndexedPropertyCount)
+    {
+        m_Index.clear_dealloc();
+        return;
+    }
+    // At most half the cells are taken, so probes stay short and always meet a free cell.
+    size_t cells = 16;
+    while (cells < 2 * static_cast<size_t>(count))
+        cells *= 2;
+    m_Index.resize_uninitialized(cells);
+    std::fill(m_Index.begin(), m_Index.end(), kFreeIndexCell);
+    for (int32_t kind = 0; kind < kShaderPropKindCount; ++kind)
+    {
+        for (int32_t position = 0; position < m_TypeBounds[kind + 1] - m_TypeBounds[kind]; ++position)
+            InsertIntoIndex(kind, position);
+    }
+}
+
+void ShaderPropertySheet::IndexProperty(int32_t kind, int32_t index)
+{
+    if (2 * static_cast<size_t>(GetPropertyCount()) > m_Index.size())
+        RebuildIndex();
+    else
+        InsertIntoIndex(kind, index - m_TypeBounds[kind]);
+}
+
 int32_t ShaderPropertySheet::AddNewProperty(FastPropertyName name, int32_t kind, int32_t arraySize)
 {
     const size_t offset = m_ValueBytes.size();
@@ -174,6 +225,8 @@ int32_t ShaderPropertySheet::AddNewProperty(FastPropertyName name, int32_t kind,
     m_NameIds.insert(m_NameIds.begin() + position, name.index);
     m_Descriptors.insert(m_Descriptors.begin() + position, uint32_t(offset) | (uint32_t(arraySize) << kArraySizeShift));
     m_ValueBytes.resize_uninitialized(offset + size_t(arraySize) * ElementBytes(kind), true);
+    if (GetPropertyCount() > kIndexedPropertyCount)
+        IndexProperty(kind, position);
     return position;
 }
 
@@ -586,6 +639,7 @@ void ShaderPropertySheet::SetFromFlattened(const void* block, size_t size)
     m_NameIds.assign_external(names, names + count);
     m_Descriptors.assign_external(descriptors, descriptors + count);
     m_ValueBytes.assign_external(values, values + (size - kFlattenedHeaderBytes - kFlattenedHashBytes - 8 * count));
+    RebuildIndex();
 }
 
 DynamicPropertySheet::Slot DynamicPropertySheet::AddOrFind(FastPropertyName name, int32_t kind, uint32_t byteLength,
@@ -659,6 +713,7 @@ void DynamicPropertySheet::CommitPending()
     for (int32_t k = 0; k < kShaderPropKindCount; ++k)
         m_TypeBounds[k + 1] += shift[k] + (k < kMergedKinds ? added[k] : 0);
     m_Pending.clear();
+    RebuildIndex();
 }
 
 ShaderPassContext::ShaderPassContext(const ShaderPassContext& other)

@@ -103,6 +103,9 @@ class ShaderPropertySheet
     static constexpr uint32_t kCompanionBit = 1u << 31;
     static constexpr int32_t kMaxArraySize = 1023;
     static constexpr uint32_t kHashSeed = 0x8F37154Bu;
+    // Sheets of more properties than this keep an index of them by kind and name; a search of
+    // fewer is as quick as a probe.
+    static constexpr int32_t kIndexedPropertyCount = 8;
 
     explicit ShaderPropertySheet(MemLabelId label = MemLabelId(kMemShader));
     ShaderPropertySheet(MemLabelId label, const ShaderPropertySheet& source);
@@ -194,6 +197,11 @@ class ShaderPropertySheet
             m_Names = sheet->m_NameIds.data();
             m_Descriptors = sheet->m_Descriptors.data();
             m_Values = sheet->m_ValueBytes.data();
+            if (!sheet->m_Index.empty())
+            {
+                m_Index = sheet->m_Index.data();
+                m_IndexMask = static_cast<uint32_t>(sheet->m_Index.size() - 1);
+            }
             std::memcpy(m_Bounds, sheet->m_TypeBounds, sizeof(m_Bounds));
         }
         // The sheet's FindProperty with a hint.
@@ -203,6 +211,18 @@ class ShaderPropertySheet
             const int32_t end = m_Bounds[kind + 1];
             if (hint >= begin && hint < end && m_Names[hint] == name.index)
                 return hint;
+            if (m_Index != nullptr)
+            {
+                for (uint32_t cell = IndexCellOf(kind, name.index) & m_IndexMask;; cell = (cell + 1) & m_IndexMask)
+                {
+                    const uint32_t entry = m_Index[cell];
+                    if (entry == kFreeIndexCell)
+                        return -1;
+                    const int32_t at = begin + static_cast<int32_t>(entry & kIndexPositionMask);
+                    if ((entry >> kIndexKindShift) == static_cast<uint32_t>(kind) && m_Names[at] == name.index)
+                        return at;
+                }
+            }
             for (int32_t i = begin; i < end; ++i)
             {
                 if (m_Names[i] == name.index)
@@ -220,6 +240,8 @@ class ShaderPropertySheet
         const int32_t* m_Names = nullptr;
         const uint32_t* m_Descriptors = nullptr;
         const uint8_t* m_Values = nullptr;
+        const uint32_t* m_Index = nullptr;
+        uint32_t m_IndexMask = 0;
         int32_t m_Bounds[kShaderPropKindCount + 1] = {};
     };
     int32_t FindFloat(FastPropertyName name) const { return FindProperty(kShaderPropFloat, name); }
@@ -290,6 +312,23 @@ class ShaderPropertySheet
     void SetFromFlattened(const void* block, size_t size);
 
   protected:
+    // An index cell holds the kind above kIndexKindShift and the property's position within its
+    // kind's range below: adding properties of other kinds leaves it as it is.
+    static constexpr uint32_t kFreeIndexCell = 0xFFFFFFFFu;
+    static constexpr int kIndexKindShift = 28;
+    static constexpr uint32_t kIndexPositionMask = (1u << kIndexKindShift) - 1;
+    static uint32_t IndexCellOf(int32_t kind, int32_t nameId)
+    {
+        return (static_cast<uint32_t>(nameId) + static_cast<uint32_t>(kind) * 0x632BE5ABu) * 0x9E3779B1u;
+    }
+    // Files the property at `index` in the index (a name already filed in its kind keeps its first
+    // position), growing the index to twice the property count; builds it once the sheet passes
+    // kIndexedPropertyCount.
+    void IndexProperty(int32_t kind, int32_t index);
+    // The index of every property again, or none for a sheet of kIndexedPropertyCount or fewer.
+    void RebuildIndex();
+    void InsertIntoIndex(int32_t kind, int32_t position);
+
     // Inserts a new property at the end of its kind's range; -1 when its values would start past
     // the descriptor's offset reach.
     int32_t AddNewProperty(FastPropertyName name, int32_t kind, int32_t arraySize);
@@ -319,6 +358,8 @@ class ShaderPropertySheet
     dynamic_array<int32_t> m_NameIds;
     dynamic_array<uint32_t> m_Descriptors;
     dynamic_array<uint8_t, 4> m_ValueBytes;
+    // Open addressing over a power-of-two cell count; empty below the indexed count.
+    dynamic_array<uint32_t> m_Index;
     uint32_t m_ContentHash = 0;
     uint32_t m_LayoutHash = 0;
     uint64_t m_SheetId;

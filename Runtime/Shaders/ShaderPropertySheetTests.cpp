@@ -154,6 +154,92 @@ TEST_F(ShaderPropertySheetTest, AHintedLookUpFindsWhatTheSearchFindsWhateverTheH
     }
 }
 
+// The first index of the name in the kind's range, by walking the names.
+int32_t SearchedIndex(const ShaderPropertySheet& sheet, int32_t kind, FastPropertyName name)
+{
+    for (int32_t i = sheet.GetTypeBound(kind); i < sheet.GetTypeBound(kind + 1); ++i)
+    {
+        if (sheet.GetNameId(i) == name.index)
+            return i;
+    }
+    return -1;
+}
+
+void ExpectLookUpsMatchTheWalk(const ShaderPropertySheet& sheet, const std::vector<FastPropertyName>& names,
+                               const std::string& step)
+{
+    const ShaderPropertySheet::ReadView view(&sheet);
+    for (int32_t kind = 0; kind < kShaderPropKindCount; ++kind)
+    {
+        for (const FastPropertyName name : names)
+        {
+            const int32_t expected = SearchedIndex(sheet, kind, name);
+            EXPECT_EQ(sheet.FindProperty(kind, name), expected) << step << ", kind " << kind << ", " << name.GetName();
+            EXPECT_EQ(view.FindProperty(kind, name, expected >= 0 ? expected + 1 : 0), expected)
+                << step << ", kind " << kind << ", " << name.GetName();
+        }
+    }
+}
+
+TEST_F(ShaderPropertySheetTest, LookUpsOfLargeSheetsFindWhatAWalkFinds)
+{
+    // Properties of every kind added in turns, so that each kind's range keeps moving while it
+    // grows; one name in several kinds, a second copy of a name, copies, a flattened image, merged
+    // pending entries and a cleared sheet refilled.
+    std::vector<FastPropertyName> names;
+    for (int32_t i = 0; i < 48; ++i)
+        names.push_back(FastPropertyName(("_Many" + std::to_string(i)).c_str()));
+    ShaderPropertySheet sheet;
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        const FastPropertyName name = names[size_t(i)];
+        switch (i % 5)
+        {
+        case 0: sheet.SetFloat(name, float(i)); break;
+        case 1: sheet.SetVector(name, Vector4f(float(i), 0, 0, 0)); break;
+        case 2: sheet.SetMatrix(name, Matrix4x4f()); break;
+        case 3: sheet.SetTextureWithID(name, i, 2); break;
+        default: sheet.SetBuffer(name, i); break;
+        }
+        sheet.SetFloat(names[0], float(i));
+        sheet.SetVector(names[3], Vector4f(1, 1, 1, 1));
+        if (i == 7 || i == 8 || i == 9 || i == 20 || i == 39)
+            ExpectLookUpsMatchTheWalk(sheet, names, "after adding " + std::to_string(i));
+    }
+    sheet.SetFloat(names[5], 1.0f, kShaderPropertyNew);
+    sheet.SetFloat(names[5], 2.0f, kShaderPropertyNew);
+    EXPECT_EQ(sheet.GetFloat(sheet.FindFloat(names[5])), 5.0f);
+    ExpectLookUpsMatchTheWalk(sheet, names, "with a second copy");
+
+    ShaderPropertySheet copy(MemLabelId(kMemTempAlloc), sheet);
+    ExpectLookUpsMatchTheWalk(copy, names, "copied");
+    ShaderPropertySheet assigned;
+    assigned.SetVector(names[47], Vector4f(1, 1, 1, 1));
+    assigned = sheet;
+    ExpectLookUpsMatchTheWalk(assigned, names, "assigned");
+
+    std::vector<uint8_t> block(sheet.GetFlattenedSize());
+    sheet.Flatten(block.data());
+    ShaderPropertySheet image;
+    image.SetFromFlattened(block.data(), block.size());
+    ExpectLookUpsMatchTheWalk(image, names, "flattened");
+
+    DynamicPropertySheet dynamic;
+    for (int32_t i = 0; i < 12; ++i)
+    {
+        dynamic.SetVector(names[size_t(i)], Vector4f(1, 1, 1, 1));
+        dynamic.AddOrFind(names[size_t(20 + i)], i % 3, ShaderPropertySheet::ElementBytes(i % 3), 0);
+    }
+    dynamic.CommitPending();
+    ExpectLookUpsMatchTheWalk(dynamic, names, "merged");
+
+    sheet.Clear(true);
+    ExpectLookUpsMatchTheWalk(sheet, names, "cleared");
+    for (int32_t i = 0; i < 12; ++i)
+        sheet.SetVector(names[size_t(47 - i)], Vector4f(1, 1, 1, 1));
+    ExpectLookUpsMatchTheWalk(sheet, names, "refilled");
+}
+
 TEST_F(ShaderPropertySheetTest, ColorMarkedValuesAreStoredLinearInLinearSpaceAndTheMarkSticks)
 {
     SetActiveColorSpace(kLinearColorSpace);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -77,6 +78,34 @@ void CollectFromHierarchy(TransformHierarchy& h, uint64_t mask, CollectionRecord
     }
 }
 
+// Queued hierarchies are separate blocks: a walk over the queue fetches a hierarchy's record
+// kRecordLookAhead items ahead and, once that has arrived, the root slot's entries of the arrays
+// it names kSlotLookAhead items ahead, so that the loads overlap instead of queueing. The helpers
+// are always inlined: a separate copy reads as free of side effects to the compiler, which then
+// drops the calls.
+constexpr uint32_t kRecordLookAhead = 16;
+constexpr uint32_t kSlotLookAhead = 8;
+
+[[gnu::always_inline]] inline void PrefetchRecord(TransformHierarchy* const* queue, uint32_t at, uint32_t count)
+{
+    if (at >= count)
+        return;
+    const char* record = reinterpret_cast<const char*>(queue[at]);
+    __builtin_prefetch(record, 1);
+    __builtin_prefetch(record + offsetof(TransformHierarchy, combinedChangeMask), 1);
+    __builtin_prefetch(record + offsetof(TransformHierarchy, nextIndex));
+}
+
+[[gnu::always_inline]] inline void PrefetchRootSlot(TransformHierarchy* const* queue, uint32_t at, uint32_t count)
+{
+    if (at >= count)
+        return;
+    const TransformHierarchy& h = *queue[at];
+    __builtin_prefetch(&h.subtreeSize[0]);
+    __builtin_prefetch(&h.changeMask[0], 1);
+    __builtin_prefetch(&h.nextIndex[0]);
+}
+
 void CollectionJob(void* userData)
 {
     const CollectionJobData& job = *static_cast<CollectionJobData*>(userData);
@@ -86,8 +115,15 @@ void CollectionJob(void* userData)
     uint64_t bits[TransformChangeDispatch::kCollectBatchSize];
     uint32_t batched = 0;
     uint32_t kept = 0;
+    TransformHierarchy* const* queue = record.queue + range.start;
+    for (uint32_t i = 0; i < kRecordLookAhead; ++i)
+        PrefetchRecord(queue, i, range.count);
+    for (uint32_t i = 0; i < kSlotLookAhead; ++i)
+        PrefetchRootSlot(queue, i, range.count);
     for (uint32_t i = 0; i < range.count; ++i)
     {
+        PrefetchRecord(queue, i + kRecordLookAhead, range.count);
+        PrefetchRootSlot(queue, i + kSlotLookAhead, range.count);
         TransformHierarchy& h = *record.queue[range.start + i];
         uint64_t remaining = h.combinedChangeMask & ~record.hasChangedMask;
         if ((remaining & record.mask) != 0)
@@ -373,17 +409,26 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(uint64_t mask, Col
     // The automatic split for the workers of the queue the jobs run on, with no more jobs than
     // there are runs of kMinTransformsPerJob transforms: smaller jobs cost more to wake a worker
     // for than they save.
-    // One walk over the queue counts the transforms and finds whether any hierarchy waits on a
-    // job; in the common case of none, the per-job fence walks below are skipped.
-    uint64_t transformCount = 0;
+    // One walk over the queue counts the transforms' slots and finds whether any hierarchy waits
+    // on a job; in the common case of none, the per-job fence walks below are skipped. Both lie
+    // at the start of the record, fetched a few hierarchies ahead; the slots bound the transforms,
+    // whose count would cost a second fetch per hierarchy.
+    uint64_t slotCount = 0;
     bool anyFence = false;
-    for (const TransformHierarchy* hierarchy : m_ChangedHierarchies)
+    TransformHierarchy* const* queue = m_ChangedHierarchies.data();
+    const uint32_t queuedCount = uint32_t(queued);
+    for (uint32_t i = 0; i < kRecordLookAhead && i < queuedCount; ++i)
+        __builtin_prefetch(queue[i]);
+    for (uint32_t i = 0; i < queuedCount; ++i)
     {
-        transformCount += hierarchy->subtreeSize[0];
+        if (i + kRecordLookAhead < queuedCount)
+            __builtin_prefetch(queue[i + kRecordLookAhead]);
+        const TransformHierarchy* hierarchy = queue[i];
+        slotCount += hierarchy->capacity;
         anyFence |= !hierarchy->fence.IsEmpty();
     }
     const int32_t workers = m_JobQueue != nullptr ? m_JobQueue->GetWorkerCount() : GetJobWorkerCount();
-    const int32_t worthwhile = int32_t(std::min<uint64_t>(kMaxJobsPerSplit, transformCount / kMinTransformsPerJob + 1));
+    const int32_t worthwhile = int32_t(std::min<uint64_t>(kMaxJobsPerSplit, slotCount / kMinTransformsPerJob + 1));
     JobRange split[kMaxJobsPerSplit];
     const int32_t jobCount =
         SplitIntoJobRanges(split, int32_t(queued), std::min(ComputeJobCount(int32_t(queued), 1, workers), worthwhile));

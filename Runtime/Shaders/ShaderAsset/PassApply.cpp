@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/ShaderCompilerExtensions.h"
 #include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderAsset/RenderStateOverride.h"
@@ -77,6 +78,43 @@ void BindVariants(GfxDevice& device, SubProgram* const variants[kPassStageCount]
     else
         device.SetShadersMainThread(programs, parameters, buffers);
 }
+// The state's variant choice, through the kept choice when there is one: a choice that
+// succeeded is kept and reused while the keywords and the epoch stay. Compiler extensions decide
+// some choices themselves, so none is kept while one is registered.
+void ChooseKeptVariants(Shader* shader, const ShaderPassContext& context, PassValueArrays* kept, PassState& state,
+                        SubProgram* variants[kPassStageCount])
+{
+    const bool keepable = kept != nullptr && GetExtensionProgramList().empty();
+    const uint64_t epoch = GetVariantChoiceEpoch();
+    if (keepable && kept->choice.epoch == epoch && kept->choice.keywords == context.keywords)
+    {
+        for (int32_t stage = 0; stage < kPassStageCount; ++stage)
+            variants[stage] = kept->choice.variants[stage];
+        return;
+    }
+    if (!state.ChooseVariants(shader, context, variants) || !keepable)
+        return;
+    // The epoch read before the choice: one that changed any program is not reused.
+    kept->choice.keywords = context.keywords;
+    kept->choice.epoch = epoch;
+    for (int32_t stage = 0; stage < kPassStageCount; ++stage)
+        kept->choice.variants[stage] = variants[stage];
+}
+
+// The state's entry of the key, through the one kept for the last key (only an entry of that
+// very key is kept: the fallback to entry 0 changes once the key's entry is added).
+const StateCacheEntry* FindKeptStateEntry(const PassState& state, int32_t key, PassValueArrays* kept)
+{
+    if (kept != nullptr && kept->states != nullptr && kept->stateKey == key)
+        return kept->states;
+    const StateCacheEntry* found = state.FindStateEntry(key);
+    if (kept != nullptr && found != nullptr && found->key == key)
+    {
+        kept->stateKey = key;
+        kept->states = found;
+    }
+    return found;
+}
 } // namespace
 
 void SetGrabPassFunction(GrabPassFunction function) { g_GrabPass = function; }
@@ -96,21 +134,24 @@ int32_t Pass::ApplyPass(int32_t stateKey, const ShaderPropertySheet* material, c
         ClearVariants(outVariants);
         return -1;
     }
+    // The pass keeps the main thread's value arrays and choices between applications.
+    PassValueArrays* kept = nullptr;
+    if (CurrentThread::IsMainThread())
+    {
+        if (m_MainThreadValues == nullptr)
+            m_MainThreadValues = std::make_unique<PassValueArrays>();
+        kept = m_MainThreadValues.get();
+    }
     SubProgram* variants[kPassStageCount] = {};
-    m_State.ChooseVariants(shader, context, variants);
+    ChooseKeptVariants(shader, context, kept, m_State, variants);
     if (outVariants != nullptr)
     {
         for (int32_t stage = 0; stage < kPassStageCount; ++stage)
             outVariants[stage] = variants[stage];
     }
     const ShaderPropertySheet* global = &context.properties;
-    if (CurrentThread::IsMainThread())
-    {
-        // The pass keeps the main thread's value arrays between applications.
-        if (m_MainThreadValues == nullptr)
-            m_MainThreadValues = std::make_unique<PassValueArrays>();
-        BindVariants(device, variants, material, global, *m_MainThreadValues);
-    }
+    if (kept != nullptr)
+        BindVariants(device, variants, material, global, *kept);
     else
     {
         PassValueArrays local;
@@ -128,7 +169,7 @@ int32_t Pass::ApplyPass(int32_t stateKey, const ShaderPropertySheet* material, c
     }
     else
     {
-        states = m_State.FindStateEntry(stateKey);
+        states = FindKeptStateEntry(m_State, stateKey, kept);
         if (states == nullptr)
         {
             m_State.BuildDeviceStates(device, material, global, built);

@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
@@ -149,5 +150,43 @@ TEST_F(PassApplyTest, ValuesAreKeptOnlyWhileTheyDependOnTheSheetsAlone)
     material.SetTextureWithID(Name("_ApplyTex"), 12, 2);
     ApplyAndExpectFresh(&material, context, "material texture");
     EXPECT_TRUE(VertexValuesKept());
+}
+
+TEST(PassApplyChoice, AChoiceFollowsTheKeywordsAndLeavesRemovedVariants)
+{
+    ScopedMainRecordingDevice device;
+    SerializedPass parsed = NormalPass("P", nullptr);
+    parsed.programs[kProgramStageVertex].m_SubPrograms.push_back(Variant({"CHOICE_A"}, 0, "vertex a"));
+    parsed.programs[kProgramStageFragment].m_SubPrograms.push_back(Variant({"CHOICE_A"}, 0, "fragment a"));
+    Shader* shader = BuildShader(ShaderOf("Test/PassApplyChoice", {SubShaderOf({parsed})}));
+    Qarn::Pass& pass = *shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[0];
+    ShaderKeywordSet withA;
+    withA.Enable(ShaderKeywords::GetOrCreateIndex("CHOICE_A"));
+    ShaderPassContext plain;
+    ShaderPassContext keyed;
+    keyed.keywords = withA;
+    const auto expectKeywords =
+        [&](const ShaderPassContext& context, const ShaderKeywordSet& expected, const char* what)
+    {
+        Qarn::SubProgram* variants[Qarn::kPassStageCount] = {};
+        pass.ApplyPass(0, nullptr, context, shader, 0, variants);
+        for (int32_t stage : {kShaderVertex, kShaderFragment})
+        {
+            ASSERT_NE(variants[stage], nullptr) << what;
+            EXPECT_EQ(variants[stage]->GetKeywords(), expected) << what << ", stage " << stage;
+        }
+    };
+    for (int32_t round = 0; round < 2; ++round)
+    {
+        expectKeywords(plain, ShaderKeywordSet(), "plain");
+        expectKeywords(keyed, withA, "keyed");
+    }
+
+    // Variants removed after the choice was made are not chosen again (nor read: they are gone).
+    for (int32_t stage : {kShaderVertex, kShaderFragment})
+        pass.m_State.GetProgram(stage)->RemoveVariantsWithKeywordSets({withA});
+    expectKeywords(keyed, ShaderKeywordSet(), "after the removal");
+
+    DestroyShader(shader);
 }
 } // namespace

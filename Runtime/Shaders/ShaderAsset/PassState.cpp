@@ -49,7 +49,13 @@ bool IsDefaultStencilOp(const ShaderFloatValue (&op)[kStencilValueCount])
     return op[kStencilComparison].IsConstant(8.0f) && op[kStencilPass].IsConstant(0.0f) &&
            op[kStencilFail].IsConstant(0.0f) && op[kStencilDepthFail].IsConstant(0.0f);
 }
+
+std::atomic<uint64_t> g_VariantChoiceEpoch{1};
 } // namespace
+
+uint64_t GetVariantChoiceEpoch() { return g_VariantChoiceEpoch.load(std::memory_order_acquire); }
+
+void AdvanceVariantChoiceEpoch() { g_VariantChoiceEpoch.fetch_add(1, std::memory_order_acq_rel); }
 
 float ShaderFloatValue::Resolve(const ShaderPropertySheet* material, const ShaderPropertySheet* global) const
 {
@@ -246,6 +252,7 @@ std::vector<ShaderKeywordSet> PassState::GetUnsupportedKeywordSets()
 
 void PassState::SetProgram(int32_t stage, Program* program)
 {
+    AdvanceVariantChoiceEpoch();
     if (program == nullptr || !program->HasUsableVariants())
     {
         m_HasUnusableProgram = true;

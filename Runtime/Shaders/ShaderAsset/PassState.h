@@ -66,6 +66,11 @@ enum StencilValueIndex : int32_t
 
 inline constexpr int32_t kPassStageCount = 6;
 
+// Moves whenever a program's variants or cached answers, or a pass's programs, change: a variant
+// choice kept from an earlier epoch may no longer be the answer. Any thread.
+uint64_t GetVariantChoiceEpoch();
+void AdvanceVariantChoiceEpoch();
+
 class PassState
 {
   public:

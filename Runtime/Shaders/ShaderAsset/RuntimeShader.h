@@ -30,9 +30,22 @@ enum PassType : int32_t
 
 inline constexpr int32_t kRenderPathCount = 6;
 
-// The value arrays a pass application fills, one per stage.
+// The value arrays a pass application fills, one per stage, and what the main thread's
+// applications keep between calls.
 struct PassValueArrays
 {
+    // The last variant choice: the same keywords in the same epoch choose the same variants.
+    struct Choice
+    {
+        ShaderKeywordSet keywords;
+        uint64_t epoch = 0;
+        SubProgram* variants[kPassStageCount] = {};
+    };
+    Choice choice;
+    // The entry found for the last state key; entries stay where they are once added.
+    int32_t stateKey = 0;
+    const StateCacheEntry* states = nullptr;
+
     dynamic_array<uint8_t> values[kPassStageCount] = {
         dynamic_array<uint8_t>(MemLabelId(kMemShader)), dynamic_array<uint8_t>(MemLabelId(kMemShader)),
         dynamic_array<uint8_t>(MemLabelId(kMemShader)), dynamic_array<uint8_t>(MemLabelId(kMemShader)),

@@ -122,12 +122,13 @@ MeshRenderer* CheckedRenderer(const FoundRenderer& found)
 // Hierarchies, the filed-renderer table and renderers are separate memory: each transform's slot
 // (its pointer and entry) is fetched well ahead, then its filed entry (or, without one, the
 // transform and its table bucket), then the renderer a few items before its update, so the loads
-// overlap instead of queueing.
+// overlap instead of queueing. The prefetch helpers are always inlined: a separate copy reads as
+// free of side effects to the compiler, which then drops the calls.
 constexpr uint32_t kSlotLookAhead = 16;
 constexpr uint32_t kTransformLookAhead = 8;
 constexpr uint32_t kRendererLookAhead = 4;
 
-void PrefetchTransformSlot(const TransformAccess* accesses, uint32_t at, uint32_t count)
+[[gnu::always_inline]] inline void PrefetchTransformSlot(const TransformAccess* accesses, uint32_t at, uint32_t count)
 {
     if (at >= count)
         return;
@@ -135,7 +136,8 @@ void PrefetchTransformSlot(const TransformAccess* accesses, uint32_t at, uint32_
     __builtin_prefetch(&accesses[at].hierarchy->rendererEntry[accesses[at].index]);
 }
 
-void PrefetchTransform(const TransformAccess* accesses, uint32_t at, uint32_t count, const RendererUpdateJobData& data)
+[[gnu::always_inline]] inline void PrefetchTransform(const TransformAccess* accesses, uint32_t at, uint32_t count,
+                                                     const RendererUpdateJobData& data)
 {
     if (at >= count)
         return;

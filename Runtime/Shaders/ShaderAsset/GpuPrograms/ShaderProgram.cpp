@@ -180,8 +180,15 @@ void Program::Release()
 
 size_t Program::GetCachedAnswerCount() const { return m_VariantCache->table.size(); }
 
+void Program::SetGpuProgramID(int32_t id)
+{
+    AdvanceVariantChoiceEpoch();
+    m_GpuProgramID = id;
+}
+
 void Program::AddVariant(std::unique_ptr<SubProgram> variant)
 {
+    AdvanceVariantChoiceEpoch();
     m_HasVariants = true;
     if (!variant->WasCreationTried() || variant->IsGpuProgramSupported() || IsNullDevice())
     {
@@ -220,6 +227,7 @@ SubProgram* Program::FindBestVariant(const ShaderKeywordSet& requested)
 
 void Program::AddUnsupportedKeywordSet(const ShaderKeywordSet& set)
 {
+    AdvanceVariantChoiceEpoch();
     ReadWriteSpinLock::AutoWriteLock lock(m_UnsupportedLock);
     if (!IsUnsupportedLocked(set))
         m_UnsupportedKeywordSets.push_back(set);
@@ -282,6 +290,7 @@ SubProgram* Program::FindVariant(const ShaderKeywordSet& requested, ShaderKeywor
     }
     if (cache.hasLast && cache.lastRequested == requested)
         cache.hasLast = false;
+    AdvanceVariantChoiceEpoch();
     table[requested] = variant;
     return variant;
 }
@@ -292,6 +301,7 @@ void Program::RemoveVariantsWithKeywordSets(const std::vector<ShaderKeywordSet>&
     // program.
     const bool parallel = IsInParallelRenderJob();
     const VariantLock lock(m_VariantMutex, parallel);
+    AdvanceVariantChoiceEpoch();
     m_VariantCache = std::make_unique<VariantCache>();
     for (const ShaderKeywordSet& set : sets)
     {

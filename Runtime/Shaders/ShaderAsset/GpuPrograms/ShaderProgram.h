@@ -98,7 +98,7 @@ class Program
 
     int32_t GetStage() const { return m_Stage; }
     int32_t GetGpuProgramID() const { return m_GpuProgramID; }
-    void SetGpuProgramID(int32_t id) { m_GpuProgramID = id; }
+    void SetGpuProgramID(int32_t id);
     bool HasShadowVariants() const { return m_HasShadowVariants; }
     size_t GetVariantCount() const { return m_Variants.size(); }
     SubProgram* GetVariant(size_t index) const { return m_Variants[index].get(); }
