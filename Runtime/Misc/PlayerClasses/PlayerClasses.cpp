@@ -34,6 +34,7 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/LegacyNetworking/NetworkManager.h"
+#include "Runtime/LegacyNetworking/NetworkView.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
@@ -183,6 +184,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     // The assets scripts load by path (Resources.Load).
     RegisterResourceManagerClass(registry);
     RegisterNetworkManagerClass(registry);
+    RegisterNetworkViewClass(registry);
     // Its graphics start-up makes the built-in textures.
     RegisterRenderSettingsClass(registry);
     SetRenderSettingsSpotCookieLookup({&RegisteredSpotCookie, &SpotCookieResource});
