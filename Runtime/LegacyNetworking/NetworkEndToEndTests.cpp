@@ -6,6 +6,7 @@
 // and ends on what it saw, never on time.
 #include "Managed/EngineApi/core/CoreModuleNetworking.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
+#include "Modules/Physics/PhysicsDataFolderLoopEnvironment.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -143,23 +144,8 @@ void RegisterClasses(TypeRegistry& registry)
     RegisterNetworkViewClass(registry);
 }
 
-class NetworkEnvironment : public DataFolderLoopObjectModel
-{
-  public:
-    NetworkEnvironment() : DataFolderLoopObjectModel(&RegisterClasses) {}
-    void SetUp() override
-    {
-        DataFolderLoopObjectModel::SetUp();
-        InitializeManagerContext();
-        InitializePhysicsModule();
-    }
-    void TearDown() override
-    {
-        CleanupPhysicsModule();
-        DataFolderLoopObjectModel::TearDown();
-    }
-};
-testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new NetworkEnvironment);
+testing::Environment* const g_Environment =
+    testing::AddGlobalTestEnvironment(new PhysicsDataFolderLoopEnvironment(&RegisterClasses));
 
 template <typename T> T* FindFirst()
 {
