@@ -21,6 +21,13 @@ enum MessageIdentifier : uint8_t
     ID_MODIFIED_PACKET = 26,
     ID_TIMESTAMP = 27,
     ID_PONG = 28,
+    // The table service (LightweightDatabaseClient): requests, then the server's answers.
+    ID_DATABASE_QUERY_REQUEST = 75,
+    ID_DATABASE_UPDATE_ROW = 76,
+    ID_DATABASE_REMOVE_ROW = 77,
+    ID_DATABASE_QUERY_REPLY = 78,
+    ID_DATABASE_UNKNOWN_TABLE = 79,
+    ID_DATABASE_INCORRECT_PASSWORD = 80,
     // The relay header of a message the proxy delivers to the address that follows.
     ID_RELAY_TO_ADDRESS = 134,
 };

@@ -401,7 +401,7 @@ TEST_F(NetworkEndToEndTest, ARigidBodysStateTravelsThroughThePhysicsModule)
 class EventLog
 {
   public:
-    explicit EventLog(NetworkManager& manager)
+    explicit EventLog(NetworkManager& manager) : m_Manager(manager)
     {
         manager.SetScriptMessageSender(
             [this](const MessageIdentifier& message, const int32_t* parameter)
@@ -410,6 +410,11 @@ class EventLog
                                    (parameter ? " " + std::to_string(*parameter) : std::string()));
             });
     }
+    // The manager outlives the log: its later events go to the scripts again.
+    ~EventLog() { m_Manager.SetScriptMessageSender({}); }
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+
     bool Has(const std::string& event) const
     {
         for (const std::string& seen : m_Events)
@@ -426,6 +431,7 @@ class EventLog
     }
 
   private:
+    NetworkManager& m_Manager;
     std::vector<std::string> m_Events;
 };
 

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/LegacyNetworking/MasterServerInterface.h"
 #include "Runtime/LegacyNetworking/NetworkView.h"
 #include "Runtime/LegacyNetworking/PingTime.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
@@ -175,13 +176,10 @@ void NetworkManager::NetworkErrorLog(const char* format, ...) const
     va_end(arguments);
 }
 
-void NetworkManager::SendToScripts(const MessageIdentifier& message, const int32_t* parameter)
+bool IsNetworkAddressSet(SystemAddress address) { return IsSet(address); }
+
+void SendIntMessageToEveryone(const MessageIdentifier& message, const int32_t* parameter)
 {
-    if (m_SendToScripts)
-    {
-        m_SendToScripts(message, parameter);
-        return;
-    }
     MessageData data;
     if (parameter)
     {
@@ -189,6 +187,29 @@ void NetworkManager::SendToScripts(const MessageIdentifier& message, const int32
         data.data = *parameter;
     }
     SendMessageToEveryone(message, data);
+}
+
+void NetworkManager::SendToScripts(const MessageIdentifier& message, const int32_t* parameter)
+{
+    if (m_SendToScripts)
+        m_SendToScripts(message, parameter);
+    else
+        SendIntMessageToEveryone(message, parameter);
+}
+
+void NetworkManager::SetFacilitatorAddress(SystemAddress address)
+{
+    const bool connected = IsSet(m_FacilitatorAddress) &&
+                           !(m_Peer->GetExternalID(m_FacilitatorAddress) == RakNet::UNASSIGNED_SYSTEM_ADDRESS);
+    if (IsSet(m_FacilitatorAddress))
+        m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, RakNet::LOW_PRIORITY);
+    m_OldFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (!connected)
+        return;
+    const EngineString host = AddressText(address, false);
+    if (!m_Peer->Connect(host.c_str(), address.port, nullptr, 0))
+        ErrorString("Internal problem connecting to new facilitator address");
 }
 
 void NetworkManager::FailedToConnect(int32_t error) { SendToScripts(kOnFailedToConnect, error); }
@@ -250,6 +271,11 @@ int32_t NetworkManager::ConnectToServer(const char* host, uint16_t port, const c
 
 void NetworkManager::Disconnect(uint32_t blockDuration, bool resetSecurity)
 {
+    if (auto* masterServer = dynamic_cast<MasterServerInterface*>(GetManagerFromContext(kMasterServerInterface)))
+    {
+        masterServer->UnregisterHost();
+        masterServer->ShutdownQueryPeer(200);
+    }
     m_Peer->Shutdown(blockDuration, 0, RakNet::LOW_PRIORITY);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendToScripts(kOnDisconnectedFromServer, RakNet::ID_DISCONNECTION_NOTIFICATION);
@@ -342,6 +368,7 @@ void NetworkManager::ShutdownNetworking()
     m_FacilitatorAddress = SystemAddress{0, 50005};
     m_ConnectionTesterAddress = SystemAddress{0, 10737};
     m_ConnTesterStatus = -1;
+    m_HostRegistrationCount = 0;
     CompleteFence(m_PingFence);
     m_ProxyAddress = SystemAddress{0, 10746};
     m_UseProxy = false;
@@ -390,7 +417,11 @@ void NetworkManager::DispatchPacket(RakNet::Packet& packet)
     uint8_t id = packet.length > 0 ? packet.data[0] : 0;
     if (id == RakNet::ID_TIMESTAMP)
         id = packet.length >= 10 ? packet.data[9] : static_cast<uint8_t>(RakNet::ID_TIMESTAMP);
-    if (packet.length > 0)
+    auto* masterServer = dynamic_cast<MasterServerInterface*>(GetManagerFromContext(kMasterServerInterface));
+    if (masterServer && IsSet(masterServer->m_MasterServerAddress) &&
+        packet.systemAddress == masterServer->m_MasterServerAddress)
+        masterServer->ProcessPacket(packet);
+    else if (packet.length > 0)
         ProcessPacket(id);
     m_Packet = previous;
 }

@@ -122,6 +122,9 @@ class NetworkManager : public GlobalGameManager
     // Queues a ping (taking a reference); the update runs one at a time, in queue order, as a job.
     void QueuePing(PingTime& ping);
     size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+    // Closes the connection to the current facilitator, which becomes the previous one, and
+    // connects to the new one when the peer was still connected to the previous.
+    void SetFacilitatorAddress(RakNet::SystemAddress address);
     // A client asks the server for one more batch of view ids.
     bool RequestViewIDBatch();
 
@@ -220,6 +223,8 @@ class NetworkManager : public GlobalGameManager
     uint16_t m_RelayPort = 0;
     EngineString m_ProxyPassword;
     bool m_NatPunchthroughAttached = false;
+    // The player limit less one that the master-server interface registers.
+    int32_t m_HostRegistrationCount = 0;
     int32_t m_ConnTesterStatus = -1;
     int32_t m_MinimumAllocatableViewIDs = 100;
 
@@ -277,3 +282,8 @@ class NetworkManager : public GlobalGameManager
 };
 
 void RegisterNetworkManagerClass(TypeRegistry& registry);
+
+// IPv4 0 and the unassigned address are unset.
+bool IsNetworkAddressSet(RakNet::SystemAddress address);
+// The message to every active game object, with the int parameter when one is given.
+void SendIntMessageToEveryone(const MessageIdentifier& message, const int32_t* parameter);

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/LegacyNetworking/MasterServerInterface.h"
 #include "Runtime/LegacyNetworking/NetworkView.h"
 #include "Runtime/LegacyNetworking/PingTime.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
@@ -37,6 +38,7 @@ class NetworkObjectModel : public testing::Environment
             [](TypeRegistry& registry)
             {
                 RegisterNetworkManagerClass(registry);
+                RegisterMasterServerInterfaceClass(registry);
                 RegisterNetworkViewClass(registry);
                 REGISTER_CLASS(InputManager);
             });
