@@ -16,9 +16,11 @@ constexpr size_t kMinimumCellBits = 8;
 constexpr size_t kMinimumColumnBits = 16 + 8;
 constexpr size_t kMinimumRowBits = 32;
 
-bool ReadLengthPrefixed(BitStream& stream, std::vector<uint8_t>& bytes)
+// A length of that type, then as many bytes; a length beyond the bits left fails and leaves the
+// stream where it was.
+template <typename Length, typename Bytes> bool ReadSized(BitStream& stream, Bytes& bytes)
 {
-    uint32_t length = 0;
+    Length length = 0;
     const size_t start = stream.GetReadOffset();
     if (!stream.Read(length) || length > stream.GetNumberOfUnreadBits() / 8)
     {
@@ -49,18 +51,7 @@ void WriteDatabaseString(BitStream& stream, std::string_view text)
     stream.WriteBytes(text.data(), length);
 }
 
-bool ReadDatabaseString(BitStream& stream, std::string& text)
-{
-    uint16_t length = 0;
-    const size_t start = stream.GetReadOffset();
-    if (!stream.Read(length) || length > stream.GetNumberOfUnreadBits() / 8)
-    {
-        stream.SetReadOffset(start);
-        return false;
-    }
-    text.resize(length);
-    return length == 0 || stream.ReadBytes(text.data(), length);
-}
+bool ReadDatabaseString(BitStream& stream, std::string& text) { return ReadSized<uint16_t>(stream, text); }
 
 void DatabaseCell::Set(double value)
 {
@@ -123,7 +114,7 @@ bool DatabaseCell::Read(BitStream& stream)
     case kText:
     case kBytes:
         cell.type = static_cast<Type>(kind);
-        ok = ReadLengthPrefixed(stream, cell.bytes);
+        ok = ReadSized<uint32_t>(stream, cell.bytes);
         break;
     case kEmpty: break;
     default: ok = false;

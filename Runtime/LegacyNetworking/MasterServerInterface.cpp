@@ -3,7 +3,6 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/LegacyNetworking/NetworkManager.h"
-#include "Runtime/Primitives/LogMode.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -62,12 +61,6 @@ size_t HostInterfaceAddresses(char (*addresses)[MasterServerInterface::kAddressS
 }
 
 MasterServerInterface::InterfaceAddressSource g_InterfaceAddresses = &HostInterfaceAddresses;
-
-void PostMasterServerLog(int32_t mode, const char* format, va_list arguments)
-{
-    const EngineString text = VFormatString(format, arguments);
-    PostLogMessage(text.c_str(), mode);
-}
 
 EngineString CellText(const DatabaseCell& cell) { return EngineString(cell.Text().c_str()); }
 } // namespace
@@ -133,36 +126,38 @@ void MasterServerInterface::SendToScripts(const MessageIdentifier& message, int3
         SendIntMessageToEveryone(message, &parameter);
 }
 
+void MasterServerInterface::Log(LogVerb verb, const char* format, va_list arguments) const
+{
+    // Without a manager only the errors are posted.
+    const NetworkManager* manager = Manager();
+    const EngineString text = VFormatString(format, arguments);
+    if (manager)
+        (manager->*verb)("%s", text.c_str());
+    else if (verb == &NetworkManager::NetworkErrorLog)
+        ErrorString(text.c_str());
+}
+
 void MasterServerInterface::InfoLog(const char* format, ...) const
 {
-    const NetworkManager* manager = Manager();
-    if (manager == nullptr || manager->m_DebugLevel < 1)
-        return;
     va_list arguments;
     va_start(arguments, format);
-    PostMasterServerLog(kLogModeLog, format, arguments);
+    Log(&NetworkManager::InfoLog, format, arguments);
     va_end(arguments);
 }
 
 void MasterServerInterface::FullLog(const char* format, ...) const
 {
-    const NetworkManager* manager = Manager();
-    if (manager == nullptr || manager->m_DebugLevel < 2)
-        return;
     va_list arguments;
     va_start(arguments, format);
-    PostMasterServerLog(kLogModeLog, format, arguments);
+    Log(&NetworkManager::FullLog, format, arguments);
     va_end(arguments);
 }
 
 void MasterServerInterface::NetworkErrorLog(const char* format, ...) const
 {
-    const NetworkManager* manager = Manager();
-    if (manager != nullptr && manager->m_DebugLevel < 0)
-        return;
     va_list arguments;
     va_start(arguments, format);
-    PostMasterServerLog(kLogModeError, format, arguments);
+    Log(&NetworkManager::NetworkErrorLog, format, arguments);
     va_end(arguments);
 }
 

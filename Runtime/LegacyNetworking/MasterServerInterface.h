@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/EngineString.h"
 
 #include <array>
+#include <cstdarg>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -96,6 +97,9 @@ class MasterServerInterface : public GlobalGameManager
     void ReadHostList(RakNet::BitStream& stream);
     void HandleRedirect(RakNet::BitStream& stream);
     void HandleText(RakNet::BitStream& stream);
+    // The manager's logging verbs, at its debug level.
+    using LogVerb = void (NetworkManager::*)(const char* format, ...) const;
+    void Log(LogVerb verb, const char* format, va_list arguments) const;
     void InfoLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     void FullLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     void NetworkErrorLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
