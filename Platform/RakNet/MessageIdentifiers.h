@@ -28,6 +28,9 @@ enum MessageIdentifier : uint8_t
     ID_DATABASE_QUERY_REPLY = 78,
     ID_DATABASE_UNKNOWN_TABLE = 79,
     ID_DATABASE_INCORRECT_PASSWORD = 80,
+    // NAT-type detection (NatTypeDetectionClient): the request, then the type found.
+    ID_NAT_TYPE_DETECTION_REQUEST = 107,
+    ID_NAT_TYPE_DETECTION_RESULT = 108,
     // The relay header of a message the proxy delivers to the address that follows.
     ID_RELAY_TO_ADDRESS = 134,
 };

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/LegacyNetworking/ConnectionTester.h"
 #include "Runtime/LegacyNetworking/MasterServerInterface.h"
 #include "Runtime/LegacyNetworking/NetworkView.h"
 #include "Runtime/LegacyNetworking/PingTime.h"
@@ -197,6 +198,12 @@ void NetworkManager::SendToScripts(const MessageIdentifier& message, const int32
         SendIntMessageToEveryone(message, parameter);
 }
 
+void NetworkManager::StartConnectionTest(int32_t state)
+{
+    m_ConnTester = std::make_unique<ConnectionTester>(*this, m_ConnectionTesterAddress,
+                                                      static_cast<ConnectionTester::State>(state));
+}
+
 void NetworkManager::SetFacilitatorAddress(SystemAddress address)
 {
     const bool connected = IsSet(m_FacilitatorAddress) &&
@@ -367,6 +374,7 @@ void NetworkManager::ShutdownNetworking()
     m_NatPunchthroughAttached = false;
     m_FacilitatorAddress = SystemAddress{0, 50005};
     m_ConnectionTesterAddress = SystemAddress{0, 10737};
+    m_ConnTester.reset();
     m_ConnTesterStatus = -1;
     m_HostRegistrationCount = 0;
     CompleteFence(m_PingFence);
@@ -387,6 +395,8 @@ void NetworkManager::PumpNetwork()
         NetworkErrorLog("Unable to connect internally to NAT target(s), no response.");
         FailedToConnect(-5);
     }
+    if (m_ConnTester)
+        m_ConnTesterStatus = m_ConnTester->Update();
     if (!m_PingQueue.empty() && IsFenceComplete(m_PingFence))
     {
         // The job holds the queue entry's reference; Run releases it.
@@ -456,7 +466,15 @@ void NetworkManager::ProcessPacket(uint8_t id)
         return;
     case ID_NEW_INCOMING_CONNECTION:
         if (sender == m_ConnectionTesterAddress)
+        {
+            // The tester reached this peer from outside.
+            if (m_ConnTester)
+            {
+                m_ConnTester->ReportReached();
+                m_ConnTesterStatus = 2;
+            }
             return;
+        }
         if (m_PeerType == kServer)
             InfoLog("New connection established (%s)", SenderText().c_str());
         else

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class ConnectionTester;
 class GameObject;
 class MessageIdentifier;
 class NetworkView;
@@ -125,6 +126,10 @@ class NetworkManager : public GlobalGameManager
     // Closes the connection to the current facilitator, which becomes the previous one, and
     // connects to the new one when the peer was still connected to the previous.
     void SetFacilitatorAddress(RakNet::SystemAddress address);
+    // Starts a connection test against the tester address (a native operation of ours); the
+    // update keeps its status in m_ConnTesterStatus. A running test is replaced.
+    void StartConnectionTest(int32_t state);
+    ConnectionTester* GetConnectionTester() const { return m_ConnTester.get(); }
     // A client asks the server for one more batch of view ids.
     bool RequestViewIDBatch();
 
@@ -248,6 +253,7 @@ class NetworkManager : public GlobalGameManager
     void HandleNetworkDestroy(const RakNet::RPCParameters& call);
 
     std::unique_ptr<RakNet::RakPeerInterface> m_Peer;
+    std::unique_ptr<ConnectionTester> m_ConnTester;
     RakNet::Packet* m_Packet = nullptr;
     RakNet::BitStream m_Scratch;
     bool m_DoesReceive = true;
