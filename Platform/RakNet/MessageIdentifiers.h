@@ -21,6 +21,15 @@ enum MessageIdentifier : uint8_t
     ID_MODIFIED_PACKET = 26,
     ID_TIMESTAMP = 27,
     ID_PONG = 28,
+    // NAT punchthrough (NatPunchthroughClient): our request to the facilitator and its answer to
+    // both sides, then the results the client hands out.
+    ID_NAT_PUNCHTHROUGH_REQUEST = 66,
+    ID_NAT_CONNECT_AT = 67,
+    ID_NAT_TARGET_NOT_CONNECTED = 69,
+    ID_NAT_TARGET_UNRESPONSIVE = 70,
+    ID_NAT_CONNECTION_TO_TARGET_LOST = 71,
+    ID_NAT_PUNCHTHROUGH_FAILED = 73,
+    ID_NAT_PUNCHTHROUGH_SUCCEEDED = 74,
     // The table service (LightweightDatabaseClient): requests, then the server's answers.
     ID_DATABASE_QUERY_REQUEST = 75,
     ID_DATABASE_UPDATE_ROW = 76,

@@ -419,17 +419,25 @@ TEST_F(MasterServerInterfaceTest, MessagesFromTheMasterServerAreHandledAndBadOne
         LogCapture log;
         Deliver(c.bytes);
         if (c.line)
+        {
             EXPECT_TRUE(log.Contains(c.line)) << (log.GetCount() ? log.GetEntries()[0].message : "nothing logged");
+        }
         else
+        {
             EXPECT_EQ(log.GetCount(), 0u);
+        }
         EXPECT_EQ(m_Heard.size(), c.event ? 1u : 0u);
         if (c.event && !m_Heard.empty())
+        {
             EXPECT_EQ(m_Heard[0], c.event);
+        }
         if (c.bytes[0] != RakNet::ID_DATABASE_QUERY_REPLY)
             continue;
         ASSERT_EQ(m_Interface->GetHostList().size(), c.hosts);
         if (c.hosts)
+        {
             EXPECT_EQ(m_Interface->GetHostList()[0].ip.size(), c.addresses);
+        }
     }
 }
 } // namespace

@@ -238,9 +238,37 @@ bool NetworkManager::StartServer(uint16_t connections, uint16_t port)
     return true;
 }
 
+void NetworkManager::DetachNatPunchthrough()
+{
+    if (!m_NatPunchthroughAttached)
+        return;
+    m_NatPunchthroughAttached = false;
+    m_NatPunchthrough.Detach();
+}
+
+bool NetworkManager::ConnectToFacilitator()
+{
+    ResolveServiceAddress(m_FacilitatorAddress, nullptr,
+                          "Cannot resolve facilitator address, make sure you are connected to the internet before "
+                          "connecting to a server.");
+    if (!IsSet(m_FacilitatorAddress) || (!m_Peer->IsActive() && !m_Peer->Startup(1, 0)))
+        return false;
+    m_NatPunchthrough.Attach(m_Peer.get());
+    m_NatPunchthroughAttached = true;
+    const EngineString host = AddressText(m_FacilitatorAddress, false);
+    return m_Peer->Connect(host.c_str(), m_FacilitatorAddress.port, nullptr, 0);
+}
+
+bool NetworkManager::ConnectThroughFacilitator(RakNet::RakNetGUID target, const char* password)
+{
+    m_NatTargetGUID = target;
+    m_ServerPassword = EngineString(password ? password : "");
+    return ConnectToFacilitator();
+}
+
 int32_t NetworkManager::ConnectToServer(const char* host, uint16_t port, const char* password)
 {
-    m_NatPunchthroughAttached = false;
+    DetachNatPunchthrough();
     if (!m_Peer->IsActive() && !m_Peer->Startup(1, 0))
         return -3;
     const char* const serverPassword = password ? password : "";
@@ -371,7 +399,7 @@ void NetworkManager::ShutdownNetworking()
         return;
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = 100;
-    m_NatPunchthroughAttached = false;
+    DetachNatPunchthrough();
     m_FacilitatorAddress = SystemAddress{0, 50005};
     m_ConnectionTesterAddress = SystemAddress{0, 10737};
     m_ConnTester.reset();
@@ -428,9 +456,21 @@ void NetworkManager::DispatchPacket(RakNet::Packet& packet)
     if (id == RakNet::ID_TIMESTAMP)
         id = packet.length >= 10 ? packet.data[9] : static_cast<uint8_t>(RakNet::ID_TIMESTAMP);
     auto* masterServer = dynamic_cast<MasterServerInterface*>(GetManagerFromContext(kMasterServerInterface));
+    std::vector<uint8_t> result;
+    RakNet::Packet translated;
     if (masterServer && IsSet(masterServer->m_MasterServerAddress) &&
         packet.systemAddress == masterServer->m_MasterServerAddress)
         masterServer->ProcessPacket(packet);
+    else if (m_NatPunchthroughAttached && m_NatPunchthrough.TranslatePacket(packet, result, translated.systemAddress))
+    {
+        // The facilitator's answer, as the result of the punchthrough it stands for.
+        translated.guid = packet.guid;
+        translated.data = result.data();
+        translated.length = static_cast<uint32_t>(result.size());
+        translated.bitSize = translated.length * 8;
+        m_Packet = &translated;
+        ProcessPacket(result[0]);
+    }
     else if (packet.length > 0)
         ProcessPacket(id);
     m_Packet = previous;
@@ -523,7 +563,67 @@ void NetworkManager::ProcessPacket(uint8_t id)
     case 131: AcceptNewPlayer(UNASSIGNED_SYSTEM_ADDRESS); return;
     case 135: HandleRelayedMessage(); return;
     case 136: HandleProxyAnswer(); return;
+    case ID_NAT_TARGET_NOT_CONNECTED:
+    case ID_NAT_CONNECTION_TO_TARGET_LOST:
+    case ID_NAT_PUNCHTHROUGH_FAILED:
+    case ID_NAT_PUNCHTHROUGH_SUCCEEDED: HandleNatResult(id); return;
     default: NetworkErrorLog("Unhandled message %d from %s", id, SenderText().c_str()); return;
+    }
+}
+
+void NetworkManager::HandleNatResult(uint8_t id)
+{
+    BitStream stream(m_Packet->data, m_Packet->length);
+    stream.IgnoreBits(8);
+    switch (id)
+    {
+    case RakNet::ID_NAT_TARGET_NOT_CONNECTED:
+    case RakNet::ID_NAT_CONNECTION_TO_TARGET_LOST:
+    {
+        uint64_t guid = 0;
+        stream.Read(guid);
+        const std::string target = RakNet::RakNetGUID{guid, 0}.ToString();
+        ErrorString((id == RakNet::ID_NAT_TARGET_NOT_CONNECTED
+                         ? FormatString("NAT target %s not connected to NAT facilitator %s\n", target.c_str(),
+                                        SenderText().c_str())
+                         : FormatString("Connection to target %s lost\n", target.c_str()))
+                        .c_str());
+        FailedToConnect(id);
+        return;
+    }
+    case RakNet::ID_NAT_PUNCHTHROUGH_FAILED:
+    {
+        bool initiated = false;
+        const std::string target = m_Packet->guid.ToString();
+        if (stream.Read(initiated) && initiated)
+        {
+            ErrorString(
+                FormatString("Initiating NAT punchthrough attempt to target %s failed\n", target.c_str()).c_str());
+            FailedToConnect(id);
+        }
+        else
+            ErrorString(
+                FormatString("Receiving NAT punchthrough attempt from target %s failed\n", target.c_str()).c_str());
+        return;
+    }
+    default:
+    {
+        uint8_t initiated = 0;
+        stream.Read(initiated);
+        if (initiated != 1)
+        {
+            InfoLog("Successfully accepted NAT punchthrough connection from %s\n", SenderText().c_str());
+            return;
+        }
+        InfoLog("Successfully performed NAT punchthrough to %s\n", SenderText().c_str());
+        m_ServerAddress = m_Packet->systemAddress;
+        const EngineString host = AddressText(m_ServerAddress, false);
+        if (!m_Peer->Connect(host.c_str(), m_ServerAddress.port, m_ServerPassword.c_str(),
+                             static_cast<int>(m_ServerPassword.size())))
+            ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                        "existing connections.");
+        return;
+    }
     }
 }
 
@@ -534,6 +634,13 @@ void NetworkManager::HandleConnectionAccepted(SystemAddress sender)
     if (facilitator && m_PeerType == kServer)
     {
         InfoLog("Connected to facilitator at %s\n", SenderText().c_str());
+        return;
+    }
+    if (facilitator && m_NatPunchthroughAttached)
+    {
+        InfoLog("Connected to facilitator at %s\n", SenderText().c_str());
+        InfoLog("Doing NAT punch through to %s using %s\n", m_NatTargetGUID.ToString().c_str(), SenderText().c_str());
+        m_NatPunchthrough.OpenNAT(m_NatTargetGUID, sender);
         return;
     }
     if (proxy && m_PeerType == kServer)

@@ -6,6 +6,7 @@
 // operations of ours (StartServer, ConnectToServer), not script API. Main thread; the kit's network
 // thread stays behind the peer.
 #include "Managed/EngineApi/core/CoreModuleNetworking.h"
+#include "Platform/RakNet/NatPunchthroughClient.h"
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -126,6 +127,11 @@ class NetworkManager : public GlobalGameManager
     // Closes the connection to the current facilitator, which becomes the previous one, and
     // connects to the new one when the peer was still connected to the previous.
     void SetFacilitatorAddress(RakNet::SystemAddress address);
+    // Native operations of ours: connects to the facilitator with the NAT plugin attached (a server
+    // stays reachable through it), or also asks it, once connected, to open NAT to the target and
+    // connects to the target when that succeeds.
+    bool ConnectToFacilitator();
+    bool ConnectThroughFacilitator(RakNet::RakNetGUID target, const char* password);
     // Starts a connection test against the tester address (a native operation of ours); the
     // update keeps its status in m_ConnTesterStatus. A running test is replaced.
     void StartConnectionTest(int32_t state);
@@ -241,6 +247,8 @@ class NetworkManager : public GlobalGameManager
     void HandleLostConnection(uint8_t id, RakNet::SystemAddress sender);
     void HandleRelayedMessage();
     void HandleProxyAnswer();
+    void HandleNatResult(uint8_t id);
+    void DetachNatPunchthrough();
     void ReleaseQueuedPings();
     EngineString SenderText(bool withPort = true) const;
     void HandleRequestViewIDBatch(const RakNet::RPCParameters& call);
@@ -254,6 +262,8 @@ class NetworkManager : public GlobalGameManager
 
     std::unique_ptr<RakNet::RakPeerInterface> m_Peer;
     std::unique_ptr<ConnectionTester> m_ConnTester;
+    RakNet::NatPunchthroughClient m_NatPunchthrough;
+    RakNet::RakNetGUID m_NatTargetGUID;
     RakNet::Packet* m_Packet = nullptr;
     RakNet::BitStream m_Scratch;
     bool m_DoesReceive = true;
