@@ -2,6 +2,7 @@
 
 #include "Platform/RakNet/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/LegacyNetworking/LoopbackKitService.h"
 #include "Runtime/LegacyNetworking/NetworkManager.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -19,7 +20,7 @@ using RakNet::BitStream;
 // port) is answered by connecting back to that port from the service's own address, or with 254;
 // a NAT-type request (107) with 108 and the set type. Anything else may be answered with a
 // message of a given id.
-class LoopbackConnectionTester
+class LoopbackConnectionTester : public LoopbackKitService
 {
   public:
     enum class Answer
@@ -30,28 +31,11 @@ class LoopbackConnectionTester
         kOtherMessage,
     };
 
-    LoopbackConnectionTester(Answer answer, uint8_t value) : m_Answer(answer), m_Value(value)
-    {
-        EXPECT_TRUE(m_Peer.Startup(4, 0));
-        m_Peer.SetMaximumIncomingConnections(4);
-    }
-    ~LoopbackConnectionTester() { m_Peer.Shutdown(0); }
-
-    RakNet::SystemAddress Address() const { return m_Peer.GetInternalID(); }
-    RakNet::RakPeerInterface& Peer() { return m_Peer; }
-
-    void Serve()
-    {
-        while (RakNet::Packet* packet = m_Peer.Receive())
-        {
-            Handle(*packet);
-            m_Peer.DeallocatePacket(packet);
-        }
-    }
+    LoopbackConnectionTester(Answer answer, uint8_t value) : m_Answer(answer), m_Value(value) {}
     int m_Requests = 0;
 
   private:
-    void Handle(const RakNet::Packet& packet)
+    void Handle(const RakNet::Packet& packet) override
     {
         const uint8_t id = packet.data[0];
         if (id != 253 && id != RakNet::ID_NAT_TYPE_DETECTION_REQUEST)
@@ -80,7 +64,6 @@ class LoopbackConnectionTester
         m_Peer.Send(&answer, RakNet::HIGH_PRIORITY, RakNet::RELIABLE, 0, packet.systemAddress, false);
     }
 
-    RakNet::RakPeerInterface m_Peer;
     Answer m_Answer;
     uint8_t m_Value;
 };
@@ -108,21 +91,17 @@ class ConnectionTesterTest : public testing::Test
         DestroySingleObject(m_Manager);
     }
 
-    // The stand-in and the manager take their packets until the tester's status is no longer -1:
-    // each round waits a little on every started peer, at most so many rounds.
+    // The stand-in and the manager take their packets until the tester's status is no longer -1.
     void RunUntilReported(LoopbackConnectionTester& service)
     {
-        for (int round = 0; m_Manager->m_ConnTesterStatus == -1; ++round)
-        {
-            ASSERT_LT(round, 2000) << "no result";
-            RakNet::RakPeerInterface* peers[] = {&service.Peer(), &m_Manager->GetPeer(),
-                                                 &m_Manager->GetConnectionTester()->GetPeer()};
-            for (RakNet::RakPeerInterface* peer : peers)
-                if (peer->IsActive())
-                    peer->WaitForPacket(5);
-            service.Serve();
-            m_Manager->PumpNetwork();
-        }
+        RunRoundsUntil(
+            {&service.Peer(), &m_Manager->GetPeer(), &m_Manager->GetConnectionTester()->GetPeer()},
+            [&]
+            {
+                service.Serve();
+                m_Manager->PumpNetwork();
+            },
+            [&] { return m_Manager->m_ConnTesterStatus != -1; });
     }
 
     NetworkManager* m_Manager = nullptr;
@@ -189,14 +168,14 @@ TEST_F(ConnectionTesterTest, AnUnknownMessageKeepsThePeerAndATestPastSixtySecond
     ConnectionTester& tester = *m_Manager->GetConnectionTester();
     const std::string line = "Received invalid message type 199 from connection tester at " +
                              RakNet::SystemAddressToString(service.Address(), true);
-    for (int round = 0; !log.Contains(line.c_str()); ++round)
-    {
-        ASSERT_LT(round, 2000) << "no answer";
-        service.Peer().WaitForPacket(5);
-        tester.GetPeer().WaitForPacket(5);
-        service.Serve();
-        m_Manager->PumpNetwork();
-    }
+    RunRoundsUntil(
+        {&service.Peer(), &tester.GetPeer()},
+        [&]
+        {
+            service.Serve();
+            m_Manager->PumpNetwork();
+        },
+        [&] { return log.Contains(line.c_str()); });
     EXPECT_TRUE(tester.GetPeer().IsActive());
     EXPECT_EQ(m_Manager->m_ConnTesterStatus, -1);
 

@@ -4,6 +4,7 @@
 #include "Platform/RakNet/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/LegacyNetworking/LoopbackKitService.h"
 #include "Runtime/LegacyNetworking/NetworkManager.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -28,29 +29,9 @@ constexpr uint32_t kPatience = 10000;
 // Our stand-in for the master server on 127.0.0.1: a directory of host rows by game type. A row
 // update is answered with its row id (200), a query with the rows (78) or 79 for a type it has
 // no rows of; a removal drops the row.
-class LoopbackMasterServer
+class LoopbackMasterServer : public LoopbackKitService
 {
   public:
-    LoopbackMasterServer()
-    {
-        EXPECT_TRUE(m_Peer.Startup(8, 0));
-        m_Peer.SetMaximumIncomingConnections(8);
-    }
-    ~LoopbackMasterServer() { m_Peer.Shutdown(0); }
-
-    SystemAddress Address() const { return m_Peer.GetInternalID(); }
-    RakNet::RakPeerInterface& Peer() { return m_Peer; }
-
-    // Answers every waiting request.
-    void Serve()
-    {
-        while (RakNet::Packet* packet = m_Peer.Receive())
-        {
-            Handle(*packet);
-            m_Peer.DeallocatePacket(packet);
-        }
-    }
-
     struct Row
     {
         std::string table;
@@ -63,7 +44,7 @@ class LoopbackMasterServer
     int m_Removals = 0;
 
   private:
-    void Handle(RakNet::Packet& packet)
+    void Handle(const RakNet::Packet& packet) override
     {
         BitStream stream(packet.data + 1, packet.length - 1);
         switch (packet.data[0])
@@ -127,7 +108,6 @@ class LoopbackMasterServer
         }
     }
 
-    RakNet::RakPeerInterface m_Peer;
     uint32_t m_NextRowID = 1;
 };
 
@@ -176,21 +156,18 @@ class MasterServerInterfaceTest : public testing::Test
         return false;
     }
 
-    // The stand-in, the manager and the interface take their packets until the condition holds:
-    // each round waits a little on every started peer, at most so many rounds.
+    // The stand-in, the manager and the interface take their packets until the condition holds.
     void ServeUntil(LoopbackMasterServer& directory, const std::function<bool()>& done)
     {
-        for (int round = 0; !done(); ++round)
-        {
-            ASSERT_LT(round, 2000) << "no progress";
-            RakNet::RakPeerInterface* peers[] = {&directory.Peer(), &m_Manager->GetPeer(), m_Interface->GetPeer()};
-            for (RakNet::RakPeerInterface* peer : peers)
-                if (peer->IsActive())
-                    peer->WaitForPacket(5);
-            directory.Serve();
-            m_Manager->PumpNetwork();
-            m_Interface->PumpNetwork();
-        }
+        RunRoundsUntil(
+            {&directory.Peer(), &m_Manager->GetPeer(), m_Interface->GetPeer()},
+            [&]
+            {
+                directory.Serve();
+                m_Manager->PumpNetwork();
+                m_Interface->PumpNetwork();
+            },
+            done);
     }
 
     // A new interface in the context slot, as after start-up.

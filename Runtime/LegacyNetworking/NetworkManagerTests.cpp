@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/LegacyNetworking/LoopbackKitService.h"
 #include "Runtime/LegacyNetworking/MasterServerInterface.h"
 #include "Runtime/LegacyNetworking/NetworkView.h"
 #include "Runtime/LegacyNetworking/PingTime.h"
@@ -1047,31 +1048,17 @@ TEST_F(NetworkManagerTest, SettingsStartAtTheirDefaults)
 
 // Our stand-in for the NAT facilitator on 127.0.0.1: for a request to open NAT to a GUID it tells
 // both sides where the other is (67), or answers 69 when no system of that GUID is connected.
-class LoopbackFacilitator
+class LoopbackFacilitator : public LoopbackKitService
 {
-  public:
-    LoopbackFacilitator()
-    {
-        EXPECT_TRUE(m_Peer.Startup(4, 0));
-        m_Peer.SetMaximumIncomingConnections(4);
-    }
-    ~LoopbackFacilitator() { m_Peer.Shutdown(0); }
-    SystemAddress Address() const { return m_Peer.GetInternalID(); }
-    RakNet::RakPeerInterface& Peer() { return m_Peer; }
-
-    void Serve()
-    {
-        while (RakNet::Packet* packet = m_Peer.Receive())
-        {
-            if (packet->data[0] == RakNet::ID_NEW_INCOMING_CONNECTION)
-                m_Connected.push_back(packet->systemAddress);
-            else if (packet->data[0] == RakNet::ID_NAT_PUNCHTHROUGH_REQUEST)
-                Answer(*packet);
-            m_Peer.DeallocatePacket(packet);
-        }
-    }
-
   private:
+    void Handle(const RakNet::Packet& packet) override
+    {
+        if (packet.data[0] == RakNet::ID_NEW_INCOMING_CONNECTION)
+            m_Connected.push_back(packet.systemAddress);
+        else if (packet.data[0] == RakNet::ID_NAT_PUNCHTHROUGH_REQUEST)
+            Answer(packet);
+    }
+
     void Answer(const RakNet::Packet& request)
     {
         BitStream stream(request.data + 1, request.length - 1);
@@ -1100,7 +1087,6 @@ class LoopbackFacilitator
         m_Peer.Send(&message, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, to, false);
     }
 
-    RakNet::RakPeerInterface m_Peer;
     std::vector<SystemAddress> m_Connected;
 };
 
@@ -1116,19 +1102,17 @@ TEST_F(NetworkManagerTest, APunchthroughThroughTheFacilitatorConnectsTheClientTo
     ASSERT_TRUE(server.ConnectToFacilitator());
     const std::string facilitatorText = RakNet::SystemAddressToString(facilitator.Address(), true);
     const std::string connected = "Connected to facilitator at " + facilitatorText + "\n";
-    // Each round waits a little on every peer, at most so many rounds.
     auto run = [&](const std::function<bool()>& done)
     {
-        for (int round = 0; !done(); ++round)
-        {
-            ASSERT_LT(round, 2000) << "no progress";
-            for (RakNet::RakPeerInterface* peer : {&facilitator.Peer(), &server.GetPeer(), &client.GetPeer()})
-                if (peer->IsActive())
-                    peer->WaitForPacket(5);
-            facilitator.Serve();
-            server.PumpNetwork();
-            client.PumpNetwork();
-        }
+        RunRoundsUntil(
+            {&facilitator.Peer(), &server.GetPeer(), &client.GetPeer()},
+            [&]
+            {
+                facilitator.Serve();
+                server.PumpNetwork();
+                client.PumpNetwork();
+            },
+            done);
     };
     run([&] { return log.CountMessage(connected.c_str()) == 1; });
 
