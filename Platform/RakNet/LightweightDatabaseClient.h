@@ -38,6 +38,8 @@ struct DatabaseCell
     void SetBytes(const void* data, size_t size);
     void Clear();
     bool IsEmpty() const { return type == kEmpty; }
+    // The number as an int32: not-a-number is 0, values beyond the range are clamped to it.
+    int32_t NumericAsInt() const;
     std::string Text() const { return std::string(bytes.begin(), bytes.end()); }
     bool operator==(const DatabaseCell& other) const = default;
 

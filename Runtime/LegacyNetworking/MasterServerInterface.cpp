@@ -254,8 +254,8 @@ void MasterServerInterface::RegisterHost(const char* gameType, const char* gameN
     SendUpdateRow(false);
     FullLog("Sent host registration to master server, registering a %sNAT assisted game as\n \"%s\", %d, %d, %s, "
             "\"%s\"",
-            manager.m_NatPunchthroughAttached ? "" : "non-", m_GameName.c_str(),
-            static_cast<int>(m_HostRecord[2].cell.numeric), static_cast<int>(m_HostRecord[3].cell.numeric),
+            manager.m_NatPunchthroughAttached ? "" : "non-", m_GameName.c_str(), m_HostRecord[2].cell.NumericAsInt(),
+            m_HostRecord[3].cell.NumericAsInt(),
             m_HostRecord[4].cell.numeric != 0.0 ? "password protected" : "not password protected", m_Comment.c_str());
     m_Registered = true;
 }
@@ -487,11 +487,11 @@ void MasterServerInterface::ReadHostList(BitStream& stream)
             continue;
         }
         HostData host;
-        host.useNat = static_cast<int32_t>(column(kReplyFirstHostColumn).numeric);
+        host.useNat = column(kReplyFirstHostColumn).NumericAsInt();
         host.gameType = m_GameType;
         host.gameName = CellText(column(5));
-        host.connectedPlayers = static_cast<int32_t>(column(6).numeric);
-        host.playerLimit = static_cast<int32_t>(column(7).numeric);
+        host.connectedPlayers = column(6).NumericAsInt();
+        host.playerLimit = column(7).NumericAsInt();
         const std::vector<uint8_t>& addresses = column(9).bytes;
         if (addresses.size() % kAddressSize != 0)
             ErrorString(FormatString("Malformed data inside IP information packet. Size was %f",
@@ -503,7 +503,7 @@ void MasterServerInterface::ReadHostList(BitStream& stream)
                 const char* text = reinterpret_cast<const char*>(&addresses[offset]);
                 host.ip.emplace_back(EngineString(text, strnlen(text, kAddressSize)));
             }
-        host.port = static_cast<int32_t>(column(10).numeric);
+        host.port = column(10).NumericAsInt();
         host.passwordProtected = column(8).numeric != 0.0;
         host.comment = CellText(column(11));
         host.guid = CellText(column(kReplyGuidColumn));

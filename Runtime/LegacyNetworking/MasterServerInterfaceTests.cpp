@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -298,7 +299,7 @@ TEST_F(MasterServerInterfaceTest, ARegistrationWithoutATypeANameOrARunningServer
 }
 
 // A reply table of one row: the directory's four columns, the host record, the GUID.
-std::vector<uint8_t> HostListReply(size_t addressBytes, const char* guid)
+std::vector<uint8_t> HostListReply(size_t addressBytes, const char* guid, double players = 2.0)
 {
     RakNet::DatabaseTable table;
     table.columns.resize(13);
@@ -306,7 +307,7 @@ std::vector<uint8_t> HostListReply(size_t addressBytes, const char* guid)
     row.cells.resize(13);
     row.cells[4].Set(1.0);
     row.cells[5].SetText("Duel");
-    row.cells[6].Set(2.0);
+    row.cells[6].Set(players);
     row.cells[7].Set(8.0);
     row.cells[8].Set(0.0);
     std::vector<char> addresses(addressBytes, 0);
@@ -341,6 +342,8 @@ TEST_F(MasterServerInterfaceTest, MessagesFromTheMasterServerAreHandledAndBadOne
         const char* event;
         size_t hosts;
         size_t addresses;
+        // The first host's players.
+        int32_t players = 2;
     };
     const Case cases[] = {
         {"a host", HostListReply(16, "77"), "Incoming host list query response from master server.",
@@ -349,6 +352,10 @@ TEST_F(MasterServerInterfaceTest, MessagesFromTheMasterServerAreHandledAndBadOne
          "Received malformed data in the host list from the master server\n", "OnMasterServerEvent 4", 0, 0},
         {"an address cell of 40 bytes", HostListReply(40, "77"),
          "Malformed data inside IP information packet. Size was 40.000000", "OnMasterServerEvent 4", 1, 0},
+        {"numbers beyond an int", HostListReply(16, "77", 3e39),
+         "Incoming host list query response from master server.", "OnMasterServerEvent 4", 1, 1, 2147483647},
+        {"a number that is not one", HostListReply(16, "77", std::nan("")),
+         "Incoming host list query response from master server.", "OnMasterServerEvent 4", 1, 1, 0},
         {"a reply cut short",
          {RakNet::ID_DATABASE_QUERY_REPLY, 0, 13},
          "Received malformed data in the host list from the master server\n",
@@ -414,6 +421,7 @@ TEST_F(MasterServerInterfaceTest, MessagesFromTheMasterServerAreHandledAndBadOne
         if (c.hosts)
         {
             EXPECT_EQ(m_Interface->GetHostList()[0].ip.size(), c.addresses);
+            EXPECT_EQ(m_Interface->GetHostList()[0].connectedPlayers, c.players);
         }
     }
 }
