@@ -2,10 +2,13 @@
 // a sequence of integers, addresses, bit runs, compact view ids and compressed strings until the
 // stream runs out. Checks: a failed read leaves the read position, a successful one moves it by
 // its width, a view id read back re-encodes to an equal id, a decoded string re-encodes to the
-// very bits it was read from, any text of the input round-trips through the compressor, and the
-// input read as a handshake frame decodes only to a frame that encodes back to the same bytes.
+// very bits it was read from, any text of the input round-trips through the compressor, the
+// input read as a handshake frame decodes only to a frame that encodes back to the same bytes, and
+// the input read as a table of the table service's form writes back to bytes that read to the same
+// table.
 #include "Fuzz/FuzzCheck.h"
 #include "Platform/RakNet/HandshakeFrame.h"
+#include "Platform/RakNet/LightweightDatabaseClient.h"
 #include "Platform/RakNet/StringCompressor.h"
 #include "Runtime/LegacyNetworking/NetworkViewID.h"
 
@@ -121,5 +124,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(frame.Encode() == std::vector<uint8_t>(data, data + size));
     else
         FUZZ_CHECK(frame.guid == 77);
+
+    BitStream tableBits(data, size);
+    RakNet::DatabaseTable table;
+    if (table.Read(tableBits))
+    {
+        BitStream written;
+        table.Write(written);
+        RakNet::DatabaseTable reread;
+        FUZZ_CHECK(reread.Read(written) && reread.columns.size() == table.columns.size() &&
+                   reread.rows.size() == table.rows.size());
+        for (size_t i = 0; i < table.rows.size(); ++i)
+            FUZZ_CHECK(reread.rows[i].rowID == table.rows[i].rowID &&
+                       reread.rows[i].cells.size() == table.rows[i].cells.size());
+    }
+    else
+        FUZZ_CHECK(table.columns.empty() && table.rows.empty());
     return 0;
 }

@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the network manager as one packet from a connected system, through the
-// per-frame dispatch (ids after a timestamp marker included). Checks: nothing is read past the
+// per-frame dispatch (ids after a timestamp marker included), and to the master-server interface as
+// a packet from the master server. Checks: nothing is read past the
 // packet (the copy is sized exactly), one packet adds at most one player, a client init feeds no
-// more batches than its bytes carry, and the manager's tables and view-id batches are reset between inputs.
+// more batches than its bytes carry, the host list holds no more hosts than the bytes carry rows, and
+// the manager's tables and view-id batches are reset between inputs.
 // The same bytes are then the argument bits of a remote call into a method with a parameter of
 // every kind InvokeRPCMethod decodes: it either calls it or reports the mismatch, never reading
 // past the bits.
@@ -10,6 +12,7 @@
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/LegacyNetworking/MasterServerInterface.h"
 #include "Runtime/LegacyNetworking/NetworkManager.h"
 #include "Runtime/LegacyNetworking/RPCInvocation.h"
 #include "Runtime/Misc/RuntimeStartup.h"
@@ -27,6 +30,7 @@ namespace
 using namespace Managed::VorunEngine;
 
 NetworkManager* g_Manager = nullptr;
+MasterServerInterface* g_MasterServer = nullptr;
 ScriptingObjectPtr g_Target = nullptr;
 ScriptingMethodPtr g_EveryKind = nullptr;
 int g_Calls = 0;
@@ -67,11 +71,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(&SwallowConsole);
     RuntimeInitialize();
-    InitializeObjectModel([](TypeRegistry& registry) { RegisterNetworkManagerClass(registry); });
+    InitializeObjectModel(
+        [](TypeRegistry& registry)
+        {
+            RegisterNetworkManagerClass(registry);
+            RegisterMasterServerInterfaceClass(registry);
+        });
     g_Manager = static_cast<NetworkManager*>(Object::Produce(nullptr, NetworkManager::GetClassType(), kInstanceIDNone,
                                                              kMemBaseObject, kCreateObjectDefault));
     g_Manager->m_DebugLevel = 2;
     g_Manager->SetScriptMessageSender([](const MessageIdentifier&, const int32_t*) {});
+    g_MasterServer = static_cast<MasterServerInterface*>(Object::Produce(
+        nullptr, MasterServerInterface::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    g_MasterServer->SetScriptMessageSender([](const MessageIdentifier&, int32_t) {});
+    g_MasterServer->m_MasterServerAddress = RakNet::SystemAddress{0x0100007Fu, 4001};
     MakeRPCTarget();
     return 0;
 }
@@ -92,6 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_Manager->Disconnect(0, false);
     g_Manager->GetViewIDAllocator().Reset(50, 100, 0, -1);
     FUZZ_CHECK(g_Manager->GetPlayers().empty() && g_Manager->GetPeerType() == NetworkManager::kDisconnected);
+
+    packet.systemAddress = g_MasterServer->m_MasterServerAddress;
+    g_MasterServer->ProcessPacket(packet);
+    // A row takes its id and 13 cells of a type byte at least.
+    FUZZ_CHECK(g_MasterServer->GetHostList().size() * (4 + 13) <= size);
+    // A redirect moves the address; no game type is ever set, so nothing connects anywhere.
+    g_MasterServer->ShutdownNetworking();
+    g_MasterServer->m_MasterServerAddress = RakNet::SystemAddress{0x0100007Fu, 4001};
 
     RakNet::BitStream arguments(data, size);
     const int callsBefore = g_Calls;

@@ -119,6 +119,7 @@ set(VORUN_THREADED_TESTS
   RuntimeGfxDeviceTests
   RuntimeJobsTests
   RuntimeLegacyNetworkingTests
+  LegacyNetworkingEndToEndTests
   RuntimeLODTests
   RuntimeLightingTests
   RuntimeMaterialTests

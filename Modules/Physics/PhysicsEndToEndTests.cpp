@@ -9,6 +9,7 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
+#include "Modules/Physics/PhysicsDataFolderLoopEnvironment.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsMessageRecorder.h"
 #include "Modules/Physics/PhysicsModule.h"
@@ -109,23 +110,8 @@ void RegisterClasses(TypeRegistry& registry)
     REGISTER_CLASS(PhysicsMessageRecorder);
 }
 
-class PhysicsModuleEnvironment : public DataFolderLoopObjectModel
-{
-  public:
-    PhysicsModuleEnvironment() : DataFolderLoopObjectModel(&RegisterClasses) {}
-    void SetUp() override
-    {
-        DataFolderLoopObjectModel::SetUp();
-        InitializeManagerContext();
-        InitializePhysicsModule();
-    }
-    void TearDown() override
-    {
-        CleanupPhysicsModule();
-        DataFolderLoopObjectModel::TearDown();
-    }
-};
-testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new PhysicsModuleEnvironment);
+testing::Environment* const g_Environment =
+    testing::AddGlobalTestEnvironment(new PhysicsDataFolderLoopEnvironment(&RegisterClasses));
 
 // The falling box's height after each fixed step that moved it.
 std::vector<float> g_Heights;

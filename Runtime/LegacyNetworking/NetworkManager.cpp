@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/LegacyNetworking/ConnectionTester.h"
+#include "Runtime/LegacyNetworking/MasterServerInterface.h"
 #include "Runtime/LegacyNetworking/NetworkView.h"
 #include "Runtime/LegacyNetworking/PingTime.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
@@ -175,13 +177,10 @@ void NetworkManager::NetworkErrorLog(const char* format, ...) const
     va_end(arguments);
 }
 
-void NetworkManager::SendToScripts(const MessageIdentifier& message, const int32_t* parameter)
+bool IsNetworkAddressSet(SystemAddress address) { return IsSet(address); }
+
+void SendIntMessageToEveryone(const MessageIdentifier& message, const int32_t* parameter)
 {
-    if (m_SendToScripts)
-    {
-        m_SendToScripts(message, parameter);
-        return;
-    }
     MessageData data;
     if (parameter)
     {
@@ -189,6 +188,35 @@ void NetworkManager::SendToScripts(const MessageIdentifier& message, const int32
         data.data = *parameter;
     }
     SendMessageToEveryone(message, data);
+}
+
+void NetworkManager::SendToScripts(const MessageIdentifier& message, const int32_t* parameter)
+{
+    if (m_SendToScripts)
+        m_SendToScripts(message, parameter);
+    else
+        SendIntMessageToEveryone(message, parameter);
+}
+
+void NetworkManager::StartConnectionTest(int32_t state)
+{
+    m_ConnTester = std::make_unique<ConnectionTester>(*this, m_ConnectionTesterAddress,
+                                                      static_cast<ConnectionTester::State>(state));
+}
+
+void NetworkManager::SetFacilitatorAddress(SystemAddress address)
+{
+    const bool connected = IsSet(m_FacilitatorAddress) &&
+                           !(m_Peer->GetExternalID(m_FacilitatorAddress) == RakNet::UNASSIGNED_SYSTEM_ADDRESS);
+    if (IsSet(m_FacilitatorAddress))
+        m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, RakNet::LOW_PRIORITY);
+    m_OldFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (!connected)
+        return;
+    const EngineString host = AddressText(address, false);
+    if (!m_Peer->Connect(host.c_str(), address.port, nullptr, 0))
+        ErrorString("Internal problem connecting to new facilitator address");
 }
 
 void NetworkManager::FailedToConnect(int32_t error) { SendToScripts(kOnFailedToConnect, error); }
@@ -210,9 +238,37 @@ bool NetworkManager::StartServer(uint16_t connections, uint16_t port)
     return true;
 }
 
+void NetworkManager::DetachNatPunchthrough()
+{
+    if (!m_NatPunchthroughAttached)
+        return;
+    m_NatPunchthroughAttached = false;
+    m_NatPunchthrough.Detach();
+}
+
+bool NetworkManager::ConnectToFacilitator()
+{
+    ResolveServiceAddress(m_FacilitatorAddress, nullptr,
+                          "Cannot resolve facilitator address, make sure you are connected to the internet before "
+                          "connecting to a server.");
+    if (!IsSet(m_FacilitatorAddress) || (!m_Peer->IsActive() && !m_Peer->Startup(1, 0)))
+        return false;
+    m_NatPunchthrough.Attach(m_Peer.get());
+    m_NatPunchthroughAttached = true;
+    const EngineString host = AddressText(m_FacilitatorAddress, false);
+    return m_Peer->Connect(host.c_str(), m_FacilitatorAddress.port, nullptr, 0);
+}
+
+bool NetworkManager::ConnectThroughFacilitator(RakNet::RakNetGUID target, const char* password)
+{
+    m_NatTargetGUID = target;
+    m_ServerPassword = EngineString(password ? password : "");
+    return ConnectToFacilitator();
+}
+
 int32_t NetworkManager::ConnectToServer(const char* host, uint16_t port, const char* password)
 {
-    m_NatPunchthroughAttached = false;
+    DetachNatPunchthrough();
     if (!m_Peer->IsActive() && !m_Peer->Startup(1, 0))
         return -3;
     const char* const serverPassword = password ? password : "";
@@ -250,6 +306,11 @@ int32_t NetworkManager::ConnectToServer(const char* host, uint16_t port, const c
 
 void NetworkManager::Disconnect(uint32_t blockDuration, bool resetSecurity)
 {
+    if (auto* masterServer = dynamic_cast<MasterServerInterface*>(GetManagerFromContext(kMasterServerInterface)))
+    {
+        masterServer->UnregisterHost();
+        masterServer->ShutdownQueryPeer(200);
+    }
     m_Peer->Shutdown(blockDuration, 0, RakNet::LOW_PRIORITY);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendToScripts(kOnDisconnectedFromServer, RakNet::ID_DISCONNECTION_NOTIFICATION);
@@ -338,10 +399,12 @@ void NetworkManager::ShutdownNetworking()
         return;
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = 100;
-    m_NatPunchthroughAttached = false;
+    DetachNatPunchthrough();
     m_FacilitatorAddress = SystemAddress{0, 50005};
     m_ConnectionTesterAddress = SystemAddress{0, 10737};
+    m_ConnTester.reset();
     m_ConnTesterStatus = -1;
+    m_HostRegistrationCount = 0;
     CompleteFence(m_PingFence);
     m_ProxyAddress = SystemAddress{0, 10746};
     m_UseProxy = false;
@@ -360,6 +423,8 @@ void NetworkManager::PumpNetwork()
         NetworkErrorLog("Unable to connect internally to NAT target(s), no response.");
         FailedToConnect(-5);
     }
+    if (m_ConnTester)
+        m_ConnTesterStatus = m_ConnTester->Update();
     if (!m_PingQueue.empty() && IsFenceComplete(m_PingFence))
     {
         // The job holds the queue entry's reference; Run releases it.
@@ -390,7 +455,23 @@ void NetworkManager::DispatchPacket(RakNet::Packet& packet)
     uint8_t id = packet.length > 0 ? packet.data[0] : 0;
     if (id == RakNet::ID_TIMESTAMP)
         id = packet.length >= 10 ? packet.data[9] : static_cast<uint8_t>(RakNet::ID_TIMESTAMP);
-    if (packet.length > 0)
+    auto* masterServer = dynamic_cast<MasterServerInterface*>(GetManagerFromContext(kMasterServerInterface));
+    std::vector<uint8_t> result;
+    RakNet::Packet translated;
+    if (masterServer && IsSet(masterServer->m_MasterServerAddress) &&
+        packet.systemAddress == masterServer->m_MasterServerAddress)
+        masterServer->ProcessPacket(packet);
+    else if (m_NatPunchthroughAttached && m_NatPunchthrough.TranslatePacket(packet, result, translated.systemAddress))
+    {
+        // The facilitator's answer, as the result of the punchthrough it stands for.
+        translated.guid = packet.guid;
+        translated.data = result.data();
+        translated.length = static_cast<uint32_t>(result.size());
+        translated.bitSize = translated.length * 8;
+        m_Packet = &translated;
+        ProcessPacket(result[0]);
+    }
+    else if (packet.length > 0)
         ProcessPacket(id);
     m_Packet = previous;
 }
@@ -425,7 +506,15 @@ void NetworkManager::ProcessPacket(uint8_t id)
         return;
     case ID_NEW_INCOMING_CONNECTION:
         if (sender == m_ConnectionTesterAddress)
+        {
+            // The tester reached this peer from outside.
+            if (m_ConnTester)
+            {
+                m_ConnTester->ReportReached();
+                m_ConnTesterStatus = 2;
+            }
             return;
+        }
         if (m_PeerType == kServer)
             InfoLog("New connection established (%s)", SenderText().c_str());
         else
@@ -474,7 +563,67 @@ void NetworkManager::ProcessPacket(uint8_t id)
     case 131: AcceptNewPlayer(UNASSIGNED_SYSTEM_ADDRESS); return;
     case 135: HandleRelayedMessage(); return;
     case 136: HandleProxyAnswer(); return;
+    case ID_NAT_TARGET_NOT_CONNECTED:
+    case ID_NAT_CONNECTION_TO_TARGET_LOST:
+    case ID_NAT_PUNCHTHROUGH_FAILED:
+    case ID_NAT_PUNCHTHROUGH_SUCCEEDED: HandleNatResult(id); return;
     default: NetworkErrorLog("Unhandled message %d from %s", id, SenderText().c_str()); return;
+    }
+}
+
+void NetworkManager::HandleNatResult(uint8_t id)
+{
+    BitStream stream(m_Packet->data, m_Packet->length);
+    stream.IgnoreBits(8);
+    switch (id)
+    {
+    case RakNet::ID_NAT_TARGET_NOT_CONNECTED:
+    case RakNet::ID_NAT_CONNECTION_TO_TARGET_LOST:
+    {
+        uint64_t guid = 0;
+        stream.Read(guid);
+        const std::string target = RakNet::RakNetGUID{guid, 0}.ToString();
+        ErrorString((id == RakNet::ID_NAT_TARGET_NOT_CONNECTED
+                         ? FormatString("NAT target %s not connected to NAT facilitator %s\n", target.c_str(),
+                                        SenderText().c_str())
+                         : FormatString("Connection to target %s lost\n", target.c_str()))
+                        .c_str());
+        FailedToConnect(id);
+        return;
+    }
+    case RakNet::ID_NAT_PUNCHTHROUGH_FAILED:
+    {
+        bool initiated = false;
+        const std::string target = m_Packet->guid.ToString();
+        if (stream.Read(initiated) && initiated)
+        {
+            ErrorString(
+                FormatString("Initiating NAT punchthrough attempt to target %s failed\n", target.c_str()).c_str());
+            FailedToConnect(id);
+        }
+        else
+            ErrorString(
+                FormatString("Receiving NAT punchthrough attempt from target %s failed\n", target.c_str()).c_str());
+        return;
+    }
+    default:
+    {
+        uint8_t initiated = 0;
+        stream.Read(initiated);
+        if (initiated != 1)
+        {
+            InfoLog("Successfully accepted NAT punchthrough connection from %s\n", SenderText().c_str());
+            return;
+        }
+        InfoLog("Successfully performed NAT punchthrough to %s\n", SenderText().c_str());
+        m_ServerAddress = m_Packet->systemAddress;
+        const EngineString host = AddressText(m_ServerAddress, false);
+        if (!m_Peer->Connect(host.c_str(), m_ServerAddress.port, m_ServerPassword.c_str(),
+                             static_cast<int>(m_ServerPassword.size())))
+            ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                        "existing connections.");
+        return;
+    }
     }
 }
 
@@ -485,6 +634,13 @@ void NetworkManager::HandleConnectionAccepted(SystemAddress sender)
     if (facilitator && m_PeerType == kServer)
     {
         InfoLog("Connected to facilitator at %s\n", SenderText().c_str());
+        return;
+    }
+    if (facilitator && m_NatPunchthroughAttached)
+    {
+        InfoLog("Connected to facilitator at %s\n", SenderText().c_str());
+        InfoLog("Doing NAT punch through to %s using %s\n", m_NatTargetGUID.ToString().c_str(), SenderText().c_str());
+        m_NatPunchthrough.OpenNAT(m_NatTargetGUID, sender);
         return;
     }
     if (proxy && m_PeerType == kServer)

@@ -6,6 +6,7 @@
 // operations of ours (StartServer, ConnectToServer), not script API. Main thread; the kit's network
 // thread stays behind the peer.
 #include "Managed/EngineApi/core/CoreModuleNetworking.h"
+#include "Platform/RakNet/NatPunchthroughClient.h"
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class ConnectionTester;
 class GameObject;
 class MessageIdentifier;
 class NetworkView;
@@ -122,6 +124,18 @@ class NetworkManager : public GlobalGameManager
     // Queues a ping (taking a reference); the update runs one at a time, in queue order, as a job.
     void QueuePing(PingTime& ping);
     size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+    // Closes the connection to the current facilitator, which becomes the previous one, and
+    // connects to the new one when the peer was still connected to the previous.
+    void SetFacilitatorAddress(RakNet::SystemAddress address);
+    // Native operations of ours: connects to the facilitator with the NAT plugin attached (a server
+    // stays reachable through it), or also asks it, once connected, to open NAT to the target and
+    // connects to the target when that succeeds.
+    bool ConnectToFacilitator();
+    bool ConnectThroughFacilitator(RakNet::RakNetGUID target, const char* password);
+    // Starts a connection test against the tester address (a native operation of ours); the
+    // update keeps its status in m_ConnTesterStatus. A running test is replaced.
+    void StartConnectionTest(int32_t state);
+    ConnectionTester* GetConnectionTester() const { return m_ConnTester.get(); }
     // A client asks the server for one more batch of view ids.
     bool RequestViewIDBatch();
 
@@ -220,6 +234,8 @@ class NetworkManager : public GlobalGameManager
     uint16_t m_RelayPort = 0;
     EngineString m_ProxyPassword;
     bool m_NatPunchthroughAttached = false;
+    // The player limit less one that the master-server interface registers.
+    int32_t m_HostRegistrationCount = 0;
     int32_t m_ConnTesterStatus = -1;
     int32_t m_MinimumAllocatableViewIDs = 100;
 
@@ -231,6 +247,8 @@ class NetworkManager : public GlobalGameManager
     void HandleLostConnection(uint8_t id, RakNet::SystemAddress sender);
     void HandleRelayedMessage();
     void HandleProxyAnswer();
+    void HandleNatResult(uint8_t id);
+    void DetachNatPunchthrough();
     void ReleaseQueuedPings();
     EngineString SenderText(bool withPort = true) const;
     void HandleRequestViewIDBatch(const RakNet::RPCParameters& call);
@@ -243,6 +261,9 @@ class NetworkManager : public GlobalGameManager
     void HandleNetworkDestroy(const RakNet::RPCParameters& call);
 
     std::unique_ptr<RakNet::RakPeerInterface> m_Peer;
+    std::unique_ptr<ConnectionTester> m_ConnTester;
+    RakNet::NatPunchthroughClient m_NatPunchthrough;
+    RakNet::RakNetGUID m_NatTargetGUID;
     RakNet::Packet* m_Packet = nullptr;
     RakNet::BitStream m_Scratch;
     bool m_DoesReceive = true;
@@ -277,3 +298,8 @@ class NetworkManager : public GlobalGameManager
 };
 
 void RegisterNetworkManagerClass(TypeRegistry& registry);
+
+// IPv4 0 and the unassigned address are unset.
+bool IsNetworkAddressSet(RakNet::SystemAddress address);
+// The message to every active game object, with the int parameter when one is given.
+void SendIntMessageToEveryone(const MessageIdentifier& message, const int32_t* parameter);

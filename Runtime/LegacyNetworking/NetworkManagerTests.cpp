@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/LegacyNetworking/LoopbackKitService.h"
+#include "Runtime/LegacyNetworking/MasterServerInterface.h"
 #include "Runtime/LegacyNetworking/NetworkView.h"
 #include "Runtime/LegacyNetworking/PingTime.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
@@ -37,6 +39,7 @@ class NetworkObjectModel : public testing::Environment
             [](TypeRegistry& registry)
             {
                 RegisterNetworkManagerClass(registry);
+                RegisterMasterServerInterfaceClass(registry);
                 RegisterNetworkViewClass(registry);
                 REGISTER_CLASS(InputManager);
             });
@@ -1041,5 +1044,134 @@ TEST_F(NetworkManagerTest, SettingsStartAtTheirDefaults)
     EXPECT_EQ(manager.m_ConnectionTesterAddress, (SystemAddress{0, 10737}));
     EXPECT_EQ(manager.m_ProxyAddress, (SystemAddress{0, 10746}));
     EXPECT_EQ(manager.m_ConnTesterStatus, -1);
+}
+
+// Our stand-in for the NAT facilitator on 127.0.0.1: for a request to open NAT to a GUID it tells
+// both sides where the other is (67), or answers 69 when no system of that GUID is connected.
+class LoopbackFacilitator : public LoopbackKitService
+{
+  private:
+    void Handle(const RakNet::Packet& packet) override
+    {
+        if (packet.data[0] == RakNet::ID_NEW_INCOMING_CONNECTION)
+            m_Connected.push_back(packet.systemAddress);
+        else if (packet.data[0] == RakNet::ID_NAT_PUNCHTHROUGH_REQUEST)
+            Answer(packet);
+    }
+
+    void Answer(const RakNet::Packet& request)
+    {
+        BitStream stream(request.data + 1, request.length - 1);
+        uint64_t guid = 0;
+        ASSERT_TRUE(stream.Read(guid));
+        for (const SystemAddress& target : m_Connected)
+        {
+            if (m_Peer.GetGuidFromSystemAddress(target).g != guid)
+                continue;
+            Tell(target, m_Peer.GetGuidFromSystemAddress(request.systemAddress).g, request.systemAddress, 0);
+            Tell(request.systemAddress, guid, target, 1);
+            return;
+        }
+        BitStream answer;
+        answer.Write(uint8_t{RakNet::ID_NAT_TARGET_NOT_CONNECTED});
+        answer.Write(guid);
+        m_Peer.Send(&answer, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, request.systemAddress, false);
+    }
+    void Tell(SystemAddress to, uint64_t otherGuid, SystemAddress other, uint8_t initiator)
+    {
+        BitStream message;
+        message.Write(uint8_t{RakNet::ID_NAT_CONNECT_AT});
+        message.Write(otherGuid);
+        message.Write(other);
+        message.Write(initiator);
+        m_Peer.Send(&message, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, to, false);
+    }
+
+    std::vector<SystemAddress> m_Connected;
+};
+
+TEST_F(NetworkManagerTest, APunchthroughThroughTheFacilitatorConnectsTheClientToTheServer)
+{
+    LoopbackFacilitator facilitator;
+    NetworkManager& server = Make(1);
+    NetworkManager& client = Make(1);
+    ASSERT_TRUE(server.StartServer(4, 0));
+    LogCapture log;
+    for (NetworkManager* manager : {&server, &client})
+        manager->m_FacilitatorAddress = facilitator.Address();
+    ASSERT_TRUE(server.ConnectToFacilitator());
+    const std::string facilitatorText = RakNet::SystemAddressToString(facilitator.Address(), true);
+    const std::string connected = "Connected to facilitator at " + facilitatorText + "\n";
+    auto run = [&](const std::function<bool()>& done)
+    {
+        RunRoundsUntil(
+            {&facilitator.Peer(), &server.GetPeer(), &client.GetPeer()},
+            [&]
+            {
+                facilitator.Serve();
+                server.PumpNetwork();
+                client.PumpNetwork();
+            },
+            done);
+    };
+    run([&] { return log.CountMessage(connected.c_str()) == 1; });
+
+    // A target the facilitator does not know.
+    ASSERT_TRUE(client.ConnectThroughFacilitator(RakNet::RakNetGUID{12345, 0}, ""));
+    const std::string notConnected = "NAT target 12345 not connected to NAT facilitator " + facilitatorText + "\n";
+    run([&] { return log.Contains(notConnected.c_str()); });
+    EXPECT_TRUE(HasHeard(client, "OnFailedToConnect"));
+    EXPECT_TRUE(log.Contains(("Doing NAT punch through to 12345 using " + facilitatorText + "\n").c_str()));
+    client.Disconnect(0, true);
+
+    ASSERT_TRUE(client.ConnectThroughFacilitator(server.GetPeer().GetMyGUID(), ""));
+    run([&] { return client.GetPeerType() == NetworkManager::kClient && server.GetPlayers().size() == 1; });
+    const std::string serverText = RakNet::SystemAddressToString(server.GetPeer().GetInternalID(), true);
+    EXPECT_TRUE(log.Contains(("Successfully performed NAT punchthrough to " + serverText + "\n").c_str()));
+    EXPECT_EQ(client.GetServerAddress(), server.GetPeer().GetInternalID());
+    bool accepted = false;
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        accepted = accepted || entry.message.rfind("Successfully accepted NAT punchthrough connection from ", 0) == 0;
+    EXPECT_TRUE(accepted);
+
+    // Connecting directly detaches the plugin first.
+    client.Disconnect(0, true);
+    EXPECT_EQ(client.ConnectToServer("127.0.0.1", server.GetPeer().GetInternalID().port, ""), 0);
+    EXPECT_FALSE(client.m_NatPunchthroughAttached);
+}
+
+TEST_F(NetworkManagerTest, PunchthroughFailuresAreLoggedAndTheInitiatorsTellScripts)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* line;
+        bool toScripts;
+    };
+    const Case cases[] = {
+        {"target not connected",
+         {69, 0, 0, 0, 0, 0, 0, 0, 77},
+         "NAT target 77 not connected to NAT facilitator 127.0.0.1:5000\n",
+         true},
+        {"connection to the target lost", {71, 0, 0, 0, 0, 0, 0, 0, 77}, "Connection to target 77 lost\n", true},
+        {"an initiated attempt failed", {73, 0x80}, "Initiating NAT punchthrough attempt to target 7 failed\n", true},
+        {"a received attempt failed", {73, 0x00}, "Receiving NAT punchthrough attempt from target 7 failed\n", false},
+        {"a failure without the bit", {73}, "Receiving NAT punchthrough attempt from target 7 failed\n", false},
+        {"an unresponsive target", {70}, "Unhandled message 70 from 127.0.0.1:5000", false},
+    };
+    NetworkManager& client = Make(1);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HeardBy(client).clear();
+        std::vector<uint8_t> bytes = c.bytes;
+        RakNet::Packet packet = Packet(bytes);
+        packet.guid = RakNet::RakNetGUID{7, 0};
+        LogCapture log;
+        client.DispatchPacket(packet);
+        EXPECT_TRUE(log.Contains(c.line));
+        EXPECT_EQ(HasHeard(client, "OnFailedToConnect"), c.toScripts);
+    }
 }
 } // namespace

@@ -26,11 +26,15 @@ constexpr float kRotationPrecision = 0.0001f;
 template <typename TransferFunction> void TransferNetworkView(NetworkView& view, TransferFunction& transfer)
 {
     InstanceID observed = view.GetObserved();
+    NetworkViewID id = view.GetViewID();
     transfer.Transfer("m_StateSynchronization", view.m_StateSynchronization);
     transfer.TransferObjectReference("m_Observed", "PPtr<Component>", observed);
+    transfer.Transfer("m_ViewID", id);
     transfer.Transfer("m_Group", view.m_Group);
     if (transfer.IsReading() || transfer.IsRemapping())
         view.SetObserved(observed);
+    if (transfer.IsReading())
+        view.SetViewID(id);
 }
 
 bool PackRigidbody(Object& observed, BitstreamPacker& packer, const NetworkMessageInfo&)
@@ -80,7 +84,8 @@ NetworkView::~NetworkView() { SetManager(nullptr); }
 void NetworkView::OnCreatedOrLoaded(int32_t mode)
 {
     Vorun::Component::OnCreatedOrLoaded(mode);
-    if (m_Manager == nullptr)
+    // A prefab's view is an asset's: only its clones take part.
+    if (m_Manager == nullptr && !IsPersistent())
         SetManager(static_cast<NetworkManager*>(GetManagerFromContext(kNetworkManager)));
 }
 

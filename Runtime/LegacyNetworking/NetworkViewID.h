@@ -23,4 +23,13 @@ struct NetworkViewID
     bool Read(RakNet::BitStream& stream);
 
     EngineString ToString() const;
+
+    // Stored as the three fields in order.
+    static const char* GetTypeString() { return "NetworkViewID"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer("m_LevelPrefix", m_LevelPrefix);
+        transfer.Transfer("m_ID", m_ID);
+        transfer.Transfer("m_IsSceneID", m_IsSceneID);
+    }
 };

@@ -33,7 +33,9 @@
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/LegacyNetworking/MasterServerInterface.h"
 #include "Runtime/LegacyNetworking/NetworkManager.h"
+#include "Runtime/LegacyNetworking/NetworkView.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
@@ -183,6 +185,8 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     // The assets scripts load by path (Resources.Load).
     RegisterResourceManagerClass(registry);
     RegisterNetworkManagerClass(registry);
+    RegisterMasterServerInterfaceClass(registry);
+    RegisterNetworkViewClass(registry);
     // Its graphics start-up makes the built-in textures.
     RegisterRenderSettingsClass(registry);
     SetRenderSettingsSpotCookieLookup({&RegisteredSpotCookie, &SpotCookieResource});
