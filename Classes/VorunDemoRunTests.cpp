@@ -28,6 +28,7 @@
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Samples/Demo/Scripts/AudioClipLibrary.h"
 #include "Samples/Demo/Scripts/GuidedStepItems.h"
+#include "Samples/Demo/Scripts/HsvColorModel.h"
 #include "Samples/Demo/Scripts/PanelFocusController.h"
 #include "Samples/Demo/Scripts/ScanGuidePanel.h"
 #include "Samples/Demo/Scripts/UiPresetAnimator.h"
@@ -72,6 +73,9 @@ struct Seen
     float stepTime, stepSpeed;
     Managed::VorunEngine::Vector3 part;
     float caption1, text0;
+    // The colour picker's saturation and value, and the part's colour, which it picks.
+    float saturation, value;
+    Managed::VorunEngine::Color partColour;
     // The voice-over playing ("" for none) and its clip's length.
     std::string voice;
     float voiceLength;
@@ -96,8 +100,10 @@ struct DemoWatcher : MonoBehaviour
         GameObject* body = GameObject::Find(torvic_string_new_utf8("Body", 4));
         TapStepItem* steps = TapStepItem::Instance;
         AudioClipLibrary* voices = AudioClipLibrary::Instance;
+        GameObject* pickerObject = GameObject::Find(torvic_string_new_utf8("Colour picker", 13));
+        HsvColorModel* picker = pickerObject == nullptr ? nullptr : pickerObject->GetComponent<HsvColorModel>();
         if (panel == nullptr || focus == nullptr || model == nullptr || body == nullptr || steps == nullptr ||
-            voices == nullptr)
+            voices == nullptr || picker == nullptr)
             TorvicRaiseNullReference();
         Seen seen{Time::get_time(),
                   UIApplication::Shared()->MainRunLoop().GetClock().Now(),
@@ -112,6 +118,9 @@ struct DemoWatcher : MonoBehaviour
                   steps->animator->get_transform()->get_localPosition(),
                   TorvicArrayAt(steps->captions, 1)->GetAlpha(),
                   TorvicArrayAt(steps->texts, 0)->GetAlpha(),
+                  picker->get_saturation(),
+                  picker->get_brightness(),
+                  steps->animator->GetComponent<MeshRenderer>()->get_sharedMaterial()->get_color(),
                   "",
                   0.0f};
         if (voices->source->get_isPlaying())
@@ -234,6 +243,17 @@ void CheckScanAndPlace(const std::string& log, std::vector<std::string>& problem
     // The staged panel's second variant recolours the model's tint at its tap.
     if (!Near(At(3.5f).tint, 0.86f, 0.36f, 0.24f) || !Near(At(3.65f).tint, 0.3f, 0.55f, 0.85f))
         problems.push_back("the second variant did not recolour the model at its tap");
+    // The tap at 5.2 s, three quarters across and up the square, picks saturation and value 0.75
+    // of the picker's hue 0 (its colour starts black): the part shows (0.75, 0.1875, 0.1875).
+    const Seen& picked = At(9.5f);
+    if (At(5.1f).saturation != 0.0f || std::fabs(At(5.3f).saturation - 0.75f) > 0.03f ||
+        std::fabs(At(5.3f).value - 0.75f) > 0.03f)
+        problems.push_back("the square's tap picked saturation " + std::to_string(At(5.3f).saturation) + ", value " +
+                           std::to_string(At(5.3f).value));
+    const float top = picked.value;
+    const float bottom = picked.value * (1.0f - picked.saturation);
+    if (!Near(picked.partColour, top, bottom, bottom))
+        problems.push_back("the part does not show the picked colour");
 }
 
 // Continue (at 7.4 s) runs the part's clip at speed 1 to its first event at 1 s of the 4.5 s
