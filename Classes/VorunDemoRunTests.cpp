@@ -32,6 +32,7 @@
 #include "Samples/Demo/Scripts/PanelFocusController.h"
 #include "Samples/Demo/Scripts/ScanGuidePanel.h"
 #include "Samples/Demo/Scripts/UiPresetAnimator.h"
+#include "Samples/Demo/Scripts/WebViewPanel.h"
 #include "Tools/DataWriter/DemoSession.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,6 +78,7 @@ struct Seen
     // The colour picker's saturation and value, and the part's colour, which it picks.
     float saturation, value;
     Managed::VorunEngine::Color partColour;
+    bool webPanelActive;
     // The voice-over playing ("" for none) and its clip's length.
     std::string voice;
     float voiceLength;
@@ -121,6 +124,7 @@ struct DemoWatcher : MonoBehaviour
                   picker->get_saturation(),
                   picker->get_brightness(),
                   steps->animator->GetComponent<MeshRenderer>()->get_sharedMaterial()->get_color(),
+                  focus->webPanel->get_gameObject()->get_activeSelf(),
                   "",
                   0.0f};
         if (voices->source->get_isPlaying())
@@ -254,6 +258,15 @@ void CheckScanAndPlace(const std::string& log, std::vector<std::string>& problem
     const float bottom = picked.value * (1.0f - picked.saturation);
     if (!Near(picked.partColour, top, bottom, bottom))
         problems.push_back("the part does not show the picked colour");
+    // The bar's about button opens the web panel at 5.45 s, its close button hides it at 5.75 s
+    // (the panel fades out for 0.5 s); the page loaded once from the streaming-assets folder.
+    if (At(5.4f).webPanelActive || !At(5.6f).webPanelActive || At(6.4f).webPanelActive)
+        problems.push_back("the web panel did not open and close at the taps");
+    const std::vector<std::string> loaded = LogLines(log, "WebView: loaded ");
+    const std::string page = "/Data/Raw/panel.html";
+    if (loaded.size() != 1 || loaded[0].size() < page.size() ||
+        loaded[0].compare(loaded[0].size() - page.size(), page.size(), page) != 0)
+        problems.push_back("the panel's page did not load once from the streaming-assets folder");
 }
 
 // Continue (at 7.4 s) runs the part's clip at speed 1 to its first event at 1 s of the 4.5 s
@@ -401,6 +414,9 @@ void RunDemo()
                          ReportProblemsAndExit({error}, "");
                      InstallARSessionFileOrExit(session + "/" + kDemoSessionFile);
                      g_FramesFolder = folder / "png";
+                     // The page the description lists among its streaming assets.
+                     std::filesystem::copy_file(std::filesystem::path(VORUN_DEMO_SAMPLE).parent_path() / "panel.html",
+                                                folder / "panel.html");
                      // The mix on the run's scripted clock, as the player's -audio-out writes it.
                      g_MixPath = folder / "demo.wav";
                      FMOD::HostSettings host = FMOD::GetHostSettings();

@@ -59,29 +59,43 @@ struct ClipSettings
     bool inBackground = false;
 };
 
-bool ReadVoice(const JsonValue& description, VoiceSettings& voice, std::string& error)
+// Calls read(key, value) for each member of the object, stopping at the first false; false when
+// the description is no object (its place `where`).
+template <class Read>
+bool ReadMembers(const JsonValue& description, const std::string& where, std::string& error, Read read)
 {
     if (!description.IsObject())
-        return Fail(error, "voice", "expected an object");
+        return Fail(error, where, "expected an object");
     for (auto member = description.MemberBegin(); member != description.MemberEnd(); ++member)
-    {
-        const std::string key = member->name.GetString();
-        const JsonValue& value = member->value;
-        if (key == "syllables")
+        if (!read(std::string(member->name.GetString()), member->value))
+            return false;
+    return true;
+}
+
+bool ReadVoice(const JsonValue& description, VoiceSettings& voice, std::string& error)
+{
+    const bool read = ReadMembers(
+        description, "voice", error,
+        [&](const std::string& key, const JsonValue& value)
         {
-            if (!value.IsInt() || value.GetInt() < 1 || value.GetInt() > kMostSyllables)
-                return Fail(error, "voice." + key, "expected 1 to " + std::to_string(kMostSyllables));
-            voice.syllables = value.GetInt();
-        }
-        else if (key == "pitch")
-        {
-            if (!value.IsNumber() || !(value.GetDouble() >= kLowestPitch && value.GetDouble() <= kHighestPitch))
-                return Fail(error, "voice." + key, "expected 50 to 400 Hz");
-            voice.pitch = value.GetDouble();
-        }
-        else
-            return Fail(error, "voice." + key, "unknown key");
-    }
+            if (key == "syllables")
+            {
+                if (!value.IsInt() || value.GetInt() < 1 || value.GetInt() > kMostSyllables)
+                    return Fail(error, "voice." + key, "expected 1 to " + std::to_string(kMostSyllables));
+                voice.syllables = value.GetInt();
+            }
+            else if (key == "pitch")
+            {
+                if (!value.IsNumber() || !(value.GetDouble() >= kLowestPitch && value.GetDouble() <= kHighestPitch))
+                    return Fail(error, "voice." + key, "expected 50 to 400 Hz");
+                voice.pitch = value.GetDouble();
+            }
+            else
+                return Fail(error, "voice." + key, "unknown key");
+            return true;
+        });
+    if (!read)
+        return false;
     if (voice.syllables == 0 || voice.pitch == 0.0)
         return Fail(error, "voice", "expected \"syllables\" and \"pitch\"");
     return true;
@@ -89,40 +103,41 @@ bool ReadVoice(const JsonValue& description, VoiceSettings& voice, std::string& 
 
 bool ReadSettings(const JsonValue& description, ClipSettings& settings, std::string& error)
 {
-    if (!description.IsObject())
-        return Fail(error, "", "expected an object");
-    for (auto member = description.MemberBegin(); member != description.MemberEnd(); ++member)
-    {
-        const std::string key = member->name.GetString();
-        const JsonValue& value = member->value;
-        if (key == "file")
-        {
-            if (!value.IsString())
-                return Fail(error, key, "expected a file name");
-            settings.file.assign(value.GetString(), value.GetStringLength());
-        }
-        else if (key == "voice")
-        {
-            if (!ReadVoice(value, settings.voice, error))
-                return false;
-            settings.voiced = true;
-        }
-        else if (key == "loadType")
-        {
-            if (!value.IsInt() || value.GetInt() < SampleClip::kDecompressOnLoad ||
-                value.GetInt() > SampleClip::kStreaming)
-                return Fail(error, key, "expected 0, 1 or 2");
-            settings.loadType = value.GetInt();
-        }
-        else if (key == "preload" || key == "loadInBackground")
-        {
-            if (!value.IsBool())
-                return Fail(error, key, "expected true or false");
-            (key == "preload" ? settings.preload : settings.inBackground) = value.GetBool();
-        }
-        else
-            return Fail(error, key, "unknown key");
-    }
+    const bool read = ReadMembers(description, "", error,
+                                  [&](const std::string& key, const JsonValue& value)
+                                  {
+                                      if (key == "file")
+                                      {
+                                          if (!value.IsString())
+                                              return Fail(error, key, "expected a file name");
+                                          settings.file.assign(value.GetString(), value.GetStringLength());
+                                      }
+                                      else if (key == "voice")
+                                      {
+                                          if (!ReadVoice(value, settings.voice, error))
+                                              return false;
+                                          settings.voiced = true;
+                                      }
+                                      else if (key == "loadType")
+                                      {
+                                          if (!value.IsInt() || value.GetInt() < SampleClip::kDecompressOnLoad ||
+                                              value.GetInt() > SampleClip::kStreaming)
+                                              return Fail(error, key, "expected 0, 1 or 2");
+                                          settings.loadType = value.GetInt();
+                                      }
+                                      else if (key == "preload" || key == "loadInBackground")
+                                      {
+                                          if (!value.IsBool())
+                                              return Fail(error, key, "expected true or false");
+                                          (key == "preload" ? settings.preload : settings.inBackground) =
+                                              value.GetBool();
+                                      }
+                                      else
+                                          return Fail(error, key, "unknown key");
+                                      return true;
+                                  });
+    if (!read)
+        return false;
     if (settings.voiced && !settings.file.empty())
         return Fail(error, "voice", "a clip takes a file or a voice, not both");
     if (settings.file.empty() && !settings.voiced)
