@@ -1,13 +1,14 @@
 // The demo's one run: the bundle of Samples/Demo/project.json with a watching object added, the
 // session the data writer writes for it (the camera sweeping the floor from 1.5 m, the floor plane
 // found at 2 s) and the demo's events (taps on the start button at 0.3 s and on the place button at
-// 3.0 s; in the model view on the staged panel's second variant, its confirm button and the tap
-// steps option; then a tap that begins the steps and taps on continue), booted on the OpenGL ES
-// device and the scripted clock in a child process (a death test), the mix written as -audio-out
-// does. The watcher records each frame; the run is checked from those records, the log and the
-// mix, and its frames while scanning, once placed and at a step's end match the committed golden
-// images TestImages/demo-scanning.png, demo-placed.png and demo-step.png (VORUN_REWRITE_GOLDEN=1
-// accepts new images).
+// 3.0 s; in the model view on the staged panel's second variant, its confirm button, the colour
+// picker's square, the web panel's open and close buttons and the tap steps option; then a tap
+// that begins the steps and five taps on continue), booted on the OpenGL ES device and the
+// scripted clock in a child process (a death test), the mix written as -audio-out does. The
+// watcher records each frame; the run is checked from those records, the log and the mix, and its
+// frames while scanning, once placed and at a step's end match the committed golden images
+// TestImages/demo-scanning.png, demo-placed.png and demo-step.png (VORUN_REWRITE_GOLDEN=1 accepts
+// new images).
 #include "Classes/ARSessionTestSupport.h"
 #include "Classes/AppFlowTestSupport.h"
 #include "Classes/BundleBootTestSupport.h"
@@ -52,8 +53,8 @@
 namespace
 {
 constexpr char kScriptAssembly[] = "DemoRunTests.dll";
-// 60 frames a second (the session camera driver's target rate): to 10 s.
-constexpr int kFrames = 600;
+// 60 frames a second (the session camera driver's target rate): to 13.8 s.
+constexpr int kFrames = 830;
 // Presented frames (numbered from 0) at about 2.5 s, 4.2 s and 9.3 s.
 constexpr int kScanningFrame = 150;
 constexpr int kPlacedFrame = 250;
@@ -269,47 +270,61 @@ void CheckScanAndPlace(const std::string& log, std::vector<std::string>& problem
         problems.push_back("the panel's page did not load once from the streaming-assets folder");
 }
 
-// Continue (at 7.4 s) runs the part's clip at speed 1 to its first event at 1 s of the 4.5 s
-// state, where the relay pauses it on the first key's pose and the next caption shows; it holds
-// there until the next continue (at 9.6 s) runs it on.
+// Each continue runs the part's clip at speed 1 to its next event, 1 s further into the 4.5 s
+// state, where the relay pauses it on the next key's pose and the next caption shows; it holds
+// there until the next continue runs it on. The fifth continue finishes the item through the
+// option group and the model view returns.
 void CheckSteps(const std::string& log, std::vector<std::string>& problems)
 {
-    for (const char* line : {"TapStepItem: opened", "TapStepItem: first tap", "TapStepItem: first step ended"})
+    for (const char* line :
+         {"TapStepItem: opened", "TapStepItem: first tap", "TapStepItem: first step ended", "TapStepItem: closed"})
         if (LogLines(log, line).size() != 1)
             problems.push_back(std::string("not logged once: ") + line);
-    if (LogLines(log, "TapStepItem: step ") != std::vector<std::string>{"0", "1"})
-        problems.push_back("the continues did not start steps 0 and 1 in order");
-    // The continue at 7.4 s on the shell's clock, which the events follow.
-    const Seen* started = nullptr;
-    const Seen* paused = nullptr;
-    for (const Seen& seen : g_Frames)
-        if (started == nullptr && seen.clock >= 7.4)
-            started = &seen;
-        else if (started != nullptr && seen.stepSpeed == 0.0f)
-        {
-            paused = &seen;
-            break;
-        }
-    // The state starts on the frame after the continue and the event fires on the first frame at
-    // or past its time.
-    const float ran = paused == nullptr ? 0.0f : paused->time - started->time;
-    if (ran < 1.0f || ran > 1.0f + 3 * kFrameTime)
+    if (LogLines(log, "TapStepItem: step ") != std::vector<std::string>{"0", "1", "2", "3"})
+        problems.push_back("the continues did not start steps 0 to 3 in order");
+    // The continues on the shell's clock, which the events follow, and the keys' x and z.
+    const double continues[] = {7.4, 9.6, 10.9, 12.2, 13.5};
+    const float keys[][2] = {{1.5f, 0.0f}, {1.5f, 1.5f}, {-1.5f, 1.5f}, {-1.5f, -1.5f}};
+    for (int step = 0; step < 4; ++step)
     {
-        problems.push_back("the first step paused " + std::to_string(ran) + " s after the continue");
-        return;
+        const std::string name = "step " + std::to_string(step);
+        const Seen* started = nullptr;
+        const Seen* paused = nullptr;
+        for (const Seen& seen : g_Frames)
+            if (started == nullptr && seen.clock >= continues[step])
+                started = &seen;
+            else if (started != nullptr && seen.stepSpeed == 0.0f)
+            {
+                paused = &seen;
+                break;
+            }
+        // The state runs on from the frame after the continue and the event fires on the first
+        // frame at or past its time.
+        const float ran = paused == nullptr ? 0.0f : paused->time - started->time;
+        if (ran < 1.0f || ran > 1.0f + 3 * kFrameTime)
+        {
+            problems.push_back(name + " paused " + std::to_string(ran) + " s after its continue");
+            continue;
+        }
+        // Held until the frame before the next continue.
+        const Seen* held = paused;
+        for (const Seen& seen : g_Frames)
+            if (seen.clock < continues[step + 1] - kFrameTime)
+                held = &seen;
+        const float end = float(step + 1) / 4.5f;
+        if (std::fabs(paused->stepTime - end) > 0.01f || held->stepTime != paused->stepTime)
+            problems.push_back(name + " paused at " + std::to_string(paused->stepTime) + " of the state, then at " +
+                               std::to_string(held->stepTime));
+        // The clip's keys have flat tangents: near a key the part barely moves.
+        if (std::fabs(held->part.x - keys[step][0]) > 0.01f || std::fabs(held->part.z - keys[step][1]) > 0.01f)
+            problems.push_back(name + ": the part paused at x " + std::to_string(held->part.x) + ", z " +
+                               std::to_string(held->part.z));
     }
-    const Seen& held = At(9.5f);
-    if (std::fabs(paused->stepTime - 1.0f / 4.5f) > 0.01f || held.stepTime != paused->stepTime)
-        problems.push_back("the first step paused at " + std::to_string(paused->stepTime) + " of the state, then at " +
-                           std::to_string(held.stepTime));
-    // The clip's keys have flat tangents: near the first key the part barely moves.
-    if (std::fabs(held.part.x - 1.5f) > 1e-3f || std::fabs(held.part.z) > 0.01f)
-        problems.push_back("the part paused at x " + std::to_string(held.part.x) + ", z " +
-                           std::to_string(held.part.z));
-    if (held.caption1 != 1.0f || held.text0 != 1.0f)
-        problems.push_back("the step's text and the next caption do not show at the step's end");
-    if (At(9.9f).stepSpeed != 1.0f || !(At(9.9f).stepTime > held.stepTime))
-        problems.push_back("the second continue did not run the next step");
+    const Seen& first = At(9.5f);
+    if (first.caption1 != 1.0f || first.text0 != 1.0f)
+        problems.push_back("the first step's text and the next caption do not show at its end");
+    if (At(13.4f).modelViewUiActive || !At(13.6f).modelViewUiActive)
+        problems.push_back("the last continue did not return to the model view");
 }
 
 struct Sound
@@ -363,7 +378,7 @@ void CheckVoices(std::vector<std::string>& problems)
     std::vector<std::string> names;
     for (const Cue& cue : cues)
         names.push_back(cue.clip);
-    if (names != std::vector<std::string>{"click", "hint", "step-first", "step-middle"})
+    if (names != std::vector<std::string>{"click", "hint", "step-first", "step-middle", "step-middle", "step-last"})
         problems.push_back("the voice-overs did not play in order");
     const std::vector<Sound> sounds = SoundsInMix(problems);
     if (sounds.size() != cues.size())
