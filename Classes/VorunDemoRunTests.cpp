@@ -3,7 +3,8 @@
 // found at 2 s) and the demo's events (taps on the start button at 0.3 s and on the place button at
 // 3.0 s; in the model view on the staged panel's second variant, its confirm button, the colour
 // picker's square, the web panel's open and close buttons and the tap steps option; then a tap
-// that begins the steps and five taps on continue), booted on the OpenGL ES device and the
+// that begins the steps and five taps on continue; the timed sequence option and a swipe up),
+// booted on the OpenGL ES device and the
 // scripted clock in a child process (a death test), the mix written as -audio-out does. The
 // watcher records each frame; the run is checked from those records, the log and the mix, and its
 // frames while scanning, once placed and at a step's end match the committed golden images
@@ -53,8 +54,8 @@
 namespace
 {
 constexpr char kScriptAssembly[] = "DemoRunTests.dll";
-// 60 frames a second (the session camera driver's target rate): to 13.8 s.
-constexpr int kFrames = 830;
+// 60 frames a second (the session camera driver's target rate): to 18.5 s.
+constexpr int kFrames = 1110;
 // Presented frames (numbered from 0) at about 2.5 s, 4.2 s and 9.3 s.
 constexpr int kScanningFrame = 150;
 constexpr int kPlacedFrame = 250;
@@ -80,6 +81,9 @@ struct Seen
     float saturation, value;
     Managed::VorunEngine::Color partColour;
     bool webPanelActive;
+    // The timed sequence: swiping enabled, playing, its captions' opacity.
+    bool swipeEnabled, timedPlaying;
+    float timedCaption0, timedCaption1;
     // The voice-over playing ("" for none) and its clip's length.
     std::string voice;
     float voiceLength;
@@ -103,11 +107,12 @@ struct DemoWatcher : MonoBehaviour
         GameObject* model = GameObject::Find(torvic_string_new_utf8("Model", 5));
         GameObject* body = GameObject::Find(torvic_string_new_utf8("Body", 4));
         TapStepItem* steps = TapStepItem::Instance;
+        TimedSequenceItem* timed = TimedSequenceItem::Instance;
         AudioClipLibrary* voices = AudioClipLibrary::Instance;
         GameObject* pickerObject = GameObject::Find(torvic_string_new_utf8("Colour picker", 13));
         HsvColorModel* picker = pickerObject == nullptr ? nullptr : pickerObject->GetComponent<HsvColorModel>();
         if (panel == nullptr || focus == nullptr || model == nullptr || body == nullptr || steps == nullptr ||
-            voices == nullptr || picker == nullptr)
+            timed == nullptr || voices == nullptr || picker == nullptr)
             TorvicRaiseNullReference();
         Seen seen{Time::get_time(),
                   UIApplication::Shared()->MainRunLoop().GetClock().Now(),
@@ -126,6 +131,10 @@ struct DemoWatcher : MonoBehaviour
                   picker->get_brightness(),
                   steps->animator->GetComponent<MeshRenderer>()->get_sharedMaterial()->get_color(),
                   focus->webPanel->get_gameObject()->get_activeSelf(),
+                  timed->swipeEnabled,
+                  timed->playing,
+                  TorvicArrayAt(timed->steps, 0)->target->GetComponent<StepCaption>()->canvasGroup->get_alpha(),
+                  TorvicArrayAt(timed->steps, 1)->target->GetComponent<StepCaption>()->canvasGroup->get_alpha(),
                   "",
                   0.0f};
         if (voices->source->get_isPlaying())
@@ -283,7 +292,7 @@ void CheckSteps(const std::string& log, std::vector<std::string>& problems)
     if (LogLines(log, "TapStepItem: step ") != std::vector<std::string>{"0", "1", "2", "3"})
         problems.push_back("the continues did not start steps 0 to 3 in order");
     // The continues on the shell's clock, which the events follow, and the keys' x and z.
-    const double continues[] = {7.4, 9.6, 10.9, 12.2, 13.5};
+    const double continues[] = {7.4, 9.6, 10.9, 12.2, 14.0};
     const float keys[][2] = {{1.5f, 0.0f}, {1.5f, 1.5f}, {-1.5f, 1.5f}, {-1.5f, -1.5f}};
     for (int step = 0; step < 4; ++step)
     {
@@ -323,8 +332,43 @@ void CheckSteps(const std::string& log, std::vector<std::string>& problems)
     const Seen& first = At(9.5f);
     if (first.caption1 != 1.0f || first.text0 != 1.0f)
         problems.push_back("the first step's text and the next caption do not show at its end");
-    if (At(13.4f).modelViewUiActive || !At(13.6f).modelViewUiActive)
+    if (At(13.9f).modelViewUiActive || !At(14.1f).modelViewUiActive)
         problems.push_back("the last continue did not return to the model view");
+}
+
+// The second option (at 14.8 s) opens the timed sequence; the fast swipe up (15.7 s to 15.9 s)
+// starts it 0.1 s later: its captions and its cue follow their times on the clock that starts
+// with it, and once its state has played through (2 s) the item closes into the model view.
+void CheckTimedSequence(const std::string& log, std::vector<std::string>& problems)
+{
+    const Seen* swiped = nullptr;
+    const Seen* started = nullptr;
+    const Seen* ended = nullptr;
+    for (const Seen& seen : g_Frames)
+        if (seen.clock < 15.0)
+            continue;
+        else if (swiped == nullptr && !seen.swipeEnabled)
+            swiped = &seen;
+        else if (swiped != nullptr && started == nullptr && seen.timedPlaying)
+            started = &seen;
+        else if (started != nullptr && !seen.timedPlaying)
+        {
+            ended = &seen;
+            break;
+        }
+    if (ended == nullptr || std::fabs(swiped->clock - 15.9) > kFrameTime ||
+        std::fabs(started->time - swiped->time - 0.1f) > 2 * kFrameTime ||
+        std::fabs(ended->time - started->time - 2.0f) > 3 * kFrameTime)
+    {
+        problems.push_back("the swipe did not play the timed sequence for 2 s");
+        return;
+    }
+    if (!(At(started->time + 0.5f).timedCaption0 > 0.0f) || !(At(started->time + 1.5f).timedCaption1 > 0.0f))
+        problems.push_back("the timed captions did not show at their times");
+    if (LogLines(log, "TimedSequenceItem: cue ") != std::vector<std::string>{"step-first"})
+        problems.push_back("the timed sequence's cue did not play once");
+    if (!At(ended->time + 0.1f).modelViewUiActive)
+        problems.push_back("the timed sequence did not return to the model view");
 }
 
 struct Sound
@@ -378,7 +422,8 @@ void CheckVoices(std::vector<std::string>& problems)
     std::vector<std::string> names;
     for (const Cue& cue : cues)
         names.push_back(cue.clip);
-    if (names != std::vector<std::string>{"click", "hint", "step-first", "step-middle", "step-middle", "step-last"})
+    if (names != std::vector<std::string>{"click", "hint", "step-first", "step-middle", "step-middle", "step-last",
+                                          "hint", "step-first"})
         problems.push_back("the voice-overs did not play in order");
     const std::vector<Sound> sounds = SoundsInMix(problems);
     if (sounds.size() != cues.size())
@@ -412,6 +457,7 @@ void CheckRun(const std::string& log, std::vector<std::string>& problems)
     }
     CheckScanAndPlace(log, problems);
     CheckSteps(log, problems);
+    CheckTimedSequence(log, problems);
     CheckVoices(problems);
     CheckGolden(kScanningFrame, "demo-scanning.png", problems);
     CheckGolden(kPlacedFrame, "demo-placed.png", problems);
