@@ -1,30 +1,51 @@
 // The demo's one run: the bundle of Samples/Demo/project.json with a watching object added, the
 // session the data writer writes for it (the camera sweeping the floor from 1.5 m, the floor plane
-// found at 2 s) and the demo's events (a tap on the start button at 0.3 s, on the place button at
-// 3.0 s), booted on the OpenGL ES device and the scripted clock in a child process (a death test).
-// The watcher records each frame; the run is checked from those records and the log, and its frames
-// while scanning and once placed match the committed golden images TestImages/demo-scanning.png and
-// TestImages/demo-placed.png (VORUN_REWRITE_GOLDEN=1 accepts new images).
+// found at 2 s) and the demo's events (taps on the start button at 0.3 s and on the place button at
+// 3.0 s; in the model view on the staged panel's second variant, its confirm button, the colour
+// picker's square, the web panel's open and close buttons and the tap steps option; then a tap
+// that begins the steps and five taps on continue; the timed sequence option and a swipe up),
+// booted on the OpenGL ES device and the
+// scripted clock in a child process (a death test), the mix written as -audio-out does. The
+// watcher records each frame; the run is checked from those records, the log and the mix, and its
+// frames while scanning, once placed and at a step's end match the committed golden images
+// TestImages/demo-scanning.png, demo-placed.png and demo-step.png (VORUN_REWRITE_GOLDEN=1 accepts
+// new images).
 #include "Classes/ARSessionTestSupport.h"
 #include "Classes/AppFlowTestSupport.h"
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
 #include "Classes/UISceneTestSupport.h"
+#include "Managed/EngineApi/audio/AudioModuleClip.h"
+#include "Managed/EngineApi/audio/AudioModuleSource.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Managed/EngineApi/core/CoreModuleRenderers.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
+#include "Platform/FMOD/FMODHost.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Platform/Torvic/TorvicInternal.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Scripting/InternalCallConventions.h"
+#include "Samples/Demo/Scripts/AudioClipLibrary.h"
+#include "Samples/Demo/Scripts/GuidedStepItems.h"
+#include "Samples/Demo/Scripts/HsvColorModel.h"
 #include "Samples/Demo/Scripts/PanelFocusController.h"
 #include "Samples/Demo/Scripts/ScanGuidePanel.h"
+#include "Samples/Demo/Scripts/UiPresetAnimator.h"
+#include "Samples/Demo/Scripts/WebViewPanel.h"
 #include "Tools/DataWriter/DemoSession.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sndfile.h>
 
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,20 +54,43 @@
 namespace
 {
 constexpr char kScriptAssembly[] = "DemoRunTests.dll";
-// 60 frames a second (the session camera driver's target rate): to 4.3 s.
-constexpr int kFrames = 260;
-// Presented frames (numbered from 0) at about 2.5 s and 4.2 s.
+// 60 frames a second (the session camera driver's target rate): to 18.5 s.
+constexpr int kFrames = 1110;
+// Presented frames (numbered from 0) at about 2.5 s, 4.2 s and 9.3 s.
 constexpr int kScanningFrame = 150;
 constexpr int kPlacedFrame = 250;
+constexpr int kStepFrame = 556;
+constexpr float kFrameTime = 1.0f / 60.0f;
+// The mixer starts a sound at the next of its blocks of 1024 frames at 48000 Hz.
+constexpr double kMixBlock = 1024.0 / 48000.0;
 
 struct Seen
 {
+    // The frame's time and the shell's clock, which the events and the mix follow.
     float time;
+    double clock;
     bool scanGuideActive, placeButtonActive, startUiActive, modelViewUiActive;
     Managed::VorunEngine::Vector3 model;
+    Managed::VorunEngine::Color tint;
+    // The tap steps' animation: its state's normalised time, the native Animator's speed (the
+    // relay sets it to 0 at each step's end) and the animated part's local position.
+    float stepTime, stepSpeed;
+    Managed::VorunEngine::Vector3 part;
+    float caption1, text0;
+    // The colour picker's saturation and value, and the part's colour, which it picks.
+    float saturation, value;
+    Managed::VorunEngine::Color partColour;
+    bool webPanelActive;
+    // The timed sequence: swiping enabled, playing, its captions' opacity.
+    bool swipeEnabled, timedPlaying;
+    float timedCaption0, timedCaption1;
+    // The voice-over playing ("" for none) and its clip's length.
+    std::string voice;
+    float voiceLength;
 };
 std::vector<Seen> g_Frames;
 std::string g_FramesFolder;
+std::string g_MixPath;
 } // namespace
 
 namespace Managed::DemoRun
@@ -61,11 +105,44 @@ struct DemoWatcher : MonoBehaviour
         ScanGuidePanel* panel = ScanGuidePanel::get_Instance();
         PanelFocusController* focus = PanelFocusController::get_Instance();
         GameObject* model = GameObject::Find(torvic_string_new_utf8("Model", 5));
-        if (panel == nullptr || focus == nullptr || model == nullptr)
+        GameObject* body = GameObject::Find(torvic_string_new_utf8("Body", 4));
+        TapStepItem* steps = TapStepItem::Instance;
+        TimedSequenceItem* timed = TimedSequenceItem::Instance;
+        AudioClipLibrary* voices = AudioClipLibrary::Instance;
+        GameObject* pickerObject = GameObject::Find(torvic_string_new_utf8("Colour picker", 13));
+        HsvColorModel* picker = pickerObject == nullptr ? nullptr : pickerObject->GetComponent<HsvColorModel>();
+        if (panel == nullptr || focus == nullptr || model == nullptr || body == nullptr || steps == nullptr ||
+            timed == nullptr || voices == nullptr || picker == nullptr)
             TorvicRaiseNullReference();
-        g_Frames.push_back({Time::get_time(), panel->get_gameObject()->get_activeSelf(),
-                            panel->placeButton->get_activeInHierarchy(), focus->startUi->get_activeSelf(),
-                            focus->modelViewUi->get_activeSelf(), model->get_transform()->get_position()});
+        Seen seen{Time::get_time(),
+                  UIApplication::Shared()->MainRunLoop().GetClock().Now(),
+                  panel->get_gameObject()->get_activeSelf(),
+                  panel->placeButton->get_activeInHierarchy(),
+                  focus->startUi->get_activeSelf(),
+                  focus->modelViewUi->get_activeSelf(),
+                  model->get_transform()->get_position(),
+                  body->GetComponent<MeshRenderer>()->get_sharedMaterial()->get_color(),
+                  steps->animator->GetCurrentStateInfo(0).get_normalizedTime(),
+                  GetNativeObjectOrRaise<::Animator>(reinterpret_cast<ScriptingObjectPtr>(steps->animator))->GetSpeed(),
+                  steps->animator->get_transform()->get_localPosition(),
+                  TorvicArrayAt(steps->captions, 1)->GetAlpha(),
+                  TorvicArrayAt(steps->texts, 0)->GetAlpha(),
+                  picker->get_saturation(),
+                  picker->get_brightness(),
+                  steps->animator->GetComponent<MeshRenderer>()->get_sharedMaterial()->get_color(),
+                  focus->webPanel->get_gameObject()->get_activeSelf(),
+                  timed->swipeEnabled,
+                  timed->playing,
+                  TorvicArrayAt(timed->steps, 0)->target->GetComponent<StepCaption>()->canvasGroup->get_alpha(),
+                  TorvicArrayAt(timed->steps, 1)->target->GetComponent<StepCaption>()->canvasGroup->get_alpha(),
+                  "",
+                  0.0f};
+        if (voices->source->get_isPlaying())
+        {
+            seen.voice = TorvicStringToUtf8(voices->source->get_clip()->get_name());
+            seen.voiceLength = voices->source->get_clip()->get_length();
+        }
+        g_Frames.push_back(seen);
     }
 };
 
@@ -125,7 +202,20 @@ void CheckGolden(int frame, const char* golden, std::vector<std::string>& proble
         problems.push_back(std::string(golden) + ": " + matched.message());
 }
 
-void CheckRun(const std::string& log, std::vector<std::string>& problems)
+const Seen& At(float time)
+{
+    for (const Seen& seen : g_Frames)
+        if (seen.time >= time)
+            return seen;
+    return g_Frames.back();
+}
+
+bool Near(const Managed::VorunEngine::Color& colour, float r, float g, float b)
+{
+    return std::fabs(colour.r - r) < 1e-3f && std::fabs(colour.g - g) < 1e-3f && std::fabs(colour.b - b) < 1e-3f;
+}
+
+void CheckScanAndPlace(const std::string& log, std::vector<std::string>& problems)
 {
     for (const char* line :
          {"LifecycleLogger: Start", "ScanGuidePanel: planes found", "ScanGuidePanel: placing the model",
@@ -160,17 +250,218 @@ void CheckRun(const std::string& log, std::vector<std::string>& problems)
         }
     // The screen centre's ray from the camera at (0.2, 1.5, -1) of the session, looking straight
     // down, meets the floor at (0.2, 0, -1): (0.2, 0, 1) in the engine (z turned).
-    if (g_Frames.empty())
-        problems.push_back("the watcher saw no frame");
-    else
+    const auto& model = g_Frames.back().model;
+    CheckNear("the placed x", model.x, 0.2, problems);
+    CheckNear("the placed y", model.y, 0.0, problems);
+    CheckNear("the placed z", model.z, 1.0, problems);
+    // The staged panel's second variant recolours the model's tint at its tap.
+    if (!Near(At(3.5f).tint, 0.86f, 0.36f, 0.24f) || !Near(At(3.65f).tint, 0.3f, 0.55f, 0.85f))
+        problems.push_back("the second variant did not recolour the model at its tap");
+    // The tap at 5.2 s, three quarters across and up the square, picks saturation and value 0.75
+    // of the picker's hue 0 (its colour starts black): the part shows (0.75, 0.1875, 0.1875).
+    const Seen& picked = At(9.5f);
+    if (At(5.1f).saturation != 0.0f || std::fabs(At(5.3f).saturation - 0.75f) > 0.03f ||
+        std::fabs(At(5.3f).value - 0.75f) > 0.03f)
+        problems.push_back("the square's tap picked saturation " + std::to_string(At(5.3f).saturation) + ", value " +
+                           std::to_string(At(5.3f).value));
+    const float top = picked.value;
+    const float bottom = picked.value * (1.0f - picked.saturation);
+    if (!Near(picked.partColour, top, bottom, bottom))
+        problems.push_back("the part does not show the picked colour");
+    // The bar's about button opens the web panel at 5.45 s, its close button hides it at 5.75 s
+    // (the panel fades out for 0.5 s); the page loaded once from the streaming-assets folder.
+    if (At(5.4f).webPanelActive || !At(5.6f).webPanelActive || At(6.4f).webPanelActive)
+        problems.push_back("the web panel did not open and close at the taps");
+    const std::vector<std::string> loaded = LogLines(log, "WebView: loaded ");
+    const std::string page = "/Data/Raw/panel.html";
+    if (loaded.size() != 1 || loaded[0].size() < page.size() ||
+        loaded[0].compare(loaded[0].size() - page.size(), page.size(), page) != 0)
+        problems.push_back("the panel's page did not load once from the streaming-assets folder");
+}
+
+// Each continue runs the part's clip at speed 1 to its next event, 1 s further into the 4.5 s
+// state, where the relay pauses it on the next key's pose and the next caption shows; it holds
+// there until the next continue runs it on. The fifth continue finishes the item through the
+// option group and the model view returns.
+void CheckSteps(const std::string& log, std::vector<std::string>& problems)
+{
+    for (const char* line :
+         {"TapStepItem: opened", "TapStepItem: first tap", "TapStepItem: first step ended", "TapStepItem: closed"})
+        if (LogLines(log, line).size() != 1)
+            problems.push_back(std::string("not logged once: ") + line);
+    if (LogLines(log, "TapStepItem: step ") != std::vector<std::string>{"0", "1", "2", "3"})
+        problems.push_back("the continues did not start steps 0 to 3 in order");
+    // The continues on the shell's clock, which the events follow, and the keys' x and z.
+    const double continues[] = {7.4, 9.6, 10.9, 12.2, 14.0};
+    const float keys[][2] = {{1.5f, 0.0f}, {1.5f, 1.5f}, {-1.5f, 1.5f}, {-1.5f, -1.5f}};
+    for (int step = 0; step < 4; ++step)
     {
-        const auto& model = g_Frames.back().model;
-        CheckNear("the placed x", model.x, 0.2, problems);
-        CheckNear("the placed y", model.y, 0.0, problems);
-        CheckNear("the placed z", model.z, 1.0, problems);
+        const std::string name = "step " + std::to_string(step);
+        const Seen* started = nullptr;
+        const Seen* paused = nullptr;
+        for (const Seen& seen : g_Frames)
+            if (started == nullptr && seen.clock >= continues[step])
+                started = &seen;
+            else if (started != nullptr && seen.stepSpeed == 0.0f)
+            {
+                paused = &seen;
+                break;
+            }
+        // The state runs on from the frame after the continue and the event fires on the first
+        // frame at or past its time.
+        const float ran = paused == nullptr ? 0.0f : paused->time - started->time;
+        if (ran < 1.0f || ran > 1.0f + 3 * kFrameTime)
+        {
+            problems.push_back(name + " paused " + std::to_string(ran) + " s after its continue");
+            continue;
+        }
+        // Held until the frame before the next continue.
+        const Seen* held = paused;
+        for (const Seen& seen : g_Frames)
+            if (seen.clock < continues[step + 1] - kFrameTime)
+                held = &seen;
+        const float end = float(step + 1) / 4.5f;
+        if (std::fabs(paused->stepTime - end) > 0.01f || held->stepTime != paused->stepTime)
+            problems.push_back(name + " paused at " + std::to_string(paused->stepTime) + " of the state, then at " +
+                               std::to_string(held->stepTime));
+        // The clip's keys have flat tangents: near a key the part barely moves.
+        if (std::fabs(held->part.x - keys[step][0]) > 0.01f || std::fabs(held->part.z - keys[step][1]) > 0.01f)
+            problems.push_back(name + ": the part paused at x " + std::to_string(held->part.x) + ", z " +
+                               std::to_string(held->part.z));
     }
+    const Seen& first = At(9.5f);
+    if (first.caption1 != 1.0f || first.text0 != 1.0f)
+        problems.push_back("the first step's text and the next caption do not show at its end");
+    if (At(13.9f).modelViewUiActive || !At(14.1f).modelViewUiActive)
+        problems.push_back("the last continue did not return to the model view");
+}
+
+// The second option (at 14.8 s) opens the timed sequence; the fast swipe up (15.7 s to 15.9 s)
+// starts it 0.1 s later: its captions and its cue follow their times on the clock that starts
+// with it, and once its state has played through (2 s) the item closes into the model view.
+void CheckTimedSequence(const std::string& log, std::vector<std::string>& problems)
+{
+    const Seen* swiped = nullptr;
+    const Seen* started = nullptr;
+    const Seen* ended = nullptr;
+    for (const Seen& seen : g_Frames)
+        if (seen.clock < 15.0)
+            continue;
+        else if (swiped == nullptr && !seen.swipeEnabled)
+            swiped = &seen;
+        else if (swiped != nullptr && started == nullptr && seen.timedPlaying)
+            started = &seen;
+        else if (started != nullptr && !seen.timedPlaying)
+        {
+            ended = &seen;
+            break;
+        }
+    if (ended == nullptr || std::fabs(swiped->clock - 15.9) > kFrameTime ||
+        std::fabs(started->time - swiped->time - 0.1f) > 2 * kFrameTime ||
+        std::fabs(ended->time - started->time - 2.0f) > 3 * kFrameTime)
+    {
+        problems.push_back("the swipe did not play the timed sequence for 2 s");
+        return;
+    }
+    if (!(At(started->time + 0.5f).timedCaption0 > 0.0f) || !(At(started->time + 1.5f).timedCaption1 > 0.0f))
+        problems.push_back("the timed captions did not show at their times");
+    if (LogLines(log, "TimedSequenceItem: cue ") != std::vector<std::string>{"step-first"})
+        problems.push_back("the timed sequence's cue did not play once");
+    if (!At(ended->time + 0.1f).modelViewUiActive)
+        problems.push_back("the timed sequence did not return to the model view");
+}
+
+struct Sound
+{
+    double start, end;
+};
+
+// The mix's left channel in stretches louder than 1/1000, apart where it is quieter for 0.1 s.
+std::vector<Sound> SoundsInMix(std::vector<std::string>& problems)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(g_MixPath.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+    {
+        problems.push_back("no mix file");
+        return {};
+    }
+    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    std::vector<Sound> sounds;
+    for (sf_count_t i = 0; i < info.frames; ++i)
+        if (std::fabs(samples[size_t(i) * size_t(info.channels)]) > 1e-3f)
+        {
+            const double at = double(i) / info.samplerate;
+            if (sounds.empty() || at - sounds.back().end > 0.1)
+                sounds.push_back({at, at});
+            sounds.back().end = at;
+        }
+    return sounds;
+}
+
+// Each voice-over sounds in the mix from the frame it starts on, until its clip ends (the last
+// 0.05 s of the writer's voice is silent) or the next one replaces it.
+void CheckVoices(std::vector<std::string>& problems)
+{
+    struct Cue
+    {
+        double time;
+        std::string clip;
+        float length;
+    };
+    std::vector<Cue> cues;
+    std::string playing;
+    for (const Seen& seen : g_Frames)
+    {
+        if (!seen.voice.empty() && seen.voice != playing)
+            cues.push_back({seen.clock, seen.voice, seen.voiceLength});
+        playing = seen.voice;
+    }
+    std::vector<std::string> names;
+    for (const Cue& cue : cues)
+        names.push_back(cue.clip);
+    if (names != std::vector<std::string>{"click", "hint", "step-first", "step-middle", "step-middle", "step-last",
+                                          "hint", "step-first"})
+        problems.push_back("the voice-overs did not play in order");
+    const std::vector<Sound> sounds = SoundsInMix(problems);
+    if (sounds.size() != cues.size())
+    {
+        problems.push_back("the mix holds " + std::to_string(sounds.size()) + " sounds for " +
+                           std::to_string(cues.size()) + " voice-overs");
+        return;
+    }
+    // The mix starts with the audio system, a little after the clock: its times are the clock's
+    // less that start.
+    const double start = cues[0].time - sounds[0].start;
+    if (start < 0.0 || start > 0.1)
+        problems.push_back("the mix starts " + std::to_string(start) + " s after the clock");
+    for (size_t k = 0; k < cues.size(); ++k)
+    {
+        const double end = cues[k].time + cues[k].length - 0.05;
+        const double until = std::min(k + 1 < cues.size() ? cues[k + 1].time : g_Frames.back().clock, end) - start;
+        if (std::fabs(sounds[k].start - (cues[k].time - start)) > kFrameTime + kMixBlock ||
+            sounds[k].end > until + kFrameTime || sounds[k].end < until - 0.05)
+            problems.push_back(cues[k].clip + " cued at " + std::to_string(cues[k].time - start) + " sounds from " +
+                               std::to_string(sounds[k].start) + " to " + std::to_string(sounds[k].end));
+    }
+}
+
+void CheckRun(const std::string& log, std::vector<std::string>& problems)
+{
+    if (g_Frames.empty())
+    {
+        problems.push_back("the watcher saw no frame");
+        return;
+    }
+    CheckScanAndPlace(log, problems);
+    CheckSteps(log, problems);
+    CheckTimedSequence(log, problems);
+    CheckVoices(problems);
     CheckGolden(kScanningFrame, "demo-scanning.png", problems);
     CheckGolden(kPlacedFrame, "demo-placed.png", problems);
+    CheckGolden(kStepFrame, "demo-step.png", problems);
 }
 
 void RunDemo()
@@ -184,10 +475,19 @@ void RunDemo()
                          ReportProblemsAndExit({error}, "");
                      InstallARSessionFileOrExit(session + "/" + kDemoSessionFile);
                      g_FramesFolder = folder / "png";
+                     // The page the description lists among its streaming assets.
+                     std::filesystem::copy_file(std::filesystem::path(VORUN_DEMO_SAMPLE).parent_path() / "panel.html",
+                                                folder / "panel.html");
+                     // The mix on the run's scripted clock, as the player's -audio-out writes it.
+                     g_MixPath = folder / "demo.wav";
+                     FMOD::HostSettings host = FMOD::GetHostSettings();
+                     host.outputFile = g_MixPath;
+                     host.clock = [] { return UIApplication::Shared()->MainRunLoop().GetClock().Now(); };
+                     FMOD::SetHostSettings(host);
                  });
 }
 
-TEST(VorunDemoRun, ScansPlacesTheModelByTheCentreHitAndEntersTheModelView)
+TEST(VorunDemoRun, ScansPlacesTheModelChoosesAVariantAndRunsTheTapSteps)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunDemo(), testing::ExitedWithCode(0), "the demo's run checked\n$");

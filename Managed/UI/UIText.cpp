@@ -207,6 +207,16 @@ void Text::OnDisable()
     MaskAwareGraphic::OnDisable();
 }
 
+// The generators' engine records go with the text rather than with their finalisers, which do not
+// run for objects still alive when the runtime stops.
+void Text::OnDestroy()
+{
+    if (m_Generator != nullptr)
+        m_Generator->Dispose();
+    if (m_LayoutGenerator != nullptr)
+        m_LayoutGenerator->Dispose();
+}
+
 void Text::RebuildGeometry()
 {
     if (!Missing(get_font()))
@@ -320,6 +330,7 @@ TORVIC_CLASS(kUIAssembly, Text, MaskAwareGraphic, "VorunEngine.UI", "Text", kUIC
     Method<&Text::PivotOfAnchor>("PivotOfAnchor");
     Virtual<&Text::OnEnable>("OnEnable", kTorvicMethodFamily);
     Virtual<&Text::OnDisable>("OnDisable", kTorvicMethodFamily);
+    Method<&Text::OnDestroy>("OnDestroy", kTorvicMethodPrivate);
     Virtual<&Text::RebuildGeometry>("RebuildGeometry", kTorvicMethodFamily);
     Virtual<static_cast<PopulateVertices>(&Text::OnPopulateMesh)>("OnPopulateMesh", kTorvicMethodFamily);
     Virtual<&Text::ComputeHorizontalSizes>("ComputeHorizontalSizes");

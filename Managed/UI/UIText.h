@@ -62,6 +62,7 @@ struct Text : MaskAwareGraphic
 
     void OnEnable();
     void OnDisable();
+    void OnDestroy();
     // A text without a font keeps the mesh it had.
     void RebuildGeometry();
     void OnPopulateMesh(VertexHelper* toFill);

@@ -9,6 +9,7 @@
 #include "Modules/TextRendering/Text/FontCore.h"
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
@@ -391,5 +392,23 @@ TEST_F(TextTest, PreferredSizesComeFromTheLayoutGeneratorInCanvasUnits)
     EXPECT_EQ(text->get_minWidth(), 0.0f);
     EXPECT_EQ(text->get_flexibleWidth(), -1.0f);
     EXPECT_EQ(text->get_flexibleHeight(), -1.0f);
+}
+
+TEST_F(TextTest, ADestroyedTextReleasesItsGeneratorsRecordsAtOnce)
+{
+    // Without this a text alive when the runtime stops keeps them: its finaliser never runs.
+    Text* text = MakeText();
+    text->set_font(MakeFixedFont(32));
+    text->set_text(Str("abc"));
+    Run();
+    Api::TextGenerator* generator = text->m_Generator;
+    Api::TextGenerator* layout = text->get_layoutGenerator();
+    ASSERT_NE(generator, nullptr);
+    ASSERT_NE(generator->nativeGenerator, nullptr);
+    ASSERT_NE(layout->nativeGenerator, nullptr);
+    m_Texts.pop_back();
+    DestroyObjectHighLevel(static_cast<Object*>(text->m_CachedPtr));
+    EXPECT_EQ(generator->nativeGenerator, nullptr);
+    EXPECT_EQ(layout->nativeGenerator, nullptr);
 }
 } // namespace

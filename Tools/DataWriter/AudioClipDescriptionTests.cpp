@@ -11,6 +11,7 @@
 #include <rapidjson/document.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -140,6 +141,52 @@ TEST_F(AudioClipDescriptionTest, WavAndOggFilesBecomeSampleBanksInTheResourceFil
     }
 }
 
+TEST_F(AudioClipDescriptionTest, AVoiceIsSpokenSyllablesWithPausesBetween)
+{
+    constexpr char kVoice[] = R"({"voice": {"syllables": 3, "pitch": 150}})";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(Build(kVoice, bytes, error)) << error;
+    const ClipPtr clip = ReadBack(bytes);
+    EXPECT_EQ(clip->GetChannels(), 1);
+    EXPECT_EQ(clip->GetFrequency(), 22050);
+    EXPECT_FLOAT_EQ(clip->GetLength(), 0.6f);
+    const StreamedResource& resource = clip->GetResource();
+    const FMOD::ByteRange bank = RangeOf(m_Stream.bytes, resource.m_Offset, resource.m_Size);
+    std::vector<FMOD::SampleBankEntry> entries;
+    ASSERT_EQ(FMOD::ReadSampleBank(bank, &entries), FMOD_OK);
+    ASSERT_EQ(entries.size(), 1u);
+    const std::vector<float> samples = DecodeAll(bank, &entries[0]);
+    ASSERT_EQ(samples.size(), 13230u);
+    // Each syllable swells to its middle and is silent for its last 0.05 s; the loudest sample is
+    // at half of full scale.
+    float peak = 0;
+    for (size_t syllable = 0; syllable < 3; ++syllable)
+    {
+        SCOPED_TRACE(syllable);
+        const size_t first = syllable * 4410;
+        double middle = 0;
+        for (size_t i = first + 1654; i < first + 1654 + 441; ++i)
+            middle += double(samples[i]) * samples[i];
+        EXPECT_GT(std::sqrt(middle / 441), 0.05);
+        for (size_t i = first + 3308; i < first + 4410; ++i)
+            ASSERT_EQ(samples[i], 0.0f) << i;
+        for (size_t i = first; i < first + 3308; ++i)
+            peak = std::max(peak, std::fabs(samples[i]));
+    }
+    EXPECT_NEAR(peak, 0.5f, 1e-4f);
+
+    // The same description makes the same sound.
+    const size_t size = m_Stream.bytes.size();
+    std::vector<uint8_t> again;
+    ASSERT_TRUE(Build(kVoice, again, error)) << error;
+    const ClipPtr copy = ReadBack(again);
+    const StreamedResource& second = copy->GetResource();
+    EXPECT_TRUE(std::equal(m_Stream.bytes.begin() + std::ptrdiff_t(second.m_Offset), m_Stream.bytes.end(),
+                           m_Stream.bytes.begin() + std::ptrdiff_t(resource.m_Offset),
+                           m_Stream.bytes.begin() + std::ptrdiff_t(size)));
+}
+
 TEST_F(AudioClipDescriptionTest, BadDescriptionsAndFilesNameTheirKey)
 {
     m_Files["noise.wav"] = std::vector<uint8_t>(300, 0x5a);
@@ -161,6 +208,13 @@ TEST_F(AudioClipDescriptionTest, BadDescriptionsAndFilesNameTheirKey)
         {R"({"file": "missing.wav"})", ".file: no file missing.wav"},
         {R"({"file": "noise.wav"})", ".file: expected a WAV or an Ogg Vorbis file"},
         {R"({"file": "c.flac"})", ".file: expected a WAV or an Ogg Vorbis file"},
+        {R"({"voice": []})", ".voice: expected an object"},
+        {R"({"voice": {"pitch": 120}})", ".voice: expected \"syllables\" and \"pitch\""},
+        {R"({"voice": {"syllables": 0, "pitch": 120}})", ".voice.syllables: expected 1 to 40"},
+        {R"({"voice": {"syllables": 2, "pitch": 20}})", ".voice.pitch: expected 50 to 400 Hz"},
+        {R"({"voice": {"syllables": 2, "pitch": 120, "vowel": "a"}})", ".voice.vowel: unknown key"},
+        {R"({"file": "a.wav", "voice": {"syllables": 2, "pitch": 120}})",
+         ".voice: a clip takes a file or a voice, not both"},
     };
     for (const Case& c : cases)
     {
