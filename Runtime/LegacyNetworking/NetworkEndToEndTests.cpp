@@ -184,6 +184,30 @@ NetworkView* FindViewNamed(const char* name)
     return nullptr;
 }
 
+// The services' ports as the parent passes them.
+struct ServicePorts
+{
+    uint16_t masterServer = 0;
+    uint16_t facilitator = 0;
+    uint16_t reachabilityTester = 0;
+    uint16_t natTypeTester = 0;
+    uint16_t proxy = 0;
+};
+
+bool ReadServicePorts(ServicePorts& ports)
+{
+    const char* text = std::getenv(kServicesVariable);
+    unsigned values[5] = {};
+    if (text == nullptr ||
+        std::sscanf(text, "%u %u %u %u %u", &values[0], &values[1], &values[2], &values[3], &values[4]) != 5)
+        return false;
+    ports = {static_cast<uint16_t>(values[0]), static_cast<uint16_t>(values[1]), static_cast<uint16_t>(values[2]),
+             static_cast<uint16_t>(values[3]), static_cast<uint16_t>(values[4])};
+    return true;
+}
+
+RakNet::SystemAddress Loopback(uint16_t port) { return RakNet::SystemAddress{0x0100007Fu, port}; }
+
 class NetworkEndToEndTest : public DataFolderLoopTest
 {
   protected:
@@ -301,6 +325,17 @@ class NetworkEndToEndTest : public DataFolderLoopTest
                 if (peer->IsActive() && peer->WaitForPacket(kPeerWait))
                     return true;
         return false;
+    }
+
+    // The written scene, with the manager and the master-server interface pointed at the parent's
+    // services; false without their ports or the scene.
+    bool LoadWithServices(ServicePorts& ports)
+    {
+        if (!ReadServicePorts(ports) || !LoadWrittenScene())
+            return false;
+        Manager()->m_FacilitatorAddress = Loopback(ports.facilitator);
+        MasterServer()->m_MasterServerAddress = Loopback(ports.masterServer);
+        return true;
     }
 
     LoadableObjectIds m_GlobalAssets;
@@ -443,7 +478,9 @@ TEST_F(NetworkEndToEndTest, ARigidBodysStateTravelsThroughThePhysicsModule)
 class EventLog
 {
   public:
-    explicit EventLog(NetworkManager& manager) : m_Manager(manager)
+    // With the master-server interface, its events too.
+    explicit EventLog(NetworkManager& manager, MasterServerInterface* masterServer = nullptr)
+        : m_Manager(manager), m_MasterServer(masterServer)
     {
         manager.SetScriptMessageSender(
             [this](const MessageIdentifier& message, const int32_t* parameter)
@@ -451,6 +488,10 @@ class EventLog
                 m_Events.push_back(std::string(message.GetName()) +
                                    (parameter ? " " + std::to_string(*parameter) : std::string()));
             });
+        if (masterServer)
+            masterServer->SetScriptMessageSender(
+                [this](const MessageIdentifier& message, int32_t parameter)
+                { m_Events.push_back(message.GetName() + (" " + std::to_string(parameter))); });
     }
     // The managers outlive the log: their later events go to the scripts again.
     ~EventLog()
@@ -461,15 +502,6 @@ class EventLog
     }
     EventLog(const EventLog&) = delete;
     EventLog& operator=(const EventLog&) = delete;
-
-    // The master-server interface's events too.
-    void Listen(MasterServerInterface& masterServer)
-    {
-        m_MasterServer = &masterServer;
-        masterServer.SetScriptMessageSender(
-            [this](const MessageIdentifier& message, int32_t parameter)
-            { m_Events.push_back(message.GetName() + (" " + std::to_string(parameter))); });
-    }
 
     bool Has(const std::string& event) const
     {
@@ -488,7 +520,7 @@ class EventLog
 
   private:
     NetworkManager& m_Manager;
-    MasterServerInterface* m_MasterServer = nullptr;
+    MasterServerInterface* m_MasterServer;
     std::vector<std::string> m_Events;
 };
 
@@ -641,30 +673,6 @@ TEST_F(NetworkEndToEndTest, DISABLED_ClientRole)
     EXPECT_TRUE(events.Has("OnDisconnectedFromServer 19")) << events.Text();
 }
 
-// The services' ports as the parent passes them.
-struct ServicePorts
-{
-    uint16_t masterServer = 0;
-    uint16_t facilitator = 0;
-    uint16_t reachabilityTester = 0;
-    uint16_t natTypeTester = 0;
-    uint16_t proxy = 0;
-};
-
-bool ReadServicePorts(ServicePorts& ports)
-{
-    const char* text = std::getenv(kServicesVariable);
-    unsigned values[5] = {};
-    if (text == nullptr ||
-        std::sscanf(text, "%u %u %u %u %u", &values[0], &values[1], &values[2], &values[3], &values[4]) != 5)
-        return false;
-    ports = {static_cast<uint16_t>(values[0]), static_cast<uint16_t>(values[1]), static_cast<uint16_t>(values[2]),
-             static_cast<uint16_t>(values[3]), static_cast<uint16_t>(values[4])};
-    return true;
-}
-
-RakNet::SystemAddress Loopback(uint16_t port) { return RakNet::SystemAddress{0x0100007Fu, port}; }
-
 size_t LoopbackInterface(char (*addresses)[MasterServerInterface::kAddressSize], size_t)
 {
     std::strcpy(addresses[0], "127.0.0.1");
@@ -677,15 +685,11 @@ size_t LoopbackInterface(char (*addresses)[MasterServerInterface::kAddressSize],
 TEST_F(NetworkEndToEndTest, DISABLED_RegisteredServerRole)
 {
     ServicePorts ports;
-    ASSERT_TRUE(ReadServicePorts(ports));
-    ASSERT_TRUE(LoadWrittenScene());
+    ASSERT_TRUE(LoadWithServices(ports));
     NetworkManager& manager = *Manager();
     MasterServerInterface& masterServer = *MasterServer();
-    EventLog events(manager);
-    events.Listen(masterServer);
+    EventLog events(manager, &masterServer);
     MasterServerInterface::SetInterfaceAddressSourceForTests(&LoopbackInterface);
-    manager.m_FacilitatorAddress = Loopback(ports.facilitator);
-    masterServer.m_MasterServerAddress = Loopback(ports.masterServer);
     manager.m_HostRegistrationCount = 3;
     LogCapture log;
     ASSERT_TRUE(manager.StartServer(4, 0));
@@ -732,14 +736,10 @@ TEST_F(NetworkEndToEndTest, DISABLED_RegisteredServerRole)
 TEST_F(NetworkEndToEndTest, DISABLED_ListingClientRole)
 {
     ServicePorts ports;
-    ASSERT_TRUE(ReadServicePorts(ports));
-    ASSERT_TRUE(LoadWrittenScene());
+    ASSERT_TRUE(LoadWithServices(ports));
     NetworkManager& manager = *Manager();
     MasterServerInterface& masterServer = *MasterServer();
-    EventLog events(manager);
-    events.Listen(masterServer);
-    manager.m_FacilitatorAddress = Loopback(ports.facilitator);
-    masterServer.m_MasterServerAddress = Loopback(ports.masterServer);
+    EventLog events(manager, &masterServer);
 
     masterServer.QueryHostList(kGameType);
     ASSERT_TRUE(
