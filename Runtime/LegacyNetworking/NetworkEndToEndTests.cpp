@@ -329,16 +329,17 @@ class NetworkEndToEndTest : public DataFolderLoopTest
 
     // The written scene, with the manager and the master-server interface pointed at the parent's
     // services; false without their ports or the scene.
-    bool LoadWithServices(ServicePorts& ports)
+    bool LoadWithServices()
     {
-        if (!ReadServicePorts(ports) || !LoadWrittenScene())
+        if (!ReadServicePorts(m_Services) || !LoadWrittenScene())
             return false;
-        Manager()->m_FacilitatorAddress = Loopback(ports.facilitator);
-        MasterServer()->m_MasterServerAddress = Loopback(ports.masterServer);
+        Manager()->m_FacilitatorAddress = Loopback(m_Services.facilitator);
+        MasterServer()->m_MasterServerAddress = Loopback(m_Services.masterServer);
         return true;
     }
 
     LoadableObjectIds m_GlobalAssets;
+    ServicePorts m_Services;
 
     static NetworkManager* Manager() { return static_cast<NetworkManager*>(GetManagerPtrFromContext(kNetworkManager)); }
     static MasterServerInterface* MasterServer()
@@ -684,8 +685,7 @@ size_t LoopbackInterface(char (*addresses)[MasterServerInterface::kAddressSize],
 // a relay, and leaves the master server's list.
 TEST_F(NetworkEndToEndTest, DISABLED_RegisteredServerRole)
 {
-    ServicePorts ports;
-    ASSERT_TRUE(LoadWithServices(ports));
+    ASSERT_TRUE(LoadWithServices());
     NetworkManager& manager = *Manager();
     MasterServerInterface& masterServer = *MasterServer();
     EventLog events(manager, &masterServer);
@@ -704,8 +704,8 @@ TEST_F(NetworkEndToEndTest, DISABLED_RegisteredServerRole)
         uint16_t port;
         int32_t status;
     };
-    for (const TesterRun& run : {TesterRun{ConnectionTester::kReachabilityTest, ports.reachabilityTester, 2},
-                                 TesterRun{ConnectionTester::kNatTypeTest, ports.natTypeTester, 5}})
+    for (const TesterRun& run : {TesterRun{ConnectionTester::kReachabilityTest, m_Services.reachabilityTester, 2},
+                                 TesterRun{ConnectionTester::kNatTypeTest, m_Services.natTypeTester, 5}})
     {
         manager.m_ConnectionTesterAddress = Loopback(run.port);
         manager.m_ConnTesterStatus = -1;
@@ -720,10 +720,11 @@ TEST_F(NetworkEndToEndTest, DISABLED_RegisteredServerRole)
     EXPECT_TRUE(masterServer.IsRegistered());
     ASSERT_TRUE(FramesUntil(manager, [&] { return events.Has("OnPlayerConnected 1"); })) << events.Text();
     ASSERT_TRUE(FramesUntil(manager, [&] { return events.Has("OnPlayerDisconnected 1"); })) << events.Text();
-    // Then the proxy's relay service.
+    // Then the proxy's relay service, in the player's connection: the server takes four (facilitator,
+    // reachability tester, master server and the player).
     manager.m_UseProxy = true;
-    manager.m_ProxyAddress = Loopback(ports.proxy);
-    ASSERT_TRUE(manager.GetPeer().Connect("127.0.0.1", ports.proxy, nullptr, 0));
+    manager.m_ProxyAddress = Loopback(m_Services.proxy);
+    ASSERT_TRUE(manager.GetPeer().Connect("127.0.0.1", m_Services.proxy, nullptr, 0));
     ASSERT_TRUE(FramesUntil(manager, [&] { return events.Has("OnServerInitialized -2"); })) << events.Text();
     EXPECT_EQ(manager.m_RelayPort, kRelayPort);
     manager.Disconnect(200, true);
@@ -735,8 +736,7 @@ TEST_F(NetworkEndToEndTest, DISABLED_RegisteredServerRole)
 // facilitator's punchthrough at the listed address, and leaves.
 TEST_F(NetworkEndToEndTest, DISABLED_ListingClientRole)
 {
-    ServicePorts ports;
-    ASSERT_TRUE(LoadWithServices(ports));
+    ASSERT_TRUE(LoadWithServices());
     NetworkManager& manager = *Manager();
     MasterServerInterface& masterServer = *MasterServer();
     EventLog events(manager, &masterServer);
