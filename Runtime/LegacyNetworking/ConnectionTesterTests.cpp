@@ -16,58 +16,6 @@ namespace
 {
 using RakNet::BitStream;
 
-// Our stand-in for the connection-tester service on 127.0.0.1. A reachability request (253 and a
-// port) is answered by connecting back to that port from the service's own address, or with 254;
-// a NAT-type request (107) with 108 and the set type. Anything else may be answered with a
-// message of a given id.
-class LoopbackConnectionTester : public LoopbackKitService
-{
-  public:
-    enum class Answer
-    {
-        kConnectBack,
-        kResult,
-        kNatType,
-        kOtherMessage,
-    };
-
-    LoopbackConnectionTester(Answer answer, uint8_t value) : m_Answer(answer), m_Value(value) {}
-    int m_Requests = 0;
-
-  private:
-    void Handle(const RakNet::Packet& packet) override
-    {
-        const uint8_t id = packet.data[0];
-        if (id != 253 && id != RakNet::ID_NAT_TYPE_DETECTION_REQUEST)
-            return;
-        ++m_Requests;
-        BitStream request(packet.data + 1, packet.length - 1);
-        BitStream answer;
-        if (id == 253 && m_Answer == Answer::kConnectBack)
-        {
-            uint32_t port = 0;
-            ASSERT_TRUE(request.Read(port));
-            ASSERT_TRUE(m_Peer.Connect("127.0.0.1", static_cast<uint16_t>(port), nullptr, 0));
-            return;
-        }
-        if (m_Answer == Answer::kNatType)
-        {
-            bool flag = false;
-            uint16_t port = 0;
-            ASSERT_TRUE(request.Read(flag) && request.Read(port));
-            EXPECT_EQ(port, packet.systemAddress.port) << "the tester's own port";
-            answer.Write(uint8_t{RakNet::ID_NAT_TYPE_DETECTION_RESULT});
-            answer.Write(m_Value);
-        }
-        else
-            answer.Write(m_Answer == Answer::kResult ? uint8_t{254} : m_Value);
-        m_Peer.Send(&answer, RakNet::HIGH_PRIORITY, RakNet::RELIABLE, 0, packet.systemAddress, false);
-    }
-
-    Answer m_Answer;
-    uint8_t m_Value;
-};
-
 int64_t g_Now = 1000;
 int64_t ScriptedClock() { return g_Now; }
 

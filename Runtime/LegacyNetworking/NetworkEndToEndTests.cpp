@@ -1,9 +1,10 @@
 // Legacy networking over a written data folder: the network manager's settings from
 // "globalgamemanagers", a prefab with a network view on its transform and a script in the global
 // assets, and a scene with a view on a script's state and one on a rigid body, loaded through the
-// real player loop on the scripted clock. The two-process run boots the folder in a server and a
+// real player loop on the scripted clock. The two-process runs boot the folder in a server and a
 // client process of this executable on 127.0.0.1: each waits for the kit's packets before a frame
-// and ends on what it saw, never on time.
+// and ends on what it saw, never on time. The second run finds the server through our loopback
+// services (master server, facilitator, connection tester), which the parent process serves.
 #include "Managed/EngineApi/core/CoreModuleNetworking.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Modules/Physics/PhysicsDataFolderLoopEnvironment.h"
@@ -18,6 +19,9 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Geometry/PhysicsRecords.h"
 #include "Runtime/LegacyNetworking/BitstreamPacker.h"
+#include "Runtime/LegacyNetworking/ConnectionTester.h"
+#include "Runtime/LegacyNetworking/LoopbackKitService.h"
+#include "Runtime/LegacyNetworking/MasterServerInterface.h"
 #include "Runtime/LegacyNetworking/NetworkManager.h"
 #include "Runtime/LegacyNetworking/NetworkView.h"
 #include "Runtime/LegacyNetworking/RPCInvocation.h"
@@ -27,6 +31,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/IPhysics.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
@@ -38,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <signal.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -51,10 +57,17 @@ namespace
 constexpr const char kScriptAssembly[] = "NetworkEndToEndTests.dll";
 constexpr const char kPortFdVariable[] = "VORUN_NETWORK_PORT_FD";
 constexpr const char kPortVariable[] = "VORUN_NETWORK_SERVER_PORT";
+// The services' ports: master server, facilitator, reachability tester, NAT-type tester, proxy.
+constexpr const char kServicesVariable[] = "VORUN_NETWORK_SERVICES";
+constexpr const char kGameType[] = "VorunEndToEnd";
+// The port the proxy stand-in grants.
+constexpr uint16_t kRelayPort = 40123;
 // Generous: a wait for a packet ends long before unless the other process failed.
 constexpr uint32_t kWait = 10000;
 // A guard against a hang only.
 constexpr int kFrameGuard = 400;
+// Waiting on several peers, each in turn for this long.
+constexpr uint32_t kPeerWait = 5;
 // The prefab's asset GUID in the manager's m_AssetToPrefab.
 constexpr uint32_t kBallGuidWord = 0x0BA11;
 // The server moves the ball this far each frame, for this many frames.
@@ -94,6 +107,11 @@ struct ScoreboardScript : System::Object
         g_SerializedViewID = info.m_ViewID.m_ID;
         g_ScriptLog.push_back(packer.IsReading() ? "read" : "written");
     }
+    void SetScore(int32_t score, VorunEngine::NetworkMessageInfo info)
+    {
+        g_Score = score;
+        g_ScriptLog.push_back("SetScore " + std::to_string(score) + " from " + std::to_string(info.m_Sender.index));
+    }
 };
 
 struct BallScript : System::Object
@@ -125,6 +143,7 @@ void DefineScriptClasses()
                                                        GetCoreScriptingClasses()->MonoBehaviour, kTorvicTypePublic);
     TorvicClassBuilder<ScoreboardScript> scoreboardBuilder(scoreboard);
     scoreboardBuilder.Method<&ScoreboardScript::OnSerializeNetworkView>("OnSerializeNetworkView");
+    scoreboardBuilder.Method<&ScoreboardScript::SetScore>("SetScore");
     scoreboard->instanceSize = static_cast<int32_t>(sizeof(ScoreboardScript));
     ScriptingClassPtr ball =
         torvic_class_define(image, "Game", "BallScript", GetCoreScriptingClasses()->MonoBehaviour, kTorvicTypePublic);
@@ -141,6 +160,7 @@ void RegisterClasses(TypeRegistry& registry)
 {
     RegisterPhysicsClasses(registry);
     RegisterNetworkManagerClass(registry);
+    RegisterMasterServerInterfaceClass(registry);
     RegisterNetworkViewClass(registry);
 }
 
@@ -164,6 +184,30 @@ NetworkView* FindViewNamed(const char* name)
     return nullptr;
 }
 
+// The services' ports as the parent passes them.
+struct ServicePorts
+{
+    uint16_t masterServer = 0;
+    uint16_t facilitator = 0;
+    uint16_t reachabilityTester = 0;
+    uint16_t natTypeTester = 0;
+    uint16_t proxy = 0;
+};
+
+bool ReadServicePorts(ServicePorts& ports)
+{
+    const char* text = std::getenv(kServicesVariable);
+    unsigned values[5] = {};
+    if (text == nullptr ||
+        std::sscanf(text, "%u %u %u %u %u", &values[0], &values[1], &values[2], &values[3], &values[4]) != 5)
+        return false;
+    ports = {static_cast<uint16_t>(values[0]), static_cast<uint16_t>(values[1]), static_cast<uint16_t>(values[2]),
+             static_cast<uint16_t>(values[3]), static_cast<uint16_t>(values[4])};
+    return true;
+}
+
+RakNet::SystemAddress Loopback(uint16_t port) { return RakNet::SystemAddress{0x0100007Fu, port}; }
+
 class NetworkEndToEndTest : public DataFolderLoopTest
 {
   protected:
@@ -171,6 +215,7 @@ class NetworkEndToEndTest : public DataFolderLoopTest
     {
         Managed::Game::g_ScriptLog.clear();
         Managed::Game::g_Arrival = {};
+        Managed::Game::g_Score = 0;
         DataFolderLoopTest::SetUp();
         SetPhysicsPlayerLoopSystems(true);
         // The player preloads the global assets; the script first, which the prefab's behaviour needs.
@@ -247,27 +292,60 @@ class NetworkEndToEndTest : public DataFolderLoopTest
     void DefineScriptClasses() override { Managed::Game::DefineScriptClasses(); }
     std::vector<ManagerContextSlot> LoadedManagers() const override
     {
-        return {kBuildSettings, kTimeManager, kDelayedCallManager, kPhysicsManager, kNetworkManager};
+        return {kBuildSettings,  kTimeManager,    kDelayedCallManager,
+                kPhysicsManager, kNetworkManager, kMasterServerInterface};
     }
 
-    // One frame after each packet the kit hands over, until the condition holds; false when no
-    // packet came in time or the frame guard ran out.
-    template <typename Condition> static bool FramesUntil(NetworkManager& manager, Condition condition)
+    // One frame after each packet the kit hands one of the peers, until the condition holds; false
+    // when no packet came in time or the frame guard ran out.
+    template <typename Condition>
+    static bool FramesUntil(std::initializer_list<RakNet::RakPeerInterface*> peers, Condition condition)
     {
         for (int frame = 0; frame < kFrameGuard; ++frame)
         {
             if (condition())
                 return true;
-            if (!manager.GetPeer().WaitForPacket(kWait))
+            if (!WaitForAnyPacket(peers))
                 return false;
             RunFrame(0.02);
         }
         return condition();
     }
+    template <typename Condition> static bool FramesUntil(NetworkManager& manager, Condition condition)
+    {
+        return FramesUntil({&manager.GetPeer()}, condition);
+    }
+    static bool WaitForAnyPacket(std::initializer_list<RakNet::RakPeerInterface*> peers)
+    {
+        if (peers.size() == 1)
+            return (*peers.begin())->WaitForPacket(kWait);
+        // A short wait on each started peer in turn, as long as the one wait.
+        for (uint32_t waited = 0; waited < kWait; waited += kPeerWait)
+            for (RakNet::RakPeerInterface* peer : peers)
+                if (peer->IsActive() && peer->WaitForPacket(kPeerWait))
+                    return true;
+        return false;
+    }
+
+    // The written scene, with the manager and the master-server interface pointed at the parent's
+    // services; false without their ports or the scene.
+    bool LoadWithServices()
+    {
+        if (!ReadServicePorts(m_Services) || !LoadWrittenScene())
+            return false;
+        Manager()->m_FacilitatorAddress = Loopback(m_Services.facilitator);
+        MasterServer()->m_MasterServerAddress = Loopback(m_Services.masterServer);
+        return true;
+    }
 
     LoadableObjectIds m_GlobalAssets;
+    ServicePorts m_Services;
 
     static NetworkManager* Manager() { return static_cast<NetworkManager*>(GetManagerPtrFromContext(kNetworkManager)); }
+    static MasterServerInterface* MasterServer()
+    {
+        return static_cast<MasterServerInterface*>(GetManagerPtrFromContext(kMasterServerInterface));
+    }
 };
 
 static_assert(kBallGuidWord == 47633, "the description's GUID");
@@ -401,7 +479,9 @@ TEST_F(NetworkEndToEndTest, ARigidBodysStateTravelsThroughThePhysicsModule)
 class EventLog
 {
   public:
-    explicit EventLog(NetworkManager& manager) : m_Manager(manager)
+    // With the master-server interface, its events too.
+    explicit EventLog(NetworkManager& manager, MasterServerInterface* masterServer = nullptr)
+        : m_Manager(manager), m_MasterServer(masterServer)
     {
         manager.SetScriptMessageSender(
             [this](const MessageIdentifier& message, const int32_t* parameter)
@@ -409,9 +489,18 @@ class EventLog
                 m_Events.push_back(std::string(message.GetName()) +
                                    (parameter ? " " + std::to_string(*parameter) : std::string()));
             });
+        if (masterServer)
+            masterServer->SetScriptMessageSender(
+                [this](const MessageIdentifier& message, int32_t parameter)
+                { m_Events.push_back(message.GetName() + (" " + std::to_string(parameter))); });
     }
-    // The manager outlives the log: its later events go to the scripts again.
-    ~EventLog() { m_Manager.SetScriptMessageSender({}); }
+    // The managers outlive the log: their later events go to the scripts again.
+    ~EventLog()
+    {
+        m_Manager.SetScriptMessageSender({});
+        if (m_MasterServer)
+            m_MasterServer->SetScriptMessageSender({});
+    }
     EventLog(const EventLog&) = delete;
     EventLog& operator=(const EventLog&) = delete;
 
@@ -432,8 +521,30 @@ class EventLog
 
   private:
     NetworkManager& m_Manager;
+    MasterServerInterface* m_MasterServer;
     std::vector<std::string> m_Events;
 };
+
+// A call of this name invokes the script method of that name on the named view's behaviour, with
+// the call's sender and the view's id; only for a client that knows its server.
+void RegisterScriptCall(NetworkManager& manager, const char* name, const char* viewName, const char* className)
+{
+    manager.GetPeer().RegisterAsRemoteProcedureCall(
+        name,
+        [&manager, name, viewName, className](RakNet::RPCParameters* call)
+        {
+            EXPECT_EQ(manager.GetPeerType(), NetworkManager::kClient) << name << " came before the initialisation";
+            NetworkView* view = FindViewNamed(viewName);
+            auto* behaviour = view ? view->GetGameObject().QueryComponent<MonoBehaviour>() : nullptr;
+            ASSERT_NE(behaviour, nullptr) << name;
+            ScriptingMethodPtr method = ScriptingClassFindMethodByName(
+                ScriptingClassFromName(torvic_image_create(kScriptAssembly), "Game", className), name);
+            RakNet::BitStream arguments(call->input, (call->numberOfBitsOfData + 7) / 8);
+            EXPECT_TRUE(InvokeRPCMethod(*behaviour, method, arguments,
+                                        manager.MakeMessageInfo(call->sender, view->GetViewID(), call->remoteTimestamp),
+                                        behaviour->GetInstanceID()));
+        });
+}
 
 void WriteFloats(RakNet::BitStream& stream, std::initializer_list<float> values)
 {
@@ -472,6 +583,10 @@ TEST_F(NetworkEndToEndTest, DISABLED_ServerRole)
     NetworkManager& manager = *Manager();
     EventLog events(manager);
     ASSERT_TRUE(manager.StartServer(4, 0));
+    // Buffered before the port is written, so before the client can join.
+    RakNet::BitStream score;
+    score.Write(int32_t{42});
+    ASSERT_TRUE(manager.AddRPCToBuffer("SetScore", manager.GetPlayerID(), NetworkViewID{0, 1, 1}, 0, score));
     const std::string port = std::to_string(manager.GetPeer().GetInternalID().port) + "\n";
     ASSERT_EQ(write(std::atoi(portFd), port.data(), port.size()), static_cast<ssize_t>(port.size()));
     close(std::atoi(portFd));
@@ -527,26 +642,17 @@ TEST_F(NetworkEndToEndTest, DISABLED_ClientRole)
     ASSERT_TRUE(LoadWrittenScene());
     NetworkManager& manager = *Manager();
     EventLog events(manager);
-    manager.GetPeer().RegisterAsRemoteProcedureCall(
-        "ShowValues",
-        [&manager](RakNet::RPCParameters* call)
-        {
-            NetworkView* view = FindViewNamed("Ball(Clone)");
-            auto* behaviour = view ? view->GetGameObject().QueryComponent<MonoBehaviour>() : nullptr;
-            ASSERT_NE(behaviour, nullptr);
-            ScriptingMethodPtr method = ScriptingClassFindMethodByName(
-                ScriptingClassFromName(torvic_image_create(kScriptAssembly), "Game", "BallScript"), "ShowValues");
-            RakNet::BitStream arguments(call->input, (call->numberOfBitsOfData + 7) / 8);
-            EXPECT_TRUE(InvokeRPCMethod(*behaviour, method, arguments,
-                                        manager.MakeMessageInfo(call->sender, view->GetViewID(), call->remoteTimestamp),
-                                        behaviour->GetInstanceID()));
-        });
+    RegisterScriptCall(manager, "ShowValues", "Ball(Clone)", "BallScript");
+    RegisterScriptCall(manager, "SetScore", "Scoreboard", "ScoreboardScript");
     ASSERT_EQ(manager.ConnectToServer("127.0.0.1", static_cast<uint16_t>(std::atoi(port)), ""), 0);
 
     ASSERT_TRUE(FramesUntil(manager, [&] { return events.Has("OnConnectedToServer"); })) << events.Text();
     EXPECT_EQ(manager.GetPlayerID(), 1);
     EXPECT_EQ(manager.GetViewIDAllocator().GetOwnBatches().size(), 2u);
     EXPECT_EQ(manager.GetViewIDAllocator().GetBatchSize(), 50u);
+    // The call the server buffered before this client joined, from the server.
+    const std::vector<std::string>& told = Managed::Game::g_ScriptLog;
+    ASSERT_TRUE(FramesUntil(manager, [&] { return std::count(told.begin(), told.end(), "SetScore 42 from 0") != 0; }));
 
     ASSERT_TRUE(FramesUntil(manager, [] { return Managed::Game::g_Arrival.arrived; }));
     const Managed::Game::RPCArrival& arrival = Managed::Game::g_Arrival;
@@ -556,14 +662,108 @@ TEST_F(NetworkEndToEndTest, DISABLED_ClientRole)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetViewID(), (NetworkViewID{0, static_cast<uint32_t>(arrival.viewID), 0}));
     EXPECT_TRUE(view->m_InitialStateReceived);
-    const std::vector<std::string>& told = Managed::Game::g_ScriptLog;
     EXPECT_NE(std::find(told.begin(), told.end(), "OnNetworkInstantiate 0"), told.end());
+    EXPECT_EQ(std::count(told.begin(), told.end(), "SetScore 42 from 0"), 1) << "the buffered call once";
     // The states come before the call on one ordered channel: the ball is where the server last sent it.
     const Vector3f position = BallClone()->GetLocalPosition();
     EXPECT_NEAR(position.x, arrival.position.x, 0.00001f);
     EXPECT_NEAR(position.y, arrival.position.y, 0.00001f);
     EXPECT_NEAR(arrival.position.x, kStep * kMovingFrames, 0.00001f);
 
+    manager.Disconnect(1000, true);
+    EXPECT_TRUE(events.Has("OnDisconnectedFromServer 19")) << events.Text();
+}
+
+size_t LoopbackInterface(char (*addresses)[MasterServerInterface::kAddressSize], size_t)
+{
+    std::strcpy(addresses[0], "127.0.0.1");
+    return 1;
+}
+
+// The registered server: reachable through the facilitator, tested by both connection testers,
+// then registered with the master server; once its player has come and gone it asks the proxy for
+// a relay, and leaves the master server's list.
+TEST_F(NetworkEndToEndTest, DISABLED_RegisteredServerRole)
+{
+    ASSERT_TRUE(LoadWithServices());
+    NetworkManager& manager = *Manager();
+    MasterServerInterface& masterServer = *MasterServer();
+    EventLog events(manager, &masterServer);
+    MasterServerInterface::SetInterfaceAddressSourceForTests(&LoopbackInterface);
+    manager.m_HostRegistrationCount = 3;
+    LogCapture log;
+    ASSERT_TRUE(manager.StartServer(4, 0));
+    ASSERT_TRUE(manager.ConnectToFacilitator());
+    const std::string facilitated =
+        "Connected to facilitator at " + RakNet::SystemAddressToString(manager.m_FacilitatorAddress, true) + "\n";
+    ASSERT_TRUE(FramesUntil(manager, [&] { return log.Contains(facilitated.c_str()); }));
+
+    struct TesterRun
+    {
+        int32_t state;
+        uint16_t port;
+        int32_t status;
+    };
+    for (const TesterRun& run : {TesterRun{ConnectionTester::kReachabilityTest, m_Services.reachabilityTester, 2},
+                                 TesterRun{ConnectionTester::kNatTypeTest, m_Services.natTypeTester, 5}})
+    {
+        manager.m_ConnectionTesterAddress = Loopback(run.port);
+        manager.m_ConnTesterStatus = -1;
+        manager.StartConnectionTest(run.state);
+        ASSERT_TRUE(FramesUntil({&manager.GetPeer(), &manager.GetConnectionTester()->GetPeer()},
+                                [&] { return manager.m_ConnTesterStatus != -1; }));
+        EXPECT_EQ(manager.m_ConnTesterStatus, run.status) << "test " << run.state;
+    }
+
+    masterServer.RegisterHost(kGameType, "Ball", "on loopback");
+    ASSERT_TRUE(FramesUntil(manager, [&] { return events.Has("OnMasterServerEvent 3"); })) << events.Text();
+    EXPECT_TRUE(masterServer.IsRegistered());
+    ASSERT_TRUE(FramesUntil(manager, [&] { return events.Has("OnPlayerConnected 1"); })) << events.Text();
+    ASSERT_TRUE(FramesUntil(manager, [&] { return events.Has("OnPlayerDisconnected 1"); })) << events.Text();
+    // Then the proxy's relay service, in the player's connection: the server takes four (facilitator,
+    // reachability tester, master server and the player).
+    manager.m_UseProxy = true;
+    manager.m_ProxyAddress = Loopback(m_Services.proxy);
+    ASSERT_TRUE(manager.GetPeer().Connect("127.0.0.1", m_Services.proxy, nullptr, 0));
+    ASSERT_TRUE(FramesUntil(manager, [&] { return events.Has("OnServerInitialized -2"); })) << events.Text();
+    EXPECT_EQ(manager.m_RelayPort, kRelayPort);
+    manager.Disconnect(200, true);
+    EXPECT_FALSE(masterServer.IsRegistered());
+    MasterServerInterface::SetInterfaceAddressSourceForTests(nullptr);
+}
+
+// The listing client: finds the server in the master server's host list, joins it through the
+// facilitator's punchthrough at the listed address, and leaves.
+TEST_F(NetworkEndToEndTest, DISABLED_ListingClientRole)
+{
+    ASSERT_TRUE(LoadWithServices());
+    NetworkManager& manager = *Manager();
+    MasterServerInterface& masterServer = *MasterServer();
+    EventLog events(manager, &masterServer);
+
+    masterServer.QueryHostList(kGameType);
+    ASSERT_TRUE(
+        FramesUntil({&manager.GetPeer(), masterServer.GetPeer()}, [&] { return events.Has("OnMasterServerEvent 4"); }))
+        << events.Text();
+    ASSERT_EQ(masterServer.GetHostList().size(), 1u);
+    const HostData host = masterServer.GetHostList()[0];
+    EXPECT_STREQ(host.gameName.c_str(), "Ball");
+    EXPECT_STREQ(host.comment.c_str(), "on loopback");
+    EXPECT_EQ(host.useNat, 1);
+    EXPECT_EQ(host.connectedPlayers, 1);
+    EXPECT_EQ(host.playerLimit, 4);
+    ASSERT_EQ(host.ip.size(), 1u);
+    RakNet::SystemAddress listed;
+    ASSERT_TRUE(RakNet::SystemAddressFromString(host.ip[0].c_str(), static_cast<uint16_t>(host.port), listed));
+    ASSERT_FALSE(host.guid.empty());
+
+    LogCapture log;
+    ASSERT_TRUE(manager.ConnectThroughFacilitator(RakNet::RakNetGUID{std::stoull(host.guid.c_str()), 0}, ""));
+    ASSERT_TRUE(FramesUntil(manager, [&] { return events.Has("OnConnectedToServer"); })) << events.Text();
+    EXPECT_EQ(manager.GetServerAddress(), listed);
+    EXPECT_TRUE(log.Contains(
+        ("Successfully performed NAT punchthrough to " + RakNet::SystemAddressToString(listed, true) + "\n").c_str()));
+    EXPECT_EQ(manager.GetPlayerID(), 1);
     manager.Disconnect(1000, true);
     EXPECT_TRUE(events.Has("OnDisconnectedFromServer 19")) << events.Text();
 }
@@ -588,19 +788,53 @@ pid_t SpawnRole(const char* role, const std::string& variable)
     return spawned == 0 ? child : -1;
 }
 
-int WaitForExit(pid_t child)
+// A role process of this executable, once started; one still running at the end is killed.
+class RoleProcess
 {
-    int status = 0;
-    if (child <= 0 || waitpid(child, &status, 0) != child)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+  public:
+    RoleProcess() = default;
+    ~RoleProcess()
+    {
+        if (m_Pid > 0 && m_Exit == -1)
+            kill(m_Pid, SIGKILL);
+        Wait();
+    }
+    RoleProcess(const RoleProcess&) = delete;
+    RoleProcess& operator=(const RoleProcess&) = delete;
+
+    void Start(const char* role, const std::string& variable) { m_Pid = SpawnRole(role, variable); }
+    bool Started() const { return m_Pid > 0; }
+    // Without blocking.
+    bool Exited()
+    {
+        Reap(WNOHANG);
+        return m_Exit != -1;
+    }
+    // The exit status (128 and the signal for a killed one), -1 for one never started.
+    int Wait()
+    {
+        Reap(0);
+        return m_Exit;
+    }
+
+  private:
+    void Reap(int options)
+    {
+        int status = 0;
+        if (m_Pid > 0 && m_Exit == -1 && waitpid(m_Pid, &status, options) == m_Pid)
+            m_Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    pid_t m_Pid = -1;
+    int m_Exit = -1;
+};
 
 TEST(NetworkTwoProcessTest, AServerAndAClientProcessPlayTheWrittenSceneTogether)
 {
     int portPipe[2];
     ASSERT_EQ(pipe(portPipe), 0);
-    const pid_t server = SpawnRole("ServerRole", std::string(kPortFdVariable) + "=" + std::to_string(portPipe[1]));
+    RoleProcess server;
+    server.Start("ServerRole", std::string(kPortFdVariable) + "=" + std::to_string(portPipe[1]));
     close(portPipe[1]);
     // The server writes its port once it listens; a server that failed first closes the pipe.
     std::string port;
@@ -609,8 +843,48 @@ TEST(NetworkTwoProcessTest, AServerAndAClientProcessPlayTheWrittenSceneTogether)
         port += byte;
     close(portPipe[0]);
     EXPECT_FALSE(port.empty()) << "the server wrote no port";
-    const pid_t client = port.empty() ? -1 : SpawnRole("ClientRole", std::string(kPortVariable) + "=" + port);
-    EXPECT_EQ(WaitForExit(client), 0) << "the client's run (its output above)";
-    EXPECT_EQ(WaitForExit(server), 0) << "the server's run (its output above)";
+    RoleProcess client;
+    if (!port.empty())
+        client.Start("ClientRole", std::string(kPortVariable) + "=" + port);
+    EXPECT_EQ(client.Wait(), 0) << "the client's run (its output above)";
+    EXPECT_EQ(server.Wait(), 0) << "the server's run (its output above)";
+}
+
+// The parent serves the master server, the facilitator and both connection testers; the client
+// starts once the server's row is in the directory.
+TEST(NetworkTwoProcessTest, AClientFindsTheRegisteredServerInTheHostListAndJoinsItThroughThePunchthrough)
+{
+    LoopbackMasterServer directory;
+    LoopbackFacilitator facilitator;
+    LoopbackConnectionTester reachabilityTester(LoopbackConnectionTester::Answer::kConnectBack, 0);
+    LoopbackConnectionTester natTypeTester(LoopbackConnectionTester::Answer::kNatType, 3);
+    LoopbackRelayProxy proxy(kRelayPort);
+    LoopbackKitService* const services[] = {&directory, &facilitator, &reachabilityTester, &natTypeTester, &proxy};
+    std::string ports = std::string(kServicesVariable) + "=";
+    for (LoopbackKitService* service : services)
+        ports += std::to_string(service->Address().port) + " ";
+    RoleProcess server;
+    server.Start("RegisteredServerRole", ports);
+    RoleProcess client;
+    const auto serve = [&]
+    {
+        for (LoopbackKitService* service : services)
+            service->Serve();
+        if (!client.Started() && !directory.m_Rows.empty())
+            client.Start("ListingClientRole", ports);
+    };
+    RunRoundsUntil(
+        {&directory.Peer(), &facilitator.Peer(), &reachabilityTester.Peer(), &natTypeTester.Peer(), &proxy.Peer()},
+        serve, [&] { return server.Exited() && (!client.Started() || client.Exited()); });
+    EXPECT_TRUE(client.Started()) << "the server registered no row";
+    EXPECT_EQ(client.Wait(), 0) << "the client's run (its output above)";
+    EXPECT_EQ(server.Wait(), 0) << "the server's run (its output above)";
+    EXPECT_EQ(directory.m_Queries, 1);
+    EXPECT_EQ(reachabilityTester.m_Requests, 1);
+    EXPECT_EQ(natTypeTester.m_Requests, 1);
+    EXPECT_EQ(proxy.m_Requests, 1);
+    // The server's row went when it disconnected.
+    RunRoundsUntil({&directory.Peer()}, serve, [&] { return directory.m_Removals != 0; });
+    EXPECT_TRUE(directory.m_Rows.empty());
 }
 } // namespace

@@ -1046,50 +1046,6 @@ TEST_F(NetworkManagerTest, SettingsStartAtTheirDefaults)
     EXPECT_EQ(manager.m_ConnTesterStatus, -1);
 }
 
-// Our stand-in for the NAT facilitator on 127.0.0.1: for a request to open NAT to a GUID it tells
-// both sides where the other is (67), or answers 69 when no system of that GUID is connected.
-class LoopbackFacilitator : public LoopbackKitService
-{
-  private:
-    void Handle(const RakNet::Packet& packet) override
-    {
-        if (packet.data[0] == RakNet::ID_NEW_INCOMING_CONNECTION)
-            m_Connected.push_back(packet.systemAddress);
-        else if (packet.data[0] == RakNet::ID_NAT_PUNCHTHROUGH_REQUEST)
-            Answer(packet);
-    }
-
-    void Answer(const RakNet::Packet& request)
-    {
-        BitStream stream(request.data + 1, request.length - 1);
-        uint64_t guid = 0;
-        ASSERT_TRUE(stream.Read(guid));
-        for (const SystemAddress& target : m_Connected)
-        {
-            if (m_Peer.GetGuidFromSystemAddress(target).g != guid)
-                continue;
-            Tell(target, m_Peer.GetGuidFromSystemAddress(request.systemAddress).g, request.systemAddress, 0);
-            Tell(request.systemAddress, guid, target, 1);
-            return;
-        }
-        BitStream answer;
-        answer.Write(uint8_t{RakNet::ID_NAT_TARGET_NOT_CONNECTED});
-        answer.Write(guid);
-        m_Peer.Send(&answer, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, request.systemAddress, false);
-    }
-    void Tell(SystemAddress to, uint64_t otherGuid, SystemAddress other, uint8_t initiator)
-    {
-        BitStream message;
-        message.Write(uint8_t{RakNet::ID_NAT_CONNECT_AT});
-        message.Write(otherGuid);
-        message.Write(other);
-        message.Write(initiator);
-        m_Peer.Send(&message, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, to, false);
-    }
-
-    std::vector<SystemAddress> m_Connected;
-};
-
 TEST_F(NetworkManagerTest, APunchthroughThroughTheFacilitatorConnectsTheClientToTheServer)
 {
     LoopbackFacilitator facilitator;
