@@ -534,7 +534,9 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     DisplayListContext& CurrentContext() { return m_Contexts[m_RecordingDepth]; }
     const DisplayListContext& CurrentContext() const { return m_Contexts[m_RecordingDepth]; }
     ThreadedStreamBuffer& Stream() { return *m_CurrentStream; }
-    void SetShadersDirect(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters);
+    // The caller's resolved values, where given, go to the real device as they are.
+    void SetShadersDirect(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                          const uint8_t* const* parameterBuffers);
     void WriteFloats(int32_t command, const float* values, uint64_t count, bool publish);
     // The text and its terminating zero.
     void WriteName(const char* name);
@@ -615,6 +617,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
 // What device creation calls for the modes with a client: the client over a new real device, its
 // worker thread started when threaded. Null (and no thread) when the real device cannot be made.
 GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, int32_t flags, bool threaded);
+GfxDevice* CreateGfxDeviceClientOf(GfxDevice* real, int32_t flags, bool threaded);
 
 // Ticks the main thread slept waiting for room in the live ring.
 uint64_t GetStreamWaitTime();
