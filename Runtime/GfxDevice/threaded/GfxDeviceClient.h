@@ -75,7 +75,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     static constexpr uint32_t kFramedBlockLimit = 1024;
 
     GfxDeviceClient(MemLabelId label, int32_t flags, uint32_t ringSize, bool threaded);
-    // A job client of a threaded client: it records into a growable stream of its own with the
+    // A job client of a client: it records into a growable stream of its own with the
     // parent's real device, worker, back buffers and shared tables; one render job at a time uses it.
     explicit GfxDeviceClient(GfxDeviceClient& parent);
     ~GfxDeviceClient() override;
@@ -90,7 +90,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
     bool IsThreaded() const { return m_Threaded; }
-    // The threaded client a job client records for; null on every other client.
+    // The client a job client records for; null on every other client.
     GfxDeviceClient* GetJobParent() const { return m_JobParent; }
     bool IsSerializing() const { return m_Serialize; }
     ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
@@ -131,9 +131,9 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void SetActiveTier(int32_t tier) override { GfxDevice::SetActiveTier(tier); }
     // The real device's owner follows the ownership hand-over, not the client.
     void SetOwnerThread(Platform::ThreadId) override {}
-    // Threaded with more than one job, each job records into a job client of its own on a job
-    // worker and the render thread replays the jobs' commands in job order; otherwise the functions
-    // run here with the client as their device, so what they draw is recorded.
+    // With more than one job, each job records into a job client of its own on a job worker and
+    // the jobs' commands are replayed in job order (by the render thread when threaded, here when
+    // not); otherwise the functions run here with the client as their device.
     void ExecuteAsync(int32_t count, GfxDeviceAsyncCommandFunction function, GfxDeviceAsyncCommandArg** args,
                       const void* userData, JobFence& fence) override;
 
@@ -534,7 +534,9 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     DisplayListContext& CurrentContext() { return m_Contexts[m_RecordingDepth]; }
     const DisplayListContext& CurrentContext() const { return m_Contexts[m_RecordingDepth]; }
     ThreadedStreamBuffer& Stream() { return *m_CurrentStream; }
-    void SetShadersDirect(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters);
+    // The caller's resolved values, where given, go to the real device as they are.
+    void SetShadersDirect(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                          const uint8_t* const* parameterBuffers);
     void WriteFloats(int32_t command, const float* values, uint64_t count, bool publish);
     // The text and its terminating zero.
     void WriteName(const char* name);
@@ -604,7 +606,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     std::vector<ClientComputeConstantBuffer*> m_ComputeConstantBuffers;
     // Geometry-job ids scheduled and not yet ended; under the base's geometry-job lock.
     std::set<uint32_t> m_LiveGeometryJobIds;
-    // Set on a job client: the threaded client it records for.
+    // Set on a job client: the client it records for.
     GfxDeviceClient* m_JobParent = nullptr;
     // The parent's job clients, made on first use and kept for later passes.
     std::vector<GfxDeviceClient*> m_JobClients;
@@ -615,6 +617,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
 // What device creation calls for the modes with a client: the client over a new real device, its
 // worker thread started when threaded. Null (and no thread) when the real device cannot be made.
 GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, int32_t flags, bool threaded);
+GfxDevice* CreateGfxDeviceClientOf(GfxDevice* real, int32_t flags, bool threaded);
 
 // Ticks the main thread slept waiting for room in the live ring.
 uint64_t GetStreamWaitTime();

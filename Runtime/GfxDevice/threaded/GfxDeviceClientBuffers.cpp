@@ -80,7 +80,7 @@ void GfxDeviceClient::SetShadersMainThread(const GpuProgram* const* programs,
     }
     context.m_ShadersSet = true;
     if (!m_Serialize)
-        return SetShadersDirect(stagePrograms, stageParameters);
+        return SetShadersDirect(stagePrograms, stageParameters, parameterBuffers);
 
     ThreadedStreamBuffer& stream = Stream();
     WriteCommand(kGfxCmd_SetShadersMainThread);
@@ -116,33 +116,46 @@ void GfxDeviceClient::SetShadersMainThread(const GpuProgram* const* programs,
         }
         if (usedDefaultTexture)
             context.m_Uncacheable = true;
+        // The caller's values were resolved from the material's sheet too: they are sent as given
+        // (a recording still patches the values it resolved on every play).
+        if (parameterBuffers != nullptr && parameterBuffers[stage] != nullptr)
+            std::memcpy(block, parameterBuffers[stage], values.size() < size ? values.size() : size);
     }
     SubmitCommands();
 }
 
-void GfxDeviceClient::SetShadersDirect(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters)
+void GfxDeviceClient::SetShadersDirect(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                                       const uint8_t* const* parameterBuffers)
 {
     auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice);
     if (threadable == nullptr)
     {
-        const uint8_t* noBuffers[kShaderTypeCount] = {};
-        m_RealDevice->SetShadersMainThread(programs, parameters, noBuffers);
+        const uint8_t* buffers[kShaderTypeCount] = {};
+        for (int stage = 0; stage < kShaderTypeCount && parameterBuffers != nullptr; ++stage)
+            buffers[stage] = programs[stage] != nullptr ? parameterBuffers[stage] : nullptr;
+        m_RealDevice->SetShadersMainThread(programs, parameters, buffers);
         m_RealDevice->ClearMatrixChangedBits();
         return;
     }
     dynamic_array<uint8_t> values(kMemTempAlloc);
     size_t offsets[kShaderTypeCount] = {};
     const ShaderPropertySheet* global = GlobalPropertySheet();
+    // The caller's values were resolved from the material's sheet too: they are used as given.
+    auto given = [parameterBuffers](int stage)
+    { return parameterBuffers != nullptr ? parameterBuffers[stage] : nullptr; };
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
     {
-        if (programs[stage] == nullptr)
+        if (programs[stage] == nullptr || given(stage) != nullptr)
             continue;
         offsets[stage] = values.size();
         parameters[stage]->PrepareResolvedValues(nullptr, global, values, 0, nullptr, nullptr);
     }
     const uint8_t* valuePointers[kShaderTypeCount] = {};
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
-        valuePointers[stage] = programs[stage] != nullptr ? values.data() + offsets[stage] : nullptr;
+    {
+        if (programs[stage] != nullptr)
+            valuePointers[stage] = given(stage) != nullptr ? given(stage) : values.data() + offsets[stage];
+    }
     threadable->SetShadersThreadable(programs, parameters, valuePointers);
     m_RealDevice->ClearMatrixChangedBits();
 }

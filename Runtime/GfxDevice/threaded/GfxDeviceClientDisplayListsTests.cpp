@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -274,6 +275,41 @@ TEST_F(GfxDeviceClientDisplayListsTest, PlaysResolveTheCurrentValuesOfTheRecorde
     }
     if (ownContext)
         DestroyGlobalShaderPassContext();
+}
+
+// The pass resolves a binding's values from the material's sheet and the global one; the client
+// hands those on instead of resolving the global sheet alone, with and without a render thread.
+TEST_F(GfxDeviceClientDisplayListsTest, ABindingKeepsTheValuesTheCallerResolvedFromTheMaterial)
+{
+    ShaderPropertySheet global;
+    global.SetVector(FastPropertyName("dl_color"), Vector4f(1, 2, 3, 4));
+    ShaderPropertySheet material;
+    material.SetVector(FastPropertyName("dl_color"), Vector4f(5, 6, 7, 8));
+    GpuProgramParameters parameters;
+    parameters.AddVectorParam("dl_color", 0, 0, kParamTypeFloat, 4, -1, -1, nullptr);
+    parameters.ComputeValuesSize();
+    dynamic_array<uint8_t> resolved(kMemTempAlloc);
+    parameters.PrepareResolvedValues(&material, &global, resolved, 0, nullptr, nullptr);
+    ASSERT_GE(resolved.size(), parameters.GetValuesSize());
+    const Vector4f materialValue(5, 6, 7, 8);
+    const auto* materialBytes = reinterpret_cast<const uint8_t*>(&materialValue);
+    StagedProgram vertex(kShaderVertex);
+    const GpuProgram* programs[kShaderTypeCount] = {nullptr, &vertex};
+    const GpuProgramParameters* layouts[kShaderTypeCount] = {nullptr, &parameters};
+    const uint8_t* buffers[kShaderTypeCount] = {nullptr, resolved.data()};
+    for (const char* mode : kModes)
+    {
+        SCOPED_TRACE(mode);
+        GfxDeviceClient& device = Create(mode);
+        device.SetShadersMainThread(programs, layouts, buffers);
+        Drain();
+        const std::vector<std::vector<uint8_t>>& bound = Recorded().bound;
+        ASSERT_EQ(bound.size(), 1u);
+        EXPECT_EQ(bound[0], std::vector<uint8_t>(resolved.begin(), resolved.begin() + bound[0].size()));
+        EXPECT_TRUE(std::search(bound[0].begin(), bound[0].end(), materialBytes, materialBytes + 16) != bound[0].end());
+        Resume();
+        Reset();
+    }
 }
 
 // A list made by hand: a block of `size` bytes of 0xAB and the given patches.

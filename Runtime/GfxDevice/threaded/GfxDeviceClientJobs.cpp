@@ -1,10 +1,11 @@
-// Render jobs on the threaded client. Each job of a split pass records into a job client of its
+// Render jobs on the device client. Each job of a split pass records into a job client of its
 // own: a client with the parent's real device, worker and back buffers that starts from the
 // parent's mirrored state and writes its commands into a growable stream. The jobs run on the job
-// system's workers; the parent then hands each job's commands to the render thread as a display
-// list, in job order, takes the last job's mirrored state as its own and adds the jobs' draw
-// statistics to its own. The lists, and the state objects and buffers their commands point at,
-// live until the render thread has replayed them.
+// system's workers; the parent then hands each job's commands on as a display list, in job order
+// (to the render thread when threaded; not threaded, the worker's playback runs them at once),
+// takes the last job's mirrored state as its own and adds the jobs' draw statistics to its own.
+// The lists, and the state objects and buffers their commands point at, live until they have
+// been replayed.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
@@ -160,8 +161,9 @@ void GfxDeviceClient::AddJobStats(const GfxFrameStats& job) { AddCounts(m_Stats,
 void GfxDeviceClient::ExecuteAsync(int32_t count, GfxDeviceAsyncCommandFunction function,
                                    GfxDeviceAsyncCommandArg** args, const void* userData, JobFence& fence)
 {
-    // Recorded display lists and jobs inside jobs run here, as one stream.
-    if (!m_Threaded || !m_Serialize || m_JobParent != nullptr || m_RecordingDepth != 0 || count <= 1)
+    // Recorded display lists, jobs inside jobs and jobs while the main thread owns the threaded
+    // device run here, as one stream. Not threaded, the jobs' commands play on this thread.
+    if ((m_Threaded && !m_Serialize) || m_JobParent != nullptr || m_RecordingDepth != 0 || count <= 1)
         return GfxDevice::ExecuteAsync(count, function, args, userData, fence);
     if (!fence.IsEmpty())
         CompleteFence(fence);

@@ -1,6 +1,6 @@
-// Render jobs on the threaded client: each job records on a job client of its own, on the job
-// system's workers when it runs, and the render thread gives the real device the jobs' commands in
-// job order, as one job after another would.
+// Render jobs on the device client: each job records on a job client of its own, on the job
+// system's workers when it runs, and the real device gets the jobs' commands in job order (from
+// the render thread when threaded), as one job after another would.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestFixture.h"
 
 #include "Runtime/Jobs/JobSystem.h"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -96,6 +97,44 @@ class GfxDeviceClientJobsTest : public GfxDeviceClientTest
         return calls;
     }
 
+    // Four jobs run one by one and then split over the job workers: the real device gets the same
+    // calls and bytes, and the client the job clients' own counts. Not threaded, jobs run one by
+    // one call the real device directly, without the replay's validity queries before each draw.
+    void ExpectSplitJobsGiveTheCallsOfOneAfterAnother(GfxDeviceClient& device)
+    {
+        const bool threaded = device.IsThreaded();
+        // The first run makes the real device's dynamic buffer; each run below makes its own states.
+        RunJobs(device, 1, 16);
+        device.GetFrameStats().draw.shadowCasters = 0;
+        const std::vector<Call> oneByOne = RunJobs(device, 1, 0);
+        const std::vector<std::vector<uint8_t>> drawnOneByOne = m_Drawn;
+        EXPECT_EQ(device.GetFrameStats().draw.shadowCasters, static_cast<uint64_t>(kJobs));
+
+        InitializeJobSystem();
+        std::vector<Call> split = RunJobs(device, kJobs, 8);
+        ShutdownJobSystem();
+        if (!threaded)
+        {
+            EXPECT_EQ(std::count(split.begin(), split.end(), Call{"IsValidState", ""}), 2 * kJobs);
+            split.erase(std::remove(split.begin(), split.end(), Call{"IsValidState", ""}), split.end());
+        }
+
+        // Six calls a job (four not threaded) and the creation of the two blend states.
+        ASSERT_EQ(oneByOne.size(), (threaded ? 6u : 4u) * kJobs + 2u);
+        EXPECT_EQ(split, oneByOne);
+        EXPECT_EQ(m_Drawn, drawnOneByOne);
+        ASSERT_EQ(m_Drawn.size(), static_cast<size_t>(kJobs));
+        EXPECT_EQ(m_Drawn[3], std::vector<uint8_t>(36, 0x13));
+        // What the job clients counted themselves is added to the client's statistics.
+        EXPECT_EQ(device.GetFrameStats().draw.shadowCasters, 2u * kJobs);
+        for (GfxDeviceAsyncCommandArg* arg : m_ArgPointers)
+        {
+            auto* job = dynamic_cast<GfxDeviceClient*>(arg->device);
+            ASSERT_NE(job, nullptr);
+            EXPECT_EQ(job->GetJobParent(), &device);
+        }
+    }
+
     IndexedArg m_Args[kJobs];
     GfxDeviceAsyncCommandArg* m_ArgPointers[kJobs] = {};
     std::vector<std::vector<uint8_t>> m_Drawn;
@@ -103,32 +142,15 @@ class GfxDeviceClientJobsTest : public GfxDeviceClientTest
 
 TEST_F(GfxDeviceClientJobsTest, FourJobsGiveTheRealDeviceTheCallsOfOneJobAfterAnother)
 {
-    GfxDeviceClient& device = Create("force-gfx-mt");
-    // The first run makes the real device's dynamic buffer; each run below makes its own states.
-    RunJobs(device, 1, 16);
-    device.GetFrameStats().draw.shadowCasters = 0;
-    const std::vector<Call> oneByOne = RunJobs(device, 1, 0);
-    const std::vector<std::vector<uint8_t>> drawnOneByOne = m_Drawn;
-    EXPECT_EQ(device.GetFrameStats().draw.shadowCasters, static_cast<uint64_t>(kJobs));
+    ExpectSplitJobsGiveTheCallsOfOneAfterAnother(Create("force-gfx-mt"));
+}
 
-    InitializeJobSystem();
-    const std::vector<Call> split = RunJobs(device, kJobs, 8);
-    ShutdownJobSystem();
-
-    // Six calls a job and the creation of the two blend states.
-    ASSERT_EQ(oneByOne.size(), 6u * kJobs + 2u);
-    EXPECT_EQ(split, oneByOne);
-    EXPECT_EQ(m_Drawn, drawnOneByOne);
-    ASSERT_EQ(m_Drawn.size(), static_cast<size_t>(kJobs));
-    EXPECT_EQ(m_Drawn[3], std::vector<uint8_t>(36, 0x13));
-    // What the job clients counted themselves is added to the client's statistics.
-    EXPECT_EQ(device.GetFrameStats().draw.shadowCasters, 2u * kJobs);
-    for (GfxDeviceAsyncCommandArg* arg : m_ArgPointers)
-    {
-        auto* job = dynamic_cast<GfxDeviceClient*>(arg->device);
-        ASSERT_NE(job, nullptr);
-        EXPECT_EQ(job->GetJobParent(), &device);
-    }
+// Not threaded, the jobs record on the workers as well and their commands play on this thread.
+TEST_F(GfxDeviceClientJobsTest, OnTheNonThreadedClientFourJobsGiveTheCallsOfOneJobAfterAnother)
+{
+    GfxDeviceClient& device = Create("force-gfx-st");
+    ASSERT_FALSE(device.IsThreaded());
+    ExpectSplitJobsGiveTheCallsOfOneAfterAnother(device);
 }
 
 // After the jobs the client answers with the state the last job left: its viewport and matrix.
