@@ -7,8 +7,14 @@
 
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
+#include "Managed/EngineApi/core/CoreModuleRenderers.h"
+#include "Managed/EngineApi/textrendering/TextRenderingFont.h"
+#include "Managed/EngineApi/textrendering/TextRenderingTextMesh.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_WorldText.h"
+#include "Managed/UI/UIText.h"
+#include "Modules/TextRendering/Text/TextMesh.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +111,79 @@ TEST_F(TextUpdateBenchmarksTest, TheRichTextsSwapMaterialsEveryThousandthFrameAn
     EXPECT_EQ(Formatted(worldText), u"The count is <#0080ff>0</color>");
     EXPECT_FALSE(Step(worldSteps));
     EXPECT_FALSE(Step(worldSteps));
+}
+
+TEST_F(TextUpdateBenchmarksTest, TheEngineTextsShowTheCountInTheirFontAndKeepTheirMaterial)
+{
+    Api::Font* font = EngineFont();
+    // The 3D text mesh takes the resources' font when it is given none.
+    s_Resources["Arial.ttf"] = reinterpret_cast<Api::Object*>(font);
+    auto* world = Script<WorldTextUpdateBenchmark>("World Engine Benchmark");
+    world->textKind = 1;
+    auto* renderer = world->get_gameObject()->AddComponent<Api::MeshRenderer>();
+    Wake(world);
+    auto* ui = Script<UiTextUpdateBenchmark>("UI Engine Benchmark", true);
+    ui->textKind = 1;
+    ui->engineFont = font;
+    Wake(ui);
+    auto* worldRoutine = reinterpret_cast<TextUpdateRoutine<WorldTextUpdateBenchmark>*>(world->Start());
+    auto* uiRoutine = reinterpret_cast<TextUpdateRoutine<UiTextUpdateBenchmark>*>(ui->Start());
+    auto* worldSteps = reinterpret_cast<System::Collections::IEnumerator*>(worldRoutine);
+    auto* uiSteps = reinterpret_cast<System::Collections::IEnumerator*>(uiRoutine);
+    ASSERT_TRUE(Step(worldSteps));
+    ASSERT_TRUE(Step(uiSteps));
+
+    auto* mesh = reinterpret_cast<Api::TextMesh*>(world->engineText);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->klass, TorvicClassOf<Api::TextMesh>());
+    EXPECT_EQ(mesh->get_font(), font);
+    EXPECT_EQ(renderer->get_sharedMaterial(), font->get_material());
+    EXPECT_EQ(world->richText, nullptr);
+    const auto& native = *static_cast<TextRenderingPrivate::TextMesh*>(mesh->m_CachedPtr);
+    auto* text = reinterpret_cast<Api::UI::Text*>(ui->engineText);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->get_font(), font);
+    EXPECT_EQ(text->get_fontSize(), 48);
+    EXPECT_EQ(text->get_alignment(), Api::TextAnchor::MiddleCenter);
+    EXPECT_EQ(ui->richText, nullptr);
+
+    // The frame before each step: the count both show; no material is swapped.
+    const struct
+    {
+        int32_t before;
+        const char* shown;
+    } frames[] = {{-1, "The count is: 0"},
+                  {998, "The count is: 999"},
+                  {999, "The count is: 0"},
+                  {kTextUpdateFrames - 1, "The count is: 0"}};
+    for (const auto& f : frames)
+    {
+        SCOPED_TRACE(f.before);
+        if (f.before >= 0)
+        {
+            worldRoutine->counter = uiRoutine->counter = f.before;
+            ASSERT_TRUE(Step(worldSteps));
+            ASSERT_TRUE(Step(uiSteps));
+        }
+        EXPECT_EQ(std::string(native.GetText().c_str()), f.shown);
+        EXPECT_EQ(TorvicStringToUtf8(text->get_text()), f.shown);
+        EXPECT_EQ(renderer->get_sharedMaterial(), font->get_material());
+    }
+    EXPECT_TRUE(Step(worldSteps));
+    EXPECT_FALSE(Step(worldSteps));
+    // The UI text leaves the font watcher, and its generators go now rather than with their
+    // finalisers, which a test does not wait for.
+    text->set_enabled(false);
+    for (Api::TextGenerator* generator : {text->m_Generator, text->m_LayoutGenerator})
+        if (generator != nullptr)
+            generator->Dispose();
+
+    // A text mesh without a renderer to draw it: the managed null reference, not a crash.
+    auto* bare = Script<WorldTextUpdateBenchmark>("Bare Engine Benchmark");
+    bare->textKind = 1;
+    Wake(bare);
+    auto* bareSteps = reinterpret_cast<System::Collections::IEnumerator*>(bare->Start());
+    EXPECT_EQ(CorlibRaisedClassName([&] { Step(bareSteps); }), "NullReferenceException");
 }
 
 TEST_F(TextUpdateBenchmarksTest, AnUnknownKindOnlyCountsFramesAndTheCounterShowsItsCount)
