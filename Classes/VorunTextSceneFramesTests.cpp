@@ -1,14 +1,13 @@
 // The app's text scene drawn by the OpenGL ES device over Mesa from a written scene: 3D rich texts
 // in the camera's view, each with one of the app's text scripts of its object ("Assembly-CSharp.dll"):
 // a jitter, a colour cycle, a curve warp whose curve and scale the writer writes as script fields,
-// and a typewriter whose two texts it writes; the font asset is the one the writer converts from
-// DejaVu Sans for the settings. Booted by the application controller in a child process (a death
-// test) for 30 frames on the scripted clock: the effects draw from the engine's generator from a
-// fixed seed, so the last frame matches the committed golden TestImages/TextScene.png (RMS
-// 1.5/255 per channel, 0.1% of pixels off by more than 8/255; VORUN_REWRITE_GOLDEN=1 accepts a new
-// image). At the late updates a watch reads what the scripts did to their texts: the typewriter's
-// visible characters grow, the colour cycle has painted characters off the text's colour and the
-// warp has lifted the middle of its text above its ends.
+// the curve effect over its own default curve, and a typewriter whose two texts it writes; the font asset is the one
+// the writer converts from DejaVu Sans for the settings. Booted by the application controller in a child process (a
+// death test) for 30 frames on the scripted clock: the effects draw from the engine's generator from a fixed seed, so
+// the last frame matches the committed golden TestImages/TextScene.png (RMS 1.5/255 per channel, 0.1% of pixels off by
+// more than 8/255; VORUN_REWRITE_GOLDEN=1 accepts a new image). At the late updates a watch reads what the scripts did
+// to their texts: the typewriter's visible characters grow, the colour cycle has painted characters off the text's
+// colour and both warps have lifted glyphs of their texts above others.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/BundleGoldenFrame.h"
 #include "Classes/UISceneTestSupport.h"
@@ -45,7 +44,7 @@ struct SeenText
     // The lowest and highest glyph centre, in the text's units.
     float lowest = 0.0f, highest = 0.0f;
 };
-SeenText g_Typed, g_Colours, g_Warped;
+SeenText g_Typed, g_Colours, g_Warped, g_Curved;
 
 void Record(Managed::Quillo::QLR_WorldText* text, SeenText& seen)
 {
@@ -94,7 +93,10 @@ struct TextSceneWatch : MonoBehaviour
         if (text == nullptr)
             return;
         const std::string name = TorvicStringToUtf8(get_gameObject()->get_name());
-        Record(text, name == "Typed Text" ? g_Typed : name == "Colour Text" ? g_Colours : g_Warped);
+        Record(text, name == "Typed Text"    ? g_Typed
+                     : name == "Colour Text" ? g_Colours
+                     : name == "Curved Text" ? g_Curved
+                                             : g_Warped);
     }
 };
 
@@ -113,7 +115,8 @@ constexpr int kJitterScript = 21;
 constexpr int kColourCycleScript = 22;
 constexpr int kCurveWarpScript = 23;
 constexpr int kTypewriterScript = 24;
-constexpr char kCharacters[] = "JitterColusWapdwoTyplineSc ";
+constexpr int kCurveEffectScript = 25;
+constexpr char kCharacters[] = "JitterColusWapdvTyplinSc ";
 
 std::string Behaviour(int id, int object, int script, const std::string& fields)
 {
@@ -142,7 +145,7 @@ std::string WorldTextObject(int id, const char* name, float y, const char* shown
     json += Behaviour(id + 2, id, kWorldTextScript,
                       std::string("\"text\": \"") + shown +
                           "\", \"fontAsset\": {\"file\": \"globalgamemanagers.assets\", \"ref\": 10}, "
-                          "\"fontSize\": 9, \"color\": {\"r\": 1, \"g\": 0.85, \"b\": 0.3, \"a\": 1}, "
+                          "\"fontSize\": 8, \"color\": {\"r\": 1, \"g\": 0.85, \"b\": 0.3, \"a\": 1}, "
                           "\"alignment\": 514, \"defaultsApplied\": 1");
     json += Behaviour(id + 3, id, script, scriptFields);
     if (watched)
@@ -164,18 +167,21 @@ std::string Project()
     extras.managers = kQuilloSettingsResources;
     extras.globalAssets = QuilloSettingsGlobalAssets(kCharacters);
     extras.assemblies = {"Quillo.dll", "Assembly-CSharp.dll", kScriptAssembly};
-    extras.objects = WorldTextObject(200, "Jitter Text", 1.9f, "Jitter", kJitterScript,
-                                     "\"angleScale\": 1, \"speedScale\": 1, \"offsetScale\": 0.2", false) +
-                     WorldTextObject(210, "Colour Text", 0.7f, "Colours", kColourCycleScript, "", true) +
-                     WorldTextObject(220, "Warped Text", -0.5f, "Warped", kCurveWarpScript, kArchCurve, true) +
-                     WorldTextObject(230, "Typed Text", -1.7f, "", kTypewriterScript,
-                                     "\"firstText\": \"Typed line\", \"secondText\": \"Second\"", true);
+    extras.objects =
+        WorldTextObject(200, "Jitter Text", 2.3f, "Jitter", kJitterScript,
+                        "\"angleScale\": 1, \"speedScale\": 1, \"offsetScale\": 0.2", false) +
+        WorldTextObject(210, "Colour Text", 1.2f, "Colours", kColourCycleScript, "", true) +
+        WorldTextObject(220, "Warped Text", 0.1f, "Warped", kCurveWarpScript, kArchCurve, true) +
+        WorldTextObject(230, "Curved Text", -1.0f, "Curved", kCurveEffectScript, "\"curveScale\": 0.01", true) +
+        WorldTextObject(240, "Typed Text", -2.1f, "", kTypewriterScript,
+                        "\"firstText\": \"Typed line\", \"secondText\": \"Second\"", true);
     const std::string assets =
         MonoScriptJson(kWatchScript, "TextSceneWatch", "Game", kScriptAssembly) +
         MonoScriptJson(kWorldTextScript, "QLR_WorldText", "Quillo", "Quillo.dll") +
         MonoScriptJson(kJitterScript, "TextJitterEffect", "Demo", "Assembly-CSharp.dll") +
         MonoScriptJson(kColourCycleScript, "TextColorCycleEffect", "Demo", "Assembly-CSharp.dll") +
         MonoScriptJson(kCurveWarpScript, "CurveWarpText", "Demo", "Assembly-CSharp.dll") +
+        MonoScriptJson(kCurveEffectScript, "TextCurveWarpEffect", "Demo", "Assembly-CSharp.dll") +
         MonoScriptJson(kTypewriterScript, "TypewriterCycle", "Demo", "Assembly-CSharp.dll");
     return UIProject({}, {}, assets, extras);
 }
@@ -191,8 +197,10 @@ void RunTextSceneFrames()
     if (g_Colours.repainted == 0)
         problems.push_back("the colour cycle painted no character after " + std::to_string(g_Colours.updates) +
                            " late updates");
-    if (g_Warped.highest - g_Warped.lowest < 0.1f)
-        problems.push_back("the warp lifts its glyphs by " + std::to_string(g_Warped.highest - g_Warped.lowest));
+    for (const auto& [what, seen] : {std::pair{"the warp", &g_Warped}, std::pair{"the curve effect", &g_Curved}})
+        if (seen->highest - seen->lowest < 0.1f)
+            problems.push_back(std::string(what) + " lifts its glyphs by " +
+                               std::to_string(seen->highest - seen->lowest));
     ReportProblemsAndExit(problems, "text scene drawn");
 }
 
