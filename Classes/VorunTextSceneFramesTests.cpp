@@ -1,18 +1,25 @@
-// The app's text scene drawn by the OpenGL ES device over Mesa from a written scene: 3D rich texts
-// in the camera's view, each with one of the app's text scripts of its object ("Assembly-CSharp.dll"):
-// a jitter, a colour cycle, a curve warp whose curve and scale the writer writes as script fields,
-// the curve effect over its own default curve, and a typewriter whose two texts it writes; the font asset is the one
-// the writer converts from DejaVu Sans for the settings. Booted by the application controller in a child process (a
-// death test) for 30 frames on the scripted clock: the effects draw from the engine's generator from a fixed seed, so
-// the last frame matches the committed golden TestImages/TextScene.png (RMS 1.5/255 per channel, 0.1% of pixels off by
-// more than 8/255; VORUN_REWRITE_GOLDEN=1 accepts a new image). At the late updates a watch reads what the scripts did
-// to their texts: the typewriter's visible characters grow, the colour cycle has painted characters off the text's
-// colour and both warps have lifted glyphs of their texts above others.
+// The app's text scenes drawn by the OpenGL ES device over Mesa from written scenes, each booted by
+// the application controller in a child process (a death test) on the scripted clock; the last
+// frame matches a committed golden (RMS 1.5/255 per channel, 0.1% of pixels off by more than
+// 8/255; VORUN_REWRITE_GOLDEN=1 accepts a new image). The font asset is the one the writer
+// converts from DejaVu Sans for the settings.
+// - 3D rich texts in the camera's view, each with one of the app's text scripts
+//   ("Assembly-CSharp.dll"): a jitter, a colour cycle, a curve warp whose curve and scale the
+//   writer writes as script fields, the curve effect over its own default curve, and a typewriter
+//   whose two texts it writes; 30 frames, TestImages/TextScene.png. The effects draw from the
+//   engine's generator from a fixed seed. At the late updates a watch reads what the scripts did:
+//   the typewriter's visible characters grow, the colour cycle has painted characters off the
+//   text's colour and both warps have lifted glyphs of their texts above others.
+// - A UI text of two links with the app's hover highlighter and its popup: a finger over the first
+//   link darkens its word and shows the popup with the link's message; 20 frames,
+//   TestImages/TextSceneHover.png.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/BundleGoldenFrame.h"
+#include "Classes/GoldenImage.h"
 #include "Classes/UISceneTestSupport.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_CharacterInfo.h"
 #include "Managed/Quillo/QLR_MeshInfo.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
@@ -20,10 +27,12 @@
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Math/Random.h"
+#include "Samples/Demo/Scripts/TextHoverHighlighters.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +40,7 @@ namespace
 {
 constexpr char kScriptAssembly[] = "TextSceneFramesTests.dll";
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/TextScene.png";
+constexpr const char* kHoverGolden = VORUN_SHELL_TEST_IMAGES "/TextSceneHover.png";
 constexpr int kFrames = 30;
 
 // What the watch saw at the late updates of each text, by the object's name.
@@ -45,6 +55,11 @@ struct SeenText
     float lowest = 0.0f, highest = 0.0f;
 };
 SeenText g_Typed, g_Colours, g_Warped, g_Curved;
+// The hover highlighter's popup at the last late update: shown, and its text.
+bool g_PopupShown = false;
+std::string g_PopupMessage;
+// The red of the hovered text's first and last glyph at the last late update.
+int g_FirstRed = -1, g_LastRed = -1;
 
 void Record(Managed::Quillo::QLR_WorldText* text, SeenText& seen)
 {
@@ -99,6 +114,32 @@ struct TextSceneWatch : MonoBehaviour
                                              : g_Warped);
     }
 };
+
+// Reads, at each late update, the popup of the hover highlighter on its object.
+struct PopupWatch : MonoBehaviour
+{
+    void LateUpdate()
+    {
+        auto* highlighter = GetComponent<Demo::CanvasTextHoverHighlighter>();
+        if (highlighter == nullptr || highlighter->popup == nullptr || highlighter->popupText == nullptr)
+            return;
+        g_PopupShown = highlighter->popup->get_gameObject()->get_activeSelf();
+        g_PopupMessage = TorvicStringToUtf8(highlighter->popupText->get_text());
+        QLR_TextInfo* info = highlighter->text->textInfo;
+        if (info == nullptr || info->characterCount == 0)
+            return;
+        const QLR_MeshInfo& mesh = TorvicArrayAt(info->meshInfo, 0);
+        auto red = [&](int i)
+        { return int(TorvicArrayAt(mesh.colors32, TorvicArrayAt(info->characterInfo, i).vertexIndex).r); };
+        g_FirstRed = red(0);
+        g_LastRed = red(info->characterCount - 1);
+    }
+};
+
+TORVIC_CLASS(kScriptAssembly, PopupWatch, MonoBehaviour, "Game", "PopupWatch", kTorvicTypePublic)
+{
+    Method<&PopupWatch::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
+}
 
 TORVIC_CLASS(kScriptAssembly, TextSceneWatch, MonoBehaviour, "Game", "TextSceneWatch", kTorvicTypePublic)
 {
@@ -202,6 +243,93 @@ void RunTextSceneFrames()
             problems.push_back(std::string(what) + " lifts its glyphs by " +
                                std::to_string(seen->highest - seen->lowest));
     ReportProblemsAndExit(problems, "text scene drawn");
+}
+
+// The hover scene: a UI text of two links, one a line, hanging from the top of a 140 x 100 box at
+// the canvas's centre, with the app's hover highlighter and its popup (an inactive box holding a
+// UI text); an event system with the standalone input module and the canvas's raycaster. A finger
+// touches the first link's line at 0.2 s and moves along it.
+constexpr int kCanvasTextScript = 8;
+constexpr int kHoverScript = 26;
+constexpr int kPopupWatchScript = 27;
+constexpr int kEventSystemScript = 28;
+constexpr int kInputModuleScript = 29;
+constexpr int kRaycasterScript = 30;
+constexpr int kHoverFrames = 20;
+constexpr char kHoverEvents[] = "0.2 touch-down 1 0.4 0.33\n"
+                                "0.3 touch-move 1 0.42 0.33\n";
+constexpr char kHoverCharacters[] = "firstlnkecodYuhavfu.";
+
+std::string CanvasTextFields(const char* shown, int alignment)
+{
+    return std::string("\"text\": \"") + shown +
+           "\", \"fontAsset\": {\"file\": \"globalgamemanagers.assets\", \"ref\": 10}, \"fontSize\": 16, "
+           "\"alignment\": " +
+           std::to_string(alignment) + ", \"wordWrapping\": 1, \"richText\": 1, \"defaultsApplied\": 1";
+}
+
+std::string HoverProject()
+{
+    UIElement popup{30, "Popup", 2, {41}, 0, -80, 150, 30, {}};
+    popup.active = false;
+    const std::vector<UIElement> elements = {
+        {10,
+         "Hover Text",
+         2,
+         {},
+         0,
+         0,
+         140,
+         100,
+         {{kCanvasTextScript, CanvasTextFields("<link=id_01>first link</link>\\n<link=id_02>second</link>", 258)},
+          {kHoverScript, "\"popupPrefab\": {\"ref\": 31}"},
+          {kPopupWatchScript, ""}}},
+        popup,
+        {40, "Popup Text", 31, {}, 0, 0, 150, 30, {{kCanvasTextScript, CanvasTextFields("", 514)}}},
+    };
+    UIProjectExtras extras;
+    extras.managers = kQuilloSettingsResources;
+    extras.globalAssets = QuilloSettingsGlobalAssets(kHoverCharacters);
+    extras.assemblies = {"Quillo.dll", "Assembly-CSharp.dll", kScriptAssembly};
+    extras.canvasBehaviours = {{kRaycasterScript, ""}};
+    extras.objects = R"json(,
+      {"class": "GameObject", "id": 90000, "fields": {"m_Name": "EventSystem", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 90001}}, {"component": {"ref": 90002}}, {"component": {"ref": 90003}}]}},
+      {"class": "Transform", "id": 90001, "fields": {"m_GameObject": {"ref": 90000}}})json" +
+                     Behaviour(90002, 90000, kEventSystemScript, "") + Behaviour(90003, 90000, kInputModuleScript, "");
+    const std::string assets =
+        MonoScriptJson(kCanvasTextScript, "QLR_CanvasText", "Quillo", "Quillo.dll") +
+        MonoScriptJson(kHoverScript, "CanvasTextHoverHighlighter", "Demo", "Assembly-CSharp.dll") +
+        MonoScriptJson(kPopupWatchScript, "PopupWatch", "Game", kScriptAssembly) +
+        MonoScriptJson(kEventSystemScript, "EventSystem", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
+        MonoScriptJson(kInputModuleScript, "StandaloneInputModule", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
+        MonoScriptJson(kRaycasterScript, "GraphicRaycaster", "VorunEngine.UI", "VorunEngine.UI.dll");
+    return UIProject({11, 31}, elements, assets, extras);
+}
+
+void RunHoverFrames()
+{
+    std::vector<std::string> problems;
+    ScopedTemporaryDirectory folder;
+    const std::string bundle = WriteProjectBundleOrExit(folder, HoverProject());
+    RunBundleWithEvents(folder, bundle, kHoverEvents, kHoverFrames, problems);
+    if (!g_PopupShown || g_PopupMessage != Managed::Demo::kFirstHoverLinkMessage)
+        problems.push_back(std::string("the popup ") + (g_PopupShown ? "shows" : "is hidden") + " with \"" +
+                           g_PopupMessage + "\"");
+    // The word under the finger is darkened by 0.75, the other link's word is not.
+    if (g_FirstRed < 0 || g_FirstRed >= g_LastRed * 0.8)
+        problems.push_back("the hovered word's red is " + std::to_string(g_FirstRed) + ", the other word's " +
+                           std::to_string(g_LastRed));
+    const std::string last = FramePath(EventRunFrames(folder).string(), kHoverFrames - 2);
+    if (const ::testing::AssertionResult matches = MatchesGoldenImage(last, kHoverGolden); !matches)
+        problems.push_back(matches.message());
+    ReportProblemsAndExit(problems, "text hover drawn");
+}
+
+TEST(VorunTextSceneFrames, TheFingerOverTheFirstLinkDarkensItsWordAndShowsItsMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunHoverFrames(), testing::ExitedWithCode(0), "text hover drawn\n$");
 }
 
 TEST(VorunTextSceneFrames, TheAppsTextScriptsAnimateTheWrittenTextsOnTheDevice)
