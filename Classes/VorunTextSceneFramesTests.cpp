@@ -10,8 +10,9 @@
 //   engine's generator from a fixed seed. At the late updates a watch reads what the scripts did:
 //   the typewriter's visible characters grow, the colour cycle has painted characters off the
 //   text's colour and both warps have lifted glyphs of their texts above others.
-// - A UI text of two links with the app's hover highlighter and its popup: a finger over the first
-//   link darkens its word and shows the popup with the link's message; 20 frames,
+// - A UI text of two links with the app's hover highlighter and its popup, and the app's selection
+//   event source with its logger: a finger over the first link darkens its word, shows the popup
+//   with the link's message and logs the character, word, line and link in that order; 20 frames,
 //   TestImages/TextSceneHover.png.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/BundleGoldenFrame.h"
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -255,6 +257,8 @@ constexpr int kPopupWatchScript = 27;
 constexpr int kEventSystemScript = 28;
 constexpr int kInputModuleScript = 29;
 constexpr int kRaycasterScript = 30;
+constexpr int kSelectionSourceScript = 31;
+constexpr int kSelectionLoggerScript = 32;
 constexpr int kHoverFrames = 20;
 constexpr char kHoverEvents[] = "0.2 touch-down 1 0.4 0.33\n"
                                 "0.3 touch-move 1 0.42 0.33\n";
@@ -283,7 +287,9 @@ std::string HoverProject()
          100,
          {{kCanvasTextScript, CanvasTextFields("<link=id_01>first link</link>\\n<link=id_02>second</link>", 258)},
           {kHoverScript, "\"popupPrefab\": {\"ref\": 31}"},
-          {kPopupWatchScript, ""}}},
+          {kPopupWatchScript, ""},
+          {kSelectionSourceScript, ""},
+          {kSelectionLoggerScript, "\"source\": {\"ref\": 16}"}}},
         popup,
         {40, "Popup Text", 31, {}, 0, 0, 150, 30, {{kCanvasTextScript, CanvasTextFields("", 514)}}},
     };
@@ -301,6 +307,8 @@ std::string HoverProject()
         MonoScriptJson(kCanvasTextScript, "QLR_CanvasText", "Quillo", "Quillo.dll") +
         MonoScriptJson(kHoverScript, "CanvasTextHoverHighlighter", "Demo", "Assembly-CSharp.dll") +
         MonoScriptJson(kPopupWatchScript, "PopupWatch", "Game", kScriptAssembly) +
+        MonoScriptJson(kSelectionSourceScript, "TextSelectionEventSource", "Demo", "Assembly-CSharp.dll") +
+        MonoScriptJson(kSelectionLoggerScript, "TextSelectionEventLogger", "Demo", "Assembly-CSharp.dll") +
         MonoScriptJson(kEventSystemScript, "EventSystem", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
         MonoScriptJson(kInputModuleScript, "StandaloneInputModule", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
         MonoScriptJson(kRaycasterScript, "GraphicRaycaster", "VorunEngine.UI", "VorunEngine.UI.dll");
@@ -312,7 +320,23 @@ void RunHoverFrames()
     std::vector<std::string> problems;
     ScopedTemporaryDirectory folder;
     const std::string bundle = WriteProjectBundleOrExit(folder, HoverProject());
-    RunBundleWithEvents(folder, bundle, kHoverEvents, kHoverFrames, problems);
+    const std::string log = RunBundleWithEvents(folder, bundle, kHoverEvents, kHoverFrames, problems);
+    // The logger's picks under the finger, in the source's order: character, word, line, link.
+    const char* const picks[] = {"Character [r] at index 2 picked.\n",
+                                 "Word [first] from index 0, 5 characters picked.\n",
+                                 "Line [first link\n] from index 0, 11 characters picked.\n",
+                                 "Link 0 with id [id_01] and text [first link] followed.\n"};
+    size_t at = 0;
+    for (const char* pick : picks)
+    {
+        const size_t found = log.find(pick, at);
+        if (found == std::string::npos)
+        {
+            problems.push_back(std::string("the log lacks, after the picks before it: ") + pick + log);
+            break;
+        }
+        at = found + std::strlen(pick);
+    }
     if (!g_PopupShown || g_PopupMessage != Managed::Demo::kFirstHoverLinkMessage)
         problems.push_back(std::string("the popup ") + (g_PopupShown ? "shows" : "is hidden") + " with \"" +
                            g_PopupMessage + "\"");
@@ -326,7 +350,7 @@ void RunHoverFrames()
     ReportProblemsAndExit(problems, "text hover drawn");
 }
 
-TEST(VorunTextSceneFrames, TheFingerOverTheFirstLinkDarkensItsWordAndShowsItsMessage)
+TEST(VorunTextSceneFrames, TheFingerOverTheFirstLinkDarkensItsWordShowsItsMessageAndLogsThePicks)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunHoverFrames(), testing::ExitedWithCode(0), "text hover drawn\n$");
