@@ -14,20 +14,31 @@
 //   event source with its logger: a finger over the first link darkens its word, shows the popup
 //   with the link's message and logs the character, word, line and link in that order; 20 frames,
 //   TestImages/TextSceneHover.png.
+// - Two rich-text input fields and a scrollbar of the package's control factory with the app's
+//   message log and phone-number filter: a line typed and submitted on the on-screen keyboard is
+//   appended to the log with its time ("[hh:mm:ss] line", checked in state, not in pixels), and ten
+//   digits typed into the phone field read "(555) 123-4567" with the caret at 14.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/BundleGoldenFrame.h"
 #include "Classes/GoldenImage.h"
 #include "Classes/UISceneTestSupport.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_CharacterInfo.h"
+#include "Managed/Quillo/QLR_ControlFactory.h"
+#include "Managed/Quillo/QLR_InputField.h"
 #include "Managed/Quillo/QLR_MeshInfo.h"
+#include "Managed/Quillo/QLR_Settings.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QLR_WorldText.h"
+#include "Managed/UI/UIScrollbar.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Math/Random.h"
+#include "Samples/Demo/Scripts/CharacterFilters.h"
+#include "Samples/Demo/Scripts/MessageLog.h"
 #include "Samples/Demo/Scripts/TextHoverHighlighters.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +71,9 @@ SeenText g_Typed, g_Colours, g_Warped, g_Curved;
 // The hover highlighter's popup at the last late update: shown, and its text.
 bool g_PopupShown = false;
 std::string g_PopupMessage;
+// The phone field's text and caret and the message log's text at the last late update.
+std::string g_Phone, g_MessageLog;
+int g_PhoneCaret = -1;
 // The red of the hovered text's first and last glyph at the last late update.
 int g_FirstRed = -1, g_LastRed = -1;
 
@@ -137,6 +151,71 @@ struct PopupWatch : MonoBehaviour
         g_LastRed = red(info->characterCount - 1);
     }
 };
+
+// On the canvas: builds a message field and a phone-number field with the package's control
+// factory, hangs the app's message log between the message field, the written "Log Text" and a
+// scrollbar of the factory, and
+// activates the message field at the start and the phone field after 1 s.
+struct FieldsDriver : MonoBehaviour
+{
+    QLR_InputField* m_Message;
+    QLR_InputField* m_Phone;
+    Demo::MessageLog* m_Log;
+    bool m_PhoneActive;
+
+    QLR_InputField* NewField(float y)
+    {
+        GameObject* root = QLR_ControlFactory::CreateInputField(QLR_ControlFactory::Resources{});
+        QLR_ControlFactory::SetParentAndLayer(root, get_gameObject());
+        root->GetComponent<RectTransform>()->set_anchoredPosition({0.0f, y});
+        auto* field = root->GetComponent<QLR_InputField>();
+        field->set_fontAsset(QLR_Settings::get_defaultFontAsset());
+        return field;
+    }
+    void Start()
+    {
+        m_Message = NewField(0.0f);
+        m_Phone = NewField(-50.0f);
+        m_Phone->set_characterRule(QLR_InputField::CharacterRule::Validator);
+        m_Phone->set_validator(ScriptableObject::CreateInstance<Demo::PhoneNumberFilter>());
+        auto* holder = reinterpret_cast<GameObject*>(torvic_object_new(TorvicClassOf<GameObject>()));
+        holder->Construct(torvic_string_new_utf8("Message Log", 11));
+        holder->SetActive(false);
+        m_Log = holder->AddComponent<Demo::MessageLog>();
+        m_Log->input = m_Message;
+        m_Log->log = GameObject::Find(torvic_string_new_utf8("Log Text", 8))->GetComponent<QLR_CanvasText>();
+        GameObject* scrollbar = QLR_ControlFactory::CreateScrollbar(QLR_ControlFactory::Resources{});
+        QLR_ControlFactory::SetParentAndLayer(scrollbar, get_gameObject());
+        scrollbar->GetComponent<RectTransform>()->set_anchoredPosition({70.0f, 80.0f});
+        m_Log->scrollbar = scrollbar->GetComponent<UI::Scrollbar>();
+        holder->SetActive(true);
+        m_Message->Activate();
+    }
+    void Update()
+    {
+        if (m_PhoneActive || Time::get_time() < 1.0f)
+            return;
+        m_PhoneActive = true;
+        m_Phone->Activate();
+    }
+    void LateUpdate()
+    {
+        g_Phone = TorvicStringToUtf8(m_Phone->get_text());
+        g_PhoneCaret = m_Phone->get_caretIndex();
+        g_MessageLog = TorvicStringToUtf8(m_Log->log->get_text());
+    }
+};
+
+TORVIC_CLASS(kScriptAssembly, FieldsDriver, MonoBehaviour, "Game", "FieldsDriver", kTorvicTypePublic)
+{
+    Field("m_Message", &FieldsDriver::m_Message, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
+    Field("m_Phone", &FieldsDriver::m_Phone, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
+    Field("m_Log", &FieldsDriver::m_Log, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
+    Field("m_PhoneActive", &FieldsDriver::m_PhoneActive, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
+    Method<&FieldsDriver::Start>("Start", kTorvicMethodPrivate);
+    Method<&FieldsDriver::Update>("Update", kTorvicMethodPrivate);
+    Method<&FieldsDriver::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
+}
 
 TORVIC_CLASS(kScriptAssembly, PopupWatch, MonoBehaviour, "Game", "PopupWatch", kTorvicTypePublic)
 {
@@ -272,6 +351,24 @@ std::string CanvasTextFields(const char* shown, int alignment)
            std::to_string(alignment) + ", \"wordWrapping\": 1, \"richText\": 1, \"defaultsApplied\": 1";
 }
 
+// The event system's object with the standalone input module.
+std::string EventSystemObjects()
+{
+    return R"json(,
+      {"class": "GameObject", "id": 90000, "fields": {"m_Name": "EventSystem", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 90001}}, {"component": {"ref": 90002}}, {"component": {"ref": 90003}}]}},
+      {"class": "Transform", "id": 90001, "fields": {"m_GameObject": {"ref": 90000}}})json" +
+           Behaviour(90002, 90000, kEventSystemScript, "") + Behaviour(90003, 90000, kInputModuleScript, "");
+}
+
+// The scripts of the event system, its input module and the canvas's raycaster.
+std::string EventSystemScripts()
+{
+    return MonoScriptJson(kEventSystemScript, "EventSystem", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
+           MonoScriptJson(kInputModuleScript, "StandaloneInputModule", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
+           MonoScriptJson(kRaycasterScript, "GraphicRaycaster", "VorunEngine.UI", "VorunEngine.UI.dll");
+}
+
 std::string HoverProject()
 {
     UIElement popup{30, "Popup", 2, {41}, 0, -80, 150, 30, {}};
@@ -298,20 +395,14 @@ std::string HoverProject()
     extras.globalAssets = QuilloSettingsGlobalAssets(kHoverCharacters);
     extras.assemblies = {"Quillo.dll", "Assembly-CSharp.dll", kScriptAssembly};
     extras.canvasBehaviours = {{kRaycasterScript, ""}};
-    extras.objects = R"json(,
-      {"class": "GameObject", "id": 90000, "fields": {"m_Name": "EventSystem", "m_IsActive": true,
-        "m_Component": [{"component": {"ref": 90001}}, {"component": {"ref": 90002}}, {"component": {"ref": 90003}}]}},
-      {"class": "Transform", "id": 90001, "fields": {"m_GameObject": {"ref": 90000}}})json" +
-                     Behaviour(90002, 90000, kEventSystemScript, "") + Behaviour(90003, 90000, kInputModuleScript, "");
+    extras.objects = EventSystemObjects();
     const std::string assets =
         MonoScriptJson(kCanvasTextScript, "QLR_CanvasText", "Quillo", "Quillo.dll") +
         MonoScriptJson(kHoverScript, "CanvasTextHoverHighlighter", "Demo", "Assembly-CSharp.dll") +
         MonoScriptJson(kPopupWatchScript, "PopupWatch", "Game", kScriptAssembly) +
         MonoScriptJson(kSelectionSourceScript, "TextSelectionEventSource", "Demo", "Assembly-CSharp.dll") +
         MonoScriptJson(kSelectionLoggerScript, "TextSelectionEventLogger", "Demo", "Assembly-CSharp.dll") +
-        MonoScriptJson(kEventSystemScript, "EventSystem", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
-        MonoScriptJson(kInputModuleScript, "StandaloneInputModule", "VorunEngine.UIEvents", "VorunEngine.UI.dll") +
-        MonoScriptJson(kRaycasterScript, "GraphicRaycaster", "VorunEngine.UI", "VorunEngine.UI.dll");
+        EventSystemScripts();
     return UIProject({11, 31}, elements, assets, extras);
 }
 
@@ -354,6 +445,55 @@ TEST(VorunTextSceneFrames, TheFingerOverTheFirstLinkDarkensItsWordShowsItsMessag
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunHoverFrames(), testing::ExitedWithCode(0), "text hover drawn\n$");
+}
+
+// The fields scene: the written log text at the top and the fields the driver builds; a line typed
+// and submitted at 0.3 s and 0.4 s, ten digits typed into the phone field at 1.2 s.
+constexpr int kFieldsDriverScript = 33;
+constexpr int kFieldsFrames = 45;
+constexpr char kFieldsEvents[] = "0.3 keyboard-type Hello there\n"
+                                 "0.4 keyboard-return\n"
+                                 "1.2 keyboard-type 5551234567\n";
+constexpr char kFieldsCharacters[] = "0123456789()-: []Helothr";
+
+std::string FieldsProject()
+{
+    const std::vector<UIElement> elements = {
+        {10, "Log Text", 2, {}, 0, 80, 150, 60, {{kCanvasTextScript, CanvasTextFields("", 257)}}},
+    };
+    UIProjectExtras extras;
+    extras.managers = kQuilloSettingsResources;
+    extras.globalAssets = QuilloSettingsGlobalAssets(kFieldsCharacters);
+    extras.assemblies = {"Quillo.dll", "Assembly-CSharp.dll", kScriptAssembly};
+    extras.canvasBehaviours = {{kRaycasterScript, ""}, {kFieldsDriverScript, ""}};
+    extras.objects = EventSystemObjects();
+    const std::string assets = MonoScriptJson(kCanvasTextScript, "QLR_CanvasText", "Quillo", "Quillo.dll") +
+                               MonoScriptJson(kFieldsDriverScript, "FieldsDriver", "Game", kScriptAssembly) +
+                               EventSystemScripts();
+    return UIProject({11}, elements, assets, extras);
+}
+
+void RunFieldsFrames()
+{
+    std::vector<std::string> problems;
+    ScopedTemporaryDirectory folder;
+    const std::string bundle = WriteProjectBundleOrExit(folder, FieldsProject());
+    RunBundleWithEvents(folder, bundle, kFieldsEvents, kFieldsFrames, problems);
+    if (g_Phone != "(555) 123-4567" || g_PhoneCaret != 14)
+        problems.push_back("the phone field reads \"" + g_Phone + "\" with the caret at " +
+                           std::to_string(g_PhoneCaret));
+    // "[hh:mm:ss] Hello there" and a line feed; the time is the host's.
+    const bool stamped = g_MessageLog.size() == 23 && g_MessageLog[0] == '[' && g_MessageLog[3] == ':' &&
+                         g_MessageLog[6] == ':' && g_MessageLog.compare(9, 14, "] Hello there\n") == 0;
+    if (!stamped)
+        problems.push_back("the message log reads \"" + g_MessageLog + "\"");
+    ReportProblemsAndExit(problems, "text fields filled");
+}
+
+TEST(VorunTextSceneFrames, TheTypedLineReachesTheMessageLogAndTheDigitsTheShapedPhoneNumber)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunFieldsFrames(), testing::ExitedWithCode(0), "text fields filled\n$");
 }
 
 TEST(VorunTextSceneFrames, TheAppsTextScriptsAnimateTheWrittenTextsOnTheDevice)

@@ -1166,6 +1166,22 @@ TEST_F(QuilloInputFieldTest, TheOnScreenKeyboardsTextPassesTheRulesIntoTheField)
     m_Field->set_locked(false);
     m_Field->AppendText(StringOf(u"ab"));
     EXPECT_EQ(Text(), u"a\nb");
+
+    // The validator's text is the field's and the keyboard's: each digit written twice at the end,
+    // a refusal leaving its mark.
+    m_Field->set_lineMode(Lines::Single);
+    m_Field->set_maxLength(0);
+    m_Field->set_validator(NewAsset<Managed::QuilloInputFieldTests::DoublingValidator>("validator"));
+    m_Field->set_characterRule(Rule::Validator);
+    Hold(u"", 0, 0);
+    m_Field->OpenKeyboard();
+    m_Field->m_Editing = true;
+    g_Keyboard.text = u"1x2";
+    m_Field->LateUpdate();
+    EXPECT_EQ(Text(), u"11?22");
+    EXPECT_EQ(g_Keyboard.text, u"11?22");
+    m_Field->m_Editing = false;
+    m_Field->m_Keyboard = nullptr;
 }
 
 TEST_F(QuilloInputFieldTest, AClosedKeyboardEndsTheEditKeepingItsText)
