@@ -47,6 +47,15 @@ class TextUpdateBenchmarksTest : public TextScriptTest
     {
         return TorvicCallVirtual<&System::Collections::IEnumerator::MoveNext>(routine);
     }
+    template <class Owner> static bool Step(TextUpdateRoutine<Owner>* routine)
+    {
+        return Step(reinterpret_cast<System::Collections::IEnumerator*>(routine));
+    }
+    // The benchmark's frame loop, not yet stepped.
+    template <class Owner> static TextUpdateRoutine<Owner>* Started(Owner* benchmark)
+    {
+        return reinterpret_cast<TextUpdateRoutine<Owner>*>(benchmark->Start());
+    }
     Api::Material* m_Alternate = nullptr;
 };
 
@@ -58,12 +67,10 @@ TEST_F(TextUpdateBenchmarksTest, TheRichTextsSwapMaterialsEveryThousandthFrameAn
     auto* ui = Script<UiTextUpdateBenchmark>("UI Benchmark", true);
     ui->fontAsset = m_Font;
     Wake(ui);
-    auto* worldRoutine = reinterpret_cast<TextUpdateRoutine<WorldTextUpdateBenchmark>*>(world->Start());
-    auto* uiRoutine = reinterpret_cast<TextUpdateRoutine<UiTextUpdateBenchmark>*>(ui->Start());
-    auto* worldSteps = reinterpret_cast<System::Collections::IEnumerator*>(worldRoutine);
-    auto* uiSteps = reinterpret_cast<System::Collections::IEnumerator*>(uiRoutine);
-    ASSERT_TRUE(Step(worldSteps));
-    ASSERT_TRUE(Step(uiSteps));
+    auto* worldRoutine = Started(world);
+    auto* uiRoutine = Started(ui);
+    ASSERT_TRUE(Step(worldRoutine));
+    ASSERT_TRUE(Step(uiRoutine));
 
     QLR_Text* worldText = world->richText;
     ASSERT_NE(worldText, nullptr);
@@ -97,8 +104,8 @@ TEST_F(TextUpdateBenchmarksTest, TheRichTextsSwapMaterialsEveryThousandthFrameAn
     {
         SCOPED_TRACE(f.before);
         worldRoutine->counter = uiRoutine->counter = f.before;
-        ASSERT_TRUE(Step(worldSteps));
-        ASSERT_TRUE(Step(uiSteps));
+        ASSERT_TRUE(Step(worldRoutine));
+        ASSERT_TRUE(Step(uiRoutine));
         EXPECT_EQ(Formatted(worldText), f.worldShown);
         EXPECT_EQ(UnitsOf(ui->richText->get_text()), f.uiShown);
         Api::Material* expected = f.alternate ? m_Alternate : m_Font->material;
@@ -107,10 +114,10 @@ TEST_F(TextUpdateBenchmarksTest, TheRichTextsSwapMaterialsEveryThousandthFrameAn
     }
     // The update of frame 1,000,000 was the last: one more frame, then the end.
     EXPECT_EQ(worldRoutine->counter, kTextUpdateFrames);
-    EXPECT_TRUE(Step(worldSteps));
+    EXPECT_TRUE(Step(worldRoutine));
     EXPECT_EQ(Formatted(worldText), u"The count is <#0080ff>0</color>");
-    EXPECT_FALSE(Step(worldSteps));
-    EXPECT_FALSE(Step(worldSteps));
+    EXPECT_FALSE(Step(worldRoutine));
+    EXPECT_FALSE(Step(worldRoutine));
 }
 
 TEST_F(TextUpdateBenchmarksTest, TheEngineTextsShowTheCountInTheirFontAndKeepTheirMaterial)
@@ -126,12 +133,10 @@ TEST_F(TextUpdateBenchmarksTest, TheEngineTextsShowTheCountInTheirFontAndKeepThe
     ui->textKind = 1;
     ui->engineFont = font;
     Wake(ui);
-    auto* worldRoutine = reinterpret_cast<TextUpdateRoutine<WorldTextUpdateBenchmark>*>(world->Start());
-    auto* uiRoutine = reinterpret_cast<TextUpdateRoutine<UiTextUpdateBenchmark>*>(ui->Start());
-    auto* worldSteps = reinterpret_cast<System::Collections::IEnumerator*>(worldRoutine);
-    auto* uiSteps = reinterpret_cast<System::Collections::IEnumerator*>(uiRoutine);
-    ASSERT_TRUE(Step(worldSteps));
-    ASSERT_TRUE(Step(uiSteps));
+    auto* worldRoutine = Started(world);
+    auto* uiRoutine = Started(ui);
+    ASSERT_TRUE(Step(worldRoutine));
+    ASSERT_TRUE(Step(uiRoutine));
 
     auto* mesh = reinterpret_cast<Api::TextMesh*>(world->engineText);
     ASSERT_NE(mesh, nullptr);
@@ -162,15 +167,15 @@ TEST_F(TextUpdateBenchmarksTest, TheEngineTextsShowTheCountInTheirFontAndKeepThe
         if (f.before >= 0)
         {
             worldRoutine->counter = uiRoutine->counter = f.before;
-            ASSERT_TRUE(Step(worldSteps));
-            ASSERT_TRUE(Step(uiSteps));
+            ASSERT_TRUE(Step(worldRoutine));
+            ASSERT_TRUE(Step(uiRoutine));
         }
         EXPECT_EQ(std::string(native.GetText().c_str()), f.shown);
         EXPECT_EQ(TorvicStringToUtf8(text->get_text()), f.shown);
         EXPECT_EQ(renderer->get_sharedMaterial(), font->get_material());
     }
-    EXPECT_TRUE(Step(worldSteps));
-    EXPECT_FALSE(Step(worldSteps));
+    EXPECT_TRUE(Step(worldRoutine));
+    EXPECT_FALSE(Step(worldRoutine));
     // The UI text leaves the font watcher, and its generators go now rather than with their
     // finalisers, which a test does not wait for.
     text->set_enabled(false);
@@ -182,8 +187,8 @@ TEST_F(TextUpdateBenchmarksTest, TheEngineTextsShowTheCountInTheirFontAndKeepThe
     auto* bare = Script<WorldTextUpdateBenchmark>("Bare Engine Benchmark");
     bare->textKind = 1;
     Wake(bare);
-    auto* bareSteps = reinterpret_cast<System::Collections::IEnumerator*>(bare->Start());
-    EXPECT_EQ(CorlibRaisedClassName([&] { Step(bareSteps); }), "NullReferenceException");
+    auto* bareRoutine = Started(bare);
+    EXPECT_EQ(CorlibRaisedClassName([&] { Step(bareRoutine); }), "NullReferenceException");
 }
 
 TEST_F(TextUpdateBenchmarksTest, AnUnknownKindOnlyCountsFramesAndTheCounterShowsItsCount)
