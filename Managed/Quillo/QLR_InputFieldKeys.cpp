@@ -259,6 +259,13 @@ bool QLR_InputField::TakeKeyboardText(TorvicString* typed)
         const auto length = static_cast<int32_t>(built.size());
         if (m_CharacterFilter != nullptr)
             ch = m_CharacterFilter->Invoke(StringOf(built), length, ch);
+        else if (m_CharacterRule == CharacterRule::Validator && ch != u'\n')
+        {
+            // The validator hands back the whole text, as on the key path.
+            CheckCharacter(StringOf(built), length, ch);
+            built = std::u16string(View(m_Content));
+            continue;
+        }
         else if (m_CharacterRule != CharacterRule::None)
             ch = CheckCharacter(StringOf(built), length, ch);
         if (ch == u'\n' && m_Lines == LineMode::MultiSubmit)

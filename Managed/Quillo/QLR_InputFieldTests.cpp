@@ -56,6 +56,12 @@ struct EditRecorder : System::Object
     }
     static void Submitted(TorvicString* text) { Log().push_back(u"submit:" + UnitsOf(text)); }
     static void Ended(TorvicString* text) { Log().push_back(u"end:" + UnitsOf(text)); }
+    static void Selected(TorvicString* text, int32_t anchor, int32_t focus)
+    {
+        const std::string positions = std::to_string(anchor) + "," + std::to_string(focus);
+        Log().push_back(u"selected:" + UnitsOf(text) + u":" + std::u16string(positions.begin(), positions.end()));
+    }
+    void SelectedOn(TorvicString* text, int32_t anchor, int32_t focus) { Selected(text, anchor, focus); }
     // A filter that turns every character into its successor and drops 'x'.
     static char16_t Shift(TorvicString*, int32_t, char16_t ch)
     {
@@ -69,6 +75,8 @@ TORVIC_CLASS("QuilloInputFieldTests.dll", EditRecorder, System::Object, "QuilloI
     Method<&EditRecorder::Edited>("Edited");
     Method<&EditRecorder::Submitted>("Submitted");
     Method<&EditRecorder::Ended>("Ended");
+    Method<&EditRecorder::Selected>("Selected");
+    Method<&EditRecorder::SelectedOn>("SelectedOn");
     Method<&EditRecorder::Shift>("Shift");
 }
 
@@ -1158,6 +1166,22 @@ TEST_F(QuilloInputFieldTest, TheOnScreenKeyboardsTextPassesTheRulesIntoTheField)
     m_Field->set_locked(false);
     m_Field->AppendText(StringOf(u"ab"));
     EXPECT_EQ(Text(), u"a\nb");
+
+    // The validator's text is the field's and the keyboard's: each digit written twice at the end,
+    // a refusal leaving its mark.
+    m_Field->set_lineMode(Lines::Single);
+    m_Field->set_maxLength(0);
+    m_Field->set_validator(NewAsset<Managed::QuilloInputFieldTests::DoublingValidator>("validator"));
+    m_Field->set_characterRule(Rule::Validator);
+    Hold(u"", 0, 0);
+    m_Field->OpenKeyboard();
+    m_Field->m_Editing = true;
+    g_Keyboard.text = u"1x2";
+    m_Field->LateUpdate();
+    EXPECT_EQ(Text(), u"11?22");
+    EXPECT_EQ(g_Keyboard.text, u"11?22");
+    m_Field->m_Editing = false;
+    m_Field->m_Keyboard = nullptr;
 }
 
 TEST_F(QuilloInputFieldTest, AClosedKeyboardEndsTheEditKeepingItsText)
@@ -1332,12 +1356,31 @@ TEST_F(QuilloInputFieldCaretTest, ASelectionGivesOneQuadPerLine)
 
 TEST_F(QuilloInputFieldCaretTest, SelectionEventsPairUpAndNothingIsDrawnAfterEditing)
 {
+    using Definition = Api::Events::ListenerDelegateOf<TorvicGenericParameter<0>*, TorvicGenericParameter<1>*,
+                                                       TorvicGenericParameter<2>*>;
+    using Callback = Api::Events::ListenerDelegateOf<TorvicGenericParameter<0>*, int32_t, int32_t>;
+    TorvicClass* arguments[] = {TorvicClassOf<Managed::System::String>(), TorvicClassOf<int32_t>(),
+                                TorvicClassOf<int32_t>()};
+    auto* callback =
+        reinterpret_cast<Callback*>(torvic_object_new(torvic_class_inflate(TorvicClassOf<Definition>(), arguments, 3)));
+    callback->method = TorvicMethodOf<&EditRecorder::Selected>();
+    m_Field->get_onSelectionShown()->AddListener(callback);
+    m_Field->get_onSelectionCleared()->AddListener(callback);
+    // The call a stored listener of the shown event gets, made by the event's class.
+    QLR_InputFieldSelectionEvent* shown = m_Field->get_onSelectionShown();
+    auto* recorder = reinterpret_cast<EditRecorder*>(torvic_object_new(TorvicClassOf<EditRecorder>()));
+    shown->AppendAddedCall(shown->CreateCall(
+        recorder, Managed::System::Reflection::MethodInfo::New(TorvicMethodOf<&EditRecorder::SelectedOn>())));
     HoldLines(1, 4);
     m_Field->BuildCaretOrHighlight(m_Builder);
     EXPECT_TRUE(m_Field->m_SelectionEventSent);
     HoldLines(2, 2);
     m_Field->BuildCaretOrHighlight(m_Builder);
     EXPECT_FALSE(m_Field->m_SelectionEventSent);
+    // The listeners get the text and both string positions, shown then cleared.
+    EXPECT_EQ(Managed::QuilloInputFieldTests::Log(),
+              (std::vector<std::u16string>{u"selected:ab\ncdef\ng:1,4", u"selected:ab\ncdef\ng:1,4",
+                                           u"selected:ab\ncdef\ng:2,2"}));
 
     // Positions set as characters lead the string positions at the next build.
     m_Field->set_caretIndex(5);

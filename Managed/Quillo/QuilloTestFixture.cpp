@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/physics/PhysicsModuleAssembly.h"
+#include "Managed/EngineApi/textrendering/TextRenderingAssembly.h"
 #include "Managed/EngineApi/ui/UIModuleAssembly.h"
 #include "Managed/Quillo/QLR_FontSearch.h"
 #include "Managed/Quillo/QLR_MaterialManager.h"
@@ -46,7 +47,8 @@ const bool g_MeshDrawingRegistered = (AddCanvasTestClasses(&RegisterMeshDrawingC
 // The engine module's class of the same name.
 ScriptingClassPtr ManagedClassByName(const RuntimeType* type)
 {
-    for (const char* assembly : {Api::kCoreModuleAssembly, Api::kUIModuleAssembly, Api::kPhysicsModuleAssembly})
+    for (const char* assembly :
+         {Api::kCoreModuleAssembly, Api::kUIModuleAssembly, Api::kPhysicsModuleAssembly, Api::kTextRenderingAssembly})
         if (const TorvicImage* image = torvic_image_loaded(assembly))
             if (TorvicClass* klass = torvic_class_from_name(image, "VorunEngine", type->className))
                 return klass;

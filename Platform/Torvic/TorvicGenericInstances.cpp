@@ -185,12 +185,16 @@ TorvicClass* torvic_class_inflate(TorvicClass* definition, TorvicClass* const* a
     // A field of a class being described may name an instance of a definition described later.
     if (definition != nullptr && !definition->isGenericDefinition)
         TorvicEnsureClassDescribed(definition);
-    if (definition == nullptr || !definition->isGenericDefinition)
+    if (definition == nullptr)
         return nullptr;
     const Arguments given(arguments, arguments + count);
     for (TorvicClass* argument : given)
         if (argument == nullptr)
             return nullptr;
+    // An instance that leaves positions open (Pair<T0, int>) takes the arguments at its parameters'
+    // positions: the definition's instance over its closed arguments and these.
+    if (!definition->isGenericDefinition)
+        return definition->genericDefinition != nullptr && IsOpen(definition) ? Substitute(definition, given) : nullptr;
     if (count == Arity(definition) && AreOwnParameters(given))
         return definition;
     std::lock_guard lock(TorvicMetadataMutex());

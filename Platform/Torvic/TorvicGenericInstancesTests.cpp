@@ -122,6 +122,14 @@ TORVIC_CLASS("Tests.dll", PairOverInt, Object, "Torvic.Tests", "Pair`2", kTorvic
     DescribePair(*this);
 }
 
+// A plain class over an instance that closes one position and leaves the other open: its base is
+// the definition's instance over the string and the closed argument.
+struct NamedCount : PairOverInt
+{
+};
+using NamedCountBase = TorvicInstanceBase<PairOverInt, TorvicString*>;
+TORVIC_CLASS("Tests.dll", NamedCount, NamedCountBase, "Torvic.Tests", "NamedCount", kTorvicTypePublic) {}
+
 // A typed template whose declared instance is described after a class whose field names it.
 template <class T> struct Crate : Object
 {
@@ -282,6 +290,30 @@ TEST_F(TorvicGenerics, DeclaredClassDerivesFromAnInstanceAndOverridesItsSlot)
     EXPECT_EQ(exception, nullptr);
     EXPECT_EQ(g_CodeThatRan, 1);
     EXPECT_EQ(reinterpret_cast<StringBox*>(box)->m_Value, reinterpret_cast<T0>(text));
+}
+
+TEST_F(TorvicGenerics, DeclaredClassDerivesFromAPartlyClosedInstanceAndItsValueArgumentsArrive)
+{
+    TorvicClass* base = Inflate(TorvicClassOf<PairDefinition>(), String(), Int());
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(Inflate(TorvicClassOf<PairOverInt>(), String()), base);
+    TorvicClass* klass = TorvicClassOf<NamedCount>();
+    ASSERT_EQ(klass->parent, base);
+
+    const TorvicMethod* set = MethodNamed(base, "Set");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(torvic_class_from_type(set->parameters[1]), Int());
+    TorvicObject* object = torvic_object_new(klass);
+    TorvicString* text = torvic_string_new_utf8("count", 5);
+    int32_t number = 41;
+    void* args[] = {text, &number};
+    TorvicObject* exception = nullptr;
+    g_CodeThatRan = 0;
+    torvic_runtime_invoke_api(set, object, args, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(g_CodeThatRan, 2);
+    EXPECT_EQ(reinterpret_cast<NamedCount*>(object)->m_First, reinterpret_cast<T0>(text));
+    EXPECT_EQ(reinterpret_cast<NamedCount*>(object)->m_Second, 41);
 }
 
 TEST_F(TorvicGenerics, TypedTemplatesNameTheirInflatedClass)

@@ -1,6 +1,7 @@
 // vorun-datawriter: the runtime, the object model (with the player's classes, as the player has
 // them), the scripting runtime and the read manager around RunDataWriterCommand.
 #include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Misc/PlayerClasses/PlayerClasses.h"
@@ -22,6 +23,10 @@ int main(int argc, char** argv)
     CreateAsyncReadManager();
     const int status = RunDataWriterCommand(argc, argv, stdout, stderr);
     std::fflush(stdout);
+    // The script instances the writing made hold native records (curves, gradients) that their
+    // finalisers free.
+    torvic_gc_collect();
+    torvic_gc_wait_for_pending_finalizers();
     DestroyAsyncReadManager();
     UnloadIMGUIModule();
     CleanupScriptingRuntime();

@@ -43,6 +43,7 @@ class TextMesh : public Vorun::Component
     void AttachMeshToRenderer();
     void RebuildMesh();
 
+    const EngineString& GetText() const { return m_Text; }
     // Each rebuilds only when the value changes.
     void SetText(const EngineString& text);
     void SetFont(InstanceID font);

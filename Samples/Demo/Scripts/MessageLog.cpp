@@ -1,5 +1,6 @@
 #include "Samples/Demo/Scripts/MessageLog.h"
 
+#include "Samples/Demo/Scripts/ARScriptSupport.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
 #include "Samples/Demo/Scripts/TextScriptSupport.h"
 
@@ -44,7 +45,7 @@ void MessageLog::OnSubmitted(TorvicString* text)
     line += u"\n";
     log->set_text(AppText(line));
     input->Activate();
-    scrollbar->set_value(0.0f);
+    VorunEngine::AR::NotNull(scrollbar)->set_value(0.0f);
 }
 
 TORVIC_CLASS(kDemoScriptAssembly, MessageLog, VorunEngine::MonoBehaviour, "Demo", "MessageLog", kTorvicTypePublic)

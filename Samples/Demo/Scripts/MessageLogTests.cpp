@@ -5,6 +5,7 @@
 #include "Samples/Demo/Scripts/TextScriptTestFixture.h"
 
 #include "Managed/UI/TestSupport/UIInputFieldStandIns.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -82,5 +83,13 @@ TEST_F(MessageLogTest, EachSubmittedLineIsAppendedWithItsTimeAndTheFieldIsReadyA
     const std::u16string shown = UnitsOf(m_Log->log->get_text());
     EXPECT_EQ(shown.find(u"heard"), shown.size() - 6);
     EXPECT_EQ(shown.find(u"heard\n"), shown.rfind(u"heard\n"));
+
+    // Without a scrollbar the line is logged, then the submission raises the managed null reference.
+    m_Log->scrollbar = nullptr;
+    m_Field->set_text(AppText(u"last"));
+    EXPECT_EQ(CorlibRaisedClassName([&] { m_Field->get_onSubmitText()->Invoke(m_Field->get_text()); }),
+              "NullReferenceException");
+    const std::u16string last = UnitsOf(m_Log->log->get_text());
+    EXPECT_EQ(last.rfind(u"] last\n"), last.size() - 7);
 }
 } // namespace

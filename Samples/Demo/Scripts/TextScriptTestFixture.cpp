@@ -3,12 +3,16 @@
 #include "Samples/Demo/Scripts/FrameRateCounters.h"
 #include "Samples/Demo/Scripts/TextScriptSupport.h"
 
+#include "Managed/EngineApi/textrendering/TextRenderingFont.h"
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_CharacterInfo.h"
 #include "Managed/Quillo/QLR_FaceInfo.h"
 #include "Managed/Quillo/QLR_Settings.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
+#include "Modules/TextRendering/Text/Font.h"
+#include "Modules/TextRendering/Text/TextGenerationCache.h"
+#include "Modules/TextRendering/Text/TextMesh.h"
 #include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -17,6 +21,14 @@
 namespace
 {
 namespace Api = Managed::VorunEngine;
+
+// The engine's own texts: fonts and text meshes.
+void RegisterEngineTextClasses(TypeRegistry& registry)
+{
+    RegisterFontClass(registry);
+    RegisterTextMeshClass(registry);
+}
+const bool g_EngineTextRegistered = (AddCanvasTestClasses(&RegisterEngineTextClasses), true);
 
 struct StandIns : TextScriptTest
 {
@@ -87,6 +99,8 @@ void TextScriptTest::TearDown()
     Api::Canvas::SendWillRenderCanvases();
     s_Resources.clear();
     QuilloTest::TearDown();
+    // The engine texts' generations stay cached until flushed.
+    TextRendering::FlushCachedText();
 }
 
 Api::Camera* TextScriptTest::MainCamera()
@@ -115,6 +129,15 @@ void TextScriptTest::Wake(Api::MonoBehaviour* script, bool enabled)
 Api::UI::Scrollbar* TextScriptTest::NewScrollbar()
 {
     return AddScript<Api::UI::Scrollbar>(MakeObject("Scrollbar", m_CanvasObject));
+}
+
+Api::Font* TextScriptTest::EngineFont()
+{
+    TextRendering::Font& font = Produce<TextRendering::Font>();
+    font.Reset();
+    font.SetFontSize(16);
+    font.OnCreatedOrLoaded(1);
+    return WrapperOf<Api::Font>(font);
 }
 
 Managed::Quillo::QLR_CanvasText* TextScriptTest::CanvasLabel(const char* name)

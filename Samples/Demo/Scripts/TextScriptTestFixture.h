@@ -20,6 +20,10 @@
 #include <vector>
 
 class Camera;
+namespace Managed::VorunEngine
+{
+struct Font;
+}
 
 class TextScriptTest : public QuilloTest
 {
@@ -41,6 +45,8 @@ class TextScriptTest : public QuilloTest
     void Wake(Managed::VorunEngine::MonoBehaviour* script, bool enabled = true);
     // A UI scrollbar under the canvas.
     Managed::VorunEngine::UI::Scrollbar* NewScrollbar();
+    // An engine font of 16 points without glyphs, destroyed after the test.
+    Managed::VorunEngine::Font* EngineFont();
     // A UI text under the canvas, woken with the fixture's font.
     Managed::Quillo::QLR_CanvasText* CanvasLabel(const char* name);
     // Glyph boxes of their full size (font scale 1) on lines 100 apart, for a pointer to fall in.

@@ -1,5 +1,6 @@
 #include "Samples/Demo/Scripts/TextUpdateBenchmarks.h"
 
+#include "Samples/Demo/Scripts/ARScriptSupport.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
 #include "Samples/Demo/Scripts/FrameRateCounters.h"
 #include "Samples/Demo/Scripts/TextScriptSupport.h"
@@ -89,7 +90,8 @@ void SetUp(WorldTextUpdateBenchmark* b)
                                       ? b->engineFont
                                       : VorunEngine::Resources::Load<VorunEngine::Font>(AppText(kEngineFontFile));
         text->set_font(font);
-        b->GetComponent<VorunEngine::Renderer>()->set_sharedMaterial(font->get_material());
+        VorunEngine::AR::NotNull(b->GetComponent<VorunEngine::Renderer>())
+            ->set_sharedMaterial(VorunEngine::AR::NotNull(font)->get_material());
         text->set_fontSize(48);
         text->set_anchor(TextAnchor::MiddleCenter);
     }

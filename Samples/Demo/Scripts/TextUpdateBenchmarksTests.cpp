@@ -7,8 +7,14 @@
 
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
+#include "Managed/EngineApi/core/CoreModuleRenderers.h"
+#include "Managed/EngineApi/textrendering/TextRenderingFont.h"
+#include "Managed/EngineApi/textrendering/TextRenderingTextMesh.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_WorldText.h"
+#include "Managed/UI/UIText.h"
+#include "Modules/TextRendering/Text/TextMesh.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +47,15 @@ class TextUpdateBenchmarksTest : public TextScriptTest
     {
         return TorvicCallVirtual<&System::Collections::IEnumerator::MoveNext>(routine);
     }
+    template <class Owner> static bool Step(TextUpdateRoutine<Owner>* routine)
+    {
+        return Step(reinterpret_cast<System::Collections::IEnumerator*>(routine));
+    }
+    // The benchmark's frame loop, not yet stepped.
+    template <class Owner> static TextUpdateRoutine<Owner>* Started(Owner* benchmark)
+    {
+        return reinterpret_cast<TextUpdateRoutine<Owner>*>(benchmark->Start());
+    }
     Api::Material* m_Alternate = nullptr;
 };
 
@@ -52,12 +67,10 @@ TEST_F(TextUpdateBenchmarksTest, TheRichTextsSwapMaterialsEveryThousandthFrameAn
     auto* ui = Script<UiTextUpdateBenchmark>("UI Benchmark", true);
     ui->fontAsset = m_Font;
     Wake(ui);
-    auto* worldRoutine = reinterpret_cast<TextUpdateRoutine<WorldTextUpdateBenchmark>*>(world->Start());
-    auto* uiRoutine = reinterpret_cast<TextUpdateRoutine<UiTextUpdateBenchmark>*>(ui->Start());
-    auto* worldSteps = reinterpret_cast<System::Collections::IEnumerator*>(worldRoutine);
-    auto* uiSteps = reinterpret_cast<System::Collections::IEnumerator*>(uiRoutine);
-    ASSERT_TRUE(Step(worldSteps));
-    ASSERT_TRUE(Step(uiSteps));
+    auto* worldRoutine = Started(world);
+    auto* uiRoutine = Started(ui);
+    ASSERT_TRUE(Step(worldRoutine));
+    ASSERT_TRUE(Step(uiRoutine));
 
     QLR_Text* worldText = world->richText;
     ASSERT_NE(worldText, nullptr);
@@ -91,8 +104,8 @@ TEST_F(TextUpdateBenchmarksTest, TheRichTextsSwapMaterialsEveryThousandthFrameAn
     {
         SCOPED_TRACE(f.before);
         worldRoutine->counter = uiRoutine->counter = f.before;
-        ASSERT_TRUE(Step(worldSteps));
-        ASSERT_TRUE(Step(uiSteps));
+        ASSERT_TRUE(Step(worldRoutine));
+        ASSERT_TRUE(Step(uiRoutine));
         EXPECT_EQ(Formatted(worldText), f.worldShown);
         EXPECT_EQ(UnitsOf(ui->richText->get_text()), f.uiShown);
         Api::Material* expected = f.alternate ? m_Alternate : m_Font->material;
@@ -101,10 +114,81 @@ TEST_F(TextUpdateBenchmarksTest, TheRichTextsSwapMaterialsEveryThousandthFrameAn
     }
     // The update of frame 1,000,000 was the last: one more frame, then the end.
     EXPECT_EQ(worldRoutine->counter, kTextUpdateFrames);
-    EXPECT_TRUE(Step(worldSteps));
+    EXPECT_TRUE(Step(worldRoutine));
     EXPECT_EQ(Formatted(worldText), u"The count is <#0080ff>0</color>");
-    EXPECT_FALSE(Step(worldSteps));
-    EXPECT_FALSE(Step(worldSteps));
+    EXPECT_FALSE(Step(worldRoutine));
+    EXPECT_FALSE(Step(worldRoutine));
+}
+
+TEST_F(TextUpdateBenchmarksTest, TheEngineTextsShowTheCountInTheirFontAndKeepTheirMaterial)
+{
+    Api::Font* font = EngineFont();
+    // The 3D text mesh takes the resources' font when it is given none.
+    s_Resources["Arial.ttf"] = reinterpret_cast<Api::Object*>(font);
+    auto* world = Script<WorldTextUpdateBenchmark>("World Engine Benchmark");
+    world->textKind = 1;
+    auto* renderer = world->get_gameObject()->AddComponent<Api::MeshRenderer>();
+    Wake(world);
+    auto* ui = Script<UiTextUpdateBenchmark>("UI Engine Benchmark", true);
+    ui->textKind = 1;
+    ui->engineFont = font;
+    Wake(ui);
+    auto* worldRoutine = Started(world);
+    auto* uiRoutine = Started(ui);
+    ASSERT_TRUE(Step(worldRoutine));
+    ASSERT_TRUE(Step(uiRoutine));
+
+    auto* mesh = reinterpret_cast<Api::TextMesh*>(world->engineText);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->klass, TorvicClassOf<Api::TextMesh>());
+    EXPECT_EQ(mesh->get_font(), font);
+    EXPECT_EQ(renderer->get_sharedMaterial(), font->get_material());
+    EXPECT_EQ(world->richText, nullptr);
+    const auto& native = *static_cast<TextRenderingPrivate::TextMesh*>(mesh->m_CachedPtr);
+    auto* text = reinterpret_cast<Api::UI::Text*>(ui->engineText);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->get_font(), font);
+    EXPECT_EQ(text->get_fontSize(), 48);
+    EXPECT_EQ(text->get_alignment(), Api::TextAnchor::MiddleCenter);
+    EXPECT_EQ(ui->richText, nullptr);
+
+    // The frame before each step: the count both show; no material is swapped.
+    const struct
+    {
+        int32_t before;
+        const char* shown;
+    } frames[] = {{-1, "The count is: 0"},
+                  {998, "The count is: 999"},
+                  {999, "The count is: 0"},
+                  {kTextUpdateFrames - 1, "The count is: 0"}};
+    for (const auto& f : frames)
+    {
+        SCOPED_TRACE(f.before);
+        if (f.before >= 0)
+        {
+            worldRoutine->counter = uiRoutine->counter = f.before;
+            ASSERT_TRUE(Step(worldRoutine));
+            ASSERT_TRUE(Step(uiRoutine));
+        }
+        EXPECT_EQ(std::string(native.GetText().c_str()), f.shown);
+        EXPECT_EQ(TorvicStringToUtf8(text->get_text()), f.shown);
+        EXPECT_EQ(renderer->get_sharedMaterial(), font->get_material());
+    }
+    EXPECT_TRUE(Step(worldRoutine));
+    EXPECT_FALSE(Step(worldRoutine));
+    // The UI text leaves the font watcher, and its generators go now rather than with their
+    // finalisers, which a test does not wait for.
+    text->set_enabled(false);
+    for (Api::TextGenerator* generator : {text->m_Generator, text->m_LayoutGenerator})
+        if (generator != nullptr)
+            generator->Dispose();
+
+    // A text mesh without a renderer to draw it: the managed null reference, not a crash.
+    auto* bare = Script<WorldTextUpdateBenchmark>("Bare Engine Benchmark");
+    bare->textKind = 1;
+    Wake(bare);
+    auto* bareRoutine = Started(bare);
+    EXPECT_EQ(CorlibRaisedClassName([&] { Step(bareRoutine); }), "NullReferenceException");
 }
 
 TEST_F(TextUpdateBenchmarksTest, AnUnknownKindOnlyCountsFramesAndTheCounterShowsItsCount)
