@@ -16,6 +16,7 @@
 #include "Managed/Quillo/QuilloTestText.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicException.h"
+#include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -471,5 +472,83 @@ TEST_F(ConvertedFontTest, AGradientTagFindsTheWrittenGradientThroughTheResources
     EXPECT_FALSE(text->ParseRichTextTag(codes(u"<gradient=Dawn>"), 1, end)) << "no such resource";
     EXPECT_EQ(text->colorGradientPreset, holder->gradient);
     torvic_gchandle_free(handle);
+}
+} // namespace
+
+namespace
+{
+// The settings lie in the scene's shared assets and are listed in the resources, but nothing the
+// scene loads refers to them or to their script.
+class ListedOnlySettingsTest : public WrittenFontTest
+{
+  protected:
+    const char* Description() const override
+    {
+        static const std::string description = std::string() + R"({
+            "managers": [
+                {"class": "ResourceManager",
+                 "fields": {"m_Container": [{"first": "quillo/quillo settings",
+                                             "second": {"file": "sharedassets0.assets", "ref": 40}}]}}],
+            "scenes": [
+                {"path": "Assets/Scenes/Listed.vorun",
+                 "objects": [
+                    )" + std::string(kHolderObjects) +
+                                               R"(
+                    {"class": "MonoBehaviour", "id": 3,
+                     "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
+                                "m_Script": {"file": "sharedassets0.assets", "ref": 2}}}],
+                 "assets": [
+                    )" + std::string(kScriptAssets) +
+                                               R"(
+                    {"class": "MonoBehaviour", "id": 40,
+                     "fields": {"m_Name": "Quillo Settings", "m_Enabled": 1, "m_Script": {"ref": 6},
+                                "m_suppressWarnings": 1, "m_colorGradientFolder": "Quillo/Gradients/"}}]}]
+        })";
+        return description.c_str();
+    }
+};
+
+TEST_F(ListedOnlySettingsTest, TheResourcesLoadTheSettingsFromTheScenesSharedAssetsWithTheirScript)
+{
+    ASSERT_TRUE(LoadWrittenScene());
+    QLR_Settings* settings = QLR_Settings::get_instance();
+    Keep(settings);
+    ASSERT_NE(settings, nullptr) << "the settings' managed object, made from their script";
+    EXPECT_TRUE(QLR_Settings::get_suppressWarnings());
+    ASSERT_NE(settings->m_colorGradientFolder, nullptr);
+    EXPECT_EQ(TorvicStringToUtf8(settings->m_colorGradientFolder), "Quillo/Gradients/");
+}
+
+// A script's bool fields are described with JSON booleans as well as 0 and 1.
+class BooleanSettingsTest : public WrittenFontTest
+{
+  protected:
+    const char* Description() const override
+    {
+        static const std::string description = [this]
+        {
+            std::string text = WrittenFontTest::Description();
+            const std::string numeric = "\"m_suppressWarnings\": 1";
+            text.replace(text.find(numeric), numeric.size(),
+                         "\"m_suppressWarnings\": true, \"m_kerning\": false, \"m_tintSprites\": true, "
+                         "\"m_matchFallbackMaterial\": 1");
+            return text;
+        }();
+        return description.c_str();
+    }
+};
+
+TEST_F(BooleanSettingsTest, JsonBooleansAreWrittenAsTheScriptsBoolValues)
+{
+    ASSERT_TRUE(LoadWrittenScene());
+    auto* holder = Holder();
+    ASSERT_NE(holder, nullptr);
+    QLR_Settings* settings = holder->settings;
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->m_suppressWarnings);
+    EXPECT_FALSE(settings->m_kerning);
+    EXPECT_TRUE(settings->m_tintSprites);
+    EXPECT_TRUE(settings->m_matchFallbackMaterial);
+    EXPECT_FALSE(settings->m_wordWrapping) << "left out";
 }
 } // namespace
