@@ -99,6 +99,19 @@ constexpr char kScriptAssets[] = R"(
      "fields": {"m_Name": "QLR_Settings", "m_ClassName": "QLR_Settings",
                 "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},)";
 
+// The "managers" member (and its comma) with the resource manager listing the settings, id 40 of
+// the scene's shared assets, under the path the package loads them from, then the other entries
+// given (each with a leading comma).
+std::string SettingsResources(const std::string& otherEntries = "")
+{
+    return R"(
+            "managers": [
+                {"class": "ResourceManager",
+                 "fields": {"m_Container": [{"first": "quillo/quillo settings",
+                                             "second": {"file": "sharedassets0.assets", "ref": 40}})" +
+           otherEntries + "]}}],";
+}
+
 class WrittenFontTest : public DataFolderLoopTest
 {
   protected:
@@ -344,13 +357,9 @@ class ConvertedFontTest : public WrittenFontTest
   protected:
     const char* Description() const override
     {
-        static const std::string description = std::string() + R"({
-            "managers": [
-                {"class": "ResourceManager",
-                 "fields": {"m_Container": [{"first": "quillo/quillo settings",
-                                             "second": {"file": "sharedassets0.assets", "ref": 40}},
-                                            {"first": "quillo/gradients/dusk",
-                                             "second": {"file": "sharedassets0.assets", "ref": 41}}]}}],
+        static const std::string description = "{" + SettingsResources(R"(, {"first": "quillo/gradients/dusk",
+                                          "second": {"file": "sharedassets0.assets", "ref": 41}})") +
+                                               R"(
             "scenes": [
                 {"path": "Assets/Scenes/Converted.vorun",
                  "objects": [
@@ -484,11 +493,7 @@ class ListedOnlySettingsTest : public WrittenFontTest
   protected:
     const char* Description() const override
     {
-        static const std::string description = std::string() + R"({
-            "managers": [
-                {"class": "ResourceManager",
-                 "fields": {"m_Container": [{"first": "quillo/quillo settings",
-                                             "second": {"file": "sharedassets0.assets", "ref": 40}}]}}],
+        static const std::string description = "{" + SettingsResources() + R"(
             "scenes": [
                 {"path": "Assets/Scenes/Listed.vorun",
                  "objects": [
@@ -541,14 +546,21 @@ class BooleanSettingsTest : public WrittenFontTest
 TEST_F(BooleanSettingsTest, JsonBooleansAreWrittenAsTheScriptsBoolValues)
 {
     ASSERT_TRUE(LoadWrittenScene());
-    auto* holder = Holder();
-    ASSERT_NE(holder, nullptr);
-    QLR_Settings* settings = holder->settings;
+    QLR_Settings* settings = Holder() != nullptr ? Holder()->settings : nullptr;
     ASSERT_NE(settings, nullptr);
-    EXPECT_TRUE(settings->m_suppressWarnings);
-    EXPECT_FALSE(settings->m_kerning);
-    EXPECT_TRUE(settings->m_tintSprites);
-    EXPECT_TRUE(settings->m_matchFallbackMaterial);
-    EXPECT_FALSE(settings->m_wordWrapping) << "left out";
+    const struct
+    {
+        const char* field;
+        bool QLR_Settings::*member;
+        bool value;
+    } cases[] = {
+        {"m_suppressWarnings", &QLR_Settings::m_suppressWarnings, true},
+        {"m_kerning", &QLR_Settings::m_kerning, false},
+        {"m_tintSprites", &QLR_Settings::m_tintSprites, true},
+        {"m_matchFallbackMaterial (as 1)", &QLR_Settings::m_matchFallbackMaterial, true},
+        {"m_wordWrapping (left out)", &QLR_Settings::m_wordWrapping, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(settings->*c.member, c.value) << c.field;
 }
 } // namespace
