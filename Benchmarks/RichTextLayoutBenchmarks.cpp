@@ -206,7 +206,10 @@ bool MakeScene()
     text->marginWidth = kWidthLimit;
     text->marginHeight = 1.0e6f;
     g_Scene->text = text;
+    // Held by a handle as the 100 texts' strings are: between runs nothing managed refers to it,
+    // and a collected string reads as empty.
     g_Scene->markup = torvic_string_new_utf8(markup.data(), static_cast<int32_t>(markup.size()));
+    torvic_gchandle_new(reinterpret_cast<TorvicObject*>(g_Scene->markup), false);
     return text->spriteAsset != nullptr && MakeTexts(font);
 }
 

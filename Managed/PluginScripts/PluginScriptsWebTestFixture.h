@@ -38,6 +38,9 @@ struct Platform
     std::string sceneName = "Level";
     // Player preferences' texts.
     std::map<std::string, std::string> prefs;
+    // The screen's size in pixels: one stand-in for the program, as a managed call binds once.
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
 };
 inline Platform* g_Platform = nullptr;
 
@@ -45,6 +48,8 @@ namespace Calls
 {
 inline int32_t Reachability() { return g_Platform->reachability; }
 inline int32_t CurrentPlatform() { return g_Platform->platform; }
+inline int32_t ScreenWidth() { return g_Platform->screenWidth; }
+inline int32_t ScreenHeight() { return g_Platform->screenHeight; }
 // Draws 0, 1, 2… wrapped into the range.
 inline int32_t Draw(int32_t min, int32_t max) { return min + (g_Platform->nextDraw++ % (max - min)); }
 inline void DestroyImmediate(VorunEngine::Object* object, bool)
@@ -127,6 +132,9 @@ class PluginScriptsWebTest : public WebRequestTest::ScriptWebRequestTest
                                  reinterpret_cast<const void*>(&Calls::Reachability));
         torvic_add_internal_call("VorunEngine.Application::get_platform()",
                                  reinterpret_cast<const void*>(&Calls::CurrentPlatform));
+        torvic_add_internal_call("VorunEngine.Screen::get_width()", reinterpret_cast<const void*>(&Calls::ScreenWidth));
+        torvic_add_internal_call("VorunEngine.Screen::get_height()",
+                                 reinterpret_cast<const void*>(&Calls::ScreenHeight));
         torvic_add_internal_call("VorunEngine.Random::RandomRangeInt(System.Int32,System.Int32)",
                                  reinterpret_cast<const void*>(&Calls::Draw));
         torvic_add_internal_call("VorunEngine.Object::DestroyImmediate(VorunEngine.Object,System.Boolean)",

@@ -53,15 +53,12 @@ TORVIC_CLASS("PluginScriptsServiceTests.dll", ServiceProbe, System::Object, "Ser
     Method<&ServiceProbe::OnLoaded>("OnLoaded", kTorvicMethodPublic | kTorvicMethodStatic);
 }
 
-std::vector<std::string> g_Names;
 std::vector<std::pair<std::string, float>> g_Invokes;
 std::vector<std::string> g_Decoded;
 
-void NamedGameObject(VorunEngine::GameObject* self, TorvicString* name)
-{
-    g_Names.push_back(TorvicStringToUtf8(name));
-    TweenTests::Calls::CreateGameObject(self, name);
-}
+// The name the latest game object was made with: the fake engine's own record, as the binding
+// of the call stays the first one the program made.
+std::string LatestObjectName() { return g_Engine->objects.empty() ? "" : g_Engine->objects.back()->name; }
 bool CreateTexture(Texture2D* self, int32_t width, int32_t height, int32_t format, bool mipmaps, bool, void*)
 {
     g_Textures.push_back({width, height, format, mipmaps});
@@ -79,8 +76,6 @@ void InvokeDelayed(VorunEngine::MonoBehaviour*, TorvicString* name, float time, 
     g_Invokes.emplace_back(TorvicStringToUtf8(name), repeat == 0.0f ? time : -1.0f);
 }
 
-int32_t ScreenWidth() { return 64; }
-int32_t ScreenHeight() { return 48; }
 void ReadPixels(Texture2D*, VorunEngine::Rect* source, int32_t, int32_t, bool) { g_ReadRects.push_back(*source); }
 void ApplyTexture(Texture2D*, bool, bool) { ++g_Applied; }
 bool Readable(Texture2D*) { return true; }
@@ -103,9 +98,8 @@ class ServiceObjectsTest : public PluginScriptsWebTest
     void SetUp() override
     {
         PluginScriptsWebTest::SetUp();
-        torvic_add_internal_call("VorunEngine.GameObject::Internal_CreateGameObject(VorunEngine.GameObject,"
-                                 "System.String)",
-                                 reinterpret_cast<const void*>(&NamedGameObject));
+        m_Platform.screenWidth = 64;
+        m_Platform.screenHeight = 48;
         torvic_add_internal_call("VorunEngine.Texture2D::Internal_CreateImpl(VorunEngine.Texture2D,System.Int32,"
                                  "System.Int32,VorunEngine.TextureFormat,System.Boolean,System.Boolean,System.IntPtr)",
                                  reinterpret_cast<const void*>(&CreateTexture));
@@ -116,8 +110,6 @@ class ServiceObjectsTest : public PluginScriptsWebTest
                                  "System.Single,System.Single)",
                                  reinterpret_cast<const void*>(&InvokeDelayed));
         const std::pair<const char*, const void*> calls[] = {
-            {"VorunEngine.Screen::get_width()", reinterpret_cast<const void*>(&ScreenWidth)},
-            {"VorunEngine.Screen::get_height()", reinterpret_cast<const void*>(&ScreenHeight)},
             {"VorunEngine.Texture2D::INTERNAL_CALL_ReadPixels(VorunEngine.Texture2D,VorunEngine.Rect&,System.Int32,"
              "System.Int32,System.Boolean)",
              reinterpret_cast<const void*>(&ReadPixels)},
@@ -135,7 +127,6 @@ class ServiceObjectsTest : public PluginScriptsWebTest
         g_Applied = 0;
         g_Clones.clear();
         g_Loaded.clear();
-        g_Names.clear();
         g_Invokes.clear();
         g_Decoded.clear();
         ServiceProbe::Textures().clear();
@@ -167,7 +158,7 @@ TEST_F(ServiceObjectsTest, ImageDownloadsFillTheCacheOnlyOnSuccess)
 {
     Answer(404, "missing");
     ImageDownloader* failed = Fetch("http://127.0.0.1:9/a.png");
-    EXPECT_EQ(g_Names.back(), "ImageDownloader");
+    EXPECT_EQ(LatestObjectName(), "ImageDownloader");
     ASSERT_EQ(g_Platform->keptAcrossScenes.size(), 1u);
     EXPECT_EQ(g_Platform->keptAcrossScenes[0], reinterpret_cast<VorunEngine::Object*>(failed->get_gameObject()));
     Run(1.0f);
@@ -226,7 +217,7 @@ TEST_F(ServiceObjectsTest, ADelayedCallFiresByNameAfterItsDelay)
         g_Invokes.clear();
         DelayedCall::CallAfter(c.callback, Text(c.name), c.delay);
         auto* call = Latest<DelayedCall>();
-        EXPECT_EQ(g_Names.back(), std::string("DelayedCall ") + c.name);
+        EXPECT_EQ(LatestObjectName(), std::string("DelayedCall ") + c.name);
         ASSERT_EQ(g_Invokes.size(), 1u);
         EXPECT_EQ(g_Invokes[0].first, "Fire");
         EXPECT_EQ(g_Invokes[0].second, c.delay);
@@ -277,7 +268,7 @@ TEST_F(ServiceObjectsTest, APrefabLoadClonesAndPassesOnlyGameObjects)
         }
         EXPECT_TRUE(TweenTests::IsDestroyed(loader->get_gameObject()));
     }
-    EXPECT_EQ(g_Names.back(), "PrefabLoader");
+    EXPECT_EQ(LatestObjectName(), "PrefabLoader");
 }
 
 // The capture waits for the end of the frame, then reads the whole screen into a new RGB24
@@ -303,7 +294,7 @@ TEST_F(ServiceObjectsTest, AScreenshotIsTheScreensSizeAfterTheFrame)
     ASSERT_EQ(ServiceProbe::Textures().size(), 1u);
     EXPECT_NE(ServiceProbe::Textures()[0], nullptr);
     EXPECT_TRUE(TweenTests::IsDestroyed(taker->get_gameObject()));
-    EXPECT_EQ(g_Names.back(), "ScreenshotTaker");
+    EXPECT_EQ(LatestObjectName(), "ScreenshotTaker");
 
     auto* routine =
         reinterpret_cast<ScreenshotTaker::Routine*>(torvic_object_new(TorvicClassOf<ScreenshotTaker::Routine>()));

@@ -22,13 +22,16 @@ using VorunEngine::Texture2D;
 class TextureToolsTest : public MonoBehaviourTest
 {
   protected:
-    // The caches outlive the test; their engine textures (and the test's own) do not.
+    // The caches outlive the test; their engine textures (and the test's own) do not, and the
+    // entries go with them, so that a test run again starts from empty caches.
     void TearDown() override
     {
         torvic_class_init(TorvicClassOf<TextureTools>());
         auto release = [&](auto&, Texture2D*& texture) { m_Made.push_back(texture); };
         TextureTools::colorTextureCache->ForEachEntry(release);
         TextureTools::resourceTextureCache->ForEachEntry(release);
+        TextureTools::colorTextureCache->Clear();
+        TextureTools::resourceTextureCache->Clear();
         for (Texture2D* texture : m_Made)
             if (VorunEngine::Object::op_Implicit(texture))
                 VorunEngine::Object::DestroyImmediate(texture);

@@ -22,10 +22,9 @@ namespace TrackerStartupTests
 using namespace Managed;
 using Lines = std::vector<std::string>;
 
-// Names given to game objects, and preferences' integers.
+// Preferences' integers.
 struct Device
 {
-    std::map<VorunEngine::Object*, std::string> names;
     std::map<std::string, int32_t> ints;
     int32_t logDefinitions = 0;
 };
@@ -51,8 +50,6 @@ int32_t ProcessorCount() { return 6; }
 bool Yes() { return true; }
 bool No() { return false; }
 VorunEngine::SystemLanguage Language() { return VorunEngine::SystemLanguage::French; }
-int32_t Width() { return 750; }
-int32_t Height() { return 1334; }
 void Display(VorunEngine::Resolution* display) { *display = {1125, 2436, 60}; }
 bool SetInt(TorvicString* key, int32_t value)
 {
@@ -61,12 +58,13 @@ bool SetInt(TorvicString* key, int32_t value)
     PluginScriptsWebTests::g_Platform->prefs[TorvicStringToUtf8(key)] = std::to_string(value);
     return true;
 }
-void SetName(VorunEngine::Object* object, TorvicString* name) { g_Device->names[object] = TorvicStringToUtf8(name); }
+// Among the fake engine's objects, by the names it keeps (the program's one binding of the naming
+// call is the fake engine's).
 VorunEngine::GameObject* Find(TorvicString* name)
 {
-    for (const auto& [object, named] : g_Device->names)
-        if (named == TorvicStringToUtf8(name) && object->m_CachedPtr != nullptr)
-            return reinterpret_cast<VorunEngine::GameObject*>(object);
+    for (const TweenTests::FakeObject* object : TweenTests::g_Engine->objects)
+        if (object->name == TorvicStringToUtf8(name) && object->gameObject->m_CachedPtr != nullptr)
+            return object->gameObject;
     return nullptr;
 }
 void DefineLogCallback(bool) { ++g_Device->logDefinitions; }
@@ -79,6 +77,8 @@ class TrackerStartupTest : public PluginScriptsWebTests::PluginScriptsWebTest
     {
         PluginScriptsWebTest::SetUp();
         g_Device = &m_Device;
+        m_Platform.screenWidth = 750;
+        m_Platform.screenHeight = 1334;
         const std::pair<const char*, const void*> calls[] = {
             {"VorunEngine.SystemInfo::GetDeviceUniqueIdentifier()", reinterpret_cast<const void*>(&Calls::UniqueId)},
             {"VorunEngine.SystemInfo::GetDeviceName()", reinterpret_cast<const void*>(&Calls::DeviceName)},
@@ -104,14 +104,10 @@ class TrackerStartupTest : public PluginScriptsWebTests::PluginScriptsWebTest
             {"VorunEngine.Application::get_systemLanguage()", reinterpret_cast<const void*>(&Calls::Language)},
             {"VorunEngine.Application::SetLogCallbackDefined(System.Boolean)",
              reinterpret_cast<const void*>(&Calls::DefineLogCallback)},
-            {"VorunEngine.Screen::get_width()", reinterpret_cast<const void*>(&Calls::Width)},
-            {"VorunEngine.Screen::get_height()", reinterpret_cast<const void*>(&Calls::Height)},
             {"VorunEngine.Screen::get_currentResolution_Injected(VorunEngine.Resolution&)",
              reinterpret_cast<const void*>(&Calls::Display)},
             {"VorunEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)",
              reinterpret_cast<const void*>(&Calls::SetInt)},
-            {"VorunEngine.Object::SetName(VorunEngine.Object,System.String)",
-             reinterpret_cast<const void*>(&Calls::SetName)},
             {"VorunEngine.GameObject::Find(System.String)", reinterpret_cast<const void*>(&Calls::Find)},
         };
         for (const auto& [name, function] : calls)
@@ -189,8 +185,7 @@ TEST_F(TrackerStartupTest, TheFirstLaunchSendsSessionStartScreenViewAndTwentyDev
     EXPECT_EQ(Hits(), first);
     const std::string clientId = Utf8(AnalyticsTracker::get_ClientId());
     EXPECT_EQ(m_Device.ints.at("TrackerDeviceInfoSent"), 1);
-    EXPECT_EQ(m_Device.names.at(reinterpret_cast<VorunEngine::Object*>(AnalyticsTracker::instance->get_gameObject())),
-              "AnalyticsTracker");
+    EXPECT_EQ(m_Engine.byGameObject.at(AnalyticsTracker::instance->get_gameObject())->name, "AnalyticsTracker");
     ASSERT_EQ(m_Platform.keptAcrossScenes.size(), 1u);
 
     // A second launch on the same preferences: the same client, two hits.
@@ -261,7 +256,7 @@ TEST_F(TrackerStartupTest, TheBuilderIsMadeOnFirstUseAndTheSwitchesLeaveTheirHit
     settings->announceDebugLog = true;
     // An object of the tracker's name is found and given the tracker.
     TweenTests::FakeObject& named = TweenTests::MakeObject();
-    m_Device.names[named.gameObject] = "AnalyticsTracker";
+    named.name = "AnalyticsTracker";
     ASSERT_NE(AnalyticsTracker::get_Builder(), nullptr);
     EXPECT_EQ(named.components.size(), 1u);
     EXPECT_EQ(Hits(), (Lines{"&kind=sessionstart&session=start&language=French&resolution=750x1334"}));

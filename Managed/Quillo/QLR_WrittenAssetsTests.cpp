@@ -16,6 +16,7 @@
 #include "Managed/Quillo/QuilloTestText.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicException.h"
+#include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -97,6 +98,19 @@ constexpr char kScriptAssets[] = R"(
     {"class": "MonoScript", "id": 6,
      "fields": {"m_Name": "QLR_Settings", "m_ClassName": "QLR_Settings",
                 "m_Namespace": "Quillo", "m_AssemblyName": "Quillo.dll"}},)";
+
+// The "managers" member (and its comma) with the resource manager listing the settings, id 40 of
+// the scene's shared assets, under the path the package loads them from, then the other entries
+// given (each with a leading comma).
+std::string SettingsResources(const std::string& otherEntries = "")
+{
+    return R"(
+            "managers": [
+                {"class": "ResourceManager",
+                 "fields": {"m_Container": [{"first": "quillo/quillo settings",
+                                             "second": {"file": "sharedassets0.assets", "ref": 40}})" +
+           otherEntries + "]}}],";
+}
 
 class WrittenFontTest : public DataFolderLoopTest
 {
@@ -343,13 +357,9 @@ class ConvertedFontTest : public WrittenFontTest
   protected:
     const char* Description() const override
     {
-        static const std::string description = std::string() + R"({
-            "managers": [
-                {"class": "ResourceManager",
-                 "fields": {"m_Container": [{"first": "quillo/quillo settings",
-                                             "second": {"file": "sharedassets0.assets", "ref": 40}},
-                                            {"first": "quillo/gradients/dusk",
-                                             "second": {"file": "sharedassets0.assets", "ref": 41}}]}}],
+        static const std::string description = "{" + SettingsResources(R"(, {"first": "quillo/gradients/dusk",
+                                          "second": {"file": "sharedassets0.assets", "ref": 41}})") +
+                                               R"(
             "scenes": [
                 {"path": "Assets/Scenes/Converted.vorun",
                  "objects": [
@@ -471,5 +481,86 @@ TEST_F(ConvertedFontTest, AGradientTagFindsTheWrittenGradientThroughTheResources
     EXPECT_FALSE(text->ParseRichTextTag(codes(u"<gradient=Dawn>"), 1, end)) << "no such resource";
     EXPECT_EQ(text->colorGradientPreset, holder->gradient);
     torvic_gchandle_free(handle);
+}
+} // namespace
+
+namespace
+{
+// The settings lie in the scene's shared assets and are listed in the resources, but nothing the
+// scene loads refers to them or to their script.
+class ListedOnlySettingsTest : public WrittenFontTest
+{
+  protected:
+    const char* Description() const override
+    {
+        static const std::string description = "{" + SettingsResources() + R"(
+            "scenes": [
+                {"path": "Assets/Scenes/Listed.vorun",
+                 "objects": [
+                    )" + std::string(kHolderObjects) +
+                                               R"(
+                    {"class": "MonoBehaviour", "id": 3,
+                     "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
+                                "m_Script": {"file": "sharedassets0.assets", "ref": 2}}}],
+                 "assets": [
+                    )" + std::string(kScriptAssets) +
+                                               R"(
+                    {"class": "MonoBehaviour", "id": 40,
+                     "fields": {"m_Name": "Quillo Settings", "m_Enabled": 1, "m_Script": {"ref": 6},
+                                "m_suppressWarnings": 1, "m_colorGradientFolder": "Quillo/Gradients/"}}]}]
+        })";
+        return description.c_str();
+    }
+};
+
+TEST_F(ListedOnlySettingsTest, TheResourcesLoadTheSettingsFromTheScenesSharedAssetsWithTheirScript)
+{
+    ASSERT_TRUE(LoadWrittenScene());
+    QLR_Settings* settings = QLR_Settings::get_instance();
+    Keep(settings);
+    ASSERT_NE(settings, nullptr) << "the settings' managed object, made from their script";
+    EXPECT_TRUE(QLR_Settings::get_suppressWarnings());
+    ASSERT_NE(settings->m_colorGradientFolder, nullptr);
+    EXPECT_EQ(TorvicStringToUtf8(settings->m_colorGradientFolder), "Quillo/Gradients/");
+}
+
+// A script's bool fields are described with JSON booleans as well as 0 and 1.
+class BooleanSettingsTest : public WrittenFontTest
+{
+  protected:
+    const char* Description() const override
+    {
+        static const std::string description = [this]
+        {
+            std::string text = WrittenFontTest::Description();
+            const std::string numeric = "\"m_suppressWarnings\": 1";
+            text.replace(text.find(numeric), numeric.size(),
+                         "\"m_suppressWarnings\": true, \"m_kerning\": false, \"m_tintSprites\": true, "
+                         "\"m_matchFallbackMaterial\": 1");
+            return text;
+        }();
+        return description.c_str();
+    }
+};
+
+TEST_F(BooleanSettingsTest, JsonBooleansAreWrittenAsTheScriptsBoolValues)
+{
+    ASSERT_TRUE(LoadWrittenScene());
+    QLR_Settings* settings = Holder() != nullptr ? Holder()->settings : nullptr;
+    ASSERT_NE(settings, nullptr);
+    const struct
+    {
+        const char* field;
+        bool QLR_Settings::*member;
+        bool value;
+    } cases[] = {
+        {"m_suppressWarnings", &QLR_Settings::m_suppressWarnings, true},
+        {"m_kerning", &QLR_Settings::m_kerning, false},
+        {"m_tintSprites", &QLR_Settings::m_tintSprites, true},
+        {"m_matchFallbackMaterial (as 1)", &QLR_Settings::m_matchFallbackMaterial, true},
+        {"m_wordWrapping (left out)", &QLR_Settings::m_wordWrapping, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(settings->*c.member, c.value) << c.field;
 }
 } // namespace

@@ -2,6 +2,7 @@
 // events through the registered entries, and a script exception stops at the boundary.
 #include "Modules/AR/VorunARBridgeState.h"
 #include "Modules/AR/VorunARExports.h"
+#include "Modules/AR/VorunARManagedInterfaceTestSupport.h"
 #include "Modules/AR/VorunARSession.h"
 
 #include "Platform/Torvic/TorvicInternal.h"
@@ -86,7 +87,11 @@ class VorunARManagedBridgeTest : public ::testing::Test
         m_Interface = ArSessionInterface::get_Instance();
         m_Session = static_cast<VorunARSession*>(m_Interface->m_NativeARSession);
     }
-    void TearDown() override { GetVorunARBridgeHost() = VorunARBridgeHost{}; }
+    void TearDown() override
+    {
+        GetVorunARBridgeHost() = VorunARBridgeHost{};
+        ForgetManagedARSessionInterface();
+    }
 
     ARFrameRef MakeFrame() const
     {

@@ -3,6 +3,7 @@
 // the same session.
 #include "Modules/AR/VorunARBridgeState.h"
 #include "Modules/AR/VorunARExports.h"
+#include "Modules/AR/VorunARManagedInterfaceTestSupport.h"
 
 #include "Classes/Services/RenderingAPI.h"
 #include "Classes/Services/VorunMetalShell.h"
@@ -90,6 +91,7 @@ class VorunARPlayedSessionTest : public ::testing::Test
         GetVorunARBridgeHost() = VorunARBridgeHost{};
         VorunSetSelectedRenderingAPI(apiOpenGLES3);
         ResetShellMetalObjects();
+        ForgetManagedARSessionInterface();
     }
     void RunFor(double seconds) { m_Loop.RunUntilDate(m_Clock.Now() + seconds); }
 

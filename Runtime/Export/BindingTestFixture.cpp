@@ -17,7 +17,32 @@ void DeclareEngineClasses()
 {
     TorvicClassBuilderBase(TorvicClassOf<Managed::VorunEngine::Transform>()).AddInterface(MarkedInterface());
 }
+
+constexpr const char* kCompositionCall = "VorunEngine.Input::get_compositionString";
+std::u16string g_TestComposition;
+using CompositionFunction = ScriptingStringPtr (*)();
+CompositionFunction g_EngineComposition = nullptr;
+
+ScriptingStringPtr TestOrEngineComposition()
+{
+    if (!g_TestComposition.empty() || g_EngineComposition == nullptr)
+        return reinterpret_cast<ScriptingStringPtr>(
+            torvic_string_new_utf16(g_TestComposition.data(), static_cast<int32_t>(g_TestComposition.size())));
+    return g_EngineComposition();
+}
+
+// After the engine's calls are registered: the engine's function behind the stand-in.
+void StandInComposition()
+{
+    g_TestComposition.clear();
+    const void* registered = torvic_resolve_icall(kCompositionCall);
+    if (registered != reinterpret_cast<const void*>(&TestOrEngineComposition))
+        g_EngineComposition = reinterpret_cast<CompositionFunction>(const_cast<void*>(registered));
+    torvic_add_internal_call(kCompositionCall, reinterpret_cast<const void*>(&TestOrEngineComposition));
+}
 } // namespace
+
+void SetTestCompositionString(const std::u16string& text) { g_TestComposition = text; }
 
 ScriptingClassPtr MarkedInterface()
 {
@@ -63,6 +88,7 @@ void BindingTest::SetUp()
     DeclareEngineClasses();
     m_Manager->RebuildClassIDToScriptingClass();
     RegisterAllInternalCalls();
+    StandInComposition();
 }
 
 void BindingTest::DeclareCoreModuleClasses(std::initializer_list<const char*> names)

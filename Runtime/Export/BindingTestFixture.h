@@ -24,6 +24,11 @@ class BindingTest : public MonoBehaviourTest
     void DeclareCoreModuleClasses(std::initializer_list<const char*> names);
 };
 
+// The composition string scripts read: the text given here, else (when empty, as each test starts)
+// the engine's. A managed call binds its function once per process, so every test reads through
+// this one stand-in and a test of the engine's call still reaches it.
+void SetTestCompositionString(const std::u16string& text);
+
 // "Game.IMarked", implemented by the script class "MarkedScript" and (the fixture adds it) by the
 // managed Transform;
 // "DerivedScript" derives from "LoggingScript".

@@ -250,6 +250,8 @@ class PersistentManager
     Object* ProduceObject(SerializedFile& file, const FileObjectKey& key, InstanceID id, int32_t lockMask);
     void BindProducedScript(Object& object, const FileObjectKey& key, const ScriptTypeReference& script,
                             int32_t lockMask);
+    // Reads the script of the stored object at the key when it is neither registered nor read yet.
+    void LoadScriptOfObject(const FileObjectKey& key, int32_t lockMask);
     void FinishPendingObject(InstanceID id, const TypeTree* typeTree, bool converted, int32_t lockMask);
     // An entry whose stored object went away after it was produced (its identity forgotten or
     // its file gone) keeps its unread object: a read object may already point at it.

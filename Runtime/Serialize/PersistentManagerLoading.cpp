@@ -181,7 +181,30 @@ Object* PersistentManager::LoadObject(InstanceID id, int32_t lockMask)
     FileObjectKey key;
     if (!m_Identities.InstanceIDToFileObject(id, key))
         return nullptr;
+    LoadScriptOfObject(key, lockMask);
     return LoadObjectFromFile(id, key, nullptr, true, lockMask).object;
+}
+
+// A behaviour binds its class while its data is read, and a script finds its class when it is
+// read; a reference read inside that read only produces the script. So a behaviour loaded alone
+// (a resource of a file whose objects were unloaded) has its script read first.
+void PersistentManager::LoadScriptOfObject(const FileObjectKey& key, int32_t lockMask)
+{
+    SerializedFile* file = GetSerializedFileForObject(key.fileIndex, key.localID, lockMask);
+    const RuntimeType* type = nullptr;
+    ScriptTypeReference script;
+    MemLabelId label(kMemBaseObject);
+    if (file == nullptr || !file->ObjectCreationInfo(key.localID, &type, &script, &label) || script.localID == 0)
+        return;
+    LocalSerializedObjectIdentifier reference;
+    reference.localSerializedFileIndex = script.fileIndex;
+    reference.localIdentifierInFile = script.localID;
+    const InstanceID scriptID = ReferenceInFileToInstanceID(key.fileIndex, reference, lockMask);
+    FileObjectKey scriptKey;
+    if (scriptID == kInstanceIDNone || LookUpRegisteredLocked(scriptID) != nullptr ||
+        !m_Identities.InstanceIDToFileObject(scriptID, scriptKey))
+        return;
+    LoadObjectFromFile(scriptID, scriptKey, nullptr, true, lockMask);
 }
 
 PersistentManager::LoadedObject PersistentManager::LoadObjectFromFile(InstanceID id, const FileObjectKey& key,

@@ -8,6 +8,7 @@
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <filesystem>
+#include <set>
 
 bool WriteDescribedDataFolder(const std::string& description, const std::string& folder, LoadableObjectIds& loadable,
                               std::string& error)
@@ -43,7 +44,19 @@ Object* LoadWrittenObject(const std::string& path, int64_t localID, LoadableObje
 
 void DestroyLoadedObjects(const LoadableObjectIds& loadable)
 {
-    for (const auto& [path, localID] : loadable)
+    // The objects loaded as another's dependency go too: every live object of the files named.
+    LoadableObjectIds all(loadable);
+    std::set<std::string> paths;
+    for (const auto& entry : loadable)
+        paths.insert(entry.first);
+    for (const std::string& path : paths)
+    {
+        dynamic_array<int64_t> ids(kMemTempAlloc);
+        GetPersistentManager()->ListLocalIDsInFile(path.c_str(), ids);
+        for (int64_t localID : ids)
+            all.emplace_back(path, localID);
+    }
+    for (const auto& [path, localID] : all)
     {
         Object* object = LookUpRegistered(GetPersistentManager()->InstanceIDForPathAndLocalID(path.c_str(), localID));
         if (object != nullptr && object->IsPersistent())

@@ -21,6 +21,7 @@ class Object;
 // it is not yet, and added to `loadable`; null when there is none.
 Object* LoadWrittenObject(const std::string& path, int64_t localID, LoadableObjectIds& loadable);
 
-// Destroys every object of `loadable` that is still loaded and persistent; the persistent
-// manager must still exist.
+// Destroys every object of `loadable`, and every other object of the files it names (objects
+// loaded as a dependency), that is still loaded and persistent; the persistent manager must
+// still exist.
 void DestroyLoadedObjects(const LoadableObjectIds& loadable);

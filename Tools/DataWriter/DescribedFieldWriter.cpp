@@ -1,5 +1,6 @@
 #include "Tools/DataWriter/DescribedFieldWriter.h"
 
+#include "Runtime/Mono/ManagedFieldTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Tools/DataWriter/FieldTypes.h"
 
@@ -372,6 +373,15 @@ class FieldEncoder
     bool Basic(const TypeTreeIterator& node, const rapidjson::Value& json, const JsonPath& path)
     {
         const BasicFieldType type = ClassifyBasicField(node);
+        // A script's Boolean is stored as "UInt8" with the Boolean mark: true and false are taken as
+        // well as 0 and 1.
+        if (json.IsBool() && type.kind == BasicFieldType::kUnsigned && type.size == 1 &&
+            (node.GetNode().m_MetaFlag & kManagedMetaBoolean) != 0)
+        {
+            const uint8_t stored = json.GetBool() ? 1 : 0;
+            Append(&stored, 1);
+            return true;
+        }
         std::string message;
         uint8_t bytes[8];
         if (!EncodeBasicField(type, json, bytes, message))

@@ -137,4 +137,14 @@ TEST_F(AnimationAssetsEndToEndTest, TheWrittenClipAvatarAndControllerWorkTogethe
     clip->FireAnimationEvents(window, &FireAnimationEvent, &gameObject.GetComponentAtIndex(0));
     EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"float 1.500000", "float 1.500000", "float 1.500000"}));
 }
+// The clip the controller loads as its dependency is freed with the objects the test loaded.
+TEST_F(AnimationAssetsEndToEndTest, AClipLoadedOnlyForItsControllerIsFreedWithTheLoadedObjects)
+{
+    ASSERT_NE(Load<AnimatorController>(4), nullptr);
+    const std::string path = m_Folder.Path() + "/" + kAssetsFile;
+    const InstanceID clip = GetPersistentManager()->InstanceIDForPathAndLocalID(path.c_str(), 2);
+    ASSERT_NE(dynamic_cast<AnimationClip*>(LookUpRegistered(clip)), nullptr) << "loaded with the controller";
+    DestroyLoadedObjects(m_Written);
+    EXPECT_EQ(LookUpRegistered(clip), nullptr);
+}
 } // namespace

@@ -47,7 +47,6 @@ constexpr int32_t kDesktopPlatform = 2;
 constexpr int32_t kThisPlayer = 8;
 
 int32_t g_Platform = kThisPlayer;
-std::u16string g_Composition;
 // The stand-in font has the lower-case letters a to p only.
 bool HasCharacter(Api::Font*, char16_t c) { return c >= u'a' && c <= u'p'; }
 int32_t Platform() { return g_Platform; }
@@ -55,7 +54,6 @@ TorvicString* String(const std::u16string& units)
 {
     return torvic_string_new_utf16(units.data(), static_cast<int32_t>(units.size()));
 }
-TorvicString* Composition() { return String(g_Composition); }
 
 std::u16string Units(TorvicString* s)
 {
@@ -77,10 +75,7 @@ class GUITextFieldBindingsTest : public GUIBindingTest
     {
         GUIBindingTest::SetUp();
         g_Platform = kThisPlayer;
-        g_Composition.clear();
         torvic_add_internal_call("VorunEngine.Application::get_platform", reinterpret_cast<const void*>(&Platform));
-        torvic_add_internal_call("VorunEngine.Input::get_compositionString",
-                                 reinterpret_cast<const void*>(&Composition));
         torvic_add_internal_call("VorunEngine.Font::HasCharacter", reinterpret_cast<const void*>(&HasCharacter));
         m_Style = Api::GUIStyle::New();
         Api::GUIUtility::set_systemCopyBuffer(String(u""));
@@ -453,7 +448,7 @@ TEST_F(GUITextFieldBindingsTest, KeysTheFieldTakesOrLeavesToNavigation)
     };
     for (const auto& test : cases)
     {
-        g_Composition = test.composition;
+        SetTestCompositionString(test.composition);
         GUIEvent& event = BeginEvent(4);
         Api::GUIUtility::set_keyboardControl(kFieldId);
         GetInputManager().SetTextFieldInput(false);

@@ -62,6 +62,9 @@ void CreateFont(Obj self, ScriptingStringPtr name)
 {
     Object* font = Object::Produce(TextRendering::Font::GetClassType(), TextRendering::Font::GetClassType(), 0,
                                    kMemBaseObject, kCreateObjectDefault);
+    // A player stripped of the text-rendering classes has no factory for it.
+    if (font == nullptr)
+        RaiseInvalidOperationException("Could not create the font: the class Font is not registered.");
     font->Reset();
     font->ContextualReset();
     font->OnCreatedOrLoaded(0);

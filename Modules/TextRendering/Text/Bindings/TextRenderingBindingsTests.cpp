@@ -467,6 +467,21 @@ TEST_F(TextBindingsTest, FontCallsReadTheEngineFont)
     EXPECT_TRUE(WrapperOf<Api::Font>(MakeDejaVuFont())->get_dynamic());
 }
 
+TEST_F(TextBindingsTest, CreatingAFontWithoutItsClassRegisteredRaisesAndBindsNothing)
+{
+    // The class as a player without the text-rendering module's classes has it: no factory.
+    auto* type = const_cast<RuntimeType*>(TextRendering::Font::GetClassType());
+    const RuntimeType::Factory factory = type->factory;
+    type->factory = nullptr;
+    auto* created = reinterpret_cast<Api::Font*>(torvic_object_new(TorvicClassOf<Api::Font>()));
+    const std::pair<std::string, std::string> raised =
+        Raised([&] { Api::Font::Internal_CreateFont(created, Text("Made")); });
+    type->factory = factory;
+    EXPECT_EQ(raised, std::make_pair(std::string("InvalidOperationException"),
+                                     std::string("Could not create the font: the class Font is not registered.")));
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(reinterpret_cast<ScriptingObjectPtr>(created)), nullptr);
+}
+
 TEST_F(TextBindingsTest, TextMeshCallsReachTheComponent)
 {
     TextMesh& mesh = Produce<TextMesh>();
