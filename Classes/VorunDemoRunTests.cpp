@@ -3,8 +3,8 @@
 // found at 2 s) and the demo's events (taps on the start button at 0.3 s and on the place button at
 // 3.0 s; in the model view on the staged panel's second variant, its confirm button, the colour
 // picker's square, the web panel's open and close buttons and the tap steps option; then a tap
-// that begins the steps and five taps on continue; the timed sequence option and a swipe up),
-// booted on the OpenGL ES device and the
+// that begins the steps and five taps on continue; the timed sequence option and a swipe up; the
+// flow controller bringing in the finish scene at its end), booted on the OpenGL ES device and the
 // scripted clock in a child process (a death test), the mix written as -audio-out does. The
 // watcher records each frame; the run is checked from those records, the log and the mix, and its
 // frames while scanning, once placed and at a step's end match the committed golden images
@@ -20,6 +20,7 @@
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/core/CoreModuleRenderers.h"
+#include "Managed/EngineApi/core/CoreModuleScenes.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Platform/FMOD/FMODHost.h"
@@ -33,6 +34,7 @@
 #include "Samples/Demo/Scripts/HsvColorModel.h"
 #include "Samples/Demo/Scripts/PanelFocusController.h"
 #include "Samples/Demo/Scripts/ScanGuidePanel.h"
+#include "Samples/Demo/Scripts/SceneLoader.h"
 #include "Samples/Demo/Scripts/UiPresetAnimator.h"
 #include "Samples/Demo/Scripts/WebViewPanel.h"
 #include "Tools/DataWriter/DemoSession.h"
@@ -87,6 +89,9 @@ struct Seen
     // The voice-over playing ("" for none) and its clip's length.
     std::string voice;
     float voiceLength;
+    // The finish scene loaded, and the loader's fade image's opacity.
+    bool finishLoaded;
+    float fade;
 };
 std::vector<Seen> g_Frames;
 std::string g_FramesFolder;
@@ -111,8 +116,9 @@ struct DemoWatcher : MonoBehaviour
         AudioClipLibrary* voices = AudioClipLibrary::Instance;
         GameObject* pickerObject = GameObject::Find(torvic_string_new_utf8("Colour picker", 13));
         HsvColorModel* picker = pickerObject == nullptr ? nullptr : pickerObject->GetComponent<HsvColorModel>();
+        SceneLoader* loader = SceneLoader::Instance;
         if (panel == nullptr || focus == nullptr || model == nullptr || body == nullptr || steps == nullptr ||
-            timed == nullptr || voices == nullptr || picker == nullptr)
+            timed == nullptr || voices == nullptr || picker == nullptr || loader == nullptr)
             TorvicRaiseNullReference();
         Seen seen{Time::get_time(),
                   UIApplication::Shared()->MainRunLoop().GetClock().Now(),
@@ -136,7 +142,9 @@ struct DemoWatcher : MonoBehaviour
                   TorvicArrayAt(timed->steps, 0)->target->GetComponent<StepCaption>()->canvasGroup->get_alpha(),
                   TorvicArrayAt(timed->steps, 1)->target->GetComponent<StepCaption>()->canvasGroup->get_alpha(),
                   "",
-                  0.0f};
+                  0.0f,
+                  SceneManagement::SceneManager::GetSceneByName(torvic_string_new_utf8("Finish", 6)).get_isLoaded(),
+                  loader->fadeImage->get_color().a};
         if (voices->source->get_isPlaying())
         {
             seen.voice = TorvicStringToUtf8(voices->source->get_clip()->get_name());
@@ -371,6 +379,36 @@ void CheckTimedSequence(const std::string& log, std::vector<std::string>& proble
         problems.push_back("the timed sequence did not return to the model view");
 }
 
+// Once the timed sequence has closed, the flow controller's first state, which plays nothing,
+// passes on at 18.1 s into the state whose behaviour has the loader bring in the finish scene; with
+// no content scene before it nothing fades in, and its fade out leaves the image clear.
+void CheckFinish(const std::string& log, std::vector<std::string>& problems)
+{
+    if (LogLines(log, "StateLogger: ") != std::vector<std::string>{"enter PagerSceneState"} ||
+        LogLines(log, "SceneLoader: ") != std::vector<std::string>{"loading Finish"})
+        problems.push_back("the flow controller's state did not load the finish scene once");
+    const Seen* loaded = nullptr;
+    bool stayed = true;
+    for (const Seen& seen : g_Frames)
+        if (loaded == nullptr && seen.finishLoaded)
+            loaded = &seen;
+        else if (loaded != nullptr)
+            stayed = stayed && seen.finishLoaded;
+    if (!stayed)
+        problems.push_back("the finish scene did not stay loaded");
+    // The state is entered on the first frame past its exit time, the load starts on the next and
+    // the scene is in on the one after.
+    if (loaded == nullptr || loaded->time < 18.1f || loaded->time > 18.1f + 4 * kFrameTime)
+        problems.push_back("the finish scene loaded at " +
+                           (loaded == nullptr ? "no time" : std::to_string(loaded->time)) + ", not at 18.1 s");
+    for (const Seen& seen : g_Frames)
+        if (seen.fade != 0.0f)
+        {
+            problems.push_back("the fade image covers the frame at " + std::to_string(seen.time));
+            break;
+        }
+}
+
 struct Sound
 {
     double start, end;
@@ -458,6 +496,7 @@ void CheckRun(const std::string& log, std::vector<std::string>& problems)
     CheckScanAndPlace(log, problems);
     CheckSteps(log, problems);
     CheckTimedSequence(log, problems);
+    CheckFinish(log, problems);
     CheckVoices(problems);
     CheckGolden(kScanningFrame, "demo-scanning.png", problems);
     CheckGolden(kPlacedFrame, "demo-placed.png", problems);
