@@ -23,6 +23,8 @@
 #include "Managed/EngineApi/core/CoreModuleScenes.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
+#include "Managed/UI/UIInputField.h"
+#include "Managed/UI/UISlider.h"
 #include "Platform/FMOD/FMODHost.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
@@ -79,9 +81,12 @@ struct Seen
     float stepTime, stepSpeed;
     Managed::VorunEngine::Vector3 part;
     float caption1, text0;
-    // The colour picker's saturation and value, and the part's colour, which it picks.
+    // The colour picker's saturation and value, and the part's colour, which it picks; its red,
+    // green and blue sliders and its hex field.
     float saturation, value;
     Managed::VorunEngine::Color partColour;
+    float channels[3];
+    std::string hex;
     bool webPanelActive;
     // The timed sequence: swiping enabled, playing, its captions' opacity.
     bool swipeEnabled, timedPlaying;
@@ -102,6 +107,18 @@ namespace Managed::DemoRun
 {
 using namespace Managed::VorunEngine;
 using namespace Managed::Demo;
+
+// The model view's element of that name, found while the view is hidden too.
+GameObject* InModelView(const char* name)
+{
+    Transform* view = PanelFocusController::get_Instance()->modelViewUi->get_transform();
+    for (int32_t i = 0; i < view->get_childCount(); ++i)
+        if (TorvicStringToUtf8(view->GetChild(i)->get_name()) == name)
+            return view->GetChild(i)->get_gameObject();
+    TorvicRaiseNullReference();
+}
+
+float Channel(const char* slider) { return InModelView(slider)->GetComponent<UI::Slider>()->get_value(); }
 
 struct DemoWatcher : MonoBehaviour
 {
@@ -136,6 +153,8 @@ struct DemoWatcher : MonoBehaviour
                   picker->get_saturation(),
                   picker->get_brightness(),
                   steps->animator->GetComponent<MeshRenderer>()->get_sharedMaterial()->get_color(),
+                  {Channel("Red slider"), Channel("Green slider"), Channel("Blue slider")},
+                  TorvicStringToUtf8(InModelView("Hex field")->GetComponent<UI::InputField>()->get_text()),
                   focus->webPanel->get_gameObject()->get_activeSelf(),
                   timed->swipeEnabled,
                   timed->playing,
@@ -276,6 +295,19 @@ void CheckScanAndPlace(const std::string& log, std::vector<std::string>& problem
     const float bottom = picked.value * (1.0f - picked.saturation);
     if (!Near(picked.partColour, top, bottom, bottom))
         problems.push_back("the part does not show the picked colour");
+    // The picker's red, green and blue sliders and its hex field follow the picked colour.
+    const Seen& unpicked = At(5.1f);
+    if (unpicked.hex != "#000000" || unpicked.channels[0] != 0.0f || unpicked.channels[1] != 0.0f ||
+        unpicked.channels[2] != 0.0f)
+        problems.push_back("the picker's sliders and hex field do not start black");
+    // The colour's bytes are its channels times 255, truncated.
+    char hex[8];
+    std::snprintf(hex, sizeof(hex), "#%02X%02X%02X", int(top * 255.0f), int(bottom * 255.0f), int(bottom * 255.0f));
+    if (!Near({picked.channels[0], picked.channels[1], picked.channels[2], 1.0f}, top, bottom, bottom) ||
+        picked.hex != hex)
+        problems.push_back("the picker's sliders show (" + std::to_string(picked.channels[0]) + ", " +
+                           std::to_string(picked.channels[1]) + ", " + std::to_string(picked.channels[2]) +
+                           ") and its hex field " + picked.hex + " for " + hex);
     // The bar's about button opens the web panel at 5.45 s, its close button hides it at 5.75 s
     // (the panel fades out for 0.5 s); the page loaded once from the streaming-assets folder.
     if (At(5.4f).webPanelActive || !At(5.6f).webPanelActive || At(6.4f).webPanelActive)
