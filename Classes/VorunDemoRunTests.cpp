@@ -23,6 +23,8 @@
 #include "Managed/EngineApi/core/CoreModuleScenes.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
+#include "Managed/Quillo/QLR_CanvasText.h"
+#include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/UI/UIInputField.h"
 #include "Managed/UI/UISlider.h"
 #include "Platform/FMOD/FMODHost.h"
@@ -91,6 +93,10 @@ struct Seen
     // The timed sequence: swiping enabled, playing, its captions' opacity.
     bool swipeEnabled, timedPlaying;
     float timedCaption0, timedCaption1;
+    // The first timed caption's rich text: its characters, the first one's colour and the one's
+    // of its coloured word.
+    int32_t timedCharacters;
+    Managed::VorunEngine::Color32 timedPlain, timedTagged;
     // The voice-over playing ("" for none) and its clip's length.
     std::string voice;
     float voiceLength;
@@ -160,10 +166,24 @@ struct DemoWatcher : MonoBehaviour
                   timed->playing,
                   TorvicArrayAt(timed->steps, 0)->target->GetComponent<StepCaption>()->canvasGroup->get_alpha(),
                   TorvicArrayAt(timed->steps, 1)->target->GetComponent<StepCaption>()->canvasGroup->get_alpha(),
+                  0,
+                  {},
+                  {},
                   "",
                   0.0f,
                   SceneManagement::SceneManager::GetSceneByName(torvic_string_new_utf8("Finish", 6)).get_isLoaded(),
                   loader->fadeImage->get_color().a};
+        Quillo::QLR_TextInfo* caption = TorvicArrayAt(timed->steps, 0)
+                                            ->target->get_transform()
+                                            ->GetChild(0)
+                                            ->GetComponent<Quillo::QLR_CanvasText>()
+                                            ->textInfo;
+        seen.timedCharacters = caption->characterCount;
+        if (caption->characterCount > 9)
+        {
+            seen.timedPlain = TorvicArrayAt(caption->characterInfo, 0).color;
+            seen.timedTagged = TorvicArrayAt(caption->characterInfo, 9).color;
+        }
         if (voices->source->get_isPlaying())
         {
             seen.voice = TorvicStringToUtf8(voices->source->get_clip()->get_name());
@@ -405,6 +425,15 @@ void CheckTimedSequence(const std::string& log, std::vector<std::string>& proble
     }
     if (!(At(started->time + 0.5f).timedCaption0 > 0.0f) || !(At(started->time + 1.5f).timedCaption1 > 0.0f))
         problems.push_back("the timed captions did not show at their times");
+    // "The part <color=#FFD040>rises</color>": the tags are not characters and colour their word.
+    const Seen& shown = At(started->time + 0.5f);
+    const auto& plain = shown.timedPlain;
+    const auto& tagged = shown.timedTagged;
+    if (shown.timedCharacters != 14 || plain.r != 255 || plain.g != 255 || plain.b != 255 || tagged.r != 0xFF ||
+        tagged.g != 0xD0 || tagged.b != 0x40)
+        problems.push_back("the timed caption's rich text shows " + std::to_string(shown.timedCharacters) +
+                           " characters, its word coloured (" + std::to_string(tagged.r) + ", " +
+                           std::to_string(tagged.g) + ", " + std::to_string(tagged.b) + ")");
     if (LogLines(log, "TimedSequenceItem: cue ") != std::vector<std::string>{"step-first"})
         problems.push_back("the timed sequence's cue did not play once");
     if (!At(ended->time + 0.1f).modelViewUiActive)
