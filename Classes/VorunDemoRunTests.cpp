@@ -39,6 +39,7 @@
 #include "Samples/Demo/Scripts/PanelFocusController.h"
 #include "Samples/Demo/Scripts/ScanGuidePanel.h"
 #include "Samples/Demo/Scripts/SceneLoader.h"
+#include "Samples/Demo/Scripts/StaggeredOptionGroup.h"
 #include "Samples/Demo/Scripts/UiPresetAnimator.h"
 #include "Samples/Demo/Scripts/WebViewPanel.h"
 #include "Tools/DataWriter/DemoSession.h"
@@ -60,8 +61,8 @@
 namespace
 {
 constexpr char kScriptAssembly[] = "DemoRunTests.dll";
-// 60 frames a second (the session camera driver's target rate): to 18.5 s.
-constexpr int kFrames = 1110;
+// 60 frames a second (the session camera driver's target rate): to 19.5 s.
+constexpr int kFrames = 1170;
 // Presented frames (numbered from 0) at about 2.5 s, 4.2 s and 9.3 s.
 constexpr int kScanningFrame = 150;
 constexpr int kPlacedFrame = 250;
@@ -100,6 +101,9 @@ struct Seen
     // The voice-over playing ("" for none) and its clip's length.
     std::string voice;
     float voiceLength;
+    // The pinch item open and its spread hint's opacity.
+    bool pinchOpen;
+    float spreadHint;
     // The finish scene loaded, and the loader's fade image's opacity.
     bool finishLoaded;
     float fade;
@@ -140,8 +144,9 @@ struct DemoWatcher : MonoBehaviour
         GameObject* pickerObject = GameObject::Find(torvic_string_new_utf8("Colour picker", 13));
         HsvColorModel* picker = pickerObject == nullptr ? nullptr : pickerObject->GetComponent<HsvColorModel>();
         SceneLoader* loader = SceneLoader::Instance;
-        if (panel == nullptr || focus == nullptr || model == nullptr || body == nullptr || steps == nullptr ||
-            timed == nullptr || voices == nullptr || picker == nullptr || loader == nullptr)
+        PinchRevealItem* pinch = PinchRevealItem::Instance;
+        if (pinch == nullptr || panel == nullptr || focus == nullptr || model == nullptr || body == nullptr ||
+            steps == nullptr || timed == nullptr || voices == nullptr || picker == nullptr || loader == nullptr)
             TorvicRaiseNullReference();
         Seen seen{Time::get_time(),
                   UIApplication::Shared()->MainRunLoop().GetClock().Now(),
@@ -171,6 +176,8 @@ struct DemoWatcher : MonoBehaviour
                   {},
                   "",
                   0.0f,
+                  pinch->get_gameObject()->get_activeSelf(),
+                  pinch->spreadHint->GetAlpha(),
                   SceneManagement::SceneManager::GetSceneByName(torvic_string_new_utf8("Finish", 6)).get_isLoaded(),
                   loader->fadeImage->get_color().a};
         Quillo::QLR_TextInfo* caption = TorvicArrayAt(timed->steps, 0)
@@ -440,6 +447,26 @@ void CheckTimedSequence(const std::string& log, std::vector<std::string>& proble
         problems.push_back("the timed sequence did not return to the model view");
 }
 
+// The third option's tap (at 18.8 s) opens the pinch item in place of the model view, and its
+// spread hint shows with the hint's voice-over half a second later.
+void CheckPinch(std::vector<std::string>& problems)
+{
+    const Seen* opened = nullptr;
+    for (const Seen& seen : g_Frames)
+        if (opened == nullptr && seen.pinchOpen)
+            opened = &seen;
+    if (opened == nullptr || std::fabs(opened->clock - 18.8) > 2 * kFrameTime || !At(18.7f).modelViewUiActive ||
+        At(opened->time).modelViewUiActive)
+    {
+        problems.push_back("the pinch option's tap at 18.8 s opened its item at " +
+                           (opened == nullptr ? std::string("no time") : std::to_string(opened->clock)) +
+                           ", not at once in place of the model view");
+        return;
+    }
+    if (At(opened->time + 0.45f).spreadHint != 0.0f || !(At(opened->time + 0.6f).spreadHint > 0.0f))
+        problems.push_back("the spread hint did not show half a second after the pinch item opened");
+}
+
 // Once the timed sequence has closed, the flow controller's first state, which plays nothing,
 // passes on at 18.1 s into the state whose behaviour has the loader bring in the finish scene; with
 // no content scene before it nothing fades in, and its fade out leaves the image clear.
@@ -522,7 +549,7 @@ void CheckVoices(std::vector<std::string>& problems)
     for (const Cue& cue : cues)
         names.push_back(cue.clip);
     if (names != std::vector<std::string>{"click", "hint", "step-first", "step-middle", "step-middle", "step-last",
-                                          "hint", "step-first"})
+                                          "hint", "step-first", "hint"})
         problems.push_back("the voice-overs did not play in order");
     const std::vector<Sound> sounds = SoundsInMix(problems);
     if (sounds.size() != cues.size())
@@ -557,6 +584,7 @@ void CheckRun(const std::string& log, std::vector<std::string>& problems)
     CheckScanAndPlace(log, problems);
     CheckSteps(log, problems);
     CheckTimedSequence(log, problems);
+    CheckPinch(problems);
     CheckFinish(log, problems);
     CheckVoices(problems);
     CheckGolden(kScanningFrame, "demo-scanning.png", problems);
