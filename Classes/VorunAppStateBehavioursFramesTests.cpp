@@ -2,7 +2,7 @@
 // (an Animator with Demo.StateLogger) runs a written controller whose states carry
 // Demo.FocusSceneState, Demo.HubSceneState, Demo.PagerSceneState and Demo.DelayedPlayState, beside
 // the scene loader with its fade image, the timer service, the focus controller, the UI event hub
-// and the swipe pager; three content scenes "Model", "Guide" and "Pages". Booted on the OpenGL ES
+// and the swipe pager; three content scenes "Model", "Guide" and "Finish". Booted on the OpenGL ES
 // device and the scripted clock in a child process (a death test). A test director plays states
 // through the logger and raises the app's events; every frame's state and loaded scenes are
 // checked, and the logger's lines.
@@ -37,7 +37,7 @@ struct Seen
     float time;
     // The name hash of layer 0's state; 0 while the Animator is disabled.
     uint32_t state;
-    bool model, guide, pages;
+    bool model, guide, finish;
     // Whether any of the focus controller's, the hub's and the pager's events has a handler.
     bool listened;
 };
@@ -103,7 +103,7 @@ struct StatesDirector : MonoBehaviour
         const bool listened = PanelFocusController::get_Instance()->changed != nullptr || hub->firstSignal != nullptr ||
                               hub->secondSignal != nullptr || pager->firstAction != nullptr ||
                               pager->secondAction != nullptr;
-        g_Frames.push_back({now, state, Loaded("Model"), Loaded("Guide"), Loaded("Pages"), listened});
+        g_Frames.push_back({now, state, Loaded("Model"), Loaded("Guide"), Loaded("Finish"), listened});
     }
 };
 
@@ -227,7 +227,7 @@ std::string Project()
     const std::string base = "Assets/Scenes/Graphics.vorun";
     project.replace(project.find(base), base.size(), "Assets/Scenes/Flow.vorun");
     const size_t end = project.rfind("}]");
-    return project.insert(end + 1, ContentScene("Model") + ContentScene("Guide") + ContentScene("Pages"));
+    return project.insert(end + 1, ContentScene("Model") + ContentScene("Guide") + ContentScene("Finish"));
 }
 
 uint32_t Hash(const char* name) { return CRC32(name, std::strlen(name)); }
@@ -282,20 +282,20 @@ void CheckStates(const std::string& log, std::vector<std::string>& problems)
     if (LogLines(log, "StateLogger: ") != logged)
         problems.push_back("the state behaviours did not log their states in order");
     // Each scene state loads its scene through the loader, over the one before.
-    if (LogLines(log, "SceneLoader: loading ") != std::vector<std::string>{"Model", "Guide", "Pages", "Guide"})
+    if (LogLines(log, "SceneLoader: loading ") != std::vector<std::string>{"Model", "Guide", "Finish", "Guide"})
         problems.push_back("the scene states did not load their scenes in order");
     const struct
     {
         float time;
-        bool model, guide, pages;
+        bool model, guide, finish;
     } scenes[] = {
         {1.0f, true, false, false}, {3.0f, false, true, false}, {5.0f, false, false, true}, {8.5f, false, true, false}};
     for (const auto& expected : scenes)
     {
         const Seen& seen = At(expected.time);
-        if (seen.model != expected.model || seen.guide != expected.guide || seen.pages != expected.pages)
+        if (seen.model != expected.model || seen.guide != expected.guide || seen.finish != expected.finish)
             problems.push_back("the loaded scenes at " + std::to_string(expected.time) + " are " +
-                               std::to_string(seen.model) + std::to_string(seen.guide) + std::to_string(seen.pages));
+                               std::to_string(seen.model) + std::to_string(seen.guide) + std::to_string(seen.finish));
     }
 }
 

@@ -3,8 +3,8 @@
 // found at 2 s) and the demo's events (taps on the start button at 0.3 s and on the place button at
 // 3.0 s; in the model view on the staged panel's second variant, its confirm button, the colour
 // picker's square, the web panel's open and close buttons and the tap steps option; then a tap
-// that begins the steps and five taps on continue; the timed sequence option and a swipe up),
-// booted on the OpenGL ES device and the
+// that begins the steps and five taps on continue; the timed sequence option and a swipe up; the
+// flow controller bringing in the finish scene at its end), booted on the OpenGL ES device and the
 // scripted clock in a child process (a death test), the mix written as -audio-out does. The
 // watcher records each frame; the run is checked from those records, the log and the mix, and its
 // frames while scanning, once placed and at a step's end match the committed golden images
@@ -20,8 +20,13 @@
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/core/CoreModuleRenderers.h"
+#include "Managed/EngineApi/core/CoreModuleScenes.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
+#include "Managed/Quillo/QLR_CanvasText.h"
+#include "Managed/Quillo/QLR_TextInfo.h"
+#include "Managed/UI/UIInputField.h"
+#include "Managed/UI/UISlider.h"
 #include "Platform/FMOD/FMODHost.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
@@ -33,6 +38,8 @@
 #include "Samples/Demo/Scripts/HsvColorModel.h"
 #include "Samples/Demo/Scripts/PanelFocusController.h"
 #include "Samples/Demo/Scripts/ScanGuidePanel.h"
+#include "Samples/Demo/Scripts/SceneLoader.h"
+#include "Samples/Demo/Scripts/StaggeredOptionGroup.h"
 #include "Samples/Demo/Scripts/UiPresetAnimator.h"
 #include "Samples/Demo/Scripts/WebViewPanel.h"
 #include "Tools/DataWriter/DemoSession.h"
@@ -54,8 +61,8 @@
 namespace
 {
 constexpr char kScriptAssembly[] = "DemoRunTests.dll";
-// 60 frames a second (the session camera driver's target rate): to 18.5 s.
-constexpr int kFrames = 1110;
+// 60 frames a second (the session camera driver's target rate): to 19.5 s.
+constexpr int kFrames = 1170;
 // Presented frames (numbered from 0) at about 2.5 s, 4.2 s and 9.3 s.
 constexpr int kScanningFrame = 150;
 constexpr int kPlacedFrame = 250;
@@ -77,16 +84,29 @@ struct Seen
     float stepTime, stepSpeed;
     Managed::VorunEngine::Vector3 part;
     float caption1, text0;
-    // The colour picker's saturation and value, and the part's colour, which it picks.
+    // The colour picker's saturation and value, and the part's colour, which it picks; its red,
+    // green and blue sliders and its hex field.
     float saturation, value;
     Managed::VorunEngine::Color partColour;
+    float channels[3];
+    std::string hex;
     bool webPanelActive;
     // The timed sequence: swiping enabled, playing, its captions' opacity.
     bool swipeEnabled, timedPlaying;
     float timedCaption0, timedCaption1;
+    // The first timed caption's rich text: its characters, the first one's colour and the one's
+    // of its coloured word.
+    int32_t timedCharacters;
+    Managed::VorunEngine::Color32 timedPlain, timedTagged;
     // The voice-over playing ("" for none) and its clip's length.
     std::string voice;
     float voiceLength;
+    // The pinch item open and its spread hint's opacity.
+    bool pinchOpen;
+    float spreadHint;
+    // The finish scene loaded, and the loader's fade image's opacity.
+    bool finishLoaded;
+    float fade;
 };
 std::vector<Seen> g_Frames;
 std::string g_FramesFolder;
@@ -97,6 +117,18 @@ namespace Managed::DemoRun
 {
 using namespace Managed::VorunEngine;
 using namespace Managed::Demo;
+
+// The model view's element of that name, found while the view is hidden too.
+GameObject* InModelView(const char* name)
+{
+    Transform* view = PanelFocusController::get_Instance()->modelViewUi->get_transform();
+    for (int32_t i = 0; i < view->get_childCount(); ++i)
+        if (TorvicStringToUtf8(view->GetChild(i)->get_name()) == name)
+            return view->GetChild(i)->get_gameObject();
+    TorvicRaiseNullReference();
+}
+
+float Channel(const char* slider) { return InModelView(slider)->GetComponent<UI::Slider>()->get_value(); }
 
 struct DemoWatcher : MonoBehaviour
 {
@@ -111,8 +143,10 @@ struct DemoWatcher : MonoBehaviour
         AudioClipLibrary* voices = AudioClipLibrary::Instance;
         GameObject* pickerObject = GameObject::Find(torvic_string_new_utf8("Colour picker", 13));
         HsvColorModel* picker = pickerObject == nullptr ? nullptr : pickerObject->GetComponent<HsvColorModel>();
-        if (panel == nullptr || focus == nullptr || model == nullptr || body == nullptr || steps == nullptr ||
-            timed == nullptr || voices == nullptr || picker == nullptr)
+        SceneLoader* loader = SceneLoader::Instance;
+        PinchRevealItem* pinch = PinchRevealItem::Instance;
+        if (pinch == nullptr || panel == nullptr || focus == nullptr || model == nullptr || body == nullptr ||
+            steps == nullptr || timed == nullptr || voices == nullptr || picker == nullptr || loader == nullptr)
             TorvicRaiseNullReference();
         Seen seen{Time::get_time(),
                   UIApplication::Shared()->MainRunLoop().GetClock().Now(),
@@ -130,13 +164,33 @@ struct DemoWatcher : MonoBehaviour
                   picker->get_saturation(),
                   picker->get_brightness(),
                   steps->animator->GetComponent<MeshRenderer>()->get_sharedMaterial()->get_color(),
+                  {Channel("Red slider"), Channel("Green slider"), Channel("Blue slider")},
+                  TorvicStringToUtf8(InModelView("Hex field")->GetComponent<UI::InputField>()->get_text()),
                   focus->webPanel->get_gameObject()->get_activeSelf(),
                   timed->swipeEnabled,
                   timed->playing,
                   TorvicArrayAt(timed->steps, 0)->target->GetComponent<StepCaption>()->canvasGroup->get_alpha(),
                   TorvicArrayAt(timed->steps, 1)->target->GetComponent<StepCaption>()->canvasGroup->get_alpha(),
+                  0,
+                  {},
+                  {},
                   "",
-                  0.0f};
+                  0.0f,
+                  pinch->get_gameObject()->get_activeSelf(),
+                  pinch->spreadHint->GetAlpha(),
+                  SceneManagement::SceneManager::GetSceneByName(torvic_string_new_utf8("Finish", 6)).get_isLoaded(),
+                  loader->fadeImage->get_color().a};
+        Quillo::QLR_TextInfo* caption = TorvicArrayAt(timed->steps, 0)
+                                            ->target->get_transform()
+                                            ->GetChild(0)
+                                            ->GetComponent<Quillo::QLR_CanvasText>()
+                                            ->textInfo;
+        seen.timedCharacters = caption->characterCount;
+        if (caption->characterCount > 9)
+        {
+            seen.timedPlain = TorvicArrayAt(caption->characterInfo, 0).color;
+            seen.timedTagged = TorvicArrayAt(caption->characterInfo, 9).color;
+        }
         if (voices->source->get_isPlaying())
         {
             seen.voice = TorvicStringToUtf8(voices->source->get_clip()->get_name());
@@ -268,6 +322,19 @@ void CheckScanAndPlace(const std::string& log, std::vector<std::string>& problem
     const float bottom = picked.value * (1.0f - picked.saturation);
     if (!Near(picked.partColour, top, bottom, bottom))
         problems.push_back("the part does not show the picked colour");
+    // The picker's red, green and blue sliders and its hex field follow the picked colour.
+    const Seen& unpicked = At(5.1f);
+    if (unpicked.hex != "#000000" || unpicked.channels[0] != 0.0f || unpicked.channels[1] != 0.0f ||
+        unpicked.channels[2] != 0.0f)
+        problems.push_back("the picker's sliders and hex field do not start black");
+    // The colour's bytes are its channels times 255, truncated.
+    char hex[8];
+    std::snprintf(hex, sizeof(hex), "#%02X%02X%02X", int(top * 255.0f), int(bottom * 255.0f), int(bottom * 255.0f));
+    if (!Near({picked.channels[0], picked.channels[1], picked.channels[2], 1.0f}, top, bottom, bottom) ||
+        picked.hex != hex)
+        problems.push_back("the picker's sliders show (" + std::to_string(picked.channels[0]) + ", " +
+                           std::to_string(picked.channels[1]) + ", " + std::to_string(picked.channels[2]) +
+                           ") and its hex field " + picked.hex + " for " + hex);
     // The bar's about button opens the web panel at 5.45 s, its close button hides it at 5.75 s
     // (the panel fades out for 0.5 s); the page loaded once from the streaming-assets folder.
     if (At(5.4f).webPanelActive || !At(5.6f).webPanelActive || At(6.4f).webPanelActive)
@@ -365,10 +432,69 @@ void CheckTimedSequence(const std::string& log, std::vector<std::string>& proble
     }
     if (!(At(started->time + 0.5f).timedCaption0 > 0.0f) || !(At(started->time + 1.5f).timedCaption1 > 0.0f))
         problems.push_back("the timed captions did not show at their times");
+    // "The part <color=#FFD040>rises</color>": the tags are not characters and colour their word.
+    const Seen& shown = At(started->time + 0.5f);
+    const auto& plain = shown.timedPlain;
+    const auto& tagged = shown.timedTagged;
+    if (shown.timedCharacters != 14 || plain.r != 255 || plain.g != 255 || plain.b != 255 || tagged.r != 0xFF ||
+        tagged.g != 0xD0 || tagged.b != 0x40)
+        problems.push_back("the timed caption's rich text shows " + std::to_string(shown.timedCharacters) +
+                           " characters, its word coloured (" + std::to_string(tagged.r) + ", " +
+                           std::to_string(tagged.g) + ", " + std::to_string(tagged.b) + ")");
     if (LogLines(log, "TimedSequenceItem: cue ") != std::vector<std::string>{"step-first"})
         problems.push_back("the timed sequence's cue did not play once");
     if (!At(ended->time + 0.1f).modelViewUiActive)
         problems.push_back("the timed sequence did not return to the model view");
+}
+
+// The third option's tap (at 18.8 s) opens the pinch item in place of the model view, and its
+// spread hint shows with the hint's voice-over half a second later.
+void CheckPinch(std::vector<std::string>& problems)
+{
+    const Seen* opened = nullptr;
+    for (const Seen& seen : g_Frames)
+        if (opened == nullptr && seen.pinchOpen)
+            opened = &seen;
+    if (opened == nullptr || std::fabs(opened->clock - 18.8) > 2 * kFrameTime || !At(18.7f).modelViewUiActive ||
+        At(opened->time).modelViewUiActive)
+    {
+        problems.push_back("the pinch option's tap at 18.8 s opened its item at " +
+                           (opened == nullptr ? std::string("no time") : std::to_string(opened->clock)) +
+                           ", not at once in place of the model view");
+        return;
+    }
+    if (At(opened->time + 0.45f).spreadHint != 0.0f || !(At(opened->time + 0.6f).spreadHint > 0.0f))
+        problems.push_back("the spread hint did not show half a second after the pinch item opened");
+}
+
+// Once the timed sequence has closed, the flow controller's first state, which plays nothing,
+// passes on at 18.1 s into the state whose behaviour has the loader bring in the finish scene; with
+// no content scene before it nothing fades in, and its fade out leaves the image clear.
+void CheckFinish(const std::string& log, std::vector<std::string>& problems)
+{
+    if (LogLines(log, "StateLogger: ") != std::vector<std::string>{"enter PagerSceneState"} ||
+        LogLines(log, "SceneLoader: ") != std::vector<std::string>{"loading Finish"})
+        problems.push_back("the flow controller's state did not load the finish scene once");
+    const Seen* loaded = nullptr;
+    bool stayed = true;
+    for (const Seen& seen : g_Frames)
+        if (loaded == nullptr && seen.finishLoaded)
+            loaded = &seen;
+        else if (loaded != nullptr)
+            stayed = stayed && seen.finishLoaded;
+    if (!stayed)
+        problems.push_back("the finish scene did not stay loaded");
+    // The state is entered on the first frame past its exit time, the load starts on the next and
+    // the scene is in on the one after.
+    if (loaded == nullptr || loaded->time < 18.1f || loaded->time > 18.1f + 4 * kFrameTime)
+        problems.push_back("the finish scene loaded at " +
+                           (loaded == nullptr ? "no time" : std::to_string(loaded->time)) + ", not at 18.1 s");
+    for (const Seen& seen : g_Frames)
+        if (seen.fade != 0.0f)
+        {
+            problems.push_back("the fade image covers the frame at " + std::to_string(seen.time));
+            break;
+        }
 }
 
 struct Sound
@@ -423,7 +549,7 @@ void CheckVoices(std::vector<std::string>& problems)
     for (const Cue& cue : cues)
         names.push_back(cue.clip);
     if (names != std::vector<std::string>{"click", "hint", "step-first", "step-middle", "step-middle", "step-last",
-                                          "hint", "step-first"})
+                                          "hint", "step-first", "hint"})
         problems.push_back("the voice-overs did not play in order");
     const std::vector<Sound> sounds = SoundsInMix(problems);
     if (sounds.size() != cues.size())
@@ -458,6 +584,8 @@ void CheckRun(const std::string& log, std::vector<std::string>& problems)
     CheckScanAndPlace(log, problems);
     CheckSteps(log, problems);
     CheckTimedSequence(log, problems);
+    CheckPinch(problems);
+    CheckFinish(log, problems);
     CheckVoices(problems);
     CheckGolden(kScanningFrame, "demo-scanning.png", problems);
     CheckGolden(kPlacedFrame, "demo-placed.png", problems);

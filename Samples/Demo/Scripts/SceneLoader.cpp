@@ -37,7 +37,7 @@ constexpr char kStatePrefix[] = "StateLogger: ";
 // The content scenes the state behaviours load and the flow controller's states they play.
 constexpr char kFocusScene[] = "Model";
 constexpr char kHubScene[] = "Guide";
-constexpr char kPagerScene[] = "Pages";
+constexpr char kPagerScene[] = "Finish";
 constexpr char kFocusChangedState[] = "Focus changed";
 constexpr char kFirstSignalState[] = "First signal";
 constexpr char kSecondSignalState[] = "Second signal";
