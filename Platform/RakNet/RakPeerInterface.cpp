@@ -320,6 +320,8 @@ struct RakPeerInterface::Impl
         case Command::Kind::kShutdown:
             m_ShuttingDown = true;
             m_ShutdownDeadline = GetTime() + command.value;
+            // What was sent before the shutdown goes out before the connections are dropped.
+            enet_host_flush(m_Host);
             for (const ConnectionPtr& connection : m_Connections)
             {
                 if (connection->peer == nullptr)
