@@ -9,7 +9,9 @@
 //   whose two texts it writes; 30 frames, TestImages/TextScene.png. The effects draw from the
 //   engine's generator from a fixed seed. At the late updates a watch reads what the scripts did:
 //   the typewriter's visible characters grow, the colour cycle has painted characters off the
-//   text's colour and both warps have lifted glyphs of their texts above others.
+//   text's colour and both warps have lifted glyphs of their texts above others. The app's corner
+//   label and 3D frame-rate counter hang 100 units before the main camera in their corners, the
+//   counter's read-out of real time kept out of the pixels by an interval longer than the run.
 // - A UI text of two links with the app's hover highlighter and its popup, and the app's selection
 //   event source with its logger: a finger over the first link darkens its word, shows the popup
 //   with the link's message and logs the character, word, line and link in that order; 20 frames,
@@ -22,6 +24,7 @@
 #include "Classes/BundleGoldenFrame.h"
 #include "Classes/GoldenImage.h"
 #include "Classes/UISceneTestSupport.h"
+#include "Managed/EngineApi/core/CoreModuleCamera.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
@@ -38,12 +41,14 @@
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Math/Random.h"
 #include "Samples/Demo/Scripts/CharacterFilters.h"
+#include "Samples/Demo/Scripts/FrameRateCounters.h"
 #include "Samples/Demo/Scripts/MessageLog.h"
 #include "Samples/Demo/Scripts/TextHoverHighlighters.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -76,6 +81,18 @@ std::string g_Phone, g_MessageLog;
 int g_PhoneCaret = -1;
 // The red of the hovered text's first and last glyph at the last late update.
 int g_FirstRed = -1, g_LastRed = -1;
+
+// What the readout watch saw of the corner label and the frame-rate counter at the last late update.
+struct SeenReadout
+{
+    bool underCamera = false;
+    bool hasFont = false;
+    std::string text;
+    // The readout's position in the camera's viewport (z: the distance before it).
+    float x = -1.0f, y = -1.0f, z = -1.0f;
+    int frames = -1;
+};
+SeenReadout g_Label, g_Counter;
 
 void Record(Managed::Quillo::QLR_WorldText* text, SeenText& seen)
 {
@@ -128,6 +145,33 @@ struct TextSceneWatch : MonoBehaviour
                      : name == "Colour Text" ? g_Colours
                      : name == "Curved Text" ? g_Curved
                                              : g_Warped);
+    }
+};
+
+// Reads, at each late update, the corner label and the frame-rate counter on its object.
+struct ReadoutWatch : MonoBehaviour
+{
+    static void See(QLR_WorldText* text, Transform* holder, Camera* camera, SeenReadout& seen)
+    {
+        if (text == nullptr || holder == nullptr || camera == nullptr)
+            return;
+        seen.underCamera = holder->get_parent() == camera->get_transform();
+        seen.hasFont = text->get_fontAsset() != nullptr;
+        seen.text = TorvicStringToUtf8(text->get_text());
+        const Vector3 at = camera->ScreenToViewportPoint(camera->WorldToScreenPoint(holder->get_position()));
+        seen.x = at.x;
+        seen.y = at.y;
+        seen.z = at.z;
+    }
+    void LateUpdate()
+    {
+        if (auto* label = GetComponent<Demo::CameraCornerLabel>())
+            See(label->text, label->holder, label->viewCamera, g_Label);
+        if (auto* counter = GetComponent<Demo::WorldFrameRateCounter>())
+        {
+            See(counter->text, counter->holder, counter->viewCamera, g_Counter);
+            g_Counter.frames = counter->frames;
+        }
     }
 };
 
@@ -217,6 +261,11 @@ TORVIC_CLASS(kScriptAssembly, FieldsDriver, MonoBehaviour, "Game", "FieldsDriver
     Method<&FieldsDriver::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
 }
 
+TORVIC_CLASS(kScriptAssembly, ReadoutWatch, MonoBehaviour, "Game", "ReadoutWatch", kTorvicTypePublic)
+{
+    Method<&ReadoutWatch::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
+}
+
 TORVIC_CLASS(kScriptAssembly, PopupWatch, MonoBehaviour, "Game", "PopupWatch", kTorvicTypePublic)
 {
     Method<&PopupWatch::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
@@ -238,7 +287,10 @@ constexpr int kColourCycleScript = 22;
 constexpr int kCurveWarpScript = 23;
 constexpr int kTypewriterScript = 24;
 constexpr int kCurveEffectScript = 25;
-constexpr char kCharacters[] = "JitterColusWapdvTyplinSc ";
+constexpr int kCornerLabelScript = 34;
+constexpr int kWorldCounterScript = 35;
+constexpr int kReadoutWatchScript = 36;
+constexpr char kCharacters[] = "JitterColusWapdvTyplinScVorunAR ";
 
 std::string Behaviour(int id, int object, int script, const std::string& fields)
 {
@@ -283,10 +335,36 @@ constexpr char kArchCurve[] = R"json("warpCurve": {"m_Curve": [
         {"time": 1, "value": 0, "inSlope": 0, "outSlope": 0}],
         "m_PreInfinity": 2, "m_PostInfinity": 2, "m_RotationOrder": 4}, "curveScale": 0.03, "shearAmount": 0)json";
 
+// The corner label and the frame-rate counter on one object with their watch. The label sits in the
+// top-left corner: its text is laid out from the corner downwards, so the bottom corners put it
+// below the view. The counter's interval outlasts the run, so its read-out of the host's real time
+// stays empty and out of the pixels.
+std::string ReadoutObjects()
+{
+    return R"json(,
+      {"class": "GameObject", "id": 250, "fields": {"m_Name": "Readouts", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 251}}, {"component": {"ref": 252}}, {"component": {"ref": 253}},
+                        {"component": {"ref": 254}}]}},
+      {"class": "Transform", "id": 251, "fields": {"m_GameObject": {"ref": 250}}})json" +
+           Behaviour(252, 250, kCornerLabelScript, "\"corner\": 0") +
+           Behaviour(253, 250, kWorldCounterScript, "\"updateInterval\": 1000, \"corner\": 2") +
+           Behaviour(254, 250, kReadoutWatchScript, "");
+}
+
+// The readouts' font asset and material at their resource paths, beside the package's settings.
+constexpr char kReadoutResources[] = R"json(,
+    {"class": "ResourceManager", "fields": {"m_Container": [
+      {"first": "fonts/readout sdf", "second": {"file": "globalgamemanagers.assets", "ref": 10}},
+      {"first": "fonts/readout sdf material", "second": {"file": "globalgamemanagers.assets", "ref": 12}},
+      {"first": "quillo/quillo settings", "second": {"file": "globalgamemanagers.assets", "ref": 40}}]}})json";
+
 std::string Project()
 {
     UIProjectExtras extras;
-    extras.managers = kQuilloSettingsResources;
+    extras.managers = kReadoutResources;
+    // The readouts hang 100 units before the main camera.
+    extras.mainCameraTag = true;
+    extras.farClipPlane = 200.0f;
     extras.globalAssets = QuilloSettingsGlobalAssets(kCharacters);
     extras.assemblies = {"Quillo.dll", "Assembly-CSharp.dll", kScriptAssembly};
     extras.objects =
@@ -296,7 +374,8 @@ std::string Project()
         WorldTextObject(220, "Warped Text", 0.1f, "Warped", kCurveWarpScript, kArchCurve, true) +
         WorldTextObject(230, "Curved Text", -1.0f, "Curved", kCurveEffectScript, "\"curveScale\": 0.01", true) +
         WorldTextObject(240, "Typed Text", -2.1f, "", kTypewriterScript,
-                        "\"firstText\": \"Typed line\", \"secondText\": \"Second\"", true);
+                        "\"firstText\": \"Typed line\", \"secondText\": \"Second\"", true) +
+        ReadoutObjects();
     const std::string assets =
         MonoScriptJson(kWatchScript, "TextSceneWatch", "Game", kScriptAssembly) +
         MonoScriptJson(kWorldTextScript, "QLR_WorldText", "Quillo", "Quillo.dll") +
@@ -304,7 +383,10 @@ std::string Project()
         MonoScriptJson(kColourCycleScript, "TextColorCycleEffect", "Demo", "Assembly-CSharp.dll") +
         MonoScriptJson(kCurveWarpScript, "CurveWarpText", "Demo", "Assembly-CSharp.dll") +
         MonoScriptJson(kCurveEffectScript, "TextCurveWarpEffect", "Demo", "Assembly-CSharp.dll") +
-        MonoScriptJson(kTypewriterScript, "TypewriterCycle", "Demo", "Assembly-CSharp.dll");
+        MonoScriptJson(kTypewriterScript, "TypewriterCycle", "Demo", "Assembly-CSharp.dll") +
+        MonoScriptJson(kCornerLabelScript, "CameraCornerLabel", "Demo", "Assembly-CSharp.dll") +
+        MonoScriptJson(kWorldCounterScript, "WorldFrameRateCounter", "Demo", "Assembly-CSharp.dll") +
+        MonoScriptJson(kReadoutWatchScript, "ReadoutWatch", "Game", kScriptAssembly);
     return UIProject({}, {}, assets, extras);
 }
 
@@ -323,6 +405,26 @@ void RunTextSceneFrames()
         if (seen->highest - seen->lowest < 0.1f)
             problems.push_back(std::string(what) + " lifts its glyphs by " +
                                std::to_string(seen->highest - seen->lowest));
+    // The label in the top-left corner of the view, the counter in the top-right one, both 100
+    // units before the camera and under it; the counter has counted every frame but shown nothing.
+    const struct
+    {
+        const char* what;
+        const SeenReadout& seen;
+        float x, y;
+        const char* text;
+    } readouts[] = {{"the corner label", g_Label, 0.0f, 1.0f, Managed::Demo::kCornerLabelText},
+                    {"the frame-rate counter", g_Counter, 1.0f, 1.0f, ""}};
+    for (const auto& readout : readouts)
+        if (!readout.seen.underCamera || !readout.seen.hasFont || readout.seen.text != readout.text ||
+            std::abs(readout.seen.x - readout.x) > 1e-3f || std::abs(readout.seen.y - readout.y) > 1e-3f ||
+            std::abs(readout.seen.z - 100.0f) > 1e-2f)
+            problems.push_back(std::string(readout.what) + (readout.seen.underCamera ? "" : " not") +
+                               " under the camera, " + (readout.seen.hasFont ? "with" : "without") + " its font, \"" +
+                               readout.seen.text + "\" at (" + std::to_string(readout.seen.x) + ", " +
+                               std::to_string(readout.seen.y) + ", " + std::to_string(readout.seen.z) + ")");
+    if (g_Counter.frames != kFrames)
+        problems.push_back("the frame-rate counter counted " + std::to_string(g_Counter.frames) + " frames");
     ReportProblemsAndExit(problems, "text scene drawn");
 }
 
