@@ -20,6 +20,9 @@
 //   message log and phone-number filter: a line typed and submitted on the on-screen keyboard is
 //   appended to the log with its time ("[hh:mm:ss] line", checked in state, not in pixels), and ten
 //   digits typed into the phone field read "(555) 123-4567" with the caret at 14.
+// - The app's first-run overlay in two runs sharing a home folder: the first fades it in, dismisses it
+//   (storing the preference key) and ends with it inactive; the second finds the key and never
+//   shows it.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/BundleGoldenFrame.h"
 #include "Classes/GoldenImage.h"
@@ -27,6 +30,7 @@
 #include "Managed/EngineApi/core/CoreModuleCamera.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Managed/EngineApi/core/CoreModulePlayerPrefs.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_CharacterInfo.h"
@@ -39,8 +43,10 @@
 #include "Managed/UI/UIScrollbar.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
+#include "Runtime/Files/PlatformFolders.h"
 #include "Runtime/Math/Random.h"
 #include "Samples/Demo/Scripts/CharacterFilters.h"
+#include "Samples/Demo/Scripts/FirstRunOverlay.h"
 #include "Samples/Demo/Scripts/FrameRateCounters.h"
 #include "Samples/Demo/Scripts/MessageLog.h"
 #include "Samples/Demo/Scripts/TextHoverHighlighters.h"
@@ -93,6 +99,19 @@ struct SeenReadout
     int frames = -1;
 };
 SeenReadout g_Label, g_Counter;
+
+// What the overlay watch saw of the first-run overlay: whether the dismissal key existed at the
+// start, whether the overlay was ever active and its highest alpha then, and its state at the end.
+struct SeenOverlay
+{
+    bool keyAtStart = false;
+    bool everActive = false;
+    float highestAlpha = 0.0f;
+    bool dismissed = false;
+    bool activeAtEnd = true;
+    float alphaAtEnd = -1.0f;
+};
+SeenOverlay g_Overlay;
 
 void Record(Managed::Quillo::QLR_WorldText* text, SeenText& seen)
 {
@@ -174,6 +193,48 @@ struct ReadoutWatch : MonoBehaviour
         }
     }
 };
+
+// On the canvas: finds the first-run overlay while it is still active, reads it at each late update
+// and, once it has been shown for 0.4 s, dismisses it as its close button would.
+struct OverlayWatch : MonoBehaviour
+{
+    Demo::FirstRunOverlay* overlay;
+
+    void Awake()
+    {
+        overlay = GameObject::Find(torvic_string_new_utf8("First Run", 9))->GetComponent<Demo::FirstRunOverlay>();
+    }
+    void Start()
+    {
+        g_Overlay.keyAtStart = PlayerPrefs::HasKey(torvic_string_new_utf8(
+            Demo::FirstRunOverlay::kDismissedKey, int32_t(std::strlen(Demo::FirstRunOverlay::kDismissedKey))));
+    }
+    void LateUpdate()
+    {
+        const bool active = overlay->get_gameObject()->get_activeSelf();
+        const float alpha = overlay->canvasGroup->get_alpha();
+        if (active)
+        {
+            g_Overlay.everActive = true;
+            g_Overlay.highestAlpha = std::max(g_Overlay.highestAlpha, alpha);
+        }
+        g_Overlay.activeAtEnd = active;
+        g_Overlay.alphaAtEnd = alpha;
+        if (active && !g_Overlay.dismissed && Time::get_time() >= 0.4f)
+        {
+            g_Overlay.dismissed = true;
+            overlay->Dismiss();
+        }
+    }
+};
+
+TORVIC_CLASS(kScriptAssembly, OverlayWatch, MonoBehaviour, "Game", "OverlayWatch", kTorvicTypePublic)
+{
+    Field("overlay", &OverlayWatch::overlay, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
+    Method<&OverlayWatch::Awake>("Awake", kTorvicMethodPrivate);
+    Method<&OverlayWatch::Start>("Start", kTorvicMethodPrivate);
+    Method<&OverlayWatch::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
+}
 
 // Reads, at each late update, the popup of the hover highlighter on its object.
 struct PopupWatch : MonoBehaviour
@@ -596,6 +657,85 @@ TEST(VorunTextSceneFrames, TheTypedLineReachesTheMessageLogAndTheDigitsTheShaped
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunFieldsFrames(), testing::ExitedWithCode(0), "text fields filled\n$");
+}
+
+// The overlay scene: the first-run overlay (fading in 0.2 s) with its scrollbar, and a child holding
+// its canvas group; the watch on the canvas.
+constexpr int kFirstRunScript = 37;
+constexpr int kScrollbarScript = 38;
+constexpr int kOverlayWatchScript = 39;
+constexpr int kOverlayFrames = 50;
+
+std::string OverlayProject()
+{
+    const std::vector<UIElement> elements = {
+        {50,
+         "First Run",
+         2,
+         {61},
+         0,
+         0,
+         140,
+         200,
+         {{kFirstRunScript, "\"fadeTime\": 0.2, \"scrollbar\": {\"ref\": 54}"}, {kScrollbarScript, ""}}},
+    };
+    UIProjectExtras extras;
+    extras.assemblies = {"Assembly-CSharp.dll", kScriptAssembly};
+    extras.canvasBehaviours = {{kOverlayWatchScript, ""}};
+    extras.objects = R"json(,
+      {"class": "GameObject", "id": 60, "fields": {"m_Name": "Fader", "m_IsActive": true, "m_Layer": 5,
+        "m_Component": [{"component": {"ref": 61}}, {"component": {"ref": 62}}]}},
+      {"class": "RectTransform", "id": 61, "fields": {"m_GameObject": {"ref": 60}, "m_Father": {"ref": 51}}},
+      {"class": "CanvasGroup", "id": 62, "fields": {"m_GameObject": {"ref": 60}}})json";
+    const std::string assets = MonoScriptJson(kFirstRunScript, "FirstRunOverlay", "Demo", "Assembly-CSharp.dll") +
+                               MonoScriptJson(kScrollbarScript, "Scrollbar", "VorunEngine.UI", "VorunEngine.UI.dll") +
+                               MonoScriptJson(kOverlayWatchScript, "OverlayWatch", "Game", kScriptAssembly);
+    return UIProject({51}, elements, assets, extras);
+}
+
+void RunOverlay(const std::string& home, std::vector<std::string>& problems)
+{
+    setenv("HOME", home.c_str(), 1);
+    SetPlatformHomeFolder((home + "/.local/share/vorun3d").c_str());
+    ScopedTemporaryDirectory folder;
+    const std::string bundle = WriteProjectBundleOrExit(folder, OverlayProject());
+    RunBundleWithEvents(folder, bundle, "", kOverlayFrames, problems);
+}
+
+std::string Described(const SeenOverlay& seen)
+{
+    return std::string("the key ") + (seen.keyAtStart ? "present" : "absent") + " at the start, the overlay " +
+           (seen.everActive ? "shown up to alpha " + std::to_string(seen.highestAlpha) : "never shown") + ", " +
+           (seen.activeAtEnd ? "active" : "inactive") + " at the end with alpha " + std::to_string(seen.alphaAtEnd);
+}
+
+// The first run: no key, the overlay fades in fully, is dismissed and ends inactive.
+void RunFirstOverlay(const std::string& home)
+{
+    std::vector<std::string> problems;
+    RunOverlay(home, problems);
+    const SeenOverlay& seen = g_Overlay;
+    if (seen.keyAtStart || !seen.everActive || seen.highestAlpha < 0.999f || !seen.dismissed || seen.activeAtEnd ||
+        seen.alphaAtEnd > 0.001f)
+        problems.push_back("first run: " + Described(seen));
+    ReportProblemsAndExit(problems, "first run shown");
+}
+
+// The second run: the stored key keeps the overlay inactive and transparent throughout.
+void RunSecondOverlay(const std::string& home)
+{
+    std::vector<std::string> problems;
+    RunOverlay(home, problems);
+    const SeenOverlay& seen = g_Overlay;
+    if (!seen.keyAtStart || seen.everActive || seen.activeAtEnd || seen.alphaAtEnd != 0.0f)
+        problems.push_back("second run: " + Described(seen));
+    ReportProblemsAndExit(problems, "second run hidden");
+}
+
+TEST(VorunTextSceneFrames, TheFirstRunOverlayShowsUntilDismissedAndNotOnTheNextRun)
+{
+    RunSharingAHome("VORUN_TEXT_SCENE_OVERLAY_HOME",
+                    {{&RunFirstOverlay, "first run shown"}, {&RunSecondOverlay, "second run hidden"}});
 }
 
 TEST(VorunTextSceneFrames, TheAppsTextScriptsAnimateTheWrittenTextsOnTheDevice)
