@@ -97,6 +97,8 @@ struct SeenReadout
     // The readout's position in the camera's viewport (z: the distance before it).
     float x = -1.0f, y = -1.0f, z = -1.0f;
     int frames = -1;
+    // Glyphs laid out, and those whose corners all lie in the view (to a pixel).
+    int glyphs = 0, glyphsInView = 0;
 };
 SeenReadout g_Label, g_Counter;
 
@@ -181,6 +183,29 @@ struct ReadoutWatch : MonoBehaviour
         seen.x = at.x;
         seen.y = at.y;
         seen.z = at.z;
+        QLR_TextInfo* info = text->textInfo;
+        if (info == nullptr || info->meshInfo == nullptr || TorvicArrayLength(info->meshInfo) == 0)
+            return;
+        const QLR_MeshInfo& mesh = TorvicArrayAt(info->meshInfo, 0);
+        seen.glyphs = seen.glyphsInView = 0;
+        for (int i = 0; i < info->characterCount; ++i)
+        {
+            const QLR_CharacterInfo& c = TorvicArrayAt(info->characterInfo, i);
+            if (!c.isVisible)
+                continue;
+            ++seen.glyphs;
+            bool inView = true;
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                const Vector3 world = holder->TransformPoint(TorvicArrayAt(mesh.vertices, c.vertexIndex + corner));
+                const Vector3 point = camera->ScreenToViewportPoint(camera->WorldToScreenPoint(world));
+                // The quads' padding may reach a pixel past the glyph at the view's edge.
+                constexpr float kSlack = 0.01f;
+                inView = inView && point.x >= -kSlack && point.x <= 1.0f + kSlack && point.y >= -kSlack &&
+                         point.y <= 1.0f + kSlack;
+            }
+            seen.glyphsInView += inView ? 1 : 0;
+        }
     }
     void LateUpdate()
     {
@@ -397,9 +422,9 @@ constexpr char kArchCurve[] = R"json("warpCurve": {"m_Curve": [
         "m_PreInfinity": 2, "m_PostInfinity": 2, "m_RotationOrder": 4}, "curveScale": 0.03, "shearAmount": 0)json";
 
 // The corner label and the frame-rate counter on one object with their watch. The label sits in the
-// top-left corner: its text is laid out from the corner downwards, so the bottom corners put it
-// below the view. The counter's interval outlasts the run, so its read-out of the host's real time
-// stays empty and out of the pixels.
+// top-left corner, as the text made in code is laid out from its holder downwards. The counter's
+// interval outlasts the run, so its read-out of the host's real time stays empty and out of the
+// pixels.
 std::string ReadoutObjects()
 {
     return R"json(,
@@ -484,6 +509,10 @@ void RunTextSceneFrames()
                                " under the camera, " + (readout.seen.hasFont ? "with" : "without") + " its font, \"" +
                                readout.seen.text + "\" at (" + std::to_string(readout.seen.x) + ", " +
                                std::to_string(readout.seen.y) + ", " + std::to_string(readout.seen.z) + ")");
+    // "Vorun AR": seven glyphs, all in the view.
+    if (g_Label.glyphs != 7 || g_Label.glyphsInView != 7)
+        problems.push_back("the corner label shows " + std::to_string(g_Label.glyphsInView) + " of its " +
+                           std::to_string(g_Label.glyphs) + " glyphs in the view");
     if (g_Counter.frames != kFrames)
         problems.push_back("the frame-rate counter counted " + std::to_string(g_Counter.frames) + " frames");
     ReportProblemsAndExit(problems, "text scene drawn");
