@@ -104,14 +104,16 @@ std::string UIProject(const std::vector<int>& canvasChildren, const std::vector<
   "scenes": [{
     "path": "Assets/Scenes/Graphics.vorun",
     "objects": [
-      {"class": "GameObject", "id": 100, "fields": {"m_Name": "Main Camera", "m_IsActive": true,
+      {"class": "GameObject", "id": 100, "fields": {"m_Name": "Main Camera", "m_IsActive": true,)json" +
+           std::string(extras.mainCameraTag ? " \"m_Tag\": 5," : "") + R"json(
         "m_Component": [{"component": {"ref": 101}}, {"component": {"ref": 102}}]}},
       {"class": "Transform", "id": 101, "fields": {"m_GameObject": {"ref": 100},
         "m_LocalPosition": {"x": 0, "y": 0, "z": -1}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
         "m_LocalScale": {"x": 1, "y": 1, "z": 1}}},
       {"class": "Camera", "id": 102, "fields": {"m_GameObject": {"ref": 100}, "m_Enabled": 1, "m_ClearFlags": 2,
         "m_BackGroundColor": {"r": 0.1, "g": 0.12, "b": 0.16, "a": 1},
-        "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false, "near clip plane": 0.3, "far clip plane": 100}},
+        "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false, "near clip plane": 0.3, "far clip plane": )json" +
+           JsonNumber(extras.farClipPlane) + R"json(}},
       {"class": "GameObject", "id": 1, "fields": {"m_Name": "Overlay", "m_IsActive": true, "m_Layer": 5,
         "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}})json" +
            ComponentRefs(4, extras.canvasBehaviours.size()) + R"json(]}},

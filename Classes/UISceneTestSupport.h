@@ -36,7 +36,8 @@ struct UIElement
 // What a project adds to the UI scene: managers (JSON members after the UI's, each with a leading
 // comma), the global assets (a leading comma and a "globalAssets" member), assemblies the script
 // manager loads after the UI's, behaviours on the canvas's object (ids 4 onwards, as an element's)
-// and scene objects outside the canvas (each with a leading comma).
+// and scene objects outside the canvas (each with a leading comma). The camera can carry the
+// main camera's tag and a farther clip plane, for scripts that hang objects before the main camera.
 struct UIProjectExtras
 {
     std::string managers;
@@ -44,6 +45,8 @@ struct UIProjectExtras
     std::vector<std::string> assemblies;
     std::vector<std::pair<int, std::string>> canvasBehaviours;
     std::string objects;
+    bool mainCameraTag = false;
+    float farClipPlane = 100.0f;
 };
 
 // A project with the camera and an overlay canvas (transform 2) holding the elements whose

@@ -9,7 +9,9 @@
 //   whose two texts it writes; 30 frames, TestImages/TextScene.png. The effects draw from the
 //   engine's generator from a fixed seed. At the late updates a watch reads what the scripts did:
 //   the typewriter's visible characters grow, the colour cycle has painted characters off the
-//   text's colour and both warps have lifted glyphs of their texts above others.
+//   text's colour and both warps have lifted glyphs of their texts above others. The app's corner
+//   label and 3D frame-rate counter hang 100 units before the main camera in their corners, the
+//   counter's read-out of real time kept out of the pixels by an interval longer than the run.
 // - A UI text of two links with the app's hover highlighter and its popup, and the app's selection
 //   event source with its logger: a finger over the first link darkens its word, shows the popup
 //   with the link's message and logs the character, word, line and link in that order; 20 frames,
@@ -18,12 +20,17 @@
 //   message log and phone-number filter: a line typed and submitted on the on-screen keyboard is
 //   appended to the log with its time ("[hh:mm:ss] line", checked in state, not in pixels), and ten
 //   digits typed into the phone field read "(555) 123-4567" with the caret at 14.
+// - The app's first-run overlay in two runs sharing a home folder: the first fades it in, dismisses it
+//   (storing the preference key) and ends with it inactive; the second finds the key and never
+//   shows it.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/BundleGoldenFrame.h"
 #include "Classes/GoldenImage.h"
 #include "Classes/UISceneTestSupport.h"
+#include "Managed/EngineApi/core/CoreModuleCamera.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
+#include "Managed/EngineApi/core/CoreModulePlayerPrefs.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_CharacterInfo.h"
@@ -36,14 +43,18 @@
 #include "Managed/UI/UIScrollbar.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
+#include "Runtime/Files/PlatformFolders.h"
 #include "Runtime/Math/Random.h"
 #include "Samples/Demo/Scripts/CharacterFilters.h"
+#include "Samples/Demo/Scripts/FirstRunOverlay.h"
+#include "Samples/Demo/Scripts/FrameRateCounters.h"
 #include "Samples/Demo/Scripts/MessageLog.h"
 #include "Samples/Demo/Scripts/TextHoverHighlighters.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -76,6 +87,33 @@ std::string g_Phone, g_MessageLog;
 int g_PhoneCaret = -1;
 // The red of the hovered text's first and last glyph at the last late update.
 int g_FirstRed = -1, g_LastRed = -1;
+
+// What the readout watch saw of the corner label and the frame-rate counter at the last late update.
+struct SeenReadout
+{
+    bool underCamera = false;
+    bool hasFont = false;
+    std::string text;
+    // The readout's position in the camera's viewport (z: the distance before it).
+    float x = -1.0f, y = -1.0f, z = -1.0f;
+    int frames = -1;
+    // Glyphs laid out, and those whose corners all lie in the view (to a pixel).
+    int glyphs = 0, glyphsInView = 0;
+};
+SeenReadout g_Label, g_Counter;
+
+// What the overlay watch saw of the first-run overlay: whether the dismissal key existed at the
+// start, whether the overlay was ever active and its highest alpha then, and its state at the end.
+struct SeenOverlay
+{
+    bool keyAtStart = false;
+    bool everActive = false;
+    float highestAlpha = 0.0f;
+    bool dismissed = false;
+    bool activeAtEnd = true;
+    float alphaAtEnd = -1.0f;
+};
+SeenOverlay g_Overlay;
 
 void Record(Managed::Quillo::QLR_WorldText* text, SeenText& seen)
 {
@@ -130,6 +168,98 @@ struct TextSceneWatch : MonoBehaviour
                                              : g_Warped);
     }
 };
+
+// Reads, at each late update, the corner label and the frame-rate counter on its object.
+struct ReadoutWatch : MonoBehaviour
+{
+    static void See(QLR_WorldText* text, Transform* holder, Camera* camera, SeenReadout& seen)
+    {
+        if (text == nullptr || holder == nullptr || camera == nullptr)
+            return;
+        seen.underCamera = holder->get_parent() == camera->get_transform();
+        seen.hasFont = text->get_fontAsset() != nullptr;
+        seen.text = TorvicStringToUtf8(text->get_text());
+        const Vector3 at = camera->ScreenToViewportPoint(camera->WorldToScreenPoint(holder->get_position()));
+        seen.x = at.x;
+        seen.y = at.y;
+        seen.z = at.z;
+        QLR_TextInfo* info = text->textInfo;
+        if (info == nullptr || info->meshInfo == nullptr || TorvicArrayLength(info->meshInfo) == 0)
+            return;
+        const QLR_MeshInfo& mesh = TorvicArrayAt(info->meshInfo, 0);
+        seen.glyphs = seen.glyphsInView = 0;
+        for (int i = 0; i < info->characterCount; ++i)
+        {
+            const QLR_CharacterInfo& c = TorvicArrayAt(info->characterInfo, i);
+            if (!c.isVisible)
+                continue;
+            ++seen.glyphs;
+            bool inView = true;
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                const Vector3 world = holder->TransformPoint(TorvicArrayAt(mesh.vertices, c.vertexIndex + corner));
+                const Vector3 point = camera->ScreenToViewportPoint(camera->WorldToScreenPoint(world));
+                // The quads' padding may reach a pixel past the glyph at the view's edge.
+                constexpr float kSlack = 0.01f;
+                inView = inView && point.x >= -kSlack && point.x <= 1.0f + kSlack && point.y >= -kSlack &&
+                         point.y <= 1.0f + kSlack;
+            }
+            seen.glyphsInView += inView ? 1 : 0;
+        }
+    }
+    void LateUpdate()
+    {
+        if (auto* label = GetComponent<Demo::CameraCornerLabel>())
+            See(label->text, label->holder, label->viewCamera, g_Label);
+        if (auto* counter = GetComponent<Demo::WorldFrameRateCounter>())
+        {
+            See(counter->text, counter->holder, counter->viewCamera, g_Counter);
+            g_Counter.frames = counter->frames;
+        }
+    }
+};
+
+// On the canvas: finds the first-run overlay while it is still active, reads it at each late update
+// and, once it has been shown for 0.4 s, dismisses it as its close button would.
+struct OverlayWatch : MonoBehaviour
+{
+    Demo::FirstRunOverlay* overlay;
+
+    void Awake()
+    {
+        overlay = GameObject::Find(torvic_string_new_utf8("First Run", 9))->GetComponent<Demo::FirstRunOverlay>();
+    }
+    void Start()
+    {
+        g_Overlay.keyAtStart = PlayerPrefs::HasKey(torvic_string_new_utf8(
+            Demo::FirstRunOverlay::kDismissedKey, int32_t(std::strlen(Demo::FirstRunOverlay::kDismissedKey))));
+    }
+    void LateUpdate()
+    {
+        const bool active = overlay->get_gameObject()->get_activeSelf();
+        const float alpha = overlay->canvasGroup->get_alpha();
+        if (active)
+        {
+            g_Overlay.everActive = true;
+            g_Overlay.highestAlpha = std::max(g_Overlay.highestAlpha, alpha);
+        }
+        g_Overlay.activeAtEnd = active;
+        g_Overlay.alphaAtEnd = alpha;
+        if (active && !g_Overlay.dismissed && Time::get_time() >= 0.4f)
+        {
+            g_Overlay.dismissed = true;
+            overlay->Dismiss();
+        }
+    }
+};
+
+TORVIC_CLASS(kScriptAssembly, OverlayWatch, MonoBehaviour, "Game", "OverlayWatch", kTorvicTypePublic)
+{
+    Field("overlay", &OverlayWatch::overlay, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
+    Method<&OverlayWatch::Awake>("Awake", kTorvicMethodPrivate);
+    Method<&OverlayWatch::Start>("Start", kTorvicMethodPrivate);
+    Method<&OverlayWatch::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
+}
 
 // Reads, at each late update, the popup of the hover highlighter on its object.
 struct PopupWatch : MonoBehaviour
@@ -217,6 +347,11 @@ TORVIC_CLASS(kScriptAssembly, FieldsDriver, MonoBehaviour, "Game", "FieldsDriver
     Method<&FieldsDriver::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
 }
 
+TORVIC_CLASS(kScriptAssembly, ReadoutWatch, MonoBehaviour, "Game", "ReadoutWatch", kTorvicTypePublic)
+{
+    Method<&ReadoutWatch::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
+}
+
 TORVIC_CLASS(kScriptAssembly, PopupWatch, MonoBehaviour, "Game", "PopupWatch", kTorvicTypePublic)
 {
     Method<&PopupWatch::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
@@ -238,7 +373,10 @@ constexpr int kColourCycleScript = 22;
 constexpr int kCurveWarpScript = 23;
 constexpr int kTypewriterScript = 24;
 constexpr int kCurveEffectScript = 25;
-constexpr char kCharacters[] = "JitterColusWapdvTyplinSc ";
+constexpr int kCornerLabelScript = 34;
+constexpr int kWorldCounterScript = 35;
+constexpr int kReadoutWatchScript = 36;
+constexpr char kCharacters[] = "JitterColusWapdvTyplinScVorunAR ";
 
 std::string Behaviour(int id, int object, int script, const std::string& fields)
 {
@@ -283,10 +421,36 @@ constexpr char kArchCurve[] = R"json("warpCurve": {"m_Curve": [
         {"time": 1, "value": 0, "inSlope": 0, "outSlope": 0}],
         "m_PreInfinity": 2, "m_PostInfinity": 2, "m_RotationOrder": 4}, "curveScale": 0.03, "shearAmount": 0)json";
 
+// The corner label and the frame-rate counter on one object with their watch. The label sits in the
+// top-left corner, as the text made in code is laid out from its holder downwards. The counter's
+// interval outlasts the run, so its read-out of the host's real time stays empty and out of the
+// pixels.
+std::string ReadoutObjects()
+{
+    return R"json(,
+      {"class": "GameObject", "id": 250, "fields": {"m_Name": "Readouts", "m_IsActive": true,
+        "m_Component": [{"component": {"ref": 251}}, {"component": {"ref": 252}}, {"component": {"ref": 253}},
+                        {"component": {"ref": 254}}]}},
+      {"class": "Transform", "id": 251, "fields": {"m_GameObject": {"ref": 250}}})json" +
+           Behaviour(252, 250, kCornerLabelScript, "\"corner\": 0") +
+           Behaviour(253, 250, kWorldCounterScript, "\"updateInterval\": 1000, \"corner\": 2") +
+           Behaviour(254, 250, kReadoutWatchScript, "");
+}
+
+// The readouts' font asset and material at their resource paths, beside the package's settings.
+constexpr char kReadoutResources[] = R"json(,
+    {"class": "ResourceManager", "fields": {"m_Container": [
+      {"first": "fonts/readout sdf", "second": {"file": "globalgamemanagers.assets", "ref": 10}},
+      {"first": "fonts/readout sdf material", "second": {"file": "globalgamemanagers.assets", "ref": 12}},
+      {"first": "quillo/quillo settings", "second": {"file": "globalgamemanagers.assets", "ref": 40}}]}})json";
+
 std::string Project()
 {
     UIProjectExtras extras;
-    extras.managers = kQuilloSettingsResources;
+    extras.managers = kReadoutResources;
+    // The readouts hang 100 units before the main camera.
+    extras.mainCameraTag = true;
+    extras.farClipPlane = 200.0f;
     extras.globalAssets = QuilloSettingsGlobalAssets(kCharacters);
     extras.assemblies = {"Quillo.dll", "Assembly-CSharp.dll", kScriptAssembly};
     extras.objects =
@@ -296,7 +460,8 @@ std::string Project()
         WorldTextObject(220, "Warped Text", 0.1f, "Warped", kCurveWarpScript, kArchCurve, true) +
         WorldTextObject(230, "Curved Text", -1.0f, "Curved", kCurveEffectScript, "\"curveScale\": 0.01", true) +
         WorldTextObject(240, "Typed Text", -2.1f, "", kTypewriterScript,
-                        "\"firstText\": \"Typed line\", \"secondText\": \"Second\"", true);
+                        "\"firstText\": \"Typed line\", \"secondText\": \"Second\"", true) +
+        ReadoutObjects();
     const std::string assets =
         MonoScriptJson(kWatchScript, "TextSceneWatch", "Game", kScriptAssembly) +
         MonoScriptJson(kWorldTextScript, "QLR_WorldText", "Quillo", "Quillo.dll") +
@@ -304,7 +469,10 @@ std::string Project()
         MonoScriptJson(kColourCycleScript, "TextColorCycleEffect", "Demo", "Assembly-CSharp.dll") +
         MonoScriptJson(kCurveWarpScript, "CurveWarpText", "Demo", "Assembly-CSharp.dll") +
         MonoScriptJson(kCurveEffectScript, "TextCurveWarpEffect", "Demo", "Assembly-CSharp.dll") +
-        MonoScriptJson(kTypewriterScript, "TypewriterCycle", "Demo", "Assembly-CSharp.dll");
+        MonoScriptJson(kTypewriterScript, "TypewriterCycle", "Demo", "Assembly-CSharp.dll") +
+        MonoScriptJson(kCornerLabelScript, "CameraCornerLabel", "Demo", "Assembly-CSharp.dll") +
+        MonoScriptJson(kWorldCounterScript, "WorldFrameRateCounter", "Demo", "Assembly-CSharp.dll") +
+        MonoScriptJson(kReadoutWatchScript, "ReadoutWatch", "Game", kScriptAssembly);
     return UIProject({}, {}, assets, extras);
 }
 
@@ -323,6 +491,30 @@ void RunTextSceneFrames()
         if (seen->highest - seen->lowest < 0.1f)
             problems.push_back(std::string(what) + " lifts its glyphs by " +
                                std::to_string(seen->highest - seen->lowest));
+    // The label in the top-left corner of the view, the counter in the top-right one, both 100
+    // units before the camera and under it; the counter has counted every frame but shown nothing.
+    const struct
+    {
+        const char* what;
+        const SeenReadout& seen;
+        float x, y;
+        const char* text;
+    } readouts[] = {{"the corner label", g_Label, 0.0f, 1.0f, Managed::Demo::kCornerLabelText},
+                    {"the frame-rate counter", g_Counter, 1.0f, 1.0f, ""}};
+    for (const auto& readout : readouts)
+        if (!readout.seen.underCamera || !readout.seen.hasFont || readout.seen.text != readout.text ||
+            std::abs(readout.seen.x - readout.x) > 1e-3f || std::abs(readout.seen.y - readout.y) > 1e-3f ||
+            std::abs(readout.seen.z - 100.0f) > 1e-2f)
+            problems.push_back(std::string(readout.what) + (readout.seen.underCamera ? "" : " not") +
+                               " under the camera, " + (readout.seen.hasFont ? "with" : "without") + " its font, \"" +
+                               readout.seen.text + "\" at (" + std::to_string(readout.seen.x) + ", " +
+                               std::to_string(readout.seen.y) + ", " + std::to_string(readout.seen.z) + ")");
+    // "Vorun AR": seven glyphs, all in the view.
+    if (g_Label.glyphs != 7 || g_Label.glyphsInView != 7)
+        problems.push_back("the corner label shows " + std::to_string(g_Label.glyphsInView) + " of its " +
+                           std::to_string(g_Label.glyphs) + " glyphs in the view");
+    if (g_Counter.frames != kFrames)
+        problems.push_back("the frame-rate counter counted " + std::to_string(g_Counter.frames) + " frames");
     ReportProblemsAndExit(problems, "text scene drawn");
 }
 
@@ -494,6 +686,85 @@ TEST(VorunTextSceneFrames, TheTypedLineReachesTheMessageLogAndTheDigitsTheShaped
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunFieldsFrames(), testing::ExitedWithCode(0), "text fields filled\n$");
+}
+
+// The overlay scene: the first-run overlay (fading in 0.2 s) with its scrollbar, and a child holding
+// its canvas group; the watch on the canvas.
+constexpr int kFirstRunScript = 37;
+constexpr int kScrollbarScript = 38;
+constexpr int kOverlayWatchScript = 39;
+constexpr int kOverlayFrames = 50;
+
+std::string OverlayProject()
+{
+    const std::vector<UIElement> elements = {
+        {50,
+         "First Run",
+         2,
+         {61},
+         0,
+         0,
+         140,
+         200,
+         {{kFirstRunScript, "\"fadeTime\": 0.2, \"scrollbar\": {\"ref\": 54}"}, {kScrollbarScript, ""}}},
+    };
+    UIProjectExtras extras;
+    extras.assemblies = {"Assembly-CSharp.dll", kScriptAssembly};
+    extras.canvasBehaviours = {{kOverlayWatchScript, ""}};
+    extras.objects = R"json(,
+      {"class": "GameObject", "id": 60, "fields": {"m_Name": "Fader", "m_IsActive": true, "m_Layer": 5,
+        "m_Component": [{"component": {"ref": 61}}, {"component": {"ref": 62}}]}},
+      {"class": "RectTransform", "id": 61, "fields": {"m_GameObject": {"ref": 60}, "m_Father": {"ref": 51}}},
+      {"class": "CanvasGroup", "id": 62, "fields": {"m_GameObject": {"ref": 60}}})json";
+    const std::string assets = MonoScriptJson(kFirstRunScript, "FirstRunOverlay", "Demo", "Assembly-CSharp.dll") +
+                               MonoScriptJson(kScrollbarScript, "Scrollbar", "VorunEngine.UI", "VorunEngine.UI.dll") +
+                               MonoScriptJson(kOverlayWatchScript, "OverlayWatch", "Game", kScriptAssembly);
+    return UIProject({51}, elements, assets, extras);
+}
+
+void RunOverlay(const std::string& home, std::vector<std::string>& problems)
+{
+    setenv("HOME", home.c_str(), 1);
+    SetPlatformHomeFolder((home + "/.local/share/vorun3d").c_str());
+    ScopedTemporaryDirectory folder;
+    const std::string bundle = WriteProjectBundleOrExit(folder, OverlayProject());
+    RunBundleWithEvents(folder, bundle, "", kOverlayFrames, problems);
+}
+
+std::string Described(const SeenOverlay& seen)
+{
+    return std::string("the key ") + (seen.keyAtStart ? "present" : "absent") + " at the start, the overlay " +
+           (seen.everActive ? "shown up to alpha " + std::to_string(seen.highestAlpha) : "never shown") + ", " +
+           (seen.activeAtEnd ? "active" : "inactive") + " at the end with alpha " + std::to_string(seen.alphaAtEnd);
+}
+
+// The first run: no key, the overlay fades in fully, is dismissed and ends inactive.
+void RunFirstOverlay(const std::string& home)
+{
+    std::vector<std::string> problems;
+    RunOverlay(home, problems);
+    const SeenOverlay& seen = g_Overlay;
+    if (seen.keyAtStart || !seen.everActive || seen.highestAlpha < 0.999f || !seen.dismissed || seen.activeAtEnd ||
+        seen.alphaAtEnd > 0.001f)
+        problems.push_back("first run: " + Described(seen));
+    ReportProblemsAndExit(problems, "first run shown");
+}
+
+// The second run: the stored key keeps the overlay inactive and transparent throughout.
+void RunSecondOverlay(const std::string& home)
+{
+    std::vector<std::string> problems;
+    RunOverlay(home, problems);
+    const SeenOverlay& seen = g_Overlay;
+    if (!seen.keyAtStart || seen.everActive || seen.activeAtEnd || seen.alphaAtEnd != 0.0f)
+        problems.push_back("second run: " + Described(seen));
+    ReportProblemsAndExit(problems, "second run hidden");
+}
+
+TEST(VorunTextSceneFrames, TheFirstRunOverlayShowsUntilDismissedAndNotOnTheNextRun)
+{
+    RunSharingAHome("VORUN_TEXT_SCENE_OVERLAY_HOME",
+                    {{&RunFirstOverlay, "first run shown"}, {&RunSecondOverlay, "second run hidden"}});
 }
 
 TEST(VorunTextSceneFrames, TheAppsTextScriptsAnimateTheWrittenTextsOnTheDevice)
