@@ -247,21 +247,25 @@ void BootCulledScene()
     RendererScene& scene = GetRendererScene();
     Check("every renderer is in the renderer scene", scene.GetNodeCount() == kCullingSceneRendererCount);
 
-    // The runtime starts without job workers: without a queue the jobs run where they are
-    // scheduled.
-    Check("no job workers", GetJobWorkerCount() == 0);
+    // The player starts the job system: culling without a queue of its own uses its workers.
+    Check("the player's job workers", GetJobQueue() != nullptr && GetJobWorkerCount() >= 1);
     // One probe around the scene, one far behind the camera's far plane.
     ReflectionProbeComponent probes[2];
     probes[0].boxSize = Vector3f(400.0f, 400.0f, 400.0f);
     probes[1].probeToWorld.SetTranslate(Vector3f(0.0f, 0.0f, -1.0e5f));
     for (ReflectionProbeComponent& probe : probes)
         GetReflectionProbeManagerPtr()->AddProbe(probe);
-    CullResults single;
-    const CullingOutcome none = Cull(*camera, nullptr, single);
+    CullResults player;
+    const CullingOutcome players = Cull(*camera, nullptr, player);
     JobQueue allWorkers("Culling Check", "CullingCheck", -1);
     CullResults parallel;
     const CullingOutcome all = Cull(*camera, &allWorkers, parallel);
+    // Without any queue the jobs run where they are scheduled.
+    ShutdownJobSystem();
+    CullResults single;
+    const CullingOutcome none = Cull(*camera, nullptr, single);
     Check("no workers and every worker agree", none == all);
+    Check("the player's workers and every worker agree", players == all);
     CheckAgainstPlainEvaluation(parallel, all);
     for (ReflectionProbeComponent& probe : probes)
         GetReflectionProbeManagerPtr()->RemoveProbe(probe);

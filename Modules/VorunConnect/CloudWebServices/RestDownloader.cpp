@@ -2,16 +2,16 @@
 
 void RestDownloader::OnSucceeded()
 {
-    m_Done = true;
     m_Failed = false;
+    m_Done.store(true, std::memory_order_release);
     if (m_Listener != nullptr)
         m_Listener->OnRestDownloaderDone(*this);
 }
 
 void RestDownloader::OnFailed()
 {
-    m_Done = true;
     m_Failed = true;
+    m_Done.store(true, std::memory_order_release);
     if (m_Listener != nullptr)
         m_Listener->OnRestDownloaderDone(*this);
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace WebRequestTest;
 
@@ -178,4 +179,25 @@ TEST_F(WebRequestRestClientTest, AFileThatCannotBeOpenedTakesNoDataButStillCompl
     file.OnSucceeded();
     EXPECT_EQ(listener.calls, 1);
     EXPECT_EQ(file.GetBytesWritten(), 0u);
+}
+
+TEST(RestDownloader, AResponseEndedOnAWorkerIsSeenWhole)
+{
+    // The main thread polls while a web-request worker ends the response.
+    for (const bool succeeded : {true, false})
+    {
+        RestDownloader downloader;
+        std::thread worker(
+            [&]
+            {
+                if (succeeded)
+                    downloader.OnSucceeded();
+                else
+                    downloader.OnFailed();
+            });
+        while (!downloader.IsDone())
+            std::this_thread::yield();
+        EXPECT_EQ(downloader.HasFailed(), !succeeded);
+        worker.join();
+    }
 }

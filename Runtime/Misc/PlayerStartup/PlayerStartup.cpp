@@ -26,6 +26,8 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 #include "Runtime/Misc/ModuleRegistration/RegisterModules.h"
@@ -68,6 +70,8 @@ constexpr int32_t kKeptHideFlag = 4;
 
 bool g_EngineNoGraphicsInitialized = false;
 bool g_EngineGraphicsInitialized = false;
+// A host that made its own job queue keeps it: only the one start-up made is shut down here.
+bool g_StartedJobSystem = false;
 PlayerStartupStage g_FailingStage = PlayerStartupStage::None;
 
 bool IsKept(const Object& object) { return (object.GetHideFlags() & kKeptHideFlag) != 0; }
@@ -204,6 +208,11 @@ bool InitializeEngineGraphics()
     PrintToConsole("Initialize engine version: %s\n", kEngineVersionString);
     CreateGlobalShaderPassContext();
     StaticVertexFormat::InitializeAll();
+    if (GetJobQueue() == nullptr)
+    {
+        InitializeJobSystem();
+        g_StartedJobSystem = true;
+    }
     RenderBufferManager::Create();
     CreateAsyncReadbackManager();
     SetCameraScreenSizeQuery(&QueryScreenSizeForCameras);
@@ -293,6 +302,8 @@ bool PlayerCleanup(bool forceQuit)
         SetPlayerPauseStateDirectly(kPlayerRunning);
         return false;
     }
+    if (g_StartedJobSystem)
+        StopJobWorkers();
     GlobalCallbacks::Get().beforePlayerCleanup.Invoke();
     DestroyPreloadManager();
     PlayerPrefs::Sync();
@@ -306,6 +317,11 @@ bool PlayerCleanup(bool forceQuit)
     DestroyAsyncReadManager();
     DestroyManagedAttributeManager();
     CleanupScriptingRuntime();
+    if (g_StartedJobSystem)
+    {
+        ShutdownJobSystem();
+        g_StartedJobSystem = false;
+    }
     return true;
 }
 
@@ -329,6 +345,8 @@ void CleanupEngine()
     CleanupEngineGraphics();
     StopBatchDelete();
     CleanupPlayerLoop();
+    // The callbacks that background jobs posted for the main thread run before the queue goes.
+    ExecuteMainThreadJobs();
     g_EngineNoGraphicsInitialized = false;
 }
 
