@@ -141,13 +141,13 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     // the clean-up callbacks.
     EXPECT_EQ(registry.initialize.GetCount(), 18u);
     EXPECT_EQ(registry.cleanup.GetCount(), 21u);
-    // The particle and UI modules' empty hooks are the second list's only ones.
-    EXPECT_EQ(registry.reserved.GetCount(), 2u);
+    // The audio, particle and UI modules' empty hooks are the second list's only ones.
+    EXPECT_EQ(registry.reserved.GetCount(), 3u);
 
     RegisterModulesOnce(registry);
     EXPECT_EQ(registry.classTables.size(), 19u);
     EXPECT_EQ(registry.initialize.GetCount(), 18u);
-    EXPECT_EQ(registry.reserved.GetCount(), 2u);
+    EXPECT_EQ(registry.reserved.GetCount(), 3u);
     EXPECT_EQ(registry.cleanup.GetCount(), 21u);
 
     ExpectOnlyTheBuiltInterfacesCanBeSet(false);

@@ -13,6 +13,8 @@
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/IAudio.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 namespace
 {
@@ -35,6 +37,8 @@ void SetPlayerPause(int32_t state, bool notify)
     if (state == g_PlayerPause || GetBuildSettingsPtr() == nullptr)
         return;
     const bool pausing = state != kPlayerRunning;
+    if (IAudio* audio = GetIAudio())
+        audio->SetApplicationPause(pausing);
     // The first frame after a pause does not count the time spent paused.
     if (pausing)
     {
