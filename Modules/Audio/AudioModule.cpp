@@ -198,8 +198,6 @@ void UpdateVideoTextures()
         audio != nullptr && IsRenderingEnabledThisFrame() && IsGfxDevice() && GetGfxDevice().IsValidState())
         audio->UpdateVideoTextures();
 }
-
-void AudioModuleNoOpCallback() {}
 } // namespace
 
 const ModuleClassPairTable& GetAudioModuleClassPairTable()
@@ -243,6 +241,6 @@ void RegisterAudioModule()
     RegisterAudioInternalCalls();
     registry.classTables.push_back(&GetAudioModuleClassPairTable());
     registry.initialize.Register(&InitializeAudioModule);
-    registry.reserved.Register(&AudioModuleNoOpCallback);
+    registry.reserved.Register(&EmptyModuleCallback);
     registry.cleanup.Register(&CleanupAudioModule);
 }

@@ -6,11 +6,6 @@
 
 #include <iterator>
 
-namespace
-{
-void UIModuleNoOpCallback() {}
-} // namespace
-
 const ModuleClassPairTable& GetUIModuleClassPairTable()
 {
     static const ModuleClassPair s_Pairs[] = {{&UI::Canvas::s_RuntimeType, &RectTransform::s_RuntimeType}};
@@ -22,7 +17,7 @@ void RegisterUIModule()
 {
     ModuleRegistry& registry = GetModuleRegistry();
     registry.classTables.push_back(&GetUIModuleClassPairTable());
-    registry.initialize.Register(&UIModuleNoOpCallback);
-    registry.reserved.Register(&UIModuleNoOpCallback);
-    registry.cleanup.Register(&UIModuleNoOpCallback);
+    registry.initialize.Register(&EmptyModuleCallback);
+    registry.reserved.Register(&EmptyModuleCallback);
+    registry.cleanup.Register(&EmptyModuleCallback);
 }

@@ -141,13 +141,14 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     // the clean-up callbacks.
     EXPECT_EQ(registry.initialize.GetCount(), 18u);
     EXPECT_EQ(registry.cleanup.GetCount(), 21u);
-    // The audio, particle and UI modules' empty hooks are the second list's only ones.
-    EXPECT_EQ(registry.reserved.GetCount(), 3u);
+    // The second list holds the empty hooks of the audio, particle, physics, UI, immediate-mode
+    // GUI, JSON, web-request, cloud web services and TLS modules.
+    EXPECT_EQ(registry.reserved.GetCount(), 9u);
 
     RegisterModulesOnce(registry);
     EXPECT_EQ(registry.classTables.size(), 19u);
     EXPECT_EQ(registry.initialize.GetCount(), 18u);
-    EXPECT_EQ(registry.reserved.GetCount(), 3u);
+    EXPECT_EQ(registry.reserved.GetCount(), 9u);
     EXPECT_EQ(registry.cleanup.GetCount(), 21u);
 
     ExpectOnlyTheBuiltInterfacesCanBeSet(false);

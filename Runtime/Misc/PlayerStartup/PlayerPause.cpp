@@ -10,8 +10,10 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/IAudio.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
@@ -68,6 +70,8 @@ void PlayerNotifyLowMemory()
 {
     VORUN_ASSERT_MAIN_THREAD();
     GlobalCallbacks::Get().lowMemory.Invoke();
+    if (GetMonoManagerPtr() != nullptr)
+        InvokeApplicationCallLowMemory();
 }
 
 bool PlayerQuitRequest(bool force)
@@ -80,8 +84,16 @@ bool PlayerQuitRequest(bool force)
     input.m_QuitRequested = true;
     MessageData none;
     SendMessageToEveryone(kOnApplicationQuit, none);
-    // The managed Application class, which may refuse a quit that is not forced, is not part of
-    // this player's core module: a quit always goes ahead.
+    const bool scripting = GetMonoManagerPtr() != nullptr;
+    // Scripts may refuse a quit that is not forced.
+    if (scripting && !InvokeApplicationWantsToQuit() && !force)
+    {
+        input.m_PlayerStopRequested = false;
+        input.m_QuitRequested = false;
+        return false;
+    }
+    if (scripting)
+        InvokeApplicationInternalQuit();
     ScreenManager& screen = GetScreenManager();
     screen.SetCursorLockState(0);
     screen.ReleaseCursor();
