@@ -3,6 +3,7 @@
 // the render thread when threaded), as one job after another would.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestFixture.h"
 
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -185,5 +186,53 @@ TEST_F(GfxDeviceClientJobsTest, AJobThatWaitsForTheRenderThreadIsRefused)
                                "call is ignored"),
               2u);
     Resume();
+}
+
+// Jobs that need a GPU program get it from the thread that owns the real device: the render
+// thread, or, not threaded, the thread waiting for the jobs.
+TEST_F(GfxDeviceClientJobsTest, ProgramsJobsAskForAreMadeByTheRealDevicesOwnerThread)
+{
+    struct ProgramArg : GfxDeviceAsyncCommandArg
+    {
+        int32_t index = 0;
+        GpuProgram* program = nullptr;
+        GpuProgramCreationRecord record;
+    };
+    const GfxDeviceAsyncCommandFunction create = [](GfxDeviceAsyncCommandArg* arg, const void*)
+    {
+        auto& job = *static_cast<ProgramArg*>(arg);
+        const std::string text = "job " + std::to_string(job.index);
+        dynamic_array<uint8_t> source(kMemTempAlloc);
+        for (const char c : text)
+            source.push_back(static_cast<uint8_t>(c));
+        job.program = arg->device->CreateGpuProgram(1, source, job.record);
+    };
+    for (const char* mode : {"force-gfx-mt", "force-gfx-st"})
+    {
+        SCOPED_TRACE(mode);
+        GfxDeviceClient& device = Create(mode);
+        ProgramArg args[kJobs];
+        GfxDeviceAsyncCommandArg* pointers[kJobs] = {};
+        for (int32_t i = 0; i < kJobs; ++i)
+        {
+            args[i].index = i;
+            pointers[i] = &args[i];
+        }
+        InitializeJobSystem();
+        JobFence none;
+        device.ExecuteAsync(kJobs, create, pointers, nullptr, none);
+        ShutdownJobSystem();
+        for (int32_t i = 0; i < kJobs; ++i)
+        {
+            auto* program = dynamic_cast<RecordedGpuProgram*>(args[i].program);
+            ASSERT_NE(program, nullptr);
+            EXPECT_EQ(program->source, "job " + std::to_string(i));
+            EXPECT_EQ(program->record, &args[i].record);
+            EXPECT_EQ(program->creatingThread == Platform::GetCurrentThreadId(), !device.IsThreaded());
+            delete program;
+        }
+        DestroyGfxDevice();
+        GetBootConfigData().Clear();
+    }
 }
 } // namespace
