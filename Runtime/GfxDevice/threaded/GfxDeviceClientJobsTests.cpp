@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestFixture.h"
 
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -231,6 +232,31 @@ TEST_F(GfxDeviceClientJobsTest, ProgramsJobsAskForAreMadeByTheRealDevicesOwnerTh
             EXPECT_EQ(program->creatingThread == Platform::GetCurrentThreadId(), !device.IsThreaded());
             delete program;
         }
+        DestroyGfxDevice();
+        GetBootConfigData().Clear();
+    }
+}
+
+// The render thread keeps the real chunks of the jobs' handles for one dynamic-buffer frame: a new
+// frame drops them, also on the unthreaded client, whose jobs' chunk numbers start again.
+TEST_F(GfxDeviceClientJobsTest, ANewFrameDropsTheChunksOfTheJobsOfTheLastOne)
+{
+    for (const char* mode : {"force-gfx-mt", "force-gfx-st"})
+    {
+        SCOPED_TRACE(mode);
+        GfxDeviceClient& device = Create(mode);
+        InitializeJobSystem();
+        for (uint32_t frame = 1; frame <= 3; ++frame)
+        {
+            device.BeginDynamicVBOFrame(frame);
+            JobFence none;
+            device.ExecuteAsync(kJobs, &DrawJob, m_ArgPointers, nullptr, none);
+            Drain();
+            EXPECT_EQ(device.GetWorker()->GetDynamicVBOChunkCount(), static_cast<size_t>(kJobs));
+            EXPECT_EQ(Real().GetRecordingDynamicVBO().drawn.size(), kJobs * size_t{frame});
+            Resume();
+        }
+        ShutdownJobSystem();
         DestroyGfxDevice();
         GetBootConfigData().Clear();
     }

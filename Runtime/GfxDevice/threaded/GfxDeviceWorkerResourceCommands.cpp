@@ -351,8 +351,13 @@ void GfxDeviceWorker::RunDrawBuffersIndirect(ThreadedStreamBuffer& stream)
 
 void GfxDeviceWorker::RunBeginDynamicVBOFrame(ThreadedStreamBuffer& stream)
 {
+    BeginDynamicVBOFrame(static_cast<uint32_t>(Read<int32_t>(stream)));
+}
+
+void GfxDeviceWorker::BeginDynamicVBOFrame(uint32_t frameIndex)
+{
     m_DynamicVBOChunks.clear();
-    m_RealDevice->BeginDynamicVBOFrame(static_cast<uint32_t>(Read<int32_t>(stream)));
+    m_RealDevice->BeginDynamicVBOFrame(frameIndex);
 }
 
 void GfxDeviceWorker::RunAllocRenderSurface(ThreadedStreamBuffer& stream)
