@@ -261,4 +261,46 @@ TEST_F(GfxDeviceClientJobsTest, ANewFrameDropsTheChunksOfTheJobsOfTheLastOne)
         GetBootConfigData().Clear();
     }
 }
+
+// A chunk the client filled before its jobs is drawn by the jobs by its handle, whole or by range:
+// threaded, the render thread filled it; not threaded, the real buffer did at once.
+TEST_F(GfxDeviceClientJobsTest, JobsDrawAChunkTheClientFilledBeforeThem)
+{
+    struct Shared
+    {
+        DynamicVBOChunkHandle chunk;
+        VertexDeclaration* declaration;
+    };
+    const GfxDeviceAsyncCommandFunction draw = [](GfxDeviceAsyncCommandArg* arg, const void* data)
+    {
+        const Shared& shared = *static_cast<const Shared*>(data);
+        const DynamicVBOChunkRange range{12, 0, 3, 0, 0, 0};
+        const bool whole = static_cast<IndexedArg*>(arg)->index == 0;
+        GetGfxDevice().GetDynamicVBO().DrawChunk(shared.chunk, shared.declaration, whole ? nullptr : &range,
+                                                 whole ? 0 : 1);
+    };
+    for (const char* mode : {"force-gfx-mt", "force-gfx-st"})
+    {
+        SCOPED_TRACE(mode);
+        GfxDeviceClient& device = Create(mode);
+        device.BeginDynamicVBOFrame(1);
+        Shared shared{{}, device.GetVertexDeclaration(PositionLayout())};
+        DynamicVBO& vbo = device.GetDynamicVBO();
+        ASSERT_TRUE(vbo.GetChunk(12, 3, 0, kPrimitiveTriangles, &shared.chunk));
+        std::memset(shared.chunk.vbPtr, 0x42, 36);
+        vbo.ReleaseChunk(shared.chunk, 3, 0);
+        InitializeJobSystem();
+        JobFence none;
+        device.ExecuteAsync(2, draw, m_ArgPointers, &shared, none);
+        ShutdownJobSystem();
+        Drain();
+        const std::vector<RecordingDynamicVBO::DrawnChunk>& drawn = Real().GetRecordingDynamicVBO().drawn;
+        ASSERT_EQ(drawn.size(), 2u);
+        for (const RecordingDynamicVBO::DrawnChunk& chunk : drawn)
+            EXPECT_EQ(chunk.vertexBytes, std::vector<uint8_t>(36, 0x42));
+        Resume();
+        DestroyGfxDevice();
+        GetBootConfigData().Clear();
+    }
+}
 } // namespace

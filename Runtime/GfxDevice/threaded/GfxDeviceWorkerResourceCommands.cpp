@@ -708,9 +708,9 @@ bool GfxDeviceWorker::RunStreamCommand(int32_t command, ThreadedStreamBuffer& st
         const DynamicVBODrawArgs args = Read<DynamicVBODrawArgs>(stream);
         const DynamicVBOChunkRange* ranges = ReadArray<DynamicVBOChunkRange>(stream, args.rangeCount);
         if (device.IsValidState())
-            device.GetCachedDynamicVBO().DrawChunk(RealChunk(args.chunk), RealDeclaration(args.declaration),
-                                                   args.rangeCount != 0 ? ranges : nullptr,
-                                                   static_cast<int32_t>(args.rangeCount));
+            device.GetCachedDynamicVBO().DrawChunk(
+                args.realHandle != 0 ? args.chunk : RealChunk(args.chunk), RealDeclaration(args.declaration),
+                args.rangeCount != 0 ? ranges : nullptr, static_cast<int32_t>(args.rangeCount));
         break;
     }
     case kGfxCmd_CallDisplayList:
