@@ -7,6 +7,7 @@
 #include "Managed/UI/UIEvents/EventInfoBase.h"
 #include "Managed/UI/UIEvents/InputModuleBase.h"
 #include "Managed/UI/UIEvents/RaycasterList.h"
+#include "Managed/UI/UIFormerName.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
@@ -253,9 +254,18 @@ bool EventSystem::IsPointerOverObject(int32_t pointerId)
     return TorvicCallVirtual<&InputModuleBase::IsPointerOverObject>(m_CurrentInputModule, pointerId);
 }
 
+TorvicString* EventSystem::ToString()
+{
+    auto text = [](System::Object* object)
+    { return object != nullptr ? TorvicStringToUtf8(TorvicCallVirtual<&System::Object::ToString>(object)) : "null"; };
+    std::string out = "Selected: " + text(m_CurrentSelected) + "\n\n\n";
+    out += m_CurrentInputModule != nullptr ? text(m_CurrentInputModule) : std::string("No input module");
+    return torvic_string_new_utf8(out.data(), out.size());
+}
+
 TORVIC_CLASS(UI::kUIAssembly, EventSystem, UIComponentBase, "VorunEngine.UIEvents", "EventSystem", UI::kUIClass)
 {
-    Field("m_FirstSelection", &EventSystem::m_FirstSelection, kTorvicFieldPrivate);
+    UI::FormerName(Field("m_FirstSelection", &EventSystem::m_FirstSelection, kTorvicFieldPrivate), "m_Selected");
     Field("m_NavigationEventsEnabled", &EventSystem::m_NavigationEventsEnabled, kTorvicFieldPrivate);
     Field("m_DragThresholdPixels", &EventSystem::m_DragThresholdPixels, kTorvicFieldPrivate);
     Field("m_CurrentInputModule", &EventSystem::m_CurrentInputModule, kTorvicFieldPrivate);
@@ -286,6 +296,16 @@ TORVIC_CLASS(UI::kUIAssembly, EventSystem, UIComponentBase, "VorunEngine.UIEvent
     Method<static_cast<PointerOverDefault>(&EventSystem::IsPointerOverObject)>("IsPointerOverObject");
     Method<static_cast<PointerOverId>(&EventSystem::IsPointerOverObject)>("IsPointerOverObject");
     Method<&EventSystem::get_hasApplicationFocus>("get_hasApplicationFocus");
+    Method<&EventSystem::get_firstSelected>("get_firstSelected");
+    Method<&EventSystem::set_firstSelected>("set_firstSelected");
+    Method<&EventSystem::get_navigationEventsEnabled>("get_navigationEventsEnabled");
+    Method<&EventSystem::set_navigationEventsEnabled>("set_navigationEventsEnabled");
+    Method<&EventSystem::get_dragThresholdPixels>("get_dragThresholdPixels");
+    Method<&EventSystem::set_dragThresholdPixels>("set_dragThresholdPixels");
+    Method<&EventSystem::get_lastSelectedGameObject>("get_lastSelectedGameObject")
+        .Attribute<System::ObsoleteAttribute>(
+            System::ObsoleteAttribute::Notice{"Always null: the selection is selectedObject."});
+    Virtual<&EventSystem::ToString>("ToString");
     Method<&EventSystem::OnApplicationFocus>("OnApplicationFocus", kTorvicMethodPrivate);
 }
 } // namespace Managed::VorunEngine::UIEvents

@@ -46,6 +46,16 @@ struct EventSystem : UIComponentBase
     GameObject* get_selectedObject() { return m_CurrentSelected; }
     bool get_isSelecting() { return m_IsSelecting; }
     bool get_hasApplicationFocus() { return m_HasFocus; }
+    GameObject* get_firstSelected() { return m_FirstSelection; }
+    void set_firstSelected(GameObject* value) { m_FirstSelection = value; }
+    bool get_navigationEventsEnabled() { return m_NavigationEventsEnabled; }
+    void set_navigationEventsEnabled(bool value) { m_NavigationEventsEnabled = value; }
+    int32_t get_dragThresholdPixels() { return m_DragThresholdPixels; }
+    void set_dragThresholdPixels(int32_t value) { m_DragThresholdPixels = value; }
+    // Obsolete: always null.
+    GameObject* get_lastSelectedGameObject() { return nullptr; }
+    // The selected object, then the current module's text.
+    TorvicString* ToString();
     void OnApplicationFocus(bool hasFocus) { m_HasFocus = hasFocus; }
     // Deselects the old object and selects the new one; nothing when the object is already
     // selected under the engine-object comparison. A selection made by a selection receiver is

@@ -141,4 +141,28 @@ TEST_F(EventSystemFrameTest, DisablingTheSystemDeactivatesItsModuleAndLeavesTheF
     EXPECT_EQ(system->get_activeInputModule(), nullptr);
     EXPECT_NE(EventSystem::get_current(), system);
 }
+
+TEST_F(EventSystemFrameTest, ThePropertiesReachTheStoredSettingsAndTheTextNamesTheSelectionAndModule)
+{
+    RecordingModule* module = nullptr;
+    EventSystem* system = AddSystem("system", &module);
+    EXPECT_TRUE(system->get_navigationEventsEnabled());
+    EXPECT_EQ(system->get_dragThresholdPixels(), 10);
+    system->set_navigationEventsEnabled(false);
+    system->set_dragThresholdPixels(25);
+    EXPECT_FALSE(system->m_NavigationEventsEnabled);
+    EXPECT_EQ(system->m_DragThresholdPixels, 25);
+    Managed::VorunEngine::GameObject* first = system->get_gameObject();
+    system->set_firstSelected(first);
+    EXPECT_EQ(system->m_FirstSelection, first);
+    EXPECT_EQ(system->get_lastSelectedGameObject(), nullptr);
+
+    EXPECT_EQ(TorvicStringToUtf8(system->ToString()), "Selected: null\n\n\nNo input module");
+    system->Update();
+    system->SelectObject(first);
+    const std::string text = TorvicStringToUtf8(system->ToString());
+    const std::string selected = "Selected: " + TorvicStringToUtf8(first->ToString()) + "\n\n\n";
+    EXPECT_EQ(text.substr(0, selected.size()), selected);
+    EXPECT_EQ(text.substr(selected.size()), TorvicStringToUtf8(module->ToString()));
+}
 } // namespace

@@ -273,6 +273,10 @@ TORVIC_CLASS(UI::kUIAssembly, StandaloneInputModule, PointerInputModuleBase, "Vo
     Method<&StandaloneInputModule::set_repeatDelaySeconds>("set_repeatDelaySeconds");
     Method<&StandaloneInputModule::get_forceModuleActive>("get_forceModuleActive");
     Method<&StandaloneInputModule::set_forceModuleActive>("set_forceModuleActive");
+    for (TorvicMemberAttributes alias :
+         {Method<&StandaloneInputModule::get_allowActivationOnMobileDevice>("get_allowActivationOnMobileDevice"),
+          Method<&StandaloneInputModule::set_allowActivationOnMobileDevice>("set_allowActivationOnMobileDevice")})
+        alias.Attribute<System::ObsoleteAttribute>(System::ObsoleteAttribute::Notice{"Use forceModuleActive."});
     Method<&StandaloneInputModule::get_focusedObject>("get_focusedObject");
     Method<&StandaloneInputModule::IgnoresEventsWithoutFocus>("IgnoresEventsWithoutFocus", kTorvicMethodPrivate);
     Method<&StandaloneInputModule::WithoutFocus>("WithoutFocus", kTorvicMethodPrivate);

@@ -45,6 +45,9 @@ struct StandaloneInputModule : PointerInputModuleBase
     void set_repeatDelaySeconds(float value) { m_RepeatDelaySeconds = value; }
     bool get_forceModuleActive() { return m_ForceActive; }
     void set_forceModuleActive(bool value) { m_ForceActive = value; }
+    // Obsolete alias of forceModuleActive.
+    bool get_allowActivationOnMobileDevice() { return m_ForceActive; }
+    void set_allowActivationOnMobileDevice(bool value) { m_ForceActive = value; }
     GameObject* get_focusedObject() { return m_FocusedObject; }
 
     // Without focus on a desktop system, no events are processed.

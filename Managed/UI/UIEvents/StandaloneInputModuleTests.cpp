@@ -324,6 +324,20 @@ TEST_F(StandaloneInputModuleTest, TheDefaultAxisAndButtonNamesAreInputsThePlayer
     EXPECT_FLOAT_EQ(m_Standalone->get_repeatDelaySeconds(), 0.5f);
 }
 
+TEST_F(StandaloneInputModuleTest, TheObsoleteActivationAliasesAreTheForceActiveSetting)
+{
+    m_Standalone->set_allowActivationOnMobileDevice(true);
+    EXPECT_TRUE(m_Standalone->get_forceModuleActive());
+    m_Standalone->set_forceModuleActive(false);
+    EXPECT_FALSE(m_Standalone->get_allowActivationOnMobileDevice());
+    m_Standalone->set_enabled(false);
+    auto* touch = AddModule<TouchInputModule>();
+    touch->set_allowActivationOnStandalone(true);
+    EXPECT_TRUE(touch->get_forceModuleActive());
+    touch->set_forceModuleActive(false);
+    EXPECT_FALSE(touch->get_allowActivationOnStandalone());
+}
+
 TEST_F(StandaloneInputModuleTest, TheTouchModuleIsObsoleteWithItsNoticeAndStandsInWithTheMouseWithoutTouch)
 {
     std::string notice;

@@ -128,6 +128,10 @@ TORVIC_CLASS(UI::kUIAssembly, TouchInputModule, PointerInputModuleBase, "VorunEn
     Virtual<&TouchInputModule::ToString>("ToString");
     Method<&TouchInputModule::get_forceModuleActive>("get_forceModuleActive");
     Method<&TouchInputModule::set_forceModuleActive>("set_forceModuleActive");
+    for (TorvicMemberAttributes alias :
+         {Method<&TouchInputModule::get_allowActivationOnStandalone>("get_allowActivationOnStandalone"),
+          Method<&TouchInputModule::set_allowActivationOnStandalone>("set_allowActivationOnStandalone")})
+        alias.Attribute<System::ObsoleteAttribute>(System::ObsoleteAttribute::Notice{"Use forceModuleActive."});
     Method<&TouchInputModule::UsesSimulatedTouches>("UsesSimulatedTouches", kTorvicMethodPrivate);
     Method<&TouchInputModule::SimulateTouchesWithMouse>("SimulateTouchesWithMouse", kTorvicMethodPrivate);
 }

@@ -19,6 +19,9 @@ struct TouchInputModule : PointerInputModuleBase
     void Construct() { PointerInputModuleBase::Construct(); }
     bool get_forceModuleActive() { return m_ForceActive; }
     void set_forceModuleActive(bool value) { m_ForceActive = value; }
+    // Obsolete alias of forceModuleActive.
+    bool get_allowActivationOnStandalone() { return m_ForceActive; }
+    void set_allowActivationOnStandalone(bool value) { m_ForceActive = value; }
     void PollState();
     bool IsUsable();
     bool UsesSimulatedTouches();
