@@ -39,6 +39,7 @@
 #include "Samples/Demo/Scripts/PanelFocusController.h"
 #include "Samples/Demo/Scripts/ScanGuidePanel.h"
 #include "Samples/Demo/Scripts/SceneLoader.h"
+#include "Samples/Demo/Scripts/StagedVariantPanel.h"
 #include "Samples/Demo/Scripts/StaggeredOptionGroup.h"
 #include "Samples/Demo/Scripts/UiPresetAnimator.h"
 #include "Samples/Demo/Scripts/WebViewPanel.h"
@@ -107,6 +108,9 @@ struct Seen
     // The finish scene loaded, and the loader's fade image's opacity.
     bool finishLoaded;
     float fade;
+    // The staged panel's rich-text detail lines: their colour's opacity and their first glyph's.
+    float detail[2];
+    uint8_t detailGlyph[2];
 };
 std::vector<Seen> g_Frames;
 std::string g_FramesFolder;
@@ -179,12 +183,22 @@ struct DemoWatcher : MonoBehaviour
                   pinch->get_gameObject()->get_activeSelf(),
                   pinch->spreadHint->GetAlpha(),
                   SceneManagement::SceneManager::GetSceneByName(torvic_string_new_utf8("Finish", 6)).get_isLoaded(),
-                  loader->fadeImage->get_color().a};
+                  loader->fadeImage->get_color().a,
+                  {},
+                  {}};
         Quillo::QLR_TextInfo* caption = TorvicArrayAt(timed->steps, 0)
                                             ->target->get_transform()
                                             ->GetChild(0)
                                             ->GetComponent<Quillo::QLR_CanvasText>()
                                             ->textInfo;
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            auto* detail = TorvicArrayAt(focus->stagedPanel->detailPanels, i)->GetComponent<Quillo::QLR_CanvasText>();
+            seen.detail[i] = detail->get_color().a;
+            seen.detailGlyph[i] = detail->textInfo->characterCount > 0
+                                      ? TorvicArrayAt(detail->textInfo->characterInfo, 0).color.a
+                                      : uint8_t(255);
+        }
         seen.timedCharacters = caption->characterCount;
         if (caption->characterCount > 9)
         {
@@ -311,6 +325,27 @@ void CheckScanAndPlace(const std::string& log, std::vector<std::string>& problem
     // The staged panel's second variant recolours the model's tint at its tap.
     if (!Near(At(3.5f).tint, 0.86f, 0.36f, 0.24f) || !Near(At(3.65f).tint, 0.3f, 0.55f, 0.85f))
         problems.push_back("the second variant did not recolour the model at its tap");
+    // The chosen variant's rich-text detail line fades in over the panel's 0.5 s and out with the
+    // panel at the confirm's tap (4.3 s), its glyphs drawn with its colour's opacity (a frame
+    // later); the other line stays hidden.
+    bool gradual = false;
+    for (const Seen& seen : g_Frames)
+    {
+        gradual = gradual || (seen.time > 3.6f && seen.time < 4.2f && seen.detailGlyph[1] > 0 &&
+                              seen.detailGlyph[1] < 255 && seen.detail[1] > 0.0f && seen.detail[1] < 1.0f);
+        if (seen.time > 3.0f && (seen.detail[0] != 0.0f || seen.detailGlyph[0] != 0))
+        {
+            problems.push_back("the first variant's detail line shows at " + std::to_string(seen.time));
+            break;
+        }
+    }
+    const auto detailShows = [](float time, float alpha, int glyph)
+    { return std::fabs(At(time).detail[1] - alpha) < 1e-5f && std::abs(At(time).detailGlyph[1] - glyph) <= 1; };
+    if (!detailShows(3.55f, 0, 0) || !detailShows(4.25f, 1, 255) || !detailShows(5.0f, 0, 0) || !gradual)
+        problems.push_back("the second variant's rich-text detail line did not fade in and out at its tap and the "
+                           "confirm's: " +
+                           std::to_string(At(3.55f).detail[1]) + ", " + std::to_string(At(4.25f).detail[1]) + " (" +
+                           std::to_string(At(4.25f).detailGlyph[1]) + "), " + std::to_string(At(5.0f).detail[1]));
     // The tap at 5.2 s, three quarters across and up the square, picks saturation and value 0.75
     // of the picker's hue 0 (its colour starts black): the part shows (0.75, 0.1875, 0.1875).
     const Seen& picked = At(9.5f);
