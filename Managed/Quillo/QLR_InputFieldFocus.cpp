@@ -97,6 +97,8 @@ void QLR_InputField::OnEnable()
     if (m_TextLabel != nullptr)
     {
         ListenToLabel(true);
+        // The label scrolls inside the field's mask; the field clips it itself.
+        m_TextLabel->set_ignoreMaskCulling(true);
         const Vector3 rest = m_TextLabel->get_rectTransform()->get_localPosition();
         m_LabelRestPosition = {rest.x, rest.y};
         UI::Scrollbar* bar = m_ScrollBar;

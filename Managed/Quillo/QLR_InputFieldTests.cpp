@@ -217,6 +217,19 @@ TEST_F(QuilloInputFieldTest, ConstructionSetsTheDefaultsAndTheSevenEvents)
     EXPECT_EQ(TorvicArrayLength(QLR_InputField::s_WordSeparators), 6);
 }
 
+TEST_F(QuilloInputFieldTest, EnablingTheFieldKeepsItsLabelFromBeingCulledByMasks)
+{
+    m_Label->set_ignoreMaskCulling(false);
+    m_Label->propertiesChanged = false;
+    m_Field->OnEnable();
+    EXPECT_TRUE(m_Label->ignoreMaskCulling);
+    EXPECT_TRUE(m_Label->propertiesChanged);
+    m_Field->OnDisable();
+    // The caret the enable made for the label.
+    if (m_Field->m_CaretRenderer != nullptr)
+        Api::Object::DestroyImmediate(m_Field->m_CaretRenderer->get_gameObject(), false);
+}
+
 TEST_F(QuilloInputFieldTest, ContentKindsApplyTheirRowOfTheTable)
 {
     const struct

@@ -14,6 +14,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/IAudio.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
@@ -179,7 +182,7 @@ VideoAudioData* CreateSourceVideoAudioTrack(InstanceID source, uint32_t provider
 
 void AudioFixedUpdate()
 {
-    if (IAudio* audio = GetIAudio(); audio != nullptr && IsWorldPlaying())
+    if (IAudio* audio = GetIAudio(); audio != nullptr && IsWorldPlayingThisFrame())
         audio->FixedUpdate();
 }
 
@@ -187,6 +190,13 @@ void UpdateAudio()
 {
     if (IAudio* audio = GetIAudio())
         audio->Update();
+}
+
+void UpdateVideoTextures()
+{
+    if (IAudio* audio = GetIAudio();
+        audio != nullptr && IsRenderingEnabledThisFrame() && IsGfxDevice() && GetGfxDevice().IsValidState())
+        audio->UpdateVideoTextures();
 }
 } // namespace
 
@@ -207,6 +217,7 @@ void InitializeAudioModule()
     SetIAudio(g_Module);
     GetPlayerLoopCallbacks().updateFunctions[kFixedUpdateAudioFixedUpdate] = &AudioFixedUpdate;
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateAudio] = &UpdateAudio;
+    GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateVideoTextures] = &UpdateVideoTextures;
     SetVideoAudioDataFactory(&CreateSourceVideoAudioTrack);
 }
 
@@ -215,6 +226,7 @@ void CleanupAudioModule()
     SetVideoAudioDataFactory(nullptr);
     GetPlayerLoopCallbacks().updateFunctions[kFixedUpdateAudioFixedUpdate] = nullptr;
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateAudio] = nullptr;
+    GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateVideoTextures] = nullptr;
     SetIAudio(nullptr);
     if (g_Module)
     {
@@ -229,5 +241,6 @@ void RegisterAudioModule()
     RegisterAudioInternalCalls();
     registry.classTables.push_back(&GetAudioModuleClassPairTable());
     registry.initialize.Register(&InitializeAudioModule);
+    registry.reserved.Register(&EmptyModuleCallback);
     registry.cleanup.Register(&CleanupAudioModule);
 }

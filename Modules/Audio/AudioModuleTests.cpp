@@ -21,6 +21,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Director/Core/SettableAudioClock.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -190,6 +193,7 @@ TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)
     ASSERT_NE(audio, nullptr);
     EXPECT_NE(slots[kPostLateUpdateUpdateAudio], nullptr);
     EXPECT_NE(slots[kFixedUpdateAudioFixedUpdate], nullptr);
+    EXPECT_NE(slots[kPostLateUpdateUpdateVideoTextures], nullptr);
 
     // Without an audio manager the module answers as disabled and the frame hook does nothing.
     EXPECT_TRUE(audio->IsAudioDisabled());
@@ -199,6 +203,7 @@ TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)
     audio->SetOutputDeviceId(nullptr);
     slots[kPostLateUpdateUpdateAudio]();
     slots[kFixedUpdateAudioFixedUpdate]();
+    slots[kPostLateUpdateUpdateVideoTextures]();
 
     struct Case
     {
@@ -223,7 +228,55 @@ TEST(AudioModule, PublishesItsInterfaceAndPlayerLoopSlotWhileItRuns)
     EXPECT_EQ(GetIAudio(), nullptr);
     EXPECT_EQ(slots[kPostLateUpdateUpdateAudio], nullptr);
     EXPECT_EQ(slots[kFixedUpdateAudioFixedUpdate], nullptr);
+    EXPECT_EQ(slots[kPostLateUpdateUpdateVideoTextures], nullptr);
 }
+// Counts the frame hooks' calls into the module.
+class HookCountingAudio : public SettableAudioClock
+{
+  public:
+    int fixedUpdates = 0;
+    int videoTextureUpdates = 0;
+    void FixedUpdate() override { ++fixedUpdates; }
+    void UpdateVideoTextures() override { ++videoTextureUpdates; }
+};
+
+TEST(AudioModule, TheFrameHooksRunOnlyWhileTheWorldPlaysAndTheDeviceCanRender)
+{
+    PlayerLoopUpdateFunction* slots = GetPlayerLoopCallbacks().updateFunctions;
+    InitializeAudioModule();
+    IAudio* module = GetIAudio();
+    HookCountingAudio audio;
+    SetIAudio(&audio);
+
+    // No device yet: the video textures wait.
+    slots[kPostLateUpdateUpdateVideoTextures]();
+    EXPECT_EQ(audio.videoTextureUpdates, 0);
+    {
+        ScopedMainRecordingDevice device;
+        const struct
+        {
+            bool worldPlaying, renderingEnabled, deviceValid;
+            int fixedUpdates, videoTextureUpdates;
+        } cases[] = {
+            {true, true, true, 1, 1}, {false, true, true, 0, 1}, {true, false, true, 1, 0}, {true, true, false, 1, 0}};
+        for (const auto& c : cases)
+        {
+            audio.fixedUpdates = audio.videoTextureUpdates = 0;
+            SetWorldPlayingThisFrame(c.worldPlaying);
+            SetRenderingEnabledThisFrame(c.renderingEnabled);
+            device->SetValidState(c.deviceValid);
+            slots[kFixedUpdateAudioFixedUpdate]();
+            slots[kPostLateUpdateUpdateVideoTextures]();
+            EXPECT_EQ(audio.fixedUpdates, c.fixedUpdates) << c.worldPlaying;
+            EXPECT_EQ(audio.videoTextureUpdates, c.videoTextureUpdates) << c.renderingEnabled << " " << c.deviceValid;
+        }
+    }
+    SetWorldPlayingThisFrame(true);
+    SetRenderingEnabledThisFrame(true);
+    SetIAudio(module);
+    CleanupAudioModule();
+}
+
 // A provider whose download is complete: a few bytes of an Ogg file's start are enough to be
 // refused by the kit.
 class ByteProvider final : public AudioDataProvider

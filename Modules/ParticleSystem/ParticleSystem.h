@@ -59,6 +59,8 @@ class ParticleSystem : public Vorun::Component
     void AddToManager();
     void RemoveFromManager();
     void ReserveParticleCapacity();
+    // Reseeds the modules' random state and restarts the noise field's scroll, for this system
+    // and then each of its sub-emitter systems.
     void ResetModuleRandomSeeds();
     // Replaces the particles by count records (ScriptedParticles.cpp), limiting their remaining
     // lifetimes in the caller's array, and recomputes the bounds. The jobs have completed.
@@ -152,6 +154,7 @@ class ParticleSystem : public Vorun::Component
     const ParticleLightCopies* GetLightCopies() const { return m_LightCopies; }
 
   private:
+    void ResetOwnModuleRandomSeeds();
     void StepLoop(float step, uint32_t flags);
     void RecordDeferredEmission(uint64_t rateCount, uint64_t total, float t, float e);
     // Rebuilds the particles of every deferred emission in closed form (procedural steps).

@@ -337,13 +337,26 @@ void ParticleSystem::ReserveParticleCapacity()
     m_Particles->Reserve(static_cast<size_t>((wanted + 31) / 32 * 32));
 }
 
+void ParticleSystem::ResetOwnModuleRandomSeeds()
+{
+    const uint32_t seed = static_cast<uint32_t>(m_MainSettings->randomSeed);
+    m_Modules->initialModule.ResetRandomSeed(seed);
+    m_Modules->shapeModule.ResetRandomSeed(*m_MainSettings);
+    m_Modules->collisionModule.SeedRandom(seed);
+    m_Modules->lightsModule.SeedRandom(seed);
+    m_Modules->forceModule.SeedRandom(seed);
+    m_Modules->noiseModule.ResetScrollOffset();
+}
+
 void ParticleSystem::ResetModuleRandomSeeds()
 {
-    m_Modules->initialModule.ResetRandomSeed(static_cast<uint32_t>(m_MainSettings->randomSeed));
-    m_Modules->shapeModule.ResetRandomSeed(*m_MainSettings);
-    m_Modules->forceModule.SeedRandom(static_cast<uint32_t>(m_MainSettings->randomSeed));
-    m_Modules->collisionModule.SeedRandom(static_cast<uint32_t>(m_MainSettings->randomSeed));
-    m_Modules->lightsModule.SeedRandom(static_cast<uint32_t>(m_MainSettings->randomSeed));
+    ResetOwnModuleRandomSeeds();
+    for (const SubEmitterData& entry : m_Modules->subModule.subEmitters)
+    {
+        Object* object = entry.emitter != kInstanceIDNone ? ResolvePPtr(entry.emitter) : nullptr;
+        if (object != nullptr && object->Is(ParticleSystem::GetClassType()))
+            static_cast<ParticleSystem*>(object)->ResetOwnModuleRandomSeeds();
+    }
 }
 
 void ParticleSystem::CompletePendingJobs(bool alsoGeometryJobs)

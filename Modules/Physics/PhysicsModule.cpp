@@ -64,6 +64,7 @@ void RegisterPhysicsModule()
     ModuleRegistry& registry = GetModuleRegistry();
     registry.classTables.push_back(&GetPhysicsModuleClassPairTable());
     registry.initialize.Register(&InitializePhysicsModule);
+    registry.reserved.Register(&EmptyModuleCallback);
     registry.cleanup.Register(&CleanupPhysicsModule);
 }
 

@@ -4,8 +4,6 @@
 
 namespace
 {
-void DoNothing() {}
-
 constexpr ModuleClassPairTable g_TLSModuleClassPairTable{nullptr, 0};
 } // namespace
 
@@ -13,6 +11,7 @@ void RegisterTLSModule()
 {
     ModuleRegistry& registry = GetModuleRegistry();
     registry.classTables.push_back(&g_TLSModuleClassPairTable);
-    registry.initialize.Register(&DoNothing);
-    registry.cleanup.Register(&DoNothing);
+    registry.initialize.Register(&EmptyModuleCallback);
+    registry.reserved.Register(&EmptyModuleCallback);
+    registry.cleanup.Register(&EmptyModuleCallback);
 }

@@ -31,6 +31,32 @@ class CacheContextScope
     EAGLContext* m_Previous;
 };
 
+// Sets one pixel-store value for the scope and puts the context's own back: the graphics device
+// drives the same context and keeps its pixel-store values in its state cache, so an upload of
+// its own after ours must find them as it left them.
+class PixelStoreScope
+{
+  public:
+    PixelStoreScope(GLenum parameter, GLint value) : m_Parameter(parameter), m_Value(value)
+    {
+        glGetIntegerv(parameter, &m_Previous);
+        if (m_Previous != value)
+            glPixelStorei(parameter, value);
+    }
+    ~PixelStoreScope()
+    {
+        if (m_Previous != m_Value)
+            glPixelStorei(m_Parameter, m_Previous);
+    }
+    PixelStoreScope(const PixelStoreScope&) = delete;
+    PixelStoreScope& operator=(const PixelStoreScope&) = delete;
+
+  private:
+    GLenum m_Parameter;
+    GLint m_Value;
+    GLint m_Previous = 0;
+};
+
 // BGRA and RGBA differ by the swap of bytes 0 and 2 of each texel, both ways.
 void SwapRedAndBlue(const uint8_t* source, uint8_t* destination, size_t texels)
 {
@@ -62,7 +88,7 @@ void UploadImage(GLuint name, bool reuse, const CVPixelBuffer& image)
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const PixelStoreScope alignment(GL_UNPACK_ALIGNMENT, 4);
     SpecifyLevel0(reuse, GL_RGBA, static_cast<GLsizei>(image.Width()), static_cast<GLsizei>(image.Height()), GL_RGBA,
                   rgba.data());
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
@@ -88,9 +114,8 @@ void UploadPlane(GLuint name, bool reuse, const CVPixelBuffer& image, size_t pla
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const PixelStoreScope alignment(GL_UNPACK_ALIGNMENT, 1);
     SpecifyLevel0(reuse, internalFormat, static_cast<GLsizei>(width), static_cast<GLsizei>(height), format, rows);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 
@@ -113,7 +138,7 @@ void ReadBackImage(EAGLContext* context, GLuint name, CVPixelBuffer& image)
     {
         const size_t texels = static_cast<size_t>(image.Width()) * image.Height();
         std::vector<uint8_t> rgba(texels * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        const PixelStoreScope alignment(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, static_cast<GLsizei>(image.Width()), static_cast<GLsizei>(image.Height()), GL_RGBA,
                      GL_UNSIGNED_BYTE, rgba.data());
         SwapRedAndBlue(rgba.data(), image.BaseAddress(), texels);

@@ -351,3 +351,68 @@ TEST_F(CVOpenGLESTextureCacheTest, AHeldTextureIsNeitherTakenAgainNorOverwritten
     EXPECT_EQ(red.first, BiPlanarTestLuma(0, 0));
     EXPECT_EQ(red.second, BiPlanarTestLuma(3, 1));
 }
+
+// The graphics device shares the context and trusts the pixel-store values it set: a camera frame
+// made into a texture between two of its uploads must not change how the second one reads rows.
+TEST_F(CVOpenGLESTextureCacheTest, EveryUploadAndReadBackLeavesTheContextsPixelStoreAsItFoundIt)
+{
+    struct Step
+    {
+        const char* name;
+        void (*run)(const CVOpenGLESTextureCacheRef& cache);
+    };
+    const Step steps[] = {
+        {"a BGRA frame",
+         [](const CVOpenGLESTextureCacheRef& cache)
+         {
+             CVOpenGLESTextureRef texture;
+             ASSERT_EQ(MakeTexture(cache, MakeFrame(false), &texture), kCVReturnSuccess);
+         }},
+        {"a BGRA frame into the released texture",
+         [](const CVOpenGLESTextureCacheRef& cache)
+         {
+             CVOpenGLESTextureRef texture;
+             ASSERT_EQ(MakeTexture(cache, MakeFrame(false), &texture), kCVReturnSuccess);
+         }},
+        {"a padded luma plane",
+         [](const CVOpenGLESTextureCacheRef& cache)
+         {
+             CVOpenGLESTextureRef texture;
+             ASSERT_EQ(MakePlaneTexture(cache, MakeBiPlanarTestImage(6, 4, 5), 0, &texture), kCVReturnSuccess);
+         }},
+        {"a padded chroma plane, then again into the released texture",
+         [](const CVOpenGLESTextureCacheRef& cache)
+         {
+             for (int i = 0; i < 2; ++i)
+             {
+                 CVOpenGLESTextureRef texture;
+                 ASSERT_EQ(MakePlaneTexture(cache, MakeBiPlanarTestImage(6, 4, 5), 1, &texture), kCVReturnSuccess);
+             }
+         }},
+        {"a render target's lock",
+         [](const CVOpenGLESTextureCacheRef& cache)
+         {
+             const CVPixelBufferRef target = MakeFrame(true);
+             CVOpenGLESTextureRef texture;
+             ASSERT_EQ(MakeTexture(cache, target, &texture), kCVReturnSuccess);
+             ASSERT_EQ(target->Lock(), kCVReturnSuccess);
+             target->Unlock();
+         }},
+    };
+    for (const GLint alignment : {1, 2, 8})
+    {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(testing::Message() << step.name << " at alignment " << alignment);
+            step.run(m_Cache);
+            GLint unpack = 0, pack = 0;
+            glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+            glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+            EXPECT_EQ(unpack, alignment);
+            EXPECT_EQ(pack, alignment);
+        }
+        CVOpenGLESTextureCacheFlush(m_Cache, 0);
+    }
+}

@@ -694,10 +694,18 @@ void NetworkManager::HandleLostConnection(uint8_t id, SystemAddress sender)
     if ((m_PeerType == kServer && (sender == m_OldMasterServerAddress || sender == m_OldFacilitatorAddress)) ||
         sender == m_ConnectionTesterAddress)
         return;
+    if (m_PeerType == kServer && IsSet(m_FacilitatorAddress) && sender == m_FacilitatorAddress)
+    {
+        const EngineString host = AddressText(m_FacilitatorAddress, false);
+        if (m_Peer->Connect(host.c_str(), m_FacilitatorAddress.port, nullptr, 0))
+            LogString("Connection lost to NAT facilitator, reconnecting.\n");
+        else
+            ErrorString(FormatString("Failed to reconnect to NAT facilitator at %s\n", host.c_str()).c_str());
+        return;
+    }
     if (IsSet(m_ProxyAddress) && sender == m_ProxyAddress)
     {
-        PostLogMessage(FormatString("Lost connection to proxy server at %s", SenderText().c_str()).c_str(),
-                       kLogModeLog);
+        FullLog("Lost connection to proxy server at %s", SenderText().c_str());
         if (m_PeerType == kClient)
             SendToScripts(kOnDisconnectedFromServer, id);
         return;

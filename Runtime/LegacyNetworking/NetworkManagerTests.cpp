@@ -377,6 +377,44 @@ TEST_F(NetworkManagerTest, TheTestersDeparturesChangeNothingAndUnknownDepartures
     EXPECT_EQ(server.GetPeerType(), NetworkManager::kServer);
 }
 
+TEST_F(NetworkManagerTest, AServerThatLosesTheFacilitatorConnectsAgainAndTheProxysLossIsADebugLine)
+{
+    NetworkManager& server = Make(1);
+    ASSERT_TRUE(server.StartServer(2, 0));
+    server.m_FacilitatorAddress = SystemAddress{0x0100007Fu, 50005};
+    std::vector<uint8_t> lost = {20};
+    {
+        LogCapture log;
+        RakNet::Packet packet = Packet(lost, server.m_FacilitatorAddress);
+        server.DispatchPacket(packet);
+        EXPECT_EQ(log.GetCount(), 1u);
+        EXPECT_TRUE(log.Contains("Connection lost to NAT facilitator, reconnecting.\n"));
+    }
+    {
+        // The attempt started above is still running, so a second one cannot start.
+        LogCapture log;
+        RakNet::Packet packet = Packet(lost, server.m_FacilitatorAddress);
+        server.DispatchPacket(packet);
+        ASSERT_EQ(log.GetCount(), 1u);
+        EXPECT_EQ(log.GetEntries()[0].message, "Failed to reconnect to NAT facilitator at 127.0.0.1\n");
+        EXPECT_EQ(log.GetEntries()[0].type, kLogTypeError);
+    }
+    EXPECT_TRUE(HeardBy(server).empty()) << "no player left";
+    EXPECT_EQ(server.GetPeerType(), NetworkManager::kServer);
+
+    // The proxy's loss is logged only at the full debug level.
+    server.m_ProxyAddress = SystemAddress{0x0100007Fu, 10746};
+    for (int32_t level : {1, 2})
+    {
+        server.m_DebugLevel = level;
+        LogCapture log;
+        RakNet::Packet packet = Packet(lost, server.m_ProxyAddress);
+        server.DispatchPacket(packet);
+        EXPECT_EQ(log.Contains("Lost connection to proxy server at 127.0.0.1:10746"), level == 2) << level;
+        EXPECT_EQ(server.GetPeerType(), NetworkManager::kServer);
+    }
+}
+
 TEST_F(NetworkManagerTest, EveryNewPlayerMessageMakesARecordAndTakesItsBatches)
 {
     struct Case

@@ -44,6 +44,14 @@ bool InvokeApplicationWantsToQuit(ScriptingObjectPtr* exception)
     return invocation.InvokeBool(exception);
 }
 
+void InvokeApplicationCallLowMemory(ScriptingObjectPtr* exception)
+{
+    ScriptingInvocation invocation(GetCoreScriptingClasses()->Application_CallLowMemory);
+    ScriptingObjectPtr local = nullptr;
+    if (PrepareClassTableInvocation(invocation, exception, local))
+        invocation.InvokeObject(exception);
+}
+
 void InvokeApplicationInternalQuit(ScriptingObjectPtr* exception)
 {
     ScriptingInvocation invocation(GetCoreScriptingClasses()->Application_Internal_ApplicationQuit);

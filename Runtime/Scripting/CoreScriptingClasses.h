@@ -35,6 +35,7 @@ const ScriptingClassTableDescriptor& GetCoreScriptingClassesDescriptor();
 // no managed call: "Failed to call function because it was null" and the empty result.
 bool InvokeApplicationWantsToQuit(ScriptingObjectPtr* exception = nullptr);
 void InvokeApplicationInternalQuit(ScriptingObjectPtr* exception = nullptr);
+void InvokeApplicationCallLowMemory(ScriptingObjectPtr* exception = nullptr);
 // The managed method writes the answer into *isSupported.
 void InvokeIsLightmapBakeTypeSupportedByRef(int32_t bakeType, bool* isSupported,
                                             ScriptingObjectPtr* exception = nullptr);

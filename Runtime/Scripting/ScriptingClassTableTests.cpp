@@ -192,6 +192,7 @@ TEST_F(CoreInvokerTest, InvokersCallTheirSlotAndGiveTheExceptionToTheCallerOrThe
     InvokeIsLightmapBakeTypeSupportedByRef(4, &supported);
     EXPECT_TRUE(supported);
     InvokeApplicationInternalQuit();
+    InvokeApplicationCallLowMemory();
     EXPECT_EQ(log.GetCount(), 0u);
 
     GetCoreScriptingClasses()->Application_Internal_ApplicationWantsToQuit =
@@ -209,14 +210,16 @@ TEST_F(CoreInvokerTest, AnInvokerWithANullSlotMakesNoCall)
 {
     GetCoreScriptingClasses()->Application_Internal_ApplicationWantsToQuit = nullptr;
     GetCoreScriptingClasses()->Application_Internal_ApplicationQuit = nullptr;
+    GetCoreScriptingClasses()->Application_CallLowMemory = nullptr;
     GetCoreScriptingClasses()->SupportedRenderingFeatures_IsLightmapBakeTypeSupportedByRef = nullptr;
     LogCapture log;
     ScriptingObjectPtr exception = reinterpret_cast<ScriptingObjectPtr>(0x1);
     EXPECT_FALSE(InvokeApplicationWantsToQuit(&exception));
     InvokeApplicationInternalQuit();
+    InvokeApplicationCallLowMemory();
     bool supported = false;
     InvokeIsLightmapBakeTypeSupportedByRef(1, &supported);
     EXPECT_FALSE(supported);
-    EXPECT_EQ(log.CountMessage("Failed to call function because it was null"), 3u);
+    EXPECT_EQ(log.CountMessage("Failed to call function because it was null"), 4u);
 }
 } // namespace

@@ -148,7 +148,7 @@ Vector2 Event::get_mousePosition()
     return position;
 }
 
-Vector2 Event::get_delta()
+Vector2 Event::get_mouseDelta()
 {
     Vector2 delta{};
     Internal_GetMouseDelta(delta);
@@ -435,7 +435,7 @@ TORVIC_CLASS(kIMGUIAssembly, Event, System::Object, "VorunEngine", "Event",
     Method<&T::set_type>("set_type", kIMGUIAccessor);
     Method<&T::GetTypeForControl>("GetTypeForControl", kTorvicMethodPublic);
     Method<&T::get_mousePosition>("get_mousePosition", kIMGUIAccessor);
-    Method<&T::get_delta>("get_delta", kIMGUIAccessor);
+    Method<&T::get_mouseDelta>("get_mouseDelta", kIMGUIAccessor);
     Method<&T::get_modifiers>("get_modifiers", kIMGUIAccessor);
     Method<&T::set_modifiers>("set_modifiers", kIMGUIAccessor);
     Method<&T::get_shift>("get_shift", kIMGUIAccessor);

@@ -68,7 +68,7 @@ struct Event : System::Object
     // As one control sees it, given the hot and the keyboard control.
     EventType GetTypeForControl(int32_t controlID);
     Vector2 get_mousePosition();
-    Vector2 get_delta();
+    Vector2 get_mouseDelta();
     EventModifiers get_modifiers();
     void set_modifiers(EventModifiers modifiers);
     bool get_shift();

@@ -271,7 +271,7 @@ void GUI::EndScrollView(bool handleScrollWheel)
     if (!handleScrollWheel || event->get_type() != EventType::ScrollWheel ||
         !Contains(state->position, event->get_mousePosition()))
         return;
-    const Vector2 delta = event->get_delta();
+    const Vector2 delta = event->get_mouseDelta();
     const auto scrolled = [](float at, float step, float content, float visible)
     { return std::max(ClampToRange(at + step * 20.0f, 0.0f, content - visible), 0.0f); };
     state->scrollPosition.x =

@@ -135,6 +135,7 @@ void RegisterIMGUIModule()
     ModuleRegistry& registry = GetModuleRegistry();
     registry.classTables.push_back(&s_Table);
     registry.initialize.Register(&InitializeIMGUIModule);
+    registry.reserved.Register(&EmptyModuleCallback);
     registry.cleanup.Register(&CleanupIMGUIModule);
 }
 

@@ -36,6 +36,7 @@ void RegisterJSONSerializeModule()
     ModuleRegistry& registry = GetModuleRegistry();
     registry.classTables.push_back(&s_Table);
     registry.initialize.Register(&InitializeJSONSerializeModule);
+    registry.reserved.Register(&EmptyModuleCallback);
     registry.cleanup.Register(&CleanupJSONSerializeModule);
 }
 

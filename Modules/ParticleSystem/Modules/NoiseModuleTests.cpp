@@ -270,6 +270,28 @@ TEST(NoiseModuleTest, StepsMoveStillParticlesScrollOnceAndScaleSizes)
     EXPECT_GT(moved, count / 2);
 }
 
+TEST(NoiseModuleTest, ARestartScrollsTheFieldOfTheSystemAndItsSubEmittersFromTheStart)
+{
+    ParticleSystemObject object;
+    ParticleSystemObject child;
+    ParticleSystem& system = object.system;
+    StepStillSystem(system,
+                    [](ParticleSystemModules& modules)
+                    {
+                        modules.noiseModule.enabled = true;
+                        modules.noiseModule.scrollSpeed.Reset(kMinMaxCurveConstant, 1.5f);
+                    });
+    ASSERT_GT(system.GetModules().noiseModule.scrollOffset, 0.0f);
+    SubModule& sub = system.GetModules().subModule;
+    sub.enabled = true;
+    sub.subEmitters.push_back({child.system.GetInstanceID(), kParticleSubEmitterDeath, 0});
+    child.system.GetModules().noiseModule.scrollOffset = 3.0f;
+
+    system.Simulate(ParticleSystem::kSimulateRestart, 0.0f);
+    EXPECT_EQ(system.GetModules().noiseModule.scrollOffset, 0.0f);
+    EXPECT_EQ(child.system.GetModules().noiseModule.scrollOffset, 0.0f) << "the sub-emitter restarts with it";
+}
+
 TEST(NoiseModuleTest, DefaultsAndStoredFieldsInOrder)
 {
     ModuleOwner<NoiseModule> source;

@@ -346,8 +346,10 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
             renderer.UpdateVertexStreamLayout();
         data.vertexStride = renderer.GetVertexLayout().vertexStride;
         data.vertexFormat = renderer.GetVertexLayout().vertexFormat;
-        // Lit trails would need their own batch key; trails carry no lighting data yet.
-        renderer.SetNodeKeyPart(0);
+        // Lit trails batch apart from unlit ones.
+        const TrailModule* trailModule = system != nullptr ? &system->GetModules().trailModule : nullptr;
+        renderer.SetNodeKeyPart(
+            trailModule != nullptr && trailModule->enabled && trailModule->generateLightingData ? 0xFFFFFFFFu : 0u);
         const bool meshMode = renderer.GetRenderMode() == kParticleRenderModeMesh;
         if (meshMode && !HasDrawableFirstMesh(renderer))
             continue;
@@ -371,14 +373,20 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
             record.label = job.label;
             record.store = store;
             record.modules = job.modules;
-            record.cameraMatrix = job.frame.simulationToCamera;
+            // Per-particle trails kept in world space are drawn from world space.
+            record.worldSpacePoints = trail.worldSpace && trail.mode == TrailModule::kTrailModeParticles &&
+                                      system->GetMainSettings().moveWithTransform != kParticleSimulationSpaceWorld;
+            record.cameraMatrix = record.worldSpacePoints ? job.frame.cameraMatrix : job.frame.simulationToCamera;
             record.cameraToWorld = job.frame.cameraToWorld;
             record.simulationToWorld = job.frame.simulationToWorld;
             record.emitterScale = job.frame.emitterScale;
             record.meshMode = meshMode;
-            // The module's mode and split flag; its other trail settings keep their defaults.
-            record.settings = ParticleTrailSettings{};
             record.settings.mode = trail.mode;
+            record.settings.textureMode = trail.textureMode;
+            record.settings.ribbonCount = trail.ribbonCount;
+            record.settings.sizeAffectsWidth = trail.sizeAffectsWidth;
+            record.settings.inheritParticleColor = trail.inheritParticleColor;
+            record.settings.generateLightingData = trail.generateLightingData;
             record.settings.splitSubEmitterRibbons = trail.splitSubEmitterRibbons;
             const uint32_t vertices = trail.mode == TrailModule::kTrailModeParticles
                                           ? uint32_t(std::min<uint64_t>(store->trailVertexCount, 0xFFFFFFFFu))

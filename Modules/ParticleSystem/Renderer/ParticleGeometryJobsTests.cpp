@@ -543,6 +543,29 @@ TEST_F(ParticleGeometryJobsTest, TrailsDrawFirstFromTheirOwnChunk)
     }
 }
 
+// The trail module's settings reach the trail job: a lit trail writes 52-byte vertices and keeps
+// its renderer's batches apart from unlit ones.
+TEST_F(ParticleGeometryJobsTest, ALitTrailWritesLitVerticesAndBatchesApart)
+{
+    for (bool lit : {false, true})
+    {
+        const System s = MakeSystem(3);
+        TrailModule& trail = s.system->GetModules().trailModule;
+        trail.enabled = true;
+        trail.generateLightingData = lit;
+        s.system->GetParticles().trailVertexCount = 10;
+        Schedule({s});
+        const uint32_t layoutHash = s.renderer->GetLayoutHash();
+        EXPECT_EQ(s.renderer->GetRenderData().trailLightingData, lit);
+        EXPECT_EQ(s.renderer->GetBatchKey(), lit ? ~layoutHash : layoutHash);
+        // The trail slot alone.
+        const std::vector<RecordingDynamicVBO::DrawnChunk> drawn = Draw({s}, {1});
+        ASSERT_EQ(drawn.size(), 1u) << lit;
+        EXPECT_EQ(drawn[0].vertexStride, lit ? 52u : 24u);
+        GetGfxDevice().EndAllGeometryJobs();
+    }
+}
+
 // The quads' and meshes' colours are the particles' own times the colour over lifetime at each
 // particle's age and the colour by speed at its speed, when those modules are on.
 TEST_F(ParticleGeometryJobsTest, ParticleColoursTakeTheColourModules)

@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleTrailGeometry.h"
 
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
+#include "Modules/ParticleSystem/ParticleRecord.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSort.h"
@@ -252,8 +253,18 @@ ParticleTrailParameters ComputeTrailParticleParameters(float scale, const Partic
     out.width = size * scale;
     const uint32_t seed = store.randomSeed[particle];
     out.widthRandom = ParticleRandom01(seed, 0u - 19123109u);
-    // The colour and colour-by-speed modules' render values are neutral.
-    const ColorRGBA32 start = settings.inheritParticleColor ? store.color[particle] : ColorRGBA32(255, 255, 255, 255);
+    // An inherited colour takes the colour modules' tints, as the particle's own quad does.
+    ColorRGBA32 start(255, 255, 255, 255);
+    if (settings.inheritParticleColor)
+    {
+        ParticleRecord record;
+        GetParticleRecords(store, &record, 1, particle);
+        start = record.startColor;
+        if (job.modules->colorModule.enabled)
+            job.modules->colorModule.ModulateParticleColor(record, start);
+        if (job.modules->colorBySpeedModule.enabled)
+            job.modules->colorBySpeedModule.ModulateParticleColor(record, start);
+    }
     const float age = std::clamp(store.agePercent[particle] * 0.01f, 0.0f, 1.0f);
     out.color = Product(
         start, GradientAt(job.modules->trailModule.colorOverLifetime, age, ParticleRandom01(seed, 0x591BC05Cu)));

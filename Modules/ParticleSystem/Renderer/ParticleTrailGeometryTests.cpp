@@ -107,6 +107,41 @@ TEST_F(ParticleTrailGeometryTest, OneRecordedPointGivesAStripOfSixVertices)
     }
 }
 
+// An inherited colour is the particle's own times the colour modules' tints; without inheriting,
+// opaque white.
+TEST_F(ParticleTrailGeometryTest, AnInheritedColourTakesTheColourModulesTints)
+{
+    Fill({Vector3f(1, 0, -10)});
+    store.trailRings.Resize(1, 4);
+    store.trailRings.Row(0)[0] = Vector4f(0, 0, -10, 0);
+    store.trailRings.count[0] = 1;
+    store.color[0] = ColorRGBA32(200, 200, 200, 255);
+    modules.colorModule.enabled = true;
+    modules.colorModule.gradient.Reset(kMinMaxGradientColor);
+    modules.colorModule.gradient.maxColor = ColorRGBAf(0.5f, 1, 1, 1);
+    modules.colorBySpeedModule.enabled = true;
+    modules.colorBySpeedModule.gradient.Reset(kMinMaxGradientColor);
+    modules.colorBySpeedModule.gradient.maxColor = ColorRGBAf(1, 0.5f, 1, 1);
+    const struct
+    {
+        bool inherit;
+        ColorRGBA32 expected;
+    } cases[] = {{true, ColorRGBA32(100, 100, 200, 255)}, {false, ColorRGBA32(255, 255, 255, 255)}};
+    for (const auto& c : cases)
+    {
+        job.settings.inheritParticleColor = c.inherit;
+        const Output out = Write(8);
+        ASSERT_EQ(out.written, 6u) << c.inherit;
+        const uint32_t packed = out.At(0).color;
+        ColorRGBA32 colour;
+        std::memcpy(&colour, &packed, sizeof(colour));
+        EXPECT_NEAR(colour.r, c.expected.r, 1) << c.inherit;
+        EXPECT_NEAR(colour.g, c.expected.g, 1) << c.inherit;
+        EXPECT_NEAR(colour.b, c.expected.b, 1) << c.inherit;
+        EXPECT_EQ(colour.a, c.expected.a) << c.inherit;
+    }
+}
+
 TEST_F(ParticleTrailGeometryTest, RibbonLanesWriteStripsOrFillers)
 {
     job.settings.mode = 1;

@@ -51,14 +51,12 @@ const ModuleClassPairTable& ParticleModuleRequiredClasses()
     return s_Table;
 }
 
-void ParticleModuleNoOpCallback() {}
-
 void RegisterParticleSystemModule()
 {
     ModuleRegistry& registry = GetModuleRegistry();
     RegisterSetParticlesInternalCall();
     registry.classTables.push_back(&ParticleModuleRequiredClasses());
     registry.initialize.Register(&InitializeParticlesModule);
-    registry.reserved.Register(&ParticleModuleNoOpCallback);
+    registry.reserved.Register(&EmptyModuleCallback);
     registry.cleanup.Register(&CleanupParticlesModule);
 }

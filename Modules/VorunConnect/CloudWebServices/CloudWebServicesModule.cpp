@@ -17,5 +17,6 @@ void RegisterCloudWebServicesModule()
     ModuleRegistry& registry = GetModuleRegistry();
     registry.classTables.push_back(&GetCloudWebServicesModuleClassPairTable());
     registry.initialize.Register(&InitializeCloudWebServicesModule);
+    registry.reserved.Register(&EmptyModuleCallback);
     registry.cleanup.Register(&CleanupCloudWebServicesModule);
 }

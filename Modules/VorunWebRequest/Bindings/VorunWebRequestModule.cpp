@@ -16,6 +16,7 @@ void RegisterVorunWebRequestModule()
     ModuleRegistry& registry = GetModuleRegistry();
     registry.classTables.push_back(&s_Table);
     registry.initialize.Register(&InitializeVorunWebRequestModule);
+    registry.reserved.Register(&EmptyModuleCallback);
     registry.cleanup.Register(&CleanupVorunWebRequestModule);
 }
 

@@ -288,7 +288,8 @@ struct DynamicVBODrawArgs
     VertexDeclaration* declaration;
     DynamicVBOChunkHandle chunk;
     uint32_t rangeCount;
-    uint32_t reserved;
+    // 1: the chunk is the real buffer's own handle, not one of the client's.
+    uint32_t realHandle;
 };
 static_assert(sizeof(DynamicVBODrawArgs) == 40);
 } // namespace GfxCommandRecords

@@ -8,7 +8,9 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceDirectPath.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResourceProxies.h"
+#include "Runtime/Threads/Semaphore.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <set>
@@ -569,6 +571,9 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void ReleaseJobClient();
     void BeginJob(const GfxDeviceClient& parent);
     ThreadedDisplayList* EndJob();
+    // Not threaded: the calling thread, which owns the real device, makes the GPU programs the jobs
+    // ask for until no job is pending.
+    void ServeRenderJobs(const std::atomic<int32_t>& pending);
     // Adds the counts a job client kept itself (the streamed ones reach the real device).
     void AddJobStats(const GfxFrameStats& job);
     // The client whose shared tables (state objects, vertex declarations) this one uses.
@@ -612,6 +617,8 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     std::vector<GfxDeviceClient*> m_JobClients;
     // The parent's: its state-object maps and vertex declarations while job clients fill them.
     Mutex m_SharedTablesMutex;
+    // The unthreaded parent's: signalled by a job that queued a program creation and by the last job.
+    Semaphore m_RenderJobsWake;
 };
 
 // What device creation calls for the modes with a client: the client over a new real device, its

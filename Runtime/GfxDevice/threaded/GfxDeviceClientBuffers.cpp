@@ -39,9 +39,11 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const dynamic
                                 reinterpret_cast<uintptr_t>(&record), &result);
     // Always the live ring, also while recording: the program must exist when this returns. A job
     // client wakes the render thread through its parent's ring, which nothing else writes while the
-    // parent waits for its jobs; the jobs take turns.
+    // parent waits for its jobs; the jobs take turns. An unthreaded parent makes it itself.
     if (m_JobParent == nullptr)
         WakeForGpuProgramCreation();
+    else if (!m_JobParent->m_Threaded)
+        m_JobParent->m_RenderJobsWake.Signal();
     else
     {
         Mutex::AutoLock lock(m_JobParent->m_SharedTablesMutex);

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientCommandWriter.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 
 using namespace GfxCommandStream;
@@ -109,10 +110,10 @@ DynamicVBO& GfxDeviceClient::GetDynamicVBO()
 
 void GfxDeviceClient::BeginDynamicVBOFrame(uint32_t frameIndex)
 {
-    if (!m_Threaded)
-        return m_RealDevice->BeginDynamicVBOFrame(frameIndex);
-    // The main thread's handles carry the new frame too.
+    // The main thread's handles carry the new frame too; render jobs number their chunks from it.
     GetCachedDynamicVBO().NewFrame(frameIndex);
+    if (!m_Threaded)
+        return m_Worker->BeginDynamicVBOFrame(frameIndex);
     WriteCommandValues(kGfxCmd_BeginDynamicVBOFrame, static_cast<int32_t>(frameIndex));
     SubmitCommands();
 }

@@ -335,6 +335,39 @@ TEST_F(GfxDeviceClientDrawsTest, DynamicGeometryJobsHandOutTheirChunkBeforeTheRe
     Resume();
 }
 
+// Geometry jobs on a real device that fills its dynamic buffer itself: the render thread keeps
+// the chunk it filled under the client's handle, so drawing by that handle draws those bytes.
+TEST_F(GfxDeviceClientTest, TheChunkDynamicGeometryJobsFilledIsTheOneTheClientsHandleDraws)
+{
+    struct JobData
+    {
+        DynamicVBOGeometryJobTask* tasks;
+        DynamicVBOGeometryJobTask task;
+    };
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    VertexDeclaration* declaration = device.GetVertexDeclaration(PositionLayout());
+    JobData data{nullptr, {nullptr, nullptr, 3, 3, 12, 2}};
+    data.tasks = &data.task;
+    const auto fill = [](void* block, uint32_t index)
+    {
+        DynamicVBOGeometryJobTask& task = static_cast<JobData*>(block)->tasks[index];
+        std::memset(task.vertexData, 5, 36);
+        const uint16_t indices[3] = {0, 2, 1};
+        std::memcpy(task.indexData, indices, sizeof(indices));
+    };
+    DynamicVBOChunkHandle handle;
+    device.ScheduleDynamicVBOGeometryJobs(fill, nullptr, nullptr, &data, 1, 0, &handle);
+    device.EndAllGeometryJobs();
+    const DynamicVBOChunkRange range{12, 0, 3, 2, 0, 3};
+    device.GetCachedDynamicVBO().DrawChunk(handle, declaration, &range, 1);
+    Drain();
+    const std::vector<RecordingDynamicVBO::DrawnChunk>& drawn = Real().GetRecordingDynamicVBO().drawn;
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].vertexBytes, std::vector<uint8_t>(36, 5));
+    EXPECT_EQ(drawn[0].indices, (std::vector<uint16_t>{0, 2, 1}));
+    Resume();
+}
+
 TEST_F(GfxDeviceClientDrawsTest, EveryCallerSharesTheClientsOneDynamicVertexBuffer)
 {
     // Before and after the base's cache is filled.

@@ -2,7 +2,8 @@
 // own: a client with the parent's real device, worker and back buffers that starts from the
 // parent's mirrored state and writes its commands into a growable stream. The jobs run on the job
 // system's workers; the parent then hands each job's commands on as a display list, in job order
-// (to the render thread when threaded; not threaded, the worker's playback runs them at once),
+// (to the render thread when threaded; not threaded, the worker's playback runs them at once, and
+// the calling thread, which owns the real device, makes the GPU programs the jobs ask for),
 // takes the last job's mirrored state as its own and adds the jobs' draw statistics to its own.
 // The lists, and the state objects and buffers their commands point at, live until they have
 // been replayed.
@@ -10,11 +11,13 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -25,17 +28,22 @@ struct RenderJobRun
     GfxDeviceAsyncCommandFunction function;
     GfxDeviceAsyncCommandArg** args;
     const void* userData;
+    std::atomic<int32_t> pending;
+    // Told when the last job is done: the unthreaded parent's wake-up.
+    Semaphore* lastDone;
 };
 
 // Job worker: one render job, drawing on its job client.
 void RunRenderJob(void* data, uint32_t index)
 {
-    const RenderJobRun& run = *static_cast<const RenderJobRun*>(data);
+    RenderJobRun& run = *static_cast<RenderJobRun*>(data);
     GfxDeviceClient& client = *run.clients[index];
     RenderJobDeviceScope scope(client, true);
     run.args[index]->device = &client;
     run.function(run.args[index], run.userData);
     run.args[index]->OnComplete();
+    if (run.pending.fetch_sub(1, std::memory_order_acq_rel) == 1 && run.lastDone != nullptr)
+        run.lastDone->Signal();
 }
 
 void AddCounts(GfxFrameStats& totals, const GfxFrameStats& jobStats)
@@ -156,6 +164,18 @@ ThreadedDisplayList* GfxDeviceClient::EndJob()
     return list;
 }
 
+void GfxDeviceClient::ServeRenderJobs(const std::atomic<int32_t>& pending)
+{
+    AtomicQueue& creations = m_Worker->GetGpuProgramCreationQueue();
+    // This thread runs none of the jobs itself: one that waited for a lock a job held while that
+    // job waited for its program would never let this thread make it.
+    while (pending.load(std::memory_order_acquire) != 0)
+    {
+        GfxDeviceWorker::CreateGpuProgramOnRenderThread(creations, *m_RealDevice);
+        m_RenderJobsWake.WaitForSignal();
+    }
+}
+
 void GfxDeviceClient::AddJobStats(const GfxFrameStats& job) { AddCounts(m_Stats, job); }
 
 void GfxDeviceClient::ExecuteAsync(int32_t count, GfxDeviceAsyncCommandFunction function,
@@ -176,9 +196,12 @@ void GfxDeviceClient::ExecuteAsync(int32_t count, GfxDeviceAsyncCommandFunction 
         clients[static_cast<size_t>(i)] = &JobClient(i);
         clients[static_cast<size_t>(i)]->BeginJob(*this);
     }
-    RenderJobRun run{clients.data(), function, args, userData};
+    RenderJobRun run{clients.data(), function, args, userData, {count}, m_Threaded ? nullptr : &m_RenderJobsWake};
     JobFence jobs;
     ScheduleParallelJob(jobs, &RunRenderJob, &run, static_cast<uint32_t>(count), nullptr, 0);
+    // Without workers the wait below runs the jobs here, where they make their programs directly.
+    if (!m_Threaded && GetJobWorkerCount() > 0)
+        ServeRenderJobs(run.pending);
     CompleteFence(jobs);
     for (GfxDeviceClient* client : clients)
     {

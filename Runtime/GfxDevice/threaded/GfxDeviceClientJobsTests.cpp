@@ -3,6 +3,8 @@
 // the render thread when threaded), as one job after another would.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestFixture.h"
 
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -185,5 +187,120 @@ TEST_F(GfxDeviceClientJobsTest, AJobThatWaitsForTheRenderThreadIsRefused)
                                "call is ignored"),
               2u);
     Resume();
+}
+
+// Jobs that need a GPU program get it from the thread that owns the real device: the render
+// thread, or, not threaded, the thread waiting for the jobs.
+TEST_F(GfxDeviceClientJobsTest, ProgramsJobsAskForAreMadeByTheRealDevicesOwnerThread)
+{
+    struct ProgramArg : GfxDeviceAsyncCommandArg
+    {
+        int32_t index = 0;
+        GpuProgram* program = nullptr;
+        GpuProgramCreationRecord record;
+    };
+    const GfxDeviceAsyncCommandFunction create = [](GfxDeviceAsyncCommandArg* arg, const void*)
+    {
+        auto& job = *static_cast<ProgramArg*>(arg);
+        const std::string text = "job " + std::to_string(job.index);
+        dynamic_array<uint8_t> source(kMemTempAlloc);
+        for (const char c : text)
+            source.push_back(static_cast<uint8_t>(c));
+        job.program = arg->device->CreateGpuProgram(1, source, job.record);
+    };
+    for (const char* mode : {"force-gfx-mt", "force-gfx-st"})
+    {
+        SCOPED_TRACE(mode);
+        GfxDeviceClient& device = Create(mode);
+        ProgramArg args[kJobs];
+        GfxDeviceAsyncCommandArg* pointers[kJobs] = {};
+        for (int32_t i = 0; i < kJobs; ++i)
+        {
+            args[i].index = i;
+            pointers[i] = &args[i];
+        }
+        InitializeJobSystem();
+        JobFence none;
+        device.ExecuteAsync(kJobs, create, pointers, nullptr, none);
+        ShutdownJobSystem();
+        for (int32_t i = 0; i < kJobs; ++i)
+        {
+            auto* program = dynamic_cast<RecordedGpuProgram*>(args[i].program);
+            ASSERT_NE(program, nullptr);
+            EXPECT_EQ(program->source, "job " + std::to_string(i));
+            EXPECT_EQ(program->record, &args[i].record);
+            EXPECT_EQ(program->creatingThread == Platform::GetCurrentThreadId(), !device.IsThreaded());
+            delete program;
+        }
+        DestroyGfxDevice();
+        GetBootConfigData().Clear();
+    }
+}
+
+// The render thread keeps the real chunks of the jobs' handles for one dynamic-buffer frame: a new
+// frame drops them, also on the unthreaded client, whose jobs' chunk numbers start again.
+TEST_F(GfxDeviceClientJobsTest, ANewFrameDropsTheChunksOfTheJobsOfTheLastOne)
+{
+    for (const char* mode : {"force-gfx-mt", "force-gfx-st"})
+    {
+        SCOPED_TRACE(mode);
+        GfxDeviceClient& device = Create(mode);
+        InitializeJobSystem();
+        for (uint32_t frame = 1; frame <= 3; ++frame)
+        {
+            device.BeginDynamicVBOFrame(frame);
+            JobFence none;
+            device.ExecuteAsync(kJobs, &DrawJob, m_ArgPointers, nullptr, none);
+            Drain();
+            EXPECT_EQ(device.GetWorker()->GetDynamicVBOChunkCount(), static_cast<size_t>(kJobs));
+            EXPECT_EQ(Real().GetRecordingDynamicVBO().drawn.size(), kJobs * size_t{frame});
+            Resume();
+        }
+        ShutdownJobSystem();
+        DestroyGfxDevice();
+        GetBootConfigData().Clear();
+    }
+}
+
+// A chunk the client filled before its jobs is drawn by the jobs by its handle, whole or by range:
+// threaded, the render thread filled it; not threaded, the real buffer did at once.
+TEST_F(GfxDeviceClientJobsTest, JobsDrawAChunkTheClientFilledBeforeThem)
+{
+    struct Shared
+    {
+        DynamicVBOChunkHandle chunk;
+        VertexDeclaration* declaration;
+    };
+    const GfxDeviceAsyncCommandFunction draw = [](GfxDeviceAsyncCommandArg* arg, const void* data)
+    {
+        const Shared& shared = *static_cast<const Shared*>(data);
+        const DynamicVBOChunkRange range{12, 0, 3, 0, 0, 0};
+        const bool whole = static_cast<IndexedArg*>(arg)->index == 0;
+        GetGfxDevice().GetDynamicVBO().DrawChunk(shared.chunk, shared.declaration, whole ? nullptr : &range,
+                                                 whole ? 0 : 1);
+    };
+    for (const char* mode : {"force-gfx-mt", "force-gfx-st"})
+    {
+        SCOPED_TRACE(mode);
+        GfxDeviceClient& device = Create(mode);
+        device.BeginDynamicVBOFrame(1);
+        Shared shared{{}, device.GetVertexDeclaration(PositionLayout())};
+        DynamicVBO& vbo = device.GetDynamicVBO();
+        ASSERT_TRUE(vbo.GetChunk(12, 3, 0, kPrimitiveTriangles, &shared.chunk));
+        std::memset(shared.chunk.vbPtr, 0x42, 36);
+        vbo.ReleaseChunk(shared.chunk, 3, 0);
+        InitializeJobSystem();
+        JobFence none;
+        device.ExecuteAsync(2, draw, m_ArgPointers, &shared, none);
+        ShutdownJobSystem();
+        Drain();
+        const std::vector<RecordingDynamicVBO::DrawnChunk>& drawn = Real().GetRecordingDynamicVBO().drawn;
+        ASSERT_EQ(drawn.size(), 2u);
+        for (const RecordingDynamicVBO::DrawnChunk& chunk : drawn)
+            EXPECT_EQ(chunk.vertexBytes, std::vector<uint8_t>(36, 0x42));
+        Resume();
+        DestroyGfxDevice();
+        GetBootConfigData().Clear();
+    }
 }
 } // namespace

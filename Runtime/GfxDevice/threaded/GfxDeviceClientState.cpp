@@ -59,9 +59,16 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
 {
     if (enable == GetInvertProjectionMatrix())
         return;
-    GfxDevice::SetInvertProjectionMatrix(enable);
     if (!m_Serialize)
-        return m_RealDevice->SetInvertProjectionMatrix(enable);
+    {
+        // The mirror keeps the flag the real device keeps: one that never flips (OpenGL ES) leaves
+        // the projection and its parameters as they are.
+        m_RealDevice->SetInvertProjectionMatrix(enable);
+        if (m_RealDevice->GetInvertProjectionMatrix() == enable)
+            GfxDevice::SetInvertProjectionMatrix(enable);
+        return;
+    }
+    GfxDevice::SetInvertProjectionMatrix(enable);
     WriteCommandValues(kGfxCmd_SetInvertProjectionMatrix, static_cast<int32_t>(enable ? 1 : 0));
 }
 

@@ -115,6 +115,51 @@ TEST_F(GfxDeviceClientTest, GettersAnswerFromTheMirrorsAndUnchangedValuesSendNot
     EXPECT_EQ(device.GetStencilReference(), 3);
 }
 
+// A real device that never flips the projection, as the OpenGL ES device ignores the request.
+class NonFlippingDevice : public RecordingGfxDevice
+{
+  public:
+    void SetInvertProjectionMatrix(bool enable) override { Record("SetInvertProjectionMatrix", std::tie(enable)); }
+};
+
+// The unthreaded client's transform mirror is what its shaders' built-in values come from: it keeps
+// the flag, the projection and its parameters the real device keeps, whether that device flips or not.
+TEST_F(GfxDeviceClientTest, TheUnthreadedClientsProjectionFlipFollowsTheRealDevice)
+{
+    struct Case
+    {
+        const char* name;
+        GfxDevice* (*creator)(GfxDeviceRenderer);
+        bool flips;
+    };
+    const Case cases[] = {{"flipping", &RecordingGfxDevice::CreateForRenderer, true},
+                          {"not flipping", &CreateRecordingDevice<NonFlippingDevice>, false}};
+    Matrix4x4f projection = Matrix4x4f::identity;
+    projection.m_Data[5] = 2.0f;
+    projection.m_Data[13] = 0.5f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetRealGfxDeviceCreator(kGfxRendererMetal, c.creator);
+        GfxDeviceClient& device = Create("force-gfx-st");
+        device.SetProjectionMatrix(projection);
+        const Matrix4x4f upright = device.GetBuiltinParamValues().matrices[kShaderMatProj];
+        for (const bool invert : {true, false})
+        {
+            device.SetInvertProjectionMatrix(invert);
+            const bool flipped = invert && c.flips;
+            EXPECT_EQ(device.GetInvertProjectionMatrix(), flipped);
+            EXPECT_EQ(Real().GetInvertProjectionMatrix(), flipped);
+            const BuiltinParamValues& mirror = device.GetBuiltinParamValues();
+            EXPECT_EQ(mirror.vectors[kShaderVecProjectionParams].x == -1.0f, flipped);
+            EXPECT_EQ(mirror.matrices[kShaderMatProj].m_Data[5], flipped ? -upright.m_Data[5] : upright.m_Data[5]);
+            EXPECT_EQ(mirror.matrices[kShaderMatProj].m_Data[13], flipped ? -upright.m_Data[13] : upright.m_Data[13]);
+        }
+        DestroyGfxDevice();
+        GetBootConfigData().Clear();
+    }
+}
+
 TEST_F(GfxDeviceClientTest, TextureParametersStayOnTheStreamWhileTheMainThreadOwnsTheDevice)
 {
     GfxDeviceClient& device = Create("force-gfx-mt");

@@ -16,6 +16,7 @@
 #include "Runtime/Utilities/NonCopyable.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 
@@ -78,6 +79,11 @@ class GfxDeviceWorker : public NonCopyable
     int32_t GetLastCommand() const { return m_LastCommand; }
     // The snapshot of the last kGfxCmd_SynchronizeStats, copied under the statistics mutex.
     GfxFrameStats GetStatsSnapshot();
+
+    // A new dynamic-buffer frame on the real device: the chunks kept for the client's handles go.
+    void BeginDynamicVBOFrame(uint32_t frameIndex);
+    // The real chunks kept for client handles of this frame.
+    size_t GetDynamicVBOChunkCount() const { return m_DynamicVBOChunks.size(); }
 
     // Render thread: creates every queued program, stores each result and signals its caller.
     static void CreateGpuProgramOnRenderThread(AtomicQueue& creationQueue, GfxDevice& device);

@@ -351,8 +351,13 @@ void GfxDeviceWorker::RunDrawBuffersIndirect(ThreadedStreamBuffer& stream)
 
 void GfxDeviceWorker::RunBeginDynamicVBOFrame(ThreadedStreamBuffer& stream)
 {
+    BeginDynamicVBOFrame(static_cast<uint32_t>(Read<int32_t>(stream)));
+}
+
+void GfxDeviceWorker::BeginDynamicVBOFrame(uint32_t frameIndex)
+{
     m_DynamicVBOChunks.clear();
-    m_RealDevice->BeginDynamicVBOFrame(static_cast<uint32_t>(Read<int32_t>(stream)));
+    m_RealDevice->BeginDynamicVBOFrame(frameIndex);
 }
 
 void GfxDeviceWorker::RunAllocRenderSurface(ThreadedStreamBuffer& stream)
@@ -703,9 +708,9 @@ bool GfxDeviceWorker::RunStreamCommand(int32_t command, ThreadedStreamBuffer& st
         const DynamicVBODrawArgs args = Read<DynamicVBODrawArgs>(stream);
         const DynamicVBOChunkRange* ranges = ReadArray<DynamicVBOChunkRange>(stream, args.rangeCount);
         if (device.IsValidState())
-            device.GetCachedDynamicVBO().DrawChunk(RealChunk(args.chunk), RealDeclaration(args.declaration),
-                                                   args.rangeCount != 0 ? ranges : nullptr,
-                                                   static_cast<int32_t>(args.rangeCount));
+            device.GetCachedDynamicVBO().DrawChunk(
+                args.realHandle != 0 ? args.chunk : RealChunk(args.chunk), RealDeclaration(args.declaration),
+                args.rangeCount != 0 ? ranges : nullptr, static_cast<int32_t>(args.rangeCount));
         break;
     }
     case kGfxCmd_CallDisplayList:

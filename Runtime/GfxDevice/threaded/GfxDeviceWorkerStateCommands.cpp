@@ -328,8 +328,11 @@ void GfxDeviceWorker::RunScheduleDynamicVBOGeometryJobs(ThreadedStreamBuffer& st
     const int32_t count = Read<int32_t>(stream);
     void* tasks = Read<void*>(stream);
     const int32_t topology = Read<int32_t>(stream);
-    DynamicVBOChunkHandle chunk = Read<DynamicVBOChunkHandle>(stream);
-    m_RealDevice->ScheduleDynamicVBOGeometryJobs(function, completion, afterSchedule, tasks, count, topology, &chunk);
+    const DynamicVBOChunkHandle chunk = Read<DynamicVBOChunkHandle>(stream);
+    DynamicVBOChunkHandle real;
+    m_RealDevice->ScheduleDynamicVBOGeometryJobs(function, completion, afterSchedule, tasks, count, topology, &real);
+    // The client draws the chunk by the handle it handed out.
+    m_DynamicVBOChunks[chunk.chunkId] = real;
     Publish(stream);
 }
 

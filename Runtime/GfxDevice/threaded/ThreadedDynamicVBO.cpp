@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
+
 using namespace GfxCommandStream;
 using namespace GfxCommandRecords;
 
@@ -28,7 +30,7 @@ bool StageBytes(dynamic_array<uint8_t>& staging, uint64_t bytes)
 
 ThreadedDynamicVBO::ThreadedDynamicVBO(GfxDeviceClient& client, ThreadedDynamicVBO* numberSource)
     : m_Client(client), m_NumberSource(numberSource), m_VertexStaging(kMemTempAlloc), m_IndexStaging(kMemTempAlloc),
-      m_OwnerThread(Platform::GetCurrentThreadId())
+      m_OwnerThread(Platform::GetCurrentThreadId()), m_TakenChunkIds(kMemGfxThread)
 {
 }
 
@@ -46,7 +48,15 @@ DynamicVBOChunkHandle ThreadedDynamicVBO::TakeChunkHandle()
     DynamicVBOChunkHandle handle;
     handle.chunkId = source.m_NextChunkId++;
     handle.frameStamp = source.m_FrameIndex & 0x7FFFFFFFu;
+    if (m_NumberSource != nullptr)
+        m_TakenChunkIds.push_back(handle.chunkId);
     return handle;
+}
+
+void ThreadedDynamicVBO::NewFrame(uint32_t frameIndex)
+{
+    m_TakenChunkIds.clear();
+    DynamicVBO::NewFrame(frameIndex);
 }
 
 bool ThreadedDynamicVBO::AcquireChunk(uint32_t vertexStride, uint32_t maxVertices, uint32_t indexStride,
@@ -117,15 +127,20 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, VertexDe
         return real.GetCachedDynamicVBO().DrawChunk(handle, ResolveVertexDeclaration(real, declaration), ranges,
                                                     rangeCount);
     }
+    // A job client draws its parent's chunks too: the render thread knows what was released of
+    // them, and an unthreaded parent took them straight from the real buffer.
+    const bool parents = m_NumberSource != nullptr && std::find(m_TakenChunkIds.begin(), m_TakenChunkIds.end(),
+                                                                handle.chunkId) == m_TakenChunkIds.end();
+    const bool realHandle = parents && !m_Client.GetJobParent()->IsThreaded();
     const DynamicVBOChunkRange whole{m_VertexStride, 0, m_ReleasedVertexCount, m_IndexStride, 0, m_ReleasedIndexCount};
     if (ranges == nullptr || rangeCount <= 0)
         rangeCount = 0;
     const DynamicVBOChunkRange& first = rangeCount == 0 ? whole : ranges[0];
-    if (first.vertexCount == 0)
+    if (first.vertexCount == 0 && !(parents && rangeCount == 0))
         return;
     ThreadedStreamBuffer& stream = *m_Client.GetCurrentStream();
     Write<int32_t>(stream, kGfxCmd_DynamicVBODrawChunk);
-    Write(stream, DynamicVBODrawArgs{declaration, handle, static_cast<uint32_t>(rangeCount), 0});
+    Write(stream, DynamicVBODrawArgs{declaration, handle, static_cast<uint32_t>(rangeCount), realHandle ? 1u : 0u});
     WriteArray(stream, ranges, static_cast<uint64_t>(rangeCount));
     m_Client.SubmitCommands();
 }

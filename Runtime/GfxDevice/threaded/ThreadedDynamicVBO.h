@@ -31,6 +31,7 @@ class ThreadedDynamicVBO : public DynamicVBO
     {
     }
     void CommitChunk(const DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
+    void NewFrame(uint32_t frameIndex) override;
 
     // The next chunk handle: chunk index and current frame, no memory.
     DynamicVBOChunkHandle TakeChunkHandle();
@@ -50,4 +51,7 @@ class ThreadedDynamicVBO : public DynamicVBO
     uint32_t m_RenderMode = 0;
     bool m_ChunkValid = false;
     Platform::ThreadId m_OwnerThread;
+    // A job client's: the chunk numbers it took this frame. Any other chunk it draws is its
+    // parent's, which an unthreaded parent took straight from the real buffer.
+    dynamic_array<uint32_t> m_TakenChunkIds;
 };

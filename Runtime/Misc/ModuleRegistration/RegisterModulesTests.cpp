@@ -10,7 +10,11 @@
 #include "Modules/ParticleSystem/Renderer/ParticlesModule.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsScriptingClasses.h"
+#include "Modules/TextRendering/Text/TextMesh.h"
+#include "Modules/TextRendering/Text/TextRenderingModule.h"
 #include "Modules/TextRendering/TextRenderingScriptingClasses.h"
+#include "Modules/UI/Canvas/Canvas.h"
+#include "Modules/UI/Canvas/UIModule.h"
 #include "Modules/UI/UIScriptingClasses.h"
 #include "Modules/VorunConnect/Client/VorunConnectClient.h"
 #include "Modules/VorunConnect/Client/VorunConnectModule.h"
@@ -18,6 +22,7 @@
 #include "Modules/VorunConnect/Session/VorunConnectService.h"
 #include "Modules/VorunConnect/VorunConnectScriptingClasses.h"
 #include "Runtime/Animation/Animator/AnimationModule.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FlareLayer.h"
@@ -78,20 +83,32 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
               19u);
     EXPECT_EQ(registry.classTables.back(), &GetGIModuleClassPairTable());
-    // Only the core, animation, audio, particle and physics modules' tables name classes of this
-    // system: the light (listed twice), the renderers, the mesh filter and the camera, each requiring
-    // a transform, then the flare layer (a camera), the GUI element (a transform) and the GUI layer
-    // (a camera); the five constraint components (a transform each); the audio listener and the audio
-    // source (each a transform); the particle system and its renderer (three times), four physics
-    // components (a transform each).
+    // Only the core, animation, audio, particle, physics, text-rendering and UI modules' tables name
+    // classes of this system: the light (listed twice), the renderers, the mesh filter and the
+    // camera, each requiring a transform, then the flare layer (a camera), the GUI element (a
+    // transform) and the GUI layer (a camera); the five constraint components (a transform each);
+    // the audio listener and the audio source (each a transform); the particle system and its
+    // renderer (three times), four physics components (a transform each); the text mesh (a
+    // transform and a mesh renderer); the canvas (a rectangle transform).
     EXPECT_EQ(registry.classTables[0], &GetAnimationModuleClassList());
     for (const ModuleClassPairTable* table : registry.classTables)
-        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable()      ? 10u
-                                : table == &GetAnimationModuleClassList()    ? 5u
-                                : table == &GetAudioModuleClassPairTable()   ? 2u
-                                : table == &ParticleModuleRequiredClasses()  ? 4u
-                                : table == &GetPhysicsModuleClassPairTable() ? 4u
-                                                                             : 0u);
+        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable()            ? 10u
+                                : table == &GetAnimationModuleClassList()          ? 5u
+                                : table == &GetAudioModuleClassPairTable()         ? 2u
+                                : table == &ParticleModuleRequiredClasses()        ? 4u
+                                : table == &GetPhysicsModuleClassPairTable()       ? 4u
+                                : table == &GetTextRenderingModuleClassPairTable() ? 2u
+                                : table == &GetUIModuleClassPairTable()            ? 1u
+                                                                                   : 0u);
+    EXPECT_EQ(registry.classTables[7], &GetTextRenderingModuleClassPairTable());
+    EXPECT_EQ(registry.classTables[8], &GetUIModuleClassPairTable());
+    const ModuleClassPairTable& text = GetTextRenderingModuleClassPairTable();
+    EXPECT_EQ(text.pairs[0].type, TextRenderingPrivate::TextMesh::GetClassType());
+    EXPECT_EQ(text.pairs[0].requiredType, Transform::GetClassType());
+    EXPECT_EQ(text.pairs[1].type, TextRenderingPrivate::TextMesh::GetClassType());
+    EXPECT_EQ(text.pairs[1].requiredType, MeshRenderer::GetClassType());
+    EXPECT_EQ(GetUIModuleClassPairTable().pairs[0].type, UI::Canvas::GetClassType());
+    EXPECT_EQ(GetUIModuleClassPairTable().pairs[0].requiredType, RectTransform::GetClassType());
     EXPECT_EQ(registry.classTables[5], &ParticleModuleRequiredClasses());
     const ModuleClassPairTable& particles = ParticleModuleRequiredClasses();
     const RuntimeType* const particleClasses[] = {
@@ -124,13 +141,14 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     // the clean-up callbacks.
     EXPECT_EQ(registry.initialize.GetCount(), 18u);
     EXPECT_EQ(registry.cleanup.GetCount(), 21u);
-    // The particle module's empty hook is the second list's only one.
-    EXPECT_EQ(registry.reserved.GetCount(), 1u);
+    // The second list holds the empty hooks of the audio, particle, physics, UI, immediate-mode
+    // GUI, JSON, web-request, cloud web services and TLS modules.
+    EXPECT_EQ(registry.reserved.GetCount(), 9u);
 
     RegisterModulesOnce(registry);
     EXPECT_EQ(registry.classTables.size(), 19u);
     EXPECT_EQ(registry.initialize.GetCount(), 18u);
-    EXPECT_EQ(registry.reserved.GetCount(), 1u);
+    EXPECT_EQ(registry.reserved.GetCount(), 9u);
     EXPECT_EQ(registry.cleanup.GetCount(), 21u);
 
     ExpectOnlyTheBuiltInterfacesCanBeSet(false);

@@ -35,3 +35,6 @@ struct ModuleRegistry
 
 // Created on first use; freed by runtime shutdown.
 ModuleRegistry& GetModuleRegistry();
+
+// What a module registers in a list where it has nothing to do.
+inline void EmptyModuleCallback() {}

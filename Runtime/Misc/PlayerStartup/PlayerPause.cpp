@@ -10,9 +10,13 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/IAudio.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 namespace
 {
@@ -35,6 +39,8 @@ void SetPlayerPause(int32_t state, bool notify)
     if (state == g_PlayerPause || GetBuildSettingsPtr() == nullptr)
         return;
     const bool pausing = state != kPlayerRunning;
+    if (IAudio* audio = GetIAudio())
+        audio->SetApplicationPause(pausing);
     // The first frame after a pause does not count the time spent paused.
     if (pausing)
     {
@@ -64,6 +70,8 @@ void PlayerNotifyLowMemory()
 {
     VORUN_ASSERT_MAIN_THREAD();
     GlobalCallbacks::Get().lowMemory.Invoke();
+    if (GetMonoManagerPtr() != nullptr)
+        InvokeApplicationCallLowMemory();
 }
 
 bool PlayerQuitRequest(bool force)
@@ -76,8 +84,16 @@ bool PlayerQuitRequest(bool force)
     input.m_QuitRequested = true;
     MessageData none;
     SendMessageToEveryone(kOnApplicationQuit, none);
-    // The managed Application class, which may refuse a quit that is not forced, is not part of
-    // this player's core module: a quit always goes ahead.
+    const bool scripting = GetMonoManagerPtr() != nullptr;
+    // Scripts may refuse a quit that is not forced.
+    if (scripting && !InvokeApplicationWantsToQuit() && !force)
+    {
+        input.m_PlayerStopRequested = false;
+        input.m_QuitRequested = false;
+        return false;
+    }
+    if (scripting)
+        InvokeApplicationInternalQuit();
     ScreenManager& screen = GetScreenManager();
     screen.SetCursorLockState(0);
     screen.ReleaseCursor();

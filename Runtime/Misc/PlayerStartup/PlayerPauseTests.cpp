@@ -4,8 +4,10 @@
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Director/Core/SettableAudioClock.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,14 @@ testing::Environment* const g_PlayerPauseEnvironment = testing::AddGlobalTestEnv
 std::vector<bool> g_PauseChanges;
 void RecordPauseChange(bool paused) { g_PauseChanges.push_back(paused); }
 
+// The audio module's side: the application pauses it hears.
+class PauseRecordingAudio : public SettableAudioClock
+{
+  public:
+    std::vector<bool> applicationPauses;
+    void SetApplicationPause(bool pause) override { applicationPauses.push_back(pause); }
+};
+
 class PlayerPauseTest : public testing::Test
 {
   protected:
@@ -35,10 +45,12 @@ class PlayerPauseTest : public testing::Test
     {
         g_PauseChanges.clear();
         GlobalCallbacks::Get().pauseStateChanged.Register(&RecordPauseChange);
+        SetIAudio(&m_Audio);
     }
     ~PlayerPauseTest() override
     {
         GlobalCallbacks::Get().pauseStateChanged.Unregister(&RecordPauseChange);
+        SetIAudio(nullptr);
         SetPlayerPauseStateDirectly(kPlayerRunning);
         PlayerSetFocus(true);
         GetScreenManager().SetCursorLockSuppressed(true, ScreenManager::kSuppressedPaused);
@@ -56,6 +68,7 @@ class PlayerPauseTest : public testing::Test
     }
 
     BuildSettings* m_Settings = nullptr;
+    PauseRecordingAudio m_Audio;
 };
 
 TEST_F(PlayerPauseTest, BeforeTheGlobalManagersOnlyTheCursorMaskFollowsFocus)
@@ -63,6 +76,7 @@ TEST_F(PlayerPauseTest, BeforeTheGlobalManagersOnlyTheCursorMaskFollowsFocus)
     SetPlayerPause(kPlayerPaused, true);
     EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
     EXPECT_TRUE(g_PauseChanges.empty());
+    EXPECT_TRUE(m_Audio.applicationPauses.empty());
     PlayerSetFocus(false);
     EXPECT_EQ(GetScreenManager().GetCursorLockSuppression() & ScreenManager::kSuppressedUnfocused,
               ScreenManager::kSuppressedUnfocused);
@@ -78,12 +92,14 @@ TEST_F(PlayerPauseTest, APauseIsAnnouncedOnceAndReleasesTheCursor)
     SetPlayerPause(kPlayerPaused, true);
     EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
     EXPECT_EQ(g_PauseChanges, std::vector<bool>{true}) << "the second pause changes nothing";
+    EXPECT_EQ(m_Audio.applicationPauses, std::vector<bool>{true}) << "the audio pauses with the player, once";
     EXPECT_FALSE(GetScreenManager().GetCursorVisibilityRequested());
     EXPECT_NE(GetScreenManager().GetCursorLockSuppression() & ScreenManager::kSuppressedPaused, 0u);
 
     SetPlayerPause(kPlayerRunning, false);
     EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
     EXPECT_EQ(g_PauseChanges.size(), 1u) << "a silent resume runs no callback";
+    EXPECT_EQ(m_Audio.applicationPauses, (std::vector<bool>{true, false})) << "but resumes the audio";
     SetPlayerPauseStateDirectly(kPlayerPaused);
     EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
     EXPECT_EQ(g_PauseChanges.size(), 1u);

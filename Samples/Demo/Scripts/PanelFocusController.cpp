@@ -146,6 +146,7 @@ TORVIC_CLASS(kDemoScriptAssembly, PanelFocusController, VorunEngine::MonoBehavio
     Method<&T::add_changed>("add_changed", kAccessor);
     Method<&T::remove_changed>("remove_changed", kAccessor);
     Method<&T::RaiseChanged>("RaiseChanged");
+    Method<&T::NotifyChanged>("NotifyChanged");
     Method<&T::ResetToStart>("ResetToStart");
     Method<&T::EnterModelView>("EnterModelView");
     Method<&T::OrientModel>("OrientModel");

@@ -35,6 +35,8 @@ struct PanelFocusController : VorunEngine::MonoBehaviour
     void add_changed(System::Action* value);
     void remove_changed(System::Action* value);
     void RaiseChanged();
+    // The same raise under the name scene UI events call.
+    void NotifyChanged() { RaiseChanged(); }
     void ResetToStart();
     // Only while no item is selected, which ResetToStart establishes.
     void EnterModelView();

@@ -1,6 +1,7 @@
 // The app's small behaviours over the stand-in scene with stand-ins of the engine calls they
 // make: the start-up scene guard, keeping an object across loads, the sibling switch, the face
-// expression morpher and readout, and the material spinner.
+// expression morpher and readout, the material spinner, and the pager's and focus controller's
+// raises as scene UI events call them by name.
 #include "Samples/Demo/Scripts/ARFaceAnchorData.h"
 #include "Samples/Demo/Scripts/ARSceneStandIn.h"
 #include "Samples/Demo/Scripts/ARScriptSupport.h"
@@ -10,9 +11,12 @@
 #include "Samples/Demo/Scripts/FaceExpressionBehaviours.h"
 #include "Samples/Demo/Scripts/GuidedStepItems.h"
 #include "Samples/Demo/Scripts/ImageSequencePlayer.h"
+#include "Samples/Demo/Scripts/PanelFocusController.h"
 #include "Samples/Demo/Scripts/SceneUtilityBehaviours.h"
+#include "Samples/Demo/Scripts/SwipePager.h"
 #include "Samples/Demo/Scripts/UiMaterialSpinner.h"
 
+#include "Managed/EngineApi/core/CoreModuleEvents.h"
 #include "Managed/EngineApi/core/CoreModuleMesh.h"
 #include "Managed/EngineApi/core/CoreModuleScenes.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
@@ -24,6 +28,30 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace Managed::SmallBehavioursTests
+{
+// Listeners that note which signal they heard.
+struct SignalListeners : System::Object
+{
+    static std::vector<std::string>& Heard()
+    {
+        static std::vector<std::string> heard;
+        return heard;
+    }
+    static void First() { Heard().push_back("first"); }
+    static void Second() { Heard().push_back("second"); }
+    static void Changed() { Heard().push_back("changed"); }
+};
+
+TORVIC_CLASS("SmallBehavioursTests.dll", SignalListeners, System::Object, "SmallBehavioursTests", "SignalListeners",
+             kTorvicTypePublic)
+{
+    Method<&SignalListeners::First>("First");
+    Method<&SignalListeners::Second>("Second");
+    Method<&SignalListeners::Changed>("Changed");
+}
+} // namespace Managed::SmallBehavioursTests
 
 namespace
 {
@@ -226,5 +254,57 @@ TEST_F(SmallBehavioursTest, TheSpinnerTurnsItsMatrixByItsRatesTimesTheGameTimeEv
     ASSERT_EQ(g_Engine.eulers.size(), 2u);
     EXPECT_NEAR(g_Engine.eulers[1].x, 20.0f * 3.14159265f / 180.0f, 1e-5f);
     EXPECT_NEAR(g_Engine.eulers[1].y, 90.0f * 3.14159265f / 180.0f, 1e-5f);
+}
+
+template <class Handler, auto F> Handler* Bind()
+{
+    auto* handler = reinterpret_cast<Handler*>(torvic_object_new(TorvicClassOf<Handler>()));
+    handler->method = TorvicMethodOf<F>();
+    handler->method_ptr = handler->method->directCall;
+    return handler;
+}
+
+// Calls the parameterless instance method of that name as a scene event's stored call finds it.
+std::string CallByName(Managed::System::Object* target, const char* name)
+{
+    auto* noTypes = reinterpret_cast<TorvicArrayOf<Managed::System::Type*>*>(
+        torvic_array_new(TorvicClassOf<Managed::System::Type>(), 0));
+    Managed::System::Reflection::MethodInfo* method =
+        Events::VorunEventBase::LookUpInstanceMethod(target, ScriptText(name), noTypes);
+    if (method == nullptr)
+        return "not found";
+    TorvicObject* exception = nullptr;
+    torvic_runtime_invoke_api(method->_method, target, nullptr, &exception);
+    return exception == nullptr ? "called" : "raised";
+}
+
+TEST_F(SmallBehavioursTest, ThePagersAndFocusControllersSecondEntriesRaiseAsTheFirstDo)
+{
+    using Managed::SmallBehavioursTests::SignalListeners;
+    auto* pager = NewManaged<SwipePager>();
+    pager->add_firstAction(Bind<FirstSignalHandler, &SignalListeners::First>());
+    pager->add_secondAction(Bind<SecondSignalHandler, &SignalListeners::Second>());
+    auto* focus = NewManaged<PanelFocusController>();
+    focus->add_changed(Bind<Managed::System::Action, &SignalListeners::Changed>());
+    const struct
+    {
+        Managed::System::Object* target;
+        const char* name;
+        const char* heard;
+    } cases[] = {{pager, "RaiseFirstAction", "first"},   {pager, "NotifyFirstAction", "first"},
+                 {pager, "RaiseSecondAction", "second"}, {pager, "NotifySecondAction", "second"},
+                 {focus, "RaiseChanged", "changed"},     {focus, "NotifyChanged", "changed"}};
+    for (const auto& c : cases)
+    {
+        SignalListeners::Heard().clear();
+        EXPECT_EQ(CallByName(c.target, c.name), "called") << c.name;
+        EXPECT_EQ(SignalListeners::Heard(), std::vector<std::string>{c.heard}) << c.name;
+    }
+
+    // With nobody listening a raise does nothing.
+    SignalListeners::Heard().clear();
+    EXPECT_EQ(CallByName(NewManaged<SwipePager>(), "NotifyFirstAction"), "called");
+    EXPECT_EQ(CallByName(NewManaged<PanelFocusController>(), "NotifyChanged"), "called");
+    EXPECT_TRUE(SignalListeners::Heard().empty());
 }
 } // namespace

@@ -246,6 +246,8 @@ TORVIC_CLASS(kDemoScriptAssembly, SwipePager, VorunEngine::MonoBehaviour, "Demo"
     Method<&T::remove_secondAction>("remove_secondAction", kAccessor);
     Method<&T::RaiseFirstAction>("RaiseFirstAction");
     Method<&T::RaiseSecondAction>("RaiseSecondAction");
+    Method<&T::NotifyFirstAction>("NotifyFirstAction");
+    Method<&T::NotifySecondAction>("NotifySecondAction");
     Method<&T::PreviousPage>("PreviousPage");
     Method<&T::NextPage>("NextPage");
     Method<&T::PlayIntro>("PlayIntro");

@@ -58,6 +58,9 @@ struct SwipePager : VorunEngine::MonoBehaviour
     void remove_secondAction(SecondSignalHandler* value);
     void RaiseFirstAction();
     void RaiseSecondAction();
+    // The same raises under the names scene UI events call.
+    void NotifyFirstAction() { RaiseFirstAction(); }
+    void NotifySecondAction() { RaiseSecondAction(); }
     void PreviousPage();
     void NextPage();
     void PlayIntro();

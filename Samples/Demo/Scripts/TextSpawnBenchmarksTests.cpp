@@ -11,12 +11,21 @@
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 #include "Managed/EngineApi/core/CoreModuleYieldInstructions.h"
+#include "Managed/EngineApi/textrendering/TextRenderingFont.h"
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_WorldText.h"
+#include "Modules/TextRendering/Text/Font.h"
+#include "Modules/TextRendering/Text/TextMesh.h"
+#include "Modules/TextRendering/Text/TextRenderingModule.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
+#include "Runtime/BaseClasses/ComponentClassSets.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Math/Random.h"
+#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +180,76 @@ TEST_F(TextSpawnBenchmarksTest, TheSpawnersScatterTheirTextsWithTheGeneratorsDra
         EXPECT_EQ(text->get_alignment(), 514);
         EXPECT_EQ(UnitsOf(text->get_text()), u"Stacked Text");
         EXPECT_EQ(text->get_gameObject()->GetComponent<FloatingNumber>(), nullptr);
+    }
+}
+
+TEST_F(TextSpawnBenchmarksTest, TheScatteredSpawnerPutsYellowNumbersHalfAMetreUpAsRichTextsOrTextMeshes)
+{
+    // The text-rendering module's table, as the player registers it: a text mesh brings its renderer.
+    ModuleRegistry& registry = GetModuleRegistry();
+    registry.classTables.push_back(&GetTextRenderingModuleClassPairTable());
+    ClearComponentClassSets();
+    struct Unregister
+    {
+        ~Unregister()
+        {
+            GetModuleRegistry().classTables.pop_back();
+            ClearComponentClassSets();
+        }
+    } unregister;
+    Api::Font* font = EngineFont();
+    for (int32_t kind : {0, 1, 5})
+    {
+        SCOPED_TRACE(kind);
+        auto* spawner = Script<ScatteredTextSpawner>("Scattered");
+        EXPECT_EQ(spawner->spawnCount, 12);
+        spawner->spawnKind = kind;
+        spawner->spawnCount = 2;
+        spawner->engineFont = font;
+        Wake(spawner);
+        const Rand before = GetGlobalRand();
+        ASSERT_EQ(CorlibRaisedClassName([&] { spawner->Start(); }), "");
+        std::vector<FloatingNumber*> numbers = Spawned<FloatingNumber>();
+        ASSERT_EQ(numbers.size(), 2u);
+        // Spawn i draws its x then its z.
+        GetGlobalRand() = before;
+        for (FloatingNumber* number : numbers)
+        {
+            const float x = Api::Random::Range(-95.0f, 95.0f), z = Api::Random::Range(-95.0f, 95.0f);
+            bool drawn = false;
+            for (FloatingNumber* other : numbers)
+            {
+                const Vector3 p = other->get_transform()->get_position();
+                drawn = drawn || (p.x == x && p.y == 0.5f && p.z == z);
+            }
+            EXPECT_TRUE(drawn);
+            Api::GameObject* object = number->get_gameObject();
+            if (kind == 0)
+            {
+                EXPECT_EQ(number->spawnKind, 0);
+                auto* text = object->GetComponent<Quillo::QLR_WorldText>();
+                ASSERT_NE(text, nullptr);
+                EXPECT_EQ(UnitsOf(text->get_text()), u"99");
+                EXPECT_EQ(text->get_fontSize(), 96.0f);
+                EXPECT_EQ(text->get_color().b, 0.0f) << "yellow";
+                EXPECT_EQ(object->GetComponent<Api::TextMesh>(), nullptr);
+            }
+            else
+            {
+                EXPECT_EQ(number->spawnKind, 1) << "every other kind is a text mesh";
+                auto& native = *static_cast<GameObject*>(object->m_CachedPtr);
+                auto* mesh = native.QueryComponent<TextRenderingPrivate::TextMesh>();
+                ASSERT_NE(mesh, nullptr);
+                EXPECT_EQ(mesh->GetFontOrDefault(), static_cast<TextRendering::Font*>(font->m_CachedPtr));
+                EXPECT_EQ(std::string(mesh->GetText().c_str()), "99");
+                EXPECT_EQ(mesh->GetColor().r, 255);
+                EXPECT_EQ(mesh->GetColor().b, 0);
+                auto* renderer = native.QueryComponent<MeshRenderer>();
+                ASSERT_NE(renderer, nullptr) << "the text mesh brings its renderer";
+                EXPECT_EQ(renderer->GetSharedMeshID(), mesh->GetMesh()->GetInstanceID()) << "it shows the text";
+                EXPECT_EQ(object->GetComponent<Quillo::QLR_WorldText>(), nullptr);
+            }
+        }
     }
 }
 
