@@ -4,7 +4,8 @@
 // 3.0 s; in the model view on the staged panel's second variant, its confirm button, the colour
 // picker's square, the web panel's open and close buttons and the tap steps option; then a tap
 // that begins the steps and five taps on continue; the timed sequence option and a swipe up; the
-// flow controller bringing in the finish scene at its end), booted on the OpenGL ES device and the
+// pinch option, a spread, taps on the part's label and its detail's close button, and a pinch; the
+// flow controller bringing in the finish scene meanwhile), booted on the OpenGL ES device and the
 // scripted clock in a child process (a death test), the mix written as -audio-out does. The
 // watcher records each frame; the run is checked from those records, the log and the mix, and its
 // frames while scanning, once placed and at a step's end match the committed golden images
@@ -39,6 +40,7 @@
 #include "Samples/Demo/Scripts/PanelFocusController.h"
 #include "Samples/Demo/Scripts/ScanGuidePanel.h"
 #include "Samples/Demo/Scripts/SceneLoader.h"
+#include "Samples/Demo/Scripts/StagedVariantPanel.h"
 #include "Samples/Demo/Scripts/StaggeredOptionGroup.h"
 #include "Samples/Demo/Scripts/UiPresetAnimator.h"
 #include "Samples/Demo/Scripts/WebViewPanel.h"
@@ -61,8 +63,8 @@
 namespace
 {
 constexpr char kScriptAssembly[] = "DemoRunTests.dll";
-// 60 frames a second (the session camera driver's target rate): to 19.5 s.
-constexpr int kFrames = 1170;
+// 60 frames a second (the session camera driver's target rate): to 31.3 s.
+constexpr int kFrames = 1880;
 // Presented frames (numbered from 0) at about 2.5 s, 4.2 s and 9.3 s.
 constexpr int kScanningFrame = 150;
 constexpr int kPlacedFrame = 250;
@@ -107,6 +109,14 @@ struct Seen
     // The finish scene loaded, and the loader's fade image's opacity.
     bool finishLoaded;
     float fade;
+    // The staged panel's rich-text detail lines: their colour's opacity and their first glyph's.
+    float detail[2];
+    uint8_t detailGlyph[2];
+    // The pinch item: the gesture awaited, its part's height, its label's, detail title's and
+    // close button's opacity, and the option group's lock.
+    bool spreadEnabled, pinchEnabled;
+    float pinchPart, label, detailTitle, detailClose;
+    bool locked;
 };
 std::vector<Seen> g_Frames;
 std::string g_FramesFolder;
@@ -179,12 +189,29 @@ struct DemoWatcher : MonoBehaviour
                   pinch->get_gameObject()->get_activeSelf(),
                   pinch->spreadHint->GetAlpha(),
                   SceneManagement::SceneManager::GetSceneByName(torvic_string_new_utf8("Finish", 6)).get_isLoaded(),
-                  loader->fadeImage->get_color().a};
+                  loader->fadeImage->get_color().a,
+                  {},
+                  {},
+                  pinch->spreadEnabled,
+                  pinch->pinchEnabled,
+                  pinch->animator->get_transform()->get_localPosition().y,
+                  TorvicArrayAt(pinch->labels, 0)->GetComponent<UiPresetAnimator>()->GetAlpha(),
+                  TorvicArrayAt(pinch->detailTitles, 0)->GetAlpha(),
+                  pinch->detailCloseButton->GetAlpha(),
+                  focus->staggeredGroup->locked};
         Quillo::QLR_TextInfo* caption = TorvicArrayAt(timed->steps, 0)
                                             ->target->get_transform()
                                             ->GetChild(0)
                                             ->GetComponent<Quillo::QLR_CanvasText>()
                                             ->textInfo;
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            auto* detail = TorvicArrayAt(focus->stagedPanel->detailPanels, i)->GetComponent<Quillo::QLR_CanvasText>();
+            seen.detail[i] = detail->get_color().a;
+            seen.detailGlyph[i] = detail->textInfo->characterCount > 0
+                                      ? TorvicArrayAt(detail->textInfo->characterInfo, 0).color.a
+                                      : uint8_t(255);
+        }
         seen.timedCharacters = caption->characterCount;
         if (caption->characterCount > 9)
         {
@@ -311,6 +338,27 @@ void CheckScanAndPlace(const std::string& log, std::vector<std::string>& problem
     // The staged panel's second variant recolours the model's tint at its tap.
     if (!Near(At(3.5f).tint, 0.86f, 0.36f, 0.24f) || !Near(At(3.65f).tint, 0.3f, 0.55f, 0.85f))
         problems.push_back("the second variant did not recolour the model at its tap");
+    // The chosen variant's rich-text detail line fades in over the panel's 0.5 s and out with the
+    // panel at the confirm's tap (4.3 s), its glyphs drawn with its colour's opacity (a frame
+    // later); the other line stays hidden.
+    bool gradual = false;
+    for (const Seen& seen : g_Frames)
+    {
+        gradual = gradual || (seen.time > 3.6f && seen.time < 4.2f && seen.detailGlyph[1] > 0 &&
+                              seen.detailGlyph[1] < 255 && seen.detail[1] > 0.0f && seen.detail[1] < 1.0f);
+        if (seen.time > 3.0f && (seen.detail[0] != 0.0f || seen.detailGlyph[0] != 0))
+        {
+            problems.push_back("the first variant's detail line shows at " + std::to_string(seen.time));
+            break;
+        }
+    }
+    const auto detailShows = [](float time, float alpha, int glyph)
+    { return std::fabs(At(time).detail[1] - alpha) < 1e-5f && std::abs(At(time).detailGlyph[1] - glyph) <= 1; };
+    if (!detailShows(3.55f, 0, 0) || !detailShows(4.25f, 1, 255) || !detailShows(5.0f, 0, 0) || !gradual)
+        problems.push_back("the second variant's rich-text detail line did not fade in and out at its tap and the "
+                           "confirm's: " +
+                           std::to_string(At(3.55f).detail[1]) + ", " + std::to_string(At(4.25f).detail[1]) + " (" +
+                           std::to_string(At(4.25f).detailGlyph[1]) + "), " + std::to_string(At(5.0f).detail[1]));
     // The tap at 5.2 s, three quarters across and up the square, picks saturation and value 0.75
     // of the picker's hue 0 (its colour starts black): the part shows (0.75, 0.1875, 0.1875).
     const Seen& picked = At(9.5f);
@@ -447,8 +495,21 @@ void CheckTimedSequence(const std::string& log, std::vector<std::string>& proble
         problems.push_back("the timed sequence did not return to the model view");
 }
 
+// The game time of the first frame at or after the time on the shell's clock.
+float OnClock(double clock)
+{
+    for (const Seen& seen : g_Frames)
+        if (seen.clock >= clock)
+            return seen.time;
+    return g_Frames.back().time;
+}
+
 // The third option's tap (at 18.8 s) opens the pinch item in place of the model view, and its
-// spread hint shows with the hint's voice-over half a second later.
+// spread hint shows with the hint's voice-over half a second later. The spread (19.5 s to 19.6 s)
+// plays the exploded view forward, its part rising 2 units in 1 s; 5 s later the label shows and
+// the pinch is awaited. The tap on the label (24.7 s) shows its detail, the close button's
+// (25.75 s) hides it; the pinch (26.8 s to 26.9 s) plays the view back at double speed, hides the
+// label and locks the option group, and 4 s later the group unlocks and the model view returns.
 void CheckPinch(std::vector<std::string>& problems)
 {
     const Seen* opened = nullptr;
@@ -465,6 +526,48 @@ void CheckPinch(std::vector<std::string>& problems)
     }
     if (At(opened->time + 0.45f).spreadHint != 0.0f || !(At(opened->time + 0.6f).spreadHint > 0.0f))
         problems.push_back("the spread hint did not show half a second after the pinch item opened");
+    const float spread =
+        FirstFrameTime<Seen>(g_Frames, opened->time, [](const Seen& seen) { return !seen.spreadEnabled; });
+    const float pinched = FirstFrameTime<Seen>(g_Frames, spread, [](const Seen& seen) { return seen.locked; });
+    if (spread < 0 || std::fabs(FrameAt(g_Frames, spread).clock - 19.6) > 2 * kFrameTime || pinched < 0 ||
+        std::fabs(FrameAt(g_Frames, pinched).clock - 26.9) > 2 * kFrameTime)
+    {
+        problems.push_back("the spread was taken at " + std::to_string(FrameAt(g_Frames, spread).clock) +
+                           " and the pinch at " + std::to_string(FrameAt(g_Frames, pinched).clock));
+        return;
+    }
+    const struct
+    {
+        const char* what;
+        float time;
+        float part, label, title;
+        bool pinchAwaited;
+    } states[] = {
+        {"exploded", spread + 1.2f, 3.25f, 0, 0, false},
+        {"label shown 5 s after the spread", OnClock(24.7) - kFrameTime, 3.25f, -1, 0, true},
+        {"detail shown after the label's tap", OnClock(25.75) - kFrameTime, 3.25f, 1, 1, true},
+        {"detail closed", pinched - kFrameTime, 3.25f, 1, 0, true},
+        {"pinched: half way back at double speed", pinched + 0.25f, 2.25f, -1, 0, false},
+        {"pinched: closed, the label hidden", pinched + 1.1f, 1.25f, 0, 0, false},
+    };
+    for (const auto& state : states)
+    {
+        const Seen& seen = At(state.time);
+        if (std::fabs(seen.pinchPart - state.part) > 0.1f ||
+            (state.label >= 0 && std::fabs(seen.label - state.label) > 1e-4f) ||
+            std::fabs(seen.detailTitle - state.title) > 1e-4f || std::fabs(seen.detailClose - state.title) > 1e-4f ||
+            seen.pinchEnabled != state.pinchAwaited)
+            problems.push_back(std::string(state.what) + ": the part at " + std::to_string(seen.pinchPart) +
+                               ", the label at " + std::to_string(seen.label) + ", the detail at " +
+                               std::to_string(seen.detailTitle) + "/" + std::to_string(seen.detailClose) +
+                               (seen.pinchEnabled ? ", the pinch awaited" : ""));
+    }
+    // Locked until the item's own callback finishes the group 4 s after the pinch.
+    const float returned =
+        FirstFrameTime<Seen>(g_Frames, pinched, [](const Seen& seen) { return seen.modelViewUiActive; });
+    if (!At(pinched + 3.9f).locked || At(pinched + 3.9f).modelViewUiActive || returned < pinched + 4.0f ||
+        returned > pinched + 4.0f + 2 * kFrameTime || At(returned).locked || At(returned + 0.3f).pinchOpen)
+        problems.push_back("the pinch item returned to the model view at " + std::to_string(returned));
 }
 
 // Once the timed sequence has closed, the flow controller's first state, which plays nothing,

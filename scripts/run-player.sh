@@ -42,4 +42,4 @@ mkdir -p "$(dirname "$bundle")"
 "$writer" Samples/Demo/project.json "$bundle"
 "$writer" --demo-session "$session"
 exec "$player" -bundle "$bundle" -ar-session "$session/session.json" -events Samples/Demo/demo-events.txt \
-  -audio-out out/demo.wav -frames 1170 -png-out out/frames ${arguments[@]+"${arguments[@]}"}
+  -audio-out out/demo.wav -frames 1880 -png-out out/frames ${arguments[@]+"${arguments[@]}"}

@@ -285,14 +285,6 @@ void CopyCharsToBuffer(QLR_Text* text)
     Converter(text).Convert(ViewOf(text->formatBuffer, 0, text->formatBufferLength), kFormatBufferConversions);
 }
 
-// As C# truncation to int on this platform: out of range and NaN give the smallest int.
-int32_t TruncateToInt(float value)
-{
-    if (!(value > -2147483648.0f && value < 2147483648.0f))
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 // The formatted text leaves room for its closing 0 in the fixed buffer.
 constexpr int32_t kFormatCapacity = 255;
 
@@ -414,7 +406,7 @@ void QLR_Text::WriteFloatToFormatBuffer(int32_t& writeIndex, int32_t decimals, f
         value = -value;
     }
     value += TorvicArrayAt(roundingAddends, std::min(decimals, 9));
-    const int32_t integer = TruncateToInt(value);
+    const int32_t integer = System::TruncateToInt32(value);
     WriteIntToFormatBuffer(integer, writeIndex);
     if (decimals <= 0)
         return;
@@ -423,7 +415,7 @@ void QLR_Text::WriteFloatToFormatBuffer(int32_t& writeIndex, int32_t decimals, f
     for (int32_t k = 0; k < decimals; ++k)
     {
         fraction *= 10.0f;
-        const int32_t digit = TruncateToInt(fraction);
+        const int32_t digit = System::TruncateToInt32(fraction);
         PutFormat(this, writeIndex, static_cast<char16_t>(u'0' + digit));
         fraction -= static_cast<float>(digit);
     }

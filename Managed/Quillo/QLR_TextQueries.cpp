@@ -4,7 +4,6 @@
 #include "Managed/Quillo/QuilloAssembly.h"
 
 #include <cmath>
-#include <limits>
 
 namespace Managed::Quillo
 {
@@ -22,14 +21,6 @@ template <class Fold> int32_t HashOf(TorvicString* text, uint32_t hash, Fold fol
     return static_cast<int32_t>(hash);
 }
 
-// A double truncated to int32 as the processor's conversion does: out of range gives the minimum.
-int32_t TruncateToInt32(double value)
-{
-    if (!(value > static_cast<double>(std::numeric_limits<int32_t>::min()) - 1.0 &&
-          value < static_cast<double>(std::numeric_limits<int32_t>::max()) + 1.0))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 } // namespace
 
 int32_t QLR_TextQueries::HashCode(TorvicString* text)
@@ -71,7 +62,7 @@ int32_t QLR_TextQueries::HexStringValue(TorvicString* text)
     uint32_t value = 0;
     for (int32_t i = 0; i < text->length; ++i)
     {
-        const int32_t power = TruncateToInt32(std::pow(16.0, text->length - 1 - i));
+        const int32_t power = System::TruncateToInt32(std::pow(16.0, text->length - 1 - i));
         value += static_cast<uint32_t>(HexDigitValue(text->chars[i])) * static_cast<uint32_t>(power);
     }
     return static_cast<int32_t>(value);

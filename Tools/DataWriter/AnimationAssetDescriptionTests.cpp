@@ -347,7 +347,7 @@ const char* const kTwoStateController = R"({
   "layers": [{"name": "Base Layer", "defaultState": "Walk", "states": [
     {"name": "Idle", "clip": 0, "loop": true, "transitions": [
       {"to": "Walk", "conditions": [{"parameter": "Speed", "mode": "greater", "threshold": 0.1}], "duration": 0.25}]},
-    {"name": "Walk", "clip": 1, "speed": 2, "writeDefaults": false, "transitions": [
+    {"name": "Walk", "clip": 1, "speed": 2, "speedParameter": "Speed", "writeDefaults": false, "transitions": [
       {"to": "Idle", "exitTime": 0.75, "offset": 0.5, "fixedDuration": true,
        "conditions": [{"parameter": "Jump", "mode": "if"}]}]}]}]
 })";
@@ -390,6 +390,8 @@ TEST(AnimatorControllerDescription, StatesTransitionsAndParametersBecomeTheConst
 
     const vintral::StateConstant& walk = *machine.m_StateConstantArray[1];
     EXPECT_EQ(walk.m_Speed, 2.0f);
+    EXPECT_EQ(walk.m_SpeedParamID, Hash("Speed"));
+    EXPECT_EQ(idle.m_SpeedParamID, 0u) << "no parameter multiplies the idle state's speed";
     EXPECT_FALSE(walk.m_WriteDefaultValues);
     EXPECT_EQ(walk.m_BlendTreeConstantArray[0]->m_NodeArray[0]->m_ClipID, 1u);
     const vintral::TransitionConstant& toIdle = *walk.m_TransitionConstantArray[0];
@@ -480,6 +482,10 @@ TEST(AnimatorControllerDescription, BadDescriptionsNameTheirKey)
          ".layers[0].states[1].name: \"S\" is described twice"},
         {R"({"layers": [{"name": "L", "states": [{"name": "S", "clip": -2}]}]})",
          ".layers[0].states[0].clip: expected an index into the controller's clips"},
+        {R"({"parameters": [{"name": "P", "type": "int"}], "layers": [{"name": "L", "states": [{"name": "S", "speedParameter": "P"}]}]})",
+         ".layers[0].states[0].speedParameter: \"P\" is not a float parameter of the controller"},
+        {R"({"layers": [{"name": "L", "states": [{"name": "S", "speedParameter": "Q"}]}]})",
+         ".layers[0].states[0].speedParameter: \"Q\" is not a float parameter of the controller"},
         {R"({"layers": [{"name": "L", "states": [{"name": "S", "loop": 1}]}]})",
          ".layers[0].states[0].loop: expected true or false"},
         {R"({"layers": [{"name": "L", "mask": ["Hips", 3], "states": [{"name": "S"}]}]})",

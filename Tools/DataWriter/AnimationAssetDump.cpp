@@ -421,6 +421,14 @@ bool Layer(const JsonValue& fields, uint32_t layerIndex, const JsonValue& layer,
             written.AddMember("clip", JsonValue(clip), allocator);
         AddRenamed(state, {{"m_Speed", "speed"}, {"m_Loop", "loop"}, {"m_WriteDefaultValues", "writeDefaults"}}, &Copy,
                    written, allocator);
+        if (const JsonValue* speedParameter = Member(state, "m_SpeedParamID");
+            speedParameter != nullptr && speedParameter->IsUint() && speedParameter->GetUint() != 0)
+        {
+            std::string name;
+            if (!NameOf(names, speedParameter, name))
+                return false;
+            written.AddMember("speedParameter", Text(name, allocator), allocator);
+        }
         JsonValue transitions(rapidjson::kArrayType);
         for (const JsonValue& pointer : ArrayOr(Member(state, "m_TransitionConstantArray")).GetArray())
         {

@@ -74,11 +74,12 @@ TEST(AnimationAssetDump, AControllerStateThatPlaysNoClipPrintsWithoutOne)
     EXPECT_FALSE(block["layers"][0]["states"][0].HasMember("clip"));
 }
 
-TEST(AnimationAssetDump, AControllerStatePrintsItsBehaviours)
+TEST(AnimationAssetDump, AControllerStatePrintsItsBehavioursAndSpeedParameter)
 {
     ScopedTemporaryDirectory folder;
     std::vector<DataFolderFile> files;
-    const char* const kController = R"({"layers": [{"name": "L", "states": [{"name": "A", "behaviours": [1, 0]},
+    const char* const kController = R"({"parameters": [{"name": "Rate", "type": "float"}],
+        "layers": [{"name": "L", "states": [{"name": "A", "behaviours": [1, 0], "speedParameter": "Rate"},
         {"name": "B"}]}, {"name": "M", "states": [{"name": "A", "behaviours": [2]}]}]})";
     ASSERT_EQ(Build(std::string(R"({"scenes": [{"path": "Assets/Scenes/A.vorun", "objects": [], "assets": [
         {"class": "AnimatorController", "id": 2, "controller": )") +
@@ -89,6 +90,8 @@ TEST(AnimationAssetDump, AControllerStatePrintsItsBehaviours)
         DumpBytes(folder / "sharedassets0.assets", FindFile(files, "sharedassets0.assets")->bytes);
     const rapidjson::Value& printed = (*DumpedObject(dump, 2))["controller"];
     EXPECT_FALSE(printed["layers"][0]["states"][1].HasMember("behaviours")) << FormatJson(printed);
+    EXPECT_STREQ(printed["layers"][0]["states"][0]["speedParameter"].GetString(), "Rate") << FormatJson(printed);
+    EXPECT_FALSE(printed["layers"][0]["states"][1].HasMember("speedParameter")) << FormatJson(printed);
     rapidjson::Document source;
     source.Parse(kController);
     std::vector<uint8_t> fromSource, fromPrinted;

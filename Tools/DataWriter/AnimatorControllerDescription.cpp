@@ -43,6 +43,8 @@ struct DescribedState
     std::string name;
     int32_t clip = -1;
     float speed = 1.0f;
+    // A float parameter whose value multiplies the speed; none when empty.
+    std::string speedParameter;
     bool loop = false;
     bool writeDefaults = true;
     std::vector<DescribedTransition> transitions;
@@ -236,17 +238,26 @@ bool ReadLayer(const JsonValue& entry, const std::string& at, const DescribedCon
         if (!item.IsObject())
             return Fail(error, itemAt, "expected an object");
         DescribedState state;
-        if (!OnlyKeys(item, itemAt, {"name", "clip", "speed", "loop", "writeDefaults", "transitions", "behaviours"},
+        if (!OnlyKeys(item, itemAt,
+                      {"name", "clip", "speed", "speedParameter", "loop", "writeDefaults", "transitions", "behaviours"},
                       error) ||
             !ReadString(item, "name", itemAt, true, state.name, error) ||
             !ReadInt(item, "clip", itemAt, state.clip, error) ||
             (item.HasMember("speed") && !ReadNumbers(item, "speed", itemAt, 1, &state.speed, error)) ||
+            !ReadString(item, "speedParameter", itemAt, false, state.speedParameter, error) ||
             !ReadBool(item, "loop", itemAt, state.loop, error) ||
             !ReadBool(item, "writeDefaults", itemAt, state.writeDefaults, error) ||
             !ReadBehaviours(item, itemAt, state, error))
             return false;
         if (state.clip < -1)
             return Fail(error, itemAt + ".clip", "expected an index into the controller's clips");
+        bool floatParameter = state.speedParameter.empty();
+        for (const DescribedParameter& known : controller.parameters)
+            floatParameter =
+                floatParameter || (known.name == state.speedParameter && known.type == vintral::kFloatType);
+        if (!floatParameter)
+            return Fail(error, itemAt + ".speedParameter",
+                        "\"" + state.speedParameter + "\" is not a float parameter of the controller");
         if (StateIndex(layer, state.name) >= 0)
             return Fail(error, itemAt + ".name", "\"" + state.name + "\" is described twice");
         layer.states.push_back(std::move(state));
@@ -350,6 +361,8 @@ vintral::StateConstant* BuildState(const DescribedLayer& layer, const DescribedS
     state->m_PathID = Hash(layer.name + "." + described.name);
     state->m_FullPathID = state->m_PathID;
     state->m_Speed = described.speed;
+    if (!described.speedParameter.empty())
+        state->m_SpeedParamID = Hash(described.speedParameter);
     state->m_Loop = described.loop;
     state->m_WriteDefaultValues = described.writeDefaults;
     return state;

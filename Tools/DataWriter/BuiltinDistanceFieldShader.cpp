@@ -119,7 +119,9 @@ std::string ParameterTable()
 // The atlas holds the distance to the outline over the gradient scale, 0.5 on the outline. The
 // vertex's second texture coordinate is negative in y for bold. The edges are sharp at any size,
 // on a canvas or in perspective: a unit of the atlas's distance spans the gradient scale's atlas
-// texels, measured on the screen from the texture coordinates' derivatives.
+// texels, measured on the screen from the texture coordinates' derivatives. The vertex colour tints
+// the face; its opacity fades the whole glyph, outline, underlay and glow too, so a text faded out
+// draws nothing.
 std::string GlslLines(const std::string& defines)
 {
     return R"~("#version 300 es",
@@ -167,7 +169,7 @@ std::string GlslLines(const std::string& defines)
 "    float face = 0.5 - vs_WEIGHT0 * _FaceRatio * 0.5;",
 "    float outline = face - _OutlineWidth * _FaceRatio * 0.5;",
 "    float softness = _OutlineSoftness * _FaceRatio;",
-"    vec4 faceColor = _FaceColor * vs_COLOR0;",
+"    vec4 faceColor = _FaceColor * vec4(vs_COLOR0.rgb, 1.0);",
 "    vec4 color = mix(_OutlineColor, faceColor, Coverage(d, face, softness));",
 "    color.a *= Coverage(d, outline, softness);",
 "#ifdef QUILLO_UNDERLAY",
@@ -189,6 +191,7 @@ std::string GlslLines(const std::string& defines)
 "#endif",
 "    color *= inside.x * inside.y;",
 "#endif",
+"    color.a *= vs_COLOR0.a;",
 "    SV_Target0 = color;",
 "}",
 "#endif")~";

@@ -10,7 +10,7 @@ std::string DemoSessionJson()
 {
     std::ostringstream json;
     json << R"({"frames": [)";
-    for (int i = 0; i <= 200; ++i)
+    for (int i = 0; i <= 320; ++i)
     {
         const double x = -0.4 + 0.3 * std::min(i, 20) * 0.1;
         json << (i > 0 ? ",\n  " : "\n  ") << R"({"time": )" << i * 0.1

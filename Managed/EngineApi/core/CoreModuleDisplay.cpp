@@ -67,8 +67,9 @@ Vector3 Display::RelativeMouseAt(Vector3 inputMouseCoordinates)
 {
     int32_t x = 0;
     int32_t y = 0;
-    const int32_t display = RelativeMouseAtImpl(static_cast<int32_t>(inputMouseCoordinates.x),
-                                                static_cast<int32_t>(inputMouseCoordinates.y), x, y);
+    // A pointer far off the screen (a cancelled touch) is beyond Int32.
+    const int32_t display = RelativeMouseAtImpl(System::TruncateToInt32(inputMouseCoordinates.x),
+                                                System::TruncateToInt32(inputMouseCoordinates.y), x, y);
     return Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(display)};
 }
 

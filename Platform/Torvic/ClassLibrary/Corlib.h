@@ -40,6 +40,14 @@ struct Void
 
 // System.Single's equality: NaN equals NaN, and 0 equals -0.
 inline bool SingleEquals(float a, float b) { return a == b || (a != a && b != b); }
+// A floating-point value converted to Int32 as compiled code's conversion does on this platform:
+// its integer part, and the smallest Int32 for NaN or a value outside the range.
+inline int32_t TruncateToInt32(double value)
+{
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
 struct IntPtr
 {
     void* m_value;

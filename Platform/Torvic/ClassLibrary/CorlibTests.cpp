@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,28 @@ TEST_F(Corlib, StringsAndBoxedValuesCompareByValue)
     Object* plain = New<Object>();
     EXPECT_TRUE(TorvicCallVirtual<&Object::Equals>(plain, plain));
     EXPECT_FALSE(TorvicCallVirtual<&Object::Equals>(plain, New<Object>()));
+}
+
+TEST(CorlibConversions, TruncationToInt32KeepsTheIntegerPartAndGivesTheSmallestOutsideTheRange)
+{
+    const struct
+    {
+        double value;
+        int32_t expected;
+    } cases[] = {
+        {1.9, 1},
+        {-1.9, -1},
+        {2147483647.9, INT32_MAX},
+        {-2147483648.9, INT32_MIN},
+        {2147483648.0, INT32_MIN},
+        {-2147483649.0, INT32_MIN},
+        {3.4028235e38, INT32_MIN},
+        {std::numeric_limits<double>::infinity(), INT32_MIN},
+        {-std::numeric_limits<double>::infinity(), INT32_MIN},
+        {std::numeric_limits<double>::quiet_NaN(), INT32_MIN},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(TruncateToInt32(entry.value), entry.expected) << entry.value;
 }
 
 TEST_F(Corlib, HashtableThroughIDictionary)

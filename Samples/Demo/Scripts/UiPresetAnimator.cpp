@@ -4,6 +4,7 @@
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasGroup.h"
 #include "Managed/PluginScripts/TweenEngine.h"
+#include "Managed/Quillo/QLR_Text.h"
 #include "Managed/UI/UIImage.h"
 #include "Managed/UI/UIRawImage.h"
 #include "Managed/UI/UIText.h"
@@ -68,45 +69,55 @@ void AnimateWith(VorunEngine::GameObject* target, System::Collections::Hashtable
 
 template <class T> T* Find(VorunEngine::GameObject* element) { return NotNull(element)->GetComponent<T>(); }
 
-// Calls `use` with the first graphic or canvas group of the element; false when there is none.
-template <class Use> bool WithOpacityHolder(VorunEngine::GameObject* element, Use use)
+// What carries an element's opacity: the first of an image, a raw image, a canvas group and a text,
+// plain or rich (whose colour is its own, not the graphic's); all null when it has none.
+struct OpacityHolder
 {
-    if (auto* image = Find<VorunEngine::UI::Image>(element); VorunEngine::Object::op_Implicit(image))
-        return use(static_cast<VorunEngine::UI::Graphic*>(image), nullptr), true;
-    if (auto* raw = Find<VorunEngine::UI::RawImage>(element); VorunEngine::Object::op_Implicit(raw))
-        return use(static_cast<VorunEngine::UI::Graphic*>(raw), nullptr), true;
-    if (auto* group = Find<VorunEngine::CanvasGroup>(element); VorunEngine::Object::op_Implicit(group))
-        return use(nullptr, group), true;
-    if (auto* text = Find<VorunEngine::UI::Text>(element); VorunEngine::Object::op_Implicit(text))
-        return use(static_cast<VorunEngine::UI::Graphic*>(text), nullptr), true;
-    return false;
+    VorunEngine::UI::Graphic* graphic = nullptr;
+    VorunEngine::CanvasGroup* group = nullptr;
+    Quillo::QLR_Text* richText = nullptr;
+};
+
+OpacityHolder FindOpacityHolder(VorunEngine::GameObject* element)
+{
+    using VorunEngine::Object;
+    if (auto* image = Find<VorunEngine::UI::Image>(element); Object::op_Implicit(image))
+        return {image, nullptr, nullptr};
+    if (auto* raw = Find<VorunEngine::UI::RawImage>(element); Object::op_Implicit(raw))
+        return {raw, nullptr, nullptr};
+    if (auto* group = Find<VorunEngine::CanvasGroup>(element); Object::op_Implicit(group))
+        return {nullptr, group, nullptr};
+    if (auto* text = Find<VorunEngine::UI::Text>(element); Object::op_Implicit(text))
+        return {text, nullptr, nullptr};
+    if (auto* rich = Find<Quillo::QLR_Text>(element); Object::op_Implicit(rich))
+        return {nullptr, nullptr, rich};
+    return {};
 }
 } // namespace
 
 void SetElementOpacity(VorunEngine::GameObject* element, float alpha)
 {
-    WithOpacityHolder(element,
-                      [alpha](VorunEngine::UI::Graphic* graphic, VorunEngine::CanvasGroup* group)
-                      {
-                          if (group != nullptr)
-                          {
-                              group->set_alpha(alpha);
-                              return;
-                          }
-                          if (graphic == nullptr)
-                              return;
-                          VorunEngine::Color color = graphic->get_color();
-                          color.a = alpha;
-                          graphic->set_color(color);
-                      });
+    const OpacityHolder holder = FindOpacityHolder(element);
+    if (holder.group != nullptr)
+        holder.group->set_alpha(alpha);
+    else if (holder.richText != nullptr)
+        holder.richText->set_alpha(alpha);
+    else if (holder.graphic != nullptr)
+    {
+        VorunEngine::Color color = holder.graphic->get_color();
+        color.a = alpha;
+        holder.graphic->set_color(color);
+    }
 }
 
 float ElementOpacity(VorunEngine::GameObject* element)
 {
-    float alpha = 1.0f;
-    WithOpacityHolder(element, [&alpha](VorunEngine::UI::Graphic* graphic, VorunEngine::CanvasGroup* group)
-                      { alpha = group != nullptr ? group->get_alpha() : graphic->get_color().a; });
-    return alpha;
+    const OpacityHolder holder = FindOpacityHolder(element);
+    if (holder.group != nullptr)
+        return holder.group->get_alpha();
+    if (holder.richText != nullptr)
+        return holder.richText->get_alpha();
+    return holder.graphic != nullptr ? holder.graphic->get_color().a : 1.0f;
 }
 
 void AnimateFloat(VorunEngine::GameObject* target, float from, float to, float duration, const char* onStep)

@@ -2,7 +2,8 @@
 // Demo.UiPresetAnimator tweens a UI element to named presets: each Demo.UiPreset gives some of a
 // position (the anchored position), local Euler angles, a local scale and an opacity, which
 // PlayPreset reaches through the tween engine from wherever the element is. The opacity is the
-// first of an image, a raw image, a canvas group and a text on the element. Main thread.
+// first of an image, a raw image, a canvas group and a text, plain or rich, on the element. Main
+// thread.
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 
@@ -56,8 +57,9 @@ void AnimateFloatEased(VorunEngine::GameObject* target, float from, float to, fl
 // PlayPreset of the UTF-8 name on the animator; a null animator raises a null reference.
 void PlayPresetOn(UiPresetAnimator* target, const char* presetName, float duration, float delay);
 
-// Sets the opacity of the first of an image, a raw image, a canvas group and a text on the game
-// object; nothing when it has none. Shared by the fading components.
+// Sets the opacity of the first of an image, a raw image, a canvas group and a text (plain, or rich
+// through its own colour) on the game object; nothing when it has none. Shared by the fading
+// components.
 void SetElementOpacity(VorunEngine::GameObject* element, float alpha);
 // That opacity, 1 when the game object has none of them.
 float ElementOpacity(VorunEngine::GameObject* element);
