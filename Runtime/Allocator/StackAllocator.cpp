@@ -8,24 +8,39 @@
 StackAllocator::StackAllocator(size_t blockSize, MemLabelId overflowLabel, const char* name)
     : BaseAllocator(name), m_BlockSize(blockSize), m_OverflowLabel(overflowLabel)
 {
-    // A refused buffer leaves the stack without one: everything overflows until FrameMaintenance
-    // gets the buffer.
-    char* buffer = static_cast<char*>(LowLevelAllocator::Malloc(blockSize));
-    SetBuffer(buffer, buffer ? blockSize : 0);
+    SetBuffer(blockSize);
 }
 
 StackAllocator::~StackAllocator() { LowLevelAllocator::Free(m_Buffer); }
 
-void StackAllocator::SetBuffer(char* buffer, size_t size)
+void StackAllocator::SetBuffer(size_t size)
 {
+    // A refused buffer leaves the stack without one: everything overflows until FrameMaintenance
+    // gets the buffer.
+    char* buffer =
+        size <= SIZE_MAX - kTopWordRoom ? static_cast<char*>(LowLevelAllocator::Malloc(size + kTopWordRoom)) : nullptr;
+    if (!buffer)
+        size = 0;
     m_Buffer = buffer;
     m_BufferEnd = buffer + size;
-    m_FreeStart = AlignUp(buffer, kHeaderSize);
-    const size_t usable = size < kMaxBlockSize ? size : kMaxBlockSize;
-    m_FreeLimit = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(buffer + usable) & ~uintptr_t(kHeaderSize - 1));
-    m_Top = &s_Bottom;
     m_FreedBelowTop = 0;
     m_ReservedBytes = size;
+    if (!buffer)
+    {
+        m_FreeStart = reinterpret_cast<char*>(const_cast<char**>(&s_NoBufferTop));
+        m_FreeLimit = nullptr;
+        m_GrowthLimit = nullptr;
+        return;
+    }
+    m_GrowthLimit = buffer + (size < kMaxBlockSize ? size : kMaxBlockSize);
+    m_FreeLimit = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(m_GrowthLimit) & ~uintptr_t(kHeaderSize - 1));
+    SetFreeStart(AlignUp(buffer, kHeaderSize), &s_Bottom);
+}
+
+void StackAllocator::RaisePeak()
+{
+    m_PeakUsage = static_cast<uint32_t>(m_Usage);
+    m_PeakUsedBytes = GetUsedBytes();
 }
 
 void* StackAllocator::AllocateSlow(size_t size, size_t align)
@@ -34,12 +49,19 @@ void* StackAllocator::AllocateSlow(size_t size, size_t align)
         return AllocateOverflow(size, align);
     // The header takes 16 bytes rounded up to the alignment, so the block after it stays aligned.
     const uintptr_t alignMask = align - 1;
-    const uintptr_t block = ((reinterpret_cast<uintptr_t>(m_FreeStart) + alignMask) & ~alignMask) +
-                            ((kHeaderSize + alignMask) & ~alignMask);
+    const uintptr_t freeStart = reinterpret_cast<uintptr_t>(m_FreeStart);
+    const uintptr_t block = ((freeStart + alignMask) & ~alignMask) + ((kHeaderSize + alignMask) & ~alignMask);
     const uintptr_t freeLimit = reinterpret_cast<uintptr_t>(m_FreeLimit);
-    if (size > kMaxBlockSize || block > freeLimit || size > freeLimit - block)
+    if (block > freeLimit || size > freeLimit - block)
         return AllocateOverflow(size, align);
-    return Place(reinterpret_cast<char*>(block), size, AlignUp(reinterpret_cast<char*>(block) + size, kHeaderSize));
+    BlockHeader* header = HeaderOf(reinterpret_cast<char*>(block));
+    // The gap is at least 16 bytes: the top word at the free start stays as it is.
+    header->previousTop = Top();
+    header->sizeAndFreed = static_cast<uint32_t>(size << 1);
+    header->gapWord = GapWordOf(reinterpret_cast<uintptr_t>(header) - freeStart);
+    SetFreeStart(AlignUp(reinterpret_cast<char*>(block + size), kHeaderSize), reinterpret_cast<char*>(block));
+    AddUsage(UsageOf(header->sizeAndFreed));
+    return reinterpret_cast<void*>(block);
 }
 
 void StackAllocator::FreeBelowTop(void* ptr)
@@ -60,27 +82,28 @@ void StackAllocator::FreeBelowTop(void* ptr)
     m_Usage -= UsageOf(header->sizeAndFreed);
     header->sizeAndFreed |= kFreedFlag;
     ++m_FreedBelowTop;
-    HeaderOf(m_Top)->gapBefore |= kFreedBelowFlag;
+    HeaderOf(Top())->gapWord |= kFreedBelowFlag;
 }
 
 void StackAllocator::PopTop(BlockHeader* topHeader)
 {
+    m_Usage -= UsageOf(topHeader->sizeAndFreed);
     char* top = topHeader->previousTop;
-    char* freeStart = reinterpret_cast<char*>(topHeader) - (topHeader->gapBefore & ~kFreedBelowFlag);
+    char* freeStart = reinterpret_cast<char*>(topHeader) - GapOf(topHeader->gapWord);
     while (top != &s_Bottom)
     {
         BlockHeader* below = HeaderOf(top);
         if (!(below->sizeAndFreed & kFreedFlag))
             break;
         --m_FreedBelowTop;
-        freeStart = reinterpret_cast<char*>(below) - (below->gapBefore & ~kFreedBelowFlag);
+        freeStart = reinterpret_cast<char*>(below) - GapOf(below->gapWord);
         top = below->previousTop;
     }
-    m_Top = top;
+    // The word at the restored free start still holds the block below the lowest popped one.
     m_FreeStart = freeStart;
     // Marked blocks further down: the new top's pop walks again.
     if (top != &s_Bottom && m_FreedBelowTop > 0)
-        HeaderOf(top)->gapBefore |= kFreedBelowFlag;
+        HeaderOf(top)->gapWord |= kFreedBelowFlag;
 }
 
 void* StackAllocator::AllocateOverflow(size_t size, size_t align)
@@ -100,18 +123,17 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t align)
     if (align < kHeaderSize)
         align = kHeaderSize;
     BlockHeader* header = HeaderOf(ptr);
-    const size_t oldSize = header->sizeAndFreed;
+    const size_t oldSize = header->sizeAndFreed >> 1;
     const bool aligned = (reinterpret_cast<uintptr_t>(ptr) & (align - 1)) == 0;
-    const size_t roomToBufferEnd = static_cast<size_t>(m_BufferEnd - static_cast<char*>(ptr));
-    const bool isTop = ptr == m_Top;
-    if (aligned && (size <= oldSize || (isTop && size <= roomToBufferEnd && size <= kMaxBlockSize)))
+    const bool isTop = ptr == Top();
+    const bool topFits = isTop && size <= static_cast<size_t>(m_GrowthLimit - static_cast<char*>(ptr));
+    if (aligned && (size <= oldSize || topFits))
     {
-        header->sizeAndFreed = static_cast<uint32_t>(size);
+        header->sizeAndFreed = static_cast<uint32_t>(size << 1);
         if (isTop)
-            m_FreeStart = AlignUp(static_cast<char*>(ptr) + size, kHeaderSize);
-        m_Usage += (uint64_t(size) - oldSize) << 32;
-        if ((m_Usage >> 32) > m_PeakUsedBytes)
-            m_PeakUsedBytes = m_Usage >> 32;
+            SetFreeStart(AlignUp(static_cast<char*>(ptr) + size, kHeaderSize), static_cast<char*>(ptr));
+        // Twice the difference, wrapping in the low half, which stays below 2^32.
+        AddUsage((uint64_t(size) - oldSize) << 1);
         return ptr;
     }
     void* newPtr = Allocate(size, align);
@@ -146,6 +168,5 @@ void StackAllocator::FrameMaintenance(bool)
     if (!IsEmpty() || static_cast<size_t>(m_BufferEnd - m_Buffer) == m_BlockSize)
         return;
     LowLevelAllocator::Free(m_Buffer);
-    char* buffer = static_cast<char*>(LowLevelAllocator::Malloc(m_BlockSize));
-    SetBuffer(buffer, buffer ? m_BlockSize : 0);
+    SetBuffer(m_BlockSize);
 }

@@ -35,12 +35,12 @@ class StackAllocator final : public BaseAllocator
     // needs an alignment above 16 or does not fit (Allocate then serves it).
     void* TryAllocateInBuffer(size_t size, size_t align);
 
-    uint64_t GetUsedBytes() const override { return m_Usage >> 32; }
-    int32_t GetAllocationCount() const override { return static_cast<int32_t>(m_Usage & 0xFFFFFFFFu); }
+    uint64_t GetUsedBytes() const override { return static_cast<uint32_t>(m_Usage) >> 1; }
+    int32_t GetAllocationCount() const override { return static_cast<int32_t>(m_Usage >> 32); }
     // Every block counts one header.
     uint64_t GetBookkeepingBytes() const override { return uint64_t(GetAllocationCount()) * kHeaderSize; }
 
-    bool IsEmpty() const { return m_Top == &s_Bottom; }
+    bool IsEmpty() const { return Top() == &s_Bottom; }
     MemLabelId GetOverflowLabel() const { return m_OverflowLabel; }
 
     static constexpr size_t kHeaderSize = 16;
@@ -50,32 +50,72 @@ class StackAllocator final : public BaseAllocator
     struct BlockHeader
     {
         char* previousTop;
-        uint32_t sizeAndFreed; // size | kFreedFlag
-        // Bytes between the free start before this block was placed and this header, so popping
-        // the block restores the free start without reading the block below; kFreedBelowFlag
-        // when blocks under this one may be marked freed, so popping it must walk down.
-        uint32_t gapBefore;
+        uint32_t sizeAndFreed; // (size << 1) | kFreedFlag
+        // kOneBlock | kFreedBelowFlag | the gap in 16-byte units from bit 2. The gap is the bytes
+        // between the free start before this block was placed and this header, so popping the
+        // block restores the free start without reading the block below; kFreedBelowFlag when
+        // blocks under this one may be marked freed, so popping it must walk down.
+        uint32_t gapWord;
     };
-    // Both flags sit in the top bit: a live block's size word is its size, and a gap (below twice
-    // an alignment of at most 2^30) is the gap word of a block without freed blocks under it.
-    static constexpr uint32_t kFreedFlag = uint32_t(1) << 31;
-    static constexpr uint32_t kFreedBelowFlag = uint32_t(1) << 31;
+    static constexpr uint32_t kFreedFlag = 1;
+    static constexpr uint32_t kOneBlock = 1;
+    static constexpr uint32_t kFreedBelowFlag = 2;
     static constexpr size_t kMaxBlockSize = (size_t(1) << 31) - 1;
 
     // The top of an empty stack, the previous top of its first block.
     inline static char s_Bottom = 0;
+    // The top word of a stack without a usable buffer; only ever read.
+    inline static char* const s_NoBufferTop = &s_Bottom;
 
     static BlockHeader* HeaderOf(const void* ptr)
     {
         return reinterpret_cast<BlockHeader*>(const_cast<char*>(static_cast<const char*>(ptr)) - kHeaderSize);
     }
-    // One block of `size` bytes in m_Usage.
-    static uint64_t UsageOf(uint64_t size) { return (size << 32) | 1; }
-    static size_t BlockSizeOf(const void* ptr) { return HeaderOf(ptr)->sizeAndFreed & ~kFreedFlag; }
+    // A live block's share of m_Usage: one block and twice its size, which is what the second
+    // half of its header holds, read as one 64-bit word, while the gap word is kOneBlock alone.
+    static uint64_t UsageOf(uint32_t sizeWord) { return uint64_t(kOneBlock) << 32 | (sizeWord & ~kFreedFlag); }
+    // Gaps are multiples of 16 below 2^31.
+    static uint32_t GapWordOf(uintptr_t gap) { return static_cast<uint32_t>(gap >> 4 << 2) | kOneBlock; }
+    static uintptr_t GapOf(uint32_t gapWord) { return uintptr_t(gapWord >> 2) << 4; }
+    static size_t BlockSizeOf(const void* ptr) { return HeaderOf(ptr)->sizeAndFreed >> 1; }
     static char* AlignUp(char* ptr, uintptr_t align)
     {
         return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(ptr) + align - 1) & ~(align - 1));
     }
+    // The top block sits in the word at the free start, which is where the next block's header
+    // goes: a block placed there finds its link to the block below already written.
+    char* Top() const
+    {
+        char* top;
+        std::memcpy(&top, m_FreeStart, sizeof(top));
+        return top;
+    }
+    // The buffer is followed by room for the top word after a block that ends at its end (the
+    // free start is rounded up to 16).
+    static constexpr size_t kTopWordRoom = 15 + sizeof(char*);
+    void SetFreeStart(char* freeStart, char* top)
+    {
+        std::memcpy(freeStart, &top, sizeof(top));
+        m_FreeStart = freeStart;
+    }
+    // m_Usage read by a plain load, not folded into the arithmetic: the word was stored by the
+    // previous call, and on the processors measured a plain reload of a just-stored word gets its
+    // value sooner (the allocation and free loops ran about a tenth faster).
+    uint64_t LoadUsage() const
+    {
+        uint64_t usage = m_Usage;
+        asm("" : "+r"(usage));
+        return usage;
+    }
+    void AddUsage(uint64_t usage)
+    {
+        m_Usage = LoadUsage() + usage;
+        // A branch rather than a select: past the first frames the peak is rarely raised, and an
+        // unconditional store would cost one more store on every allocation.
+        if (static_cast<uint32_t>(m_Usage) > m_PeakUsage) [[unlikely]]
+            RaisePeak();
+    }
+    void RaisePeak();
     bool InBuffer(const void* ptr) const
     {
         const char* address = static_cast<const char*>(ptr);
@@ -87,29 +127,27 @@ class StackAllocator final : public BaseAllocator
     void PopTop(BlockHeader* topHeader);
     // Alignments above 16, and requests that do not fit.
     void* AllocateSlow(size_t size, size_t align);
-    // `freeStartAfter` is the end of the block rounded up to 16, at most m_FreeLimit.
-    void* Place(char* block, size_t size, char* freeStartAfter);
     void* AllocateOverflow(size_t size, size_t align);
     void FreeOverflow(void* ptr);
-    void SetBuffer(char* buffer, size_t size);
+    // Takes a buffer of `size` bytes from the system (none when refused).
+    void SetBuffer(size_t size);
 
-    // m_Top and m_FreeStart change together on every call but are kept apart: stored side by side,
-    // the compiler merges them into one 16-byte store, which the next call cannot read back
-    // without a store-forwarding stall.
-    // &s_Bottom when empty, never null: a null pointer is never taken for the top.
-    char* m_Top = &s_Bottom;
     char* m_BufferEnd = nullptr;
     // The end of the top block rounded up to 16 (the buffer start when empty): a 16-aligned block
-    // goes right after its header there.
-    char* m_FreeStart = nullptr;
-    // The buffer end, or 2^31 bytes into a larger buffer, rounded down to 16: a block fits when its
-    // end rounded up to 16 lies at or below it, one comparison with the next free start.
+    // goes right after its header there. Never null: without a buffer it is s_NoBufferTop.
+    char* m_FreeStart = reinterpret_cast<char*>(const_cast<char**>(&s_NoBufferTop));
+    // The buffer end, or 2^31 bytes into a larger buffer: the top grows in place up to it.
+    char* m_GrowthLimit = nullptr;
+    // m_GrowthLimit rounded down to 16: a block fits when its end rounded up to 16 lies at or
+    // below it, one comparison with the next free start.
     char* m_FreeLimit = nullptr;
     char* m_Buffer = nullptr;
-    // The used bytes of the buffer's live blocks over their count, so that each call changes both
-    // with one addition. Used bytes stay below 2^32: blocks end within 2^31 bytes of the buffer
-    // start but for a top grown in place, which stays below 2^31 bytes itself.
+    // The live blocks' count << 32 | twice their used bytes, so that each call changes both with
+    // one addition of a block's share. The used bytes stay below 2^31: blocks lie within 2^31
+    // bytes of the buffer start.
     uint64_t m_Usage = 0;
+    // Twice the peak used bytes, compared with m_Usage's low half.
+    uint32_t m_PeakUsage = 0;
     // Blocks marked freed below the top.
     int32_t m_FreedBelowTop = 0;
     size_t m_BlockSize;
@@ -118,16 +156,24 @@ class StackAllocator final : public BaseAllocator
 
 inline void* StackAllocator::TryAllocateInBuffer(size_t size, size_t align)
 {
-    // From the free start directly (it is 16-aligned), one step shorter than from the block: the
-    // next allocation waits on this value. Compared as integers: addresses lie below 2^63, so with
-    // the size below it too the sum cannot wrap, and the limit keeps a fitting block's size within
-    // kMaxBlockSize.
+    // From the free start directly (it is 16-aligned): the next allocation waits on this value.
+    // Compared as integers: addresses lie below 2^63, so with the size below it too the sum
+    // cannot wrap, and the limit keeps a fitting block's size below 2^31.
     static_assert(sizeof(uintptr_t) == 8);
-    const uintptr_t freeStart = reinterpret_cast<uintptr_t>(m_FreeStart);
-    const uintptr_t freeStartAfter = freeStart + ((size + kHeaderSize + 15) & ~uintptr_t(15));
+    char* const freeStart = m_FreeStart;
+    const uintptr_t freeStartAfter =
+        reinterpret_cast<uintptr_t>(freeStart) + ((size + kHeaderSize + 15) & ~uintptr_t(15));
     if (align > kHeaderSize || size > SIZE_MAX / 2 || freeStartAfter > reinterpret_cast<uintptr_t>(m_FreeLimit))
         return nullptr;
-    return Place(reinterpret_cast<char*>(freeStart + kHeaderSize), size, reinterpret_cast<char*>(freeStartAfter));
+    // The header goes at the free start, where its link to the block below is already: the
+    // size word and the gap word are written in one store, and they are the block's usage share.
+    char* const block = freeStart + kHeaderSize;
+    const uint64_t usage = uint64_t(kOneBlock) << 32 | uint64_t(size) << 1;
+    static_assert(offsetof(BlockHeader, gapWord) == offsetof(BlockHeader, sizeAndFreed) + 4);
+    std::memcpy(freeStart + offsetof(BlockHeader, sizeAndFreed), &usage, sizeof(usage));
+    SetFreeStart(reinterpret_cast<char*>(freeStartAfter), block);
+    AddUsage(usage);
+    return block;
 }
 
 inline void* StackAllocator::Allocate(size_t size, size_t align)
@@ -137,42 +183,25 @@ inline void* StackAllocator::Allocate(size_t size, size_t align)
     return AllocateSlow(size, align);
 }
 
-inline void* StackAllocator::Place(char* block, size_t size, char* freeStartAfter)
-{
-    BlockHeader* header = HeaderOf(block);
-    header->previousTop = m_Top;
-    // The size word and the gap in one store (little-endian: the size word first).
-    const uint64_t sizeAndGap =
-        uint64_t(size) | uint64_t(static_cast<uint32_t>(reinterpret_cast<char*>(header) - m_FreeStart)) << 32;
-    static_assert(offsetof(BlockHeader, gapBefore) == offsetof(BlockHeader, sizeAndFreed) + 4);
-    std::memcpy(reinterpret_cast<char*>(header) + offsetof(BlockHeader, sizeAndFreed), &sizeAndGap, sizeof(sizeAndGap));
-    m_Top = block;
-    m_FreeStart = freeStartAfter;
-    m_Usage += UsageOf(size);
-    // A branch rather than a select: past the first frames the peak is rarely raised, and an
-    // unconditional store would cost one more store on every allocation.
-    if ((m_Usage >> 32) > m_PeakUsedBytes) [[unlikely]]
-        m_PeakUsedBytes = m_Usage >> 32;
-    return block;
-}
-
 inline void StackAllocator::Free(void* ptr)
 {
-    if (ptr != m_Top)
+    if (ptr != Top())
     {
         FreeBelowTop(ptr);
         return;
     }
-    // Not marked: a popped block lies at or above the free start, which is how a second free of
-    // it is recognised (FreeBelowTop). The top is never marked freed, so its size word is its size.
+    // A top placed at the free start with nothing freed under it: its header's second half is its
+    // usage share, and the free start goes back to its header, where the link to the block below
+    // is. Not marked: a popped block lies at or above the free start, which is how a second free
+    // of it is recognised (FreeBelowTop).
     BlockHeader* header = HeaderOf(ptr);
-    const uint32_t gapBefore = header->gapBefore;
-    m_Usage -= UsageOf(header->sizeAndFreed);
-    if (gapBefore & kFreedBelowFlag) [[unlikely]]
+    if (header->gapWord != kOneBlock) [[unlikely]]
     {
         PopTop(header);
         return;
     }
-    m_Top = header->previousTop;
-    m_FreeStart = reinterpret_cast<char*>(header) - gapBefore;
+    uint64_t usage;
+    std::memcpy(&usage, reinterpret_cast<char*>(header) + offsetof(BlockHeader, sizeAndFreed), sizeof(usage));
+    m_Usage = LoadUsage() - usage;
+    m_FreeStart = reinterpret_cast<char*>(header);
 }

@@ -243,6 +243,75 @@ TEST_F(StackAllocatorTest, ReallocateResizesInPlaceOnlyWhenItCan)
     m_Stack.Deallocate(fresh);
 }
 
+// The peak follows the used bytes up through allocations of every alignment and in-place growth,
+// and stays when they shrink or are freed.
+TEST_F(StackAllocatorTest, ThePeakIsTheMostBytesEverUsed)
+{
+    char* a = static_cast<char*>(m_Stack.Allocate(100, 16));
+    char* b = static_cast<char*>(m_Stack.Allocate(200, 64));
+    EXPECT_EQ(m_Stack.GetPeakBytes(), 300u);
+    ASSERT_EQ(m_Stack.Reallocate(b, 500, 64), b);
+    EXPECT_EQ(m_Stack.GetPeakBytes(), 600u);
+    ASSERT_EQ(m_Stack.Reallocate(b, 50, 64), b);
+    EXPECT_EQ(m_Stack.GetUsedBytes(), 150u);
+    m_Stack.Deallocate(a);
+    m_Stack.Deallocate(b);
+    void* c = m_Stack.Allocate(400, 16);
+    EXPECT_EQ(m_Stack.GetUsedBytes(), 400u);
+    EXPECT_EQ(m_Stack.GetPeakBytes(), 600u);
+    m_Stack.Deallocate(c);
+    EXPECT_EQ(m_Stack.GetUsedBytes(), 0u);
+    EXPECT_EQ(m_Stack.GetPeakBytes(), 600u);
+}
+
+// The whole buffer can be used: a block that fills it to its last byte, as allocated or as a top
+// grown in place, and the stack carries on after it is freed. (The system heap's buffer is
+// 16-aligned, so the first header sits at its start.)
+TEST_F(StackAllocatorTest, BlocksUseTheBufferToItsEnd)
+{
+    constexpr size_t kWhole = kStackSize - StackAllocator::kHeaderSize;
+    char* first = static_cast<char*>(m_Stack.Allocate(kWhole, 16));
+    ASSERT_TRUE(m_Stack.Owns(first));
+    first[kWhole - 1] = 1;
+    EXPECT_EQ(m_Stack.GetUsedBytes(), kWhole);
+    void* past = m_Stack.Allocate(0, 16);
+    EXPECT_NE(past, first + kWhole);
+    m_Stack.Deallocate(past);
+    m_Stack.Deallocate(first);
+
+    char* grown = static_cast<char*>(m_Stack.Allocate(64, 16));
+    EXPECT_EQ(grown, first);
+    ASSERT_EQ(m_Stack.Reallocate(grown, kWhole, 16), grown);
+    grown[kWhole - 1] = 2;
+    char* moved = static_cast<char*>(m_Stack.Reallocate(grown, kWhole + 1, 16));
+    EXPECT_FALSE(m_Stack.Owns(moved) && moved >= first && moved < first + kWhole) << "past the buffer end";
+    EXPECT_EQ(moved[kWhole - 1], 2);
+    EXPECT_TRUE(m_Stack.IsEmpty());
+    m_Stack.Deallocate(moved);
+    EXPECT_EQ(m_Stack.Allocate(32, 16), first);
+    m_Stack.Deallocate(first);
+}
+
+// A buffer too small for any block: every request goes to the overflow label and comes back.
+TEST(StackAllocatorSmallBufferTest, EveryRequestOverflows)
+{
+    for (size_t bufferSize : {size_t(0), size_t(8), size_t(20)})
+    {
+        SCOPED_TRACE(bufferSize);
+        StackAllocator stack(bufferSize, kMemTempOverflow, "TEST_SMALL_STACK");
+        for (size_t align : {size_t(16), size_t(64)})
+        {
+            char* ptr = static_cast<char*>(stack.Allocate(4, align));
+            ASSERT_NE(ptr, nullptr);
+            std::memset(ptr, 3, 4);
+            EXPECT_TRUE(stack.Owns(ptr));
+            EXPECT_EQ(stack.GetAllocationCount(), 0);
+            stack.Deallocate(ptr);
+        }
+        EXPECT_TRUE(stack.IsEmpty());
+    }
+}
+
 TEST_F(StackAllocatorTest, OwnsTheBufferWhileBlocksAreLive)
 {
     EXPECT_FALSE(m_Stack.Owns(nullptr));
