@@ -59,15 +59,25 @@ AABB TransformBounds(const Matrix4x4f& m, const AABB& local)
 void StoreWorldData(MeshRenderer& renderer, const Matrix4x4f& world, int32_t transformType,
                     const MeshRendererJobData& data)
 {
-    if (renderer.GetUpdateStamp() != data.frame)
+    RendererWorldData& record = renderer.GetWorldData();
+    if (record.updateStamp != data.frame)
     {
-        renderer.SetPreviousWorldMatrix(renderer.GetUpdateStamp() == -1 ? world : renderer.GetWorldMatrix());
-        renderer.SetUpdateStamp(data.frame);
+        record.previousWorldMatrix = record.updateStamp == -1 ? world : record.worldMatrix;
+        record.updateStamp = data.frame;
     }
-    const AABB bounds = TransformBounds(world, renderer.GetLocalBoundsUnchecked());
-    renderer.SetWorldData(world, transformType, bounds);
-    if (renderer.GetSceneHandle() != -1 && data.sceneBounds != nullptr)
-        data.sceneBounds[renderer.GetSceneHandle()] = bounds;
+    // Both copies of the bounds are written from the same values, not one read back from the
+    // other, so no store waits on another.
+    const AABB bounds = TransformBounds(world, record.localBounds);
+    record.worldMatrix = world;
+    record.transformType = transformType;
+    record.worldBounds.m_Center = bounds.m_Center;
+    record.worldBounds.m_Extent = bounds.m_Extent;
+    const int32_t handle = renderer.GetSceneHandle();
+    if (handle != -1 && data.sceneBounds != nullptr)
+    {
+        data.sceneBounds[handle].m_Center = bounds.m_Center;
+        data.sceneBounds[handle].m_Extent = bounds.m_Extent;
+    }
 }
 
 void UpdateFromRenderingTransform(MeshRenderer& renderer, const MeshRendererJobData& data)
@@ -85,6 +95,8 @@ struct FoundRenderer
     MeshRenderer* renderer;
     const GameObject* gameObject;
     bool filed;
+    // The record, for a renderer found through the transform's slot.
+    const RendererWorldData* worldData = nullptr;
 };
 
 MeshRenderer* FirstMeshRendererOf(const GameObject* gameObject)
@@ -96,8 +108,8 @@ MeshRenderer* FirstMeshRendererOf(const GameObject* gameObject)
 // else the game object's first mesh renderer. One found through the slot needs no check.
 FoundRenderer FindMeshRenderer(const TransformAccess& access, const RendererUpdateJobData& data)
 {
-    if (Renderer* filed = FindFiledRenderer(data, access, kRendererTypeMesh))
-        return {static_cast<MeshRenderer*>(filed), nullptr, false};
+    if (const FiledRenderer* filed = FindFiledEntry(data, access, kRendererTypeMesh))
+        return {static_cast<MeshRenderer*>(filed->renderer), nullptr, false, filed->worldData};
     const RenderersByTransform* renderers = data.renderers;
     const Transform* transform = access.hierarchy->transforms[access.index];
     if (transform == nullptr)
@@ -119,11 +131,12 @@ MeshRenderer* CheckedRenderer(const FoundRenderer& found)
     return FirstMeshRendererOf(found.gameObject);
 }
 
-// Hierarchies, the filed-renderer table and renderers are separate memory: each transform's slot
-// (its pointer and entry) is fetched well ahead, then its filed entry (or, without one, the
-// transform and its table bucket), then the renderer a few items before its update, so the loads
-// overlap instead of queueing. The prefetch helpers are always inlined: a separate copy reads as
-// free of side effects to the compiler, which then drops the calls.
+// Hierarchies, the filed-renderer table, renderers and their world-data records are separate
+// memory: each transform's slot (its pointer and entry) is fetched well ahead, then its filed
+// entry (or, without one, the transform and its table bucket), then the renderer's update line
+// and its record a few items before its update, so the loads overlap instead of queueing. The
+// prefetch helpers are always inlined: a separate copy reads as free of side effects to the
+// compiler, which then drops the calls.
 constexpr uint32_t kSlotLookAhead = 16;
 constexpr uint32_t kTransformLookAhead = 8;
 constexpr uint32_t kRendererLookAhead = 4;
@@ -158,12 +171,15 @@ FoundRenderer FindAndPrefetch(const TransformAccess* accesses, uint32_t at, uint
     if (at >= count)
         return {nullptr, nullptr, false};
     const FoundRenderer found = FindMeshRenderer(accesses[at], data);
-    if (found.renderer != nullptr)
-    {
-        // The filed renderer's game object is checked at its update, by when this has arrived.
+    if (found.renderer == nullptr)
+        return found;
+    found.renderer->PrefetchUpdateFields();
+    // Without the record at hand, the renderer's start: its game object is checked at its update,
+    // by when this has arrived, and the record is read from it.
+    if (found.worldData != nullptr)
+        PrefetchWorldData(*found.worldData);
+    else
         __builtin_prefetch(found.renderer);
-        found.renderer->PrefetchWorldData();
-    }
     return found;
 }
 
