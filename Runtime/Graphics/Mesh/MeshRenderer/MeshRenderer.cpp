@@ -56,10 +56,10 @@ AABB TransformBounds(const Matrix4x4f& m, const AABB& local)
     return AABB(center, extent);
 }
 
-void StoreWorldData(MeshRenderer& renderer, const Matrix4x4f& world, int32_t transformType,
-                    const MeshRendererJobData& data)
+// `record` is the renderer's.
+void StoreWorldData(const MeshRenderer& renderer, RendererWorldData& record, const Matrix4x4f& world,
+                    int32_t transformType, const MeshRendererJobData& data)
 {
-    RendererWorldData& record = renderer.GetWorldData();
     if (record.updateStamp != data.frame)
     {
         record.previousWorldMatrix = record.updateStamp == -1 ? world : record.worldMatrix;
@@ -84,7 +84,8 @@ void UpdateFromRenderingTransform(MeshRenderer& renderer, const MeshRendererJobD
 {
     Transform& transform = renderer.GetRenderingTransform();
     const TransformAccess access = transform.GetTransformAccess();
-    StoreWorldData(renderer, CalculateLocalToWorldMatrix(*access.hierarchy, static_cast<int32_t>(access.index)),
+    StoreWorldData(renderer, renderer.GetWorldData(),
+                   CalculateLocalToWorldMatrix(*access.hierarchy, static_cast<int32_t>(access.index)),
                    access.hierarchy->GetWorldTransformType(static_cast<int32_t>(access.index)), data);
 }
 
@@ -96,7 +97,7 @@ struct FoundRenderer
     const GameObject* gameObject;
     bool filed;
     // The record, for a renderer found through the transform's slot.
-    const RendererWorldData* worldData = nullptr;
+    RendererWorldData* worldData = nullptr;
 };
 
 MeshRenderer* FirstMeshRendererOf(const GameObject* gameObject)
@@ -215,7 +216,9 @@ void UpdateMeshRenderers(RendererUpdateJobData& base, const TransformAccess* acc
         }
         const TransformAccess& access = accesses[i];
         const int32_t index = static_cast<int32_t>(access.index);
-        StoreWorldData(*renderer, CalculateLocalToWorldMatrix(*access.hierarchy, index),
+        // The filed entry's record needs no wait for the renderer's line.
+        RendererWorldData& record = found.worldData != nullptr ? *found.worldData : renderer->GetWorldData();
+        StoreWorldData(*renderer, record, CalculateLocalToWorldMatrix(*access.hierarchy, index),
                        access.hierarchy->GetWorldTransformType(index), data);
     }
 }
