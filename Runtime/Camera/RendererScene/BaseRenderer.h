@@ -141,7 +141,8 @@ class BaseRenderer
     // The record the renderer's transform update writes; it lives as long as the renderer.
     const RendererWorldData& GetWorldData() const { return *m_WorldData; }
     RendererWorldData& GetWorldData() { return *m_WorldData; }
-    // Asks for the line an update reads of the renderer itself (see the fields' order).
+    // Asks for the line an update or a node fill reads first of the renderer itself: its record's
+    // address, the static batch range and the scene handle.
     [[gnu::always_inline]] void PrefetchUpdateFields() const { __builtin_prefetch(&m_SceneHandle); }
     uint16_t GetStaticBatchFirstSubMesh() const { return m_StaticBatchFirstSubMesh; }
     uint16_t GetStaticBatchSubMeshCount() const { return m_StaticBatchSubMeshCount; }

@@ -472,11 +472,43 @@ void MeshRenderer::BuildRenderNodesOnMainThread(RenderNodeJobRecord& record) { B
 
 void MeshRenderer::BuildRenderNodesOnJob(RenderNodeJobRecord& record) { BuildRenderNodes(record, true); }
 
+namespace
+{
+// The visible nodes' renderers and their world-data records are scattered: each renderer's first
+// line is fetched a few nodes before its fill, and its record, named there, half as many.
+constexpr int32_t kNodeRendererLookAhead = 8;
+constexpr int32_t kNodeRecordLookAhead = 4;
+
+[[gnu::always_inline]] inline void PrefetchNodeRenderer(const RenderNodeJobRecord& record, int32_t at)
+{
+    if (at < record.end)
+    {
+        if (const BaseRenderer* renderer = record.GetSceneNode(at).renderer)
+            renderer->PrefetchUpdateFields();
+    }
+}
+
+[[gnu::always_inline]] inline void PrefetchNodeRecord(const RenderNodeJobRecord& record, int32_t at)
+{
+    if (at < record.end)
+    {
+        if (const BaseRenderer* renderer = record.GetSceneNode(at).renderer)
+            PrefetchWorldData(renderer->GetWorldData());
+    }
+}
+} // namespace
+
 void MeshRenderer::BuildRenderNodes(RenderNodeJobRecord& record, bool onJob)
 {
     MeshReferenceBatch batch;
+    for (int32_t i = 0; i < kNodeRendererLookAhead; ++i)
+        PrefetchNodeRenderer(record, record.position + i);
+    for (int32_t i = 0; i < kNodeRecordLookAhead; ++i)
+        PrefetchNodeRecord(record, record.position + i);
     for (; record.position < record.end; ++record.position)
     {
+        PrefetchNodeRenderer(record, record.position + kNodeRendererLookAhead);
+        PrefetchNodeRecord(record, record.position + kNodeRecordLookAhead);
         const SceneNode& sceneNode = record.GetSceneNode(record.position);
         if (sceneNode.renderer->GetRendererType() != kRendererTypeMesh)
             break;
