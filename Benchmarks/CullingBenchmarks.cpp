@@ -27,7 +27,7 @@ constexpr int kNodeCount = 100000;
 class BenchRenderer : public BaseRenderer
 {
   public:
-    BenchRenderer() : BaseRenderer(kRendererTypeMesh) { m_WorldMatrix.SetIdentity(); }
+    BenchRenderer() : BaseRenderer(kRendererTypeMesh) { m_WorldData->worldMatrix.SetIdentity(); }
     int32_t FillRenderNode(RenderNodeQueue&) override { return -1; }
     int32_t GetMaterialCount() const override { return 0; }
     InstanceID GetMaterial(int32_t) const override { return kInstanceIDNone; }

@@ -134,6 +134,7 @@ set(VORUN_THREADED_TESTS
   RuntimeProbeVolumesTests
   RuntimeRenderLoopsTests
   RuntimeRenderNodeQueueTests
+  RuntimeRendererSceneTests
   RuntimeRendererTests
   RuntimeScreenManagerTests
   RuntimeScriptingTests

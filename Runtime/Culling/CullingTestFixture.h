@@ -10,11 +10,14 @@ namespace CullingTest
 class TestRenderer : public BaseRenderer
 {
   public:
-    explicit TestRenderer(uint32_t type = kRendererTypeMesh) : BaseRenderer(type) { m_WorldMatrix.SetIdentity(); }
+    explicit TestRenderer(uint32_t type = kRendererTypeMesh) : BaseRenderer(type)
+    {
+        m_WorldData->worldMatrix.SetIdentity();
+    }
     int32_t FillRenderNode(RenderNodeQueue&) override { return -1; }
     int32_t GetMaterialCount() const override { return 0; }
     InstanceID GetMaterial(int32_t) const override { return kInstanceIDNone; }
-    void SetWorldMatrix(const Matrix4x4f& matrix) { m_WorldMatrix = matrix; }
+    void SetWorldMatrix(const Matrix4x4f& matrix) { m_WorldData->worldMatrix = matrix; }
 };
 
 inline void SetBoxFrustum(SceneCullingParameters& parameters)

@@ -25,7 +25,7 @@ class PreparedRenderer : public BaseRenderer
     explicit PreparedRenderer(uint32_t type = kRendererTypeDefault, int32_t materials = 0)
         : BaseRenderer(type), m_Materials(materials)
     {
-        m_WorldMatrix.SetIdentity();
+        m_WorldData->worldMatrix.SetIdentity();
     }
     // A base node, its materials and a side record from the queue's frame pages.
     int32_t FillRenderNode(RenderNodeQueue& queue) override

@@ -1,14 +1,58 @@
 #include "Runtime/Camera/RendererScene/BaseRenderer.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Threads/SimpleLock.h"
+
+#include <cstdlib>
 
 namespace
 {
 // Shadow casting 1, receive shadows, bits 10 and 18.
 constexpr uint32_t kBaseRendererDefaultFlags = 0x40540;
 constexpr uint32_t kLow19Bits = (1u << 19) - 1;
+
+constexpr uint32_t kWorldDataBubbleSize = 64 * 1024;
+
+// The renderers' world-data records. It lives for the process: renderers are made before the
+// runtime starts and after it stops (tests, tools), and loading threads make them too.
+struct WorldDataPool
+{
+    SimpleLock lock;
+    MemoryPool pool{MemLabelId(kMemRenderer), false,
+                    "RendererWorldData",      uint32_t(sizeof(RendererWorldData)),
+                    kWorldDataBubbleSize,     int32_t(alignof(RendererWorldData))};
+};
+
+WorldDataPool& GetWorldDataPool()
+{
+    static WorldDataPool* pool = VORUN_NEW(WorldDataPool, MemLabelId(kMemRenderer))();
+    return *pool;
+}
+
+RendererWorldData* AllocateWorldData()
+{
+    WorldDataPool& pool = GetWorldDataPool();
+    void* block;
+    {
+        SimpleLock::AutoLock lock(pool.lock);
+        block = pool.pool.Allocate();
+    }
+    // The pool has reported it; a renderer cannot exist without its record.
+    if (block == nullptr)
+        std::abort();
+    return new (block) RendererWorldData{Matrix4x4f::identity, Matrix4x4f::identity, AABB::zero, AABB::zero, 0, -1};
+}
+
+void FreeWorldData(RendererWorldData* data)
+{
+    WorldDataPool& pool = GetWorldDataPool();
+    SimpleLock::AutoLock lock(pool.lock);
+    pool.pool.Deallocate(data);
+}
 
 void ReleaseRenderNodeBase(RenderNodeQueue& queue, uint32_t nodeIndex)
 {
@@ -28,12 +72,12 @@ SharedMaterialData* AcquireMaterialData(Material& material, bool onJob)
 }
 } // namespace
 
-BaseRenderer::BaseRenderer(uint32_t typeIndex)
-    : m_WorldMatrix(Matrix4x4f::identity), m_PreviousWorldMatrix(Matrix4x4f::identity), m_WorldBounds(AABB::zero),
-      m_LocalBounds(AABB::zero)
+BaseRenderer::BaseRenderer(uint32_t typeIndex) : m_WorldData(AllocateWorldData())
 {
     m_RendererFlags = (m_RendererFlags & ~kLow19Bits) | kBaseRendererDefaultFlags | (typeIndex & kRendererTypeMask);
 }
+
+BaseRenderer::~BaseRenderer() { FreeWorldData(m_WorldData); }
 
 void BaseRenderer::ReleaseRenderNodeReferences(RenderNode& node)
 {
@@ -64,11 +108,12 @@ void BaseRenderer::FillRenderNodeBase(const BaseRenderer& renderer, RenderNode& 
     node.nodeModeWord = 0;
     node.proxyVolumeIndex = 0xFFFF;
     node.probes.probeSearchIndex[0] = -1;
-    node.worldMatrix = renderer.m_WorldMatrix;
-    node.secondMatrix = renderer.m_PreviousWorldMatrix;
-    node.worldBounds = renderer.m_WorldBounds;
-    node.localBounds = renderer.m_LocalBounds;
-    node.transformType = renderer.m_TransformType;
+    const RendererWorldData& world = *renderer.m_WorldData;
+    node.worldMatrix = world.worldMatrix;
+    node.secondMatrix = world.previousWorldMatrix;
+    node.worldBounds = world.worldBounds;
+    node.localBounds = world.localBounds;
+    node.transformType = world.transformType;
     node.firstSubMesh = renderer.m_StaticBatchFirstSubMesh;
     node.staticBatchSubMeshCount = renderer.m_StaticBatchSubMeshCount;
     node.sortingKey = renderer.m_SortingKey;

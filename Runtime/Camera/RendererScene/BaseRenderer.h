@@ -62,11 +62,35 @@ struct LightProbeNodeData
     float weights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
+// What a transform update of the renderer reads and writes, in a record of its own: the records
+// come from one pool in the order renderers are made, so an update over many renderers walks
+// adjacent memory instead of the renderer objects. Any thread may make and destroy renderers.
+struct alignas(64) RendererWorldData
+{
+    Matrix4x4f worldMatrix;
+    Matrix4x4f previousWorldMatrix;
+    AABB worldBounds;
+    AABB localBounds;
+    int32_t transformType;
+    // The renderer update manager's frame stamp; -1 when the renderer entered the scene.
+    int32_t updateStamp;
+};
+static_assert(sizeof(RendererWorldData) == 192);
+
+// Asks for a record's lines for writing, so an update loop can fetch them a few renderers ahead.
+[[gnu::always_inline]] inline void PrefetchWorldData(const RendererWorldData& data)
+{
+    const char* line = reinterpret_cast<const char*>(&data);
+    __builtin_prefetch(line, 1);
+    __builtin_prefetch(line + 64, 1);
+    __builtin_prefetch(line + 128, 1);
+}
+
 class BaseRenderer
 {
   public:
     explicit BaseRenderer(uint32_t typeIndex);
-    virtual ~BaseRenderer() = default;
+    virtual ~BaseRenderer();
     BaseRenderer(const BaseRenderer&) = delete;
     BaseRenderer& operator=(const BaseRenderer&) = delete;
 
@@ -109,11 +133,17 @@ class BaseRenderer
     int32_t GetSceneHandle() const { return m_SceneHandle; }
     void SetSceneHandle(int32_t handle) { m_SceneHandle = handle; }
     bool IsInScene() const { return m_SceneHandle != -1; }
-    const Matrix4x4f& GetWorldMatrix() const { return m_WorldMatrix; }
-    const Matrix4x4f& GetPreviousWorldMatrix() const { return m_PreviousWorldMatrix; }
-    const AABB& GetWorldBoundsUnchecked() const { return m_WorldBounds; }
-    const AABB& GetLocalBoundsUnchecked() const { return m_LocalBounds; }
-    int32_t GetTransformType() const { return m_TransformType; }
+    const Matrix4x4f& GetWorldMatrix() const { return m_WorldData->worldMatrix; }
+    const Matrix4x4f& GetPreviousWorldMatrix() const { return m_WorldData->previousWorldMatrix; }
+    const AABB& GetWorldBoundsUnchecked() const { return m_WorldData->worldBounds; }
+    const AABB& GetLocalBoundsUnchecked() const { return m_WorldData->localBounds; }
+    int32_t GetTransformType() const { return m_WorldData->transformType; }
+    // The record the renderer's transform update writes; it lives as long as the renderer.
+    const RendererWorldData& GetWorldData() const { return *m_WorldData; }
+    RendererWorldData& GetWorldData() { return *m_WorldData; }
+    // Asks for the line an update or a node fill reads first of the renderer itself: its record's
+    // address, the static batch range and the scene handle.
+    [[gnu::always_inline]] void PrefetchUpdateFields() const { __builtin_prefetch(&m_SceneHandle); }
     uint16_t GetStaticBatchFirstSubMesh() const { return m_StaticBatchFirstSubMesh; }
     uint16_t GetStaticBatchSubMeshCount() const { return m_StaticBatchSubMeshCount; }
     // 0xFFFF: no baked lightmap.
@@ -126,7 +156,7 @@ class BaseRenderer
     // Whether the realtime lightmap comes from the realtime GI runtime; no renderer of this
     // system is lit that way.
     virtual bool IsRealtimeLightmapped() const { return false; }
-    void SetLocalBounds(const AABB& bounds) { m_LocalBounds = bounds; }
+    void SetLocalBounds(const AABB& bounds) { m_WorldData->localBounds = bounds; }
     // The light-probe cell the renderer was last found in (-1 none): the next search starts
     // there; for light-probe usage 3 the cell that the caller named. The render loops keep it
     // from their jobs, so it is a relaxed atomic: any recent value is a good start.
@@ -136,11 +166,11 @@ class BaseRenderer
     // The update callbacks of the renderer kinds write these.
     void SetWorldData(const Matrix4x4f& world, int32_t transformType, const AABB& worldBounds)
     {
-        m_WorldMatrix = world;
-        m_TransformType = transformType;
-        m_WorldBounds = worldBounds;
+        m_WorldData->worldMatrix = world;
+        m_WorldData->transformType = transformType;
+        m_WorldData->worldBounds = worldBounds;
     }
-    void SetPreviousWorldMatrix(const Matrix4x4f& matrix) { m_PreviousWorldMatrix = matrix; }
+    void SetPreviousWorldMatrix(const Matrix4x4f& matrix) { m_WorldData->previousWorldMatrix = matrix; }
 
     // Writes the base part of the node: matrices, bounds, the renderer data from the transform
     // type to the scene index, the LOD fade and the renderer; zeroes the rest of the base part.
@@ -166,13 +196,12 @@ class BaseRenderer
 
   protected:
     mutable std::atomic<int32_t> m_LightProbeCell{-1};
-    Matrix4x4f m_WorldMatrix;
-    Matrix4x4f m_PreviousWorldMatrix;
-    AABB m_WorldBounds;
-    AABB m_LocalBounds;
-    int32_t m_TransformType = 0;
+    // What an update reads of the renderer itself lies together: its record, the static batch
+    // range and the scene handle.
+    RendererWorldData* const m_WorldData;
     uint16_t m_StaticBatchFirstSubMesh = 0;
     uint16_t m_StaticBatchSubMeshCount = 0;
+    int32_t m_SceneHandle = -1;
     uint32_t m_SortingKey = kDefaultSortingKey;
     uint32_t m_SortingGroupWord = kSortingGroupNone << 12;
     Vector4f m_LightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
@@ -180,6 +209,5 @@ class BaseRenderer
     uint16_t m_LightmapIndex = 0xFFFF;
     uint16_t m_RealtimeLightmapIndex = 0xFFFF;
     uint32_t m_RendererFlags = 0;
-    int32_t m_SceneHandle = -1;
     uint32_t m_RenderingLayerMask = 0xFFFFFFFF;
 };

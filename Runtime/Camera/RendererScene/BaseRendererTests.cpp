@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+#include <vector>
+
 namespace
 {
 class PlainRenderer : public BaseRenderer
@@ -57,6 +61,84 @@ TEST(BaseRenderer, FillsTheBasePartOfANode)
     EXPECT_EQ(node.nodeUserValue, 77);
     EXPECT_EQ(node.proxyVolumeIndex, 0xFFFF);
     EXPECT_EQ(node.renderer, &renderer);
+}
+
+Matrix4x4f Translation(float x)
+{
+    Matrix4x4f matrix = Matrix4x4f::identity;
+    matrix.Get(0, 3) = x;
+    return matrix;
+}
+
+void ExpectFreshWorldData(const BaseRenderer& renderer)
+{
+    const RendererWorldData& data = renderer.GetWorldData();
+    EXPECT_EQ(renderer.GetWorldMatrix(), Matrix4x4f::identity);
+    EXPECT_EQ(renderer.GetPreviousWorldMatrix(), Matrix4x4f::identity);
+    EXPECT_EQ(renderer.GetWorldBoundsUnchecked().m_Center, Vector3f(0, 0, 0));
+    EXPECT_EQ(renderer.GetWorldBoundsUnchecked().m_Extent, Vector3f(0, 0, 0));
+    EXPECT_EQ(renderer.GetLocalBoundsUnchecked().m_Extent, Vector3f(0, 0, 0));
+    EXPECT_EQ(renderer.GetTransformType(), 0);
+    EXPECT_EQ(data.updateStamp, -1);
+}
+
+// Records go back to the pool with their renderer: a later renderer, which may get the same
+// record, starts from the defaults, and live renderers never share one.
+TEST(BaseRenderer, WorldDataIsFreshForEachRendererAndItsOwn)
+{
+    std::vector<std::unique_ptr<PlainRenderer>> renderers;
+    for (int i = 0; i < 8; ++i)
+    {
+        renderers.push_back(std::make_unique<PlainRenderer>());
+        PlainRenderer& renderer = *renderers.back();
+        renderer.SetWorldData(Translation(float(i)), 3, AABB(Vector3f(float(i), 0, 0), Vector3f(1, 1, 1)));
+        renderer.SetPreviousWorldMatrix(Translation(-1.0f));
+        renderer.SetLocalBounds(AABB(Vector3f(0, 0, 0), Vector3f(2, 2, 2)));
+        renderer.GetWorldData().updateStamp = 5;
+    }
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(renderers[i]->GetWorldMatrix().GetPosition().x, float(i));
+        EXPECT_EQ(renderers[i]->GetWorldBoundsUnchecked().m_Center.x, float(i));
+    }
+    renderers.clear();
+    for (int i = 0; i < 8; ++i)
+        renderers.push_back(std::make_unique<PlainRenderer>());
+    for (const auto& renderer : renderers)
+        ExpectFreshWorldData(*renderer);
+}
+
+// Loading threads make and destroy renderers while the main thread does too.
+TEST(BaseRenderer, RenderersMadeOnSeveralThreadsKeepTheirOwnWorldData)
+{
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 300;
+    bool allOwn[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [t, &allOwn]
+            {
+                std::vector<std::unique_ptr<PlainRenderer>> made;
+                for (int i = 0; i < kPerThread; ++i)
+                {
+                    made.push_back(std::make_unique<PlainRenderer>());
+                    made.back()->SetWorldData(Translation(float(t * kPerThread + i)), 0, AABB::zero);
+                    if (i % 3 == 0)
+                        made.erase(made.begin() + i / 3);
+                }
+                bool own = true;
+                for (const auto& renderer : made)
+                    own &= renderer->GetWorldMatrix().GetPosition().x >= float(t * kPerThread) &&
+                           renderer->GetWorldMatrix().GetPosition().x < float((t + 1) * kPerThread);
+                allOwn[t] = own;
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_TRUE(allOwn[t]) << t;
 }
 
 TEST(BaseRenderer, CustomPropertiesAreInlineOrOnePerMaterialAndHoldReferences)

@@ -21,10 +21,10 @@ void IntermediateRenderer::SetPropertyBlock(const ShaderPropertySheet* sheet)
 
 void IntermediateRenderer::SetTransform(const Matrix4x4f& matrix, const AABB& localBounds)
 {
-    m_WorldMatrix = matrix;
-    m_TransformType = matrix.ClassifyScale(kScaleTolerance);
-    m_LocalBounds = localBounds;
-    TransformAABB(localBounds, matrix, m_WorldBounds);
+    m_WorldData->worldMatrix = matrix;
+    m_WorldData->transformType = matrix.ClassifyScale(kScaleTolerance);
+    m_WorldData->localBounds = localBounds;
+    TransformAABB(localBounds, matrix, m_WorldData->worldBounds);
 }
 
 int32_t IntermediateRenderer::FillRenderNode(RenderNodeQueue& queue)

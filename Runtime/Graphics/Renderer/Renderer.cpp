@@ -412,7 +412,7 @@ void Renderer::AddToScene()
     node.flags =
         (node.flags & ~kSceneNodeLODGroupMask) | (m_LODGroup != nullptr ? m_LODGroupIndex & kSceneNodeLODGroupMask : 0);
     node.lodMask = GetLODMask();
-    m_UpdateStamp = -1;
+    m_WorldData->updateStamp = -1;
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
         manager->OnRendererAddedToScene(*this);
     CountRendererOf(GetGameObjectPtr());
@@ -693,21 +693,21 @@ const AABB& Renderer::GetWorldAABB()
 {
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
         manager->UpdateSingleRenderer(*this);
-    return m_WorldBounds;
+    return m_WorldData->worldBounds;
 }
 
 const AABB& Renderer::GetLocalAABB()
 {
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
         manager->UpdateSingleRenderer(*this);
-    return m_LocalBounds;
+    return m_WorldData->localBounds;
 }
 
 const Matrix4x4f& Renderer::GetLocalToWorldMatrix()
 {
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
         manager->UpdateSingleRenderer(*this);
-    return m_WorldMatrix;
+    return m_WorldData->worldMatrix;
 }
 
 bool Renderer::FillRendererPartOfNode(RenderNodeFrameAllocator& frame, RenderNode& node, float lodFade, bool onJob)

@@ -50,7 +50,7 @@ class Renderer : public Vorun::Component, public BaseRenderer
     void SetVisible(bool visible);
     bool GetVisible() const { return m_Visible != 0; }
     // Renderer kinds that keep last frame's output swap it here too.
-    virtual void StorePreviousWorldMatrix() { m_PreviousWorldMatrix = m_WorldMatrix; }
+    virtual void StorePreviousWorldMatrix() { m_WorldData->previousWorldMatrix = m_WorldData->worldMatrix; }
     void OnSortingChanged();
 
     // Scene registration.
@@ -115,7 +115,7 @@ class Renderer : public Vorun::Component, public BaseRenderer
     void ClearStaticBatchInfo();
     // Subclasses call it after their local bounds change.
     void BoundsChanged();
-    void SetLocalBounds(const AABB& bounds) { m_LocalBounds = bounds; }
+    void SetLocalBounds(const AABB& bounds) { m_WorldData->localBounds = bounds; }
 
     // The transform whose matrix draws the renderer: its own, or for a static batch the batch
     // root's, else the hidden identity transform.
@@ -128,20 +128,8 @@ class Renderer : public Vorun::Component, public BaseRenderer
     const Matrix4x4f& GetLocalToWorldMatrix();
 
     // The renderer update manager's frame stamp; -1 when the renderer entered the scene.
-    int32_t GetUpdateStamp() const { return m_UpdateStamp; }
-    void SetUpdateStamp(int32_t stamp) { m_UpdateStamp = stamp; }
-    // Asks for the cache lines a transform update reads and writes (matrices, bounds, the scene
-    // handle, the stamp), so an update loop can fetch them a few renderers ahead.
-    void PrefetchWorldData() const
-    {
-        const char* world = reinterpret_cast<const char*>(&m_WorldMatrix);
-        __builtin_prefetch(world, 1);
-        __builtin_prefetch(world + 64, 1);
-        __builtin_prefetch(world + 128, 1);
-        __builtin_prefetch(&m_LocalBounds, 1);
-        __builtin_prefetch(&m_SceneHandle);
-        __builtin_prefetch(&m_UpdateStamp, 1);
-    }
+    int32_t GetUpdateStamp() const { return m_WorldData->updateStamp; }
+    void SetUpdateStamp(int32_t stamp) { m_WorldData->updateStamp = stamp; }
     // The transform the renderer update manager filed the renderer under while it is in the
     // scene; null otherwise.
     const Transform* GetUpdateTransform() const { return m_UpdateTransform; }
@@ -202,7 +190,6 @@ class Renderer : public Vorun::Component, public BaseRenderer
     uint8_t m_LODMask = 0;
     uint8_t m_Enabled = 1;
     uint8_t m_Visible = 1;
-    int32_t m_UpdateStamp = -1;
     const Transform* m_UpdateTransform = nullptr;
     uint32_t m_UpdateEntry = 0;
     int32_t m_SortingLayerID = 0;

@@ -125,7 +125,7 @@ void RendererUpdateManager::FileUnderSlot(Renderer& renderer, const Transform& t
         entry = static_cast<uint32_t>(m_Filed.size());
         m_Filed.push_back(FiledRenderer{});
     }
-    m_Filed[entry] = FiledRenderer{&transform, &renderer, renderer.GetRendererType()};
+    m_Filed[entry] = FiledRenderer{&transform, &renderer, &renderer.GetWorldData(), renderer.GetRendererType()};
     renderer.SetUpdateEntry(entry + 1);
     uint32_t& named = access.hierarchy->rendererEntry[access.index];
     const uint32_t current = named - 1;

@@ -14,6 +14,7 @@ class Renderer;
 class RendererScene;
 class Transform;
 struct AABB;
+struct RendererWorldData;
 
 // The renderers of one type in the scene by the transform they entered it with, so an update
 // finds a changed transform's renderer without walking its game object's components. An entry
@@ -28,6 +29,8 @@ struct FiledRenderer
 {
     const Transform* transform;
     Renderer* renderer;
+    // The renderer's world-data record, so an update can fetch it without the renderer.
+    RendererWorldData* worldData;
     uint32_t type;
 };
 
@@ -52,14 +55,15 @@ inline const FiledRenderer* FiledEntryOf(const RendererUpdateJobData& data, cons
     return entry < data.filedCount ? &data.filed[entry] : nullptr;
 }
 
-// The renderer of `type` filed under the access's transform, found through its slot; null when
-// the slot names none of that type for this transform (look it up in `renderers` then).
-inline Renderer* FindFiledRenderer(const RendererUpdateJobData& data, const TransformAccess& access, uint32_t type)
+// The entry of the renderer of `type` filed under the access's transform, found through its slot;
+// null when the slot names none of that type for this transform (look it up in `renderers` then).
+inline const FiledRenderer* FindFiledEntry(const RendererUpdateJobData& data, const TransformAccess& access,
+                                           uint32_t type)
 {
     const FiledRenderer* filed = FiledEntryOf(data, access);
     if (filed == nullptr || filed->type != type || filed->transform != access.hierarchy->transforms[access.index])
         return nullptr;
-    return filed->renderer;
+    return filed;
 }
 
 class RendererUpdateManager

@@ -56,25 +56,36 @@ AABB TransformBounds(const Matrix4x4f& m, const AABB& local)
     return AABB(center, extent);
 }
 
-void StoreWorldData(MeshRenderer& renderer, const Matrix4x4f& world, int32_t transformType,
-                    const MeshRendererJobData& data)
+// `record` is the renderer's.
+void StoreWorldData(const MeshRenderer& renderer, RendererWorldData& record, const Matrix4x4f& world,
+                    int32_t transformType, const MeshRendererJobData& data)
 {
-    if (renderer.GetUpdateStamp() != data.frame)
+    if (record.updateStamp != data.frame)
     {
-        renderer.SetPreviousWorldMatrix(renderer.GetUpdateStamp() == -1 ? world : renderer.GetWorldMatrix());
-        renderer.SetUpdateStamp(data.frame);
+        record.previousWorldMatrix = record.updateStamp == -1 ? world : record.worldMatrix;
+        record.updateStamp = data.frame;
     }
-    const AABB bounds = TransformBounds(world, renderer.GetLocalBoundsUnchecked());
-    renderer.SetWorldData(world, transformType, bounds);
-    if (renderer.GetSceneHandle() != -1 && data.sceneBounds != nullptr)
-        data.sceneBounds[renderer.GetSceneHandle()] = bounds;
+    // Both copies of the bounds are written from the same values, not one read back from the
+    // other, so no store waits on another.
+    const AABB bounds = TransformBounds(world, record.localBounds);
+    record.worldMatrix = world;
+    record.transformType = transformType;
+    record.worldBounds.m_Center = bounds.m_Center;
+    record.worldBounds.m_Extent = bounds.m_Extent;
+    const int32_t handle = renderer.GetSceneHandle();
+    if (handle != -1 && data.sceneBounds != nullptr)
+    {
+        data.sceneBounds[handle].m_Center = bounds.m_Center;
+        data.sceneBounds[handle].m_Extent = bounds.m_Extent;
+    }
 }
 
 void UpdateFromRenderingTransform(MeshRenderer& renderer, const MeshRendererJobData& data)
 {
     Transform& transform = renderer.GetRenderingTransform();
     const TransformAccess access = transform.GetTransformAccess();
-    StoreWorldData(renderer, CalculateLocalToWorldMatrix(*access.hierarchy, static_cast<int32_t>(access.index)),
+    StoreWorldData(renderer, renderer.GetWorldData(),
+                   CalculateLocalToWorldMatrix(*access.hierarchy, static_cast<int32_t>(access.index)),
                    access.hierarchy->GetWorldTransformType(static_cast<int32_t>(access.index)), data);
 }
 
@@ -85,6 +96,8 @@ struct FoundRenderer
     MeshRenderer* renderer;
     const GameObject* gameObject;
     bool filed;
+    // The record, for a renderer found through the transform's slot.
+    RendererWorldData* worldData = nullptr;
 };
 
 MeshRenderer* FirstMeshRendererOf(const GameObject* gameObject)
@@ -96,8 +109,8 @@ MeshRenderer* FirstMeshRendererOf(const GameObject* gameObject)
 // else the game object's first mesh renderer. One found through the slot needs no check.
 FoundRenderer FindMeshRenderer(const TransformAccess& access, const RendererUpdateJobData& data)
 {
-    if (Renderer* filed = FindFiledRenderer(data, access, kRendererTypeMesh))
-        return {static_cast<MeshRenderer*>(filed), nullptr, false};
+    if (const FiledRenderer* filed = FindFiledEntry(data, access, kRendererTypeMesh))
+        return {static_cast<MeshRenderer*>(filed->renderer), nullptr, false, filed->worldData};
     const RenderersByTransform* renderers = data.renderers;
     const Transform* transform = access.hierarchy->transforms[access.index];
     if (transform == nullptr)
@@ -119,11 +132,12 @@ MeshRenderer* CheckedRenderer(const FoundRenderer& found)
     return FirstMeshRendererOf(found.gameObject);
 }
 
-// Hierarchies, the filed-renderer table and renderers are separate memory: each transform's slot
-// (its pointer and entry) is fetched well ahead, then its filed entry (or, without one, the
-// transform and its table bucket), then the renderer a few items before its update, so the loads
-// overlap instead of queueing. The prefetch helpers are always inlined: a separate copy reads as
-// free of side effects to the compiler, which then drops the calls.
+// Hierarchies, the filed-renderer table, renderers and their world-data records are separate
+// memory: each transform's slot (its pointer and entry) is fetched well ahead, then its filed
+// entry (or, without one, the transform and its table bucket), then the renderer's update line
+// and its record a few items before its update, so the loads overlap instead of queueing. The
+// prefetch helpers are always inlined: a separate copy reads as free of side effects to the
+// compiler, which then drops the calls.
 constexpr uint32_t kSlotLookAhead = 16;
 constexpr uint32_t kTransformLookAhead = 8;
 constexpr uint32_t kRendererLookAhead = 4;
@@ -158,12 +172,15 @@ FoundRenderer FindAndPrefetch(const TransformAccess* accesses, uint32_t at, uint
     if (at >= count)
         return {nullptr, nullptr, false};
     const FoundRenderer found = FindMeshRenderer(accesses[at], data);
-    if (found.renderer != nullptr)
-    {
-        // The filed renderer's game object is checked at its update, by when this has arrived.
+    if (found.renderer == nullptr)
+        return found;
+    found.renderer->PrefetchUpdateFields();
+    // Without the record at hand, the renderer's start: its game object is checked at its update,
+    // by when this has arrived, and the record is read from it.
+    if (found.worldData != nullptr)
+        PrefetchWorldData(*found.worldData);
+    else
         __builtin_prefetch(found.renderer);
-        found.renderer->PrefetchWorldData();
-    }
     return found;
 }
 
@@ -199,7 +216,9 @@ void UpdateMeshRenderers(RendererUpdateJobData& base, const TransformAccess* acc
         }
         const TransformAccess& access = accesses[i];
         const int32_t index = static_cast<int32_t>(access.index);
-        StoreWorldData(*renderer, CalculateLocalToWorldMatrix(*access.hierarchy, index),
+        // The filed entry's record needs no wait for the renderer's line.
+        RendererWorldData& record = found.worldData != nullptr ? *found.worldData : renderer->GetWorldData();
+        StoreWorldData(*renderer, record, CalculateLocalToWorldMatrix(*access.hierarchy, index),
                        access.hierarchy->GetWorldTransformType(index), data);
     }
 }
@@ -453,11 +472,43 @@ void MeshRenderer::BuildRenderNodesOnMainThread(RenderNodeJobRecord& record) { B
 
 void MeshRenderer::BuildRenderNodesOnJob(RenderNodeJobRecord& record) { BuildRenderNodes(record, true); }
 
+namespace
+{
+// The visible nodes' renderers and their world-data records are scattered: each renderer's first
+// line is fetched a few nodes before its fill, and its record, named there, half as many.
+constexpr int32_t kNodeRendererLookAhead = 8;
+constexpr int32_t kNodeRecordLookAhead = 4;
+
+[[gnu::always_inline]] inline void PrefetchNodeRenderer(const RenderNodeJobRecord& record, int32_t at)
+{
+    if (at < record.end)
+    {
+        if (const BaseRenderer* renderer = record.GetSceneNode(at).renderer)
+            renderer->PrefetchUpdateFields();
+    }
+}
+
+[[gnu::always_inline]] inline void PrefetchNodeRecord(const RenderNodeJobRecord& record, int32_t at)
+{
+    if (at < record.end)
+    {
+        if (const BaseRenderer* renderer = record.GetSceneNode(at).renderer)
+            PrefetchWorldData(renderer->GetWorldData());
+    }
+}
+} // namespace
+
 void MeshRenderer::BuildRenderNodes(RenderNodeJobRecord& record, bool onJob)
 {
     MeshReferenceBatch batch;
+    for (int32_t i = 0; i < kNodeRendererLookAhead; ++i)
+        PrefetchNodeRenderer(record, record.position + i);
+    for (int32_t i = 0; i < kNodeRecordLookAhead; ++i)
+        PrefetchNodeRecord(record, record.position + i);
     for (; record.position < record.end; ++record.position)
     {
+        PrefetchNodeRenderer(record, record.position + kNodeRendererLookAhead);
+        PrefetchNodeRecord(record, record.position + kNodeRecordLookAhead);
         const SceneNode& sceneNode = record.GetSceneNode(record.position);
         if (sceneNode.renderer->GetRendererType() != kRendererTypeMesh)
             break;
