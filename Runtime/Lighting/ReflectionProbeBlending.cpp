@@ -202,7 +202,7 @@ void ReflectionProbeManager::BlendProbes(const AABB& rendererBounds, uint32_t us
                SqrMagnitude(visibleProbes[b.index].box.m_Center - center);
     };
     // Only the first two of the order are sampled: keep them while walking the candidates.
-    Candidate kept[2];
+    Candidate kept[2]{};
     int32_t keptCount = 0;
     auto consider = [&](const Candidate& candidate)
     {

@@ -214,6 +214,25 @@ TORVIC_CLASS(kCoreModuleAssembly, DebugLogHandler, System::Object, "VorunEngine"
     Method<&DebugLogHandler::Internal_LogException>("Internal_LogException", kTorvicMethodPrivate);
 }
 
+void Debug::DrawLine(Vector3 start, Vector3 end, Color color, float duration, bool depthTest)
+{
+    DrawLine_Injected(start, end, color, duration, depthTest);
+}
+
+void Debug::DrawRay(Vector3 start, Vector3 direction, Color color, float duration, bool depthTest)
+{
+    DrawLine(start, Vector3{start.x + direction.x, start.y + direction.y, start.z + direction.z}, color, duration,
+             depthTest);
+}
+
+void Debug::DrawLine_Injected(Vector3& start, Vector3& end, Color& color, float duration, bool depthTest)
+{
+    static std::atomic<void (*)(Vector3&, Vector3&, Color&, float, bool)> slot;
+    TorvicInternalCall(slot,
+                       "VorunEngine.Debug::DrawLine_Injected(VorunEngine.Vector3&,VorunEngine.Vector3&,"
+                       "VorunEngine.Color&,System.Single,System.Boolean)")(start, end, color, duration, depthTest);
+}
+
 TORVIC_CLASS(kCoreModuleAssembly, Debug, System::Object, "VorunEngine", "Debug", kCoreModuleStaticClass)
 {
     StaticField("s_Logger", &Debug::s_Logger, kTorvicFieldPrivate);
@@ -229,5 +248,9 @@ TORVIC_CLASS(kCoreModuleAssembly, Debug, System::Object, "VorunEngine", "Debug",
     Method<&Debug::LogWarningFormat>("LogWarningFormat");
     Method<static_cast<void (*)(System::Exception*)>(&Debug::LogException)>("LogException");
     Method<static_cast<void (*)(System::Exception*, VorunEngine::Object*)>(&Debug::LogException)>("LogException");
+    Method<&Debug::DrawLine>("DrawLine");
+    Method<static_cast<void (*)(Vector3, Vector3, Color, float, bool)>(&Debug::DrawRay)>("DrawRay");
+    Method<static_cast<void (*)(Vector3, Vector3, Color, float)>(&Debug::DrawRay)>("DrawRay");
+    Method<&Debug::DrawLine_Injected>("DrawLine_Injected", kTorvicMethodPrivate);
 }
 } // namespace Managed::VorunEngine

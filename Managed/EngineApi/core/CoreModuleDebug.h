@@ -3,7 +3,9 @@
 // which drops entries by type before anything is formatted and hands the rest to its sink; the
 // default sink (VorunEngine.DebugLogHandler) formats and posts them to the engine's log. Takes no
 // locks; any thread attached to the runtime may log.
+#include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleObject.h"
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 #include <cstdint>
@@ -87,5 +89,13 @@ struct Debug : System::Object
                                  TorvicArrayOf<System::Object*>* args);
     static void LogException(System::Exception* exception) { LogException(exception, nullptr); }
     static void LogException(System::Exception* exception, VorunEngine::Object* context);
+    // Debug lines for the duration in seconds; the player draws none.
+    static void DrawLine(Vector3 start, Vector3 end, Color color, float duration, bool depthTest);
+    static void DrawRay(Vector3 start, Vector3 direction, Color color, float duration, bool depthTest);
+    static void DrawRay(Vector3 start, Vector3 direction, Color color, float duration)
+    {
+        DrawRay(start, direction, color, duration, true);
+    }
+    static void DrawLine_Injected(Vector3& start, Vector3& end, Color& color, float duration, bool depthTest);
 };
 } // namespace Managed::VorunEngine

@@ -102,3 +102,46 @@ TEST_F(CoreModuleDebugTest, ParsingAnEnumerationIgnoresCaseAndTurnsFailuresIntoO
     EXPECT_NE(g_LoggedEntries.at(0).find("Requested value 'Chatter' was not found."), std::string::npos);
 }
 } // namespace
+
+namespace
+{
+struct DrawnLine
+{
+    Vector3 start, end;
+    Color color;
+    float duration;
+    bool depthTest;
+};
+std::vector<DrawnLine> g_Lines;
+void RecordLine(Vector3& start, Vector3& end, Color& color, float duration, bool depthTest)
+{
+    g_Lines.push_back({start, end, color, duration, depthTest});
+}
+
+TEST_F(CoreModuleDebugTest, LinesAndRaysReachTheDrawCallWithTheirEndAndDepthTest)
+{
+    torvic_add_internal_call("VorunEngine.Debug::DrawLine_Injected", reinterpret_cast<const void*>(&RecordLine));
+    g_Lines.clear();
+    const Color red{1, 0, 0, 1};
+    Debug::DrawLine(Vector3{1, 2, 3}, Vector3{4, 5, 6}, red, 2.0f, false);
+    Debug::DrawRay(Vector3{1, 2, 3}, Vector3{0, 0, -5}, red, 0.5f, false);
+    Debug::DrawRay(Vector3{1, 2, 3}, Vector3{1, 1, 1}, red, 0.0f);
+    ASSERT_EQ(g_Lines.size(), 3u);
+    const struct
+    {
+        Vector3 end;
+        float duration;
+        bool depthTest;
+    } expected[] = {{{4, 5, 6}, 2.0f, false}, {{1, 2, -2}, 0.5f, false}, {{2, 3, 4}, 0.0f, true}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(g_Lines[i].start.x, 1.0f) << i;
+        EXPECT_EQ(g_Lines[i].end.x, expected[i].end.x) << i;
+        EXPECT_EQ(g_Lines[i].end.y, expected[i].end.y) << i;
+        EXPECT_EQ(g_Lines[i].end.z, expected[i].end.z) << i;
+        EXPECT_EQ(g_Lines[i].color.r, 1.0f) << i;
+        EXPECT_EQ(g_Lines[i].duration, expected[i].duration) << i;
+        EXPECT_EQ(g_Lines[i].depthTest, expected[i].depthTest) << i;
+    }
+}
+} // namespace
