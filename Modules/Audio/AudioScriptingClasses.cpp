@@ -13,6 +13,13 @@ ScriptingObjectPtr InvokeAudioSettingsOnAudioManagerUpdate(ScriptingObjectPtr* e
     return InvokeClassTableMethod(GetAudioScriptingClasses()->AudioSettings_InvokeOnAudioManagerUpdate, exception);
 }
 
+ScriptingObjectPtr InvokeAudioSettingsOnAudioConfigurationChanged(bool deviceWasChanged, ScriptingObjectPtr* exception)
+{
+    return InvokeClassTableMethod(GetAudioScriptingClasses()->AudioSettings_InvokeOnAudioConfigurationChanged,
+                                  exception,
+                                  [&](ScriptingArguments& arguments) { arguments.AddBoolean(deviceWasChanged); });
+}
+
 ScriptingObjectPtr InvokeAudioSettingsOnAudioSourcePlay(ScriptingObjectPtr audioSource, ScriptingObjectPtr* exception)
 {
     return InvokeClassTableMethod(GetAudioScriptingClasses()->AudioSettings_InvokeOnAudioSourcePlay, exception,

@@ -17,6 +17,8 @@
 // there and not logged, without one it is logged. A null method slot makes no managed call:
 // "Failed to call function because it was null" and a null result.
 ScriptingObjectPtr InvokeAudioSettingsOnAudioManagerUpdate(ScriptingObjectPtr* exception = nullptr);
+ScriptingObjectPtr InvokeAudioSettingsOnAudioConfigurationChanged(bool deviceWasChanged,
+                                                                  ScriptingObjectPtr* exception = nullptr);
 ScriptingObjectPtr InvokeAudioSettingsOnAudioSourcePlay(ScriptingObjectPtr audioSource,
                                                         ScriptingObjectPtr* exception = nullptr);
 // The sample provider's notifications on its managed object: "InvokeSampleFramesAvailable", or

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 // The table's library brings its compiled assembly, so no test defines it.
@@ -28,12 +30,15 @@ struct AudioCalls : System::Object
     static inline System::Object* s_PlayedSource = nullptr;
     static void OnAudioManagerUpdate() { ++s_Updates; }
     static void OnAudioSourcePlay(System::Object* source) { s_PlayedSource = source; }
+    static inline std::vector<bool> s_Changes;
+    static void OnConfigurationChanged(bool deviceWasChanged) { s_Changes.push_back(deviceWasChanged); }
 };
 
 TORVIC_CLASS(kModuleInvokerTestAssembly, AudioCalls, System::Object, "Tests", "AudioCalls", kTorvicTypePublic)
 {
     Method<&AudioCalls::OnAudioManagerUpdate>("OnAudioManagerUpdate");
     Method<&AudioCalls::OnAudioSourcePlay>("OnAudioSourcePlay");
+    Method<&AudioCalls::OnConfigurationChanged>("OnConfigurationChanged");
 }
 } // namespace Managed::ModuleInvokerTests
 
@@ -47,10 +52,15 @@ TEST(AudioScriptingClassesTest, InvokersCallTheirSlotWithTheSourceAndANullSlotMa
     ScopedClassTableSlots<AudioScriptingClasses> slots(GetAudioScriptingClasses());
     slots->AudioSettings_InvokeOnAudioManagerUpdate = ModuleInvokerTestMethod("AudioCalls", "OnAudioManagerUpdate");
     slots->AudioSettings_InvokeOnAudioSourcePlay = ModuleInvokerTestMethod("AudioCalls", "OnAudioSourcePlay");
+    slots->AudioSettings_InvokeOnAudioConfigurationChanged =
+        ModuleInvokerTestMethod("AudioCalls", "OnConfigurationChanged");
     ScriptingObjectPtr source = ScriptingObjectNew(BridgeTestClass("Target"));
     LogCapture log;
     InvokeAudioSettingsOnAudioManagerUpdate();
     InvokeAudioSettingsOnAudioSourcePlay(source);
+    InvokeAudioSettingsOnAudioConfigurationChanged(true);
+    InvokeAudioSettingsOnAudioConfigurationChanged(false);
+    EXPECT_EQ(AudioCalls::s_Changes, (std::vector<bool>{true, false}));
     EXPECT_EQ(AudioCalls::s_Updates, 1);
     EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(AudioCalls::s_PlayedSource), source);
     EXPECT_EQ(log.GetCount(), 0u);
