@@ -1,7 +1,6 @@
 #include "Modules/Audio/AudioModule.h"
 
 #include "Modules/Audio/AudioScriptBindings.h"
-#include "Modules/Audio/AudioScriptingClasses.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
@@ -193,14 +192,6 @@ void UpdateAudio()
         audio->Update();
 }
 
-// The audio manager's changes and updates reach the scripts' audio settings.
-void ConfigurationChangedToScripts(bool deviceWasChanged)
-{
-    InvokeAudioSettingsOnAudioConfigurationChanged(deviceWasChanged);
-}
-
-void ManagerUpdateToScripts() { InvokeAudioSettingsOnAudioManagerUpdate(); }
-
 void UpdateVideoTextures()
 {
     if (IAudio* audio = GetIAudio();
@@ -228,13 +219,11 @@ void InitializeAudioModule()
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateAudio] = &UpdateAudio;
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateVideoTextures] = &UpdateVideoTextures;
     SetVideoAudioDataFactory(&CreateSourceVideoAudioTrack);
-    AudioManager::SetManagedHooks(&ConfigurationChangedToScripts, &ManagerUpdateToScripts);
 }
 
 void CleanupAudioModule()
 {
     SetVideoAudioDataFactory(nullptr);
-    AudioManager::SetManagedHooks(nullptr, nullptr);
     GetPlayerLoopCallbacks().updateFunctions[kFixedUpdateAudioFixedUpdate] = nullptr;
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateAudio] = nullptr;
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateVideoTextures] = nullptr;

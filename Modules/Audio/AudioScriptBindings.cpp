@@ -107,7 +107,6 @@ void SourcePlay(ScriptingObjectPtr self, uint64_t delay)
             "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!",
             source->GetInstanceID());
     source->Play(-(double(delay) / 44100.0));
-    InvokeAudioSettingsOnAudioSourcePlay(self);
 }
 
 void SourcePlayDelayed(ScriptingObjectPtr self, float delay)
@@ -123,10 +122,7 @@ void SourcePlayOneShotHelper(ScriptingObjectPtr self, ScriptingObjectPtr clip, f
 {
     AudioSource* source = Source(self);
     if (AudioClip* native = static_cast<AudioClip*>(ScriptingObjectGetCachedPtr(clip)))
-    {
         source->PlayOneShot(*native, volumeScale);
-        InvokeAudioSettingsOnAudioSourcePlay(self);
-    }
 }
 
 void SourceSetPlayOnAwake(ScriptingObjectPtr self, bool playOnAwake) { Source(self)->SetPlayOnAwake(playOnAwake); }
