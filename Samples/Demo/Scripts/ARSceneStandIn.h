@@ -18,6 +18,14 @@
 #include <vector>
 
 template <class T> T* NewManaged() { return reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>())); }
+// A delegate of the handler type over the registered method F.
+template <class Handler, auto F> Handler* Bind()
+{
+    auto* handler = reinterpret_cast<Handler*>(torvic_object_new(TorvicClassOf<Handler>()));
+    handler->method = TorvicMethodOf<F>();
+    handler->method_ptr = handler->method->directCall;
+    return handler;
+}
 
 struct ScenePose
 {

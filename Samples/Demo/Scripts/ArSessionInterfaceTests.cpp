@@ -1,6 +1,7 @@
 // The managed AR session interface over a recording native side: what configurations and calls
 // reach the native functions, how each native callback becomes managed values and events, and
 // the record conversions.
+#include "Samples/Demo/Scripts/ARSceneStandIn.h"
 #include "Samples/Demo/Scripts/ARSessionTestBridge.h"
 #include "Samples/Demo/Scripts/ArSessionInterface.h"
 
@@ -79,14 +80,6 @@ namespace
 using namespace Managed::VorunEngine;
 using namespace Managed::VorunEngine::AR;
 using namespace Managed::ARSessionTests;
-
-template <class Handler, auto F> Handler* Bind()
-{
-    auto* handler = reinterpret_cast<Handler*>(torvic_object_new(TorvicClassOf<Handler>()));
-    handler->method = TorvicMethodOf<F>();
-    handler->method_ptr = handler->method->directCall;
-    return handler;
-}
 
 VorunARMatrix4x4 Translation(float x, float y, float z)
 {

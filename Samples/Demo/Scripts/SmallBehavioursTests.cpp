@@ -256,14 +256,6 @@ TEST_F(SmallBehavioursTest, TheSpinnerTurnsItsMatrixByItsRatesTimesTheGameTimeEv
     EXPECT_NEAR(g_Engine.eulers[1].y, 90.0f * 3.14159265f / 180.0f, 1e-5f);
 }
 
-template <class Handler, auto F> Handler* Bind()
-{
-    auto* handler = reinterpret_cast<Handler*>(torvic_object_new(TorvicClassOf<Handler>()));
-    handler->method = TorvicMethodOf<F>();
-    handler->method_ptr = handler->method->directCall;
-    return handler;
-}
-
 // Calls the parameterless instance method of that name as a scene event's stored call finds it.
 std::string CallByName(Managed::System::Object* target, const char* name)
 {
