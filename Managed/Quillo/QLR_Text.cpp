@@ -1036,7 +1036,9 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Virtual<&QLR_Text::OnCrossFadeAlpha>("OnCrossFadeAlpha");
     Virtual<&QLR_Text::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
     Virtual<&QLR_Text::GenerateTextGeometry>("GenerateTextGeometry");
+    Virtual<&QLR_Text::MeasurePreferredSize>("MeasurePreferredSize");
     Virtual<&QLR_Text::GetGeometryBounds>("GetGeometryBounds");
+    Virtual<&QLR_Text::UpdateMarginSize>("UpdateMarginSize");
     Virtual<&QLR_Text::StoreGlyphVertices>("StoreGlyphVertices");
     Virtual<&QLR_Text::StoreSpriteVertices>("StoreSpriteVertices");
     Virtual<static_cast<void (QLR_Text::*)(int32_t, int32_t)>(&QLR_Text::FillGlyphVertices)>("FillGlyphVertices");
@@ -1047,9 +1049,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Virtual<&QLR_Text::SetSubMeshesActive>("SetSubMeshesActive");
     Virtual<static_cast<void (QLR_Text::*)()>(&QLR_Text::ClearMesh)>("ClearMesh");
     Virtual<static_cast<void (QLR_Text::*)(bool)>(&QLR_Text::ClearMesh)>("ClearMesh");
-    Virtual<&QLR_Text::MeasurePreferredSize>("MeasurePreferredSize");
     Method<&QLR_Text::ShiftLineVertically>("ShiftLineVertically");
-    Virtual<&QLR_Text::UpdateMarginSize>("UpdateMarginSize");
     Method<&QLR_Text::ConvertInput>("ConvertInput");
     Method<&QLR_Text::CopyStringToBuffer>("CopyStringToBuffer");
     Method<static_cast<void (QLR_Text::*)(TorvicString*)>(&QLR_Text::AssignText)>("AssignText");

@@ -189,6 +189,22 @@ TEST_F(QLR_TextTest, TheVariantOperationsTakeConsecutiveSlotsInOrder)
         TorvicMethodOf<&T::RefreshPadding>(),
         TorvicMethodOf<&T::OnCrossFadeColor>(),
         TorvicMethodOf<&T::OnCrossFadeAlpha>(),
+        // The layout and mesh operations follow.
+        TorvicMethodOf<&T::ResolveElementsAndBuffers>(),
+        TorvicMethodOf<&T::GenerateTextGeometry>(),
+        TorvicMethodOf<&T::MeasurePreferredSize>(),
+        TorvicMethodOf<&T::GetGeometryBounds>(),
+        TorvicMethodOf<&T::UpdateMarginSize>(),
+        TorvicMethodOf<&T::StoreGlyphVertices>(),
+        TorvicMethodOf<&T::StoreSpriteVertices>(),
+        TorvicMethodOf<static_cast<void (T::*)(int32_t, int32_t)>(&T::FillGlyphVertices)>(),
+        TorvicMethodOf<static_cast<void (T::*)(int32_t, int32_t, bool)>(&T::FillGlyphVertices)>(),
+        TorvicMethodOf<&T::FillSpriteVertices>(),
+        TorvicMethodOf<&T::DrawUnderline>(),
+        TorvicMethodOf<&T::DrawHighlight>(),
+        TorvicMethodOf<&T::SetSubMeshesActive>(),
+        TorvicMethodOf<static_cast<void (T::*)()>(&T::ClearMesh)>(),
+        TorvicMethodOf<static_cast<void (T::*)(bool)>(&T::ClearMesh)>(),
     };
     ASSERT_NE(slots[0], nullptr);
     for (size_t i = 0; i < std::size(slots); ++i)
