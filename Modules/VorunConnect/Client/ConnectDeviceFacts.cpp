@@ -3,12 +3,15 @@
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/ApplicationInfo.h"
 #include "Runtime/Utilities/PlatformFacts.h"
 #include "Runtime/Utilities/SystemInfo.h"
 #include "Runtime/Utilities/SystemInfoDevice.h"
 #include "Runtime/Utilities/VersionNumber.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -80,6 +83,11 @@ void CollectDeviceDetails(DeviceDetails& details)
     details.cpuCount = static_cast<uint32_t>(GetProcessorCount());
     details.ramMiB = GetPhysicalMemoryMB();
     details.language = SystemLanguageToCode(GetSystemLanguage());
+    const ScreenManager& screen = GetScreenManager();
+    const Resolution resolution = screen.GetCurrentResolution();
+    details.screenWidth = static_cast<uint32_t>(std::max(resolution.width, 0));
+    details.screenHeight = static_cast<uint32_t>(std::max(resolution.height, 0));
+    details.dpi = static_cast<uint32_t>(std::max(screen.GetDPI(), 0.0f));
     SensorFacts sensors;
     sensors.model = details.model.c_str();
     details.sensors = SensorBits(sensors);
