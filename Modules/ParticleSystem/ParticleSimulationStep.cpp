@@ -238,21 +238,7 @@ void ParticleSystem::StepLoop(float step, uint32_t flags)
 
         const float t0 = state.timeInCycle;
         if (state.startDelayRemaining < d)
-        {
-            state.timeInCycle += d - state.startDelayRemaining;
-            if (settings.looping)
-            {
-                if (state.timeInCycle >= length)
-                {
-                    state.timeInCycle -= length;
-                    ++state.loopCount;
-                }
-                if (state.timeInCycle >= length)
-                    state.timeInCycle = std::fmod(state.timeInCycle, length);
-            }
-            else
-                state.timeInCycle = std::min(state.timeInCycle, length);
-        }
+            state.AdvanceTime(settings, d - state.startDelayRemaining);
         const float t1 = state.timeInCycle;
         if (!settings.looping && state.timeInCycle >= length && !state.stopEmitting)
             StopEmitting(true);
