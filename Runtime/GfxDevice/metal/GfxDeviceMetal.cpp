@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/metal/DynamicVBOMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalStateCaches.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -196,6 +197,8 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device) : GfxDeviceMetalBase(device)
     m_DynamicVBO = new DynamicVBOMetal(*m_SharedScratch);
     CreateDefaultVertexBuffers();
     SetMetalGpuProgramMaker(&MakeGpuProgramMetal);
+    // The objects a command autoreleases on the render thread go when the command ends.
+    GfxDeviceWorker::SetCommandPool({&MetalAutoreleasePoolPush, &MetalAutoreleasePoolPop});
     NotifyGraphicsDeviceEvent(0, kGfxRendererMetal);
 }
 
@@ -235,6 +238,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
         delete m_DynamicVBO;
     m_DynamicVBO = nullptr;
     SetMetalGpuProgramMaker(nullptr);
+    GfxDeviceWorker::SetCommandPool({});
     gGfxDeviceMetal = nullptr;
 }
 
