@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDelayedDeletion.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuReleaseQueue.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -184,6 +185,8 @@ GfxDevice* CreateGfxDevice(int32_t shellApi)
         SetRealGfxDeviceThreadOwner(Platform::GetCurrentThreadId());
     }
     GetGraphicsCaps().Finalize(device->GetRenderer());
+    if (GetGraphicsCaps().hasGPUFences)
+        CreateGpuReleaseQueue();
     DynamicScaleManager::Get();
     g_EndGraphicsJobsLateStep = &EndGraphicsJobsLate;
     return device;
@@ -203,6 +206,7 @@ void DestroyGfxDevice()
     DynamicScaleManager::Destroy();
     CleanupGraphicsCaps();
     DestroyTextureIdMap();
+    DestroyGpuReleaseQueue();
 }
 
 void DestroyRealGfxDevice()
