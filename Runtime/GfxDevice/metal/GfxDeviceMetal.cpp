@@ -5,6 +5,7 @@
 
 #include "Classes/Services/VorunMetalShell.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/metal/DynamicVBOMetal.h"
@@ -365,6 +366,9 @@ void GfxDeviceMetalBase::PresentFrame()
     VORUN_ASSERT_RENDER_THREAD();
     ClosePass(false);
     VorunFrameStats stats{};
+    const FrameTimingRecord& timing = GetFrameTimingRecord();
+    std::copy(timing.words, timing.words + 7, stats.frameTiming);
+    stats.frameTimingFlags = static_cast<int32_t>(timing.words[7]);
     const GfxFrameDrawStats& draw = GetFrameStats().draw;
     stats.triangles = draw.triangles;
     stats.vertices = draw.vertices;

@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -28,7 +29,44 @@ void CountShellPresent(const VorunFrameStats* stats)
     g_ShellPresents.fetch_add(1);
     PresentMetalDisplays(stats);
 }
+VorunFrameStats g_PresentedStats{};
+void KeepPresentedStats(const VorunFrameStats* stats) { g_PresentedStats = *stats; }
 } // namespace
+
+TEST_F(MetalDevice, ThePresentHandsTheShellTheFrameTimingAndTheFramesCounters)
+{
+    Create();
+    ShellSetPresentCallback(&KeepPresentedStats);
+    FrameTimingRecord& timing = GetFrameTimingRecord();
+    const FrameTimingRecord saved = timing;
+    for (uint64_t i = 0; i < 8; ++i)
+        timing.words[i] = 0x1000 + i;
+    GfxFrameStats& frame = device->GetFrameStats();
+    frame.draw.triangles = 12;
+    frame.draw.vertices = 36;
+    frame.draw.drawCalls = 3;
+    frame.draw.batchedDrawCalls = 2;
+    frame.draw.dynamicBatches = 1;
+    frame.draw.setPassCalls = 4;
+    frame.screen.width = 8;
+    frame.screen.height = 6;
+    frame.textureUploads = 5;
+    device->PresentFrame();
+    timing = saved;
+    ShellSetPresentCallback(nullptr);
+    for (uint64_t i = 0; i < 7; ++i)
+        EXPECT_EQ(g_PresentedStats.frameTiming[i], 0x1000 + i) << i;
+    EXPECT_EQ(g_PresentedStats.frameTimingFlags, 0x1007);
+    EXPECT_EQ(g_PresentedStats.triangles, 12u);
+    EXPECT_EQ(g_PresentedStats.vertices, 36u);
+    EXPECT_EQ(g_PresentedStats.drawCalls, 3);
+    EXPECT_EQ(g_PresentedStats.batchedDrawCalls, 2);
+    EXPECT_EQ(g_PresentedStats.dynamicBatches, 1);
+    EXPECT_EQ(g_PresentedStats.setPassCalls, 4u);
+    EXPECT_EQ(g_PresentedStats.screenWidth, 8);
+    EXPECT_EQ(g_PresentedStats.screenHeight, 6);
+    EXPECT_EQ(g_PresentedStats.textureUploads, 5);
+}
 
 TEST_F(MetalDevice, CreationFillsTheCapabilitiesAndAnnouncesTheDevice)
 {
