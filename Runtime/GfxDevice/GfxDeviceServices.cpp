@@ -568,6 +568,21 @@ uint32_t TransformVerticesForBatch(uint8_t* dst, const Matrix4x4f& worldMatrix, 
     return vertexCount;
 }
 
+// Sub-programs
+
+namespace
+{
+SubProgramDestroyer g_SubProgramDestroyer = nullptr;
+}
+
+void SetSubProgramDestroyer(SubProgramDestroyer destroyer) { g_SubProgramDestroyer = destroyer; }
+
+void DestroySubProgramOnDevice(GfxDevice& device, Qarn::SubProgram* subProgram)
+{
+    if (subProgram != nullptr && g_SubProgramDestroyer != nullptr)
+        g_SubProgramDestroyer(device, subProgram);
+}
+
 // Shared data
 
 void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data) { ReleaseSharedGfxData(data); }

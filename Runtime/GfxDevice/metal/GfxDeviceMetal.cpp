@@ -478,7 +478,7 @@ void GfxDeviceMetalBase::FinishRendering()
     EnsureCommandBuffer();
 }
 
-// Not part of this device yet: draws need no prologue here.
+// The base opens the pass; GfxDeviceMetal adds the pipeline and bindings of its draws.
 void GfxDeviceMetalBase::BeforeDrawCall()
 {
     VORUN_ASSERT_RENDER_THREAD();
@@ -490,6 +490,10 @@ bool GfxDeviceMetalBase::IsShaderActive(int32_t) const
     VORUN_ASSERT_RENDER_THREAD();
     return false;
 }
-void GfxDeviceMetalBase::DestroySubProgram(SubProgram*) { VORUN_ASSERT_RENDER_THREAD(); }
+void GfxDeviceMetalBase::DestroySubProgram(Qarn::SubProgram* subProgram)
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    DestroySubProgramOnDevice(*this, subProgram);
+}
 
 int32_t GfxDeviceMetalBase::GetDefaultRTFormat() const { return 0; }
