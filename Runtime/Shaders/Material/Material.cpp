@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Primitives/Mutex.h"
+#include "Runtime/Shaders/Material/ShaderVariantCollection.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
@@ -78,7 +79,11 @@ Material* ProduceFromCode()
 }
 } // namespace
 
-void RegisterMaterialClasses(TypeRegistry& registry) { REGISTER_CLASS(Material); }
+void RegisterMaterialClasses(TypeRegistry& registry)
+{
+    REGISTER_CLASS(Material);
+    REGISTER_CLASS(ShaderVariantCollection);
+}
 
 Material::Material(MemLabelId label) : NamedObject(label), m_ShaderKeywords(label) {}
 
