@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 
+#include "Runtime/GfxDevice/NativePluginEvents.h"
 #include "Runtime/GfxDevice/ShaderCompilerExtensions.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -36,6 +37,21 @@ TEST(GraphicsPluginInterface, IsAddedUnderItsIdAndReportsTheRenderer)
     table->RemoveDeviceEventCallback(&Listen);
     NotifyGraphicsDeviceEvent(1, 16);
     EXPECT_EQ(Heard(), std::vector<int32_t>{0});
+}
+
+void PluginHandler(int32_t eventType) { Heard().push_back(100 + eventType); }
+
+TEST(GraphicsPluginInterface, LoadedPluginsHearDeviceEventsAfterTheCallbacks)
+{
+    const GraphicsPluginInterface& table = GetGraphicsPluginInterface();
+    Heard().clear();
+    table.AddDeviceEventCallback(&Listen);
+    AddNativePluginEventHandler(&PluginHandler);
+    NotifyGraphicsDeviceEvent(0, 16);
+    NotifyGraphicsDeviceEvent(1, 16);
+    RemoveNativePluginEventHandler(&PluginHandler);
+    table.RemoveDeviceEventCallback(&Listen);
+    EXPECT_EQ(Heard(), (std::vector<int32_t>{0, 100, 1, 101}));
 }
 
 TEST(GraphicsPluginInterfaceDeathTest, EventIdsAreReservedFromNine)
