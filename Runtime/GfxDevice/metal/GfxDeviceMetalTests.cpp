@@ -56,16 +56,25 @@ TEST_F(MetalDevice, ThePresentHandsTheShellTheFrameTimingAndTheFramesCounters)
     ShellSetPresentCallback(nullptr);
     for (uint64_t i = 0; i < 7; ++i)
         EXPECT_EQ(g_PresentedStats.frameTiming[i], 0x1000 + i) << i;
-    EXPECT_EQ(g_PresentedStats.frameTimingFlags, 0x1007);
-    EXPECT_EQ(g_PresentedStats.triangles, 12u);
-    EXPECT_EQ(g_PresentedStats.vertices, 36u);
-    EXPECT_EQ(g_PresentedStats.drawCalls, 3);
-    EXPECT_EQ(g_PresentedStats.batchedDrawCalls, 2);
-    EXPECT_EQ(g_PresentedStats.dynamicBatches, 1);
-    EXPECT_EQ(g_PresentedStats.setPassCalls, 4u);
-    EXPECT_EQ(g_PresentedStats.screenWidth, 8);
-    EXPECT_EQ(g_PresentedStats.screenHeight, 6);
-    EXPECT_EQ(g_PresentedStats.textureUploads, 5);
+    const VorunFrameStats& shown = g_PresentedStats;
+    const struct
+    {
+        const char* name;
+        uint64_t shown;
+        uint64_t counted;
+    } counters[] = {
+        {"frame timing flags", uint64_t(shown.frameTimingFlags), 0x1007},
+        {"triangles", shown.triangles, 12},
+        {"vertices", shown.vertices, 36},
+        {"draw calls", uint64_t(shown.drawCalls), 3},
+        {"batched draw calls", uint64_t(shown.batchedDrawCalls), 2},
+        {"dynamic batches", uint64_t(shown.dynamicBatches), 1},
+        {"set-pass calls", shown.setPassCalls, 4},
+        {"screen size", uint64_t(shown.screenWidth) << 32 | uint64_t(shown.screenHeight), uint64_t(8) << 32 | 6},
+        {"texture uploads", uint64_t(shown.textureUploads), 5},
+    };
+    for (const auto& counter : counters)
+        EXPECT_EQ(counter.shown, counter.counted) << counter.name;
 }
 
 TEST_F(MetalDevice, CreationFillsTheCapabilitiesAndAnnouncesTheDevice)
