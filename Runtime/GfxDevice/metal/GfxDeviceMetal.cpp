@@ -496,4 +496,8 @@ void GfxDeviceMetalBase::DestroySubProgram(Qarn::SubProgram* subProgram)
     DestroySubProgramOnDevice(*this, subProgram);
 }
 
-int32_t GfxDeviceMetalBase::GetDefaultRTFormat() const { return 0; }
+// The main screen's surface is wide colour when the active colour gamut is Display P3 (3).
+int32_t GfxDeviceMetalBase::GetDefaultRTFormat() const
+{
+    return DisplayManager::Instance().mainDisplay().surface.useWideColor != 0 ? 27 : 0;
+}

@@ -77,6 +77,18 @@ TEST_F(MetalDevice, ThePresentHandsTheShellTheFrameTimingAndTheFramesCounters)
         EXPECT_EQ(counter.shown, counter.counted) << counter.name;
 }
 
+TEST_F(MetalDevice, AWideColourScreenMakesTheDefaultRenderTextureFormatWideToo)
+{
+    Create();
+    VorunDisplaySurfaceMTL& surface = DisplayManager::Instance().mainDisplay().surface;
+    const int32_t saved = surface.useWideColor;
+    EXPECT_EQ(device->GetDefaultRTFormat(), 0);
+    surface.useWideColor = 1;
+    EXPECT_EQ(device->GetDefaultRTFormat(), 27);
+    surface.useWideColor = saved;
+    EXPECT_EQ(device->GetDefaultHDRRTFormat(), 2);
+}
+
 TEST_F(MetalDevice, CreationFillsTheCapabilitiesAndAnnouncesTheDevice)
 {
     struct Case
