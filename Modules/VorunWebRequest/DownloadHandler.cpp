@@ -1,5 +1,6 @@
 #include "Modules/VorunWebRequest/DownloadHandler.h"
 
+#include "Modules/VorunWebRequest/HandlerManagedBinding.h"
 #include "Platform/System/PlatformTickClock.h"
 
 #include <algorithm>
@@ -10,15 +11,7 @@ DownloadHandler::~DownloadHandler() { SetManagedObject(nullptr); }
 
 void DownloadHandler::SetManagedObject(ScriptingObjectPtr object)
 {
-    if (m_ManagedBinding.HasTarget())
-    {
-        OnDetachManagedObject(m_ManagedBinding.Resolve());
-        m_ManagedBinding.Release();
-    }
-    if (object == nullptr)
-        return;
-    m_ManagedBinding.AcquireWeak(object);
-    OnAttachManagedObject(object);
+    RebindManagedObject(*this, m_ManagedBinding, object);
 }
 
 VorunWebRequestError DownloadHandler::OnStart()
