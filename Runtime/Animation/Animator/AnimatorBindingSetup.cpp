@@ -171,6 +171,15 @@ void Animator::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayab
             list.push_back(controller);
 }
 
+void Animator::CollectControllerPlayables()
+{
+    controllerPlayables.clear();
+    CollectControllerPlayables(controllerPlayables);
+    maxLayerCount = 0;
+    for (const AnimatorControllerPlayable* playable : controllerPlayables)
+        maxLayerCount = std::max(maxLayerCount, playable->GetLayerCount());
+}
+
 void Animator::Rebind()
 {
     CollectClips();
@@ -344,19 +353,4 @@ void Animator::WriteDefaultValues()
     if (m_ApplyRootMotion && GetGameObjectPtr() != nullptr)
         skip = GetGameObject().QueryTransform();
     WriteTransformValues(*output, defaults, skip, 0);
-}
-
-void Animator::AddOutput(PlayableOutput& output)
-{
-    for (const AnimatorOutputBinding& binding : boundOutputs)
-        if (binding.output.Resolve() == &output)
-            return;
-    boundOutputs.push_back(MakeAnimatorOutputBinding(output));
-    ClearBindings();
-}
-
-void Animator::Teardown()
-{
-    ClearBindings();
-    FreeAvatarData();
 }

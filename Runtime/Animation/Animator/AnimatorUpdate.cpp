@@ -35,8 +35,7 @@ Animator* TargetOf(PlayableOutput* output)
     auto* animation = dynamic_cast<AnimationPlayableOutput*>(output);
     if (animation == nullptr || animation->GetAcceptedKind() != kAnimationPlayableKind)
         return nullptr;
-    Object* target = ResolvePPtr(animation->target);
-    return target != nullptr && target->Is(Animator::GetClassType()) ? static_cast<Animator*>(target) : nullptr;
+    return animation->GetTarget();
 }
 
 struct HierarchyEntry
@@ -205,7 +204,13 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
             if (AnimatorControllerPlayable* playable = animator->GetControllerPlayable())
                 playable->MarkStarted();
             if (animator->avatarData.ready != 0)
+            {
+                animator->guardFlags |= kGuardRootMotion;
                 animator->ApplyRootMotion();
+                animator->guardFlags &= ~kGuardRootMotion;
+            }
+            if (animator->isVisible == 0 && animator->GraphDeltaTime() != 0.0f)
+                animator->avatarData.forceEvaluate = 0;
         }
     }
     if (!second)
@@ -282,12 +287,7 @@ bool Animator::IsHumanoid() const
 
 int32_t Animator::GetIKLayerCount() const
 {
-    dynamic_array<AnimatorControllerPlayable*> controllers(kMemTempAlloc);
-    CollectControllerPlayables(controllers);
-    int32_t layers = 0;
-    for (const AnimatorControllerPlayable* controller : controllers)
-        layers = std::max(layers, controller->GetLayerCount());
-    return layers > 0 ? layers : int32_t(avatarData.ikPassRequested);
+    return maxLayerCount > 0 ? maxLayerCount : int32_t(avatarData.ikPassRequested);
 }
 
 bool Animator::LayerHasIKPass(int32_t layer) const
@@ -330,6 +330,7 @@ void Animator::SendIKCallbacks(int32_t layer)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
+    guardFlags |= kGuardIKCallbacks;
     // The update goes on over its list of Animators: none may go away at once meanwhile.
     const uint32_t restrictions = SetExecutionRestrictions(kExecutionRestrictionNoImmediateDestroy);
     if (gameObject->WillHandleMessage(kOnAnimatorIK))
@@ -341,6 +342,7 @@ void Animator::SendIKCallbacks(int32_t layer)
     }
     SetExecutionRestrictions(restrictions);
     SendStateMachineMessages(kStateMessageIK, layer);
+    guardFlags &= ~kGuardIKCallbacks;
 }
 
 void Animator::BindDirtyPlayables()
@@ -519,15 +521,22 @@ void Animator::PostUpdate()
 {
     GameObject* gameObject = GetGameObjectPtr();
     const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
-    if (gameObject == nullptr || !gameObject->IsActive() || bindings.bindOutput == nullptr || buffer == nullptr ||
-        buffer->m_Values == nullptr)
+    if (gameObject == nullptr || !gameObject->IsActive())
         return;
-    WriteValueProperties(*bindings.bindOutput, *buffer->m_Values);
-    if (avatarData.ready != 0)
+    // The property writes may reach scripts, which cannot set up or tear down the Animator now.
+    guardFlags |= kGuardWriteBack;
+    if (bindings.bindOutput != nullptr && buffer != nullptr && buffer->m_Values != nullptr)
     {
-        WriteObjectProperties(*bindings.bindOutput, *buffer->m_Values);
-        WriteIntegerProperties(*bindings.bindOutput, *buffer->m_Values);
+        WriteValueProperties(*bindings.bindOutput, *buffer->m_Values);
+        if (avatarData.ready != 0)
+        {
+            WriteObjectProperties(*bindings.bindOutput, *buffer->m_Values);
+            WriteIntegerProperties(*bindings.bindOutput, *buffer->m_Values);
+        }
+        if (Transform* transform = gameObject->QueryTransform())
+            transform->QueueChanges();
     }
-    if (Transform* transform = gameObject->QueryTransform())
-        transform->QueueChanges();
+    if (GraphDeltaTime() != 0.0f)
+        avatarData.forceEvaluate = 0;
+    guardFlags &= ~kGuardWriteBack;
 }

@@ -194,13 +194,16 @@ TEST_F(AnimatorUpdateTest, DisablingKeepsTheStateMachinesStateOnlyWhenAskedTo)
         Frame(animator);
         AnimatorControllerPlayable::StateInfo state;
         ASSERT_TRUE(animator.GetAnimatorStateInfo(0, 0, state));
-        // Kept: Walk goes on; else the Animator is set up again in that frame and its controller
-        // starts over in Idle, at Idle's start, with Speed at its default.
+        // Kept: Walk goes on; else enabling made a new controller playable, which starts over in
+        // Idle with Speed at its default and is 0.1 s into Idle after the frame.
         EXPECT_EQ(state.nameID, Animator::StringToHash(keep ? "Walk" : "Idle"));
         if (keep)
             EXPECT_GT(hips->GetLocalPosition().x, 0.0f);
         else
-            EXPECT_EQ(hips->GetLocalPosition(), Vector3f(0.0f, 1.0f, 0.0f));
+        {
+            EXPECT_EQ(hips->GetLocalPosition().x, 0.0f);
+            EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, 0.1f), 1e-4f);
+        }
     }
 }
 TEST_F(AnimatorUpdateTest, UnscaledTimeAdvancesWhileTheTimeScaleIsZero)

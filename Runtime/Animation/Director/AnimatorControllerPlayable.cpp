@@ -49,6 +49,11 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
     FreeControllerData();
     m_Controller = controller;
     m_MultiThreaded = controller == nullptr || controller->IsMultiThreadedStateMachine() ? 1 : 0;
+    Rebuild();
+}
+
+void AnimatorControllerPlayable::Rebuild()
+{
     CreateControllerData();
     RebuildGraph();
     InstantiateBehaviours();

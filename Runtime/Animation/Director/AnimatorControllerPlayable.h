@@ -53,6 +53,8 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     // controller without a constant gets a warning and leaves the playable invalid.
     void SetController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetController() const { return m_Controller; }
+    // The data, subgraph and behaviours of the same controller made again.
+    void Rebuild();
     // The controller's constant and runtime data exist.
     bool IsValid() const { return m_ControllerMemory != nullptr; }
 
