@@ -225,8 +225,8 @@ class Animator : public Behaviour
     void CreateControllerPlayable();
     // The graph's last frame delta; 0 without a graph.
     float GraphDeltaTime() const;
-    // The reactions to the messages of the controller, the motions and the avatar; the next
-    // evaluation sets the Animator up again.
+    // The reactions to the messages of the controller (and its override clips), the motions and
+    // the avatar; the next evaluation sets the Animator up again.
     static void OnControllerMessage(Object* receiver, int32_t messageIndex, MessageData& data);
     static void OnMotionMessage(Object* receiver, int32_t messageIndex, MessageData& data);
     static void OnAvatarMessage(Object* receiver, int32_t messageIndex, MessageData& data);

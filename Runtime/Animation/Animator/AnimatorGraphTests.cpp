@@ -195,6 +195,7 @@ TEST_F(AnimatorOutputsTest, EachMessageDropsWhatDependsOnWhatChanged)
         {&kOnDidModifyMotion, true, true},
         {&kOnDidDeleteMotion, true, true},
         {&kOnDidModifyAnimatorController, false, false},
+        {&kOnDidModifyOverrideClip, false, false},
     };
     for (const Case& c : cases)
     {

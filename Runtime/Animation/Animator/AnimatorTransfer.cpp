@@ -65,8 +65,9 @@ void Animator::InitializeClass()
     InitializeHumanTraitNames();
     SetAnimationOutputTargetCalls(&kOutputTargetCalls);
     MessageHandler& messages = GetMessageHandler();
-    messages.SetMessageCallback(GetClassType(), kOnDidModifyAnimatorController, &Animator::OnControllerMessage,
-                                nullptr);
+    // An override clip changes the controller the Animator runs.
+    for (const MessageIdentifier* message : {&kOnDidModifyAnimatorController, &kOnDidModifyOverrideClip})
+        messages.SetMessageCallback(GetClassType(), *message, &Animator::OnControllerMessage, nullptr);
     for (const MessageIdentifier* message : {&kOnDidModifyMotion, &kOnDidDeleteMotion})
         messages.SetMessageCallback(GetClassType(), *message, &Animator::OnMotionMessage, nullptr);
     messages.SetMessageCallback(GetClassType(), kOnDidModifyAvatar, &Animator::OnAvatarMessage, nullptr);
