@@ -250,6 +250,9 @@ void Animator::UpdateEvalConstants()
     evalConstants = AnimationEvalConstants();
     evalConstants.valueConstant = output->layout->valueConstant;
     evalConstants.defaultValues = output->layout->defaultValues;
+    evalConstants.bindOutput = output;
+    evalConstants.transformIndexMap = output->layout->transformIndex;
+    evalConstants.animator = this;
     evalConstants.avatarConstant = avatarData.avatarConstant;
     if (const vintral::ClipBindingTable* table = bindings.set->m_ClipSet; table != nullptr)
     {
@@ -257,8 +260,8 @@ void Animator::UpdateEvalConstants()
         evalConstants.clipBindingCount = table->m_Count;
         evalConstants.gravityWeightIndex = table->m_GravityWeightIndex;
     }
-    evalConstants.floatBindings = bindings.set->m_FloatBindings;
-    evalConstants.floatBindingCount = uint32_t(bindings.set->m_FloatBindingCount);
+    evalConstants.genericBindings = bindings.set->m_FloatBindings;
+    evalConstants.genericBindingCount = uint32_t(bindings.set->m_FloatBindingCount);
     evalConstants.rootPositionIndex = output->rootPositionIndex;
     evalConstants.rootRotationIndex = output->rootRotationIndex;
     evalConstants.rootScaleIndex = output->rootScaleIndex;

@@ -9,11 +9,14 @@
 
 #include <cstdint>
 
+class Animator;
+struct AnimatorBindOutput;
 struct GenericBinding;
 namespace vintral
 {
 struct AvatarConstant;
 struct ClipBindingEntry;
+struct NodeValueBinding;
 } // namespace vintral
 
 struct AnimationEvalConstants
@@ -22,13 +25,17 @@ struct AnimationEvalConstants
     const vintral::ValueArrayConstant* valueConstant = nullptr;
     // Completes a value whose blended weight stays below 1.
     const vintral::ValueArray* defaultValues = nullptr;
+    // The Animator's bound transforms and properties.
+    const AnimatorBindOutput* bindOutput = nullptr;
     const vintral::AvatarConstant* avatarConstant = nullptr;
+    // The clip set's curve bindings, binding k feeding float value k.
+    uint32_t genericBindingCount = 0;
+    const GenericBinding* genericBindings = nullptr;
+    // The bind output's value index records of the skeleton's nodes.
+    const vintral::NodeValueBinding* transformIndexMap = nullptr;
     // Per clip of the Animator's clip set: its constant and which curve feeds each value.
     const vintral::ClipBindingEntry* clipBindings = nullptr;
     uint32_t clipBindingCount = 0;
-    // The clip set's float curve bindings, binding k feeding float value k.
-    const GenericBinding* floatBindings = nullptr;
-    uint32_t floatBindingCount = 0;
     // The float value carrying the gravity weight, -1 for none.
     int32_t gravityWeightIndex = -1;
     // Bytes between the entries of a clip's object-reference table (instance ids).
@@ -45,6 +52,8 @@ struct AnimationEvalConstants
     uint8_t skipBasePose = 0;
     // Clips hand on root motion velocities to be mixed as they are, not the step's deltas.
     uint8_t linearVelocityBlending = 0;
+    // The owner.
+    Animator* animator = nullptr;
 
     // Root motion or humanoid poses are wanted.
     bool MotionOrHuman() const { return (rootMotionRequested | humanRequested) != 0; }
