@@ -425,25 +425,7 @@ void Animator::ApplyRootMotion()
         !HasRootTransformValues(*output, false))
         return;
     // Without root motion the root takes its animated values; with it only its scale.
-    const vintral::ValueArray& values = *buffer->m_Values;
-    const bool positionAndRotation = !m_ApplyRootMotion;
-    if (positionAndRotation && output->rootPositionIndex >= 0 &&
-        uint32_t(output->rootPositionIndex) < values.m_PositionCount)
-    {
-        const vintral::float4& p = values.m_PositionValues[uint32_t(output->rootPositionIndex)];
-        root->SetLocalPosition(Vector3f(p.x, p.y, p.z));
-    }
-    if (positionAndRotation && output->rootRotationIndex >= 0 &&
-        uint32_t(output->rootRotationIndex) < values.m_QuaternionCount)
-    {
-        const vintral::float4& q = values.m_QuaternionValues[uint32_t(output->rootRotationIndex)];
-        root->SetLocalRotation(NormalizeRotationSafe(Quaternionf(q.x, q.y, q.z, q.w)));
-    }
-    if (output->rootScaleIndex >= 0 && uint32_t(output->rootScaleIndex) < values.m_ScaleCount)
-    {
-        const vintral::float4& s = values.m_ScaleValues[uint32_t(output->rootScaleIndex)];
-        root->SetLocalScale(Vector3f(s.x, s.y, s.z));
-    }
+    WriteRootTransform(*output, *buffer->m_Values, *root, m_ApplyRootMotion, true);
 }
 
 void Animator::WritePose()
