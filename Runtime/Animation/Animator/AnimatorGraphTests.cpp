@@ -191,10 +191,8 @@ TEST_F(AnimatorOutputsTest, EachMessageDropsWhatDependsOnWhatChanged)
         bool usersTornDown;
     };
     const Case cases[] = {
-        {&kOnDidModifyAvatar, true, false},
-        {&kOnDidModifyMotion, true, true},
-        {&kOnDidDeleteMotion, true, true},
-        {&kOnDidModifyAnimatorController, false, false},
+        {&kOnDidModifyAvatar, true, false},        {&kOnDidModifyMotion, true, true},
+        {&kOnDidDeleteMotion, true, true},         {&kOnDidModifyAnimatorController, false, false},
         {&kOnDidModifyOverrideClip, false, false},
     };
     for (const Case& c : cases)
