@@ -36,6 +36,9 @@ struct AnimatorAvatarData
     // The pose buffer of the bind output's value layout.
     vintral::PlayableEvalOutput* poseBuffer = nullptr;
     AnimatorIKRequest ikRequest;
+    // The transforms of the skeleton below the avatar root: a humanoid's human bones with its own
+    // hierarchy, the exposed transforms without.
+    SkeletonTransformBinding* skeletonBinding = nullptr;
     // The root and feet the avatar stages carry from frame to frame, and their latest output.
     vintral::AvatarRuntimeState* state = nullptr;
     vintral::AvatarStageOutput stage;
@@ -65,8 +68,6 @@ struct AnimatorBindings
     // Chosen when the bind output was built.
     uint8_t rootMotion = 0;
     uint8_t human = 0;
-    // The transforms of a humanoid's skeleton; null for a generic avatar.
-    SkeletonTransformBinding* skeletonBinding = nullptr;
     // Whether anything reads the motion pass (root values, root motion, a human pose, the gravity
     // weight, a parameter a clip drives); set when the playables bind.
     uint8_t motionPassRead = 1;

@@ -121,6 +121,10 @@ void Animator::SetupAvatarData()
         FreeAvatarData();
         return;
     }
+    if (Transform* root = GetAvatarRoot())
+        avatarData.skeletonBinding = m_HasTransformHierarchy
+                                         ? BuildSkeletonTransformBinding(*root, *constant, allocator)
+                                         : BuildExposedTransformBinding(*root, *constant, allocator);
     avatarData.ready = 1;
     if (Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr)
         avatarData.animatorX = GlobalXformOf(*transform);
@@ -141,6 +145,7 @@ void Animator::FreeAvatarData()
     vintral::DestroyAvatarEvalOutput(avatarData.workspace, allocator);
     vintral::DestroyHumanWorkPoses(avatarData.humanPoses, allocator);
     vintral::DestroyAvatarRuntimeState(avatarData.state, allocator);
+    DestroySkeletonTransformBinding(avatarData.skeletonBinding, allocator);
     vintral::ReleaseBlock(avatarData.ownConstant, allocator);
     avatarUser.Detach();
     avatarData = AnimatorAvatarData();
@@ -219,8 +224,8 @@ void Animator::BuildBindings(AnimationSetBindings* set, bool ownsSet)
     if (m_HasTransformHierarchy)
         bindings.bindOutput =
             BuildBindOutputWithTransforms(*set, *root, constant, m_AllowConstantClipSamplingOptimization, allocator);
-    else if ((bindings.skeletonBinding = BuildExposedTransformBinding(*root, *constant, allocator)) != nullptr)
-        bindings.bindOutput = BuildBindOutput(*set, *root, constant, *bindings.skeletonBinding,
+    else if (avatarData.skeletonBinding != nullptr)
+        bindings.bindOutput = BuildBindOutput(*set, *root, constant, *avatarData.skeletonBinding,
                                               m_AllowConstantClipSamplingOptimization, allocator);
     if (bindings.bindOutput == nullptr || avatarData.workspace == nullptr)
         return;
@@ -235,8 +240,6 @@ void Animator::BuildBindings(AnimationSetBindings* set, bool ownsSet)
         vintral::CopyValues(*bindings.bindOutput->layout->defaultValues, *avatarData.workspace->m_Values);
     bindings.rootMotion = rootMotion ? 1 : 0;
     bindings.human = human ? 1 : 0;
-    if (human && m_HasTransformHierarchy)
-        bindings.skeletonBinding = BuildSkeletonTransformBinding(*root, *constant, allocator);
 }
 
 void Animator::UpdateEvalConstants()
@@ -318,7 +321,6 @@ void Animator::ClearBindings()
 void Animator::FreeBindings()
 {
     DestroyBindOutput(bindings.bindOutput, allocator);
-    DestroySkeletonTransformBinding(bindings.skeletonBinding, allocator);
     vintral::FreeValueFlagArray(bindings.passMask, allocator);
     if (bindings.ownsSet)
         DestroyAnimationSetBindings(bindings.set, allocator);
@@ -346,12 +348,20 @@ void Animator::CollectAnimatedRenderers()
 void Animator::WriteDefaultValues()
 {
     const AnimatorBindOutput* output = bindings.bindOutput;
-    if (output == nullptr)
+    if (output == nullptr || avatarData.skeletonBinding == nullptr)
         return;
-    const vintral::ValueArray& defaults = *output->layout->defaultValues;
+    vintral::ValueArray& defaults = *output->layout->defaultValues;
+    // The parameters that clips drive keep their values.
+    if (AnimatorControllerPlayable* playable = GetControllerPlayable();
+        playable != nullptr && m_Controller != kInstanceIDNone)
+        playable->CopyDrivenParameters(defaults, true);
     WriteValueProperties(*output, defaults);
     WriteObjectProperties(*output, defaults);
     WriteIntegerProperties(*output, defaults);
+    // A humanoid's bones take the avatar's default pose below its root.
+    if (const vintral::SkeletonPose* pose = vintral::AvatarDefaultPose(*avatarData.avatarConstant);
+        pose != nullptr && IsHumanoid())
+        WriteSkeletonPose(*avatarData.skeletonBinding, *pose, 1, 0);
     const Transform* skip = nullptr;
     if (m_ApplyRootMotion && GetGameObjectPtr() != nullptr)
         skip = GetGameObject().QueryTransform();

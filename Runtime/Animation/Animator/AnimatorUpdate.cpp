@@ -278,7 +278,7 @@ bool Animator::IsHumanoid() const
 {
     const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
     const vintral::AvatarEvalOutput* workspace = avatarData.workspace;
-    return bindings.human != 0 && bindings.skeletonBinding != nullptr && avatarData.state != nullptr &&
+    return bindings.human != 0 && avatarData.skeletonBinding != nullptr && avatarData.state != nullptr &&
            avatarData.humanPoses != nullptr && avatarData.humanPoses->m_Poses[0] != nullptr && buffer != nullptr &&
            buffer->m_HumanPoses[0] != nullptr && workspace != nullptr && workspace->m_HumanPoses[0] != nullptr &&
            workspace->m_HumanPoses[1] != nullptr && workspace->m_Pose != nullptr &&
@@ -447,7 +447,7 @@ void Animator::WritePose()
     else
     {
         if (human)
-            WriteSkeletonPose(*bindings.skeletonBinding, *avatarData.workspace->m_Pose, 1, 0);
+            WriteSkeletonPose(*avatarData.skeletonBinding, *avatarData.workspace->m_Pose, 1, 0);
         // The root's values were written with the first half.
         WriteTransformValues(*bindings.bindOutput, *buffer->m_Values, bindings.bindRoot, 0);
     }
@@ -462,7 +462,7 @@ void Animator::WriteExposedPose(const vintral::ValueArray& values, bool human)
     const vintral::SkeletonPose* defaults = vintral::AvatarDefaultPose(constant);
     const AnimatorBindLayout& layout = *bindings.bindOutput->layout;
     vintral::SkeletonPose* global = avatarData.workspace != nullptr ? avatarData.workspace->m_Pose : nullptr;
-    const SkeletonTransformBinding* exposed = bindings.skeletonBinding;
+    const SkeletonTransformBinding* exposed = avatarData.skeletonBinding;
     Transform* root = bindings.bindRoot;
     if (skeleton == nullptr || defaults == nullptr || global == nullptr || exposed == nullptr || root == nullptr ||
         global->m_Count != skeleton->m_Count || layout.transformIndexCount != skeleton->m_Count)

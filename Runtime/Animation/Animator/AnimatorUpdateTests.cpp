@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
 #include "Runtime/Director/Core/PlayableFrameData.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
@@ -343,8 +344,8 @@ TEST_F(AnimatorOptimisedHierarchyTest, ExposedTransformsTakeTheSkeletonPoseRelat
         Animator& animator = MakeOptimisedHero(c.place, c.turn, c.scale);
         ASSERT_NE(animator.GetBindings().bindOutput, nullptr);
         EXPECT_EQ(animator.GetBindings().bindOutput->transformBindingCount, 0u) << "no transform is bound";
-        ASSERT_NE(animator.GetBindings().skeletonBinding, nullptr);
-        EXPECT_EQ(animator.GetBindings().skeletonBinding->exposedCount, 2u) << "Hips and Spine, not Prop";
+        ASSERT_NE(animator.GetAvatarData().skeletonBinding, nullptr);
+        EXPECT_EQ(animator.GetAvatarData().skeletonBinding->exposedCount, 2u) << "Hips and Spine, not Prop";
         for (int frame = 1; frame <= 3; ++frame)
         {
             Frame(animator);
@@ -678,10 +679,25 @@ float Distance(const Vector3f& a, const Vector3f& b)
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
+TEST_F(AnimatorHumanoidTest, DefaultValuesReturnTheHumanBonesToTheAvatarsDefaultPose)
+{
+    Animator& animator = MakeHumanoid();
+    const vintral::SkeletonPose* pose = vintral::AvatarDefaultPose(*animator.GetAvatarData().avatarConstant);
+    ASSERT_NE(pose, nullptr);
+    const vintral::float4 q = pose->m_X[uint32_t(rig.Node(vintral::kLeftUpperArm))].q;
+    upperArm->SetLocalRotation(NormalizeRotationSafe(Quaternionf(0.3f, 0.4f, 0.1f, 0.8f)));
+    animator.WriteDefaultValues();
+    const Quaternionf written = upperArm->GetLocalRotation();
+    EXPECT_NEAR(written.x, q.x, 1e-5f);
+    EXPECT_NEAR(written.y, q.y, 1e-5f);
+    EXPECT_NEAR(written.z, q.z, 1e-5f);
+    EXPECT_NEAR(written.w, q.w, 1e-5f);
+}
+
 TEST_F(AnimatorHumanoidTest, EachIKLayersCallbackIsFollowedByASolveAndAWrite)
 {
     Animator& animator = MakeHumanoid();
-    ASSERT_NE(animator.GetBindings().skeletonBinding, nullptr) << "the human's bones are bound";
+    ASSERT_NE(animator.GetAvatarData().skeletonBinding, nullptr) << "the human's bones are bound";
     AddIKReceiver(animator);
     const Vector3f toA(-0.2f, -0.3f, 0.2f);
     const Vector3f toB(-0.25f, 0.2f, -0.25f);
@@ -720,8 +736,8 @@ TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidExposesTheRetargetedPoseOfItsBon
     Transform* fullHead = full.GetGameObject().QueryTransform()->Find("Hips/Spine/Chest/UpperChest/Neck/Head");
     ASSERT_NE(fullHead, nullptr);
     Animator& optimised = MakeHumanoid(true);
-    ASSERT_NE(optimised.GetBindings().skeletonBinding, nullptr);
-    ASSERT_EQ(optimised.GetBindings().skeletonBinding->exposedCount, 2u);
+    ASSERT_NE(optimised.GetAvatarData().skeletonBinding, nullptr);
+    ASSERT_EQ(optimised.GetAvatarData().skeletonBinding->exposedCount, 2u);
     Transform* optimisedHead = optimised.GetGameObject().QueryTransform()->Find("Head");
     ASSERT_NE(optimisedHead, nullptr);
     const Vector3f rest = fullHand->GetPosition();

@@ -80,6 +80,10 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     void EvaluatePosePass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
                           AnimationPoseBufferRef& bufferRef) override;
 
+    // With `toBuffer` the float parameters' values go into the entries of `values` that clip
+    // curves drive, else the reverse; nothing before binding.
+    void CopyDrivenParameters(vintral::ValueArray& values, bool toBuffer);
+
     // Moves every state machine by the step and applies the layer weights.
     void StepStateMachines(float deltaTime);
 
@@ -181,9 +185,6 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     const vintral::ValueConstant* CheckParameter(uint32_t id, uint32_t type, int32_t& result) const;
     template <typename T> int32_t ReadParameter(uint32_t id, uint32_t type, T& value) const;
     template <typename T> int32_t WriteParameter(uint32_t id, uint32_t type, T value);
-    // With `toBuffer` the float parameters' values go into the driven entries of `values`, else
-    // the reverse.
-    void CopyDrivenParameters(vintral::ValueArray& values, bool toBuffer);
     void MarkDrivenParameters(const AnimationEvalInput& input, uint8_t flag) const;
     // Where each state machine's states were before a step, and the messages the step leaves.
     struct MachineStates
