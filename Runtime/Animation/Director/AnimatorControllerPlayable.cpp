@@ -43,13 +43,25 @@ AnimatorControllerPlayable::~AnimatorControllerPlayable()
 
 void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* controller)
 {
+    if (controller == m_Controller)
+        return;
     Unbind();
     DestroyInternalGraph();
     DestroyBehaviours();
     FreeControllerData();
     m_Controller = controller;
-    m_MultiThreaded = controller == nullptr || controller->IsMultiThreadedStateMachine() ? 1 : 0;
+    const uint8_t multiThreaded = controller != nullptr && controller->IsMultiThreadedStateMachine() ? 1 : 0;
+    // The graph checks again whether its playables may evaluate on job threads.
+    if (multiThreaded != m_MultiThreaded && graph != nullptr)
+    {
+        if (multiThreaded != 0)
+            graph->RefreshJobEvaluable();
+        else
+            graph->DisallowJobEvaluation();
+    }
+    m_MultiThreaded = multiThreaded;
     Rebuild();
+    MarkBindingsDirty(*this);
 }
 
 void AnimatorControllerPlayable::Rebuild()

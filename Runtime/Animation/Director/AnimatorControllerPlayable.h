@@ -49,8 +49,10 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     AnimatorControllerPlayable();
     ~AnimatorControllerPlayable() override;
 
-    // Frees the data of a previous controller, then creates the controller's data and subgraph; a
-    // controller without a constant gets a warning and leaves the playable invalid.
+    // For another controller: frees the data of the previous one, then creates the controller's
+    // data and subgraph, and the playable binds again; a controller without a constant gets a
+    // warning and leaves the playable invalid. A change of whether the controller's state machine
+    // runs on job threads has the graph check its playables again.
     void SetController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetController() const { return m_Controller; }
     // The data, subgraph and behaviours of the same controller made again.
@@ -94,6 +96,9 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     int32_t GetInteger(uint32_t id, int32_t& value) const;
     // Bools and triggers.
     int32_t SetBool(uint32_t id, bool value);
+    // Trigger parameters (bools too): set, and reset before a transition consumes them.
+    int32_t SetTrigger(uint32_t id);
+    int32_t ResetTrigger(uint32_t id);
     int32_t GetBool(uint32_t id, bool& value) const;
 
     // False with "Invalid Layer Index '%d'" for a layer outside a valid controller.
