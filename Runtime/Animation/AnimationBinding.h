@@ -51,14 +51,14 @@ class IAnimation
 {
   public:
     virtual ~IAnimation() = default;
-    // The binding stays owned by the caller, who unregisters it before freeing it.
-    virtual void RegisterBinding(const RuntimeType* type, int32_t bindingKind, IAnimationBinding* binding) = 0;
-    virtual void UnregisterBinding(const RuntimeType* type, int32_t bindingKind) = 0;
     // Maps each bone-name hash to a skeleton index of the animator's avatar. When one is missing
     // the module logs which avatar does not match and answers false.
-    virtual bool MapBoneHashes(Vorun::Component* animator, const uint32_t* hashes, int32_t count,
-                               int16_t* outSkeletonIndices) = 0;
+    virtual bool MapBoneHashesToSkeletonIndices(Vorun::Component* animator, const uint32_t* hashes, int32_t count,
+                                                int16_t* outSkeletonIndices) = 0;
+    // The binding stays owned by the caller, who unregisters it before freeing it.
+    virtual void RegisterBindingInterface(const RuntimeType* type, int32_t bindingKind, IAnimationBinding* binding) = 0;
+    virtual void UnregisterBinding(const RuntimeType* type, int32_t bindingKind) = 0;
     // The animator's pending evaluation: skinning completes it or depends on it before reading
     // the pose, and may replace it with its own fence so later readers wait for the skinning.
-    virtual JobFence* GetAnimatorFence(Vorun::Component* animator) = 0;
+    virtual JobFence* GetAnimatorJobFence(Vorun::Component* animator) = 0;
 };

@@ -24,7 +24,8 @@ Animator* AsAnimator(Vorun::Component* component)
 }
 } // namespace
 
-void VintralAnimation::RegisterBinding(const RuntimeType* type, int32_t bindingKind, IAnimationBinding* binding)
+void VintralAnimation::RegisterBindingInterface(const RuntimeType* type, int32_t bindingKind,
+                                                IAnimationBinding* binding)
 {
     if (AnimationBindingCache* cache = AnimationBindingCache::Get(); cache != nullptr)
         cache->RegisterInterface(type, bindingKind, binding);
@@ -36,8 +37,8 @@ void VintralAnimation::UnregisterBinding(const RuntimeType* type, int32_t bindin
         cache->UnregisterInterface(type, bindingKind);
 }
 
-bool VintralAnimation::MapBoneHashes(Vorun::Component* component, const uint32_t* hashes, int32_t count,
-                                     int16_t* outSkeletonIndices)
+bool VintralAnimation::MapBoneHashesToSkeletonIndices(Vorun::Component* component, const uint32_t* hashes,
+                                                      int32_t count, int16_t* outSkeletonIndices)
 {
     Animator* animator = AsAnimator(component);
     if (animator == nullptr || animator->m_HasTransformHierarchy)
@@ -67,7 +68,7 @@ bool VintralAnimation::MapBoneHashes(Vorun::Component* component, const uint32_t
     return true;
 }
 
-JobFence* VintralAnimation::GetAnimatorFence(Vorun::Component* component)
+JobFence* VintralAnimation::GetAnimatorJobFence(Vorun::Component* component)
 {
     Animator* animator = AsAnimator(component);
     return animator != nullptr ? &animator->GetJobFence() : nullptr;
