@@ -5,11 +5,14 @@
 // to themselves.
 #include "Runtime/Animation/BoundCurve.h"
 #include "Runtime/Animation/GenericBinding.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
+#include <cstddef>
 #include <cstdint>
 
+struct FloatCurve;
 struct JobFence;
 struct RuntimeType;
 namespace Vorun
@@ -47,6 +50,16 @@ class IAnimationBinding
     IAnimationBinding& operator=(const IAnimationBinding&) = default;
 };
 
+// Animates fields of a behaviour object from float curves. Main thread.
+class IAnimatedPropertyEvaluator
+{
+  public:
+    virtual ~IAnimatedPropertyEvaluator() = default;
+    // Every bound curve's value at the time into its field of the object (whose data start at
+    // `objectData`); null writes nothing.
+    virtual void Evaluate(void* objectData, float time) = 0;
+};
+
 class IAnimation
 {
   public:
@@ -61,4 +74,14 @@ class IAnimation
     // The animator's pending evaluation: skinning completes it or depends on it before reading
     // the pose, and may replace it with its own fence so later readers wait for the skinning.
     virtual JobFence* GetAnimatorJobFence(Vorun::Component* animator) = 0;
+    // An evaluator of the curves whose attribute names a bool, float or double field of the
+    // object (a dotted path through value-type fields); the others are left out. Null without
+    // curves, and from an interface without evaluators.
+    virtual IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(const FloatCurve* curves, size_t count,
+                                                                        ScriptingObjectPtr object)
+    {
+        return nullptr;
+    }
+    // Frees the evaluator, when there is one, and stores null.
+    virtual void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator** evaluator) {}
 };

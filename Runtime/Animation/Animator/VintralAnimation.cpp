@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator/VintralAnimation.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Animation/Animator/AnimatedPropertyEvaluator.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorSkinningJobRun.h"
 #include "Runtime/Animation/AnimatorSkinningJob.h"
@@ -72,6 +73,23 @@ JobFence* VintralAnimation::GetAnimatorJobFence(Vorun::Component* component)
 {
     Animator* animator = AsAnimator(component);
     return animator != nullptr ? &animator->GetJobFence() : nullptr;
+}
+
+IAnimatedPropertyEvaluator* VintralAnimation::CreateAnimatedPropertyEvaluator(const FloatCurve* curves, size_t count,
+                                                                              ScriptingObjectPtr object)
+{
+    if (curves == nullptr)
+        return nullptr;
+    return VORUN_NEW(AnimatedPropertyEvaluator, kMemAnimation)(curves, count, object);
+}
+
+void VintralAnimation::DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator** evaluator)
+{
+    if (evaluator == nullptr)
+        return;
+    if (*evaluator != nullptr)
+        VORUN_DELETE(*evaluator, kMemAnimation);
+    *evaluator = nullptr;
 }
 
 void InitializeAnimationModule()

@@ -14,6 +14,9 @@ class VintralAnimation : public IAnimation
     bool MapBoneHashesToSkeletonIndices(Vorun::Component* animator, const uint32_t* hashes, int32_t count,
                                         int16_t* outSkeletonIndices) override;
     JobFence* GetAnimatorJobFence(Vorun::Component* animator) override;
+    IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(const FloatCurve* curves, size_t count,
+                                                                ScriptingObjectPtr object) override;
+    void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator** evaluator) override;
 };
 
 // Publishes a VintralAnimation as the engine's IAnimation, and withdraws and frees it again.
