@@ -195,12 +195,18 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
                          animator.EvaluatePass(true);
                      animator.GatherClipStates();
                  });
+        // The list is walked on after the scripts: none of its Animators may go away at once.
+        const uint32_t restrictions = SetExecutionRestrictions(kExecutionRestrictionNoImmediateDestroy);
         for (Animator* animator : animators)
         {
             if (animator->avatarData.ready != 0)
                 animator->FireAnimationEvents();
             if (animator->avatarData.ready != 0)
                 animator->SendStateMachineMessages(kStateMessageEnter | kStateMessageExit | kStateMessageUpdate);
+        }
+        SetExecutionRestrictions(restrictions);
+        for (Animator* animator : animators)
+        {
             if (AnimatorControllerPlayable* playable = animator->GetControllerPlayable())
                 playable->MarkStarted();
             if (animator->avatarData.ready != 0)
