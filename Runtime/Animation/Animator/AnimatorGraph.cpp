@@ -118,12 +118,14 @@ void Animator::CreateControllerPlayable()
     auto* controller = static_cast<RuntimeAnimatorController*>(ResolvePPtr(m_Controller));
     if (controller != nullptr && !controller->Is(RuntimeAnimatorController::GetClassType()))
         controller = nullptr;
-    if (graph == nullptr || controller == nullptr)
+    if (graph == nullptr)
         return;
-    // One made for another controller goes.
+    // One made for another controller, or for one no longer set, goes.
     if (AnimatorControllerPlayable* playable = GetControllerPlayable();
         playable != nullptr && playable->GetController() != controller)
         DestroyControllerPlayable();
+    if (controller == nullptr)
+        return;
     if (GetControllerPlayable() == nullptr)
     {
         auto* playable = VORUN_NEW(AnimatorControllerPlayable, kMemDirector)();

@@ -48,6 +48,17 @@ class AnimatorControllerPlayableTest : public testing::Test, protected PlayableG
     }
     template <typename T> T* Load(int64_t localID) { return data.Load<T>(localID); }
 
+    // A test controller with the written controller's constant and its two clips.
+    TestController& WalkerTestController()
+    {
+        TestController& played = *static_cast<TestController*>(
+            Object::Produce(nullptr, TestController::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        played.Reset();
+        played.m_Constant = controller->GetControllerConstant();
+        played.m_ClipIDs.push_back(idle->GetInstanceID());
+        played.m_ClipIDs.push_back(walk->GetInstanceID());
+        return played;
+    }
     AnimatorControllerPlayable& MakePlayable(RuntimeAnimatorController* played)
     {
         auto& playable = NewPlayable<AnimatorControllerPlayable>(NewGraph());
@@ -281,12 +292,7 @@ TEST_F(AnimatorControllerPlayableTest, PackedMemoryRestoresTheStateMachinesWhere
 
 TEST_F(AnimatorControllerPlayableTest, RefreshedClipsReachTheStatesClipPlayables)
 {
-    TestController& played = *static_cast<TestController*>(
-        Object::Produce(nullptr, TestController::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-    played.Reset();
-    played.m_Constant = controller->GetControllerConstant();
-    played.m_ClipIDs.push_back(idle->GetInstanceID());
-    played.m_ClipIDs.push_back(walk->GetInstanceID());
+    TestController& played = WalkerTestController();
     AnimatorControllerPlayable& playable = MakePlayable(&played);
     ASSERT_TRUE(playable.IsValid());
     EXPECT_EQ(playable.SetFloat(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
@@ -324,12 +330,7 @@ TEST_F(AnimatorControllerPlayableTest, OnlyAnotherControllerRebuildsAndRebindsAn
 
     // Another starts a new one, binds again, and its single-threaded state machine keeps the
     // graph off the job threads.
-    TestController& played = *static_cast<TestController*>(
-        Object::Produce(nullptr, TestController::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-    played.Reset();
-    played.m_Constant = controller->GetControllerConstant();
-    played.m_ClipIDs.push_back(idle->GetInstanceID());
-    played.m_ClipIDs.push_back(walk->GetInstanceID());
+    TestController& played = WalkerTestController();
     playable.SetController(&played);
     ASSERT_TRUE(playable.IsValid());
     EXPECT_FALSE(playable.IsInTransition(0));
