@@ -132,7 +132,7 @@ void Animator::SetupAvatarData()
 
 void Animator::FreePoseBuffers()
 {
-    vintral::DestroyPlayableEvalOutput(avatarData.poseBuffer, allocator);
+    vintral::DestroyAnimationPoseBuffer(avatarData.poseBuffer, allocator);
     avatarData.poseBuffer = nullptr;
     if (avatarData.workspace != nullptr)
         vintral::DetachAvatarEvalValues(*avatarData.workspace, allocator);
@@ -235,7 +235,7 @@ void Animator::BuildBindings(AnimationSetBindings* set, bool ownsSet)
                             (constant != nullptr && constant->m_RootMotionBoneIndex >= 0) ||
                             (set->m_ClipSet != nullptr && set->m_ClipSet->m_HasRootMotion != 0);
     const vintral::ValueArrayConstant& layout = *bindings.bindOutput->layout->valueConstant;
-    avatarData.poseBuffer = vintral::CreatePlayableEvalOutput(layout, rootMotion, human, false, allocator);
+    avatarData.poseBuffer = vintral::CreateAnimationPoseBuffer(layout, rootMotion, human, false, allocator);
     if (vintral::AttachAvatarEvalValues(*avatarData.workspace, rootMotion, layout, allocator))
         vintral::CopyValues(*bindings.bindOutput->layout->defaultValues, *avatarData.workspace->m_Values);
     bindings.rootMotion = rootMotion ? 1 : 0;
@@ -284,7 +284,7 @@ void Animator::BindPlayables()
     UpdateEvalConstants();
     if (evalConstants.valueConstant == nullptr)
         return;
-    vintral::PlayableEvalOutput noBuffer;
+    vintral::AnimationPoseBuffer noBuffer;
     VisitBoundPlayables(boundOutputs,
                         [&](AnimationPlayable& playable)
                         {

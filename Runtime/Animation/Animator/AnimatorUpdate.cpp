@@ -282,7 +282,7 @@ void Animator::WritePoseJob(void* data, uint32_t index)
 
 bool Animator::IsHumanoid() const
 {
-    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    const vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
     const vintral::AvatarEvalOutput* workspace = avatarData.workspace;
     return bindings.human != 0 && avatarData.skeletonBinding != nullptr && avatarData.state != nullptr &&
            avatarData.humanPoses != nullptr && avatarData.humanPoses->m_Poses[0] != nullptr && buffer != nullptr &&
@@ -365,7 +365,7 @@ void Animator::BindDirtyPlayables()
 
 void Animator::EvaluatePass(bool motion)
 {
-    vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
     if (avatarData.ready == 0 || bindings.bindOutput == nullptr || buffer == nullptr)
         return;
     // Job-temporary: the passes run on job threads.
@@ -425,7 +425,7 @@ void Animator::ApplyRootMotion()
             CarryBodyMotion();
     }
     const AnimatorBindOutput* output = bindings.bindOutput;
-    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    const vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
     Transform* root = bindings.bindRoot;
     if (output == nullptr || buffer == nullptr || buffer->m_Values == nullptr || root == nullptr ||
         !HasRootTransformValues(*output, false))
@@ -436,7 +436,7 @@ void Animator::ApplyRootMotion()
 
 void Animator::WritePose()
 {
-    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    const vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
     if (avatarData.poseToWrite == 0)
         return;
     avatarData.poseToWrite = 0;
@@ -508,7 +508,7 @@ void Animator::WriteExposedPose(const vintral::ValueArray& values, bool human)
 void Animator::PostUpdate()
 {
     GameObject* gameObject = GetGameObjectPtr();
-    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    const vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
     if (gameObject == nullptr || !gameObject->IsActive())
         return;
     // The property writes may reach scripts, which cannot set up or tear down the Animator now.

@@ -2,8 +2,8 @@
 // The records every animation evaluation passes down the graph: the Animator's constants, one
 // pass's input (mixers hand copies of it to their inputs) and the reference to the buffer a pass
 // writes. Plain structures made by the caller of an evaluation.
+#include "Runtime/Animation/Vintral/AnimationPoseBuffer.h"
 #include "Runtime/Animation/Vintral/HumanPose.h"
-#include "Runtime/Animation/Vintral/PlayableEvalOutput.h"
 #include "Runtime/Animation/Vintral/ValueArray.h"
 #include "Runtime/Animation/Vintral/ValueArrayMemory.h"
 
@@ -85,7 +85,7 @@ struct AnimationEvalInput
 // What one pose pass writes; both bytes start at 0 for each evaluation of an input.
 struct AnimationPoseBufferRef
 {
-    vintral::PlayableEvalOutput* buffer = nullptr;
+    vintral::AnimationPoseBuffer* buffer = nullptr;
     uint8_t footIKApplied = 0;
     uint8_t playableIKApplied = 0;
 };

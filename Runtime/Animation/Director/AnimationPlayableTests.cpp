@@ -99,7 +99,7 @@ TEST_F(AnimationPlayableTest, ConnectingMarksAChangeThatInternalWiringAndAfterEv
     ASSERT_TRUE(graph.Connect(&leaf, &child, -1, -1));
     EXPECT_EQ(child.inputsChanged, 1);
     EXPECT_TRUE(top.InputsChanged());
-    PlayableEvalOutput* buffer = layout.NewBuffer();
+    AnimationPoseBuffer* buffer = layout.NewBuffer();
     top.AfterEvaluate(layout.constants, *buffer);
     EXPECT_FALSE(top.InputsChanged());
     EXPECT_FALSE(top.InputsRequest());
@@ -196,14 +196,14 @@ TEST_F(AnimationPlayableTest, PosePlayableWritesTheBufferItCaptured)
     AnimationPosePlayable& pose = NewPlayable<AnimationPosePlayable>(graph);
     AnimationEvalInput input;
     input.valuesRequested = 1;
-    PlayableEvalOutput* untouched = layout.NewBuffer();
+    AnimationPoseBuffer* untouched = layout.NewBuffer();
     AnimationPoseBufferRef untouchedRef{untouched};
     pose.EvaluatePosePass(layout.constants, input, untouchedRef);
     EXPECT_EQ(untouched->m_Flags->m_FloatValues[0], 0);
 
     pose.Bind(layout.constants);
     ASSERT_NE(pose.storedPose, nullptr);
-    PlayableEvalOutput* source = layout.NewBuffer();
+    AnimationPoseBuffer* source = layout.NewBuffer();
     TestValueLayout::SetAll(*source->m_Values, 4.0f, 3);
     SetAllFlags(*source->m_Flags, 1);
     source->m_Flags->m_PositionValues[0] = 0;
@@ -217,7 +217,7 @@ TEST_F(AnimationPlayableTest, PosePlayableWritesTheBufferItCaptured)
     // The root entries are stored as written.
     EXPECT_EQ(pose.storedPose->m_Flags->m_PositionValues[0], 1);
 
-    PlayableEvalOutput* motion = layout.NewBuffer();
+    AnimationPoseBuffer* motion = layout.NewBuffer();
     pose.EvaluateMotionPass(layout.constants, input, *motion);
     EXPECT_EQ(motion->m_Flags->m_PositionValues[0], 1);
     EXPECT_EQ(motion->m_Values->m_PositionValues[0].x, 4.0f);
@@ -225,7 +225,7 @@ TEST_F(AnimationPlayableTest, PosePlayableWritesTheBufferItCaptured)
     EXPECT_EQ(motion->m_Flags->m_FloatValues[0], 1);
     EXPECT_EQ(motion->m_Flags->m_FloatValues[1], 0);
 
-    PlayableEvalOutput* posed = layout.NewBuffer();
+    AnimationPoseBuffer* posed = layout.NewBuffer();
     AnimationPoseBufferRef ref{posed};
     pose.EvaluatePosePass(layout.constants, input, ref);
     EXPECT_EQ(posed->m_Flags->m_PositionValues[0], 0) << "the root belongs to the motion pass";

@@ -354,13 +354,13 @@ void AnimatorControllerPlayable::LinkDependencies(UserLinkNode& list)
 }
 
 void AnimatorControllerPlayable::AfterEvaluate(const AnimationEvalConstants& constants,
-                                               vintral::PlayableEvalOutput& buffer)
+                                               vintral::AnimationPoseBuffer& buffer)
 {
     if (IsValid() && m_LayerMixer != nullptr)
         for (int32_t i = 0; i < m_LayerMixer->GetInputCount(); ++i)
             if (AnimationPlayable* layer = FindAnimationInput(m_LayerMixer, i))
             {
-                vintral::PlayableEvalOutput* layerBuffer =
+                vintral::AnimationPoseBuffer* layerBuffer =
                     size_t(i) < m_LayerMixer->layerBuffers.size() ? m_LayerMixer->layerBuffers[size_t(i)] : nullptr;
                 layer->AfterEvaluate(constants, layerBuffer != nullptr ? *layerBuffer : buffer);
             }

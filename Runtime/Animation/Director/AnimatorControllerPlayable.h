@@ -67,7 +67,7 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list) override;
     // The controller's changes reach the owner of `list`.
     void LinkDependencies(UserLinkNode& list) override;
-    void AfterEvaluate(const AnimationEvalConstants& constants, vintral::PlayableEvalOutput& buffer) override;
+    void AfterEvaluate(const AnimationEvalConstants& constants, vintral::AnimationPoseBuffer& buffer) override;
     // Per layer of non-zero weight, the clips of the current and next side of its state-machine
     // mixer; a clip input of weight 0 only carries the weight over to the next frame.
     void GatherClipStates(dynamic_array<ClipState>& list, float weight) override;
@@ -78,7 +78,7 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     // Driven parameters are evaluated with the motion pass and copied back into the parameters;
     // the pose pass leaves them out.
     void EvaluateMotionPass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
-                            vintral::PlayableEvalOutput& buffer) override;
+                            vintral::AnimationPoseBuffer& buffer) override;
     void EvaluatePosePass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
                           AnimationPoseBufferRef& bufferRef) override;
 

@@ -98,7 +98,7 @@ void AnimatorControllerPlayable::MarkDrivenParameters(const AnimationEvalInput& 
 
 void AnimatorControllerPlayable::EvaluateMotionPass(const AnimationEvalConstants& constants,
                                                     const AnimationEvalInput& input,
-                                                    vintral::PlayableEvalOutput& buffer)
+                                                    vintral::AnimationPoseBuffer& buffer)
 {
     AnimationEvalInput own = input;
     if (!m_ParameterValueIndex.empty())
