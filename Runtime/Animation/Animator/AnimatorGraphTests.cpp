@@ -182,6 +182,19 @@ TEST_F(AnimatorOutputsTest, OutputsTargetingTheAnimatorAreBoundWithItsOwnControl
     EXPECT_EQ(foreign.GetTarget(), nullptr);
 }
 
+TEST_F(AnimatorOutputsTest, AnOutputOfADestroyedGraphIsNoLongerBound)
+{
+    Animator& animator = MakeHero();
+    PlayableOutput* own = animator.GetOutputHandle().Resolve();
+    AnimationPlayableOutput& foreign = ForeignOutput();
+    foreign.SetTarget(&animator);
+    ASSERT_EQ(animator.GetBoundOutputs().size(), 2u);
+    GetDirectorManager().DestroyGraph(foreignGraphs.back()->GetHandle());
+    foreignGraphs.pop_back();
+    GetDirectorManager().ProcessCommands();
+    EXPECT_EQ(Bound(animator), std::vector<PlayableOutput*>{own});
+}
+
 TEST_F(AnimatorOutputsTest, EachMessageDropsWhatDependsOnWhatChanged)
 {
     struct Case

@@ -107,6 +107,9 @@ void AnimationPlayableOutput::Evaluate()
 
 void AnimationPlayableOutput::OnDestroy()
 {
-    DetachFromTarget();
+    // Also from a graph whose destruction was queued: the target must not keep the output.
+    if (target != nullptr && g_TargetCalls != nullptr)
+        g_TargetCalls->removeOutput(*target, *this);
+    target = nullptr;
     PlayableOutput::OnDestroy();
 }
