@@ -391,6 +391,14 @@ void Animator::EvaluatePass(bool motion)
         if (playable != nullptr && output->weight > 0.0f)
             outputs.push_back({playable, output->weight});
     }
+    // A state machine that moved lets its pose playables take the layers' last results first.
+    if (motion)
+    {
+        vintral::AnimationPoseBuffer noBuffer;
+        for (const WeightedAnimationPlayable& entry : outputs)
+            if (entry.playable->needsStateMachineUpdate != 0)
+                entry.playable->AfterEvaluate(evalConstants, noBuffer);
+    }
     AnimationPoseBufferRef reference;
     reference.buffer = buffer;
     if (!outputs.empty() && motion)

@@ -9,6 +9,8 @@
 #include "Runtime/Animation/Bindings/TransformPathRecords.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Director/AnimationPosePlayable.h"
+#include "Runtime/Animation/Director/AnimationStateMachineMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Vintral/BlobTransfer.h"
 #include "Runtime/Animation/Vintral/HumanTestRig.h"
@@ -177,6 +179,26 @@ TEST_F(AnimatorUpdateTest, HiddenAnimatorsLeaveTheBonesAndCatchUpWhenShown)
         EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, c.shownAt + 0.1f), 1e-4f);
     }
 }
+TEST_F(AnimatorUpdateTest, APoseCaptureIsTakenAtTheNextFramesMotionPass)
+{
+    Animator& animator = MakeHero();
+    Frame(animator);
+    Frame(animator);
+    AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+    auto* pose = dynamic_cast<AnimationPosePlayable*>(FindAnimationInput(playable->GetStateMachineMixer(0, 0), 2));
+    ASSERT_NE(pose, nullptr);
+    ASSERT_NE(pose->storedPose, nullptr);
+    // A marker that the capture overwrites with the layer's last pose.
+    const uint32_t hips = 0;
+    pose->storedPose->m_Values->m_PositionValues[hips] = vintral::float3(9.0f, 9.0f, 9.0f);
+    pose->captureRequested = 1;
+    Frame(animator);
+    EXPECT_EQ(pose->captureRequested, 0);
+    EXPECT_EQ(playable->needsStateMachineUpdate, 0) << "taken by the motion pass";
+    EXPECT_NE(pose->storedPose->m_Values->m_PositionValues[hips].x, 9.0f);
+}
+
 TEST_F(AnimatorUpdateTest, DisablingKeepsTheStateMachinesStateOnlyWhenAskedTo)
 {
     for (const bool keep : {true, false})
