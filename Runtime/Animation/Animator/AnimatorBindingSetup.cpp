@@ -103,17 +103,18 @@ void Animator::SetupAvatarData()
     {
         if (!m_HasTransformHierarchy)
             return;
-        // Default members: no skeleton, human or root motion bone; the root an identity.
-        avatarData.ownConstant = vintral::NewBlobRecord<vintral::AvatarConstant>(allocator);
+        // The generic constant: no skeleton, human or root motion bone; the root an identity.
+        avatarData.ownConstant = vintral::BuildRuntimeAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1,
+                                                                     vintral::IdentityXformW1(), allocator);
         constant = avatarData.ownConstant;
         if (constant == nullptr)
             return;
     }
     avatarData.avatarConstant = constant;
-    avatarData.input = vintral::CreateAvatarEvalInput(allocator);
-    avatarData.workspace = vintral::CreateAvatarEvalOutput(*constant, false, allocator);
-    avatarData.humanPoses = vintral::CreateHumanWorkPoses(*constant, allocator);
     avatarData.state = vintral::CreateAvatarRuntimeState(allocator);
+    avatarData.input = vintral::CreateAvatarEvalInput(allocator);
+    avatarData.humanPoses = vintral::CreateHumanWorkPoses(*constant, allocator);
+    avatarData.workspace = vintral::CreateAvatarEvalOutput(*constant, false, allocator);
     avatarData.ikRequest = AnimatorIKRequest();
     if (avatarData.input == nullptr || avatarData.workspace == nullptr || avatarData.humanPoses == nullptr ||
         avatarData.state == nullptr)
@@ -146,7 +147,7 @@ void Animator::FreeAvatarData()
     vintral::DestroyHumanWorkPoses(avatarData.humanPoses, allocator);
     vintral::DestroyAvatarRuntimeState(avatarData.state, allocator);
     DestroySkeletonTransformBinding(avatarData.skeletonBinding, allocator);
-    vintral::ReleaseBlock(avatarData.ownConstant, allocator);
+    vintral::ReleaseRuntimeAvatarConstant(avatarData.ownConstant, allocator);
     avatarUser.Detach();
     avatarData = AnimatorAvatarData();
 }
