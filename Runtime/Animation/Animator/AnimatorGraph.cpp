@@ -93,9 +93,10 @@ void Animator::CreateGraph()
                                                                              : kTimeUpdateGameTime);
         graph->SetUpdatePhase(GetGraphUpdatePhase());
     }
-    // Controller playables of other outputs that lost their data make it again.
+    // Controller playables of other outputs that lost their data make it again. Only a loaded
+    // controller can be one of theirs: nothing is loaded for the comparison.
     CollectControllerPlayables();
-    const Object* controller = ResolvePPtr(m_Controller);
+    const Object* controller = LookUpRegistered(m_Controller);
     for (AnimatorControllerPlayable* playable : controllerPlayables)
         if (playable->GetController() != controller && !playable->IsValid())
             playable->Rebuild();
@@ -161,9 +162,10 @@ void Animator::OnControllerModified()
 {
     Teardown();
     DestroyControllerPlayable();
-    // The other outputs' controller playables of a controller whose data went.
+    // The other outputs' controller playables of a controller whose data went. The message may
+    // come from the controller's destruction: it is not loaded again for the comparison.
     CollectControllerPlayables();
-    const Object* controller = ResolvePPtr(m_Controller);
+    const Object* controller = LookUpRegistered(m_Controller);
     dynamic_array<AnimatorControllerPlayable*> gone(kMemTempAlloc);
     for (AnimatorControllerPlayable* playable : controllerPlayables)
         if (playable->GetController() != controller &&
