@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSizePass.h"
 #include "Modules/ParticleSystem/ParticleLightCalls.h"
 #include "Modules/ParticleSystem/ParticleModuleSpace.h"
+#include "Modules/ParticleSystem/ParticleRendererCalls.h"
 #include "Modules/ParticleSystem/ParticleStreamSelection.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
@@ -135,6 +136,16 @@ void ParticleSystem::SimulateStep(uint32_t flags, int32_t collisionAllowance, fl
 
 void ParticleSystem::FinishUpdate()
 {
+    const uint32_t renderer = GetParticleRendererStatus(*this);
+    if ((renderer & kParticleRendererPresent) != 0)
+    {
+        MarkParticleRendererTransformChanged(*this);
+        // A renderer no camera has seen culls a procedural system until one does.
+        constexpr uint32_t kShown = kParticleRendererRegistered | kParticleRendererSeen;
+        if (!m_State->culled && (renderer & kShown) != kShown)
+            RendererBecameInvisible();
+        SetParticleRendererVisible(*this, true);
+    }
     if (IsStopped())
         SetTransformChangeInterest(false);
     m_State->previousEmitterPosition = m_State->simulationToWorld.GetPosition();

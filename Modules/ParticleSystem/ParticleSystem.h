@@ -56,6 +56,8 @@ class ParticleSystem : public Vorun::Component
     // Paused while the renderer is invisible; RendererBecameVisible catches up by simulation.
     void Cull();
     void RendererBecameVisible();
+    // A procedural system whose renderer in the scene no camera sees any more is culled.
+    void RendererBecameInvisible();
     void AddToManager();
     void RemoveFromManager();
     void ReserveParticleCapacity();
@@ -155,6 +157,8 @@ class ParticleSystem : public Vorun::Component
 
   private:
     void ResetOwnModuleRandomSeeds();
+    // After a simulation: the enabled sub-emitter module's systems recompute their bounds.
+    void UpdateSubEmitterBounds();
     void StepLoop(float step, uint32_t flags);
     void RecordDeferredEmission(uint64_t rateCount, uint64_t total, float t, float e);
     // Rebuilds the particles of every deferred emission in closed form (procedural steps).

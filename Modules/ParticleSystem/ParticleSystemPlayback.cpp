@@ -2,6 +2,7 @@
 // its place in the update list. Main thread.
 #include "Modules/ParticleSystem/ParticleCountEstimate.h"
 #include "Modules/ParticleSystem/ParticleProceduralSupport.h"
+#include "Modules/ParticleSystem/ParticleRendererCalls.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -132,7 +133,11 @@ void ParticleSystem::Play(bool allowPrewarm)
     if (state.needRestart && state.supportsProcedural && !state.proceduralBlocked)
         UpdateBounds();
     if (state.culled && state.supportsProcedural && !state.proceduralBlocked)
+    {
+        MarkParticleRendererTransformChanged(*this);
+        SetParticleRendererVisible(*this, true);
         Cull();
+    }
     else
         AddToManager();
 }
@@ -165,6 +170,7 @@ void ParticleSystem::Simulate(uint32_t flags, float t)
         state.playState = kParticlePlayStatePaused;
         state.needRestart = false;
         RemoveFromManager();
+        UpdateSubEmitterBounds();
         return;
     }
     ResetModuleRandomSeeds();
@@ -194,6 +200,22 @@ void ParticleSystem::Simulate(uint32_t flags, float t)
     state.playState = kParticlePlayStatePaused;
     state.needRestart = false;
     RemoveFromManager();
+    UpdateSubEmitterBounds();
+}
+
+void ParticleSystem::UpdateSubEmitterBounds()
+{
+    if (!m_Modules->subModule.enabled)
+        return;
+    for (const SubEmitterData& entry : m_Modules->subModule.subEmitters)
+    {
+        Object* object = entry.emitter != kInstanceIDNone ? ResolvePPtr(entry.emitter) : nullptr;
+        if (object == nullptr || object == this || !object->Is(ParticleSystem::GetClassType()))
+            continue;
+        auto& system = *static_cast<ParticleSystem*>(object);
+        system.UpdateBounds();
+        MarkParticleRendererTransformChanged(system);
+    }
 }
 
 void ParticleSystem::Prewarm()
@@ -278,11 +300,22 @@ void ParticleSystem::Cull()
     RemoveFromManager();
 }
 
+void ParticleSystem::RendererBecameInvisible()
+{
+    const ParticlePlaybackState& state = *m_State;
+    if ((GetParticleRendererStatus(*this) & kParticleRendererRegistered) != 0 && !state.culled &&
+        state.supportsProcedural && !state.proceduralBlocked)
+        Cull();
+}
+
 void ParticleSystem::RendererBecameVisible()
 {
     ParticlePlaybackState& state = *m_State;
-    if (state.culled)
-        state.culled = false;
+    // Only a culled system has time to catch up: one that kept updating would be stepped twice
+    // (or cleared, when its cycle looked over since an old cull).
+    if (!state.culled)
+        return;
+    state.culled = false;
     if (!IsPlaying() || !IsWorldPlaying())
         return;
     const double now = CurrentGameTime();

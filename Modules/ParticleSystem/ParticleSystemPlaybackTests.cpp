@@ -226,6 +226,25 @@ TEST(ParticleSystemPlayback, AResumedSystemSimulatesTheCulledTimeModuloItsDurati
     EXPECT_GE(s.GetUpdateListIndex(), 0);
 }
 
+// A system that kept updating has nothing to catch up when its renderer is seen again: an old
+// cull of a non-looping system made it look finished, and a sight cleared its particles.
+TEST(ParticleSystemPlayback, ASightOfASystemThatWasNotCulledLeavesItAlone)
+{
+    ParticleSystemObject made;
+    ParticleSystem& s = made.system;
+    s.GetMainSettings().looping = false;
+    BurstsOnly(s);
+    AddBurst(s, 0.0f, 5.0f);
+    s.Play(true);
+    ASSERT_EQ(StepPlaying(s, 1, 0.02f), 5u);
+    s.GetState().cullTime = -100.0;
+    const float timeInCycle = s.GetState().timeInCycle;
+    s.RendererBecameVisible();
+    EXPECT_EQ(s.GetParticles().GetParticleCount(), 5u);
+    EXPECT_EQ(s.GetState().timeInCycle, timeInCycle);
+    EXPECT_EQ(s.GetState().playState, kParticlePlayStatePlaying);
+}
+
 TEST(ParticleSystemPlayback, PrewarmFillsTheSystemAndRestartsItsClock)
 {
     ParticleSystemObject made;

@@ -1,17 +1,23 @@
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/ParticleRendererCalls.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Modules/ParticleSystem/Renderer/ParticleGeometryJobs.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderNodeDrawing.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRendererBounds.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData/StripConversion.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -30,6 +36,47 @@ void OnGraphicsDeviceEvent(int32_t eventType)
 {
     if (eventType == 1)
         ClearSpriteMaskStencilStates();
+}
+
+ParticleSystemRenderer* RendererOf(const ParticleSystem& system)
+{
+    GameObject* gameObject = system.GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
+}
+
+uint32_t RendererStatus(const ParticleSystem& system)
+{
+    const ParticleSystemRenderer* renderer = RendererOf(system);
+    if (renderer == nullptr)
+        return 0;
+    return kParticleRendererPresent | (renderer->IsRegistered() ? kParticleRendererRegistered : 0u) |
+           ((renderer->GetFlags() & kRendererVisible) != 0 ? kParticleRendererSeen : 0u);
+}
+
+void MarkRendererTransformChanged(ParticleSystem& system)
+{
+    if (ParticleSystemRenderer* renderer = RendererOf(system))
+        renderer->MarkTransformChanged();
+}
+
+void SetRendererVisible(ParticleSystem& system, bool visible)
+{
+    if (ParticleSystemRenderer* renderer = RendererOf(system))
+        renderer->SetVisible(visible);
+}
+
+void ProcessRendererTransformChanges()
+{
+    RendererUpdateManager* updates = GetRendererUpdateManagerPtr();
+    RendererScene* scene = GetRendererScenePtr();
+    if (updates != nullptr && scene != nullptr)
+        updates->UpdateRendererType(kRendererTypeParticle, *scene);
+}
+
+ParticleSystem* SystemOf(const Renderer& renderer)
+{
+    GameObject* gameObject = renderer.GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
 }
 
 // Type-tree meta flags of the alignment, the custom-stream and the instancing fields, and the
@@ -154,6 +201,16 @@ void ParticleSystemRenderer::InitializeClass()
         [](Object* receiver, int32_t, MessageData& data)
         { static_cast<ParticleSystemRenderer*>(receiver)->OnMeshDeleted(*reinterpret_cast<const Mesh*>(data.data)); },
         Mesh::GetClassType());
+    RendererUpdateManager::Create();
+    GetRendererUpdateManager().RegisterRendererType(
+        kRendererTypeParticle, 0, &UpdateParticleRendererTransforms, &RendererUpdateManager::CreateDefaultJobDataForAll,
+        &RendererUpdateManager::CreateDefaultJobDataForOne, &RendererUpdateManager::FreeDefaultJobData);
+    ParticleRendererCalls rendererCalls;
+    rendererCalls.status = &RendererStatus;
+    rendererCalls.markTransformChanged = &MarkRendererTransformChanged;
+    rendererCalls.setVisible = &SetRendererVisible;
+    rendererCalls.processTransformChanges = &ProcessRendererTransformChanges;
+    SetParticleRendererCalls(rendererCalls);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     RegisterCallback(
         callbacks.numbered[uint32_t(GlobalCallbacks::kRendererTypeBeforeRender) + uint32_t(kRendererTypeParticle)],
@@ -177,7 +234,22 @@ void ParticleSystemRenderer::CleanupClass()
     callbacks.afterEngineGraphicsInitialized.Unregister(&CreateSpriteMaskStencilStates);
     callbacks.graphicsDeviceEvent.Unregister(&OnGraphicsDeviceEvent);
     ParticleSystemUpdateManager::SetGeometryCpuFenceWait(nullptr);
+    SetParticleRendererCalls(ParticleRendererCalls());
     ClearSpriteMaskStencilStates();
+}
+
+void ParticleSystemRenderer::RendererBecameVisible()
+{
+    Renderer::RendererBecameVisible();
+    if (ParticleSystem* system = SystemOf(*this))
+        system->RendererBecameVisible();
+}
+
+void ParticleSystemRenderer::RendererBecameInvisible()
+{
+    Renderer::RendererBecameInvisible();
+    if (ParticleSystem* system = SystemOf(*this))
+        system->RendererBecameInvisible();
 }
 
 ParticleRendererSettings ParticleSystemRenderer::GetRendererSettings() const

@@ -35,6 +35,9 @@ class ParticleSystemRenderer : public Renderer
     // The node draws this frame's render data through the particle callbacks of the renderer's
     // mask interaction.
     int32_t FillRenderNode(RenderNodeQueue& queue) override;
+    // Then the game object's particle system culls or resumes.
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
 
     // Refreshes the mesh cache from the four references.
     void UpdateCachedMeshes();

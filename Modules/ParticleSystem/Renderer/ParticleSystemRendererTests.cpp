@@ -1,7 +1,11 @@
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/ParticleRecord.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
@@ -367,5 +371,108 @@ TEST_F(ParticleSystemRendererTest, LoadingKeepsMoreThanOneMaterialSlot)
         renderer.OnCreatedOrLoaded(0);
         EXPECT_EQ(renderer.GetMaterialCount(), after) << before;
     }
+}
+
+void ExpectBox(const AABB& box, const Vector3f& centre, const Vector3f& extent, const char* what, int row)
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_NEAR(box.m_Center[axis], centre[axis], 1e-5f) << what << " centre, row " << row << ", axis " << axis;
+        EXPECT_NEAR(box.m_Extent[axis], extent[axis], 1e-5f) << what << " extent, row " << row << ", axis " << axis;
+    }
+}
+
+// The renderer update manager gives the renderer its system's bounds: local ones in local
+// simulation (camera-facing particles as if scaled by the largest scale), world ones in world
+// simulation; without a system the zero box at the transform.
+TEST_F(ParticleSystemRendererTest, TheRendererUpdateGivesTheBoundsOfTheSystem)
+{
+    struct Case
+    {
+        bool withSystem;
+        bool worldSimulation;
+        ParticleRenderAlignment alignment;
+        Vector3f boundsMin, boundsMax;
+        Vector3f worldCentre, worldExtent, localCentre, localExtent;
+    };
+    const Vector3f none(0, 0, 0);
+    const Case cases[] = {
+        {true, false, kParticleRenderAlignmentWorld, {-1, -1, -1}, {1, 1, 1}, {5, 0, 0}, {2, 1, 1}, none, {1, 1, 1}},
+        {true, false, kParticleRenderAlignmentView, {-1, -1, -1}, {1, 1, 1}, {5, 0, 0}, {2, 2, 2}, none, {1, 1, 1}},
+        {true,
+         true,
+         kParticleRenderAlignmentView,
+         {0, 0, 0},
+         {2, 2, 2},
+         {1, 1, 1},
+         {1, 1, 1},
+         {-2, 1, 1},
+         {0.5f, 1, 1}},
+        {false, false, kParticleRenderAlignmentView, {}, {}, {5, 0, 0}, none, none, none},
+    };
+    int row = 0;
+    for (const Case& c : cases)
+    {
+        GameObject& gameObject = objects.MakeGameObject("bounded");
+        Transform& transform = *gameObject.QueryTransform();
+        transform.SetPosition(Vector3f(5, 0, 0));
+        transform.SetLocalScale(Vector3f(2, 1, 1));
+        if (c.withSystem)
+        {
+            ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
+            system.GetMainSettings().moveWithTransform =
+                c.worldSimulation ? kParticleSimulationSpaceWorld : kParticleSimulationSpaceLocal;
+            system.UpdateEmitterTransform();
+            system.GetState().boundsMin = c.boundsMin;
+            system.GetState().boundsMax = c.boundsMax;
+        }
+        ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+        renderer.SetRenderAlignment(c.alignment);
+        renderer.MarkTransformChanged();
+        ASSERT_TRUE(renderer.IsRegistered());
+        ExpectBox(renderer.GetWorldAABB(), c.worldCentre, c.worldExtent, "world", row);
+        ExpectBox(renderer.GetLocalAABB(), c.localCentre, c.localExtent, "local", row);
+        ExpectBox(GetRendererScene().GetBounds()[renderer.GetSceneHandle()], c.worldCentre, c.worldExtent, "scene",
+                  row);
+        EXPECT_EQ(renderer.GetWorldMatrix().GetPosition().x, 5.0f) << row;
+        ++row;
+    }
+}
+
+// A playing procedural system whose renderer no camera saw is culled after its step; the
+// renderer's sight resumes it. A finished system's renderer leaves the scene, and particles set
+// by a script bring it back.
+TEST_F(ParticleSystemRendererTest, TheRenderersVisibilityCullsAndResumesTheSystem)
+{
+    GameObject& gameObject = objects.MakeGameObject("seen");
+    ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
+    ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+    system.Play(true);
+    ASSERT_TRUE(system.GetState().supportsProcedural);
+    system.SimulateStep(0, 0, 0.1f);
+    EXPECT_TRUE(system.GetState().culled);
+    EXPECT_EQ(system.GetUpdateListIndex(), -1);
+
+    system.Play(true);
+    EXPECT_TRUE(system.GetState().culled) << "a culled system stays culled until it is seen";
+    renderer.RendererBecameVisible();
+    EXPECT_FALSE(system.GetState().culled);
+    EXPECT_GE(system.GetUpdateListIndex(), 0);
+    system.SimulateStep(0, 0, 0.1f);
+    EXPECT_FALSE(system.GetState().culled) << "a seen renderer keeps its system running";
+
+    renderer.RendererBecameInvisible();
+    EXPECT_TRUE(system.GetState().culled);
+    renderer.RendererBecameVisible();
+
+    system.StopEmitting(false);
+    ASSERT_GE(system.GetUpdateListIndex(), 0);
+    GetParticleSystemUpdateManagerIfExists()->EndUpdateAll();
+    EXPECT_FALSE(renderer.IsRegistered()) << "finished";
+    ParticleRecord record{};
+    record.startSize = Vector3f(1, 1, 1);
+    record.remainingLifetime = record.startLifetime = 1.0f;
+    system.SetParticles(&record, 1);
+    EXPECT_TRUE(renderer.IsRegistered());
 }
 } // namespace
