@@ -20,6 +20,8 @@
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -286,10 +288,24 @@ int32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue)
     record->data = m_RenderData;
     record->renderMode = m_RenderMode;
     node.rendererData = record;
+    node.sortingBias = m_SortingFudge;
     node.batchingKey = int32_t(GetBatchKey());
+    node.nodeModeWord = int32_t(GetNodeBatchingWord());
     node.drawCallback = GetParticleRenderNodeCallback(GetMaskInteraction());
     node.batchDrawCallback = GetParticleRenderNodesCallback(GetMaskInteraction());
     return index;
+}
+
+uint32_t ParticleSystemRenderer::GetNodeBatchingWord() const
+{
+    // The render loop's bits: 1 dynamic batching, 4 procedural instancing.
+    constexpr uint32_t kBatchable = 1;
+    constexpr uint32_t kInstanced = 4;
+    if (m_RenderMode != kParticleRenderModeMesh)
+        return kBatchable;
+    if (m_EnableGPUInstancing)
+        return kInstanced;
+    return m_RenderData.meshDrawInfo.indexFormat == kParticleIndexFormat16 ? kBatchable : 0u;
 }
 
 void ParticleSystemRenderer::ResetFields()
@@ -348,6 +364,22 @@ void ParticleSystemRenderer::OnCreatedOrLoaded(int32_t mode)
     if (GetMaterialCount() <= 1)
         SetMaterialCount(2);
     UpdateCachedMeshes();
+    UpdateMaskInteractionProperty();
+}
+
+void ParticleSystemRenderer::SetMaskInteraction(ParticleMaskInteraction mask)
+{
+    m_MaskInteraction = mask;
+    UpdateMaskInteractionProperty();
+}
+
+void ParticleSystemRenderer::UpdateMaskInteractionProperty()
+{
+    static const FastPropertyName s_MaskInteractionEnabled("_MaskInteractionEnabled");
+    ShaderPropertySheet& block = GetOrCreatePropertyBlock();
+    block.ReserveProperties(1);
+    block.SetFloat(s_MaskInteractionEnabled, m_MaskInteraction != kParticleMaskInteractionNone ? 1.0f : 0.0f);
+    block.ComputeHash();
 }
 
 void ParticleSystemRenderer::CleanupOnMainThread()

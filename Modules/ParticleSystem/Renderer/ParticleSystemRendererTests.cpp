@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
@@ -13,6 +14,8 @@
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +64,18 @@ struct OldRenderer
         transfer.Transfer("m_EnableGPUInstancing", instancing);
         if (withMask)
             transfer.Transfer("m_VertexStreamMask", mask);
+    }
+};
+
+// The sorting fudge of a stored renderer.
+struct FudgedRenderer
+{
+    float fudge = 0.0f;
+    static const char* GetTypeString() { return "ParticleSystemRenderer"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.SetVersion(5);
+        transfer.Transfer("m_SortingFudge", fudge);
     }
 };
 
@@ -474,5 +489,65 @@ TEST_F(ParticleSystemRendererTest, TheRenderersVisibilityCullsAndResumesTheSyste
     record.remainingLifetime = record.startLifetime = 1.0f;
     system.SetParticles(&record, 1);
     EXPECT_TRUE(renderer.IsRegistered());
+}
+
+// The node takes the sorting fudge and a batching word by the render mode: instanced mesh
+// particles 4, mesh particles with 16-bit indices 1, with 32-bit ones 0, the other modes 1.
+TEST_F(ParticleSystemRendererTest, TheNodeTakesTheSortingFudgeAndTheBatchingWordOfItsMode)
+{
+    struct Case
+    {
+        ParticleRenderMode mode;
+        bool instancing;
+        uint32_t indexFormat;
+        int32_t word;
+    };
+    const Case cases[] = {
+        {kParticleRenderModeBillboard, true, kParticleIndexFormat32, 1},
+        {kParticleRenderModeStretch, false, kParticleIndexFormat16, 1},
+        {kParticleRenderModeMesh, true, kParticleIndexFormat16, 4},
+        {kParticleRenderModeMesh, false, kParticleIndexFormat16, 1},
+        {kParticleRenderModeMesh, false, kParticleIndexFormat32, 0},
+    };
+    RenderNodeQueue queue{MemLabelId(kMemTempAlloc)};
+    for (const Case& c : cases)
+    {
+        ParticleSystemRenderer& renderer = MakeRenderer();
+        FudgedRenderer stored;
+        stored.fudge = 2.5f;
+        TransferTest::ReadCheckedOf(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored),
+                                    [&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
+        renderer.SetRenderMode(c.mode);
+        renderer.SetEnableGPUInstancing(c.instancing);
+        renderer.GetRenderData().meshDrawInfo.indexFormat = c.indexFormat;
+        const RenderNode& node = queue.GetNode(uint32_t(renderer.FillRenderNode(queue)));
+        EXPECT_EQ(node.nodeModeWord, c.word) << int(c.mode) << " " << c.instancing << " " << c.indexFormat;
+        EXPECT_EQ(node.sortingBias, 2.5f);
+    }
+    queue.ReleaseNodes();
+}
+
+// "_MaskInteractionEnabled" in the property block follows the mask interaction from loading on.
+TEST_F(ParticleSystemRendererTest, TheMaskPropertyFollowsTheMaskInteraction)
+{
+    const FastPropertyName name("_MaskInteractionEnabled");
+    const auto value = [&](const ParticleSystemRenderer& renderer)
+    {
+        const ShaderPropertySheet* block = renderer.GetPropertyBlock();
+        const int32_t index = block != nullptr ? block->FindFloat(name) : -1;
+        return index >= 0 ? block->GetFloat(index) : -1.0f;
+    };
+    ParticleSystemRenderer& renderer = MakeRenderer();
+    EXPECT_EQ(value(renderer), 0.0f) << "set when the renderer is made";
+    const uint32_t hash = renderer.GetPropertyBlock()->GetContentHash();
+    for (const auto& [mask, expected] :
+         {std::pair{kParticleMaskInteractionInsideMask, 1.0f}, std::pair{kParticleMaskInteractionOutsideMask, 1.0f},
+          std::pair{kParticleMaskInteractionNone, 0.0f}})
+    {
+        renderer.SetMaskInteraction(mask);
+        EXPECT_EQ(value(renderer), expected) << int(mask);
+    }
+    renderer.SetMaskInteraction(kParticleMaskInteractionInsideMask);
+    EXPECT_NE(renderer.GetPropertyBlock()->GetContentHash(), hash) << "the hash is recomputed";
 }
 } // namespace
