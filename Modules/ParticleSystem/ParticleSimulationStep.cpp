@@ -24,11 +24,16 @@ constexpr uint32_t kStartSpeedSeedOffset = 0x96AA4DE3u;
 
 size_t RoundUp(size_t n, size_t multiple) { return (n + multiple - 1) / multiple * multiple; }
 
-float StepSize(bool fixed, float t)
+// A system on unscaled time takes the fixed step in unscaled time.
+float StepSize(bool fixed, bool unscaled, float t)
 {
     const TimeManager* time = GetTimeManagerIfExists();
     if (fixed)
-        return time != nullptr && IsWorldPlaying() ? time->GetFixedDeltaTime() : 0.02f;
+    {
+        if (time == nullptr || !IsWorldPlaying())
+            return 0.02f;
+        return unscaled ? time->GetFixedTimeHolder().unscaledDeltaTime : time->GetFixedDeltaTime();
+    }
     const float m = time != nullptr ? time->GetMaximumParticleDeltaTime() : 0.03f;
     return m > 0.0f && t > m ? t / std::ceil(t / m) : t;
 }
@@ -182,7 +187,7 @@ void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllow
 
     const float sdt = dt * std::max(settings.simulationSpeed, 0.0f);
     const bool fixed = (flags & kStepFixedTimeStep) != 0;
-    const float step = StepSize(fixed, sdt);
+    const float step = StepSize(fixed, settings.useUnscaledTime, sdt);
     if (!(step >= 0.00001f))
         return;
     state.pendingTime += sdt;

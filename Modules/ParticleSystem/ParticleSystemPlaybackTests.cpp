@@ -1,7 +1,10 @@
 // Playback, the simulation step, the update of all systems and the bounds, over real systems on
 // game objects.
+#include "Modules/ParticleSystem/ParticleSystemFrameTest.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -416,6 +419,46 @@ TEST(ParticleSystemPlayback, LongSpansAdvanceInCoarseSubSteps)
     ASSERT_GT(std::fabs(coarse - fine), 1.0);
     EXPECT_NEAR(s.GetParticles().position[1][0], coarse, 0.05);
     EXPECT_EQ(s.GetState().loopCount, 24u);
+}
+
+namespace
+{
+// The stored fixed step of a time manager.
+struct StoredFixedStep
+{
+    float step = 0.0f;
+    static const char* GetTypeString() { return "TimeManager"; }
+    template <typename T> void Transfer(T& transfer) { transfer.Transfer("Fixed Timestep", step); }
+};
+
+using ParticleSystemFixedStepTest = ParticleSystemFrameTest;
+} // namespace
+
+// Fixed sub-steps of a system on unscaled time are the unscaled fixed step: here the one the
+// clocks restarted with (0.02), while the fixed step became 0.01.
+TEST_F(ParticleSystemFixedStepTest, UnscaledSystemsTakeTheUnscaledFixedStep)
+{
+    StoredFixedStep stored;
+    stored.step = 0.01f;
+    m_Time->ResetTime(true);
+    const float restarted = m_Time->GetFixedTimeHolder().unscaledDeltaTime;
+    TransferTest::ReadCheckedOf(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored),
+                                [&](auto& transfer) { TransferObjectRoot(*m_Time, transfer); });
+    ASSERT_EQ(m_Time->GetFixedDeltaTime(), 0.01f);
+    ASSERT_NEAR(restarted, 0.02f, 1e-7f);
+    for (const bool unscaled : {false, true})
+    {
+        ParticleSystemObject made;
+        ParticleSystem& s = made.system;
+        s.GetMainSettings().useUnscaledTime = unscaled;
+        s.GetModules().emissionModule.enabled = false;
+        s.GetModules().initialModule.gravityModifier.Reset(kMinMaxCurveConstant, 1.0f);
+        s.Play(true);
+        PlaceRestingParticle(s);
+        s.Simulate(ParticleSystem::kSimulateFixedTimeStep, 0.1f);
+        const double expected = unscaled ? FallOver({{5, 0.02}}) : FallOver({{10, 0.01}});
+        EXPECT_NEAR(s.GetParticles().position[1][0], expected, 1e-5) << unscaled;
+    }
 }
 
 // A start delay holds emission back; a non-looping system stops emitting at its end and
