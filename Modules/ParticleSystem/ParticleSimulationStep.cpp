@@ -181,7 +181,15 @@ void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllow
         state.firstUpdatePending = false;
     }
     if (dt > 0.0001f)
-        state.emitterVelocity = (state.simulationToWorld.GetPosition() - state.previousEmitterPosition) / dt;
+    {
+        const Vector3f e = state.simulationToWorld.GetPosition();
+        const Vector3f& pe = state.previousEmitterPosition;
+        // With a rigid body: its velocity, plus how the emitter moved apart from the body.
+        state.emitterVelocity = state.hasRigidbodyVelocity
+                                    ? ((state.rigidbodyPreviousPosition - pe) - (state.rigidbodyPosition - e)) / dt +
+                                          state.rigidbodyVelocity
+                                    : (e - pe) / dt;
+    }
     m_Particles->collisionEvents.resize_uninitialized(0);
     UpdateParticleStreams(*m_Particles, *m_Modules, state);
 

@@ -3,9 +3,13 @@
 #include "Modules/ParticleSystem/ParticleSystemFrameTest.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
+#include "Modules/ParticleSystem/ParticleTestRigidbody.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/Geometry/NullPhysics.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -459,6 +463,87 @@ TEST_F(ParticleSystemFixedStepTest, UnscaledSystemsTakeTheUnscaledFixedStep)
         const double expected = unscaled ? FallOver({{5, 0.02}}) : FallOver({{10, 0.01}});
         EXPECT_NEAR(s.GetParticles().position[1][0], expected, 1e-5) << unscaled;
     }
+}
+
+IMPLEMENT_OBJECT_CLASS_FULL(ParticleTestRigidbody, Vorun::Component, "Rigidbody", "", "ParticleSystem", 927003,
+                            kClassFlagsNone, TypeCallbacks{})
+
+void RegisterParticleTestRigidbody(TypeRegistry& registry) { REGISTER_CLASS(ParticleTestRigidbody); }
+
+namespace
+{
+// The test bodies' velocity and kinematic flag.
+class BodyPhysics : public NullPhysics
+{
+  public:
+    Vector3f GetRigidbodyVelocity(Rigidbody& body) override
+    {
+        return reinterpret_cast<ParticleTestRigidbody&>(body).velocity;
+    }
+    bool IsRigidbodyKinematic(Rigidbody& body) override
+    {
+        return reinterpret_cast<ParticleTestRigidbody&>(body).kinematic;
+    }
+};
+} // namespace
+
+// The emitter's velocity: from its moves without a body (or with a kinematic one), else the
+// velocity of the body on it or on a parent plus how the emitter moved apart from the body.
+TEST(ParticleSystemPlayback, ARigidbodyGivesTheEmitterItsVelocity)
+{
+    BodyPhysics physics;
+    SetIPhysics(&physics);
+    struct Case
+    {
+        const char* name;
+        bool body;
+        bool onParent;
+        bool kinematic;
+        bool useBody;
+        Vector3f velocity;
+    };
+    // The emitter moves 0.1 along x in 0.1 s; the body reports (0, 3, 0) and stays where it is.
+    const Case cases[] = {
+        {"no body", false, false, false, true, {1, 0, 0}},
+        {"body", true, false, false, true, {0, 3, 0}},
+        {"body on the parent, emitter moved apart", true, true, false, true, {1, 3, 0}},
+        {"kinematic body", true, false, true, true, {1, 0, 0}},
+        {"body not used", true, false, false, false, {1, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystemObject parent;
+        ParticleSystemObject made;
+        ParticleSystem& s = made.system;
+        made.transform.SetParent(&parent.transform);
+        ParticleSystemObject& owner = c.onParent ? parent : made;
+        ParticleTestRigidbody* body = nullptr;
+        if (c.body)
+        {
+            body = static_cast<ParticleTestRigidbody*>(
+                Object::Produce(ParticleTestRigidbody::GetClassType(), ParticleTestRigidbody::GetClassType(),
+                                kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+            body->velocity = Vector3f(0, 3, 0);
+            body->kinematic = c.kinematic;
+            GameObject::AddComponentInternal(owner.gameObject, *body);
+        }
+        s.GetMainSettings().useRigidbodyForVelocity = c.useBody;
+        s.GetModules().emissionModule.enabled = false;
+        s.Play(true);
+        s.SimulateStep(0, 0, 0.1f);
+        // The emitter moves, a body on the parent stays.
+        made.transform.SetLocalPosition(Vector3f(0.1f, 0, 0));
+        s.SimulateStep(0, 0, 0.1f);
+        const Vector3f v = s.GetState().emitterVelocity;
+        EXPECT_NEAR(v.x, c.velocity.x, 1e-4f);
+        EXPECT_NEAR(v.y, c.velocity.y, 1e-4f);
+        EXPECT_NEAR(v.z, c.velocity.z, 1e-4f);
+        made.transform.SetParent(nullptr);
+        if (body != nullptr)
+            DestroySingleObject(body);
+    }
+    SetIPhysics(nullptr);
 }
 
 // A start delay holds emission back; a non-looping system stops emitting at its end and
