@@ -36,6 +36,35 @@ uint32_t NextManagerSeed()
     return manager != nullptr ? manager->NextRandomSeed() : 0u;
 }
 
+ParticleSystem* ResolveSystem(InstanceID id)
+{
+    Object* object = id != kInstanceIDNone ? ResolvePPtr(id) : nullptr;
+    return object != nullptr && object->Is(ParticleSystem::GetClassType()) ? static_cast<ParticleSystem*>(object)
+                                                                           : nullptr;
+}
+
+// The longest lifetime of a chain of sub-emitters below `system`, whose particles live
+// `lifetime` seconds, each link adding its system's longest start lifetime. A chain that leads
+// back to a system already on it ends there.
+float LongestChainedLifetime(ParticleSystem& system, float lifetime, dynamic_array<const ParticleSystem*>& chain)
+{
+    const SubModule& module = system.GetModules().subModule;
+    if (!module.enabled)
+        return 0.0f;
+    chain.push_back(&system);
+    float longest = 0.0f;
+    for (const SubEmitterData& entry : module.subEmitters)
+    {
+        ParticleSystem* next = ResolveSystem(entry.emitter);
+        if (next == nullptr || std::find(chain.begin(), chain.end(), next) != chain.end())
+            continue;
+        const float chained = lifetime + GetMinMax(next->GetModules().initialModule.startLifetime).maximum;
+        longest = std::max({longest, chained, LongestChainedLifetime(*next, chained, chain)});
+    }
+    chain.pop_back();
+    return longest;
+}
+
 void SeedEmissionState(ParticleEmissionState& emission, uint32_t seed)
 {
     const Rand random(seed);
@@ -232,8 +261,9 @@ bool ParticleSystem::ComputePrewarm(float x, float& length)
     const float duration = settings.lengthInSec;
     if (!settings.looping && lifetime + duration < x)
         return false;
-    // Sub-emitters do not lengthen the replay yet: their chains are not followed.
-    const float longest = lifetime;
+    // The replay covers the particles of the sub-emitters' chains too.
+    dynamic_array<const ParticleSystem*> chain(kMemTempAlloc);
+    const float longest = std::max(lifetime, LongestChainedLifetime(*this, lifetime, chain));
     const float r = std::fmod(x, f);
     float h = x - longest - r;
     float p = r + longest;

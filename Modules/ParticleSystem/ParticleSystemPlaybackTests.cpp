@@ -266,6 +266,48 @@ TEST(ParticleSystemPlayback, PrewarmFillsTheSystemAndRestartsItsClock)
     EXPECT_EQ(s.GetState().timeInCycle, 0.0f);
 }
 
+// A prewarm replays the longest lifetime of the system and of its sub-emitters' chains: 2 s, then
+// 3 s more in the sub-emitter and 1.5 s in its own sub-emitter. A chain back into the system ends.
+TEST(ParticleSystemPlayback, APrewarmCoversTheLifetimesOfTheSubEmitterChains)
+{
+    struct Case
+    {
+        const char* name;
+        bool subEmitters;
+        bool loop;
+        float length;
+    };
+    const Case cases[] = {
+        {"no sub-emitters", false, false, 2.0f},
+        {"a chain of two", true, false, 6.5f},
+        {"a chain back to the system", true, true, 6.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystemObject a, b, d;
+        a.system.GetMainSettings().prewarm = true;
+        a.system.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 2.0f);
+        b.system.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 3.0f);
+        d.system.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 1.5f);
+        const auto link = [](ParticleSystem& from, ParticleSystem& to)
+        {
+            from.GetModules().subModule.enabled = true;
+            from.GetModules().subModule.subEmitters.push_back({to.GetInstanceID(), kParticleSubEmitterBirth, 0});
+        };
+        if (c.subEmitters)
+        {
+            link(a.system, b.system);
+            link(b.system, d.system);
+        }
+        if (c.loop)
+            link(d.system, a.system);
+        float length = 0.0f;
+        ASSERT_TRUE(a.system.ComputePrewarm(0.0f, length));
+        EXPECT_FLOAT_EQ(length, c.length);
+    }
+}
+
 TEST(ParticleSystemPlayback, APrewarmBeyondFloatPrecisionFailsAndStops)
 {
     // An infinite lifetime (a stored one may be) leaves no start time within the cycle either.
