@@ -41,6 +41,8 @@ class ParticleSystem : public Vorun::Component
     void OnCreatedOrLoaded(int32_t mode) override;
     // Completes the job, clears and stops the system and takes it off the update list.
     void Deactivate(int32_t deactivationMode) override;
+    // Leaves the shape mesh's users and releases the light copies.
+    void CleanupOnMainThread() override;
 
     // Starts (restarting from time 0 when needRestart is set) or resumes playback.
     void Play(bool allowPrewarm);

@@ -80,7 +80,7 @@ void SeedEmissionState(ParticleEmissionState& emission, uint32_t seed)
 void ParticleSystem::OnCreatedOrLoaded(int32_t mode)
 {
     Vorun::Component::OnCreatedOrLoaded(mode);
-    m_Modules->shapeModule.ResolveMesh(*this);
+    m_Modules->shapeModule.OnSystemLoaded(*this, *m_MainSettings);
     GameObject* gameObject = GetGameObjectPtr();
     if (mode == 0 || mode == 16 || gameObject == nullptr || !gameObject->IsActive())
         return;

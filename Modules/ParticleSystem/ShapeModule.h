@@ -62,6 +62,11 @@ class ShapeModule : public ParticleSystemModule
     // Resolves the source (m_Mesh, or the renderer of types 13 and 14 through the player's
     // calls), joins its mesh's users, clamps m_MeshMaterialIndex and builds the tables.
     void ResolveMesh(Object& owner);
+    // After the system is created or loaded: the module joins its mesh's users anew for owner,
+    // and the generator and the phases restart from randomSeed.
+    void OnSystemLoaded(Object& owner, const ParticleSystemMainSettings& settings);
+    // With a resolved mesh, m_MeshMaterialIndex names one of its sub-meshes.
+    void ClampMeshMaterialIndex();
     // Rebuilds the tables from the mesh; a mesh the tables cannot read is dropped.
     void BuildMeshElements();
     // Before an update: re-resolves a changed source, holds the mesh data (and for type 14 the
