@@ -1,5 +1,7 @@
 #include "Modules/ParticleSystem/ParticleRendererCalls.h"
 
+#include "Modules/ParticleSystem/ParticlePlaybackState.h"
+
 namespace
 {
 ParticleRendererCalls g_RendererCalls;
@@ -24,4 +26,12 @@ void SetParticleRendererVisible(ParticleSystem& system, bool visible)
 {
     if (g_RendererCalls.setVisible != nullptr)
         g_RendererCalls.setVisible(system, visible);
+}
+
+ParticleRendererBoundsSettings GetParticleRendererBoundsSettings(const ParticleSystem& system)
+{
+    ParticleRendererBoundsSettings settings;
+    if (g_RendererCalls.boundsSettings == nullptr || !g_RendererCalls.boundsSettings(system, settings))
+        settings = ParticleRendererBoundsSettings();
+    return settings;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class ParticleSystem;
+struct ParticleRendererBoundsSettings;
 
 // Bits of ParticleRendererCalls::status.
 enum ParticleRendererStatus : uint32_t
@@ -25,6 +26,8 @@ struct ParticleRendererCalls
     void (*setVisible)(ParticleSystem& system, bool visible) = nullptr;
     // The renderer update manager's pending transform changes of the particle renderers.
     void (*processTransformChanges)() = nullptr;
+    // The renderer's settings that the system's bounds depend on; false without a renderer.
+    bool (*boundsSettings)(const ParticleSystem& system, ParticleRendererBoundsSettings& settings) = nullptr;
 };
 
 void SetParticleRendererCalls(const ParticleRendererCalls& calls);
@@ -34,3 +37,5 @@ const ParticleRendererCalls& GetParticleRendererCalls();
 uint32_t GetParticleRendererStatus(const ParticleSystem& system);
 void MarkParticleRendererTransformChanged(ParticleSystem& system);
 void SetParticleRendererVisible(ParticleSystem& system, bool visible);
+// The defaults without a renderer.
+ParticleRendererBoundsSettings GetParticleRendererBoundsSettings(const ParticleSystem& system);

@@ -158,6 +158,8 @@ class ParticleSystem : public Vorun::Component
     const ParticleLightCopies* GetLightCopies() const { return m_LightCopies; }
 
   private:
+    // The largest particle size the modules allow, mesh particles scaled by their meshes' size.
+    float LargestParticleSize(bool sizes3D, const ParticleRendererBoundsSettings& renderer) const;
     void ResetOwnModuleRandomSeeds();
     // After a simulation: the enabled sub-emitter module's systems recompute their bounds.
     void UpdateSubEmitterBounds();

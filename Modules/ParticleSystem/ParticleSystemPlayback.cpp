@@ -160,7 +160,10 @@ void ParticleSystem::Play(bool allowPrewarm)
     UpdateEmitterTransform();
     SetTransformChangeInterest(true);
     if (state.needRestart && state.supportsProcedural && !state.proceduralBlocked)
+    {
+        state.rendererBounds = GetParticleRendererBoundsSettings(*this);
         UpdateBounds();
+    }
     if (state.culled && state.supportsProcedural && !state.proceduralBlocked)
     {
         MarkParticleRendererTransformChanged(*this);
@@ -242,6 +245,7 @@ void ParticleSystem::UpdateSubEmitterBounds()
         if (object == nullptr || object == this || !object->Is(ParticleSystem::GetClassType()))
             continue;
         auto& system = *static_cast<ParticleSystem*>(object);
+        system.GetState().rendererBounds = GetParticleRendererBoundsSettings(system);
         system.UpdateBounds();
         MarkParticleRendererTransformChanged(system);
     }

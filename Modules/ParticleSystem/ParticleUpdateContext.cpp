@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
 
+#include "Modules/ParticleSystem/ParticleRendererCalls.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -107,6 +108,7 @@ ParticleUpdateContext* CreateParticleUpdateContext(ParticleSystem& system, float
     void* memory = VORUN_MALLOC_ALIGNED(kContextLabel, sizeof(ParticleUpdateContext), 16);
     ParticleUpdateContext* context = new (memory) ParticleUpdateContext(system, deltaTime);
     PrepareRigidbodyVelocity(system);
+    system.GetState().rendererBounds = GetParticleRendererBoundsSettings(system);
     context->GatherSubEmitters();
     CollisionModule& collision = system.GetModules().collisionModule;
     if (collision.enabled)

@@ -75,6 +75,21 @@ void ProcessRendererTransformChanges()
         updates->UpdateRendererType(kRendererTypeParticle, *scene);
 }
 
+bool RendererBoundsSettings(const ParticleSystem& system, ParticleRendererBoundsSettings& settings)
+{
+    const ParticleSystemRenderer* renderer = RendererOf(system);
+    if (renderer == nullptr)
+        return false;
+    settings.hasRenderer = true;
+    settings.renderMode = uint16_t(renderer->GetRenderMode());
+    settings.velocityScale = renderer->GetVelocityScale();
+    settings.lengthScale = renderer->GetLengthScale();
+    settings.pivot = renderer->GetPivot();
+    if (renderer->GetCachedMeshCount() != 0)
+        settings.meshSize = renderer->GetMeshBoundsMax() - renderer->GetMeshBoundsMin();
+    return true;
+}
+
 ParticleSystem* SystemOf(const Renderer& renderer)
 {
     GameObject* gameObject = renderer.GetGameObjectPtr();
@@ -212,6 +227,7 @@ void ParticleSystemRenderer::InitializeClass()
     rendererCalls.markTransformChanged = &MarkRendererTransformChanged;
     rendererCalls.setVisible = &SetRendererVisible;
     rendererCalls.processTransformChanges = &ProcessRendererTransformChanges;
+    rendererCalls.boundsSettings = &RendererBoundsSettings;
     SetParticleRendererCalls(rendererCalls);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     RegisterCallback(

@@ -67,15 +67,24 @@ struct OldRenderer
     }
 };
 
-// The sorting fudge of a stored renderer.
-struct FudgedRenderer
+// The stretching scales and the sorting fudge of a stored renderer.
+struct StoredRendererScales
 {
+    float velocityScale = 0.0f;
+    float lengthScale = 2.0f;
     float fudge = 0.0f;
     static const char* GetTypeString() { return "ParticleSystemRenderer"; }
     template <typename T> void Transfer(T& transfer)
     {
         transfer.SetVersion(5);
+        transfer.Transfer("m_VelocityScale", velocityScale);
+        transfer.Transfer("m_LengthScale", lengthScale);
         transfer.Transfer("m_SortingFudge", fudge);
+    }
+    void ReadInto(ParticleSystemRenderer& renderer)
+    {
+        TransferTest::ReadCheckedOf(TransferTest::BuildTree(*this), TransferTest::WriteStream(*this),
+                                    [&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
     }
 };
 
@@ -513,10 +522,9 @@ TEST_F(ParticleSystemRendererTest, TheNodeTakesTheSortingFudgeAndTheBatchingWord
     for (const Case& c : cases)
     {
         ParticleSystemRenderer& renderer = MakeRenderer();
-        FudgedRenderer stored;
+        StoredRendererScales stored;
         stored.fudge = 2.5f;
-        TransferTest::ReadCheckedOf(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored),
-                                    [&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
+        stored.ReadInto(renderer);
         renderer.SetRenderMode(c.mode);
         renderer.SetEnableGPUInstancing(c.instancing);
         renderer.GetRenderData().meshDrawInfo.indexFormat = c.indexFormat;
@@ -549,5 +557,72 @@ TEST_F(ParticleSystemRendererTest, TheMaskPropertyFollowsTheMaskInteraction)
     }
     renderer.SetMaskInteraction(kParticleMaskInteractionInsideMask);
     EXPECT_NE(renderer.GetPropertyBlock()->GetContentHash(), hash) << "the hash is recomputed";
+}
+
+// A system's bounds cover what its renderer draws: the tails of stretched billboards, mesh
+// particles at the size of their meshes, the pivot's offset and the size modules' growth. One
+// particle of size 0.5 at the origin moving along x; the margin is 0.71 of the largest size.
+TEST_F(ParticleSystemRendererTest, TheSystemsBoundsCoverWhatItsRendererDraws)
+{
+    struct Case
+    {
+        const char* name;
+        bool renderer;
+        ParticleRenderMode mode;
+        Vector3f pivot;
+        float sizeOverLifetime;
+        Vector3f boundsMin, boundsMax;
+    };
+    const float m = 0.5f * 0.71f;
+    const Case cases[] = {
+        {"no renderer", false, kParticleRenderModeBillboard, {}, 0, {-m, -m, -m}, {m, m, m}},
+        {"billboard", true, kParticleRenderModeBillboard, {}, 0, {-m, -m, -m}, {m, m, m}},
+        // The tail 0.5 + 0.5 x 2 / 1 behind.
+        {"stretched", true, kParticleRenderModeStretch, {}, 0, {-1.5f - m, -m, -m}, {m, m, m}},
+        // A mesh 2 x 4 x 6 scaled by one size: 3 along its longest axis.
+        {"mesh", true, kParticleRenderModeMesh, {}, 0, {-2.13f, -2.13f, -2.13f}, {2.13f, 2.13f, 2.13f}},
+        // 0.5 x 2 for the pivot, then the margin.
+        {"pivot", true, kParticleRenderModeBillboard, {0, -2, 1}, 0, {-1 - m, -1 - m, -1 - m}, {1 + m, 1 + m, 1 + m}},
+        {"size over lifetime",
+         true,
+         kParticleRenderModeBillboard,
+         {},
+         3,
+         {-3 * m, -3 * m, -3 * m},
+         {3 * m, 3 * m, 3 * m}},
+    };
+    Mesh& mesh = MakeMesh(0, {0, 1, 2});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& gameObject = objects.MakeGameObject("bounded");
+        ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
+        system.GetModules().initialModule.startSize.Reset(kMinMaxCurveConstant, 0.5f);
+        if (c.sizeOverLifetime != 0)
+        {
+            system.GetModules().sizeModule.enabled = true;
+            system.GetModules().sizeModule.curve.Reset(kMinMaxCurveConstant, c.sizeOverLifetime);
+        }
+        if (c.renderer)
+        {
+            ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+            renderer.SetRenderMode(c.mode);
+            renderer.SetPivot(c.pivot);
+            StoredRendererScales scales;
+            scales.velocityScale = 0.5f;
+            scales.ReadInto(renderer);
+            const AABB box(Vector3f(0, 0, 0), Vector3f(1, 2, 3));
+            mesh.SetBounds(box);
+            renderer.SetMeshReference(0, mesh.GetInstanceID());
+        }
+        ParticleRecord record{};
+        record.velocity = Vector3f(1, 0, 0);
+        record.startSize = Vector3f(0.5f, 0.5f, 0.5f);
+        record.remainingLifetime = record.startLifetime = 1.0f;
+        system.SetParticles(&record, 1);
+        ExpectBox(AABB((system.GetState().boundsMin + system.GetState().boundsMax) * 0.5f,
+                       (system.GetState().boundsMax - system.GetState().boundsMin) * 0.5f),
+                  (c.boundsMin + c.boundsMax) * 0.5f, (c.boundsMax - c.boundsMin) * 0.5f, c.name, 0);
+    }
 }
 } // namespace
