@@ -110,7 +110,7 @@ void ParticleSystem::UpdateBounds()
     ParticleStore& store = *m_Particles;
     const ParticleSystemMainSettings& settings = *m_MainSettings;
     const ParticleSystemModules& modules = *m_Modules;
-    const ParticleRendererBoundsSettings& renderer = state.rendererBounds;
+    const ParticleRendererStepSettings& renderer = state.rendererStep;
     const bool stretched = renderer.renderMode == kStretchedRenderMode;
     const bool world = settings.moveWithTransform == kParticleSimulationSpaceWorld;
     Vector3f minimum(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
@@ -218,7 +218,7 @@ void ParticleSystem::UpdateBounds()
     state.boundsMax = maximum + grow;
 }
 
-float ParticleSystem::LargestParticleSize(bool sizes3D, const ParticleRendererBoundsSettings& renderer) const
+float ParticleSystem::LargestParticleSize(bool sizes3D, const ParticleRendererStepSettings& renderer) const
 {
     const ParticleSystemModules& modules = *m_Modules;
     const MinMaxCurve* start[3] = {&modules.initialModule.startSize, &modules.initialModule.startSizeY,

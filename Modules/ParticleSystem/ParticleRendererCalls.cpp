@@ -28,10 +28,10 @@ void SetParticleRendererVisible(ParticleSystem& system, bool visible)
         g_RendererCalls.setVisible(system, visible);
 }
 
-ParticleRendererBoundsSettings GetParticleRendererBoundsSettings(const ParticleSystem& system)
+ParticleRendererStepSettings GetParticleRendererStepSettings(const ParticleSystem& system)
 {
-    ParticleRendererBoundsSettings settings;
-    if (g_RendererCalls.boundsSettings == nullptr || !g_RendererCalls.boundsSettings(system, settings))
-        settings = ParticleRendererBoundsSettings();
+    ParticleRendererStepSettings settings;
+    if (g_RendererCalls.stepSettings == nullptr || !g_RendererCalls.stepSettings(system, settings))
+        settings = ParticleRendererStepSettings();
     return settings;
 }

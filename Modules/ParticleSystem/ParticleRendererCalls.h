@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class ParticleSystem;
-struct ParticleRendererBoundsSettings;
+struct ParticleRendererStepSettings;
 
 // Bits of ParticleRendererCalls::status.
 enum ParticleRendererStatus : uint32_t
@@ -26,8 +26,9 @@ struct ParticleRendererCalls
     void (*setVisible)(ParticleSystem& system, bool visible) = nullptr;
     // The renderer update manager's pending transform changes of the particle renderers.
     void (*processTransformChanges)() = nullptr;
-    // The renderer's settings that the system's bounds depend on; false without a renderer.
-    bool (*boundsSettings)(const ParticleSystem& system, ParticleRendererBoundsSettings& settings) = nullptr;
+    // The renderer's settings that the system's bounds and streams depend on; false without a
+    // renderer.
+    bool (*stepSettings)(const ParticleSystem& system, ParticleRendererStepSettings& settings) = nullptr;
 };
 
 void SetParticleRendererCalls(const ParticleRendererCalls& calls);
@@ -38,4 +39,4 @@ uint32_t GetParticleRendererStatus(const ParticleSystem& system);
 void MarkParticleRendererTransformChanged(ParticleSystem& system);
 void SetParticleRendererVisible(ParticleSystem& system, bool visible);
 // The defaults without a renderer.
-ParticleRendererBoundsSettings GetParticleRendererBoundsSettings(const ParticleSystem& system);
+ParticleRendererStepSettings GetParticleRendererStepSettings(const ParticleSystem& system);

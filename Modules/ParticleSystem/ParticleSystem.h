@@ -159,7 +159,7 @@ class ParticleSystem : public Vorun::Component
 
   private:
     // The largest particle size the modules allow, mesh particles scaled by their meshes' size.
-    float LargestParticleSize(bool sizes3D, const ParticleRendererBoundsSettings& renderer) const;
+    float LargestParticleSize(bool sizes3D, const ParticleRendererStepSettings& renderer) const;
     void ResetOwnModuleRandomSeeds();
     // After a simulation: the enabled sub-emitter module's systems recompute their bounds.
     void UpdateSubEmitterBounds();

@@ -161,7 +161,7 @@ void ParticleSystem::Play(bool allowPrewarm)
     SetTransformChangeInterest(true);
     if (state.needRestart && state.supportsProcedural && !state.proceduralBlocked)
     {
-        state.rendererBounds = GetParticleRendererBoundsSettings(*this);
+        state.rendererStep = GetParticleRendererStepSettings(*this);
         UpdateBounds();
     }
     if (state.culled && state.supportsProcedural && !state.proceduralBlocked)
@@ -245,7 +245,7 @@ void ParticleSystem::UpdateSubEmitterBounds()
         if (object == nullptr || object == this || !object->Is(ParticleSystem::GetClassType()))
             continue;
         auto& system = *static_cast<ParticleSystem*>(object);
-        system.GetState().rendererBounds = GetParticleRendererBoundsSettings(system);
+        system.GetState().rendererStep = GetParticleRendererStepSettings(system);
         system.UpdateBounds();
         MarkParticleRendererTransformChanged(system);
     }

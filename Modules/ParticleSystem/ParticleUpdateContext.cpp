@@ -108,7 +108,7 @@ ParticleUpdateContext* CreateParticleUpdateContext(ParticleSystem& system, float
     void* memory = VORUN_MALLOC_ALIGNED(kContextLabel, sizeof(ParticleUpdateContext), 16);
     ParticleUpdateContext* context = new (memory) ParticleUpdateContext(system, deltaTime);
     PrepareRigidbodyVelocity(system);
-    system.GetState().rendererBounds = GetParticleRendererBoundsSettings(system);
+    system.GetState().rendererStep = GetParticleRendererStepSettings(system);
     context->GatherSubEmitters();
     CollisionModule& collision = system.GetModules().collisionModule;
     if (collision.enabled)

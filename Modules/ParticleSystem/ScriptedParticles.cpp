@@ -57,7 +57,7 @@ void SetParticles(ParticleStore& store, ParticlePlaybackState& state, ParticleRe
 void ParticleSystem::SetParticles(ParticleRecord* records, size_t count)
 {
     ::SetParticles(*m_Particles, *m_State, records, count);
-    m_State->rendererBounds = GetParticleRendererBoundsSettings(*this);
+    m_State->rendererStep = GetParticleRendererStepSettings(*this);
     UpdateBounds();
     if ((GetParticleRendererStatus(*this) & kParticleRendererPresent) == 0)
         return;

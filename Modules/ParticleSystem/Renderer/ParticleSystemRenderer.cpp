@@ -75,7 +75,7 @@ void ProcessRendererTransformChanges()
         updates->UpdateRendererType(kRendererTypeParticle, *scene);
 }
 
-bool RendererBoundsSettings(const ParticleSystem& system, ParticleRendererBoundsSettings& settings)
+bool RendererStepSettings(const ParticleSystem& system, ParticleRendererStepSettings& settings)
 {
     const ParticleSystemRenderer* renderer = RendererOf(system);
     if (renderer == nullptr)
@@ -87,6 +87,8 @@ bool RendererBoundsSettings(const ParticleSystem& system, ParticleRendererBounds
     settings.pivot = renderer->GetPivot();
     if (renderer->GetCachedMeshCount() != 0)
         settings.meshSize = renderer->GetMeshBoundsMax() - renderer->GetMeshBoundsMin();
+    settings.usesNoiseSumStreams = renderer->GetVertexLayout().hasNoiseSumStreams;
+    settings.usesNoiseStreams = renderer->GetVertexLayout().hasNoiseStreams;
     return true;
 }
 
@@ -227,7 +229,7 @@ void ParticleSystemRenderer::InitializeClass()
     rendererCalls.markTransformChanged = &MarkRendererTransformChanged;
     rendererCalls.setVisible = &SetRendererVisible;
     rendererCalls.processTransformChanges = &ProcessRendererTransformChanges;
-    rendererCalls.boundsSettings = &RendererBoundsSettings;
+    rendererCalls.stepSettings = &RendererStepSettings;
     SetParticleRendererCalls(rendererCalls);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     RegisterCallback(
