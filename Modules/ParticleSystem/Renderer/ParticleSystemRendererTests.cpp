@@ -1,5 +1,8 @@
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/Renderer/ParticlesModule.h"
+#include "Runtime/Camera/RenderManager.h"
+
 #include "Modules/ParticleSystem/ParticleRecord.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
@@ -624,5 +627,29 @@ TEST_F(ParticleSystemRendererTest, TheSystemsBoundsCoverWhatItsRendererDraws)
                        (system.GetState().boundsMax - system.GetState().boundsMin) * 0.5f),
                   (c.boundsMin + c.boundsMax) * 0.5f, (c.boundsMax - c.boundsMin) * 0.5f, c.name, 0);
     }
+}
+
+// While the module runs, preparing the scene for rendering completes the systems' pending update
+// jobs before the renderers' bounds are read from them.
+TEST_F(ParticleSystemRendererTest, PreparingTheSceneCompletesTheSystemsJobsFirst)
+{
+    ModuleRegistry& registry = GetModuleRegistry();
+    const size_t tables = registry.classTables.size();
+    RegisterParticleSystemModule();
+    registry.initialize.Invoke();
+    GameObject& gameObject = objects.MakeGameObject("pending");
+    ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
+    objects.Add<ParticleSystemRenderer>(gameObject);
+    system.Play(true);
+    system.MarkJobPending();
+    PrepareSceneForRendering();
+    EXPECT_FALSE(system.HasPendingJob());
+
+    registry.cleanup.Invoke();
+    system.MarkJobPending();
+    PrepareSceneForRendering();
+    EXPECT_TRUE(system.HasPendingJob()) << "the module's step goes with it";
+    system.CompletePendingJobs(false);
+    registry.classTables.resize_uninitialized(tables);
 }
 } // namespace
