@@ -59,17 +59,39 @@ void GrowByTrailPoints(Vector3f& minimum, Vector3f& maximum, const ParticleStore
 }
 } // namespace
 
+Transform* ParticleSystem::GetSimulationSpaceTransform(Transform* own, int32_t& kind) const
+{
+    kind = kSimulationSpaceOwn;
+    const ShapeModule& shape = m_Modules->shapeModule;
+    if (shape.enabled && (shape.type == 13 || shape.type == 14))
+    {
+        kind = kSimulationSpaceRenderer;
+        Object* renderer = shape.ResolveRendererSource();
+        const GameObject* owner = renderer != nullptr && renderer->Is(Vorun::Component::GetClassType())
+                                      ? static_cast<Vorun::Component*>(renderer)->GetGameObjectPtr()
+                                      : nullptr;
+        Transform* transform = owner != nullptr ? owner->QueryComponent<Transform>() : nullptr;
+        return transform != nullptr ? transform : own;
+    }
+    if (m_MainSettings->moveWithTransform == kParticleSimulationSpaceCustom)
+        kind = kSimulationSpaceCustom;
+    return own;
+}
+
 void ParticleSystem::UpdateEmitterTransform()
 {
     ParticlePlaybackState& state = *m_State;
     GameObject* gameObject = GetGameObjectPtr();
-    Transform* emitter = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
-    if (emitter == nullptr)
+    Transform* own = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    if (own == nullptr)
         return;
     const ParticleSystemMainSettings& settings = *m_MainSettings;
+    // A mesh renderer's or skinned mesh renderer's shape emits from that renderer, scaled as it is.
+    int32_t kind = kSimulationSpaceOwn;
+    Transform* emitter = GetSimulationSpaceTransform(own, kind);
     const Vector3f position = emitter->GetPosition();
     const Quaternionf rotation = NormalizedOrIdentity(emitter->GetRotation());
-    switch (settings.scalingMode)
+    switch (kind == kSimulationSpaceRenderer ? int32_t(kParticleScalingModeHierarchy) : settings.scalingMode)
     {
     case kParticleScalingModeHierarchy:
         state.simulationToWorld = emitter->GetLocalToWorldMatrix();
@@ -89,7 +111,7 @@ void ParticleSystem::UpdateEmitterTransform()
     }
     state.emitterRotation = rotation;
     state.emitterToSimulation = state.simulationToWorld;
-    if (settings.moveWithTransform == kParticleSimulationSpaceCustom)
+    if (kind == kSimulationSpaceCustom)
     {
         if (Transform* custom = CustomSpaceTransform(settings.moveWithCustomTransform))
         {

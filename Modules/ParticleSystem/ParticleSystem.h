@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class Transform;
 class TypeRegistry;
 struct ParticleRecord;
 struct ParticleSubEmitterRequest;
@@ -91,6 +92,13 @@ class ParticleSystem : public Vorun::Component
     void FinishUpdate();
     // Emitter matrices and scales from the transforms (ParticleEmitterTransform.cpp).
     void UpdateEmitterTransform();
+    // Where the system emits from: the shape's mesh renderer or skinned mesh renderer (kind
+    // kSimulationSpaceRenderer, its transform when the renderer resolves), else its own transform
+    // (`own`), with kind kSimulationSpaceCustom in a custom simulation space.
+    static constexpr int32_t kSimulationSpaceOwn = 0;
+    static constexpr int32_t kSimulationSpaceRenderer = 1;
+    static constexpr int32_t kSimulationSpaceCustom = 2;
+    Transform* GetSimulationSpaceTransform(Transform* own, int32_t& kind) const;
     // Whether moves of the system's transform update its emitter transform in the next frame.
     void SetTransformChangeInterest(bool interested);
     // The renderer's culling box, from the particles or from the settings alone.

@@ -390,6 +390,44 @@ TEST(ParticleSystemEmitter, ScalingModesAndCustomSpace)
     EXPECT_TRUE(s.GetState().emitterToSimulation.IsIdentity());
 }
 
+// A mesh-renderer or skinned-mesh-renderer shape emits from the renderer's transform, scaled as
+// its hierarchy is whatever the scaling mode; without a renderer the system's own transform.
+TEST(ParticleSystemEmitter, ARendererShapeEmitsFromTheRenderersTransform)
+{
+    struct Case
+    {
+        int32_t type;
+        bool resolves;
+        Vector3f position;
+        Vector3f emitterScale;
+    };
+    const Case cases[] = {
+        {13, true, {5, 0, 0}, {3, 3, 3}},
+        {14, true, {5, 0, 0}, {3, 3, 3}},
+        {13, false, {1, 0, 0}, {1, 1, 1}},
+        {0, true, {1, 0, 0}, {1, 1, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystemObject made;
+        ParticleSystemObject source;
+        made.transform.SetLocalPosition(Vector3f(1, 0, 0));
+        source.transform.SetLocalPosition(Vector3f(5, 0, 0));
+        source.transform.SetLocalScale(Vector3f(3, 3, 3));
+        ParticleSystem& s = made.system;
+        s.GetMainSettings().scalingMode = kParticleScalingModeShape;
+        ShapeModule& shape = s.GetModules().shapeModule;
+        shape.type = c.type;
+        const InstanceID renderer = c.resolves ? source.system.GetInstanceID() : kInstanceIDNone;
+        (c.type == 14 ? shape.m_SkinnedMeshRenderer : shape.m_MeshRenderer) = renderer;
+        s.UpdateEmitterTransform();
+        const ParticlePlaybackState& state = s.GetState();
+        EXPECT_EQ(state.simulationToWorld.GetPosition(), c.position) << c.type << " " << c.resolves;
+        EXPECT_EQ(state.emitterScale, c.emitterScale) << c.type << " " << c.resolves;
+        EXPECT_EQ(state.shapeScale, Vector3f(1, 1, 1)) << c.type;
+    }
+}
+
 // A procedural prewarm rebuilds its particles in closed form from the recorded emissions; a
 // system that must be stepped (a stop action) reaches the same particles step by step.
 TEST(ParticleSystemPlayback, ProceduralPrewarmMatchesSteppedPrewarm)
