@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSizePass.h"
 #include "Modules/ParticleSystem/ParticleLightCalls.h"
 #include "Modules/ParticleSystem/ParticleModuleSpace.h"
+#include "Modules/ParticleSystem/ParticleRendererCalls.h"
 #include "Modules/ParticleSystem/ParticleStreamSelection.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
@@ -23,11 +24,16 @@ constexpr uint32_t kStartSpeedSeedOffset = 0x96AA4DE3u;
 
 size_t RoundUp(size_t n, size_t multiple) { return (n + multiple - 1) / multiple * multiple; }
 
-float StepSize(bool fixed, float t)
+// A system on unscaled time takes the fixed step in unscaled time.
+float StepSize(bool fixed, bool unscaled, float t)
 {
     const TimeManager* time = GetTimeManagerIfExists();
     if (fixed)
-        return time != nullptr && IsWorldPlaying() ? time->GetFixedDeltaTime() : 0.02f;
+    {
+        if (time == nullptr || !IsWorldPlaying())
+            return 0.02f;
+        return unscaled ? time->GetFixedTimeHolder().unscaledDeltaTime : time->GetFixedDeltaTime();
+    }
     const float m = time != nullptr ? time->GetMaximumParticleDeltaTime() : 0.03f;
     return m > 0.0f && t > m ? t / std::ceil(t / m) : t;
 }
@@ -135,6 +141,16 @@ void ParticleSystem::SimulateStep(uint32_t flags, int32_t collisionAllowance, fl
 
 void ParticleSystem::FinishUpdate()
 {
+    const uint32_t renderer = GetParticleRendererStatus(*this);
+    if ((renderer & kParticleRendererPresent) != 0)
+    {
+        MarkParticleRendererTransformChanged(*this);
+        // A renderer no camera has seen culls a procedural system until one does.
+        constexpr uint32_t kShown = kParticleRendererRegistered | kParticleRendererSeen;
+        if (!m_State->culled && (renderer & kShown) != kShown)
+            RendererBecameInvisible();
+        SetParticleRendererVisible(*this, true);
+    }
     if (IsStopped())
         SetTransformChangeInterest(false);
     m_State->previousEmitterPosition = m_State->simulationToWorld.GetPosition();
@@ -165,13 +181,21 @@ void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllow
         state.firstUpdatePending = false;
     }
     if (dt > 0.0001f)
-        state.emitterVelocity = (state.simulationToWorld.GetPosition() - state.previousEmitterPosition) / dt;
+    {
+        const Vector3f e = state.simulationToWorld.GetPosition();
+        const Vector3f& pe = state.previousEmitterPosition;
+        // With a rigid body: its velocity, plus how the emitter moved apart from the body.
+        state.emitterVelocity = state.hasRigidbodyVelocity
+                                    ? ((state.rigidbodyPreviousPosition - pe) - (state.rigidbodyPosition - e)) / dt +
+                                          state.rigidbodyVelocity
+                                    : (e - pe) / dt;
+    }
     m_Particles->collisionEvents.resize_uninitialized(0);
     UpdateParticleStreams(*m_Particles, *m_Modules, state);
 
     const float sdt = dt * std::max(settings.simulationSpeed, 0.0f);
     const bool fixed = (flags & kStepFixedTimeStep) != 0;
-    const float step = StepSize(fixed, sdt);
+    const float step = StepSize(fixed, settings.useUnscaledTime, sdt);
     if (!(step >= 0.00001f))
         return;
     state.pendingTime += sdt;
