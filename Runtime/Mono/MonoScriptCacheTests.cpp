@@ -1,7 +1,9 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 
+#include "Managed/EngineApi/core/CoreModuleAttributeHelper.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCacheMessages.h"
@@ -417,5 +419,35 @@ TEST(ScriptKindTest, MessagesNameTheScript)
     EXPECT_TRUE(IsValidScriptKind(kScriptKindOtherScript));
     EXPECT_FALSE(IsValidScriptKind(kScriptKindNotYetClassified));
     EXPECT_FALSE(IsValidScriptKind(3));
+}
+} // namespace
+
+namespace
+{
+TEST_F(MonoScriptCacheTest, AScriptWithoutAnOrderTakesTheOrderOfItsExecutionOrderAttribute)
+{
+    ScriptClass ordered("OrderedByAttribute", m_Core->MonoBehaviour);
+    TorvicClassBuilderBase(ordered).Attributes().Attribute<Managed::VorunEngine::DefaultExecutionOrder>(
+        [](Managed::VorunEngine::DefaultExecutionOrder* attribute) { attribute->m_Order = 40; });
+    ScriptClass below("BelowOrderedByAttribute", ordered);
+    ScriptClass unordered("UnorderedByAttribute", m_Core->MonoBehaviour);
+    CreateManagedAttributeManager();
+    const struct
+    {
+        ScriptingClassPtr klass;
+        int32_t given;
+        int32_t order;
+    } cases[] = {
+        {ordered, 0, 40},
+        {below, 0, 40},
+        {ordered, -1, -1},
+        {unordered, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        MonoScriptCacheHandle cache(CreateMonoScriptCache(c.klass, m_Context, c.given));
+        EXPECT_EQ(cache->GetExecutionOrder(), c.order) << c.klass->name << " given " << c.given;
+    }
+    DestroyManagedAttributeManager();
 }
 } // namespace

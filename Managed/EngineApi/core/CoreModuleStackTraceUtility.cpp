@@ -141,6 +141,9 @@ TorvicString* StackTraceUtility::CaptureStackTrace()
     return FormatStackFrames(System::Diagnostics::StackTrace::New(1, true));
 }
 
+// Its own frame is left in: post-processing drops the lines of this class.
+TorvicString* StackTraceUtility::ExtractStackTrace() { return CaptureStackTrace(); }
+
 TorvicString* StackTraceUtility::FormatStackFrames(System::Diagnostics::StackTrace* trace)
 {
     torvic_class_init(TorvicClassOf<StackTraceUtility>());
@@ -323,6 +326,7 @@ TORVIC_CLASS("VorunEngine.CoreModule.dll", StackTraceUtility, System::Object, "V
     StaticConstructor<&StackTraceUtility::InitializeStatics>();
     Method<&StackTraceUtility::SetProjectFolder>("SetProjectFolder", kTorvicMethodPublic);
     Method<&StackTraceUtility::CaptureStackTrace>("CaptureStackTrace", kTorvicMethodPublic);
+    Method<&StackTraceUtility::ExtractStackTrace>("ExtractStackTrace", kTorvicMethodPublic);
     Method<&StackTraceUtility::FormatStackFrames>("FormatStackFrames", kTorvicMethodPrivate);
     Method<&StackTraceUtility::IsRuntimeInternalLine>("IsRuntimeInternalLine", kTorvicMethodPrivate);
     Method<&StackTraceUtility::ExtractStringFromExceptionInternal>("ExtractStringFromExceptionInternal",
