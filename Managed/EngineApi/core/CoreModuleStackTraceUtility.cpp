@@ -141,8 +141,11 @@ TorvicString* StackTraceUtility::CaptureStackTrace()
     return FormatStackFrames(System::Diagnostics::StackTrace::New(1, true));
 }
 
-// Its own frame is left in: post-processing drops the lines of this class.
-TorvicString* StackTraceUtility::ExtractStackTrace() { return CaptureStackTrace(); }
+// Without its own frame: an entry logged outside managed code gets an empty trace.
+TorvicString* StackTraceUtility::ExtractStackTrace()
+{
+    return FormatStackFrames(System::Diagnostics::StackTrace::New(1, true));
+}
 
 TorvicString* StackTraceUtility::FormatStackFrames(System::Diagnostics::StackTrace* trace)
 {
