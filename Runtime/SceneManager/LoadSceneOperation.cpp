@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/IAudio.h"
 #include "Runtime/Utilities/IEnlighten.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -238,6 +239,8 @@ void LoadSceneOperation::IntegrateSingle()
         object->SetHideFlags(object->GetHideFlags() | kKeepDuringUnloadHideFlag);
         marked.push_back(id);
     }
+    if (IAudio* audio = GetIAudio())
+        audio->WillReplaceScenes();
     UnloadCurrentScene();
     for (InstanceID id : marked)
         if (Object* object = LookUpRegistered(id))

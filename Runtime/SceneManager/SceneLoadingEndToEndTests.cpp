@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Director/Core/SettableAudioClock.h"
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesTestHelpers.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Serialize/PersistentGameManagerFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedTestProbe.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 #include "Tools/DataWriter/DataFolderTestWriter.h"
 
 #include <gtest/gtest.h>
@@ -203,9 +205,19 @@ class SceneLoadingEndToEndTest : public testing::Test
     LoadableObjectIds m_Written;
 };
 
+// Counts the audio module's notices that a single load replaces the scenes.
+class SceneChangeAudio : public SettableAudioClock
+{
+  public:
+    void WillReplaceScenes() override { ++replacements; }
+    int replacements = 0;
+};
+
 TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
 {
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    SceneChangeAudio audio;
+    SetIAudio(&audio);
 
     // The first scene, synchronously.
     SceneRecord* start = scenes.LoadScene(PathsOf(0), GUID(), kSceneLoadFirstScene, false);
@@ -213,6 +225,7 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     EXPECT_EQ(start->GetLoadState(), SceneRecord::kLoaded);
     EXPECT_EQ(start->GetName(), "Start");
     EXPECT_EQ(scenes.GetActiveScene(), start);
+    EXPECT_EQ(audio.replacements, 1) << "the first scene replaces the empty player's scenes";
     ASSERT_EQ(start->GetRootCount(), 1u);
     GameObject* player = RootGameObject(*start);
     ASSERT_NE(player, nullptr);
@@ -247,6 +260,7 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     EXPECT_FLOAT_EQ(extraLoad->GetProgress(), 1.0f);
     EXPECT_EQ(extra.GetLoadState(), SceneRecord::kLoaded);
     EXPECT_EQ(scenes.GetActiveScene(), start) << "an additive load keeps the active scene";
+    EXPECT_EQ(audio.replacements, 1) << "an additive load replaces nothing";
     extraLoad->Release();
 
     // A reference from the level file into its shared-assets file.
@@ -280,6 +294,8 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     ASSERT_NE(RootGameObject(*again), nullptr);
     EXPECT_NE(RootGameObject(*again), player) << "a fresh copy of the level's player";
     EXPECT_EQ(scenes.GetActiveScene(), again);
+    EXPECT_EQ(audio.replacements, 2);
+    SetIAudio(nullptr);
 }
 
 TEST_F(SceneLoadingEndToEndTest, LoadTimeMethodsRunBeforeTheFirstScenesAwakeAndAfterItsLoadedNotification)
