@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Misc/AssetBundle/IAssetBundle.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
 #include "Runtime/SceneManager/PlayerSceneChange.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -71,8 +72,26 @@ void LoadSceneOperation::CollectPreloadList(dynamic_array<InstanceID>& preload)
     Object* object = Object::IDToPointerThreadSafe(id, kIDToPointerLocked);
     if (object == nullptr)
         object = manager.LoadObject(id);
-    if (object != nullptr && object->Is(PreloadData::GetClassType()))
-        static_cast<PreloadData*>(object)->GetAssetInstanceIDs(preload);
+    if (object == nullptr)
+        return;
+    // A scene from a bundle also preloads what its bundles hold.
+    IAssetBundle* bundles = GetIAssetBundle();
+    if (object->Is(PreloadData::GetClassType()))
+    {
+        PreloadData& data = *static_cast<PreloadData*>(object);
+        data.GetAssetInstanceIDs(preload);
+        if (bundles == nullptr)
+            return;
+        std::vector<ConstantString> dependencies;
+        dependencies.reserve(data.GetDependencies().size());
+        for (const EngineString& name : data.GetDependencies())
+            dependencies.emplace_back(name.c_str(), MemLabelId(kMemString));
+        bundles->CollectPreloadDependencies(dependencies, preload, false);
+    }
+    else if (bundles != nullptr && bundles->IsAssetBundleType(object->GetTypeDescriptor()))
+    {
+        bundles->CollectPreloadForPath(object, m_Scene.GetPath(), preload);
+    }
 }
 
 void LoadSceneOperation::PushPendingForIntegration()

@@ -10,6 +10,7 @@
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/Misc/AssetBundle/IAssetBundle.h"
 #include "Runtime/Misc/LoadTimeMethods/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Misc/ObjectLifetime/BatchDeleteObjects.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
@@ -213,11 +214,37 @@ class SceneChangeAudio : public SettableAudioClock
     int replacements = 0;
 };
 
+// Bundles that preload one more object for every scene: records the dependencies it was asked for.
+class PreloadingBundles : public IAssetBundle
+{
+  public:
+    InstanceID extra = kInstanceIDNone;
+    int calls = 0;
+    size_t dependencyCount = 99;
+
+    const char* GetArchivePrefix() override { return "archive:/"; }
+    bool GetSceneFiles(const EngineString&, EngineString&, EngineString&, EngineString&) override { return false; }
+    void CollectPreloadDependencies(const std::vector<ConstantString>& dependencies, dynamic_array<InstanceID>& ids,
+                                    bool scriptsOnly) override
+    {
+        ++calls;
+        dependencyCount = dependencies.size();
+        EXPECT_FALSE(scriptsOnly);
+        ids.push_back(extra);
+    }
+    void CollectLoadedBundleObjects(dynamic_array<InstanceID>&) override {}
+    bool IsAssetBundleType(const RuntimeType*) override { return false; }
+    bool CollectPreloadForPath(Object*, const EngineString&, dynamic_array<InstanceID>&) override { return false; }
+};
+
 TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
 {
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
     SceneChangeAudio audio;
     SetIAudio(&audio);
+    PreloadingBundles bundles;
+    bundles.extra = GetPersistentManager()->InstanceIDForPathAndLocalID("sharedassets1.assets", 2);
+    SetIAssetBundle(&bundles);
 
     // The first scene, synchronously.
     SceneRecord* start = scenes.LoadScene(PathsOf(0), GUID(), kSceneLoadFirstScene, false);
@@ -235,6 +262,10 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     SerializedTestProbe* preloaded = LiveProbe(7);
     ASSERT_NE(preloaded, nullptr) << "the preload data's asset was loaded";
     EXPECT_TRUE(preloaded->IsPersistent());
+    EXPECT_EQ(bundles.calls, 1);
+    EXPECT_EQ(bundles.dependencyCount, 0u) << "the preload data names no bundles";
+    EXPECT_NE(LookUpRegistered(bundles.extra), nullptr) << "what the bundles preload is loaded with the scene";
+    SetIAssetBundle(nullptr);
 
     // The second scene, additively, its activation held back.
     LoadSceneOperation* extraLoad = scenes.LoadSceneAsyncByNameOrIndex("extra", -1, true, false);
