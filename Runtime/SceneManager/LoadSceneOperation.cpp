@@ -1,5 +1,6 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 
+#include "Classes/Services/Keyboard.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -247,6 +248,8 @@ void LoadSceneOperation::IntegrateSceneObjects()
 
 void LoadSceneOperation::IntegrateSingle()
 {
+    // A text field of the scenes that go loses the on-screen keyboard.
+    VorunKeyboardHide();
     std::set<InstanceID> kept;
     GetRuntimeSceneManager().CollectDontDestroyOnLoadObjects(kept);
     dynamic_array<InstanceID> marked(kMemTempAlloc);

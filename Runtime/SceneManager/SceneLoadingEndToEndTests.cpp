@@ -1,5 +1,6 @@
 // Scene loading over a data folder written to disk: build settings in the global managers'
 // file, two level files and their shared-assets files, loaded through the preload manager.
+#include "Classes/Services/Keyboard.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -314,7 +316,14 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     EXPECT_EQ(LookUpRegistered(extraTransformID), nullptr);
     EXPECT_EQ(scenes.GetSceneCount(), 1u);
 
-    // A root kept across a single load of the first scene again.
+    // A root kept across a single load of the first scene again, while a text field has the
+    // keyboard.
+    UIView engineView(CGRect{{0, 0}, {320, 480}});
+    KeyboardDelegate::SetEngineView(&engineView);
+    KeyboardDelegate::SetScheduler([](double, std::function<void()>) {});
+    VorunKeyboardCreate(0, true, false, false, false, "name", "", 0);
+    VorunKeyboardShow();
+    EXPECT_EQ(VorunKeyboardGetStatus(), kKeyboardVisible);
     const InstanceID playerID = player->GetInstanceID();
     ASSERT_TRUE(scenes.DontDestroyOnLoad(player));
     SceneRecord* again = scenes.LoadScene(PathsOf(0), GUID(), kSceneLoadSingle, false);
@@ -326,6 +335,10 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     EXPECT_NE(RootGameObject(*again), player) << "a fresh copy of the level's player";
     EXPECT_EQ(scenes.GetActiveScene(), again);
     EXPECT_EQ(audio.replacements, 2);
+    EXPECT_EQ(VorunKeyboardGetStatus(), kKeyboardLostFocus) << "the single load took the text input's focus";
+    VorunKeyboardDestroyView();
+    KeyboardDelegate::SetEngineView(nullptr);
+    KeyboardDelegate::SetScheduler(nullptr);
     SetIAudio(nullptr);
 }
 
