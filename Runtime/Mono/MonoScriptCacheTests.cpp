@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 
 #include "Managed/EngineApi/core/CoreModuleAttributeHelper.h"
+#include "Managed/EngineApi/core/CoreModuleNetworking.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
@@ -15,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -449,5 +452,33 @@ TEST_F(MonoScriptCacheTest, AScriptWithoutAnOrderTakesTheOrderOfItsExecutionOrde
         EXPECT_EQ(cache->GetExecutionOrder(), c.order) << c.klass->name << " given " << c.given;
     }
     DestroyManagedAttributeManager();
+}
+} // namespace
+
+namespace
+{
+std::vector<std::string> g_ReportedRPCs;
+
+void RecordRPC(const char* name) { g_ReportedRPCs.emplace_back(name); }
+
+TEST_F(MonoScriptCacheTest, TheRPCMethodsOfTheClassAndItsBasesAreReported)
+{
+    ASSERT_EQ(m_Core->RPC, TorvicClassOf<Managed::VorunEngine::RPC>());
+    ScriptClass base("RemoteBase", m_Core->MonoBehaviour);
+    ScriptClass script("Remote", base);
+    base.Method("Sync");
+    script.Method("Ping").Method("Plain").Method("Broadcast", {}, nullptr, false);
+    for (const auto& [klass, name] : {std::pair{&base, "Sync"}, {&script, "Ping"}, {&script, "Broadcast"}})
+    {
+        auto* method = const_cast<TorvicMethod*>(klass->Find(name));
+        ASSERT_NE(method, nullptr) << name;
+        TorvicMemberAttributes{&method->attributes}.Attribute<Managed::VorunEngine::RPC>();
+    }
+    g_ReportedRPCs.clear();
+    SetRPCHook(&RecordRPC);
+    MonoScriptCacheHandle cache = Build(script);
+    SetRPCHook(nullptr);
+    std::sort(g_ReportedRPCs.begin(), g_ReportedRPCs.end());
+    EXPECT_EQ(g_ReportedRPCs, (std::vector<std::string>{"Ping", "Sync"})) << "static methods are not remote calls";
 }
 } // namespace

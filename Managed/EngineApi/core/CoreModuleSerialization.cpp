@@ -16,6 +16,12 @@ TORVIC_CLASS(kCoreModuleAssembly, SerializeField, System::Attribute, "VorunEngin
 {
     Constructor<&SerializeField::Construct>();
 }
+
+TORVIC_CLASS(kCoreModuleAssembly, SerializePrivateVariables, System::Attribute, "VorunEngine",
+             "SerializePrivateVariables", kCoreModuleClass | kTorvicTypeSealed)
+{
+    Constructor<&SerializePrivateVariables::Construct>();
+}
 } // namespace Managed::VorunEngine
 
 namespace Managed::VorunEngine::Serialization
