@@ -3,6 +3,7 @@
 #include "Classes/Services/Keyboard.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
@@ -324,6 +325,15 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     VorunKeyboardCreate(0, true, false, false, false, "name", "", 0);
     VorunKeyboardShow();
     EXPECT_EQ(VorunKeyboardGetStatus(), kKeyboardVisible);
+    // And a delayed call waits for the end of the load.
+    auto* delayed = static_cast<DelayedCallManager*>(Object::Produce(
+        nullptr, DelayedCallManager::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    SetManagerPtrInContext(kDelayedCallManager, delayed);
+    int afterLoadCalls = 0;
+    delayed->CallDelayed([](Object*, void* calls) -> int32_t { return ++*static_cast<int*>(calls); },
+                         player->GetInstanceID(), &afterLoadCalls, nullptr, 0.0f, 0.0f, kRunAfterSceneLoad);
+    delayed->RunDueCalls(kRunDynamicFrameRate | kRunStartupFrame);
+    EXPECT_EQ(afterLoadCalls, 0) << "the frame's passes leave it";
     const InstanceID playerID = player->GetInstanceID();
     ASSERT_TRUE(scenes.DontDestroyOnLoad(player));
     SceneRecord* again = scenes.LoadScene(PathsOf(0), GUID(), kSceneLoadSingle, false);
@@ -336,6 +346,9 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     EXPECT_EQ(scenes.GetActiveScene(), again);
     EXPECT_EQ(audio.replacements, 2);
     EXPECT_EQ(VorunKeyboardGetStatus(), kKeyboardLostFocus) << "the single load took the text input's focus";
+    EXPECT_EQ(afterLoadCalls, 1);
+    SetManagerPtrInContext(kDelayedCallManager, nullptr);
+    DestroySingleObject(delayed);
     VorunKeyboardDestroyView();
     KeyboardDelegate::SetEngineView(nullptr);
     KeyboardDelegate::SetScheduler(nullptr);
