@@ -29,6 +29,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Managed::FieldTransferTests
@@ -657,18 +658,19 @@ TEST_F(ManagedFieldRoundTripTest, FieldsStoredUnderTheirFormerNamesAreReadIntoTh
     RoundTripScript* source = MakeFilledScript();
     const Bytes bytes = Write(source);
     TypeTree older = BuildTree(NewScript());
-    RenameStoredField(older, {"text"}, "caption");
-    RenameStoredField(older, {"ratio"}, "factor");
-    RenameStoredField(older, {"numbers"}, "oldNumbers");
-    RenameStoredField(older, {"item"}, "thing");
+    // A text, the second of two former names, an array and a nested object.
+    const std::pair<const char*, const char*> formerNames[] = {
+        {"text", "caption"}, {"ratio", "factor"}, {"numbers", "oldNumbers"}, {"item", "thing"}};
+    for (const auto& [field, stored] : formerNames)
+        RenameStoredField(older, {field}, stored);
 
     RoundTripScript* target = NewScript();
     EXPECT_FALSE(ReadChecked(older, bytes, target));
-    EXPECT_EQ(TextOf(target->text), TextOf(source->text)) << "a text field";
-    EXPECT_EQ(target->ratio, source->ratio) << "the second of two former names";
-    ASSERT_EQ(LengthOf(target->numbers), 3u) << "an array field";
+    EXPECT_EQ(TextOf(target->text), TextOf(source->text));
+    EXPECT_EQ(target->ratio, source->ratio);
+    ASSERT_EQ(LengthOf(target->numbers), 3u);
     EXPECT_EQ(ElementAt<int32_t>(target->numbers, 2), 4);
-    ASSERT_NE(target->item, nullptr) << "a nested object";
+    ASSERT_NE(target->item, nullptr);
     EXPECT_EQ(target->item->id, 77);
     EXPECT_EQ(target->mask, source->mask) << "the fields after the renamed ones are found";
 }
