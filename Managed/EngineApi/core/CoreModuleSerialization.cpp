@@ -22,6 +22,12 @@ TORVIC_CLASS(kCoreModuleAssembly, SerializePrivateVariables, System::Attribute, 
 {
     Constructor<&SerializePrivateVariables::Construct>();
 }
+
+TORVIC_CLASS(kCoreModuleAssembly, PreferBinarySerialization, System::Attribute, "VorunEngine",
+             "PreferBinarySerialization", kCoreModuleClass | kTorvicTypeSealed)
+{
+    Constructor<&PreferBinarySerialization::Construct>();
+}
 } // namespace Managed::VorunEngine
 
 namespace Managed::VorunEngine::Serialization

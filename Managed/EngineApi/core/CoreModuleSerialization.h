@@ -22,6 +22,13 @@ struct SerializePrivateVariables : System::Attribute
 {
     void Construct() {}
 };
+
+// On a scriptable object's class: an editor keeps its assets in binary form; the player reads
+// every form alike.
+struct PreferBinarySerialization : System::Attribute
+{
+    void Construct() {}
+};
 } // namespace Managed::VorunEngine
 
 namespace Managed::VorunEngine::Serialization
