@@ -4,14 +4,59 @@
 #include "Runtime/Primitives/LogMode.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace
 {
 constexpr uint16_t kFieldRefusedAttributes = kTorvicFieldStatic | kTorvicFieldInitOnly | kTorvicFieldNotSerialized;
+
+// The former names of script fields, one set per field for the whole run: the commands of every
+// cache built for the field point at it, and caches are built on the main and the loading thread.
+class FieldFormerNames
+{
+  public:
+    const RenamedNameSet* Find(ScriptingFieldPtr field, ScriptingClassPtr attributeClass)
+    {
+        if (field == nullptr || attributeClass == nullptr ||
+            !ScriptingFieldHasAttribute(nullptr, field, attributeClass))
+            return nullptr;
+        std::lock_guard lock(m_Mutex);
+        auto [it, added] = m_Sets.try_emplace(field);
+        if (!added)
+            return &it->second;
+        ScriptingFieldPtr oldName = ScriptingClassGetFieldByName(attributeClass, "m_oldName");
+        for (const TorvicCustomAttribute& attribute : field->attributes)
+        {
+            if (attribute.klass != attributeClass || attribute.instance == nullptr || oldName == nullptr)
+                continue;
+            ScriptingStringPtr text = nullptr;
+            std::memcpy(&text, reinterpret_cast<const uint8_t*>(attribute.instance) + ScriptingFieldGetOffset(oldName),
+                        sizeof(text));
+            if (text != nullptr)
+                it->second.Insert(m_Names.insert(ScriptingStringToCore(text).c_str()).first->c_str());
+        }
+        return &it->second;
+    }
+
+  private:
+    std::mutex m_Mutex;
+    std::map<ScriptingFieldPtr, RenamedNameSet> m_Sets;
+    std::set<std::string> m_Names;
+};
+
+FieldFormerNames& GetFieldFormerNames()
+{
+    static FieldFormerNames names;
+    return names;
+}
 
 // Commands leave every member they do not use zero.
 ManagedTransferCommand DescribeField(const ManagedFieldInfo& info)
@@ -27,6 +72,7 @@ ManagedTransferCommand DescribeField(const ManagedFieldInfo& info)
     command.elementClass = info.klass;
     command.elementTypeCode = info.klass != nullptr ? ScriptingTypeGetType(ScriptingClassGetType(info.klass)) : 0;
     command.isValueType = info.klass != nullptr && ScriptingClassIsValueType(info.klass) ? 1 : 0;
+    command.formerNames = GetFieldFormerNames().Find(info.field, info.coreClasses->FormerlySerializedAsAttribute);
     return command;
 }
 

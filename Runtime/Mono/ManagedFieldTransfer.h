@@ -50,6 +50,7 @@ inline constexpr uint32_t kManagedMetaFixedBuffer = 0x8000000;
 // Class, array and list fields nested this deep are not transferred.
 inline constexpr int32_t kManagedSerializationDepthLimit = 7;
 
+class RenamedNameSet;
 struct ManagedTransferCommand;
 struct ManagedTransferFrame;
 using ManagedFieldHandler = void (*)(const ManagedTransferCommand& command, ManagedTransferFrame& frame);
@@ -76,6 +77,9 @@ struct ManagedTransferCommand
     ScriptingMethodPtr callbackMethod;
     uint8_t isBeforeSerialize;
     uint8_t isAfterDeserialize;
+    // The names the field's FormerlySerializedAs attributes give, for the checked read; null for
+    // none.
+    const RenamedNameSet* formerNames;
 };
 
 using ManagedCommandArray = dynamic_array<ManagedTransferCommand>;

@@ -93,6 +93,34 @@ TorvicArrayOf<Type*>* AttributeHelperEngine::GetRequiredComponents(Type* type)
     return result;
 }
 
+bool AttributeHelperEngine::CheckIsEditorScript(Type* type)
+{
+    EnsureInitialized();
+    Type* monoBehaviour = MonoBehaviourType();
+    Type* attribute = TypeOf(TorvicClassOf<EditModeExecutionAttribute>());
+    for (Type* current = type; InWalk(current, monoBehaviour); current = current->get_BaseType())
+    {
+        if (TorvicArrayLength(current->GetCustomAttributes(attribute, false)) > 0)
+            return true;
+    }
+    return false;
+}
+
+int32_t AttributeHelperEngine::GetDefaultExecutionOrderFor(Type* type)
+{
+    EnsureInitialized();
+    if (type == nullptr)
+        TorvicRaiseNullReference();
+    TorvicClass* orderClass = TorvicClassOf<DefaultExecutionOrder>();
+    TorvicArrayOf<System::Object*>* attributes = type->GetCustomAttributes(TypeOf(orderClass), true);
+    if (TorvicArrayLength(attributes) == 0)
+        return 0;
+    System::Object* first = TorvicArrayAt(attributes, 0);
+    if (first == nullptr || !torvic_class_is_subclass_of(first->klass, orderClass, false))
+        TorvicThrow(TorvicClassOf<System::InvalidCastException>(), nullptr);
+    return reinterpret_cast<DefaultExecutionOrder*>(first)->get_order();
+}
+
 TORVIC_CLASS(kCoreModuleAssembly, SingleInstanceComponentAttribute, System::Attribute, "VorunEngine",
              "SingleInstanceComponentAttribute", kCoreModuleClass | kTorvicTypeSealed)
 {
@@ -115,6 +143,13 @@ TORVIC_CLASS(kCoreModuleAssembly, ComponentDependencyAttribute, System::Attribut
     Constructor<&ComponentDependencyAttribute::ConstructWithTwo>();
 }
 
+TORVIC_CLASS(kCoreModuleAssembly, DefaultExecutionOrder, System::Attribute, "VorunEngine", "DefaultExecutionOrder",
+             kCoreModuleClass)
+{
+    Field("m_Order", &DefaultExecutionOrder::m_Order, kTorvicFieldPrivate);
+    Method<&DefaultExecutionOrder::get_order>("get_order");
+}
+
 TORVIC_CLASS(kCoreModuleAssembly, AttributeHelperEngine, System::Object, "VorunEngine", "AttributeHelperEngine",
              kCoreModuleClass | kTorvicTypeSealed | kTorvicTypeAbstract)
 {
@@ -125,6 +160,8 @@ TORVIC_CLASS(kCoreModuleAssembly, AttributeHelperEngine, System::Object, "VorunE
     Method<&AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion>(
         "GetParentTypeDisallowingMultipleInclusion");
     Method<&AttributeHelperEngine::GetRequiredComponents>("GetRequiredComponents");
+    Method<&AttributeHelperEngine::CheckIsEditorScript>("CheckIsEditorScript");
+    Method<&AttributeHelperEngine::GetDefaultExecutionOrderFor>("GetDefaultExecutionOrderFor");
     StaticConstructor<&AttributeHelperEngine::InitializeStatics>();
 }
 } // namespace Managed::VorunEngine

@@ -32,6 +32,14 @@ struct ComponentDependencyAttribute : System::Attribute
     }
 };
 
+// The script's default position in the update order, read with inheritance.
+struct DefaultExecutionOrder : System::Attribute
+{
+    int32_t m_Order;
+
+    int32_t get_order() { return m_Order; }
+};
+
 // Walks a script class and its bases up to, not including, VorunEngine.MonoBehaviour, reading
 // each class's own attributes.
 struct AttributeHelperEngine : System::Object
@@ -42,6 +50,11 @@ struct AttributeHelperEngine : System::Object
     // class directly below MonoBehaviour with a single such attribute answers that attribute's
     // three slots as they are, nulls included; otherwise only the set slots, in order.
     static TorvicArrayOf<System::Type*>* GetRequiredComponents(System::Type* type);
+    // Whether a class of the walk carries EditModeExecutionAttribute.
+    static bool CheckIsEditorScript(System::Type* type);
+    // The order of the first DefaultExecutionOrder found with inheritance, or 0;
+    // System.InvalidCastException when that first attribute is of another class.
+    static int32_t GetDefaultExecutionOrderFor(System::Type* type);
 
     // One-element arrays of the attribute classes, made by the class initialiser; nothing reads
     // them.

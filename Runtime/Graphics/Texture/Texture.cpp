@@ -341,7 +341,12 @@ AsyncUploadHandle GetPendingUpload(const Object& object)
     return static_cast<const Texture&>(object).GetPendingUpload();
 }
 
-bool IsReadyForIntegration(const Object& object) { return AsyncUploadManager::IsCommandDone(GetPendingUpload(object)); }
+const std::atomic<int32_t>* GetTextureUploadState(const Object& object, int32_t& fence)
+{
+    const AsyncUploadHandle handle = GetPendingUpload(object);
+    fence = handle.command != nullptr ? handle.version : 0;
+    return handle.command != nullptr ? &handle.command->version : nullptr;
+}
 
 bool Texture::CanReloadFromPersistentStorage() const
 {

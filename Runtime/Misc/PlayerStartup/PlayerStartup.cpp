@@ -124,9 +124,10 @@ bool InitializeEngineNoGraphics()
     CreateAsyncReadManager();
     CreateAsyncUploadManager();
     GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate] = &AsyncUploadTimeSlicedUpdate;
-    // Each preloading step moves the uploads on, and loads integrate a texture once it is uploaded.
+    // Each preloading step moves the uploads on, and loads integrate a texture once it is uploaded,
+    // before the other objects.
     PreloadManager::SetStepCallback(&AsyncUploadTimeSlicedUpdate);
-    LoadIntegrationQueues::SetReadyQuery(&IsReadyForIntegration);
+    LoadIntegrationQueues::SetUploadStateQuery(&GetTextureUploadState);
     // Broken joints go through the high-level destroy, which sits above the physics module.
     PhysicsManager::SetBrokenJointDestroyFunction(&DestroyObjectHighLevel);
     // The manager context's slots know their classes by name once every class is registered.
@@ -322,7 +323,7 @@ bool PlayerCleanup(bool forceQuit)
     DestroyPersistentManager();
     GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate] = nullptr;
     PreloadManager::SetStepCallback(nullptr);
-    LoadIntegrationQueues::SetReadyQuery(nullptr);
+    LoadIntegrationQueues::SetUploadStateQuery(nullptr);
     PhysicsManager::SetBrokenJointDestroyFunction(nullptr);
     DestroyAsyncUploadManager();
     DestroyAsyncReadManager();

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <type_traits>
 
+class RenamedNameSet;
+
 class TypeTreeCheckedRead;
 // Reads the stored value at the reader's current field and writes the requested type.
 using ConversionFunction = void (*)(void* destination, TypeTreeCheckedRead& reader);
@@ -52,6 +54,9 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     void* GetUserData() const { return m_UserData; }
     void SetUserData(void* userData) { m_UserData = userData; }
 
+    // More former names of the field that the next BeginTransfer asks for, besides those of the
+    // global renamed-field table (a script field's own); that call forgets them.
+    void SetNextFieldFormerNames(const RenamedNameSet* formerNames) { m_NextFieldFormerNames = formerNames; }
     // A record is pushed for the three non-zero results; the caller ends it with EndTransfer.
     int32_t BeginTransfer(const char* name, const char* typeName, ConversionFunction* converter,
                           bool acceptAnyType = false);
@@ -202,4 +207,5 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     bool m_Ended = false;
     bool m_Failed = false;
     void* m_UserData = nullptr;
+    const RenamedNameSet* m_NextFieldFormerNames = nullptr;
 };
