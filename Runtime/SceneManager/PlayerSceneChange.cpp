@@ -11,19 +11,17 @@
 
 namespace
 {
-constexpr int32_t kKeptHideFlag = 4;
-
 bool IsUnloadedWithScene(const Object& object)
 {
-    return !object.IsPersistent() && (object.GetHideFlags() & kKeptHideFlag) == 0;
+    return !object.IsPersistent() && (object.GetHideFlags() & kKeptDuringSceneChangeHideFlag) == 0;
 }
+} // namespace
 
-bool IsRootOrLoose(GameObject& gameObject)
+bool IsRootOrLooseGameObject(GameObject& gameObject)
 {
     Transform* transform = gameObject.QueryComponent<Transform>();
     return transform == nullptr || transform->GetParent() == nullptr;
 }
-} // namespace
 
 void UnloadCurrentScene()
 {
@@ -38,19 +36,20 @@ void UnloadCurrentScene()
     for (InstanceID id : unloaded)
     {
         Object* object = LookUpRegistered(id);
-        if (object != nullptr && IsRootOrLoose(*static_cast<GameObject*>(object)))
+        if (object != nullptr && IsRootOrLooseGameObject(*static_cast<GameObject*>(object)))
             DestroyObjectHighLevel(object);
     }
     for (InstanceID id : unloaded)
         if (Object* object = LookUpRegistered(id))
             DestroyObjectHighLevel(object);
     GetRuntimeSceneManager().RemoveLoadedScenes();
-    GlobalCallbacks::Get().didUnloadSceneForLevelChange.Invoke();
+    GlobalCallbacks::Get().afterSceneUnload.Invoke();
     PrintToConsole("UnloadTime: %f ms\n", MachTimeToMilliseconds(GetMachTime() - start));
 }
 
 void AfterSceneLoad()
 {
+    GlobalCallbacks::Get().afterSceneLoad.Invoke();
     if (GameManager* physics = GetManagerFromContext(kPhysicsManager))
         physics->OnCreatedOrLoaded(0);
 }

@@ -20,10 +20,12 @@
 #include "Runtime/Serialize/PersistentGameManagerFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedTestProbe.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Tools/DataWriter/DataFolderTestWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -280,6 +282,83 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     ASSERT_NE(RootGameObject(*again), nullptr);
     EXPECT_NE(RootGameObject(*again), player) << "a fresh copy of the level's player";
     EXPECT_EQ(scenes.GetActiveScene(), again);
+}
+
+// The engine's scene-change lists, as one log: each entry names its list.
+class SceneChangeListLog
+{
+  public:
+    SceneChangeListLog()
+    {
+        GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+        callbacks.preloadingStep.Register(&PreloadingStep);
+        callbacks.sceneObjectsLoaded.Register(&ObjectsLoaded);
+        callbacks.sceneObjectsPostLoaded.Register(&ObjectsPostLoaded);
+        callbacks.afterSceneUnload.Register(&SceneUnloaded);
+        callbacks.afterSceneLoad.Register(&SceneLoaded);
+        callbacks.levelLoaded.Register(&LevelLoaded);
+        callbacks.scenesMerged.Register(&Merged);
+        Entries().clear();
+    }
+    ~SceneChangeListLog()
+    {
+        GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+        callbacks.preloadingStep.Unregister(&PreloadingStep);
+        callbacks.sceneObjectsLoaded.Unregister(&ObjectsLoaded);
+        callbacks.sceneObjectsPostLoaded.Unregister(&ObjectsPostLoaded);
+        callbacks.afterSceneUnload.Unregister(&SceneUnloaded);
+        callbacks.afterSceneLoad.Unregister(&SceneLoaded);
+        callbacks.levelLoaded.Unregister(&LevelLoaded);
+        callbacks.scenesMerged.Unregister(&Merged);
+    }
+    // Taken and cleared. A synchronous load's steps before it integrates depend on the loading
+    // thread's pace, so repeats of an entry count once.
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> taken = std::exchange(Entries(), {});
+        taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+        return taken;
+    }
+
+  private:
+    static std::vector<std::string>& Entries()
+    {
+        static std::vector<std::string> entries;
+        return entries;
+    }
+    static void PreloadingStep(bool workLeft) { Entries().push_back(workLeft ? "step work" : "step idle"); }
+    static void ObjectsLoaded(int32_t, PostLoadQueue&, int32_t mode)
+    {
+        Entries().push_back("objects loaded " + std::to_string(mode));
+    }
+    static void ObjectsPostLoaded(int32_t, PostLoadQueue&, int32_t mode)
+    {
+        Entries().push_back("objects post-loaded " + std::to_string(mode));
+    }
+    static void SceneUnloaded() { Entries().push_back("scene unloaded"); }
+    static void SceneLoaded() { Entries().push_back("scene loaded"); }
+    static void LevelLoaded() { Entries().push_back("level loaded"); }
+    static void Merged(int32_t, int32_t) { Entries().push_back("merged"); }
+};
+
+TEST_F(SceneLoadingEndToEndTest, SceneChangesRunTheEnginesListsInTheirOrder)
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    SceneChangeListLog log;
+    SceneRecord* start = scenes.LoadScene(PathsOf(0), GUID(), kSceneLoadFirstScene, false);
+    ASSERT_NE(start, nullptr);
+    const std::vector<std::string> first = {
+        "step work",    "scene unloaded", "objects loaded 2", "objects post-loaded 2", "scene loaded", "step work",
+        "level loaded", "step work",      "step idle",
+    };
+    EXPECT_EQ(log.Take(), first);
+    SceneRecord* extra = scenes.LoadScene(PathsOf(1), GUID(), kSceneLoadAdditive, false);
+    ASSERT_NE(extra, nullptr);
+    const std::vector<std::string> additive = {"step work", "objects loaded 1", "objects post-loaded 1", "step work",
+                                               "step idle"};
+    EXPECT_EQ(log.Take(), additive) << "an additive load leaves the loaded scenes and the level as they are";
+    scenes.MergeScenes(extra, start);
+    EXPECT_EQ(log.Take(), std::vector<std::string>{"merged"});
 }
 
 TEST_F(SceneLoadingEndToEndTest, LoadTimeMethodsRunBeforeTheFirstScenesAwakeAndAfterItsLoadedNotification)
