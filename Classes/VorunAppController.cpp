@@ -200,9 +200,8 @@ void VorunAppController::DidBecomeActive()
 {
     VORUN_ASSERT_MAIN_THREAD();
     Print("-> applicationDidBecomeActive()");
+    RemoveSnapshotView();
     UIApplication* application = UIApplication::Shared();
-    if (m_SnapshotShown && application != nullptr)
-        application->MainRunLoop().DispatchAsync([this] { m_SnapshotShown = false; });
     if (g_EngineStarted)
     {
         if (VorunIsPaused() && !g_PausedBeforeResign)
@@ -320,12 +319,33 @@ void VorunAppController::WillResignActive()
                 application->MainRunLoop().DispatchAsync(
                     [this]
                     {
-                        if (g_AppInactive)
-                            m_SnapshotShown = true;
+                        if (!g_AppInactive)
+                            return;
+                        m_SnapshotView = CreateSnapshotView();
+                        if (m_SnapshotView != nullptr)
+                            rootView()->AddSubview(m_SnapshotView.get());
                     });
         }
     }
     g_AppInactive = true;
+}
+
+std::unique_ptr<UIView> VorunAppController::CreateSnapshotView()
+{
+    UIView* root = rootView();
+    return root != nullptr ? root->SnapshotViewAfterScreenUpdates(true) : nullptr;
+}
+
+void VorunAppController::RemoveSnapshotView()
+{
+    if (UIApplication* application = UIApplication::Shared())
+        application->MainRunLoop().DispatchAsync(
+            [this]
+            {
+                if (m_SnapshotView != nullptr)
+                    m_SnapshotView->RemoveFromSuperview();
+                m_SnapshotView.reset();
+            });
 }
 
 void VorunAppController::DidEnterBackground() { Print("-> applicationDidEnterBackground()"); }
@@ -352,10 +372,6 @@ void VorunAppController::WillTerminate()
     const bool started = g_EngineStarted;
     VorunCoreMotionStop();
     DestroyDisplayLink();
-    if (started && m_VorunView != nullptr)
-        m_VorunView->DestroyEngineBuffers();
-    if (started && m_DisplayConnections != nullptr)
-        m_DisplayConnections->DestroyEngineBuffers();
     VorunCleanup();
     if (started)
         std::printf("vorun-player: %lld frames run, %lld presented%s%s\n", static_cast<long long>(m_FramesRun),
@@ -554,6 +570,16 @@ void ShellInitMainScreenRendering()
 {
     if (VorunAppController* controller = CurrentAppController())
         controller->GetMainDisplay().InitRendering();
+}
+
+void VorunDestroyDisplayEngineBuffers()
+{
+    VorunAppController* controller = CurrentAppController();
+    if (controller == nullptr || !g_EngineStarted)
+        return;
+    controller->GetVorunView().DestroyEngineBuffers();
+    if (ShellDisplayConnections* connections = controller->GetDisplayConnections())
+        connections->DestroyEngineBuffers();
 }
 
 EAGLContext* ShellSelectionEAGLContext()

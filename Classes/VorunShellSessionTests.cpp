@@ -55,8 +55,12 @@ class RecordingController : public VorunAppController
     void DidBecomeActive() override
     {
         framesAtActivation = GetFramesRun();
+        UIView* root = rootView();
+        snapshotOnTopAtActivation = root != nullptr && GetSnapshotView() != nullptr && !root->GetSubviews().empty() &&
+                                    root->GetSubviews().back() == GetSnapshotView();
         VorunAppController::DidBecomeActive();
     }
+    bool snapshotOnTopAtActivation = false;
     int64_t framesAtResign = -1;
     int64_t framesAfterResign = -1;
     int64_t framesAtActivation = -1;
@@ -128,6 +132,8 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
     EXPECT_EQ(controller.framesAtResign, 22) << log;
     EXPECT_EQ(controller.framesAfterResign, 23) << "one extra frame delivers the pause";
     EXPECT_EQ(controller.framesAtActivation, 23) << "no frames while inactive";
+    EXPECT_TRUE(controller.snapshotOnTopAtActivation) << "a snapshot covered the view while inactive";
+    EXPECT_EQ(controller.GetSnapshotView(), nullptr) << "and went with the activation";
     // The display link's frame at the activation's moment, then the termination.
     EXPECT_EQ(controller.GetFramesRun(), 25);
     const std::vector<std::string> expected = {
