@@ -1,5 +1,7 @@
 #include "Classes/VorunAppController.h"
 
+#include "Classes/Services/RenderPluginDelegate.h"
+
 #include "Classes/ActivityIndicator.h"
 #include "Classes/DebugAlert.h"
 #include "Classes/EAGLContextGuard.h"
@@ -478,6 +480,9 @@ void VorunAppController::CallbackGfxInited()
     }
     m_VorunView->InitRendering(m_MainDisplayContext.get());
     m_MainDisplay->displaySurface = &m_VorunView->GetSurfaceRecord();
+    ShouldAttachRenderDelegate();
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->MainDisplayInited(m_VorunView->GetSurfaceRecord());
     m_VorunView->RecreateRenderingSurface();
 }
 

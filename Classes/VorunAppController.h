@@ -4,6 +4,7 @@
 // the engine entry points (VorunInitRuntime.h): start-up without graphics at launch, graphics and
 // the first scene at the first activation, focus, pause and resume, low memory and shutdown.
 // Every frame starts from the display link.
+#include "Classes/Services/RenderPluginDelegate.h"
 #include "Classes/VorunView.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/QuartzCore/GL/CADisplayLink.h"
@@ -48,6 +49,12 @@ class VorunAppController : public UIApplicationDelegate
     virtual std::unique_ptr<UIView> CreateSnapshotView();
     void RemoveSnapshotView();
     UIView* GetSnapshotView() const { return m_SnapshotView.get(); }
+    // Hook for subclasses, once the main display's surface exists: the place to set a render
+    // delegate, which is told next.
+    virtual void ShouldAttachRenderDelegate() {}
+    // The native rendering plug-in's delegate (RenderPluginDelegate.h), borrowed; null for none.
+    RenderPluginDelegate* GetRenderDelegate() const { return ::GetRenderDelegate(); }
+    void SetRenderDelegate(RenderPluginDelegate* delegate) { ::SetRenderDelegate(delegate); }
     // The window shows the root controller of the requested orientation with the engine's view,
     // under the launch screen and its loading indicator; the view and the window exist before.
     void CreateUI();

@@ -4,6 +4,7 @@
 #include "Classes/OrientationSupport.h"
 #include "Classes/RenderThreadWait.h"
 #include "Classes/Services/DisplayManager.h"
+#include "Classes/Services/RenderPluginDelegate.h"
 #include "Classes/Services/RenderingAPI.h"
 #include "Classes/Touches/TouchInput.h"
 #include "Classes/VorunAppController.h"
@@ -137,9 +138,14 @@ void VorunView::RecreateRenderingSurface()
     // A present in flight on the render thread still reads the buffers about to be replaced (and
     // the layer's storage).
     WaitForRenderThread();
+    RenderPluginDelegate* delegate = GetRenderDelegate();
+    if (delegate != nullptr)
+        delegate->OnBeforeMainDisplaySurfaceRecreate(m_Request);
     m_Layer.SetDrawableSize(GetWidth(), GetHeight());
     RecreateDisplaySurfaceBetweenFrames(m_Surface, m_Request, GetWidth(), GetHeight(), GetDisplaySurfaceStepsGLES());
     VorunUpdateMainDisplaySurface(m_Surface.engineColorBuffer, m_Surface.engineDepthBuffer);
+    if (delegate != nullptr)
+        delegate->OnAfterMainDisplaySurfaceRecreate();
     // The main display renders at the new size; the engine's record of it is filled again on
     // its next use.
     DisplayConnection& display = DisplayManager::Instance().mainDisplay();
