@@ -8,6 +8,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/LogMessageOnce.h"
 
 namespace
 {
@@ -43,6 +44,8 @@ void UnloadCurrentScene()
         if (Object* object = LookUpRegistered(id))
             DestroyObjectHighLevel(object);
     GetRuntimeSceneManager().RemoveLoadedScenes();
+    // What was logged once for the scenes that went may be logged again for the next ones.
+    ClearLoggedOnceMessages();
     GlobalCallbacks::Get().afterSceneUnload.Invoke();
     PrintToConsole("UnloadTime: %f ms\n", MachTimeToMilliseconds(GetMachTime() - start));
 }

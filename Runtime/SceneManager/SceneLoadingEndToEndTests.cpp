@@ -20,7 +20,9 @@
 #include "Runtime/Serialize/PersistentGameManagerFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedTestProbe.h"
+#include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/LogMessageOnce.h"
 #include "Tools/DataWriter/DataFolderTestWriter.h"
 
 #include <gtest/gtest.h>
@@ -345,8 +347,13 @@ TEST_F(SceneLoadingEndToEndTest, SceneChangesRunTheEnginesListsInTheirOrder)
 {
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
     SceneChangeListLog log;
+    LogCapture logged;
+    constexpr char kOnce[] = "logged once per scene change";
+    LogMessageOnce(kOnce, 4);
     SceneRecord* start = scenes.LoadScene(PathsOf(0), GUID(), kSceneLoadFirstScene, false);
     ASSERT_NE(start, nullptr);
+    LogMessageOnce(kOnce, 4);
+    EXPECT_EQ(logged.CountMessage(kOnce), 2u) << "a load that replaces the scenes forgets what was logged once";
     const std::vector<std::string> first = {
         "step work",    "scene unloaded", "objects loaded 2", "objects post-loaded 2", "scene loaded", "step work",
         "level loaded", "step work",      "step idle",
@@ -357,6 +364,8 @@ TEST_F(SceneLoadingEndToEndTest, SceneChangesRunTheEnginesListsInTheirOrder)
     const std::vector<std::string> additive = {"step work", "objects loaded 1", "objects post-loaded 1", "step work",
                                                "step idle"};
     EXPECT_EQ(log.Take(), additive) << "an additive load leaves the loaded scenes and the level as they are";
+    LogMessageOnce(kOnce, 4);
+    EXPECT_EQ(logged.CountMessage(kOnce), 2u) << "an additive one does not";
     scenes.MergeScenes(extra, start);
     EXPECT_EQ(log.Take(), std::vector<std::string>{"merged"});
 }
