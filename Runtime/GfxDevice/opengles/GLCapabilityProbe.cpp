@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
+#include "Runtime/Utilities/SystemInfo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -242,6 +243,7 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
               caps.supportedProgramTypes);
     caps.vendorID = 0;
     caps.deviceID = 0;
+    caps.videoMemoryMB = static_cast<float>(GetGraphicsMemoryEstimateMB());
 
     const bool es2 = L == kGLContextLevelES20;
     const bool es3 = L >= kGLContextLevelES30 && L <= kGLContextLevelES31AEP;

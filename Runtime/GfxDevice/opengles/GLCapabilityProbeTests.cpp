@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/SystemInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -137,8 +138,12 @@ TEST_F(GLCapabilityProbeTest, VersionStringsGiveESVersionAndDisplayTexts)
 
 TEST_F(GLCapabilityProbeTest, MissingDriverAnswersGiveDefaults)
 {
+    SetPhysicalMemoryMBOverride(3000);
     Probe(kGLContextLevelES30);
+    SetPhysicalMemoryMBOverride(-1);
     const GraphicsCaps& caps = GetGraphicsCaps();
+    // The graphics memory is the host's estimate, as on Metal.
+    EXPECT_EQ(caps.videoMemoryMB, 1024.0f);
     EXPECT_STREQ(caps.deviceName.c_str(), "");
     EXPECT_STREQ(caps.driverText.c_str(), "n/a");
     EXPECT_EQ(caps.gles.level, kGLContextLevelES30);
