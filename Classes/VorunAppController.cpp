@@ -6,12 +6,14 @@
 #include "Classes/DebugAlert.h"
 #include "Classes/EAGLContextGuard.h"
 #include "Classes/KeyboardNotifications.h"
+#include "Classes/Metal/VorunDisplaySurfaceMTL.h"
 #include "Classes/OrientationSupport.h"
 #include "Classes/Services/DisplayManager.h"
 #include "Classes/Services/Keyboard.h"
 #include "Classes/Services/MainDisplayContextGLES.h"
 #include "Classes/Services/PlatformOpenURL.h"
 #include "Classes/Services/ShellPresent.h"
+#include "Classes/Services/VorunMetalShell.h"
 #include "Classes/ShellApplicationInfo.h"
 #include "Classes/ShellDisplayConnections.h"
 #include "Classes/ShellProcess.h"
@@ -47,7 +49,6 @@
 namespace
 {
 // Where the system keeps the Metal framework; this host has none.
-constexpr const char* kMetalFrameworkPath = "/System/Library/Frameworks/Metal.framework";
 constexpr int32_t kMaxRenderingAPICandidates = 3;
 
 VorunAppController* g_AppController = nullptr;
@@ -472,17 +473,28 @@ void VorunAppController::ProcessTouchEvents()
 
 void VorunAppController::CallbackGfxInited()
 {
-    m_GfxInited = true;
-    if (m_SelectedRenderingAPI == apiOpenGLES2 || m_SelectedRenderingAPI == apiOpenGLES3)
+    const bool metal = m_SelectedRenderingAPI == apiMetal;
+    if (metal)
+        EnableMetalMultisampling();
+    else
     {
         EAGLContextGuard selection(m_SelectionContext.get());
         InitRenderingGLES();
     }
+    m_GfxInited = true;
     m_VorunView->InitRendering(m_MainDisplayContext.get());
-    m_MainDisplay->displaySurface = &m_VorunView->GetSurfaceRecord();
+    // On Metal the main connection's own record is the screen's surface, with the Metal steps.
+    if (metal)
+    {
+        m_MainDisplay->displaySurface = &m_MainDisplay->surface;
+        m_MainDisplay->surfaceSteps = &GetDisplaySurfaceStepsMTL();
+        m_MainDisplay->surface.captureAllowed = 1;
+    }
+    else
+        m_MainDisplay->displaySurface = &m_VorunView->GetSurfaceRecord();
     ShouldAttachRenderDelegate();
     if (RenderPluginDelegate* delegate = GetRenderDelegate())
-        delegate->MainDisplayInited(m_VorunView->GetSurfaceRecord());
+        delegate->MainDisplayInited(*m_MainDisplay->displaySurface);
     m_VorunView->RecreateRenderingSurface();
 }
 
@@ -490,6 +502,14 @@ void VorunAppController::CallbackPresent(const VorunFrameStats*)
 {
     if (g_InsideForcedFrame || g_AppInactive)
         return;
+    // On Metal every screen presents through its connection's steps on the device's command
+    // buffer, a requested rendering size included.
+    if (m_SelectedRenderingAPI == apiMetal)
+    {
+        DisplayManager::Instance().present();
+        ++m_FramesPresented;
+        return;
+    }
     if (m_VorunView->Present())
         ++m_FramesPresented;
     // The main connection's requested rendering size takes effect after this present: the
@@ -530,9 +550,14 @@ void VorunAppController::SelectRenderingAPI()
         switch (candidates[i])
         {
         case apiMetal:
-            // Without the framework's bundle the next candidate is tried.
-            if (access(kMetalFrameworkPath, F_OK) != 0)
+            // The framework's bundle, then its system device; without a device the bundle goes
+            // and the next candidate is tried.
+            if (GetMetalFrameworkBundle() == nullptr)
                 continue;
+            if (GetShellMetalDevice() != nullptr)
+                m_SelectedRenderingAPI = apiMetal;
+            else
+                ResetShellMetalObjects();
             break;
         case apiOpenGLES3:
         case apiOpenGLES2:
@@ -582,7 +607,11 @@ void VorunDestroyDisplayEngineBuffers()
     VorunAppController* controller = CurrentAppController();
     if (controller == nullptr || !g_EngineStarted)
         return;
-    controller->GetVorunView().DestroyEngineBuffers();
+    DisplayConnection& main = DisplayManager::Instance().mainDisplay();
+    if (main.surfaceSteps == &GetDisplaySurfaceStepsMTL())
+        MTLSurfaceDestroyEngineBuffers(main.surface);
+    else
+        controller->GetVorunView().DestroyEngineBuffers();
     if (ShellDisplayConnections* connections = controller->GetDisplayConnections())
         connections->DestroyEngineBuffers();
 }
