@@ -292,26 +292,12 @@ class SceneChangeListLog
   public:
     SceneChangeListLog()
     {
-        GlobalCallbacks& callbacks = GlobalCallbacks::Get();
-        callbacks.preloadingStep.Register(&PreloadingStep);
-        callbacks.sceneObjectsLoaded.Register(&ObjectsLoaded);
-        callbacks.sceneObjectsPostLoaded.Register(&ObjectsPostLoaded);
-        callbacks.afterSceneUnload.Register(&SceneUnloaded);
-        callbacks.afterSceneLoad.Register(&SceneLoaded);
-        callbacks.levelLoaded.Register(&LevelLoaded);
-        callbacks.scenesMerged.Register(&Merged);
+        VisitLists([](auto& list, auto callback) { list.Register(callback); });
         Entries().clear();
     }
     ~SceneChangeListLog()
     {
-        GlobalCallbacks& callbacks = GlobalCallbacks::Get();
-        callbacks.preloadingStep.Unregister(&PreloadingStep);
-        callbacks.sceneObjectsLoaded.Unregister(&ObjectsLoaded);
-        callbacks.sceneObjectsPostLoaded.Unregister(&ObjectsPostLoaded);
-        callbacks.afterSceneUnload.Unregister(&SceneUnloaded);
-        callbacks.afterSceneLoad.Unregister(&SceneLoaded);
-        callbacks.levelLoaded.Unregister(&LevelLoaded);
-        callbacks.scenesMerged.Unregister(&Merged);
+        VisitLists([](auto& list, auto callback) { list.Unregister(callback); });
     }
     // Taken and cleared. A synchronous load's steps before it integrates depend on the loading
     // thread's pace, so repeats of an entry count once.
@@ -323,6 +309,17 @@ class SceneChangeListLog
     }
 
   private:
+    template <typename Visit> static void VisitLists(Visit&& visit)
+    {
+        GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+        visit(callbacks.preloadingStep, &PreloadingStep);
+        visit(callbacks.sceneObjectsLoaded, &ObjectsLoaded);
+        visit(callbacks.sceneObjectsPostLoaded, &ObjectsPostLoaded);
+        visit(callbacks.afterSceneUnload, &SceneUnloaded);
+        visit(callbacks.afterSceneLoad, &SceneLoaded);
+        visit(callbacks.levelLoaded, &LevelLoaded);
+        visit(callbacks.scenesMerged, &Merged);
+    }
     static std::vector<std::string>& Entries()
     {
         static std::vector<std::string> entries;
