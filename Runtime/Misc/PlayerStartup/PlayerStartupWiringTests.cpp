@@ -68,7 +68,7 @@ struct UnloadProbe
 };
 UnloadProbe* g_UnloadProbe = nullptr;
 
-template <typename T> T& ProduceObject()
+template <typename T> T& ProduceForUnload()
 {
     return *static_cast<T*>(Object::Produce(nullptr, T::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
 }
@@ -81,11 +81,11 @@ TEST(PlayerStartupWiring, UnloadingEveryObjectRunsItsListsAsTheObjectsGoAndKeeps
     GameObject& child = CreateGameObjectWithTransform("child");
     child.QueryComponent<Transform>()->SetParent(keptRoot.QueryComponent<Transform>());
     // Kept and no game object: only the deletion of everything left takes it.
-    Transform& keptLoose = ProduceObject<Transform>();
+    Transform& keptLoose = ProduceForUnload<Transform>();
     keptLoose.SetHideFlags(kKeptDuringSceneChangeHideFlag);
-    BuildSettings& buildSettings = ProduceObject<BuildSettings>();
+    BuildSettings& buildSettings = ProduceForUnload<BuildSettings>();
     SetManagerPtrInContext(kBuildSettings, &buildSettings);
-    PlayerSettings& playerSettings = ProduceObject<PlayerSettings>();
+    PlayerSettings& playerSettings = ProduceForUnload<PlayerSettings>();
     SetManagerPtrInContext(kPlayerSettings, &playerSettings);
 
     UnloadProbe probe{keptRoot.GetInstanceID(),      child.GetInstanceID(),          keptLoose.GetInstanceID(),
