@@ -48,7 +48,6 @@
 
 namespace
 {
-// Where the system keeps the Metal framework; this host has none.
 constexpr int32_t kMaxRenderingAPICandidates = 3;
 
 VorunAppController* g_AppController = nullptr;
@@ -64,8 +63,7 @@ void Print(const char* text)
     std::fflush(stdout);
 }
 
-// The API's selection object: a context for the OpenGL ES APIs, nothing for Metal without its
-// framework.
+// The selection object of the OpenGL ES APIs: their context.
 std::unique_ptr<EAGLContext> CreateSelectionContext(int32_t api)
 {
     return EAGLContext::Create(api == apiOpenGLES3 ? kEAGLRenderingAPIOpenGLES3 : kEAGLRenderingAPIOpenGLES2);
@@ -550,14 +548,9 @@ void VorunAppController::SelectRenderingAPI()
         switch (candidates[i])
         {
         case apiMetal:
-            // The framework's bundle, then its system device; without a device the bundle goes
-            // and the next candidate is tried.
-            if (GetMetalFrameworkBundle() == nullptr)
-                continue;
-            if (GetShellMetalDevice() != nullptr)
+            // Without the framework's bundle or a system device the next candidate is tried.
+            if (GetMetalFrameworkBundle() != nullptr && GetShellMetalDevice() != nullptr)
                 m_SelectedRenderingAPI = apiMetal;
-            else
-                ResetShellMetalObjects();
             break;
         case apiOpenGLES3:
         case apiOpenGLES2:

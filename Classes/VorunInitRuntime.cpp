@@ -21,7 +21,6 @@
 #include "Runtime/Files/PlatformFolders.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents/PlatformEvents.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ScreenManager/SplashScreen/SplashScreen.h"
@@ -148,8 +147,6 @@ void VorunInitApplicationNoGraphics(const char* bundlePath)
 void VorunInitApplicationGraphics()
 {
     const int32_t api = VorunSelectedRenderingAPI();
-    if (api == apiMetal)
-        InstallMetalGfxDeviceCreator();
     GfxDevice* device = CreateGfxDevice(api);
     if (device == nullptr)
         ShellStartupFailed("gfx device intialization failed");

@@ -9,6 +9,7 @@
 #include "Classes/Services/RenderingAPI.h"
 #include "Classes/VorunAppController.h"
 #include "Platform/QuartzCore/CAMetalLayer.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,8 @@ class SurfaceWitness : public RenderPluginDelegate
 {
     ScopedTemporaryDirectory folder;
     const std::string bundle = WriteProjectBundleOrExit(folder, kMetalFirstProject);
+    // The player's start installs the Metal device.
+    InstallMetalGfxDeviceCreator();
     static SurfaceWitness s_Witness;
     const BundleFramesRun run = RunBundleFramesOnGLES(
         bundle, folder / "png", 4, [](VorunAppController& controller) { controller.SetRenderDelegate(&s_Witness); });

@@ -121,16 +121,26 @@ void ParticleSystem::UpdateBounds()
             g = state.worldToSimulation.MultiplyVector3(g);
         for (int axis = 0; axis < 3; ++axis)
             (g[axis] > 0.0f ? maximum[axis] : minimum[axis]) += g[axis];
-        if (modules.velocityModule.enabled)
+        // The box only grows by what the linear velocity and the force add.
+        const auto growBy = [&](const MinMaxAABB& moved)
         {
-            // The box only grows by what the linear velocity adds.
-            MinMaxAABB moved;
-            modules.velocityModule.CalculateProceduralBounds(moved, state.worldToSimulation, lifetime);
             for (int axis = 0; axis < 3; ++axis)
             {
                 minimum[axis] = std::min(minimum[axis], minimum[axis] + moved.m_Min[axis]);
                 maximum[axis] = std::max(maximum[axis], maximum[axis] + moved.m_Max[axis]);
             }
+        };
+        if (modules.velocityModule.enabled)
+        {
+            MinMaxAABB moved;
+            modules.velocityModule.CalculateProceduralBounds(moved, state.worldToSimulation, lifetime);
+            growBy(moved);
+        }
+        if (modules.forceModule.enabled)
+        {
+            Matrix4x4f turn = state.worldToSimulation;
+            turn[12] = turn[13] = turn[14] = 0.0f;
+            growBy(modules.forceModule.GetDisplacementBounds(turn, lifetime));
         }
     }
     float margin = GetMinMax(modules.initialModule.startSize).maximum;

@@ -38,9 +38,16 @@ struct ParticleDeferredEmission
     uint64_t rateCount; // of which emitted at the rate; the rest are burst particles
 };
 
+struct ParticleSystemMainSettings;
+
 struct ParticlePlaybackState
 {
     ParticlePlaybackState();
+
+    // Moves the time in the cycle on by dt. A looping system past its length goes back one cycle
+    // per call, so a step longer than a cycle stays past the length until the next call; a
+    // system that does not loop stops at its length.
+    void AdvanceTime(const ParticleSystemMainSettings& settings, float dt);
 
     float pendingTime = 0.0f;
     float startDelayRemaining = 0.0f;

@@ -340,7 +340,7 @@ void ParticleSystem::ReserveParticleCapacity()
 void ParticleSystem::ResetOwnModuleRandomSeeds()
 {
     const uint32_t seed = static_cast<uint32_t>(m_MainSettings->randomSeed);
-    m_Modules->initialModule.ResetRandomSeed(seed);
+    m_Modules->initialModule.ReseedRandom(*m_MainSettings);
     m_Modules->shapeModule.ResetRandomSeed(*m_MainSettings);
     m_Modules->collisionModule.SeedRandom(seed);
     m_Modules->lightsModule.SeedRandom(seed);

@@ -298,6 +298,16 @@ TEST(ParticleSystemBounds, EmptyAndProceduralBoxes)
     s.UpdateBounds();
     EXPECT_EQ(s.GetState().boundsMin, Vector3f(0.0f, -1.0f, 0.0f));
     EXPECT_EQ(s.GetState().boundsMax, Vector3f(2.0f, 0.5f, 10.0f));
+
+    // So does an enabled force module, by the force's double integral over the lifetime: a
+    // constant a moves a particle a t^2 / 2.
+    ForceModule& force = s.GetModules().forceModule;
+    force.x.Reset(kMinMaxCurveConstant, 2.0f);
+    force.y.Reset(kMinMaxCurveConstant, -1.0f);
+    force.enabled = true;
+    s.UpdateBounds();
+    EXPECT_EQ(s.GetState().boundsMin, Vector3f(0.0f, -3.0f, 0.0f));
+    EXPECT_EQ(s.GetState().boundsMax, Vector3f(6.0f, 0.5f, 10.0f));
 }
 
 TEST(ParticleSystemEmitter, ScalingModesAndCustomSpace)

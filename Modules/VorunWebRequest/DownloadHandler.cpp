@@ -6,7 +6,20 @@
 
 DownloadHandler::DownloadHandler() : ThreadSharedObject(kMemWebRequest), m_ContentType(kMemWebRequest) {}
 
-DownloadHandler::~DownloadHandler() = default;
+DownloadHandler::~DownloadHandler() { SetManagedObject(nullptr); }
+
+void DownloadHandler::SetManagedObject(ScriptingObjectPtr object)
+{
+    if (m_ManagedBinding.HasTarget())
+    {
+        OnDetachManagedObject(m_ManagedBinding.Resolve());
+        m_ManagedBinding.Release();
+    }
+    if (object == nullptr)
+        return;
+    m_ManagedBinding.AcquireWeak(object);
+    OnAttachManagedObject(object);
+}
 
 VorunWebRequestError DownloadHandler::OnStart()
 {

@@ -86,10 +86,13 @@ void Texture::InitializeClass()
 {
     if (g_TextureIDMap == nullptr)
         g_TextureIDMap = VORUN_NEW(TextureIDMap, kMemTexture)();
+    // A lost context gets every texture uploaded again.
+    SetTextureReloader([] { ReloadAll(true, true, false); });
 }
 
 void Texture::CleanupClass()
 {
+    SetTextureReloader(nullptr);
     if (g_TextureIDMap != nullptr)
         VORUN_DELETE(g_TextureIDMap, kMemTexture);
     g_TextureIDMap = nullptr;

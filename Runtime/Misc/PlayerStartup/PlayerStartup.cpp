@@ -197,6 +197,13 @@ InstanceID QueryRenderPipelineAsset()
     const GraphicsSettings* settings = GetGraphicsSettingsPtr();
     return settings != nullptr ? settings->GetCustomRenderPipeline() : kInstanceIDNone;
 }
+
+// The first scene's load starts: the graphics settings' collections are warmed up then.
+void WarmUpPreloadedShaders()
+{
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        settings->WarmUpPreloadedShaders();
+}
 } // namespace
 
 bool InitializeEngineGraphics()
@@ -270,6 +277,10 @@ bool PlayerInitEngineGraphics()
         PrintToConsole("PlayerInitEngineGraphics: %s\n", loadProblem.c_str());
         return false;
     }
+    // The preloaded shader variants are made ready before the first scene loads.
+    if (GetGraphicsSettingsPtr() != nullptr &&
+        !GlobalCallbacks::Get().beforeFirstSceneLoad.IsRegistered(&WarmUpPreloadedShaders))
+        GlobalCallbacks::Get().beforeFirstSceneLoad.Register(&WarmUpPreloadedShaders);
     // A negative time asks for the time manager's current time.
     SetBuiltinTimeValues(-1.0);
     GetGfxDevice().SetSRGBWrite(GetActiveColorSpace() == kLinearColorSpace);
