@@ -1,5 +1,7 @@
 #include "Classes/VorunAppController.h"
 
+#include "Classes/Services/RenderPluginDelegate.h"
+
 #include "Classes/ActivityIndicator.h"
 #include "Classes/DebugAlert.h"
 #include "Classes/EAGLContextGuard.h"
@@ -199,9 +201,8 @@ void VorunAppController::DidBecomeActive()
 {
     VORUN_ASSERT_MAIN_THREAD();
     Print("-> applicationDidBecomeActive()");
+    RemoveSnapshotView();
     UIApplication* application = UIApplication::Shared();
-    if (m_SnapshotShown && application != nullptr)
-        application->MainRunLoop().DispatchAsync([this] { m_SnapshotShown = false; });
     if (g_EngineStarted)
     {
         if (VorunIsPaused() && !g_PausedBeforeResign)
@@ -319,12 +320,33 @@ void VorunAppController::WillResignActive()
                 application->MainRunLoop().DispatchAsync(
                     [this]
                     {
-                        if (g_AppInactive)
-                            m_SnapshotShown = true;
+                        if (!g_AppInactive)
+                            return;
+                        m_SnapshotView = CreateSnapshotView();
+                        if (m_SnapshotView != nullptr)
+                            rootView()->AddSubview(m_SnapshotView.get());
                     });
         }
     }
     g_AppInactive = true;
+}
+
+std::unique_ptr<UIView> VorunAppController::CreateSnapshotView()
+{
+    UIView* root = rootView();
+    return root != nullptr ? root->SnapshotViewAfterScreenUpdates(true) : nullptr;
+}
+
+void VorunAppController::RemoveSnapshotView()
+{
+    if (UIApplication* application = UIApplication::Shared())
+        application->MainRunLoop().DispatchAsync(
+            [this]
+            {
+                if (m_SnapshotView != nullptr)
+                    m_SnapshotView->RemoveFromSuperview();
+                m_SnapshotView.reset();
+            });
 }
 
 void VorunAppController::DidEnterBackground() { Print("-> applicationDidEnterBackground()"); }
@@ -351,10 +373,6 @@ void VorunAppController::WillTerminate()
     const bool started = g_EngineStarted;
     VorunCoreMotionStop();
     DestroyDisplayLink();
-    if (started && m_VorunView != nullptr)
-        m_VorunView->DestroyEngineBuffers();
-    if (started && m_DisplayConnections != nullptr)
-        m_DisplayConnections->DestroyEngineBuffers();
     VorunCleanup();
     if (started)
         std::printf("vorun-player: %lld frames run, %lld presented%s%s\n", static_cast<long long>(m_FramesRun),
@@ -453,16 +471,28 @@ void VorunAppController::ProcessTouchEvents()
 
 void VorunAppController::CallbackGfxInited()
 {
-    m_GfxInited = true;
-    if (m_SelectedRenderingAPI == apiMetal)
+    const bool metal = m_SelectedRenderingAPI == apiMetal;
+    if (metal)
         EnableMetalMultisampling();
     else
     {
         EAGLContextGuard selection(m_SelectionContext.get());
         InitRenderingGLES();
     }
+    m_GfxInited = true;
     m_VorunView->InitRendering(m_MainDisplayContext.get());
-    m_MainDisplay->displaySurface = &m_VorunView->GetSurfaceRecord();
+    // On Metal the main connection's own record is the screen's surface, with the Metal steps.
+    if (metal)
+    {
+        m_MainDisplay->displaySurface = &m_MainDisplay->surface;
+        m_MainDisplay->surfaceSteps = &GetDisplaySurfaceStepsMTL();
+        m_MainDisplay->surface.captureAllowed = 1;
+    }
+    else
+        m_MainDisplay->displaySurface = &m_VorunView->GetSurfaceRecord();
+    ShouldAttachRenderDelegate();
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->MainDisplayInited(*m_MainDisplay->displaySurface);
     m_VorunView->RecreateRenderingSurface();
 }
 
@@ -470,6 +500,14 @@ void VorunAppController::CallbackPresent(const VorunFrameStats*)
 {
     if (g_InsideForcedFrame || g_AppInactive)
         return;
+    // On Metal every screen presents through its connection's steps on the device's command
+    // buffer, a requested rendering size included.
+    if (m_SelectedRenderingAPI == apiMetal)
+    {
+        DisplayManager::Instance().present();
+        ++m_FramesPresented;
+        return;
+    }
     if (m_VorunView->Present())
         ++m_FramesPresented;
     // The main connection's requested rendering size takes effect after this present: the
@@ -555,6 +593,20 @@ void ShellInitMainScreenRendering()
 {
     if (VorunAppController* controller = CurrentAppController())
         controller->GetMainDisplay().InitRendering();
+}
+
+void VorunDestroyDisplayEngineBuffers()
+{
+    VorunAppController* controller = CurrentAppController();
+    if (controller == nullptr || !g_EngineStarted)
+        return;
+    DisplayConnection& main = DisplayManager::Instance().mainDisplay();
+    if (main.surfaceSteps == &GetDisplaySurfaceStepsMTL())
+        MTLSurfaceDestroyEngineBuffers(main.surface);
+    else
+        controller->GetVorunView().DestroyEngineBuffers();
+    if (ShellDisplayConnections* connections = controller->GetDisplayConnections())
+        connections->DestroyEngineBuffers();
 }
 
 EAGLContext* ShellSelectionEAGLContext()

@@ -4,6 +4,7 @@
 // the engine entry points (VorunInitRuntime.h): start-up without graphics at launch, graphics and
 // the first scene at the first activation, focus, pause and resume, low memory and shutdown.
 // Every frame starts from the display link.
+#include "Classes/Services/RenderPluginDelegate.h"
 #include "Classes/VorunView.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/QuartzCore/GL/CADisplayLink.h"
@@ -43,6 +44,17 @@ class VorunAppController : public UIApplicationDelegate
     void StartVorun();
     // Hook for subclasses, before the engine's graphics start.
     virtual void PreStartVorun() {}
+    // The picture of the root view that covers it while the application is inactive (null without
+    // a root view), and its removal, queued on the main queue. Null while none is shown.
+    virtual std::unique_ptr<UIView> CreateSnapshotView();
+    void RemoveSnapshotView();
+    UIView* GetSnapshotView() const { return m_SnapshotView.get(); }
+    // Hook for subclasses, once the main display's surface exists: the place to set a render
+    // delegate, which is told next.
+    virtual void ShouldAttachRenderDelegate() {}
+    // The native rendering plug-in's delegate (RenderPluginDelegate.h), borrowed; null for none.
+    RenderPluginDelegate* GetRenderDelegate() const { return ::GetRenderDelegate(); }
+    void SetRenderDelegate(RenderPluginDelegate* delegate) { ::SetRenderDelegate(delegate); }
     // The window shows the root controller of the requested orientation with the engine's view,
     // under the launch screen and its loading indicator; the view and the window exist before.
     void CreateUI();
@@ -114,7 +126,8 @@ class VorunAppController : public UIApplicationDelegate
     int32_t m_SelectedRenderingAPI = 0;
     bool m_ProcessTouchEventsEnabled = false;
     bool m_GfxInited = false;
-    bool m_SnapshotShown = false;
+    // Covers the root view while the application is inactive.
+    std::unique_ptr<UIView> m_SnapshotView;
     std::string m_PngOutputFolder;
     int64_t m_FrameLimit = 0;
     int64_t m_FramesRun = 0;
@@ -139,5 +152,8 @@ void ShellGraphicsReady();
 void ShellFrameRateChanged(int32_t framesPerSecond);
 void ShellInitMainScreenRendering();
 EAGLContext* ShellSelectionEAGLContext();
+// The engine's shutdown, before the device goes: every screen with a surface loses its engine
+// render-surface handles. Nothing before the engine started.
+void VorunDestroyDisplayEngineBuffers();
 // Counted by the frame entry.
 void ShellFrameRun();

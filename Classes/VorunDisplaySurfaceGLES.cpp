@@ -1,5 +1,7 @@
 #include "Classes/VorunDisplaySurfaceGLES.h"
 
+#include "Classes/Services/RenderPluginDelegate.h"
+
 #include "Classes/EAGLContextGuard.h"
 #include "Classes/Services/MainDisplayContextGLES.h"
 #include "Classes/Services/RenderingAPI.h"
@@ -380,6 +382,8 @@ void PreparePresentGLES(VorunDisplaySurfaceBase& base)
         }
         // No frame-capture interface is registered on this host, so nothing is captured here.
     }
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->OnFrameResolved();
     if (surface->targetColorTexture != 0)
     {
         VORUN_ASSERT(surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0, "");

@@ -220,6 +220,7 @@ void VorunCleanup()
     ReleaseFirstSceneLoad();
     ResetSplashScreen();
     PlayerCleanup(true);
+    VorunDestroyDisplayEngineBuffers();
     ShutdownInputQueues();
     DestroyGfxDevice();
     RuntimeCleanup();

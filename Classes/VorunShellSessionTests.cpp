@@ -2,6 +2,7 @@
 // writer, booted by the application controller on the scripted clock with scripted events, its
 // script logging the life-cycle messages it receives. The graphics device is the OpenGL ES one on
 // Mesa, and every presented frame is written as a PNG file.
+#include "Classes/Services/RenderPluginDelegate.h"
 #include "Classes/ShellProcess.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
@@ -42,10 +43,26 @@ std::pair<uint32_t, uint32_t> PngSize(const std::filesystem::path& file)
     return {word(16), word(20)};
 }
 
-// Records the frames run when the application leaves and regains the active state.
+// A rendering plug-in's delegate: what it was told, in order, a frame's resolves counted.
+class RecordingRenderDelegate : public RenderPluginDelegate
+{
+  public:
+    void MainDisplayInited(VorunDisplaySurfaceBase&) override { calls.push_back("inited"); }
+    void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams&) override { calls.push_back("before"); }
+    void OnAfterMainDisplaySurfaceRecreate() override { calls.push_back("after"); }
+    void OnFrameResolved() override { ++resolved; }
+    std::vector<std::string> calls;
+    int64_t resolved = 0;
+};
+
+// Records the frames run when the application leaves and regains the active state, and attaches
+// a render delegate.
 class RecordingController : public VorunAppController
 {
   public:
+    void ShouldAttachRenderDelegate() override { SetRenderDelegate(&renderDelegate); }
+    ~RecordingController() override { SetRenderDelegate(nullptr); }
+    RecordingRenderDelegate renderDelegate;
     void WillResignActive() override
     {
         framesAtResign = GetFramesRun();
@@ -55,8 +72,12 @@ class RecordingController : public VorunAppController
     void DidBecomeActive() override
     {
         framesAtActivation = GetFramesRun();
+        UIView* root = rootView();
+        snapshotOnTopAtActivation = root != nullptr && GetSnapshotView() != nullptr && !root->GetSubviews().empty() &&
+                                    root->GetSubviews().back() == GetSnapshotView();
         VorunAppController::DidBecomeActive();
     }
+    bool snapshotOnTopAtActivation = false;
     int64_t framesAtResign = -1;
     int64_t framesAfterResign = -1;
     int64_t framesAtActivation = -1;
@@ -128,6 +149,8 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
     EXPECT_EQ(controller.framesAtResign, 22) << log;
     EXPECT_EQ(controller.framesAfterResign, 23) << "one extra frame delivers the pause";
     EXPECT_EQ(controller.framesAtActivation, 23) << "no frames while inactive";
+    EXPECT_TRUE(controller.snapshotOnTopAtActivation) << "a snapshot covered the view while inactive";
+    EXPECT_EQ(controller.GetSnapshotView(), nullptr) << "and went with the activation";
     // The display link's frame at the activation's moment, then the termination.
     EXPECT_EQ(controller.GetFramesRun(), 25);
     const std::vector<std::string> expected = {
@@ -179,5 +202,13 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
         EXPECT_EQ(PngSize(entry.path()), (std::pair<uint32_t, uint32_t>{64, 96})) << entry.path();
     }
     EXPECT_EQ(written, controller.GetFramesPresented());
+    // The delegate heard of the surface before its first making, then of each making, and of each
+    // presented frame's resolve.
+    ASSERT_FALSE(controller.renderDelegate.calls.empty());
+    EXPECT_EQ(controller.renderDelegate.calls.front(), "inited");
+    for (size_t i = 1; i < controller.renderDelegate.calls.size(); ++i)
+        EXPECT_EQ(controller.renderDelegate.calls[i], i % 2 == 1 ? "before" : "after") << i;
+    EXPECT_GE(controller.renderDelegate.calls.size(), 3u);
+    EXPECT_EQ(controller.renderDelegate.resolved, controller.GetFramesPresented());
 }
 } // namespace

@@ -1,9 +1,11 @@
 #include "Classes/VorunView.h"
 
 #include "Classes/EAGLContextGuard.h"
+#include "Classes/Metal/VorunDisplaySurfaceMTL.h"
 #include "Classes/OrientationSupport.h"
 #include "Classes/RenderThreadWait.h"
 #include "Classes/Services/DisplayManager.h"
+#include "Classes/Services/RenderPluginDelegate.h"
 #include "Classes/Services/RenderingAPI.h"
 #include "Classes/Touches/TouchInput.h"
 #include "Classes/VorunAppController.h"
@@ -141,19 +143,31 @@ void VorunView::RecreateRenderingSurface()
     // A present in flight on the render thread still reads the buffers about to be replaced (and
     // the layer's storage).
     WaitForRenderThread();
-    m_Layer.SetDrawableSize(GetWidth(), GetHeight());
-    RecreateDisplaySurfaceBetweenFrames(m_Surface, m_Request, GetWidth(), GetHeight(), GetDisplaySurfaceStepsGLES());
-    VorunUpdateMainDisplaySurface(m_Surface.engineColorBuffer, m_Surface.engineDepthBuffer);
+    RenderPluginDelegate* delegate = GetRenderDelegate();
+    if (delegate != nullptr)
+        delegate->OnBeforeMainDisplaySurfaceRecreate(m_Request);
+    DisplayConnection& display = DisplayManager::Instance().mainDisplay();
+    if (display.surfaceSteps == &GetDisplaySurfaceStepsMTL())
+        RecreateDisplayConnectionSurfaceMTL(display, m_Request);
+    else
+    {
+        m_Layer.SetDrawableSize(GetWidth(), GetHeight());
+        RecreateDisplaySurfaceBetweenFrames(m_Surface, m_Request, GetWidth(), GetHeight(),
+                                            GetDisplaySurfaceStepsGLES());
+    }
+    const VorunDisplaySurfaceBase& surface = *display.displaySurface;
+    VorunUpdateMainDisplaySurface(surface.engineColorBuffer, surface.engineDepthBuffer);
+    if (delegate != nullptr)
+        delegate->OnAfterMainDisplaySurfaceRecreate();
     // The main display renders at the new size; the engine's record of it is filled again on
     // its next use.
-    DisplayConnection& display = DisplayManager::Instance().mainDisplay();
     display.renderingWidth = m_Request.renderWidth;
     display.renderingHeight = m_Request.renderHeight;
     // A size asked for through the connection now reads as the surface's target size.
     if (display.requestedRenderingWidth >= 0.0)
     {
-        display.requestedRenderingWidth = m_Surface.targetWidth;
-        display.requestedRenderingHeight = m_Surface.targetHeight;
+        display.requestedRenderingWidth = surface.targetWidth;
+        display.requestedRenderingHeight = surface.targetHeight;
     }
     MarkDisplayForReactivation(display.screen);
     SetCurrentResolution(m_Request.renderWidth, m_Request.renderHeight);

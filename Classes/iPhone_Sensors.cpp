@@ -6,6 +6,7 @@
 #include "Classes/VorunAppController.h"
 #include "Platform/CoreMotion/CMMotionManager.h"
 #include "Platform/GameController/GCController.h"
+#include "Platform/GameController/GCFrameworkBundle.h"
 #include "Runtime/Input/InputKeyNames.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -101,8 +102,10 @@ void ReportFaceButtons(int32_t controller, const GCGamepad& pad)
 
 void VorunInitJoysticks()
 {
-    // This host's controller framework is our own layer, always present.
-    g_Sensors.gameControllerClass = true;
+    // Without the framework no controller is ever seen, and that is no error.
+    std::unique_ptr<GCFrameworkBundle> framework = GCFrameworkBundle::BundleWithPath(kGameControllerFrameworkPath);
+    g_Sensors.gameControllerClass =
+        framework != nullptr && framework->Load() && framework->HasClassNamed("GCController");
     for (int32_t n = 0; n < BTN_COUNT; ++n)
         g_Sensors.joystickButtons[n] = {StringToKey(FormatString("joystick button %d", n)), false};
     g_Sensors.joysticksInitialised = true;

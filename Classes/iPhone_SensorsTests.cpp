@@ -3,6 +3,7 @@
 #include "Classes/iPhone_Sensors.h"
 #include "Platform/CoreMotion/CMMotionManager.h"
 #include "Platform/GameController/GCController.h"
+#include "Platform/GameController/GCFrameworkBundle.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputKeyNames.h"
 #include "Runtime/Input/InputManager.h"
@@ -131,6 +132,20 @@ TEST_F(SensorsTest, AStandardGamepadReportsItsPadAndFaceButtons)
     EXPECT_TRUE(Key("joystick %d button %d", 1, 4)) << "up";
     EXPECT_TRUE(Key("joystick %d button %d", 1, 7)) << "left";
     EXPECT_FALSE(Key("joystick %d button %d", 1, 5));
+}
+
+TEST_F(SensorsTest, WithoutTheControllerFrameworkNoControllerIsSeen)
+{
+    GCFrameworkBundle::SetInstalledForTesting(false);
+    GCController& controller = GCController::Attach(GCControllerProfile::Standard, GCMotionKind::None);
+    controller.GetGamepad()->dpad.SetValue(-1.0f, 1.0f);
+    Frame();
+    GCFrameworkBundle::SetInstalledForTesting(true);
+    EXPECT_EQ(m_Input->GetJoystickAxis(1, 0), 0.0f);
+    EXPECT_FALSE(Key("joystick %d button %d", 1, 4));
+    // The framework is looked for once: it stays away for the run.
+    Frame();
+    EXPECT_FALSE(Key("joystick %d button %d", 1, 4));
 }
 
 TEST_F(SensorsTest, AggregateButtonsHoldWhileAnyControllerPressesThem)

@@ -1,5 +1,7 @@
 #include "Classes/Metal/VorunDisplaySurfaceMTL.h"
 
+#include "Classes/Services/RenderPluginDelegate.h"
+
 #include "Classes/Services/VorunMetalShell.h"
 #include "Runtime/Graphics/ScreenManager/DisplaySurfaceMetal/DisplaySurfaceMetal.h"
 
@@ -253,6 +255,8 @@ void MTLSurfacePreparePresent(VorunDisplaySurfaceBase& base)
     if (surface.targetColorRT && gGfxDeviceMetal != nullptr)
         PresentDisplayTexture(*gGfxDeviceMetal, surface.engineColorBuffer, surface.systemColorBuffer,
                               surface.systemDepthBuffer);
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->OnFrameResolved();
 }
 
 void MTLSurfacePresent(VorunDisplaySurfaceBase& base)

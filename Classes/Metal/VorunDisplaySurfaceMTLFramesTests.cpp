@@ -4,6 +4,8 @@
 // through, and the bytes the screen shows.
 #include "Classes/Metal/VorunDisplaySurfaceMTL.h"
 
+#include "Classes/Services/RenderPluginDelegate.h"
+
 #include "Platform/QuartzCore/GL/CAMetalLayerFrames.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Files/FilesTestHelpers.h"
@@ -51,6 +53,14 @@ void WitnessPresent(const VorunFrameStats* stats)
                                    ? "before the commit"
                                    : "after the commit");
 }
+
+// A rendering plug-in's delegate that witnesses each resolved frame.
+class ResolveWitness : public RenderPluginDelegate
+{
+  public:
+    void MainDisplayInited(VorunDisplaySurfaceBase&) override {}
+    void OnFrameResolved() override { g_Witness.events.push_back("frame resolved"); }
+};
 
 // BGRA bytes of one pixel of a texture's memory.
 std::vector<uint8_t> PixelOf(const MTLTexture& texture, uint64_t x, uint64_t y)
@@ -150,6 +160,8 @@ TEST_F(MetalSurfaceFrames, TheDevicesPresentPresentsEndsCommitsAndStartsTheNextF
 {
     Create();
     ShellSetPresentCallback(&WitnessPresent);
+    ResolveWitness resolveWitness;
+    SetRenderDelegate(&resolveWitness);
     VorunDisplaySurfaceMTL& surface = MainSurface();
     ScopedTemporaryDirectory folder;
     auto writer = std::make_shared<PNGFrameWriter>(folder / "screen-1");
@@ -166,7 +178,8 @@ TEST_F(MetalSurfaceFrames, TheDevicesPresentPresentsEndsCommitsAndStartsTheNextF
     EXPECT_EQ(Encoder()->PassDescriptor().colorAttachments[0].texture.get(), drawn);
 
     device->PresentFrame();
-    EXPECT_EQ((std::vector<std::string>{"present with the frame's drawable", "before the commit"}), g_Witness.events);
+    EXPECT_EQ((std::vector<std::string>{"present with the frame's drawable", "frame resolved", "before the commit"}),
+              g_Witness.events);
     EXPECT_NE(g_Witness.frameCommandBuffer->status(), MTLCommandBufferStatusNotEnqueued);
     // The frame ended (the drawable dropped) and the next one started on the proxy again.
     EXPECT_FALSE(surface.drawable);
@@ -192,9 +205,11 @@ TEST_F(MetalSurfaceFrames, TheDevicesPresentPresentsEndsCommitsAndStartsTheNextF
     g_Witness.events.clear();
     device->PresentFrame();
     MetalCompletionThread::WaitIdle();
-    EXPECT_EQ((std::vector<std::string>{"present without drawable", "before the commit"}), g_Witness.events);
+    EXPECT_EQ((std::vector<std::string>{"present without drawable", "frame resolved", "before the commit"}),
+              g_Witness.events);
     EXPECT_EQ(surface.layer->PresentCount(), 1);
     EXPECT_EQ(surface.layer->DrawablesOut(), 0);
+    SetRenderDelegate(nullptr);
 }
 
 TEST_F(MetalSurfaceFrames, AResolvedTargetOfTheScreensSizeIsCopiedOntoTheDrawableByteForByte)

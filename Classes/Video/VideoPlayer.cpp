@@ -245,9 +245,9 @@ bool VideoPlayer::PrepareReader()
         return false;
     }
     m_Reader = std::make_unique<AVAssetReader>(*asset);
-    if (asset->Header().frameCount == 0)
+    if (!m_Reader->CanAddOutput())
     {
-        ReportErrorWithString("the asset has no video track", "prepareReader");
+        ReportErrorWithString("canAddOutput returned false", "prepareReader");
         m_Reader.reset();
         return false;
     }

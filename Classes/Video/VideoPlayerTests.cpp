@@ -141,6 +141,16 @@ TEST_F(VideoPlayerTest, ASecondLoadKeepsThePlayerAndIsReadyOnlyWhenTheNewItemIs)
     EXPECT_EQ(m_Delegate.events, (std::vector<std::string>{"ready", "ready"}));
 }
 
+TEST_F(VideoPlayerTest, AFileWithoutVideoFramesDoesNotPlayToATexture)
+{
+    // No video track whose output the reader could add.
+    LoadUntilReady("file://" + WriteMovie("no-frames.vmov", 0));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(m_Player.PlayToTexture());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[prepareReader]Error: canAddOutput returned false\n");
+    EXPECT_EQ(m_Delegate.events, (std::vector<std::string>{"ready", "error nil"}));
+}
+
 TEST_F(VideoPlayerTest, AStreamPlaysToAViewButNotToATexture)
 {
     const std::string path = WriteMovie("stream.vmov", 4);

@@ -59,7 +59,7 @@ void PhysicsManager::InitializeClass()
     RegisterRenamedField("PhysicsManager", "m_SolverVelocityIterationCount", "m_DefaultSolverVelocityIterations");
     RegisterRenamedField("PhysicsManager", "m_SolverVelocityIterations", "m_DefaultSolverVelocityIterations");
     // Once, also for managers made later: a level change that leaves the scene empty makes it anew.
-    FixedCallbackList<>& unloaded = GlobalCallbacks::Get().didUnloadSceneForLevelChange;
+    FixedCallbackList<>& unloaded = GlobalCallbacks::Get().afterSceneUnload;
     if (!unloaded.IsRegistered(&PhysicsManager::RecreateSceneIfEmpty))
         unloaded.Register(&PhysicsManager::RecreateSceneIfEmpty);
 }

@@ -311,11 +311,11 @@ TEST_F(PhysicsManagerTest, TheBroadphaseChangesOnlyWhenALevelChangeLeavesTheScen
     EXPECT_EQ(GetPhysicsScene()->getNbBroadPhaseRegions(), 0u) << "taken at scene creation only";
 
     BoxCollider& box = AddBox(MakeObject("Box", Vector3f(0.0f, 0.0f, 0.0f)));
-    GlobalCallbacks::Get().didUnloadSceneForLevelChange.Invoke();
+    GlobalCallbacks::Get().afterSceneUnload.Invoke();
     EXPECT_EQ(GetPhysicsScene()->getNbBroadPhaseRegions(), 0u) << "the scene still holds an actor";
 
     DestroySingleObject(&box);
-    GlobalCallbacks::Get().didUnloadSceneForLevelChange.Invoke();
+    GlobalCallbacks::Get().afterSceneUnload.Invoke();
     EXPECT_EQ(GetPhysicsScene()->getNbBroadPhaseRegions(), 16u * 16u) << "the stored 10000 clamped to 16";
     EXPECT_EQ(GetPhysicsScene()->getSimulationEventCallback(), &manager);
 }

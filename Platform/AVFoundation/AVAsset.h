@@ -154,6 +154,9 @@ class AVAssetReader
     AVAssetReader(const AVAssetReader&) = delete;
     AVAssetReader& operator=(const AVAssetReader&) = delete;
 
+    // Whether the output of the asset's first video track (its BGRA frames) can be added: not for
+    // an asset without a video track, nor once reading began.
+    bool CanAddOutput() const { return m_Header.frameCount > 0 && m_Status == AVAssetReaderStatusUnknown; }
     // False (status failed) when the asset did not load or its file cannot be opened.
     bool StartReading();
     // The next frame; false at the end (status completed), on a short file or a time that is not

@@ -16,12 +16,12 @@ int32_t GetRendererCode() { return g_RendererCode.load(std::memory_order_relaxed
 void AddDeviceEventCallback(GfxDeviceEventCallback callback)
 {
     // The list reports a full table itself ("Callback registration failed. Increase kMaxCallback.").
-    GlobalCallbacks::Get().graphicsDeviceEvent.Register(callback);
+    GlobalCallbacks::Get().gfxDeviceEvent.Register(callback);
 }
 
 void RemoveDeviceEventCallback(GfxDeviceEventCallback callback)
 {
-    GlobalCallbacks::Get().graphicsDeviceEvent.Unregister(callback);
+    GlobalCallbacks::Get().gfxDeviceEvent.Unregister(callback);
 }
 
 int32_t ReserveEventIds(int32_t count) { return g_NextEventId.fetch_add(count, std::memory_order_seq_cst) + count; }
@@ -46,7 +46,7 @@ void NotifyGraphicsDeviceEvent(int32_t eventType, int32_t rendererCode)
 {
     if (eventType == 0)
         g_RendererCode.store(rendererCode, std::memory_order_relaxed);
-    GlobalCallbacks::Get().graphicsDeviceEvent.Invoke(eventType);
+    GlobalCallbacks::Get().gfxDeviceEvent.Invoke(eventType);
     for (NativePluginEventHandler handler : GetNativePluginEventHandlers())
         handler(eventType);
 }

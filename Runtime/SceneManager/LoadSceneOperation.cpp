@@ -23,9 +23,6 @@
 
 namespace
 {
-// Hide flag 4 (flags-word bit 15): set on what survives a single load while the rest goes.
-constexpr int32_t kKeepDuringUnloadHideFlag = 4;
-
 // The scene's own lightmap settings among its game managers, or null. That class lies above this
 // layer: it is found by name and, deriving from Object alone, has the object's address.
 LightmapSettings* FindLoadedLightmapSettings(const PostLoadQueue& queue)
@@ -231,12 +228,14 @@ void LoadSceneOperation::RunPostLoad()
         m_Scene.InstallLevelManagers();
     GlobalCallbacks::Get().sceneObjectsLoaded.Invoke(m_Scene.GetHandle(), m_PostLoadQueue, m_Mode);
     m_PostLoadQueue.RunAll();
+    GlobalCallbacks::Get().sceneObjectsPostLoaded.Invoke(m_Scene.GetHandle(), m_PostLoadQueue, m_Mode);
 }
 
 void LoadSceneOperation::IntegrateAdditive()
 {
     m_PostLoadQueue.RegisterObjects();
     RunPostLoad();
+    GlobalCallbacks::Get().preloadingStep.Invoke(true);
 }
 
 void LoadSceneOperation::IntegrateSceneObjects()
@@ -256,19 +255,21 @@ void LoadSceneOperation::IntegrateSingle()
     for (InstanceID id : kept)
     {
         Object* object = LookUpRegistered(id);
-        if (object == nullptr || (object->GetHideFlags() & kKeepDuringUnloadHideFlag) != 0)
+        if (object == nullptr || (object->GetHideFlags() & kKeptDuringSceneChangeHideFlag) != 0)
             continue;
-        object->SetHideFlags(object->GetHideFlags() | kKeepDuringUnloadHideFlag);
+        object->SetHideFlags(object->GetHideFlags() | kKeptDuringSceneChangeHideFlag);
         marked.push_back(id);
     }
+    GlobalCallbacks::Get().preloadingStep.Invoke(true);
     if (IAudio* audio = GetIAudio())
         audio->WillReplaceScenes();
     UnloadCurrentScene();
     for (InstanceID id : marked)
         if (Object* object = LookUpRegistered(id))
-            object->SetHideFlags(object->GetHideFlags() & ~kKeepDuringUnloadHideFlag);
+            object->SetHideFlags(object->GetHideFlags() & ~kKeptDuringSceneChangeHideFlag);
 
     IntegrateSceneObjects();
+    GlobalCallbacks::Get().preloadingStep.Invoke(true);
     if (m_Mode != kSceneLoadFirstScene)
     {
         MessageData data;
@@ -276,6 +277,7 @@ void LoadSceneOperation::IntegrateSingle()
         data.data = m_Scene.GetBuildIndex();
         SendMessageToEveryone(kOnLevelWasLoaded, data);
     }
+    GlobalCallbacks::Get().levelLoaded.Invoke();
     if (TimeManager* time = GetTimeManagerIfExists())
         time->DidLoadScene();
 }
@@ -283,6 +285,7 @@ void LoadSceneOperation::IntegrateSingle()
 void LoadSceneOperation::IntegrateFirstScene()
 {
     IntegrateSingle();
+    GlobalCallbacks::Get().preloadingStep.Invoke(true);
     if (GameManager* physics = GetManagerFromContext(kPhysicsManager))
         physics->OnCreatedOrLoaded(0);
 }

@@ -9,22 +9,21 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/LogMessageOnce.h"
 
 namespace
 {
-constexpr int32_t kKeptHideFlag = 4;
-
 bool IsUnloadedWithScene(const Object& object)
 {
-    return !object.IsPersistent() && (object.GetHideFlags() & kKeptHideFlag) == 0;
+    return !object.IsPersistent() && (object.GetHideFlags() & kKeptDuringSceneChangeHideFlag) == 0;
 }
+} // namespace
 
-bool IsRootOrLoose(GameObject& gameObject)
+bool IsRootOrLooseGameObject(GameObject& gameObject)
 {
     Transform* transform = gameObject.QueryComponent<Transform>();
     return transform == nullptr || transform->GetParent() == nullptr;
 }
-} // namespace
 
 void UnloadCurrentScene()
 {
@@ -39,19 +38,22 @@ void UnloadCurrentScene()
     for (InstanceID id : unloaded)
     {
         Object* object = LookUpRegistered(id);
-        if (object != nullptr && IsRootOrLoose(*static_cast<GameObject*>(object)))
+        if (object != nullptr && IsRootOrLooseGameObject(*static_cast<GameObject*>(object)))
             DestroyObjectHighLevel(object);
     }
     for (InstanceID id : unloaded)
         if (Object* object = LookUpRegistered(id))
             DestroyObjectHighLevel(object);
     GetRuntimeSceneManager().RemoveLoadedScenes();
-    GlobalCallbacks::Get().didUnloadSceneForLevelChange.Invoke();
+    // What was logged once for the scenes that went may be logged again for the next ones.
+    ClearLoggedOnceMessages();
+    GlobalCallbacks::Get().afterSceneUnload.Invoke();
     PrintToConsole("UnloadTime: %f ms\n", MachTimeToMilliseconds(GetMachTime() - start));
 }
 
 void AfterSceneLoad()
 {
+    GlobalCallbacks::Get().afterSceneLoad.Invoke();
     if (GameManager* physics = GetManagerFromContext(kPhysicsManager))
         physics->OnCreatedOrLoaded(0);
     if (auto* delayed = static_cast<DelayedCallManager*>(GetManagerFromContext(kDelayedCallManager)))

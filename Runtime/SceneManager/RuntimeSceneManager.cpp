@@ -331,6 +331,7 @@ void RuntimeSceneManager::MergeScenes(SceneRecord* source, SceneRecord* destinat
     if (source == nullptr || destination == nullptr || source == destination)
         return;
     destination->TakeRootsFrom(*source);
+    GlobalCallbacks::Get().scenesMerged.Invoke(source->GetHandle(), destination->GetHandle());
     UnloadScene(source);
 }
 

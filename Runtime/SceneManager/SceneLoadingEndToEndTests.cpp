@@ -24,11 +24,15 @@
 #include "Runtime/Serialize/PersistentGameManagerFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedTestProbe.h"
+#include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
+#include "Runtime/Utilities/LogMessageOnce.h"
 #include "Tools/DataWriter/DataFolderTestWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -353,6 +357,87 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     KeyboardDelegate::SetEngineView(nullptr);
     KeyboardDelegate::SetScheduler(nullptr);
     SetIAudio(nullptr);
+}
+
+// The engine's scene-change lists, as one log: each entry names its list.
+class SceneChangeListLog
+{
+  public:
+    SceneChangeListLog()
+    {
+        VisitLists([](auto& list, auto callback) { list.Register(callback); });
+        Entries().clear();
+    }
+    ~SceneChangeListLog()
+    {
+        VisitLists([](auto& list, auto callback) { list.Unregister(callback); });
+    }
+    // Taken and cleared. A synchronous load's steps before it integrates depend on the loading
+    // thread's pace, so repeats of an entry count once.
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> taken = std::exchange(Entries(), {});
+        taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+        return taken;
+    }
+
+  private:
+    template <typename Visit> static void VisitLists(Visit&& visit)
+    {
+        GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+        visit(callbacks.preloadingStep, &PreloadingStep);
+        visit(callbacks.sceneObjectsLoaded, &ObjectsLoaded);
+        visit(callbacks.sceneObjectsPostLoaded, &ObjectsPostLoaded);
+        visit(callbacks.afterSceneUnload, &SceneUnloaded);
+        visit(callbacks.afterSceneLoad, &SceneLoaded);
+        visit(callbacks.levelLoaded, &LevelLoaded);
+        visit(callbacks.scenesMerged, &Merged);
+    }
+    static std::vector<std::string>& Entries()
+    {
+        static std::vector<std::string> entries;
+        return entries;
+    }
+    static void PreloadingStep(bool workLeft) { Entries().push_back(workLeft ? "step work" : "step idle"); }
+    static void ObjectsLoaded(int32_t, PostLoadQueue&, int32_t mode)
+    {
+        Entries().push_back("objects loaded " + std::to_string(mode));
+    }
+    static void ObjectsPostLoaded(int32_t, PostLoadQueue&, int32_t mode)
+    {
+        Entries().push_back("objects post-loaded " + std::to_string(mode));
+    }
+    static void SceneUnloaded() { Entries().push_back("scene unloaded"); }
+    static void SceneLoaded() { Entries().push_back("scene loaded"); }
+    static void LevelLoaded() { Entries().push_back("level loaded"); }
+    static void Merged(int32_t, int32_t) { Entries().push_back("merged"); }
+};
+
+TEST_F(SceneLoadingEndToEndTest, SceneChangesRunTheEnginesListsInTheirOrder)
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    SceneChangeListLog log;
+    LogCapture logged;
+    constexpr char kOnce[] = "logged once per scene change";
+    LogMessageOnce(kOnce, 4);
+    SceneRecord* start = scenes.LoadScene(PathsOf(0), GUID(), kSceneLoadFirstScene, false);
+    ASSERT_NE(start, nullptr);
+    LogMessageOnce(kOnce, 4);
+    EXPECT_EQ(logged.CountMessage(kOnce), 2u) << "a load that replaces the scenes forgets what was logged once";
+    const std::vector<std::string> first = {
+        "step work",    "scene unloaded", "objects loaded 2", "objects post-loaded 2", "scene loaded", "step work",
+        "level loaded", "step work",      "step idle",
+    };
+    EXPECT_EQ(log.Take(), first);
+    SceneRecord* extra = scenes.LoadScene(PathsOf(1), GUID(), kSceneLoadAdditive, false);
+    ASSERT_NE(extra, nullptr);
+    const std::vector<std::string> additive = {"step work", "objects loaded 1", "objects post-loaded 1", "step work",
+                                               "step idle"};
+    EXPECT_EQ(log.Take(), additive) << "an additive load leaves the loaded scenes and the level as they are";
+    LogMessageOnce(kOnce, 4);
+    EXPECT_EQ(logged.CountMessage(kOnce), 2u) << "an additive one does not";
+    scenes.MergeScenes(extra, start);
+    EXPECT_EQ(log.Take(), std::vector<std::string>{"merged"});
 }
 
 TEST_F(SceneLoadingEndToEndTest, LoadTimeMethodsRunBeforeTheFirstScenesAwakeAndAfterItsLoadedNotification)

@@ -27,7 +27,15 @@ struct GlobalCallbacks
     // Main thread, when a scene's objects are gone: (scene handle).
     FixedCallbackList<int32_t> sceneUnloaded;
     // Main thread, after the current scene's objects were unloaded for a level change.
-    FixedCallbackList<> didUnloadSceneForLevelChange;
+    FixedCallbackList<> afterSceneUnload;
+    // Main thread, first of the refresh after a scene finished loading, before the renderers
+    // and settings catch up with it.
+    FixedCallbackList<> afterSceneLoad;
+    // Main thread, once a loaded level's objects have run their awake and load messages.
+    FixedCallbackList<> levelLoaded;
+    // Main thread: a scene's roots moved into another scene, which now holds them; the source
+    // unloads next. (source scene handle, destination scene handle).
+    FixedCallbackList<int32_t, int32_t> scenesMerged;
     // Main thread, when a root transform joins a scene's root list: (its game object). The
     // hierarchy below it now belongs to that scene.
     FixedCallbackList<GameObject&> hierarchyAttachedToScene;
@@ -37,13 +45,19 @@ struct GlobalCallbacks
     // collected, nothing has run OnCreatedOrLoaded yet. (scene handle, the scene's objects,
     // load mode).
     FixedCallbackList<int32_t, PostLoadQueue&, int32_t> sceneObjectsLoaded;
+    // Main thread, after the same scene's objects ran OnCreatedOrLoaded; the same arguments.
+    FixedCallbackList<int32_t, PostLoadQueue&, int32_t> sceneObjectsPostLoaded;
+    // Main thread, at the end of each preloading step: (whether loading work is left).
+    FixedCallbackList<bool> preloadingStep;
+    // The loading thread, each time it wakes for work: (0).
+    LockedCallbackList<int32_t> loadingThreadStep;
     // Main thread, when CreateGfxDevice has chosen the threading mode and is about to make the
     // device.
     FixedCallbackList<> beforeGfxDeviceCreation;
     // Main thread, once the device has filled the graphics capabilities (CreateGfxDevice).
     FixedCallbackList<> graphicsCapsComplete;
     // Graphics-device events for native plug-ins: (event type; 0 device initialised, 1 shutdown).
-    FixedCallbackList<int32_t> graphicsDeviceEvent;
+    FixedCallbackList<int32_t> gfxDeviceEvent;
 
     // Player start-up and shutdown, main thread, in this order through a run: the managed runtime
     // started (the application's run-time-defined managed classes are made here); the first
@@ -55,6 +69,14 @@ struct GlobalCallbacks
     FixedCallbackList<> afterGraphicsStartup;
     FixedCallbackList<> beforeFirstSceneLoad;
     FixedCallbackList<> beforePlayerCleanup;
+    // Main thread, while the player unloads every object at shutdown: before anything goes;
+    // once every object but the global managers is deleted; once nothing is left but the
+    // player settings.
+    FixedCallbackList<> beforeUnloadAllObjects;
+    FixedCallbackList<> afterObjectsUnloaded;
+    FixedCallbackList<> afterAllObjectsDestroyed;
+    // Main thread: play mode ends; what lives only while playing lets go.
+    FixedCallbackList<> exitPlayMode;
     // Main thread: the player's pause state changed (true when paused); a memory warning.
     FixedCallbackList<bool> pauseStateChanged;
     FixedCallbackList<> lowMemory;

@@ -13,3 +13,18 @@ TEST(SystemInfo, PhysicalMemoryComesFromTheHostUnlessOverridden)
     SetPhysicalMemoryMBOverride(-1);
     EXPECT_EQ(GetPhysicalMemoryMB(), host);
 }
+
+TEST(SystemInfo, TheGraphicsMemoryEstimateIsAQuarterOfThePhysicalMemoryRoundedUpToAPowerOfTwo)
+{
+    const struct
+    {
+        int64_t physical;
+        uint32_t graphics;
+    } cases[] = {{4096, 1024}, {3000, 1024}, {2049, 1024}, {2048, 512}, {5, 2}, {1, 0}, {0, 0}};
+    for (const auto& c : cases)
+    {
+        SetPhysicalMemoryMBOverride(c.physical);
+        EXPECT_EQ(GetGraphicsMemoryEstimateMB(), c.graphics) << c.physical;
+    }
+    SetPhysicalMemoryMBOverride(-1);
+}

@@ -236,7 +236,7 @@ void ParticleSystemRenderer::InitializeClass()
         callbacks.numbered[uint32_t(GlobalCallbacks::kRendererTypeBeforeRender) + uint32_t(kRendererTypeParticle)],
         &ScheduleParticleGeometryJobsForCamera);
     callbacks.afterEngineGraphicsInitialized.Register(&CreateSpriteMaskStencilStates);
-    callbacks.graphicsDeviceEvent.Register(&OnGraphicsDeviceEvent);
+    callbacks.gfxDeviceEvent.Register(&OnGraphicsDeviceEvent);
     ParticleSystemUpdateManager::SetGeometryCpuFenceWait(
         [](uint32_t fence)
         {
@@ -252,7 +252,7 @@ void ParticleSystemRenderer::CleanupClass()
         callbacks.numbered[uint32_t(GlobalCallbacks::kRendererTypeBeforeRender) + uint32_t(kRendererTypeParticle)],
         &ScheduleParticleGeometryJobsForCamera);
     callbacks.afterEngineGraphicsInitialized.Unregister(&CreateSpriteMaskStencilStates);
-    callbacks.graphicsDeviceEvent.Unregister(&OnGraphicsDeviceEvent);
+    callbacks.gfxDeviceEvent.Unregister(&OnGraphicsDeviceEvent);
     ParticleSystemUpdateManager::SetGeometryCpuFenceWait(nullptr);
     SetParticleRendererCalls(ParticleRendererCalls());
     ClearSpriteMaskStencilStates();

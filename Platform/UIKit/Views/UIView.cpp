@@ -4,6 +4,11 @@
 
 UIView::UIView(const CGRect& frame) : m_Frame(frame), m_Bounds{{0.0, 0.0}, frame.size} {}
 
+std::unique_ptr<UIView> UIView::SnapshotViewAfterScreenUpdates(bool) const
+{
+    return std::make_unique<UIView>(CGRect{{0.0, 0.0}, m_Bounds.size});
+}
+
 UIView::~UIView()
 {
     RemoveFromSuperview();

@@ -51,6 +51,10 @@ class UIView
     void AddSubview(UIView* view);
     void RemoveFromSuperview();
 
+    // A new view that shows what this one shows, at its bounds' size, for the caller to place;
+    // nothing of the picture is kept on this host, only the rectangle it covers.
+    std::unique_ptr<UIView> SnapshotViewAfterScreenUpdates(bool afterScreenUpdates) const;
+
     CGPoint ConvertPointToWindow(const CGPoint& point) const;
     CGPoint ConvertPointFromWindow(const CGPoint& point) const;
     // The point in this view's coordinates: the topmost subview that takes it, else this view,

@@ -6,10 +6,12 @@
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
 #include "Runtime/GfxDevice/InstancingProps.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -100,6 +102,24 @@ int32_t CheckPropertyBlockCompatible(PropertyBlockBatchState& batchState, const 
 }
 
 int32_t GetProbeVectorBuiltin(int32_t i) { return GetProbeVectorBuiltins().index[i]; }
+
+void GetSHShaderConstantsFromSheet(Vector4f out[kProbeVectorCount], const ShaderPropertySheet* sheet)
+{
+    std::copy(kDefaultSHShaderConstants, kDefaultSHShaderConstants + kProbeVectorCount, out);
+    if (sheet == nullptr)
+        return;
+    const int32_t first = GetProbeVectorBuiltin(0);
+    for (int32_t index = sheet->GetTypeBound(kShaderPropVector); index < sheet->GetTypeBound(kShaderPropVector + 1);
+         ++index)
+    {
+        const int32_t name = sheet->GetNameId(index);
+        if (name == -1 || (name & FastPropertyName::kTagMask) != FastPropertyName::kBuiltinVectorTag)
+            continue;
+        const int32_t builtin = name & ~FastPropertyName::kTagMask;
+        if (builtin >= first && builtin < first + kProbeVectorCount)
+            std::memcpy(&out[builtin - first], sheet->GetValueBytes(index), sizeof(Vector4f));
+    }
+}
 
 void SetProbeVectorsToDevice(BuiltinParamValues& block, ShaderPassContext& passContext,
                              const Vector4f vectors[kProbeVectorCount], bool enabled)

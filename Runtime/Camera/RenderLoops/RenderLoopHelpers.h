@@ -90,6 +90,10 @@ int32_t GetProbeVectorBuiltin(int32_t i);
 // the seven properties before adding them.
 void SetProbeVectorsToSheet(RenderNodeBatcher& batcher, ShaderPassContext& passContext,
                             const Vector4f vectors[kProbeVectorCount], bool enabled, bool reserveFirst = false);
+// The seven vectors as a sheet carries them: the defaults (kDefaultSHShaderConstants), each
+// replaced by the sheet's vector stored under that vector's built-in id; a null sheet gives the
+// defaults.
+void GetSHShaderConstantsFromSheet(Vector4f out[kProbeVectorCount], const ShaderPropertySheet* sheet);
 // The keyword and the device block only.
 void SetProbeVectorsToDevice(BuiltinParamValues& block, ShaderPassContext& passContext,
                              const Vector4f vectors[kProbeVectorCount], bool enabled);

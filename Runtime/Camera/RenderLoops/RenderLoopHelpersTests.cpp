@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -160,6 +162,49 @@ TEST(RenderLoopHelpers, ProbeVectorsGoToTheDeviceTheSheetAndTheKeyword)
     SetProbeVectorsToDevice(block, context, vectors, false);
     EXPECT_FALSE(context.keywords.IsEnabled(kShaderKeywordLightprobeSH));
 }
+TEST(RenderLoopHelpers, TheSheetsProbeVectorsReplaceTheDefaultsOneByOne)
+{
+    auto builtin = [](int32_t index)
+    {
+        FastPropertyName name;
+        name.index = FastPropertyName::kBuiltinVectorTag | index;
+        return name;
+    };
+    ShaderPropertySheet sheet;
+    // SHAg and SHC as built-ins; the vectors beside the range and a plain name of the same low
+    // bits change nothing.
+    sheet.SetVector(builtin(68), Vector4f(1, 2, 3, 4));
+    sheet.SetVector(builtin(73), Vector4f(5, 6, 7, 8));
+    sheet.SetVector(builtin(66), Vector4f(9, 9, 9, 9));
+    sheet.SetVector(builtin(74), Vector4f(9, 9, 9, 9));
+    FastPropertyName plain;
+    plain.index = 69;
+    sheet.SetVector(plain, Vector4f(9, 9, 9, 9));
+    sheet.SetFloat(builtin(67), 9.0f);
+
+    struct Case
+    {
+        const char* what;
+        const ShaderPropertySheet* sheet;
+        Vector4f expected[kProbeVectorCount];
+    };
+    const ShaderPropertySheet empty;
+    const Vector4f zero(0, 0, 0, 0);
+    const Case cases[] = {
+        {"no sheet", nullptr, {zero, zero, zero, zero, zero, zero, Vector4f(0, 0, 0, 1)}},
+        {"no vectors of the range", &empty, {zero, zero, zero, zero, zero, zero, Vector4f(0, 0, 0, 1)}},
+        {"two of them", &sheet, {zero, Vector4f(1, 2, 3, 4), zero, zero, zero, zero, Vector4f(5, 6, 7, 8)}},
+    };
+    for (const Case& c : cases)
+    {
+        Vector4f out[kProbeVectorCount];
+        std::fill(std::begin(out), std::end(out), Vector4f(-1, -1, -1, -1));
+        GetSHShaderConstantsFromSheet(out, c.sheet);
+        for (int32_t i = 0; i < kProbeVectorCount; ++i)
+            EXPECT_EQ(out[i], c.expected[i]) << c.what << " " << i;
+    }
+}
+
 TEST(RenderLoopHelpers, ColourVectorsOfThePerDrawSheetAreStoredLinearInALinearProject)
 {
     ScopedMainRecordingDevice device;

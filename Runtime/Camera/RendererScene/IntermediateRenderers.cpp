@@ -19,13 +19,6 @@ constexpr char kAddAfterCullingError[] =
 IntermediateRenderers* g_SceneIntermediateRenderers = nullptr;
 std::map<InstanceID, std::unique_ptr<IntermediateRenderers>>* g_PerCameraIntermediateRenderers = nullptr;
 
-void ClearSceneIntermediateRenderers()
-{
-    VORUN_ASSERT_MAIN_THREAD();
-    if (g_SceneIntermediateRenderers != nullptr)
-        g_SceneIntermediateRenderers->Clear(0);
-}
-
 RegisterRuntimeInitializeAndCleanup g_IntermediateRenderersLifetime(
     [](void*)
     {
@@ -43,6 +36,13 @@ RegisterRuntimeInitializeAndCleanup g_IntermediateRenderersLifetime(
     },
     0);
 } // namespace
+
+void ClearSceneIntermediateRenderers()
+{
+    VORUN_ASSERT_MAIN_THREAD();
+    if (g_SceneIntermediateRenderers != nullptr)
+        g_SceneIntermediateRenderers->Clear(0);
+}
 
 IntermediateRenderers::IntermediateRenderers() : m_Entries(MemLabelId(kMemRenderer)), m_Bounds(MemLabelId(kMemRenderer))
 {

@@ -64,6 +64,8 @@ class IntermediateRenderersLock
 
 // The renderer scene's list, null before start-up and after shutdown.
 IntermediateRenderers* GetSceneIntermediateRenderers();
+// Empties that list: the frame's end, and the end of play mode (exitPlayMode). Main thread.
+void ClearSceneIntermediateRenderers();
 // A camera's list by the camera's instance id, created on first use.
 IntermediateRenderers& GetPerCameraIntermediateRenderers(InstanceID camera);
 // Null when the camera has none.

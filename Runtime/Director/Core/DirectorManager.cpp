@@ -217,7 +217,7 @@ void DirectorManager::RunPhaseCallbacks(int32_t phase)
             entry.callback(entry.outputs, phase);
 }
 
-void DirectorManager::OnPlayerPause(bool paused)
+void DirectorManager::SetPaused(bool paused)
 {
     m_Paused = paused;
     for (ListElement* element = m_Playing.GetNext(); element != &m_Playing; element = element->GetNext())

@@ -63,7 +63,10 @@ class DirectorManager
     void RebuildLists();
     void EvaluatePhase(int32_t phase);
     void RunPhaseCallbacks(int32_t phase);
-    void OnPlayerPause(bool paused);
+    // The player's pause and resume, whether or not it is announced: every playing graph's
+    // playables hear it; resuming starts the clock samples afresh.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return m_Paused; }
     // Once per frame: pre-warms the connection buffers, takes the frame's times and the audio
     // clock, and advances the frame id of every graph listed for phases 2 to 6.
     void SampleFrameTime(float timeScale, float deltaTime, float unscaledDeltaTime, const IAudio* audio);

@@ -51,8 +51,6 @@ void DeferredEvaluate() { GetDirectorManager().DeferredEvaluate(); }
 // Managed classes go away with the domain; the cache must not outlive them.
 void BeforeDomainUnload() { GetDirectorManager().ClearScriptCallbackCache(); }
 
-void PauseChanged(bool paused) { GetDirectorManager().OnPlayerPause(paused); }
-
 void BeforeCleanup()
 {
     GetDirectorManager().ProcessCommands();
@@ -87,8 +85,6 @@ void InitializeDirectorSystems()
     for (const Slot& slot : kSlots)
         callbacks.updateFunctions[slot.system] = slot.function;
     GlobalCallbacks& global = GlobalCallbacks::Get();
-    if (!global.pauseStateChanged.IsRegistered(&PauseChanged))
-        global.pauseStateChanged.Register(&PauseChanged);
     if (!global.beforePlayerCleanup.IsRegistered(&BeforeCleanup))
         global.beforePlayerCleanup.Register(&BeforeCleanup);
     if (!global.beforeDomainUnload.IsRegistered(&BeforeDomainUnload))
@@ -100,7 +96,6 @@ void CleanupDirectorSystems()
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     for (const Slot& slot : kSlots)
         callbacks.updateFunctions[slot.system] = nullptr;
-    GlobalCallbacks::Get().pauseStateChanged.Unregister(&PauseChanged);
     GlobalCallbacks::Get().beforePlayerCleanup.Unregister(&BeforeCleanup);
     GlobalCallbacks::Get().beforeDomainUnload.Unregister(&BeforeDomainUnload);
     GetDirectorManager().ProcessCommands();

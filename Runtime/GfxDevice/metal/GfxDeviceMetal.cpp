@@ -96,7 +96,7 @@ void FillMetalCaps(const MTLDevice& device)
     caps.deviceID = 0;
     caps.shaderCapabilityBits = 0x10ceeb | (featureSet1 ? 0x10u : 0u) | (featureSet7 ? 0x30000u : 0u);
     caps.graphicsTier = 1;
-    caps.videoMemoryMB = static_cast<float>(std::bit_ceil(std::max<uint32_t>(1, GetPhysicalMemoryMB())) / 4);
+    caps.videoMemoryMB = static_cast<float>(GetGraphicsMemoryEstimateMB());
     caps.usesReverseZ = true;
     caps.maxAnisotropy = 16;
     caps.maxTextureUnits = 31;

@@ -11,7 +11,6 @@
 #include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -241,7 +240,7 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
     gles.hasNVDepthNonlinear = !clamped && ext("GL_NV_depth_nonlinear");
     gles.hasNVCoverageSample = !clamped && ext("GL_NV_coverage_sample");
     caps.graphicsTier = GetDeviceGeneration() > 17 ? 1 : 0;
-    caps.videoMemoryMB = static_cast<float>(std::bit_ceil(std::max<uint32_t>(1, GetPhysicalMemoryMB())) / 4);
+    caps.videoMemoryMB = static_cast<float>(GetGraphicsMemoryEstimateMB());
 
     // 4. Logs.
     PrintDriverLog(layer, caps, gles);

@@ -252,6 +252,8 @@ void RegisterCorePlayerLoopCallbacks()
     slots[kPostLateUpdatePlayerSendFramePostPresent] = &PlayerSendFramePostPresent;
     slots[kPostLateUpdateMemoryFrameMaintenance] = &MemoryFrameMaintenance;
     slots[kEarlyUpdatePresentBeforeUpdate] = &PresentBeforeUpdateStep;
+    slots[kEarlyUpdateResetFrameStatsAfterPresent] = &ResetFrameStatsAfterPresent;
+    slots[kPostLateUpdateProfilerEndFrame] = &ProfilerEndFrame;
     slots[kPostLateUpdateFinishFrameRendering] = &FinishFrameRenderingStep;
     slots[kPostLateUpdateUpdateAllRenderers] = &PrepareSceneForRendering;
     slots[kPostLateUpdateBatchModeUpdate] = &ClearIntermediateRenderersInBatchMode;

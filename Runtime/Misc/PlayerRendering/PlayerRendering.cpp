@@ -125,8 +125,6 @@ void PresentAfterDrawStep()
     if (device.IsInsideFrame())
         device.EndFrame();
     PresentFrameIfDue(presentAfterDraw);
-    if (presentAfterDraw)
-        device.ResetFrameStats();
 }
 
 void PresentBeforeUpdateStep()
@@ -138,7 +136,20 @@ void PresentBeforeUpdateStep()
     if (device.IsPresentAfterDraw() || !g_FrameRendered)
         return;
     PresentFrame();
-    device.ResetFrameStats();
+}
+
+void ResetFrameStatsAfterPresent()
+{
+    VORUN_ASSERT_MAIN_THREAD();
+    if (IsGfxDevice() && !GetGfxDevice().IsPresentAfterDraw())
+        GetGfxDevice().ResetFrameStats();
+}
+
+void ProfilerEndFrame()
+{
+    VORUN_ASSERT_MAIN_THREAD();
+    if (IsGfxDevice() && GetGfxDevice().IsPresentAfterDraw())
+        GetGfxDevice().ResetFrameStats();
 }
 
 bool IsFrameRendered() { return g_FrameRendered; }

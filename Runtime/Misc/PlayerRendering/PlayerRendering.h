@@ -39,6 +39,11 @@ void PlayerUpdateCanvasesNow();
 void FinishFrameRenderingStep();
 void PresentAfterDrawStep();
 void PresentBeforeUpdateStep();
+// "EarlyUpdate/ResetFrameStatsAfterPresent" and "PostLateUpdate/ProfilerEndFrame": the frame
+// statistics start again after the present of the device's timing, the early one for a device
+// presenting before the update, the late one for a device presenting after the draw.
+void ResetFrameStatsAfterPresent();
+void ProfilerEndFrame();
 
 bool IsFrameRendered();
 // Back to the state of a new player: rendered and pending present set.

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -179,5 +180,41 @@ TEST_F(PlayerRenderingTest, CanvasesUpdateThroughBothHooks)
     GetPlayerRenderHooks().updateCanvasesCallback2 = [] { Events().push_back("second"); };
     PlayerUpdateCanvasesNow();
     EXPECT_EQ(Events(), (std::vector<std::string>{"first", "second"}));
+}
+TEST_F(PlayerRenderingTest, TheFrameStatisticsStartAgainAfterThePresentOfTheDevicesTiming)
+{
+    // A frame's steps in player-loop order, with whether the draw calls counted in the frame are
+    // still there after each.
+    struct Case
+    {
+        bool presentAfterDraw;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {true, {"before update", "reset after present", "render", "after draw"}},
+        {false, {"before update", "render", "after draw", "end frame"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.presentAfterDraw);
+        ResetPlayerRenderingState();
+        device->SetPresentAfterDraw(c.presentAfterDraw);
+        const std::pair<const char*, void (*)()> steps[] = {
+            {"before update", &PresentBeforeUpdateStep},
+            {"reset after present", &ResetFrameStatsAfterPresent},
+            {"render", &FinishFrameRenderingStep},
+            {"after draw", &PresentAfterDrawStep},
+            {"end frame", &ProfilerEndFrame},
+        };
+        std::vector<std::string> kept;
+        for (const auto& [name, step] : steps)
+        {
+            device->GetFrameStats().draw.drawCalls = 7;
+            step();
+            if (device->GetFrameStats().draw.drawCalls == 7)
+                kept.push_back(name);
+        }
+        EXPECT_EQ(kept, c.kept);
+    }
 }
 } // namespace

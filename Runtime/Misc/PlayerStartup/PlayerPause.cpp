@@ -3,9 +3,11 @@
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
@@ -41,6 +43,7 @@ void SetPlayerPause(int32_t state, bool notify)
     const bool pausing = state != kPlayerRunning;
     if (IAudio* audio = GetIAudio())
         audio->SetApplicationPause(pausing);
+    GetDirectorManager().SetPaused(pausing);
     // The first frame after a pause does not count the time spent paused.
     if (pausing)
     {
@@ -94,6 +97,11 @@ bool PlayerQuitRequest(bool force)
     }
     if (scripting)
         InvokeApplicationInternalQuit();
+    if (IAudio* audio = GetIAudio())
+        audio->StopVideos();
+    for (int32_t slot : {kNetworkManager, kMasterServerInterface})
+        if (GameManager* manager = GetManagerFromContext(slot))
+            manager->ShutdownNetworking();
     ScreenManager& screen = GetScreenManager();
     screen.SetCursorLockState(0);
     screen.ReleaseCursor();

@@ -4,13 +4,16 @@
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/SettableAudioClock.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -30,12 +33,29 @@ testing::Environment* const g_PlayerPauseEnvironment = testing::AddGlobalTestEnv
 std::vector<bool> g_PauseChanges;
 void RecordPauseChange(bool paused) { g_PauseChanges.push_back(paused); }
 
-// The audio module's side: the application pauses it hears.
+// The audio module's side: the application pauses it hears, and its quit step.
 class PauseRecordingAudio : public SettableAudioClock
 {
   public:
     std::vector<bool> applicationPauses;
+    int stops = 0;
     void SetApplicationPause(bool pause) override { applicationPauses.push_back(pause); }
+    void StopVideos() override { ++stops; }
+};
+
+// A network manager slot's occupant: records its shut-down into a shared log.
+class ShutdownRecordingManager : public GlobalGameManager
+{
+  public:
+    ShutdownRecordingManager(const char* name, std::vector<std::string>& log)
+        : GlobalGameManager(kMemBaseObject), m_Name(name), m_Log(log)
+    {
+    }
+    void ShutdownNetworking() override { m_Log.push_back(m_Name); }
+
+  private:
+    const char* m_Name;
+    std::vector<std::string>& m_Log;
 };
 
 class PlayerPauseTest : public testing::Test
@@ -93,6 +113,7 @@ TEST_F(PlayerPauseTest, APauseIsAnnouncedOnceAndReleasesTheCursor)
     EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
     EXPECT_EQ(g_PauseChanges, std::vector<bool>{true}) << "the second pause changes nothing";
     EXPECT_EQ(m_Audio.applicationPauses, std::vector<bool>{true}) << "the audio pauses with the player, once";
+    EXPECT_TRUE(GetDirectorManager().IsPaused());
     EXPECT_FALSE(GetScreenManager().GetCursorVisibilityRequested());
     EXPECT_NE(GetScreenManager().GetCursorLockSuppression() & ScreenManager::kSuppressedPaused, 0u);
 
@@ -100,10 +121,53 @@ TEST_F(PlayerPauseTest, APauseIsAnnouncedOnceAndReleasesTheCursor)
     EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
     EXPECT_EQ(g_PauseChanges.size(), 1u) << "a silent resume runs no callback";
     EXPECT_EQ(m_Audio.applicationPauses, (std::vector<bool>{true, false})) << "but resumes the audio";
+    EXPECT_FALSE(GetDirectorManager().IsPaused()) << "and the playable graphs";
     SetPlayerPauseStateDirectly(kPlayerPaused);
     EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
     EXPECT_EQ(g_PauseChanges.size(), 1u);
     SetPlayerPause(kPlayerRunning, true);
     EXPECT_EQ(g_PauseChanges, (std::vector<bool>{true, false}));
+}
+TEST_F(PlayerPauseTest, AGrantedQuitStopsTheAudioModulesObjectsAndShutsTheNetworkManagersDownInOrder)
+{
+    std::vector<std::string> shutdowns;
+    ShutdownRecordingManager network("network manager", shutdowns);
+    ShutdownRecordingManager masterServer("master server", shutdowns);
+    InputManager::InitializeClass();
+    InputManager inputManager(kMemBaseObject);
+    InputManager* input = &inputManager;
+    SetManagerPtrInContext(kInputManager, input);
+    SetManagerPtrInContext(kMasterServerInterface, &masterServer);
+    struct Case
+    {
+        const char* name;
+        bool playerSettings;
+        bool networkManager;
+        int stops;
+        std::vector<std::string> shutdowns;
+    };
+    const Case cases[] = {
+        {"nothing started", false, true, 0, {}},
+        {"both managers", true, true, 1, {"network manager", "master server"}},
+        {"no network manager", true, false, 1, {"master server"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        shutdowns.clear();
+        m_Audio.stops = 0;
+        // Any manager in slot 0 tells the quit that the player started.
+        SetManagerPtrInContext(kPlayerSettings, c.playerSettings ? &network : nullptr);
+        SetManagerPtrInContext(kNetworkManager, c.networkManager ? &network : nullptr);
+        EXPECT_TRUE(PlayerQuitRequest(true));
+        EXPECT_EQ(m_Audio.stops, c.stops);
+        EXPECT_EQ(shutdowns, c.shutdowns);
+        EXPECT_EQ(input->m_QuitRequested, c.playerSettings);
+        input->m_QuitRequested = false;
+        input->m_PlayerStopRequested = false;
+    }
+    for (int32_t slot : {kPlayerSettings, kInputManager, kNetworkManager, kMasterServerInterface})
+        SetManagerPtrInContext(slot, nullptr);
+    InputManager::CleanupClass();
 }
 } // namespace

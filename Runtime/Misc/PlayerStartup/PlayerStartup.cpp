@@ -13,8 +13,10 @@
 #include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/Skybox.h"
+#include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/AsyncReadback/AsyncReadbackManager.h"
@@ -49,10 +51,12 @@
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/PlayerSceneChange.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderAsset/BuiltinTimeValues.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/FileUtilities/FileUtilities.h"
@@ -60,13 +64,15 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/VersionNumber.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace
 {
 constexpr const char* kGlobalManagersFile = "globalgamemanagers";
 constexpr const char* kGlobalAssetsFile = "globalgamemanagers.assets";
 constexpr const char* kPlayerDataArchive = "data.vorun3d";
-// The hide flag the scene loader sets on objects that survive a scene change.
-constexpr int32_t kKeptHideFlag = 4;
 
 bool g_EngineNoGraphicsInitialized = false;
 bool g_EngineGraphicsInitialized = false;
@@ -74,13 +80,7 @@ bool g_EngineGraphicsInitialized = false;
 bool g_StartedJobSystem = false;
 PlayerStartupStage g_FailingStage = PlayerStartupStage::None;
 
-bool IsKept(const Object& object) { return (object.GetHideFlags() & kKeptHideFlag) != 0; }
-
-bool IsRootOrLoose(GameObject& gameObject)
-{
-    Transform* transform = gameObject.QueryComponent<Transform>();
-    return transform == nullptr || transform->GetParent() == nullptr;
-}
+bool IsKept(const Object& object) { return (object.GetHideFlags() & kKeptDuringSceneChangeHideFlag) != 0; }
 
 void FindAll(const RuntimeType* type, dynamic_array<Object*>& out)
 {
@@ -216,6 +216,7 @@ bool InitializeEngineGraphics()
     PrintToConsole("Initialize engine version: %s\n", kEngineVersionString);
     CreateGlobalShaderPassContext();
     StaticVertexFormat::InitializeAll();
+    CreateFrameTimingManager();
     if (GetJobQueue() == nullptr)
     {
         InitializeJobSystem();
@@ -230,6 +231,10 @@ bool InitializeEngineGraphics()
     // device and its capabilities exist.
     GetTypeRegistry().CallPostInitializeClass();
     RegisterBuiltinResources(GetBuiltinResourceManager());
+    Shader::LoadErrorShader();
+    FixedCallbackList<>& exitPlayMode = GlobalCallbacks::Get().exitPlayMode;
+    if (!exitPlayMode.IsRegistered(&ClearSceneIntermediateRenderers))
+        exitPlayMode.Register(&ClearSceneIntermediateRenderers);
     g_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().afterEngineGraphicsInitialized.Invoke();
     return true;
@@ -239,7 +244,10 @@ void CleanupEngineGraphics()
 {
     if (!g_EngineGraphicsInitialized)
         return;
+    Shader::ReleaseErrorShader();
+    DestroyBuiltinResources(GetBuiltinResourceManager());
     DestroyGlobalShaderPassContext();
+    DestroyFrameTimingManager();
     StaticVertexFormat::CleanupAll();
     SetCameraScreenSizeQuery(nullptr);
     SetCameraAntiAliasingQuery(nullptr);
@@ -362,32 +370,62 @@ void CleanupEngine()
     g_EngineNoGraphicsInitialized = false;
 }
 
-void UnloadAllObjects()
+namespace
+{
+// Game objects are found again for each pass: the first one's destroy messages may make more.
+template <typename Predicate> void DestroyGameObjectsWhere(Predicate predicate)
 {
     dynamic_array<Object*> gameObjects(kMemTempAlloc);
     FindAll(GameObject::GetClassType(), gameObjects);
     dynamic_array<InstanceID> ids(kMemTempAlloc);
     for (Object* object : gameObjects)
         ids.push_back(object->GetInstanceID());
+    for (InstanceID id : ids)
+    {
+        Object* object = LookUpRegistered(id);
+        if (object != nullptr && !object->IsPersistent() && predicate(*static_cast<GameObject*>(object)))
+            DestroyObjectHighLevel(object);
+    }
+}
+
+// Behaviours outside their managers (disabled, inactive, or script objects without a game
+// object) are told they go, in their scripts' execution order.
+void SendDisableToUnmanagedBehaviours()
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    FindAll(MonoBehaviour::GetClassType(), found);
+    std::vector<std::pair<int32_t, InstanceID>> ordered;
+    ordered.reserve(found.size());
+    for (Object* object : found)
+        ordered.emplace_back(static_cast<MonoBehaviour*>(object)->GetExecutionOrder(), object->GetInstanceID());
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, id] : ordered)
+    {
+        auto* behaviour = static_cast<MonoBehaviour*>(LookUpRegistered(id));
+        if (behaviour != nullptr && !behaviour->IsManagerRegistered())
+            behaviour->SendDisableBeforeUnload();
+    }
+}
+} // namespace
+
+void UnloadAllObjects()
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.beforeUnloadAllObjects.Invoke();
     // Roots and loose game objects take their hierarchies along.
-    for (InstanceID id : ids)
-    {
-        Object* object = LookUpRegistered(id);
-        if (object != nullptr && !object->IsPersistent() && !IsKept(*object) &&
-            IsRootOrLoose(*static_cast<GameObject*>(object)))
-            DestroyObjectHighLevel(object);
-    }
-    for (InstanceID id : ids)
-    {
-        Object* object = LookUpRegistered(id);
-        if (object != nullptr && !object->IsPersistent() && IsRootOrLoose(*static_cast<GameObject*>(object)))
-            DestroyObjectHighLevel(object);
-    }
+    DestroyGameObjectsWhere([](GameObject& gameObject)
+                            { return !IsKept(gameObject) && IsRootOrLooseGameObject(gameObject); });
+    DestroyGameObjectsWhere([](GameObject& gameObject) { return IsRootOrLooseGameObject(gameObject); });
+    SendDisableToUnmanagedBehaviours();
     // Whatever the deletion worker still holds goes before the objects are deleted directly.
     StopBatchDelete();
     StartBatchDelete();
+    LockObjectCreation();
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->GarbageCollect(0);
     const RuntimeType* managerType = GameManager::GetClassType();
     DeleteObjectsWhere([&](const Object& object) { return !object.Is(managerType) && !IsKept(object); });
+    callbacks.afterObjectsUnloaded.Invoke();
     DeleteObjectsWhere([&](const Object& object) { return !object.Is(managerType); });
     for (int slot = kManagerCount - 1; slot >= 1; --slot)
     {
@@ -400,4 +438,6 @@ void UnloadAllObjects()
     }
     GameManager* playerSettings = GetManagerFromContext(kPlayerSettings);
     DeleteObjectsWhere([&](const Object& object) { return &object != playerSettings; });
+    UnlockObjectCreation();
+    callbacks.afterAllObjectsDestroyed.Invoke();
 }

@@ -13,8 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
+// No built-in resource file stands behind these starts, so the error shader is missing.
+constexpr char kNoErrorShaderLine[] =
+    "The resource Internal-ErrorShader.shader could not be loaded from the resource file!\n";
+
 class PlayerStartupTest : public testing::Test
 {
   protected:
@@ -36,9 +42,9 @@ TEST_F(PlayerStartupTest, AnOpenGLES2DeviceIsRefusedWithTheES3Message)
     caps.glMinorVersion = 0;
     ConsoleCapture console;
     EXPECT_FALSE(PlayerInitEngineGraphics());
-    EXPECT_EQ(console.GetText(), "Initialize engine version: 2018.1.6f1\n"
-                                 "PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3.0 is required. Your GPU "
-                                 "(Test GPU) or OpenGL ES drivers only supports OpenGL 2.0\n");
+    EXPECT_EQ(console.GetText(), "Initialize engine version: 2018.1.6f1\n" + std::string(kNoErrorShaderLine) +
+                                     "PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3.0 is required. Your GPU "
+                                     "(Test GPU) or OpenGL ES drivers only supports OpenGL 2.0\n");
 }
 
 TEST_F(PlayerStartupTest, ADeviceThatMeetsTheRequirementsStartsGraphicsAndGoesOnToTheGlobalManagers)
@@ -52,8 +58,8 @@ TEST_F(PlayerStartupTest, ADeviceThatMeetsTheRequirementsStartsGraphicsAndGoesOn
     ConsoleCapture console;
     // No persistent manager stands behind the managers' files here.
     EXPECT_FALSE(PlayerInitEngineGraphics());
-    EXPECT_EQ(console.GetText(), "Initialize engine version: 2018.1.6f1\n"
-                                 "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n");
+    EXPECT_EQ(console.GetText(), "Initialize engine version: 2018.1.6f1\n" + std::string(kNoErrorShaderLine) +
+                                     "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n");
     ASSERT_NE(GetGlobalShaderPassContextPtr(), nullptr);
     const ShaderPassContext& context = GetGlobalShaderPassContext();
     EXPECT_TRUE(context.keywords.IsEmpty());

@@ -3,21 +3,32 @@
 // shutdown undoes it all. The render manager's walks know the managed render pipeline. Its own
 // executable: the start registers every player class, once per
 // process.
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/RenderPipeline/ScriptableRenderPipeline.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Misc/ComponentAddition/ComponentAddition.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Misc/PlayerStartup/PlayerStartup.h"
 #include "Runtime/Misc/PreloadManager/LoadIntegrationQueues.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
+#include "Runtime/SceneManager/PlayerSceneChange.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -34,6 +45,81 @@ void PostCallbackJob(void* userData)
     PostedWork* work = static_cast<PostedWork*>(userData);
     work->jobRan = true;
     GetBackgroundJobQueue()->ScheduleMainThreadJob(&RecordCallback, work);
+}
+
+// What of the unload fixture is alive when each of the unload's lists runs.
+struct UnloadProbe
+{
+    InstanceID keptRoot, child, keptLooseObject, buildSettings, playerSettings;
+    std::vector<std::string> seen;
+
+    void Record(const char* stage)
+    {
+        std::string line = stage;
+        for (const auto& [name, id] : {std::pair{" keptRoot", keptRoot},
+                                       {" child", child},
+                                       {" keptLooseObject", keptLooseObject},
+                                       {" buildSettings", buildSettings},
+                                       {" playerSettings", playerSettings}})
+            if (LookUpRegistered(id) != nullptr)
+                line += name;
+        seen.push_back(line);
+    }
+};
+UnloadProbe* g_UnloadProbe = nullptr;
+
+template <typename T> T& ProduceForUnload()
+{
+    return *static_cast<T*>(Object::Produce(nullptr, T::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+TEST(PlayerStartupWiring, UnloadingEveryObjectRunsItsListsAsTheObjectsGoAndKeepsThePlayerSettings)
+{
+    ASSERT_TRUE(InitializeEngineNoGraphics());
+    GameObject& keptRoot = CreateGameObjectWithTransform("kept root");
+    keptRoot.SetHideFlags(kKeptDuringSceneChangeHideFlag);
+    GameObject& child = CreateGameObjectWithTransform("child");
+    child.QueryComponent<Transform>()->SetParent(keptRoot.QueryComponent<Transform>());
+    // Kept and no game object: only the deletion of everything left takes it.
+    Transform& keptLoose = ProduceForUnload<Transform>();
+    keptLoose.SetHideFlags(kKeptDuringSceneChangeHideFlag);
+    BuildSettings& buildSettings = ProduceForUnload<BuildSettings>();
+    SetManagerPtrInContext(kBuildSettings, &buildSettings);
+    PlayerSettings& playerSettings = ProduceForUnload<PlayerSettings>();
+    SetManagerPtrInContext(kPlayerSettings, &playerSettings);
+
+    UnloadProbe probe{keptRoot.GetInstanceID(),      child.GetInstanceID(),          keptLoose.GetInstanceID(),
+                      buildSettings.GetInstanceID(), playerSettings.GetInstanceID(), {}};
+    g_UnloadProbe = &probe;
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    const struct
+    {
+        FixedCallbackList<>& list;
+        void (*record)();
+    } lists[] = {
+        {callbacks.beforeUnloadAllObjects, [] { g_UnloadProbe->Record("before"); }},
+        {callbacks.afterObjectsUnloaded, [] { g_UnloadProbe->Record("objects"); }},
+        {callbacks.afterAllObjectsDestroyed, [] { g_UnloadProbe->Record("all"); }},
+    };
+    for (const auto& entry : lists)
+        entry.list.Register(entry.record);
+    UnloadAllObjects();
+    for (const auto& entry : lists)
+        entry.list.Unregister(entry.record);
+    g_UnloadProbe = nullptr;
+
+    const std::vector<std::string> expected = {
+        "before keptRoot child keptLooseObject buildSettings playerSettings",
+        // The kept root went as a root all the same; the kept loose object waits for the last pass.
+        "objects keptLooseObject buildSettings playerSettings",
+        "all playerSettings",
+    };
+    EXPECT_EQ(probe.seen, expected);
+    EXPECT_EQ(GetManagerFromContext(kBuildSettings), nullptr);
+    EXPECT_EQ(GetManagerFromContext(kPlayerSettings), &playerSettings);
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    DestroySingleObject(&playerSettings);
+    EXPECT_TRUE(PlayerCleanup(true));
 }
 
 TEST(PlayerStartupWiring, TheEngineStartsTheUploadManagerAndHooksItsSteps)
@@ -59,6 +145,7 @@ TEST(PlayerStartupWiring, TheEngineStartsTheJobSystemAndCleanupFinishesItsQueued
     ASSERT_TRUE(InitializeEngineNoGraphics());
     EXPECT_EQ(GetJobQueue(), nullptr);
     ASSERT_TRUE(InitializeEngineGraphics());
+    EXPECT_NE(GetFrameTimingManager(), nullptr);
     ASSERT_NE(GetJobQueue(), nullptr);
     EXPECT_GE(GetJobWorkerCount(), 1);
     ASSERT_NE(GetBackgroundJobQueue(), nullptr);
@@ -71,5 +158,6 @@ TEST(PlayerStartupWiring, TheEngineStartsTheJobSystemAndCleanupFinishesItsQueued
     EXPECT_TRUE(work.callbackRan);
     EXPECT_EQ(GetJobQueue(), nullptr);
     EXPECT_EQ(GetBackgroundJobQueue(), nullptr);
+    EXPECT_EQ(GetFrameTimingManager(), nullptr);
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "Runtime/Misc/PreloadManager/PreloadManagerOperation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <optional>
 
@@ -77,6 +78,7 @@ void* PreloadManager::ThreadLoop(void* userData)
     for (;;)
     {
         manager.m_WorkSemaphore.WaitForSignal();
+        GlobalCallbacks::Get().loadingThreadStep.Invoke(0);
         if (manager.m_Thread.IsQuitSignaled())
             return nullptr;
         manager.PerformNextOperation(true);
@@ -200,6 +202,7 @@ void PreloadManager::UpdatePreloading()
         if (remaining <= 0)
             break;
     }
+    GlobalCallbacks::Get().preloadingStep.Invoke(false);
 }
 
 void PreloadManager::CompleteAllOperations()
@@ -211,6 +214,7 @@ void PreloadManager::CompleteAllOperations()
         UpdatePreloadingSingleStep(kStepCompletingAll, 16);
         m_Timing.sleep(0.010);
         m_Timing.sleep(0.001);
+        GlobalCallbacks::Get().preloadingStep.Invoke(IsLoadingOrQueued());
     }
     SetThreadPriority(previous);
 }

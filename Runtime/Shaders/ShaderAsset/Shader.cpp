@@ -371,13 +371,13 @@ Shader* Shader::GetClearShader()
 
 Qarn::RuntimeShader* Shader::GetDefaultRuntimeShader() { return g_DefaultRuntimeShader; }
 
-void Shader::LoadDefaultShaders()
+void Shader::LoadErrorShader()
 {
     VORUN_ASSERT_MAIN_THREAD();
     GetErrorShader();
 }
 
-void Shader::UnloadDefaultShaders()
+void Shader::ReleaseErrorShader()
 {
     VORUN_ASSERT_MAIN_THREAD();
     if (g_ErrorShader != nullptr && g_ErrorShader->m_RuntimeShader == g_DefaultRuntimeShader)

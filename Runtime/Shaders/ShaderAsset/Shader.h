@@ -71,8 +71,10 @@ class Shader : public NamedObject
     static Shader* GetLoadedErrorShader();
     static Shader* GetClearShader();
     static Qarn::RuntimeShader* GetDefaultRuntimeShader();
-    static void LoadDefaultShaders();
-    static void UnloadDefaultShaders();
+    // The engine's graphics start-up finds the error shader among the built-in resources; its
+    // clean-up, once every object is gone, frees the program that shaders without one fell back to.
+    static void LoadErrorShader();
+    static void ReleaseErrorShader();
     // From a render job on another thread the shader waits for the main thread's next
     // HandleShaderErrors.
     static void ScheduleResetToDefault(Shader* shader);
