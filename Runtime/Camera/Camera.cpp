@@ -26,6 +26,7 @@ constexpr float kMinNearClip = 0.01f;
 constexpr float kMinClipRange = 0.01f;
 
 CameraScreenSizeQuery g_ScreenSizeQuery = nullptr;
+Camera::ImageFilterRestore g_ImageFilterRestore = nullptr;
 
 bool MatrixHasObliqueNearPlane(const Matrix4x4f& m) { return m.Get(2, 0) != 0.0f || m.Get(2, 1) != 0.0f; }
 } // namespace
@@ -177,9 +178,20 @@ void Camera::OnCreatedOrLoaded(int32_t mode)
         manager->RemoveCamera(*this);
         manager->AddCamera(*this);
     }
+    // A camera added after its script behaviours gets their filters.
+    if ((mode & kAddedComponentToGameObject) != 0 && g_ImageFilterRestore != nullptr)
+        g_ImageFilterRestore(*this);
     MarkProjectionsDirty();
     ApplyImplicitAspect();
 }
+
+bool Camera::HasImageFilters() const
+{
+    const CameraAttachment* holder = m_Attachments[kCameraRenderLoopSlot];
+    return holder != nullptr && holder->HasImageFilters();
+}
+
+void Camera::SetImageFilterRestore(ImageFilterRestore restore) { g_ImageFilterRestore = restore; }
 
 void Camera::AddToManager()
 {

@@ -31,6 +31,7 @@ enum RenderingPath : int32_t
 };
 struct CullResults;
 class GameObject;
+struct ImageFilter;
 class Material;
 class RenderTexture;
 struct SceneCullingParameters;
@@ -44,6 +45,8 @@ class CameraAttachment
   public:
     // Frees the attachment and what it holds, with the allocator that made it.
     virtual void Destroy() = 0;
+    // The render-loop holder keeps the camera's image-filter lists.
+    virtual bool HasImageFilters() const { return false; }
 
   protected:
     ~CameraAttachment() = default;
@@ -247,7 +250,15 @@ class Camera : public Behaviour, public CameraState
     // of an orthographic camera or an oblique projection, becomes forward.
     RenderingPath CalculateRenderingPath() const;
     bool IsDeferred() const;
-    bool HasImageFilters() const { return false; }
+    // The image filters of the script behaviours on the camera's game object, kept by the render
+    // loops' holder (RenderLoopContext.cpp, which defines the two calls).
+    bool HasImageFilters() const;
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(const ImageFilter& filter);
+    // Asks every enabled, added script behaviour of the game object to register its filter again;
+    // installed by the script image-effect hooks.
+    using ImageFilterRestore = void (*)(Camera& camera);
+    static void SetImageFilterRestore(ImageFilterRestore restore);
 
     // Native callbacks of the render events, run by stage before the event's command buffers
     // (CameraRenderEvents).

@@ -20,6 +20,7 @@
 #include "Runtime/Camera/GUIElement.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
+#include "Runtime/Camera/RenderLoops/ScriptImageEffects.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
@@ -169,6 +170,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterAnimatorClass(registry);
     CameraTargets::InstallReleaseChecks();
     InstallScriptRenderObjectHooks();
+    InstallScriptImageEffectHooks();
     InstallCameraRenderCall();
     InstallImageFilterBlits();
     InstallGrabPasses();
