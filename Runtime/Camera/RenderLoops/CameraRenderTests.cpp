@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
+#include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
 #include "Runtime/Camera/CameraRendering/RenderManagerWalk.h"
 #include "Runtime/Camera/RenderLoops/CameraDepthTextures.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
@@ -94,6 +95,7 @@ RegisterRuntimeInitializeAndCleanup g_CameraRenderTestClasses(
     nullptr, 1);
 
 void LogBeforeCameraRender(Camera&) { CameraRenderTestReceiver::Log().push_back({CallCount(), "list 41"}); }
+void ZeroViewport(Camera& camera) { camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.0f, 0.0f)); }
 
 class CameraRenderTest : public RenderLoopTest
 {
@@ -427,6 +429,119 @@ TEST_F(CameraRenderTest, AStandaloneRenderWithAReplacementShaderSendsNoScriptMes
 
 namespace
 {
+std::vector<std::string> g_PipelineLog;
+
+// A managed pipeline that records the cameras it is handed, and the player's render hooks.
+class CameraRenderPipelineTest : public CameraRenderTest
+{
+  protected:
+    void SetUp() override
+    {
+        CameraRenderTest::SetUp();
+        g_PipelineLog.clear();
+        m_SavedCalls = RenderManager::GetCalls();
+        RenderManagerCalls calls = m_SavedCalls;
+        calls.hasRenderPipeline = [] { return true; };
+        calls.renderWithPipeline = [](const dynamic_array<Camera*>& cameras)
+        { g_PipelineLog.push_back("pipeline " + std::to_string(cameras.size())); };
+        calls.runPlayerRenderHooks = [] { g_PipelineLog.push_back("player hooks"); };
+        RenderManager::SetCalls(calls);
+        RegisterCallback(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeStandaloneRender],
+                         &LogBeforeStandaloneRender);
+    }
+    void TearDown() override
+    {
+        UnregisterCallback(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeStandaloneRender],
+                           &LogBeforeStandaloneRender);
+        RenderManager::SetCalls(m_SavedCalls);
+        CameraRenderTest::TearDown();
+    }
+    static void LogBeforeStandaloneRender(Camera&) { g_PipelineLog.push_back("list 42"); }
+
+    RenderManagerCalls m_SavedCalls;
+};
+
+TEST_F(CameraRenderPipelineTest, AStandaloneRenderHandsTheCameraToThePipelineWithoutScriptMessages)
+{
+    Camera& camera = MakeCamera();
+    AddReceiver(camera);
+    MarkEvents(camera);
+    CameraRender::RenderStandalone(camera, 0);
+    EXPECT_EQ(g_PipelineLog, (std::vector<std::string>{"player hooks", "list 42", "pipeline 1"}));
+    // Only event 20 of the camera's own events runs around a pipeline render.
+    EXPECT_EQ(Timeline(), (std::vector<std::string>{"list 41", "event 20"}));
+    EXPECT_FALSE(camera.IsRendering());
+
+    // A reflection camera skips the player's hooks and list 42.
+    g_PipelineLog.clear();
+    camera.SetCameraType(4);
+    CameraRender::RenderStandalone(camera, 0);
+    EXPECT_EQ(g_PipelineLog, std::vector<std::string>{"pipeline 1"});
+}
+
+TEST_F(CameraRenderPipelineTest, APipelineRenderOfACameraStillRenderingIsRefused)
+{
+    Camera& camera = MakeCamera();
+    camera.SetRendering(true);
+    LogCapture log;
+    CameraRender::RenderWithPipeline(camera, GetGlobalShaderPassContext(), 0);
+    EXPECT_TRUE(g_PipelineLog.empty());
+    EXPECT_EQ(log.CountMessage("Attempting to render from camera 'Camera' that is current being used for rendering. "
+                               "Create a copy of the camera (Camera.CopyFrom) if you wish to do this."),
+              1u);
+    camera.SetRendering(false);
+
+    // Made invalid by a before-render callback: warned, not rendered.
+    RegisterCallback(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeCameraRender], &ZeroViewport);
+    CameraRender::RenderWithPipeline(camera, GetGlobalShaderPassContext(), 0);
+    UnregisterCallback(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeCameraRender], &ZeroViewport);
+    EXPECT_TRUE(g_PipelineLog.empty());
+    EXPECT_EQ(log.CountMessage(
+                  "After executing OnPreRender callback, camera 'Camera' is no longer valid to use for rendering."),
+              1u);
+    EXPECT_FALSE(camera.IsRendering());
+}
+
+size_t CountCalls(const RecordingGfxDevice& device, const char* name, const char* argumentsPrefix = "")
+{
+    size_t count = 0;
+    for (const RecordingGfxDevice::Call& call : device.GetCalls())
+        count += call.name == name && call.arguments.rfind(argumentsPrefix, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+TEST_F(CameraRenderTest, AStacksFirstCameraClearingLittleStartsFromItsTargetsPixels)
+{
+    struct Case
+    {
+        uint32_t clearFlags;
+        bool forceIntoRT;
+        size_t grabs;
+        size_t depthStencilClears;
+    };
+    const Case cases[] = {
+        {Camera::kClearSolidColor, true, 0, 0}, // clears everything itself
+        {Camera::kClearDepthOnly, true, 1, 1},  // its own depth clear
+        {Camera::kClearNothing, true, 1, 1},    // the copy's
+        {Camera::kClearNothing, false, 0, 0},   // renders straight into the back buffer
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.clearFlags << " " << c.forceIntoRT);
+        Camera& camera = MakeCamera();
+        camera.SetClearFlags(c.clearFlags);
+        camera.m_ForceIntoRT = c.forceIntoRT;
+        m_Device->ClearCalls();
+        {
+            CameraStackScope scope(camera);
+            RenderFrame(camera);
+        }
+        EXPECT_EQ(CountCalls(m_Device.Get(), "GrabIntoRenderTexture"), c.grabs);
+        const std::string depthStencil = std::to_string(Camera::kClearDepthBit | Camera::kClearStencilBit) + ",";
+        EXPECT_EQ(CountCalls(m_Device.Get(), "Clear", depthStencil.c_str()), c.depthStencilClears);
+    }
+}
+
 constexpr char kAddAfterCullingError[] =
     "Unable to add Renderer to the Scene after Culling.\nPossible cause: A Camera callback, such as OnPreRender, "
     "called Graphics.DrawMesh.\nSolution: If this is the cause, move the callback to earlier in the frame, to in "

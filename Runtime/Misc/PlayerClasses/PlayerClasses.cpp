@@ -42,6 +42,7 @@
 #include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 #include "Runtime/Misc/LoadTimeMethods/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerRendering/PlayerRendering.h"
 #include "Runtime/Misc/PlayerSettings/GlobalSettingsClasses.h"
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Misc/PreloadManager/ResourceManager.h"
@@ -73,6 +74,8 @@ void InstallRenderPipelineCalls()
     calls.hasRenderPipeline = &IsScriptableRenderPipelineActive;
     calls.renderWithPipeline = [](const dynamic_array<Camera*>& cameras)
     { RenderScriptableRenderPipeline(cameras.data(), cameras.size(), nullptr, nullptr); };
+    // A camera rendered on its own updates the canvases first, as the frame's walk does.
+    calls.runPlayerRenderHooks = &RunPlayerRenderHooks;
     RenderManager::SetCalls(calls);
 }
 
