@@ -98,6 +98,8 @@ class Texture : public NamedObject, public TextureBindingSource
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
     StreamingInfo& GetStreamDataForWrite() { return m_StreamData; }
     int32_t GetUpdateCount() const { return m_UpdateCount; }
+    // Each write of the pixels counts; so does a reflection probe's copy into its target.
+    void IncrementUpdateCount() { ++m_UpdateCount; }
 
     static Texture* FindTextureByID(TextureID id);
     // Registers the id in the texture-id map; an existing entry stays.
@@ -117,7 +119,6 @@ class Texture : public NamedObject, public TextureBindingSource
 
   protected:
     void SetMipCount(int32_t count) { m_MipCount = count; }
-    void IncrementUpdateCount() { ++m_UpdateCount; }
     bool CanReloadFromPersistentStorage() const;
     // Nothing (false) while CPU data (any kind of image record or pixel block) is held or kept.
     bool ReloadFromPersistentStorage(const void* imageData, bool keepData);

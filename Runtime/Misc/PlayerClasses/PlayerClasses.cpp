@@ -20,6 +20,7 @@
 #include "Runtime/Camera/GUIElement.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
+#include "Runtime/Camera/RenderLoops/ReflectionProbeRendering.h"
 #include "Runtime/Camera/RenderLoops/ScriptImageEffects.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
@@ -175,6 +176,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     InstallScriptRenderObjectHooks();
     InstallScriptImageEffectHooks();
     InstallCameraRenderCall();
+    InstallReflectionProbeRenderCalls();
     InstallImageFilterBlits();
     InstallGrabPasses();
     InstallRenderPipelineCalls();
