@@ -309,6 +309,12 @@ class Camera : public Behaviour, public CameraState
     // The frame's temporary depth and depth-normals textures (CameraDepthTextures renders them).
     void SetDepthTexture(RenderTexture* texture) { m_DepthTexture = texture; }
     void SetDepthNormalsTexture(RenderTexture* texture) { m_DepthNormalsTexture = texture; }
+    // The world positions of a stereo cube-map eye render, and the shader that draws them, looked
+    // up on first use.
+    RenderTexture* GetWorldPositionTexture() const { return m_WorldPositionTexture; }
+    void SetWorldPositionTexture(RenderTexture* texture) { m_WorldPositionTexture = texture; }
+    InstanceID GetWorldPositionShader() const { return m_WorldPositionShader; }
+    void SetWorldPositionShader(InstanceID shader) { m_WorldPositionShader = shader; }
 
     // Conversions between world, screen and viewport space.
     Vector3f WorldToScreenPoint(const Vector3f& point, bool* canProject = nullptr);
@@ -439,6 +445,8 @@ class Camera : public Behaviour, public CameraState
     InstanceID m_ReplacementShader = kInstanceIDNone;
     EngineString m_ReplacementTag;
     RenderTexture* m_DepthNormalsTexture = nullptr;
+    RenderTexture* m_WorldPositionTexture = nullptr;
+    InstanceID m_WorldPositionShader = kInstanceIDNone;
     CameraAttachment* m_Attachments[kCameraAttachmentSlotCount] = {};
     dynamic_array<RenderCallbackEntry> m_RenderCallbacks{MemLabelId(kMemRenderer)};
 

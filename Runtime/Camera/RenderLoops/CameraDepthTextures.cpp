@@ -20,8 +20,10 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <cmath>
 
@@ -112,8 +114,8 @@ void CameraDepthTextures::RenderDepthTextures(Camera& camera, CullResults& resul
     request.soft = !camera.GetOrthographic() && quality != nullptr && quality->GetCurrent().softParticles;
     const int32_t path = results.sceneCullingParameters.renderingPath;
     request.deferred = path == kRenderPathDeferredLighting || path == kRenderPathDeferredShading;
-    // The deferred paths run the forward loop here: they provide no depth texture of their own.
-    request.deferredProvidesDepth = false;
+    // With depth textures the deferred loops resolve their own depth into the camera's.
+    request.deferredProvidesDepth = GetGraphicsCaps().hasDepthTextures;
     if (!request.deferred)
     {
         Shader* replacement = ResolveShaderInstance(results.replacementShader);
@@ -179,6 +181,35 @@ void CameraDepthTextures::RenderDepthNormalsTexture(Camera& camera, CullResults&
                                  kEventAfterDepthNormalsTexture);
 }
 
+void CameraDepthTextures::RenderWorldPositionTexture(Camera& camera, CullResults& results, RenderNodeData& data,
+                                                     ShaderPassContext& passContext, uint32_t flags)
+{
+    constexpr int32_t kColorFormatARGBFloat = 11;
+    Shader* shader = ResolveShaderInstance(camera.GetWorldPositionShader());
+    if (shader == nullptr)
+    {
+        ScriptMapper* mapper = GetScriptMapper();
+        shader = mapper != nullptr ? mapper->FindShader(EngineString("Hidden/Internal-ODSWorldTexture")) : nullptr;
+        if (shader == nullptr)
+        {
+            ErrorString("Unable to find ODSWorldTexture shader");
+            shader = mapper != nullptr ? mapper->FindShader(EngineString("Diffuse")) : nullptr;
+        }
+        camera.SetWorldPositionShader(shader != nullptr ? shader->GetInstanceID() : kInstanceIDNone);
+    }
+    ReleaseTexture(camera.GetWorldPositionTexture());
+    camera.SetWorldPositionTexture(nullptr);
+    if (shader == nullptr)
+        return;
+    RenderTexture* texture = TakeCameraTexture(camera, kDepthFormat24, kColorFormatARGBFloat, "Camera ODSWorldTexture");
+    camera.SetWorldPositionTexture(texture);
+    if (texture == nullptr)
+        return;
+    RenderTextureWithReplacement(camera, results, data, passContext, flags, *shader, texture, "_CameraODSWorldTexture",
+                                 ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), "_CameraODSWorldTexture",
+                                 kEventBeforeDepthNormalsTexture, kEventAfterDepthNormalsTexture);
+}
+
 void CameraDepthTextures::RenderTextureWithReplacement(Camera& camera, CullResults& results, RenderNodeData& data,
                                                        ShaderPassContext& passContext, uint32_t flags, Shader& shader,
                                                        RenderTexture* target, const char* property,
@@ -204,6 +235,8 @@ void CameraDepthTextures::ReleaseDepthTextures(Camera& camera)
     camera.SetDepthTexture(nullptr);
     ReleaseTexture(camera.GetDepthNormalsTexture());
     camera.SetDepthNormalsTexture(nullptr);
+    ReleaseTexture(camera.GetWorldPositionTexture());
+    camera.SetWorldPositionTexture(nullptr);
 }
 
 RenderTexture* CameraDepthTextures::GetRenderTexture(const Camera& camera, int32_t kind)

@@ -21,6 +21,10 @@ class CameraDepthTextures
                                    ShaderPassContext& passContext, uint32_t flags);
     static void RenderDepthNormalsTexture(Camera& camera, CullResults& results, RenderNodeData& data,
                                           ShaderPassContext& passContext, uint32_t flags);
+    // For a stereo cube-map eye: every node's world position, drawn with
+    // "Hidden/Internal-ODSWorldTexture" into "_CameraODSWorldTexture".
+    static void RenderWorldPositionTexture(Camera& camera, CullResults& results, RenderNodeData& data,
+                                           ShaderPassContext& passContext, uint32_t flags);
     // Sets the camera up, makes the target active and clears it to the colour, renders every node
     // with the replacement shader's "RenderType" sub-shaders and binds the target to both
     // properties between the events.

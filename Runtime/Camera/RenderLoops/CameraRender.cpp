@@ -242,6 +242,8 @@ void CameraRender::CustomRender(Camera& camera, CullResults& results, ShaderPass
     RenderNodeData& renderNodeData = *results.GetRenderNodeData();
     RenderNodeQueue& queue = renderNodeData.queue;
     CameraDepthTextures::RenderDepthTextures(camera, results, renderNodeData, passContext, flags);
+    if (passContext.keywords.IsEnabled(kShaderKeywordStereoCubemapRenderOn))
+        CameraDepthTextures::RenderWorldPositionTexture(camera, results, renderNodeData, passContext, flags);
 
     CameraStackRenderingState* stackState = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
     if (stackState != nullptr)

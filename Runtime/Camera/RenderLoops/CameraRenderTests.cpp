@@ -23,6 +23,8 @@
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/CallbackArray.h"
@@ -234,6 +236,71 @@ TEST_F(CameraRenderTest, ACameraAskingForDepthRendersTheDepthTextureAfterPreRend
         EXPECT_STREQ(texture->GetName(), "Camera DepthTexture");
     }
     EXPECT_EQ(camera.GetDepthTexture(), nullptr) << "released with the render";
+}
+
+TEST_F(CameraRenderTest, DeferredCamerasTakeTheirDepthFromTheLoopWhenTheDeviceHasDepthTextures)
+{
+    struct Case
+    {
+        int32_t path;
+        bool hasDepthTextures;
+        bool upFront;
+    };
+    const Case cases[] = {
+        {kRenderPathDeferredShading, true, false},
+        {kRenderPathDeferredLighting, true, false},
+        {kRenderPathDeferredShading, false, true},
+        {kRenderPathForward, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.path << " " << c.hasDepthTextures);
+        GetGraphicsCaps().hasDepthTextures = c.hasDepthTextures;
+        Camera& camera = MakeCamera();
+        camera.SetDepthTextureMode(kDepthTextureModeDepth);
+        CullResults results;
+        results.sceneCullingParameters.renderingPath = c.path;
+        CameraDepthTextures::RenderDepthTextures(camera, results, Data(), GetGlobalShaderPassContext(), 0);
+        EXPECT_EQ(camera.GetDepthTexture() != nullptr, c.upFront);
+        CameraDepthTextures::ReleaseDepthTextures(camera);
+    }
+}
+
+TEST_F(CameraRenderTest, AStereoCubemapEyeRendersItsWorldPositionsWithTheFoundShaderOrDiffuse)
+{
+    ScriptMapper* mapper = static_cast<ScriptMapper*>(
+        Object::Produce(nullptr, ScriptMapper::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    GameManager* savedMapper = GetManagerFromContext(kScriptMapper);
+    SetManagerPtrInContext(kScriptMapper, mapper);
+    Shader& diffuse = MakeShader(2000, "Diffuse");
+    mapper->GetShaders().Add(diffuse.GetInstanceID(), EngineString("Diffuse"));
+    ShaderPassContext& passContext = GetGlobalShaderPassContext();
+    Camera& camera = MakeCamera();
+    MarkEvents(camera);
+    {
+        LogCapture log;
+        passContext.keywords.Enable(kShaderKeywordStereoCubemapRenderOn);
+        CullResults results;
+        Camera::Cull(camera, results, 0);
+        m_Device->ClearCalls();
+        CameraRender::Render(camera, results, passContext, CameraRender::kRenderApplyViewport, nullptr);
+        passContext.keywords.Disable(kShaderKeywordStereoCubemapRenderOn);
+        EXPECT_EQ(log.CountMessage("Unable to find ODSWorldTexture shader"), 1u);
+    }
+    EXPECT_EQ(camera.GetWorldPositionShader(), diffuse.GetInstanceID()) << "kept for the next render";
+    EXPECT_EQ(camera.GetWorldPositionTexture(), nullptr) << "released with the render";
+    const int32_t offset = passContext.properties.GetTextureValueOffset(FastPropertyName("_CameraODSWorldTexture"));
+    ASSERT_GE(offset, 0);
+    const Texture* texture = Texture::FindTextureByID(TextureID(passContext.properties.GetTexEnv(offset).textureID));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STREQ(texture->GetName(), "Camera ODSWorldTexture");
+    // Its events are those of the depth-normals texture, after the cleared texture.
+    const std::vector<std::string> timeline = Timeline();
+    ASSERT_GE(timeline.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(timeline.begin() + 1, timeline.begin() + 4),
+              (std::vector<std::string>{"clear", "event 2", "event 3"}));
+    SetManagerPtrInContext(kScriptMapper, savedMapper);
+    DestroySingleObject(mapper);
 }
 
 // The depth surface active when a node is drawn.
