@@ -244,8 +244,11 @@ class Camera : public Behaviour, public CameraState
     RenderSurfaceHandle GetTargetColorBuffer(int32_t index) const { return m_TargetColorBuffers[index]; }
     RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
     RenderTexture* GetTargetColorTexture(int32_t index) const { return m_TargetColorTextures[index]; }
-    // Whether temporary built-in textures of the type may be memoryless (all are by default).
-    bool AllowsMemorylessBuiltin(int32_t type) const { return (m_MemorylessBuiltins >> type & 1u) != 0; }
+    // Whether temporary built-in textures of the type may be memoryless (all are by default); a
+    // command buffer that reads a built-in texture clears its type's byte.
+    static constexpr int32_t kBuiltinRenderTextureCount = 20;
+    bool AllowsMemorylessBuiltin(int32_t type) const { return m_MemorylessBuiltins[type] != 0; }
+    uint8_t* GetMemorylessBuiltinFlags() { return m_MemorylessBuiltins; }
     // -1 follows the current graphics tier; a deferred path the device cannot run, or one asked
     // of an orthographic camera or an oblique projection, becomes forward.
     RenderingPath CalculateRenderingPath() const;
@@ -431,7 +434,8 @@ class Camera : public Behaviour, public CameraState
     RenderTexture* m_TargetColorTextures[kMaxColorTargets] = {};
     RenderSurfaceHandle m_TargetDepthBuffer;
     int32_t m_TargetColorBufferCount = 1;
-    uint32_t m_MemorylessBuiltins = 0xFFFFFu;
+    uint8_t m_MemorylessBuiltins[kBuiltinRenderTextureCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                                                1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     bool m_ExplicitTargetBuffers = false;
     bool m_IsRendering = false;
     bool m_IsStandaloneRendering = false;

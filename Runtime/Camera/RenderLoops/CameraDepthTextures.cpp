@@ -5,10 +5,12 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
+#include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/CameraStereo.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -247,6 +249,11 @@ RenderTexture* CameraDepthTextures::GetRenderTexture(const Camera& camera, int32
     case 2: return camera.GetCurrentTargetTexture();
     case 3: return camera.GetDepthTexture();
     case 4: return camera.GetDepthNormalsTexture();
-    default: return nullptr;
+    default:
+    {
+        const RenderManager* manager = GetRenderManager();
+        const CameraStackRenderingState* state = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
+        return state != nullptr ? state->GetBuiltinRenderTexture(kind) : nullptr;
+    }
     }
 }

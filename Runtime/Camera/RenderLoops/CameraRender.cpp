@@ -27,6 +27,7 @@
 #include "Runtime/Culling/RendererCallbackCollection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/ImageFilters/ImageFilters.h"
 #include "Runtime/Graphics/ImageFilters/ImageFiltersBlit.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
@@ -405,6 +406,25 @@ void CameraRender::RenderSkybox(Camera& camera, ShaderPassContext& context, Rend
     CameraRenderEvents::InvokeRenderEvent(camera, kEventAfterSkybox, context, queue);
 }
 
+namespace
+{
+// The command buffers' built-in targets are those of the camera rendering now.
+static_assert(Camera::kBuiltinRenderTextureCount == RenderingCommandBuffer::kBuiltinTargetCount);
+static_assert(CameraStackRenderingState::kBuiltinTextureCount == RenderingCommandBuffer::kBuiltinTargetCount);
+uint8_t* FillCommandBufferBuiltinTargets(RenderTexture* (&targets)[RenderingCommandBuffer::kBuiltinTargetCount])
+{
+    const RenderManager* manager = GetRenderManager();
+    // The render manager's current camera is a render-target view; only a camera has textures.
+    Camera* current = manager != nullptr ? dynamic_cast<Camera*>(manager->GetCurrentCamera()) : nullptr;
+    if (current == nullptr)
+        return nullptr;
+    Camera& camera = *current;
+    for (int32_t type = 0; type < RenderingCommandBuffer::kBuiltinTargetCount; ++type)
+        targets[type] = CameraDepthTextures::GetRenderTexture(camera, type);
+    return camera.GetMemorylessBuiltinFlags();
+}
+} // namespace
+
 void InstallCameraRenderCall()
 {
     RenderManagerCalls calls = RenderManager::GetCalls();
@@ -419,4 +439,5 @@ void InstallCameraRenderCall()
             list->Clear(0);
     };
     RenderManager::SetCalls(calls);
+    RenderingCommandBuffer::SetBuiltinTargetsSource(&FillCommandBufferBuiltinTargets);
 }

@@ -303,6 +303,44 @@ TEST_F(CameraRenderTest, AStereoCubemapEyeRendersItsWorldPositionsWithTheFoundSh
     DestroySingleObject(mapper);
 }
 
+TEST_F(CameraRenderTest, CommandBuffersReachTheRenderingCamerasBuiltinTextures)
+{
+    const RenderManagerCalls saved = RenderManager::GetCalls();
+    InstallCameraRenderCall();
+    struct Case
+    {
+        const char* name;
+        int32_t depthTextureMode;
+        bool found;
+    };
+    const Case cases[] = {{"with depth", kDepthTextureModeDepth, true}, {"without depth", 0, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Camera& camera = MakeCamera();
+        camera.SetDepthTextureMode(c.depthTextureMode);
+        RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+        buffer->SetName(c.name);
+        // Built-in type 3 is the camera's depth texture.
+        buffer->RecordSetRenderTarget(RenderCommandFullTarget{3, -1, kInstanceIDNone}, 0, -1, 0);
+        CameraRenderEvents::AddCommandBuffer(camera, 10, buffer);
+        buffer->Release();
+        LogCapture log;
+        RenderFrame(camera);
+        const std::string missing =
+            std::string("CommandBuffer: built-in render texture type 3 not found while executing ") + c.name;
+        size_t warnings = 0;
+        for (const CapturedLogEntry& entry : log.GetEntries())
+            warnings += std::string(entry.message).rfind(missing, 0) == 0 ? 1 : 0;
+        EXPECT_EQ(warnings, c.found ? 0u : 1u);
+        // A texture a command buffer reads may no longer be memoryless.
+        EXPECT_EQ(camera.AllowsMemorylessBuiltin(3), !c.found);
+        EXPECT_TRUE(camera.AllowsMemorylessBuiltin(4));
+    }
+    RenderingCommandBuffer::SetBuiltinTargetsSource(nullptr);
+    RenderManager::SetCalls(saved);
+}
+
 // The depth surface active when a node is drawn.
 const RenderSurfaceBase* g_DepthSurfaceAtDraw = nullptr;
 void RecordDepthSurfaceAtDraw(const RenderNodeQueue&, uint32_t, uint32_t, int32_t)
