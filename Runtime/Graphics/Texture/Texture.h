@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class GfxDevice;
+struct ImageReference;
 struct SharedTextureData;
 
 // What the 2D upload routine sends to the device.
@@ -67,6 +68,14 @@ class Texture : public NamedObject, public TextureBindingSource
     virtual bool IsReloadable() const { return true; }
     virtual int32_t GetImageCount() const { return 1; }
     virtual bool IsReadable() const { return true; }
+    // Copies the pixels of an image (mip 0, or with pickBestMip the mip nearest the destination's
+    // size) into the destination with the ImageOps blit mode; false when the texture keeps no
+    // pixels or they can not be decoded.
+    virtual bool ExtractImage(const ImageReference& destination, int32_t blitMode, bool pickBestMip,
+                              int32_t image) const
+    {
+        return false;
+    }
     // A depth render target: copies of it move whole mips only.
     virtual bool HasDepthFormat() const { return false; }
     virtual void UnloadFromGfxDevice(bool forceUnloadAll) = 0;
