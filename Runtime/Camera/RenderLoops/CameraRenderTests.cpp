@@ -16,10 +16,13 @@
 #include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Billboard/BillboardParams.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Math/FloatConversion.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -440,6 +443,37 @@ TEST_F(CameraRenderTest, ACameraMadeInvalidByItsPreRenderScriptIsSkippedUntilRes
     for (const CameraRenderTestReceiver::Entry& entry : CameraRenderTestReceiver::Log())
         names.push_back(entry.name);
     EXPECT_EQ(names, (std::vector<std::string>{"list 41", "OnPreRender", "OnPostRender"}));
+}
+
+TEST_F(CameraRenderTest, TheSetUpPointsBillboardsAtTheCameraWithItsAngleInOneTurn)
+{
+    const BuiltinParamValues& builtins = m_Device->GetBuiltinParamValues();
+    struct Case
+    {
+        float yawDegrees;
+        float pitchDegrees;
+    };
+    for (const Case c : {Case{0.0f, 0.0f}, Case{135.0f, 0.0f}, Case{-100.0f, 20.0f}, Case{30.0f, 90.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << c.yawDegrees << " " << c.pitchDegrees);
+        Camera& camera = MakeCamera(Vector3f(1.0f, 2.0f, 3.0f));
+        camera.GetGameObject().QueryComponent<Transform>()->SetRotation(
+            EulerToQuaternion(Vector3f(c.pitchDegrees, c.yawDegrees, 0.0f) * kDeg2Rad));
+        CameraRender::RenderingParams params;
+        CameraRender::CalculateRenderingParams(camera, params);
+        CameraRender::SetupRender(camera, GetGlobalShaderPassContext(), params, 0);
+        const Vector4f tangent = builtins.vectors[kShaderVecBillboardTangent];
+        const Vector4f normal = builtins.vectors[kShaderVecBillboardNormal];
+        const Vector4f cameraParams = builtins.vectors[kShaderVecBillboardCameraParams];
+        EXPECT_GE(cameraParams.w, 0.0f);
+        EXPECT_LT(cameraParams.w, 6.2831855f);
+        EXPECT_EQ(Vector3f(cameraParams.x, cameraParams.y, cameraParams.z), Vector3f(1.0f, 2.0f, 3.0f));
+        // Both lie flat and are perpendicular unit vectors, even looking straight down.
+        EXPECT_NEAR(tangent.y, 0.0f, 1e-5f);
+        EXPECT_NEAR(normal.y, 0.0f, 1e-5f);
+        EXPECT_NEAR(tangent.x * normal.x + tangent.z * normal.z, 0.0f, 1e-5f);
+        EXPECT_NEAR(tangent.x * tangent.x + tangent.z * tangent.z, 1.0f, 1e-4f);
+    }
 }
 
 TEST_F(CameraRenderTest, ShaderPropsHoldTheCamerasValues)
