@@ -476,6 +476,18 @@ TEST_F(CameraRenderTest, TheSetUpPointsBillboardsAtTheCameraWithItsAngleInOneTur
     }
 }
 
+TEST_F(CameraRenderTest, TheForwardStepThatDrawsOverTheOpaqueImageKeepsTheTargetsContents)
+{
+    Camera& camera = MakeCamera();
+    m_Device->ClearCalls();
+    RenderFrame(camera);
+    // The opaque step clears the camera first; the transparent step draws over it.
+    size_t keeps = 0;
+    for (const RecordingGfxDevice::Call& call : m_Device->GetCalls())
+        keeps += call.name == "ResetActiveTargetsContentState" ? 1 : 0;
+    EXPECT_EQ(keeps, 1u);
+}
+
 TEST_F(CameraRenderTest, ShaderPropsHoldTheCamerasValues)
 {
     Camera& camera = MakeCamera();
