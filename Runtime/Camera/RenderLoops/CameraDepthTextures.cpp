@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
 #include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/CameraStereo.h"
@@ -73,7 +74,7 @@ void ReleaseTexture(RenderTexture* texture)
 RenderTexture* TakeCameraTexture(const Camera& camera, int32_t depthFormat, int32_t colorFormat, const char* name)
 {
     const RectInt rect = camera.GetScreenViewportRectInt();
-    const uint32_t flags = camera.GetAllowDynamicResolution() ? kDynamicResolutionRequest : 0u;
+    const uint32_t flags = CameraTargets::GetUsesDynamicResolution(camera) ? kDynamicResolutionRequest : 0u;
     RenderTexture* texture = GetRenderBufferManager().GetTempBufferWithSize(
         rect.width, rect.height, depthFormat, colorFormat, flags, kLinearColorSpaceCode, 1, 0);
     if (texture == nullptr)
