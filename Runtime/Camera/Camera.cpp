@@ -9,6 +9,8 @@
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Math/MatrixKernels.h"
@@ -226,8 +228,15 @@ void Camera::CleanupOnMainThread()
 
 void Camera::InitializeViewProjectionHistory()
 {
+    // In the device's form, as the motion-vector loop stores it later.
+    Matrix4x4f projection = GetProjectionMatrix();
+    if (IsGfxDevice())
+    {
+        const bool glClip = GetGraphicsCaps().clipDepthMinusOneToOne;
+        GetGfxDevice().CalculateDeviceProjectionMatrix(projection, glClip, !glClip);
+    }
     Matrix4x4f viewProjection;
-    MultiplyMatrices4x4(&GetProjectionMatrix(), &GetWorldToCameraMatrix(), &viewProjection);
+    MultiplyMatrices4x4(&projection, &GetWorldToCameraMatrix(), &viewProjection);
     m_CurrentViewProjection = m_PreviousViewProjection = viewProjection;
 }
 
