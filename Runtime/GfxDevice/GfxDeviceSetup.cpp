@@ -252,10 +252,18 @@ void SetWorldMatrixAndType(const Matrix4x4f& matrix, int32_t transformType)
     GetGfxDevice().SetWorldMatrixAndType(matrix, transformType);
 }
 
+namespace
+{
+TextureResourceReload g_TextureResourceReload = nullptr;
+} // namespace
+
+void SetTextureResourceReload(TextureResourceReload reload) { g_TextureResourceReload = reload; }
+
 void ReloadGfxResources(int32_t flags)
 {
-    // Render textures and textures are made again by their owners on their next use; the shader
-    // programs of a lost context cannot be rebuilt.
+    if ((flags & (1 | 4)) != 0 && g_TextureResourceReload != nullptr)
+        g_TextureResourceReload(flags);
+    // The shader programs of a lost context cannot be rebuilt.
     if ((flags & 2) != 0)
-        LogString("Cannot reload shaders on this platform");
+        ErrorString("Cannot reload shaders on this platform");
 }

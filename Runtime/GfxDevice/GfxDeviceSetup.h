@@ -84,8 +84,11 @@ void DestroyRealGfxDevice();
 GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer);
 
 // Recreates GPU resources after a lost context: flag 1 render textures, 2 shaders (which cannot be
-// reloaded here: only a message), 4 textures.
+// reloaded here: only an error), 4 textures. The textures sit above the device and install the
+// call that reloads theirs (SetTextureResourceReload); without it only the message remains.
 void ReloadGfxResources(int32_t flags);
+using TextureResourceReload = void (*)(int32_t flags);
+void SetTextureResourceReload(TextureResourceReload reload);
 
 // The player-loop step "PreLateUpdate/EndGraphicsJobsLate", installed by CreateGfxDevice.
 void EndGraphicsJobsLate();

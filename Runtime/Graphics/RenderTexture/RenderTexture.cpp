@@ -278,4 +278,14 @@ void RenderTexture::ReleaseAll()
         texture->Release();
 }
 
+void ReloadTextureResources(int32_t flags)
+{
+    if ((flags & 1) != 0)
+        RenderTexture::ReleaseAll();
+    if ((flags & 4) != 0)
+        Texture::ReloadAll(true, true, false);
+}
+
+void InstallTextureResourceReload() { SetTextureResourceReload(&ReloadTextureResources); }
+
 void RenderTexture::SetCreateLaterFlag(bool set) { m_Desc.flags = WithFlag(m_Desc.flags, kRTCreateLater, set); }

@@ -190,6 +190,11 @@ class RenderTexture : public Texture
 
 void RegisterRenderTextureClasses(TypeRegistry& registry);
 
+// The device's reload after a lost context: flag 1 releases every render texture (each is made
+// again on its next use), flag 4 unloads and uploads every texture again. Installed at start-up.
+void ReloadTextureResources(int32_t flags);
+void InstallTextureResourceReload();
+
 // What the users of render textures above them (the cameras) hear: each surface before it is
 // destroyed, and the texture when it is cleaned up, before its surfaces go.
 struct RenderTextureReleaseHooks

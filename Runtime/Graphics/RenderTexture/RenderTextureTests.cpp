@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+
 #include "Runtime/Graphics/RenderTexture/RenderTextureTestSupport.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
@@ -359,6 +361,27 @@ TEST_F(RenderTextureTest, LoadTimeClampsRepairTheDescriptor)
         EXPECT_TRUE(d.dimension >= 2 && d.dimension <= 6);
         EXPECT_TRUE(texture.CreateWithoutSurfaceReuse());
     }
+}
+
+TEST_F(RenderTextureTest, ALostContextReleasesRenderTexturesThroughTheInstalledReload)
+{
+    InstallTextureResourceReload();
+    struct Case
+    {
+        int32_t flags;
+        bool released;
+    };
+    for (const Case c : {Case{2, false}, Case{4, false}, Case{1, true}, Case{7, true}})
+    {
+        SCOPED_TRACE(c.flags);
+        RenderTexture& texture = Make(16, 16);
+        ASSERT_TRUE(texture.CreateWithoutSurfaceReuse());
+        LogCapture log;
+        ReloadGfxResources(c.flags);
+        EXPECT_EQ(texture.IsCreated(), !c.released);
+        EXPECT_EQ(log.CountMessage("Cannot reload shaders on this platform"), (c.flags & 2) != 0 ? 1u : 0u);
+    }
+    SetTextureResourceReload(nullptr);
 }
 
 TEST_F(RenderTextureTest, GrabPixelsClampsTheRectangleAndCounts)

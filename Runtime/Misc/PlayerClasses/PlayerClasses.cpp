@@ -32,6 +32,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/RenderPipeline/ScriptableRenderPipeline.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -173,6 +174,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterAnimationAssetClasses(registry);
     RegisterAnimatorClass(registry);
     CameraTargets::InstallReleaseChecks();
+    InstallTextureResourceReload();
     InstallScriptRenderObjectHooks();
     InstallScriptImageEffectHooks();
     InstallCameraRenderCall();
