@@ -125,6 +125,38 @@ void RenderCamera(Camera& camera, CullResults& results, RenderNodeData& renderNo
     Shader::HandleShaderErrors();
 }
 
+// Steps 2 and 3 of a camera render: refused with the busy warning while the camera renders;
+// otherwise a device frame, the camera current and rendering, and the before-render callbacks.
+// The camera that was current is returned through `previous`.
+bool BeginCameraRender(Camera& camera, const char* busyWarning, CameraState*& previous)
+{
+    if (camera.IsRendering())
+    {
+        WarnAboutCamera(busyWarning, camera);
+        return false;
+    }
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+    RenderManager* manager = GetRenderManager();
+    previous = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (manager != nullptr)
+        manager->SetCurrentCamera(&camera);
+    camera.SetRendering(true);
+    InvokeCallbacks<Camera&>(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeCameraRender], camera);
+    return true;
+}
+
+// The camera became unusable in its callbacks: warned, no longer rendering, the previous camera
+// current again.
+void AbandonCameraRender(Camera& camera, const char* invalidWarning, CameraState* previous)
+{
+    WarnAboutCamera(invalidWarning, camera);
+    camera.SetRendering(false);
+    if (RenderManager* manager = GetRenderManager())
+        manager->SetCurrentCamera(previous);
+}
+
 bool HasEnabledFlareLayer(const Camera& camera)
 {
     const GameObject* gameObject = camera.GetGameObjectPtr();
@@ -199,22 +231,13 @@ void CameraRender::CustomRender(Camera& camera, CullResults& results, ShaderPass
 {
     if (!camera.IsValidToRender() || !results.isValid)
         return;
-    if (camera.IsRendering())
-    {
-        WarnAboutCamera("Attempting to render from camera '%s' that is currently being used to render. Create a copy "
-                        "of the camera (Camera.CopyFrom) if you wish to do this.",
-                        camera);
+    CameraState* previousCamera = nullptr;
+    if (!BeginCameraRender(camera,
+                           "Attempting to render from camera '%s' that is currently being used to render. Create a "
+                           "copy of the camera (Camera.CopyFrom) if you wish to do this.",
+                           previousCamera))
         return;
-    }
-    GfxDevice& device = GetGfxDevice();
-    if (!device.IsInsideFrame())
-        device.BeginFrame();
     RenderManager* manager = GetRenderManager();
-    CameraState* previousCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    if (manager != nullptr)
-        manager->SetCurrentCamera(&camera);
-    camera.SetRendering(true);
-    InvokeCallbacks<Camera&>(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeCameraRender], camera);
 
     const bool callbacks = (flags & kRenderNoScriptCallbacks) == 0;
     if (callbacks)
@@ -225,11 +248,9 @@ void CameraRender::CustomRender(Camera& camera, CullResults& results, ShaderPass
     }
     if (!camera.IsValidToRender())
     {
-        WarnAboutCamera("After executing OnPreRender callback, Camera '%s' is no longer valid to use for rendering.",
-                        camera);
-        camera.SetRendering(false);
-        if (manager != nullptr)
-            manager->SetCurrentCamera(previousCamera);
+        AbandonCameraRender(
+            camera, "After executing OnPreRender callback, Camera '%s' is no longer valid to use for rendering.",
+            previousCamera);
         return;
     }
 
@@ -300,31 +321,20 @@ void CameraRender::RenderWithPipeline(Camera& camera, ShaderPassContext& passCon
     const RenderManagerCalls& calls = RenderManager::GetCalls();
     if (!camera.IsValidToRender())
         return;
-    if (camera.IsRendering())
-    {
-        WarnAboutCamera("Attempting to render from camera '%s' that is current being used for rendering. Create a "
-                        "copy of the camera (Camera.CopyFrom) if you wish to do this.",
-                        camera);
+    CameraState* previousCamera = nullptr;
+    if (!BeginCameraRender(camera,
+                           "Attempting to render from camera '%s' that is current being used for rendering. Create a "
+                           "copy of the camera (Camera.CopyFrom) if you wish to do this.",
+                           previousCamera))
         return;
-    }
-    GfxDevice& device = GetGfxDevice();
-    if (!device.IsInsideFrame())
-        device.BeginFrame();
-    RenderManager* manager = GetRenderManager();
-    CameraState* previousCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    if (manager != nullptr)
-        manager->SetCurrentCamera(&camera);
-    camera.SetRendering(true);
-    InvokeCallbacks<Camera&>(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeCameraRender], camera);
     if (!camera.IsValidToRender())
     {
-        WarnAboutCamera("After executing OnPreRender callback, camera '%s' is no longer valid to use for rendering.",
-                        camera);
-        camera.SetRendering(false);
-        if (manager != nullptr)
-            manager->SetCurrentCamera(previousCamera);
+        AbandonCameraRender(
+            camera, "After executing OnPreRender callback, camera '%s' is no longer valid to use for rendering.",
+            previousCamera);
         return;
     }
+    RenderManager* manager = GetRenderManager();
     PrepareSceneForRendering();
     if (calls.renderWithPipeline != nullptr)
     {
