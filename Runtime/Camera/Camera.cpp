@@ -9,6 +9,8 @@
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Math/MatrixKernels.h"
@@ -26,6 +28,7 @@ constexpr float kMinNearClip = 0.01f;
 constexpr float kMinClipRange = 0.01f;
 
 CameraScreenSizeQuery g_ScreenSizeQuery = nullptr;
+Camera::ImageFilterRestore g_ImageFilterRestore = nullptr;
 
 bool MatrixHasObliqueNearPlane(const Matrix4x4f& m) { return m.Get(2, 0) != 0.0f || m.Get(2, 1) != 0.0f; }
 } // namespace
@@ -177,9 +180,20 @@ void Camera::OnCreatedOrLoaded(int32_t mode)
         manager->RemoveCamera(*this);
         manager->AddCamera(*this);
     }
+    // A camera added after its script behaviours gets their filters.
+    if ((mode & kAddedComponentToGameObject) != 0 && g_ImageFilterRestore != nullptr)
+        g_ImageFilterRestore(*this);
     MarkProjectionsDirty();
     ApplyImplicitAspect();
 }
+
+bool Camera::HasImageFilters() const
+{
+    const CameraAttachment* holder = m_Attachments[kCameraRenderLoopSlot];
+    return holder != nullptr && holder->HasImageFilters();
+}
+
+void Camera::SetImageFilterRestore(ImageFilterRestore restore) { g_ImageFilterRestore = restore; }
 
 void Camera::AddToManager()
 {
@@ -214,8 +228,15 @@ void Camera::CleanupOnMainThread()
 
 void Camera::InitializeViewProjectionHistory()
 {
+    // In the device's form, as the motion-vector loop stores it later.
+    Matrix4x4f projection = GetProjectionMatrix();
+    if (IsGfxDevice())
+    {
+        const bool glClip = GetGraphicsCaps().clipDepthMinusOneToOne;
+        GetGfxDevice().CalculateDeviceProjectionMatrix(projection, glClip, !glClip);
+    }
     Matrix4x4f viewProjection;
-    MultiplyMatrices4x4(&GetProjectionMatrix(), &GetWorldToCameraMatrix(), &viewProjection);
+    MultiplyMatrices4x4(&projection, &GetWorldToCameraMatrix(), &viewProjection);
     m_CurrentViewProjection = m_PreviousViewProjection = viewProjection;
 }
 

@@ -31,6 +31,7 @@ enum RenderingPath : int32_t
 };
 struct CullResults;
 class GameObject;
+struct ImageFilter;
 class Material;
 class RenderTexture;
 struct SceneCullingParameters;
@@ -44,6 +45,8 @@ class CameraAttachment
   public:
     // Frees the attachment and what it holds, with the allocator that made it.
     virtual void Destroy() = 0;
+    // The render-loop holder keeps the camera's image-filter lists.
+    virtual bool HasImageFilters() const { return false; }
 
   protected:
     ~CameraAttachment() = default;
@@ -241,13 +244,24 @@ class Camera : public Behaviour, public CameraState
     RenderSurfaceHandle GetTargetColorBuffer(int32_t index) const { return m_TargetColorBuffers[index]; }
     RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
     RenderTexture* GetTargetColorTexture(int32_t index) const { return m_TargetColorTextures[index]; }
-    // Whether temporary built-in textures of the type may be memoryless (all are by default).
-    bool AllowsMemorylessBuiltin(int32_t type) const { return (m_MemorylessBuiltins >> type & 1u) != 0; }
+    // Whether temporary built-in textures of the type may be memoryless (all are by default); a
+    // command buffer that reads a built-in texture clears its type's byte.
+    static constexpr int32_t kBuiltinRenderTextureCount = 20;
+    bool AllowsMemorylessBuiltin(int32_t type) const { return m_MemorylessBuiltins[type] != 0; }
+    uint8_t* GetMemorylessBuiltinFlags() { return m_MemorylessBuiltins; }
     // -1 follows the current graphics tier; a deferred path the device cannot run, or one asked
     // of an orthographic camera or an oblique projection, becomes forward.
     RenderingPath CalculateRenderingPath() const;
     bool IsDeferred() const;
-    bool HasImageFilters() const { return false; }
+    // The image filters of the script behaviours on the camera's game object, kept by the render
+    // loops' holder (RenderLoopContext.cpp, which defines the two calls).
+    bool HasImageFilters() const;
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(const ImageFilter& filter);
+    // Asks every enabled, added script behaviour of the game object to register its filter again;
+    // installed by the script image-effect hooks.
+    using ImageFilterRestore = void (*)(Camera& camera);
+    static void SetImageFilterRestore(ImageFilterRestore restore);
 
     // Native callbacks of the render events, run by stage before the event's command buffers
     // (CameraRenderEvents).
@@ -298,6 +312,12 @@ class Camera : public Behaviour, public CameraState
     // The frame's temporary depth and depth-normals textures (CameraDepthTextures renders them).
     void SetDepthTexture(RenderTexture* texture) { m_DepthTexture = texture; }
     void SetDepthNormalsTexture(RenderTexture* texture) { m_DepthNormalsTexture = texture; }
+    // The world positions of a stereo cube-map eye render, and the shader that draws them, looked
+    // up on first use.
+    RenderTexture* GetWorldPositionTexture() const { return m_WorldPositionTexture; }
+    void SetWorldPositionTexture(RenderTexture* texture) { m_WorldPositionTexture = texture; }
+    InstanceID GetWorldPositionShader() const { return m_WorldPositionShader; }
+    void SetWorldPositionShader(InstanceID shader) { m_WorldPositionShader = shader; }
 
     // Conversions between world, screen and viewport space.
     Vector3f WorldToScreenPoint(const Vector3f& point, bool* canProject = nullptr);
@@ -414,7 +434,8 @@ class Camera : public Behaviour, public CameraState
     RenderTexture* m_TargetColorTextures[kMaxColorTargets] = {};
     RenderSurfaceHandle m_TargetDepthBuffer;
     int32_t m_TargetColorBufferCount = 1;
-    uint32_t m_MemorylessBuiltins = 0xFFFFFu;
+    uint8_t m_MemorylessBuiltins[kBuiltinRenderTextureCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                                                1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     bool m_ExplicitTargetBuffers = false;
     bool m_IsRendering = false;
     bool m_IsStandaloneRendering = false;
@@ -428,6 +449,8 @@ class Camera : public Behaviour, public CameraState
     InstanceID m_ReplacementShader = kInstanceIDNone;
     EngineString m_ReplacementTag;
     RenderTexture* m_DepthNormalsTexture = nullptr;
+    RenderTexture* m_WorldPositionTexture = nullptr;
+    InstanceID m_WorldPositionShader = kInstanceIDNone;
     CameraAttachment* m_Attachments[kCameraAttachmentSlotCount] = {};
     dynamic_array<RenderCallbackEntry> m_RenderCallbacks{MemLabelId(kMemRenderer)};
 

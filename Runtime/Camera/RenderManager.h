@@ -42,6 +42,8 @@ struct RenderManagerCalls
     // cameras it renders.
     bool (*hasRenderPipeline)() = nullptr;
     void (*renderWithPipeline)(const dynamic_array<Camera*>& cameras) = nullptr;
+    // The player's render hooks (the canvases' update), run before a camera rendered on its own.
+    void (*runPlayerRenderHooks)() = nullptr;
 };
 
 class RenderManager

@@ -248,6 +248,8 @@ class GfxDevice
     uint32_t GetMatrixChangedBits() const { return m_MatrixChangedBits; }
     void ClearMatrixChangedBits() { m_MatrixChangedBits = 0; }
     bool GetInvertProjectionMatrix() const { return m_FrameState.invertProjection != 0; }
+    // The cube face of the active render targets; -1 when they are no cube-map face.
+    int32_t GetActiveCubemapFace() const { return m_FrameState.cubemapFace; }
     int32_t GetForceCullMode() const { return m_FrameState.forceCullMode; }
     bool GetUserBackfaceMode() const { return m_FrameState.userBackface != 0; }
     int32_t GetStencilReference() const { return m_StencilReference; }

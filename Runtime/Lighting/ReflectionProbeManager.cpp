@@ -441,7 +441,7 @@ void ReflectionProbeManager::ExecuteRequest(const ProbeRefreshRequest& request)
     switch (request.type)
     {
     case ProbeRefreshRequest::kRenderFaces: RenderFaces(probe, request.faceMask); break;
-    case ProbeRefreshRequest::kConvolve: Convolve(probe, request.faceMask); break;
+    case ProbeRefreshRequest::kConvolve: Convolve(probe, request.faceMask, false); break;
     case ProbeRefreshRequest::kFinish: Finish(probe); break;
     case ProbeRefreshRequest::kAllSteps:
     {
@@ -450,7 +450,7 @@ void ReflectionProbeManager::ExecuteRequest(const ProbeRefreshRequest& request)
         for (int32_t bounce = 0; bounce < bounces; ++bounce)
         {
             RenderFaces(probe, ProbeRefreshRequest::kAllFaces);
-            Convolve(probe, ProbeRefreshRequest::kAllFaces);
+            Convolve(probe, ProbeRefreshRequest::kAllFaces, false);
             Finish(probe);
         }
         break;
@@ -509,18 +509,18 @@ void ReflectionProbeManager::RenderFaces(ReflectionProbeComponent& probe, int32_
     --m_ProbeRendersInProgress;
 }
 
-void ReflectionProbeManager::Convolve(ReflectionProbeComponent& probe, int32_t faceMask)
+void ReflectionProbeManager::Convolve(ReflectionProbeComponent& probe, int32_t faceMask, bool finish)
 {
     ProbeTexturePair* pair = probe.texturePair;
     if (pair == nullptr || pair->textures[0] == nullptr || pair->textures[1] == nullptr)
         return;
     if (g_RenderCalls.convolveCubemap != nullptr)
-        g_RenderCalls.convolveCubemap(*pair->textures[0], *pair->textures[1], faceMask);
+        g_RenderCalls.convolveCubemap(*pair->textures[0], *pair->textures[1], faceMask, finish);
 }
 
 void ReflectionProbeManager::Finish(ReflectionProbeComponent& probe)
 {
-    Convolve(probe, ProbeRefreshRequest::kAllFaces);
+    Convolve(probe, ProbeRefreshRequest::kAllFaces, true);
     RenderTexture* target = Resolve<RenderTexture>(probe.customTarget);
     if (target == nullptr)
     {

@@ -25,8 +25,9 @@ struct ReflectionProbeRenderCalls
     void (*renderToCubemap)(Camera& camera, RenderTexture& cubemap, int32_t faceMask) = nullptr;
     // A card probe's one orthographic view.
     void (*renderCard)(Camera& camera, RenderTexture& target) = nullptr;
-    // Convolves the cubemap's mip chain for the masked faces, working between the two textures.
-    void (*convolveCubemap)(RenderTexture& cubemap, RenderTexture& scratch, int32_t faceMask) = nullptr;
+    // Convolves the cubemap's mip chain for the masked faces, working between the two textures:
+    // the first blurred mip, or with `finish` the remaining mips and the final pass.
+    void (*convolveCubemap)(RenderTexture& cubemap, RenderTexture& scratch, int32_t faceMask, bool finish) = nullptr;
     // Copies the finished cubemap into the probe's target and counts an update of its contents.
     void (*copyTexture)(RenderTexture& source, RenderTexture& target) = nullptr;
 };
@@ -140,7 +141,7 @@ class ReflectionProbeManager
     void ScheduleRequest(const ProbeRefreshRequest& request);
     void ExecuteRequest(const ProbeRefreshRequest& request);
     void RenderFaces(ReflectionProbeComponent& probe, int32_t faceMask);
-    void Convolve(ReflectionProbeComponent& probe, int32_t faceMask);
+    void Convolve(ReflectionProbeComponent& probe, int32_t faceMask, bool finish);
     void Finish(ReflectionProbeComponent& probe);
     void ReleaseTexturePair(ReflectionProbeComponent& probe);
     void FillCullingData(const ReflectionProbeComponent& probe, AABB& box, ProbeCullingData& data) const;

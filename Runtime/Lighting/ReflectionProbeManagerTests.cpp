@@ -33,7 +33,8 @@
 
 namespace
 {
-// The camera work a refresh asks for, in order: "faces <mask>", "convolve <mask>", "copy".
+// The camera work a refresh asks for, in order: "faces <mask>", "convolve <mask>", "finish convolve
+// <mask>", "copy".
 std::vector<std::string>& RenderLog()
 {
     static std::vector<std::string> log;
@@ -65,8 +66,8 @@ class ReflectionProbeTest : public LightTest
             if (s_OnRender)
                 s_OnRender(camera);
         };
-        calls.convolveCubemap = [](RenderTexture&, RenderTexture&, int32_t faceMask)
-        { RenderLog().push_back("convolve " + std::to_string(faceMask)); };
+        calls.convolveCubemap = [](RenderTexture&, RenderTexture&, int32_t faceMask, bool finish)
+        { RenderLog().push_back((finish ? "finish convolve " : "convolve ") + std::to_string(faceMask)); };
         calls.copyTexture = [](RenderTexture&, RenderTexture&) { RenderLog().push_back("copy"); };
         ReflectionProbeManager::SetRenderCalls(calls);
     }
@@ -463,8 +464,9 @@ TEST_F(ReflectionProbeTest, TimeSlicingSpreadsARefreshOverEightThreeOrOneUpdates
     const Case cases[] = {
         {ReflectionProbeComponent::kSliceIndividualFaces,
          8,
-         {"faces 1", "faces 2", "faces 4", "faces 8", "faces 16", "faces 32", "convolve 63", "convolve 63", "copy"}},
-        {ReflectionProbeComponent::kSliceAllFacesAtOnce, 3, {"faces 63", "convolve 63", "convolve 63", "copy"}},
+         {"faces 1", "faces 2", "faces 4", "faces 8", "faces 16", "faces 32", "convolve 63", "finish convolve 63",
+          "copy"}},
+        {ReflectionProbeComponent::kSliceAllFacesAtOnce, 3, {"faces 63", "convolve 63", "finish convolve 63", "copy"}},
     };
     for (const Case& c : cases)
     {

@@ -8,8 +8,10 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoScriptLookup.h"
+#include "Runtime/Mono/ScriptImageEffectHooks.h"
 #include "Runtime/Mono/ScriptRenderObjectHooks.h"
 #include "Runtime/Primitives/VorunAssert.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -335,15 +337,39 @@ void MonoBehaviour::AddToManager()
         InvokeLogged(onEnable);
     if (!IsInstanceAlive() || !GetEnabled())
         return;
+    AddImageEffect();
     SetAudioFilterBypass(false);
 }
 
 namespace
 {
 RenderObjectNodeSink g_RenderObjectNodeSink = nullptr;
+ImageEffectSink g_ImageEffectSink;
+
+// A class the core table lacks counts as an absent attribute.
+bool HasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attribute)
+{
+    return attribute != nullptr && ScriptingMethodHasAttribute(method, attribute);
+}
 } // namespace
 
 void SetRenderObjectNodeSink(RenderObjectNodeSink sink) { g_RenderObjectNodeSink = sink; }
+
+void SetImageEffectSink(const ImageEffectSink& sink) { g_ImageEffectSink = sink; }
+
+void MonoBehaviour::AddImageEffect()
+{
+    ScriptingMethodPtr method = GetMethod(kScriptOnRenderImage);
+    if (method == nullptr || g_ImageEffectSink.add == nullptr)
+        return;
+    const CoreScriptingClasses* core = GetCoreScriptingClasses();
+    int32_t kind = 1;
+    if (HasAttribute(method, core->ImageEffectOpaque))
+        kind = 0;
+    else if (HasAttribute(method, core->ImageEffectAfterScale))
+        kind = 2;
+    g_ImageEffectSink.add(*this, kind, HasAttribute(method, core->ImageEffectTransformsToLDR));
+}
 
 void MonoBehaviour::AddToManagerLists()
 {
@@ -382,6 +408,8 @@ void MonoBehaviour::RemoveFromManager()
     RemoveFromManagerLists();
     if (GetInstance() == nullptr)
         return;
+    if (GetMethod(kScriptOnRenderImage) != nullptr && g_ImageEffectSink.remove != nullptr)
+        g_ImageEffectSink.remove(*this);
     if (!IsInstanceAlive())
         return;
     if (ScriptingMethodPtr onDisable = GetMethod(kScriptOnDisable); onDisable != nullptr && m_AwakeDone)

@@ -121,6 +121,12 @@ class MonoBehaviour : public Behaviour
     FMOD::DSP* GetAudioFilterDSP() const;
     AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
 
+    // The image effect: registered with the game object's camera while the behaviour is added and
+    // its script implements "OnRenderImage". The callback hands the camera's two render textures
+    // (null for the back buffer) to that method.
+    void AddImageEffect();
+    void RenderImageCallback(Object* source, Object* destination);
+
     // Calling script methods.
     bool CallMethod(ScriptingMethodPtr method);
     bool CallMethodByName(const char* name);
@@ -179,7 +185,6 @@ class MonoBehaviour : public Behaviour
     void RunAwake();
     void AddToManagerLists();
     void RemoveFromManagerLists();
-    void AddImageEffect();
     void SetAudioFilterBypass(bool bypass);
     bool InvokeLogged(ScriptingMethodPtr method);
     bool InvokeLogged(ScriptingObjectPtr instance, ScriptingMethodPtr method);

@@ -210,6 +210,22 @@ void MonoBehaviour::CallOnRenderObject()
         InvokeLogged(method);
 }
 
+void MonoBehaviour::RenderImageCallback(Object* source, Object* destination)
+{
+    if (GetInstance() == nullptr)
+        return;
+    RunMainAndStartOnce();
+    ScriptingMethodPtr method = GetMethod(kScriptOnRenderImage);
+    if (method == nullptr || !IsInstanceAlive())
+        return;
+    ScriptingInvocation invocation(GetInstance(), method);
+    invocation.logContext = GetInstanceID();
+    invocation.arguments.AddObject(ScriptingWrapperForObject(source));
+    invocation.arguments.AddObject(ScriptingWrapperForObject(destination));
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
 bool MonoBehaviour::DoGUI(int32_t firstValue, int32_t secondValue, int32_t thirdValue)
 {
     ScriptingMethodPtr onGUI = GetMethod(kScriptOnGUI);

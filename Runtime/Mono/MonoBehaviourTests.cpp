@@ -1,6 +1,9 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Managed/EngineApi/core/CoreModuleTextures.h"
 #include "Platform/Torvic/TorvicApi.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PostLoadQueue.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -8,7 +11,10 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptImageEffectHooks.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -178,5 +184,136 @@ TEST_F(MonoBehaviourTest, OnRenderObjectRunsStartFirstAndNoLongerOnceDisabled)
         DestroyRenderManager();
     const std::vector<std::string> expected = {"Start", "OnRenderObject", "OnRenderObject", "OnDisable"};
     EXPECT_EQ(ScriptCalls(), expected);
+}
+
+// A script with "OnRenderImage": records its Start and the two wrappers it is handed.
+struct ImageEffectScript : LoggingScript
+{
+    static inline ScriptingObjectPtr s_Source = nullptr;
+    static inline ScriptingObjectPtr s_Destination = nullptr;
+
+    void OnRenderImage(Managed::VorunEngine::RenderTexture* source, Managed::VorunEngine::RenderTexture* destination)
+    {
+        Record("OnRenderImage");
+        s_Source = reinterpret_cast<ScriptingObjectPtr>(source);
+        s_Destination = reinterpret_cast<ScriptingObjectPtr>(destination);
+    }
+};
+
+// The class carries the named attribute classes on its "OnRenderImage".
+ScriptingClassPtr ImageEffectScriptClass(const char* name, std::initializer_list<ScriptingClassPtr> attributes)
+{
+    ScriptingImagePtr image = torvic_image_create(kBehaviourTestAssembly);
+    if (ScriptingClassPtr existing = ScriptingClassFromName(image, kBehaviourTestNamespace, name))
+        return existing;
+    ScriptingClassPtr klass = torvic_class_define(image, kBehaviourTestNamespace, name,
+                                                  GetCoreScriptingClasses()->MonoBehaviour, kTorvicTypePublic);
+    TorvicClassBuilder<ImageEffectScript> builder(klass);
+    builder.Method<&ImageEffectScript::Start>("Start");
+    TorvicMemberAttributes method = builder.Method<&ImageEffectScript::OnRenderImage>("OnRenderImage");
+    for (ScriptingClassPtr attribute : attributes)
+        method.list->push_back({attribute, TorvicNewAttribute(attribute)});
+    klass->instanceSize = static_cast<int32_t>(sizeof(ImageEffectScript));
+    return klass;
+}
+
+struct ImageEffectCall
+{
+    MonoBehaviour* behaviour;
+    int32_t kind;
+    bool transformsToLDR;
+    bool added;
+};
+
+std::vector<ImageEffectCall>& ImageEffectCalls()
+{
+    static std::vector<ImageEffectCall> s_Calls;
+    return s_Calls;
+}
+
+class MonoBehaviourImageEffectTest : public MonoBehaviourTest
+{
+  protected:
+    void SetUp() override
+    {
+        MonoBehaviourTest::SetUp();
+        ImageEffectCalls().clear();
+        ImageEffectSink sink;
+        sink.add = [](MonoBehaviour& behaviour, int32_t kind, bool toLDR) {
+            ImageEffectCalls().push_back({&behaviour, kind, toLDR, true});
+        };
+        sink.remove = [](MonoBehaviour& behaviour) { ImageEffectCalls().push_back({&behaviour, -1, false, false}); };
+        SetImageEffectSink(sink);
+    }
+    void TearDown() override
+    {
+        SetImageEffectSink(ImageEffectSink());
+        MonoBehaviourTest::TearDown();
+    }
+
+    MonoBehaviour& MakeImageEffect(GameObject& gameObject, ScriptingClassPtr klass)
+    {
+        MonoBehaviour& behaviour = Make<MonoBehaviour>();
+        behaviour.AssignScriptClass(klass);
+        EXPECT_TRUE(AddComponent(gameObject, behaviour));
+        return behaviour;
+    }
+};
+
+TEST_F(MonoBehaviourImageEffectTest, RegistersItsKindFromTheMethodsAttributesWhileAdded)
+{
+    const CoreScriptingClasses* core = GetCoreScriptingClasses();
+    ASSERT_NE(core->ImageEffectOpaque, nullptr);
+    struct Case
+    {
+        const char* className;
+        std::initializer_list<ScriptingClassPtr> attributes;
+        int32_t kind;
+        bool transformsToLDR;
+    };
+    const Case cases[] = {
+        {"PlainEffect", {}, 1, false},
+        {"OpaqueEffect", {core->ImageEffectOpaque}, 0, false},
+        {"AfterScaleEffect", {core->ImageEffectAfterScale}, 2, false},
+        {"OpaqueBeforeAfterScaleEffect", {core->ImageEffectAfterScale, core->ImageEffectOpaque}, 0, false},
+        {"ToLDREffect", {core->ImageEffectTransformsToLDR}, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        ImageEffectCalls().clear();
+        MonoBehaviour& behaviour =
+            MakeImageEffect(MakeGameObject(true), ImageEffectScriptClass(c.className, c.attributes));
+        behaviour.SetEnabled(false);
+        ASSERT_EQ(ImageEffectCalls().size(), 2u);
+        EXPECT_TRUE(ImageEffectCalls()[0].added);
+        EXPECT_EQ(ImageEffectCalls()[0].behaviour, &behaviour);
+        EXPECT_EQ(ImageEffectCalls()[0].kind, c.kind);
+        EXPECT_EQ(ImageEffectCalls()[0].transformsToLDR, c.transformsToLDR);
+        EXPECT_FALSE(ImageEffectCalls()[1].added);
+        EXPECT_EQ(ImageEffectCalls()[1].behaviour, &behaviour);
+    }
+}
+
+TEST_F(MonoBehaviourImageEffectTest, ScriptsWithoutTheMethodOrInactiveRegisterNothing)
+{
+    MonoBehaviour& plain = MakeScript(MakeGameObject(true));
+    plain.SetEnabled(false);
+    MakeImageEffect(MakeGameObject(false), ImageEffectScriptClass("PlainEffect", {}));
+    EXPECT_TRUE(ImageEffectCalls().empty());
+}
+
+TEST_F(MonoBehaviourImageEffectTest, CallbackRunsStartOnceThenHandsOnTheWrappers)
+{
+    GameObject& gameObject = MakeGameObject(true);
+    MonoBehaviour& behaviour = MakeImageEffect(gameObject, ImageEffectScriptClass("PlainEffect", {}));
+    Object& destination = Make<Transform>();
+    ScriptCalls().clear();
+    behaviour.RenderImageCallback(nullptr, &destination);
+    behaviour.RenderImageCallback(nullptr, &destination);
+    const std::vector<std::string> expected = {"Start", "OnRenderImage", "OnRenderImage"};
+    EXPECT_EQ(ScriptCalls(), expected);
+    EXPECT_EQ(ImageEffectScript::s_Source, nullptr);
+    EXPECT_EQ(ImageEffectScript::s_Destination, ScriptingWrapperForObject(&destination));
 }
 } // namespace

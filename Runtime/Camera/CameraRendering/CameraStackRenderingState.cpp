@@ -24,8 +24,6 @@ constexpr uint32_t kIntermediateDynamicFlags = 1158;
 constexpr int32_t kIntermediateDepthFormat = 2;
 // The pool's request bit for dynamically scaled textures.
 constexpr uint32_t kTempBufferDynamicScale = 0x40;
-// The render surface's dynamic-scale bit.
-constexpr int32_t kSurfaceDynamicScale = 0x100;
 
 Camera* ResolveStackCamera(InstanceID id)
 {
@@ -161,7 +159,7 @@ bool CameraStackRenderingState::UsesDynamicResolution() const
         return m_KeyTargetTexture->GetUseDynamicScale() && GetGraphicsCaps().hasDynamicResolution;
     const RenderSurfaceBase* surface = m_Key.colorSurfaces[0] != nullptr ? m_Key.colorSurfaces[0] : m_Key.depthSurface;
     if (surface != nullptr)
-        return (surface->flags & kSurfaceDynamicScale) != 0;
+        return (surface->flags & kSurfaceDynamicallyScaled) != 0;
     return m_DynamicResolution;
 }
 

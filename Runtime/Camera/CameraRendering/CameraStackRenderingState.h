@@ -77,6 +77,11 @@ class CameraStackRenderingState
     RenderTexture* GetTemporaryBuiltinRenderTexture(int32_t type, int32_t width, int32_t height, int32_t depthFormat,
                                                     int32_t colorFormat, uint32_t flags, int32_t colorSpace,
                                                     int32_t sampleCount, uint32_t memoryless);
+    // The texture held for the built-in type, without borrowing one; null outside 0-19.
+    RenderTexture* GetBuiltinRenderTexture(int32_t type) const
+    {
+        return type >= 0 && type < kBuiltinTextureCount ? m_BuiltinTextures[type] : nullptr;
+    }
     // Every held built-in texture and the intermediate go back to the pool.
     void ReleaseTemporaries();
     // Hands the intermediate to the stereo device; nothing without one.

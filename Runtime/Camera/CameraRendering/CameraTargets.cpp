@@ -284,3 +284,14 @@ RenderTexture* CameraTargets::GetStackTarget(CameraStackRenderingState& state)
         intermediate.Allocate(state.GetIntermediateDesc());
     return intermediate.GetEyeTexture(0);
 }
+
+bool CameraTargets::GetUsesDynamicResolution(const Camera& camera)
+{
+    const bool supported = GetGraphicsCaps().hasDynamicResolution;
+    if (const RenderTexture* target = camera.GetCurrentTargetTexture())
+        return target->GetUseDynamicScale() && supported;
+    const RenderSurfaceBase* buffer = camera.GetTargetColorBuffer(0).object;
+    if (camera.GetExplicitTargetBuffers() && buffer != nullptr)
+        return (buffer->flags & kSurfaceDynamicallyScaled) != 0;
+    return camera.GetAllowDynamicResolution() && supported;
+}

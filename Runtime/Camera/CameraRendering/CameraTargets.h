@@ -26,6 +26,10 @@ class CameraTargets
     static void SetTargetTexture(Camera& camera, RenderTexture* texture);
     // Whether the first active colour surface afterwards is a back buffer.
     static bool SetRenderTargetsActive(Camera& camera);
+    // Dynamic resolution for the camera's textures: its current target's flag (with the device's
+    // support), else its explicit target buffers' flag, else its own setting with the device's
+    // support.
+    static bool GetUsesDynamicResolution(const Camera& camera);
     // The full size of an intermediate the camera renders into, else the pixel rectangle.
     static RectInt GetRenderRectangle(const Camera& camera);
     // Clears the current target by the clear flags inside the render rectangle.

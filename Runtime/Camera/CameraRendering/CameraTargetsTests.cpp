@@ -67,6 +67,53 @@ TEST_F(CameraTargetsTest, AColourCountOutsideOneToEightIsRefusedAndTheTargetStay
     }
 }
 
+TEST_F(CameraTargetsTest, DynamicResolutionFollowsTheTargetThenExplicitBuffersThenTheCamera)
+{
+    enum Target
+    {
+        kScaledTexture,
+        kPlainTexture,
+        kScaledBuffers,
+        kScreen,
+    };
+    struct Case
+    {
+        Target target;
+        bool allow;
+        bool supported;
+        bool uses;
+    };
+    const Case cases[] = {
+        {kScaledTexture, false, true, true},  {kScaledTexture, true, false, false}, {kPlainTexture, true, true, false},
+        {kScaledBuffers, false, false, true}, {kScreen, true, true, true},          {kScreen, true, false, false},
+        {kScreen, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.target << " " << c.allow << " " << c.supported);
+        GetGraphicsCaps().hasDynamicResolution = c.supported;
+        Camera& camera = MakeCamera();
+        camera.m_AllowDynamicResolution = c.allow;
+        RenderTexture& texture = MakeTexture();
+        texture.SetUseDynamicScale(c.target != kPlainTexture);
+        if (c.target == kScaledTexture || c.target == kPlainTexture)
+            CameraTargets::SetTargetTexture(camera, &texture);
+        if (c.target == kScaledBuffers)
+        {
+            ASSERT_TRUE(texture.CreateWithoutSurfaceReuse());
+            RenderSurfaceHandle color = texture.GetColorSurfaceHandle();
+            color.object->flags |= kSurfaceDynamicallyScaled;
+            RenderTexture* textures[1] = {&texture};
+            ASSERT_TRUE(
+                CameraTargets::SetTargetBuffers(camera, nullptr, 1, &color, texture.GetDepthSurfaceHandle(), textures));
+            camera.SetExplicitTargetBuffers(true);
+        }
+        EXPECT_EQ(CameraTargets::GetUsesDynamicResolution(camera), c.uses);
+        CameraTargets::SetTargetTexture(camera, nullptr);
+    }
+    GetGraphicsCaps().hasDynamicResolution = false;
+}
+
 TEST_F(CameraTargetsTest, ATargetTextureMovesTheCameraOffScreenAndBack)
 {
     Camera& camera = MakeCamera();

@@ -5,10 +5,13 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
+#include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/CameraStereo.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -20,8 +23,10 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <cmath>
 
@@ -69,7 +74,7 @@ void ReleaseTexture(RenderTexture* texture)
 RenderTexture* TakeCameraTexture(const Camera& camera, int32_t depthFormat, int32_t colorFormat, const char* name)
 {
     const RectInt rect = camera.GetScreenViewportRectInt();
-    const uint32_t flags = camera.GetAllowDynamicResolution() ? kDynamicResolutionRequest : 0u;
+    const uint32_t flags = CameraTargets::GetUsesDynamicResolution(camera) ? kDynamicResolutionRequest : 0u;
     RenderTexture* texture = GetRenderBufferManager().GetTempBufferWithSize(
         rect.width, rect.height, depthFormat, colorFormat, flags, kLinearColorSpaceCode, 1, 0);
     if (texture == nullptr)
@@ -112,8 +117,8 @@ void CameraDepthTextures::RenderDepthTextures(Camera& camera, CullResults& resul
     request.soft = !camera.GetOrthographic() && quality != nullptr && quality->GetCurrent().softParticles;
     const int32_t path = results.sceneCullingParameters.renderingPath;
     request.deferred = path == kRenderPathDeferredLighting || path == kRenderPathDeferredShading;
-    // The deferred paths run the forward loop here: they provide no depth texture of their own.
-    request.deferredProvidesDepth = false;
+    // With depth textures the deferred loops resolve their own depth into the camera's.
+    request.deferredProvidesDepth = GetGraphicsCaps().hasDepthTextures;
     if (!request.deferred)
     {
         Shader* replacement = ResolveShaderInstance(results.replacementShader);
@@ -179,6 +184,35 @@ void CameraDepthTextures::RenderDepthNormalsTexture(Camera& camera, CullResults&
                                  kEventAfterDepthNormalsTexture);
 }
 
+void CameraDepthTextures::RenderWorldPositionTexture(Camera& camera, CullResults& results, RenderNodeData& data,
+                                                     ShaderPassContext& passContext, uint32_t flags)
+{
+    constexpr int32_t kColorFormatARGBFloat = 11;
+    Shader* shader = ResolveShaderInstance(camera.GetWorldPositionShader());
+    if (shader == nullptr)
+    {
+        ScriptMapper* mapper = GetScriptMapper();
+        shader = mapper != nullptr ? mapper->FindShader(EngineString("Hidden/Internal-ODSWorldTexture")) : nullptr;
+        if (shader == nullptr)
+        {
+            ErrorString("Unable to find ODSWorldTexture shader");
+            shader = mapper != nullptr ? mapper->FindShader(EngineString("Diffuse")) : nullptr;
+        }
+        camera.SetWorldPositionShader(shader != nullptr ? shader->GetInstanceID() : kInstanceIDNone);
+    }
+    ReleaseTexture(camera.GetWorldPositionTexture());
+    camera.SetWorldPositionTexture(nullptr);
+    if (shader == nullptr)
+        return;
+    RenderTexture* texture = TakeCameraTexture(camera, kDepthFormat24, kColorFormatARGBFloat, "Camera ODSWorldTexture");
+    camera.SetWorldPositionTexture(texture);
+    if (texture == nullptr)
+        return;
+    RenderTextureWithReplacement(camera, results, data, passContext, flags, *shader, texture, "_CameraODSWorldTexture",
+                                 ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), "_CameraODSWorldTexture",
+                                 kEventBeforeDepthNormalsTexture, kEventAfterDepthNormalsTexture);
+}
+
 void CameraDepthTextures::RenderTextureWithReplacement(Camera& camera, CullResults& results, RenderNodeData& data,
                                                        ShaderPassContext& passContext, uint32_t flags, Shader& shader,
                                                        RenderTexture* target, const char* property,
@@ -204,6 +238,8 @@ void CameraDepthTextures::ReleaseDepthTextures(Camera& camera)
     camera.SetDepthTexture(nullptr);
     ReleaseTexture(camera.GetDepthNormalsTexture());
     camera.SetDepthNormalsTexture(nullptr);
+    ReleaseTexture(camera.GetWorldPositionTexture());
+    camera.SetWorldPositionTexture(nullptr);
 }
 
 RenderTexture* CameraDepthTextures::GetRenderTexture(const Camera& camera, int32_t kind)
@@ -214,6 +250,11 @@ RenderTexture* CameraDepthTextures::GetRenderTexture(const Camera& camera, int32
     case 2: return camera.GetCurrentTargetTexture();
     case 3: return camera.GetDepthTexture();
     case 4: return camera.GetDepthNormalsTexture();
-    default: return nullptr;
+    default:
+    {
+        const RenderManager* manager = GetRenderManager();
+        const CameraStackRenderingState* state = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
+        return state != nullptr ? state->GetBuiltinRenderTexture(kind) : nullptr;
+    }
     }
 }

@@ -21,6 +21,10 @@ class CameraDepthTextures
                                    ShaderPassContext& passContext, uint32_t flags);
     static void RenderDepthNormalsTexture(Camera& camera, CullResults& results, RenderNodeData& data,
                                           ShaderPassContext& passContext, uint32_t flags);
+    // For a stereo cube-map eye: every node's world position, drawn with
+    // "Hidden/Internal-ODSWorldTexture" into "_CameraODSWorldTexture".
+    static void RenderWorldPositionTexture(Camera& camera, CullResults& results, RenderNodeData& data,
+                                           ShaderPassContext& passContext, uint32_t flags);
     // Sets the camera up, makes the target active and clears it to the colour, renders every node
     // with the replacement shader's "RenderType" sub-shaders and binds the target to both
     // properties between the events.
@@ -30,7 +34,7 @@ class CameraDepthTextures
                                              const char* lastProperty, int32_t beforeEvent, int32_t afterEvent);
     static void ReleaseDepthTextures(Camera& camera);
     // 1 the active colour target, 2 the current target, 3 the depth texture, 4 the depth-normals
-    // texture; null otherwise (no camera stacks keep textures here).
+    // texture; any other kind the current camera stack's built-in texture of that type.
     static RenderTexture* GetRenderTexture(const Camera& camera, int32_t kind);
     // Built with shadows, shadow maps supported, quality shadows on with a positive distance.
     static bool AreShadowsEnabled();

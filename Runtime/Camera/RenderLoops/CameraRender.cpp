@@ -18,6 +18,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/Skybox.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Culling/CameraRenderData.h"
@@ -26,10 +27,17 @@
 #include "Runtime/Culling/RendererCallbackCollection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/ImageFilters/ImageFilters.h"
+#include "Runtime/Graphics/ImageFilters/ImageFiltersBlit.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -101,6 +109,7 @@ void RenderCamera(Camera& camera, CullResults& results, RenderNodeData& renderNo
         return;
     RenderLoopContext::Create(camera, renderNodeData, RenderLoopHolder::Attach(camera));
     CameraStereo::SetupStereo(camera, passContext, flags, false);
+    CameraRender::CopyTargetIntoIntermediate(camera, passContext);
     function(&camera, static_cast<RenderingPath>(results.sceneCullingParameters.renderingPath), &results);
 
     // The post-render step.
@@ -112,6 +121,40 @@ void RenderCamera(Camera& camera, CullResults& results, RenderNodeData& renderNo
     }
     CameraStereo::EndStereo(camera, passContext, flags);
     GetGfxDevice().SetUserBackfaceMode(false);
+    // Shader changes queued while the camera rendered.
+    Shader::HandleShaderErrors();
+}
+
+// Steps 2 and 3 of a camera render: refused with the busy warning while the camera renders;
+// otherwise a device frame, the camera current and rendering, and the before-render callbacks.
+// The camera that was current is returned through `previous`.
+bool BeginCameraRender(Camera& camera, const char* busyWarning, CameraState*& previous)
+{
+    if (camera.IsRendering())
+    {
+        WarnAboutCamera(busyWarning, camera);
+        return false;
+    }
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+    RenderManager* manager = GetRenderManager();
+    previous = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (manager != nullptr)
+        manager->SetCurrentCamera(&camera);
+    camera.SetRendering(true);
+    InvokeCallbacks<Camera&>(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeCameraRender], camera);
+    return true;
+}
+
+// The camera became unusable in its callbacks: warned, no longer rendering, the previous camera
+// current again.
+void AbandonCameraRender(Camera& camera, const char* invalidWarning, CameraState* previous)
+{
+    WarnAboutCamera(invalidWarning, camera);
+    camera.SetRendering(false);
+    if (RenderManager* manager = GetRenderManager())
+        manager->SetCurrentCamera(previous);
 }
 
 bool HasEnabledFlareLayer(const Camera& camera)
@@ -188,22 +231,13 @@ void CameraRender::CustomRender(Camera& camera, CullResults& results, ShaderPass
 {
     if (!camera.IsValidToRender() || !results.isValid)
         return;
-    if (camera.IsRendering())
-    {
-        WarnAboutCamera("Attempting to render from camera '%s' that is currently being used to render. Create a copy "
-                        "of the camera (Camera.CopyFrom) if you wish to do this.",
-                        camera);
+    CameraState* previousCamera = nullptr;
+    if (!BeginCameraRender(camera,
+                           "Attempting to render from camera '%s' that is currently being used to render. Create a "
+                           "copy of the camera (Camera.CopyFrom) if you wish to do this.",
+                           previousCamera))
         return;
-    }
-    GfxDevice& device = GetGfxDevice();
-    if (!device.IsInsideFrame())
-        device.BeginFrame();
     RenderManager* manager = GetRenderManager();
-    CameraState* previousCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    if (manager != nullptr)
-        manager->SetCurrentCamera(&camera);
-    camera.SetRendering(true);
-    InvokeCallbacks<Camera&>(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeCameraRender], camera);
 
     const bool callbacks = (flags & kRenderNoScriptCallbacks) == 0;
     if (callbacks)
@@ -214,11 +248,9 @@ void CameraRender::CustomRender(Camera& camera, CullResults& results, ShaderPass
     }
     if (!camera.IsValidToRender())
     {
-        WarnAboutCamera("After executing OnPreRender callback, Camera '%s' is no longer valid to use for rendering.",
-                        camera);
-        camera.SetRendering(false);
-        if (manager != nullptr)
-            manager->SetCurrentCamera(previousCamera);
+        AbandonCameraRender(
+            camera, "After executing OnPreRender callback, Camera '%s' is no longer valid to use for rendering.",
+            previousCamera);
         return;
     }
 
@@ -232,6 +264,8 @@ void CameraRender::CustomRender(Camera& camera, CullResults& results, ShaderPass
     RenderNodeData& renderNodeData = *results.GetRenderNodeData();
     RenderNodeQueue& queue = renderNodeData.queue;
     CameraDepthTextures::RenderDepthTextures(camera, results, renderNodeData, passContext, flags);
+    if (passContext.keywords.IsEnabled(kShaderKeywordStereoCubemapRenderOn))
+        CameraDepthTextures::RenderWorldPositionTexture(camera, results, renderNodeData, passContext, flags);
 
     CameraStackRenderingState* stackState = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
     if (stackState != nullptr)
@@ -282,6 +316,94 @@ void CameraRender::CustomRender(Camera& camera, CullResults& results, ShaderPass
         manager->SetCurrentCamera(previousCamera);
 }
 
+void CameraRender::RenderWithPipeline(Camera& camera, ShaderPassContext& passContext, uint32_t flags)
+{
+    const RenderManagerCalls& calls = RenderManager::GetCalls();
+    if (!camera.IsValidToRender())
+        return;
+    CameraState* previousCamera = nullptr;
+    if (!BeginCameraRender(camera,
+                           "Attempting to render from camera '%s' that is current being used for rendering. Create a "
+                           "copy of the camera (Camera.CopyFrom) if you wish to do this.",
+                           previousCamera))
+        return;
+    if (!camera.IsValidToRender())
+    {
+        AbandonCameraRender(
+            camera, "After executing OnPreRender callback, camera '%s' is no longer valid to use for rendering.",
+            previousCamera);
+        return;
+    }
+    RenderManager* manager = GetRenderManager();
+    PrepareSceneForRendering();
+    if (calls.renderWithPipeline != nullptr)
+    {
+        dynamic_array<Camera*> cameras(kMemTempAlloc);
+        cameras.push_back(&camera);
+        calls.renderWithPipeline(cameras);
+    }
+    if (!camera.GetKeepCurrentTarget())
+        camera.SetCurrentTargetTexture(CameraTargets::ResolveTargetTexture(camera));
+    camera.SetRendering(false);
+    CameraStereo::SetupStereo(camera, passContext, flags, false);
+    RenderGUILayer(camera, passContext);
+    CameraStereo::EndStereo(camera, passContext, flags);
+    RenderNodeQueue queue{MemLabelId(kMemTempJobAlloc)};
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventAfterEverything, passContext, queue);
+    if (manager != nullptr)
+        manager->SetCurrentCamera(previousCamera);
+}
+
+void CameraRender::CopyTargetIntoIntermediate(Camera& camera, ShaderPassContext& passContext)
+{
+    const RenderManager* manager = GetRenderManager();
+    const CameraStackRenderingState* state = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
+    if (state == nullptr || state->GetTargetKind() == CameraStackRenderingState::kTargetOwn ||
+        state->GetTargetKind() == CameraStackRenderingState::kTargetBackBuffer || state->GetFirstCamera() != &camera)
+        return;
+    const uint32_t clearFlags = camera.GetClearFlags();
+    if (clearFlags != Camera::kClearDepthOnly && clearFlags != Camera::kClearNothing)
+        return;
+    RenderTexture* finalTarget = CameraTargets::ResolveTargetTexture(camera);
+    RenderTexture* intermediate = camera.GetCurrentTargetTexture();
+    if (intermediate == nullptr || intermediate == finalTarget)
+        return;
+
+    RectInt rect = camera.GetScreenViewportRectInt();
+    // Texture rows run the other way on a device that does not flip its texture renders.
+    if (finalTarget != nullptr && GetGraphicsCaps().usesTopLeftTextureCoordinates)
+        rect.y = finalTarget->GetScaledHeight() - (rect.y + rect.height);
+    RenderTexture* previous = RenderTexture::GetActive(0);
+    if (finalTarget != nullptr && finalTarget->GetColorFormat() == intermediate->GetColorFormat())
+    {
+        RenderTexture::SetActive(finalTarget, 0, -1, 0, 0);
+        intermediate->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+    }
+    else
+    {
+        // The back buffer's pixels are 8-bit colour.
+        constexpr int32_t kRTFormatARGB32 = 0;
+        const int32_t format = finalTarget != nullptr ? finalTarget->GetColorFormat() : kRTFormatARGB32;
+        RenderBufferManager& pool = GetRenderBufferManager();
+        RenderTexture* grab = pool.GetTempBufferWithSize(rect.width, rect.height, 0, format, 0u, 0, 1, 0);
+        if (grab != nullptr)
+        {
+            RenderTexture::SetActive(finalTarget, 0, -1, 0, 0);
+            grab->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+            ImageFilters::Blit(passContext, grab, intermediate, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), true);
+            pool.ReleaseTempBuffer(grab);
+        }
+    }
+    if (clearFlags == Camera::kClearNothing)
+    {
+        RenderTexture::SetActive(intermediate, 0, -1, 0, 0);
+        GetGfxDevice().Clear(Camera::kClearDepthBit | Camera::kClearStencilBit, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f),
+                             1.0f, 0);
+    }
+    SetSurfacesResolveFlag(previous);
+    RenderTexture::SetActive(previous, 0, -1, 0, 0);
+}
+
 void CameraRender::RenderSkybox(Camera& camera, ShaderPassContext& context, RenderNodeQueue& queue)
 {
     constexpr int32_t kEventBeforeSkybox = 14;
@@ -293,6 +415,25 @@ void CameraRender::RenderSkybox(Camera& camera, ShaderPassContext& context, Rend
     DrawSkybox(material, camera);
     CameraRenderEvents::InvokeRenderEvent(camera, kEventAfterSkybox, context, queue);
 }
+
+namespace
+{
+// The command buffers' built-in targets are those of the camera rendering now.
+static_assert(Camera::kBuiltinRenderTextureCount == RenderingCommandBuffer::kBuiltinTargetCount);
+static_assert(CameraStackRenderingState::kBuiltinTextureCount == RenderingCommandBuffer::kBuiltinTargetCount);
+uint8_t* FillCommandBufferBuiltinTargets(RenderTexture* (&targets)[RenderingCommandBuffer::kBuiltinTargetCount])
+{
+    const RenderManager* manager = GetRenderManager();
+    // The render manager's current camera is a render-target view; only a camera has textures.
+    Camera* current = manager != nullptr ? dynamic_cast<Camera*>(manager->GetCurrentCamera()) : nullptr;
+    if (current == nullptr)
+        return nullptr;
+    Camera& camera = *current;
+    for (int32_t type = 0; type < RenderingCommandBuffer::kBuiltinTargetCount; ++type)
+        targets[type] = CameraDepthTextures::GetRenderTexture(camera, type);
+    return camera.GetMemorylessBuiltinFlags();
+}
+} // namespace
 
 void InstallCameraRenderCall()
 {
@@ -308,4 +449,5 @@ void InstallCameraRenderCall()
             list->Clear(0);
     };
     RenderManager::SetCalls(calls);
+    RenderingCommandBuffer::SetBuiltinTargetsSource(&FillCommandBufferBuiltinTargets);
 }

@@ -88,6 +88,12 @@ class CameraRender
                                  PerformRenderFunction& function);
     static void RenderStandalone(Camera& camera, uint32_t flags, Shader* replacement = nullptr,
                                  const char* tag = nullptr);
+    // Hands the camera alone to the managed render pipeline, with the guard and set-up of
+    // CustomRender but no script messages, then the GUI layer and event 20.
+    static void RenderWithPipeline(Camera& camera, ShaderPassContext& passContext, uint32_t flags);
+    // For the first camera of a stack that renders into an intermediate and clears only depth or
+    // nothing: what its final target already holds is copied into the intermediate first.
+    static void CopyTargetIntoIntermediate(Camera& camera, ShaderPassContext& passContext);
     // Renders the faces of the mask (bit i for face i: +X, -X, +Y, -Y, +Z, -Z) from the camera's
     // position into a cube render texture or a readable cube map, each face a 90-degree square
     // view rendered at `supersample` times the size; eye 0 or 1 renders a stereo eye, 2 mono. The

@@ -4,10 +4,10 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraTargets.h"
-#include "Runtime/Camera/RenderLoops/BillboardShadowScope.h"
 #include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Billboard/BillboardParams.h"
 #include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
@@ -89,8 +89,9 @@ void CameraRender::SetupRender(Camera& camera, ShaderPassContext& passContext, c
     device.SetProjectionMatrix(params.projection);
     CameraRender::SetCameraShaderProps(camera, passContext, params);
     const QualitySettings* quality = GetQualitySettingsIfExists();
-    BillboardShadowScope::Set(passContext, quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition,
-                              params.worldToCamera, params.position);
+    SetBillboardCameraParams(passContext.keywords, device.GetBuiltinParamValuesForWrite(),
+                             quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition,
+                             params.worldToCamera, params.position);
     GetRenderBufferManager().SetEyeTextureMode(0);
 }
 

@@ -97,8 +97,13 @@ void CameraRender::RenderStandalone(Camera& camera, uint32_t flags, Shader* repl
         return;
     camera.SetStandaloneRendering(true);
     PrepareSceneForRendering();
+    const RenderManagerCalls& calls = RenderManager::GetCalls();
     if (camera.GetCameraType() != kCameraTypeReflection)
+    {
+        if (calls.runPlayerRenderHooks != nullptr)
+            calls.runPlayerRenderHooks();
         InvokeCallbacks<Camera&>(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeStandaloneRender], camera);
+    }
 
     const bool keepDeviceState = (flags & kRenderKeepDeviceState) != 0;
     DeviceStateSnapshot snapshot;
@@ -124,6 +129,9 @@ void CameraRender::RenderStandalone(Camera& camera, uint32_t flags, Shader* repl
     camera.UpdateVelocity(Camera::GetFrameInverseDeltaTime());
 
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
+    if (calls.hasRenderPipeline != nullptr && calls.hasRenderPipeline())
+        RenderWithPipeline(camera, passContext, flags | kRenderEvenIfDisabled);
+    else
     {
         CullResults results;
         Camera::CullForStandaloneRender(camera, replacement != nullptr ? replacement->GetInstanceID() : kInstanceIDNone,
@@ -131,7 +139,6 @@ void CameraRender::RenderStandalone(Camera& camera, uint32_t flags, Shader* repl
         const uint32_t renderFlags =
             flags | kRenderEvenIfDisabled | (replacement != nullptr ? kRenderNoScriptCallbacks : 0u);
         CustomRender(camera, results, passContext, nullptr, renderFlags, function, nullptr);
-        const RenderManagerCalls& calls = RenderManager::GetCalls();
         if (calls.clearIntermediateRenderers != nullptr)
             calls.clearIntermediateRenderers(camera);
     }

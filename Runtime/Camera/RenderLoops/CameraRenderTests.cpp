@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
+#include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
 #include "Runtime/Camera/CameraRendering/RenderManagerWalk.h"
 #include "Runtime/Camera/RenderLoops/CameraDepthTextures.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
@@ -15,13 +16,18 @@
 #include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Billboard/BillboardParams.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Math/FloatConversion.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/CallbackArray.h"
@@ -94,6 +100,7 @@ RegisterRuntimeInitializeAndCleanup g_CameraRenderTestClasses(
     nullptr, 1);
 
 void LogBeforeCameraRender(Camera&) { CameraRenderTestReceiver::Log().push_back({CallCount(), "list 41"}); }
+void ZeroViewport(Camera& camera) { camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.0f, 0.0f)); }
 
 class CameraRenderTest : public RenderLoopTest
 {
@@ -234,6 +241,109 @@ TEST_F(CameraRenderTest, ACameraAskingForDepthRendersTheDepthTextureAfterPreRend
     EXPECT_EQ(camera.GetDepthTexture(), nullptr) << "released with the render";
 }
 
+TEST_F(CameraRenderTest, DeferredCamerasTakeTheirDepthFromTheLoopWhenTheDeviceHasDepthTextures)
+{
+    struct Case
+    {
+        int32_t path;
+        bool hasDepthTextures;
+        bool upFront;
+    };
+    const Case cases[] = {
+        {kRenderPathDeferredShading, true, false},
+        {kRenderPathDeferredLighting, true, false},
+        {kRenderPathDeferredShading, false, true},
+        {kRenderPathForward, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.path << " " << c.hasDepthTextures);
+        GetGraphicsCaps().hasDepthTextures = c.hasDepthTextures;
+        Camera& camera = MakeCamera();
+        camera.SetDepthTextureMode(kDepthTextureModeDepth);
+        CullResults results;
+        results.sceneCullingParameters.renderingPath = c.path;
+        CameraDepthTextures::RenderDepthTextures(camera, results, Data(), GetGlobalShaderPassContext(), 0);
+        EXPECT_EQ(camera.GetDepthTexture() != nullptr, c.upFront);
+        CameraDepthTextures::ReleaseDepthTextures(camera);
+    }
+}
+
+TEST_F(CameraRenderTest, AStereoCubemapEyeRendersItsWorldPositionsWithTheFoundShaderOrDiffuse)
+{
+    ScriptMapper* mapper = static_cast<ScriptMapper*>(
+        Object::Produce(nullptr, ScriptMapper::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    GameManager* savedMapper = GetManagerFromContext(kScriptMapper);
+    SetManagerPtrInContext(kScriptMapper, mapper);
+    Shader& diffuse = MakeShader(2000, "Diffuse");
+    mapper->GetShaders().Add(diffuse.GetInstanceID(), EngineString("Diffuse"));
+    ShaderPassContext& passContext = GetGlobalShaderPassContext();
+    Camera& camera = MakeCamera();
+    MarkEvents(camera);
+    {
+        LogCapture log;
+        passContext.keywords.Enable(kShaderKeywordStereoCubemapRenderOn);
+        CullResults results;
+        Camera::Cull(camera, results, 0);
+        m_Device->ClearCalls();
+        CameraRender::Render(camera, results, passContext, CameraRender::kRenderApplyViewport, nullptr);
+        passContext.keywords.Disable(kShaderKeywordStereoCubemapRenderOn);
+        EXPECT_EQ(log.CountMessage("Unable to find ODSWorldTexture shader"), 1u);
+    }
+    EXPECT_EQ(camera.GetWorldPositionShader(), diffuse.GetInstanceID()) << "kept for the next render";
+    EXPECT_EQ(camera.GetWorldPositionTexture(), nullptr) << "released with the render";
+    const int32_t offset = passContext.properties.GetTextureValueOffset(FastPropertyName("_CameraODSWorldTexture"));
+    ASSERT_GE(offset, 0);
+    const Texture* texture = Texture::FindTextureByID(TextureID(passContext.properties.GetTexEnv(offset).textureID));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STREQ(texture->GetName(), "Camera ODSWorldTexture");
+    // Its events are those of the depth-normals texture, after the cleared texture.
+    const std::vector<std::string> timeline = Timeline();
+    ASSERT_GE(timeline.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(timeline.begin() + 1, timeline.begin() + 4),
+              (std::vector<std::string>{"clear", "event 2", "event 3"}));
+    SetManagerPtrInContext(kScriptMapper, savedMapper);
+    DestroySingleObject(mapper);
+}
+
+TEST_F(CameraRenderTest, CommandBuffersReachTheRenderingCamerasBuiltinTextures)
+{
+    const RenderManagerCalls saved = RenderManager::GetCalls();
+    InstallCameraRenderCall();
+    struct Case
+    {
+        const char* name;
+        int32_t depthTextureMode;
+        bool found;
+    };
+    const Case cases[] = {{"with depth", kDepthTextureModeDepth, true}, {"without depth", 0, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Camera& camera = MakeCamera();
+        camera.SetDepthTextureMode(c.depthTextureMode);
+        RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+        buffer->SetName(c.name);
+        // Built-in type 3 is the camera's depth texture.
+        buffer->RecordSetRenderTarget(RenderCommandFullTarget{3, -1, kInstanceIDNone}, 0, -1, 0);
+        CameraRenderEvents::AddCommandBuffer(camera, 10, buffer);
+        buffer->Release();
+        LogCapture log;
+        RenderFrame(camera);
+        const std::string missing =
+            std::string("CommandBuffer: built-in render texture type 3 not found while executing ") + c.name;
+        size_t warnings = 0;
+        for (const CapturedLogEntry& entry : log.GetEntries())
+            warnings += std::string(entry.message).rfind(missing, 0) == 0 ? 1 : 0;
+        EXPECT_EQ(warnings, c.found ? 0u : 1u);
+        // A texture a command buffer reads may no longer be memoryless.
+        EXPECT_EQ(camera.AllowsMemorylessBuiltin(3), !c.found);
+        EXPECT_TRUE(camera.AllowsMemorylessBuiltin(4));
+    }
+    RenderingCommandBuffer::SetBuiltinTargetsSource(nullptr);
+    RenderManager::SetCalls(saved);
+}
+
 // The depth surface active when a node is drawn.
 const RenderSurfaceBase* g_DepthSurfaceAtDraw = nullptr;
 void RecordDepthSurfaceAtDraw(const RenderNodeQueue&, uint32_t, uint32_t, int32_t)
@@ -335,6 +445,49 @@ TEST_F(CameraRenderTest, ACameraMadeInvalidByItsPreRenderScriptIsSkippedUntilRes
     EXPECT_EQ(names, (std::vector<std::string>{"list 41", "OnPreRender", "OnPostRender"}));
 }
 
+TEST_F(CameraRenderTest, TheSetUpPointsBillboardsAtTheCameraWithItsAngleInOneTurn)
+{
+    const BuiltinParamValues& builtins = m_Device->GetBuiltinParamValues();
+    struct Case
+    {
+        float yawDegrees;
+        float pitchDegrees;
+    };
+    for (const Case c : {Case{0.0f, 0.0f}, Case{135.0f, 0.0f}, Case{-100.0f, 20.0f}, Case{30.0f, 90.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << c.yawDegrees << " " << c.pitchDegrees);
+        Camera& camera = MakeCamera(Vector3f(1.0f, 2.0f, 3.0f));
+        camera.GetGameObject().QueryComponent<Transform>()->SetRotation(
+            EulerToQuaternion(Vector3f(c.pitchDegrees, c.yawDegrees, 0.0f) * kDeg2Rad));
+        CameraRender::RenderingParams params;
+        CameraRender::CalculateRenderingParams(camera, params);
+        CameraRender::SetupRender(camera, GetGlobalShaderPassContext(), params, 0);
+        const Vector4f tangent = builtins.vectors[kShaderVecBillboardTangent];
+        const Vector4f normal = builtins.vectors[kShaderVecBillboardNormal];
+        const Vector4f cameraParams = builtins.vectors[kShaderVecBillboardCameraParams];
+        EXPECT_GE(cameraParams.w, 0.0f);
+        EXPECT_LT(cameraParams.w, 6.2831855f);
+        EXPECT_EQ(Vector3f(cameraParams.x, cameraParams.y, cameraParams.z), Vector3f(1.0f, 2.0f, 3.0f));
+        // Both lie flat and are perpendicular unit vectors, even looking straight down.
+        EXPECT_NEAR(tangent.y, 0.0f, 1e-5f);
+        EXPECT_NEAR(normal.y, 0.0f, 1e-5f);
+        EXPECT_NEAR(tangent.x * normal.x + tangent.z * normal.z, 0.0f, 1e-5f);
+        EXPECT_NEAR(tangent.x * tangent.x + tangent.z * tangent.z, 1.0f, 1e-4f);
+    }
+}
+
+TEST_F(CameraRenderTest, TheForwardStepThatDrawsOverTheOpaqueImageKeepsTheTargetsContents)
+{
+    Camera& camera = MakeCamera();
+    m_Device->ClearCalls();
+    RenderFrame(camera);
+    // The opaque step clears the camera first; the transparent step draws over it.
+    size_t keeps = 0;
+    for (const RecordingGfxDevice::Call& call : m_Device->GetCalls())
+        keeps += call.name == "ResetActiveTargetsContentState" ? 1 : 0;
+    EXPECT_EQ(keeps, 1u);
+}
+
 TEST_F(CameraRenderTest, ShaderPropsHoldTheCamerasValues)
 {
     Camera& camera = MakeCamera();
@@ -427,6 +580,119 @@ TEST_F(CameraRenderTest, AStandaloneRenderWithAReplacementShaderSendsNoScriptMes
 
 namespace
 {
+std::vector<std::string> g_PipelineLog;
+
+// A managed pipeline that records the cameras it is handed, and the player's render hooks.
+class CameraRenderPipelineTest : public CameraRenderTest
+{
+  protected:
+    void SetUp() override
+    {
+        CameraRenderTest::SetUp();
+        g_PipelineLog.clear();
+        m_SavedCalls = RenderManager::GetCalls();
+        RenderManagerCalls calls = m_SavedCalls;
+        calls.hasRenderPipeline = [] { return true; };
+        calls.renderWithPipeline = [](const dynamic_array<Camera*>& cameras)
+        { g_PipelineLog.push_back("pipeline " + std::to_string(cameras.size())); };
+        calls.runPlayerRenderHooks = [] { g_PipelineLog.push_back("player hooks"); };
+        RenderManager::SetCalls(calls);
+        RegisterCallback(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeStandaloneRender],
+                         &LogBeforeStandaloneRender);
+    }
+    void TearDown() override
+    {
+        UnregisterCallback(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeStandaloneRender],
+                           &LogBeforeStandaloneRender);
+        RenderManager::SetCalls(m_SavedCalls);
+        CameraRenderTest::TearDown();
+    }
+    static void LogBeforeStandaloneRender(Camera&) { g_PipelineLog.push_back("list 42"); }
+
+    RenderManagerCalls m_SavedCalls;
+};
+
+TEST_F(CameraRenderPipelineTest, AStandaloneRenderHandsTheCameraToThePipelineWithoutScriptMessages)
+{
+    Camera& camera = MakeCamera();
+    AddReceiver(camera);
+    MarkEvents(camera);
+    CameraRender::RenderStandalone(camera, 0);
+    EXPECT_EQ(g_PipelineLog, (std::vector<std::string>{"player hooks", "list 42", "pipeline 1"}));
+    // Only event 20 of the camera's own events runs around a pipeline render.
+    EXPECT_EQ(Timeline(), (std::vector<std::string>{"list 41", "event 20"}));
+    EXPECT_FALSE(camera.IsRendering());
+
+    // A reflection camera skips the player's hooks and list 42.
+    g_PipelineLog.clear();
+    camera.SetCameraType(4);
+    CameraRender::RenderStandalone(camera, 0);
+    EXPECT_EQ(g_PipelineLog, std::vector<std::string>{"pipeline 1"});
+}
+
+TEST_F(CameraRenderPipelineTest, APipelineRenderOfACameraStillRenderingIsRefused)
+{
+    Camera& camera = MakeCamera();
+    camera.SetRendering(true);
+    LogCapture log;
+    CameraRender::RenderWithPipeline(camera, GetGlobalShaderPassContext(), 0);
+    EXPECT_TRUE(g_PipelineLog.empty());
+    EXPECT_EQ(log.CountMessage("Attempting to render from camera 'Camera' that is current being used for rendering. "
+                               "Create a copy of the camera (Camera.CopyFrom) if you wish to do this."),
+              1u);
+    camera.SetRendering(false);
+
+    // Made invalid by a before-render callback: warned, not rendered.
+    RegisterCallback(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeCameraRender], &ZeroViewport);
+    CameraRender::RenderWithPipeline(camera, GetGlobalShaderPassContext(), 0);
+    UnregisterCallback(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeCameraRender], &ZeroViewport);
+    EXPECT_TRUE(g_PipelineLog.empty());
+    EXPECT_EQ(log.CountMessage(
+                  "After executing OnPreRender callback, camera 'Camera' is no longer valid to use for rendering."),
+              1u);
+    EXPECT_FALSE(camera.IsRendering());
+}
+
+size_t CountCalls(const RecordingGfxDevice& device, const char* name, const char* argumentsPrefix = "")
+{
+    size_t count = 0;
+    for (const RecordingGfxDevice::Call& call : device.GetCalls())
+        count += call.name == name && call.arguments.rfind(argumentsPrefix, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+TEST_F(CameraRenderTest, AStacksFirstCameraClearingLittleStartsFromItsTargetsPixels)
+{
+    struct Case
+    {
+        uint32_t clearFlags;
+        bool forceIntoRT;
+        size_t grabs;
+        size_t depthStencilClears;
+    };
+    const Case cases[] = {
+        {Camera::kClearSolidColor, true, 0, 0}, // clears everything itself
+        {Camera::kClearDepthOnly, true, 1, 1},  // its own depth clear
+        {Camera::kClearNothing, true, 1, 1},    // the copy's
+        {Camera::kClearNothing, false, 0, 0},   // renders straight into the back buffer
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.clearFlags << " " << c.forceIntoRT);
+        Camera& camera = MakeCamera();
+        camera.SetClearFlags(c.clearFlags);
+        camera.m_ForceIntoRT = c.forceIntoRT;
+        m_Device->ClearCalls();
+        {
+            CameraStackScope scope(camera);
+            RenderFrame(camera);
+        }
+        EXPECT_EQ(CountCalls(m_Device.Get(), "GrabIntoRenderTexture"), c.grabs);
+        const std::string depthStencil = std::to_string(Camera::kClearDepthBit | Camera::kClearStencilBit) + ",";
+        EXPECT_EQ(CountCalls(m_Device.Get(), "Clear", depthStencil.c_str()), c.depthStencilClears);
+    }
+}
+
 constexpr char kAddAfterCullingError[] =
     "Unable to add Renderer to the Scene after Culling.\nPossible cause: A Camera callback, such as OnPreRender, "
     "called Graphics.DrawMesh.\nSolution: If this is the cause, move the callback to earlier in the frame, to in "

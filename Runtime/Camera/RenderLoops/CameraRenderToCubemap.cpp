@@ -178,12 +178,8 @@ bool CameraRender::RenderToCubemap(Camera& camera, Texture* target, int32_t face
                 if (!pipeline)
                     Camera::CullForStandaloneRender(camera, kInstanceIDNone, "", results);
                 camera.UpdateVelocity(Camera::GetFrameInverseDeltaTime());
-                if (pipeline && calls.renderWithPipeline != nullptr)
-                {
-                    dynamic_array<Camera*> cameras(kMemTempAlloc);
-                    cameras.push_back(&camera);
-                    calls.renderWithPipeline(cameras);
-                }
+                if (pipeline)
+                    RenderWithPipeline(camera, passContext, kRenderEvenIfDisabled | kRenderApplyViewport);
                 else
                 {
                     CustomRender(camera, results, passContext, nullptr, kRenderEvenIfDisabled | kRenderApplyViewport,

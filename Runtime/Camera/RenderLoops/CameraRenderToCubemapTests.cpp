@@ -1,7 +1,10 @@
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
+#include "Runtime/Camera/RenderLoops/ReflectionProbeRendering.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Lighting/ReflectionProbeManager.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Utilities/CallbackArray.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
@@ -141,5 +144,37 @@ TEST_F(RenderToCubemapTest, UnusableTargetsAreReportedWithTheCameraName)
         EXPECT_EQ(log.GetEntries()[0].instanceID, camera.GetInstanceID());
     }
     EXPECT_TRUE(g_Renders.empty());
+}
+
+TEST_F(RenderToCubemapTest, ARealtimeProbeRendersItsSixFacesAndCopiesTheResultIntoItsTexture)
+{
+    GetGraphicsCaps().hasRenderToCubemap = true;
+    QualitySettings quality(kMemBaseObject);
+    quality.GetLevelsForWrite().push_back(QualitySetting());
+    quality.GetLevelsForWrite()[0].realtimeReflectionProbes = true;
+    SetManagerPtrInContext(kQualitySettings, &quality);
+    ReflectionProbeManager::Create();
+    InstallReflectionProbeRenderCalls();
+    ReflectionProbeManager& manager = *GetReflectionProbeManagerPtr();
+    ReflectionProbeComponent probe;
+    probe.instanceID = InstanceID(7002);
+    probe.boxSize = Vector3f(4.0f, 4.0f, 4.0f);
+    probe.mode = ReflectionProbeComponent::kModeRealtime;
+    manager.AddProbe(probe);
+    {
+        LogCapture log;
+        manager.RequestRefresh(probe, ReflectionProbeComponent::kSliceNoTimeSlicing, kInstanceIDNone, false);
+        manager.Update();
+    }
+    EXPECT_EQ(g_Renders.size(), 6u);
+    ASSERT_NE(probe.realtimeTexture, nullptr);
+    EXPECT_EQ(probe.realtimeTexture->GetUpdateCount(), 1);
+    EXPECT_FALSE(probe.refreshInProgress);
+
+    manager.RemoveProbe(probe);
+    DestroySingleObject(probe.realtimeTexture);
+    ReflectionProbeManager::SetRenderCalls({});
+    ReflectionProbeManager::Destroy();
+    SetManagerPtrInContext(kQualitySettings, nullptr);
 }
 } // namespace

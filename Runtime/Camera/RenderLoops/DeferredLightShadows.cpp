@@ -83,6 +83,8 @@ RenderTexture* SetDeferredLightShadows(const DeferredLightDraw& draw, const Defe
     SetShadowKeywords(passContext, light.m_Type, ChooseDeferredShadowType(lightShadowType, qualityShadows), projection,
                       false, true);
 
+    // The shadow map pass rebinds targets: what the light pass wrote so far must be kept.
+    device.ResetActiveTargetsContentState();
     CachedShadowData result;
     float splitDistances[kShadowSplitSlotCount] = {};
     if (entry.cachedShadow != nullptr)

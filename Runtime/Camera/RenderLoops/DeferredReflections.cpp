@@ -294,6 +294,7 @@ void CompositeDeferredReflections(const DeferredReflectionsInputs& inputs, Rende
     const RenderSurfaceHandle color =
         target != nullptr ? target->GetColorSurfaceHandle() : device.GetBackBufferColorSurface();
     RenderTexture::SetActiveSurfaces(1, &color, *inputs.depthSurface, &target, 0, -1, 0, 0);
+    device.ResetActiveTargetsContentState();
     DeviceMVPMatricesState savedMatrices(device);
     LoadFullScreenOrthoMatrix(device, 0.0f, camera.GetFar());
     const int32_t channels = SetActiveSubShaderPass(material, kCompositePass, passContext);

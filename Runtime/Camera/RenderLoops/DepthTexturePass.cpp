@@ -22,6 +22,7 @@
 #include "Runtime/Lighting/LightmapBindings.h"
 #include "Runtime/Lighting/ShadowKeywords.h"
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/SharedMaterialData.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
@@ -453,7 +454,8 @@ void CompleteDepthTextures(RenderLoopContext& context, const RenderObjectList& o
     CameraRender::RenderingParams params;
     CameraRender::CalculateRenderingParams(camera, params);
     RenderTexture* current = camera.GetCurrentTargetTexture();
-    if (!fromLeftovers && (camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0)
+    if (!fromLeftovers && GetGraphicsCaps().hasDepthTextures &&
+        (camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0)
     {
         if (ownSurfaces || current == nullptr)
             RenderTexture::SetActive(depth, 0, -1, 0, 0);

@@ -237,6 +237,8 @@ void Render(ForwardShaderRenderLoop& loop, JobFence& sortFence, bool disableDyna
     device.SetViewMatrix(context.viewMatrix);
     if (clearFirst)
         CameraTargets::Clear(camera, false);
+    else
+        device.ResetActiveTargetsContentState();
     if (const RenderSettings* settings = GetRenderSettings())
         settings->SetupBuiltinLightingParams();
     RenderNodeQueue& queue = *context.renderNodeQueue;

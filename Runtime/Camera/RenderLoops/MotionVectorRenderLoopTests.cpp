@@ -235,6 +235,24 @@ TEST_F(MotionVectorTest, TheScreenGetsItsOwnDepthAndASingleSampleTargetSharesIts
 // The nodes the object stage drew, in order.
 std::vector<float> g_DrawnNodes;
 
+TEST_F(MotionVectorTest, AnEnabledCameraStartsItsHistoryInTheFormTheLoopStores)
+{
+    for (const bool glClip : {false, true})
+    {
+        SCOPED_TRACE(glClip);
+        GetGraphicsCaps().clipDepthMinusOneToOne = glClip;
+        Camera& camera = MakeCamera(Vector3f(1.0f, 2.0f, 3.0f));
+        camera.SetEnabled(false);
+        camera.SetEnabled(true);
+        const Matrix4x4f expected = CalculateNonJitteredViewProjection(camera, 2);
+        for (int i = 0; i < 16; ++i)
+        {
+            EXPECT_FLOAT_EQ(camera.GetCurrentViewProjection().m_Data[i], expected.m_Data[i]) << i;
+            EXPECT_FLOAT_EQ(camera.GetPreviousViewProjection().m_Data[i], expected.m_Data[i]) << i;
+        }
+    }
+}
+
 TEST_F(MotionVectorTest, MovingAndForcedObjectsAreDrawnAgainWithTheirMotionValues)
 {
     Camera& camera = MakeCamera(Vector3f(0, 0, 0));

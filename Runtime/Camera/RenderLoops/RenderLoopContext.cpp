@@ -37,6 +37,17 @@ RenderLoopHolder& RenderLoopHolder::Attach(Camera& camera)
     return *holder;
 }
 
+void Camera::AddImageFilter(const ImageFilter& filter)
+{
+    RenderLoopHolder::Attach(*this).imageFilters.AddImageFilter(filter);
+}
+
+void Camera::RemoveImageFilter(const ImageFilter& filter)
+{
+    if (RenderLoopHolder* holder = RenderLoopHolder::Of(*this))
+        holder->imageFilters.RemoveImageFilter(filter);
+}
+
 void RenderLoopHolder::ReleaseContext(RenderLoopHolder& holder)
 {
     if (holder.context == nullptr)

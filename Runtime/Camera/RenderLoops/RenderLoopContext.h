@@ -42,6 +42,7 @@ struct RenderLoopHolder final : public CameraAttachment
     // Drops a context still held, then frees the holder with its filter lists.
     static void Destroy(RenderLoopHolder* holder);
     void Destroy() override { Destroy(this); }
+    bool HasImageFilters() const override { return !imageFilters.IsEmpty(); }
     // The camera's holder, null before its first render.
     static RenderLoopHolder* Of(const Camera& camera);
     // The camera's holder, made and attached when it has none.

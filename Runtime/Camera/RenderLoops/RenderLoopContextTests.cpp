@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/CameraRendering/CameraStack.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 
 #include <cmath>
@@ -7,6 +9,51 @@
 namespace
 {
 using RenderLoopContextTest = RenderLoopTest;
+
+void NoFilter(Object*, RenderTexture*, RenderTexture*) {}
+
+bool StackNeedsIntermediate()
+{
+    dynamic_array<CameraStack> stacks;
+    BuildCameraStacks(GetRenderManager()->GetOnscreenCameras(), stacks);
+    return !stacks.empty() && stacks[0].needsIntermediate;
+}
+
+TEST_F(RenderLoopContextTest, FiltersAddedThroughTheCameraSendItsStackThroughAnIntermediate)
+{
+    Camera& camera = MakeCamera();
+    EXPECT_FALSE(camera.HasImageFilters());
+    // Removing from a camera that never rendered makes no holder.
+    camera.RemoveImageFilter({&camera, &NoFilter, false, ImageFilter::kNormal});
+    EXPECT_EQ(RenderLoopHolder::Of(camera), nullptr);
+    EXPECT_FALSE(StackNeedsIntermediate());
+
+    for (int32_t kind : {ImageFilter::kOpaque, ImageFilter::kNormal, ImageFilter::kAfterScale})
+    {
+        SCOPED_TRACE(kind);
+        camera.AddImageFilter({&camera, &NoFilter, false, kind});
+        EXPECT_TRUE(camera.HasImageFilters());
+        EXPECT_TRUE(StackNeedsIntermediate());
+        camera.RemoveImageFilter({&camera, &NoFilter, false, ImageFilter::kNormal});
+        EXPECT_FALSE(camera.HasImageFilters());
+        EXPECT_FALSE(StackNeedsIntermediate());
+    }
+}
+
+int g_Restored = 0;
+
+TEST_F(RenderLoopContextTest, OnlyACameraAddedToItsGameObjectAsksForTheFiltersAgain)
+{
+    Camera& camera = MakeCamera();
+    g_Restored = 0;
+    Camera::SetImageFilterRestore([](Camera&) { ++g_Restored; });
+    camera.OnCreatedOrLoaded(0);
+    camera.OnCreatedOrLoaded(kDidLoadFromDisk);
+    EXPECT_EQ(g_Restored, 0);
+    camera.OnCreatedOrLoaded(kAddedComponentToGameObject);
+    EXPECT_EQ(g_Restored, 1);
+    Camera::SetImageFilterRestore(nullptr);
+}
 
 TEST_F(RenderLoopContextTest, TheHolderKeepsOneContextAndItsReferenceOnTheRenderNodeData)
 {

@@ -295,6 +295,13 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, SharedLightData& light,
         shadowMapName.Init("_ShadowMapTexture");
         g_CollectorMaterial->SetTexture(shadowMapName,
                                         shadowMap != nullptr ? shadowMap->GetInstanceID() : kInstanceIDNone);
+        if (passContext.keywords.IsEnabled(kShaderKeywordStereoCubemapRenderOn))
+        {
+            FastPropertyName worldName;
+            worldName.Init("_ODSWorldTexture");
+            const RenderTexture* world = camera.GetWorldPositionTexture();
+            g_CollectorMaterial->SetTexture(worldName, world != nullptr ? world->GetInstanceID() : kInstanceIDNone);
+        }
         RunLightEvent(light, kLightEventBeforeScreenspaceMask, passContext);
 
         Shader* shader = g_CollectorMaterial->GetShader();

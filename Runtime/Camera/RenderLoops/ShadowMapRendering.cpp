@@ -3,13 +3,13 @@
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/RenderLoops/BillboardShadowScope.h"
 #include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/ShadowCasterRendering.h"
 #include "Runtime/Camera/RenderLoops/ShadowTempArray.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Billboard/BillboardParams.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
@@ -131,7 +131,7 @@ void RenderDirectional(ShadowMapJobHeader& header, ShaderPassContext& passContex
     RenderTexture::SetActive(&texture, 0, -1, 0, flags | kShadowMapActivationFlags);
     device.Clear(kClearAllBits, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
     RunLightEvent(header, passContext, kLightEventBeforeShadowMap, kShadowMapPassDirectionalAll);
-    BillboardShadowScope billboards(passContext);
+    BillboardParamsScope billboards(passContext.keywords, device.GetBuiltinParamValuesForWrite());
     const float normalBias = header.shadowNormalBias * (UsesSoftNormalBias(header) ? kSoftNormalBiasScale : 1.0f);
     for (int32_t row = 0; row < header.atlasRows; ++row)
     {
@@ -142,7 +142,7 @@ void RenderDirectional(ShadowMapJobHeader& header, ShaderPassContext& passContex
             if (!split.valid)
                 continue;
             SetPassCamera(device, split.projection, split.view);
-            BillboardShadowScope::Set(passContext, false, split.view, Vector3f(0.0f, 0.0f, 0.0f));
+            billboards.Set(false, split.view, Vector3f(0.0f, 0.0f, 0.0f));
             const float depthScale = device.GetProjectionMatrix().Get(2, 2);
             SetVector(device, "vorun_LightShadowBias",
                       Vector4f(-header.shadowBias * depthScale, 1.0f,
@@ -171,8 +171,8 @@ void RenderPoint(ShadowMapJobHeader& header, ShaderPassContext& passContext, Ren
         device.Clear(kClearAllBits, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
         if (face == 0)
             RunLightEvent(header, passContext, kLightEventBeforeShadowMap, kShadowMapPassPointAll);
-        BillboardShadowScope billboards(passContext);
-        BillboardShadowScope::Set(passContext, true, Matrix4x4f::identity, header.lightPosition);
+        BillboardParamsScope billboards(passContext.keywords, device.GetBuiltinParamValuesForWrite());
+        billboards.Set(true, Matrix4x4f::identity, header.lightPosition);
         SetPassCamera(device, header.faceProjection[face], header.faceView[face]);
         const uint32_t mask = kShadowMapPassPointPositiveX << face;
         RunLightEvent(header, passContext, kLightEventBeforeShadowMapPass, mask);
@@ -190,8 +190,8 @@ void RenderSpot(ShadowMapJobHeader& header, ShaderPassContext& passContext, Rend
     device.Clear(kClearAllBits, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
     RunLightEvent(header, passContext, kLightEventBeforeShadowMap, kShadowMapPassSpot);
     SetPassCamera(device, header.spotProjection, header.spotView);
-    BillboardShadowScope billboards(passContext);
-    BillboardShadowScope::Set(passContext, false, header.spotView, Vector3f(0.0f, 0.0f, 0.0f));
+    BillboardParamsScope billboards(passContext.keywords, device.GetBuiltinParamValuesForWrite());
+    billboards.Set(false, header.spotView, Vector3f(0.0f, 0.0f, 0.0f));
     const float bias = DoubledWhenAsked(header.shadowBias);
     SetVector(device, "vorun_LightShadowBias", Vector4f(header.reversedZ ? -bias : bias, 0.0f, 0.0f, 0.0f));
     RunLightEvent(header, passContext, kLightEventBeforeShadowMapPass, kShadowMapPassSpot);

@@ -228,6 +228,8 @@ ComputeProgramHandle RecordingGfxDevice::CreateComputeProgram(const char* name, 
     return ComputeProgramHandle{code != nullptr && codeSize != 0 ? &s_ComputeProgram : nullptr};
 }
 
+void RecordingGfxDevice::ResetActiveTargetsContentState() { Record("ResetActiveTargetsContentState", std::tie()); }
+
 void RecordingGfxDevice::UploadTexture2DArray(TextureID texture, const TextureUploadDesc& upload)
 {
     Record("UploadTexture2DArray", std::tie(texture, upload));

@@ -195,6 +195,8 @@ class RecordingGfxDevice : public GfxThreadableDevice
                              int32_t topology, VertexDeclaration* declaration, GfxBuffer* argumentBuffer,
                              uint32_t argumentOffset) override;
     void CopyTexture(TextureID source, TextureID destination) override;
+    // Logged: the render loops keep the targets' contents through it.
+    void ResetActiveTargetsContentState() override;
     // Logged with which surfaces were given.
     void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,

@@ -76,6 +76,12 @@ class RenderingCommandBuffer
     static constexpr int32_t kGraphicsQueue = 3;
     static constexpr int32_t kBuiltinTargetCount = 20;
 
+    // Fills the rendering camera's built-in render texture of each type 0-19 and returns its
+    // per-type memoryless bytes; returns null, leaving the textures null, when no camera renders.
+    // Installed by the camera rendering, which sits above the command buffers.
+    using BuiltinTargetsSource = uint8_t* (*)(RenderTexture* (&targets)[kBuiltinTargetCount]);
+    static void SetBuiltinTargetsSource(BuiltinTargetsSource source);
+
     // One reference (the creator's), named "Unnamed command buffer".
     static RenderingCommandBuffer* Create(MemLabelId label = kMemRenderer);
     // A new buffer with one reference that shares the property sheets; queue type 3.

@@ -35,7 +35,11 @@ constexpr uint32_t kBuiltinTagMask = 0xC0000000u;
 template <typename Record> Record Read(const uint8_t* record) { return ReadRenderCommand<Record>(record); }
 FastPropertyName PropertyName(int32_t nameID) { return RenderCommandPropertyName(nameID); }
 void ErrorOnce(const EngineString& text) { RenderCommandErrorOnce(std::string(text.c_str())); }
+
+RenderingCommandBuffer::BuiltinTargetsSource g_BuiltinTargetsSource = nullptr;
 } // namespace
+
+void RenderingCommandBuffer::SetBuiltinTargetsSource(BuiltinTargetsSource source) { g_BuiltinTargetsSource = source; }
 
 void RenderCommandErrorOnce(const std::string& text)
 {
@@ -81,10 +85,9 @@ bool RenderCommandExecutor::Target(int32_t index, const RenderCommandTarget& id,
 void RenderCommandExecutor::Prepare(TempRenderTargetList* tempRTs, RenderTexture* cameraTargetOverride)
 {
     m_Buffer.m_ActiveTempRTs = tempRTs != nullptr ? tempRTs : &m_Buffer.m_OwnTempRTs;
-    // No camera class fills built-in targets yet: all are null but an override of the camera's
-    // own target.
     std::fill(std::begin(m_Buffer.m_BuiltinTargets), std::end(m_Buffer.m_BuiltinTargets), nullptr);
-    m_Buffer.m_CameraTargetFlags = nullptr;
+    m_Buffer.m_CameraTargetFlags =
+        g_BuiltinTargetsSource != nullptr ? g_BuiltinTargetsSource(m_Buffer.m_BuiltinTargets) : nullptr;
     if (cameraTargetOverride != nullptr)
         m_Buffer.m_BuiltinTargets[2] = cameraTargetOverride;
     for (InstanceID id : m_Buffer.m_TextureIDs)
@@ -111,6 +114,7 @@ void RenderCommandExecutor::Save()
         m_Saved.textures[i] = RenderTexture::GetActive(i);
     }
     m_Saved.depth = m_Device.GetActiveRenderDepthSurface();
+    m_Saved.cubeFace = m_Device.GetActiveCubemapFace();
     m_Saved.executingCommandBuffer = m_Context.executingCommandBuffer;
     m_Context.executingCommandBuffer = 1;
 }

@@ -189,6 +189,25 @@ TEST_F(RenderingCommandBufferTest, KeepStateLeavesTheCommandsTarget)
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
 }
 
+TEST_F(RenderingCommandBufferTest, TheRestoredTargetKeepsItsCubeFace)
+{
+    BufferHandle b;
+    ShaderPassContext context;
+    RenderNodeQueue queue(kMemTempAlloc);
+    RenderTexture& cube = Make(64, 64);
+    cube.SetDimension(4);
+    ASSERT_TRUE(cube.CreateWithoutSurfaceReuse());
+    RenderTexture& target = Make(64, 64);
+    ASSERT_TRUE(target.CreateWithoutSurfaceReuse());
+    RenderTexture::SetActive(&cube, 0, 3, 0, 0);
+    b->RecordSetRenderTarget(RenderCommandFullTarget{0, -1, target.GetInstanceID()}, 0, -1, 0);
+    b->Execute(context, queue, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    EXPECT_EQ(RenderTexture::GetActive(0), &cube);
+    EXPECT_EQ(m_Device->GetActiveCubemapFace(), 3);
+    b->CleanupAfterExecution();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+}
+
 TEST_F(RenderingCommandBufferTest, AnIndexOutsideItsTableIsReportedOnceAndSkipped)
 {
     BufferHandle b;

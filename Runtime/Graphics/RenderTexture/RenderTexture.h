@@ -105,6 +105,10 @@ class RenderTexture : public Texture
     void DiscardContents() { DiscardContents(true, true); }
     void ResolveAntiAliasedSurface();
     void GrabPixels(int32_t x, int32_t y, int32_t width, int32_t height);
+    // A rectangle of the active target into the surfaces, counted as a grab of the frame; the
+    // device's grab copies the colour, the depth surface keeps its contents.
+    static void GrabIntoSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,
+                                 int32_t width, int32_t height);
     void ClampRectToTexture(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
     int32_t GetScaledWidth() const;
     int32_t GetScaledHeight() const;

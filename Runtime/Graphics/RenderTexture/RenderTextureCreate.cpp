@@ -427,8 +427,14 @@ void RenderTexture::GrabPixels(int32_t x, int32_t y, int32_t width, int32_t heig
     if (!target.IsValid())
         return;
     ClampRectToTexture(x, y, width, height);
+    GrabIntoSurfaces(target, m_DepthHandle, x, y, width, height);
+}
+
+void RenderTexture::GrabIntoSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle, int32_t x, int32_t y,
+                                     int32_t width, int32_t height)
+{
     GfxDevice& device = GetGfxDevice();
-    device.GrabIntoRenderTexture(target, RectInt(x, y, width, height));
+    device.GrabIntoRenderTexture(color, RectInt(x, y, width, height));
     ++device.GetFrameStats().renderTextureGrabs;
 }
 

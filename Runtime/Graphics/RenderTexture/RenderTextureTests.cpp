@@ -410,5 +410,11 @@ TEST_F(RenderTextureTest, GrabPixelsClampsTheRectangleAndCounts)
     ASSERT_EQ(grabs.size(), 1u);
     EXPECT_EQ(grabs[0].arguments, "surface,(0 0 64 32)");
     EXPECT_EQ(m_Device->GetFrameStats().renderTextureGrabs, 1);
+
+    // Into given surfaces the rectangle goes as it is, and counts too.
+    RenderTexture::GrabIntoSurfaces(texture.GetColorSurfaceHandle(), texture.GetDepthSurfaceHandle(), 4, 2, 200, 8);
+    ASSERT_EQ(Calls("GrabIntoRenderTexture").size(), 2u);
+    EXPECT_EQ(Calls("GrabIntoRenderTexture")[1].arguments, "surface,(4 2 200 8)");
+    EXPECT_EQ(m_Device->GetFrameStats().renderTextureGrabs, 2);
 }
 } // namespace

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class GfxDevice;
+struct ImageReference;
 struct SharedTextureData;
 
 // What the 2D upload routine sends to the device.
@@ -67,6 +68,14 @@ class Texture : public NamedObject, public TextureBindingSource
     virtual bool IsReloadable() const { return true; }
     virtual int32_t GetImageCount() const { return 1; }
     virtual bool IsReadable() const { return true; }
+    // Copies the pixels of an image (mip 0, or with pickBestMip the mip nearest the destination's
+    // size) into the destination with the ImageOps blit mode; false when the texture keeps no
+    // pixels or they can not be decoded.
+    virtual bool ExtractImage(const ImageReference& destination, int32_t blitMode, bool pickBestMip,
+                              int32_t image) const
+    {
+        return false;
+    }
     // A depth render target: copies of it move whole mips only.
     virtual bool HasDepthFormat() const { return false; }
     virtual void UnloadFromGfxDevice(bool forceUnloadAll) = 0;
@@ -98,6 +107,8 @@ class Texture : public NamedObject, public TextureBindingSource
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
     StreamingInfo& GetStreamDataForWrite() { return m_StreamData; }
     int32_t GetUpdateCount() const { return m_UpdateCount; }
+    // Each write of the pixels counts; so does a reflection probe's copy into its target.
+    void IncrementUpdateCount() { ++m_UpdateCount; }
 
     static Texture* FindTextureByID(TextureID id);
     // Registers the id in the texture-id map; an existing entry stays.
@@ -117,7 +128,6 @@ class Texture : public NamedObject, public TextureBindingSource
 
   protected:
     void SetMipCount(int32_t count) { m_MipCount = count; }
-    void IncrementUpdateCount() { ++m_UpdateCount; }
     bool CanReloadFromPersistentStorage() const;
     // Nothing (false) while CPU data (any kind of image record or pixel block) is held or kept.
     bool ReloadFromPersistentStorage(const void* imageData, bool keepData);

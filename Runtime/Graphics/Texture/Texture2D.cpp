@@ -13,6 +13,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Image/BuildMipMaps.h"
+#include "Runtime/Image/ImageOps.h"
+#include "Runtime/Image/ImagePadding.h"
 #include "Runtime/Image/ScaleImage.h"
 #include "Runtime/Image/TextureDecompression.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -64,23 +66,6 @@ bool IsUploadableHalfOrFloatFormat(TextureFormat format)
     }
 }
 
-// Level 0 of one image as a view; compressed levels are decoded into `storage` as RGBA32.
-bool GetSourceImage(const SharedTextureData& data, int32_t image, dynamic_array<uint8_t>& storage, ImageReference& out)
-{
-    if (!IsCompressedTextureFormat(data.format))
-        return data.GetImage(image, 0, out);
-    const int32_t width = (data.width + 3) / 4 * 4;
-    const int32_t height = (data.height + 3) / 4 * 4;
-    storage.resize_initialized(size_t(width) * size_t(height) * 4, 0);
-    const int64_t available = int64_t(data.data.size()) - image * data.imageSize;
-    if (available <= 0 ||
-        !DecompressNativeTextureFormat(data.format, kTexFormatRGBA32, data.width, data.height, data.GetImageData(image),
-                                       size_t(available), width, height, storage.data()))
-        return false;
-    out = ImageReference(data.width, data.height, width * 4, kTexFormatRGBA32, storage.data());
-    return true;
-}
-
 // Bytes of one image with `mipCount` levels.
 int64_t ImageChainSize(int32_t width, int32_t height, TextureFormat format, int32_t mipCount)
 {
@@ -92,7 +77,109 @@ int32_t FullChain(int32_t width, int32_t height)
 {
     return CalculateMipMapCount3D(uint32_t(width), uint32_t(height), 1);
 }
+
+// Lightmap format 6 keeps only the GPU-size image on the device.
+constexpr int32_t kLightmapFormatScaledOnly = 6;
+
+// The bits needed for n - 1: log2(n) rounded up.
+int32_t BitsFor(int32_t n)
+{
+    uint32_t value = n > 1 ? uint32_t(n - 1) : 0u;
+    int32_t bits = 0;
+    for (; value != 0; value >>= 1)
+        ++bits;
+    return bits;
+}
+
+// The source mip nearest above a width x height target.
+int32_t BestSourceMip(const SharedTextureData& source, int32_t width, int32_t height)
+{
+    const int32_t level =
+        std::max({BitsFor(source.width) - BitsFor(width), BitsFor(source.height) - BitsFor(height), 0});
+    return std::min(std::max(source.mipCount, 1) - 1, level);
+}
+
+// The pixels of one image into the destination: crunched data decrunched first, compressed mips
+// decoded (RGBAHalf for BC6H where it can be sampled), then blitted; a copy repeats the last
+// column and row over the destination beyond the source.
+bool ExtractTextureData(const SharedTextureData& data, const ImageReference& destination, int32_t blitMode,
+                        bool pickBestMip, int32_t image)
+{
+    const SharedTextureData* source = &data;
+    SharedTextureData decrunched(kMemTempAlloc);
+    if (IsCrunchedTextureFormat(data.format))
+    {
+        if (!DecrunchTextureData(decrunched, data))
+            return false;
+        source = &decrunched;
+    }
+    if (image < 0 || image >= source->imageCount)
+        return false;
+    const int32_t mip = pickBestMip ? BestSourceMip(*source, destination.width, destination.height) : 0;
+    ImageReference level;
+    dynamic_array<uint8_t> storage(kMemTempAlloc);
+    if (!IsCompressedTextureFormat(source->format))
+    {
+        if (!source->GetImage(image, mip, level))
+            return false;
+    }
+    else
+    {
+        const int32_t width = std::max(source->width >> mip, 1);
+        const int32_t height = std::max(source->height >> mip, 1);
+        const int32_t paddedWidth = (width + 3) / 4 * 4;
+        const int32_t paddedHeight = (height + 3) / 4 * 4;
+        constexpr uint32_t kGraphicsFormatRGBAHalf = 48;
+        const TextureFormat format = source->format == kTexFormatBC6H &&
+                                             GetGraphicsCaps().IsFormatSupportedForSampling(kGraphicsFormatRGBAHalf, 0)
+                                         ? kTexFormatRGBAHalf
+                                         : kTexFormatRGBA32;
+        const int32_t pixelBytes = format == kTexFormatRGBAHalf ? 8 : 4;
+        storage.resize_initialized(size_t(paddedWidth) * size_t(paddedHeight) * size_t(pixelBytes), 0);
+        const int64_t offset =
+            image * source->imageSize + CalculateMipMapsSize(source->width, source->height, source->format, mip);
+        const int64_t available = int64_t(source->data.size()) - offset;
+        if (available <= 0 ||
+            !DecompressNativeTextureFormat(source->format, format, width, height, source->data.data() + offset,
+                                           size_t(available), paddedWidth, paddedHeight, storage.data()))
+            return false;
+        level = ImageReference(width, height, paddedWidth * pixelBytes, format, storage.data());
+    }
+    ImageOps::Blit(level, destination, blitMode);
+    if (blitMode == kImageBlitCopy)
+        PadImageEdges(destination, std::min(level.width, destination.width),
+                      std::min(level.height, destination.height));
+    return true;
+}
+
+// One mip of a GPU-size image: with the same format, the nearest source mip resampled; otherwise
+// extracted from the best mip. Block-compressed destinations are not written here.
+void ScaleIntoMip(const SharedTextureData& source, SharedTextureData& destination, int32_t image, int32_t mip,
+                  bool sameFormat, int32_t blitMode)
+{
+    ImageReference target;
+    if (!destination.GetImage(image, mip, target))
+        return;
+    if (sameFormat && !IsCompressedTextureFormat(destination.format))
+    {
+        ImageReference level;
+        if (source.GetImage(image, BestSourceMip(source, target.width, target.height), level))
+            ScaleImage(level, target, false);
+        return;
+    }
+    ExtractTextureData(source, target, blitMode, true, image);
+}
 } // namespace
+
+bool Texture2D::ExtractImage(const ImageReference& destination, int32_t blitMode, bool pickBestMip, int32_t image) const
+{
+    if (m_TexData == nullptr)
+    {
+        ErrorStringObject("Texture is not accessible.", GetInstanceID());
+        return false;
+    }
+    return ExtractTextureData(*m_TexData, destination, blitMode, pickBestMip, image);
+}
 
 int32_t GetGPUSize(int32_t size, bool hasMips, TextureFormat format)
 {
@@ -195,7 +282,7 @@ void Texture2D::FillUploadCommand(AsyncUploadCommand& command, int32_t mipSkip)
         command.converted[1] = {nullptr,      uint64_t(ImageChainSize(gpuWidth, gpuHeight, scaledFormat, mipCount)),
                                 gpuWidth,     gpuHeight,
                                 scaledFormat, m_ImageCount};
-        if (m_LightmapFormat == 6)
+        if (m_LightmapFormat == kLightmapFormatScaledOnly)
         {
             m_GPUWidth = gpuWidth;
             m_GPUHeight = gpuHeight;
@@ -481,41 +568,48 @@ void Texture2D::UploadTexture()
     }
     else
     {
-        // Both device images at GPU size: the first in a format the blitter writes, the second
-        // in the texture's own format.
-        const bool mips = HasMipMap();
-        const int32_t mipCount = mips ? FullChain(m_GPUWidth, m_GPUHeight) : 1;
-        const TextureFormat firstFormat =
-            IsCompressedTextureFormat(m_TextureFormat) ? kTexFormatRGBA32 : m_TextureFormat;
+        // Both device images at GPU size: the second in the texture's own format, scaled from
+        // the nearest source mip; the first in a format the blitter writes.
+        const int32_t mipCount = HasMipMap() ? FullChain(m_GPUWidth, m_GPUHeight) : 1;
         const MemLabelId label = GetTextureDataLabel();
-        auto makeScaled = [&](TextureFormat format)
+        auto makeImage = [&](TextureFormat format)
         {
             const int64_t size = CalculateMipMapsSize(m_GPUWidth, m_GPUHeight, format, mipCount);
-            SharedTextureData* scaled = VORUN_NEW(SharedTextureData, label)(
+            SharedTextureData* made = VORUN_NEW(SharedTextureData, label)(
                 label, m_GPUWidth, m_GPUHeight, format, size, m_ImageCount, mipCount, SharedTextureData::kAllocate);
-            std::fill(scaled->data.begin(), scaled->data.end(), uint8_t(0));
+            std::fill(made->data.begin(), made->data.end(), uint8_t(0));
+            return made;
+        };
+        second = makeImage(m_TextureFormat);
+        for (int32_t image = 0; image < m_ImageCount; ++image)
+            for (int32_t mip = 0; mip < mipCount; ++mip)
+                ScaleIntoMip(*m_TexData, *second, image, mip, true, kImageBlitBilinear);
+        if (m_LightmapFormat == kLightmapFormatScaledOnly)
+        {
+            // Only the scaled image goes to the device; its size is the texture's.
+            first = second;
+            second = m_TexData;
+            second->AddRef();
+            SetTexelSize(1.0f / float(m_GPUWidth), 1.0f / float(m_GPUHeight));
+        }
+        else
+        {
+            first = makeImage(IsCompressedTextureFormat(m_TextureFormat) ? kTexFormatRGBA32 : m_TextureFormat);
             for (int32_t image = 0; image < m_ImageCount; ++image)
             {
-                dynamic_array<uint8_t> decompressed(kMemTempAlloc);
-                ImageReference source;
-                if (!GetSourceImage(*m_TexData, image, decompressed, source))
-                    continue;
                 for (int32_t mip = 0; mip < mipCount; ++mip)
                 {
                     ImageReference destination;
-                    if (scaled->GetImage(image, mip, destination))
-                        ScaleImage(source, destination, false);
+                    if (first->GetImage(image, mip, destination))
+                        ExtractTextureData(*m_TexData, destination, kImageBlitBilinear, false, image);
                 }
             }
-            return scaled;
-        };
-        first = makeScaled(firstFormat);
-        second = makeScaled(m_TextureFormat);
+        }
     }
     const uint32_t flags = 1u | (m_IsReadable ? 2u : 0u) | ((m_InitFlags & kTexture2DInitUploadFlag3) != 0 ? 8u : 0u);
     UploadImage(*first, TextureID(GetInstanceTextureID()), flags);
     m_IsUploaded = true;
-    if ((m_GPUWidth == m_Width && m_GPUHeight == m_Height) || m_LightmapFormat == 6)
+    if ((m_GPUWidth == m_Width && m_GPUHeight == m_Height) || m_LightmapFormat == kLightmapFormatScaledOnly)
     {
         ReleaseSharedGfxData(second);
     }

@@ -56,6 +56,9 @@ class Texture2D : public Texture
     bool IsNPOTSupported() const override;
     bool IsReloadable() const override;
     bool IsReadable() const override { return m_IsReadable; }
+    // "Texture is not accessible." without CPU pixels.
+    bool ExtractImage(const ImageReference& destination, int32_t blitMode, bool pickBestMip,
+                      int32_t image) const override;
     int32_t GetImageCount() const override { return m_ImageCount; }
     void UnloadFromGfxDevice(bool forceUnloadAll) override;
     void UploadToGfxDevice() override;

@@ -3,6 +3,9 @@
 #include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 
 #include "Runtime/Graphics/Texture/TextureTestSupport.h"
+#include "Runtime/Image/ImageOps.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureTestBlocks.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +136,102 @@ TEST_F(Texture2DTest, PixelAccessOfAnUnreadableTextureFailsAndLogsOnce)
                                "scripts. You can make the texture readable in the Texture Import Settings."),
               1u);
     EXPECT_TRUE(texture.GetPixels(0, 0, 0, 4, 0, nullptr, 0));
+}
+
+// Mip 0 a gradient in red, mip 1 all green, mip 2 all blue.
+Texture2D& MakeMippedTexture(Texture2D& texture)
+{
+    EXPECT_TRUE(texture.InitTexture(4, 4, kTexFormatRGBA32, kTexture2DInitMipMaps));
+    std::vector<ColorRGBA32> top(16);
+    for (int32_t i = 0; i < 16; ++i)
+        top[size_t(i)] = ColorRGBA32(uint8_t(i * 16), 0, 0, 255);
+    texture.SetPixels32(0, top.data(), 16);
+    const std::vector<ColorRGBA32> green(4, ColorRGBA32(0, 255, 0, 255));
+    texture.SetPixels32(1, green.data(), 4);
+    const std::vector<ColorRGBA32> blue(1, ColorRGBA32(0, 0, 255, 255));
+    texture.SetPixels32(2, blue.data(), 1);
+    return texture;
+}
+
+TEST_F(Texture2DTest, ExtractingAnImageTakesTheMipNearestTheDestinationOrMipZero)
+{
+    Texture2D& texture = MakeMippedTexture(Make<Texture2D>());
+    struct Case
+    {
+        int32_t size;
+        bool pickBestMip;
+        ColorRGBA32 corner; // the last pixel
+    };
+    const Case cases[] = {
+        {2, true, ColorRGBA32(0, 255, 0, 255)}, {1, true, ColorRGBA32(0, 0, 255, 255)},
+        {4, true, ColorRGBA32(240, 0, 0, 255)}, {4, false, ColorRGBA32(240, 0, 0, 255)},
+        {3, true, ColorRGBA32(160, 0, 0, 255)}, // 3 needs 2 bits, like 4: mip 0's top-left
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.size << " " << c.pickBestMip);
+        std::vector<ColorRGBA32> pixels(size_t(c.size * c.size), ColorRGBA32(1, 2, 3, 4));
+        const ImageReference destination(c.size, c.size, c.size * 4, kTexFormatRGBA32, pixels.data());
+        ASSERT_TRUE(texture.ExtractImage(destination, kImageBlitCopy, c.pickBestMip, 0));
+        EXPECT_EQ(pixels.back(), c.corner);
+    }
+}
+
+TEST_F(Texture2DTest, ACopyIntoALargerImageRepeatsTheLastColumnAndRow)
+{
+    Texture2D& texture = MakeMippedTexture(Make<Texture2D>());
+    std::vector<ColorRGBA32> pixels(36, ColorRGBA32(1, 2, 3, 4));
+    const ImageReference destination(6, 6, 6 * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(texture.ExtractImage(destination, kImageBlitCopy, false, 0));
+    // Row 1 of the source is 64, 80, 96, 112: its last pixel repeats to the right.
+    EXPECT_EQ(pixels[6 * 1 + 3].r, 112);
+    EXPECT_EQ(pixels[6 * 1 + 5].r, 112);
+    // The last source row (192 ... 240) repeats below.
+    EXPECT_EQ(pixels[6 * 5 + 0].r, 192);
+    EXPECT_EQ(pixels[6 * 5 + 5].r, 240);
+}
+
+TEST_F(Texture2DTest, ExtractingDecodesCompressedPixelsAndRefusesATextureWithoutPixels)
+{
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(4, 4, kTexFormatETC_RGB4, kTexture2DInitDontFill));
+    // One flat ETC block: every pixel (1, 2, 3) x 17 + 2.
+    SharedTextureData& data = const_cast<SharedTextureData&>(*texture.GetTextureData());
+    const std::vector<uint8_t> block = FlatETCBlock(1, 2, 3);
+    std::copy(block.begin(), block.end(), data.data.begin());
+    std::vector<ColorRGBA32> pixels(16);
+    const ImageReference destination(4, 4, 16, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(texture.ExtractImage(destination, kImageBlitCopy, false, 0));
+    EXPECT_EQ(pixels[5], ColorRGBA32(19, 36, 53, 255));
+    EXPECT_FALSE(texture.ExtractImage(destination, kImageBlitCopy, false, 1)) << "no second image";
+
+    texture.SetIsReadable(false);
+    texture.Apply(false, false);
+    LogCapture log;
+    EXPECT_FALSE(texture.ExtractImage(destination, kImageBlitCopy, false, 0));
+    EXPECT_EQ(log.CountMessage("Texture is not accessible."), 1u);
+}
+
+TEST_F(Texture2DTest, LightmapFormatSixUploadsOnlyTheScaledImageAtGPUSize)
+{
+    GetGraphicsCaps().npotTextureSupport = 0;
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(6, 5, kTexFormatRGBA32, 0));
+    texture.SetLightmapFormat(6);
+    m_Device->ClearCalls();
+    texture.Apply(false, false);
+    const auto uploads = Calls("UploadTexture2D");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_NE(uploads[0].arguments.find("8x8x1"), std::string::npos) << uploads[0].arguments;
+    EXPECT_FALSE(texture.HasSecondTexture());
+    EXPECT_FLOAT_EQ(texture.GetTexelSize().x, 0.125f);
+
+    // Any other format keeps the data-size image as a second texture.
+    texture.SetLightmapFormat(0);
+    m_Device->ClearCalls();
+    texture.Apply(false, false);
+    EXPECT_EQ(Calls("UploadTexture2D").size(), 2u);
+    EXPECT_TRUE(texture.HasSecondTexture());
 }
 
 TEST_F(Texture2DTest, PixelsWrittenAreReadBackAndMipsRebuilt)

@@ -20,6 +20,8 @@
 #include "Runtime/Camera/GUIElement.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
+#include "Runtime/Camera/RenderLoops/ReflectionProbeRendering.h"
+#include "Runtime/Camera/RenderLoops/ScriptImageEffects.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
@@ -41,6 +43,7 @@
 #include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 #include "Runtime/Misc/LoadTimeMethods/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerRendering/PlayerRendering.h"
 #include "Runtime/Misc/PlayerSettings/GlobalSettingsClasses.h"
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Misc/PreloadManager/ResourceManager.h"
@@ -72,6 +75,8 @@ void InstallRenderPipelineCalls()
     calls.hasRenderPipeline = &IsScriptableRenderPipelineActive;
     calls.renderWithPipeline = [](const dynamic_array<Camera*>& cameras)
     { RenderScriptableRenderPipeline(cameras.data(), cameras.size(), nullptr, nullptr); };
+    // A camera rendered on its own updates the canvases first, as the frame's walk does.
+    calls.runPlayerRenderHooks = &RunPlayerRenderHooks;
     RenderManager::SetCalls(calls);
 }
 
@@ -169,7 +174,9 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterAnimatorClass(registry);
     CameraTargets::InstallReleaseChecks();
     InstallScriptRenderObjectHooks();
+    InstallScriptImageEffectHooks();
     InstallCameraRenderCall();
+    InstallReflectionProbeRenderCalls();
     InstallImageFilterBlits();
     InstallGrabPasses();
     InstallRenderPipelineCalls();

@@ -31,8 +31,9 @@ void PlayerRender();
 void PresentFrame();
 // The presenting part of the present-after-draw step.
 void PresentFrameIfDue(bool presentAfterDraw);
-// The canvas update of the PlayerUpdateCanvases system, for a camera rendered by hand.
-void PlayerUpdateCanvasesNow();
+// The two canvas-update hooks, for a camera rendered on its own (installed as the render
+// manager's call).
+void RunPlayerRenderHooks();
 
 // Player-loop steps: "PostLateUpdate/FinishFrameRendering", "PostLateUpdate/PresentAfterDraw" and
 // "EarlyUpdate/PresentBeforeUpdate". Nothing happens in batch mode or without a device.
