@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -205,8 +206,28 @@ int32_t torvic_stack_resolve(void* const* addresses, int32_t count, TorvicStackF
 {
     StackTraceState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
-    Dwfl* session = Session(state);
-    if (session == nullptr || frames == nullptr)
+    if (frames == nullptr)
+        return 0;
+    // libdw's symbol and line-table searches take more stack than threads with small stacks (the
+    // loading thread's 128 KiB) have: the session and the addresses not resolved before are
+    // looked up on a thread of the default stack size while this one waits.
+    const bool allResolved =
+        std::all_of(addresses, addresses + std::max(count, 0),
+                    [&](void* address) { return state.resolved.count(reinterpret_cast<uintptr_t>(address)) != 0; });
+    Dwfl* session = nullptr;
+    const auto resolveAll = [&]
+    {
+        session = Session(state);
+        if (session == nullptr)
+            return;
+        for (int32_t i = 0; i < count; ++i)
+            Resolve(state, session, reinterpret_cast<uintptr_t>(addresses[i]));
+    };
+    if (allResolved)
+        resolveAll();
+    else
+        std::thread(resolveAll).join();
+    if (session == nullptr)
         return 0;
     int32_t written = 0;
     bool previousWasBody = false;
