@@ -186,6 +186,7 @@ GfxDevice* CreateGfxDevice(int32_t shellApi)
     GetGraphicsCaps().Finalize(device->GetRenderer());
     DynamicScaleManager::Get();
     g_EndGraphicsJobsLateStep = &EndGraphicsJobsLate;
+    GfxDeviceCallbackLists::Get().setUp.Invoke();
     return device;
 }
 
@@ -252,10 +253,19 @@ void SetWorldMatrixAndType(const Matrix4x4f& matrix, int32_t transformType)
     GetGfxDevice().SetWorldMatrixAndType(matrix, transformType);
 }
 
+GfxDeviceCallbackLists& GfxDeviceCallbackLists::Get()
+{
+    static GfxDeviceCallbackLists s_Lists;
+    return s_Lists;
+}
+
 void ReloadGfxResources(int32_t flags)
 {
+    GfxDeviceCallbackLists& lists = GfxDeviceCallbackLists::Get();
+    lists.reset.Invoke();
     // Render textures and textures are made again by their owners on their next use; the shader
     // programs of a lost context cannot be rebuilt.
     if ((flags & 2) != 0)
         LogString("Cannot reload shaders on this platform");
+    lists.setUp.Invoke();
 }

@@ -4,6 +4,7 @@
 // device); the real device is the platform device; the owner thread is the thread that owns it.
 #include "Platform/System/PlatformThreadIdentity.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Utilities/CallbackArray.h"
 
 #include <atomic>
 #include <cstdint>
@@ -83,8 +84,20 @@ void DestroyRealGfxDevice();
 // creator of those renderers (RegisterGfxDeviceGLES).
 GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer);
 
+// The device layer's notification lists. `setUp` runs once CreateGfxDevice has made the device and
+// again when a lost context has been recovered; `reset` runs when the device's resources were
+// lost, before that. Registration on the main thread; they run where the device is made or
+// recovered (the main thread unless rendering is threaded).
+struct GfxDeviceCallbackLists
+{
+    FixedCallbackList<> setUp;
+    FixedCallbackList<> reset;
+
+    static GfxDeviceCallbackLists& Get();
+};
+
 // Recreates GPU resources after a lost context: flag 1 render textures, 2 shaders (which cannot be
-// reloaded here: only a message), 4 textures.
+// reloaded here: only a message), 4 textures. Runs the reset list, then the set-up list.
 void ReloadGfxResources(int32_t flags);
 
 // The player-loop step "PreLateUpdate/EndGraphicsJobsLate", installed by CreateGfxDevice.
