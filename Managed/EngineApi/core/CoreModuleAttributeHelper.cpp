@@ -93,6 +93,40 @@ TorvicArrayOf<Type*>* AttributeHelperEngine::GetRequiredComponents(Type* type)
     return result;
 }
 
+int32_t AttributeHelperEngine::GetDefaultExecutionOrderFor(System::Type* type)
+{
+    EnsureInitialized();
+    if (type == nullptr)
+        TorvicThrow(TorvicClassOf<System::NullReferenceException>(), nullptr);
+    TorvicArrayOf<System::Object*>* found =
+        type->GetCustomAttributes(TypeOf(TorvicClassOf<DefaultExecutionOrder>()), true);
+    if (TorvicArrayLength(found) == 0)
+        return 0;
+    // Only attributes of that class are asked for, so the first one casts.
+    return reinterpret_cast<DefaultExecutionOrder*>(TorvicArrayAt(found, 0))->get_order();
+}
+
+bool AttributeHelperEngine::CheckIsEditorScript(System::Type* type)
+{
+    EnsureInitialized();
+    Type* monoBehaviour = MonoBehaviourType();
+    Type* attribute = TypeOf(TorvicClassOf<EditModeExecutionAttribute>());
+    for (Type* current = type; InWalk(current, monoBehaviour); current = current->get_BaseType())
+    {
+        if (TorvicArrayLength(current->GetCustomAttributes(attribute, false)) > 0)
+            return true;
+    }
+    return false;
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, DefaultExecutionOrder, System::Attribute, "VorunEngine", "DefaultExecutionOrder",
+             kCoreModuleClass)
+{
+    Field("order", &DefaultExecutionOrder::order, kTorvicFieldPrivate);
+    Constructor<&DefaultExecutionOrder::Construct>();
+    Method<&DefaultExecutionOrder::get_order>("get_order", kCoreModuleAccessor);
+}
+
 TORVIC_CLASS(kCoreModuleAssembly, SingleInstanceComponentAttribute, System::Attribute, "VorunEngine",
              "SingleInstanceComponentAttribute", kCoreModuleClass | kTorvicTypeSealed)
 {
@@ -125,6 +159,8 @@ TORVIC_CLASS(kCoreModuleAssembly, AttributeHelperEngine, System::Object, "VorunE
     Method<&AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion>(
         "GetParentTypeDisallowingMultipleInclusion");
     Method<&AttributeHelperEngine::GetRequiredComponents>("GetRequiredComponents");
+    Method<&AttributeHelperEngine::GetDefaultExecutionOrderFor>("GetDefaultExecutionOrderFor");
+    Method<&AttributeHelperEngine::CheckIsEditorScript>("CheckIsEditorScript");
     StaticConstructor<&AttributeHelperEngine::InitializeStatics>();
 }
 } // namespace Managed::VorunEngine

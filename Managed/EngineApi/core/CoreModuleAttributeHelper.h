@@ -32,6 +32,15 @@ struct ComponentDependencyAttribute : System::Attribute
     }
 };
 
+// The script's default position in the update order.
+struct DefaultExecutionOrder : System::Attribute
+{
+    int32_t order;
+
+    void Construct(int32_t value) { order = value; }
+    int32_t get_order() { return order; }
+};
+
 // Walks a script class and its bases up to, not including, VorunEngine.MonoBehaviour, reading
 // each class's own attributes.
 struct AttributeHelperEngine : System::Object
@@ -42,6 +51,10 @@ struct AttributeHelperEngine : System::Object
     // class directly below MonoBehaviour with a single such attribute answers that attribute's
     // three slots as they are, nulls included; otherwise only the set slots, in order.
     static TorvicArrayOf<System::Type*>* GetRequiredComponents(System::Type* type);
+    // The order of the first DefaultExecutionOrder the class has or inherits; 0 without one.
+    static int32_t GetDefaultExecutionOrderFor(System::Type* type);
+    // Whether the walk meets a class marked EditModeExecutionAttribute.
+    static bool CheckIsEditorScript(System::Type* type);
 
     // One-element arrays of the attribute classes, made by the class initialiser; nothing reads
     // them.

@@ -188,3 +188,46 @@ TEST_F(AttributeHelperEngineTest, TheFirstQueryRunsTheClassInitialiserThatMakesT
         EXPECT_EQ(reinterpret_cast<TorvicObject**>(each.array->elements)[0], nullptr);
     }
 }
+
+TEST_F(AttributeHelperEngineTest, ExecutionOrderIsInheritedAndEditModeIsFoundUpTheWalk)
+{
+    auto ordered = [](int32_t order)
+    {
+        return [order](TorvicMemberAttributes& attributes)
+        { attributes.Attribute<DefaultExecutionOrder>([order](DefaultExecutionOrder* a) { a->Construct(order); }); };
+    };
+    auto editMode = [](TorvicMemberAttributes& attributes) { attributes.Attribute<EditModeExecutionAttribute>(); };
+    TorvicClass* early = Behaviour("Early", ordered(-50));
+    TorvicClass* belowEarly = Class("BelowEarly", early);
+    TorvicClass* late = Class("Late", early, ordered(100));
+    TorvicClass* tool = Behaviour("Tool", editMode);
+    TorvicClass* belowTool = Class("BelowTool", tool);
+    TorvicClass* unmarked = Behaviour("Unmarked");
+    const struct
+    {
+        TorvicClass* klass;
+        int32_t order;
+        bool editor;
+    } cases[] = {
+        {early, -50, false}, {belowEarly, -50, false}, {late, 100, false},
+        {tool, 0, true},     {belowTool, 0, true},     {unmarked, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.klass->name);
+        EXPECT_EQ(AttributeHelperEngine::GetDefaultExecutionOrderFor(TypeOf(c.klass)), c.order);
+        EXPECT_EQ(AttributeHelperEngine::CheckIsEditorScript(TypeOf(c.klass)), c.editor);
+    }
+    EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(nullptr));
+
+    // The engine's query reaches the compiled class.
+    ScriptingMethodPtr query = GetCoreScriptingClasses()->AttributeHelperEngine_GetDefaultExecutionOrderFor;
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->klass, TorvicClassOf<AttributeHelperEngine>());
+    void* args[] = {TypeOf(late)};
+    TorvicObject* exception = nullptr;
+    TorvicObject* boxed = torvic_runtime_invoke_api(query, nullptr, args, &exception);
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_NE(boxed, nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(boxed)), 100);
+}
