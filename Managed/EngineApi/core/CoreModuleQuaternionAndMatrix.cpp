@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleTextForms.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
@@ -278,7 +279,8 @@ TORVIC_CLASS(kCoreModuleAssembly, Quaternion, System::ValueType, "VorunEngine", 
     Method<&Quaternion::get_eulerAngles>("get_eulerAngles");
     Method<&Quaternion::WrapEulerDegrees>("WrapEulerDegrees", kTorvicMethodPrivate);
     Method<static_cast<Quaternion (*)(Vector3)>(&Quaternion::LookRotation)>("LookRotation");
-    Method<static_cast<Quaternion (*)(Vector3, Vector3)>(&Quaternion::LookRotation)>("LookRotation");
+    DefaultArguments(Method<static_cast<Quaternion (*)(Vector3, Vector3)>(&Quaternion::LookRotation)>("LookRotation"),
+                     1, {"Vector3.up"});
     Method<&Quaternion::get_identity>("get_identity");
     Method<&Quaternion::Inverse>("Inverse");
     Method<&Quaternion::Lerp>("Lerp");
