@@ -5,6 +5,7 @@
 #include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleInspectorAttributes.h"
+#include "Managed/EngineApi/core/CoreModuleTouchScreenKeyboard.h"
 #include "Managed/EngineApi/core/CoreModuleTrackedReference.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
@@ -159,6 +160,8 @@ TEST(CoreModuleDefaultArguments, OptionalParametersRecordTheSourceTextOfTheirDef
     using LookAtPoint = void (Transform::*)(Vector3, Vector3);
     using DrawRayFull = void (*)(Vector3, Vector3, Color, float, bool);
     using ChildOfType = Component* (GameObject::*)(Managed::System::Type*, bool);
+    using ShowFull = TouchScreenKeyboard* (*)(TorvicString*, TouchScreenKeyboardType, bool, bool, bool, bool,
+                                              TorvicString*, int32_t);
     const struct
     {
         const char* what;
@@ -182,6 +185,9 @@ TEST(CoreModuleDefaultArguments, OptionalParametersRecordTheSourceTextOfTheirDef
          TorvicMethodOf<static_cast<ChildOfType>(&GameObject::GetComponentInChildren)>(),
          {"", "false"}},
         {"Object.Destroy", TorvicMethodOf<static_cast<void (*)(Object*, float)>(&Object::Destroy)>(), {"", "0.0F"}},
+        {"TouchScreenKeyboard.Show",
+         TorvicMethodOf<static_cast<ShowFull>(&TouchScreenKeyboard::Show)>(),
+         {"", "TouchScreenKeyboardType.Default", "true", "false", "false", "false", "\"\"", "0"}},
     };
     for (const auto& c : cases)
     {
