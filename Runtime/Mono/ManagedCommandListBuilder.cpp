@@ -8,10 +8,35 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace
 {
 constexpr uint16_t kFieldRefusedAttributes = kTorvicFieldStatic | kTorvicFieldInitOnly | kTorvicFieldNotSerialized;
+
+// The older key of the field's FormerlySerializedAsAttribute, kept for the life of the process
+// (command lists point at it); null without the attribute.
+const char* FormerFieldName(const ManagedFieldInfo& info)
+{
+    ScriptingClassPtr attributeClass =
+        info.coreClasses != nullptr ? info.coreClasses->FormerlySerializedAsAttribute : nullptr;
+    ScriptingObjectPtr attribute = ScriptingFieldGetAttribute(info.field, attributeClass);
+    ScriptingFieldPtr oldName =
+        attribute != nullptr ? ScriptingClassGetFieldByName(attributeClass, "m_oldName") : nullptr;
+    if (oldName == nullptr)
+        return nullptr;
+    ScriptingStringPtr text = *reinterpret_cast<ScriptingStringPtr*>(reinterpret_cast<uint8_t*>(attribute) +
+                                                                     ScriptingFieldGetOffset(oldName));
+    if (text == nullptr)
+        return nullptr;
+    // Lists are built on loading threads too.
+    static std::mutex s_Lock;
+    static std::set<std::string> s_Names;
+    const std::lock_guard<std::mutex> lock(s_Lock);
+    return s_Names.insert(ScriptingStringToCore(text).c_str()).first->c_str();
+}
 
 // Commands leave every member they do not use zero.
 ManagedTransferCommand DescribeField(const ManagedFieldInfo& info)
@@ -19,6 +44,7 @@ ManagedTransferCommand DescribeField(const ManagedFieldInfo& info)
     ManagedTransferCommand command = {};
     command.field = info.field;
     command.name = info.name;
+    command.formerName = FormerFieldName(info);
     command.typeName = ScriptingClassGetName(info.klass);
     command.klass = info.klass;
     command.typeCode = info.typeCode;

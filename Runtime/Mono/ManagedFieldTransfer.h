@@ -59,6 +59,8 @@ struct ManagedTransferCommand
     ManagedFieldHandler handler;
     ScriptingFieldPtr field;
     const char* name;
+    // The older key the field's FormerlySerializedAsAttribute gives; null without one.
+    const char* formerName;
     const char* typeName;
     // For an array or list field, the array class or the List class.
     ScriptingClassPtr klass;

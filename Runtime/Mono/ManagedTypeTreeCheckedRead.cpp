@@ -39,6 +39,15 @@ constexpr char kGenericElementType[] = "Generic Mono";
 
 TypeTreeCheckedRead& Reader(const ManagedTransferFrame& frame) { return FrameTransfer<TypeTreeCheckedRead>(frame); }
 
+// The reader for the command's own field: the next lookup, the field's, also finds it under the
+// field's older key.
+TypeTreeCheckedRead& FieldReader(const ManagedTransferCommand& command, const ManagedTransferFrame& frame)
+{
+    TypeTreeCheckedRead& reader = Reader(frame);
+    reader.SetNextFormerName(command.formerName);
+    return reader;
+}
+
 ManagedArrayValue& ArrayValue(ManagedTransferFrame& frame) { return *static_cast<ManagedArrayFrame&>(frame).value; }
 
 // With the node of an array field current: reads the stored "Array" into elements (resized to
@@ -243,7 +252,7 @@ template <typename Form> struct FormHandlers
         uint8_t* address = frame.target.FieldAddress(command.offset);
         Value value;
         std::memcpy(&value, address, sizeof(value));
-        if (Form::Read(Reader(frame), command.name, value))
+        if (Form::Read(FieldReader(command, frame), command.name, value))
             std::memcpy(address, &value, sizeof(value));
     }
 
@@ -251,7 +260,7 @@ template <typename Form> struct FormHandlers
     static void Array(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         dynamic_array<Value> elements{MemLabelId(kMemTempAlloc)};
-        if (!ReadVector(Reader(frame), command.name, elements))
+        if (!ReadVector(FieldReader(command, frame), command.name, elements))
             return;
         StoreReadValuesInArray(ArrayValue(frame), command.elementClass, elements.data(),
                                static_cast<int32_t>(elements.size()), sizeof(Value));
@@ -261,7 +270,7 @@ template <typename Form> struct FormHandlers
     static void FixedBuffer(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         dynamic_array<Value> elements{MemLabelId(kMemTempAlloc)};
-        if (ReadVector(Reader(frame), command.name, elements))
+        if (ReadVector(FieldReader(command, frame), command.name, elements))
             StoreReadValuesInFixedBuffer(command, frame.target, elements.data(), elements.size(), sizeof(Value));
     }
 
@@ -292,7 +301,7 @@ template <typename Record> struct EngineBackedHandlers
     static void Field(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         Record record;
-        if (!RecordForm::Read(Reader(frame), command.name, record))
+        if (!RecordForm::Read(FieldReader(command, frame), command.name, record))
             return;
         StoreReadRecordInField(command, frame.target, record);
     }
@@ -300,7 +309,7 @@ template <typename Record> struct EngineBackedHandlers
     // Elements not stored stay default records; null elements become new objects.
     static void Array(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
-        TypeTreeCheckedRead& reader = Reader(frame);
+        TypeTreeCheckedRead& reader = FieldReader(command, frame);
         std::vector<Record> records;
         if (!ReadStoredVector(reader, command.name, records, ReadEachElement<RecordForm>{reader}))
             return;
@@ -352,13 +361,13 @@ struct Kind
     static void StringField(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         EngineString text;
-        if (ReadString(Reader(frame), command.name, text))
+        if (ReadString(FieldReader(command, frame), command.name, text))
             StoreManagedObjectAt(frame.target, command.offset, NewManagedString(text));
     }
 
     static void StringArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
-        TypeTreeCheckedRead& reader = Reader(frame);
+        TypeTreeCheckedRead& reader = FieldReader(command, frame);
         std::vector<EngineString> texts;
         if (!ReadStoredVector(reader, command.name, texts, ReadEachElement<StringElementForm>{reader}))
             return;
@@ -382,14 +391,14 @@ struct Kind
     static void ReferenceField(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         InstanceID id = kInstanceIDNone;
-        if (ReferenceForm::Read(Reader(frame), command.name, id))
+        if (ReferenceForm::Read(FieldReader(command, frame), command.name, id))
             StoreManagedObjectAt(frame.target, command.offset,
                                  ManagedReferenceOfClass(ScriptingWrapperForInstanceID(id), command.klass));
     }
 
     static void ReferenceArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
-        TypeTreeCheckedRead& reader = Reader(frame);
+        TypeTreeCheckedRead& reader = FieldReader(command, frame);
         dynamic_array<InstanceID> ids{MemLabelId(kMemTempAlloc)};
         if (!ReadStoredVector(reader, command.name, ids, ReadEachElement<ReferenceForm>{reader}))
             return;
@@ -421,7 +430,7 @@ struct Kind
     static void NestedObject(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         const ManagedTransferTarget nested = NestedManagedTarget(command, frame.target);
-        TypeTreeCheckedRead& reader = Reader(frame);
+        TypeTreeCheckedRead& reader = FieldReader(command, frame);
         if (reader.BeginTransfer(command.name, command.typeName, nullptr, true) == FieldMatch::kFieldAbsent)
         {
             SkipNestedManagedCommands(command, *frame.cursor);
@@ -436,7 +445,7 @@ struct Kind
     static void NestedArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         const ManagedTransferCommand* first = SkipNestedManagedCommands(command, *frame.cursor);
-        TypeTreeCheckedRead& reader = Reader(frame);
+        TypeTreeCheckedRead& reader = FieldReader(command, frame);
         if (reader.BeginTransfer(command.name, command.elementClassName, nullptr, true) == FieldMatch::kFieldAbsent)
             return;
         int32_t count = 0;

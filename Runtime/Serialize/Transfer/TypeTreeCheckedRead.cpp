@@ -171,6 +171,8 @@ int32_t TypeTreeCheckedRead::BeginTransfer(const char* name, const char* typeNam
     if (converter != nullptr)
         *converter = nullptr;
     m_Ended = false;
+    const char* const formerName = m_NextFormerName;
+    m_NextFormerName = nullptr;
 
     if (m_PositionStack.empty())
     {
@@ -204,7 +206,8 @@ int32_t TypeTreeCheckedRead::BeginTransfer(const char* name, const char* typeNam
         position = parent.position;
         for (TypeTreeIterator it = parent.node.Children(); !it.IsNull(); it = it.Next())
         {
-            if (NamesEqual(it.GetName(), name) || RenamedNameSet::Contains(formerNames, it.GetName()))
+            if (NamesEqual(it.GetName(), name) || RenamedNameSet::Contains(formerNames, it.GetName()) ||
+                (formerName != nullptr && NamesEqual(it.GetName(), formerName)))
             {
                 match = it;
                 matchPosition = position;

@@ -55,6 +55,9 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     // A record is pushed for the three non-zero results; the caller ends it with EndTransfer.
     int32_t BeginTransfer(const char* name, const char* typeName, ConversionFunction* converter,
                           bool acceptAnyType = false);
+    // The next BeginTransfer also finds its field stored under this older key (null: none), as it
+    // does for the names of the former-name table; later ones do not.
+    void SetNextFormerName(const char* formerName) { m_NextFormerName = formerName; }
     void EndTransfer();
     bool BeginArrayTransfer(const char* name, const char* typeName, int32_t& size);
     void EndArrayTransfer();
@@ -201,5 +204,6 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     dynamic_array<ArrayRecord> m_ArrayStack;
     bool m_Ended = false;
     bool m_Failed = false;
+    const char* m_NextFormerName = nullptr;
     void* m_UserData = nullptr;
 };
