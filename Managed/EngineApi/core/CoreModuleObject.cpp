@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
+#include "Managed/EngineApi/internals/SharedInternalsMarkers.h"
 
 #include <atomic>
 #include <cstring>
@@ -222,6 +223,7 @@ TORVIC_CLASS(kCoreModuleAssembly, HideFlags, System::Enum, "VorunEngine", "HideF
 
 TORVIC_CLASS(kCoreModuleAssembly, Object, System::Object, "VorunEngine", "Object", kCoreModuleClass)
 {
+    Attribute<ObjectClassMarkAttribute>();
     Field("m_CachedPtr", &Object::m_CachedPtr, kTorvicFieldPrivate);
     StaticField("s_InstanceIdOffset", &Object::s_InstanceIdOffset, kTorvicFieldPrivate);
     StaticConstructor<&Object::InitializeStatics>();

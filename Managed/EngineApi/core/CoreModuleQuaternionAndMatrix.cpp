@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleTextForms.h"
+#include "Managed/EngineApi/internals/SharedInternalsMarkers.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 
@@ -261,6 +262,8 @@ bool Matrix4x4::Equals(System::Object* other)
 
 TORVIC_CLASS(kCoreModuleAssembly, Quaternion, System::ValueType, "VorunEngine", "Quaternion", kCoreModuleStruct)
 {
+    Attribute<MathValueTypeAttribute>();
+    Attribute<NativeUsedTypeAttribute>();
     Field("x", &Quaternion::x);
     Field("y", &Quaternion::y);
     Field("z", &Quaternion::z);
@@ -293,6 +296,7 @@ TORVIC_CLASS(kCoreModuleAssembly, Quaternion, System::ValueType, "VorunEngine", 
 
 TORVIC_CLASS(kCoreModuleAssembly, Matrix4x4, System::ValueType, "VorunEngine", "Matrix4x4", kCoreModuleStruct)
 {
+    Attribute<MathValueTypeAttribute>();
     Field("e00", &Matrix4x4::e00);
     Field("e10", &Matrix4x4::e10);
     Field("e20", &Matrix4x4::e20);

@@ -1,14 +1,20 @@
 // Equality of the support classes as scripts and the engine compare them: tracked references by
 // their native pointer, default-argument attributes by their recorded text; the attribute
 // constructors with their defaults; and the default texts the API records on optional parameters.
+#include "Managed/EngineApi/core/CoreModuleCamera.h"
+#include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleInspectorAttributes.h"
+#include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/EngineApi/core/CoreModuleTouchScreenKeyboard.h"
 #include "Managed/EngineApi/core/CoreModuleTrackedReference.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
+#include "Managed/EngineApi/internals/SharedInternalsBindingAttributes.h"
+#include "Managed/EngineApi/internals/SharedInternalsMarkers.h"
 
 #include <gtest/gtest.h>
 
@@ -194,5 +200,59 @@ TEST(CoreModuleDefaultArguments, OptionalParametersRecordTheSourceTextOfTheirDef
         ASSERT_NE(c.method, nullptr) << c.what;
         EXPECT_EQ(DefaultTexts(c.method), c.texts) << c.what;
     }
+}
+} // namespace
+
+namespace
+{
+// The text a binding attribute of the class carries, or "<none>".
+template <class A> std::string BindingTextOf(const TorvicCustomAttributes& attributes, TorvicString* A::*field)
+{
+    for (const TorvicCustomAttribute& attribute : attributes)
+        if (attribute.klass == TorvicClassOf<A>())
+            return TorvicStringToUtf8(reinterpret_cast<A*>(attribute.instance)->*field);
+    return "<none>";
+}
+
+TEST(CoreModuleBindingAttributes, MembersNameTheirNativeCounterparts)
+{
+    torvic_init("TORVIC Root Domain", nullptr);
+    const struct
+    {
+        const char* what;
+        std::string actual;
+        const char* expected;
+    } cases[] = {
+        {"Camera's header", BindingTextOf(TorvicClassOf<Camera>()->attributes, &NativeIncludeAttribute::Header),
+         "Runtime/Camera/Camera"},
+        {"Camera.nearClipPlane",
+         BindingTextOf<NativeAccessorAttribute>(TorvicMethodOf<&Camera::get_nearClipPlane>()->attributes,
+                                                &NativeAccessorAttribute::Name),
+         "Near"},
+        {"Camera.RaycastTry",
+         BindingTextOf(TorvicMethodOf<&Camera::RaycastTry>()->attributes, &NativeCallAttribute::Name),
+         "CameraScripting::RaycastTry"},
+        {"Time's manager", BindingTextOf(TorvicClassOf<Time>()->attributes, &NativeStaticAccessAttribute::Accessor),
+         "GetTimeManager()"},
+        {"Time.time",
+         BindingTextOf<NativeAccessorAttribute>(TorvicMethodOf<&Time::get_time>()->attributes,
+                                                &NativeAccessorAttribute::Name),
+         "CurTime"},
+        {"Vector2's native class",
+         BindingTextOf(TorvicClassOf<Vector2>()->attributes, &NativeClassNameAttribute::QualifiedName), "Vector2f"},
+        {"Bounds' layout", BindingTextOf(TorvicClassOf<Bounds>()->attributes, &NativeLayoutAttribute::Header),
+         "Runtime/Geometry/AABB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.what;
+    const TorvicMethod* raycast = TorvicMethodOf<&Camera::RaycastTry>();
+    for (const TorvicCustomAttribute& attribute : raycast->attributes)
+        if (attribute.klass == TorvicClassOf<NativeCallAttribute>())
+        {
+            auto* call = reinterpret_cast<NativeCallAttribute*>(attribute.instance);
+            EXPECT_TRUE(call->FreeFunction && call->ExplicitThis && !call->ThreadSafe);
+        }
+    EXPECT_TRUE(
+        torvic_class_has_attribute(TorvicClassOf<Object>()->attributes, TorvicClassOf<ObjectClassMarkAttribute>()));
 }
 } // namespace
